@@ -1,0 +1,58 @@
+#include "platform/runtime/Thread.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+
+namespace marlet::platform {
+namespace {
+
+thread_local std::string currentThreadName;
+thread_local bool currentThreadTracked = false;
+
+} // namespace
+
+Thread::Thread(std::string name, std::function<void()> body) : name_(std::move(name)) {
+    Activity& activity = Platform::current().activity();
+    activity.threadStarted();
+    thread_ = std::thread([this, &activity, body = std::move(body)] {
+        currentThreadName = name_;
+        currentThreadTracked = true;
+        // The kernel keeps 15 characters; the end of a dotted label is the telling part.
+        std::string shortName = name_.size() > 15 ? name_.substr(name_.size() - 15) : name_;
+        pthread_setname_np(pthread_self(), shortName.c_str());
+        body();
+        activity.threadEnded();
+    });
+}
+
+Thread::~Thread() { join(); }
+
+void Thread::join() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+const std::string& Thread::currentName() {
+    static const std::string mainName = "main";
+    return isMainThread() ? mainName : currentThreadName;
+}
+
+bool Thread::currentIsTracked() { return currentThreadTracked; }
+
+bool Thread::isMainThread() {
+    return Platform::exists() && std::this_thread::get_id() == Platform::current().mainThread();
+}
+
+void assertMainThread(std::source_location where) {
+    if (!Thread::isMainThread()) {
+        std::fprintf(stderr, "%s:%u: %s must run on the main thread (on \"%s\")\n", where.file_name(),
+                     static_cast<unsigned>(where.line()), where.function_name(), currentThreadName.c_str());
+        std::abort();
+    }
+}
+
+} // namespace marlet::platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <source_location>
+#include <string>
+#include <thread>
+
+namespace marlet::platform {
+
+// A named thread of the runtime. It counts as running for the idle wait of tests until it parks
+// in a runtime wait or finishes.
+class Thread {
+public:
+    Thread(std::string name, std::function<void()> body);
+    ~Thread(); // joins
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    void join();
+    const std::string& name() const { return name_; }
+
+    // The name of the calling thread ("main" for the main thread, "" for threads made elsewhere).
+    static const std::string& currentName();
+    // Whether the calling thread is counted by the runtime's activity.
+    static bool currentIsTracked();
+    static bool isMainThread();
+
+private:
+    std::string name_;
+    std::thread thread_;
+};
+
+// Stops the process with a message when called off the main thread: interface state is the main
+// thread's alone.
+void assertMainThread(std::source_location where = std::source_location::current());
+
+} // namespace marlet::platform

@@ -1,0 +1,125 @@
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Semaphore.hpp"
+#include "platform/runtime/Thread.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace marlet::platform {
+namespace {
+
+using DispatchQueueTest = testing::PlatformTest;
+
+TEST_F(DispatchQueueTest, SerialQueueRunsBlocksInOrderOnItsNamedThread) {
+    DispatchQueue queue("com.marlet.test.serial");
+    std::vector<int> order;
+    std::string threadName;
+    for (int i = 0; i < 100; ++i) {
+        queue.async([&, i] { order.push_back(i); });
+    }
+    queue.sync([&] {
+        threadName = Thread::currentName();
+        EXPECT_TRUE(queue.isCurrent());
+    });
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(order[i], i);
+    }
+    EXPECT_EQ(threadName, "com.marlet.test.serial");
+    EXPECT_FALSE(queue.isCurrent());
+    EXPECT_EQ(queue.syncValue([] { return 42; }), 42);
+}
+
+TEST_F(DispatchQueueTest, SameDeadlineBlocksRunInPostingOrder) {
+    DispatchQueue queue("com.marlet.test.deadline");
+    std::vector<std::string> order;
+    queue.asyncAfter(1.0, [&] { order.push_back("a"); });
+    queue.asyncAfter(0.5, [&] { order.push_back("early"); });
+    queue.asyncAfter(1.0, [&] { order.push_back("b"); });
+    clock.advance(0.99);
+    EXPECT_EQ(order, (std::vector<std::string>{"early"}));
+    clock.advance(0.01);
+    EXPECT_EQ(order, (std::vector<std::string>{"early", "a", "b"}));
+}
+
+TEST_F(DispatchQueueTest, CancelledWorkItemNeverRuns) {
+    DispatchQueue queue("com.marlet.test.cancel");
+    int ran = 0;
+    auto before = WorkItem::make([&] { ++ran; });
+    auto whileDue = WorkItem::make([&] { ++ran; });
+    auto kept = WorkItem::make([&] { ++ran; });
+    before->cancel();
+    queue.asyncAfter(1.0, before);
+    queue.asyncAfter(1.0, kept);
+    // Cancelled by a block that runs at the same moment, just before it.
+    queue.asyncAfter(2.0, [&] { whileDue->cancel(); });
+    queue.asyncAfter(2.0, whileDue);
+    clock.advance(3.0);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(whileDue->isCancelled());
+}
+
+TEST_F(DispatchQueueTest, QueueTimerFiresOnItsIntervalUntilCancelled) {
+    DispatchQueue queue("com.marlet.test.timer");
+    std::vector<double> fired;
+    auto timer = queue.scheduleTimer(0.5, 0.25, 0.05, [&] { fired.push_back(clock.uptime()); });
+    double start = clock.uptime();
+    clock.advance(1.0);
+    ASSERT_EQ(fired.size(), 3u);
+    EXPECT_DOUBLE_EQ(fired[0] - start, 0.5);
+    EXPECT_DOUBLE_EQ(fired[2] - start, 1.0);
+    EXPECT_DOUBLE_EQ(timer->leeway(), 0.05);
+    timer->cancel();
+    clock.advance(1.0);
+    EXPECT_EQ(fired.size(), 3u);
+}
+
+TEST_F(DispatchQueueTest, GlobalQueueRunsBlocksConcurrently) {
+    // Two blocks that each wait for the other finish only when they run side by side.
+    Semaphore a, b;
+    std::atomic<int> done = 0;
+    auto& global = DispatchQueue::global(QualityOfService::utility);
+    global.async([&] { a.signal(); b.wait(); ++done; });
+    global.async([&] { b.signal(); a.wait(); ++done; });
+    clock.runUntilIdle();
+    EXPECT_EQ(done, 2);
+}
+
+TEST_F(DispatchQueueTest, ResultsHopBackToTheMainQueue) {
+    DispatchQueue queue("com.marlet.test.hop");
+    std::vector<std::string> mainSaw;
+    queue.async([&] {
+        DispatchQueue::main().async([&] {
+            assertMainThread();
+            mainSaw.push_back("result");
+        });
+    });
+    clock.runUntilIdle();
+    EXPECT_EQ(mainSaw, (std::vector<std::string>{"result"}));
+}
+
+TEST_F(DispatchQueueTest, GenerationCounterDropsLateResults) {
+    DispatchQueue queue("com.marlet.test.generation");
+    int generation = 0;
+    std::vector<int> applied;
+    auto request = [&](double latency) {
+        int mine = ++generation;
+        queue.asyncAfter(latency, [&, mine] {
+            DispatchQueue::main().async([&, mine] {
+                if (mine == generation) {
+                    applied.push_back(mine);
+                }
+            });
+        });
+    };
+    request(0.5); // answers after the newer request: dropped
+    request(0.1);
+    clock.advance(1.0);
+    EXPECT_EQ(applied, (std::vector<int>{2}));
+}
+
+} // namespace
+} // namespace marlet::platform
