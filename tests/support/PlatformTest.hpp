@@ -4,6 +4,7 @@
 #include "platform/runtime/Platform.hpp"
 
 #include <gtest/gtest.h>
+
 #include <memory>
 
 namespace marlet::testing {
