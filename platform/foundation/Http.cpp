@@ -467,11 +467,12 @@ void Http::Engine::collectFinished() {
     }
 }
 
-Http::Http() : engine_((initCurlOnce(), std::make_unique<Engine>())) {}
-
-Http::~Http() {
-    engine_.reset();
+Http::Http() {
+    initCurlOnce();
+    engine_ = std::make_unique<Engine>();
 }
+
+Http::~Http() = default;
 
 Http& Http::shared() {
     return Platform::current().shared<Http>();
