@@ -105,6 +105,10 @@ SecretStore::Status SecretStore::add(const Query& query, Attributes attributes) 
     if (auto forced = takeForced(Operation::add)) {
         return *forced;
     }
+    if (!isValidUtf8(query.service) || !isValidUtf8(query.account) ||
+        !isValidUtf8(attributes.accessDescriptor.value_or(""))) {
+        return param;
+    }
     if (!loadLocked()) {
         return ioError;
     }

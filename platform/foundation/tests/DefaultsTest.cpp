@@ -257,5 +257,10 @@ TEST_F(DefaultsTest, RefusesDomainsThatAreNotFileNamesAndValuesThatCannotBeStore
         deep = Defaults::Array{deep};
     }
     EXPECT_EQ(defaults.set("deep", deep).error().kind, DefaultsError::Kind::invalidValue);
+    // Text that a JSON file would not give back unchanged.
+    EXPECT_EQ(defaults.set("text", "\xff").error().kind, DefaultsError::Kind::invalidValue);
+    EXPECT_EQ(defaults.set("\xff", 1).error().kind, DefaultsError::Kind::invalidValue);
+    EXPECT_EQ(defaults.set("map", Defaults::Dictionary{{"\xc0", 1}}).error().kind,
+              DefaultsError::Kind::invalidValue);
     EXPECT_FALSE(Files::exists(fileOf("com.example.values")));
 }

@@ -34,6 +34,7 @@ TEST_F(SecretStoreTest, ItemsAreAddedReadUpdatedAndDeletedWithKeychainStatuses) 
     EXPECT_EQ(store.add(session, {secret, Store::Accessibility::afterFirstUnlockThisDeviceOnly}),
               Store::success);
     EXPECT_EQ(store.add(session, {"other"}), Store::duplicateItem);
+    EXPECT_EQ(store.add({"\xff", "account"}, {"x"}), Store::param);
     EXPECT_EQ(store.copy(session).data, secret);
     // An item that synchronises is another item.
     EXPECT_EQ(store.copy({session.service, session.account, true}).status, Store::itemNotFound);
