@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ bool isStorable(const Defaults::Value& value, int depth = 0) {
         return std::isfinite(*value.asDouble());
     }
     if (const auto* text = value.asString()) {
-        return isValidUtf8(*text);
+        return Text::isValidUtf8(*text);
     }
     if (auto date = value.asDate()) {
         return std::isfinite(date->sinceReference);
@@ -35,7 +36,7 @@ bool isStorable(const Defaults::Value& value, int depth = 0) {
     }
     if (const auto* dictionary = value.asDictionary()) {
         return std::ranges::all_of(*dictionary, [&](const auto& member) {
-            return isValidUtf8(member.first) && isStorable(member.second, depth + 1);
+            return Text::isValidUtf8(member.first) && isStorable(member.second, depth + 1);
         });
     }
     return true;
@@ -242,7 +243,7 @@ std::expected<void, DefaultsError> Defaults::set(std::string_view key, Value val
     if (readOnly_) {
         return std::unexpected(DefaultsError{DefaultsError::Kind::readOnly, domain(), {}, {}, {}});
     }
-    if (!isValidUtf8(key) || !isStorable(value)) {
+    if (!Text::isValidUtf8(key) || !isStorable(value)) {
         return std::unexpected(DefaultsError{DefaultsError::Kind::invalidValue, domain(), {}, {}, {}});
     }
     return store_->write(*domain_, [&](Dictionary& values) -> std::vector<std::string> {

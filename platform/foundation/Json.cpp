@@ -1,6 +1,6 @@
 #include "platform/foundation/Json.hpp"
 
-#include <openssl/evp.h>
+#include "platform/foundation/Crypto.hpp"
 
 namespace marlet::platform {
 namespace {
@@ -8,39 +8,6 @@ namespace {
 constexpr std::string_view bytesTag = "$data";
 
 struct TooDeep {};
-
-std::string base64Encode(std::string_view bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int written =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(written));
-    return out;
-}
-
-std::optional<std::string> base64Decode(std::string_view text) {
-    if (text.size() % 4 != 0) {
-        return std::nullopt;
-    }
-    for (char c : text) {
-        bool valid = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-                     c == '/' || c == '=';
-        if (!valid) {
-            return std::nullopt;
-        }
-    }
-    std::string out(text.size() / 4 * 3 + 1, '\0');
-    int written =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (written < 0) {
-        return std::nullopt;
-    }
-    // The decoder counts the padding as zero bytes.
-    std::size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
-    out.resize(static_cast<std::size_t>(written) - padding);
-    return out;
-}
 
 template <class T, class Check>
 std::optional<T> member(const Json& object, std::string_view key, Check check) {
@@ -87,38 +54,6 @@ std::string dumpJson(const Json& value, int indent) {
     return value.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-bool isValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = (lead & 0xE0) == 0xC0   ? 2
-                             : (lead & 0xF0) == 0xE0 ? 3
-                             : (lead & 0xF8) == 0xF0 ? 4
-                                                     : 0;
-        if (length == 0 || i + length > text.size()) {
-            return false;
-        }
-        char32_t code = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < shortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 std::optional<std::string> jsonString(const Json& object, std::string_view key) {
     return member<std::string>(object, key, [](const Json& v) { return v.is_string(); });
 }
@@ -147,7 +82,7 @@ const Json* jsonArray(const Json& object, std::string_view key) {
 }
 
 Json jsonFromBytes(std::string_view bytes) {
-    return Json{{bytesTag, base64Encode(bytes)}};
+    return Json{{bytesTag, Crypto::base64Encode(bytes)}};
 }
 
 std::optional<std::string> bytesFromJson(const Json& value) {
@@ -155,7 +90,11 @@ std::optional<std::string> bytesFromJson(const Json& value) {
         return std::nullopt;
     }
     auto text = jsonString(value, bytesTag);
-    return text ? base64Decode(*text) : std::nullopt;
+    if (!text) {
+        return std::nullopt;
+    }
+    auto bytes = Crypto::base64Decode(*text);
+    return bytes ? std::optional(std::move(*bytes)) : std::nullopt;
 }
 
 } // namespace marlet::platform

@@ -32,9 +32,6 @@ std::expected<Json, JsonError> parseJson(std::string_view text);
 // exception, so writing never fails.
 std::string dumpJson(const Json& value, int indent = -1);
 
-// Whether `text` is well-formed UTF-8, so that a JSON string holds it unchanged.
-bool isValidUtf8(std::string_view text);
-
 // Members of an object by type; absent when `object` is not an object, the key is missing or its
 // value has another type.
 std::optional<std::string> jsonString(const Json& object, std::string_view key);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/RawValues.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet::platform {
@@ -105,8 +106,8 @@ SecretStore::Status SecretStore::add(const Query& query, Attributes attributes) 
     if (auto forced = takeForced(Operation::add)) {
         return *forced;
     }
-    if (!isValidUtf8(query.service) || !isValidUtf8(query.account) ||
-        !isValidUtf8(attributes.accessDescriptor.value_or(""))) {
+    if (!Text::isValidUtf8(query.service) || !Text::isValidUtf8(query.account) ||
+        !Text::isValidUtf8(attributes.accessDescriptor.value_or(""))) {
         return param;
     }
     if (!loadLocked()) {

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
-#include "platform/foundation/tests/HomeFixture.hpp"
+#include "tests/support/TempHome.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@ using Value = Defaults::Value;
 
 namespace {
 
-class DefaultsTest : public marlet::testing::HomeFixture {
+class DefaultsTest : public marlet::testing::TempHomeTest {
 protected:
-    fs::path preferences() const { return home / "Library" / "Preferences"; }
+    fs::path preferences() const { return home.path() / "Library" / "Preferences"; }
     fs::path fileOf(std::string_view domain) const { return preferences() / (std::string(domain) + ".json"); }
     void writeFile(std::string_view domain, std::string_view text) {
         ASSERT_TRUE(Files::createPrivateFolder(preferences()));
@@ -108,7 +108,7 @@ TEST_F(DefaultsTest, WritesArePrivateFilesAndSharedByEveryHandleOfTheDomain) {
 }
 
 TEST_F(DefaultsTest, StandardIsTheBundleDomainAndFallsBackToTheGlobalDomain) {
-    fs::path app = home / "Marlet.app";
+    fs::path app = home.path() / "Marlet.app";
     ASSERT_TRUE(Files::createPrivateFolder(app / "Contents"));
     ASSERT_TRUE(
         Files::writeAtomically(app / "Contents" / "Info.json", R"({"CFBundleIdentifier": "com.marlet"})"));

@@ -64,13 +64,3 @@ TEST(Json, BytesRoundTripAndBadEncodingsAreAbsent) {
         EXPECT_EQ(bytesFromJson(parseJson(bad).value()), std::nullopt) << bad;
     }
 }
-
-TEST(Json, Utf8ValidityMatchesWhatAJsonStringHoldsUnchanged) {
-    for (std::string_view good : {"", "plain", "ключ", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
-        EXPECT_TRUE(isValidUtf8(good)) << good;
-    }
-    // Stray continuation, truncated sequence, overlong form, surrogate, beyond U+10FFFF.
-    for (std::string_view bad : {"\x80", "\xd0", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff"}) {
-        EXPECT_FALSE(isValidUtf8(bad)) << bad;
-    }
-}
