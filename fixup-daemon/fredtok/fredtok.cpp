@@ -1,0 +1,130 @@
+#include "fixup-daemon/fredtok/fredtok.h"
+
+#include "fixup-daemon/fredtok/Tokenizer.hpp"
+#include "fixup-daemon/fredtok/Utf8.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using marlet::fredtok::isValidUtf8;
+using marlet::fredtok::Tokenizer;
+
+struct fredtok {
+    Tokenizer tokenizer;
+    std::uint32_t unkId;
+};
+
+namespace {
+
+constexpr char kSeparator = '\x1F';
+
+char* copyOut(std::string_view text) {
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    if (out) {
+        std::memcpy(out, text.data(), text.size());
+        out[text.size()] = '\0';
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" {
+
+fredtok* fredtok_new(const char* path) {
+    if (!path || !isValidUtf8(path)) {
+        return nullptr;
+    }
+    try {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            return nullptr;
+        }
+        std::ostringstream contents;
+        contents << file.rdbuf();
+        if (file.bad()) {
+            return nullptr;
+        }
+        const std::string text = std::move(contents).str();
+        if (!isValidUtf8(text)) {
+            return nullptr;
+        }
+        auto tokenizer = Tokenizer::fromJson(text);
+        if (!tokenizer) {
+            return nullptr;
+        }
+        const auto unkId = tokenizer->tokenToId("<unk>");
+        if (!unkId) {
+            return nullptr;
+        }
+        return new fredtok{std::move(*tokenizer), *unkId};
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+char* fredtok_encode(const fredtok* handle, const char* text) {
+    if (!handle || !text || !isValidUtf8(text)) {
+        return nullptr;
+    }
+    try {
+        const auto tokens = handle->tokenizer.encode(text);
+        if (!tokens) {
+            return nullptr;
+        }
+        std::string joined;
+        for (std::size_t i = 0; i < tokens->size(); ++i) {
+            const std::string_view token = (*tokens)[i];
+            // A separator inside a token would cut it in two on the other side.
+            if (token.find('\0') != std::string_view::npos ||
+                token.find(kSeparator) != std::string_view::npos) {
+                return nullptr;
+            }
+            if (i > 0) {
+                joined.push_back(kSeparator);
+            }
+            joined.append(token);
+        }
+        return copyOut(joined);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+char* fredtok_decode(const fredtok* handle, const char* tokens) {
+    if (!handle || !tokens || !isValidUtf8(tokens)) {
+        return nullptr;
+    }
+    try {
+        std::vector<std::string_view> pieces;
+        const std::string_view list(tokens);
+        if (!list.empty()) {
+            std::size_t start = 0;
+            for (std::size_t end = list.find(kSeparator); end != std::string_view::npos;
+                 end = list.find(kSeparator, start)) {
+                pieces.push_back(list.substr(start, end - start));
+                start = end + 1;
+            }
+            pieces.push_back(list.substr(start));
+        }
+        const auto text = handle->tokenizer.decode(pieces, handle->unkId);
+        if (!text || text->find('\0') != std::string::npos) {
+            return nullptr;
+        }
+        return copyOut(*text);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void fredtok_free(fredtok* handle) {
+    delete handle;
+}
+
+void fredtok_string_free(char* text) {
+    std::free(text);
+}
+
+} // extern "C"
