@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 namespace {
 
@@ -177,4 +177,4 @@ bool AddedVocabulary::isSpecial(std::string_view token) const {
     return specialContents_.contains(token);
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

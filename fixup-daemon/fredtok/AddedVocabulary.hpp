@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 class Normalizer;
 
@@ -57,4 +57,4 @@ private:
     Matcher normalized_;
 };
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -6,11 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <queue>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 namespace {
 
-constexpr std::size_t kCacheCapacity = 10'000;
+constexpr std::size_t kCacheCapacity = 50'000;
+constexpr char32_t kDirectCharacters = 1024;
 constexpr std::size_t kLongestCachedWord = 256;
 
 std::vector<std::pair<std::string, std::uint32_t>> vocabularyEntries(const nlohmann::json& vocab) {
@@ -41,6 +42,16 @@ BpeModel::BpeModel(const nlohmann::json& json) {
         throw LoadError("BPE dropout makes encoding random");
     }
     readMerges(json.at("merges"));
+    if (continuingSubwordPrefix_.empty() && endOfWordSuffix_.empty()) {
+        characterIds_.assign(kDirectCharacters, -1);
+        for (char32_t c = 0; c < kDirectCharacters; ++c) {
+            std::string character;
+            appendUtf8(character, c);
+            if (const auto id = vocabulary_.id(character)) {
+                characterIds_[c] = *id;
+            }
+        }
+    }
 }
 
 void BpeModel::readMerges(const nlohmann::json& merges) {
@@ -76,7 +87,7 @@ void BpeModel::readMerges(const nlohmann::json& merges) {
         if (!leftId || !rightId || !resultId) {
             throw LoadError("BPE merge \"" + left + " " + right + "\" uses a token outside the vocabulary");
         }
-        merges_.try_emplace(pairKey(*leftId, *rightId), Merge{rank++, *resultId});
+        merges_.insert(*leftId, *rightId, {rank++, *resultId});
     }
 }
 
@@ -89,6 +100,15 @@ bool BpeModel::initialSymbols(std::string_view word, std::vector<std::uint32_t>&
         pos += utf8Length(static_cast<unsigned char>(word[pos]));
         pos = std::min(pos, word.size());
         const std::string_view character = word.substr(start, pos - start);
+        if (!characterIds_.empty()) {
+            std::size_t at = start;
+            const char32_t c = nextCodePoint(word, at);
+            if (c < kDirectCharacters && characterIds_[c] >= 0) {
+                ids.push_back(static_cast<std::uint32_t>(characterIds_[c]));
+                previousUnknown = false;
+                continue;
+            }
+        }
         symbol.clear();
         if (start > 0) {
             symbol.append(continuingSubwordPrefix_);
@@ -159,9 +179,8 @@ void BpeModel::applyMerges(std::vector<std::uint32_t>& ids) const {
         if (right < 0) {
             return;
         }
-        const auto it = merges_.find(pairKey(symbols[left].id, symbols[right].id));
-        if (it != merges_.end()) {
-            queue.push({it->second.rank, left, it->second.result});
+        if (const auto merge = merges_.find(symbols[left].id, symbols[right].id)) {
+            queue.push({merge->rank, left, merge->result});
         }
     };
     for (std::int32_t i = 0; i + 1 < count; ++i) {
@@ -175,8 +194,8 @@ void BpeModel::applyMerges(std::vector<std::uint32_t>& ids) const {
             continue;
         }
         // A candidate is stale when either of its symbols has merged since it was queued.
-        const auto it = merges_.find(pairKey(left.id, symbols[left.next].id));
-        if (it == merges_.end() || it->second.result != top.result || it->second.rank != top.rank) {
+        const auto merge = merges_.find(left.id, symbols[left.next].id);
+        if (!merge || merge->result != top.result || merge->rank != top.rank) {
             continue;
         }
         Symbol& right = symbols[left.next];
@@ -237,4 +256,4 @@ bool BpeModel::tokenize(std::string_view word, std::vector<std::string_view>& to
     return true;
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

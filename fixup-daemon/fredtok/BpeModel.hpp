@@ -1,11 +1,11 @@
 #pragma once
 
 #include "fixup-daemon/fredtok/Model.hpp"
+#include "fixup-daemon/fredtok/PairTable.hpp"
 
 #include <mutex>
-#include <unordered_map>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 // Byte-pair encoding: a word starts as its characters and the ranked merges join neighbours,
 // lowest rank first, until none applies.
@@ -16,20 +16,15 @@ public:
     bool tokenize(std::string_view word, std::vector<std::string_view>& tokens) const override;
 
 private:
-    struct Merge {
-        std::uint32_t rank;
-        std::uint32_t result;
-    };
-    static std::uint64_t pairKey(std::uint32_t left, std::uint32_t right) {
-        return (static_cast<std::uint64_t>(left) << 32) | right;
-    }
     void readMerges(const nlohmann::json& merges);
     // The starting symbols of a word, before any merge; false when a character has no token.
     bool initialSymbols(std::string_view word, std::vector<std::uint32_t>& ids) const;
     void applyMerges(std::vector<std::uint32_t>& ids) const;
     bool tokenizeIds(std::string_view word, std::vector<std::uint32_t>& ids) const;
 
-    std::unordered_map<std::uint64_t, Merge> merges_;
+    PairTable merges_;
+    // Ids of one-character symbols by code point, for the alphabets that BPE vocabularies start from.
+    std::vector<std::int64_t> characterIds_;
     std::optional<std::string> unkToken_;
     std::string continuingSubwordPrefix_;
     std::string endOfWordSuffix_;
@@ -42,4 +37,4 @@ private:
     mutable StringMap<std::vector<std::uint32_t>> cache_;
 };
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -2,7 +2,7 @@
 
 #include "fixup-daemon/fredtok/Utf8.hpp"
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 const ByteLevelAlphabet& ByteLevelAlphabet::shared() {
     static const ByteLevelAlphabet alphabet;
@@ -36,4 +36,4 @@ void ByteLevelAlphabet::spell(std::string_view bytes, std::string& out) const {
     }
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

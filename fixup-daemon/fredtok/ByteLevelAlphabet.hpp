@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 // The byte-level alphabet: every byte has a printable character of its own, so that any text, split
 // into bytes, is spelled with 256 characters that a vocabulary can hold.
@@ -28,4 +28,4 @@ private:
     std::unordered_map<char32_t, unsigned char> bytes_;
 };
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 namespace {
 
@@ -319,4 +319,4 @@ std::unique_ptr<Decoder> Decoder::fromJson(const nlohmann::json& json) {
     unsupported("decoder", type);
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

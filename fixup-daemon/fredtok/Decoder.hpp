@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 // The "decoder" of a tokenizer file: turns token strings back into pieces of text, which are then
 // concatenated.
@@ -18,4 +18,4 @@ public:
     static std::unique_ptr<Decoder> fromJson(const nlohmann::json& json);
 };
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 // Thrown while a tokenizer file is read; caught where loading starts, never outside this library.
 struct LoadError : std::runtime_error {
@@ -31,4 +31,4 @@ template <typename T> T optionalField(const nlohmann::json& json, const char* ke
     return json[key].get<T>();
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::unique_ptr<Model> Model::fromJson(const nlohmann::json& json) {
     unsupported("model", type);
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

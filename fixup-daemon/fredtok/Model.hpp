@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 // Token strings and their ids, as the model's "vocab" gives them.
 class Vocabulary {
@@ -49,4 +49,4 @@ protected:
 // "<0xAB>", the byte-fallback token of a byte.
 std::string byteToken(unsigned char byte);
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

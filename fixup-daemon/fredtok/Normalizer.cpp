@@ -11,7 +11,7 @@
 #include <unicode/unistr.h>
 #include <vector>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 namespace {
 
@@ -266,4 +266,4 @@ std::unique_ptr<Normalizer> Normalizer::fromJson(const nlohmann::json& json) {
     unsupported("normalizer", type);
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

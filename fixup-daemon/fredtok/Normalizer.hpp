@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 // The "normalizer" of a tokenizer file: rewrites text before it is split.
 class Normalizer {
@@ -17,4 +17,4 @@ public:
     static std::unique_ptr<Normalizer> fromJson(const nlohmann::json& json);
 };
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

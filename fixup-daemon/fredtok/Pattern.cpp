@@ -6,7 +6,7 @@
 #include <mutex>
 #include <oniguruma.h>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 struct Pattern::Regex {
     regex_t* compiled = nullptr;
@@ -129,4 +129,4 @@ std::string Pattern::replaceAll(std::string_view text, std::string_view replacem
     return out;
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 // A byte range of a text and whether it matched the pattern.
 struct PatternPiece {
@@ -40,4 +40,4 @@ private:
     std::unique_ptr<Regex> regex_;
 };
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::unique_ptr<PostProcessor> PostProcessor::fromJson(const nlohmann::json& jso
     unsupported("post-processor", type);
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 // The "post_processor" of a tokenizer file: adds the special tokens around an encoded sequence.
 class PostProcessor {
@@ -19,4 +19,4 @@ public:
     static std::unique_ptr<PostProcessor> fromJson(const nlohmann::json& json);
 };
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -12,7 +12,7 @@
 #include <unicode/uchar.h>
 #include <vector>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 namespace {
 
@@ -370,4 +370,4 @@ std::unique_ptr<PreTokenizer> PreTokenizer::fromJson(const nlohmann::json& json)
     unsupported("pre-tokenizer", type);
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -5,7 +5,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 // The "pre_tokenizer" of a tokenizer file: cuts text pieces into the words the model tokenizes.
 // Pieces that are added tokens pass through untouched.
@@ -18,4 +18,4 @@ public:
     static std::unique_ptr<PreTokenizer> fromJson(const nlohmann::json& json);
 };
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 // One piece of the text on its way to the model: either an added token, already decided, or text
 // still to be pre-tokenized and tokenized.
@@ -18,4 +18,4 @@ struct Split {
 
 using Splits = std::vector<Split>;
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 namespace {
 
@@ -158,4 +158,4 @@ std::optional<std::string_view> Tokenizer::idToToken(std::uint32_t id) const {
     return model_->vocabulary().token(id);
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 class Decoder;
 class Model;
@@ -66,4 +66,4 @@ private:
     std::unique_ptr<Padding> padding_;
 };
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -7,7 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 namespace {
 
@@ -146,4 +146,4 @@ bool UnigramModel::tokenize(std::string_view word, std::vector<std::string_view>
     return true;
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

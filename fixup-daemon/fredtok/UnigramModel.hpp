@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 // The unigram language model: a word becomes the sequence of vocabulary pieces with the highest total
 // score (Viterbi over the word's characters).
@@ -37,4 +37,4 @@ private:
     Trie trie_;
 };
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

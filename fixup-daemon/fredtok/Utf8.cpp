@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 namespace {
 
@@ -155,4 +155,4 @@ bool isWordCharacter(char32_t c) {
     return c == U'_' || u_isalnum(static_cast<UChar32>(c));
 }
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace marlet::fredtok {
+namespace marlet::tokenization {
 
 bool isValidUtf8(std::string_view text);
 
@@ -36,4 +36,4 @@ bool isWhitespace(char32_t c);
 // Letters, digits and "_", as far as the tokenizer needs to tell words apart.
 bool isWordCharacter(char32_t c);
 
-} // namespace marlet::fredtok
+} // namespace marlet::tokenization

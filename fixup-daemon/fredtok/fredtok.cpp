@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-using marlet::fredtok::isValidUtf8;
-using marlet::fredtok::Tokenizer;
+using marlet::tokenization::isValidUtf8;
+using marlet::tokenization::Tokenizer;
 
 struct fredtok {
     Tokenizer tokenizer;

@@ -20,7 +20,7 @@ public:
     // "</s>" ends every sequence. Added tokens: "<unk>" 0, "</s>" 1, "<pad>" 2, all special.
     static nlohmann::json byteLevelBpe(const std::vector<std::string>& words) {
         nlohmann::json vocab = {{"<unk>", 0}, {"</s>", 1}, {"<pad>", 2}};
-        const auto& alphabet = fredtok::ByteLevelAlphabet::shared();
+        const auto& alphabet = tokenization::ByteLevelAlphabet::shared();
         for (unsigned b = 0; b < 256; ++b) {
             vocab[std::string(alphabet.characterOf(static_cast<unsigned char>(b)))] = vocab.size();
         }
@@ -71,7 +71,7 @@ public:
     static nlohmann::json metaspaceUnigram(const std::vector<std::string>& pieces) {
         nlohmann::json vocab = nlohmann::json::array({{"<unk>", 0.0}, {"</s>", 0.0}});
         for (unsigned b = 0; b < 256; ++b) {
-            vocab.push_back({fredtok::byteToken(static_cast<unsigned char>(b)), -20.0});
+            vocab.push_back({tokenization::byteToken(static_cast<unsigned char>(b)), -20.0});
         }
         double score = -1.0;
         for (const std::string& piece : pieces) {
@@ -97,7 +97,7 @@ public:
     // The byte-level spelling of raw text, as the tokens of `byteLevelBpe` are written.
     static std::string spell(std::string_view text) {
         std::string out;
-        fredtok::ByteLevelAlphabet::shared().spell(text, out);
+        tokenization::ByteLevelAlphabet::shared().spell(text, out);
         return out;
     }
 
