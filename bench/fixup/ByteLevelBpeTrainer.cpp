@@ -2,6 +2,7 @@
 
 #include "fixup-daemon/fredtok/ByteLevelAlphabet.hpp"
 #include "fixup-daemon/fredtok/Pattern.hpp"
+#include "fixup-daemon/tests/TokenizerFixture.hpp"
 
 #include <algorithm>
 #include <queue>
@@ -130,44 +131,12 @@ private:
     nlohmann::json merges_ = nlohmann::json::array();
 };
 
-nlohmann::json addedToken(int id, const char* content) {
-    return {{"id", id},        {"content", content},  {"single_word", false}, {"lstrip", false},
-            {"rstrip", false}, {"normalized", false}, {"special", true}};
-}
-
 } // namespace
 
 nlohmann::json trainByteLevelBpe(std::string_view text, std::size_t merges) {
     Trainer trainer(text);
     trainer.train(merges);
-    return {
-        {"version", "1.0"},
-        {"truncation", nullptr},
-        {"padding", nullptr},
-        {"added_tokens", {addedToken(0, "<unk>"), addedToken(1, "</s>"), addedToken(2, "<pad>")}},
-        {"normalizer", nullptr},
-        {"pre_tokenizer",
-         {{"type", "ByteLevel"}, {"add_prefix_space", false}, {"trim_offsets", true}, {"use_regex", true}}},
-        {"post_processor",
-         {{"type", "TemplateProcessing"},
-          {"single",
-           {{{"Sequence", {{"id", "A"}, {"type_id", 0}}}},
-            {{"SpecialToken", {{"id", "</s>"}, {"type_id", 0}}}}}},
-          {"pair", nlohmann::json::array()},
-          {"special_tokens", {{"</s>", {{"id", "</s>"}, {"ids", {1}}, {"tokens", {"</s>"}}}}}}}},
-        {"decoder",
-         {{"type", "ByteLevel"}, {"add_prefix_space", true}, {"trim_offsets", true}, {"use_regex", true}}},
-        {"model",
-         {{"type", "BPE"},
-          {"dropout", nullptr},
-          {"unk_token", "<unk>"},
-          {"continuing_subword_prefix", nullptr},
-          {"end_of_word_suffix", nullptr},
-          {"fuse_unk", false},
-          {"byte_fallback", false},
-          {"vocab", trainer.vocabulary()},
-          {"merges", trainer.merges()}}},
-    };
+    return testing::TokenizerFixture::byteLevelBpe(trainer.vocabulary(), trainer.merges());
 }
 
 } // namespace marlet::bench

@@ -6,13 +6,12 @@
 #include "fixup-daemon/fredtok/fredtok.h"
 #include "fixup-daemon/src/CorrectionServer.hpp"
 #include "fixup-daemon/src/TokenTableEngine.hpp"
+#include "fixup-daemon/tests/Loopback.hpp"
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <thread>
@@ -114,15 +113,7 @@ public:
         : corrector_(tokenizer, std::make_unique<TokenTableEngine>(nlohmann::json{
                                     {"eos_token", "</s>"}, {"token_table", nlohmann::json::object()}})),
           server_(corrector_) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = testing::loopbackListener(port_);
         thread_ = std::thread([this] {
             for (;;) {
                 const int connection = ::accept(listener_, nullptr, nullptr);
@@ -142,20 +133,7 @@ public:
     }
 
     std::string request(const std::string& bytes) const {
-        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port_));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        std::string reply;
-        char chunk[8192];
-        for (ssize_t n; (n = ::recv(socket, chunk, sizeof chunk, 0)) > 0;) {
-            reply.append(chunk, static_cast<std::size_t>(n));
-        }
-        ::close(socket);
-        return reply;
+        return testing::httpExchange(port_, bytes).value_or("");
     }
 
 private:

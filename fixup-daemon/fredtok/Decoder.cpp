@@ -308,13 +308,7 @@ std::unique_ptr<Decoder> Decoder::fromJson(const nlohmann::json& json) {
         return std::make_unique<BpeSuffix>(optionalField<std::string>(json, "suffix", "</w>"));
     }
     if (type == "Sequence") {
-        std::vector<std::unique_ptr<Decoder>> steps;
-        for (const auto& step : json.at("decoders")) {
-            if (auto decoder = fromJson(step)) {
-                steps.push_back(std::move(decoder));
-            }
-        }
-        return std::make_unique<Sequence>(std::move(steps));
+        return std::make_unique<Sequence>(componentList<Decoder>(json, "decoders"));
     }
     unsupported("decoder", type);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace marlet::tokenization {
 
@@ -29,6 +31,18 @@ template <typename T> T optionalField(const nlohmann::json& json, const char* ke
         return fallback;
     }
     return json[key].get<T>();
+}
+
+// The components of a "Sequence": each read by `Component::fromJson`, null entries skipped.
+template <typename Component>
+std::vector<std::unique_ptr<Component>> componentList(const nlohmann::json& json, const char* key) {
+    std::vector<std::unique_ptr<Component>> components;
+    for (const auto& entry : json.at(key)) {
+        if (auto component = Component::fromJson(entry)) {
+            components.push_back(std::move(component));
+        }
+    }
+    return components;
 }
 
 } // namespace marlet::tokenization

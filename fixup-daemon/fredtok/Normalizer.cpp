@@ -220,13 +220,7 @@ std::unique_ptr<Normalizer> Normalizer::fromJson(const nlohmann::json& json) {
     }
     const std::string type = componentType(json);
     if (type == "Sequence") {
-        std::vector<std::unique_ptr<Normalizer>> steps;
-        for (const auto& step : json.at("normalizers")) {
-            if (auto normalizer = fromJson(step)) {
-                steps.push_back(std::move(normalizer));
-            }
-        }
-        return std::make_unique<Sequence>(std::move(steps));
+        return std::make_unique<Sequence>(componentList<Normalizer>(json, "normalizers"));
     }
     if (type == "NFC") {
         return std::make_unique<UnicodeForm>(&icu::Normalizer2::getNFCInstance);

@@ -102,13 +102,7 @@ std::unique_ptr<PostProcessor> PostProcessor::fromJson(const nlohmann::json& jso
         return std::make_unique<Surround>(std::vector<std::string>{}, std::vector<std::string>{});
     }
     if (type == "Sequence") {
-        std::vector<std::unique_ptr<PostProcessor>> steps;
-        for (const auto& step : json.at("processors")) {
-            if (auto processor = fromJson(step)) {
-                steps.push_back(std::move(processor));
-            }
-        }
-        return std::make_unique<Sequence>(std::move(steps));
+        return std::make_unique<Sequence>(componentList<PostProcessor>(json, "processors"));
     }
     unsupported("post-processor", type);
 }

@@ -313,13 +313,7 @@ std::unique_ptr<PreTokenizer> PreTokenizer::fromJson(const nlohmann::json& json)
     }
     const std::string type = componentType(json);
     if (type == "Sequence") {
-        std::vector<std::unique_ptr<PreTokenizer>> steps;
-        for (const auto& step : json.at("pretokenizers")) {
-            if (auto preTokenizer = fromJson(step)) {
-                steps.push_back(std::move(preTokenizer));
-            }
-        }
-        return std::make_unique<Sequence>(std::move(steps));
+        return std::make_unique<Sequence>(componentList<PreTokenizer>(json, "pretokenizers"));
     }
     if (type == "ByteLevel") {
         return std::make_unique<ByteLevel>(optionalField(json, "add_prefix_space", true),

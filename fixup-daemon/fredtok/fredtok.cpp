@@ -1,5 +1,6 @@
 #include "fixup-daemon/fredtok/fredtok.h"
 
+#include "fixup-daemon/fredtok/TokenList.hpp"
 #include "fixup-daemon/fredtok/Tokenizer.hpp"
 #include "fixup-daemon/fredtok/Utf8.hpp"
 
@@ -9,6 +10,9 @@
 #include <sstream>
 
 using marlet::tokenization::isValidUtf8;
+using marlet::tokenization::joinTokenList;
+using marlet::tokenization::kTokenSeparator;
+using marlet::tokenization::splitTokenList;
 using marlet::tokenization::Tokenizer;
 
 struct fredtok {
@@ -17,8 +21,6 @@ struct fredtok {
 };
 
 namespace {
-
-constexpr char kSeparator = '\x1F';
 
 char* copyOut(std::string_view text) {
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
@@ -74,20 +76,14 @@ char* fredtok_encode(const fredtok* handle, const char* text) {
         if (!tokens) {
             return nullptr;
         }
-        std::string joined;
-        for (std::size_t i = 0; i < tokens->size(); ++i) {
-            const std::string_view token = (*tokens)[i];
+        for (const std::string_view token : *tokens) {
             // A separator inside a token would cut it in two on the other side.
             if (token.find('\0') != std::string_view::npos ||
-                token.find(kSeparator) != std::string_view::npos) {
+                token.find(kTokenSeparator) != std::string_view::npos) {
                 return nullptr;
             }
-            if (i > 0) {
-                joined.push_back(kSeparator);
-            }
-            joined.append(token);
         }
-        return copyOut(joined);
+        return copyOut(joinTokenList(*tokens));
     } catch (...) {
         return nullptr;
     }
@@ -98,18 +94,7 @@ char* fredtok_decode(const fredtok* handle, const char* tokens) {
         return nullptr;
     }
     try {
-        std::vector<std::string_view> pieces;
-        const std::string_view list(tokens);
-        if (!list.empty()) {
-            std::size_t start = 0;
-            for (std::size_t end = list.find(kSeparator); end != std::string_view::npos;
-                 end = list.find(kSeparator, start)) {
-                pieces.push_back(list.substr(start, end - start));
-                start = end + 1;
-            }
-            pieces.push_back(list.substr(start));
-        }
-        const auto text = handle->tokenizer.decode(pieces, handle->unkId);
+        const auto text = handle->tokenizer.decode(splitTokenList(tokens), handle->unkId);
         if (!text || text->find('\0') != std::string::npos) {
             return nullptr;
         }

@@ -1,5 +1,6 @@
 #include "fixup-daemon/src/LineCorrector.hpp"
 
+#include "fixup-daemon/fredtok/TokenList.hpp"
 #include "fixup-daemon/fredtok/fredtok.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 namespace marlet {
 
 namespace {
-
-constexpr char kTokenSeparator = '\x1F';
 
 std::vector<std::string_view> splitLines(std::string_view body) {
     std::vector<std::string_view> lines;
@@ -23,21 +22,6 @@ std::vector<std::string_view> splitLines(std::string_view body) {
     return lines;
 }
 
-std::vector<std::string> splitTokens(std::string_view list) {
-    std::vector<std::string> tokens;
-    if (list.empty()) {
-        return tokens;
-    }
-    std::size_t start = 0;
-    for (std::size_t end = list.find(kTokenSeparator); end != std::string_view::npos;
-         end = list.find(kTokenSeparator, start)) {
-        tokens.emplace_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    tokens.emplace_back(list.substr(start));
-    return tokens;
-}
-
 std::optional<std::vector<std::string>> encodeLine(const fredtok* tokenizer, std::string_view text) {
     // The tokenizer takes a C string: a NUL would silently cut the line short.
     if (text.find('\0') != std::string_view::npos) {
@@ -47,21 +31,15 @@ std::optional<std::vector<std::string>> encodeLine(const fredtok* tokenizer, std
     if (!encoded) {
         return std::nullopt;
     }
-    std::vector<std::string> tokens = splitTokens(encoded);
+    const auto pieces = tokenization::splitTokenList(encoded);
+    std::vector<std::string> tokens(pieces.begin(), pieces.end());
     fredtok_string_free(encoded);
     return tokens;
 }
 
 std::optional<std::string> decodeHypothesis(const fredtok* tokenizer,
                                             const std::vector<std::string>& tokens) {
-    std::string joined;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (i > 0) {
-            joined.push_back(kTokenSeparator);
-        }
-        joined.append(tokens[i]);
-    }
-    char* decoded = fredtok_decode(tokenizer, joined.c_str());
+    char* decoded = fredtok_decode(tokenizer, tokenization::joinTokenList(tokens).c_str());
     if (!decoded) {
         return std::nullopt;
     }

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <optional>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -96,45 +93,5 @@ private:
     pid_t pid_ = -1;
     std::optional<int> exitCode_;
 };
-
-// A loopback port that was free a moment ago: the system's choice for a socket bound to port 0.
-inline int freeLoopbackPort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
-
-// Sends raw request bytes to 127.0.0.1:port and reads the reply to its end; none when nobody listens.
-inline std::optional<std::string> httpExchange(int port, const std::string& request) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(socket);
-        return std::nullopt;
-    }
-    for (std::size_t sent = 0; sent < request.size();) {
-        const ssize_t n = ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            break;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    std::string reply;
-    char chunk[8192];
-    for (ssize_t n; (n = ::recv(socket, chunk, sizeof chunk, 0)) > 0;) {
-        reply.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(socket);
-    return reply;
-}
 
 } // namespace marlet::testing

@@ -1,4 +1,5 @@
 #include "fixup-daemon/tests/DaemonProcess.hpp"
+#include "fixup-daemon/tests/Loopback.hpp"
 #include "fixup-daemon/tests/TemporaryFolder.hpp"
 #include "fixup-daemon/tests/TokenizerFixture.hpp"
 
@@ -71,7 +72,11 @@ TEST_F(FixupDaemonTest, AnswersTheProbeAndCorrectsLinesKeepingTheirWhitespace) {
     const std::string refused("привет\nмир\0мир", 26);
     EXPECT_EQ(httpExchange(port, "POST /other HTTP/1.1\r\nContent-Length: 26\r\n\r\n" + refused),
               replyWith(refused));
-    EXPECT_EQ(daemon.standardError(), "[corrector] ошибка: токенизатор не разобрал строку\n");
+    // A body above the limit is not read, so there is nothing to echo: the answer is empty.
+    EXPECT_EQ(httpExchange(port, "POST /correct HTTP/1.1\r\nContent-Length: 2000000\r\n\r\nпривет"),
+              replyWith(""));
+    EXPECT_EQ(daemon.standardError(), "[corrector] ошибка: токенизатор не разобрал строку\n"
+                                      "[corrector] ошибка: тело запроса больше 1048576 байт\n");
     EXPECT_TRUE(daemon.running());
 }
 
@@ -84,15 +89,9 @@ TEST_F(FixupDaemonTest, StartFailuresEndWithTheirExitCodeAndLine) {
     std::filesystem::create_directories(noEngine);
     std::filesystem::copy_file(modelDir() / "tokenizer.json", noEngine / "tokenizer.json");
 
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const std::string takenPort = std::to_string(ntohs(address.sin_port));
+    int port = 0;
+    const int listener = loopbackListener(port);
+    const std::string takenPort = std::to_string(port);
 
     struct Case {
         const char* what;

@@ -29,6 +29,61 @@ TEST(AnnouncedContentLengthTest, ReadsTheHeaderByItsNameInAnyLetterCase) {
     }
 }
 
+TEST(ReadRequestTest, ReadsWhatArrivesWithinItsLimits) {
+    using Kind = HttpRequest::Kind;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool hangUp;
+        HttpRequest expected;
+    };
+    const Case cases[] = {
+        {"a probe", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false, {Kind::Probe, ""}},
+        {"a POST without a length",
+         "POST /correct HTTP/1.1\r\nHost: x\r\n\r\nignored",
+         false,
+         {Kind::Correction, ""}},
+        {"a header block that never ends",
+         "POST /correct HTTP/1.1\r\nContent-Length: 3\r\n",
+         true,
+         {Kind::Probe, ""}},
+        {"a header block above its limit",
+         "POST /correct HTTP/1.1\r\n" + std::string(100, 'x'),
+         false,
+         {Kind::Probe, ""}},
+        {"a body above its limit",
+         "POST / HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\nabc",
+         false,
+         {Kind::TooLarge, ""}},
+        {"a probe announcing a body above the limit",
+         "GET / HTTP/1.1\r\nContent-Length: 9999\r\n\r\n",
+         false,
+         {Kind::Probe, ""}},
+        {"a client that stalls in its body",
+         "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc",
+         false,
+         {Kind::Correction, "abc"}},
+        {"a client that stalls in its header block",
+         "POST /correct HTTP/1.1\r\nContent-",
+         false,
+         {Kind::Probe, ""}},
+    };
+    for (const Case& c : cases) {
+        int sockets[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+        ASSERT_EQ(::write(sockets[0], c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+        if (c.hangUp) {
+            ::shutdown(sockets[0], SHUT_WR);
+        }
+        const HttpRequest request =
+            readRequest(sockets[1], {.headerBytes = 64, .bodyBytes = 16, .timeout = 100ms});
+        EXPECT_EQ(request.kind, c.expected.kind) << c.what;
+        EXPECT_EQ(request.body, c.expected.body) << c.what;
+        ::close(sockets[0]);
+        ::close(sockets[1]);
+    }
+}
+
 // One end of a connected socket pair is the client; the other is what the server reads.
 class HttpConnectionTest : public ::testing::Test {
 protected:
@@ -43,7 +98,6 @@ protected:
     void send(std::string_view bytes) {
         ASSERT_EQ(::write(sockets[0], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
-    void hangUp() { ::shutdown(sockets[0], SHUT_WR); }
     HttpRequest read() { return readRequest(sockets[1], limits); }
     std::string reply() {
         ::shutdown(sockets[1], SHUT_WR);
@@ -66,48 +120,6 @@ TEST_F(HttpConnectionTest, APostIsACorrectionOfExactlyTheAnnouncedBody) {
     rest.join();
     EXPECT_EQ(request.kind, HttpRequest::Kind::Correction);
     EXPECT_EQ(request.body, "привет");
-}
-
-TEST_F(HttpConnectionTest, RequestsThatAreNotCorrectionsAreProbes) {
-    send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    EXPECT_EQ(read().kind, HttpRequest::Kind::Probe);
-}
-
-TEST_F(HttpConnectionTest, APostWithoutALengthHasAnEmptyBody) {
-    send("POST /correct HTTP/1.1\r\nHost: x\r\n\r\nignored");
-    const HttpRequest request = read();
-    EXPECT_EQ(request.kind, HttpRequest::Kind::Correction);
-    EXPECT_EQ(request.body, "");
-}
-
-TEST_F(HttpConnectionTest, AHeaderBlockThatNeverEndsIsAProbe) {
-    send("POST /correct HTTP/1.1\r\nContent-Length: 3\r\n");
-    hangUp();
-    EXPECT_EQ(read().kind, HttpRequest::Kind::Probe);
-}
-
-TEST_F(HttpConnectionTest, AHeaderBlockAboveItsLimitIsAProbe) {
-    limits.headerBytes = 64;
-    send("POST /correct HTTP/1.1\r\n" + std::string(100, 'x'));
-    EXPECT_EQ(read().kind, HttpRequest::Kind::Probe);
-}
-
-TEST_F(HttpConnectionTest, ABodyAboveItsLimitIsNotRead) {
-    limits.bodyBytes = 8;
-    send("POST /correct HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\nabc");
-    EXPECT_EQ(read().kind, HttpRequest::Kind::TooLarge);
-}
-
-TEST_F(HttpConnectionTest, AStalledClientIsServedWithWhatArrived) {
-    send("POST /correct HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc");
-    const HttpRequest request = read();
-    EXPECT_EQ(request.kind, HttpRequest::Kind::Correction);
-    EXPECT_EQ(request.body, "abc");
-}
-
-TEST_F(HttpConnectionTest, AClientThatStallsInItsHeaderBlockGetsTheProbeAnswer) {
-    send("POST /correct HTTP/1.1\r\nContent-");
-    EXPECT_EQ(read().kind, HttpRequest::Kind::Probe);
 }
 
 TEST_F(HttpConnectionTest, TheReplyIsStatus200WithALengthAndClose) {

@@ -39,6 +39,11 @@ public:
                 merged += symbols[i];
             }
         }
+        return byteLevelBpe(vocab, merges);
+    }
+
+    // The description of a byte-level BPE model with this vocabulary and these merges.
+    static nlohmann::json byteLevelBpe(const nlohmann::json& vocab, const nlohmann::json& merges) {
         return {
             {"version", "1.0"},
             {"truncation", nullptr},
