@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -69,8 +70,9 @@ int runFixupDaemon(int argc, const char* const* argv) {
     std::fflush(stdout);
 
     const std::string tokenizerPath = line.modelDir + "/tokenizer.json";
-    // Lives as long as the process.
-    const fredtok* tokenizer = fredtok_new(tokenizerPath.c_str());
+    // Lives as long as the process serves; released only on the way out of a failed start.
+    const std::unique_ptr<fredtok, decltype(&fredtok_free)> tokenizer(fredtok_new(tokenizerPath.c_str()),
+                                                                      &fredtok_free);
     if (!tokenizer) {
         std::fprintf(stderr, "[corrector] нет или битый %s/tokenizer.json\n", line.modelDir.c_str());
         return kBadTokenizer;
@@ -80,7 +82,7 @@ int runFixupDaemon(int argc, const char* const* argv) {
         std::fprintf(stderr, "[corrector] модель не загрузилась: %s\n", translator.error().c_str());
         return kModelNotLoaded;
     }
-    LineCorrector corrector(tokenizer, std::move(*translator));
+    LineCorrector corrector(tokenizer.get(), std::move(*translator));
     std::printf("[corrector-native] модель готова\n");
     std::fflush(stdout);
 
