@@ -1,9 +1,12 @@
 #include "fixup-daemon/tests/DaemonProcess.hpp"
 #include "fixup-daemon/tests/Loopback.hpp"
-#include "fixup-daemon/tests/TemporaryFolder.hpp"
 #include "fixup-daemon/tests/TokenizerFixture.hpp"
+#include "tests/support/FreePort.hpp"
+#include "tests/support/TempHome.hpp"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace marlet::testing {
 namespace {
@@ -37,9 +40,9 @@ std::string replyWith(const std::string& body) {
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-class FixupDaemonTest : public ::testing::Test {
+class FixupDaemonTest : public TempHomeTest {
 protected:
-    std::filesystem::path modelDir() const { return folder.path() / "model"; }
+    std::filesystem::path modelDir() const { return home.path() / "model"; }
 
     // Polls like the app's readiness probe until the server answers or the process ends.
     std::optional<std::string> probe(DaemonProcess& daemon, int port) {
@@ -52,15 +55,13 @@ protected:
         }
         return std::nullopt;
     }
-
-    TemporaryFolder folder;
 };
 
 TEST_F(FixupDaemonTest, AnswersTheProbeAndCorrectsLinesKeepingTheirWhitespace) {
     writeModelFolder(modelDir());
     const int port = freeLoopbackPort();
     DaemonProcess daemon({"--port", std::to_string(port), "--model-dir", modelDir().string()}, {},
-                         folder.path());
+                         home.path() / "run");
 
     EXPECT_EQ(probe(daemon, port), replyWith("ok"));
     EXPECT_EQ(daemon.standardOutput(),
@@ -82,10 +83,10 @@ TEST_F(FixupDaemonTest, AnswersTheProbeAndCorrectsLinesKeepingTheirWhitespace) {
 
 TEST_F(FixupDaemonTest, StartFailuresEndWithTheirExitCodeAndLine) {
     writeModelFolder(modelDir());
-    const auto broken = folder.path() / "broken";
+    const auto broken = home.path() / "broken";
     std::filesystem::create_directories(broken);
     TokenizerFixture::write(broken / "tokenizer.json", R"({"model": {"type": "WordPiece", "vocab": {}}})");
-    const auto noEngine = folder.path() / "no-engine";
+    const auto noEngine = home.path() / "no-engine";
     std::filesystem::create_directories(noEngine);
     std::filesystem::copy_file(modelDir() / "tokenizer.json", noEngine / "tokenizer.json");
 
@@ -96,7 +97,7 @@ TEST_F(FixupDaemonTest, StartFailuresEndWithTheirExitCodeAndLine) {
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
-        std::vector<std::string> environment;
+        platform::Environment::Variables environment;
         int exitCode;
         std::string errorLine;
     };
@@ -104,14 +105,14 @@ TEST_F(FixupDaemonTest, StartFailuresEndWithTheirExitCodeAndLine) {
         {"no model folder", {"--port"}, {}, 2, "[corrector] не задан --model-dir\n"},
         {"an empty --model-dir gives way to the environment",
          {"--model-dir", ""},
-         {"FRED_MODEL_DIR=" + broken.string()},
+         {{"FRED_MODEL_DIR", broken.string()}},
          3,
          "[corrector] нет или битый " + broken.string() + "/tokenizer.json\n"},
         {"no tokenizer file",
-         {"--model-dir", folder.path().string() + "/"},
+         {"--model-dir", home.path().string() + "/"},
          {},
          3,
-         "[corrector] нет или битый " + folder.path().string() + "//tokenizer.json\n"},
+         "[corrector] нет или битый " + home.path().string() + "//tokenizer.json\n"},
         {"no model the build can run",
          {"--model-dir", noEngine.string()},
          {},
@@ -124,8 +125,9 @@ TEST_F(FixupDaemonTest, StartFailuresEndWithTheirExitCodeAndLine) {
          6,
          "bind: Address already in use\n"},
     };
+    int run = 0;
     for (const Case& c : cases) {
-        DaemonProcess daemon(c.arguments, c.environment, folder.path());
+        DaemonProcess daemon(c.arguments, c.environment, home.path() / ("run-" + std::to_string(++run)));
         EXPECT_EQ(daemon.waitForExit(), c.exitCode) << c.what;
         EXPECT_EQ(daemon.standardError(), c.errorLine) << c.what;
     }

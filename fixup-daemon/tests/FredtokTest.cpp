@@ -1,7 +1,7 @@
 #include "fixup-daemon/fredtok/fredtok.h"
 
-#include "fixup-daemon/tests/TemporaryFolder.hpp"
 #include "fixup-daemon/tests/TokenizerFixture.hpp"
+#include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -40,7 +40,7 @@ class FredtokTest : public ::testing::Test {
 protected:
     Handle load(const Json& json) { return loadText(json.dump()); }
     Handle loadText(const std::string& text) {
-        const auto path = folder.path() / "tokenizer.json";
+        const auto path = home.path() / "tokenizer.json";
         TokenizerFixture::write(path, text);
         return Handle(fredtok_new(path.c_str()));
     }
@@ -51,7 +51,7 @@ protected:
         return take(fredtok_decode(handle.get(), tokens.c_str()));
     }
 
-    TemporaryFolder folder;
+    TempHome home;
 };
 
 TEST_F(FredtokTest, ByteLevelEncodingSpellsMergedWordsAndEndsTheSequence) {
@@ -198,7 +198,7 @@ TEST_F(FredtokTest, LoadingRefusesWhatItCannotReadFaithfully) {
     }
     EXPECT_TRUE(loadText(TokenizerFixture::byteLevelBpe(kWords).dump() + " \n\t")) << "whitespace after it";
     EXPECT_EQ(fredtok_new(nullptr), nullptr);
-    EXPECT_EQ(fredtok_new((folder.path() / "missing.json").c_str()), nullptr);
+    EXPECT_EQ(fredtok_new((home.path() / "missing.json").c_str()), nullptr);
     EXPECT_EQ(fredtok_new("\xFF/tokenizer.json"), nullptr);
 }
 

@@ -2,8 +2,8 @@
 
 #include "fixup-daemon/fredtok/fredtok.h"
 #include "fixup-daemon/src/TokenTableEngine.hpp"
-#include "fixup-daemon/tests/TemporaryFolder.hpp"
 #include "fixup-daemon/tests/TokenizerFixture.hpp"
+#include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ class LineCorrectorTest : public ::testing::Test {
 protected:
     LineCorrectorTest() {
         const auto s = TokenizerFixture::spell;
-        const auto path = folder.path() / "tokenizer.json";
+        const auto path = home.path() / "tokenizer.json";
         TokenizerFixture::write(
             path, TokenizerFixture::byteLevelBpe({"привет", " как", " дела", "мир", "Привет", "Мир"}).dump());
         tokenizer = fredtok_new(path.c_str());
@@ -86,7 +86,7 @@ protected:
     }
     ~LineCorrectorTest() override { fredtok_free(tokenizer); }
 
-    TemporaryFolder folder;
+    TempHome home;
     ::fredtok* tokenizer = nullptr;
     std::vector<TokenBatch> batches;
     std::vector<TranslationOptions> options;

@@ -29,13 +29,6 @@ inline int loopbackListener(int& port) {
     return listener;
 }
 
-// A loopback port that was free a moment ago.
-inline int freeLoopbackPort() {
-    int port = 0;
-    ::close(loopbackListener(port));
-    return port;
-}
-
 // Sends raw request bytes to 127.0.0.1:port and reads the reply to its end; none when nobody listens.
 inline std::optional<std::string> httpExchange(int port, const std::string& request) {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
