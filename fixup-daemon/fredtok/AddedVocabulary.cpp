@@ -34,7 +34,7 @@ AddedVocabulary::AddedVocabulary(const nlohmann::json& addedTokens, const Normal
     }
     for (const auto& entry : addedTokens) {
         AddedToken token;
-        token.id = entry.at("id").get<std::uint32_t>();
+        token.id = wholeNumber(entry.at("id"));
         token.content = entry.at("content").get<std::string>();
         token.singleWord = optionalField(entry, "single_word", false);
         token.lstrip = optionalField(entry, "lstrip", false);

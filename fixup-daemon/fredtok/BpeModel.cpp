@@ -21,7 +21,7 @@ std::vector<std::pair<std::string, std::uint32_t>> vocabularyEntries(const nlohm
     std::vector<std::pair<std::string, std::uint32_t>> entries;
     entries.reserve(vocab.size());
     for (const auto& [token, id] : vocab.items()) {
-        entries.emplace_back(token, id.get<std::uint32_t>());
+        entries.emplace_back(token, wholeNumber(id));
     }
     return entries;
 }

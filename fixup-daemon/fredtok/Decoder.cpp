@@ -293,8 +293,8 @@ std::unique_ptr<Decoder> Decoder::fromJson(const nlohmann::json& json) {
     }
     if (type == "Strip") {
         return std::make_unique<Strip>(singleCodePoint(json.at("content").get<std::string>()),
-                                       json.at("start").get<std::size_t>(),
-                                       json.at("stop").get<std::size_t>());
+                                       wholeNumber<std::size_t>(json.at("start")),
+                                       wholeNumber<std::size_t>(json.at("stop")));
     }
     if (type == "Replace") {
         return std::make_unique<Replace>(Pattern::fromJson(json.at("pattern")),

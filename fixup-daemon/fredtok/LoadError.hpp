@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -23,6 +25,15 @@ inline std::string componentType(const nlohmann::json& json) {
 
 [[noreturn]] inline void unsupported(const std::string& kind, const std::string& type) {
     throw LoadError("unsupported " + kind + " type " + type);
+}
+
+// A whole number that fits `T`; anything else (a fraction, a sign, a value too large) is refused
+// rather than converted.
+template <typename T = std::uint32_t> T wholeNumber(const nlohmann::json& json) {
+    if (!json.is_number_unsigned() || json.get<std::uint64_t>() > std::numeric_limits<T>::max()) {
+        throw LoadError("expected a whole number, found " + json.dump());
+    }
+    return static_cast<T>(json.get<std::uint64_t>());
 }
 
 // A field that may be missing or null.

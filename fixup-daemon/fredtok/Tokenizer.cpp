@@ -52,18 +52,20 @@ std::expected<Tokenizer, std::string> Tokenizer::fromJson(std::string_view fileT
             if (optionalField<std::string>(truncation, "strategy", "LongestFirst") == "OnlySecond") {
                 throw LoadError("truncation of the second sequence cannot apply to one sequence");
             }
-            tokenizer.truncation_ = Truncation{truncation.at("max_length").get<std::size_t>(),
+            tokenizer.truncation_ = Truncation{wholeNumber<std::size_t>(truncation.at("max_length")),
                                                parseDirection(truncation, "direction", "Right", "Left")};
         }
         if (const auto& padding = fieldOrNull(json, "padding"); !padding.is_null()) {
             auto settings = std::make_unique<Padding>();
             const auto& strategy = padding.at("strategy");
             if (strategy.is_object()) {
-                settings->fixedLength = strategy.at("Fixed").get<std::size_t>();
+                settings->fixedLength = wholeNumber<std::size_t>(strategy.at("Fixed"));
             } else if (strategy.get<std::string>() != "BatchLongest") {
                 throw LoadError("unsupported padding strategy");
             }
-            settings->multipleOf = optionalField<std::size_t>(padding, "pad_to_multiple_of", 0);
+            if (const auto& multiple = fieldOrNull(padding, "pad_to_multiple_of"); !multiple.is_null()) {
+                settings->multipleOf = wholeNumber<std::size_t>(multiple);
+            }
             settings->onLeft = parseDirection(padding, "direction", "Right", "Left");
             settings->token = optionalField<std::string>(padding, "pad_token", "[PAD]");
             tokenizer.padding_ = std::move(settings);

@@ -48,7 +48,7 @@ UnigramModel::UnigramModel(const nlohmann::json& json) {
     }
     vocabulary_ = Vocabulary(std::move(entries));
     if (json.contains("unk_id") && !json["unk_id"].is_null()) {
-        unkId_ = json["unk_id"].get<std::uint32_t>();
+        unkId_ = wholeNumber(json["unk_id"]);
         if (*unkId_ >= scores_.size()) {
             throw LoadError("Unigram unk_id is outside the vocabulary");
         }

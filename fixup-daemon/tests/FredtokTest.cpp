@@ -189,6 +189,8 @@ TEST_F(FredtokTest, LoadingRefusesWhatItCannotReadFaithfully) {
         {"bad regular expression",
          with("/pre_tokenizer",
               {{"type", "Split"}, {"pattern", {{"Regex", "("}}}, {"behavior", "Isolated"}})},
+        {"an id that is not a whole number", with("/added_tokens/0/id", 2.0e72)},
+        {"a negative id", with("/model/vocab/a", -1)},
         {"text after the document", TokenizerFixture::byteLevelBpe(kWords).dump() + " x"},
         {"not UTF-8", "{\"model\": \"\xFF\"}"},
         {"not JSON", "tokenizer"},
