@@ -231,27 +231,28 @@ bool BpeModel::tokenizeIds(std::string_view word, std::vector<std::uint32_t>& id
 }
 
 bool BpeModel::tokenize(std::string_view word, std::vector<std::string_view>& tokens) const {
-    std::vector<std::uint32_t> ids;
     const bool cacheable = word.size() <= kLongestCachedWord;
     if (cacheable) {
         std::lock_guard lock(cacheMutex_);
         if (const auto it = cache_.find(word); it != cache_.end()) {
-            ids = it->second;
+            for (const std::uint32_t id : it->second) {
+                tokens.push_back(vocabulary_.at(id));
+            }
+            return true;
         }
     }
-    if (ids.empty()) {
-        if (!tokenizeIds(word, ids)) {
-            return false;
-        }
-        if (cacheable) {
-            std::lock_guard lock(cacheMutex_);
-            if (cache_.size() < kCacheCapacity) {
-                cache_.try_emplace(std::string(word), ids);
-            }
-        }
+    std::vector<std::uint32_t> ids;
+    if (!tokenizeIds(word, ids)) {
+        return false;
     }
     for (const std::uint32_t id : ids) {
         tokens.push_back(vocabulary_.at(id));
+    }
+    if (cacheable) {
+        std::lock_guard lock(cacheMutex_);
+        if (cache_.size() < kCacheCapacity) {
+            cache_.try_emplace(std::string(word), std::move(ids));
+        }
     }
     return true;
 }

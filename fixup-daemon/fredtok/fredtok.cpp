@@ -4,6 +4,7 @@
 #include "fixup-daemon/fredtok/Tokenizer.hpp"
 #include "fixup-daemon/fredtok/Utf8.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -76,14 +77,14 @@ char* fredtok_encode(const fredtok* handle, const char* text) {
         if (!tokens) {
             return nullptr;
         }
-        for (const std::string_view token : *tokens) {
-            // A separator inside a token would cut it in two on the other side.
-            if (token.find('\0') != std::string_view::npos ||
-                token.find(kTokenSeparator) != std::string_view::npos) {
-                return nullptr;
-            }
+        const std::string joined = joinTokenList(*tokens);
+        // A separator inside a token would cut it in two on the other side.
+        const auto separators = std::count(joined.begin(), joined.end(), kTokenSeparator);
+        if (joined.find('\0') != std::string::npos ||
+            (!tokens->empty() && static_cast<std::size_t>(separators) != tokens->size() - 1)) {
+            return nullptr;
         }
-        return copyOut(joinTokenList(*tokens));
+        return copyOut(joined);
     } catch (...) {
         return nullptr;
     }
