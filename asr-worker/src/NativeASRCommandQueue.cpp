@@ -1,64 +1,9 @@
 #include "NativeASRCommandQueue.hpp"
 
+#include "platform/foundation/LineReader.hpp"
 #include "platform/runtime/Clock.hpp"
 
-#include <cerrno>
-#include <string>
-#include <unistd.h>
-#include <utility>
-
 namespace marlet {
-
-namespace {
-
-// Reads request lines without their terminators; none at the end of input or when a line runs
-// past the limit (the rest of it is never read).
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd_(fd) {}
-
-    std::optional<std::string> next() {
-        for (;;) {
-            const auto end = buffer_.find('\n', scanned_);
-            if (end != std::string::npos) {
-                std::string line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                scanned_ = 0;
-                return trimmed(std::move(line));
-            }
-            scanned_ = buffer_.size();
-            if (buffer_.size() > NativeASRCommandQueue::lineLimit + 1) {
-                return std::nullopt; // too long whatever its terminator
-            }
-            char chunk[16384];
-            const ssize_t got = ::read(fd_, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                if (buffer_.empty()) {
-                    return std::nullopt;
-                }
-                return trimmed(std::exchange(buffer_, {}));
-            }
-            buffer_.append(chunk, static_cast<size_t>(got));
-        }
-    }
-
-private:
-    static std::string trimmed(std::string line) {
-        if (line.ends_with('\r')) {
-            line.pop_back();
-        }
-        return line;
-    }
-
-    int fd_;
-    std::string buffer_;
-    size_t scanned_ = 0;
-};
-
-} // namespace
 
 void NativeASRCommandQueue::append(Json command) {
     std::lock_guard lock(mutex_);
@@ -78,12 +23,22 @@ std::optional<NativeASRCommand::Json> NativeASRCommandQueue::take(double seconds
 }
 
 void NativeASRCommandQueue::readStandardInput(const std::shared_ptr<NativeASRCommandQueue>& queue, int fd) {
-    LineReader reader(fd);
-    while (const auto line = reader.next()) {
-        if (line->size() > lineLimit) {
+    // One byte more than the limit leaves room for the carriage return of a CRLF terminator.
+    platform::LineReader reader(platform::FileHandle(fd), lineLimit + 1,
+                                platform::LineReader::LastLine::kept);
+    for (;;) {
+        auto line = reader.next();
+        if (!line || !*line) {
             break;
         }
-        Json command = Json::parse(*line, nullptr, false);
+        std::string& text = **line;
+        if (text.ends_with('\r')) {
+            text.pop_back();
+        }
+        if (text.size() > lineLimit) {
+            break;
+        }
+        Json command = Json::parse(text, nullptr, false);
         if (command.is_discarded() || !command.is_object()) {
             break;
         }

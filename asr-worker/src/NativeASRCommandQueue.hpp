@@ -21,8 +21,9 @@ public:
     // The first command, waiting for one at most `seconds` of the active clock.
     std::optional<Json> take(double seconds);
 
-    // The reader thread's body: parses request lines from `fd` into the queue until input ends or a
-    // line is too long, not JSON or not an object; then queues a shutdown.
+    // The reader thread's body: parses request lines from `fd` (which it takes over and closes) into
+    // the queue until input ends or a line is too long, not JSON or not an object; then queues a
+    // shutdown.
     static void readStandardInput(const std::shared_ptr<NativeASRCommandQueue>& queue, int fd);
 
 private:

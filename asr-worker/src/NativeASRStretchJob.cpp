@@ -1,9 +1,9 @@
 #include "NativeASRStretchJob.hpp"
 
 #include "NativeASRCaptureFile.hpp"
-#include "NativeASRDigest.hpp"
 #include "NativeASRWave.hpp"
 #include "NativeASRWorkerFailure.hpp"
+#include "platform/foundation/Crypto.hpp"
 #include "platform/runtime/Clock.hpp"
 
 #include <limits>
@@ -68,7 +68,7 @@ Json run(NativeASRBackend& backend, const Json& command) {
     } catch (...) {
         throw NativeASRWorkerFailure(NativeASRWorkerFailure::reasonOfCurrent("stretch-read-failed"));
     }
-    const std::string digest = NativeASRDigest::hexDigest(pcm);
+    const std::string digest = platform::Crypto::sha256Hex(pcm);
     if (digest != *sha256) {
         fail("stretch-audio-mismatch");
     }

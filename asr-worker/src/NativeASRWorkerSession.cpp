@@ -155,7 +155,7 @@ NativeASRCommand::Json NativeASRWorkerSession::finish(const Json& command) {
             fail("final-audio-incomplete");
         }
     }
-    const std::string digest = digest_.hexDigest();
+    const std::string digest = digest_.finishHex();
     if (digest != *string(command, "sha256")) {
         fail("final-audio-mismatch");
     }

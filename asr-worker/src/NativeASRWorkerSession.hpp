@@ -3,8 +3,8 @@
 #include "NativeASRBackend.hpp"
 #include "NativeASRCaptureFile.hpp"
 #include "NativeASRCommand.hpp"
-#include "NativeASRDigest.hpp"
 #include "NativeASRQuietBoundary.hpp"
+#include "platform/foundation/Crypto.hpp"
 
 #include <memory>
 #include <optional>
@@ -48,7 +48,7 @@ private:
     std::optional<NativeASRCaptureFile> file_;
     std::optional<std::int64_t> offset_;
     std::int64_t consumed_ = 0;
-    NativeASRDigest digest_;
+    platform::Crypto::Sha256 digest_;
     double started_ = 0;
     double nativeMilliseconds_ = 0;
     std::optional<std::string> lastPartial_;

@@ -1,20 +1,24 @@
 #include "NativePilotEngine.hpp"
 
+#include "platform/foundation/RawValues.hpp"
+
 #include <ranges>
 
 namespace marlet::NativePilotEngines {
 
+namespace {
+
+constexpr platform::RawValues<NativePilotEngine, 2> names{
+    {{{NativePilotEngine::nemotron, "nemotron"}, {NativePilotEngine::parakeet, "parakeet"}}}};
+
+} // namespace
+
 std::string_view rawValue(NativePilotEngine engine) {
-    return engine == NativePilotEngine::nemotron ? "nemotron" : "parakeet";
+    return names.rawValue(engine);
 }
 
 std::optional<NativePilotEngine> parse(std::string_view raw) {
-    for (auto engine : {NativePilotEngine::nemotron, NativePilotEngine::parakeet}) {
-        if (rawValue(engine) == raw) {
-            return engine;
-        }
-    }
-    return std::nullopt;
+    return names.parse(raw);
 }
 
 const std::set<std::string>& supportedLanguages() {
