@@ -8,38 +8,9 @@ namespace {
 
 constexpr double twoTo63 = 9223372036854775808.0;
 
-} // namespace
-
-std::optional<std::string> string(const Json& command, const char* key) {
-    const auto it = command.find(key);
-    if (it == command.end() || !it->is_string()) {
-        return std::nullopt;
-    }
-    return it->get<std::string>();
-}
-
-std::optional<std::int64_t> integer(const Json& command, const char* key) {
-    const auto it = command.find(key);
-    if (it == command.end() || !it->is_number()) {
-        return std::nullopt;
-    }
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<std::uint64_t>();
-        return value < static_cast<std::uint64_t>(twoTo63) ? std::optional<std::int64_t>(value)
-                                                           : std::nullopt;
-    }
-    if (it->is_number_integer()) {
-        const auto value = it->get<std::int64_t>();
-        return value >= 0 ? std::optional<std::int64_t>(value) : std::nullopt;
-    }
-    const double value = it->get<double>();
-    if (!std::isfinite(value) || value < 0 || value != std::trunc(value) || value >= twoTo63) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(value);
-}
-
-std::optional<std::int64_t> integerPart(const Json& command, const char* key) {
+// A number as a 64-bit integer: whole numbers as they are, others cut to their integer part when
+// `fractionAllowed`; none beyond the 64-bit range.
+std::optional<std::int64_t> wholeNumber(const Json& command, const char* key, bool fractionAllowed) {
     const auto it = command.find(key);
     if (it == command.end() || !it->is_number()) {
         return std::nullopt;
@@ -52,11 +23,32 @@ std::optional<std::int64_t> integerPart(const Json& command, const char* key) {
     if (it->is_number_integer()) {
         return it->get<std::int64_t>();
     }
-    const double value = std::trunc(it->get<double>());
-    if (!std::isfinite(value) || value >= twoTo63 || value < -twoTo63) {
+    const double value = it->get<double>();
+    const double whole = std::trunc(value);
+    if (!std::isfinite(value) || (!fractionAllowed && whole != value) || whole >= twoTo63 ||
+        whole < -twoTo63) {
         return std::nullopt;
     }
-    return static_cast<std::int64_t>(value);
+    return static_cast<std::int64_t>(whole);
+}
+
+} // namespace
+
+std::optional<std::string> string(const Json& command, const char* key) {
+    const auto it = command.find(key);
+    if (it == command.end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    return it->get<std::string>();
+}
+
+std::optional<std::int64_t> integer(const Json& command, const char* key) {
+    const auto value = wholeNumber(command, key, false);
+    return value && *value >= 0 ? value : std::nullopt;
+}
+
+std::optional<std::int64_t> integerPart(const Json& command, const char* key) {
+    return wholeNumber(command, key, true);
 }
 
 bool isAbsolute(const std::optional<std::string>& path) {

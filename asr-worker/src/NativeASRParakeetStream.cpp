@@ -55,8 +55,7 @@ void NativeASRParakeetStream::close() noexcept {
         return;
     }
     closed_ = true;
-    windows_.dropAudio();
-    windows_.bridge().release();
+    windows_.release();
 }
 
 NativeASRParakeetDraftStream::NativeASRParakeetDraftStream(NativeASRParakeetBridge bridge)
@@ -75,8 +74,7 @@ void NativeASRParakeetDraftStream::close() noexcept {
         return;
     }
     closed_ = true;
-    windows_.dropAudio();
-    windows_.bridge().release();
+    windows_.release();
 }
 
 } // namespace marlet

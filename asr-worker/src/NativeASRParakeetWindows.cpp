@@ -53,9 +53,10 @@ std::optional<std::string> NativeASRParakeetWindows::takePendingText() {
     return std::exchange(pendingText_, std::nullopt);
 }
 
-void NativeASRParakeetWindows::dropAudio() {
+void NativeASRParakeetWindows::release() {
     audio_.clear();
     audio_.shrink_to_fit();
+    bridge_.release();
 }
 
 std::optional<NativeASRParakeetGeometry::Step> NativeASRParakeetWindows::plan() {

@@ -45,11 +45,11 @@ public:
     void runFinal();
     // The newest changed text not yet handed out, cleared by taking it.
     std::optional<std::string> takePendingText();
-    void dropAudio();
+    // Lets go of the kept audio and of the library stream.
+    void release();
 
     const std::string& text() const { return text_; }
     const std::vector<std::vector<std::int64_t>>& steps() const { return steps_; }
-    NativeASRParakeetBridge& bridge() { return bridge_; }
 
 private:
     using Step = NativeASRParakeetGeometry::Step;

@@ -48,16 +48,6 @@ std::string ToneWave::pcm16(std::span<const float> samples) {
     return out;
 }
 
-std::vector<float> ToneWave::samples(std::span<const char> pcm16) {
-    std::vector<float> out(pcm16.size() / 2);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const auto lo = static_cast<unsigned char>(pcm16[2 * i]);
-        const auto hi = static_cast<unsigned char>(pcm16[2 * i + 1]);
-        out[i] = static_cast<float>(static_cast<std::int16_t>(lo | (hi << 8))) / 32768.0f;
-    }
-    return out;
-}
-
 std::expected<void, std::string> ToneWave::write(const std::string& path, std::span<const float> samples,
                                                  int sampleRate) {
     const std::string pcm = pcm16(samples);

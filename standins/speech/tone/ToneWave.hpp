@@ -15,7 +15,6 @@ public:
     static std::string header(std::uint32_t dataBytes, int sampleRate = 16000);
     // Samples in -1..1 as little-endian 16-bit PCM, clipped.
     static std::string pcm16(std::span<const float> samples);
-    static std::vector<float> samples(std::span<const char> pcm16);
     // Writes a whole file: header then PCM.
     static std::expected<void, std::string> write(const std::string& path, std::span<const float> samples,
                                                   int sampleRate = 16000);
