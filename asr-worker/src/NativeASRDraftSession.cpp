@@ -78,7 +78,10 @@ std::optional<NativeASRCommand::Json> NativeASRDraftSession::follow() {
         return std::nullopt;
     }
     const auto bytes = file_->readAt(*base_ + offset_ + consumed_, want);
-    if (!bytes || static_cast<std::int64_t>(bytes->size()) < want) {
+    if (!bytes) {
+        fail("draft-read-failed");
+    }
+    if (static_cast<std::int64_t>(bytes->size()) < want) {
         return std::nullopt; // the same bytes are read again by the next pump
     }
     const double t0 = uptime();

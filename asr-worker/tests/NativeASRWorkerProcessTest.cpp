@@ -40,8 +40,13 @@ public:
     }
 
     static std::vector<std::string> parakeet() {
-        return {workerPath(), "--native-asr-worker", "--library", parakeetLibraryPath(),
-                "--model",    parakeetModelPath(),   "--engine",  "parakeet"};
+        return {"--native-asr-worker",
+                "--library",
+                parakeetLibraryPath(),
+                "--model",
+                parakeetModelPath(),
+                "--engine",
+                "parakeet"};
     }
 
     void sendLine(const std::string& line) { std::ignore = launched_.input.write(line + "\n"); }
@@ -235,35 +240,33 @@ TEST_F(NativeASRWorkerProcessTest, ArgumentsAndStartUpFailures) {
     const auto failed = [](const char* reason) { return Json{{"type", "error"}, {"reason", reason}}; };
     const Case cases[] = {
         {"relative library",
-         {"w", "--native-asr-worker", "--library", "lib.so", "--model", model, "--engine", "parakeet"},
+         {"--native-asr-worker", "--library", "lib.so", "--model", model, "--engine", "parakeet"},
          invalid,
          2},
-        {"no model", {"w", "--native-asr-worker", "--library", lib, "--engine", "parakeet"}, invalid, 2},
+        {"no model", {"--native-asr-worker", "--library", lib, "--engine", "parakeet"}, invalid, 2},
         {"unknown engine",
-         {"w", "--native-asr-worker", "--library", lib, "--model", model, "--engine", "whisper"},
+         {"--native-asr-worker", "--library", lib, "--model", model, "--engine", "whisper"},
          invalid,
          2},
         {"engine without value",
-         {"w", "--library", lib, "--model", model, "--native-asr-worker", "--engine"},
+         {"--library", lib, "--model", model, "--native-asr-worker", "--engine"},
          invalid,
          2},
         {"library missing",
-         {"w", "--native-asr-worker", "--library", "/nonexistent.so", "--model", model, "--engine",
-          "parakeet"},
+         {"--native-asr-worker", "--library", "/nonexistent.so", "--model", model, "--engine", "parakeet"},
          failed("native-runtime-load-failed"),
          1},
         {"model missing",
-         {"w", "--native-asr-worker", "--library", lib, "--model", files.file("none.gguf"), "--engine",
+         {"--native-asr-worker", "--library", lib, "--model", files.file("none.gguf"), "--engine",
           "parakeet"},
          failed("parakeet-create-failed"),
          1},
         {"wrong model kind",
-         {"w", "--native-asr-worker", "--library", speechLibraryPath(), "--model", model, "--engine",
-          "nemotron"},
+         {"--native-asr-worker", "--library", speechLibraryPath(), "--model", model, "--engine", "nemotron"},
          failed("nemotron-create-failed"),
          1},
         {"options in any order",
-         {"w", "--engine", "nemotron", "--model", nemotronModelPath(), "--library", speechLibraryPath(),
+         {"--engine", "nemotron", "--model", nemotronModelPath(), "--library", speechLibraryPath(),
           "--native-asr-worker"},
          Json{{"type", "ready"}},
          0},
@@ -277,7 +280,7 @@ TEST_F(NativeASRWorkerProcessTest, ArgumentsAndStartUpFailures) {
         EXPECT_EQ(worker.exit(), exited(c.status));
     }
 
-    WorkerProcess noMode({"w", "--runtime", "/tmp"}, Process::Stdio::pipe());
+    WorkerProcess noMode({"--runtime", "/tmp"}, Process::Stdio::pipe());
     EXPECT_EQ(noMode.exit(), exited(2));
     EXPECT_EQ(noMode.errorOutput().readToEnd().value_or(""),
               "MarletNativeASRWorker: no child mode requested\n");
@@ -291,16 +294,16 @@ TEST_F(NativeASRWorkerProcessTest, ShaderWarmUpChild) {
         int status;
     };
     const Case cases[] = {
-        {"mode alone", {"w", "--warm-metal-shaders"}, 2},
-        {"runtime without folder", {"w", "--warm-metal-shaders", "--runtime"}, 2},
-        {"relative folder", {"w", "--warm-metal-shaders", "--runtime", "Frameworks"}, 2},
-        {"folder without the libraries", {"w", "--warm-metal-shaders", "--runtime", "/nonexistent"}, 3},
+        {"mode alone", {"--warm-metal-shaders"}, 2},
+        {"runtime without folder", {"--warm-metal-shaders", "--runtime"}, 2},
+        {"relative folder", {"--warm-metal-shaders", "--runtime", "Frameworks"}, 2},
+        {"folder without the libraries", {"--warm-metal-shaders", "--runtime", "/nonexistent"}, 3},
         {"Metal library lacks a symbol",
-         {"w", "--warm-metal-shaders", "--runtime", missingSymbolRuntimeFolder()},
+         {"--warm-metal-shaders", "--runtime", missingSymbolRuntimeFolder()},
          3},
-        {"no device", {"w", "--warm-metal-shaders", "--runtime", noDeviceRuntimeFolder()}, 4},
-        {"order reversed", {"w", "--runtime", runtime, "--warm-metal-shaders"}, 0},
-        {"folder with a trailing slash", {"w", "--warm-metal-shaders", "--runtime", runtime + "/"}, 0},
+        {"no device", {"--warm-metal-shaders", "--runtime", noDeviceRuntimeFolder()}, 4},
+        {"order reversed", {"--runtime", runtime, "--warm-metal-shaders"}, 0},
+        {"folder with a trailing slash", {"--warm-metal-shaders", "--runtime", runtime + "/"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
