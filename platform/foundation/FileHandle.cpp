@@ -32,8 +32,8 @@ public:
 
     void swallowRaised() {
         if (!alreadyPending_) {
-            timespec now{};
-            while (sigtimedwait(&pipeSignal_, nullptr, &now) < 0 && errno == EINTR) {
+            timespec noWait{};
+            while (sigtimedwait(&pipeSignal_, nullptr, &noWait) < 0 && errno == EINTR) {
             }
         }
     }

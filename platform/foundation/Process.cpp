@@ -13,8 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace marlet::platform {
 
 // Watches every child of the platform on a thread of its own until it ends. When the platform goes,
@@ -222,18 +220,6 @@ std::expected<Process::Launched, Process::LaunchError> Process::launch(const Opt
     launched.error = std::move(*error);
     Platform::current().shared<Watch>().watch(launched.process);
     return launched;
-}
-
-std::map<std::string, std::string> Process::currentEnvironment() {
-    std::map<std::string, std::string> environment;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        std::string_view text(*entry);
-        auto equals = text.find('=');
-        if (equals != std::string_view::npos) {
-            environment.emplace(text.substr(0, equals), text.substr(equals + 1));
-        }
-    }
-    return environment;
 }
 
 Process::~Process() {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/foundation/Environment.hpp"
 #include "platform/foundation/FileHandle.hpp"
 #include "platform/runtime/Wait.hpp"
 
 #include <expected>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,7 +21,8 @@ class DispatchQueue;
 // A child process. It runs in a process group of its own, so terminating or killing it reaches
 // everything it started. It gets exactly the environment it is given and no open descriptor but
 // its three standard streams. The handle is shared: whoever holds it may signal or wait, and the
-// exit is watched by the runtime until the child ends.
+// exit is watched by the runtime until the child ends. A child still running when the platform
+// goes is killed with its group.
 class Process : public std::enable_shared_from_this<Process> {
 public:
     // Where one standard stream of the child goes.
@@ -40,7 +41,8 @@ public:
     struct Options {
         std::string executable; // a path; no search
         std::vector<std::string> arguments;
-        std::map<std::string, std::string> environment; // the child's whole environment
+        // The child's whole environment; Environment::current().all() passes this process's on.
+        Environment::Variables environment;
         std::optional<std::string> workingDirectory;
         Stdio standardInput;
         Stdio standardOutput;
@@ -77,9 +79,6 @@ public:
     };
 
     static std::expected<Launched, LaunchError> launch(const Options& options);
-
-    // This process's environment, to pass on whole or changed.
-    static std::map<std::string, std::string> currentEnvironment();
 
     ~Process();
     Process(const Process&) = delete;

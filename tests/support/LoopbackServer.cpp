@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackServer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <httplib.h>
@@ -171,6 +172,7 @@ void LoopbackServer::serve(const httplib::Request& request, httplib::Response& r
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(recorded);
+        requestCame_.notify_all();
         auto found = routes_.find({request.method, request.path});
         if (found != routes_.end()) {
             route = found->second;
@@ -186,6 +188,12 @@ void LoopbackServer::serve(const httplib::Request& request, httplib::Response& r
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+bool LoopbackServer::waitForRequests(std::size_t count, double realSeconds) const {
+    std::unique_lock lock(mutex_);
+    return requestCame_.wait_for(lock, std::chrono::duration<double>(realSeconds),
+                                 [&] { return requests_.size() >= count; });
 }
 
 void LoopbackServer::stop() {

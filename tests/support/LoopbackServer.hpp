@@ -41,9 +41,14 @@ public:
     };
 
     struct Reply {
-        int status = 200;
+        Reply(int status = 200, std::string body = {}, std::string contentType = "text/plain",
+              std::vector<std::pair<std::string, std::string>> headers = {})
+            : status(status), body(std::move(body)), contentType(std::move(contentType)),
+              headers(std::move(headers)) {}
+
+        int status;
         std::string body;
-        std::string contentType = "text/plain";
+        std::string contentType;
         std::vector<std::pair<std::string, std::string>> headers;
     };
 
@@ -91,6 +96,8 @@ public:
     void hang(const std::string& method, const std::string& path);
 
     std::vector<Request> requests() const;
+    // Waits in real time until `count` requests have come; false when `realSeconds` pass first.
+    bool waitForRequests(std::size_t count, double realSeconds = 20) const;
     void stop();
 
 private:
@@ -104,6 +111,7 @@ private:
     int port_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
+    mutable std::condition_variable requestCame_;
     std::map<std::pair<std::string, std::string>, Route> routes_;
     std::vector<Request> requests_;
     std::vector<std::shared_ptr<Stream>> streams_;
