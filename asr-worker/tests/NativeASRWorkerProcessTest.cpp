@@ -25,8 +25,8 @@ public:
     explicit WorkerProcess(std::vector<std::string> arguments,
                            Process::Stdio error = Process::Stdio::nullDevice()) {
         auto launched =
-            Process::launch({workerPath(), std::move(arguments), Process::currentEnvironment(), std::nullopt,
-                             Process::Stdio::pipe(), Process::Stdio::pipe(), std::move(error)});
+            Process::launch({workerPath(), std::move(arguments), platform::Environment::current().all(),
+                             std::nullopt, Process::Stdio::pipe(), Process::Stdio::pipe(), std::move(error)});
         EXPECT_TRUE(launched) << launched.error().message();
         launched_ = std::move(*launched);
     }
