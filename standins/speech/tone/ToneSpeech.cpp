@@ -1,5 +1,7 @@
 #include "ToneSpeech.hpp"
 
+#include "platform/foundation/Text.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -47,49 +49,6 @@ const ToneTables& tables() {
     return instance;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes UTF-8; a malformed sequence gives U+FFFD, which no symbol carries.
-std::u32string fromUtf8(std::string_view text) {
-    std::u32string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80         ? 1
-                     : (lead >> 5) == 6  ? 2
-                     : (lead >> 4) == 14 ? 3
-                     : (lead >> 3) == 30 ? 4
-                                         : 0;
-        if (length == 0 || i + length > text.size()) {
-            out += U'\uFFFD';
-            ++i;
-            continue;
-        }
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        out += c;
-        i += length;
-    }
-    return out;
-}
-
 bool isLineBreak(char32_t c) {
     return c == U'\n' || c == U'\r';
 }
@@ -134,7 +93,7 @@ int ToneSpeech::symbolOf(char32_t c) {
 std::string ToneSpeech::symbolText(int symbol) {
     std::string out;
     if (symbol >= 0 && symbol < symbolCount()) {
-        appendUtf8(out, characters[symbol]);
+        out = platform::Text::fromCodePoint(characters[symbol]);
     }
     return out;
 }
@@ -150,7 +109,7 @@ std::expected<std::vector<float>, std::string> ToneSpeech::encode(std::string_vi
     bool wroteCharacter = false;
     bool gap = false;
     bool phraseGap = false;
-    for (char32_t c : fromUtf8(text)) {
+    for (char32_t c : platform::Text::codePoints(text)) {
         if (isBlank(c)) {
             gap = true;
             phraseGap = phraseGap || isLineBreak(c);
@@ -158,9 +117,7 @@ std::expected<std::vector<float>, std::string> ToneSpeech::encode(std::string_vi
         }
         const int symbol = symbolOf(c);
         if (symbol < 0) {
-            std::string shown;
-            appendUtf8(shown, c);
-            return std::unexpected("tone speech has no tone for '" + shown + "'");
+            return std::unexpected("tone speech has no tone for '" + platform::Text::fromCodePoint(c) + "'");
         }
         if (gap && wroteCharacter) {
             appendSilence(audio, phraseGap ? options.phraseGapFrames : options.wordGapFrames, length);
@@ -180,7 +137,7 @@ std::expected<std::vector<float>, std::string> ToneSpeech::encode(std::string_vi
 std::string ToneSpeech::canonicalText(std::string_view text) {
     std::string out;
     bool gap = false;
-    for (char32_t c : fromUtf8(text)) {
+    for (char32_t c : platform::Text::codePoints(text)) {
         if (isBlank(c)) {
             gap = true;
             continue;
@@ -189,7 +146,7 @@ std::string ToneSpeech::canonicalText(std::string_view text) {
             out += ' ';
         }
         gap = false;
-        appendUtf8(out, c);
+        out += platform::Text::fromCodePoint(c);
     }
     return out;
 }
