@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
+
+namespace marlet::fst {
+
+// What an automaton file holds: a set of keys, or a map from key to an unsigned 64-bit value.
+enum class Kind : std::uint32_t { set = 1, map = 2 };
+
+// Why a byte region was refused as an automaton.
+enum class Defect {
+    tooShort,
+    notAutomaton,
+    unsupportedVersion,
+    wrongKind,
+    sizeMismatch,
+    badRoot,
+    checksumMismatch,
+};
+
+std::string_view describe(Defect defect);
+
+// One node as read from the region, every field inside it.
+struct Node {
+    std::size_t offset = 0;
+    bool final = false;
+    unsigned count = 0;
+    const unsigned char* labels = nullptr;
+    const unsigned char* deltas = nullptr;
+    unsigned width = 1;
+    std::uint64_t value = 0;
+
+    // The node that transition `index` leads to, or nothing when the file points anywhere but
+    // below this node.
+    std::optional<std::size_t> target(unsigned index) const;
+    std::optional<unsigned> find(unsigned char label) const;
+};
+
+// A read-only acyclic automaton over bytes owned elsewhere (a mapped file). Validation checks the
+// header and the checksum of the whole region; every node is bounds-checked as it is read, so a
+// damaged region that slipped past the checksum still yields misses, never a bad read.
+class Automaton {
+public:
+    static std::variant<Automaton, Defect> validate(std::span<const unsigned char> bytes, Kind kind);
+
+    Kind kind() const { return kind_; }
+    std::uint64_t len() const { return keyCount_; }
+    bool contains(std::string_view key) const;
+    // The value of a map's key.
+    std::optional<std::uint64_t> get(std::string_view key) const;
+
+    std::optional<Node> root() const { return node(root_); }
+    std::optional<Node> node(std::size_t offset) const;
+
+private:
+    Automaton(std::span<const unsigned char> nodes, Kind kind, std::uint64_t keyCount, std::size_t root)
+        : nodes_(nodes), kind_(kind), keyCount_(keyCount), root_(root) {}
+
+    std::optional<Node> walk(std::string_view key) const;
+
+    std::span<const unsigned char> nodes_;
+    Kind kind_;
+    std::uint64_t keyCount_;
+    std::size_t root_;
+};
+
+} // namespace marlet::fst

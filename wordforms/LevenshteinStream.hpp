@@ -1,0 +1,48 @@
+#pragma once
+
+#include "wordforms/Automaton.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet::fst {
+
+// The keys of an automaton within edit distance 1 or 2 of a query (insert, delete or replace one
+// byte per edit), produced lazily in ascending byte order; the caller stops whenever it likes.
+// A depth-first walk carries one band of the edit-distance table per level (only cells within
+// `distance` of the diagonal can stay under the limit), so a step costs the same for any query
+// length and nothing is built up front.
+class LevenshteinStream {
+public:
+    LevenshteinStream(const Automaton& automaton, std::string_view query, unsigned distance);
+
+    // The next key; the view lasts until the next call.
+    std::optional<std::string_view> next();
+
+private:
+    static constexpr unsigned bandWidth = 5; // 2 * the largest distance + 1
+    using Band = std::array<std::uint8_t, bandWidth>;
+    struct Frame {
+        Node node;
+        unsigned next;
+        Band band;
+    };
+
+    Band firstBand() const;
+    // The band one level deeper after `label`; false when no cell is within the distance.
+    bool advance(const Band& from, std::size_t depth, unsigned char label, Band& to) const;
+    bool accepts(const Band& band, std::size_t depth) const;
+
+    const Automaton& automaton_;
+    std::string query_;
+    unsigned distance_;
+    std::vector<Frame> stack_;
+    std::string key_;
+    bool started_ = false;
+};
+
+} // namespace marlet::fst
