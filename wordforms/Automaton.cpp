@@ -28,17 +28,6 @@ std::string_view describe(Defect defect) {
     return "damaged automaton";
 }
 
-std::optional<std::size_t> Node::target(unsigned index) const {
-    if (index >= count) {
-        return std::nullopt;
-    }
-    std::uint64_t delta = format::readLittleEndian(deltas + std::size_t{index} * width, width);
-    if (delta == 0 || delta > offset) {
-        return std::nullopt;
-    }
-    return offset - delta;
-}
-
 std::optional<unsigned> Node::find(unsigned char label) const {
     const void* hit = std::memchr(labels, label, count);
     if (hit == nullptr) {
@@ -82,46 +71,63 @@ std::optional<Node> Automaton::node(std::size_t offset) const {
     if (offset >= nodes_.size()) {
         return std::nullopt;
     }
-    const unsigned char* bytes = nodes_.data();
-    std::size_t size = nodes_.size();
-    unsigned char flags = bytes[offset];
+    const unsigned char* at = nodes_.data() + offset;
+    const unsigned char* end = nodes_.data() + nodes_.size();
+    unsigned char flags = *at++;
     if (flags & unusedFlags) {
         return std::nullopt;
     }
     Node node;
     node.offset = offset;
     node.final = flags & finalFlag;
-    node.width = ((flags & widthMask) >> widthShift) + 1;
-    std::size_t at = offset + 1;
+    node.lastNext = flags & lastNextFlag;
     if (flags & singleFlag) {
         node.count = 1;
+    } else if (at < end) {
+        node.count = *at++;
     } else {
-        if (at >= size) {
-            return std::nullopt;
-        }
-        node.count = bytes[at++];
-    }
-    std::size_t body = std::size_t{node.count} * (1 + node.width);
-    if (body > size - at) {
         return std::nullopt;
     }
-    node.labels = bytes + at;
-    node.deltas = node.labels + node.count;
-    at += body;
+    if (node.count > static_cast<std::size_t>(end - at) || (node.lastNext && node.count == 0)) {
+        return std::nullopt;
+    }
+    node.labels = at;
+    at += node.count;
     if (kind_ == Kind::map && node.final) {
-        // LEB128, at most ten bytes for 64 bits.
-        for (unsigned shift = 0;; shift += 7) {
-            if (at >= size || shift > 63) {
-                return std::nullopt;
-            }
-            unsigned char byte = bytes[at++];
-            node.value |= std::uint64_t{byte & 0x7Fu} << shift;
-            if (!(byte & 0x80)) {
-                break;
-            }
+        auto value = readVarint(at, end);
+        if (!value) {
+            return std::nullopt;
+        }
+        node.value = *value;
+    }
+    node.deltas = at;
+    return node;
+}
+
+std::optional<std::size_t> Automaton::target(const Node& node, unsigned index,
+                                             const unsigned char*& cursor) const {
+    if (index >= node.count) {
+        return std::nullopt;
+    }
+    if (node.lastNext && index + 1 == node.count) {
+        return static_cast<std::size_t>(cursor - nodes_.data());
+    }
+    auto delta = format::readVarint(cursor, nodes_.data() + nodes_.size());
+    if (!delta || *delta == 0 || *delta >= nodes_.size() - node.offset) {
+        return std::nullopt;
+    }
+    return node.offset + *delta;
+}
+
+std::optional<std::size_t> Automaton::target(const Node& node, unsigned index) const {
+    const unsigned char* cursor = node.deltas;
+    const unsigned char* end = nodes_.data() + nodes_.size();
+    for (unsigned skipped = 0; skipped < index && skipped < node.count; ++skipped) {
+        if (!format::readVarint(cursor, end)) {
+            return std::nullopt;
         }
     }
-    return node;
+    return target(node, index, cursor);
 }
 
 std::optional<Node> Automaton::walk(std::string_view key) const {
@@ -131,11 +137,11 @@ std::optional<Node> Automaton::walk(std::string_view key) const {
             return std::nullopt;
         }
         auto index = at->find(static_cast<unsigned char>(c));
-        auto target = index ? at->target(*index) : std::nullopt;
-        if (!target) {
+        auto next = index ? target(*at, *index) : std::nullopt;
+        if (!next) {
             return std::nullopt;
         }
-        at = node(*target);
+        at = node(*next);
     }
     return at;
 }

@@ -25,25 +25,24 @@ enum class Defect {
 
 std::string_view describe(Defect defect);
 
-// One node as read from the region, every field inside it.
+// One node as read from the region: its fixed part is inside the region; its deltas are checked
+// as they are read.
 struct Node {
     std::size_t offset = 0;
     bool final = false;
+    bool lastNext = false;
     unsigned count = 0;
     const unsigned char* labels = nullptr;
-    const unsigned char* deltas = nullptr;
-    unsigned width = 1;
+    const unsigned char* deltas = nullptr; // where the first transition's delta starts
     std::uint64_t value = 0;
 
-    // The node that transition `index` leads to, or nothing when the file points anywhere but
-    // below this node.
-    std::optional<std::size_t> target(unsigned index) const;
     std::optional<unsigned> find(unsigned char label) const;
 };
 
 // A read-only acyclic automaton over bytes owned elsewhere (a mapped file). Validation checks the
 // header and the checksum of the whole region; every node is bounds-checked as it is read, so a
-// damaged region that slipped past the checksum still yields misses, never a bad read.
+// damaged region that slipped past the checksum still yields misses, never a bad read or an endless
+// walk.
 class Automaton {
 public:
     static std::variant<Automaton, Defect> validate(std::span<const unsigned char> bytes, Kind kind);
@@ -56,6 +55,12 @@ public:
 
     std::optional<Node> root() const { return node(root_); }
     std::optional<Node> node(std::size_t offset) const;
+
+    // Where transition `index` leads, or nothing when the file points anywhere but above the node
+    // and inside the region. `cursor` must be at that transition's delta (node.deltas for the
+    // first) and is left after it, so a walk over all transitions reads each delta once.
+    std::optional<std::size_t> target(const Node& node, unsigned index, const unsigned char*& cursor) const;
+    std::optional<std::size_t> target(const Node& node, unsigned index) const;
 
 private:
     Automaton(std::span<const unsigned char> nodes, Kind kind, std::uint64_t keyCount, std::size_t root)

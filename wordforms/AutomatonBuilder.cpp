@@ -4,7 +4,6 @@
 #include "wordforms/Checksum.hpp"
 
 #include <algorithm>
-#include <bit>
 
 namespace marlet::fst {
 namespace {
@@ -15,8 +14,12 @@ void appendLittleEndian(std::string& out, std::uint64_t value, std::size_t width
     out.append(reinterpret_cast<const char*>(bytes), width);
 }
 
-unsigned widthOf(std::uint64_t value) {
-    return std::max(1u, static_cast<unsigned>((std::bit_width(value) + 7) / 8));
+void appendVarint(std::string& out, std::uint64_t value) {
+    do {
+        unsigned char byte = value & 0x7F;
+        value >>= 7;
+        out.push_back(static_cast<char>(byte | (value != 0 ? 0x80 : 0)));
+    } while (value != 0);
 }
 
 } // namespace
@@ -57,58 +60,66 @@ std::size_t AutomatonBuilder::freeze(const Pending& node) {
         signature.push_back(static_cast<char>(label));
         appendLittleEndian(signature, target, 8);
     }
-    auto [at, added] = written_.try_emplace(std::move(signature), nodes_.size());
+    auto [at, added] = written_.try_emplace(std::move(signature), 0);
     if (added) {
         write(node);
+        at->second = reversed_.size();
     }
     return at->second;
 }
 
+// In the finished region a node written at reversed_ position p with size n starts at F - p - n, and
+// one whose reversed bytes end at e starts at F - e; so a delta is p + n - e, whatever F turns out
+// to be. The node's size depends on its deltas' sizes, which depend on its size: grow it until both
+// agree (it only ever grows, so this ends).
 void AutomatonBuilder::write(const Pending& node) {
     using namespace format;
-    std::size_t offset = nodes_.size();
-    std::uint64_t farthest = 1;
-    for (auto [label, target] : node.transitions) {
-        farthest = std::max<std::uint64_t>(farthest, offset - target);
-    }
-    unsigned width = widthOf(farthest);
+    std::size_t position = reversed_.size();
     auto count = static_cast<unsigned>(node.transitions.size());
-    unsigned char flags = static_cast<unsigned char>((width - 1) << widthShift);
-    flags |= node.final ? finalFlag : 0;
-    flags |= count == 1 ? singleFlag : 0;
-    nodes_.push_back(static_cast<char>(flags));
+    bool lastNext = count > 0 && node.transitions.back().second == position;
+    bool hasValue = kind_ == Kind::map && node.final;
+    std::size_t fixed = 1 + (count == 1 ? 0 : 1) + count + (hasValue ? varintSize(node.value) : 0);
+    unsigned withDelta = count - (lastNext ? 1 : 0);
+    std::size_t size = fixed + withDelta;
+    for (std::size_t grown = 0; grown != size;) {
+        grown = size;
+        size = fixed;
+        for (unsigned i = 0; i < withDelta; ++i) {
+            size += varintSize(position + grown - node.transitions[i].second);
+        }
+    }
+    std::string bytes;
+    unsigned char flags =
+        (node.final ? finalFlag : 0) | (count == 1 ? singleFlag : 0) | (lastNext ? lastNextFlag : 0);
+    bytes.push_back(static_cast<char>(flags));
     if (count != 1) {
-        nodes_.push_back(static_cast<char>(count));
+        bytes.push_back(static_cast<char>(count));
     }
     for (auto [label, target] : node.transitions) {
-        nodes_.push_back(static_cast<char>(label));
+        bytes.push_back(static_cast<char>(label));
     }
-    for (auto [label, target] : node.transitions) {
-        appendLittleEndian(nodes_, offset - target, width);
+    if (hasValue) {
+        appendVarint(bytes, node.value);
     }
-    if (kind_ == Kind::map && node.final) {
-        std::uint64_t value = node.value;
-        do {
-            unsigned char byte = value & 0x7F;
-            value >>= 7;
-            nodes_.push_back(static_cast<char>(byte | (value != 0 ? 0x80 : 0)));
-        } while (value != 0);
+    for (unsigned i = 0; i < withDelta; ++i) {
+        appendVarint(bytes, position + size - node.transitions[i].second);
     }
+    reversed_.append(bytes.rbegin(), bytes.rend());
 }
 
 std::string AutomatonBuilder::finish() {
     using namespace format;
     freezeAbove(0);
-    std::size_t root = freeze(path_[0]);
+    std::size_t rootEnd = freeze(path_[0]);
     std::string file(headerSize, '\0');
     auto* header = reinterpret_cast<unsigned char*>(file.data());
     std::copy(magic.begin(), magic.end(), header + magicOffset);
     writeLittleEndian(header + versionOffset, version, 4);
     writeLittleEndian(header + kindOffset, static_cast<std::uint32_t>(kind_), 4);
     writeLittleEndian(header + keyCountOffset, count_, 8);
-    writeLittleEndian(header + rootOffset, root, 8);
-    writeLittleEndian(header + nodesSizeOffset, nodes_.size(), 8);
-    file += nodes_;
+    writeLittleEndian(header + rootOffset, reversed_.size() - rootEnd, 8);
+    writeLittleEndian(header + nodesSizeOffset, reversed_.size(), 8);
+    file.append(reversed_.rbegin(), reversed_.rend());
     auto bytes = std::span(reinterpret_cast<const unsigned char*>(file.data()), file.size());
     writeLittleEndian(reinterpret_cast<unsigned char*>(file.data()) + checksumOffset, fileChecksum(bytes), 8);
     return file;

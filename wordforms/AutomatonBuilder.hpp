@@ -14,7 +14,9 @@ namespace marlet::fst {
 
 // Builds the minimal acyclic automaton of keys given in ascending order, writing each node as soon
 // as no later key can change it and sharing every node whose future is the same as one written
-// before (the incremental construction for sorted input).
+// before (the incremental construction for sorted input). Nodes are written children first into a
+// reversed buffer, so the finished file has each node before its children, and a node's last child
+// is often the very next node, which costs no delta.
 class AutomatonBuilder {
 public:
     explicit AutomatonBuilder(Kind kind);
@@ -32,7 +34,7 @@ private:
     struct Pending {
         bool final = false;
         std::uint64_t value = 0;
-        std::vector<std::pair<unsigned char, std::size_t>> transitions; // label, target offset
+        std::vector<std::pair<unsigned char, std::size_t>> transitions; // label, target's written end
     };
 
     void freezeAbove(std::size_t depth);
@@ -43,8 +45,8 @@ private:
     std::vector<Pending> path_; // the nodes of the last key not yet written; path_[0] is the root
     std::string previous_;
     std::uint64_t count_ = 0;
-    std::string nodes_;
-    std::unordered_map<std::string, std::size_t> written_; // node signature -> offset
+    std::string reversed_;                                 // the node region, back to front
+    std::unordered_map<std::string, std::size_t> written_; // node signature -> its end in reversed_
 };
 
 } // namespace marlet::fst

@@ -59,7 +59,7 @@ std::optional<std::string_view> LevenshteinStream::next() {
         if (!root) {
             return std::nullopt;
         }
-        stack_.push_back({*root, 0, firstBand()});
+        stack_.push_back({*root, 0, root->deltas, firstBand()});
         if (root->final && accepts(stack_.back().band, 0)) {
             return std::string_view(key_);
         }
@@ -75,16 +75,16 @@ std::optional<std::string_view> LevenshteinStream::next() {
         }
         unsigned index = top.next++;
         unsigned char label = top.node.labels[index];
+        auto target = automaton_.target(top.node, index, top.cursor);
         Band band;
-        if (!advance(top.band, key_.size(), label, band)) {
+        if (!target || !advance(top.band, key_.size(), label, band)) {
             continue;
         }
-        auto target = top.node.target(index);
-        auto child = target ? automaton_.node(*target) : std::nullopt;
+        auto child = automaton_.node(*target);
         if (!child) {
             continue;
         }
-        stack_.push_back({*child, 0, band});
+        stack_.push_back({*child, 0, child->deltas, band});
         key_.push_back(static_cast<char>(label));
         if (child->final && accepts(band, key_.size())) {
             return std::string_view(key_);

@@ -29,6 +29,7 @@ private:
     struct Frame {
         Node node;
         unsigned next;
+        const unsigned char* cursor; // the next transition's delta
         Band band;
     };
 

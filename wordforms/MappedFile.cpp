@@ -30,7 +30,7 @@ std::variant<MappedFile, MappedFile::Failure> MappedFile::open(const char* path)
         ::close(fd);
         return MappedFile(nullptr, 0);
     }
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     int error = errno;
     ::close(fd);
     if (data == MAP_FAILED) {

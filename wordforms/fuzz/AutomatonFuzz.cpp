@@ -8,25 +8,25 @@
 #include "wordforms/marlet_fst.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-const std::string& scratchPath() {
-    static const std::string path = [] {
-        std::string pattern = "/tmp/wordforms-fuzz-XXXXXX";
-        int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            std::abort();
-        }
-        ::close(fd);
-        std::atexit([] { ::unlink(scratchPath().c_str()); });
-        return pattern;
-    }();
-    return path;
+// An in-memory file (a disk file rewritten for every input would make the fuzzer wait on the disk).
+struct Scratch {
+    int fd = ::memfd_create("wordforms-fuzz", MFD_CLOEXEC);
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
+};
+
+const Scratch& scratch() {
+    static const Scratch file;
+    if (file.fd < 0) {
+        std::abort();
+    }
+    return file;
 }
 
 void writeFile(std::string bytes, bool seal) {
@@ -37,12 +37,10 @@ void writeFile(std::string bytes, bool seal) {
             data + format::checksumOffset,
             fileChecksum({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}), 8);
     }
-    FILE* file = std::fopen(scratchPath().c_str(), "wb");
-    if (file == nullptr) {
+    if (::ftruncate(scratch().fd, 0) != 0 ||
+        ::pwrite(scratch().fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
         std::abort();
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
 }
 
 } // namespace
@@ -56,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* query = reinterpret_cast<const char*>(data + 2);
     writeFile(std::string(query + queryLength, reinterpret_cast<const char*>(data + size)), control & 1);
 
-    marlet_fst* fst = marlet_fst_open(scratchPath().c_str());
+    marlet_fst* fst = marlet_fst_open(scratch().path.c_str());
     if (fst == nullptr) {
         return 0;
     }

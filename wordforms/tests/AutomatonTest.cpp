@@ -27,6 +27,7 @@ std::set<std::string> randomKeys(std::size_t count, unsigned seed) {
     return keys;
 }
 
+// A view of `file`, which must outlive it.
 Automaton valid(const std::string& file, Kind kind = Kind::set) {
     auto checked = Automaton::validate(bytesOf(file), kind);
     EXPECT_TRUE(std::holds_alternative<Automaton>(checked));
@@ -65,7 +66,8 @@ TEST(AutomatonTest, MapGivesEachKeyItsValue) {
     }
     EXPECT_EQ(map.get("abcd"), std::nullopt);
     EXPECT_EQ(defectOf(file, Kind::set), Defect::wrongKind);
-    EXPECT_EQ(valid(buildRawSet({"a"})).get("a"), std::nullopt) << "a set has no values";
+    std::string setFile = buildRawSet({"a"});
+    EXPECT_EQ(valid(setFile).get("a"), std::nullopt) << "a set has no values";
 }
 
 TEST(AutomatonTest, BuilderTakesOnlyAscendingKeysWithoutNul) {
@@ -81,7 +83,8 @@ TEST(AutomatonTest, BuilderTakesOnlyAscendingKeysWithoutNul) {
     EXPECT_TRUE(automaton.contains("b"));
     EXPECT_FALSE(automaton.contains("a"));
 
-    Automaton empty = valid(AutomatonBuilder(Kind::set).finish());
+    std::string emptyFile = AutomatonBuilder(Kind::set).finish();
+    Automaton empty = valid(emptyFile);
     EXPECT_EQ(empty.len(), 0u);
     EXPECT_FALSE(empty.contains(""));
 }

@@ -79,8 +79,8 @@ TEST_F(LevenshteinStreamTest, ListsWhatAFullScanFindsInKeyOrder) {
 }
 
 TEST_F(LevenshteinStreamTest, EachEditKindCountsOnce) {
-    Automaton set =
-        std::get<Automaton>(Automaton::validate(testing::bytesOf(testing::buildRawSet({"abcd"})), Kind::set));
+    std::string single = testing::buildRawSet({"abcd"});
+    Automaton set = std::get<Automaton>(Automaton::validate(testing::bytesOf(single), Kind::set));
     for (std::string query : {"abcd", "abd", "abxcd", "abxd", "bcd", "abcdx"}) {
         EXPECT_EQ(listAll(set, query, 1), std::vector<std::string>{"abcd"}) << query;
     }
