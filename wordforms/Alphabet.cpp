@@ -1,5 +1,7 @@
 #include "wordforms/Alphabet.hpp"
 
+#include "wordforms/TextLines.hpp"
+
 #include <algorithm>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -60,13 +62,7 @@ std::optional<Alphabet> Alphabet::parse(std::string_view text) {
         return std::nullopt;
     }
     Alphabet alphabet{Empty{}};
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (end != std::string_view::npos && line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
+    for (std::string_view line : textLines(text)) {
         char32_t letter = 0;
         forEachScalar(line, [&](char32_t first) {
             letter = first;

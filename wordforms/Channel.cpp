@@ -1,5 +1,7 @@
 #include "wordforms/Channel.hpp"
 
+#include "wordforms/TextLines.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -94,13 +96,7 @@ Channel Channel::prior(std::size_t n) {
 
 Channel Channel::parse(std::string_view text, const enc::Alphabet& alphabet) {
     Channel channel = prior(alphabet.size());
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (end != std::string_view::npos && line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
+    for (std::string_view line : textLines(text)) {
         if (auto split = fields(line)) {
             apply(channel, *split, alphabet);
         }

@@ -4,6 +4,7 @@
 #include "wordforms/Alphabet.hpp"
 #include "wordforms/MappedAutomaton.hpp"
 #include "wordforms/marlet_fst.h"
+#include "wordforms/tests/EditDistance.hpp"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -57,26 +58,6 @@ const std::vector<std::string>& allWords() {
     return all;
 }
 
-std::size_t bandedDistance(std::string_view a, std::string_view b, std::size_t limit) {
-    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) {
-        return limit + 1;
-    }
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 void BM_ContainsHashSetBaseline(benchmark::State& state) {
     static const std::unordered_set<std::string> set(allWords().begin(), allWords().end());
     std::size_t i = 0;
@@ -107,7 +88,9 @@ void BM_FuzzyScanBaseline(benchmark::State& state) {
         std::string query = *enc::encode(words[i++ % 8]);
         std::size_t found = 0;
         for (const auto& key : keys) {
-            found += bandedDistance(key, query, distance) <= distance;
+            bool near = (key.size() > query.size() ? key.size() - query.size() : query.size() - key.size()) <=
+                        distance;
+            found += near && testing::editDistance(key, query) <= distance;
         }
         benchmark::DoNotOptimize(found);
     }

@@ -1,5 +1,6 @@
 #include "wordforms/LevenshteinStream.hpp"
 
+#include "wordforms/tests/EditDistance.hpp"
 #include "wordforms/tests/FstFiles.hpp"
 
 #include <gtest/gtest.h>
@@ -7,23 +8,6 @@
 
 namespace marlet::fst {
 namespace {
-
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
 
 std::vector<std::string> listAll(const Automaton& automaton, std::string_view query, unsigned distance) {
     std::vector<std::string> found;
@@ -69,7 +53,7 @@ TEST_F(LevenshteinStreamTest, ListsWhatAFullScanFindsInKeyOrder) {
         for (unsigned distance : {1u, 2u}) {
             std::vector<std::string> expected;
             for (const auto& key : keys) { // std::set iterates in byte order
-                if (editDistance(key, query) <= distance) {
+                if (testing::editDistance(key, query) <= distance) {
                     expected.push_back(key);
                 }
             }

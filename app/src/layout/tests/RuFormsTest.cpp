@@ -6,8 +6,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 #include <vector>
 
