@@ -66,59 +66,6 @@ std::variant<Automaton, Defect> Automaton::validate(std::span<const unsigned cha
     return automaton;
 }
 
-std::optional<Node> Automaton::node(std::size_t offset) const {
-    using namespace format;
-    if (offset >= nodes_.size()) {
-        return std::nullopt;
-    }
-    const unsigned char* at = nodes_.data() + offset;
-    const unsigned char* end = nodes_.data() + nodes_.size();
-    unsigned char flags = *at++;
-    if (flags & unusedFlags) {
-        return std::nullopt;
-    }
-    Node node;
-    node.offset = offset;
-    node.final = flags & finalFlag;
-    node.lastNext = flags & lastNextFlag;
-    if (flags & singleFlag) {
-        node.count = 1;
-    } else if (at < end) {
-        node.count = *at++;
-    } else {
-        return std::nullopt;
-    }
-    if (node.count > static_cast<std::size_t>(end - at) || (node.lastNext && node.count == 0)) {
-        return std::nullopt;
-    }
-    node.labels = at;
-    at += node.count;
-    if (kind_ == Kind::map && node.final) {
-        auto value = readVarint(at, end);
-        if (!value) {
-            return std::nullopt;
-        }
-        node.value = *value;
-    }
-    node.deltas = at;
-    return node;
-}
-
-std::optional<std::size_t> Automaton::target(const Node& node, unsigned index,
-                                             const unsigned char*& cursor) const {
-    if (index >= node.count) {
-        return std::nullopt;
-    }
-    if (node.lastNext && index + 1 == node.count) {
-        return static_cast<std::size_t>(cursor - nodes_.data());
-    }
-    auto delta = format::readVarint(cursor, nodes_.data() + nodes_.size());
-    if (!delta || *delta == 0 || *delta >= nodes_.size() - node.offset) {
-        return std::nullopt;
-    }
-    return node.offset + *delta;
-}
-
 std::optional<std::size_t> Automaton::target(const Node& node, unsigned index) const {
     const unsigned char* cursor = node.deltas;
     const unsigned char* end = nodes_.data() + nodes_.size();

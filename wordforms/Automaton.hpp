@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wordforms/AutomatonFormat.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -61,6 +63,8 @@ public:
     // first) and is left after it, so a walk over all transitions reads each delta once.
     std::optional<std::size_t> target(const Node& node, unsigned index, const unsigned char*& cursor) const;
     std::optional<std::size_t> target(const Node& node, unsigned index) const;
+    // Moves `cursor` past transition `index`'s delta without reading where it leads.
+    void skip(const Node& node, unsigned index, const unsigned char*& cursor) const;
 
 private:
     Automaton(std::span<const unsigned char> nodes, Kind kind, std::uint64_t keyCount, std::size_t root)
@@ -73,5 +77,71 @@ private:
     std::uint64_t keyCount_;
     std::size_t root_;
 };
+
+// Inline: these run once per transition of every lookup.
+
+inline std::optional<Node> Automaton::node(std::size_t offset) const {
+    using namespace format;
+    if (offset >= nodes_.size()) {
+        return std::nullopt;
+    }
+    const unsigned char* at = nodes_.data() + offset;
+    const unsigned char* end = nodes_.data() + nodes_.size();
+    unsigned char flags = *at++;
+    if (flags & unusedFlags) {
+        return std::nullopt;
+    }
+    Node node;
+    node.offset = offset;
+    node.final = flags & finalFlag;
+    node.lastNext = flags & lastNextFlag;
+    if (flags & singleFlag) {
+        node.count = 1;
+    } else if (at < end) {
+        node.count = *at++;
+    } else {
+        return std::nullopt;
+    }
+    if (node.count > static_cast<std::size_t>(end - at) || (node.lastNext && node.count == 0)) {
+        return std::nullopt;
+    }
+    node.labels = at;
+    at += node.count;
+    if (kind_ == Kind::map && node.final) {
+        auto value = readVarint(at, end);
+        if (!value) {
+            return std::nullopt;
+        }
+        node.value = *value;
+    }
+    node.deltas = at;
+    return node;
+}
+
+inline std::optional<std::size_t> Automaton::target(const Node& node, unsigned index,
+                                                    const unsigned char*& cursor) const {
+    if (index >= node.count) {
+        return std::nullopt;
+    }
+    if (node.lastNext && index + 1 == node.count) {
+        return static_cast<std::size_t>(cursor - nodes_.data());
+    }
+    auto delta = format::readVarint(cursor, nodes_.data() + nodes_.size());
+    if (!delta || *delta == 0 || *delta >= nodes_.size() - node.offset) {
+        return std::nullopt;
+    }
+    return node.offset + *delta;
+}
+
+inline void Automaton::skip(const Node& node, unsigned index, const unsigned char*& cursor) const {
+    if (node.lastNext && index + 1 == node.count) {
+        return;
+    }
+    const unsigned char* end = nodes_.data() + nodes_.size();
+    while (cursor < end && (*cursor & 0x80)) {
+        ++cursor;
+    }
+    cursor += cursor < end ? 1 : 0;
+}
 
 } // namespace marlet::fst

@@ -46,9 +46,9 @@ bool AutomatonBuilder::insert(std::string_view key, std::uint64_t value) {
 
 void AutomatonBuilder::freezeAbove(std::size_t depth) {
     while (path_.size() > depth + 1) {
-        std::size_t offset = freeze(path_.back());
+        std::size_t end = freeze(path_.back());
         path_.pop_back();
-        path_.back().transitions.back().second = offset;
+        path_.back().transitions.back().second = end;
     }
 }
 

@@ -24,14 +24,21 @@ public:
     std::optional<std::string_view> next();
 
 private:
-    static constexpr unsigned bandWidth = 5; // 2 * the largest distance + 1
-    using Band = std::array<std::uint8_t, bandWidth>;
+    static constexpr unsigned bandWidth = 5;              // 2 * the largest distance + 1
+    using Band = std::array<std::uint8_t, bandWidth + 1>; // one cell past the band, always too far
     struct Frame {
         Node node;
         unsigned next;
         const unsigned char* cursor; // the next transition's delta
         Band band;
+        // When no cell is below the distance, only a label that matches the query where a cell
+        // is at the distance keeps a child within it; other labels need no band computed.
+        bool filtered;
+        unsigned wantedCount;
+        std::array<unsigned char, bandWidth> wanted;
     };
+
+    Frame frame(const Node& node, const Band& band, std::size_t depth) const;
 
     Band firstBand() const;
     // The band one level deeper after `label`; false when no cell is within the distance.
@@ -39,8 +46,9 @@ private:
     bool accepts(const Band& band, std::size_t depth) const;
 
     const Automaton& automaton_;
-    std::string query_;
+    std::size_t length_; // the query's
     unsigned distance_;
+    std::string padded_; // the query between distance NULs and 2 * distance NULs; no label is NUL
     std::vector<Frame> stack_;
     std::string key_;
     bool started_ = false;
