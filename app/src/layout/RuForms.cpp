@@ -3,25 +3,20 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "shell/DeveloperRoot.hpp"
+#include "shell/Log.hpp"
 #include "wordforms/marlet_fst.h"
 
-#include <iostream>
+#include <string>
 
 namespace marlet {
 namespace {
-
-// The app log (shell's Log.write) is not in this build yet; its lines go to standard error.
-void writeAppLog(const std::string& line) {
-    std::cerr << line << '\n';
-}
 
 RuForms::Store& store() {
     return platform::Platform::current().shared<RuForms::Store>();
 }
 
 } // namespace
-
-RuForms::Store::Store(LogLine log) : log_(log ? std::move(log) : LogLine(writeAppLog)) {}
 
 RuForms::Store::~Store() {
     marlet_fst_close(handle_);
@@ -35,16 +30,22 @@ const marlet_fst* RuForms::Store::handle() {
 void RuForms::Store::openOnce() {
     std::filesystem::path resources = platform::Bundle::main().resourcesPath();
     std::filesystem::path path = resources.empty() ? resources : resources / "layout-models" / "ru_forms.fst";
+    if (auto checkout = DeveloperRoot::repositoryAppending("layout/models/ru_forms.fst");
+        checkout && platform::Files::exists(*checkout)) {
+        path = *checkout;
+    }
     if (path.empty() || !platform::Files::exists(path)) {
-        log_("wordforms: no file (" + path.string() + ") — lexicon protection on the previous dictionaries");
+        Log::write("wordforms: no file (" + path.string() +
+                   ") — lexicon protection on the previous dictionaries");
         return;
     }
     handle_ = marlet_fst_open(path.c_str());
     if (handle_ == nullptr) {
-        log_("wordforms: automaton did not open (" + path.string() + ")");
+        Log::write("wordforms: automaton did not open (" + path.string() + ")");
         return;
     }
-    log_("wordforms: " + std::to_string(marlet_fst_len(handle_)) + " forms from " + path.filename().string());
+    Log::write("wordforms: " + std::to_string(marlet_fst_len(handle_)) + " forms from " +
+               path.filename().string());
 }
 
 void RuForms::open() {

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <mutex>
-#include <string>
 #include <string_view>
 
 struct marlet_fst;
@@ -29,10 +27,7 @@ public:
     // that it is only read, so lookups take no lock.
     class Store {
     public:
-        using LogLine = std::function<void(const std::string&)>;
-
-        // `log` receives the opening's line; by default the app log.
-        explicit Store(LogLine log = {});
+        Store() = default;
         ~Store();
         Store(const Store&) = delete;
         Store& operator=(const Store&) = delete;
@@ -42,7 +37,6 @@ public:
     private:
         void openOnce();
 
-        LogLine log_;
         std::once_flag opened_;
         marlet_fst* handle_ = nullptr;
     };

@@ -1,13 +1,16 @@
 #include "layout/RuForms.hpp"
 
-#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "shell/DeveloperRoot.hpp"
+#include "tests/support/FixtureBundle.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <mutex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -15,30 +18,28 @@ namespace marlet {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
 
 const fs::path shippedForms = fs::path(__FILE__).parent_path() / "../../../../layout/models/ru_forms.fst";
 
 class RuFormsTest : public testing::TempHomeTest {
 protected:
-    RuFormsTest() {
-        fs::create_directories(models);
-        EXPECT_TRUE(platform::Bundle::setMain(bundle));
-        platform.install(std::make_shared<RuForms::Store>([this](const std::string& line) {
-            std::lock_guard lock(mutex);
-            lines.push_back(line);
-        }));
-    }
+    RuFormsTest() { fs::create_directories(forms.parent_path()); }
 
-    std::vector<std::string> logged() {
-        std::lock_guard lock(mutex);
+    // The app log's lines without their times.
+    std::vector<std::string> logged() const {
+        std::ifstream in(home.path() / "Library/Logs/Marlet/marlet.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_THAT(line, MatchesRegex("[0-9]{2}:[0-9]{2}:[0-9]{2} .*"));
+            lines.push_back(line.substr(9));
+        }
         return lines;
     }
 
-    fs::path bundle = home.path() / "Marlet.app";
-    fs::path models = bundle / "Contents/Resources/layout-models";
-    fs::path forms = models / "ru_forms.fst";
-    std::mutex mutex;
-    std::vector<std::string> lines;
+    testing::FixtureBundle bundle{home.path() / "Applications"};
+    fs::path forms = bundle.resources() / "layout-models/ru_forms.fst";
 };
 
 TEST_F(RuFormsTest, OpensTheShippedFormsOnceAtFirstUse) {
@@ -53,16 +54,16 @@ TEST_F(RuFormsTest, OpensTheShippedFormsOnceAtFirstUse) {
     }
     EXPECT_TRUE(RuForms::isOpen());
     EXPECT_GT(RuForms::count(), 1'000'000u);
-    EXPECT_EQ(logged(), std::vector<std::string>{"wordforms: " + std::to_string(RuForms::count()) +
-                                                 " forms from ru_forms.fst"});
+    EXPECT_THAT(logged(),
+                ElementsAre("wordforms: " + std::to_string(RuForms::count()) + " forms from ru_forms.fst"));
 }
 
 TEST_F(RuFormsTest, WithoutTheFileEveryWordIsUnknown) {
     EXPECT_FALSE(RuForms::contains("привет"));
     EXPECT_FALSE(RuForms::isOpen());
     EXPECT_EQ(RuForms::count(), 0u);
-    EXPECT_EQ(logged(), std::vector<std::string>{"wordforms: no file (" + forms.string() +
-                                                 ") — lexicon protection on the previous dictionaries"});
+    EXPECT_THAT(logged(), ElementsAre("wordforms: no file (" + forms.string() +
+                                      ") — lexicon protection on the previous dictionaries"));
 }
 
 TEST_F(RuFormsTest, ARefusedFileStaysClosedAndIsNotRetried) {
@@ -71,8 +72,18 @@ TEST_F(RuFormsTest, ARefusedFileStaysClosedAndIsNotRetried) {
     fs::copy_file(shippedForms, forms, fs::copy_options::overwrite_existing);
     EXPECT_FALSE(RuForms::contains("привет"));
     EXPECT_EQ(RuForms::count(), 0u);
-    EXPECT_EQ(logged(),
-              std::vector<std::string>{"wordforms: automaton did not open (" + forms.string() + ")"});
+    EXPECT_THAT(logged(), ElementsAre("wordforms: automaton did not open (" + forms.string() + ")"));
+}
+
+TEST_F(RuFormsTest, ADeveloperCheckoutsFormsComeFirst) {
+    if (!DeveloperRoot::isEnabled()) {
+        GTEST_SKIP() << "a shipped build never looks in a checkout";
+    }
+    fs::path checkout = home.path() / "checkout";
+    fs::create_directories(checkout / "layout/models");
+    fs::copy_file(shippedForms, checkout / "layout/models/ru_forms.fst");
+    platform::Environment::current().set("MARLET_REPO_ROOT", checkout.string());
+    EXPECT_TRUE(RuForms::contains("слово")) << "the bundle has no file; the checkout has";
 }
 
 TEST_F(RuFormsTest, ThreadsAskingAtOnceOpenTheFileOnce) {
