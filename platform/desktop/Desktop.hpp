@@ -5,6 +5,7 @@
 #include "platform/desktop/InputEvents.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/Keyboards.hpp"
+#include "platform/desktop/OperatingSystemVersion.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/Permissions.hpp"
 #include "platform/desktop/WindowServer.hpp"
@@ -30,6 +31,10 @@ public:
     // The platform's desktop, made on first use.
     static Desktop& current();
 
+    // The system version it plays; tests set another before use.
+    const OperatingSystemVersion& operatingSystemVersion() const { return systemVersion_; }
+    void setOperatingSystemVersion(OperatingSystemVersion version) { systemVersion_ = version; }
+
     Permissions& permissions() { return permissions_; }
     Workspace& workspace() { return workspace_; }
     Application& application() { return application_; }
@@ -46,6 +51,7 @@ public:
     WindowServer& windowServer() { return windowServer_; }
 
 private:
+    OperatingSystemVersion systemVersion_;
     std::recursive_mutex modelMutex_;
     std::unique_ptr<DispatchQueue> systemQueue_;
     Permissions permissions_;

@@ -218,7 +218,9 @@ std::expected<Process::Launched, Process::LaunchError> Process::launch(const Opt
     launched.input = std::move(*input);
     launched.output = std::move(*output);
     launched.error = std::move(*error);
-    Platform::current().shared<Watch>().watch(launched.process);
+    if (!options.outlivesPlatform) {
+        Platform::current().shared<Watch>().watch(launched.process);
+    }
     return launched;
 }
 

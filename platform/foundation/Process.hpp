@@ -47,6 +47,10 @@ public:
         Stdio standardInput;
         Stdio standardOutput;
         Stdio standardError;
+        // A helper that must outlast this process (a shell that restarts the app after it quit):
+        // it is neither watched nor killed when the platform goes, so its handle never learns its
+        // end, and it is reaped once this process has exited.
+        bool outlivesPlatform = false;
     };
 
     struct LaunchError {

@@ -13,6 +13,9 @@ Recorder& Recorder::shared() { return platform::Platform::current().shared<Recor
 // There is no capture device to prime yet.
 void Recorder::warmUp() {}
 
+// Nothing records yet.
+bool Recorder::isRecording() const { return false; }
+
 void Recorder::lockOldRecordings() {
     int locked = 0;
     for (const std::string& name : platform::Files::list("/tmp").value_or(std::vector<std::string>{})) {

@@ -9,6 +9,8 @@ public:
 
     // Prepares a capture so the first press records at once.
     void warmUp();
+    // Whether a dictation recording runs.
+    bool isRecording() const;
     // Makes capture files left by earlier runs private (mode 0600).
     static void lockOldRecordings();
 };

@@ -5,5 +5,6 @@ namespace marlet {
 // Keys of other applications are not tapped yet.
 void startInputTap() {}
 void stopInputTap() {}
+void removeEventTapsForPermissionChange() {}
 
 } // namespace marlet

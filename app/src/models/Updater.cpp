@@ -12,6 +12,9 @@ bool Updater::start() {
     return false;
 }
 
+// Sparkle does not start here, so no update session ever runs.
+bool Updater::sessionInProgress() const { return false; }
+
 UpdateCheck& UpdateCheck::shared() { return platform::Platform::current().shared<UpdateCheck>(); }
 
 // The version feed is not read yet.

@@ -8,6 +8,8 @@ public:
     static Updater& shared();
     // Starts on the stored channel; false when it did not start.
     bool start();
+    // Whether the update framework reports an update session in progress (main thread).
+    bool sessionInProgress() const;
 };
 
 // The own daily version check that stands in when the updater does not start.

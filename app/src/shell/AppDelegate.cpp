@@ -174,7 +174,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
         return;
     }
     servicesStarted = true;
-    FocusSnapshot::shared().start();
+    FocusSnapshot::shared().startObserving();
     startInputTap();
     SecureInput::startPolling();
     InputRivals::startChecking();

@@ -1,0 +1,21 @@
+#include "accessibility/AXRecheckBudget.hpp"
+
+#include <algorithm>
+
+namespace marlet {
+
+bool AXRecheckBudget::allow(double now) {
+    std::erase_if(sent, [now](double at) { return now - at >= hour; });
+    if (!sent.empty() && (sent.size() >= perHour || now - sent.back() < 1.0 / perSecond)) {
+        return false;
+    }
+    sent.push_back(now);
+    return true;
+}
+
+std::string AXRecheckBudget::overBudget() {
+    return "over its budget (" + std::to_string(perSecond) + " per second, " + std::to_string(perHour) +
+           " per hour)";
+}
+
+} // namespace marlet

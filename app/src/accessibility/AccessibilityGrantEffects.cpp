@@ -1,0 +1,85 @@
+#include "accessibility/AccessibilityGrant.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/DistributedNotifications.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "shell/Log.hpp"
+
+#include <unistd.h>
+
+namespace marlet {
+namespace {
+
+using App = AccessibilityGrant::App;
+
+struct ProbeQueue {
+    platform::DispatchQueue queue{std::string(AccessibilityGrant::probeQueueLabel),
+                                  platform::QualityOfService::utility};
+};
+
+std::vector<App> liveRunningApplications() {
+    auto& workspace = platform::Desktop::current().workspace();
+    auto frontmost = workspace.frontmostApplication();
+    std::vector<App> apps;
+    for (const auto& running : workspace.runningApplications()) {
+        if (running.isTerminated || running.pid == ::getpid() ||
+            running.activationPolicy == platform::ActivationPolicy::prohibited) {
+            continue;
+        }
+        App::Kind kind = frontmost && frontmost->pid == running.pid ? App::Kind::frontmost
+                         : running.activationPolicy == platform::ActivationPolicy::regular
+                             ? App::Kind::regular
+                             : App::Kind::accessory;
+        apps.push_back(App{running.pid, running.localizedName.value_or("pid " + std::to_string(running.pid)),
+                           running.launchDate, kind});
+    }
+    return apps;
+}
+
+// The cheap request of a probe: the error code of asking the application whether it is frontmost.
+std::int32_t probeOne(const App& app) {
+    auto& accessibility = platform::Desktop::current().accessibility();
+    auto element = accessibility.applicationElement(app.pid);
+    accessibility.setMessagingTimeout(element, AccessibilityGrant::probeTimeout);
+    auto answer = accessibility.copyAttributeValue(element, "AXFrontmost");
+    return answer ? 0 : platform::code(answer.error());
+}
+
+void liveProbe(std::vector<App> apps, std::function<void(AccessibilityGrant::ProbeRound)> completion) {
+    auto& queue = platform::Platform::current().shared<ProbeQueue>().queue;
+    queue.async([apps = std::move(apps), completion = std::move(completion)] {
+        auto round = AccessibilityGrant::runProbeRound(
+            apps, [] { return platform::Clock::active().uptime(); },
+            [] {
+                return AccessibilityGrant::isTrustedCached() &&
+                       platform::Desktop::current().accessibility().isProcessTrusted();
+            },
+            probeOne);
+        platform::DispatchQueue::main().async([completion, round] { completion(round); });
+    });
+}
+
+} // namespace
+
+AccessibilityGrant::Effects AccessibilityGrant::Effects::live() {
+    return Effects{
+        .uptime = [] { return platform::Clock::active().uptime(); },
+        .wallClock = [] { return platform::Clock::active().now(); },
+        .trusted = [] { return platform::Desktop::current().accessibility().isProcessTrusted(); },
+        .recheckPostEnabled =
+            [] { return platform::Defaults::standard().boolValue(recheckPostKey).value_or(true); },
+        .postRecheck = [] { (void)platform::DistributedNotifications::shared().post(recheckNotification); },
+        .runningApplications = liveRunningApplications,
+        .probe = liveProbe,
+        .schedule =
+            [](double seconds, std::function<void()> action) {
+                platform::DispatchQueue::main().asyncAfter(seconds, action);
+            },
+        .situation = AccessibilityRelaunchPolicy::currentSituation,
+        .relaunch = AccessibilityRelaunchPolicy::relaunch,
+        .log = [](std::string_view line) { Log::write(line); },
+    };
+}
+
+} // namespace marlet

@@ -1,0 +1,134 @@
+#include "accessibility/PrivacyPermission.hpp"
+
+#include "accessibility/ScreenRecordingAccess.hpp"
+#include "input/InputTap.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/RawValues.hpp"
+#include "shell/AppIdentity.hpp"
+#include "shell/AppLanguage.hpp"
+#include "shell/Log.hpp"
+
+namespace marlet {
+namespace {
+
+constexpr platform::RawValues<PrivacyPermission::Kind, 3> anchors{{{
+    {PrivacyPermission::microphone, "Privacy_Microphone"},
+    {PrivacyPermission::accessibility, "Privacy_Accessibility"},
+    {PrivacyPermission::screenRecording, "Privacy_ScreenCapture"},
+}}};
+
+V4Text interpolated(std::initializer_list<std::pair<std::string_view, bool>> pieces) {
+    V4Text::Interpolation text;
+    for (const auto& [piece, isArgument] : pieces) {
+        if (isArgument) {
+            text.appendInterpolation(piece);
+        } else {
+            text.appendLiteral(piece);
+        }
+    }
+    return std::move(text).text();
+}
+
+} // namespace
+
+std::string_view PrivacyPermission::rawValue() const {
+    return anchors.rawValue(kind_);
+}
+
+std::optional<PrivacyPermission> PrivacyPermission::parse(std::string_view raw) {
+    if (auto kind = anchors.parse(raw)) {
+        return PrivacyPermission(*kind);
+    }
+    return std::nullopt;
+}
+
+std::string PrivacyPermission::settingsURL() const {
+    return "x-apple.systempreferences:com.apple.preference.security?" + std::string(rawValue());
+}
+
+V4Text PrivacyPermission::title() const {
+    switch (kind_) {
+    case microphone:
+        return V4Text("Microphone");
+    case accessibility:
+        return V4Text("Accessibility");
+    case screenRecording:
+        return V4Text("Screen Recording");
+    }
+    return V4Text("");
+}
+
+V4Text PrivacyPermission::systemTitle() const {
+    bool renamed =
+        platform::Desktop::current().operatingSystemVersion() >= platform::OperatingSystemVersion{15, 0, 0};
+    return kind_ == screenRecording && renamed ? V4Text("Screen & System Audio Recording") : title();
+}
+
+std::string PrivacyPermission::settingsPath() const {
+    return V4Text("Privacy & Security").resolvedString() + (RTL::isActive() ? " ← " : " → ") +
+           systemTitle().resolvedString();
+}
+
+std::string PrivacyPermission::instructions() const {
+    std::string name = AppIdentity::current().name;
+    std::string head = interpolated({{"Open ", false},
+                                     {settingsPath(), true},
+                                     {" and turn on ", false},
+                                     {name, true},
+                                     {". Permission is checked automatically.", false}})
+                           .resolvedString();
+    switch (kind_) {
+    case accessibility:
+        return head + " " +
+               interpolated(
+                   {{"Missing from the list? Click + and choose ", false},
+                    {"/Applications/" + name + ".app", true},
+                    {". Marlet and Marlet Local have separate permissions; choose the name shown here.",
+                     false}})
+                   .resolvedString();
+    case screenRecording:
+        return head + " " +
+               interpolated({{"macOS then asks to reopen ", false}, {name, true}, {".", false}})
+                   .resolvedString();
+    case microphone:
+        break;
+    }
+    return head;
+}
+
+bool PrivacyPermission::openSettings() const {
+    if (kind_ == accessibility) {
+        removeEventTapsForPermissionChange();
+    }
+    return platform::Desktop::current().workspace().openURL(settingsURL());
+}
+
+void PrivacyPermission::request() const {
+    auto& permissions = platform::Desktop::current().permissions();
+    switch (kind_) {
+    case microphone:
+        if (permissions.microphoneStatus() == platform::Permissions::MicrophoneStatus::notDetermined) {
+            // The answer is read again where the permission status is shown.
+            permissions.requestMicrophoneAccess([](bool) {});
+            return;
+        }
+        (void)openSettings();
+        return;
+    case accessibility:
+        (void)openSettings();
+        return;
+    case screenRecording:
+        if (ScreenRecordingAccess::wasRequested()) {
+            (void)openSettings();
+            return;
+        }
+        (void)platform::Defaults::standard().set(ScreenRecordingAccess::requestedKey, true);
+        bool granted = permissions.requestScreenCapture();
+        Log::write("screen recording: asked macOS (a press on " + std::string(rawValue()) +
+                   "), granted now: " + (granted ? "true" : "false"));
+        return;
+    }
+}
+
+} // namespace marlet

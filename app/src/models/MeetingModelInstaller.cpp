@@ -1,0 +1,16 @@
+#include "models/MeetingModelInstaller.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+
+MeetingModelInstaller& MeetingModelInstaller::shared() {
+    return platform::Platform::current().shared<MeetingModelInstaller>();
+}
+
+// The meeting model is not installed by this build yet.
+MeetingModelInstaller::Phase MeetingModelInstaller::phase() const {
+    return Phase::idle;
+}
+
+} // namespace marlet

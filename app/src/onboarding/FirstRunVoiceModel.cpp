@@ -1,0 +1,16 @@
+#include "onboarding/FirstRunVoiceModel.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+
+FirstRunVoiceModel& FirstRunVoiceModel::shared() {
+    return platform::Platform::current().shared<FirstRunVoiceModel>();
+}
+
+// No first-run model is prepared yet.
+VoiceModelPreparationPhase FirstRunVoiceModel::phase() const {
+    return VoiceModelPreparationPhase::idle;
+}
+
+} // namespace marlet
