@@ -21,7 +21,7 @@ public:
     struct Situation {
         bool runsFromAppBundle = false;
         bool restartEnabled = false;
-        std::optional<double> sinceLastRelaunch; // seconds
+        std::optional<double> sinceLastRelaunch{}; // seconds
         bool tourActive = false;
         bool capturing = false;
         bool dictationInFlight = false;

@@ -64,6 +64,14 @@ protected:
     }
 
     static void onlyValueSettable(TextField& f) { f.setSettable("AXSelectedText", false); }
+    // A text of `units` UTF-16 units and twice as many UTF-8 bytes.
+    static std::string cyrillic(std::size_t units) {
+        std::string text;
+        for (std::size_t i = 0; i < units; ++i) {
+            text += "я";
+        }
+        return text;
+    }
 };
 
 TEST_F(AXTextWritesTest, TheSelectionRouteReplacesTheRangeAndConfirmsIt) {
@@ -108,12 +116,12 @@ TEST_F(AXTextWritesTest, TheWholeValueRouteTakesValuesUpTo5000Units) {
         SCOPED_TRACE(c.length);
         auto editor =
             launchEditor("com.example.Wide" + std::to_string(c.length) + (c.allowWholeValue ? "a" : "b"),
-                         "Wide", field(std::string(c.length, 'x')));
+                         "Wide", field(cyrillic(c.length)));
         modify(editor, onlyValueSettable);
         auto writes = TextWriteTrace::writeCount();
         EXPECT_EQ(AXText::replaceRange(element(editor), 10, 2, "yyy", c.allowWholeValue), c.written);
         if (c.written) {
-            EXPECT_EQ(editor.field->value(), std::string(10, 'x') + "yyy" + std::string(c.length - 12, 'x'));
+            EXPECT_EQ(editor.field->value(), cyrillic(10) + "yyy" + cyrillic(c.length - 12));
             EXPECT_EQ(editor.field->selection(), (AXRange{13, 0}));
             EXPECT_EQ(TextWriteTrace::writeCount(), writes + 1);
             EXPECT_EQ(writeLines().back(),
