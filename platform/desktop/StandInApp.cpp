@@ -307,6 +307,21 @@ bool StandInApp::hasWindowAt(Point location) const {
     return false;
 }
 
+std::vector<WindowInfo> StandInApp::windowInfos() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    std::vector<WindowInfo> out;
+    for (const auto& child : root_->children()) {
+        if (child->role() != "AXWindow" || !child->frame()) {
+            continue;
+        }
+        auto title = child->read("AXTitle");
+        const std::string* name = title ? title->get<std::string>() : nullptr;
+        out.push_back(WindowInfo{static_cast<int>(10000 + child->identity()), pid_,
+                                 spec_.localizedName.value_or(""), name ? *name : "", *child->frame(), 0});
+    }
+    return out;
+}
+
 void StandInApp::handleMouseDown(Point location) {
     std::lock_guard lock(desktop_.modelMutex());
     auto node = fieldAt(location);

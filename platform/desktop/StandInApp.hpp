@@ -4,6 +4,7 @@
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/RunningApplication.hpp"
 #include "platform/desktop/TextField.hpp"
+#include "platform/desktop/WindowInfo.hpp"
 
 #include <functional>
 #include <map>
@@ -73,6 +74,7 @@ public:
     void handleKeyEvent(const Event& event, std::function<void()> done);
     void handleMouseDown(Point location);
     bool hasWindowAt(Point location) const;
+    std::vector<WindowInfo> windowInfos() const;
     void setActive(bool active);
 
 private:

@@ -230,21 +230,45 @@ std::shared_ptr<AXApplicationNode> Workspace::accessibilityRoot(int pid) const {
 
 namespace marlet::platform {
 
-std::optional<int> Workspace::appAt(Point location) const {
-    std::lock_guard lock(desktop_.modelMutex());
+std::vector<const Workspace::Entry*> Workspace::frontToBack() const {
     std::vector<const Entry*> order;
-    if (const Entry* front = frontmost_ ? find(*frontmost_) : nullptr) {
+    const Entry* front = frontmost_ ? find(*frontmost_) : nullptr;
+    if (front) {
         order.push_back(front);
     }
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        order.push_back(&*it);
+        if (&*it != front) {
+            order.push_back(&*it);
+        }
     }
-    for (const Entry* entry : order) {
-        if (entry->app && entry->app->hasWindowAt(location)) {
+    return order;
+}
+
+std::optional<int> Workspace::appAt(Point location) const {
+    // This process's panels float above everything; its other windows take their application's place.
+    auto own = desktop_.windows().windowAt(location);
+    if (own && own->level() > WindowLevel::normal) {
+        return ::getpid();
+    }
+    std::lock_guard lock(desktop_.modelMutex());
+    for (const Entry* entry : frontToBack()) {
+        if (entry->app ? entry->app->hasWindowAt(location) : own != nullptr) {
             return entry->record.pid;
         }
     }
     return std::nullopt;
+}
+
+std::vector<WindowInfo> Workspace::otherWindows() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    std::vector<WindowInfo> out;
+    for (const Entry* entry : frontToBack()) {
+        if (entry->app) {
+            auto windows = entry->app->windowInfos();
+            out.insert(out.end(), windows.begin(), windows.end());
+        }
+    }
+    return out;
 }
 
 } // namespace marlet::platform

@@ -86,6 +86,8 @@ public:
     std::shared_ptr<AXApplicationNode> accessibilityRoot(int pid) const;
     // The application whose window is under a point (event coordinates): the frontmost one first.
     std::optional<int> appAt(Point location) const;
+    // Other applications' windows, the frontmost application's first.
+    std::vector<WindowInfo> otherWindows() const;
 
 private:
     struct Entry {
@@ -96,6 +98,7 @@ private:
     Entry* find(int pid);
     const Entry* find(int pid) const;
     void activateLocked(int pid, std::vector<WorkspaceNotification>& notes);
+    std::vector<const Entry*> frontToBack() const;
 
     Desktop& desktop_;
     std::vector<Entry> entries_; // guarded by the model lock
