@@ -1,0 +1,147 @@
+#pragma once
+
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/Json.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/runtime/Date.hpp"
+
+#include <concepts>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace marlet::platform {
+
+class DefaultsStore;
+struct DefaultsDomain;
+
+struct DefaultsError {
+    enum class Kind {
+        invalidDomain, // a domain name that cannot name a file
+        readOnly,      // a write through another application's domain
+        invalidValue,  // a number that is not finite, text that is not UTF-8, or nesting too deep
+        unreadable,    // the domain's file exists but cannot be read; nothing is written over it
+        corrupt,       // the file was not a defaults domain; it was renamed to `setAside`
+        writeFailed,   // the value holds in this process but could not be saved
+    };
+
+    Kind kind;
+    std::string domain;
+    std::optional<FileError> file;
+    std::optional<JsonError> json;
+    std::filesystem::path setAside;
+
+    std::string message() const;
+};
+
+// The user defaults: typed settings in named domains, one JSON file per domain under
+// "~/Library/Preferences", replaced atomically on every change. A read of a writable domain that
+// finds nothing falls back to the global domain. Reading a value as another type gives nothing,
+// except that integers and doubles read as each other when the value is exact.
+class Defaults {
+public:
+    struct Data {
+        std::string bytes;
+        bool operator==(const Data&) const = default;
+    };
+    class Value;
+    using Array = std::vector<Value>;
+    using Dictionary = std::map<std::string, Value, std::less<>>;
+
+    class Value {
+    public:
+        enum class Type { boolean, integer, real, string, data, date, array, dictionary };
+
+        Value(bool value) : storage_(value) {}
+        template <std::integral T>
+        requires(!std::same_as<T, bool>) Value(T value) : storage_(static_cast<std::int64_t>(value)) {}
+        Value(double value) : storage_(value) {}
+        Value(std::string value) : storage_(std::move(value)) {}
+        Value(std::string_view value) : storage_(std::string(value)) {}
+        Value(const char* value) : storage_(std::string(value)) {}
+        Value(Data value) : storage_(std::move(value)) {}
+        Value(Date value) : storage_(value) {}
+        Value(Array value) : storage_(std::move(value)) {}
+        Value(Dictionary value) : storage_(std::move(value)) {}
+
+        Type type() const { return static_cast<Type>(storage_.index()); }
+        std::optional<bool> asBool() const;
+        std::optional<std::int64_t> asInt() const;
+        std::optional<double> asDouble() const;
+        const std::string* asString() const { return std::get_if<std::string>(&storage_); }
+        const Data* asData() const { return std::get_if<Data>(&storage_); }
+        std::optional<Date> asDate() const;
+        const Array* asArray() const { return std::get_if<Array>(&storage_); }
+        const Dictionary* asDictionary() const { return std::get_if<Dictionary>(&storage_); }
+
+        bool operator==(const Value& other) const;
+
+    private:
+        std::variant<bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary> storage_;
+    };
+
+    static constexpr std::string_view globalDomain = ".GlobalPreferences";
+    // Posted on the default notification center after a write changed a key; userInfo holds
+    // "domain" and "key".
+    static constexpr std::string_view didChangeNotification = "MarletDefaultsDidChange";
+
+    // The domain of the running bundle's identifier (the executable's name outside a bundle).
+    static Defaults& standard();
+    // A writable domain by name, with the global domain behind it.
+    static std::expected<Defaults, DefaultsError> suite(std::string_view domain);
+    // Another application's domain, read only and without the global domain; it is read again
+    // whenever its file changed.
+    static std::expected<Defaults, DefaultsError> foreign(std::string_view domain);
+
+    const std::string& domain() const;
+    bool isReadOnly() const { return readOnly_; }
+
+    std::optional<Value> object(std::string_view key) const;
+    std::optional<bool> boolValue(std::string_view key) const;
+    std::optional<std::int64_t> integer(std::string_view key) const;
+    std::optional<double> doubleValue(std::string_view key) const;
+    std::optional<std::string> string(std::string_view key) const;
+    std::optional<Data> data(std::string_view key) const;
+    std::optional<Date> date(std::string_view key) const;
+    std::optional<Array> array(std::string_view key) const;
+    std::optional<Dictionary> dictionary(std::string_view key) const;
+    // An array whose elements are all strings.
+    std::optional<std::vector<std::string>> stringArray(std::string_view key) const;
+
+    std::expected<void, DefaultsError> set(std::string_view key, Value value);
+    std::expected<void, DefaultsError> remove(std::string_view key);
+
+    // One domain's own keys, without the global domain. A domain without a file is empty; one
+    // that cannot be read, or whose file was found corrupt and not written since, is an error.
+    std::expected<Dictionary, DefaultsError> persistentDomain(std::string_view name) const;
+    // Replaces a domain's keys as one write.
+    std::expected<void, DefaultsError> setPersistentDomain(std::string_view name, Dictionary values);
+
+    // Calls `handler` after a change of `key` as this domain sees it (the global domain included),
+    // on the writing thread or on `queue`.
+    [[nodiscard]] NotificationCenter::Token observe(std::string key, std::function<void()> handler,
+                                                    DispatchQueue* queue = nullptr) const;
+
+private:
+    Defaults(DefaultsStore& store, std::shared_ptr<DefaultsDomain> domain, bool readOnly);
+    static std::expected<Defaults, DefaultsError> make(std::string_view domain, bool readOnly);
+
+    template <class Convert>
+    auto lookup(std::string_view key, Convert convert) const
+        -> decltype(convert(std::declval<const Value&>()));
+
+    DefaultsStore* store_;
+    std::shared_ptr<DefaultsDomain> domain_;
+    std::shared_ptr<DefaultsDomain> global_; // null for read-only domains and the global domain itself
+    bool readOnly_;
+};
+
+} // namespace marlet::platform

@@ -1,0 +1,306 @@
+#include "platform/foundation/DefaultsStore.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+#include <cmath>
+#include <sys/stat.h>
+
+namespace marlet::platform {
+namespace fs = std::filesystem;
+using Value = Defaults::Value;
+using Dictionary = Defaults::Dictionary;
+
+namespace {
+
+// Data and dates are tagged objects; a dictionary that would look like one is wrapped in "$dict".
+constexpr std::string_view dateTag = "$date";
+constexpr std::string_view dictionaryTag = "$dict";
+
+bool looksTagged(const Json& object) {
+    if (!object.is_object() || object.size() != 1) {
+        return false;
+    }
+    const std::string& key = object.begin().key();
+    return key == "$data" || key == dateTag || key == dictionaryTag;
+}
+
+Json encode(const Value& value);
+
+Json encodeMembers(const Dictionary& dictionary) {
+    Json object = Json::object();
+    for (const auto& [key, member] : dictionary) {
+        object[key] = encode(member);
+    }
+    return object;
+}
+
+Json encode(const Value& value) {
+    switch (value.type()) {
+    case Value::Type::boolean:
+        return *value.asBool();
+    case Value::Type::integer:
+        return *value.asInt();
+    case Value::Type::real:
+        return *value.asDouble();
+    case Value::Type::string:
+        return *value.asString();
+    case Value::Type::data:
+        return jsonFromBytes(value.asData()->bytes);
+    case Value::Type::date:
+        return Json{{dateTag, value.asDate()->sinceReference}};
+    case Value::Type::array: {
+        Json array = Json::array();
+        for (const auto& element : *value.asArray()) {
+            array.push_back(encode(element));
+        }
+        return array;
+    }
+    case Value::Type::dictionary: {
+        Json object = encodeMembers(*value.asDictionary());
+        return looksTagged(object) ? Json{{dictionaryTag, std::move(object)}} : object;
+    }
+    }
+    return nullptr;
+}
+
+std::optional<Value> decode(const Json& json);
+
+std::optional<Dictionary> decodeMembers(const Json& object) {
+    Dictionary dictionary;
+    for (const auto& [key, member] : object.items()) {
+        auto value = decode(member);
+        if (!value) {
+            return std::nullopt;
+        }
+        dictionary.emplace(key, std::move(*value));
+    }
+    return dictionary;
+}
+
+std::optional<Value> decodeTagged(const Json& object) {
+    auto member = object.begin();
+    const std::string& key = member.key();
+    const Json& inner = member.value();
+    if (key == dictionaryTag) {
+        return inner.is_object() ? decodeMembers(inner) : std::nullopt;
+    }
+    if (key == dateTag) {
+        if (!inner.is_number() || !std::isfinite(inner.get<double>())) {
+            return std::nullopt;
+        }
+        return Value(Date{inner.get<double>()});
+    }
+    auto bytes = bytesFromJson(object);
+    return bytes ? std::optional<Value>(Defaults::Data{std::move(*bytes)}) : std::nullopt;
+}
+
+std::optional<Value> decode(const Json& json) {
+    switch (json.type()) {
+    case Json::value_t::boolean:
+        return Value(json.get<bool>());
+    case Json::value_t::number_integer:
+        return Value(json.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+        if (json.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+            return std::nullopt;
+        }
+        return Value(json.get<std::int64_t>());
+    case Json::value_t::number_float:
+        if (!std::isfinite(json.get<double>())) {
+            return std::nullopt;
+        }
+        return Value(json.get<double>());
+    case Json::value_t::string:
+        return Value(json.get<std::string>());
+    case Json::value_t::array: {
+        Defaults::Array array;
+        for (const auto& element : json) {
+            auto value = decode(element);
+            if (!value) {
+                return std::nullopt;
+            }
+            array.push_back(std::move(*value));
+        }
+        return Value(std::move(array));
+    }
+    case Json::value_t::object:
+        if (looksTagged(json)) {
+            return decodeTagged(json);
+        }
+        if (auto members = decodeMembers(json)) {
+            return Value(std::move(*members));
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isValidDomainName(std::string_view name) {
+    return !name.empty() && name.size() <= 200 && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+DefaultsError failureOf(DefaultsError::Kind kind, const DefaultsDomain& domain) {
+    return DefaultsError{kind, domain.name, std::nullopt, std::nullopt, {}};
+}
+
+bool corruptInPlace(const DefaultsDomain& domain) {
+    return domain.failure && domain.failure->kind == DefaultsError::Kind::corrupt &&
+           domain.failure->setAside.empty();
+}
+
+} // namespace
+
+FileIdentity FileIdentity::of(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size,
+                        static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
+                        true};
+}
+
+DefaultsStore::DefaultsStore() : folder_(Files::home() / "Library" / "Preferences") {}
+
+DefaultsStore& DefaultsStore::current() {
+    return Platform::current().shared<DefaultsStore>();
+}
+
+std::expected<std::shared_ptr<DefaultsDomain>, DefaultsError> DefaultsStore::domain(std::string_view name) {
+    if (!isValidDomainName(name)) {
+        return std::unexpected(
+            DefaultsError{DefaultsError::Kind::invalidDomain, std::string(name), {}, {}, {}});
+    }
+    std::lock_guard lock(mutex_);
+    auto it = domains_.find(name);
+    if (it == domains_.end()) {
+        auto file = folder_ / (std::string(name) + ".json");
+        it = domains_.emplace(std::string(name), std::make_shared<DefaultsDomain>(std::string(name), file))
+                 .first;
+    }
+    return it->second;
+}
+
+void DefaultsStore::ensureLoaded(DefaultsDomain& domain, bool mayMoveFile) {
+    std::unique_lock lock(domain.mutex);
+    if (!domain.loaded && !domain.failure) {
+        loadLocked(domain, mayMoveFile);
+    }
+}
+
+void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
+    domain.identity = FileIdentity::of(domain.file);
+    auto text = Files::read(domain.file);
+    if (!text && !text.error().isNotFound()) {
+        domain.loaded = false;
+        domain.failure = failureOf(DefaultsError::Kind::unreadable, domain);
+        domain.failure->file = text.error();
+        return;
+    }
+    std::optional<Dictionary> values = Dictionary{};
+    std::optional<JsonError> syntax;
+    if (text) {
+        auto json = parseJson(*text);
+        if (!json) {
+            syntax = json.error();
+        }
+        values = json && json->is_object() ? decodeMembers(*json) : std::nullopt;
+    }
+    if (values) {
+        domain.values = std::move(*values);
+        domain.loaded = true;
+        if (domain.failure && domain.failure->kind != DefaultsError::Kind::corrupt) {
+            domain.failure.reset();
+        }
+        return;
+    }
+    // Not a domain we wrote: keep the file, under a name of its own, and start empty.
+    DefaultsError corrupt = failureOf(DefaultsError::Kind::corrupt, domain);
+    corrupt.json = syntax;
+    domain.values.clear();
+    domain.loaded = true;
+    if (mayMoveFile) {
+        auto aside = Files::setAside(domain.file);
+        if (!aside) {
+            domain.loaded = false;
+            domain.failure = failureOf(DefaultsError::Kind::unreadable, domain);
+            domain.failure->file = aside.error();
+            return;
+        }
+        corrupt.setAside = *aside;
+        domain.identity = {};
+    }
+    domain.failure = std::move(corrupt);
+}
+
+void DefaultsStore::refreshIfChanged(DefaultsDomain& domain) {
+    FileIdentity onDisk = FileIdentity::of(domain.file);
+    {
+        std::shared_lock lock(domain.mutex);
+        if (domain.loaded && domain.identity == onDisk) {
+            return;
+        }
+    }
+    std::unique_lock lock(domain.mutex);
+    if (!domain.loaded || domain.identity != onDisk) {
+        loadLocked(domain, false);
+    }
+}
+
+std::expected<Dictionary, DefaultsError> DefaultsStore::snapshot(DefaultsDomain& domain) {
+    std::unique_lock lock(domain.mutex);
+    if (!domain.loaded) {
+        loadLocked(domain, true);
+    }
+    if (domain.failure) {
+        return std::unexpected(*domain.failure);
+    }
+    return domain.values;
+}
+
+std::expected<void, DefaultsError> DefaultsStore::write(DefaultsDomain& domain, const Change& change) {
+    std::vector<std::string> changed;
+    std::expected<void, DefaultsError> result;
+    {
+        std::lock_guard order(domain.writeMutex);
+        std::string text;
+        {
+            std::unique_lock lock(domain.mutex);
+            // Another process may have written the file since: start from what it holds.
+            if (!domain.loaded || domain.identity != FileIdentity::of(domain.file) ||
+                corruptInPlace(domain)) {
+                loadLocked(domain, true);
+            }
+            if (!domain.loaded) {
+                return std::unexpected(*domain.failure);
+            }
+            changed = change(domain.values);
+            if (changed.empty()) {
+                return {};
+            }
+            Json object = encodeMembers(domain.values);
+            text = dumpJson(object, 2);
+        }
+        auto saved = Files::createPrivateFolder(folder_);
+        if (saved) {
+            saved = Files::writeAtomically(domain.file, text);
+        }
+        std::unique_lock lock(domain.mutex);
+        if (saved) {
+            domain.identity = FileIdentity::of(domain.file);
+            domain.failure.reset();
+        } else {
+            result = std::unexpected(failureOf(DefaultsError::Kind::writeFailed, domain));
+            result.error().file = saved.error();
+        }
+    }
+    auto& center = NotificationCenter::defaultCenter();
+    for (const auto& key : changed) {
+        center.post(Defaults::didChangeNotification, this, Json{{"domain", domain.name}, {"key", key}});
+    }
+    return result;
+}
+
+} // namespace marlet::platform

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/foundation/Defaults.hpp"
+
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <sys/types.h>
+
+namespace marlet::platform {
+
+// Which version of a domain's file the memory holds: another process's write changes it.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedNanoseconds = 0;
+    bool exists = false;
+
+    bool operator==(const FileIdentity&) const = default;
+    static FileIdentity of(const std::filesystem::path& path);
+};
+
+// One domain's keys in memory, loaded from its file on first use.
+struct DefaultsDomain {
+    DefaultsDomain(std::string name, std::filesystem::path file)
+        : name(std::move(name)), file(std::move(file)) {}
+
+    const std::string name;
+    const std::filesystem::path file;
+
+    mutable std::shared_mutex mutex; // guards everything below
+    Defaults::Dictionary values;
+    bool loaded = false;
+    std::optional<DefaultsError> failure; // a corrupt file stays reported until the domain is written
+    FileIdentity identity;                // of the file the values came from or went to
+
+    std::mutex writeMutex; // keeps writes of the domain's file in order
+};
+
+// The domains of the process, shared by every Defaults of the same domain.
+class DefaultsStore {
+public:
+    DefaultsStore(); // the preferences folder of the platform's home
+    explicit DefaultsStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    static DefaultsStore& current();
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::expected<std::shared_ptr<DefaultsDomain>, DefaultsError> domain(std::string_view name);
+
+    // Calls `convert` with the domain's value for `key` under its read lock; absent when the key is
+    // not there (or the domain cannot be read). A reader that may not move a corrupt file aside
+    // (another application's domain) leaves it in place.
+    template <class Convert>
+    auto find(DefaultsDomain& domain, std::string_view key, Convert convert, bool mayMoveFile = true)
+        -> std::optional<decltype(convert(std::declval<const Defaults::Value&>()))> {
+        std::shared_lock lock(domain.mutex);
+        if (!domain.loaded) {
+            lock.unlock();
+            ensureLoaded(domain, mayMoveFile);
+            lock.lock();
+        }
+        auto it = domain.values.find(key);
+        if (it == domain.values.end()) {
+            return std::nullopt;
+        }
+        return convert(it->second);
+    }
+    // Loads the domain again when its file changed since it was read.
+    void refreshIfChanged(DefaultsDomain& domain);
+    std::expected<Defaults::Dictionary, DefaultsError> snapshot(DefaultsDomain& domain);
+
+    // Applies `change` and saves the domain; `change` returns the keys whose value it changed.
+    // Observers hear of each changed key once the file is written.
+    using Change = std::function<std::vector<std::string>(Defaults::Dictionary&)>;
+    std::expected<void, DefaultsError> write(DefaultsDomain& domain, const Change& change);
+
+private:
+    // Loads a domain not yet read; after a failure only writes and whole-domain reads try again.
+    void ensureLoaded(DefaultsDomain& domain, bool mayMoveFile);
+    // Reads the file into the domain; the caller holds the domain's lock exclusively.
+    void loadLocked(DefaultsDomain& domain, bool mayMoveFile);
+
+    const std::filesystem::path folder_;
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<DefaultsDomain>, std::less<>> domains_;
+};
+
+} // namespace marlet::platform

@@ -1,0 +1,340 @@
+#include "platform/foundation/Files.hpp"
+
+#include "platform/foundation/Environment.hpp"
+#include "platform/runtime/Platform.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace marlet::platform {
+namespace fs = std::filesystem;
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now so that a failing close is seen (it can report a lost write).
+    int close() {
+        int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+std::unexpected<FileError> failure(std::string operation, const fs::path& path, int code = errno) {
+    return std::unexpected(FileError{code, path, std::move(operation)});
+}
+
+FileResult<void> writeAll(int fd, std::string_view contents, const fs::path& path) {
+    while (!contents.empty()) {
+        ssize_t n = ::write(fd, contents.data(), contents.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return failure("write", path);
+        }
+        contents.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+FileResult<std::string> readAll(int fd, std::size_t sizeHint, const fs::path& path) {
+    std::string out;
+    out.reserve(sizeHint);
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return failure("read", path);
+        }
+        if (n == 0) {
+            return out;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+FileResult<void> syncFolder(const fs::path& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return failure("open", folder);
+    }
+    if (::fsync(fd.get()) != 0) {
+        return failure("fsync", folder);
+    }
+    return {};
+}
+
+fs::path temporarySibling(const fs::path& path) {
+    static std::atomic<unsigned> counter = 0;
+    std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter.fetch_add(1));
+    return path.parent_path() / name;
+}
+
+fs::path folderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+} // namespace
+
+std::string FileError::message() const {
+    return operation + " " + path.string() + ": " + std::strerror(code);
+}
+
+FileResult<void> Files::writeAtomically(const fs::path& path, std::string_view contents, unsigned mode) {
+    fs::path temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = temporarySibling(path);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFileMode);
+        if (fd < 0 && errno != EEXIST) {
+            return failure("open", temporary);
+        }
+    }
+    if (fd < 0) {
+        return failure("open", temporary);
+    }
+    Descriptor file(fd);
+    auto written = [&]() -> FileResult<void> {
+        if (auto ok = writeAll(file.get(), contents, temporary); !ok) {
+            return ok;
+        }
+        if (::fchmod(file.get(), mode) != 0) {
+            return failure("chmod", temporary);
+        }
+        if (::fsync(file.get()) != 0) {
+            return failure("fsync", temporary);
+        }
+        if (file.close() != 0) {
+            return failure("close", temporary);
+        }
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            return failure("rename", path);
+        }
+        return {};
+    }();
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return written;
+    }
+    return syncFolder(folderOf(path));
+}
+
+FileResult<void> Files::createPrivate(const fs::path& path, std::string_view contents) {
+    Descriptor file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFileMode));
+    if (!file.valid()) {
+        return failure("create", path);
+    }
+    auto written = writeAll(file.get(), contents, path);
+    if (written && file.close() != 0) {
+        written = failure("close", path);
+    }
+    if (!written) {
+        ::unlink(path.c_str());
+    }
+    return written;
+}
+
+FileResult<void> Files::createPrivateFolder(const fs::path& path, ExistingFolder existing) {
+    if (::mkdir(path.c_str(), privateFolderMode) == 0) {
+        return {};
+    }
+    int code = errno;
+    if (code == ENOENT && path.has_parent_path() && path.parent_path() != path) {
+        if (auto parent = createPrivateFolder(path.parent_path()); !parent) {
+            return parent;
+        }
+        if (::mkdir(path.c_str(), privateFolderMode) == 0) {
+            return {};
+        }
+        code = errno;
+    }
+    if (code != EEXIST) {
+        return failure("mkdir", path, code);
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return failure("stat", path);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return failure("mkdir", path, ENOTDIR);
+    }
+    if (existing == ExistingFolder::tightenMode && (info.st_mode & 07777) != privateFolderMode &&
+        ::chmod(path.c_str(), privateFolderMode) != 0) {
+        return failure("chmod", path);
+    }
+    return {};
+}
+
+FileResult<std::string> Files::read(const fs::path& path) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        return failure("open", path);
+    }
+    struct stat info {};
+    std::size_t hint =
+        ::fstat(file.get(), &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    return readAll(file.get(), hint, path);
+}
+
+FileResult<std::string> Files::readTail(const fs::path& path, std::size_t maxBytes) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        return failure("open", path);
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        return failure("stat", path);
+    }
+    auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    std::size_t start = size > maxBytes ? size - maxBytes : 0;
+    if (::lseek(file.get(), static_cast<off_t>(start), SEEK_SET) < 0) {
+        return failure("seek", path);
+    }
+    auto tail = readAll(file.get(), size - start, path);
+    // A file that grew meanwhile still gives at most the asked length: its newest bytes.
+    if (tail && tail->size() > maxBytes) {
+        tail->erase(0, tail->size() - maxBytes);
+    }
+    return tail;
+}
+
+FileResult<void> Files::append(const fs::path& path, std::string_view contents) {
+    Descriptor file(
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, privateFileMode));
+    if (!file.valid()) {
+        return failure("open", path);
+    }
+    auto written = writeAll(file.get(), contents, path);
+    if (written && file.close() != 0) {
+        return failure("close", path);
+    }
+    return written;
+}
+
+FileResult<void> Files::remove(const fs::path& path) {
+    if (::unlink(path.c_str()) == 0) {
+        return {};
+    }
+    if (errno != EISDIR && errno != EPERM) {
+        return failure("remove", path);
+    }
+    if (::rmdir(path.c_str()) != 0) {
+        return failure("remove", path);
+    }
+    return {};
+}
+
+FileResult<void> Files::rename(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return failure("rename", from);
+    }
+    return {};
+}
+
+FileResult<fs::path> Files::setAside(const fs::path& path) {
+    for (int n = 1;; ++n) {
+        fs::path aside = path;
+        aside.replace_filename(path.stem().string() + ".corrupt-" + std::to_string(n) +
+                               path.extension().string());
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            return aside;
+        }
+        if (errno != EEXIST) {
+            return failure("rename", path);
+        }
+    }
+}
+
+bool Files::exists(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool Files::isDirectory(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+FileResult<std::vector<std::string>> Files::list(const fs::path& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        return failure("list", folder);
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    int code = errno;
+    ::closedir(dir);
+    if (code != 0) {
+        return failure("list", folder, code);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FileResult<std::uint64_t> Files::freeSpace(const fs::path& path) {
+    struct statvfs info {};
+    if (::statvfs(path.c_str(), &info) != 0) {
+        return failure("statvfs", path);
+    }
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+fs::path Files::temporaryDirectory() {
+    if (auto folder = Environment::current().value("TMPDIR"); folder && !folder->empty()) {
+        return fs::path(*folder).lexically_normal();
+    }
+    return "/tmp";
+}
+
+fs::path Files::home() {
+    if (Platform::exists()) {
+        if (auto home = Environment::current().value("HOME"); home && !home->empty()) {
+            return *home;
+        }
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        return home;
+    }
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir) {
+        return found->pw_dir;
+    }
+    return "/";
+}
+
+} // namespace marlet::platform

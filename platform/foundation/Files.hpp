@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet::platform {
+
+// A failed file operation: the system's error number, the path it concerned and what was tried.
+struct FileError {
+    int code = 0;
+    std::filesystem::path path;
+    std::string operation;
+
+    bool isNotFound() const { return code == ENOENT; }
+    // "<operation> <path>: <system text>"
+    std::string message() const;
+};
+
+template <class T> using FileResult = std::expected<T, FileError>;
+
+// The file operations of the app. Private files are made 0600 and never through a link; private
+// folders are 0700; state files are replaced atomically.
+class Files {
+public:
+    static constexpr unsigned privateFileMode = 0600;
+    static constexpr unsigned privateFolderMode = 0700;
+
+    enum class ExistingFolder { keepMode, tightenMode };
+
+    // Replaces `path` as one step: a temporary file in the same folder is written, flushed to disk
+    // and renamed over it, then the folder is flushed. Readers see the old or the new contents.
+    static FileResult<void> writeAtomically(const std::filesystem::path& path, std::string_view contents,
+                                            unsigned mode = privateFileMode);
+    // Makes a new private file; fails with EEXIST when anything (a link too) is at `path`.
+    static FileResult<void> createPrivate(const std::filesystem::path& path, std::string_view contents);
+    // Makes the folder and its missing parents with mode 0700. An existing folder keeps its mode
+    // unless asked to tighten it.
+    static FileResult<void> createPrivateFolder(const std::filesystem::path& path,
+                                                ExistingFolder existing = ExistingFolder::keepMode);
+
+    static FileResult<std::string> read(const std::filesystem::path& path);
+    // The last `maxBytes` bytes (the whole file when it is shorter).
+    static FileResult<std::string> readTail(const std::filesystem::path& path, std::size_t maxBytes);
+    // Appends to the file, making it private when it is missing.
+    static FileResult<void> append(const std::filesystem::path& path, std::string_view contents);
+    // Removes a file, a link or an empty folder.
+    static FileResult<void> remove(const std::filesystem::path& path);
+    static FileResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Moves a file that could not be used out of the way, keeping it: "<stem>.corrupt-<n><ext>" in
+    // the same folder, with the first n that names nothing yet. Returns the new path.
+    static FileResult<std::filesystem::path> setAside(const std::filesystem::path& path);
+
+    // Whether anything, a dangling link included, is at `path`.
+    static bool exists(const std::filesystem::path& path);
+    // Whether `path` is a folder or a link to one.
+    static bool isDirectory(const std::filesystem::path& path);
+    // Entry names of a folder, sorted.
+    static FileResult<std::vector<std::string>> list(const std::filesystem::path& folder);
+    // Bytes an ordinary user may still write on the volume that holds `path`.
+    static FileResult<std::uint64_t> freeSpace(const std::filesystem::path& path);
+
+    // The home folder: HOME of the platform's environment, else the user database's entry.
+    static std::filesystem::path home();
+    // The per-user temporary folder: TMPDIR of the platform's environment, else "/tmp".
+    static std::filesystem::path temporaryDirectory();
+};
+
+} // namespace marlet::platform

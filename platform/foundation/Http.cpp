@@ -1,0 +1,509 @@
+#include "platform/foundation/Http.hpp"
+
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/runtime/Thread.hpp"
+
+#include <atomic>
+#include <charconv>
+#include <curl/curl.h>
+#include <map>
+#include <strings.h>
+
+namespace marlet::platform {
+namespace {
+
+constexpr long maxRedirects = 16;
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string_view trim(std::string_view text) {
+    constexpr std::string_view blank = " \t\r\n";
+    auto first = text.find_first_not_of(blank);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(blank) - first + 1);
+}
+
+Http::Error::Code codeFor(CURLcode result) {
+    using Code = Http::Error::Code;
+    switch (result) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return Code::badURL;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return Code::cannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+        return Code::connectionRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return Code::timedOut;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return Code::connectionLost;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return Code::badResponse;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return Code::tooManyRedirects;
+    default:
+        return Code::transport;
+    }
+}
+
+// Whether `url` parses as an absolute http or https address.
+bool isHttpURL(const std::string& url) {
+    CURLU* parsed = curl_url();
+    char* scheme = nullptr;
+    bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+              curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+              (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0);
+    curl_free(scheme);
+    curl_url_cleanup(parsed);
+    return ok;
+}
+
+} // namespace
+
+std::optional<std::string> Http::Response::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// The curl multi handle and the thread that drives it. Transfers join and leave through lists the
+// thread takes at each turn; curl_multi_wakeup ends its wait.
+class Http::Engine {
+public:
+    Engine();
+    ~Engine();
+
+    void add(std::shared_ptr<Transfer> transfer);
+    // Takes a transfer that ended early (cancelled, timed out) off the wire.
+    void retire(std::shared_ptr<Transfer> transfer);
+
+private:
+    void run();
+    void takeChanges();
+    void collectFinished();
+
+    CURLM* multi_;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Transfer>> added_;
+    std::vector<std::shared_ptr<Transfer>> retired_;
+    std::map<CURL*, std::shared_ptr<Transfer>> active_; // the engine thread's alone
+    std::atomic<bool> stopping_ = false;
+    std::unique_ptr<Thread> thread_;
+};
+
+// One exchange: its curl handle, what has come back so far, and the one-time ending.
+class Http::Transfer : public Http::Task, public std::enable_shared_from_this<Transfer> {
+public:
+    Transfer(Request request, DispatchQueue& queue, Completion completion)
+        : request_(std::move(request)), queue_(queue), completion_(std::move(completion)) {}
+    Transfer(Request request, DispatchQueue& queue, StreamHandlers handlers)
+        : request_(std::move(request)), queue_(queue), handlers_(std::move(handlers)) {}
+    ~Transfer() override {
+        if (easy_) {
+            curl_easy_cleanup(easy_);
+        }
+        curl_slist_free_all(headerList_);
+        curl_slist_free_all(connectToList_);
+    }
+
+    // Makes the curl handle; an error when the request cannot go out.
+    std::optional<Error> prepare(const std::vector<std::string>& connectTo);
+    void start(Engine& engine);
+
+    void cancel() override { endEarly(Error{Error::Code::cancelled, "cancelled"}); }
+    void endEarly(Error error);
+    bool hasEnded() {
+        std::lock_guard lock(mutex_);
+        return finished_;
+    }
+    // On the engine thread, when curl is done with it.
+    void completed(CURLcode result);
+    // The engine goes: ends without a word.
+    void abandon();
+    CURL* easy() const { return easy_; }
+
+private:
+    static size_t onHeader(char* bytes, size_t size, size_t count, void* self);
+    static size_t onBody(char* bytes, size_t size, size_t count, void* self);
+
+    void watchIdle(double delay);
+    // Ends the exchange once, with `mutex_` held; false when it had already ended.
+    bool finishLocked(std::expected<void, Error> outcome);
+    void deliverHeadLocked();
+    void post(std::function<void()> block) { queue_.async(std::move(block)); }
+
+    const Request request_;
+    DispatchQueue& queue_;
+    const Completion completion_;   // set when the answer is collected
+    const StreamHandlers handlers_; // set when it is streamed
+    CURL* easy_ = nullptr;
+    curl_slist* headerList_ = nullptr;
+    curl_slist* connectToList_ = nullptr;
+    char errorText_[CURL_ERROR_SIZE] = {};
+
+    std::mutex mutex_;
+    Engine* engine_ = nullptr; // none once ended
+    bool finished_ = false;
+    bool headDelivered_ = false;
+    Response response_;
+    double lastActivity_ = 0;
+    std::shared_ptr<WorkItem> timeout_;
+    std::shared_ptr<WorkItem> idle_;
+};
+
+std::optional<Http::Error> Http::Transfer::prepare(const std::vector<std::string>& connectTo) {
+    if (!isHttpURL(request_.url)) {
+        return Error{Error::Code::badURL, "not an http(s) address: " + request_.url};
+    }
+    easy_ = curl_easy_init();
+    if (!easy_) {
+        return Error{Error::Code::transport, "could not make a transfer"};
+    }
+    curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, request_.followRedirects ? 1L : 0L);
+    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, maxRedirects);
+    if (request_.connectTimeout) {
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(*request_.connectTimeout * 1000));
+    }
+    if (request_.method == "HEAD") {
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+    } else if (request_.method != "GET" || !request_.body.empty()) {
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.data());
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+        if (request_.method != "POST") {
+            curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
+        }
+    }
+    for (const auto& [name, value] : request_.headers) {
+        headerList_ = curl_slist_append(headerList_, (name + ": " + value).c_str());
+    }
+    headerList_ = curl_slist_append(headerList_, "Expect:"); // no 100-continue round trip
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+    for (const auto& rule : connectTo) {
+        connectToList_ = curl_slist_append(connectToList_, rule.c_str());
+    }
+    curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectToList_);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    return std::nullopt;
+}
+
+void Http::Transfer::start(Engine& engine) {
+    {
+        std::lock_guard lock(mutex_);
+        engine_ = &engine;
+        lastActivity_ = Clock::active().uptime();
+        std::weak_ptr<Transfer> weak = shared_from_this();
+        timeout_ = WorkItem::make([weak] {
+            if (auto self = weak.lock()) {
+                self->endEarly(Error{Error::Code::timedOut, "the request timed out"});
+            }
+        });
+        DispatchQueue::global().asyncAfter(request_.timeout, timeout_);
+    }
+    if (request_.idleTimeout) {
+        watchIdle(*request_.idleTimeout);
+    }
+    engine.add(shared_from_this());
+}
+
+void Http::Transfer::watchIdle(double delay) {
+    std::weak_ptr<Transfer> weak = shared_from_this();
+    auto item = WorkItem::make([weak] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        double quietFor;
+        {
+            std::lock_guard lock(self->mutex_);
+            quietFor = Clock::active().uptime() - self->lastActivity_;
+        }
+        double limit = *self->request_.idleTimeout;
+        if (quietFor >= limit) {
+            self->endEarly(Error{Error::Code::timedOut, "no data arrived in time"});
+        } else {
+            self->watchIdle(limit - quietFor);
+        }
+    });
+    {
+        std::lock_guard lock(mutex_);
+        if (finished_) {
+            return;
+        }
+        idle_ = item;
+    }
+    DispatchQueue::global().asyncAfter(delay, item);
+}
+
+size_t Http::Transfer::onHeader(char* bytes, size_t size, size_t count, void* self) {
+    auto& transfer = *static_cast<Transfer*>(self);
+    std::string_view line(bytes, size * count);
+    std::lock_guard lock(transfer.mutex_);
+    if (transfer.finished_) {
+        return 0; // ends the transfer
+    }
+    transfer.lastActivity_ = Clock::active().uptime();
+    Response& response = transfer.response_;
+    if (line.starts_with("HTTP/")) {
+        // Each answer on the way (a redirect) starts afresh; the last one counts.
+        response.headers.clear();
+        response.status = 0;
+        auto space = line.find(' ');
+        if (space != std::string_view::npos) {
+            auto code = trim(line.substr(space + 1)).substr(0, 3);
+            std::from_chars(code.data(), code.data() + code.size(), response.status);
+        }
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return line.size();
+}
+
+size_t Http::Transfer::onBody(char* bytes, size_t size, size_t count, void* self) {
+    auto& transfer = *static_cast<Transfer*>(self);
+    std::lock_guard lock(transfer.mutex_);
+    if (transfer.finished_) {
+        return 0; // ends the transfer
+    }
+    transfer.lastActivity_ = Clock::active().uptime();
+    if (transfer.completion_) {
+        transfer.response_.body.append(bytes, size * count);
+    } else {
+        transfer.deliverHeadLocked();
+        if (transfer.handlers_.onData) {
+            transfer.post([onData = transfer.handlers_.onData, piece = std::string(bytes, size * count)] {
+                onData(piece);
+            });
+        }
+    }
+    return size * count;
+}
+
+void Http::Transfer::deliverHeadLocked() {
+    if (std::exchange(headDelivered_, true) || !handlers_.onResponse) {
+        return;
+    }
+    post([onResponse = handlers_.onResponse, head = Response{response_.status, response_.headers, {}}] {
+        onResponse(head);
+    });
+}
+
+void Http::Transfer::completed(CURLcode result) {
+    std::lock_guard lock(mutex_);
+    if (result == CURLE_OK) {
+        finishLocked({});
+        return;
+    }
+    std::string message = errorText_[0] ? errorText_ : curl_easy_strerror(result);
+    Error::Code code = codeFor(result);
+    // The address was checked before it went out: refusing a protocol now means either a redirect
+    // to a scheme other than http(s) or an answer without an HTTP status line.
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && response_.status == 0) {
+        code = Error::Code::badResponse;
+    }
+    finishLocked(std::unexpected(Error{code, std::move(message)}));
+}
+
+void Http::Transfer::endEarly(Error error) {
+    std::lock_guard lock(mutex_);
+    Engine* engine = engine_;
+    if (finishLocked(std::unexpected(std::move(error))) && engine) {
+        engine->retire(shared_from_this());
+    }
+}
+
+bool Http::Transfer::finishLocked(std::expected<void, Error> outcome) {
+    if (std::exchange(finished_, true)) {
+        return false;
+    }
+    engine_ = nullptr;
+    if (timeout_) {
+        timeout_->cancel();
+    }
+    if (idle_) {
+        idle_->cancel();
+    }
+    if (completion_) {
+        std::expected<Response, Error> answer = outcome ? std::expected<Response, Error>(std::move(response_))
+                                                        : std::unexpected(std::move(outcome.error()));
+        post([completion = completion_, answer = std::move(answer)] { completion(answer); });
+        return true;
+    }
+    if (outcome) {
+        deliverHeadLocked();
+    }
+    if (handlers_.onComplete) {
+        post([onComplete = handlers_.onComplete, outcome = std::move(outcome)] { onComplete(outcome); });
+    }
+    return true;
+}
+
+void Http::Transfer::abandon() {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    engine_ = nullptr;
+    if (timeout_) {
+        timeout_->cancel();
+    }
+    if (idle_) {
+        idle_->cancel();
+    }
+}
+
+Http::Engine::Engine() : multi_(curl_multi_init()) {
+    thread_ = std::make_unique<Thread>("com.marlet.http", [this] { run(); });
+}
+
+Http::Engine::~Engine() {
+    stopping_ = true;
+    curl_multi_wakeup(multi_);
+    thread_->join();
+    std::vector<std::shared_ptr<Transfer>> left;
+    {
+        std::lock_guard lock(mutex_);
+        left.swap(added_);
+        retired_.clear();
+    }
+    for (auto& [easy, transfer] : active_) {
+        curl_multi_remove_handle(multi_, easy);
+        left.push_back(std::move(transfer));
+    }
+    active_.clear();
+    for (auto& transfer : left) {
+        transfer->abandon();
+    }
+    curl_multi_cleanup(multi_);
+}
+
+void Http::Engine::add(std::shared_ptr<Transfer> transfer) {
+    {
+        std::lock_guard lock(mutex_);
+        added_.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(multi_);
+}
+
+void Http::Engine::retire(std::shared_ptr<Transfer> transfer) {
+    {
+        std::lock_guard lock(mutex_);
+        retired_.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(multi_);
+}
+
+void Http::Engine::run() {
+    while (!stopping_) {
+        takeChanges();
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        collectFinished();
+        ScopedBlockingCall blocking;
+        curl_multi_poll(multi_, nullptr, 0, 30000, nullptr);
+    }
+}
+
+void Http::Engine::takeChanges() {
+    std::vector<std::shared_ptr<Transfer>> added;
+    std::vector<std::shared_ptr<Transfer>> retired;
+    {
+        std::lock_guard lock(mutex_);
+        added.swap(added_);
+        retired.swap(retired_);
+    }
+    for (auto& transfer : added) {
+        if (transfer->hasEnded()) {
+            continue; // it ended before it got on the wire
+        }
+        curl_multi_add_handle(multi_, transfer->easy());
+        active_.emplace(transfer->easy(), std::move(transfer));
+    }
+    for (auto& transfer : retired) {
+        if (active_.erase(transfer->easy()) > 0) {
+            curl_multi_remove_handle(multi_, transfer->easy());
+        }
+    }
+}
+
+void Http::Engine::collectFinished() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        CURL* easy = message->easy_handle;
+        CURLcode result = message->data.result;
+        auto found = active_.find(easy);
+        if (found == active_.end()) {
+            continue;
+        }
+        std::shared_ptr<Transfer> transfer = std::move(found->second);
+        active_.erase(found);
+        curl_multi_remove_handle(multi_, easy);
+        transfer->completed(result);
+    }
+}
+
+Http::Http() {
+    initCurlOnce();
+    engine_ = std::make_unique<Engine>();
+}
+
+Http::~Http() = default;
+
+Http& Http::shared() {
+    return Platform::current().shared<Http>();
+}
+
+void Http::addConnectTo(ConnectTo rule) {
+    std::lock_guard lock(mutex_);
+    connectTo_.push_back(rule.host + ":" + std::to_string(rule.port) + ":" + rule.toHost + ":" +
+                         std::to_string(rule.toPort));
+}
+
+std::shared_ptr<Http::Task> Http::send(Request request, DispatchQueue& queue, Completion completion) {
+    return start(std::make_shared<Transfer>(std::move(request), queue, std::move(completion)));
+}
+
+std::shared_ptr<Http::Task> Http::stream(Request request, DispatchQueue& queue, StreamHandlers handlers) {
+    return start(std::make_shared<Transfer>(std::move(request), queue, std::move(handlers)));
+}
+
+std::shared_ptr<Http::Task> Http::start(std::shared_ptr<Transfer> transfer) {
+    std::vector<std::string> connectTo;
+    {
+        std::lock_guard lock(mutex_);
+        connectTo = connectTo_;
+    }
+    if (auto error = transfer->prepare(connectTo)) {
+        transfer->endEarly(std::move(*error));
+    } else {
+        transfer->start(*engine_);
+    }
+    return transfer;
+}
+
+} // namespace marlet::platform

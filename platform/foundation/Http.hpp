@@ -1,0 +1,119 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace marlet::platform {
+
+class DispatchQueue;
+
+// HTTP requests over libcurl, run on one thread of the platform and answered on a dispatch queue.
+// Nothing here blocks the caller. Time limits run on the active clock, so tests drive them; the
+// connect limit alone is the network stack's own, in real time.
+class Http {
+public:
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+
+    struct Request {
+        std::string method = "GET";
+        std::string url; // http or https only
+        Headers headers;
+        std::string body;
+        // The whole exchange, from the call to the last byte.
+        double timeout = 60;
+        // The longest wait for the answer's next bytes.
+        std::optional<double> idleTimeout;
+        std::optional<double> connectTimeout;
+        // Off: a redirect is the answer, with its status and Location header.
+        bool followRedirects = true;
+    };
+
+    struct Response {
+        int status = 0;
+        Headers headers;
+        std::string body;
+
+        // The first value of a header, its name compared without case.
+        std::optional<std::string> header(std::string_view name) const;
+    };
+
+    // A failure of the exchange itself. An answer with any status, 4xx and 5xx included, is a
+    // Response, not an Error.
+    struct Error {
+        enum class Code {
+            badURL, // not a usable http(s) address
+            cannotFindHost,
+            connectionRefused, // nothing accepted the connection
+            timedOut,
+            cancelled,
+            connectionLost, // the connection ended before the answer did
+            badResponse,    // what came back is not HTTP
+            tooManyRedirects,
+            transport, // any other failure of the connection (TLS, sockets)
+        };
+
+        Code code;
+        std::string message;
+    };
+
+    // One exchange in flight. Cancelling ends it with Error::Code::cancelled unless it has already
+    // ended; any thread may cancel, any number of times.
+    class Task {
+    public:
+        virtual ~Task() = default;
+        virtual void cancel() = 0;
+    };
+
+    using Completion = std::function<void(std::expected<Response, Error>)>;
+
+    // The handlers of an answer read as it arrives. All run on the queue given with them, which
+    // must be serial: the head once, then the body in pieces, then exactly one completion; nothing
+    // comes after the completion.
+    struct StreamHandlers {
+        std::function<void(const Response& head)> onResponse; // status and headers; empty body
+        std::function<void(std::string bytes)> onData;
+        std::function<void(std::expected<void, Error>)> onComplete;
+    };
+
+    // Connections for `host`:`port` go to `toHost`:`toPort` instead; the request keeps its address
+    // (Host header, TLS name). Tests point real service names at loopback servers with it.
+    struct ConnectTo {
+        std::string host;
+        int port;
+        std::string toHost;
+        int toPort;
+    };
+
+    Http();
+    ~Http(); // ends what is in flight without calling anyone back
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    static Http& shared();
+
+    // The whole answer in one completion on `queue`. Every callback is posted, never made before
+    // the call returns. The queue must outlive the task, or the task be cancelled before it goes.
+    std::shared_ptr<Task> send(Request request, DispatchQueue& queue, Completion completion);
+    std::shared_ptr<Task> stream(Request request, DispatchQueue& queue, StreamHandlers handlers);
+
+    void addConnectTo(ConnectTo rule);
+
+private:
+    class Transfer;
+    class Engine;
+
+    std::shared_ptr<Task> start(std::shared_ptr<Transfer> transfer);
+
+    std::mutex mutex_;
+    std::vector<std::string> connectTo_;
+    std::unique_ptr<Engine> engine_;
+};
+
+} // namespace marlet::platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marlet::platform {
+
+// JSON values. Objects keep their keys sorted, so what we write is stable from run to run.
+using Json = nlohmann::json;
+
+// Why a text is not JSON we accept, and where (byte offset) the parser gave up.
+struct JsonError {
+    enum class Kind { syntax, tooDeep };
+
+    Kind kind = Kind::syntax;
+    std::size_t offset = 0;
+    std::string message;
+};
+
+// Nesting deeper than this is refused: everything that walks a parsed value recurses.
+inline constexpr int maxJsonDepth = 256;
+
+// Parses a complete JSON text; never throws.
+std::expected<Json, JsonError> parseJson(std::string_view text);
+
+// Compact (indent < 0) or indented text. Invalid UTF-8 in strings becomes U+FFFD rather than an
+// exception, so writing never fails.
+std::string dumpJson(const Json& value, int indent = -1);
+
+// Members of an object by type; absent when `object` is not an object, the key is missing or its
+// value has another type.
+std::optional<std::string> jsonString(const Json& object, std::string_view key);
+std::optional<bool> jsonBool(const Json& object, std::string_view key);
+std::optional<std::int64_t> jsonInt(const Json& object, std::string_view key); // integers only
+std::optional<double> jsonDouble(const Json& object, std::string_view key);    // any number
+const Json* jsonObject(const Json& object, std::string_view key);
+const Json* jsonArray(const Json& object, std::string_view key);
+
+// Bytes inside JSON files, as {"$data": "<base64>"}.
+Json jsonFromBytes(std::string_view bytes);
+// The bytes of a value made by jsonFromBytes; absent for anything else or bad base64.
+std::optional<std::string> bytesFromJson(const Json& value);
+
+} // namespace marlet::platform

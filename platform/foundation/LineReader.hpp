@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/foundation/FileHandle.hpp"
+
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace marlet::platform {
+
+// Cuts the bytes of a pipe into lines ended by a line feed. It takes whatever the pipe has at each
+// read and never holds more than the longest allowed line plus one read, so a peer that never
+// sends a line feed cannot grow it without bound.
+class LineReader {
+public:
+    enum class Error {
+        lineTooLong, // a line, finished or not, passed the limit
+        readFailed,
+    };
+    // What becomes of bytes after the last line feed when the input ends.
+    enum class LastLine { dropped, kept };
+
+    LineReader(FileHandle input, std::size_t maxLineBytes, LastLine lastLine = LastLine::dropped);
+
+    // The next line without its line feed; none at the end of the input. After an error every
+    // further call gives the same error.
+    std::expected<std::optional<std::string>, Error> next();
+
+    // Closes the input early, so the writer sees a broken pipe.
+    void close() { input_.close(); }
+
+private:
+    std::expected<std::optional<std::string>, Error> failWith(Error error);
+
+    FileHandle input_;
+    const std::size_t maxLineBytes_;
+    const LastLine lastLine_;
+    std::string buffer_;
+    std::size_t start_ = 0;   // where the unread part of `buffer_` begins
+    std::size_t scanned_ = 0; // bytes after `start_` known to hold no line feed
+    bool ended_ = false;
+    std::optional<Error> error_;
+};
+
+} // namespace marlet::platform

@@ -1,0 +1,306 @@
+#include "platform/foundation/Process.hpp"
+
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/runtime/Thread.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace marlet::platform {
+
+// Watches every child of the platform on a thread of its own until it ends. When the platform goes,
+// whatever still runs is killed with its group, so nothing outlives the platform that started it.
+class Process::Watch {
+public:
+    ~Watch() {
+        std::vector<Entry> entries;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            entries.swap(entries_);
+        }
+        for (auto& entry : entries) {
+            if (auto process = entry.process.lock()) {
+                process->signalGroup(SIGKILL);
+            }
+        }
+        entries.clear(); // joins
+    }
+
+    void watch(const std::shared_ptr<Process>& process) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(entries_, [](const Entry& entry) { return entry.finished->load(); });
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        auto thread = std::make_unique<Thread>("com.marlet.process-watch",
+                                               [this, process = process, finished]() mutable {
+                                                   process->ended(waitForEnd(process->pid_), !isStopping());
+                                                   process.reset();
+                                                   *finished = true;
+                                               });
+        entries_.push_back(Entry{process, std::move(thread), std::move(finished)});
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<Process> process;
+        std::unique_ptr<Thread> thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+
+    // Leaves the child a zombie, so its process and group ids stay its own while anyone holds the
+    // handle and group signals cannot reach a stranger that reused them.
+    static Termination waitForEnd(pid_t pid) {
+        siginfo_t info{};
+        int result;
+        {
+            ScopedBlockingCall blocking;
+            do {
+                result = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+            } while (result < 0 && errno == EINTR);
+        }
+        if (result < 0) {
+            // Someone else reaped it (a SIGCHLD set to be ignored); its status is gone.
+            return Termination{Termination::Reason::exit, -1};
+        }
+        if (info.si_code == CLD_EXITED) {
+            return Termination{Termination::Reason::exit, info.si_status};
+        }
+        return Termination{Termination::Reason::uncaughtSignal, info.si_status};
+    }
+
+    bool isStopping() {
+        std::lock_guard lock(mutex_);
+        return stopping_;
+    }
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+    bool stopping_ = false;
+};
+
+namespace {
+
+std::error_code errorCode(int value) {
+    return {value, std::system_category()};
+}
+
+// The spawn attributes and file actions of one launch, released with it.
+class SpawnPlan {
+public:
+    SpawnPlan() {
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawnattr_init(&attributes_);
+    }
+    ~SpawnPlan() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnPlan(const SpawnPlan&) = delete;
+    SpawnPlan& operator=(const SpawnPlan&) = delete;
+
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attributes_;
+    std::vector<FileHandle> childEnds; // closed in the parent once the child has them
+};
+
+// Arranges one standard stream of the child; gives the parent's end of a pipe.
+std::expected<FileHandle, Process::LaunchError> arrange(SpawnPlan& plan, const Process::Stdio& stdio,
+                                                        int target) {
+    using Kind = Process::Stdio::Kind;
+    using Stage = Process::LaunchError::Stage;
+    bool childReads = target == STDIN_FILENO;
+    switch (stdio.kind) {
+    case Kind::inherit:
+        return FileHandle();
+    case Kind::nullDevice:
+        posix_spawn_file_actions_addopen(&plan.actions_, target, "/dev/null",
+                                         childReads ? O_RDONLY : O_WRONLY, 0);
+        return FileHandle();
+    case Kind::appendToFile: {
+        int fd = ::open(stdio.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            return std::unexpected(Process::LaunchError{Stage::openFile, errorCode(errno)});
+        }
+        posix_spawn_file_actions_adddup2(&plan.actions_, fd, target);
+        plan.childEnds.emplace_back(fd);
+        return FileHandle();
+    }
+    case Kind::pipe: {
+        auto ends = FileHandle::pipe();
+        if (!ends) {
+            return std::unexpected(Process::LaunchError{Stage::pipe, ends.error()});
+        }
+        auto& [readEnd, writeEnd] = *ends;
+        FileHandle& childEnd = childReads ? readEnd : writeEnd;
+        posix_spawn_file_actions_adddup2(&plan.actions_, childEnd.fd(), target);
+        plan.childEnds.push_back(std::move(childEnd));
+        return std::move(childReads ? writeEnd : readEnd);
+    }
+    }
+    return FileHandle();
+}
+
+std::vector<char*> nullTerminated(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (auto& s : strings) {
+        pointers.push_back(s.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+std::string Process::LaunchError::message() const {
+    switch (stage) {
+    case Stage::pipe:
+        return "could not make a pipe: " + code.message();
+    case Stage::openFile:
+        return "could not open the output file: " + code.message();
+    case Stage::spawn:
+        return "could not start the program: " + code.message();
+    }
+    return code.message();
+}
+
+std::expected<Process::Launched, Process::LaunchError> Process::launch(const Options& options) {
+    SpawnPlan plan;
+    Launched launched;
+    auto input = arrange(plan, options.standardInput, STDIN_FILENO);
+    auto output = arrange(plan, options.standardOutput, STDOUT_FILENO);
+    auto error = arrange(plan, options.standardError, STDERR_FILENO);
+    for (auto* arranged : {&input, &output, &error}) {
+        if (!arranged->has_value()) {
+            return std::unexpected(arranged->error());
+        }
+    }
+    posix_spawn_file_actions_addclosefrom_np(&plan.actions_, STDERR_FILENO + 1);
+    if (options.workingDirectory) {
+        posix_spawn_file_actions_addchdir_np(&plan.actions_, options.workingDirectory->c_str());
+    }
+
+    // Its own group, no blocked signals, and every signal at its default even where we ignore one.
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    posix_spawnattr_setflags(&plan.attributes_,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&plan.attributes_, 0);
+    posix_spawnattr_setsigmask(&plan.attributes_, &none);
+    posix_spawnattr_setsigdefault(&plan.attributes_, &all);
+
+    std::vector<std::string> argv{options.executable};
+    argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::string> envp;
+    for (const auto& [name, value] : options.environment) {
+        envp.push_back(name + "=" + value);
+    }
+    auto argvPointers = nullTerminated(argv);
+    auto envpPointers = nullTerminated(envp);
+
+    pid_t pid = 0;
+    int result = posix_spawn(&pid, options.executable.c_str(), &plan.actions_, &plan.attributes_,
+                             argvPointers.data(), envpPointers.data());
+    if (result != 0) {
+        return std::unexpected(LaunchError{LaunchError::Stage::spawn, errorCode(result)});
+    }
+    launched.process = std::shared_ptr<Process>(new Process(pid));
+    launched.input = std::move(*input);
+    launched.output = std::move(*output);
+    launched.error = std::move(*error);
+    Platform::current().shared<Watch>().watch(launched.process);
+    return launched;
+}
+
+Process::~Process() {
+    std::lock_guard lock(mutex_);
+    if (termination_) {
+        waitpid(pid_, nullptr, WNOHANG);
+    }
+}
+
+pid_t Process::processIdentifier() const {
+    return pid_;
+}
+
+bool Process::isRunning() const {
+    std::lock_guard lock(mutex_);
+    return !termination_;
+}
+
+std::optional<Process::Termination> Process::termination() const {
+    std::lock_guard lock(mutex_);
+    return termination_;
+}
+
+void Process::signalGroup(int signal) const {
+    ::kill(-pid_, signal);
+}
+
+void Process::terminate() {
+    signalGroup(SIGTERM);
+}
+
+void Process::terminate(double grace) {
+    terminate();
+    DispatchQueue::global().asyncAfter(grace, [self = shared_from_this()] { self->kill(); });
+}
+
+void Process::kill() {
+    signalGroup(SIGKILL);
+}
+
+void Process::setTerminationHandler(DispatchQueue& queue, TerminationHandler handler) {
+    std::lock_guard lock(mutex_);
+    if (termination_) {
+        queue.async([self = shared_from_this(), handler = std::move(handler), termination = *termination_] {
+            handler(*self, termination);
+        });
+        return;
+    }
+    handlerQueue_ = &queue;
+    handler_ = std::move(handler);
+}
+
+void Process::clearTerminationHandler() {
+    std::lock_guard lock(mutex_);
+    handlerQueue_ = nullptr;
+    handler_ = nullptr;
+}
+
+void Process::ended(Termination termination, bool notify) {
+    std::lock_guard lock(mutex_);
+    termination_ = termination;
+    exited_.notifyAll();
+    if (notify && handler_) {
+        handlerQueue_->async([self = shared_from_this(), handler = std::move(handler_), termination] {
+            handler(*self, termination);
+        });
+    }
+    handlerQueue_ = nullptr;
+    handler_ = nullptr;
+}
+
+Process::Termination Process::waitUntilExit() {
+    std::unique_lock lock(mutex_);
+    exited_.wait(lock, [&] { return termination_.has_value(); });
+    return *termination_;
+}
+
+std::optional<Process::Termination> Process::waitUntilExit(double seconds) {
+    std::unique_lock lock(mutex_);
+    exited_.waitUntil(lock, Clock::active().uptime() + seconds, [&] { return termination_.has_value(); });
+    return termination_;
+}
+
+} // namespace marlet::platform

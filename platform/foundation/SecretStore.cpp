@@ -1,0 +1,236 @@
+#include "platform/foundation/SecretStore.hpp"
+
+#include "platform/foundation/Json.hpp"
+#include "platform/foundation/RawValues.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet::platform {
+namespace {
+
+constexpr RawValues<SecretStore::Accessibility, 2> accessibilityNames{{{
+    {SecretStore::Accessibility::whenUnlocked, "whenUnlocked"},
+    {SecretStore::Accessibility::afterFirstUnlockThisDeviceOnly, "afterFirstUnlockThisDeviceOnly"},
+}}};
+
+} // namespace
+
+SecretStore::SecretStore() : SecretStore(Files::home() / "Library" / "Keychains" / "marlet-secrets.json") {}
+
+SecretStore::SecretStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+SecretStore& SecretStore::shared() {
+    return Platform::current().shared<SecretStore>();
+}
+
+std::optional<SecretStore::Status> SecretStore::takeForced(Operation operation) {
+    auto it = forced_.find(operation);
+    if (it == forced_.end() || it->second.empty()) {
+        return std::nullopt;
+    }
+    Status status = it->second.front();
+    it->second.pop_front();
+    return status;
+}
+
+bool SecretStore::loadLocked() {
+    if (loaded_) {
+        return true;
+    }
+    auto text = Files::read(file_);
+    if (!text) {
+        loaded_ = text.error().isNotFound();
+        return loaded_;
+    }
+    std::map<Key, Attributes> items;
+    auto decoded = [&] {
+        auto json = parseJson(*text);
+        const Json* list = json ? jsonArray(*json, "items") : nullptr;
+        if (!list) {
+            return false;
+        }
+        for (const auto& entry : *list) {
+            auto service = jsonString(entry, "service");
+            auto account = jsonString(entry, "account");
+            auto synchronizable = jsonBool(entry, "synchronizable");
+            auto accessible = jsonString(entry, "accessible");
+            auto access = accessible ? accessibilityNames.parse(*accessible) : std::nullopt;
+            auto data =
+                entry.is_object() && entry.contains("data") ? bytesFromJson(entry["data"]) : std::nullopt;
+            if (!service || !account || !synchronizable || !access || !data) {
+                return false;
+            }
+            Attributes attributes{std::move(*data), *access, jsonString(entry, "accessDescriptor")};
+            if (!items.emplace(Key{*service, *account, *synchronizable}, std::move(attributes)).second) {
+                return false;
+            }
+        }
+        return true;
+    }();
+    if (!decoded) {
+        // Keep what was there for a person to look at; the store starts empty.
+        loaded_ = Files::setAside(file_).has_value();
+        return false;
+    }
+    items_ = std::move(items);
+    loaded_ = true;
+    return true;
+}
+
+SecretStore::Status SecretStore::saveLocked(std::map<Key, Attributes> before) {
+    Json list = Json::array();
+    for (const auto& [key, attributes] : items_) {
+        Json entry = {{"service", std::get<0>(key)},
+                      {"account", std::get<1>(key)},
+                      {"synchronizable", std::get<2>(key)},
+                      {"accessible", accessibilityNames.rawValue(attributes.accessible)},
+                      {"data", jsonFromBytes(attributes.data)}};
+        if (attributes.accessDescriptor) {
+            entry["accessDescriptor"] = *attributes.accessDescriptor;
+        }
+        list.push_back(std::move(entry));
+    }
+    auto saved = Files::createPrivateFolder(file_.parent_path());
+    if (saved) {
+        saved = Files::writeAtomically(file_, dumpJson(Json{{"items", std::move(list)}}, 2));
+    }
+    if (!saved) {
+        items_ = std::move(before);
+        return ioError;
+    }
+    return success;
+}
+
+SecretStore::Status SecretStore::add(const Query& query, Attributes attributes) {
+    std::lock_guard lock(mutex_);
+    if (auto forced = takeForced(Operation::add)) {
+        return *forced;
+    }
+    if (!Text::isValidUtf8(query.service) || !Text::isValidUtf8(query.account) ||
+        !Text::isValidUtf8(attributes.accessDescriptor.value_or(""))) {
+        return param;
+    }
+    if (!loadLocked()) {
+        return ioError;
+    }
+    auto before = items_;
+    if (!items_.emplace(keyOf(query), std::move(attributes)).second) {
+        return duplicateItem;
+    }
+    return saveLocked(std::move(before));
+}
+
+SecretStore::Status SecretStore::update(const Query& query, std::string data) {
+    std::lock_guard lock(mutex_);
+    if (auto forced = takeForced(Operation::update)) {
+        return *forced;
+    }
+    if (!loadLocked()) {
+        return ioError;
+    }
+    auto it = items_.find(keyOf(query));
+    if (it == items_.end()) {
+        return itemNotFound;
+    }
+    auto before = items_;
+    it->second.data = std::move(data);
+    return saveLocked(std::move(before));
+}
+
+SecretStore::CopyResult SecretStore::copy(const Query& query, Interaction interaction) {
+    std::unique_lock lock(mutex_);
+    if (auto forced = takeForced(Operation::copy)) {
+        return {*forced, std::nullopt};
+    }
+    if (!loadLocked()) {
+        return {ioError, std::nullopt};
+    }
+    Key key = keyOf(query);
+    if (!items_.contains(key)) {
+        return {itemNotFound, std::nullopt};
+    }
+    if (auto it = unreleased_.find(key); it != unreleased_.end()) {
+        if (interaction == Interaction::notAllowed) {
+            return {it->second.quietStatus, std::nullopt};
+        }
+        ++dialogsShown_;
+        if (waitForAnswer(lock, it->second.answer) != Answer::allow) {
+            return {userCanceled, std::nullopt};
+        }
+        unreleased_.erase(key);
+    }
+    auto item = items_.find(key); // the dialog let other calls run
+    if (item == items_.end()) {
+        return {itemNotFound, std::nullopt};
+    }
+    return {success, item->second.data};
+}
+
+SecretStore::Status SecretStore::remove(const Query& query) {
+    std::lock_guard lock(mutex_);
+    if (auto forced = takeForced(Operation::remove)) {
+        return *forced;
+    }
+    if (!loadLocked()) {
+        return ioError;
+    }
+    Key key = keyOf(query);
+    auto before = items_;
+    if (items_.erase(key) == 0) {
+        return itemNotFound;
+    }
+    unreleased_.erase(key);
+    return saveLocked(std::move(before));
+}
+
+std::optional<SecretStore::Attributes> SecretStore::attributes(const Query& query) {
+    std::lock_guard lock(mutex_);
+    if (!loadLocked()) {
+        return std::nullopt;
+    }
+    auto it = items_.find(keyOf(query));
+    return it == items_.end() ? std::nullopt : std::optional(it->second);
+}
+
+void SecretStore::forceNextStatus(Operation operation, Status status) {
+    std::lock_guard lock(mutex_);
+    forced_[operation].push_back(status);
+}
+
+void SecretStore::requireAnswer(const Query& query, Answer answer, Status quietStatus) {
+    std::lock_guard lock(mutex_);
+    unreleased_.insert_or_assign(keyOf(query), Unreleased{answer, quietStatus});
+}
+
+SecretStore::Answer SecretStore::waitForAnswer(std::unique_lock<std::mutex>& lock, Answer scripted) {
+    if (scripted != Answer::pending) {
+        return scripted;
+    }
+    auto dialog = std::make_shared<Dialog>();
+    dialogs_.push_back(dialog);
+    dialogAnswered_.wait(lock, [&] { return dialog->answer.has_value(); });
+    return *dialog->answer;
+}
+
+bool SecretStore::answerDialog(Answer answer) {
+    std::lock_guard lock(mutex_);
+    if (answer == Answer::pending || dialogs_.empty()) {
+        return false;
+    }
+    dialogs_.front()->answer = answer;
+    dialogs_.pop_front();
+    dialogAnswered_.notifyAll();
+    return true;
+}
+
+int SecretStore::openDialogs() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(dialogs_.size());
+}
+
+int SecretStore::dialogsShown() const {
+    std::lock_guard lock(mutex_);
+    return dialogsShown_;
+}
+
+} // namespace marlet::platform

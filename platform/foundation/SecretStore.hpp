@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/foundation/Files.hpp"
+#include "platform/runtime/Wait.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace marlet::platform {
+
+// The Keychain's stand-in: generic-password items by service and account, kept in one private
+// JSON file ("~/Library/Keychains/marlet-secrets.json", 0600, replaced atomically). Results are
+// the Keychain's status codes. It never logs, and nothing it reports carries an item's data.
+//
+// Tests script what the person and the system would do: an item that is not released to this
+// build (a quiet read is refused; a read that may ask shows a dialog the test answers), and a
+// forced status for the next call of an operation.
+class SecretStore {
+public:
+    using Status = std::int32_t;
+    static constexpr Status success = 0;
+    static constexpr Status userCanceled = -128;
+    static constexpr Status ioError = -36; // the store's file cannot be read or written
+    static constexpr Status param = -50;   // an attribute that cannot be stored (text not UTF-8)
+    static constexpr Status authFailed = -25293;
+    static constexpr Status duplicateItem = -25299;
+    static constexpr Status itemNotFound = -25300;
+    static constexpr Status interactionNotAllowed = -25308;
+
+    enum class Accessibility { whenUnlocked, afterFirstUnlockThisDeviceOnly };
+    enum class Interaction { allowed, notAllowed };
+    enum class Operation { add, update, copy, remove };
+    // How the person answers the dialog; `pending` leaves it open until `answerDialog`.
+    enum class Answer { allow, deny, pending };
+
+    // One item; items that synchronise are a set of their own and never match other queries.
+    struct Query {
+        std::string service;
+        std::string account;
+        bool synchronizable = false;
+    };
+    struct Attributes {
+        std::string data;
+        Accessibility accessible = Accessibility::whenUnlocked;
+        std::optional<std::string> accessDescriptor =
+            std::nullopt; // the access list trusting this app, when made
+    };
+    struct CopyResult {
+        Status status = itemNotFound;
+        std::optional<std::string> data;
+    };
+
+    SecretStore(); // the file under the platform's home
+    explicit SecretStore(std::filesystem::path file);
+
+    static SecretStore& shared();
+
+    Status add(const Query& query, Attributes attributes);
+    // Replaces the data; the other attributes stay as the item was made.
+    Status update(const Query& query, std::string data);
+    // May block while a dialog is open when interaction is allowed.
+    CopyResult copy(const Query& query, Interaction interaction = Interaction::allowed);
+    Status remove(const Query& query);
+
+    // The item's attributes as stored, for tests to check; no status, no dialog.
+    std::optional<Attributes> attributes(const Query& query);
+
+    // Scripting. The next call of `operation` returns `status` and changes nothing.
+    void forceNextStatus(Operation operation, Status status);
+    // The item is not released to this build: quiet reads get `quietStatus`, and a read that may
+    // ask shows a dialog answered with `answer`. Allowing releases the item; removing it forgets this.
+    void requireAnswer(const Query& query, Answer answer = Answer::pending,
+                       Status quietStatus = interactionNotAllowed);
+    // Answers the dialog that has been open longest with `allow` or `deny`; false when none is open.
+    bool answerDialog(Answer answer);
+    int openDialogs() const;
+    int dialogsShown() const;
+
+private:
+    using Key = std::tuple<std::string, std::string, bool>;
+    struct Unreleased {
+        Answer answer;
+        Status quietStatus;
+    };
+    struct Dialog {
+        std::optional<Answer> answer;
+    };
+
+    static Key keyOf(const Query& query) { return {query.service, query.account, query.synchronizable}; }
+    std::optional<Status> takeForced(Operation operation);
+    // Loads the file on first use; false (ioError) when it cannot be read or was found corrupt.
+    bool loadLocked();
+    // Saves the items; on failure the change is undone so memory matches the file.
+    Status saveLocked(std::map<Key, Attributes> before);
+    Answer waitForAnswer(std::unique_lock<std::mutex>& lock, Answer scripted);
+
+    const std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    bool loaded_ = false;
+    std::map<Key, Attributes> items_;
+    std::map<Operation, std::deque<Status>> forced_;
+    std::map<Key, Unreleased> unreleased_;
+    std::deque<std::shared_ptr<Dialog>> dialogs_;
+    Condition dialogAnswered_;
+    int dialogsShown_ = 0;
+};
+
+} // namespace marlet::platform

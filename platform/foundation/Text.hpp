@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet::platform {
+
+// A range of UTF-16 code units: the unit of accessibility values and of regular-expression matches.
+struct Utf16Range {
+    static constexpr std::size_t notFound = static_cast<std::size_t>(-1);
+
+    std::size_t location = 0;
+    std::size_t length = 0;
+
+    std::size_t end() const { return location + length; }
+    bool found() const { return location != notFound; }
+    // Whether the two ranges share at least one code unit.
+    bool intersects(const Utf16Range& other) const {
+        return found() && other.found() && location < other.end() && other.location < end();
+    }
+    friend bool operator==(const Utf16Range&, const Utf16Range&) = default;
+};
+
+// A range of bytes of a UTF-8 string.
+struct Utf8Range {
+    std::size_t location = 0;
+    std::size_t length = 0;
+
+    std::size_t end() const { return location + length; }
+    friend bool operator==(const Utf8Range&, const Utf8Range&) = default;
+};
+
+// Unicode scripts the app tells apart; every other assigned script is `other`.
+enum class Script {
+    common,
+    inherited,
+    latin,
+    cyrillic,
+    greek,
+    arabic,
+    hebrew,
+    armenian,
+    georgian,
+    devanagari,
+    thai,
+    han,
+    hiragana,
+    katakana,
+    hangul,
+    other,
+    unknown, // unassigned code points
+    mixed,   // a text whose letters come from more than one script
+};
+
+// The major Unicode general categories.
+enum class GeneralCategory { letter, mark, number, punctuation, symbol, separator, other };
+
+// Text services over ICU. Strings are UTF-8 `std::string`; where the outside world counts UTF-16
+// units (accessibility values, regular-expression ranges) the conversions live here. Ill-formed
+// UTF-8 is read as one U+FFFD per maximal ill-formed subsequence everywhere, so lengths, offsets and
+// conversions agree with each other, and every UTF-8 result is well-formed.
+class Text {
+public:
+    Text() = delete;
+
+    // Encodings.
+    static bool isValidUtf8(std::string_view text);
+    static std::string validUtf8(std::string_view text);
+    static std::u16string toUtf16(std::string_view text);
+    static std::string toUtf8(std::u16string_view text); // unpaired surrogates become U+FFFD
+    static std::string fromCodePoint(char32_t codePoint);
+    static std::vector<char32_t> codePoints(std::string_view text);
+    static std::vector<char32_t> codePoints(std::u16string_view text);
+
+    // UTF-16 measures of UTF-8 text. An offset inside a character, or beyond the end, has no
+    // counterpart.
+    static std::size_t utf16Length(std::string_view text);
+    static std::optional<std::size_t> utf16Offset(std::string_view text, std::size_t utf8Offset);
+    static std::optional<std::size_t> utf8Offset(std::string_view text, std::size_t utf16Offset);
+    static std::optional<Utf16Range> utf16Range(std::string_view text, Utf8Range range);
+    static std::optional<Utf8Range> utf8Range(std::string_view text, Utf16Range range);
+    static std::optional<std::string> substring(std::string_view text, Utf16Range range);
+
+    // Extended grapheme clusters (user-perceived characters). Boundaries include 0 and the end and
+    // are offsets in the text's own unit (bytes for UTF-8, code units for UTF-16).
+    static std::size_t graphemeCount(std::string_view text);
+    static std::size_t graphemeCount(std::u16string_view text);
+    static std::vector<std::size_t> graphemeBoundaries(std::string_view text);
+    static std::vector<std::size_t> graphemeBoundaries(std::u16string_view text);
+    static std::vector<std::string> graphemes(std::string_view text);
+    static std::string lastGrapheme(std::string_view text);
+
+    // Normalization forms and canonical equivalence.
+    static std::string nfc(std::string_view text);
+    static std::string nfd(std::string_view text);
+    static std::u16string nfc(std::u16string_view text);
+    static bool canonicallyEqual(std::string_view a, std::string_view b);
+    static bool canonicallyEqual(std::u16string_view a, std::u16string_view b);
+
+    // Full case mapping with the root locale: the result never depends on the process locale.
+    static std::string lowercased(std::string_view text);
+    static std::string uppercased(std::string_view text);
+    static std::string titlecased(std::string_view text);
+    static std::u16string lowercased(std::u16string_view text);
+    static std::u16string uppercased(std::u16string_view text);
+
+    // Scripts. A text's script is the one script of its code points apart from common and
+    // inherited ones: `common` when there is none, `mixed` when there are several.
+    static Script script(char32_t codePoint);
+    static Script script(std::string_view text);
+    static std::string_view scriptName(Script script);
+
+    // Character properties.
+    static GeneralCategory generalCategory(char32_t codePoint);
+    static bool isLetter(char32_t codePoint);
+    static bool isDecimalDigit(char32_t codePoint);
+    static bool isNumber(char32_t codePoint); // any numeric category: digits, letter numbers, others
+    static bool isPunctuation(char32_t codePoint);
+    static bool isSymbol(char32_t codePoint);
+    static bool isWhitespace(char32_t codePoint); // the White_Space property, line breaks included
+    static bool isUppercase(char32_t codePoint);  // the Uppercase property
+    static bool isLowercase(char32_t codePoint);  // the Lowercase property
+};
+
+} // namespace marlet::platform

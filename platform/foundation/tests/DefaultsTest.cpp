@@ -1,0 +1,266 @@
+#include "platform/foundation/Defaults.hpp"
+
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/DefaultsStore.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace marlet::platform;
+namespace fs = std::filesystem;
+using Value = Defaults::Value;
+
+namespace {
+
+class DefaultsTest : public marlet::testing::TempHomeTest {
+protected:
+    fs::path preferences() const { return home.path() / "Library" / "Preferences"; }
+    fs::path fileOf(std::string_view domain) const { return preferences() / (std::string(domain) + ".json"); }
+    void writeFile(std::string_view domain, std::string_view text) {
+        ASSERT_TRUE(Files::createPrivateFolder(preferences()));
+        ASSERT_TRUE(Files::writeAtomically(fileOf(domain), text));
+    }
+    Defaults suite(std::string_view domain) { return Defaults::suite(domain).value(); }
+    // What a later process sees: a new store over the same files.
+    void restart() { platform.install(std::make_shared<DefaultsStore>()); }
+};
+
+} // namespace
+
+TEST_F(DefaultsTest, AWrongTypeReadsAsAbsentAndNumbersConvertOnlyWhenExact) {
+    struct Row {
+        const char* name;
+        Value value;
+        int asBool, asInt, asDouble, asString, asData, asDate, asArray, asDictionary,
+            asStringArray; // 1: present
+    };
+    const Row rows[] = {
+        {"bool", true, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"int", 3, 0, 1, 1, 0, 0, 0, 0, 0, 0},
+        {"int beyond 2^53", (std::int64_t{1} << 53) + 1, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+        {"whole double", 3.0, 0, 1, 1, 0, 0, 0, 0, 0, 0},
+        {"fractional double", 3.5, 0, 0, 1, 0, 0, 0, 0, 0, 0},
+        {"double beyond int64", 1e19, 0, 0, 1, 0, 0, 0, 0, 0, 0},
+        {"string", "1", 0, 0, 0, 1, 0, 0, 0, 0, 0},
+        {"data", Defaults::Data{"\x01\x02"}, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+        {"date", Date{12.5}, 0, 0, 0, 0, 0, 1, 0, 0, 0},
+        {"strings", Defaults::Array{"en", "ru"}, 0, 0, 0, 0, 0, 0, 1, 0, 1},
+        {"mixed array", Defaults::Array{"en", 1}, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+        {"dictionary", Defaults::Dictionary{{"a", 1}}, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    };
+    Defaults defaults = suite("com.example.types");
+    for (const auto& row : rows) {
+        ASSERT_TRUE(defaults.set(row.name, row.value)) << row.name;
+    }
+    restart();
+    defaults = suite("com.example.types");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(defaults.object(row.name), row.value);
+        EXPECT_EQ(defaults.boolValue(row.name).has_value(), row.asBool == 1);
+        EXPECT_EQ(defaults.integer(row.name).has_value(), row.asInt == 1);
+        EXPECT_EQ(defaults.doubleValue(row.name).has_value(), row.asDouble == 1);
+        EXPECT_EQ(defaults.string(row.name).has_value(), row.asString == 1);
+        EXPECT_EQ(defaults.data(row.name).has_value(), row.asData == 1);
+        EXPECT_EQ(defaults.date(row.name).has_value(), row.asDate == 1);
+        EXPECT_EQ(defaults.array(row.name).has_value(), row.asArray == 1);
+        EXPECT_EQ(defaults.dictionary(row.name).has_value(), row.asDictionary == 1);
+        EXPECT_EQ(defaults.stringArray(row.name).has_value(), row.asStringArray == 1);
+    }
+    EXPECT_EQ(defaults.integer("whole double"), 3);
+    EXPECT_EQ(defaults.doubleValue("int"), 3.0);
+    EXPECT_EQ(defaults.stringArray("strings"), (std::vector<std::string>{"en", "ru"}));
+    EXPECT_EQ(defaults.boolValue("missing"), std::nullopt);
+}
+
+TEST_F(DefaultsTest, ValuesThatLookLikeTagsSurviveTheRoundTrip) {
+    const Defaults::Dictionary tricky = {
+        {"data-like", Defaults::Dictionary{{"$data", "aGk="}}},
+        {"date-like", Defaults::Dictionary{{"$date", 5}}},
+        {"wrapped", Defaults::Dictionary{{"$dict", Defaults::Dictionary{{"$data", "x"}}}}},
+        {"nested", Defaults::Array{Defaults::Data{"bin\0ary"}, Date{-1.25}, Defaults::Dictionary{}}},
+        {"text", "\"quoted\" ünïcode"},
+        {"$data", "a top-level key may look like a tag"},
+    };
+    Defaults defaults = suite("com.example.tags");
+    ASSERT_TRUE(defaults.setPersistentDomain("com.example.tags", tricky));
+    restart();
+    EXPECT_EQ(suite("com.example.tags").persistentDomain("com.example.tags").value(), tricky);
+}
+
+TEST_F(DefaultsTest, WritesArePrivateFilesAndSharedByEveryHandleOfTheDomain) {
+    Defaults one = suite("com.example.shared");
+    Defaults two = suite("com.example.shared");
+    ASSERT_TRUE(one.set("count", 2));
+    EXPECT_EQ(two.integer("count"), 2);
+    ASSERT_TRUE(two.remove("count"));
+    EXPECT_EQ(one.integer("count"), std::nullopt);
+    ASSERT_TRUE(one.set("kept", true));
+
+    struct stat info {};
+    ASSERT_EQ(::stat(fileOf("com.example.shared").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(preferences().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(parseJson(Files::read(fileOf("com.example.shared")).value()).value(), Json({{"kept", true}}));
+}
+
+TEST_F(DefaultsTest, StandardIsTheBundleDomainAndFallsBackToTheGlobalDomain) {
+    fs::path app = home.path() / "Marlet.app";
+    ASSERT_TRUE(Files::createPrivateFolder(app / "Contents"));
+    ASSERT_TRUE(
+        Files::writeAtomically(app / "Contents" / "Info.json", R"({"CFBundleIdentifier": "com.marlet"})"));
+    ASSERT_TRUE(Bundle::setMain(app));
+    writeFile(Defaults::globalDomain, R"({"AppleLanguages": ["ru", "en"], "AppleInterfaceStyle": "Dark"})");
+
+    Defaults& standard = Defaults::standard();
+    EXPECT_EQ(standard.domain(), "com.marlet");
+    EXPECT_EQ(standard.stringArray("AppleLanguages"), (std::vector<std::string>{"ru", "en"}));
+    ASSERT_TRUE(standard.set("AppleLanguages", Defaults::Array{"en"}));
+    EXPECT_EQ(standard.stringArray("AppleLanguages"), std::vector<std::string>{"en"});
+    // The app's own value hides the global one even when it has another type.
+    ASSERT_TRUE(standard.set("AppleInterfaceStyle", 1));
+    EXPECT_EQ(standard.string("AppleInterfaceStyle"), std::nullopt);
+    EXPECT_EQ(standard.persistentDomain("com.marlet").value().size(), 2u);
+    EXPECT_EQ(Defaults::foreign("com.marlet").value().stringArray("AppleLanguages"),
+              std::vector<std::string>{"en"});
+    EXPECT_EQ(Defaults::foreign("com.other").value().string("AppleInterfaceStyle"), std::nullopt);
+}
+
+TEST_F(DefaultsTest, OutsideABundleTheDomainIsTheExecutableName) {
+    EXPECT_EQ(Defaults::standard().domain(), "foundation_tests");
+}
+
+TEST_F(DefaultsTest, ObserversHearChangedKeysAfterTheWrite) {
+    Defaults defaults = suite("com.example.observed");
+    std::vector<std::optional<std::int64_t>> seen;
+    auto token = defaults.observe("level", [&] { seen.push_back(defaults.integer("level")); });
+    int globalChanges = 0;
+    auto globalToken = defaults.observe("AppleInterfaceStyle", [&] { ++globalChanges; });
+
+    ASSERT_TRUE(defaults.set("level", 1));
+    ASSERT_TRUE(defaults.set("level", 1)); // unchanged: no notification
+    ASSERT_TRUE(defaults.set("other", 1));
+    ASSERT_TRUE(suite("com.example.unrelated").set("level", 5));
+    ASSERT_TRUE(defaults.remove("level"));
+    ASSERT_TRUE(defaults.remove("level"));
+    EXPECT_EQ(seen, (std::vector<std::optional<std::int64_t>>{1, std::nullopt}));
+
+    ASSERT_TRUE(suite(Defaults::globalDomain).set("AppleInterfaceStyle", "Dark"));
+    EXPECT_EQ(globalChanges, 1);
+
+    token.reset();
+    ASSERT_TRUE(defaults.set("level", 2));
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(DefaultsTest, WholeDomainReplaceNamesEveryChangedKey) {
+    Defaults defaults = suite("com.marlet");
+    ASSERT_TRUE(defaults.setPersistentDomain("com.marlet", {{"same", 1}, {"changed", 1}, {"removed", 1}}));
+    EXPECT_EQ(defaults.persistentDomain("com.torvane.marlet").value(), Defaults::Dictionary{});
+
+    std::vector<std::string> heard;
+    std::vector<NotificationCenter::Token> tokens;
+    for (std::string key : {"same", "changed", "removed", "added"}) {
+        tokens.push_back(defaults.observe(key, [&heard, key] { heard.push_back(key); }));
+    }
+    Defaults::Dictionary next = {{"same", 1}, {"changed", 2}, {"added", true}};
+    ASSERT_TRUE(defaults.setPersistentDomain("com.marlet", next));
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"added", "changed", "removed"}));
+    EXPECT_EQ(defaults.persistentDomain("com.marlet").value(), next);
+    EXPECT_EQ(defaults.integer("removed"), std::nullopt);
+}
+
+TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
+    const char* corrupt[] = {"{not json",
+                             "[1, 2]",
+                             R"({"a": null})",
+                             R"({"a": {"$date": "soon"}})",
+                             R"({"a": {"$data": "@@@@"}})",
+                             R"({"a": 18446744073709551615})"};
+    int n = 0;
+    for (const char* text : corrupt) {
+        SCOPED_TRACE(text);
+        restart();
+        writeFile("com.example.bad", text);
+        Defaults defaults = suite("com.example.bad");
+        EXPECT_EQ(defaults.object("a"), std::nullopt);
+
+        auto read = defaults.persistentDomain("com.example.bad");
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().kind, DefaultsError::Kind::corrupt);
+        fs::path aside = preferences() / ("com.example.bad.corrupt-" + std::to_string(++n) + ".json");
+        EXPECT_EQ(read.error().setAside, aside);
+        EXPECT_EQ(Files::read(aside).value(), text);
+        EXPECT_FALSE(Files::exists(fileOf("com.example.bad")));
+        EXPECT_FALSE(defaults.persistentDomain("com.example.bad")); // still reported
+
+        ASSERT_TRUE(defaults.set("fresh", 1));
+        EXPECT_EQ(defaults.persistentDomain("com.example.bad").value(), Defaults::Dictionary({{"fresh", 1}}));
+        ASSERT_TRUE(Files::remove(fileOf("com.example.bad")));
+    }
+}
+
+TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOver) {
+    ASSERT_TRUE(Files::createPrivateFolder(fileOf("com.example.locked")));
+    Defaults defaults = suite("com.example.locked");
+    EXPECT_EQ(defaults.object("a"), std::nullopt);
+    auto read = defaults.persistentDomain("com.example.locked");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, DefaultsError::Kind::unreadable);
+    ASSERT_TRUE(read.error().file);
+    EXPECT_EQ(read.error().file->code, EISDIR);
+    auto write = defaults.set("a", 1);
+    ASSERT_FALSE(write);
+    EXPECT_EQ(write.error().kind, DefaultsError::Kind::unreadable);
+    EXPECT_TRUE(Files::isDirectory(fileOf("com.example.locked")));
+}
+
+TEST_F(DefaultsTest, AWriteStartsFromWhatAnotherProcessSaved) {
+    Defaults defaults = suite("com.example.merged");
+    ASSERT_TRUE(defaults.set("mine", 1));
+    writeFile("com.example.merged", R"({"mine": 1, "theirs": "kept"})");
+    ASSERT_TRUE(defaults.set("mine", 2));
+    EXPECT_EQ(suite("com.example.merged").persistentDomain("com.example.merged").value(),
+              Defaults::Dictionary({{"mine", 2}, {"theirs", "kept"}}));
+}
+
+TEST_F(DefaultsTest, ForeignDomainsAreReadOnlyAndFollowTheirFile) {
+    writeFile("com.other.app", R"({"AppleShowAllFiles": true})");
+    Defaults foreign = Defaults::foreign("com.other.app").value();
+    EXPECT_TRUE(foreign.isReadOnly());
+    EXPECT_EQ(foreign.boolValue("AppleShowAllFiles"), true);
+    EXPECT_EQ(foreign.set("x", 1).error().kind, DefaultsError::Kind::readOnly);
+    EXPECT_EQ(foreign.setPersistentDomain("com.other.app", {}).error().kind, DefaultsError::Kind::readOnly);
+
+    writeFile("com.other.app", R"({"AppleShowAllFiles": false, "new": 1})");
+    EXPECT_EQ(foreign.boolValue("AppleShowAllFiles"), false);
+
+    // Another application's broken file is left where it is.
+    writeFile("com.other.app", "{broken");
+    EXPECT_EQ(foreign.boolValue("AppleShowAllFiles"), std::nullopt);
+    EXPECT_EQ(Files::read(fileOf("com.other.app")).value(), "{broken");
+}
+
+TEST_F(DefaultsTest, RefusesDomainsThatAreNotFileNamesAndValuesThatCannotBeStored) {
+    for (std::string_view name : {"", ".", "..", "a/b", "../escape"}) {
+        EXPECT_EQ(Defaults::suite(name).error().kind, DefaultsError::Kind::invalidDomain) << name;
+    }
+    Defaults defaults = suite("com.example.values");
+    EXPECT_EQ(defaults.set("nan", std::nan("")).error().kind, DefaultsError::Kind::invalidValue);
+    EXPECT_EQ(defaults.set("inf", Defaults::Array{HUGE_VAL}).error().kind, DefaultsError::Kind::invalidValue);
+    Value deep = Defaults::Array{};
+    for (int i = 0; i < 200; ++i) {
+        deep = Defaults::Array{deep};
+    }
+    EXPECT_EQ(defaults.set("deep", deep).error().kind, DefaultsError::Kind::invalidValue);
+    // Text that a JSON file would not give back unchanged.
+    EXPECT_EQ(defaults.set("text", "\xff").error().kind, DefaultsError::Kind::invalidValue);
+    EXPECT_EQ(defaults.set("\xff", 1).error().kind, DefaultsError::Kind::invalidValue);
+    EXPECT_EQ(defaults.set("map", Defaults::Dictionary{{"\xc0", 1}}).error().kind,
+              DefaultsError::Kind::invalidValue);
+    EXPECT_FALSE(Files::exists(fileOf("com.example.values")));
+}

@@ -1,0 +1,308 @@
+#include "platform/foundation/Http.hpp"
+
+#include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/MultipartBody.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Thread.hpp"
+#include "tests/support/FreePort.hpp"
+#include "tests/support/LoopbackServer.hpp"
+#include "tests/support/PlatformTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
+
+#include <arpa/inet.h>
+#include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace marlet::platform {
+namespace {
+
+using Code = Http::Error::Code;
+using Answer = std::expected<Http::Response, Http::Error>;
+
+class HttpTest : public testing::PlatformTest {
+protected:
+    Http::Request request(const std::string& path, const std::string& method = "GET") {
+        Http::Request request;
+        request.method = method;
+        request.url = server.url(path);
+        return request;
+    }
+
+    // Sends `request` and runs the main loop until its answer is there.
+    Answer exchange(const Http::Request& request) {
+        std::optional<Answer> answer;
+        http.send(request, DispatchQueue::main(), [&](Answer a) {
+            EXPECT_TRUE(Thread::isMainThread());
+            answer = std::move(a);
+        });
+        if (!testing::runMainUntil([&] { return answer.has_value(); })) {
+            return std::unexpected(Http::Error{Code::transport, "no answer in the test's time"});
+        }
+        return *answer;
+    }
+
+    // What a stream's handlers saw, in order.
+    struct Seen {
+        std::vector<std::string> events;
+        std::string data;
+        std::optional<std::expected<void, Http::Error>> outcome;
+    };
+    std::shared_ptr<Http::Task> startStream(const Http::Request& request, Seen& seen) {
+        return http.stream(request, DispatchQueue::main(),
+                           {.onResponse =
+                                [&](const Http::Response& head) {
+                                    seen.events.push_back("head " + std::to_string(head.status));
+                                },
+                            .onData =
+                                [&](std::string bytes) {
+                                    seen.events.push_back("data");
+                                    seen.data += bytes;
+                                },
+                            .onComplete =
+                                [&](std::expected<void, Http::Error> outcome) {
+                                    seen.events.push_back("end");
+                                    seen.outcome = std::move(outcome);
+                                }});
+    }
+
+    testing::LoopbackServer server;
+    Http& http = Http::shared();
+};
+
+TEST_F(HttpTest, AnswerOfAnyStatusComesBackWithHeadersAndBody) {
+    server.handle("PUT", "/echo", [](const testing::LoopbackServer::Request& r) {
+        return testing::LoopbackServer::Reply{
+            201, r.method + " " + r.body + " " + r.header("x-test"), "text/plain", {{"X-Reply", "yes"}}};
+    });
+    auto put = request("/echo", "PUT");
+    put.headers = {{"X-Test", "t1"}, {"Content-Type", "text/plain"}};
+    put.body = "hello";
+    Answer answer = exchange(put);
+    ASSERT_TRUE(answer.has_value()) << answer.error().message;
+    EXPECT_EQ(answer->status, 201);
+    EXPECT_EQ(answer->body, "PUT hello t1");
+    EXPECT_EQ(answer->header("x-reply"), "yes");
+    EXPECT_EQ(server.requests().at(0).header("Content-Type"), "text/plain");
+
+    for (int status : {204, 404, 500}) {
+        std::string path = "/status/" + std::to_string(status);
+        server.reply("GET", path, {status, status == 204 ? "" : "why " + std::to_string(status)});
+        Answer failed = exchange(request(path));
+        ASSERT_TRUE(failed.has_value()) << "a bad status is an answer";
+        EXPECT_EQ(failed->status, status);
+        EXPECT_EQ(failed->body, status == 204 ? "" : "why " + std::to_string(status));
+    }
+}
+
+TEST_F(HttpTest, RedirectsAreFollowedOnlyToHttpAndOnlyWhenAsked) {
+    server.reply("GET", "/old", {302, "", "text/plain", {{"Location", "/new"}}});
+    server.reply("GET", "/new", {200, "moved"});
+    server.reply("GET", "/away", {302, "", "text/plain", {{"Location", "file:///etc/passwd"}}});
+
+    Answer followed = exchange(request("/old"));
+    ASSERT_TRUE(followed.has_value());
+    EXPECT_EQ(followed->status, 200);
+    EXPECT_EQ(followed->body, "moved");
+    EXPECT_FALSE(followed->header("Location").has_value()) << "headers are the last answer's";
+
+    auto notFollowed = request("/old");
+    notFollowed.followRedirects = false;
+    Answer redirect = exchange(notFollowed);
+    ASSERT_TRUE(redirect.has_value());
+    EXPECT_EQ(redirect->status, 302);
+    EXPECT_EQ(redirect->header("location"), "/new");
+
+    Answer away = exchange(request("/away"));
+    ASSERT_FALSE(away.has_value()) << "a redirect off http(s) is refused";
+    EXPECT_EQ(away.error().code, Code::badURL);
+}
+
+TEST_F(HttpTest, StreamHandsOverEachPieceAsItArrivesThenOneCompletion) {
+    auto stream = server.stream("POST", "/v1/operations/quick-actions");
+    Seen seen;
+    auto post = request("/v1/operations/quick-actions", "POST");
+    post.body = "{}";
+    startStream(post, seen);
+
+    stream->sendEvent("operation.started", "{}");
+    ASSERT_TRUE(testing::runMainUntil([&] { return !seen.data.empty(); }));
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"head 200", "data"}));
+    EXPECT_EQ(seen.data, "event: operation.started\ndata: {}\n\n");
+
+    stream->sendEvent("operation.text_delta", "{\"delta\":\"Hi\"}\n{\"more\":1}");
+    stream->finish();
+    ASSERT_TRUE(testing::runMainUntil([&] { return seen.outcome.has_value(); }));
+    EXPECT_TRUE(seen.outcome->has_value());
+    EXPECT_EQ(seen.events.back(), "end");
+    EXPECT_EQ(seen.data, "event: operation.started\ndata: {}\n\n"
+                         "event: operation.text_delta\ndata: {\"delta\":\"Hi\"}\ndata: {\"more\":1}\n\n");
+}
+
+TEST_F(HttpTest, CancelFromAnotherThreadEndsTheStreamOnce) {
+    auto stream = server.stream("GET", "/events");
+    Seen seen;
+    auto task = startStream(request("/events"), seen);
+    stream->send("first");
+    ASSERT_TRUE(testing::runMainUntil([&] { return seen.data == "first"; }));
+
+    std::thread([task] { task->cancel(); }).join();
+    task->cancel();
+    clock.runUntilIdle();
+    ASSERT_TRUE(seen.outcome.has_value()) << "the cancelled completion is posted by cancel itself";
+    ASSERT_FALSE(seen.outcome->has_value());
+    EXPECT_EQ(seen.outcome->error().code, Code::cancelled);
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"head 200", "data", "end"}));
+}
+
+TEST_F(HttpTest, TimeLimitsRunOnTheActiveClock) {
+    server.hang("GET", "/silent");
+    std::optional<Answer> answer;
+    auto silent = request("/silent");
+    silent.timeout = 30;
+    http.send(silent, DispatchQueue::main(), [&](Answer a) { answer = std::move(a); });
+    clock.advance(29.9);
+    EXPECT_FALSE(answer.has_value());
+    clock.advance(0.1);
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_FALSE(answer->has_value());
+    EXPECT_EQ(answer->error().code, Code::timedOut);
+
+    // The idle limit counts from the last bytes that came.
+    auto stream = server.stream("GET", "/slow");
+    Seen seen;
+    auto slow = request("/slow");
+    slow.idleTimeout = 5;
+    startStream(slow, seen);
+    stream->send("a");
+    ASSERT_TRUE(testing::runMainUntil([&] { return seen.data == "a"; }));
+    clock.advance(4);
+    stream->send("b");
+    ASSERT_TRUE(testing::runMainUntil([&] { return seen.data == "ab"; }));
+    clock.advance(4);
+    EXPECT_FALSE(seen.outcome.has_value());
+    clock.advance(1);
+    ASSERT_TRUE(seen.outcome.has_value());
+    EXPECT_EQ(seen.outcome->error().code, Code::timedOut);
+}
+
+// A server that answers with something that is not HTTP, once.
+class NotHttpServer {
+public:
+    NotHttpServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(listener_, 1);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            int connection = accept(listener_, nullptr, nullptr);
+            char request[4096];
+            (void)!read(connection, request, sizeof(request));
+            const char garbage[] = "SSH-2.0-OpenSSH_9.2\r\n\r\nnonsense\r\n";
+            (void)!write(connection, garbage, sizeof(garbage) - 1);
+            close(connection);
+        });
+    }
+    ~NotHttpServer() {
+        thread_.join();
+        close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    int listener_;
+    int port_;
+    std::thread thread_;
+};
+
+TEST_F(HttpTest, FailuresOfTheExchangeAreTyped) {
+    server.replyCut("GET", "/cut", std::string(100, 'x'), 10);
+    auto stream = server.stream("GET", "/cut-stream");
+    stream->send("partial");
+    stream->cut();
+    NotHttpServer notHttp;
+
+    struct Case {
+        std::string url;
+        Code code;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:" + std::to_string(testing::freeLoopbackPort()) + "/", Code::connectionRefused},
+        {server.url("/cut"), Code::connectionLost},
+        {server.url("/cut-stream"), Code::connectionLost},
+        {"http://127.0.0.1:" + std::to_string(notHttp.port()) + "/", Code::badResponse},
+        {"not a url", Code::badURL},
+        {"ftp://127.0.0.1/file", Code::badURL},
+    };
+    for (const auto& c : cases) {
+        Http::Request r;
+        r.url = c.url;
+        Answer answer = exchange(r);
+        ASSERT_FALSE(answer.has_value()) << c.url;
+        EXPECT_EQ(answer.error().code, c.code) << c.url << ": " << answer.error().message;
+    }
+}
+
+TEST_F(HttpTest, ConnectToLetsARealHostNameReachTheLoopbackServer) {
+    server.reply("GET", "/v1/ping", {200, "pong"});
+    http.addConnectTo({"api.marlet.app", 80, "127.0.0.1", server.port()});
+    Http::Request ping;
+    ping.url = "http://api.marlet.app/v1/ping";
+    Answer answer = exchange(ping);
+    ASSERT_TRUE(answer.has_value()) << answer.error().message;
+    EXPECT_EQ(answer->body, "pong");
+    EXPECT_EQ(server.requests().at(0).header("Host"), "api.marlet.app");
+}
+
+TEST_F(HttpTest, MultipartBodyArrivesAsItsParts) {
+    server.reply("POST", "/inference", {200, "{\"text\":\"ok\"}", "application/json"});
+    const char wav[] = "RIFF\0\0\r\n--not-a-boundary\r\n\xff";
+    const std::string audio(wav, sizeof(wav) - 1);
+    MultipartBody body("Boundary-test-" + Crypto::uuidString());
+    body.addFile("file", "rec.wav", "audio/wav", audio);
+    body.addField("response_format", "verbose_json");
+    body.addField("temperature", "0");
+    auto post = request("/inference", "POST");
+    post.headers = {{"Content-Type", body.contentType()}};
+    post.body = body.bytes();
+    Answer answer = exchange(post);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->body, "{\"text\":\"ok\"}");
+
+    auto parts = server.requests().at(0).parts;
+    ASSERT_EQ(parts.size(), 3u);
+    std::map<std::string, testing::LoopbackServer::Request::Part> byName;
+    for (auto& part : parts) {
+        byName[part.name] = part;
+    }
+    EXPECT_EQ(byName["file"].filename, "rec.wav");
+    EXPECT_EQ(byName["file"].contentType, "audio/wav");
+    EXPECT_EQ(byName["file"].content, audio);
+    EXPECT_EQ(byName["response_format"].content, "verbose_json");
+    EXPECT_EQ(byName["temperature"].content, "0");
+}
+
+TEST(HttpTeardownTest, WhatIsInFlightEndsSilentlyWithThePlatform) {
+    testing::LoopbackServer server;
+    server.hang("GET", "/silent");
+    bool called = false;
+    {
+        Platform platform(std::make_shared<ManualClock>());
+        Http::Request silent;
+        silent.url = server.url("/silent");
+        auto task = Http::shared().send(silent, DispatchQueue::main(), [&](Answer) { called = true; });
+        ASSERT_TRUE(server.waitForRequests(1));
+        task.reset();
+    }
+    EXPECT_FALSE(called);
+}
+
+} // namespace
+} // namespace marlet::platform

@@ -1,0 +1,66 @@
+#include "platform/foundation/Json.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace marlet::platform;
+
+TEST(Json, ParsesAndReportsWhereSyntaxFails) {
+    auto ok = parseJson(R"({"a": [1, 2.5, "x"], "b": null})");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ((*ok)["a"][1], 2.5);
+
+    for (std::string_view bad : {"", "{", R"({"a": 1,})", "[1] trailing", "\"\\uZZZZ\""}) {
+        auto error = parseJson(bad);
+        ASSERT_FALSE(error) << bad;
+        EXPECT_EQ(error.error().kind, JsonError::Kind::syntax) << bad;
+        EXPECT_FALSE(error.error().message.empty());
+    }
+    EXPECT_EQ(parseJson(R"({"a": 1,})").error().offset, 9u);
+}
+
+TEST(Json, RefusesNestingBeyondTheLimit) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(parseJson(nested(maxJsonDepth)));
+    auto deep = parseJson(nested(100000));
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error().kind, JsonError::Kind::tooDeep);
+}
+
+TEST(Json, DumpNeverThrowsOnInvalidUtf8) {
+    Json value = {{"text", std::string("ok \xff end")}};
+    EXPECT_EQ(dumpJson(value), "{\"text\":\"ok \xef\xbf\xbd end\"}");
+}
+
+TEST(Json, TypedMembersReadOnlyTheirOwnType) {
+    Json object = {
+        {"s", "text"},         {"b", true},         {"i", 7}, {"d", 2.5}, {"big", 18446744073709551615ull},
+        {"o", Json::object()}, {"a", Json::array()}};
+    EXPECT_EQ(jsonString(object, "s"), "text");
+    EXPECT_EQ(jsonString(object, "i"), std::nullopt);
+    EXPECT_EQ(jsonBool(object, "b"), true);
+    EXPECT_EQ(jsonBool(object, "i"), std::nullopt);
+    EXPECT_EQ(jsonInt(object, "i"), 7);
+    EXPECT_EQ(jsonInt(object, "d"), std::nullopt);
+    EXPECT_EQ(jsonInt(object, "big"), std::nullopt);
+    EXPECT_EQ(jsonDouble(object, "i"), 7.0);
+    EXPECT_EQ(jsonDouble(object, "s"), std::nullopt);
+    EXPECT_NE(jsonObject(object, "o"), nullptr);
+    EXPECT_EQ(jsonObject(object, "a"), nullptr);
+    EXPECT_NE(jsonArray(object, "a"), nullptr);
+    EXPECT_EQ(jsonString(object, "missing"), std::nullopt);
+    EXPECT_EQ(jsonString(Json::array({1}), "s"), std::nullopt);
+}
+
+TEST(Json, BytesRoundTripAndBadEncodingsAreAbsent) {
+    for (std::string bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
+                              std::string("\0\xff\x10 binary", 10)}) {
+        auto back = bytesFromJson(parseJson(dumpJson(jsonFromBytes(bytes))).value());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, bytes);
+    }
+    EXPECT_EQ(jsonFromBytes("hello")["$data"], "aGVsbG8=");
+    for (const char* bad : {R"({"$data": "aGVsbG8"})", R"({"$data": "aGV sbG8="})", R"({"$data": 5})",
+                            R"({"$data": "aGVsbG8=", "x": 1})", R"("aGVsbG8=")"}) {
+        EXPECT_EQ(bytesFromJson(parseJson(bad).value()), std::nullopt) << bad;
+    }
+}

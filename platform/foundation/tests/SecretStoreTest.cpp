@@ -1,0 +1,146 @@
+#include "platform/foundation/SecretStore.hpp"
+
+#include "platform/runtime/Thread.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace marlet::platform;
+namespace fs = std::filesystem;
+using Store = SecretStore;
+
+namespace {
+
+class SecretStoreTest : public marlet::testing::TempHomeTest {
+protected:
+    fs::path file() const { return home.path() / "Library" / "Keychains" / "marlet-secrets.json"; }
+    // What a later process sees.
+    Store& restart() { return platform.install(std::make_shared<Store>()); }
+
+    const Store::Query session{"com.marlet.supabase-auth", "session-v1"};
+    const Store::Query apiKey{"com.marlet.openai", "api-key"};
+};
+
+} // namespace
+
+TEST_F(SecretStoreTest, ItemsAreAddedReadUpdatedAndDeletedWithKeychainStatuses) {
+    Store& store = Store::shared();
+    EXPECT_EQ(store.copy(session).status, Store::itemNotFound);
+    EXPECT_EQ(store.update(session, "x"), Store::itemNotFound);
+    EXPECT_EQ(store.remove(session), Store::itemNotFound);
+
+    std::string secret("{\"access_token\":\"t\"}\0\xff", 23);
+    EXPECT_EQ(store.add(session, {secret, Store::Accessibility::afterFirstUnlockThisDeviceOnly}),
+              Store::success);
+    EXPECT_EQ(store.add(session, {"other"}), Store::duplicateItem);
+    EXPECT_EQ(store.add({"\xff", "account"}, {"x"}), Store::param);
+    EXPECT_EQ(store.copy(session).data, secret);
+    // An item that synchronises is another item.
+    EXPECT_EQ(store.copy({session.service, session.account, true}).status, Store::itemNotFound);
+    EXPECT_EQ(store.copy(apiKey).status, Store::itemNotFound);
+
+    EXPECT_EQ(store.update(session, "refreshed"), Store::success);
+    auto stored = restart().attributes(session);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->data, "refreshed");
+    EXPECT_EQ(stored->accessible, Store::Accessibility::afterFirstUnlockThisDeviceOnly);
+
+    struct stat info {};
+    ASSERT_EQ(::stat(file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(file().parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    EXPECT_EQ(Store::shared().remove(session), Store::success);
+    EXPECT_EQ(restart().copy(session).status, Store::itemNotFound);
+}
+
+TEST_F(SecretStoreTest, AForcedStatusAnswersTheNextCallOfItsOperationOnly) {
+    Store& store = Store::shared();
+    ASSERT_EQ(store.add(apiKey, {"sk-1"}), Store::success);
+    store.forceNextStatus(Store::Operation::copy, Store::userCanceled);
+    store.forceNextStatus(Store::Operation::copy, Store::authFailed);
+    store.forceNextStatus(Store::Operation::update, Store::interactionNotAllowed);
+
+    EXPECT_EQ(store.copy(apiKey).status, Store::userCanceled);
+    auto refused = store.copy(apiKey);
+    EXPECT_EQ(refused.status, Store::authFailed);
+    EXPECT_EQ(refused.data, std::nullopt);
+    EXPECT_EQ(store.update(apiKey, "sk-2"), Store::interactionNotAllowed);
+    EXPECT_EQ(store.copy(apiKey).data, "sk-1");
+    EXPECT_EQ(store.update(apiKey, "sk-2"), Store::success);
+}
+
+TEST_F(SecretStoreTest, AnItemNotReleasedToThisBuildRefusesQuietReadsAndAsksOtherwise) {
+    Store& store = Store::shared();
+    ASSERT_EQ(store.add(apiKey, {"sk-1"}), Store::success);
+
+    store.requireAnswer(apiKey, Store::Answer::deny, Store::authFailed);
+    EXPECT_EQ(store.copy(apiKey, Store::Interaction::notAllowed).status, Store::authFailed);
+    EXPECT_EQ(store.copy(apiKey).status, Store::userCanceled);
+    EXPECT_EQ(store.dialogsShown(), 1);
+
+    store.requireAnswer(apiKey, Store::Answer::allow);
+    EXPECT_EQ(store.copy(apiKey, Store::Interaction::notAllowed).status, Store::interactionNotAllowed);
+    EXPECT_EQ(store.copy(apiKey).data, "sk-1");
+    EXPECT_EQ(store.copy(apiKey, Store::Interaction::notAllowed).data, "sk-1"); // released now
+    EXPECT_EQ(store.dialogsShown(), 2);
+
+    // Recreating the item makes one that trusts this build.
+    store.requireAnswer(apiKey, Store::Answer::deny);
+    ASSERT_EQ(store.remove(apiKey), Store::success);
+    ASSERT_EQ(store.add(apiKey, {"sk-1", Store::Accessibility::whenUnlocked, "Marlet - ключ OpenAI"}),
+              Store::success);
+    EXPECT_EQ(store.copy(apiKey, Store::Interaction::notAllowed).status, Store::success);
+    EXPECT_EQ(store.attributes(apiKey)->accessDescriptor, "Marlet - ключ OpenAI");
+}
+
+TEST_F(SecretStoreTest, AnOpenDialogBlocksOnlyItsReaderUntilTheTestAnswers) {
+    Store& store = Store::shared();
+    ASSERT_EQ(store.add(session, {"token"}), Store::success);
+    ASSERT_EQ(store.add(apiKey, {"sk"}), Store::success);
+    store.requireAnswer(session, Store::Answer::pending);
+
+    Store::CopyResult asked;
+    Thread reader("com.marlet.test.keychain", [&] { asked = store.copy(session); });
+    clock.runUntilIdle();
+    EXPECT_EQ(store.openDialogs(), 1);
+    // Everything else goes on while the dialog is open.
+    EXPECT_EQ(store.copy(apiKey).data, "sk");
+    EXPECT_EQ(store.copy(session, Store::Interaction::notAllowed).status, Store::interactionNotAllowed);
+
+    EXPECT_TRUE(store.answerDialog(Store::Answer::allow));
+    reader.join();
+    EXPECT_EQ(asked.status, Store::success);
+    EXPECT_EQ(asked.data, "token");
+    EXPECT_EQ(store.openDialogs(), 0);
+    EXPECT_FALSE(store.answerDialog(Store::Answer::allow));
+}
+
+TEST_F(SecretStoreTest, ACorruptFileIsSetAsideAndReportedOnce) {
+    ASSERT_TRUE(Files::createPrivateFolder(file().parent_path()));
+    for (const char* text : {"{broken", R"({"items": [{"service": "s"}]})",
+                             R"({"items": [{"service": "s", "account": "a", "synchronizable": false,
+                                            "accessible": "always", "data": {"$data": ""}}]})"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(Files::writeAtomically(file(), text));
+        Store& store = restart();
+        EXPECT_EQ(store.copy(session).status, Store::ioError);
+        EXPECT_EQ(store.copy(session).status, Store::itemNotFound);
+        EXPECT_EQ(Files::read(file().parent_path() / "marlet-secrets.corrupt-1.json").value(), text);
+        ASSERT_TRUE(Files::remove(file().parent_path() / "marlet-secrets.corrupt-1.json"));
+    }
+}
+
+TEST_F(SecretStoreTest, AFailedSaveLeavesTheStoreAsItWas) {
+    Store& store = Store::shared();
+    ASSERT_EQ(store.add(session, {"kept"}), Store::success);
+    // A folder where the file's temporary sibling would go makes the save fail.
+    ASSERT_TRUE(Files::remove(file()));
+    ASSERT_TRUE(Files::createPrivateFolder(file() / "blocker"));
+    EXPECT_EQ(store.update(session, "lost"), Store::ioError);
+    EXPECT_EQ(store.copy(session).data, "kept");
+    EXPECT_EQ(store.add(apiKey, {"new"}), Store::ioError);
+    EXPECT_EQ(store.copy(apiKey).status, Store::itemNotFound);
+}
