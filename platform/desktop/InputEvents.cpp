@@ -2,7 +2,7 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
-#include "platform/desktop/Utf16.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
@@ -106,7 +106,7 @@ Event InputEvents::makeKeyboardEvent(EventSourceState source, std::uint16_t keyC
     auto layout = desktop_.inputSources().currentKeyboardSource().layout;
     if (layout) {
         std::uint32_t dead = 0;
-        event.setCharacters(utf16::toUtf16(layout->translate(keyCode, 0, dead)));
+        event.setCharacters(Text::toUtf16(layout->translate(keyCode, 0, dead)));
     }
     return event;
 }
@@ -284,32 +284,28 @@ void InputEvents::tapKey(std::uint16_t keyCode, std::uint64_t modifiers) {
     }
 }
 
+void InputEvents::tapStroke(const KeyLayout::Stroke& stroke) {
+    tapKey(stroke.keyCode, (stroke.shift ? EventFlags::shift : 0) | (stroke.option ? EventFlags::option : 0));
+}
+
 void InputEvents::typeKeys(std::string_view labels) {
     KeyLayout us(layouts::usMac());
-    for (std::size_t at = 0; at < labels.size();) {
-        std::size_t next = utf16::nextCodePoint(labels, at);
-        auto stroke = us.strokeFor(labels.substr(at, next - at));
-        if (stroke) {
-            tapKey(stroke->keyCode,
-                   (stroke->shift ? EventFlags::shift : 0) | (stroke->option ? EventFlags::option : 0));
+    for (const std::string& label : Text::graphemes(labels)) {
+        if (auto stroke = us.strokeFor(label)) {
+            tapStroke(*stroke);
         }
-        at = next;
     }
 }
 
 bool InputEvents::typeText(std::string_view text) {
     auto layout = desktop_.inputSources().currentKeyboardSource().layout;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t next = utf16::nextCodePoint(text, at);
-        std::string_view character = text.substr(at, next - at);
+    for (const std::string& character : Text::graphemes(text)) {
         auto stroke = character == "\n" ? std::optional(KeyLayout::Stroke{KeyCode::returnKey})
                                         : (layout ? layout->strokeFor(character) : std::nullopt);
         if (!stroke) {
             return false;
         }
-        tapKey(stroke->keyCode,
-               (stroke->shift ? EventFlags::shift : 0) | (stroke->option ? EventFlags::option : 0));
-        at = next;
+        tapStroke(*stroke);
     }
     return true;
 }

@@ -86,7 +86,7 @@ void InputSources::arrive(const std::string& id, std::uint64_t generation) {
         }
         current_ = id;
     }
-    observers_.post(std::string(selectedSourceChanged), id);
+    center_.post(selectedSourceChanged, this);
 }
 
 int InputSources::enable(std::string_view id) {
@@ -101,7 +101,7 @@ int InputSources::enable(std::string_view id) {
         }
         entry->enabled = true;
     }
-    observers_.post(std::string(enabledSourcesChanged), std::string(id));
+    center_.post(enabledSourcesChanged, this);
     return noError;
 }
 
@@ -117,7 +117,7 @@ int InputSources::disable(std::string_view id) {
         }
         entry->enabled = false;
     }
-    observers_.post(std::string(enabledSourcesChanged), std::string(id));
+    center_.post(enabledSourcesChanged, this);
     return noError;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/desktop/Screens.hpp"
 
+#include "platform/foundation/NotificationCenter.hpp"
+
 namespace marlet::platform {
 
 Screen Screens::builtInDisplay() {
@@ -42,7 +44,7 @@ void Screens::setScreens(std::vector<Screen> screens) {
 }
 
 void Screens::postParametersChanged() {
-    observers_.post(std::string(didChangeScreenParameters), std::string(didChangeScreenParameters));
+    NotificationCenter::defaultCenter().post(didChangeScreenParameters, this);
 }
 
 } // namespace marlet::platform

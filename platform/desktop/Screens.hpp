@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/desktop/Geometry.hpp"
-#include "platform/desktop/ObserverList.hpp"
 
 #include <cstdint>
 #include <mutex>
@@ -43,20 +42,13 @@ public:
     // Converts between event coordinates (top-left origin) and frame coordinates (bottom-left).
     Point flipped(Point location) const;
 
-    using Observers = ObserverList<std::string>;
-    Observers::Token addObserver(std::string name, Observers::Block block) {
-        return observers_.add(std::move(name), std::move(block));
-    }
-    void removeObserver(Observers::Token token) { observers_.remove(token); }
-
-    // Tests.
+    // Tests. The notification goes to the process's default notification center, sent by the screens.
     void setScreens(std::vector<Screen> screens); // posts the notification
     void postParametersChanged();
 
 private:
     mutable std::mutex mutex_;
     std::vector<Screen> screens_;
-    Observers observers_;
 };
 
 } // namespace marlet::platform

@@ -1,11 +1,10 @@
 #include "platform/desktop/SpellChecker.hpp"
 
-#include "platform/desktop/Utf16.hpp"
+#include "platform/foundation/Text.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <hunspell.hxx>
-#include <unicode/uchar.h>
 
 namespace marlet::platform {
 namespace {
@@ -15,44 +14,47 @@ struct Word {
     std::size_t to = 0;
 };
 
-char32_t codePointAt(std::string_view text, std::size_t at) {
-    std::u16string units = utf16::toUtf16(text.substr(at, utf16::nextCodePoint(text, at) - at));
-    if (units.size() == 2) {
-        return 0x10000 + ((units[0] - 0xD800) << 10) + (units[1] - 0xDC00);
-    }
-    return units.empty() ? 0 : units[0];
-}
-
 bool isWordCharacter(char32_t c) {
-    return u_isalpha(static_cast<UChar32>(c)) || u_isdigit(static_cast<UChar32>(c));
+    return Text::isLetter(c) || Text::isDecimalDigit(c);
 }
 
 // Letters and digits, with apostrophes and hyphens inside a word.
 std::vector<Word> words(std::string_view text) {
-    std::vector<Word> out;
+    std::vector<char32_t> points = Text::codePoints(text);
+    std::vector<std::size_t> starts; // byte offset of each code point, and the end
     std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && !isWordCharacter(codePointAt(text, at))) {
-            at = utf16::nextCodePoint(text, at);
+    for (char32_t point : points) {
+        starts.push_back(at);
+        at += Text::fromCodePoint(point).size();
+    }
+    starts.push_back(at);
+    std::vector<Word> out;
+    for (std::size_t i = 0; i < points.size();) {
+        if (!isWordCharacter(points[i])) {
+            ++i;
+            continue;
         }
-        if (at >= text.size()) {
-            break;
-        }
-        Word word{at, at};
-        while (at < text.size()) {
-            char32_t c = codePointAt(text, at);
-            std::size_t next = utf16::nextCodePoint(text, at);
-            bool joiner = (c == '\'' || c == U'\u2019' || c == '-') && next < text.size() &&
-                          isWordCharacter(codePointAt(text, next));
-            if (!isWordCharacter(c) && !joiner) {
+        std::size_t from = i;
+        while (i < points.size()) {
+            bool joiner = (points[i] == '\'' || points[i] == U'\u2019' || points[i] == '-') &&
+                          i + 1 < points.size() && isWordCharacter(points[i + 1]);
+            if (!isWordCharacter(points[i]) && !joiner) {
                 break;
             }
-            at = next;
-            word.to = at;
+            ++i;
         }
-        out.push_back(word);
+        out.push_back(Word{starts[from], starts[i]});
     }
     return out;
+}
+
+std::int64_t utf16At(std::string_view text, std::size_t byte) {
+    return static_cast<std::int64_t>(Text::utf16Offset(text, byte).value_or(Text::utf16Length(text)));
+}
+
+std::size_t byteAt(std::string_view text, std::int64_t offset) {
+    auto clamped = static_cast<std::size_t>(std::max<std::int64_t>(0, offset));
+    return Text::utf8Offset(text, clamped).value_or(clamped >= Text::utf16Length(text) ? text.size() : 0);
 }
 
 } // namespace
@@ -93,7 +95,7 @@ SpellChecker::Range SpellChecker::checkSpelling(std::string_view text, std::int6
     if (!checker) {
         return Range{};
     }
-    std::size_t startByte = utf16::byteOffset(text, start);
+    std::size_t startByte = byteAt(text, start);
     std::vector<Word> all = words(text);
     auto misspelled = [&](bool after) -> Range {
         for (const Word& word : all) {
@@ -101,8 +103,8 @@ SpellChecker::Range SpellChecker::checkSpelling(std::string_view text, std::int6
                 continue;
             }
             if (!checker->spell(std::string(text.substr(word.from, word.to - word.from)))) {
-                std::int64_t location = utf16::offsetOfByte(text, word.from);
-                return Range{location, utf16::offsetOfByte(text, word.to) - location};
+                std::int64_t location = utf16At(text, word.from);
+                return Range{location, utf16At(text, word.to) - location};
             }
         }
         return Range{};
@@ -121,8 +123,8 @@ std::vector<std::string> SpellChecker::guesses(std::string_view text, Range rang
     if (!checker || range.location == notFound) {
         return {};
     }
-    std::size_t from = utf16::byteOffset(text, range.location);
-    std::size_t to = utf16::byteOffset(text, range.location + range.length);
+    std::size_t from = byteAt(text, range.location);
+    std::size_t to = byteAt(text, range.location + range.length);
     return checker->suggest(std::string(text.substr(from, to - from)));
 }
 

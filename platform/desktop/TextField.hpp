@@ -84,6 +84,12 @@ private:
     };
 
     std::int64_t length() const;
+    // UTF-8 byte offset of a UTF-16 offset, clamped to the text; inside a character it moves past it.
+    std::size_t byteAt(std::int64_t offset) const;
+    std::int64_t offsetOfByte(std::size_t byte) const;
+    // The grapheme boundaries next to a UTF-16 offset.
+    std::int64_t previousCharacter(std::int64_t offset) const;
+    std::int64_t nextCharacter(std::int64_t offset) const;
     void replaceSelection(const std::string& text, bool typing);
     void moveTo(std::int64_t offset, bool extend);
     std::int64_t wordBoundaryBefore(std::int64_t offset) const;

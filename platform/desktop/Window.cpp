@@ -139,7 +139,7 @@ void Window::close() {
         if (closed_) {
             return;
         }
-        notes.push_back(WindowNotification{std::string(Windows::willClose), owner_.find(*this)});
+        notes.emplace_back(Windows::willClose, this);
         owner_.orderOut(*this, notes);
         closed_ = true;
         std::erase_if(owner_.order_, [this](const auto& w) { return w.get() == this; });
@@ -156,7 +156,7 @@ void Window::miniaturize() {
         }
         owner_.orderOut(*this, notes);
         miniaturized_ = true;
-        notes.push_back(WindowNotification{std::string(Windows::didMiniaturize), owner_.find(*this)});
+        notes.emplace_back(Windows::didMiniaturize, this);
     }
     owner_.post(std::move(notes));
 }
@@ -169,7 +169,7 @@ void Window::deminiaturize() {
             return;
         }
         miniaturized_ = false;
-        notes.push_back(WindowNotification{std::string(Windows::didDeminiaturize), owner_.find(*this)});
+        notes.emplace_back(Windows::didDeminiaturize, this);
         owner_.orderFront(*this, true, notes);
     }
     owner_.post(std::move(notes));

@@ -1,7 +1,7 @@
 #include "platform/desktop/WindowServer.hpp"
 
 #include "platform/desktop/Desktop.hpp"
-#include "platform/desktop/Utf16.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
 #include <atomic>
@@ -95,10 +95,10 @@ void WindowServer::translate(Event& event) {
     }
     std::uint32_t state = modifierState(event.flags);
     if (event.type == EventType::keyDown) {
-        event.setCharacters(utf16::toUtf16(layout->translate(event.keyCode(), state, deadKeyState_)));
+        event.setCharacters(Text::toUtf16(layout->translate(event.keyCode(), state, deadKeyState_)));
     } else {
         std::uint32_t none = 0;
-        event.setCharacters(utf16::toUtf16(layout->translate(event.keyCode(), state, none)));
+        event.setCharacters(Text::toUtf16(layout->translate(event.keyCode(), state, none)));
     }
 }
 

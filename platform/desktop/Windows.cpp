@@ -1,6 +1,7 @@
 #include "platform/desktop/Windows.hpp"
 
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 
 #include <algorithm>
 #include <unistd.h>
@@ -90,12 +91,12 @@ void Windows::makeKey(Window& window, Notes& notes) {
     }
     resignKey(notes);
     key_ = find(window);
-    notes.push_back(WindowNotification{std::string(didBecomeKey), find(window)});
+    notes.emplace_back(didBecomeKey, &window);
 }
 
 void Windows::resignKey(Notes& notes) {
     if (auto old = key_.lock()) {
-        notes.push_back(WindowNotification{std::string(didResignKey), old});
+        notes.emplace_back(didResignKey, old.get());
     }
     key_.reset();
 }
@@ -107,15 +108,14 @@ void Windows::updateOcclusion(Notes& notes) {
         bool visible = window->visible_ && !window->miniaturized_ && onSpace && !window->covered_;
         if (visible != window->occlusionVisible_) {
             window->occlusionVisible_ = visible;
-            notes.push_back(WindowNotification{std::string(didChangeOcclusionState), window});
+            notes.emplace_back(didChangeOcclusionState, window.get());
         }
     }
 }
 
 void Windows::post(Notes notes) {
-    for (auto& note : notes) {
-        std::string name = note.name;
-        observers_.post(name, std::move(note));
+    for (auto [name, window] : notes) {
+        NotificationCenter::defaultCenter().post(name, window);
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/desktop/ObserverList.hpp"
 #include "platform/desktop/Window.hpp"
 #include "platform/desktop/WindowInfo.hpp"
 
@@ -15,14 +14,9 @@ namespace marlet::platform {
 
 class Desktop;
 
-// A notification about one window of this process.
-struct WindowNotification {
-    std::string name;
-    std::shared_ptr<Window> window;
-};
-
 // This process's windows and panels with their order, key and main window, Spaces and occlusion, and
-// the window server's list of every application's windows on screen.
+// the window server's list of every application's windows on screen. Window notifications go to the
+// process's default notification center with the window as their sender.
 class Windows {
 public:
     static constexpr std::string_view willClose = "NSWindowWillCloseNotification";
@@ -49,15 +43,10 @@ public:
     // Tests: another window covers this one completely.
     void setCovered(const std::shared_ptr<Window>& window, bool covered);
 
-    using Observers = ObserverList<WindowNotification>;
-    Observers::Token addObserver(std::string name, Observers::Block block) {
-        return observers_.add(std::move(name), std::move(block));
-    }
-    void removeObserver(Observers::Token token) { observers_.remove(token); }
-
 private:
     friend class Window;
-    using Notes = std::vector<WindowNotification>;
+    // A notification to post once the lock is let go: its name and the window that sends it.
+    using Notes = std::vector<std::pair<std::string_view, const Window*>>;
 
     void orderFront(Window& window, bool makeKey, Notes& notes);
     void orderOut(Window& window, Notes& notes);
@@ -74,7 +63,6 @@ private:
     std::weak_ptr<Window> main_;
     int nextNumber_ = 100;
     int activeSpace_ = 1;
-    Observers observers_;
 };
 
 } // namespace marlet::platform

@@ -56,7 +56,7 @@ RunningApplication Workspace::currentApplication() const {
     return find(::getpid())->record;
 }
 
-void Workspace::activateLocked(int pid, std::vector<WorkspaceNotification>& notes) {
+void Workspace::activateLocked(int pid, std::vector<Note>& notes) {
     if (frontmost_ == pid) {
         return;
     }
@@ -66,7 +66,7 @@ void Workspace::activateLocked(int pid, std::vector<WorkspaceNotification>& note
         if (old->app) {
             old->app->setActive(false);
         }
-        notes.push_back(WorkspaceNotification{std::string(didDeactivateApplication), old->record});
+        notes.push_back(Note{didDeactivateApplication, old->record});
     }
     Entry* entry = find(pid);
     frontmost_ = pid;
@@ -76,11 +76,11 @@ void Workspace::activateLocked(int pid, std::vector<WorkspaceNotification>& note
     if (entry->app) {
         entry->app->setActive(true);
     }
-    notes.push_back(WorkspaceNotification{std::string(didActivateApplication), entry->record});
+    notes.push_back(Note{didActivateApplication, entry->record});
 }
 
 bool Workspace::activate(int pid) {
-    std::vector<WorkspaceNotification> notes;
+    std::vector<Note> notes;
     {
         std::lock_guard lock(desktop_.modelMutex());
         if (!find(pid)) {
@@ -88,9 +88,7 @@ bool Workspace::activate(int pid) {
         }
         activateLocked(pid, notes);
     }
-    for (auto& note : notes) {
-        observers_.post(note.name, note);
-    }
+    post(notes);
     return true;
 }
 
@@ -112,7 +110,7 @@ std::optional<Workspace::BundleContents> Workspace::bundleContents(const std::st
 }
 
 std::shared_ptr<StandInApp> Workspace::launch(StandInApp::Spec spec, bool activate) {
-    std::vector<WorkspaceNotification> notes;
+    std::vector<Note> notes;
     std::shared_ptr<StandInApp> app;
     {
         std::lock_guard lock(desktop_.modelMutex());
@@ -134,19 +132,17 @@ std::shared_ptr<StandInApp> Workspace::launch(StandInApp::Spec spec, bool activa
         }
         app = std::make_shared<StandInApp>(desktop_, pid, std::move(spec));
         entries_.push_back(Entry{record, app, app->accessibilityRoot()});
-        notes.push_back(WorkspaceNotification{std::string(didLaunchApplication), record});
+        notes.push_back(Note{didLaunchApplication, record});
         if (activate && record.activationPolicy == ActivationPolicy::regular) {
             activateLocked(pid, notes);
         }
     }
-    for (auto& note : notes) {
-        observers_.post(note.name, note);
-    }
+    post(notes);
     return app;
 }
 
 void Workspace::terminate(int pid) {
-    std::vector<WorkspaceNotification> notes;
+    std::vector<Note> notes;
     {
         std::lock_guard lock(desktop_.modelMutex());
         Entry* entry = find(pid);
@@ -162,7 +158,7 @@ void Workspace::terminate(int pid) {
         record.isActive = false;
         entry->root->markGone();
         entries_.erase(entries_.begin() + (entry - entries_.data()));
-        notes.push_back(WorkspaceNotification{std::string(didTerminateApplication), record});
+        notes.push_back(Note{didTerminateApplication, record});
         if (!frontmost_) {
             // The most recently launched regular application comes to the front.
             for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
@@ -173,9 +169,7 @@ void Workspace::terminate(int pid) {
             }
         }
     }
-    for (auto& note : notes) {
-        observers_.post(note.name, note);
-    }
+    post(notes);
 }
 
 void Workspace::setActivationPolicy(int pid, ActivationPolicy policy) {
@@ -195,8 +189,17 @@ void Workspace::setOwnIdentity(std::string bundleIdentifier, std::string name,
 }
 
 void Workspace::post(std::string_view systemNotification) {
-    observers_.post(std::string(systemNotification),
-                    WorkspaceNotification{std::string(systemNotification), {}});
+    post({Note{systemNotification, std::nullopt}});
+}
+
+void Workspace::post(const std::vector<Note>& notes) {
+    for (const Note& note : notes) {
+        Json userInfo = nullptr;
+        if (note.application) {
+            userInfo = Json{{std::string(applicationKey), note.application->toJson()}};
+        }
+        center_.post(note.name, this, std::move(userInfo));
+    }
 }
 
 std::vector<std::string> Workspace::openedURLs() const {

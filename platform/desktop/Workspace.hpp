@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/desktop/ObserverList.hpp"
 #include "platform/desktop/RunningApplication.hpp"
 #include "platform/desktop/StandInApp.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 
 #include <map>
 #include <memory>
@@ -14,12 +14,6 @@
 namespace marlet::platform {
 
 class Desktop;
-
-// A notification of the workspace, with the application it concerns where there is one.
-struct WorkspaceNotification {
-    std::string name;
-    std::optional<RunningApplication> application;
-};
 
 // The running applications and which one is frontmost, application activation, launch and
 // termination with their notifications, and the requests to open URLs and reveal files, which are
@@ -42,6 +36,8 @@ public:
     static constexpr std::string_view willSleep = "NSWorkspaceWillSleepNotification";
     static constexpr std::string_view screensDidWake = "NSWorkspaceScreensDidWakeNotification";
     static constexpr std::string_view screensDidSleep = "NSWorkspaceScreensDidSleepNotification";
+    // The user-info key of the application a notification concerns (RunningApplication::toJson).
+    static constexpr std::string_view applicationKey = "NSWorkspaceApplicationKey";
 
     // What a bundle on the stand-in desktop holds.
     struct BundleContents {
@@ -64,11 +60,9 @@ public:
     void activateFileViewerSelecting(std::vector<std::string> paths);
     std::optional<BundleContents> bundleContents(const std::string& bundlePath) const;
 
-    using Observers = ObserverList<WorkspaceNotification>;
-    Observers::Token addObserver(std::string name, Observers::Block block) {
-        return observers_.add(std::move(name), std::move(block));
-    }
-    void removeObserver(Observers::Token token) { observers_.remove(token); }
+    // The workspace's own notification center, where its notifications are posted with the workspace
+    // as their sender.
+    NotificationCenter& notificationCenter() { return center_; }
 
     // Tests: other applications and system events.
     std::shared_ptr<StandInApp> launch(StandInApp::Spec spec, bool activate = true);
@@ -97,7 +91,13 @@ private:
     };
     Entry* find(int pid);
     const Entry* find(int pid) const;
-    void activateLocked(int pid, std::vector<WorkspaceNotification>& notes);
+    // A notification to post once the model lock is let go.
+    struct Note {
+        std::string_view name;
+        std::optional<RunningApplication> application;
+    };
+    void activateLocked(int pid, std::vector<Note>& notes);
+    void post(const std::vector<Note>& notes);
     std::vector<const Entry*> frontToBack() const;
 
     Desktop& desktop_;
@@ -108,7 +108,7 @@ private:
     std::vector<std::vector<std::string>> revealed_;
     bool openURLAnswer_ = true;
     std::map<std::string, BundleContents> bundles_;
-    Observers observers_;
+    NotificationCenter center_;
 };
 
 } // namespace marlet::platform

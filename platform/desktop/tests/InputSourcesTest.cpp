@@ -1,3 +1,4 @@
+#include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DesktopTest.hpp"
 
 #include <string>
@@ -10,8 +11,15 @@ class InputSourcesTest : public testing::DesktopTest {
 protected:
     InputSources& sources = desktop.inputSources();
     std::vector<std::string> notes; // main thread
-    InputSources::Observers::Token token =
-        sources.addObserver("", [this](const std::string& id) { notes.push_back(id); });
+    NotificationCenter::Token selected = observe(InputSources::selectedSourceChanged);
+    NotificationCenter::Token enabled = observe(InputSources::enabledSourcesChanged);
+
+    NotificationCenter::Token observe(std::string_view name) {
+        return sources.notificationCenter().observe(
+            std::string(name),
+            [this](const Notification& n) { notes.push_back(n.name.substr(n.name.rfind("Notify") + 6)); },
+            nullptr, &DispatchQueue::main());
+    }
 };
 
 std::vector<std::string> ids(const std::vector<InputSource>& list) {
@@ -32,7 +40,7 @@ TEST_F(InputSourcesTest, ADelayedSelectionArrivesAndIsAnnouncedAfterTheDelay) {
     EXPECT_TRUE(notes.empty());
     clock.advance(0.01);
     EXPECT_EQ(sources.currentKeyboardSource().id, InputSources::russianID);
-    EXPECT_EQ(notes, (std::vector<std::string>{std::string(InputSources::russianID)}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"SelectedKeyboardInputSourceChanged"}));
     EXPECT_EQ(sources.selectedInPreferences(),
               (std::vector<InputSources::PreferenceEntry>{{"Keyboard Layout", "Russian"}}));
     typeKeys("z");
@@ -67,7 +75,8 @@ TEST_F(InputSourcesTest, EnablingChangesTheListAndIsAnnounced) {
     clock.runUntilIdle();
     EXPECT_EQ(ids(sources.list(false)),
               (std::vector<std::string>{"com.apple.keylayout.US", "com.apple.keylayout.ABC"}));
-    EXPECT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes, (std::vector<std::string>{"EnabledKeyboardInputSourcesChanged",
+                                               "EnabledKeyboardInputSourcesChanged"}));
     EXPECT_EQ(sources.source(InputSources::abcID)->layout->source(), "us(mac)");
 }
 

@@ -1,3 +1,4 @@
+#include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DesktopTest.hpp"
 
 #include <string>
@@ -10,10 +11,20 @@ using SystemServicesTest = testing::DesktopTest;
 
 TEST_F(SystemServicesTest, WorkspaceAnnouncesLaunchActivationAndTermination) {
     std::vector<std::string> notes;
-    desktop.workspace().addObserver("", [&](const WorkspaceNotification& n) {
-        notes.push_back(n.name.substr(11) + " " +
-                        (n.application ? n.application->localizedName.value_or("?") : "-"));
-    });
+    std::vector<NotificationCenter::Token> tokens;
+    for (auto name :
+         {Workspace::didLaunchApplication, Workspace::didTerminateApplication,
+          Workspace::didActivateApplication, Workspace::didDeactivateApplication, Workspace::didWake}) {
+        tokens.push_back(desktop.workspace().notificationCenter().observe(
+            std::string(name),
+            [&](const Notification& n) {
+                const Json* app = jsonObject(n.userInfo, Workspace::applicationKey);
+                auto record = app ? RunningApplication::fromJson(*app) : std::nullopt;
+                notes.push_back(n.name.substr(11) + " " +
+                                (record ? record->localizedName.value_or("?") : "-"));
+            },
+            &desktop.workspace(), &DispatchQueue::main()));
+    }
     auto finder = desktop.workspace().frontmostApplication();
     ASSERT_TRUE(finder);
     EXPECT_EQ(finder->bundleIdentifier, "com.apple.finder");

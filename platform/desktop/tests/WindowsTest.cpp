@@ -1,3 +1,4 @@
+#include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DesktopTest.hpp"
 
 #include <string>
@@ -10,9 +11,20 @@ class WindowsTest : public testing::DesktopTest {
 protected:
     Windows& windows = desktop.windows();
     std::vector<std::string> notes; // main thread
-    Windows::Observers::Token token = windows.addObserver("", [this](const WindowNotification& n) {
-        notes.push_back(n.window->title() + " " + n.name.substr(8, n.name.size() - 8 - 12));
-    });
+    std::vector<NotificationCenter::Token> tokens;
+
+    // Watches one window's notifications, as a view behind it does.
+    void watch(const std::shared_ptr<Window>& window) {
+        for (auto name : {Windows::willClose, Windows::didChangeOcclusionState, Windows::didMiniaturize,
+                          Windows::didDeminiaturize, Windows::didBecomeKey, Windows::didResignKey}) {
+            tokens.push_back(NotificationCenter::defaultCenter().observe(
+                std::string(name),
+                [this, title = window->title()](const Notification& n) {
+                    notes.push_back(title + " " + n.name.substr(8, n.name.size() - 8 - 12));
+                },
+                window.get(), &DispatchQueue::main()));
+        }
+    }
 };
 
 TEST_F(WindowsTest, KeyMainAndOcclusionFollowOrderMinimisingAndSpaces) {
@@ -22,6 +34,8 @@ TEST_F(WindowsTest, KeyMainAndOcclusionFollowOrderMinimisingAndSpaces) {
                                  .nonactivating = true,
                                  .level = WindowLevel::floating,
                                  .collectionBehavior = CollectionBehavior::canJoinAllSpaces});
+    watch(settings);
+    watch(panel);
     settings->makeKeyAndOrderFront();
     panel->orderFrontRegardless();
     clock.runUntilIdle();
@@ -71,7 +85,8 @@ TEST_F(WindowsTest, TheWindowServerListsEveryApplicationsWindowsFrontToBack) {
 
 TEST_F(WindowsTest, ScreenChangesAreAnnouncedAlsoWhenNothingChanged) {
     int posted = 0;
-    desktop.screens().addObserver("", [&](const std::string&) { ++posted; });
+    auto token = NotificationCenter::defaultCenter().observe(std::string(Screens::didChangeScreenParameters),
+                                                             [&](const Notification&) { ++posted; });
     Screen external = Screens::builtInDisplay();
     external.displayID = 2;
     external.localizedName = "DELL U2720Q";
