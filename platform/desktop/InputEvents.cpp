@@ -103,7 +103,7 @@ Event InputEvents::makeKeyboardEvent(EventSourceState source, std::uint16_t keyC
     event.setField(EventField::eventSourceStateID, static_cast<std::int64_t>(source));
     event.setField(EventField::eventSourceUnixProcessID, ::getpid());
     event.setField(EventField::keyboardEventKeyboardType, desktop_.inputSources().keyboardType());
-    auto layout = desktop_.inputSources().currentKeyboardSource().layout;
+    auto layout = desktop_.inputSources().currentKeyLayout();
     if (layout) {
         std::uint32_t dead = 0;
         event.setCharacters(Text::toUtf16(layout->translate(keyCode, 0, dead)));
@@ -298,7 +298,7 @@ void InputEvents::typeKeys(std::string_view labels) {
 }
 
 bool InputEvents::typeText(std::string_view text) {
-    auto layout = desktop_.inputSources().currentKeyboardSource().layout;
+    auto layout = desktop_.inputSources().currentKeyLayout();
     for (const std::string& character : Text::graphemes(text)) {
         auto stroke = character == "\n" ? std::optional(KeyLayout::Stroke{KeyCode::returnKey})
                                         : (layout ? layout->strokeFor(character) : std::nullopt);

@@ -53,6 +53,11 @@ InputSource InputSources::currentKeyboardSource() const {
     return find(current_)->source;
 }
 
+std::shared_ptr<const KeyLayout> InputSources::currentKeyLayout() const {
+    std::lock_guard lock(mutex_);
+    return find(current_)->source.layout;
+}
+
 int InputSources::select(std::string_view id) {
     std::uint64_t generation;
     double delay;

@@ -45,6 +45,8 @@ public:
     std::optional<InputSource> source(std::string_view id) const;
     // The selected keyboard source, once a selection has arrived.
     InputSource currentKeyboardSource() const;
+    // The selected source's key layout alone (none for an input method).
+    std::shared_ptr<const KeyLayout> currentKeyLayout() const;
     int select(std::string_view id);
     int enable(std::string_view id);
     int disable(std::string_view id);

@@ -16,8 +16,9 @@ bool isWordCharacter(std::string_view character) {
 
 TextField::TextField(Options options)
     : AXNode(options.multiline ? "AXTextArea" : "AXTextField", options.secure ? "AXSecureTextField" : ""),
-      value_(std::move(options.value)), placeholder_(std::move(options.placeholder)),
-      multiline_(options.multiline), secure_(options.secure), textMarkers_(options.textMarkers) {
+      placeholder_(std::move(options.placeholder)), multiline_(options.multiline), secure_(options.secure),
+      textMarkers_(options.textMarkers) {
+    assign(std::move(options.value));
     anchor_ = caret_ = length();
     for (const char* name : {"AXValue", "AXSelectedText", "AXSelectedTextRange"}) {
         setSettable(name, true);
@@ -30,16 +31,27 @@ void TextField::setSecure(bool secure) {
 }
 
 std::int64_t TextField::length() const {
-    return static_cast<std::int64_t>(Text::utf16Length(value_));
+    return length_;
+}
+
+void TextField::assign(std::string value) {
+    value_ = std::move(value);
+    length_ = static_cast<std::int64_t>(Text::utf16Length(value_));
 }
 
 std::size_t TextField::byteAt(std::int64_t offset) const {
     std::int64_t clamped = std::clamp<std::int64_t>(offset, 0, length());
+    if (clamped == length()) {
+        return value_.size(); // typing happens at the end: no scan
+    }
     auto byte = Text::utf8Offset(value_, static_cast<std::size_t>(clamped));
     return byte ? *byte : *Text::utf8Offset(value_, static_cast<std::size_t>(clamped + 1));
 }
 
 std::int64_t TextField::offsetOfByte(std::size_t byte) const {
+    if (byte >= value_.size()) {
+        return length();
+    }
     return static_cast<std::int64_t>(Text::utf16Offset(value_, byte).value_or(Text::utf16Length(value_)));
 }
 
@@ -91,7 +103,7 @@ void TextField::beginEdit(bool typing) {
 
 void TextField::setValue(std::string value) {
     beginEdit(false);
-    value_ = std::move(value);
+    assign(std::move(value));
     marked_.reset();
     anchor_ = caret_ = length();
 }
@@ -109,8 +121,12 @@ void TextField::replaceSelection(const std::string& text, bool typing) {
     AXRange range = marked_.value_or(selection());
     std::size_t from = byteAt(range.location);
     std::size_t to = byteAt(range.location + range.length);
+    std::int64_t start = offsetOfByte(from);
+    auto inserted = static_cast<std::int64_t>(Text::utf16Length(text));
+    length_ += inserted -
+               static_cast<std::int64_t>(Text::utf16Length(std::string_view(value_).substr(from, to - from)));
     value_.replace(from, to - from, text);
-    anchor_ = caret_ = offsetOfByte(from) + static_cast<std::int64_t>(Text::utf16Length(text));
+    anchor_ = caret_ = start + inserted;
     marked_.reset();
 }
 
@@ -231,7 +247,7 @@ bool TextField::undo() {
     redo_.push_back(Snapshot{value_, anchor_, caret_});
     Snapshot back = std::move(undo_.back());
     undo_.pop_back();
-    value_ = std::move(back.value);
+    assign(std::move(back.value));
     anchor_ = back.anchor;
     caret_ = back.caret;
     marked_.reset();
@@ -246,7 +262,7 @@ bool TextField::redo() {
     undo_.push_back(Snapshot{value_, anchor_, caret_});
     Snapshot forward = std::move(redo_.back());
     redo_.pop_back();
-    value_ = std::move(forward.value);
+    assign(std::move(forward.value));
     anchor_ = forward.anchor;
     caret_ = forward.caret;
     typingGroupOpen_ = false;

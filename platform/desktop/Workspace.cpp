@@ -51,6 +51,11 @@ std::optional<RunningApplication> Workspace::frontmostApplication() const {
     return entry ? std::optional(entry->record) : std::nullopt;
 }
 
+std::optional<int> Workspace::frontmostPid() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    return frontmost_;
+}
+
 RunningApplication Workspace::currentApplication() const {
     std::lock_guard lock(desktop_.modelMutex());
     return find(::getpid())->record;

@@ -51,6 +51,7 @@ public:
     std::vector<RunningApplication> runningApplications() const;
     std::optional<RunningApplication> runningApplication(int pid) const;
     std::optional<RunningApplication> frontmostApplication() const;
+    std::optional<int> frontmostPid() const;
     RunningApplication currentApplication() const;
     // Makes a running application frontmost; false when it is not running.
     bool activate(int pid);
