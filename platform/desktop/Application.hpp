@@ -51,6 +51,7 @@ private:
     MonitorToken nextMonitor_ = 1;
     std::shared_ptr<std::function<void(const Event&)>> handler_;
     std::optional<Event> current_; // main thread only
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(); // expires with the facility
 };
 
 } // namespace marlet::platform

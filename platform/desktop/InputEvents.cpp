@@ -145,7 +145,11 @@ void InputEvents::notifyGlobalMonitors(const Event& event) {
         if ((monitor.first & eventMaskBit(event.type)) == 0) {
             continue;
         }
-        DispatchQueue::main().async([this, token, handler = monitor.second, event] {
+        // Monitors run on the main thread, where the desktop also goes away: the lifetime check holds.
+        DispatchQueue::main().async([this, alive = std::weak_ptr(lifetime_), token, handler = monitor.second, event] {
+            if (!alive.lock()) {
+                return;
+            }
             bool live;
             {
                 std::lock_guard lock(mutex_);

@@ -127,6 +127,7 @@ private:
     std::set<MouseButton> buttons_;
     Point mouse_{400, 300};
     std::map<int, int> secureHolders_;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(); // expires with the facility
     std::optional<int> firstSecureHolder_;
 };
 

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include <unistd.h>
+
 namespace marlet::platform {
 namespace {
 
@@ -163,6 +165,16 @@ TEST_F(AccessibilityTest, TheSystemWideElementAnswersForTheFrontmostApplication)
     desktop.workspace().activate(desktop.workspace().runningApplications()[1].pid); // the Finder
     EXPECT_EQ(ax.copyAttributeValue(system, "AXFocusedUIElement").error(), AXError::noValue);
     EXPECT_EQ(ax.pid(system).error(), AXError::illegalArgument);
+}
+
+TEST_F(AccessibilityTest, ThisProcessHasAnApplicationElementToStandForAVirtualField) {
+    // A test harness's virtual field needs an element of its own: this process's application element.
+    AXElement own = ax.applicationElement(::getpid());
+    EXPECT_EQ(own, ax.applicationElement(::getpid()));
+    EXPECT_NE(own, ax.applicationElement(editor->pid()));
+    EXPECT_EQ(*ax.pid(own), ::getpid());
+    EXPECT_EQ(*ax.copyAttributeValue(own, "AXRole"), AXValue("AXApplication"));
+    EXPECT_EQ(ax.copyAttributeValue(own, "AXFocusedUIElement").error(), AXError::noValue);
 }
 
 } // namespace
