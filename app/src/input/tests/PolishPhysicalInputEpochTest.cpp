@@ -1,5 +1,6 @@
 #include "input/PolishPhysicalInputEpoch.hpp"
 
+#include "platform/runtime/Thread.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <gtest/gtest.h>
@@ -106,4 +107,22 @@ TEST_F(PolishPhysicalInputEpochTest, TokensEndByCloseAndByANewerBegin) {
     EXPECT_EQ(epoch.valueIfObserved(true, true, true), epoch.value());
     EXPECT_EQ(epoch.valueIfObserved(true, false, true), std::nullopt);
     EXPECT_EQ(epoch.valueIfObserved(true, true, false), std::nullopt);
+}
+
+TEST_F(PolishPhysicalInputEpochTest, TheTapThreadCountsWhileTheMainThreadHoldsTokens) {
+    constexpr int keys = 2000;
+    {
+        platform::Thread tap("com.marlet.input-tap", [this] {
+            for (int i = 0; i < keys; ++i) {
+                epoch.noteTapEvent(EventType::keyDown, false, 0, 0);
+            }
+        });
+        for (int i = 0; i < 200; ++i) {
+            const auto token = epoch.beginDictation(B::modifierOnly(54));
+            (void)epoch.isCurrent(token);
+            (void)epoch.revocation(token);
+            epoch.closeDictationIfCurrent(token);
+        }
+    }
+    EXPECT_EQ(epoch.value(), keys);
 }
