@@ -22,7 +22,7 @@ struct Flags {
 struct Down {
     std::int64_t keyCode;
     std::uint64_t modifiers;
-    std::optional<std::string> label = std::nullopt;
+    const char* label = nullptr; // none: the key typed nothing
     bool repeat = false;
 };
 struct Up {
@@ -43,7 +43,9 @@ struct Recording {
             if (auto* f = std::get_if<Flags>(&step)) {
                 event = gesture.handleFlagsChanged(f->keyCode, f->modifiers);
             } else if (auto* d = std::get_if<Down>(&step)) {
-                event = gesture.handleKeyDown(d->keyCode, d->modifiers, d->label, d->repeat);
+                event = gesture.handleKeyDown(d->keyCode, d->modifiers,
+                                              d->label ? std::optional<std::string>(d->label) : std::nullopt,
+                                              d->repeat);
             } else {
                 gesture.handleKeyUp(std::get<Up>(step).keyCode);
             }
