@@ -104,8 +104,34 @@ bool isValid(const ShortcutBinding& binding, const std::vector<ShortcutConflict>
     return binding.validate(others).kind == ShortcutBindingValidation::Kind::valid;
 }
 
+// A recorded binding: judged against the other shortcuts first; a refusal is only logged.
+void storeValidated(const ShortcutBinding& binding, const std::vector<ShortcutConflict>& others,
+                    std::string_view refusal, std::string_view key, std::string_view codeKey,
+                    void (*refresh)()) {
+    if (!isValid(binding, others)) {
+        Log::write(std::string(refusal) + binding.logDescription());
+        return;
+    }
+    storeHotkeyBinding(binding, key, codeKey);
+    refresh();
+}
+
+void refreshAll() {
+    refreshDictation();
+    refreshCommandAndPolish();
+}
+
 std::vector<ShortcutConflict> dictationConflict() {
     return {{*dictationHotkeyBinding().binding, "dictation"}};
+}
+
+// The dictation shortcut, then another shortcut when it is on.
+std::vector<ShortcutConflict> dictationConflictAnd(const HotkeyDef& other, std::string name) {
+    auto conflicts = dictationConflict();
+    if (other.binding) {
+        conflicts.push_back({*other.binding, std::move(name)});
+    }
+    return conflicts;
 }
 
 } // namespace
@@ -159,13 +185,8 @@ HotkeyDef polishHotkey() {
 }
 
 void storeDictationHotkey(const ShortcutBinding& binding) {
-    if (!isValid(binding, {})) {
-        Log::write("shortcut refused: unsafe dictation binding " + binding.logDescription());
-        return;
-    }
-    storeHotkeyBinding(binding, HotkeyStore::dictationKey, HotkeyStore::dictationCodeKey);
-    refreshDictation();
-    refreshCommandAndPolish();
+    storeValidated(binding, {}, "shortcut refused: unsafe dictation binding ", HotkeyStore::dictationKey,
+                   HotkeyStore::dictationCodeKey, refreshAll);
 }
 
 void setDictationHotkeyCode(std::int64_t keyCode) {
@@ -177,12 +198,8 @@ void setDictationHotkeyCode(std::int64_t keyCode) {
 }
 
 void storeCommandHotkey(const ShortcutBinding& binding) {
-    if (!isValid(binding, dictationConflict())) {
-        Log::write("shortcut refused: unavailable command binding " + binding.logDescription());
-        return;
-    }
-    storeHotkeyBinding(binding, HotkeyStore::commandKey, HotkeyStore::commandCodeKey);
-    refreshCommandAndPolish();
+    storeValidated(binding, dictationConflict(), "shortcut refused: unavailable command binding ",
+                   HotkeyStore::commandKey, HotkeyStore::commandCodeKey, refreshCommandAndPolish);
 }
 
 void setCommandHotkeyCode(std::int64_t keyCode) {
@@ -208,10 +225,7 @@ std::optional<ShortcutBinding> commandHotkeyReenableCandidate() {
     for (const auto& preset : HotkeyDef::presets()) {
         candidates.push_back(*preset.binding);
     }
-    auto others = dictationConflict();
-    if (auto polish = polishHotkeyBinding().binding) {
-        others.push_back({*polish, "correction"});
-    }
+    const auto others = dictationConflictAnd(polishHotkeyBinding(), "correction");
     for (const auto& candidate : candidates) {
         if (isValid(candidate, others)) {
             return candidate;
@@ -235,16 +249,9 @@ void setCommandHotkeyEnabled(bool on) {
 }
 
 void storePolishHotkey(const ShortcutBinding& binding) {
-    auto others = dictationConflict();
-    if (auto command = commandHotkeyBinding().binding) {
-        others.push_back({*command, "commands"});
-    }
-    if (!isValid(binding, others)) {
-        Log::write("shortcut refused: unavailable correction binding " + binding.logDescription());
-        return;
-    }
-    storeHotkeyBinding(binding, HotkeyStore::polishKey, HotkeyStore::polishCodeKey);
-    refreshPolish();
+    storeValidated(binding, dictationConflictAnd(commandHotkeyBinding(), "commands"),
+                   "shortcut refused: unavailable correction binding ", HotkeyStore::polishKey,
+                   HotkeyStore::polishCodeKey, refreshPolish);
 }
 
 void setPolishHotkeyCode(std::int64_t keyCode) {

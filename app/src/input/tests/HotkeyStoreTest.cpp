@@ -1,6 +1,7 @@
 #include "input/HotkeyStore.hpp"
 
 #include "input/ShortcutStore.hpp"
+#include "input/tests/ShortcutTestKeys.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "shell/Log.hpp"
 #include "tests/support/TempHome.hpp"
@@ -11,15 +12,10 @@
 #include <sstream>
 
 using namespace marlet;
+using namespace marlet::testing;
 using B = ShortcutBinding;
 
 namespace {
-
-constexpr std::uint64_t control = B::controlFlag, option = B::optionFlag;
-
-B lone(std::int64_t code) {
-    return *B::modifierOnly(code);
-}
 
 class HotkeyStoreTest : public marlet::testing::TempHomeTest {
 protected:

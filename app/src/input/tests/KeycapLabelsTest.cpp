@@ -1,24 +1,19 @@
 #include "input/HotkeyDef.hpp"
 #include "input/SettingsHotkeyKeycapPresentation.hpp"
 #include "input/ShortcutBinding.hpp"
+#include "input/tests/ShortcutTestKeys.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using namespace marlet::testing;
 using B = ShortcutBinding;
 using Cap = SettingsHotkeyKeycapPresentation;
 
 namespace {
 
-constexpr std::uint64_t shift = B::shiftFlag, control = B::controlFlag, option = B::optionFlag,
-                        command = B::commandFlag, fn = B::fnFlag;
-
 class KeycapLabelsTest : public marlet::testing::TempHomeTest {};
-
-B key(std::int64_t code, std::uint64_t modifiers, std::optional<std::string> label = std::nullopt) {
-    return B::make(code, modifiers, B::Kind::key, std::move(label));
-}
 
 } // namespace
 

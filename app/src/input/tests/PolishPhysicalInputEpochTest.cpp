@@ -1,18 +1,17 @@
 #include "input/PolishPhysicalInputEpoch.hpp"
 
+#include "input/tests/ShortcutTestKeys.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using namespace marlet::testing;
 using platform::EventType;
 using B = ShortcutBinding;
 
 namespace {
-
-constexpr std::uint64_t control = B::controlFlag, option = B::optionFlag, command = B::commandFlag,
-                        shift = B::shiftFlag;
 
 class PolishPhysicalInputEpochTest : public marlet::testing::PlatformTest {
 protected:

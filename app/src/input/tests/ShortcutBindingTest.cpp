@@ -1,27 +1,17 @@
 #include "input/ShortcutBinding.hpp"
 
 #include "input/ShortcutStore.hpp"
+#include "input/tests/ShortcutTestKeys.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using namespace marlet::testing;
 using B = ShortcutBinding;
 using V = ShortcutBindingValidation::Kind;
 
-namespace {
-
-constexpr std::uint64_t shift = B::shiftFlag, control = B::controlFlag, option = B::optionFlag,
-                        command = B::commandFlag, fn = B::fnFlag;
-
-B key(std::int64_t code, std::uint64_t modifiers, std::optional<std::string> label = std::nullopt) {
-    return B::make(code, modifiers, B::Kind::key, std::move(label));
-}
-B lone(std::int64_t code) {
-    return *B::modifierOnly(code);
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(ShortcutBindingTest, Validation) {
     struct Row {

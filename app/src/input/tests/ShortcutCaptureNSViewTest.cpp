@@ -1,12 +1,14 @@
 #include "input/ShortcutCaptureNSView.hpp"
 
 #include "input/ShortcutRecorderState.hpp"
+#include "input/tests/ShortcutTestKeys.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "tests/support/DesktopTest.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using namespace marlet::testing;
 namespace EventFlags = platform::EventFlags;
 using platform::EventType;
 using B = ShortcutBinding;

@@ -1,18 +1,17 @@
 #include "input/ShortcutCaptureGesture.hpp"
 #include "input/ShortcutRecorderState.hpp"
+#include "input/tests/ShortcutTestKeys.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
 #include <variant>
 
 using namespace marlet;
+using namespace marlet::testing;
 using B = ShortcutBinding;
 using Event = ShortcutCaptureEvent;
 
 namespace {
-
-constexpr std::uint64_t shift = B::shiftFlag, control = B::controlFlag, option = B::optionFlag,
-                        command = B::commandFlag, fn = B::fnFlag;
 
 // One key event as the capture view hands it on: modifiers are the held flags after the event.
 struct Flags {
