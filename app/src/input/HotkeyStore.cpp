@@ -15,6 +15,9 @@ namespace {
 using platform::Defaults;
 using Binding = std::optional<ShortcutBinding>;
 
+// Never taken from a stored code: the code's default stands in for it.
+constexpr std::int64_t rightControlKeyCode = 62;
+
 HotkeyStore& store() {
     return platform::Platform::current().shared<HotkeyStore>();
 }
@@ -30,7 +33,7 @@ Binding readLegacyHotkeyCode(std::string_view key, std::int64_t defaultCode, boo
     if (offAllowed && code == hotkeyOffCode) {
         return std::nullopt;
     }
-    if (code == 62) {
+    if (code == rightControlKeyCode) {
         code = defaultCode;
     }
     if (auto binding = ShortcutBinding::modifierOnly(code)) {
@@ -86,7 +89,7 @@ void refreshCommandAndPolish() {
 // that is no modifier key changes nothing.
 void setHotkeyCode(std::int64_t keyCode, std::int64_t defaultCode, std::string_view key,
                    std::string_view codeKey, void (*refresh)()) {
-    if (keyCode == 62) {
+    if (keyCode == rightControlKeyCode) {
         keyCode = defaultCode;
     }
     Binding binding;
@@ -190,7 +193,7 @@ void storeDictationHotkey(const ShortcutBinding& binding) {
 }
 
 void setDictationHotkeyCode(std::int64_t keyCode) {
-    if (keyCode == 62) {
+    if (keyCode == rightControlKeyCode) {
         keyCode = defaultDictationKeyCode;
     }
     auto binding = ShortcutBinding::modifierOnly(keyCode);

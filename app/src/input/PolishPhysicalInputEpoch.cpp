@@ -65,8 +65,8 @@ void PolishPhysicalInputEpoch::noteTapEvent(EventType type, bool isOwnEvent, std
         revokeAndEndLocked(reason(type));
         return;
     }
-    const std::string_view why = reason(type);
-    if (why != "other" && why != "modifier") {
+    // Key-ups, mouse moves and the other buttons' releases and drags tell nothing new.
+    if (const std::string_view why = reason(type); why != "other") {
         countLocked(why);
     }
 }
