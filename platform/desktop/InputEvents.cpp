@@ -146,19 +146,20 @@ void InputEvents::notifyGlobalMonitors(const Event& event) {
             continue;
         }
         // Monitors run on the main thread, where the desktop also goes away: the lifetime check holds.
-        DispatchQueue::main().async([this, alive = std::weak_ptr(lifetime_), token, handler = monitor.second, event] {
-            if (!alive.lock()) {
-                return;
-            }
-            bool live;
-            {
-                std::lock_guard lock(mutex_);
-                live = monitors_.contains(token);
-            }
-            if (live) {
-                (*handler)(event);
-            }
-        });
+        DispatchQueue::main().async(
+            [this, alive = std::weak_ptr(lifetime_), token, handler = monitor.second, event] {
+                if (!alive.lock()) {
+                    return;
+                }
+                bool live;
+                {
+                    std::lock_guard lock(mutex_);
+                    live = monitors_.contains(token);
+                }
+                if (live) {
+                    (*handler)(event);
+                }
+            });
     }
 }
 

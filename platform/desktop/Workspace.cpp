@@ -193,6 +193,22 @@ void Workspace::setOwnIdentity(std::string bundleIdentifier, std::string name,
     own->record.bundlePath = std::move(bundlePath);
 }
 
+bool Workspace::isSessionOnConsole() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    return onConsole_;
+}
+
+void Workspace::setSessionOnConsole(bool onConsole) {
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        if (onConsole_ == onConsole) {
+            return;
+        }
+        onConsole_ = onConsole;
+    }
+    post(onConsole ? sessionDidBecomeActive : sessionDidResignActive);
+}
+
 void Workspace::post(std::string_view systemNotification) {
     post({Note{systemNotification, std::nullopt}});
 }

@@ -60,6 +60,8 @@ public:
     // Shows files in the file viewer; recorded.
     void activateFileViewerSelecting(std::vector<std::string> paths);
     std::optional<BundleContents> bundleContents(const std::string& bundlePath) const;
+    // Whether this login session owns the console (the screen and keyboard), as the session dictionary says.
+    bool isSessionOnConsole() const;
 
     // The workspace's own notification center, where its notifications are posted with the workspace
     // as their sender.
@@ -72,6 +74,8 @@ public:
     void setOwnIdentity(std::string bundleIdentifier, std::string name,
                         std::optional<std::string> bundlePath);
     void post(std::string_view systemNotification);
+    // Fast user switching: the session leaves or takes the console and the session notification follows.
+    void setSessionOnConsole(bool onConsole);
     std::vector<std::string> openedURLs() const;
     std::vector<std::vector<std::string>> revealedFiles() const;
     void setOpenURLAnswer(bool answer);
@@ -108,6 +112,7 @@ private:
     std::vector<std::string> openedURLs_;
     std::vector<std::vector<std::string>> revealed_;
     bool openURLAnswer_ = true;
+    bool onConsole_ = true;
     std::map<std::string, BundleContents> bundles_;
     NotificationCenter center_;
 };

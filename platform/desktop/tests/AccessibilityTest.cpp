@@ -4,7 +4,6 @@
 #include "tests/support/DesktopTest.hpp"
 
 #include <atomic>
-
 #include <unistd.h>
 
 namespace marlet::platform {

@@ -12,9 +12,9 @@ using SystemServicesTest = testing::DesktopTest;
 TEST_F(SystemServicesTest, WorkspaceAnnouncesLaunchActivationAndTermination) {
     std::vector<std::string> notes;
     std::vector<NotificationCenter::Token> tokens;
-    for (auto name :
-         {Workspace::didLaunchApplication, Workspace::didTerminateApplication,
-          Workspace::didActivateApplication, Workspace::didDeactivateApplication, Workspace::didWake}) {
+    for (auto name : {Workspace::didLaunchApplication, Workspace::didTerminateApplication,
+                      Workspace::didActivateApplication, Workspace::didDeactivateApplication,
+                      Workspace::didWake, Workspace::sessionDidResignActive}) {
         tokens.push_back(desktop.workspace().notificationCenter().observe(
             std::string(name),
             [&](const Notification& n) {
@@ -33,14 +33,16 @@ TEST_F(SystemServicesTest, WorkspaceAnnouncesLaunchActivationAndTermination) {
     ASSERT_TRUE(launched && launched->launchDate);
     EXPECT_EQ(*launched->launchDate, clock.now());
     desktop.workspace().terminate(editor->pid());
+    desktop.workspace().setSessionOnConsole(false);
+    EXPECT_FALSE(desktop.workspace().isSessionOnConsole());
     desktop.workspace().post(Workspace::didWake);
     clock.runUntilIdle();
-    EXPECT_EQ(notes, (std::vector<std::string>{"DidLaunchApplicationNotification TextEdit",
-                                               "DidDeactivateApplicationNotification Finder",
-                                               "DidActivateApplicationNotification TextEdit",
-                                               "DidTerminateApplicationNotification TextEdit",
-                                               "DidActivateApplicationNotification Finder",
-                                               "DidWakeNotification -"}));
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{
+                  "DidLaunchApplicationNotification TextEdit", "DidDeactivateApplicationNotification Finder",
+                  "DidActivateApplicationNotification TextEdit",
+                  "DidTerminateApplicationNotification TextEdit", "DidActivateApplicationNotification Finder",
+                  "SessionDidResignActiveNotification -", "DidWakeNotification -"}));
     EXPECT_FALSE(desktop.workspace().runningApplication(editor->pid()));
     EXPECT_TRUE(desktop.workspace().openURL(
         "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
