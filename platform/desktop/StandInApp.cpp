@@ -133,11 +133,6 @@ std::string StandInApp::typedWithoutField() const {
     return typedWithoutField_;
 }
 
-int StandInApp::keyDownsReceived() const {
-    std::lock_guard lock(desktop_.modelMutex());
-    return keyDowns_;
-}
-
 void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) {
     if (event.type != EventType::keyDown) {
         done();
@@ -146,7 +141,6 @@ void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) 
     std::shared_ptr<TextField> field;
     {
         std::lock_guard lock(desktop_.modelMutex());
-        ++keyDowns_;
         field = focusedField();
     }
     if (field) {

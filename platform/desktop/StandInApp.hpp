@@ -67,7 +67,6 @@ public:
 
     // Keys that reached it while no field had the focus (what a remote session receives).
     std::string typedWithoutField() const;
-    int keyDownsReceived() const;
 
     // The window server's side (no lock held by the caller). `done` runs once the key is handled,
     // which for a paste is after the pasteboard answered.
@@ -93,7 +92,6 @@ private:
     bool secureKeyboardEntry_ = false;
     bool holdsSecureInput_ = false;
     std::string typedWithoutField_;
-    int keyDowns_ = 0;
 };
 
 } // namespace marlet::platform

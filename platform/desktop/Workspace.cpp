@@ -1,6 +1,7 @@
 #include "platform/desktop/Workspace.hpp"
 
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/runtime/Clock.hpp"
 
 #include <unistd.h>
@@ -10,11 +11,28 @@ namespace marlet::platform {
 Workspace::Workspace(Desktop& desktop) : desktop_(desktop) {
     RunningApplication own;
     own.pid = ::getpid();
-    own.bundleIdentifier = "com.marlet";
-    own.localizedName = "Marlet";
     own.launchDate = Clock::active().now();
     entries_.push_back(
-        Entry{own, nullptr, std::make_shared<AXApplicationNode>(own.pid, "Marlet", std::nullopt, false)});
+        Entry{own, nullptr, std::make_shared<AXApplicationNode>(own.pid, "", std::nullopt, false)});
+}
+
+// This process names itself from its main bundle, which tests may point elsewhere at any time.
+RunningApplication Workspace::recordOf(const Entry& entry) const {
+    RunningApplication record = entry.record;
+    if (!entry.app) {
+        const Bundle& bundle = Bundle::main();
+        record.bundleIdentifier = bundle.bundleIdentifier();
+        const Json* name = bundle.infoValue("CFBundleName");
+        record.localizedName = name && name->is_string()
+                                   ? name->get<std::string>()
+                                   : bundle.executablePath().value_or("").filename().string();
+        record.bundlePath =
+            bundle.isApplication() ? std::optional(bundle.bundlePath().string()) : std::nullopt;
+        if (auto executable = bundle.executablePath()) {
+            record.executablePath = executable->string();
+        }
+    }
+    return record;
 }
 
 Workspace::Entry* Workspace::find(int pid) {
@@ -34,7 +52,7 @@ std::vector<RunningApplication> Workspace::runningApplications() const {
     std::lock_guard lock(desktop_.modelMutex());
     std::vector<RunningApplication> out;
     for (const auto& entry : entries_) {
-        out.push_back(entry.record);
+        out.push_back(recordOf(entry));
     }
     return out;
 }
@@ -42,13 +60,13 @@ std::vector<RunningApplication> Workspace::runningApplications() const {
 std::optional<RunningApplication> Workspace::runningApplication(int pid) const {
     std::lock_guard lock(desktop_.modelMutex());
     const Entry* entry = find(pid);
-    return entry ? std::optional(entry->record) : std::nullopt;
+    return entry ? std::optional(recordOf(*entry)) : std::nullopt;
 }
 
 std::optional<RunningApplication> Workspace::frontmostApplication() const {
     std::lock_guard lock(desktop_.modelMutex());
     const Entry* entry = frontmost_ ? find(*frontmost_) : nullptr;
-    return entry ? std::optional(entry->record) : std::nullopt;
+    return entry ? std::optional(recordOf(*entry)) : std::nullopt;
 }
 
 std::optional<int> Workspace::frontmostPid() const {
@@ -58,7 +76,7 @@ std::optional<int> Workspace::frontmostPid() const {
 
 RunningApplication Workspace::currentApplication() const {
     std::lock_guard lock(desktop_.modelMutex());
-    return find(::getpid())->record;
+    return recordOf(*find(::getpid()));
 }
 
 void Workspace::activateLocked(int pid, std::vector<Note>& notes) {
@@ -71,7 +89,7 @@ void Workspace::activateLocked(int pid, std::vector<Note>& notes) {
         if (old->app) {
             old->app->setActive(false);
         }
-        notes.push_back(Note{didDeactivateApplication, old->record});
+        notes.push_back(Note{didDeactivateApplication, recordOf(*old)});
     }
     Entry* entry = find(pid);
     frontmost_ = pid;
@@ -81,7 +99,7 @@ void Workspace::activateLocked(int pid, std::vector<Note>& notes) {
     if (entry->app) {
         entry->app->setActive(true);
     }
-    notes.push_back(Note{didActivateApplication, entry->record});
+    notes.push_back(Note{didActivateApplication, recordOf(*entry)});
 }
 
 bool Workspace::activate(int pid) {
@@ -182,15 +200,6 @@ void Workspace::setActivationPolicy(int pid, ActivationPolicy policy) {
     if (Entry* entry = find(pid)) {
         entry->record.activationPolicy = policy;
     }
-}
-
-void Workspace::setOwnIdentity(std::string bundleIdentifier, std::string name,
-                               std::optional<std::string> bundlePath) {
-    std::lock_guard lock(desktop_.modelMutex());
-    Entry* own = find(::getpid());
-    own->record.bundleIdentifier = std::move(bundleIdentifier);
-    own->record.localizedName = std::move(name);
-    own->record.bundlePath = std::move(bundlePath);
 }
 
 bool Workspace::isSessionOnConsole() const {

@@ -17,8 +17,8 @@ class Desktop;
 
 // The running applications and which one is frontmost, application activation, launch and
 // termination with their notifications, and the requests to open URLs and reveal files, which are
-// recorded. This process is one of the running applications; the others are stand-in applications
-// that tests launch. The desktop starts with the Finder frontmost.
+// recorded. This process is one of the running applications, named by its main bundle; the others are
+// stand-in applications that tests launch. The desktop starts with the Finder frontmost.
 class Workspace {
 public:
     static constexpr std::string_view didLaunchApplication = "NSWorkspaceDidLaunchApplicationNotification";
@@ -94,6 +94,7 @@ private:
         std::shared_ptr<StandInApp> app; // none for this process
         std::shared_ptr<AXApplicationNode> root;
     };
+    RunningApplication recordOf(const Entry& entry) const;
     Entry* find(int pid);
     const Entry* find(int pid) const;
     // A notification to post once the model lock is let go.

@@ -1,7 +1,10 @@
 #include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DesktopTest.hpp"
+#include "tests/support/FixtureBundle.hpp"
+#include "tests/support/TempHome.hpp"
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace marlet::platform {
@@ -49,6 +52,24 @@ TEST_F(SystemServicesTest, WorkspaceAnnouncesLaunchActivationAndTermination) {
     desktop.workspace().activateFileViewerSelecting({"/tmp/a.wav"});
     EXPECT_EQ(desktop.workspace().openedURLs().size(), 1u);
     EXPECT_EQ(desktop.workspace().revealedFiles(), (std::vector<std::vector<std::string>>{{"/tmp/a.wav"}}));
+}
+
+TEST_F(SystemServicesTest, ThisProcessIsNamedByItsMainBundleAndKeepsItsPolicy) {
+    testing::TempHome home;
+    testing::FixtureBundle bundle(home.path(),
+                                  Json{{"CFBundleIdentifier", "com.marlet"}, {"CFBundleName", "Marlet"}});
+    auto own = desktop.workspace().currentApplication();
+    EXPECT_EQ(own.pid, ::getpid());
+    EXPECT_EQ(own.bundleIdentifier, "com.marlet");
+    EXPECT_EQ(own.localizedName, "Marlet");
+    EXPECT_EQ(own.bundlePath, bundle.path().string());
+    EXPECT_EQ(own.activationPolicy, ActivationPolicy::regular);
+    desktop.application().setActivationPolicy(ActivationPolicy::accessory);
+    EXPECT_EQ(desktop.workspace().runningApplication(::getpid())->activationPolicy,
+              ActivationPolicy::accessory);
+    desktop.application().activate();
+    EXPECT_TRUE(desktop.application().isActive());
+    EXPECT_EQ(desktop.workspace().frontmostPid(), ::getpid());
 }
 
 TEST_F(SystemServicesTest, PermissionRequestsAnswerAsScriptedAndAreCounted) {
