@@ -150,11 +150,18 @@ std::string Text::toUtf8(std::u16string_view text) {
     return out;
 }
 
-std::string Text::fromCodePoint(char32_t codePoint) {
+std::string Text::toUtf8(std::u32string_view codePoints) {
     std::string out;
-    bool valid = codePoint <= 0x10FFFF && !U_IS_SURROGATE(codePoint);
-    appendUtf8(out, valid ? codePoint : replacementCharacter);
+    out.reserve(codePoints.size() * 2);
+    for (char32_t c : codePoints) {
+        bool valid = c <= 0x10FFFF && !U_IS_SURROGATE(c);
+        appendUtf8(out, valid ? c : replacementCharacter);
+    }
     return out;
+}
+
+std::string Text::fromCodePoint(char32_t codePoint) {
+    return toUtf8(std::u32string_view(&codePoint, 1));
 }
 
 std::vector<char32_t> Text::codePoints(std::string_view text) {
