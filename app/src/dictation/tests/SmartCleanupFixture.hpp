@@ -6,8 +6,18 @@
 #include "platform/foundation/Text.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace marlet {
+
+inline void PrintTo(const SmartCleanupTrace& trace, std::ostream* out) {
+    *out << rawValue(trace.stage) << "/" << trace.ruleID.rawValue << "/"
+         << (trace.language ? trace.language->rawValue : "none");
+}
+
+} // namespace marlet
 
 namespace marlet::testing {
 
