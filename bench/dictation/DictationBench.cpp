@@ -1,8 +1,11 @@
 #include "dictation/SmartCleanupEngine.hpp"
 #include "dictation/SmartCleanupProfileRegistry.hpp"
 #include "dictation/SmartCleanupScenarioCorpus.hpp"
+#include "dictation/SmartCleanupSelfLearningCoordinator.hpp"
 #include "dictation/SmartCleanupSelfTestEvaluator.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tests/support/TempHome.hpp"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -20,9 +23,35 @@ constexpr std::string_view dictation =
 
 } // namespace
 
+// The launch self-test as the shell runs it, in a fresh process: every pattern is compiled here for
+// the first time. Registered first so that nothing has warmed the pattern cache; one iteration only.
+static void BM_LaunchSelfTestCold(benchmark::State& state) {
+    marlet::testing::TempHome home; // the snapshot is written to the defaults
+    platform::Platform platform(std::make_shared<platform::SystemClock>());
+    SmartCleanupSelfLearningCoordinator coordinator{SmartCleanupScenarioStore{platform::Defaults::standard()},
+                                                    &SmartCleanupScenarioCorpus::protectedScenarios};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(coordinator.evaluate());
+    }
+}
+BENCHMARK(BM_LaunchSelfTestCold)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same once the patterns are compiled (a self-test after a confirmed correction).
+static void BM_LaunchSelfTestWarm(benchmark::State& state) {
+    marlet::testing::TempHome home;
+    platform::Platform platform(std::make_shared<platform::SystemClock>());
+    SmartCleanupSelfLearningCoordinator coordinator{SmartCleanupScenarioStore{platform::Defaults::standard()},
+                                                    &SmartCleanupScenarioCorpus::protectedScenarios};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(coordinator.evaluate());
+    }
+}
+BENCHMARK(BM_LaunchSelfTestWarm)->Unit(benchmark::kMillisecond);
+
 // The launch self-test's work: the protected corpus evaluated twice (once to choose the skills, once
 // with the chosen ones), three engine calls per scenario.
 static void BM_SelfTestTwoEvaluations(benchmark::State& state) {
+    marlet::testing::TempHome home;
     platform::Platform platform(std::make_shared<platform::SystemClock>());
     const auto corpus = SmartCleanupScenarioCorpus::protectedScenarios();
     SmartCleanupSelfTestEvaluator evaluator;
@@ -35,6 +64,7 @@ BENCHMARK(BM_SelfTestTwoEvaluations)->Unit(benchmark::kMillisecond);
 
 // One structured cleanup of a 300-character dictation.
 static void BM_CleanStructured300(benchmark::State& state) {
+    marlet::testing::TempHome home; // the command stage reads a setting
     platform::Platform platform(std::make_shared<platform::SystemClock>());
     SmartCleanupEngine engine{SmartCleanupProfileRegistry::all(), SmartCleanupSkillRegistry::defaultSkills()};
     for (auto _ : state) {

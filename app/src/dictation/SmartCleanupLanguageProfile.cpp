@@ -41,21 +41,28 @@ std::optional<std::int64_t> parseDecimalInteger(std::u16string_view token) {
     return value;
 }
 
+std::vector<std::string> wordsOf(const SmartCleanupNumberWords& words) {
+    std::vector<std::string> out;
+    for (const auto& [word, value] : words) {
+        out.push_back(word);
+    }
+    return out;
+}
+
+std::optional<std::int64_t> lookUp(const SmartCleanupNumberWords& words, std::u16string_view token) {
+    auto it = words.find(Text::nfc(Text::toUtf8(Text::lowercased(token))));
+    return it == words.end() ? std::nullopt : std::optional(it->second);
+}
+
 std::optional<std::int64_t> SmartCleanupLanguageProfile::numberValue(std::u16string_view token,
                                                                      bool useListNumbers) const {
     if (auto integer = parseDecimalInteger(token)) {
         return integer;
     }
-    std::string key = Text::nfc(Text::toUtf8(Text::lowercased(token)));
-    if (useListNumbers) {
-        if (auto it = listNumbers.find(key); it != listNumbers.end()) {
-            return it->second;
-        }
+    if (auto listed = useListNumbers ? lookUp(listNumbers, token) : std::nullopt) {
+        return listed;
     }
-    if (auto it = cardinalNumbers.find(key); it != cardinalNumbers.end()) {
-        return it->second;
-    }
-    return std::nullopt;
+    return lookUp(cardinalNumbers, token);
 }
 
 } // namespace marlet

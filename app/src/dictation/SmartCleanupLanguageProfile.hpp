@@ -72,6 +72,11 @@ struct SmartCleanupLanguageProfile {
 using SmartCleanupProfile = std::shared_ptr<const SmartCleanupLanguageProfile>;
 using SmartCleanupProfiles = std::vector<SmartCleanupProfile>;
 
+// The words of a table, in table order.
+std::vector<std::string> wordsOf(const SmartCleanupNumberWords& words);
+// The value of a spoken word in a table, compared lower-cased.
+std::optional<std::int64_t> lookUp(const SmartCleanupNumberWords& words, std::u16string_view token);
+
 // Reads a whole decimal integer: an optional sign, then ASCII digits, within 64 bits.
 std::optional<std::int64_t> parseDecimalInteger(std::u16string_view token);
 

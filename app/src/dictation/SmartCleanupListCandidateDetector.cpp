@@ -45,19 +45,6 @@ const SmartCleanupSkillID& skillID(SmartCleanupListForm form) {
 
 namespace {
 
-std::vector<std::string> keys(const SmartCleanupNumberWords& words) {
-    std::vector<std::string> out;
-    for (const auto& [word, value] : words) {
-        out.push_back(word);
-    }
-    return out;
-}
-
-std::optional<std::int64_t> lookUp(const SmartCleanupNumberWords& words, std::u16string_view token) {
-    auto it = words.find(Text::nfc(Text::toUtf8(Text::lowercased(token))));
-    return it == words.end() ? std::nullopt : std::optional(it->second);
-}
-
 // A match may not touch a letter, digit or underscore on either side.
 std::string wrapped(const std::string& body) {
     return R"((?<![\p{L}\p{N}_])()" + body + R"()(?![\p{L}\p{N}_]))";
@@ -93,10 +80,10 @@ private:
 void detectSpokenForms(Collector& collect, const SmartCleanupProfile& profile,
                        const SmartCleanupSkillSet& skills) {
     const std::string markers = SmartCleanupRegex::alternation(profile->listMarkers);
-    const std::string listWords = SmartCleanupRegex::prefixTree(keys(profile->listNumbers));
+    const std::string listWords = SmartCleanupRegex::prefixTree(wordsOf(profile->listNumbers));
     const std::string number = listWords.empty() ? R"(\d+)" : R"((?:\d+|)" + listWords + ")";
-    const std::string ordinals = SmartCleanupRegex::prefixTree(keys(profile->listOrdinalNumbers));
-    const std::string discourse = SmartCleanupRegex::prefixTree(keys(profile->listDiscourseNumbers));
+    const std::string ordinals = SmartCleanupRegex::prefixTree(wordsOf(profile->listOrdinalNumbers));
+    const std::string discourse = SmartCleanupRegex::prefixTree(wordsOf(profile->listDiscourseNumbers));
     auto enabled = [&](Form form) { return skills.contains(skillID(form)); };
 
     if (enabled(Form::markerThenNumber) && !markers.empty()) {
@@ -122,7 +109,7 @@ void detectSpokenForms(Collector& collect, const SmartCleanupProfile& profile,
 
 void detectBareOrdinals(std::vector<SmartCleanupListCandidate>& into, std::u16string_view text,
                         const SmartCleanupProfile& profile) {
-    const std::string ordinals = SmartCleanupRegex::prefixTree(keys(profile->listOrdinalNumbers));
+    const std::string ordinals = SmartCleanupRegex::prefixTree(wordsOf(profile->listOrdinalNumbers));
     if (ordinals.empty()) {
         return;
     }

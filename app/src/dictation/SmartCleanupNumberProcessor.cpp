@@ -10,14 +10,6 @@ using platform::Text;
 
 namespace {
 
-std::vector<std::string> keys(const SmartCleanupNumberWords& words) {
-    std::vector<std::string> out;
-    for (const auto& [word, value] : words) {
-        out.push_back(word);
-    }
-    return out;
-}
-
 std::string joined(const std::vector<std::string>& fragments) {
     std::string out;
     for (const auto& fragment : fragments) {
@@ -60,7 +52,7 @@ SmartCleanupProcessorResult SmartCleanupNumberProcessor::process(const std::u16s
     }
     SmartCleanupProcessorResult result{text, {}};
     for (const auto& profile : context.profiles) {
-        std::string words = SmartCleanupRegex::prefixTree(keys(profile->cardinalNumbers));
+        std::string words = SmartCleanupRegex::prefixTree(wordsOf(profile->cardinalNumbers));
         std::string number = words.empty() ? R"(\d+)" : R"((?:\d+|)" + words + ")";
         if (!profile->explicitNumberPrefixes.empty()) {
             std::string pattern = R"((?<![\p{L}\p{N}])(?:)" + joined(profile->explicitNumberPrefixes) +

@@ -8,6 +8,29 @@
 
 namespace marlet {
 
+namespace {
+
+// The report of two scenario lists evaluated one after the other with the same skills.
+SmartCleanupEvaluationReport followedBy(SmartCleanupEvaluationReport first,
+                                        const SmartCleanupEvaluationReport& more) {
+    first.totalCount += more.totalCount;
+    first.builtInCount += more.builtInCount;
+    first.generatedCount += more.generatedCount;
+    first.confirmedCount += more.confirmedCount;
+    first.passedCount += more.passedCount;
+    first.failures.insert(first.failures.end(), more.failures.begin(), more.failures.end());
+    first.coveredSkills.insert(more.coveredSkills.begin(), more.coveredSkills.end());
+    return first;
+}
+
+std::vector<SmartCleanupScenarioCase> withAppended(std::vector<SmartCleanupScenarioCase> scenarios,
+                                                   const std::vector<SmartCleanupScenarioCase>& more) {
+    scenarios.insert(scenarios.end(), more.begin(), more.end());
+    return scenarios;
+}
+
+} // namespace
+
 SmartCleanupSelfLearningCoordinator::SmartCleanupSelfLearningCoordinator()
     : SmartCleanupSelfLearningCoordinator(SmartCleanupScenarioStore::shared(),
                                           &SmartCleanupScenarioCorpus::protectedScenarios) {}
@@ -28,11 +51,14 @@ SmartCleanupEvaluationReport SmartCleanupSelfLearningCoordinator::evaluate() {
     const SmartCleanupSkillSet& chosen = allPass ? full : SmartCleanupSkillRegistry::baselineSkills();
     SmartCleanupSkillRuntime::shared().setActiveSkills(chosen);
 
-    auto confirmed = store_.loadConfirmedScenarios();
-    auto variants = SmartCleanupScenarioCorpus::confirmedVariants(confirmed);
-    scenarios.insert(scenarios.end(), confirmed.begin(), confirmed.end());
-    scenarios.insert(scenarios.end(), variants.begin(), variants.end());
-    SmartCleanupEvaluationReport report = evaluator_.evaluate(scenarios, chosen);
+    auto personal = store_.loadConfirmedScenarios();
+    auto variants = SmartCleanupScenarioCorpus::confirmedVariants(personal);
+    personal.insert(personal.end(), variants.begin(), variants.end());
+    // With the full set the protected scenarios were just evaluated as they would be again; only the
+    // person's scenarios remain. The engine is deterministic, so the report is the same.
+    SmartCleanupEvaluationReport report =
+        allPass ? followedBy(first, evaluator_.evaluate(personal, chosen))
+                : evaluator_.evaluate(withAppended(std::move(scenarios), personal), chosen);
 
     store_.saveSnapshot({std::string(SmartCleanupSkillRegistry::rulePackVersion),
                          {chosen.begin(), chosen.end()},

@@ -41,7 +41,10 @@ SmartCleanupSelfTestEvaluator::evaluate(const std::vector<SmartCleanupScenarioCa
         if (!scenario.input.empty() && out.empty()) {
             failed.push_back(Reason::emptyOutput);
         }
-        if (!Text::canonicallyEqual(engine.clean(out, scenario.mode).text, out)) {
+        // An output equal to the input is the output of cleaning itself.
+        const bool idempotent =
+            out == scenario.input || Text::canonicallyEqual(engine.clean(out, scenario.mode).text, out);
+        if (!idempotent) {
             failed.push_back(Reason::nonIdempotent);
         }
         for (Reason reason : failed) {

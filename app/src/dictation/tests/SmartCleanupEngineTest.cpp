@@ -4,6 +4,9 @@
 #include "dictation/tests/SmartCleanupFixture.hpp"
 #include "platform/foundation/Defaults.hpp"
 
+#include <atomic>
+#include <thread>
+
 namespace marlet::testing {
 namespace {
 
@@ -79,6 +82,30 @@ TEST_F(SmartCleanupEngineTest, TheAppEntryUsesTheActiveSkills) {
               "План:\n1. проверить\n2. перезапустить\n3. заработать.");
     SmartCleanupSkillRuntime::shared().setActiveSkills(SmartCleanupSkillRegistry::baselineSkills());
     EXPECT_EQ(SmartCleanup::clean(discourse, Mode::clean, "ru").text, discourse);
+}
+
+TEST_F(SmartCleanupEngineTest, CleanupsOnSeveralThreadsSeeOneSkillSetEach) {
+    const std::string discourse =
+        "План, во-первых, проверить, во-вторых, перезапустить, в-третьих, заработать.";
+    const std::string listed = "План:\n1. проверить\n2. перезапустить\n3. заработать.";
+    std::atomic<int> odd{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                auto text = SmartCleanup::clean(discourse, Mode::clean, "ru").text;
+                odd += text != discourse && text != listed;
+            }
+        });
+    }
+    for (int i = 0; i < 50; ++i) {
+        SmartCleanupSkillRuntime::shared().setActiveSkills(
+            i % 2 ? SmartCleanupSkillRegistry::baselineSkills() : SmartCleanupSkillRegistry::defaultSkills());
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(odd.load(), 0);
 }
 
 TEST_F(SmartCleanupEngineTest, ModesHaveRawValuesTitlesAndAreResetAtLaunch) {
