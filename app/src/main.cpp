@@ -1,27 +1,50 @@
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "shell/AppDelegate.hpp"
+#include "shell/ChildModes.hpp"
+#include "shell/ShellServices.hpp"
 
 #include <csignal>
+#include <unistd.h>
 #include <memory>
 
-using namespace marlet::platform;
+using namespace marlet;
 
-int main() {
-    // Termination requests are taken by a thread of their own and end the main loop in order.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    if (auto exitCode = ChildModes::run(arguments)) {
+        return *exitCode;
+    }
 
-    Platform platform(std::make_shared<SystemClock>());
-    Thread signalThread("com.marlet.signals", [&] {
+    // Termination requests are taken by a thread of their own and end the app through the main loop.
+    sigset_t termination;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    sigaddset(&termination, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &termination, nullptr);
+
+    platform::Platform platform(std::make_shared<platform::SystemClock>());
+    auto& defaults = platform::Defaults::standard();
+    (void)defaults.set("AppleFontSmoothing", 0);
+    (void)defaults.remove("settingsV4");
+    platform::Desktop::current().application().setActivationPolicy(platform::ActivationPolicy::accessory);
+    MarletEditMenu::install();
+
+    AppDelegate& delegate = AppDelegate::shared();
+    delegate.setArguments(arguments);
+    platform::Thread signals("com.marlet.signals", [&termination] {
         int received = 0;
-        sigwait(&signals, &received);
-        RunLoop::main().perform([] { RunLoop::main().stop(); });
+        platform::ScopedBlockingCall blocking;
+        sigwait(&termination, &received);
+        platform::RunLoop::main().perform([] { AppDelegate::shared().terminate(); });
     });
-    RunLoop::main().run();
+    platform::RunLoop::main().perform([&delegate] { delegate.finishLaunching(); });
+    platform::RunLoop::main().run();
+    // A quit that did not come from a signal leaves the signal thread waiting: wake it to finish.
+    ::kill(::getpid(), SIGTERM);
     return 0;
 }

@@ -313,6 +313,13 @@ FileResult<std::uint64_t> Files::freeSpace(const fs::path& path) {
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
+fs::path Files::temporaryDirectory() {
+    if (auto folder = Environment::current().value("TMPDIR"); folder && !folder->empty()) {
+        return fs::path(*folder).lexically_normal();
+    }
+    return "/tmp";
+}
+
 fs::path Files::home() {
     if (Platform::exists()) {
         if (auto home = Environment::current().value("HOME"); home && !home->empty()) {

@@ -67,6 +67,8 @@ public:
 
     // The home folder: HOME of the platform's environment, else the user database's entry.
     static std::filesystem::path home();
+    // The per-user temporary folder: TMPDIR of the platform's environment, else "/tmp".
+    static std::filesystem::path temporaryDirectory();
 };
 
 } // namespace marlet::platform

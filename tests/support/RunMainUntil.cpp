@@ -16,11 +16,19 @@ bool runMainUntil(const std::function<bool()>& done, double realSeconds) {
     std::condition_variable finished;
     bool returned = false;
     std::atomic<bool> expired = false;
+    // Wakes the loop now and then, so a condition that no event announces (a file another process
+    // writes) is seen too, and once more at the expiry.
     std::thread watchdog([&] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
         std::unique_lock lock(mutex);
-        if (!finished.wait_for(lock, std::chrono::duration<double>(realSeconds), [&] { return returned; })) {
-            expired = true;
-            loop.perform([] {}); // wakes the loop so it sees the expiry
+        while (!finished.wait_for(lock, std::chrono::milliseconds(10), [&] { return returned; })) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                expired = true;
+            }
+            loop.perform([] {});
+            if (expired) {
+                return;
+            }
         }
     });
     bool met = false;

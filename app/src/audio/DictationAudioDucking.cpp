@@ -1,0 +1,8 @@
+#include "audio/DictationAudioDucking.hpp"
+
+namespace marlet::DictationAudioDucking {
+
+// Nothing ducks output audio yet, so no run can have left a volume lowered.
+void recoverAtLaunch() {}
+
+} // namespace marlet::DictationAudioDucking

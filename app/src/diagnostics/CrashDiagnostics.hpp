@@ -1,0 +1,7 @@
+#pragma once
+
+namespace marlet::CrashDiagnostics {
+
+void beginLaunch();
+
+} // namespace marlet::CrashDiagnostics

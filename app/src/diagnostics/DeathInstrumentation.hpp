@@ -1,0 +1,7 @@
+#pragma once
+
+namespace marlet::DeathInstrumentation {
+
+void install();
+
+} // namespace marlet::DeathInstrumentation

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace marlet::Health {
+
+void start();
+
+} // namespace marlet::Health

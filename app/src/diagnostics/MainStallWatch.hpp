@@ -1,0 +1,7 @@
+#pragma once
+
+namespace marlet::MainStallWatch {
+
+void start();
+
+} // namespace marlet::MainStallWatch

@@ -1,0 +1,8 @@
+#include "dictation/EngineIdle.hpp"
+
+namespace marlet::EngineIdle {
+
+// No in-process recogniser is loaded yet, so there is nothing to release.
+void arm() {}
+
+} // namespace marlet::EngineIdle

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace marlet::SecureInput {
+
+// Polls whether another application holds secure event input.
+void startPolling();
+
+} // namespace marlet::SecureInput

@@ -1,0 +1,8 @@
+#include "meetings/VoiceSplitter.hpp"
+
+namespace marlet::VoiceSplitter {
+
+// No speaker-separation tool is started yet, so none can be left running.
+void stopLeftoverTools(const std::filesystem::path&) {}
+
+} // namespace marlet::VoiceSplitter

@@ -1,0 +1,20 @@
+#include "models/Updater.hpp"
+
+#include "platform/runtime/Platform.hpp"
+#include "shell/Log.hpp"
+
+namespace marlet {
+
+Updater& Updater::shared() { return platform::Platform::current().shared<Updater>(); }
+
+bool Updater::start() {
+    Log::write("updater: Sparkle did not start (no update framework on this platform)");
+    return false;
+}
+
+UpdateCheck& UpdateCheck::shared() { return platform::Platform::current().shared<UpdateCheck>(); }
+
+// The version feed is not read yet.
+void UpdateCheck::start() {}
+
+} // namespace marlet

@@ -1,0 +1,43 @@
+#include "models/UpdateNotes.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+namespace marlet {
+namespace {
+
+using UpdateNotesTest = testing::PlatformTest;
+using Lines = std::vector<std::string>;
+
+TEST_F(UpdateNotesTest, HtmlNotesKeepListItemsUpToTheNextHeading) {
+    std::string html = "<h2>What's new</h2><ul><li>Faster start</li><li>Fixes &amp; polish</li></ul>"
+                       "<!-- hidden\nnote --><h2>Known issues</h2><p>None</p>";
+    EXPECT_EQ(UpdateNotes::plainText(html, "html"), (Lines{"Faster start", "Fixes & polish"}));
+    EXPECT_EQ(UpdateNotes::plainText(html, std::nullopt), (Lines{"Faster start", "Fixes & polish"}));
+    EXPECT_EQ(UpdateNotes::plainText(html, "markdown").size(), 1u); // tags stay: one raw line
+}
+
+TEST_F(UpdateNotesTest, MarkdownListItemsWinOverParagraphs) {
+    EXPECT_EQ(UpdateNotes::plainText("Intro line\n- [Dictation](https://x) is **faster**\n* `Fix`\r\n", "markdown"),
+              (Lines{"Dictation is faster", "Fix"}));
+    EXPECT_EQ(UpdateNotes::plainText("# Title\nFirst\n\nSecond\n# Next\nThird", "markdown"),
+              (Lines{"First", "Second"}));
+    EXPECT_EQ(UpdateNotes::stripHTML("&amp;lt;"), "<");
+}
+
+TEST_F(UpdateNotesTest, DisplayLinesAreFewAndShort) {
+    std::string notes;
+    for (int i = 1; i <= 6; ++i) {
+        notes += "- item " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(UpdateNotes::displayLines(notes, "markdown").size(), 4u);
+    EXPECT_EQ(UpdateNotes::shortened(std::string(200, 'a')), std::string(160, 'a') + "…");
+    std::string sentence;
+    while (sentence.size() < 170) {
+        sentence += "words, ";
+    }
+    std::string shown = UpdateNotes::shortened(sentence);
+    EXPECT_TRUE(shown.ends_with("words…"));
+    EXPECT_EQ(UpdateNotes::shortened("short line."), "short line.");
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace marlet::BeadDrop {
+
+void prepare();
+
+} // namespace marlet::BeadDrop

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace marlet::LadderPresence {
+
+void turnOff();
+
+} // namespace marlet::LadderPresence

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace marlet::LaunchArrival {
+
+void start();
+
+} // namespace marlet::LaunchArrival

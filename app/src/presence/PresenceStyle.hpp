@@ -1,0 +1,7 @@
+#pragma once
+
+namespace marlet::PresenceStyle {
+
+void apply();
+
+} // namespace marlet::PresenceStyle

@@ -1,0 +1,8 @@
+#include "recognition/Orphans.hpp"
+
+namespace marlet::Orphans {
+
+// No side processes are started yet, so none can be left over.
+void sweep() {}
+
+} // namespace marlet::Orphans

@@ -1,0 +1,15 @@
+#include "recognition/ServerManager.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+
+ServerManager& ServerManager::shared() { return platform::Platform::current().shared<ServerManager>(); }
+
+// No Whisper server is started yet.
+void ServerManager::start(const ModelChoice&) {}
+
+// No model files can be checked yet, so none is usable.
+bool ServerManager::isUsable(const ModelChoice&) { return false; }
+
+} // namespace marlet

@@ -1,0 +1,278 @@
+#include "shell/AppDelegate.hpp"
+
+#include "accessibility/AccessibilityGrant.hpp"
+#include "accessibility/FocusSnapshot.hpp"
+#include "account/MarletSupabaseAccount.hpp"
+#include "ai/CodexRouteProbe.hpp"
+#include "audio/AudioRoute.hpp"
+#include "audio/DictationAudioDucking.hpp"
+#include "audio/Recorder.hpp"
+#include "clipboard/ClipboardManager.hpp"
+#include "design/MarletPalette.hpp"
+#include "diagnostics/CrashDiagnostics.hpp"
+#include "diagnostics/DeathInstrumentation.hpp"
+#include "diagnostics/Health.hpp"
+#include "diagnostics/MainStallWatch.hpp"
+#include "dictation/DictationAutoModel.hpp"
+#include "dictation/EngineIdle.hpp"
+#include "dictation/ModelStartDecision.hpp"
+#include "dictation/RecordingHold.hpp"
+#include "input/InputRivals.hpp"
+#include "input/InputTap.hpp"
+#include "input/KeyboardKeys.hpp"
+#include "input/SecureInput.hpp"
+#include "layout/LayoutMaps.hpp"
+#include "layout/LayoutReadiness.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "meetings/MeetingStore.hpp"
+#include "meetings/VoiceSplitter.hpp"
+#include "models/Updater.hpp"
+#include "onboarding/PermissionsOnboarding.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/DistributedNotifications.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/runtime/RunLoop.hpp"
+#include "polish/CorrectorManager.hpp"
+#include "polish/PolishSetting.hpp"
+#include "presence/BeadDrop.hpp"
+#include "presence/LadderPresence.hpp"
+#include "presence/LaunchArrival.hpp"
+#include "presence/PresenceStyle.hpp"
+#include "quick/OpenAIKeychain.hpp"
+#include "quick/QuickActionsServiceProvider.hpp"
+#include "recognition/NativePilot.hpp"
+#include "recognition/Orphans.hpp"
+#include "recognition/ServerManager.hpp"
+#include "settings/AppAppearance.hpp"
+#include "shell/AppIdentity.hpp"
+#include "shell/AppState.hpp"
+#include "shell/BuildStamp.hpp"
+#include "shell/IdentityMigration.hpp"
+#include "shell/Localization.hpp"
+#include "shell/Log.hpp"
+#include "shell/MarletRuntimeSafety.hpp"
+#include "shell/RecognitionLanguage.hpp"
+#include "shell/ServiceModes.hpp"
+#include "shell/ShellServices.hpp"
+
+namespace marlet {
+namespace {
+
+constexpr std::string_view keychainRepairedKey = "keychain.accessRepaired.v1";
+
+std::string joined(std::span<const std::string_view> parts, std::string_view separator) {
+    std::string text;
+    for (std::string_view part : parts) {
+        text += text.empty() ? "" : separator;
+        text += part;
+    }
+    return text;
+}
+
+bool accessibilityTrusted() { return platform::Desktop::current().accessibility().isProcessTrusted(); }
+
+} // namespace
+
+AppDelegate& AppDelegate::shared() { return platform::Platform::current().shared<AppDelegate>(); }
+
+void AppDelegate::finishLaunching() {
+    auto& defaults = platform::Defaults::standard();
+    LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
+    bool skipsLock = ServiceModes::skipsLock(arguments_);
+    bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);
+    if ((!skipsLock || meetingCommand) && !claimSingleInstance(presentation)) {
+        return;
+    }
+    if (ServiceModes::runFirstApplicable(arguments_)) {
+        return;
+    }
+
+    IdentityMigrationReport migration = IdentityMigration::run(defaults);
+    ownsRuntimeInstance_ = true;
+    RuntimePeerGuard::shared().start();
+    Log::write("=== Marlet launched ===");
+    if (migration.hasChanges()) {
+        Log::write("identity migration: preferences=" + std::to_string(migration.preferences) +
+                   ", paths=" + std::to_string(migration.paths) +
+                   ", temporary=" + std::to_string(migration.temporaryFiles));
+    }
+    if (Autostart::legacyAgentExists()) {
+        Autostart::migrateLegacyAgent();
+    }
+    Autostart::applyFirstLaunchDefault();
+    Log::write("build: " + BuildStamp::summary());
+    BuildStamp::logPermissionIdentity(accessibilityTrusted());
+    Log::write("copy: " + Log::copyDescription());
+    Log::noteTemporaryLog();
+    auto preferred = Localization::preferredLocalizations();
+    Log::write("interface language: " + (preferred.empty() ? std::string("—") : preferred.front()) + " (shipped: " +
+               joined(InterfaceLocalization::supportedLanguageCodes, ", ") + ")");
+    DictationAudioDucking::recoverAtLaunch();
+    if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
+        account->startMaintenance();
+    }
+    CrashDiagnostics::beginLaunch();
+    if (!Updater::shared().start()) {
+        UpdateCheck::shared().start();
+    }
+    AppAppearance::applyAtLaunch();
+    MarletPalette::observeDefaults();
+    Log::write("appearance: at start " + std::string(AppAppearance::logName()));
+    bool isSmoke = MarletRuntimeSafety::isQuickActionsSmoke();
+    if (isSmoke) {
+        Log::write("Quick Actions smoke mode: dictation and text changes disabled");
+    }
+    DeathInstrumentation::install();
+    Orphans::sweep();
+    auto& utility = platform::DispatchQueue::global(platform::QualityOfService::utility);
+    utility.async([] { MeetingStore::housekeep(); });
+    utility.async([support = AppIdentity::supportDirectory()] { VoiceSplitter::stopLeftoverTools(support); });
+    CodexRouteProbe::settleReasoningRouteOnce(defaults);
+    InstallerVolume::scheduleCheck();
+    Health::start();
+    MainStallWatch::start();
+    buildStatusMenu(isSmoke);
+    if (isSmoke) {
+        AppState::shared().installStatusItem();
+    } else {
+        LadderPresence::turnOff();
+        PresenceStyle::apply();
+        if (platform::Environment::current().is("MARLET_SOLAR_CALIBRATION", "1")) {
+            platform::DispatchQueue::main().async([] { AppState::shared().showListening("Solar calibration"); });
+        }
+    }
+    BuildPanelController::shared().refresh();
+    if (!isSmoke) {
+        if (presentation == LaunchPresentationRequest::onboardingPreview) {
+            PermissionsOnboarding::launchModelCheck();
+        } else {
+            PermissionsOnboarding::decideLaunch();
+        }
+        observePreviewRequests();
+    }
+    bool trusted = accessibilityTrusted();
+    AccessibilityGrant::shared().refresh(trusted);
+    Log::write(std::string("AX trusted: ") + (trusted ? "true" : "false"));
+    if (!isSmoke) {
+        StayAwake::restoreAtLaunch();
+    }
+    utility.async([this] { repairKeychainAccessOnce(); });
+    startServices(servicesStarted_, isSmoke);
+    if (!isSmoke) {
+        QuickActionsServiceProvider::registerServices();
+        if (presentation == LaunchPresentationRequest::automatic && !PermissionsOnboarding::isPresenting()) {
+            LaunchArrival::start();
+        }
+    }
+}
+
+void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
+    if (servicesStarted) {
+        return;
+    }
+    servicesStarted = true;
+    FocusSnapshot::shared().start();
+    startInputTap();
+    SecureInput::startPolling();
+    InputRivals::startChecking();
+    InputSourceWatch::start(LayoutSwitcher::shared());
+    LayoutReadiness::logAtLaunch();
+    KeyboardKeys::checkTriggerKeysAtLaunch();
+    PolishSetting::startWatching();
+    LayoutMaps::captureAtLaunch();
+    if (isSmoke) {
+        AppState::shared().updateModelMenuItem();
+        return;
+    }
+    Recorder::shared().warmUp();
+    NativePilot::shared().launchWorker();
+    Recorder::lockOldRecordings();
+    RecordingHold::sweep();
+    AudioRoute::startListening();
+    ClipboardManager::shared().startPolling();
+    LayoutSwitcher::shared().startObservers();
+    OwnFieldLayout::shared().start();
+    CorrectorManager::shared().prepare(false);
+    BeadDrop::prepare();
+    startModel();
+}
+
+void AppDelegate::startModel() {
+    auto& defaults = platform::Defaults::standard();
+    std::string selected = ModelChoice::selectedID();
+    Log::write(DictationAutoModel::launchLine(DictationAutoModel::isEnabled(defaults), selected,
+                                              RecognitionLanguage::selected()));
+    auto decision = ModelStartDecision::decide(selected, ModelChoice::all(), &ServerManager::isUsable);
+    if (auto* start = std::get_if<ModelStartDecision::Start>(&decision.outcome)) {
+        ModelChoice::storeSelectedID(start->model.id);
+        ServerManager::shared().start(start->model);
+    } else if (auto* substitute = std::get_if<ModelStartDecision::Substitute>(&decision.outcome)) {
+        Log::write("selected model " + substitute->requestedID +
+                   (substitute->requestedExists ? " not downloaded — starting " : " unknown to this build — starting ") +
+                   substitute->model.id);
+        if (substitute->requestedExists) {
+            ModelChoice::storeSelectedID(substitute->model.id);
+        }
+        ServerManager::shared().start(substitute->model);
+    } else {
+        auto& nothing = std::get<ModelStartDecision::NothingDownloaded>(decision.outcome);
+        AppState::shared().updateModelMenuItem();
+        Log::write("no recognition model is available (selected: " + nothing.requestedID +
+                   (PermissionsOnboarding::isVoiceModelPending() ? "); onboarding owns setup"
+                                                                 : "); launch remains quiet"));
+        EngineIdle::arm();
+        return;
+    }
+    AppState::shared().updateModelMenuItem();
+    EngineIdle::arm();
+}
+
+void AppDelegate::repairKeychainAccessOnce() {
+    auto& defaults = platform::Defaults::standard();
+    if (OpenAIKeychain::migrateService()) {
+        (void)defaults.set(keychainRepairedKey, true);
+        return;
+    }
+    if (defaults.boolValue(keychainRepairedKey).value_or(false)) {
+        return;
+    }
+    if (OpenAIKeychain::recreateTrustingApp()) {
+        (void)defaults.set(keychainRepairedKey, true);
+    }
+}
+
+void AppDelegate::observePreviewRequests() {
+    auto name = LaunchPresentation::notificationName(AppIdentity::mainBundleIdentifier(),
+                                                     LaunchPresentationRequest::onboardingPreview);
+    previewObserver_ = platform::DistributedNotifications::shared().observe(
+        *name, [](const platform::Notification&) { PermissionsOnboarding::launchModelCheck(); });
+}
+
+// The lock file is not kept yet: every launch goes on as the owner.
+bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) { return true; }
+
+// The status menu has no items to build yet.
+void AppDelegate::buildStatusMenu(bool) {}
+
+void AppDelegate::terminate() {
+    if (terminated_) {
+        return;
+    }
+    terminated_ = true;
+    applicationWillTerminate();
+    platform::RunLoop::main().stop();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (!ownsRuntimeInstance_) {
+        Log::write("non-owner process: skipping shared termination cleanup");
+        return;
+    }
+    RuntimePeerGuard::shared().stop();
+    stopInputTap();
+}
+
+} // namespace marlet

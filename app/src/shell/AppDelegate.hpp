@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/foundation/NotificationCenter.hpp"
+#include "shell/LaunchPresentationRequest.hpp"
+
+#include <string>
+#include <vector>
+
+namespace marlet {
+
+// The application delegate: the launch in its fixed order, the services start, and termination.
+class AppDelegate {
+public:
+    static AppDelegate& shared();
+
+    void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+    const std::vector<std::string>& arguments() const { return arguments_; }
+
+    // The launch sequence, run once when the event loop starts.
+    void finishLaunching();
+    // Runs at most once per process.
+    void startServices(bool& servicesStarted, bool isSmoke);
+
+    // Takes the single-instance lock; false when the process is on its way out.
+    bool claimSingleInstance(LaunchPresentationRequest presentation);
+    void buildStatusMenu(bool isSmoke);
+
+    // Ends the application: the owner's cleanup, then the event loop stops.
+    void terminate();
+    bool ownsRuntimeInstance() const { return ownsRuntimeInstance_; }
+    bool hasTerminated() const { return terminated_; }
+
+private:
+    void startModel();
+    void repairKeychainAccessOnce();
+    void observePreviewRequests();
+    void applicationWillTerminate();
+
+    std::vector<std::string> arguments_;
+    bool ownsRuntimeInstance_ = false;
+    bool servicesStarted_ = false;
+    bool terminated_ = false;
+    platform::NotificationCenter::Token previewObserver_;
+};
+
+} // namespace marlet

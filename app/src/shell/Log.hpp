@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace marlet {
+
+// The app log "marlet.log": one timestamped line per call, on disk when the call returns, no levels.
+// The same place decides where the runtime files of side processes live and whether text the
+// person wrote may appear in a line.
+namespace Log {
+
+inline constexpr std::uint64_t maxFileSize = 8 * 1024 * 1024;
+inline constexpr std::string_view userTextDefaultsKey = "logUserText";
+
+void write(std::string_view message);
+// Appends the text unchanged (no time, no line feed), with rotation.
+void appendToFile(std::string_view text);
+
+// The text as it may appear inside a line: itself in brackets when "logUserText" is on, otherwise
+// only its length in characters and words.
+std::string userText(std::string_view text);
+void userTextLazy(const std::function<std::string()>& message);
+bool logsUserText();
+
+bool isAppBundleRuntime();
+std::string directory();
+std::string runtimeFilesDirectory();
+std::string filePath();
+std::string rotatedFilePath();
+std::string legacyTemporaryLogPath();
+std::string pathInLogDirectory(std::string_view name);
+
+void prepareChildLog(const std::string& path);
+void writeChildLogHeader(const std::string& path, std::string_view name);
+void noteTemporaryLog();
+std::string copyDescription();
+
+} // namespace Log
+} // namespace marlet

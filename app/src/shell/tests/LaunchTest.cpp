@@ -1,0 +1,111 @@
+#include "platform/foundation/Defaults.hpp"
+#include "screenreply/ScreenContextProbe.hpp"
+#include "shell/AppDelegate.hpp"
+#include "shell/LaunchPresentationRequest.hpp"
+#include "shell/Log.hpp"
+#include "shell/ServiceModes.hpp"
+#include "shell/tests/ShellTest.hpp"
+
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using Arguments = std::vector<std::string>;
+
+class LaunchTest : public testing::ShellTest {
+protected:
+    std::string launch(Arguments arguments) {
+        arguments.insert(arguments.begin(), "Marlet");
+        AppDelegate::shared().setArguments(arguments);
+        AppDelegate::shared().finishLaunching();
+        clock.runUntilIdle();
+        return read(Log::filePath());
+    }
+};
+
+TEST_F(LaunchTest, TheLaunchWritesItsLinesInOrder) {
+    bundle.writeResource("en.lproj/Localizable.strings", "");
+    bundle.writeResource("ru.lproj/Localizable.strings", "");
+    (void)platform::Defaults::standard().set("AppleLanguages", platform::Defaults::Array{platform::Defaults::Value("ru")});
+    std::string log = launch({});
+    EXPECT_THAT(log, ContainsRegex("=== Marlet launched ===\n"
+                                   ".* build: unstamped build\n"
+                                   ".* permission: Accessibility YES · listed in permissions as «\\?» · signed by "
+                                   "«unreadable» · identifier com\\.marlet\n"
+                                   ".* copy: .*/Marlet\\.app · signature unreadable\n"
+                                   ".* interface language: ru \\(shipped: en, ru, es, it, pt, de, fr, nl, pl, uk, tr, "
+                                   "id, vi, ja, ar, el\\)\n"
+                                   "(.*\n)*.* appearance: at start system\n"
+                                   ".* AX trusted: true\n"
+                                   ".* model choice at launch: automatic parakeet-tdt-v3, speech language auto\n"
+                                   ".* no recognition model is available \\(selected: parakeet-tdt-v3\\); launch "
+                                   "remains quiet\n"));
+    EXPECT_TRUE(AppDelegate::shared().ownsRuntimeInstance());
+    EXPECT_EQ(mode(Log::filePath()), 0600u);
+}
+
+TEST_F(LaunchTest, SmokeModeSaysSoAndStillStartsTheServices) {
+    platform::Environment::current().set("MARLET_QUICK_ACTIONS_SMOKE", "1");
+    std::string log = launch({});
+    EXPECT_THAT(log, HasSubstr("Quick Actions smoke mode: dictation and text changes disabled\n"));
+    EXPECT_THAT(log, Not(HasSubstr("model choice at launch")));
+}
+
+TEST_F(LaunchTest, AServiceModeQuitsBeforeTheOrdinaryLaunch) {
+    std::string log = launch({"--layout-preflight", "--meeting-recover"});
+    EXPECT_THAT(log, HasSubstr("service exit: --layout-preflight\n"));
+    EXPECT_THAT(log, HasSubstr("non-owner process: skipping shared termination cleanup\n"));
+    EXPECT_THAT(log, Not(HasSubstr("=== Marlet launched ===")));
+    EXPECT_FALSE(AppDelegate::shared().ownsRuntimeInstance());
+    EXPECT_TRUE(AppDelegate::shared().hasTerminated());
+}
+
+TEST_F(LaunchTest, ScreenContextProbeComesFirst) {
+    platform::Environment::current().set("MARLET_SCREEN_CONTEXT_PROBE", "2");
+    EXPECT_THAT(launch({"--meeting-preflight"}), HasSubstr("service exit: --screen-context-probe\n"));
+}
+
+TEST_F(LaunchTest, ArgumentsDecidePresentationAndLock) {
+    using enum LaunchPresentationRequest;
+    struct Case {
+        Arguments arguments;
+        LaunchPresentationRequest presentation;
+        bool skipsLock;
+        bool meetingCommand;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--onboarding-preview"}, onboardingPreview, false, false},
+             {{"Marlet", "-x", "--onboarding-preview"}, onboardingPreview, false, false},
+             {{"--onboarding-preview-now"}, automatic, false, false},
+             {{"--meeting-preflight"}, automatic, true, false},
+             {{"--meeting-recover"}, automatic, false, true},
+             {{"--layout-preflight", "--meeting-recover"}, automatic, true, true},
+             {{"--stay-awake-status"}, automatic, true, false},
+         }) {
+        EXPECT_EQ(LaunchPresentation::fromArguments(c.arguments), c.presentation);
+        EXPECT_EQ(ServiceModes::skipsLock(c.arguments), c.skipsLock);
+        EXPECT_EQ(ServiceModes::isMeetingCommand(c.arguments), c.meetingCommand);
+    }
+    EXPECT_EQ(LaunchPresentation::notificationName("com.marlet", onboardingPreview), "com.marlet.showOnboardingPreview");
+    EXPECT_EQ(LaunchPresentation::notificationName("com.marlet", automatic), std::nullopt);
+}
+
+TEST_F(LaunchTest, ProbeCountIsASignedDecimal) {
+    for (auto [value, count] : std::vector<std::pair<std::optional<std::string>, long long>>{
+             {std::nullopt, 0}, {"0", 0}, {"two", 0}, {"-3", -3}, {"2", 2}, {"+4", 4}, {"2x", 0}}) {
+        platform::Environment::current().set("MARLET_SCREEN_CONTEXT_PROBE", value);
+        EXPECT_EQ(ScreenContextProbe::requestedCount(), count) << value.value_or("unset");
+    }
+}
+
+TEST_F(LaunchTest, KeychainRepairIsRetriedUntilItSucceeds) {
+    launch({});
+    EXPECT_FALSE(platform::Defaults::standard().boolValue("keychain.accessRepaired.v1"));
+}
+
+} // namespace
+} // namespace marlet

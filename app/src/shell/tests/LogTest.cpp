@@ -1,0 +1,149 @@
+#include "platform/foundation/Defaults.hpp"
+#include "shell/Log.hpp"
+#include "shell/tests/ShellTest.hpp"
+
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::MatchesRegex;
+
+class LogTest : public testing::ShellTest {
+protected:
+    fs::path logFile() const { return home() / "Library/Logs/Marlet/marlet.log"; }
+};
+
+TEST_F(LogTest, LinesCarryTheTimeAndLandInThePrivateLogFolder) {
+    Log::write("=== Marlet launched ===");
+    Log::write("");
+    EXPECT_EQ(Log::filePath(), logFile().string());
+    EXPECT_THAT(read(logFile()), MatchesRegex("[0-9]{2}:[0-9]{2}:[0-9]{2} === Marlet launched ===\n"
+                                              "[0-9]{2}:[0-9]{2}:[0-9]{2} \n"));
+    EXPECT_EQ(mode(logFile()), 0600u);
+    EXPECT_EQ(mode(logFile().parent_path()), 0700u);
+}
+
+TEST_F(LogTest, RotatesOnlyWhenALineCrossesTheLimit) {
+    Log::write("first");
+    // Exactly at the limit after a write: no rotation.
+    fs::resize_file(logFile(), Log::maxFileSize - 3);
+    Log::appendToFile("abc");
+    EXPECT_FALSE(fs::exists(Log::rotatedFilePath()));
+    EXPECT_EQ(fs::file_size(logFile()), Log::maxFileSize);
+
+    write(Log::rotatedFilePath(), "older generation");
+    fs::resize_file(logFile(), 8388600);
+    Log::appendToFile("twenty bytes of text");
+    EXPECT_EQ(fs::file_size(Log::rotatedFilePath()), 8388620u);
+    EXPECT_EQ(fs::file_size(logFile()), 0u);
+    EXPECT_EQ(mode(logFile()), 0600u);
+    Log::write("next");
+    EXPECT_THAT(read(logFile()), MatchesRegex("[0-9:]{8} next\n"));
+}
+
+TEST_F(LogTest, DeletedLogIsRecreatedWithTheNewLineOnly) {
+    Log::write("before");
+    fs::remove(logFile());
+    Log::write("after");
+    EXPECT_THAT(read(logFile()), MatchesRegex("[0-9:]{8} after\n"));
+    EXPECT_EQ(mode(logFile()), 0600u);
+}
+
+TEST_F(LogTest, ALogThatCannotBeOpenedIsNeverReplaced) {
+    fs::create_directories(logFile().parent_path());
+    write(home() / "elsewhere.txt", "kept lines\n");
+    fs::create_symlink(home() / "elsewhere.txt", logFile());
+    Log::write("refused");
+    EXPECT_TRUE(fs::is_symlink(logFile()));
+    EXPECT_EQ(read(home() / "elsewhere.txt"), "kept lines\n");
+}
+
+TEST_F(LogTest, UserTextIsCountedUnlessLoggingItIsOn) {
+    struct Case {
+        std::string text;
+        std::string logged;
+    };
+    for (const Case& c : std::vector<Case>{{"", "[0 chars]"},
+                                           {"hi", "[2 chars]"},
+                                           {"abc  defgh", "[10 chars, 2 words]"},
+                                           {"  ", "[2 chars]"},
+                                           {"one\r\ntwo", "[7 chars]"},
+                                           {"один\tдва три", "[12 chars, 3 words]"},
+                                           {"👍🏽 ok", "[4 chars, 2 words]"}}) {
+        EXPECT_EQ(Log::userText(c.text), c.logged) << c.text;
+    }
+    (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
+    EXPECT_EQ(Log::userText("secret words"), "[secret words]");
+    int evaluated = 0;
+    Log::userTextLazy([&] { ++evaluated; return std::string("typed"); });
+    EXPECT_EQ(evaluated, 1);
+}
+
+TEST_F(LogTest, UserTextLazyDoesNotEvaluateWhenTextIsNotLogged) {
+    bool evaluated = false;
+    Log::userTextLazy([&] { evaluated = true; return std::string("typed"); });
+    EXPECT_FALSE(evaluated);
+}
+
+TEST_F(LogTest, ChildLogsArePreparedAndHeaded) {
+    std::string child = Log::pathInLogDirectory("corrector.log");
+    write(child, std::string(9 * 1024 * 1024, 'x'));
+    Log::prepareChildLog(child);
+    EXPECT_EQ(fs::file_size(child), 0u);
+    EXPECT_EQ(mode(child), 0600u);
+    Log::writeChildLogHeader(child, "fixup-daemon");
+    EXPECT_THAT(read(child), MatchesRegex("\n=== [0-9]{2}\\.[0-9]{2} [0-9:]{8} fixup-daemon ===\n"));
+
+    std::string missing = Log::pathInLogDirectory("missing.log");
+    Log::writeChildLogHeader(missing, "whisper-server");
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(LogTest, DeveloperBuildsLogToTheTemporaryFolderUnlessATestPathUnderTmpIsNamed) {
+    bundle.setInfo({{"CFBundleIdentifier", "com.marlet.dev"}});
+    EXPECT_FALSE(Log::isAppBundleRuntime());
+    EXPECT_EQ(Log::filePath(), (temporary() / "marlet-tests.log").string());
+    EXPECT_EQ(Log::runtimeFilesDirectory(), temporary().string());
+}
+
+TEST_F(LogTest, ContractTestLogPathMustLieUnderTmp) {
+    bundle.setInfo({{"CFBundleIdentifier", "com.marlet.dev"}});
+    auto& environment = platform::Environment::current();
+    environment.set("MARLET_CONTRACT_TEST_RUNTIME", "1");
+    environment.set("MARLET_CONTRACT_TEST_LOG_PATH", "/var/tmp/contract.log");
+    EXPECT_EQ(Log::filePath(), (temporary() / "marlet-tests.log").string());
+}
+
+TEST_F(LogTest, ContractTestLogPathUnderTmpIsUsed) {
+    bundle.setInfo({{"CFBundleIdentifier", "com.marlet.dev"}});
+    auto& environment = platform::Environment::current();
+    environment.set("MARLET_CONTRACT_TEST_RUNTIME", "1");
+    environment.set("MARLET_CONTRACT_TEST_LOG_PATH", "/tmp/marlet-contract-test.log");
+    EXPECT_EQ(Log::filePath(), "/tmp/marlet-contract-test.log");
+}
+
+TEST_F(LogTest, TemporaryLogNoticeIsWrittenOnce) {
+    const fs::path legacy = Log::legacyTemporaryLogPath();
+    ASSERT_EQ(legacy, "/tmp/veltane.log");
+    fs::remove(legacy);
+    Log::noteTemporaryLog(); // no former log: nothing is created
+    EXPECT_FALSE(fs::exists(legacy));
+    write(legacy, "old line\n");
+    Log::noteTemporaryLog();
+    Log::noteTemporaryLog();
+    std::string text = read(legacy);
+    fs::remove(legacy);
+    EXPECT_THAT(text, MatchesRegex("old line\n[0-9:]{8} log moved: .*/Library/Logs/Marlet/marlet.log\n"));
+}
+
+TEST_F(LogTest, CopyDescriptionNamesTheBundleAndItsSignature) {
+    write(bundle.path() / "Contents/MacOS/Marlet", "");
+    bundle.setInfo({{"CFBundleIdentifier", "com.marlet"}, {"CFBundleExecutable", "Marlet"}});
+    EXPECT_THAT(Log::copyDescription(),
+                MatchesRegex(".*/Marlet\\.app · built [0-9]{2}\\.[0-9]{2} [0-9]{2}:[0-9]{2} · signature unreadable"));
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,57 @@
+#include "shell/Localization.hpp"
+#include "shell/StringsTable.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path resources = fs::path(MARLET_SOURCE_DIR) / "app/resources";
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ResourcesTest, EveryInterfaceLanguageShipsTablesThatParse) {
+    for (std::string_view code : InterfaceLocalization::supportedLanguageCodes) {
+        for (const char* table : {"Localizable.strings", "V4.strings"}) {
+            fs::path file = resources / (std::string(code) + ".lproj") / table;
+            ASSERT_TRUE(fs::exists(file)) << file;
+            auto parsed = StringsTable::parse(read(file));
+            EXPECT_TRUE(parsed) << file << ": line " << (parsed ? 0 : parsed.error().line) << " "
+                                << (parsed ? "" : parsed.error().message);
+        }
+    }
+}
+
+// A key that English lacks would show the program's default text to every non-Russian reader.
+TEST(ResourcesTest, EveryKeyTheAppLooksUpHasAnEnglishText) {
+    auto english = StringsTable::parse(read(resources / "en.lproj/Localizable.strings"));
+    ASSERT_TRUE(english);
+    std::regex lookup(R"re(Localization::(?:string|format)\(\s*"([^"]+)")re");
+    int keys = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(MARLET_SOURCE_DIR) / "app/src")) {
+        if (entry.path().extension() != ".cpp" || entry.path().string().find("/tests/") != std::string::npos) {
+            continue;
+        }
+        std::string source = read(entry.path());
+        for (std::sregex_iterator it(source.begin(), source.end(), lookup), end; it != end; ++it) {
+            ++keys;
+            EXPECT_TRUE(english->value((*it)[1].str())) << (*it)[1].str() << " in " << entry.path();
+        }
+    }
+    EXPECT_GT(keys, 0);
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,85 @@
+#include "platform/desktop/Application.hpp"
+
+#include "platform/desktop/Desktop.hpp"
+#include "platform/runtime/RunLoop.hpp"
+
+#include <unistd.h>
+#include <utility>
+
+namespace marlet::platform {
+
+Application::Application(Desktop& desktop) : desktop_(desktop) {}
+
+ActivationPolicy Application::activationPolicy() const {
+    return desktop_.workspace().currentApplication().activationPolicy;
+}
+
+bool Application::setActivationPolicy(ActivationPolicy policy) {
+    desktop_.workspace().setActivationPolicy(::getpid(), policy);
+    return true;
+}
+
+bool Application::isActive() const {
+    return desktop_.workspace().currentApplication().isActive;
+}
+
+void Application::activate() {
+    desktop_.workspace().activate(::getpid());
+}
+
+std::optional<Event> Application::currentEvent() const {
+    return current_;
+}
+
+Application::MonitorToken Application::addLocalMonitor(EventMask mask, LocalMonitor monitor) {
+    std::lock_guard lock(mutex_);
+    MonitorToken token = nextMonitor_++;
+    monitors_.emplace(token, std::pair(mask, std::make_shared<LocalMonitor>(std::move(monitor))));
+    return token;
+}
+
+void Application::removeLocalMonitor(MonitorToken token) {
+    std::lock_guard lock(mutex_);
+    monitors_.erase(token);
+}
+
+void Application::setEventHandler(std::function<void(const Event&)> handler) {
+    std::lock_guard lock(mutex_);
+    handler_ = handler ? std::make_shared<std::function<void(const Event&)>>(std::move(handler)) : nullptr;
+}
+
+void Application::handle(const Event& event, const std::function<void()>& block) {
+    std::optional<Event> outer = std::exchange(current_, event);
+    block();
+    current_ = std::move(outer);
+}
+
+void Application::receive(const Event& event) {
+    RunLoop::main().perform([this, event] { dispatch(event); });
+}
+
+void Application::dispatch(Event event) {
+    std::vector<std::shared_ptr<LocalMonitor>> monitors;
+    std::shared_ptr<std::function<void(const Event&)>> handler;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [token, monitor] : monitors_) {
+            if ((monitor.first & eventMaskBit(event.type)) != 0) {
+                monitors.push_back(monitor.second);
+            }
+        }
+        handler = handler_;
+    }
+    for (const auto& monitor : monitors) {
+        std::optional<Event> passed = (*monitor)(event);
+        if (!passed) {
+            return;
+        }
+        event = std::move(*passed);
+    }
+    if (handler) {
+        handle(event, [&] { (*handler)(event); });
+    }
+}
+
+} // namespace marlet::platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/desktop/Event.hpp"
+#include "platform/desktop/RunningApplication.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace marlet::platform {
+
+class Desktop;
+
+// This process as an application: its activation policy, whether it is active, the event it is
+// handling, local event monitors and the handler of the events meant for its own windows. A new
+// process is a regular application, as the system starts it.
+class Application {
+public:
+    using LocalMonitor = std::function<std::optional<Event>(const Event&)>;
+    using MonitorToken = std::uint64_t;
+
+    explicit Application(Desktop& desktop);
+
+    ActivationPolicy activationPolicy() const;
+    bool setActivationPolicy(ActivationPolicy policy);
+    bool isActive() const;
+    void activate();
+
+    // The event being handled right now on the main thread, if any.
+    std::optional<Event> currentEvent() const;
+    // Local monitors see this process's events first, in the order added, and may change or swallow them.
+    MonitorToken addLocalMonitor(EventMask mask, LocalMonitor monitor);
+    void removeLocalMonitor(MonitorToken token);
+    // The interface layer's entry for events of this process's windows.
+    void setEventHandler(std::function<void(const Event&)> handler);
+    // Runs `block` with `event` as the current event (a click on a status item, a menu choice).
+    void handle(const Event& event, const std::function<void()>& block);
+
+    // The window server's side: an event for this process, handled on the main thread.
+    void receive(const Event& event);
+
+private:
+    void dispatch(Event event);
+
+    Desktop& desktop_;
+    mutable std::mutex mutex_;
+    std::map<MonitorToken, std::pair<EventMask, std::shared_ptr<LocalMonitor>>> monitors_;
+    MonitorToken nextMonitor_ = 1;
+    std::shared_ptr<std::function<void(const Event&)>> handler_;
+    std::optional<Event> current_; // main thread only
+};
+
+} // namespace marlet::platform

@@ -1,0 +1,29 @@
+#include "platform/desktop/Desktop.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet::platform {
+
+Desktop::Desktop()
+    : systemQueue_(
+          std::make_unique<DispatchQueue>("desktop.window-server", QualityOfService::userInteractive)),
+      workspace_(*this), application_(*this), accessibility_(*this), inputSources_(*systemQueue_),
+      inputEvents_(*this), windowServer_(*this, *systemQueue_) {
+    StandInApp::Spec finder;
+    finder.bundleIdentifier = "com.apple.finder";
+    finder.localizedName = "Finder";
+    finder.bundlePath = "/System/Library/CoreServices/Finder.app";
+    workspace_.launch(finder);
+}
+
+Desktop::~Desktop() {
+    // Nothing reaches the system queue any more; then the queue stops before the facilities go.
+    windowServer_.shutdown();
+    systemQueue_.reset();
+}
+
+Desktop& Desktop::current() {
+    return Platform::current().shared<Desktop>();
+}
+
+} // namespace marlet::platform

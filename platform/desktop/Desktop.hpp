@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/desktop/Accessibility.hpp"
+#include "platform/desktop/Application.hpp"
+#include "platform/desktop/InputEvents.hpp"
+#include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/Keyboards.hpp"
+#include "platform/desktop/Pasteboard.hpp"
+#include "platform/desktop/Permissions.hpp"
+#include "platform/desktop/WindowServer.hpp"
+#include "platform/desktop/Workspace.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+
+#include <memory>
+#include <mutex>
+
+namespace marlet::platform {
+
+// The stand-in desktop: the other applications and the window server, as one object with a facility
+// per concern. Production installs one in the platform; each test gets a fresh one with its platform.
+// It starts with this process and the Finder running (the Finder frontmost), one full keyboard, and
+// the U.S. and Russian input sources enabled with U.S. selected.
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // The platform's desktop, made on first use.
+    static Desktop& current();
+
+    Permissions& permissions() { return permissions_; }
+    Workspace& workspace() { return workspace_; }
+    Application& application() { return application_; }
+    Accessibility& accessibility() { return accessibility_; }
+    InputSources& inputSources() { return inputSources_; }
+    InputEvents& inputEvents() { return inputEvents_; }
+    Keyboards& keyboards() { return keyboards_; }
+    Pasteboard& pasteboard() { return pasteboard_; }
+
+    // The desktop's own side: the lock of the applications' models, the system queue on which the
+    // window server and scripted system delays run, and the window server.
+    std::recursive_mutex& modelMutex() { return modelMutex_; }
+    DispatchQueue& systemQueue() { return *systemQueue_; }
+    WindowServer& windowServer() { return windowServer_; }
+
+private:
+    std::recursive_mutex modelMutex_;
+    std::unique_ptr<DispatchQueue> systemQueue_;
+    Permissions permissions_;
+    Workspace workspace_;
+    Application application_;
+    Accessibility accessibility_;
+    InputSources inputSources_;
+    InputEvents inputEvents_;
+    Keyboards keyboards_;
+    Pasteboard pasteboard_;
+    WindowServer windowServer_;
+};
+
+} // namespace marlet::platform

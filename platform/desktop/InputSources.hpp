@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/desktop/InputSource.hpp"
+#include "platform/desktop/ObserverList.hpp"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet::platform {
+
+class DispatchQueue;
+
+// The keyboard input sources: which are installed, enabled and selected, selection with the delay the
+// system takes to arrive at a new source, and the change notifications. The desktop comes with the
+// U.S., ABC and Russian layouts installed, U.S. and Russian enabled and U.S. selected.
+class InputSources {
+public:
+    static constexpr std::string_view selectedSourceChanged =
+        "com.apple.Carbon.TISNotifySelectedKeyboardInputSourceChanged";
+    static constexpr std::string_view enabledSourcesChanged =
+        "com.apple.Carbon.TISNotifyEnabledKeyboardInputSourcesChanged";
+    static constexpr std::string_view usID = "com.apple.keylayout.US";
+    static constexpr std::string_view abcID = "com.apple.keylayout.ABC";
+    static constexpr std::string_view russianID = "com.apple.keylayout.Russian";
+
+    // Status answers of the selection, as the system's input-source services give them.
+    static constexpr int noError = 0;
+    static constexpr int paramError = -50;
+
+    // One entry of the system's text-input preferences that list the selected sources.
+    struct PreferenceEntry {
+        std::string kind; // "Keyboard Layout" for keyboard layouts
+        std::string keyboardLayoutName;
+        bool operator==(const PreferenceEntry&) const = default;
+    };
+
+    explicit InputSources(DispatchQueue& systemQueue);
+
+    // Enabled sources, or all installed ones.
+    std::vector<InputSource> list(bool includeAllInstalled) const;
+    std::optional<InputSource> source(std::string_view id) const;
+    // The selected keyboard source, once a selection has arrived.
+    InputSource currentKeyboardSource() const;
+    int select(std::string_view id);
+    int enable(std::string_view id);
+    int disable(std::string_view id);
+    // The keyboard type the key translator is asked with.
+    std::uint32_t keyboardType() const { return 40; }
+    std::vector<PreferenceEntry> selectedInPreferences() const;
+
+    using Observers = ObserverList<std::string>;
+    Observers::Token addObserver(std::string name, Observers::Block block) {
+        return observers_.add(std::move(name), std::move(block));
+    }
+    void removeObserver(Observers::Token token) { observers_.remove(token); }
+
+    // Scripting.
+    void install(InputSource source, bool enabled);
+    // A selection arrives this many seconds after it is asked for.
+    void setArrivalDelay(double seconds);
+    // Selections answer this status and change nothing; none to accept them again.
+    void refuseSelections(std::optional<int> status);
+    // Selections asked for so far, in order.
+    std::vector<std::string> selections() const;
+
+private:
+    struct Entry {
+        InputSource source;
+        bool enabled = false;
+    };
+    Entry* find(std::string_view id);
+    const Entry* find(std::string_view id) const;
+    void arrive(const std::string& id, std::uint64_t generation);
+
+    DispatchQueue& systemQueue_;
+    mutable std::mutex mutex_;
+    std::vector<Entry> entries_;
+    std::string current_;
+    double arrivalDelay_ = 0;
+    std::optional<int> refusal_;
+    std::vector<std::string> selections_;
+    std::uint64_t generation_ = 0;
+    Observers observers_;
+};
+
+} // namespace marlet::platform

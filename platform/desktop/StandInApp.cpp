@@ -1,0 +1,316 @@
+#include "platform/desktop/StandInApp.hpp"
+
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+
+#include <mutex>
+#include <utility>
+
+namespace marlet::platform {
+namespace {
+
+// Text a key types into a field: not a control character and not a function key's private code.
+bool isTypedText(const std::u16string& units) {
+    if (units.empty()) {
+        return false;
+    }
+    char16_t first = units.front();
+    return first >= 0x20 && first != 0x7F && !(first >= 0xF700 && first <= 0xF8FF);
+}
+
+} // namespace
+
+StandInApp::StandInApp(Desktop& desktop, int pid, Spec spec)
+    : desktop_(desktop), pid_(pid), spec_(std::move(spec)),
+      root_(std::make_shared<AXApplicationNode>(pid, spec_.localizedName.value_or(""), spec_.wakeAttribute,
+                                                spec_.treeAsleep)) {}
+
+std::shared_ptr<AXNode> StandInApp::addWindow(std::string title, Rect frame) {
+    std::lock_guard lock(desktop_.modelMutex());
+    auto window = AXNode::make("AXWindow", "AXStandardWindow");
+    window->set("AXTitle", AXValue(std::move(title)));
+    window->setFrame(frame);
+    root_->addChild(window);
+    return window;
+}
+
+std::shared_ptr<TextField> StandInApp::addField(TextField::Options options, std::shared_ptr<AXNode> parent) {
+    std::lock_guard lock(desktop_.modelMutex());
+    if (!parent) {
+        for (const auto& child : root_->children()) {
+            if (child->role() == "AXWindow") {
+                parent = child;
+                break;
+            }
+        }
+    }
+    auto field = TextField::make(std::move(options));
+    Rect area = parent && parent->frame() ? *parent->frame() : Rect{{100, 100}, {600, 400}};
+    std::size_t index = parent ? parent->children().size() : 0;
+    field->setFrame(Rect{{area.origin.x + 10, area.origin.y + 30 + static_cast<double>(index) * 40},
+                         {area.size.width - 20, field->isMultiline() ? area.size.height - 40 : 24}});
+    (parent ? parent : std::static_pointer_cast<AXNode>(root_))->addChild(field);
+    return field;
+}
+
+void StandInApp::focus(const std::shared_ptr<AXNode>& node) {
+    std::lock_guard lock(desktop_.modelMutex());
+    root_->setFocused(node);
+    updateSecureInput();
+}
+
+std::shared_ptr<AXNode> StandInApp::focusedElement() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    return root_->focused();
+}
+
+std::shared_ptr<TextField> StandInApp::focusedField() const {
+    return std::dynamic_pointer_cast<TextField>(focusedElement());
+}
+
+void StandInApp::modify(const std::function<void()>& change) {
+    std::lock_guard lock(desktop_.modelMutex());
+    change();
+}
+
+std::string StandInApp::fieldValue() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    auto field = focusedField();
+    return field ? field->value() : "";
+}
+
+void StandInApp::setAccessibilityLatency(double seconds) {
+    std::lock_guard lock(desktop_.modelMutex());
+    latency_ = seconds;
+}
+
+double StandInApp::accessibilityLatency() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    return latency_;
+}
+
+void StandInApp::refuseAccessibility(std::optional<AXError> error) {
+    std::lock_guard lock(desktop_.modelMutex());
+    refusal_ = error;
+}
+
+std::optional<AXError> StandInApp::accessibilityRefusal() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    return refusal_;
+}
+
+void StandInApp::setSecureKeyboardEntry(bool on) {
+    std::lock_guard lock(desktop_.modelMutex());
+    secureKeyboardEntry_ = on;
+    updateSecureInput();
+}
+
+void StandInApp::setActive(bool active) {
+    std::lock_guard lock(desktop_.modelMutex());
+    active_ = active;
+    root_->setFrontmost(active);
+    updateSecureInput();
+}
+
+// Secure text fields and a terminal's secure keyboard entry hold secure event input while the
+// application is active.
+void StandInApp::updateSecureInput() {
+    auto field = focusedField();
+    bool wanted = active_ && (secureKeyboardEntry_ || (field && field->isSecure()));
+    if (wanted == holdsSecureInput_) {
+        return;
+    }
+    holdsSecureInput_ = wanted;
+    if (wanted) {
+        desktop_.inputEvents().enableSecureEventInput(pid_);
+    } else {
+        desktop_.inputEvents().disableSecureEventInput(pid_);
+    }
+}
+
+std::string StandInApp::typedWithoutField() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    return typedWithoutField_;
+}
+
+int StandInApp::keyDownsReceived() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    return keyDowns_;
+}
+
+void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) {
+    if (event.type != EventType::keyDown) {
+        done();
+        return;
+    }
+    std::shared_ptr<TextField> field;
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        ++keyDowns_;
+        field = focusedField();
+        if (!field && (event.flags & (EventFlags::command | EventFlags::control)) == 0 &&
+            isTypedText(event.unicode)) {
+            typedWithoutField_ += event.characters();
+        }
+    }
+    if (field) {
+        runCommand(field, event, done);
+    }
+    if (done) {
+        done();
+    }
+}
+
+// Runs the field's command for a key; a paste takes `done` over and calls it once the text is in.
+void StandInApp::runCommand(const std::shared_ptr<TextField>& field, const Event& event,
+                            std::function<void()>& done) {
+    const bool command = (event.flags & EventFlags::command) != 0;
+    const bool shift = (event.flags & EventFlags::shift) != 0;
+    const bool option = (event.flags & EventFlags::option) != 0;
+    if (command && event.keyCode() == KeyCode::v) {
+        paste(field, std::exchange(done, nullptr));
+        return;
+    }
+    if (command && (event.keyCode() == KeyCode::c || event.keyCode() == KeyCode::x)) {
+        std::string selected;
+        {
+            std::lock_guard lock(desktop_.modelMutex());
+            selected = field->selectedText();
+            if (event.keyCode() == KeyCode::x && !selected.empty()) {
+                field->replaceSelectedText("");
+            }
+        }
+        if (!selected.empty()) {
+            desktop_.pasteboard().writeStringFrom(pid_, selected);
+        }
+        return;
+    }
+    std::lock_guard lock(desktop_.modelMutex());
+    if (command) {
+        switch (event.keyCode()) {
+        case KeyCode::a:
+            field->selectAll();
+            break;
+        case KeyCode::z:
+            shift ? field->redo() : field->undo();
+            break;
+        case KeyCode::leftArrow:
+        case KeyCode::upArrow:
+            field->moveToStart(shift);
+            break;
+        case KeyCode::rightArrow:
+        case KeyCode::downArrow:
+            field->moveToEnd(shift);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if ((event.flags & EventFlags::control) != 0) {
+        return;
+    }
+    switch (event.keyCode()) {
+    case KeyCode::deleteKey:
+        field->deleteBackward(option);
+        break;
+    case KeyCode::forwardDelete:
+        field->deleteForward();
+        break;
+    case KeyCode::leftArrow:
+        field->moveLeft(shift, option);
+        break;
+    case KeyCode::rightArrow:
+        field->moveRight(shift, option);
+        break;
+    case KeyCode::upArrow:
+    case KeyCode::home:
+        field->moveToStart(shift);
+        break;
+    case KeyCode::downArrow:
+    case KeyCode::end:
+        field->moveToEnd(shift);
+        break;
+    case KeyCode::returnKey:
+    case KeyCode::keypadEnter:
+        field->pressReturn();
+        break;
+    case KeyCode::escape:
+        field->unmarkText();
+        break;
+    case KeyCode::tab:
+        if (field->isMultiline()) {
+            field->insertText("\t");
+        }
+        break;
+    default:
+        if (isTypedText(event.unicode)) {
+            field->insertText(event.characters());
+        }
+        break;
+    }
+}
+
+// The application reads the pasteboard (its writer may provide the text lazily, on its own main
+// thread) and inserts what it got; keys typed meanwhile wait, as they would for a busy application.
+void StandInApp::paste(const std::shared_ptr<TextField>& field, std::function<void()> done) {
+    auto read = [this, weak = weak_from_this(), field = std::weak_ptr(field), done = std::move(done)] {
+        if (!weak.lock()) {
+            done();
+            return;
+        }
+        desktop_.pasteboard().readStringFrom(
+            pid_, [this, weak, field, done](std::optional<std::string> text) {
+                if (auto self = weak.lock()) {
+                    std::lock_guard lock(desktop_.modelMutex());
+                    if (auto target = field.lock(); target && target->isAlive() && text) {
+                        target->replaceSelectedText(*text);
+                    }
+                }
+                done();
+            });
+    };
+    if (spec_.pasteReadDelay > 0) {
+        desktop_.systemQueue().asyncAfter(spec_.pasteReadDelay, read);
+    } else {
+        read();
+    }
+}
+
+std::shared_ptr<AXNode> StandInApp::fieldAt(Point location) const {
+    std::vector<std::shared_ptr<AXNode>> pending{root_};
+    while (!pending.empty()) {
+        auto node = pending.back();
+        pending.pop_back();
+        if (std::dynamic_pointer_cast<TextField>(node) && node->frame() &&
+            node->frame()->contains(location)) {
+            return node;
+        }
+        pending.insert(pending.end(), node->children().begin(), node->children().end());
+    }
+    return nullptr;
+}
+
+bool StandInApp::hasWindowAt(Point location) const {
+    std::lock_guard lock(desktop_.modelMutex());
+    for (const auto& child : root_->children()) {
+        if (child->role() == "AXWindow" && child->frame() && child->frame()->contains(location)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void StandInApp::handleMouseDown(Point location) {
+    std::lock_guard lock(desktop_.modelMutex());
+    auto node = fieldAt(location);
+    auto field = std::dynamic_pointer_cast<TextField>(node);
+    if (!field) {
+        return;
+    }
+    root_->setFocused(field);
+    field->select(AXRange{field->offsetAt(location), 0});
+    updateSecureInput();
+}
+
+} // namespace marlet::platform

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/desktop/AXApplicationNode.hpp"
+#include "platform/desktop/Event.hpp"
+#include "platform/desktop/RunningApplication.hpp"
+#include "platform/desktop/TextField.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace marlet::platform {
+
+class Desktop;
+
+// Another application on the stand-in desktop: its accessibility tree with windows and text fields,
+// where its keyboard focus is, how it answers accessibility questions, and how it takes the keys and
+// clicks the window server hands it. Its state is guarded by the desktop's model lock.
+class StandInApp : public std::enable_shared_from_this<StandInApp> {
+public:
+    struct Spec {
+        std::optional<std::string> bundleIdentifier;
+        std::optional<std::string> localizedName;
+        ActivationPolicy activationPolicy = ActivationPolicy::regular;
+        std::optional<std::string> bundlePath;
+        // What its bundle holds: Info dictionary values and the entries of Contents/Frameworks.
+        std::map<std::string, std::string> info;
+        std::vector<std::string> frameworks;
+        // An application whose accessibility tree sleeps until this attribute is set to true.
+        std::optional<std::string> wakeAttribute;
+        bool treeAsleep = false;
+        // How long after Command-V it reads the pasteboard (remote-desktop clients take a while).
+        double pasteReadDelay = 0;
+    };
+
+    StandInApp(Desktop& desktop, int pid, Spec spec);
+
+    int pid() const { return pid_; }
+    const Spec& spec() const { return spec_; }
+    std::shared_ptr<AXApplicationNode> accessibilityRoot() const { return root_; }
+
+    // Building its interface.
+    std::shared_ptr<AXNode> addWindow(std::string title, Rect frame);
+    // A field in `parent` (its first window when none is given).
+    std::shared_ptr<TextField> addField(TextField::Options options, std::shared_ptr<AXNode> parent = nullptr);
+    void focus(const std::shared_ptr<AXNode>& node);
+    std::shared_ptr<AXNode> focusedElement() const;
+    std::shared_ptr<TextField> focusedField() const;
+    // Runs a change of its tree or fields under the model lock, so other threads see it whole.
+    void modify(const std::function<void()>& change);
+    // The focused field's value, or "" without one.
+    std::string fieldValue() const;
+
+    // How it answers accessibility questions: each takes this long, and a refusal answers every
+    // question with its error.
+    void setAccessibilityLatency(double seconds);
+    double accessibilityLatency() const;
+    void refuseAccessibility(std::optional<AXError> error);
+    std::optional<AXError> accessibilityRefusal() const;
+
+    // A terminal's secure keyboard entry: secure event input while the application is active.
+    void setSecureKeyboardEntry(bool on);
+
+    // Keys that reached it while no field had the focus (what a remote session receives).
+    std::string typedWithoutField() const;
+    int keyDownsReceived() const;
+
+    // The window server's side (no lock held by the caller). `done` runs once the key is handled,
+    // which for a paste is after the pasteboard answered.
+    void handleKeyEvent(const Event& event, std::function<void()> done);
+    void handleMouseDown(Point location);
+    bool hasWindowAt(Point location) const;
+    void setActive(bool active);
+
+private:
+    std::shared_ptr<AXNode> fieldAt(Point location) const;
+    void runCommand(const std::shared_ptr<TextField>& field, const Event& event, std::function<void()>& done);
+    void paste(const std::shared_ptr<TextField>& field, std::function<void()> done);
+    void updateSecureInput();
+
+    Desktop& desktop_;
+    const int pid_;
+    const Spec spec_;
+    std::shared_ptr<AXApplicationNode> root_;
+    double latency_ = 0;
+    std::optional<AXError> refusal_;
+    bool active_ = false;
+    bool secureKeyboardEntry_ = false;
+    bool holdsSecureInput_ = false;
+    std::string typedWithoutField_;
+    int keyDowns_ = 0;
+};
+
+} // namespace marlet::platform

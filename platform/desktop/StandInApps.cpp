@@ -1,0 +1,115 @@
+#include "platform/desktop/StandInApps.hpp"
+
+#include "platform/desktop/Workspace.hpp"
+
+namespace marlet::platform::StandInApps {
+namespace {
+
+StandInApp::Spec spec(std::string bundleIdentifier, std::string name, std::string bundlePath) {
+    StandInApp::Spec s;
+    s.bundleIdentifier = std::move(bundleIdentifier);
+    s.localizedName = std::move(name);
+    s.bundlePath = std::move(bundlePath);
+    return s;
+}
+
+const Rect windowFrame{{200, 120}, {800, 500}};
+
+} // namespace
+
+std::shared_ptr<StandInApp> launchTextEditor(Workspace& workspace) {
+    auto app = workspace.launch(spec("com.apple.TextEdit", "TextEdit", "/System/Applications/TextEdit.app"));
+    app->addWindow("Untitled", windowFrame);
+    app->focus(app->addField(TextField::Options{.multiline = true}));
+    return app;
+}
+
+std::shared_ptr<StandInApp> launchBrowser(Workspace& workspace) {
+    auto s = spec("com.google.Chrome", "Google Chrome", "/Applications/Google Chrome.app");
+    s.info["NSPrincipalClass"] = "BrowserCrApplication";
+    s.frameworks = {"Google Chrome Framework.framework"};
+    s.wakeAttribute = "AXEnhancedUserInterface";
+    s.treeAsleep = true;
+    auto app = workspace.launch(std::move(s));
+    auto window = app->addWindow("New Tab", windowFrame);
+    auto page = AXNode::make("AXWebArea");
+    app->modify([&] {
+        page->setFrame(Rect{{200, 200}, {800, 420}});
+        auto link = AXNode::make("AXLink");
+        link->set("AXTitle", AXValue("Home"));
+        page->addChild(link);
+        window->addChild(page);
+    });
+    auto field = app->addField(TextField::Options{.placeholder = "Search", .textMarkers = true}, page);
+    app->modify([&] { field->set("AXIsEditable", AXValue(true)); });
+    app->focus(field);
+    return app;
+}
+
+std::shared_ptr<StandInApp> launchWebTerminal(Workspace& workspace) {
+    auto s = spec("com.microsoft.VSCode", "Code", "/Applications/Visual Studio Code.app");
+    s.frameworks = {"Electron Framework.framework"};
+    s.wakeAttribute = "AXManualAccessibility";
+    auto app = workspace.launch(std::move(s));
+    app->addWindow("zsh", windowFrame);
+    auto field = app->addField(TextField::Options{.multiline = true});
+    app->modify(
+        [&] { field->set("AXDOMClassList", AXValue(std::vector<std::string>{"xterm-helper-textarea"})); });
+    app->focus(field);
+    return app;
+}
+
+std::shared_ptr<StandInApp> launchTerminal(Workspace& workspace) {
+    auto app = workspace.launch(
+        spec("com.apple.Terminal", "Terminal", "/System/Applications/Utilities/Terminal.app"));
+    app->addWindow("zsh", windowFrame);
+    app->focus(app->addField(TextField::Options{.multiline = true}));
+    return app;
+}
+
+std::shared_ptr<StandInApp> launchRemoteDesktop(Workspace& workspace) {
+    auto s = spec("com.microsoft.rdc.macos", "Microsoft Remote Desktop",
+                  "/Applications/Microsoft Remote Desktop.app");
+    s.pasteReadDelay = 0.3;
+    auto app = workspace.launch(std::move(s));
+    app->addWindow("Remote PC", windowFrame);
+    return app;
+}
+
+std::shared_ptr<StandInApp> launchRefusingEditor(Workspace& workspace) {
+    auto app = workspace.launch(
+        spec("com.example.RefusingEditor", "Refusing Editor", "/Applications/Refusing Editor.app"));
+    app->addWindow("Document", windowFrame);
+    auto field = app->addField(TextField::Options{.multiline = true});
+    app->modify([&] {
+        for (const char* attribute : {"AXValue", "AXSelectedText", "AXSelectedTextRange"}) {
+            field->setSettable(attribute, false);
+        }
+    });
+    app->focus(field);
+    return app;
+}
+
+std::shared_ptr<StandInApp> launch(Workspace& workspace, std::string_view name) {
+    if (name == "texteditor") {
+        return launchTextEditor(workspace);
+    }
+    if (name == "browser") {
+        return launchBrowser(workspace);
+    }
+    if (name == "webterminal") {
+        return launchWebTerminal(workspace);
+    }
+    if (name == "terminal") {
+        return launchTerminal(workspace);
+    }
+    if (name == "remotedesktop") {
+        return launchRemoteDesktop(workspace);
+    }
+    if (name == "refusingeditor") {
+        return launchRefusingEditor(workspace);
+    }
+    return nullptr;
+}
+
+} // namespace marlet::platform::StandInApps

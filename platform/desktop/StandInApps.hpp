@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/desktop/StandInApp.hpp"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace marlet::platform {
+
+class Workspace;
+
+// The applications that ship with the stand-in desktop, each launched frontmost with its window and a
+// focused field: a text editor, a Chromium browser whose tree sleeps until woken, an Electron editor
+// with a web terminal, the Terminal with secure keyboard entry available, a remote-desktop client
+// whose session has no accessible field, and an editor whose fields refuse accessibility writes.
+namespace StandInApps {
+
+std::shared_ptr<StandInApp> launchTextEditor(Workspace& workspace);
+std::shared_ptr<StandInApp> launchBrowser(Workspace& workspace);
+std::shared_ptr<StandInApp> launchWebTerminal(Workspace& workspace);
+std::shared_ptr<StandInApp> launchTerminal(Workspace& workspace);
+std::shared_ptr<StandInApp> launchRemoteDesktop(Workspace& workspace);
+std::shared_ptr<StandInApp> launchRefusingEditor(Workspace& workspace);
+
+// By name, as scenario scripts say it: "texteditor", "browser", "webterminal", "terminal",
+// "remotedesktop", "refusingeditor".
+std::shared_ptr<StandInApp> launch(Workspace& workspace, std::string_view name);
+
+} // namespace StandInApps
+
+} // namespace marlet::platform

@@ -1,0 +1,197 @@
+#include "platform/desktop/WindowServer.hpp"
+
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/Utf16.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+
+#include <atomic>
+#include <unistd.h>
+
+namespace marlet::platform {
+namespace {
+
+std::uint32_t modifierState(std::uint64_t flags) {
+    std::uint32_t state = 0;
+    state |= (flags & EventFlags::command) ? KeyLayout::commandState : 0;
+    state |= (flags & EventFlags::shift) ? KeyLayout::shiftState : 0;
+    state |= (flags & EventFlags::alphaShift) ? KeyLayout::capsLockState : 0;
+    state |= (flags & EventFlags::option) ? KeyLayout::optionState : 0;
+    state |= (flags & EventFlags::control) ? KeyLayout::controlState : 0;
+    return state;
+}
+
+bool isKeyDownOrUp(EventType type) {
+    return type == EventType::keyDown || type == EventType::keyUp;
+}
+
+bool isMouseDown(EventType type) {
+    return type == EventType::leftMouseDown || type == EventType::rightMouseDown ||
+           type == EventType::otherMouseDown;
+}
+
+} // namespace
+
+WindowServer::WindowServer(Desktop& desktop, DispatchQueue& queue)
+    : desktop_(desktop), gate_(std::make_shared<Gate>()) {
+    gate_->queue = &queue;
+}
+
+void WindowServer::shutdown() {
+    std::lock_guard lock(gate_->mutex);
+    gate_->queue = nullptr;
+}
+
+void WindowServer::post(std::function<void()> block) {
+    post(gate_, std::move(block));
+}
+
+void WindowServer::post(const std::weak_ptr<Gate>& weak, std::function<void()> block) {
+    if (auto gate = weak.lock()) {
+        std::lock_guard lock(gate->mutex);
+        if (gate->queue) {
+            gate->queue->async(std::move(block));
+        }
+    }
+}
+
+void WindowServer::submit(TapLocation location, Event event, bool physical) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::make_shared<Job>(Job{location, std::move(event), physical, {}}));
+    }
+    post([this] { pump(); });
+}
+
+void WindowServer::pump() {
+    std::shared_ptr<Job> job;
+    {
+        std::lock_guard lock(mutex_);
+        if (busy_ || jobs_.empty()) {
+            return;
+        }
+        busy_ = true;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+    }
+    if (job->physical && isKeyDownOrUp(job->event.type)) {
+        translate(job->event);
+    }
+    job->taps = desktop_.inputEvents().tapsInOrder();
+    advance(job);
+}
+
+void WindowServer::finish() {
+    {
+        std::lock_guard lock(mutex_);
+        busy_ = false;
+    }
+    pump();
+}
+
+void WindowServer::translate(Event& event) {
+    auto layout = desktop_.inputSources().currentKeyboardSource().layout;
+    if (!layout) {
+        return;
+    }
+    std::uint32_t state = modifierState(event.flags);
+    if (event.type == EventType::keyDown) {
+        event.setCharacters(utf16::toUtf16(layout->translate(event.keyCode(), state, deadKeyState_)));
+    } else {
+        std::uint32_t none = 0;
+        event.setCharacters(utf16::toUtf16(layout->translate(event.keyCode(), state, none)));
+    }
+}
+
+void WindowServer::advance(const std::shared_ptr<Job>& job) {
+    InputEvents& input = desktop_.inputEvents();
+    const EventType type = job->event.type;
+    const bool hidden = isKeyDownOrUp(type) && input.isSecureEventInputEnabled();
+    while (job->next < job->taps.size()) {
+        std::shared_ptr<EventTap> tap = job->taps[job->next++];
+        if (tap->location() < job->location || !tap->wants(type) || hidden) {
+            continue;
+        }
+        if (tap->options() == TapOptions::listenOnly) {
+            tap->notify(type, job->event);
+            continue;
+        }
+        // The first of the tap's answer and the tap timeout settles the event's way on.
+        auto settled = std::make_shared<std::atomic<bool>>(false);
+        tap->deliver(type, job->event,
+                     [this, gate = std::weak_ptr(gate_), job, settled](std::optional<Event> answer) {
+                         if (settled->exchange(true)) {
+                             return;
+                         }
+                         post(gate, [this, job, answer = std::move(answer)]() mutable {
+                             if (!answer) {
+                                 finish(); // swallowed
+                                 return;
+                             }
+                             job->event = std::move(*answer);
+                             advance(job);
+                         });
+                     });
+        if (!settled->load()) {
+            std::lock_guard lock(gate_->mutex);
+            if (gate_->queue) {
+                gate_->queue->asyncAfter(input.tapTimeout(), [this, job, tap, settled] {
+                    if (settled->exchange(true)) {
+                        return;
+                    }
+                    tap->setEnabled(false);
+                    Event pseudo;
+                    pseudo.type = EventType::tapDisabledByTimeout;
+                    pseudo.timestamp = job->event.timestamp;
+                    tap->notify(pseudo.type, pseudo);
+                    advance(job);
+                });
+            }
+        }
+        return;
+    }
+    if (job->event.isMouse()) {
+        deliverMouse(job->event);
+    } else {
+        deliver(job->event);
+    }
+}
+
+void WindowServer::deliver(const Event& event) {
+    auto frontmost = desktop_.workspace().frontmostApplication();
+    if (!frontmost) {
+        finish();
+        return;
+    }
+    if (frontmost->pid == ::getpid()) {
+        desktop_.application().receive(event);
+        finish();
+        return;
+    }
+    if (!(isKeyDownOrUp(event.type) && desktop_.inputEvents().isSecureEventInputEnabled())) {
+        desktop_.inputEvents().notifyGlobalMonitors(event);
+    }
+    auto app = desktop_.workspace().app(frontmost->pid);
+    if (!app) {
+        finish();
+        return;
+    }
+    app->handleKeyEvent(event, [this, gate = std::weak_ptr(gate_)] { post(gate, [this] { finish(); }); });
+}
+
+void WindowServer::deliverMouse(const Event& event) {
+    auto target = desktop_.workspace().appAt(event.location);
+    if (target && *target == ::getpid()) {
+        desktop_.application().receive(event);
+    } else {
+        desktop_.inputEvents().notifyGlobalMonitors(event);
+        if (target && isMouseDown(event.type)) {
+            desktop_.workspace().activate(*target);
+            if (auto app = desktop_.workspace().app(*target)) {
+                app->handleMouseDown(event.location);
+            }
+        }
+    }
+    finish();
+}
+
+} // namespace marlet::platform
