@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
 #include <unordered_map>
+#include <vector>
 
 namespace marlet::platform {
 
@@ -15,6 +16,12 @@ struct Regex::Compiled {
     std::string pattern;
     RegexOptions options;
     std::unique_ptr<icu::RegexPattern> icu;
+
+    // Matchers that finished their use, kept for the next one: making a matcher costs about as much
+    // as a short search.
+    static constexpr std::size_t idleLimit = 4;
+    mutable std::mutex idleLock;
+    mutable std::vector<std::unique_ptr<icu::RegexMatcher>> idle;
 };
 
 namespace {
@@ -130,8 +137,34 @@ private:
 class Matching {
 public:
     Matching(const Regex::Compiled& compiled, std::u16string_view text)
-        : subject_(false, text.data(), static_cast<int32_t>(text.size())),
-          matcher_(compiled.icu->matcher(subject_, status_)) {}
+        : compiled_(compiled), subject_(false, text.data(), static_cast<int32_t>(text.size())) {
+        {
+            std::lock_guard lock(compiled.idleLock);
+            if (!compiled.idle.empty()) {
+                matcher_ = std::move(compiled.idle.back());
+                compiled.idle.pop_back();
+            }
+        }
+        if (matcher_) {
+            matcher_->reset(subject_);
+        } else {
+            matcher_.reset(compiled.icu->matcher(subject_, status_));
+        }
+    }
+
+    ~Matching() {
+        if (!matcher_ || U_FAILURE(status_)) {
+            return;
+        }
+        // It still refers to the caller's text; the next use resets it to its own before anything else.
+        std::lock_guard lock(compiled_.idleLock);
+        if (compiled_.idle.size() < Regex::Compiled::idleLimit) {
+            compiled_.idle.push_back(std::move(matcher_));
+        }
+    }
+
+    Matching(const Matching&) = delete;
+    Matching& operator=(const Matching&) = delete;
 
     bool ok() const { return U_SUCCESS(status_) && matcher_ != nullptr; }
     icu::RegexMatcher& matcher() { return *matcher_; }
@@ -167,6 +200,7 @@ public:
     }
 
 private:
+    const Regex::Compiled& compiled_;
     UErrorCode status_ = U_ZERO_ERROR;
     icu::UnicodeString subject_;
     std::unique_ptr<icu::RegexMatcher> matcher_;

@@ -1,8 +1,8 @@
 #include "dictation/SmartCleanupSelfLearningCoordinator.hpp"
 
-#include "dictation/DictationLog.hpp"
 #include "dictation/SmartCleanupScenarioCorpus.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "shell/Log.hpp"
 
 #include <algorithm>
 
@@ -72,7 +72,7 @@ SmartCleanupEvaluationReport SmartCleanupSelfLearningCoordinator::evaluate() {
 }
 
 void SmartCleanupSelfLearningCoordinator::runSelfTest() {
-    DictationLog::write(selfTestLine(evaluate()));
+    Log::write(selfTestLine(evaluate()));
 }
 
 std::optional<SmartCleanupEvaluationReport> SmartCleanupSelfLearningCoordinator::latest() const {

@@ -1,4 +1,3 @@
-#include "dictation/DictationLog.hpp"
 #include "dictation/SmartCleanupScenarioCorpus.hpp"
 #include "dictation/SmartCleanupScenarioStore.hpp"
 #include "dictation/SmartCleanupSelfLearningCoordinator.hpp"
@@ -7,6 +6,10 @@
 #include "dictation/tests/SmartCleanupFixture.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Json.hpp"
+#include "shell/Log.hpp"
+
+#include <fstream>
+#include <sstream>
 
 namespace marlet::testing {
 namespace {
@@ -157,15 +160,15 @@ TEST_F(SmartCleanupSelfLearningTest, LearnerTurnsListCorrectionsIntoScenarios) {
 }
 
 TEST_F(SmartCleanupSelfLearningTest, CoordinatorKeepsAllSkillsWhenTheCorpusPasses) {
-    std::vector<std::string> lines;
-    DictationLog::redirect([&](std::string_view line) { lines.emplace_back(line); });
     auto& coordinator = SmartCleanupSelfLearningCoordinator::shared();
     coordinator.runSelfTest();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0],
-              "Smart Cleanup self-test: 302/302, failures=0, confirmed=0, pack=ru-en-ordered-list-v3, "
-              "skills=[ordered-list.bare-continuation,ordered-list.discourse,ordered-list.marker-number,"
-              "ordered-list.numeric-marker,ordered-list.ordinal-marker]");
+    std::stringstream log;
+    log << std::ifstream(Log::filePath()).rdbuf();
+    EXPECT_TRUE(log.str().ends_with(
+        " Smart Cleanup self-test: 302/302, failures=0, confirmed=0, pack=ru-en-ordered-list-v3, "
+        "skills=[ordered-list.bare-continuation,ordered-list.discourse,ordered-list.marker-number,"
+        "ordered-list.numeric-marker,ordered-list.ordinal-marker]\n"))
+        << log.str();
     EXPECT_EQ(SmartCleanupSkillRuntime::shared().activeSkills(), SmartCleanupSkillRegistry::defaultSkills());
     auto snapshot = snapshotFromJson(stored(SmartCleanupScenarioStore::snapshotKey));
     ASSERT_TRUE(snapshot);
