@@ -113,14 +113,22 @@ public:
                 return it->second;
             }
         }
+        // One compile at a time: a pattern is compiled once even when several threads miss on it
+        // together, and the engine's own first-use set-up never runs on two threads at once.
+        std::lock_guard compiling(compileMutex_);
+        {
+            std::shared_lock lock(mutex_);
+            if (auto it = entries_.find(key); it != entries_.end()) {
+                return it->second;
+            }
+        }
         auto compiled = compileIcu(pattern, options);
         if (!compiled) {
             return compiled;
         }
         std::unique_lock lock(mutex_);
-        // A thread that compiled the same key meanwhile wins, so every caller shares one pattern.
-        auto [it, inserted] = entries_.try_emplace(Key{std::string(pattern), options.bits()}, *compiled);
-        return it->second;
+        entries_.try_emplace(Key{std::string(pattern), options.bits()}, *compiled);
+        return *compiled;
     }
 
     std::size_t count() {
@@ -129,6 +137,7 @@ public:
     }
 
 private:
+    std::mutex compileMutex_;
     std::shared_mutex mutex_;
     std::unordered_map<Key, std::shared_ptr<const Regex::Compiled>, Hash, Equal> entries_;
 };

@@ -87,7 +87,7 @@ template <class Open> std::vector<std::size_t> boundariesOf(std::size_t length, 
     return boundaries;
 }
 
-const icu::Normalizer2& normalizer(bool composed) {
+const icu::Normalizer2& normalizerInstance(bool composed) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* instance =
         composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
@@ -95,6 +95,13 @@ const icu::Normalizer2& normalizer(bool composed) {
         std::abort();
     }
     return *instance;
+}
+
+// Fetched once under the language's own guard, which thread checkers see, rather than ICU's.
+const icu::Normalizer2& normalizer(bool composed) {
+    static const icu::Normalizer2& nfc = normalizerInstance(true);
+    static const icu::Normalizer2& nfd = normalizerInstance(false);
+    return composed ? nfc : nfd;
 }
 
 std::u16string normalized(std::u16string_view text, bool composed) {
