@@ -4,13 +4,14 @@ function(marlet_test name)
   cmake_parse_arguments(T "TSAN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  set(labels unit)
+  # One label per test: gtest_discover_tests keeps only the first entry of a list.
+  set(label unit)
   if(T_TSAN)
-    list(APPEND labels tsan)
+    set(label tsan)
     set_property(GLOBAL APPEND PROPERTY MARLET_TSAN_TESTS ${name})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${labels}" TIMEOUT 300)
+                       PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
 
 # marlet_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program under bench/.

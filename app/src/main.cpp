@@ -16,9 +16,7 @@ using namespace marlet;
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
-    if (auto exitCode = ChildModes::run(arguments)) {
-        return *exitCode;
-    }
+    ChildModes::run(arguments);
 
     // Termination requests are taken by a thread of their own and end the app through the main loop.
     sigset_t termination;

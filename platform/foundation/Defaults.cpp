@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ bool isStorable(const Defaults::Value& value, int depth = 0) {
     if (value.type() == Defaults::Value::Type::real) {
         return std::isfinite(*value.asDouble());
     }
+    if (const auto* text = value.asString()) {
+        return Text::isValidUtf8(*text);
+    }
     if (auto date = value.asDate()) {
         return std::isfinite(date->sinceReference);
     }
@@ -31,8 +35,9 @@ bool isStorable(const Defaults::Value& value, int depth = 0) {
                                    [&](const auto& element) { return isStorable(element, depth + 1); });
     }
     if (const auto* dictionary = value.asDictionary()) {
-        return std::ranges::all_of(*dictionary,
-                                   [&](const auto& member) { return isStorable(member.second, depth + 1); });
+        return std::ranges::all_of(*dictionary, [&](const auto& member) {
+            return Text::isValidUtf8(member.first) && isStorable(member.second, depth + 1);
+        });
     }
     return true;
 }
@@ -238,7 +243,7 @@ std::expected<void, DefaultsError> Defaults::set(std::string_view key, Value val
     if (readOnly_) {
         return std::unexpected(DefaultsError{DefaultsError::Kind::readOnly, domain(), {}, {}, {}});
     }
-    if (!isStorable(value)) {
+    if (!Text::isValidUtf8(key) || !isStorable(value)) {
         return std::unexpected(DefaultsError{DefaultsError::Kind::invalidValue, domain(), {}, {}, {}});
     }
     return store_->write(*domain_, [&](Dictionary& values) -> std::vector<std::string> {
@@ -277,7 +282,7 @@ std::expected<void, DefaultsError> Defaults::setPersistentDomain(std::string_vie
     if (readOnly_) {
         return std::unexpected(DefaultsError{DefaultsError::Kind::readOnly, std::string(name), {}, {}, {}});
     }
-    if (!std::ranges::all_of(values, [](const auto& member) { return isStorable(member.second, 1); })) {
+    if (!isStorable(Value(values))) {
         return std::unexpected(
             DefaultsError{DefaultsError::Kind::invalidValue, std::string(name), {}, {}, {}});
     }

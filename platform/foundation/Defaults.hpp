@@ -27,7 +27,7 @@ struct DefaultsError {
     enum class Kind {
         invalidDomain, // a domain name that cannot name a file
         readOnly,      // a write through another application's domain
-        invalidValue,  // a number that is not finite, or nesting too deep to store
+        invalidValue,  // a number that is not finite, text that is not UTF-8, or nesting too deep
         unreadable,    // the domain's file exists but cannot be read; nothing is written over it
         corrupt,       // the file was not a defaults domain; it was renamed to `setAside`
         writeFailed,   // the value holds in this process but could not be saved

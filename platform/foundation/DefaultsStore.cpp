@@ -78,7 +78,9 @@ std::optional<Dictionary> decodeMembers(const Json& object) {
 }
 
 std::optional<Value> decodeTagged(const Json& object) {
-    const auto& [key, inner] = *object.items().begin();
+    auto member = object.begin();
+    const std::string& key = member.key();
+    const Json& inner = member.value();
     if (key == dictionaryTag) {
         return inner.is_object() ? decodeMembers(inner) : std::nullopt;
     }

@@ -1,6 +1,6 @@
 #include "platform/foundation/Json.hpp"
 
-#include <openssl/evp.h>
+#include "platform/foundation/Crypto.hpp"
 
 namespace marlet::platform {
 namespace {
@@ -8,39 +8,6 @@ namespace {
 constexpr std::string_view bytesTag = "$data";
 
 struct TooDeep {};
-
-std::string base64Encode(std::string_view bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int written =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(written));
-    return out;
-}
-
-std::optional<std::string> base64Decode(std::string_view text) {
-    if (text.size() % 4 != 0) {
-        return std::nullopt;
-    }
-    for (char c : text) {
-        bool valid = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-                     c == '/' || c == '=';
-        if (!valid) {
-            return std::nullopt;
-        }
-    }
-    std::string out(text.size() / 4 * 3 + 1, '\0');
-    int written =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (written < 0) {
-        return std::nullopt;
-    }
-    // The decoder counts the padding as zero bytes.
-    std::size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
-    out.resize(static_cast<std::size_t>(written) - padding);
-    return out;
-}
 
 template <class T, class Check>
 std::optional<T> member(const Json& object, std::string_view key, Check check) {
@@ -115,7 +82,7 @@ const Json* jsonArray(const Json& object, std::string_view key) {
 }
 
 Json jsonFromBytes(std::string_view bytes) {
-    return Json{{bytesTag, base64Encode(bytes)}};
+    return Json{{bytesTag, Crypto::base64Encode(bytes)}};
 }
 
 std::optional<std::string> bytesFromJson(const Json& value) {
@@ -123,7 +90,11 @@ std::optional<std::string> bytesFromJson(const Json& value) {
         return std::nullopt;
     }
     auto text = jsonString(value, bytesTag);
-    return text ? base64Decode(*text) : std::nullopt;
+    if (!text) {
+        return std::nullopt;
+    }
+    auto bytes = Crypto::base64Decode(*text);
+    return bytes ? std::optional(std::move(*bytes)) : std::nullopt;
 }
 
 } // namespace marlet::platform

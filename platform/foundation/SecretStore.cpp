@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/RawValues.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet::platform {
@@ -104,6 +105,10 @@ SecretStore::Status SecretStore::add(const Query& query, Attributes attributes) 
     std::lock_guard lock(mutex_);
     if (auto forced = takeForced(Operation::add)) {
         return *forced;
+    }
+    if (!Text::isValidUtf8(query.service) || !Text::isValidUtf8(query.account) ||
+        !Text::isValidUtf8(attributes.accessDescriptor.value_or(""))) {
+        return param;
     }
     if (!loadLocked()) {
         return ioError;

@@ -30,6 +30,7 @@ public:
     static constexpr Status success = 0;
     static constexpr Status userCanceled = -128;
     static constexpr Status ioError = -36; // the store's file cannot be read or written
+    static constexpr Status param = -50;   // an attribute that cannot be stored (text not UTF-8)
     static constexpr Status authFailed = -25293;
     static constexpr Status duplicateItem = -25299;
     static constexpr Status itemNotFound = -25300;

@@ -54,11 +54,12 @@ TEST_F(AppLaunchTest, AServiceModeEndsTheProcessByItself) {
     EXPECT_THAT(logOf(home), HasSubstr("service exit: --stay-awake-status\n"));
 }
 
+// Without its library and model the worker refuses to start; the app's own launch never runs.
 TEST_F(AppLaunchTest, TheWorkerModeIsHandedOnBeforeAnythingOfTheApp) {
     fs::path home = HomeBeforePlatform::home.path();
     auto app = launchApp(home, {"--native-asr-worker"});
     auto ended = app.process->waitUntilExit();
-    EXPECT_EQ(ended.reason, Process::Termination::Reason::exit);
+    EXPECT_EQ(ended, (Process::Termination{Process::Termination::Reason::exit, 2}));
     EXPECT_FALSE(fs::exists(home / "Library/Logs/Marlet/marlet.log"));
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace marlet::ChildModes {
 
-// The exit code when the arguments make this process the recognition worker or the shader
-// warm-up child; none when it is the application.
-std::optional<int> run(const std::vector<std::string>& arguments);
+// Turns the process into the recognition worker or the shader warm-up child when the arguments
+// ask for one (and does not return then); otherwise returns and the application starts.
+void run(const std::vector<std::string>& arguments);
 
 } // namespace marlet::ChildModes

@@ -1,6 +1,6 @@
 #include "platform/foundation/Bundle.hpp"
 
-#include "platform/foundation/tests/HomeFixture.hpp"
+#include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BundleTest : public marlet::testing::HomeFixture {
+class BundleTest : public marlet::testing::TempHomeTest {
 protected:
     BundleTest() {
         for (auto folder :
@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(Files::writeAtomically(path, text));
     }
 
-    fs::path app = home / "Marlet.app";
+    fs::path app = home.path() / "Marlet.app";
     fs::path contents = app / "Contents";
 };
 
@@ -66,12 +66,12 @@ TEST_F(BundleTest, AnExecutableIsInsideItsApplicationOrAFlatBundleOfItsFolder) {
     EXPECT_EQ(inApp.bundlePath(), app);
     EXPECT_EQ(inApp.bundleIdentifier(), "com.marlet");
 
-    fs::path tool = home / "bin" / "tool";
+    fs::path tool = home.path() / "bin" / "tool";
     Bundle flat = Bundle::containing(tool).value();
     EXPECT_FALSE(flat.isApplication());
-    EXPECT_EQ(flat.bundlePath(), home / "bin");
+    EXPECT_EQ(flat.bundlePath(), home.path() / "bin");
     EXPECT_EQ(flat.executablePath(), tool);
-    EXPECT_EQ(flat.resourcesPath(), home / "bin");
+    EXPECT_EQ(flat.resourcesPath(), home.path() / "bin");
     EXPECT_EQ(flat.bundleIdentifier(), std::nullopt);
     EXPECT_TRUE(flat.infoDictionary().empty());
 }

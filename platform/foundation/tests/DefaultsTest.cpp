@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
-#include "platform/foundation/tests/HomeFixture.hpp"
+#include "tests/support/TempHome.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@ using Value = Defaults::Value;
 
 namespace {
 
-class DefaultsTest : public marlet::testing::HomeFixture {
+class DefaultsTest : public marlet::testing::TempHomeTest {
 protected:
-    fs::path preferences() const { return home / "Library" / "Preferences"; }
+    fs::path preferences() const { return home.path() / "Library" / "Preferences"; }
     fs::path fileOf(std::string_view domain) const { return preferences() / (std::string(domain) + ".json"); }
     void writeFile(std::string_view domain, std::string_view text) {
         ASSERT_TRUE(Files::createPrivateFolder(preferences()));
@@ -108,7 +108,7 @@ TEST_F(DefaultsTest, WritesArePrivateFilesAndSharedByEveryHandleOfTheDomain) {
 }
 
 TEST_F(DefaultsTest, StandardIsTheBundleDomainAndFallsBackToTheGlobalDomain) {
-    fs::path app = home / "Marlet.app";
+    fs::path app = home.path() / "Marlet.app";
     ASSERT_TRUE(Files::createPrivateFolder(app / "Contents"));
     ASSERT_TRUE(
         Files::writeAtomically(app / "Contents" / "Info.json", R"({"CFBundleIdentifier": "com.marlet"})"));
@@ -257,5 +257,10 @@ TEST_F(DefaultsTest, RefusesDomainsThatAreNotFileNamesAndValuesThatCannotBeStore
         deep = Defaults::Array{deep};
     }
     EXPECT_EQ(defaults.set("deep", deep).error().kind, DefaultsError::Kind::invalidValue);
+    // Text that a JSON file would not give back unchanged.
+    EXPECT_EQ(defaults.set("text", "\xff").error().kind, DefaultsError::Kind::invalidValue);
+    EXPECT_EQ(defaults.set("\xff", 1).error().kind, DefaultsError::Kind::invalidValue);
+    EXPECT_EQ(defaults.set("map", Defaults::Dictionary{{"\xc0", 1}}).error().kind,
+              DefaultsError::Kind::invalidValue);
     EXPECT_FALSE(Files::exists(fileOf("com.example.values")));
 }

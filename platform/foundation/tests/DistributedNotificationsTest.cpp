@@ -1,10 +1,9 @@
 #include "platform/foundation/DistributedNotifications.hpp"
 
-#include "platform/runtime/Clock.hpp"
-#include "platform/runtime/Platform.hpp"
-#include "platform/runtime/RunLoop.hpp"
+#include "platform/foundation/Process.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
 #include <csignal>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 using namespace marlet::platform;
+using marlet::testing::runMainUntil;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,45 +40,29 @@ protected:
     fs::path folder = root / "dn";
 };
 
-// Between processes: real time, bounded, since another process answers.
-class DistributedAcrossProcesses : public ::testing::Test {
+// Between processes: the main loop waits for the other process's answer.
+class DistributedAcrossProcesses : public marlet::testing::PlatformTest {
 protected:
-    ~DistributedAcrossProcesses() override {
-        for (pid_t child : children) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
-        fs::remove_all(root);
+    ~DistributedAcrossProcesses() override { fs::remove_all(root); }
+
+    std::shared_ptr<Process> spawn(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), folder.string());
+        Process::Options options;
+        options.executable = MARLET_DISTRIBUTED_PEER;
+        options.arguments = std::move(arguments);
+        options.environment = Environment::current().all();
+        auto launched = Process::launch(options);
+        EXPECT_TRUE(launched);
+        return launched ? launched->process : nullptr;
+    }
+    static int exitStatus(const std::shared_ptr<Process>& process) {
+        auto ended = process->waitUntilExit();
+        return ended.reason == Process::Termination::Reason::exit ? ended.status : -1;
     }
 
-    pid_t spawn(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {MARLET_DISTRIBUTED_PEER, folder.string()});
-        std::vector<char*> argv;
-        for (auto& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        EXPECT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-        children.push_back(pid);
-        return pid;
-    }
-    int exitStatus(pid_t pid) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        std::erase(children, pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    bool runUntil(const std::function<bool()>& done) {
-        RunLoop::main().runMode(RunLoopMode::defaultMode, Clock::active().uptime() + 20, done);
-        return done();
-    }
-
-    Platform platform{std::make_shared<SystemClock>()};
     fs::path root = makeTemporaryFolder();
     fs::path folder = root / "dn";
     DistributedNotifications center{folder};
-    std::vector<pid_t> children;
 };
 
 } // namespace
@@ -162,12 +146,12 @@ TEST_F(DistributedAcrossProcesses, APostReachesAnotherProcessAndItsAnswerComesBa
         center.observe("com.marlet.test.ping.reply", [&](const Notification& n) { reply = n.userInfo; });
     ASSERT_EQ(center.listenError(), std::nullopt);
 
-    pid_t peer = spawn({"echo", "com.marlet.test.ping"});
-    ASSERT_TRUE(runUntil([&] { return ready; }));
+    auto peer = spawn({"echo", "com.marlet.test.ping"});
+    ASSERT_TRUE(runMainUntil([&] { return ready; }));
     ASSERT_TRUE(center.post("com.marlet.test.ping", {{"n", 7}}));
-    ASSERT_TRUE(runUntil([&] { return reply.has_value(); }));
+    ASSERT_TRUE(runMainUntil([&] { return reply.has_value(); }));
     EXPECT_EQ((*reply)["n"], 7);
-    EXPECT_EQ((*reply)["pid"], peer);
+    EXPECT_EQ((*reply)["pid"], peer->processIdentifier());
     EXPECT_EQ(exitStatus(peer), 0);
 }
 
@@ -179,7 +163,7 @@ TEST_F(DistributedAcrossProcesses, DatagramsOfAnotherUserOrNotOfOurFormAreDroppe
     ASSERT_EQ(center.listenError(), std::nullopt);
 
     std::string longName(DistributedNotifications::maxNameLength + 1, 'n');
-    pid_t malformed =
+    auto malformed =
         spawn({"raw", "-", "not json", R"({"name": 5})", R"({"name": ""})", R"({"userInfo": {}})",
                R"(["com.marlet.test.bad"])", "{\"name\": \"" + longName + "\"}", "@oversize"});
     EXPECT_EQ(exitStatus(malformed), 0);
@@ -191,13 +175,13 @@ TEST_F(DistributedAcrossProcesses, DatagramsOfAnotherUserOrNotOfOurFormAreDroppe
         }
         ::chmod(folder.c_str(), 0777);
         ::chmod(root.c_str(), 0755);
-        pid_t stranger = spawn({"raw", "65534", R"({"name": "com.marlet.test.bad"})"});
+        auto stranger = spawn({"raw", "65534", R"({"name": "com.marlet.test.bad"})"});
         EXPECT_EQ(exitStatus(stranger), 0);
         ::chmod(folder.c_str(), 0700);
     }
 
-    pid_t well = spawn({"raw", "-", R"({"name": "com.marlet.test.marker"})"});
+    auto well = spawn({"raw", "-", R"({"name": "com.marlet.test.marker"})"});
     EXPECT_EQ(exitStatus(well), 0);
-    ASSERT_TRUE(runUntil([&] { return marker; }));
+    ASSERT_TRUE(runMainUntil([&] { return marker; }));
     EXPECT_EQ(bad, 0);
 }

@@ -1,7 +1,7 @@
 #include "platform/foundation/SecretStore.hpp"
 
-#include "platform/foundation/tests/HomeFixture.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@ using Store = SecretStore;
 
 namespace {
 
-class SecretStoreTest : public marlet::testing::HomeFixture {
+class SecretStoreTest : public marlet::testing::TempHomeTest {
 protected:
-    fs::path file() const { return home / "Library" / "Keychains" / "marlet-secrets.json"; }
+    fs::path file() const { return home.path() / "Library" / "Keychains" / "marlet-secrets.json"; }
     // What a later process sees.
     Store& restart() { return platform.install(std::make_shared<Store>()); }
 
@@ -34,6 +34,7 @@ TEST_F(SecretStoreTest, ItemsAreAddedReadUpdatedAndDeletedWithKeychainStatuses) 
     EXPECT_EQ(store.add(session, {secret, Store::Accessibility::afterFirstUnlockThisDeviceOnly}),
               Store::success);
     EXPECT_EQ(store.add(session, {"other"}), Store::duplicateItem);
+    EXPECT_EQ(store.add({"\xff", "account"}, {"x"}), Store::param);
     EXPECT_EQ(store.copy(session).data, secret);
     // An item that synchronises is another item.
     EXPECT_EQ(store.copy({session.service, session.account, true}).status, Store::itemNotFound);

@@ -1,14 +1,17 @@
 #include "dictation/DictationModeTrigger.hpp"
 
-#include "tests/support/PlatformTest.hpp"
+#include "tests/support/TempHome.hpp"
 
 namespace marlet::testing {
 namespace {
 
 using Mode = SmartCleanupMode;
+
+// The language check reads the word-form list, which lives with the platform.
+class DictationModeTriggerTest : public TempHomeTest {};
 using Detected = std::optional<std::pair<SmartCleanupMode, std::string>>;
 
-TEST(DictationModeTriggerTest, SpokenTriggersChooseTheModeAndLeaveTheRest) {
+TEST_F(DictationModeTriggerTest, SpokenTriggersChooseTheModeAndLeaveTheRest) {
     struct Case {
         std::string text;
         std::optional<std::string_view> language;
@@ -34,7 +37,7 @@ TEST(DictationModeTriggerTest, SpokenTriggersChooseTheModeAndLeaveTheRest) {
     }
 }
 
-TEST(DictationModeTriggerTest, OnlyRussianHasTriggers) {
+TEST_F(DictationModeTriggerTest, OnlyRussianHasTriggers) {
     EXPECT_EQ(DictationModeTrigger::triggers(std::nullopt, std::nullopt).size(), 6u);
     EXPECT_EQ(DictationModeTrigger::triggers("RU_ru", std::nullopt).front().first, "дословно");
     EXPECT_TRUE(DictationModeTrigger::triggers("en", std::nullopt).empty());

@@ -1,0 +1,104 @@
+#include "layout/RuForms.hpp"
+
+#include "platform/foundation/Environment.hpp"
+#include "shell/DeveloperRoot.hpp"
+#include "tests/support/FixtureBundle.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
+
+const fs::path shippedForms = fs::path(__FILE__).parent_path() / "../../../../layout/models/ru_forms.fst";
+
+class RuFormsTest : public testing::TempHomeTest {
+protected:
+    RuFormsTest() { fs::create_directories(forms.parent_path()); }
+
+    // The app log's lines without their times.
+    std::vector<std::string> logged() const {
+        std::ifstream in(home.path() / "Library/Logs/Marlet/marlet.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_THAT(line, MatchesRegex("[0-9]{2}:[0-9]{2}:[0-9]{2} .*"));
+            lines.push_back(line.substr(9));
+        }
+        return lines;
+    }
+
+    testing::FixtureBundle bundle{home.path() / "Applications"};
+    fs::path forms = bundle.resources() / "layout-models/ru_forms.fst";
+};
+
+TEST_F(RuFormsTest, OpensTheShippedFormsOnceAtFirstUse) {
+    fs::copy_file(shippedForms, forms);
+    EXPECT_TRUE(logged().empty()) << "nothing opens before the first use";
+    EXPECT_TRUE(RuForms::contains("Привет"));
+    for (std::string_view word : {"привет", "ПРИВЕТ", "ещё", "Ёлка"}) {
+        EXPECT_TRUE(RuForms::contains(word)) << word;
+    }
+    for (std::string_view word : {"", "еще", "что-то", "privet"}) {
+        EXPECT_FALSE(RuForms::contains(word)) << word;
+    }
+    EXPECT_TRUE(RuForms::isOpen());
+    EXPECT_GT(RuForms::count(), 1'000'000u);
+    EXPECT_THAT(logged(),
+                ElementsAre("wordforms: " + std::to_string(RuForms::count()) + " forms from ru_forms.fst"));
+}
+
+TEST_F(RuFormsTest, WithoutTheFileEveryWordIsUnknown) {
+    EXPECT_FALSE(RuForms::contains("привет"));
+    EXPECT_FALSE(RuForms::isOpen());
+    EXPECT_EQ(RuForms::count(), 0u);
+    EXPECT_THAT(logged(), ElementsAre("wordforms: no file (" + forms.string() +
+                                      ") — lexicon protection on the previous dictionaries"));
+}
+
+TEST_F(RuFormsTest, ARefusedFileStaysClosedAndIsNotRetried) {
+    std::ofstream(forms) << "привет\nслово\n";
+    EXPECT_FALSE(RuForms::isOpen());
+    fs::copy_file(shippedForms, forms, fs::copy_options::overwrite_existing);
+    EXPECT_FALSE(RuForms::contains("привет"));
+    EXPECT_EQ(RuForms::count(), 0u);
+    EXPECT_THAT(logged(), ElementsAre("wordforms: automaton did not open (" + forms.string() + ")"));
+}
+
+TEST_F(RuFormsTest, ADeveloperCheckoutsFormsComeFirst) {
+    if (!DeveloperRoot::isEnabled()) {
+        GTEST_SKIP() << "a shipped build never looks in a checkout";
+    }
+    fs::path checkout = home.path() / "checkout";
+    fs::create_directories(checkout / "layout/models");
+    fs::copy_file(shippedForms, checkout / "layout/models/ru_forms.fst");
+    platform::Environment::current().set("MARLET_REPO_ROOT", checkout.string());
+    EXPECT_TRUE(RuForms::contains("слово")) << "the bundle has no file; the checkout has";
+}
+
+TEST_F(RuFormsTest, ThreadsAskingAtOnceOpenTheFileOnce) {
+    fs::copy_file(shippedForms, forms);
+    std::vector<std::thread> threads;
+    std::atomic<int> found{0};
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&] { found += RuForms::contains("слово") ? 1 : 0; });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(found, 8);
+    EXPECT_EQ(logged().size(), 1u);
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,93 @@
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/runtime/Platform.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+using namespace marlet::platform;
+
+namespace {
+
+// A platform on the system clock whose HOME is a fresh temporary folder with a few settings.
+struct BenchHome {
+    BenchHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "marlet-bench-XXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        Environment::current().set("HOME", home.string());
+        Defaults& defaults = Defaults::standard();
+        for (int i = 0; i < 200; ++i) {
+            (void)defaults.set("setting." + std::to_string(i), i);
+        }
+        (void)defaults.set("layoutSwitchEnabled", true);
+        (void)Defaults::suite(Defaults::globalDomain).value().set("AppleInterfaceStyle", "Dark");
+    }
+    ~BenchHome() { std::filesystem::remove_all(home); }
+
+    Platform platform{std::make_shared<SystemClock>()};
+    std::filesystem::path home;
+};
+
+} // namespace
+
+// The hot path: a Bool setting read through the standard defaults, as the key handlers do.
+static void BM_DefaultsStandardBoolRead(benchmark::State& state) {
+    BenchHome bench;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Defaults::standard().boolValue("layoutSwitchEnabled"));
+    }
+}
+BENCHMARK(BM_DefaultsStandardBoolRead);
+
+// The same read through a handle kept by its owner.
+static void BM_DefaultsHandleBoolRead(benchmark::State& state) {
+    BenchHome bench;
+    Defaults defaults = Defaults::standard();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(defaults.boolValue("layoutSwitchEnabled"));
+    }
+}
+BENCHMARK(BM_DefaultsHandleBoolRead);
+
+// A key only the global domain holds: two lookups.
+static void BM_DefaultsGlobalFallbackRead(benchmark::State& state) {
+    BenchHome bench;
+    Defaults defaults = Defaults::standard();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(defaults.string("AppleInterfaceStyle"));
+    }
+}
+BENCHMARK(BM_DefaultsGlobalFallbackRead);
+
+// Baseline for the reads: the same key in a map of the same size behind a mutex.
+static void BM_LockedMapLookup(benchmark::State& state) {
+    std::mutex mutex;
+    std::map<std::string, bool, std::less<>> values;
+    for (int i = 0; i < 200; ++i) {
+        values.emplace("setting." + std::to_string(i), i % 2 == 0);
+    }
+    values.emplace("layoutSwitchEnabled", true);
+    for (auto _ : state) {
+        std::lock_guard lock(mutex);
+        auto it = values.find(std::string_view("layoutSwitchEnabled"));
+        benchmark::DoNotOptimize(it == values.end() ? std::optional<bool>()
+                                                    : std::optional<bool>(it->second));
+    }
+}
+BENCHMARK(BM_LockedMapLookup);
+
+// A changed value saved: encode the domain, write it atomically with fsync, notify.
+static void BM_DefaultsWrite(benchmark::State& state) {
+    BenchHome bench;
+    Defaults defaults = Defaults::standard();
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(defaults.set("counter", ++n));
+    }
+}
+BENCHMARK(BM_DefaultsWrite)->Unit(benchmark::kMicrosecond);

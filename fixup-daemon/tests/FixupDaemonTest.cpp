@@ -1,0 +1,138 @@
+#include "fixup-daemon/tests/DaemonProcess.hpp"
+#include "fixup-daemon/tests/Loopback.hpp"
+#include "fixup-daemon/tests/TokenizerFixture.hpp"
+#include "tests/support/FreePort.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace marlet::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+// The model folder the tests serve: the byte-level tokenizer and a token table that capitalises and
+// punctuates a few words.
+void writeModelFolder(const std::filesystem::path& folder) {
+    const auto s = TokenizerFixture::spell;
+    std::filesystem::create_directories(folder);
+    TokenizerFixture::write(
+        folder / "tokenizer.json",
+        TokenizerFixture::byteLevelBpe({"привет", " как", " дела", "мир", "Привет", "Мир"}).dump());
+    const Json config = {
+        {"engine", "token-table"},
+        {"eos_token", "</s>"},
+        {"token_table",
+         {{s("привет"), {s("Привет"), ","}}, {s(" дела"), {s(" дела"), "?"}}, {s("мир"), {s("Мир"), "!"}}}}};
+    TokenizerFixture::write(folder / "config.json", config.dump());
+}
+
+std::string post(const std::string& body) {
+    return "POST /correct HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain; "
+           "charset=utf-8\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string replyWith(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+class FixupDaemonTest : public TempHomeTest {
+protected:
+    std::filesystem::path modelDir() const { return home.path() / "model"; }
+
+    // Polls like the app's readiness probe until the server answers or the process ends.
+    std::optional<std::string> probe(DaemonProcess& daemon, int port) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (daemon.running() && std::chrono::steady_clock::now() < deadline) {
+            if (auto reply = httpExchange(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) {
+                return reply;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(FixupDaemonTest, AnswersTheProbeAndCorrectsLinesKeepingTheirWhitespace) {
+    writeModelFolder(modelDir());
+    const int port = freeLoopbackPort();
+    DaemonProcess daemon({"--port", std::to_string(port), "--model-dir", modelDir().string()}, {},
+                         home.path() / "run");
+
+    EXPECT_EQ(probe(daemon, port), replyWith("ok"));
+    EXPECT_EQ(daemon.standardOutput(),
+              "[corrector-native] гружу " + modelDir().string() + " ...\n[corrector-native] модель готова\n");
+
+    EXPECT_EQ(httpExchange(port, post("  привет как дела\r\n\r\n\n\tмир \r\n")),
+              replyWith("  Привет, как дела?\r\n\r\n\n\tМир! \r\n"));
+    // Any path is a correction; a body with a line the tokenizer refuses comes back unchanged.
+    const std::string refused("привет\nмир\0мир", 26);
+    EXPECT_EQ(httpExchange(port, "POST /other HTTP/1.1\r\nContent-Length: 26\r\n\r\n" + refused),
+              replyWith(refused));
+    // A body above the limit is not read, so there is nothing to echo: the answer is empty.
+    EXPECT_EQ(httpExchange(port, "POST /correct HTTP/1.1\r\nContent-Length: 2000000\r\n\r\nпривет"),
+              replyWith(""));
+    EXPECT_EQ(daemon.standardError(), "[corrector] ошибка: токенизатор не разобрал строку\n"
+                                      "[corrector] ошибка: тело запроса больше 1048576 байт\n");
+    EXPECT_TRUE(daemon.running());
+}
+
+TEST_F(FixupDaemonTest, StartFailuresEndWithTheirExitCodeAndLine) {
+    writeModelFolder(modelDir());
+    const auto broken = home.path() / "broken";
+    std::filesystem::create_directories(broken);
+    TokenizerFixture::write(broken / "tokenizer.json", R"({"model": {"type": "WordPiece", "vocab": {}}})");
+    const auto noEngine = home.path() / "no-engine";
+    std::filesystem::create_directories(noEngine);
+    std::filesystem::copy_file(modelDir() / "tokenizer.json", noEngine / "tokenizer.json");
+
+    int port = 0;
+    const int listener = loopbackListener(port);
+    const std::string takenPort = std::to_string(port);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        platform::Environment::Variables environment;
+        int exitCode;
+        std::string errorLine;
+    };
+    const Case cases[] = {
+        {"no model folder", {"--port"}, {}, 2, "[corrector] не задан --model-dir\n"},
+        {"an empty --model-dir gives way to the environment",
+         {"--model-dir", ""},
+         {{"FRED_MODEL_DIR", broken.string()}},
+         3,
+         "[corrector] нет или битый " + broken.string() + "/tokenizer.json\n"},
+        {"no tokenizer file",
+         {"--model-dir", home.path().string() + "/"},
+         {},
+         3,
+         "[corrector] нет или битый " + home.path().string() + "//tokenizer.json\n"},
+        {"no model the build can run",
+         {"--model-dir", noEngine.string()},
+         {},
+         4,
+         "[corrector] модель не загрузилась: this build has no CTranslate2, and " + noEngine.string() +
+             "/config.json names no stand-in engine\n"},
+        {"the port is taken",
+         {"--port", takenPort, "--model-dir", modelDir().string()},
+         {},
+         6,
+         "bind: Address already in use\n"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        DaemonProcess daemon(c.arguments, c.environment, home.path() / ("run-" + std::to_string(++run)));
+        EXPECT_EQ(daemon.waitForExit(), c.exitCode) << c.what;
+        EXPECT_EQ(daemon.standardError(), c.errorLine) << c.what;
+    }
+    ::close(listener);
+}
+
+} // namespace
+} // namespace marlet::testing

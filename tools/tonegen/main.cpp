@@ -1,0 +1,125 @@
+// tonegen: makes tone-speech fixtures and the stand-in speech models.
+//   tonegen speech --out FILE.wav (--text TEXT | --text-file FILE) [--rate HZ] [--level L]
+//                  [--lead-frames N] [--trail-frames N] [--word-gap-frames N] [--phrase-gap-frames N]
+//   tonegen model --kind parakeet|nemotron --out FILE.gguf
+
+#include "tone/ToneModelFile.hpp"
+#include "tone/ToneSpeech.hpp"
+#include "tone/ToneWave.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace marlet::tone;
+
+namespace {
+
+int usage() {
+    std::fputs(
+        "usage: tonegen speech --out FILE.wav (--text TEXT | --text-file FILE) [--rate HZ] [--level L]\n"
+        "                      [--lead-frames N] [--trail-frames N] [--word-gap-frames N]\n"
+        "                      [--phrase-gap-frames N]\n"
+        "       tonegen model --kind parakeet|nemotron --out FILE.gguf\n",
+        stderr);
+    return 2;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "tonegen: %s\n", message.c_str());
+    return 1;
+}
+
+std::optional<std::map<std::string, std::string>> options(int argc, char** argv) {
+    std::map<std::string, std::string> out;
+    for (int i = 2; i < argc; i += 2) {
+        const std::string name = argv[i];
+        if (!name.starts_with("--") || i + 1 >= argc) {
+            return std::nullopt;
+        }
+        out[name.substr(2)] = argv[i + 1];
+    }
+    return out;
+}
+
+std::optional<int> number(const std::map<std::string, std::string>& o, const std::string& key, int fallback) {
+    const auto it = o.find(key);
+    if (it == o.end()) {
+        return fallback;
+    }
+    try {
+        return std::stoi(it->second);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+int speech(const std::map<std::string, std::string>& o) {
+    std::string text;
+    if (o.contains("text")) {
+        text = o.at("text");
+    } else if (o.contains("text-file")) {
+        std::ifstream file(o.at("text-file"), std::ios::binary);
+        if (!file) {
+            return fail("cannot read " + o.at("text-file"));
+        }
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } else {
+        return usage();
+    }
+    ToneSpeech::Options options;
+    const auto rate = number(o, "rate", options.sampleRate);
+    const auto lead = number(o, "lead-frames", options.leadFrames);
+    const auto trail = number(o, "trail-frames", options.trailFrames);
+    const auto wordGap = number(o, "word-gap-frames", options.wordGapFrames);
+    const auto phraseGap = number(o, "phrase-gap-frames", options.phraseGapFrames);
+    if (!rate || !lead || !trail || !wordGap || !phraseGap || !o.contains("out")) {
+        return usage();
+    }
+    options = {*rate,    o.contains("level") ? std::stod(o.at("level")) : options.level,
+               *lead,    *trail,
+               *wordGap, *phraseGap};
+    const auto audio = ToneSpeech::encode(text, options);
+    if (!audio) {
+        return fail(audio.error());
+    }
+    const auto written = ToneWave::write(o.at("out"), *audio, options.sampleRate);
+    return written ? 0 : fail(written.error());
+}
+
+int model(const std::map<std::string, std::string>& o) {
+    if (!o.contains("kind") || !o.contains("out")) {
+        return usage();
+    }
+    const std::string& kind = o.at("kind");
+    if (kind != "parakeet" && kind != "nemotron") {
+        return usage();
+    }
+    const auto file = kind == "parakeet" ? ToneModelFile::parakeet() : ToneModelFile::nemotron();
+    const auto written = file.write(o.at("out"));
+    return written ? 0 : fail(written.error());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return usage();
+    }
+    const auto parsed = options(argc, argv);
+    if (!parsed) {
+        return usage();
+    }
+    const std::string command = argv[1];
+    if (command == "speech") {
+        return speech(*parsed);
+    }
+    if (command == "model") {
+        return model(*parsed);
+    }
+    return usage();
+}

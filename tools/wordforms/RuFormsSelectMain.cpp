@@ -1,0 +1,87 @@
+// ru-forms-select: the е/ё policy steps of tools/wordforms/build-ru-forms (see YoPolicy.hpp).
+//   ru-forms-select split DICTIONARY YE_WORDS SPELLINGS_DIC WORDS_DIC
+//   ru-forms-select join WORD_FORMS SPELLING_FORMS OUTPUT
+#include "tools/wordforms/YoPolicy.hpp"
+#include "wordforms/Alphabet.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+void writeLines(const std::string& path, const std::vector<std::string>& lines, bool countFirst) {
+    std::ofstream out(path);
+    if (countFirst) {
+        out << lines.size() << '\n';
+    }
+    for (const auto& line : lines) {
+        out << line << '\n';
+    }
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+int split(char** args) {
+    std::vector<std::string> lines = readLines(args[0]);
+    lines.erase(lines.begin()); // the count line
+    std::vector<std::string> yeWords;
+    for (const auto& line : readLines(args[1])) {
+        if (!line.starts_with('#')) {
+            yeWords.push_back(line);
+        }
+    }
+    auto parts = marlet::tools::YoPolicy({yeWords.begin(), yeWords.end()}).split(lines);
+    writeLines(args[2], parts.spellings, true);
+    writeLines(args[3], parts.words, true);
+    std::cout << "ru-forms-select: " << parts.spellings.size() << " е-spelling lines, " << parts.words.size()
+              << " other lines\n";
+    return 0;
+}
+
+int join(char** args) {
+    auto keys = marlet::tools::YoPolicy::select(readLines(args[0]), readLines(args[1]));
+    std::vector<std::string> words;
+    for (const auto& key : keys) {
+        words.push_back(marlet::fst::enc::decode(key));
+    }
+    writeLines(args[2], words, false);
+    std::cout << "ru-forms-select: " << words.size() << " word forms\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        std::string command = argc > 1 ? argv[1] : "";
+        if (command == "split" && argc == 6) {
+            return split(argv + 2);
+        }
+        if (command == "join" && argc == 5) {
+            return join(argv + 2);
+        }
+        std::cerr << "usage: ru-forms-select split DICTIONARY YE_WORDS SPELLINGS_DIC WORDS_DIC\n"
+                     "       ru-forms-select join WORD_FORMS SPELLING_FORMS OUTPUT\n";
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "ru-forms-select: " << error.what() << '\n';
+        return 1;
+    }
+}
