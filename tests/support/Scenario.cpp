@@ -159,19 +159,10 @@ bool Scenario::press(std::string_view chord) {
     return true;
 }
 
-bool Scenario::keyDown(std::string_view key) {
+bool Scenario::hold(std::string_view key, bool down) {
     auto code = keyCode(key);
     if (code) {
-        desktop_.inputEvents().pressKey(*code);
-        settle();
-    }
-    return code.has_value();
-}
-
-bool Scenario::keyUp(std::string_view key) {
-    auto code = keyCode(key);
-    if (code) {
-        desktop_.inputEvents().releaseKey(*code);
+        down ? desktop_.inputEvents().pressKey(*code) : desktop_.inputEvents().releaseKey(*code);
         settle();
     }
     return code.has_value();
@@ -233,7 +224,7 @@ std::optional<std::string> Scenario::step(std::string_view command, std::string_
         return typeText(text) ? std::nullopt : std::optional("the selected source cannot type " + text);
     }
     if (command == "press" || command == "down" || command == "up") {
-        bool done = command == "press" ? press(text) : command == "down" ? keyDown(text) : keyUp(text);
+        bool done = command == "press" ? press(text) : hold(text, command == "down");
         return done ? std::nullopt : std::optional("unknown key " + text);
     }
     if (command == "copy") {

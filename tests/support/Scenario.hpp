@@ -46,8 +46,8 @@ public:
     void typeKeys(std::string_view labels);
     bool typeText(std::string_view text);
     bool press(std::string_view chord);
-    bool keyDown(std::string_view key);
-    bool keyUp(std::string_view key);
+    // Presses (down) or lets go of a key.
+    bool hold(std::string_view key, bool down);
     void copy(std::string_view text);
     void advance(double seconds);
 
