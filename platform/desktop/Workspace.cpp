@@ -16,10 +16,10 @@ Workspace::Workspace(Desktop& desktop) : desktop_(desktop) {
         Entry{own, nullptr, std::make_shared<AXApplicationNode>(own.pid, "", std::nullopt, false)});
 }
 
-// This process names itself from its main bundle, which tests may point elsewhere at any time.
-RunningApplication Workspace::recordOf(const Entry& entry) const {
-    RunningApplication record = entry.record;
-    if (!entry.app) {
+// This process names itself from its main bundle, which tests may point elsewhere at any time. The
+// bundle is read outside the model lock: the platform's lock comes before it.
+RunningApplication Workspace::named(RunningApplication record) {
+    if (record.pid == ::getpid()) {
         const Bundle& bundle = Bundle::main();
         record.bundleIdentifier = bundle.bundleIdentifier();
         const Json* name = bundle.infoValue("CFBundleName");
@@ -33,6 +33,17 @@ RunningApplication Workspace::recordOf(const Entry& entry) const {
         }
     }
     return record;
+}
+
+std::vector<RunningApplication> Workspace::named(std::vector<RunningApplication> records) {
+    for (auto& record : records) {
+        record = named(std::move(record));
+    }
+    return records;
+}
+
+std::optional<RunningApplication> Workspace::named(std::optional<RunningApplication> record) {
+    return record ? std::optional(named(std::move(*record))) : std::nullopt;
 }
 
 Workspace::Entry* Workspace::find(int pid) {
@@ -49,24 +60,36 @@ const Workspace::Entry* Workspace::find(int pid) const {
 }
 
 std::vector<RunningApplication> Workspace::runningApplications() const {
-    std::lock_guard lock(desktop_.modelMutex());
     std::vector<RunningApplication> out;
-    for (const auto& entry : entries_) {
-        out.push_back(recordOf(entry));
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        for (const auto& entry : entries_) {
+            out.push_back(entry.record);
+        }
     }
-    return out;
+    return named(std::move(out));
 }
 
 std::optional<RunningApplication> Workspace::runningApplication(int pid) const {
-    std::lock_guard lock(desktop_.modelMutex());
-    const Entry* entry = find(pid);
-    return entry ? std::optional(recordOf(*entry)) : std::nullopt;
+    std::optional<RunningApplication> out;
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        if (const Entry* entry = find(pid)) {
+            out = entry->record;
+        }
+    }
+    return named(std::move(out));
 }
 
 std::optional<RunningApplication> Workspace::frontmostApplication() const {
-    std::lock_guard lock(desktop_.modelMutex());
-    const Entry* entry = frontmost_ ? find(*frontmost_) : nullptr;
-    return entry ? std::optional(recordOf(*entry)) : std::nullopt;
+    std::optional<RunningApplication> out;
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        if (const Entry* entry = frontmost_ ? find(*frontmost_) : nullptr) {
+            out = entry->record;
+        }
+    }
+    return named(std::move(out));
 }
 
 std::optional<int> Workspace::frontmostPid() const {
@@ -75,8 +98,12 @@ std::optional<int> Workspace::frontmostPid() const {
 }
 
 RunningApplication Workspace::currentApplication() const {
-    std::lock_guard lock(desktop_.modelMutex());
-    return recordOf(*find(::getpid()));
+    RunningApplication out;
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        out = find(::getpid())->record;
+    }
+    return named(std::move(out));
 }
 
 void Workspace::activateLocked(int pid, std::vector<Note>& notes) {
@@ -89,7 +116,7 @@ void Workspace::activateLocked(int pid, std::vector<Note>& notes) {
         if (old->app) {
             old->app->setActive(false);
         }
-        notes.push_back(Note{didDeactivateApplication, recordOf(*old)});
+        notes.push_back(Note{didDeactivateApplication, old->record});
     }
     Entry* entry = find(pid);
     frontmost_ = pid;
@@ -99,7 +126,7 @@ void Workspace::activateLocked(int pid, std::vector<Note>& notes) {
     if (entry->app) {
         entry->app->setActive(true);
     }
-    notes.push_back(Note{didActivateApplication, recordOf(*entry)});
+    notes.push_back(Note{didActivateApplication, entry->record});
 }
 
 bool Workspace::activate(int pid) {
@@ -226,7 +253,7 @@ void Workspace::post(const std::vector<Note>& notes) {
     for (const Note& note : notes) {
         Json userInfo = nullptr;
         if (note.application) {
-            userInfo = Json{{std::string(applicationKey), note.application->toJson()}};
+            userInfo = Json{{std::string(applicationKey), named(*note.application).toJson()}};
         }
         center_.post(note.name, this, std::move(userInfo));
     }

@@ -94,7 +94,9 @@ private:
         std::shared_ptr<StandInApp> app; // none for this process
         std::shared_ptr<AXApplicationNode> root;
     };
-    RunningApplication recordOf(const Entry& entry) const;
+    static RunningApplication named(RunningApplication record);
+    static std::vector<RunningApplication> named(std::vector<RunningApplication> records);
+    static std::optional<RunningApplication> named(std::optional<RunningApplication> record);
     Entry* find(int pid);
     const Entry* find(int pid) const;
     // A notification to post once the model lock is let go.
