@@ -136,17 +136,18 @@ void FocusSnapshot::observeActivations() {
     }
     observing_ = true;
     auto& workspace = platform::Desktop::current().workspace();
-    activationObserver_ =
-        workspace.addObserver(std::string(platform::Workspace::didActivateApplication),
-                              [weak = weak_from_this()](const platform::WorkspaceNotification&) {
-                                  if (auto self = weak.lock()) {
-                                      self->invalidate();
-                                  }
-                                  AXAccessibilityWarmup::shared().refreshFrontmost(true, false);
-                                  if (auto self = weak.lock()) {
-                                      self->requestCurrent();
-                                  }
-                              });
+    activationObserver_ = workspace.notificationCenter().observe(
+        std::string(platform::Workspace::didActivateApplication),
+        [weak = weak_from_this()](const platform::Notification&) {
+            if (auto self = weak.lock()) {
+                self->invalidate();
+            }
+            AXAccessibilityWarmup::shared().refreshFrontmost(true, false);
+            if (auto self = weak.lock()) {
+                self->requestCurrent();
+            }
+        },
+        &workspace, &platform::DispatchQueue::main());
     AXAccessibilityWarmup::shared().refreshFrontmost(false, false);
 }
 

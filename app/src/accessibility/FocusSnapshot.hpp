@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accessibility/FocusReading.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/Date.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
@@ -69,7 +70,7 @@ private:
     bool inFlight_ = false;
     std::vector<Waiter> waiters_;
     bool observing_ = false;
-    std::uint64_t activationObserver_ = 0;
+    platform::NotificationCenter::Token activationObserver_; // kept for the life of the snapshot
     Reader reader_ = readSystemFocus;
 };
 
