@@ -1,6 +1,7 @@
 #include "accessibility/AXAccessibilityWarmup.hpp"
 
 #include "accessibility/AXText.hpp"
+#include "accessibility/AccessibilityQueues.hpp"
 #include "accessibility/FocusSnapshot.hpp"
 #include "layout/ComposeStage.hpp"
 #include "platform/desktop/Desktop.hpp"
@@ -51,15 +52,9 @@ std::int32_t writeWakeAttribute(std::int32_t pid, Backend backend, float timeout
         element, AXAccessibilityWakePolicy::attribute(backend), platform::AXValue(true)));
 }
 
-// The warm-up queue, made on first use as a platform instance of its own, so the platform stops it
-// before the desktop goes even while queued work still holds the warm-up.
-struct WarmupQueue {
-    platform::DispatchQueue queue{std::string(AXAccessibilityWarmup::queueLabel),
-                                  platform::QualityOfService::userInitiated};
-};
-
 platform::DispatchQueue& queue() {
-    return platform::Platform::current().shared<WarmupQueue>().queue;
+    return AccessibilityQueues::serial(AXAccessibilityWarmup::queueLabel,
+                                       platform::QualityOfService::userInitiated);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "accessibility/AccessibilityGrant.hpp"
+#include "accessibility/AccessibilityQueues.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
@@ -12,11 +13,6 @@ namespace marlet {
 namespace {
 
 using App = AccessibilityGrant::App;
-
-struct ProbeQueue {
-    platform::DispatchQueue queue{std::string(AccessibilityGrant::probeQueueLabel),
-                                  platform::QualityOfService::utility};
-};
 
 std::vector<App> liveRunningApplications() {
     auto& workspace = platform::Desktop::current().workspace();
@@ -47,7 +43,8 @@ std::int32_t probeOne(const App& app) {
 }
 
 void liveProbe(std::vector<App> apps, std::function<void(AccessibilityGrant::ProbeRound)> completion) {
-    auto& queue = platform::Platform::current().shared<ProbeQueue>().queue;
+    auto& queue =
+        AccessibilityQueues::serial(AccessibilityGrant::probeQueueLabel, platform::QualityOfService::utility);
     queue.async([apps = std::move(apps), completion = std::move(completion)] {
         auto round = AccessibilityGrant::runProbeRound(
             apps, [] { return platform::Clock::active().uptime(); },

@@ -3,6 +3,7 @@
 #include "accessibility/AXAccessibilityWarmup.hpp"
 #include "accessibility/AXText.hpp"
 #include "accessibility/AXTypedRead.hpp"
+#include "accessibility/AccessibilityQueues.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -18,17 +19,6 @@ void onMain(std::function<void()> block) {
     } else {
         platform::DispatchQueue::main().async(std::move(block));
     }
-}
-
-// The queue of the reads, made on first use. It is a platform instance of its own, so the platform
-// stops it before the desktop goes even while a queued read still holds the snapshot.
-struct ReadQueue {
-    platform::DispatchQueue queue{std::string(FocusSnapshot::queueLabel),
-                                  platform::QualityOfService::userInitiated};
-};
-
-platform::DispatchQueue& readQueue() {
-    return platform::Platform::current().shared<ReadQueue>().queue;
 }
 
 } // namespace
@@ -88,11 +78,12 @@ void FocusSnapshot::request(Waiter callback) {
         return;
     }
     inFlight_ = true;
-    readQueue().async([self = shared_from_this(), generation = generation_, reader = reader_] {
-        FocusReading reading = reader();
-        platform::DispatchQueue::main().async(
-            [self, reading, generation] { self->complete(reading, generation); });
-    });
+    AccessibilityQueues::serial(queueLabel, platform::QualityOfService::userInitiated)
+        .async([self = shared_from_this(), generation = generation_, reader = reader_] {
+            FocusReading reading = reader();
+            platform::DispatchQueue::main().async(
+                [self, reading, generation] { self->complete(reading, generation); });
+        });
 }
 
 void FocusSnapshot::complete(const FocusReading& reading, std::uint64_t generation) {

@@ -28,15 +28,6 @@ protected:
                   AXError error) {
         app->modify([&] { app->accessibilityRoot()->fail(std::string(attribute), error); });
     }
-    std::vector<std::string> preparationLines() {
-        std::vector<std::string> lines;
-        for (auto& line : logLines()) {
-            if (line.starts_with("polish/ax:")) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
 };
 
 TEST_F(AXAccessibilityWarmupTest, ABrowserIsWokenOnceAndItsFocusReadAgain) {
@@ -44,7 +35,7 @@ TEST_F(AXAccessibilityWarmupTest, ABrowserIsWokenOnceAndItsFocusReadAgain) {
     FocusSnapshot::shared().startObserving();
     clock.advance(5);
     EXPECT_EQ(writes(browser, enhanced), 1);
-    EXPECT_THAT(preparationLines(),
+    EXPECT_THAT(logLines("polish/ax:"),
                 ElementsAre("polish/ax: accessibility preparation pid=" + std::to_string(browser->pid()) +
                             " attribute=AXEnhancedUserInterface result=0"));
     ASSERT_TRUE(FocusSnapshot::shared().current());

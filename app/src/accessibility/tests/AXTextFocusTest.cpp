@@ -28,16 +28,6 @@ protected:
         editor.app->setAccessibilityLatency(latency);
         return editor;
     }
-
-    std::vector<std::string> linesStartingWith(std::string_view prefix) {
-        std::vector<std::string> lines;
-        for (auto& line : logLines()) {
-            if (line.starts_with(prefix)) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
 };
 
 TEST_F(AXTextFocusTest, AnAsleepTreeIsWokenOnceAndTheFocusResolves) {
@@ -48,7 +38,7 @@ TEST_F(AXTextFocusTest, AnAsleepTreeIsWokenOnceAndTheFocusResolves) {
     EXPECT_FLOAT_EQ(element->messagingTimeout(), AXText::focusedElementTimeout);
     EXPECT_EQ(AXText::lastOwnerFocusMiss(), std::nullopt);
     EXPECT_EQ(editor.app->accessibilityRoot()->wakeWrites("AXManualAccessibility"), 1);
-    EXPECT_THAT(linesStartingWith("polish/ax:"),
+    EXPECT_THAT(logLines("polish/ax:"),
                 ElementsAre("polish/ax: accessibility preparation pid=" + std::to_string(editor.pid()) +
                             " attribute=AXManualAccessibility result=0"));
     // The woken tree answers from now on without another wake.
@@ -104,7 +94,7 @@ TEST_F(AXTextFocusTest, ARefusalIsLoggedWithTheMissAndAFollowUpRead) {
     AXText::logFocusRefusal("selected-polish", app);
     clock.runUntilIdle();
     EXPECT_THAT(
-        linesStartingWith("AX focus refusal"),
+        logLines("AX focus refusal"),
         ElementsAre("AX focus refusal origin=live-typing app=Blank: owner-match=unknown, lookup=unavailable",
                     "AX focus refusal origin=live-typing app=Blank: system-wide read requested after "
                     "refusal, current generation: sees no element",
@@ -122,7 +112,7 @@ TEST_F(AXTextFocusTest, ARefusalDuringARunningReadSkipsTheComparison) {
     AXText::logFocusRefusal("live-typing", desktop.workspace().runningApplication(editor.pid()));
     clock.advance(1);
     EXPECT_THAT(
-        linesStartingWith("AX focus refusal"),
+        logLines("AX focus refusal"),
         Contains("AX focus refusal origin=live-typing app=Notes: comparison skipped: query was already in "
                  "flight before refusal"));
 }

@@ -79,16 +79,6 @@ protected:
         clock.advance(1);
         return stubborn;
     }
-
-    std::vector<std::string> grantLines() {
-        std::vector<std::string> lines;
-        for (auto& line : logLines()) {
-            if (line.starts_with("accessibility grant")) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
 };
 
 TEST_F(AccessibilityRelaunchTest, AGrantWhileRunningGivesOneProbeRoundAndTheDecisionOfThePolicy) {
@@ -107,7 +97,7 @@ TEST_F(AccessibilityRelaunchTest, AGrantWhileRunningGivesOneProbeRoundAndTheDeci
         *desktop.workspace().runningApplication(stubborn.pid())->launchDate, "%d.%m %H:%M:%S");
     // Stubborn is frontmost; Slow does not answer within 0.2 s; the helper is accessory.
     EXPECT_THAT(
-        grantLines(),
+        logLines("accessibility grant"),
         ElementsAre("accessibility grant probe: asked=4 refused=1 unanswered=1 skipped=0 ms=200 "
                     "regular=3/3; still refusing (AX -25211): Stubborn pid=" +
                         std::to_string(stubborn.pid()) + " started=" + started,
@@ -121,7 +111,7 @@ TEST_F(AccessibilityRelaunchTest, TheRestartSwitchedOffSaysHowToTurnItOn) {
     grantWhileRunning();
     grant->tourFinished();
     EXPECT_THAT(
-        grantLines(),
+        logLines("accessibility grant"),
         ElementsAre(::testing::StartsWith("accessibility grant probe: asked=2 refused=1"),
                     "accessibility grant: no restart (switched-off); live typing stays off in the refusing "
                     "applications until Marlet is restarted",
@@ -141,7 +131,7 @@ TEST_F(AccessibilityRelaunchTest, AWaitingRestartLogsEachNewReasonAndRunsWhenThe
     grant->tourFinished();
     grant->tourFinished();
     EXPECT_THAT(
-        grantLines(),
+        logLines("accessibility grant"),
         ElementsAre(::testing::StartsWith("accessibility grant probe:"),
                     "accessibility grant: restart waits (tour); it is considered again when the tour closes, "
                     "not on its own",
@@ -159,15 +149,16 @@ TEST_F(AccessibilityRelaunchTest, AWaitingRestartIsDroppedWhenNoRefuserIsLeft) {
     (void)other;
     desktop.workspace().terminate(stubborn.pid());
     grant->tourFinished();
-    EXPECT_EQ(grantLines().back(),
+    EXPECT_EQ(logLines("accessibility grant").back(),
               "accessibility grant: the waiting restart is dropped (the refusing application has quit)");
     EXPECT_FALSE(grant->relaunchPending());
 
     grant = makeGrant(true);
     auto again = grantWhileRunning();
     grant->accepted(again.pid());
-    EXPECT_EQ(grantLines().back(), "accessibility grant: the waiting restart is dropped (pid=" +
-                                       std::to_string(again.pid()) + " answers this process now)");
+    EXPECT_EQ(logLines("accessibility grant").back(),
+              "accessibility grant: the waiting restart is dropped (pid=" + std::to_string(again.pid()) +
+                  " answers this process now)");
     EXPECT_EQ(relaunches, 0);
 }
 

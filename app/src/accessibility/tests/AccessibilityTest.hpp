@@ -72,6 +72,16 @@ protected:
         }
         return lines;
     }
+    // The log's messages that start with `prefix`.
+    std::vector<std::string> logLines(std::string_view prefix) const {
+        std::vector<std::string> lines;
+        for (auto& line : logLines()) {
+            if (line.starts_with(prefix)) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
 };
 
 } // namespace marlet::testing

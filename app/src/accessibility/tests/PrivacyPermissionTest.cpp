@@ -19,15 +19,6 @@ protected:
     platform::Defaults& defaults = platform::Defaults::standard();
 
     std::vector<std::string> opened() { return desktop.workspace().openedURLs(); }
-    std::vector<std::string> screenLines() {
-        std::vector<std::string> lines;
-        for (auto& line : logLines()) {
-            if (line.starts_with("screen recording:")) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
 };
 
 TEST_F(PrivacyPermissionTest, TheMicrophoneIsAskedOnceThenLeadsToSettings) {
@@ -53,7 +44,7 @@ TEST_F(PrivacyPermissionTest, ScreenRecordingAsksTheSystemOnlyTheFirstTime) {
     EXPECT_THAT(opened(),
                 ElementsAre("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
     EXPECT_THAT(
-        screenLines(),
+        logLines("screen recording:"),
         ElementsAre("screen recording: asked macOS (a press on Privacy_ScreenCapture), granted now: true"));
 }
 
@@ -63,7 +54,7 @@ TEST_F(PrivacyPermissionTest, AMeetingConsentWarningCountsAsAskedBefore) {
     EXPECT_EQ(permissions.screenCaptureRequests(), 0);
     EXPECT_EQ(opened().size(), 1u);
     EXPECT_EQ(defaults.boolValue(ScreenRecordingAccess::requestedKey), true);
-    EXPECT_THAT(screenLines(), IsEmpty());
+    EXPECT_THAT(logLines("screen recording:"), IsEmpty());
 }
 
 TEST_F(PrivacyPermissionTest, InstructionsNameThePaneAndTheBuild) {

@@ -23,15 +23,6 @@ protected:
         auto app = desktop.workspace().launch(spec);
         return desktop.workspace().runningApplication(app->pid());
     }
-    std::vector<std::string> substitutionLines() {
-        std::vector<std::string> lines;
-        for (auto& line : logLines()) {
-            if (line.starts_with("env/substitutions:")) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
 };
 
 TEST_F(SystemSubstitutionsTest, OwnTextStacksAreToldByTheirFrameworks) {
@@ -50,7 +41,7 @@ TEST_F(SystemSubstitutionsTest, OwnTextStacksAreToldByTheirFrameworks) {
     }
     EXPECT_TRUE(SystemSubstitutions::appliesTo(std::nullopt));
     EXPECT_THAT(
-        substitutionLines(),
+        logLines("env/substitutions:"),
         ElementsAre("env/substitutions: Slack carries its own text stack — system substitutions do not apply "
                     "here",
                     "env/substitutions: Telegram carries its own text stack — system substitutions do not "
@@ -65,7 +56,7 @@ TEST_F(SystemSubstitutionsTest, TheFirstVerdictOfAnApplicationIsKept) {
     auto app = launch("Editor", {});
     EXPECT_TRUE(SystemSubstitutions::appliesTo(app));
     EXPECT_TRUE(SystemSubstitutions::appliesTo(app));
-    EXPECT_EQ(substitutionLines().size(), 1u);
+    EXPECT_EQ(logLines("env/substitutions:").size(), 1u);
 }
 
 TEST_F(SystemSubstitutionsTest, PreferencesComeFromTheAppThenTheGlobalDomain) {
@@ -86,7 +77,7 @@ TEST_F(SystemSubstitutionsTest, PreferencesComeFromTheAppThenTheGlobalDomain) {
     SystemSubstitutions::log(std::string("com.example.Editor"), "Editor (again)");
     SystemSubstitutions::log(std::nullopt, "Helper");
     EXPECT_THAT(
-        substitutionLines(),
+        logLines("env/substitutions:"),
         ElementsAre("env/substitutions: spelling correction: off, capitalization: default, double-space "
                     "period: default, smart quotes: default, smart dashes: on [Editor]",
                     "env/substitutions: spelling correction: off, capitalization: default, double-space "
