@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace marlet {
 
 // The dictation recorder.
@@ -11,6 +14,10 @@ public:
     void warmUp();
     // Makes capture files left by earlier runs private (mode 0600).
     static void lockOldRecordings();
+
+    bool isRecording() const;
+    // The capture file being written, while recording.
+    std::optional<std::string> activeURL() const;
 };
 
 } // namespace marlet

@@ -72,11 +72,15 @@ std::string joined(std::span<const std::string_view> parts, std::string_view sep
     return text;
 }
 
-bool accessibilityTrusted() { return platform::Desktop::current().accessibility().isProcessTrusted(); }
+bool accessibilityTrusted() {
+    return platform::Desktop::current().accessibility().isProcessTrusted();
+}
 
 } // namespace
 
-AppDelegate& AppDelegate::shared() { return platform::Platform::current().shared<AppDelegate>(); }
+AppDelegate& AppDelegate::shared() {
+    return platform::Platform::current().shared<AppDelegate>();
+}
 
 void AppDelegate::finishLaunching() {
     auto& defaults = platform::Defaults::standard();
@@ -108,8 +112,8 @@ void AppDelegate::finishLaunching() {
     Log::write("copy: " + Log::copyDescription());
     Log::noteTemporaryLog();
     auto preferred = Localization::preferredLocalizations();
-    Log::write("interface language: " + (preferred.empty() ? std::string("—") : preferred.front()) + " (shipped: " +
-               joined(InterfaceLocalization::supportedLanguageCodes, ", ") + ")");
+    Log::write("interface language: " + (preferred.empty() ? std::string("—") : preferred.front()) +
+               " (shipped: " + joined(InterfaceLocalization::supportedLanguageCodes, ", ") + ")");
     DictationAudioDucking::recoverAtLaunch();
     if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
         account->startMaintenance();
@@ -141,7 +145,8 @@ void AppDelegate::finishLaunching() {
         LadderPresence::turnOff();
         PresenceStyle::apply();
         if (platform::Environment::current().is("MARLET_SOLAR_CALIBRATION", "1")) {
-            platform::DispatchQueue::main().async([] { AppState::shared().showListening("Solar calibration"); });
+            platform::DispatchQueue::main().async(
+                [] { AppState::shared().showListening("Solar calibration"); });
         }
     }
     BuildPanelController::shared().refresh();
@@ -211,7 +216,8 @@ void AppDelegate::startModel() {
         ServerManager::shared().start(start->model);
     } else if (auto* substitute = std::get_if<ModelStartDecision::Substitute>(&decision.outcome)) {
         Log::write("selected model " + substitute->requestedID +
-                   (substitute->requestedExists ? " not downloaded — starting " : " unknown to this build — starting ") +
+                   (substitute->requestedExists ? " not downloaded — starting "
+                                                : " unknown to this build — starting ") +
                    substitute->model.id);
         if (substitute->requestedExists) {
             ModelChoice::storeSelectedID(substitute->model.id);
@@ -252,10 +258,21 @@ void AppDelegate::observePreviewRequests() {
 }
 
 // The lock file is not kept yet: every launch goes on as the owner.
-bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) { return true; }
+bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) {
+    return true;
+}
 
-// The status menu has no items to build yet.
-void AppDelegate::buildStatusMenu(bool) {}
+// Only the warning rows of the status menu are built yet.
+void AppDelegate::buildStatusMenu(bool) {
+    AppState& state = AppState::shared();
+    state.secureInputItem = AppState::MenuRow{SecureInput::statusText()};
+    state.tapFuseItem.emplace();
+    state.rivalItem.emplace();
+    state.keyMissingItem.emplace();
+    state.updateTapFuseItem();
+    state.updateRivalItem();
+    state.updateKeyMissingItem();
+}
 
 void AppDelegate::terminate() {
     if (terminated_) {

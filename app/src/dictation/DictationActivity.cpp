@@ -1,0 +1,10 @@
+#include "dictation/DictationActivity.hpp"
+
+namespace marlet {
+
+// No dictation runs yet, so none is ever in flight.
+bool DictationActivity::isActive() {
+    return false;
+}
+
+} // namespace marlet

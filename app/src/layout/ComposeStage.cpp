@@ -1,0 +1,10 @@
+#include "layout/ComposeStage.hpp"
+
+namespace marlet {
+
+// There is no compose stage yet.
+bool ComposeStage::isActive() {
+    return false;
+}
+
+} // namespace marlet

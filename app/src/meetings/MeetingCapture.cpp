@@ -1,0 +1,16 @@
+#include "meetings/MeetingCapture.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+
+MeetingCapture& MeetingCapture::shared() {
+    return platform::Platform::current().shared<MeetingCapture>();
+}
+
+// Meetings are not recorded yet.
+bool MeetingCapture::isRecording() const {
+    return false;
+}
+
+} // namespace marlet
