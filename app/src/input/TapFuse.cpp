@@ -6,7 +6,6 @@
 #include "shell/Localization.hpp"
 #include "shell/Log.hpp"
 
-#include <algorithm>
 #include <vector>
 
 namespace marlet {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "input/InputTap.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "shell/Log.hpp"
+#include "tests/support/DesktopTest.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace marlet::testing {
+
+// A fresh home, platform and stand-in desktop, with the log readable line by line.
+class LoggingDesktopTest : protected detail::HomeBeforePlatform, public DesktopTest {
+protected:
+    LoggingDesktopTest() {
+        for (const char* folder : {"tmp", "run"}) {
+            std::filesystem::create_directories(home.path() / folder);
+        }
+        platform::Environment::current().set("TMPDIR", (home.path() / "tmp").string());
+        platform::Environment::current().set("XDG_RUNTIME_DIR", (home.path() / "run").string());
+    }
+
+    // Another application, launched frontmost.
+    std::shared_ptr<platform::StandInApp> launch(std::optional<std::string> bundleIdentifier,
+                                                 std::optional<std::string> name) {
+        platform::StandInApp::Spec spec;
+        spec.bundleIdentifier = std::move(bundleIdentifier);
+        spec.localizedName = std::move(name);
+        return desktop.workspace().launch(std::move(spec));
+    }
+
+    // The log's lines written so far, without their times.
+    std::vector<std::string> logLines() const {
+        std::ifstream in(Log::filePath());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line.substr(9));
+        }
+        return lines;
+    }
+    long count(const std::string& line) const { return std::ranges::count(logLines(), line); }
+    // Lines that begin with `prefix`.
+    std::vector<std::string> linesStarting(std::string_view prefix) const {
+        std::vector<std::string> found;
+        for (auto& line : logLines()) {
+            if (line.starts_with(prefix)) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+};
+
+// The input tap started and settled: its keyboard and click taps are installed.
+class InputTapTest : public LoggingDesktopTest {
+protected:
+    InputTapTest() {
+        startInputTap();
+        clock.advance(1.0);
+    }
+};
+
+} // namespace marlet::testing
