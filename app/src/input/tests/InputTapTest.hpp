@@ -1,14 +1,13 @@
 #pragma once
 
 #include "input/InputTap.hpp"
+#include "input/tests/LogLines.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "shell/Log.hpp"
 #include "tests/support/DesktopTest.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,15 +33,7 @@ protected:
         return desktop.workspace().launch(std::move(spec));
     }
 
-    // The log's lines written so far, without their times.
-    std::vector<std::string> logLines() const {
-        std::ifstream in(Log::filePath());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line.substr(9));
-        }
-        return lines;
-    }
+    static std::vector<std::string> logLines() { return testing::logLines(); }
     long count(const std::string& line) const { return std::ranges::count(logLines(), line); }
     // Lines that begin with `prefix`.
     std::vector<std::string> linesStarting(std::string_view prefix) const {
