@@ -4,6 +4,7 @@
 #include "platform/desktop/AXError.hpp"
 #include "platform/desktop/Geometry.hpp"
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -47,7 +48,9 @@ public:
 
     AXValue(Variant v) : value_(std::move(v)) {}
     AXValue(const char* text) : value_(std::string(text)) {}
-    AXValue(int number) : value_(std::int64_t{number}) {}
+    AXValue(bool flag) : value_(flag) {}
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) AXValue(T number) : value_(static_cast<std::int64_t>(number)) {}
 
     template <class T> const T* get() const { return std::get_if<T>(&value_); }
     template <class T> bool is() const { return std::holds_alternative<T>(value_); }

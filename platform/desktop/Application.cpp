@@ -55,7 +55,12 @@ void Application::handle(const Event& event, const std::function<void()>& block)
 }
 
 void Application::receive(const Event& event) {
-    RunLoop::main().perform([this, event] { dispatch(event); });
+    // Dispatch runs on the main thread, where the desktop also goes away: the lifetime check holds.
+    RunLoop::main().perform([this, alive = std::weak_ptr(lifetime_), event] {
+        if (alive.lock()) {
+            dispatch(event);
+        }
+    });
 }
 
 void Application::dispatch(Event event) {

@@ -50,7 +50,8 @@ private:
     std::map<MonitorToken, std::pair<EventMask, std::shared_ptr<LocalMonitor>>> monitors_;
     MonitorToken nextMonitor_ = 1;
     std::shared_ptr<std::function<void(const Event&)>> handler_;
-    std::optional<Event> current_; // main thread only
+    std::optional<Event> current_;                            // main thread only
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(); // expires with the facility
 };
 
 } // namespace marlet::platform

@@ -5,9 +5,17 @@
 #include "platform/desktop/InputEvents.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/Keyboards.hpp"
+#include "platform/desktop/LaunchServices.hpp"
+#include "platform/desktop/Menus.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/Permissions.hpp"
+#include "platform/desktop/Power.hpp"
+#include "platform/desktop/Screens.hpp"
+#include "platform/desktop/Sounds.hpp"
+#include "platform/desktop/SpellChecker.hpp"
+#include "platform/desktop/StatusBar.hpp"
 #include "platform/desktop/WindowServer.hpp"
+#include "platform/desktop/Windows.hpp"
 #include "platform/desktop/Workspace.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
@@ -18,8 +26,8 @@ namespace marlet::platform {
 
 // The stand-in desktop: the other applications and the window server, as one object with a facility
 // per concern. Production installs one in the platform; each test gets a fresh one with its platform.
-// It starts with this process and the Finder running (the Finder frontmost), one full keyboard, and
-// the U.S. and Russian input sources enabled with U.S. selected.
+// It starts with this process and the Finder running (the Finder frontmost), one built-in display,
+// one full keyboard, and the U.S. and Russian input sources enabled with U.S. selected.
 class Desktop {
 public:
     Desktop();
@@ -38,6 +46,14 @@ public:
     InputEvents& inputEvents() { return inputEvents_; }
     Keyboards& keyboards() { return keyboards_; }
     Pasteboard& pasteboard() { return pasteboard_; }
+    Screens& screens() { return screens_; }
+    Windows& windows() { return windows_; }
+    StatusBar& statusBar() { return statusBar_; }
+    Menus& menus() { return menus_; }
+    Power& power() { return power_; }
+    LaunchServices& launchServices() { return launchServices_; }
+    Sounds& sounds() { return sounds_; }
+    SpellChecker& spellChecker() { return spellChecker_; }
 
     // The desktop's own side: the lock of the applications' models, the system queue on which the
     // window server and scripted system delays run, and the window server.
@@ -56,6 +72,14 @@ private:
     InputEvents inputEvents_;
     Keyboards keyboards_;
     Pasteboard pasteboard_;
+    Screens screens_;
+    Windows windows_;
+    StatusBar statusBar_;
+    Menus menus_;
+    Power power_;
+    LaunchServices launchServices_;
+    Sounds sounds_;
+    SpellChecker spellChecker_;
     WindowServer windowServer_;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/desktop/Event.hpp"
 
-#include "platform/desktop/Utf16.hpp"
+#include "platform/foundation/Text.hpp"
 
 namespace marlet::platform {
 
@@ -36,7 +36,7 @@ bool Event::isMouse() const {
 }
 
 std::string Event::characters() const {
-    return utf16::fromUtf16(unicode);
+    return Text::toUtf8(unicode);
 }
 
 void Event::setCharacters(std::u16string units) {

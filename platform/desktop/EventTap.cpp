@@ -19,11 +19,6 @@ void EventTap::removeFromRunLoop() {
     modes_.reset();
 }
 
-bool EventTap::isOnRunLoop() const {
-    std::lock_guard lock(mutex_);
-    return loop_ != nullptr;
-}
-
 bool EventTap::wants(EventType type) const {
     return valid_ && enabled_ && (mask_ & eventMaskBit(type)) != 0;
 }

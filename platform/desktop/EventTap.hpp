@@ -46,7 +46,6 @@ public:
     // Puts the tap's run-loop source on a loop; its callback runs there from then on.
     void addToRunLoop(RunLoop& loop, RunLoopModes modes = RunLoopModes::common());
     void removeFromRunLoop();
-    bool isOnRunLoop() const;
 
     // Whether the tap takes an event of this type now.
     bool wants(EventType type) const;

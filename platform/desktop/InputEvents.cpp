@@ -2,7 +2,7 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
-#include "platform/desktop/Utf16.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
@@ -103,10 +103,10 @@ Event InputEvents::makeKeyboardEvent(EventSourceState source, std::uint16_t keyC
     event.setField(EventField::eventSourceStateID, static_cast<std::int64_t>(source));
     event.setField(EventField::eventSourceUnixProcessID, ::getpid());
     event.setField(EventField::keyboardEventKeyboardType, desktop_.inputSources().keyboardType());
-    auto layout = desktop_.inputSources().currentKeyboardSource().layout;
+    auto layout = desktop_.inputSources().currentKeyLayout();
     if (layout) {
         std::uint32_t dead = 0;
-        event.setCharacters(utf16::toUtf16(layout->translate(keyCode, 0, dead)));
+        event.setCharacters(Text::toUtf16(layout->translate(keyCode, 0, dead)));
     }
     return event;
 }
@@ -145,16 +145,21 @@ void InputEvents::notifyGlobalMonitors(const Event& event) {
         if ((monitor.first & eventMaskBit(event.type)) == 0) {
             continue;
         }
-        DispatchQueue::main().async([this, token, handler = monitor.second, event] {
-            bool live;
-            {
-                std::lock_guard lock(mutex_);
-                live = monitors_.contains(token);
-            }
-            if (live) {
-                (*handler)(event);
-            }
-        });
+        // Monitors run on the main thread, where the desktop also goes away: the lifetime check holds.
+        DispatchQueue::main().async(
+            [this, alive = std::weak_ptr(lifetime_), token, handler = monitor.second, event] {
+                if (!alive.lock()) {
+                    return;
+                }
+                bool live;
+                {
+                    std::lock_guard lock(mutex_);
+                    live = monitors_.contains(token);
+                }
+                if (live) {
+                    (*handler)(event);
+                }
+            });
     }
 }
 
@@ -284,32 +289,28 @@ void InputEvents::tapKey(std::uint16_t keyCode, std::uint64_t modifiers) {
     }
 }
 
+void InputEvents::tapStroke(const KeyLayout::Stroke& stroke) {
+    tapKey(stroke.keyCode, (stroke.shift ? EventFlags::shift : 0) | (stroke.option ? EventFlags::option : 0));
+}
+
 void InputEvents::typeKeys(std::string_view labels) {
     KeyLayout us(layouts::usMac());
-    for (std::size_t at = 0; at < labels.size();) {
-        std::size_t next = utf16::nextCodePoint(labels, at);
-        auto stroke = us.strokeFor(labels.substr(at, next - at));
-        if (stroke) {
-            tapKey(stroke->keyCode,
-                   (stroke->shift ? EventFlags::shift : 0) | (stroke->option ? EventFlags::option : 0));
+    for (const std::string& label : Text::graphemes(labels)) {
+        if (auto stroke = us.strokeFor(label)) {
+            tapStroke(*stroke);
         }
-        at = next;
     }
 }
 
 bool InputEvents::typeText(std::string_view text) {
-    auto layout = desktop_.inputSources().currentKeyboardSource().layout;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t next = utf16::nextCodePoint(text, at);
-        std::string_view character = text.substr(at, next - at);
+    auto layout = desktop_.inputSources().currentKeyLayout();
+    for (const std::string& character : Text::graphemes(text)) {
         auto stroke = character == "\n" ? std::optional(KeyLayout::Stroke{KeyCode::returnKey})
                                         : (layout ? layout->strokeFor(character) : std::nullopt);
         if (!stroke) {
             return false;
         }
-        tapKey(stroke->keyCode,
-               (stroke->shift ? EventFlags::shift : 0) | (stroke->option ? EventFlags::option : 0));
-        at = next;
+        tapStroke(*stroke);
     }
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/desktop/EventTap.hpp"
-#include "platform/desktop/ObserverList.hpp"
+#include "platform/desktop/KeyLayout.hpp"
 
 #include <array>
 #include <cstdint>
@@ -106,6 +106,7 @@ private:
     std::shared_ptr<EventTap> addTap(int pid, TapLocation location, TapPlacement placement,
                                      TapOptions options, EventMask mask, EventTap::Callback callback);
     Event physicalEvent(EventType type) const;
+    void tapStroke(const KeyLayout::Stroke& stroke);
     void submitPhysical(Event event);
     std::uint64_t modifierFlags(const std::set<std::uint16_t>& keys) const;
 
@@ -126,6 +127,7 @@ private:
     std::set<MouseButton> buttons_;
     Point mouse_{400, 300};
     std::map<int, int> secureHolders_;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(); // expires with the facility
     std::optional<int> firstSecureHolder_;
 };
 

@@ -53,6 +53,11 @@ InputSource InputSources::currentKeyboardSource() const {
     return find(current_)->source;
 }
 
+std::shared_ptr<const KeyLayout> InputSources::currentKeyLayout() const {
+    std::lock_guard lock(mutex_);
+    return find(current_)->source.layout;
+}
+
 int InputSources::select(std::string_view id) {
     std::uint64_t generation;
     double delay;
@@ -86,7 +91,7 @@ void InputSources::arrive(const std::string& id, std::uint64_t generation) {
         }
         current_ = id;
     }
-    observers_.post(std::string(selectedSourceChanged), id);
+    center_.post(selectedSourceChanged, this);
 }
 
 int InputSources::enable(std::string_view id) {
@@ -101,7 +106,7 @@ int InputSources::enable(std::string_view id) {
         }
         entry->enabled = true;
     }
-    observers_.post(std::string(enabledSourcesChanged), std::string(id));
+    center_.post(enabledSourcesChanged, this);
     return noError;
 }
 
@@ -117,7 +122,7 @@ int InputSources::disable(std::string_view id) {
         }
         entry->enabled = false;
     }
-    observers_.post(std::string(enabledSourcesChanged), std::string(id));
+    center_.post(enabledSourcesChanged, this);
     return noError;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/desktop/InputSource.hpp"
-#include "platform/desktop/ObserverList.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 
 #include <cstdint>
 #include <mutex>
@@ -45,6 +45,8 @@ public:
     std::optional<InputSource> source(std::string_view id) const;
     // The selected keyboard source, once a selection has arrived.
     InputSource currentKeyboardSource() const;
+    // The selected source's key layout alone (none for an input method).
+    std::shared_ptr<const KeyLayout> currentKeyLayout() const;
     int select(std::string_view id);
     int enable(std::string_view id);
     int disable(std::string_view id);
@@ -52,11 +54,9 @@ public:
     std::uint32_t keyboardType() const { return 40; }
     std::vector<PreferenceEntry> selectedInPreferences() const;
 
-    using Observers = ObserverList<std::string>;
-    Observers::Token addObserver(std::string name, Observers::Block block) {
-        return observers_.add(std::move(name), std::move(block));
-    }
-    void removeObserver(Observers::Token token) { observers_.remove(token); }
+    // Where the two change notifications are posted, as the system posts them to every process; they
+    // carry no user info.
+    NotificationCenter& notificationCenter() { return center_; }
 
     // Scripting.
     void install(InputSource source, bool enabled);
@@ -84,7 +84,7 @@ private:
     std::optional<int> refusal_;
     std::vector<std::string> selections_;
     std::uint64_t generation_ = 0;
-    Observers observers_;
+    NotificationCenter center_;
 };
 
 } // namespace marlet::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Json.hpp"
 #include "platform/runtime/Date.hpp"
 
 #include <optional>
@@ -25,6 +26,10 @@ struct RunningApplication {
     bool isHidden = false;
 
     bool operator==(const RunningApplication&) const = default;
+
+    // The form a workspace notification carries it in, under Workspace::applicationKey.
+    Json toJson() const;
+    static std::optional<RunningApplication> fromJson(const Json& json);
 };
 
 } // namespace marlet::platform

@@ -133,11 +133,6 @@ std::string StandInApp::typedWithoutField() const {
     return typedWithoutField_;
 }
 
-int StandInApp::keyDownsReceived() const {
-    std::lock_guard lock(desktop_.modelMutex());
-    return keyDowns_;
-}
-
 void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) {
     if (event.type != EventType::keyDown) {
         done();
@@ -146,15 +141,16 @@ void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) 
     std::shared_ptr<TextField> field;
     {
         std::lock_guard lock(desktop_.modelMutex());
-        ++keyDowns_;
         field = focusedField();
-        if (!field && (event.flags & (EventFlags::command | EventFlags::control)) == 0 &&
-            isTypedText(event.unicode)) {
-            typedWithoutField_ += event.characters();
-        }
     }
     if (field) {
         runCommand(field, event, done);
+    } else if ((event.flags & EventFlags::command) != 0 && event.keyCode() == KeyCode::v) {
+        paste(nullptr, std::exchange(done, nullptr));
+    } else if ((event.flags & (EventFlags::command | EventFlags::control)) == 0 &&
+               isTypedText(event.unicode)) {
+        std::lock_guard lock(desktop_.modelMutex());
+        typedWithoutField_ += event.characters();
     }
     if (done) {
         done();
@@ -252,19 +248,23 @@ void StandInApp::runCommand(const std::shared_ptr<TextField>& field, const Event
 }
 
 // The application reads the pasteboard (its writer may provide the text lazily, on its own main
-// thread) and inserts what it got; keys typed meanwhile wait, as they would for a busy application.
+// thread) and inserts what it got into the field, or without one sends it on as typed; keys typed
+// meanwhile wait, as they would for a busy application.
 void StandInApp::paste(const std::shared_ptr<TextField>& field, std::function<void()> done) {
-    auto read = [this, weak = weak_from_this(), field = std::weak_ptr(field), done = std::move(done)] {
+    auto read = [this, weak = weak_from_this(), field = std::weak_ptr(field), toField = field != nullptr,
+                 done = std::move(done)] {
         if (!weak.lock()) {
             done();
             return;
         }
         desktop_.pasteboard().readStringFrom(
-            pid_, [this, weak, field, done](std::optional<std::string> text) {
-                if (auto self = weak.lock()) {
+            pid_, [this, weak, field, toField, done](std::optional<std::string> text) {
+                if (auto self = weak.lock(); self && text) {
                     std::lock_guard lock(desktop_.modelMutex());
-                    if (auto target = field.lock(); target && target->isAlive() && text) {
+                    if (auto target = field.lock(); target && target->isAlive()) {
                         target->replaceSelectedText(*text);
+                    } else if (!toField) {
+                        typedWithoutField_ += *text;
                     }
                 }
                 done();
@@ -299,6 +299,21 @@ bool StandInApp::hasWindowAt(Point location) const {
         }
     }
     return false;
+}
+
+std::vector<WindowInfo> StandInApp::windowInfos() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    std::vector<WindowInfo> out;
+    for (const auto& child : root_->children()) {
+        if (child->role() != "AXWindow" || !child->frame()) {
+            continue;
+        }
+        auto title = child->read("AXTitle");
+        const std::string* name = title ? title->get<std::string>() : nullptr;
+        out.push_back(WindowInfo{static_cast<int>(10000 + child->identity()), pid_,
+                                 spec_.localizedName.value_or(""), name ? *name : "", *child->frame(), 0});
+    }
+    return out;
 }
 
 void StandInApp::handleMouseDown(Point location) {

@@ -4,6 +4,7 @@
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/RunningApplication.hpp"
 #include "platform/desktop/TextField.hpp"
+#include "platform/desktop/WindowInfo.hpp"
 
 #include <functional>
 #include <map>
@@ -66,13 +67,13 @@ public:
 
     // Keys that reached it while no field had the focus (what a remote session receives).
     std::string typedWithoutField() const;
-    int keyDownsReceived() const;
 
     // The window server's side (no lock held by the caller). `done` runs once the key is handled,
     // which for a paste is after the pasteboard answered.
     void handleKeyEvent(const Event& event, std::function<void()> done);
     void handleMouseDown(Point location);
     bool hasWindowAt(Point location) const;
+    std::vector<WindowInfo> windowInfos() const;
     void setActive(bool active);
 
 private:
@@ -91,7 +92,6 @@ private:
     bool secureKeyboardEntry_ = false;
     bool holdsSecureInput_ = false;
     std::string typedWithoutField_;
-    int keyDowns_ = 0;
 };
 
 } // namespace marlet::platform

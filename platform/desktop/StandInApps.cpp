@@ -72,7 +72,7 @@ std::shared_ptr<StandInApp> launchRemoteDesktop(Workspace& workspace) {
                   "/Applications/Microsoft Remote Desktop.app");
     s.pasteReadDelay = 0.3;
     auto app = workspace.launch(std::move(s));
-    app->addWindow("Remote PC", windowFrame);
+    app->addWindow("Remote PC", Rect{{1040, 80}, {380, 300}});
     return app;
 }
 

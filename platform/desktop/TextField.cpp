@@ -1,23 +1,24 @@
 #include "platform/desktop/TextField.hpp"
 
-#include "platform/desktop/Utf16.hpp"
+#include "platform/foundation/Text.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 namespace marlet::platform {
 namespace {
 
-bool isWordByte(unsigned char byte) {
-    return byte >= 0x80 || std::isalnum(byte) || byte == '_';
+bool isWordCharacter(std::string_view character) {
+    auto points = Text::codePoints(character);
+    return !points.empty() && (Text::isLetter(points[0]) || Text::isNumber(points[0]) || points[0] == '_');
 }
 
 } // namespace
 
 TextField::TextField(Options options)
     : AXNode(options.multiline ? "AXTextArea" : "AXTextField", options.secure ? "AXSecureTextField" : ""),
-      value_(std::move(options.value)), placeholder_(std::move(options.placeholder)),
-      multiline_(options.multiline), secure_(options.secure), textMarkers_(options.textMarkers) {
+      placeholder_(std::move(options.placeholder)), multiline_(options.multiline), secure_(options.secure),
+      textMarkers_(options.textMarkers) {
+    assign(std::move(options.value));
     anchor_ = caret_ = length();
     for (const char* name : {"AXValue", "AXSelectedText", "AXSelectedTextRange"}) {
         setSettable(name, true);
@@ -30,7 +31,50 @@ void TextField::setSecure(bool secure) {
 }
 
 std::int64_t TextField::length() const {
-    return utf16::length(value_);
+    return length_;
+}
+
+void TextField::assign(std::string value) {
+    value_ = std::move(value);
+    length_ = static_cast<std::int64_t>(Text::utf16Length(value_));
+}
+
+std::size_t TextField::byteAt(std::int64_t offset) const {
+    std::int64_t clamped = std::clamp<std::int64_t>(offset, 0, length());
+    if (clamped == length()) {
+        return value_.size(); // typing happens at the end: no scan
+    }
+    auto byte = Text::utf8Offset(value_, static_cast<std::size_t>(clamped));
+    return byte ? *byte : *Text::utf8Offset(value_, static_cast<std::size_t>(clamped + 1));
+}
+
+std::int64_t TextField::offsetOfByte(std::size_t byte) const {
+    if (byte >= value_.size()) {
+        return length();
+    }
+    return static_cast<std::int64_t>(Text::utf16Offset(value_, byte).value_or(Text::utf16Length(value_)));
+}
+
+std::int64_t TextField::previousCharacter(std::int64_t offset) const {
+    std::size_t at = byteAt(offset);
+    std::size_t previous = 0;
+    for (std::size_t boundary : Text::graphemeBoundaries(value_)) {
+        if (boundary >= at) {
+            break;
+        }
+        previous = boundary;
+    }
+    return offsetOfByte(previous);
+}
+
+std::int64_t TextField::nextCharacter(std::int64_t offset) const {
+    std::size_t at = byteAt(offset);
+    for (std::size_t boundary : Text::graphemeBoundaries(value_)) {
+        if (boundary > at) {
+            return offsetOfByte(boundary);
+        }
+    }
+    return length();
 }
 
 AXRange TextField::selection() const {
@@ -39,8 +83,8 @@ AXRange TextField::selection() const {
 }
 
 std::string TextField::substring(std::int64_t location, std::int64_t count) const {
-    std::size_t from = utf16::byteOffset(value_, location);
-    std::size_t to = utf16::byteOffset(value_, location + count);
+    std::size_t from = byteAt(location);
+    std::size_t to = byteAt(location + count);
     return value_.substr(from, to - from);
 }
 
@@ -59,7 +103,7 @@ void TextField::beginEdit(bool typing) {
 
 void TextField::setValue(std::string value) {
     beginEdit(false);
-    value_ = std::move(value);
+    assign(std::move(value));
     marked_.reset();
     anchor_ = caret_ = length();
 }
@@ -75,10 +119,14 @@ void TextField::select(AXRange range) {
 void TextField::replaceSelection(const std::string& text, bool typing) {
     beginEdit(typing);
     AXRange range = marked_.value_or(selection());
-    std::size_t from = utf16::byteOffset(value_, range.location);
-    std::size_t to = utf16::byteOffset(value_, range.location + range.length);
+    std::size_t from = byteAt(range.location);
+    std::size_t to = byteAt(range.location + range.length);
+    std::int64_t start = offsetOfByte(from);
+    auto inserted = static_cast<std::int64_t>(Text::utf16Length(text));
+    length_ += inserted -
+               static_cast<std::int64_t>(Text::utf16Length(std::string_view(value_).substr(from, to - from)));
     value_.replace(from, to - from, text);
-    anchor_ = caret_ = range.location + utf16::length(text);
+    anchor_ = caret_ = start + inserted;
     marked_.reset();
 }
 
@@ -93,7 +141,7 @@ void TextField::replaceSelectedText(const std::string& text) {
 void TextField::setMarkedText(const std::string& text) {
     AXRange range = marked_.value_or(selection());
     replaceSelection(text, true);
-    marked_ = AXRange{range.location, utf16::length(text)};
+    marked_ = AXRange{range.location, static_cast<std::int64_t>(Text::utf16Length(text))};
 }
 
 void TextField::unmarkText() {
@@ -101,32 +149,32 @@ void TextField::unmarkText() {
 }
 
 std::int64_t TextField::wordBoundaryBefore(std::int64_t offset) const {
-    std::size_t at = utf16::byteOffset(value_, offset);
-    while (at > 0 && !isWordByte(static_cast<unsigned char>(value_[utf16::previousCodePoint(value_, at)]))) {
-        at = utf16::previousCodePoint(value_, at);
+    auto isWordBefore = [&](std::int64_t at) { return isWordCharacter(substring(previousCharacter(at), 1)); };
+    while (offset > 0 && !isWordBefore(offset)) {
+        offset = previousCharacter(offset);
     }
-    while (at > 0 && isWordByte(static_cast<unsigned char>(value_[utf16::previousCodePoint(value_, at)]))) {
-        at = utf16::previousCodePoint(value_, at);
+    while (offset > 0 && isWordBefore(offset)) {
+        offset = previousCharacter(offset);
     }
-    return utf16::offsetOfByte(value_, at);
+    return offset;
 }
 
 std::int64_t TextField::wordBoundaryAfter(std::int64_t offset) const {
-    std::size_t at = utf16::byteOffset(value_, offset);
-    while (at < value_.size() && !isWordByte(static_cast<unsigned char>(value_[at]))) {
-        at = utf16::nextCodePoint(value_, at);
+    auto isWordAfter = [&](std::int64_t at) {
+        return isWordCharacter(substring(at, nextCharacter(at) - at));
+    };
+    while (offset < length() && !isWordAfter(offset)) {
+        offset = nextCharacter(offset);
     }
-    while (at < value_.size() && isWordByte(static_cast<unsigned char>(value_[at]))) {
-        at = utf16::nextCodePoint(value_, at);
+    while (offset < length() && isWordAfter(offset)) {
+        offset = nextCharacter(offset);
     }
-    return utf16::offsetOfByte(value_, at);
+    return offset;
 }
 
 void TextField::deleteBackward(bool byWord) {
     if (selection().length == 0 && caret_ > 0) {
-        std::size_t at = utf16::byteOffset(value_, caret_);
-        anchor_ = byWord ? wordBoundaryBefore(caret_)
-                         : utf16::offsetOfByte(value_, utf16::previousCodePoint(value_, at));
+        anchor_ = byWord ? wordBoundaryBefore(caret_) : previousCharacter(caret_);
     }
     if (selection().length > 0) {
         replaceSelection("", false);
@@ -135,8 +183,7 @@ void TextField::deleteBackward(bool byWord) {
 
 void TextField::deleteForward() {
     if (selection().length == 0 && caret_ < length()) {
-        std::size_t at = utf16::byteOffset(value_, caret_);
-        anchor_ = utf16::offsetOfByte(value_, utf16::nextCodePoint(value_, at));
+        anchor_ = nextCharacter(caret_);
     }
     if (selection().length > 0) {
         replaceSelection("", false);
@@ -158,10 +205,7 @@ void TextField::moveLeft(bool extend, bool byWord) {
         moveTo(range.location, false);
         return;
     }
-    std::size_t at = utf16::byteOffset(value_, caret_);
-    moveTo(byWord ? wordBoundaryBefore(caret_)
-                  : utf16::offsetOfByte(value_, utf16::previousCodePoint(value_, at)),
-           extend);
+    moveTo(byWord ? wordBoundaryBefore(caret_) : previousCharacter(caret_), extend);
 }
 
 void TextField::moveRight(bool extend, bool byWord) {
@@ -170,9 +214,7 @@ void TextField::moveRight(bool extend, bool byWord) {
         moveTo(range.location + range.length, false);
         return;
     }
-    std::size_t at = utf16::byteOffset(value_, caret_);
-    moveTo(byWord ? wordBoundaryAfter(caret_) : utf16::offsetOfByte(value_, utf16::nextCodePoint(value_, at)),
-           extend);
+    moveTo(byWord ? wordBoundaryAfter(caret_) : nextCharacter(caret_), extend);
 }
 
 void TextField::moveToStart(bool extend) {
@@ -205,7 +247,7 @@ bool TextField::undo() {
     redo_.push_back(Snapshot{value_, anchor_, caret_});
     Snapshot back = std::move(undo_.back());
     undo_.pop_back();
-    value_ = std::move(back.value);
+    assign(std::move(back.value));
     anchor_ = back.anchor;
     caret_ = back.caret;
     marked_.reset();
@@ -220,7 +262,7 @@ bool TextField::redo() {
     undo_.push_back(Snapshot{value_, anchor_, caret_});
     Snapshot forward = std::move(redo_.back());
     redo_.pop_back();
-    value_ = std::move(forward.value);
+    assign(std::move(forward.value));
     anchor_ = forward.anchor;
     caret_ = forward.caret;
     typingGroupOpen_ = false;
@@ -232,10 +274,10 @@ Rect TextField::boundsFor(AXRange range) const {
     std::string before = substring(0, range.location);
     auto lineStart = before.rfind('\n');
     std::int64_t line = std::count(before.begin(), before.end(), '\n');
-    std::int64_t column =
-        utf16::length(lineStart == std::string::npos ? before : before.substr(lineStart + 1));
+    auto column = static_cast<std::int64_t>(
+        Text::utf16Length(lineStart == std::string::npos ? before : before.substr(lineStart + 1)));
     std::string inside = substring(range.location, range.length);
-    std::int64_t width = utf16::length(inside.substr(0, inside.find('\n')));
+    auto width = static_cast<std::int64_t>(Text::utf16Length(inside.substr(0, inside.find('\n'))));
     return Rect{{box.origin.x + 4 + static_cast<double>(column) * characterWidth,
                  box.origin.y + 2 + static_cast<double>(line) * lineHeight},
                 {static_cast<double>(width) * characterWidth, lineHeight}};
@@ -255,8 +297,8 @@ std::int64_t TextField::offsetAt(Point location) const {
         start = next + 1;
     }
     std::size_t end = std::min(value_.find('\n', start), value_.size());
-    std::int64_t lineStart = utf16::offsetOfByte(value_, start);
-    std::int64_t lineEnd = utf16::offsetOfByte(value_, end);
+    std::int64_t lineStart = offsetOfByte(start);
+    std::int64_t lineEnd = offsetOfByte(end);
     return std::min(lineStart + column, lineEnd);
 }
 
@@ -265,12 +307,12 @@ AXTextMarker TextField::marker(std::int64_t offset) {
 }
 
 std::pair<std::int64_t, std::int64_t> TextField::paragraphAround(std::int64_t offset) const {
-    std::size_t at = utf16::byteOffset(value_, offset);
+    std::size_t at = byteAt(offset);
     std::size_t from = at == 0 ? 0 : value_.rfind('\n', at - 1);
     from = from == std::string::npos ? 0 : (at == 0 ? 0 : from + 1);
     std::size_t to = value_.find('\n', at);
     to = to == std::string::npos ? value_.size() : to;
-    return {utf16::offsetOfByte(value_, from), utf16::offsetOfByte(value_, to)};
+    return {offsetOfByte(from), offsetOfByte(to)};
 }
 
 AXResult<AXValue> TextField::read(std::string_view name) {
@@ -387,12 +429,11 @@ AXResult<AXValue> TextField::readParameterized(std::string_view name, const AXVa
         if (!m || !ownMarker(*m)) {
             return std::unexpected(AXError::illegalArgument);
         }
-        std::size_t at = utf16::byteOffset(value_, m->offset);
         if (name == "AXPreviousTextMarkerForTextMarker") {
-            return AXValue(marker(utf16::offsetOfByte(value_, utf16::previousCodePoint(value_, at))));
+            return AXValue(marker(previousCharacter(m->offset)));
         }
         if (name == "AXNextTextMarkerForTextMarker") {
-            return AXValue(marker(utf16::offsetOfByte(value_, utf16::nextCodePoint(value_, at))));
+            return AXValue(marker(nextCharacter(m->offset)));
         }
         auto [from, to] = paragraphAround(m->offset);
         return AXValue(AXTextMarkerRange{marker(from), marker(to)});

@@ -84,6 +84,13 @@ private:
     };
 
     std::int64_t length() const;
+    void assign(std::string value);
+    // UTF-8 byte offset of a UTF-16 offset, clamped to the text; inside a character it moves past it.
+    std::size_t byteAt(std::int64_t offset) const;
+    std::int64_t offsetOfByte(std::size_t byte) const;
+    // The grapheme boundaries next to a UTF-16 offset.
+    std::int64_t previousCharacter(std::int64_t offset) const;
+    std::int64_t nextCharacter(std::int64_t offset) const;
     void replaceSelection(const std::string& text, bool typing);
     void moveTo(std::int64_t offset, bool extend);
     std::int64_t wordBoundaryBefore(std::int64_t offset) const;
@@ -95,6 +102,7 @@ private:
     std::string substring(std::int64_t location, std::int64_t length) const;
 
     std::string value_;
+    std::int64_t length_ = 0; // of value_, in UTF-16 units
     std::int64_t anchor_ = 0;
     std::int64_t caret_ = 0;
     std::optional<AXRange> marked_;

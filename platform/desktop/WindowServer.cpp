@@ -1,7 +1,8 @@
 #include "platform/desktop/WindowServer.hpp"
 
 #include "platform/desktop/Desktop.hpp"
-#include "platform/desktop/Utf16.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
 #include <atomic>
@@ -58,26 +59,41 @@ void WindowServer::submit(TapLocation location, Event event, bool physical) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::make_shared<Job>(Job{location, std::move(event), physical, {}}));
+        if (pumpPosted_) {
+            return; // the pump already on its way takes this event too
+        }
+        pumpPosted_ = true;
     }
     post([this] { pump(); });
 }
 
+// Takes events one after the other. An event whose road ends at once (no tap waited for, no
+// application still busy with it) lets the loop go on; otherwise a continuation calls finish later.
 void WindowServer::pump() {
-    std::shared_ptr<Job> job;
-    {
-        std::lock_guard lock(mutex_);
-        if (busy_ || jobs_.empty()) {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::lock_guard lock(mutex_);
+            pumpPosted_ = false;
+            if (busy_ || jobs_.empty()) {
+                return;
+            }
+            busy_ = true;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        if (job->physical && isKeyDownOrUp(job->event.type)) {
+            translate(job->event);
+        }
+        job->taps = desktop_.inputEvents().tapsInOrder();
+        pumping_ = true;
+        finishedInPump_ = false;
+        advance(job);
+        pumping_ = false;
+        if (!finishedInPump_) {
             return;
         }
-        busy_ = true;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
     }
-    if (job->physical && isKeyDownOrUp(job->event.type)) {
-        translate(job->event);
-    }
-    job->taps = desktop_.inputEvents().tapsInOrder();
-    advance(job);
 }
 
 void WindowServer::finish() {
@@ -85,20 +101,24 @@ void WindowServer::finish() {
         std::lock_guard lock(mutex_);
         busy_ = false;
     }
-    pump();
+    if (pumping_) {
+        finishedInPump_ = true;
+    } else {
+        pump();
+    }
 }
 
 void WindowServer::translate(Event& event) {
-    auto layout = desktop_.inputSources().currentKeyboardSource().layout;
+    auto layout = desktop_.inputSources().currentKeyLayout();
     if (!layout) {
         return;
     }
     std::uint32_t state = modifierState(event.flags);
     if (event.type == EventType::keyDown) {
-        event.setCharacters(utf16::toUtf16(layout->translate(event.keyCode(), state, deadKeyState_)));
+        event.setCharacters(Text::toUtf16(layout->translate(event.keyCode(), state, deadKeyState_)));
     } else {
         std::uint32_t none = 0;
-        event.setCharacters(utf16::toUtf16(layout->translate(event.keyCode(), state, none)));
+        event.setCharacters(Text::toUtf16(layout->translate(event.keyCode(), state, none)));
     }
 }
 
@@ -123,6 +143,7 @@ void WindowServer::advance(const std::shared_ptr<Job>& job) {
                              return;
                          }
                          post(gate, [this, job, answer = std::move(answer)]() mutable {
+                             waiting_.reset();
                              if (!answer) {
                                  finish(); // swallowed
                                  return;
@@ -132,20 +153,8 @@ void WindowServer::advance(const std::shared_ptr<Job>& job) {
                          });
                      });
         if (!settled->load()) {
-            std::lock_guard lock(gate_->mutex);
-            if (gate_->queue) {
-                gate_->queue->asyncAfter(input.tapTimeout(), [this, job, tap, settled] {
-                    if (settled->exchange(true)) {
-                        return;
-                    }
-                    tap->setEnabled(false);
-                    Event pseudo;
-                    pseudo.type = EventType::tapDisabledByTimeout;
-                    pseudo.timestamp = job->event.timestamp;
-                    tap->notify(pseudo.type, pseudo);
-                    advance(job);
-                });
-            }
+            waiting_ = Waiting{job, tap, settled, Clock::active().uptime() + input.tapTimeout()};
+            armTimeout();
         }
         return;
     }
@@ -156,13 +165,48 @@ void WindowServer::advance(const std::shared_ptr<Job>& job) {
     }
 }
 
+// One timer at a time watches the tap the road waits for; when it fires early for a later wait, it
+// sets itself again for that wait's deadline.
+void WindowServer::armTimeout() {
+    if (timeoutArmed_ || !waiting_) {
+        return;
+    }
+    timeoutArmed_ = true;
+    std::lock_guard lock(gate_->mutex);
+    if (gate_->queue) {
+        gate_->queue->asyncAfter(waiting_->deadline - Clock::active().uptime(), [this] { checkTimeout(); });
+    }
+}
+
+void WindowServer::checkTimeout() {
+    timeoutArmed_ = false;
+    if (!waiting_ || waiting_->settled->load()) {
+        return;
+    }
+    if (Clock::active().uptime() < waiting_->deadline) {
+        armTimeout();
+        return;
+    }
+    Waiting late = std::move(*waiting_);
+    waiting_.reset();
+    if (late.settled->exchange(true)) {
+        return;
+    }
+    late.tap->setEnabled(false);
+    Event pseudo;
+    pseudo.type = EventType::tapDisabledByTimeout;
+    pseudo.timestamp = late.job->event.timestamp;
+    late.tap->notify(pseudo.type, pseudo);
+    advance(late.job);
+}
+
 void WindowServer::deliver(const Event& event) {
-    auto frontmost = desktop_.workspace().frontmostApplication();
+    auto frontmost = desktop_.workspace().frontmostPid();
     if (!frontmost) {
         finish();
         return;
     }
-    if (frontmost->pid == ::getpid()) {
+    if (*frontmost == ::getpid()) {
         desktop_.application().receive(event);
         finish();
         return;
@@ -170,12 +214,18 @@ void WindowServer::deliver(const Event& event) {
     if (!(isKeyDownOrUp(event.type) && desktop_.inputEvents().isSecureEventInputEnabled())) {
         desktop_.inputEvents().notifyGlobalMonitors(event);
     }
-    auto app = desktop_.workspace().app(frontmost->pid);
+    auto app = desktop_.workspace().app(*frontmost);
     if (!app) {
         finish();
         return;
     }
-    app->handleKeyEvent(event, [this, gate = std::weak_ptr(gate_)] { post(gate, [this] { finish(); }); });
+    app->handleKeyEvent(event, [this, gate = std::weak_ptr(gate_)] {
+        if (desktop_.systemQueue().isCurrent()) {
+            finish();
+        } else {
+            post(gate, [this] { finish(); });
+        }
+    });
 }
 
 void WindowServer::deliverMouse(const Event& event) {

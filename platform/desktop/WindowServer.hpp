@@ -3,11 +3,13 @@
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/EventTap.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace marlet::platform {
@@ -47,6 +49,8 @@ private:
     // Posts through the gate alone: safe from other threads even while the desktop goes away.
     static void post(const std::weak_ptr<Gate>& gate, std::function<void()> block);
     void pump();
+    void armTimeout();
+    void checkTimeout();
     void advance(const std::shared_ptr<Job>& job);
     void finish();
     void translate(Event& event);
@@ -57,8 +61,20 @@ private:
     std::shared_ptr<Gate> gate_;
     std::mutex mutex_;
     std::deque<std::shared_ptr<Job>> jobs_;
-    bool busy_ = false;              // an event is on the road; system queue only
+    bool pumpPosted_ = false;        // guarded by mutex_
+    bool busy_ = false;              // an event is on the road; guarded by mutex_
+    bool pumping_ = false;           // system queue only
+    bool finishedInPump_ = false;    // system queue only
     std::uint32_t deadKeyState_ = 0; // system queue only
+    // The active tap the event on the road waits for (system queue only).
+    struct Waiting {
+        std::shared_ptr<Job> job;
+        std::shared_ptr<EventTap> tap;
+        std::shared_ptr<std::atomic<bool>> settled;
+        double deadline = 0;
+    };
+    std::optional<Waiting> waiting_;
+    bool timeoutArmed_ = false;
 };
 
 } // namespace marlet::platform

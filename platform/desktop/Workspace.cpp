@@ -1,6 +1,7 @@
 #include "platform/desktop/Workspace.hpp"
 
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/runtime/Clock.hpp"
 
 #include <unistd.h>
@@ -10,11 +11,39 @@ namespace marlet::platform {
 Workspace::Workspace(Desktop& desktop) : desktop_(desktop) {
     RunningApplication own;
     own.pid = ::getpid();
-    own.bundleIdentifier = "com.marlet";
-    own.localizedName = "Marlet";
     own.launchDate = Clock::active().now();
     entries_.push_back(
-        Entry{own, nullptr, std::make_shared<AXApplicationNode>(own.pid, "Marlet", std::nullopt, false)});
+        Entry{own, nullptr, std::make_shared<AXApplicationNode>(own.pid, "", std::nullopt, false)});
+}
+
+// This process names itself from its main bundle, which tests may point elsewhere at any time. The
+// bundle is read outside the model lock: the platform's lock comes before it.
+RunningApplication Workspace::named(RunningApplication record) {
+    if (record.pid == ::getpid()) {
+        const Bundle& bundle = Bundle::main();
+        record.bundleIdentifier = bundle.bundleIdentifier();
+        const Json* name = bundle.infoValue("CFBundleName");
+        record.localizedName = name && name->is_string()
+                                   ? name->get<std::string>()
+                                   : bundle.executablePath().value_or("").filename().string();
+        record.bundlePath =
+            bundle.isApplication() ? std::optional(bundle.bundlePath().string()) : std::nullopt;
+        if (auto executable = bundle.executablePath()) {
+            record.executablePath = executable->string();
+        }
+    }
+    return record;
+}
+
+std::vector<RunningApplication> Workspace::named(std::vector<RunningApplication> records) {
+    for (auto& record : records) {
+        record = named(std::move(record));
+    }
+    return records;
+}
+
+std::optional<RunningApplication> Workspace::named(std::optional<RunningApplication> record) {
+    return record ? std::optional(named(std::move(*record))) : std::nullopt;
 }
 
 Workspace::Entry* Workspace::find(int pid) {
@@ -31,32 +60,53 @@ const Workspace::Entry* Workspace::find(int pid) const {
 }
 
 std::vector<RunningApplication> Workspace::runningApplications() const {
-    std::lock_guard lock(desktop_.modelMutex());
     std::vector<RunningApplication> out;
-    for (const auto& entry : entries_) {
-        out.push_back(entry.record);
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        for (const auto& entry : entries_) {
+            out.push_back(entry.record);
+        }
     }
-    return out;
+    return named(std::move(out));
 }
 
 std::optional<RunningApplication> Workspace::runningApplication(int pid) const {
-    std::lock_guard lock(desktop_.modelMutex());
-    const Entry* entry = find(pid);
-    return entry ? std::optional(entry->record) : std::nullopt;
+    std::optional<RunningApplication> out;
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        if (const Entry* entry = find(pid)) {
+            out = entry->record;
+        }
+    }
+    return named(std::move(out));
 }
 
 std::optional<RunningApplication> Workspace::frontmostApplication() const {
+    std::optional<RunningApplication> out;
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        if (const Entry* entry = frontmost_ ? find(*frontmost_) : nullptr) {
+            out = entry->record;
+        }
+    }
+    return named(std::move(out));
+}
+
+std::optional<int> Workspace::frontmostPid() const {
     std::lock_guard lock(desktop_.modelMutex());
-    const Entry* entry = frontmost_ ? find(*frontmost_) : nullptr;
-    return entry ? std::optional(entry->record) : std::nullopt;
+    return frontmost_;
 }
 
 RunningApplication Workspace::currentApplication() const {
-    std::lock_guard lock(desktop_.modelMutex());
-    return find(::getpid())->record;
+    RunningApplication out;
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        out = find(::getpid())->record;
+    }
+    return named(std::move(out));
 }
 
-void Workspace::activateLocked(int pid, std::vector<WorkspaceNotification>& notes) {
+void Workspace::activateLocked(int pid, std::vector<Note>& notes) {
     if (frontmost_ == pid) {
         return;
     }
@@ -66,7 +116,7 @@ void Workspace::activateLocked(int pid, std::vector<WorkspaceNotification>& note
         if (old->app) {
             old->app->setActive(false);
         }
-        notes.push_back(WorkspaceNotification{std::string(didDeactivateApplication), old->record});
+        notes.push_back(Note{didDeactivateApplication, old->record});
     }
     Entry* entry = find(pid);
     frontmost_ = pid;
@@ -76,11 +126,11 @@ void Workspace::activateLocked(int pid, std::vector<WorkspaceNotification>& note
     if (entry->app) {
         entry->app->setActive(true);
     }
-    notes.push_back(WorkspaceNotification{std::string(didActivateApplication), entry->record});
+    notes.push_back(Note{didActivateApplication, entry->record});
 }
 
 bool Workspace::activate(int pid) {
-    std::vector<WorkspaceNotification> notes;
+    std::vector<Note> notes;
     {
         std::lock_guard lock(desktop_.modelMutex());
         if (!find(pid)) {
@@ -88,9 +138,7 @@ bool Workspace::activate(int pid) {
         }
         activateLocked(pid, notes);
     }
-    for (auto& note : notes) {
-        observers_.post(note.name, note);
-    }
+    post(notes);
     return true;
 }
 
@@ -112,7 +160,7 @@ std::optional<Workspace::BundleContents> Workspace::bundleContents(const std::st
 }
 
 std::shared_ptr<StandInApp> Workspace::launch(StandInApp::Spec spec, bool activate) {
-    std::vector<WorkspaceNotification> notes;
+    std::vector<Note> notes;
     std::shared_ptr<StandInApp> app;
     {
         std::lock_guard lock(desktop_.modelMutex());
@@ -134,19 +182,17 @@ std::shared_ptr<StandInApp> Workspace::launch(StandInApp::Spec spec, bool activa
         }
         app = std::make_shared<StandInApp>(desktop_, pid, std::move(spec));
         entries_.push_back(Entry{record, app, app->accessibilityRoot()});
-        notes.push_back(WorkspaceNotification{std::string(didLaunchApplication), record});
+        notes.push_back(Note{didLaunchApplication, record});
         if (activate && record.activationPolicy == ActivationPolicy::regular) {
             activateLocked(pid, notes);
         }
     }
-    for (auto& note : notes) {
-        observers_.post(note.name, note);
-    }
+    post(notes);
     return app;
 }
 
 void Workspace::terminate(int pid) {
-    std::vector<WorkspaceNotification> notes;
+    std::vector<Note> notes;
     {
         std::lock_guard lock(desktop_.modelMutex());
         Entry* entry = find(pid);
@@ -162,7 +208,7 @@ void Workspace::terminate(int pid) {
         record.isActive = false;
         entry->root->markGone();
         entries_.erase(entries_.begin() + (entry - entries_.data()));
-        notes.push_back(WorkspaceNotification{std::string(didTerminateApplication), record});
+        notes.push_back(Note{didTerminateApplication, record});
         if (!frontmost_) {
             // The most recently launched regular application comes to the front.
             for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
@@ -173,9 +219,7 @@ void Workspace::terminate(int pid) {
             }
         }
     }
-    for (auto& note : notes) {
-        observers_.post(note.name, note);
-    }
+    post(notes);
 }
 
 void Workspace::setActivationPolicy(int pid, ActivationPolicy policy) {
@@ -185,18 +229,34 @@ void Workspace::setActivationPolicy(int pid, ActivationPolicy policy) {
     }
 }
 
-void Workspace::setOwnIdentity(std::string bundleIdentifier, std::string name,
-                               std::optional<std::string> bundlePath) {
+bool Workspace::isSessionOnConsole() const {
     std::lock_guard lock(desktop_.modelMutex());
-    Entry* own = find(::getpid());
-    own->record.bundleIdentifier = std::move(bundleIdentifier);
-    own->record.localizedName = std::move(name);
-    own->record.bundlePath = std::move(bundlePath);
+    return onConsole_;
+}
+
+void Workspace::setSessionOnConsole(bool onConsole) {
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        if (onConsole_ == onConsole) {
+            return;
+        }
+        onConsole_ = onConsole;
+    }
+    post(onConsole ? sessionDidBecomeActive : sessionDidResignActive);
 }
 
 void Workspace::post(std::string_view systemNotification) {
-    observers_.post(std::string(systemNotification),
-                    WorkspaceNotification{std::string(systemNotification), {}});
+    post({Note{systemNotification, std::nullopt}});
+}
+
+void Workspace::post(const std::vector<Note>& notes) {
+    for (const Note& note : notes) {
+        Json userInfo = nullptr;
+        if (note.application) {
+            userInfo = Json{{std::string(applicationKey), named(*note.application).toJson()}};
+        }
+        center_.post(note.name, this, std::move(userInfo));
+    }
 }
 
 std::vector<std::string> Workspace::openedURLs() const {
@@ -230,21 +290,45 @@ std::shared_ptr<AXApplicationNode> Workspace::accessibilityRoot(int pid) const {
 
 namespace marlet::platform {
 
-std::optional<int> Workspace::appAt(Point location) const {
-    std::lock_guard lock(desktop_.modelMutex());
+std::vector<const Workspace::Entry*> Workspace::frontToBack() const {
     std::vector<const Entry*> order;
-    if (const Entry* front = frontmost_ ? find(*frontmost_) : nullptr) {
+    const Entry* front = frontmost_ ? find(*frontmost_) : nullptr;
+    if (front) {
         order.push_back(front);
     }
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        order.push_back(&*it);
+        if (&*it != front) {
+            order.push_back(&*it);
+        }
     }
-    for (const Entry* entry : order) {
-        if (entry->app && entry->app->hasWindowAt(location)) {
+    return order;
+}
+
+std::optional<int> Workspace::appAt(Point location) const {
+    // This process's panels float above everything; its other windows take their application's place.
+    auto own = desktop_.windows().windowAt(location);
+    if (own && own->level() > WindowLevel::normal) {
+        return ::getpid();
+    }
+    std::lock_guard lock(desktop_.modelMutex());
+    for (const Entry* entry : frontToBack()) {
+        if (entry->app ? entry->app->hasWindowAt(location) : own != nullptr) {
             return entry->record.pid;
         }
     }
     return std::nullopt;
+}
+
+std::vector<WindowInfo> Workspace::otherWindows() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    std::vector<WindowInfo> out;
+    for (const Entry* entry : frontToBack()) {
+        if (entry->app) {
+            auto windows = entry->app->windowInfos();
+            out.insert(out.end(), windows.begin(), windows.end());
+        }
+    }
+    return out;
 }
 
 } // namespace marlet::platform

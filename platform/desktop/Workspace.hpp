@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/desktop/ObserverList.hpp"
 #include "platform/desktop/RunningApplication.hpp"
 #include "platform/desktop/StandInApp.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 
 #include <map>
 #include <memory>
@@ -15,16 +15,10 @@ namespace marlet::platform {
 
 class Desktop;
 
-// A notification of the workspace, with the application it concerns where there is one.
-struct WorkspaceNotification {
-    std::string name;
-    std::optional<RunningApplication> application;
-};
-
 // The running applications and which one is frontmost, application activation, launch and
 // termination with their notifications, and the requests to open URLs and reveal files, which are
-// recorded. This process is one of the running applications; the others are stand-in applications
-// that tests launch. The desktop starts with the Finder frontmost.
+// recorded. This process is one of the running applications, named by its main bundle; the others are
+// stand-in applications that tests launch. The desktop starts with the Finder frontmost.
 class Workspace {
 public:
     static constexpr std::string_view didLaunchApplication = "NSWorkspaceDidLaunchApplicationNotification";
@@ -42,6 +36,8 @@ public:
     static constexpr std::string_view willSleep = "NSWorkspaceWillSleepNotification";
     static constexpr std::string_view screensDidWake = "NSWorkspaceScreensDidWakeNotification";
     static constexpr std::string_view screensDidSleep = "NSWorkspaceScreensDidSleepNotification";
+    // The user-info key of the application a notification concerns (RunningApplication::toJson).
+    static constexpr std::string_view applicationKey = "NSWorkspaceApplicationKey";
 
     // What a bundle on the stand-in desktop holds.
     struct BundleContents {
@@ -55,6 +51,7 @@ public:
     std::vector<RunningApplication> runningApplications() const;
     std::optional<RunningApplication> runningApplication(int pid) const;
     std::optional<RunningApplication> frontmostApplication() const;
+    std::optional<int> frontmostPid() const;
     RunningApplication currentApplication() const;
     // Makes a running application frontmost; false when it is not running.
     bool activate(int pid);
@@ -63,12 +60,12 @@ public:
     // Shows files in the file viewer; recorded.
     void activateFileViewerSelecting(std::vector<std::string> paths);
     std::optional<BundleContents> bundleContents(const std::string& bundlePath) const;
+    // Whether this login session owns the console (the screen and keyboard), as the session dictionary says.
+    bool isSessionOnConsole() const;
 
-    using Observers = ObserverList<WorkspaceNotification>;
-    Observers::Token addObserver(std::string name, Observers::Block block) {
-        return observers_.add(std::move(name), std::move(block));
-    }
-    void removeObserver(Observers::Token token) { observers_.remove(token); }
+    // The workspace's own notification center, where its notifications are posted with the workspace
+    // as their sender.
+    NotificationCenter& notificationCenter() { return center_; }
 
     // Tests: other applications and system events.
     std::shared_ptr<StandInApp> launch(StandInApp::Spec spec, bool activate = true);
@@ -77,6 +74,8 @@ public:
     void setOwnIdentity(std::string bundleIdentifier, std::string name,
                         std::optional<std::string> bundlePath);
     void post(std::string_view systemNotification);
+    // Fast user switching: the session leaves or takes the console and the session notification follows.
+    void setSessionOnConsole(bool onConsole);
     std::vector<std::string> openedURLs() const;
     std::vector<std::vector<std::string>> revealedFiles() const;
     void setOpenURLAnswer(bool answer);
@@ -86,6 +85,8 @@ public:
     std::shared_ptr<AXApplicationNode> accessibilityRoot(int pid) const;
     // The application whose window is under a point (event coordinates): the frontmost one first.
     std::optional<int> appAt(Point location) const;
+    // Other applications' windows, the frontmost application's first.
+    std::vector<WindowInfo> otherWindows() const;
 
 private:
     struct Entry {
@@ -93,9 +94,19 @@ private:
         std::shared_ptr<StandInApp> app; // none for this process
         std::shared_ptr<AXApplicationNode> root;
     };
+    static RunningApplication named(RunningApplication record);
+    static std::vector<RunningApplication> named(std::vector<RunningApplication> records);
+    static std::optional<RunningApplication> named(std::optional<RunningApplication> record);
     Entry* find(int pid);
     const Entry* find(int pid) const;
-    void activateLocked(int pid, std::vector<WorkspaceNotification>& notes);
+    // A notification to post once the model lock is let go.
+    struct Note {
+        std::string_view name;
+        std::optional<RunningApplication> application;
+    };
+    void activateLocked(int pid, std::vector<Note>& notes);
+    void post(const std::vector<Note>& notes);
+    std::vector<const Entry*> frontToBack() const;
 
     Desktop& desktop_;
     std::vector<Entry> entries_; // guarded by the model lock
@@ -104,8 +115,9 @@ private:
     std::vector<std::string> openedURLs_;
     std::vector<std::vector<std::string>> revealed_;
     bool openURLAnswer_ = true;
+    bool onConsole_ = true;
     std::map<std::string, BundleContents> bundles_;
-    Observers observers_;
+    NotificationCenter center_;
 };
 
 } // namespace marlet::platform

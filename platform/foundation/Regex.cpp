@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
 #include <unordered_map>
+#include <vector>
 
 namespace marlet::platform {
 
@@ -15,6 +16,12 @@ struct Regex::Compiled {
     std::string pattern;
     RegexOptions options;
     std::unique_ptr<icu::RegexPattern> icu;
+
+    // Matchers that finished their use, kept for the next one: making a matcher costs about as much
+    // as a short search.
+    static constexpr std::size_t idleLimit = 4;
+    mutable std::mutex idleLock;
+    mutable std::vector<std::unique_ptr<icu::RegexMatcher>> idle;
 };
 
 namespace {
@@ -106,14 +113,22 @@ public:
                 return it->second;
             }
         }
+        // One compile at a time: a pattern is compiled once even when several threads miss on it
+        // together, and the engine's own first-use set-up never runs on two threads at once.
+        std::lock_guard compiling(compileMutex_);
+        {
+            std::shared_lock lock(mutex_);
+            if (auto it = entries_.find(key); it != entries_.end()) {
+                return it->second;
+            }
+        }
         auto compiled = compileIcu(pattern, options);
         if (!compiled) {
             return compiled;
         }
         std::unique_lock lock(mutex_);
-        // A thread that compiled the same key meanwhile wins, so every caller shares one pattern.
-        auto [it, inserted] = entries_.try_emplace(Key{std::string(pattern), options.bits()}, *compiled);
-        return it->second;
+        entries_.try_emplace(Key{std::string(pattern), options.bits()}, *compiled);
+        return *compiled;
     }
 
     std::size_t count() {
@@ -122,6 +137,7 @@ public:
     }
 
 private:
+    std::mutex compileMutex_;
     std::shared_mutex mutex_;
     std::unordered_map<Key, std::shared_ptr<const Regex::Compiled>, Hash, Equal> entries_;
 };
@@ -130,8 +146,34 @@ private:
 class Matching {
 public:
     Matching(const Regex::Compiled& compiled, std::u16string_view text)
-        : subject_(false, text.data(), static_cast<int32_t>(text.size())),
-          matcher_(compiled.icu->matcher(subject_, status_)) {}
+        : compiled_(compiled), subject_(false, text.data(), static_cast<int32_t>(text.size())) {
+        {
+            std::lock_guard lock(compiled.idleLock);
+            if (!compiled.idle.empty()) {
+                matcher_ = std::move(compiled.idle.back());
+                compiled.idle.pop_back();
+            }
+        }
+        if (matcher_) {
+            matcher_->reset(subject_);
+        } else {
+            matcher_.reset(compiled.icu->matcher(subject_, status_));
+        }
+    }
+
+    ~Matching() {
+        if (!matcher_ || U_FAILURE(status_)) {
+            return;
+        }
+        // It still refers to the caller's text; the next use resets it to its own before anything else.
+        std::lock_guard lock(compiled_.idleLock);
+        if (compiled_.idle.size() < Regex::Compiled::idleLimit) {
+            compiled_.idle.push_back(std::move(matcher_));
+        }
+    }
+
+    Matching(const Matching&) = delete;
+    Matching& operator=(const Matching&) = delete;
 
     bool ok() const { return U_SUCCESS(status_) && matcher_ != nullptr; }
     icu::RegexMatcher& matcher() { return *matcher_; }
@@ -167,6 +209,7 @@ public:
     }
 
 private:
+    const Regex::Compiled& compiled_;
     UErrorCode status_ = U_ZERO_ERROR;
     icu::UnicodeString subject_;
     std::unique_ptr<icu::RegexMatcher> matcher_;

@@ -87,7 +87,7 @@ template <class Open> std::vector<std::size_t> boundariesOf(std::size_t length, 
     return boundaries;
 }
 
-const icu::Normalizer2& normalizer(bool composed) {
+const icu::Normalizer2& normalizerInstance(bool composed) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* instance =
         composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
@@ -95,6 +95,13 @@ const icu::Normalizer2& normalizer(bool composed) {
         std::abort();
     }
     return *instance;
+}
+
+// Fetched once under the language's own guard, which thread checkers see, rather than ICU's.
+const icu::Normalizer2& normalizer(bool composed) {
+    static const icu::Normalizer2& nfc = normalizerInstance(true);
+    static const icu::Normalizer2& nfd = normalizerInstance(false);
+    return composed ? nfc : nfd;
 }
 
 std::u16string normalized(std::u16string_view text, bool composed) {
@@ -150,11 +157,18 @@ std::string Text::toUtf8(std::u16string_view text) {
     return out;
 }
 
-std::string Text::fromCodePoint(char32_t codePoint) {
+std::string Text::toUtf8(std::u32string_view codePoints) {
     std::string out;
-    bool valid = codePoint <= 0x10FFFF && !U_IS_SURROGATE(codePoint);
-    appendUtf8(out, valid ? codePoint : replacementCharacter);
+    out.reserve(codePoints.size() * 2);
+    for (char32_t c : codePoints) {
+        bool valid = c <= 0x10FFFF && !U_IS_SURROGATE(c);
+        appendUtf8(out, valid ? c : replacementCharacter);
+    }
     return out;
+}
+
+std::string Text::fromCodePoint(char32_t codePoint) {
+    return toUtf8(std::u32string_view(&codePoint, 1));
 }
 
 std::vector<char32_t> Text::codePoints(std::string_view text) {

@@ -72,6 +72,7 @@ public:
     static std::string validUtf8(std::string_view text);
     static std::u16string toUtf16(std::string_view text);
     static std::string toUtf8(std::u16string_view text); // unpaired surrogates become U+FFFD
+    static std::string toUtf8(std::u32string_view codePoints);
     static std::string fromCodePoint(char32_t codePoint);
     static std::vector<char32_t> codePoints(std::string_view text);
     static std::vector<char32_t> codePoints(std::u16string_view text);

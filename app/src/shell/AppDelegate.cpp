@@ -17,6 +17,8 @@
 #include "dictation/EngineIdle.hpp"
 #include "dictation/ModelStartDecision.hpp"
 #include "dictation/RecordingHold.hpp"
+#include "dictation/SmartCleanupMode.hpp"
+#include "dictation/SmartCleanupSelfLearningCoordinator.hpp"
 #include "input/InputRivals.hpp"
 #include "input/InputTap.hpp"
 #include "input/KeyboardKeys.hpp"
@@ -125,6 +127,7 @@ void AppDelegate::finishLaunching() {
     AppAppearance::applyAtLaunch();
     MarletPalette::observeDefaults();
     Log::write("appearance: at start " + std::string(AppAppearance::logName()));
+    resetStoredSmartCleanupMode(defaults);
     bool isSmoke = MarletRuntimeSafety::isQuickActionsSmoke();
     if (isSmoke) {
         Log::write("Quick Actions smoke mode: dictation and text changes disabled");
@@ -179,6 +182,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
         return;
     }
     servicesStarted = true;
+    SmartCleanupSelfLearningCoordinator::shared().runSelfTest();
     FocusSnapshot::shared().start();
     startInputTap();
     SecureInput::startPolling();

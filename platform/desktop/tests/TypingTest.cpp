@@ -1,6 +1,9 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "tests/support/DesktopTest.hpp"
 
+#include <string>
+#include <vector>
+
 namespace marlet::platform {
 namespace {
 
@@ -10,9 +13,94 @@ TEST_F(TypingTest, PhysicalKeysTypeWithTheSelectedSource) {
     auto editor = launchTextEditor();
     typeKeys("ghbdtn ");
     ASSERT_EQ(desktop.inputSources().select(InputSources::russianID), InputSources::noError);
-    clock.runUntilIdle();
     typeKeys("ghbdtn");
-    EXPECT_EQ(editor->fieldValue(), "ghbdtn привет");
+    tapKey(KeyCode::rightShift);
+    typeKeys("Ghbdtn^,");
+    EXPECT_EQ(editor->fieldValue(), "ghbdtn приветПривет,б");
+}
+
+TEST_F(TypingTest, KeyLayoutsTranslateLevelsCapsLockAndDeadKeys) {
+    struct Case {
+        const char* source;
+        std::vector<std::pair<std::uint16_t, std::uint32_t>> presses; // key code, modifier state
+        std::string text;
+    };
+    const std::uint32_t shift = KeyLayout::shiftState, option = KeyLayout::optionState;
+    const std::uint32_t caps = KeyLayout::capsLockState;
+    const std::vector<Case> cases = {
+        {"us", {{12, 0}, {12, shift}, {12, option}}, "qQœ"},
+        {"us", {{0, caps}, {18, caps}}, "A1"},    // Caps Lock shifts letters only
+        {"us", {{14, option}, {14, 0}}, "é"},     // Option-E is the acute dead key
+        {"us", {{14, option}, {49, 0}}, "´"},     // followed by space: the accent alone
+        {"us", {{14, option}, {7, 0}}, "´x"},     // no composition: accent, then the key
+        {"us", {{45, option}, {45, shift}}, "Ñ"}, // Option-N tilde, shifted N
+        {"ru", {{5, 0}, {4, 0}, {34, shift}, {42, 0}}, "прШё"},
+        {"ru", {{20, shift}, {4, option}}, "№₽"},
+        {"ru", {{36, 0}, {51, 0}, {123, 0}}, "\r\x08\x1c"}, // function keys type their control text
+    };
+    KeyLayout us(layouts::usMac()), russian(layouts::ruMac());
+    for (const Case& c : cases) {
+        const KeyLayout& layout = std::string(c.source) == "us" ? us : russian;
+        std::uint32_t dead = 0;
+        std::string text;
+        for (auto [key, state] : c.presses) {
+            text += layout.translate(key, state, dead);
+        }
+        EXPECT_EQ(text, c.text) << c.source << " " << c.text;
+        EXPECT_EQ(dead, 0u);
+    }
+    EXPECT_EQ(russian.strokeFor("Ё"), (KeyLayout::Stroke{42, true, false}));
+    EXPECT_EQ(us.strokeFor("ф"), std::nullopt);
+}
+
+TEST_F(TypingTest, FieldEditsLikeARealOne) {
+    auto editor = launchTextEditor();
+    auto field = editor->focusedField();
+    typeKeys("hello world");
+    tapKey(KeyCode::deleteKey);
+    tapKey(KeyCode::leftArrow, EventFlags::shift | EventFlags::option); // select the word "worl"
+    EXPECT_EQ(field->selection(), (AXRange{6, 4}));
+    typeKeys("there");
+    tapKey(KeyCode::returnKey);
+    typeKeys("x");
+    EXPECT_EQ(editor->fieldValue(), "hello there\nx");
+    tapKey(KeyCode::z, EventFlags::command); // the typed run "there\nx" goes in one step
+    EXPECT_EQ(editor->fieldValue(), "hello worl");
+    EXPECT_EQ(field->selection(), (AXRange{6, 4}));
+    tapKey(KeyCode::a, EventFlags::command);
+    tapKey(KeyCode::deleteKey);
+    EXPECT_EQ(editor->fieldValue(), "");
+}
+
+TEST_F(TypingTest, SingleLineFieldTakesReturnAsItsActionAndCountsUTF16) {
+    auto editor = launchTextEditor();
+    auto field = editor->addField(TextField::Options{.value = "a😀b"});
+    editor->focus(field);
+    tapKey(KeyCode::returnKey);
+    EXPECT_EQ(field->returnCount(), 1);
+    EXPECT_EQ(field->value(), "a😀b");
+    EXPECT_EQ(field->selection(), (AXRange{4, 0}));
+    tapKey(KeyCode::leftArrow);
+    tapKey(KeyCode::leftArrow, EventFlags::shift);
+    EXPECT_EQ(field->selection(), (AXRange{1, 2})); // the emoji is two UTF-16 units
+    EXPECT_EQ(field->selectedText(), "😀");
+}
+
+TEST_F(TypingTest, KeysGoToTheFrontmostApplicationAndAClickFocusesAField) {
+    auto editor = launchTextEditor();
+    auto second = editor->addField(TextField::Options{.value = "abcd"});
+    auto remote = StandInApps::launchRemoteDesktop(desktop.workspace());
+    typeKeys("xy");
+    EXPECT_EQ(remote->typedWithoutField(), "xy");
+    EXPECT_EQ(editor->fieldValue(), "");
+
+    Rect frame = *second->frame();
+    desktop.inputEvents().click(
+        Point{frame.origin.x + 4 + 2 * TextField::characterWidth, frame.origin.y + 8});
+    clock.runUntilIdle();
+    EXPECT_EQ(desktop.workspace().frontmostApplication()->pid, editor->pid());
+    typeKeys("Z");
+    EXPECT_EQ(second->value(), "abZcd");
 }
 
 } // namespace

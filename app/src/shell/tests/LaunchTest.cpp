@@ -41,6 +41,8 @@ TEST_F(LaunchTest, TheLaunchWritesItsLinesInOrder) {
                                    "id, vi, ja, ar, el\\)\n"
                                    "(.*\n)*.* appearance: at start system\n"
                                    ".* AX trusted: true\n"
+                                   ".* Smart Cleanup self-test: 302/302, failures=0, confirmed=0, "
+                                   "pack=ru-en-ordered-list-v3, skills=\\[ordered-list\\.bare-continuation,.*\\]\n"
                                    ".* model choice at launch: automatic parakeet-tdt-v3, speech language auto\n"
                                    ".* no recognition model is available \\(selected: parakeet-tdt-v3\\); launch "
                                    "remains quiet\n"));

@@ -1,0 +1,178 @@
+#include "platform/desktop/Window.hpp"
+
+#include "platform/desktop/Windows.hpp"
+
+namespace marlet::platform {
+
+Window::Window(Windows& owner, int number, Options options)
+    : owner_(owner), number_(number), options_(std::move(options)), space_(owner.activeSpace()) {}
+
+std::string Window::title() const {
+    std::lock_guard lock(owner_.mutex_);
+    return options_.title;
+}
+
+void Window::setTitle(std::string title) {
+    std::lock_guard lock(owner_.mutex_);
+    options_.title = std::move(title);
+}
+
+std::string Window::identifier() const {
+    std::lock_guard lock(owner_.mutex_);
+    return options_.identifier;
+}
+
+Rect Window::frame() const {
+    std::lock_guard lock(owner_.mutex_);
+    return options_.frame;
+}
+
+void Window::setFrame(Rect frame) {
+    std::lock_guard lock(owner_.mutex_);
+    options_.frame = frame;
+}
+
+int Window::level() const {
+    std::lock_guard lock(owner_.mutex_);
+    return options_.level;
+}
+
+void Window::setLevel(int level) {
+    std::lock_guard lock(owner_.mutex_);
+    options_.level = level;
+}
+
+std::uint64_t Window::collectionBehavior() const {
+    std::lock_guard lock(owner_.mutex_);
+    return options_.collectionBehavior;
+}
+
+void Window::setCollectionBehavior(std::uint64_t behavior) {
+    Windows::Notes notes;
+    {
+        std::lock_guard lock(owner_.mutex_);
+        options_.collectionBehavior = behavior;
+        owner_.updateOcclusion(notes);
+    }
+    owner_.post(std::move(notes));
+}
+
+bool Window::isPanel() const {
+    return options_.panel;
+}
+bool Window::isNonactivatingPanel() const {
+    return options_.panel && options_.nonactivating;
+}
+bool Window::canBecomeKey() const {
+    return options_.canBecomeKey;
+}
+bool Window::canBecomeMain() const {
+    return options_.canBecomeMain && !options_.panel;
+}
+
+bool Window::isVisible() const {
+    std::lock_guard lock(owner_.mutex_);
+    return visible_;
+}
+
+bool Window::isMiniaturized() const {
+    std::lock_guard lock(owner_.mutex_);
+    return miniaturized_;
+}
+
+bool Window::isKey() const {
+    std::lock_guard lock(owner_.mutex_);
+    return owner_.key_.lock().get() == this;
+}
+
+bool Window::isMain() const {
+    std::lock_guard lock(owner_.mutex_);
+    return owner_.main_.lock().get() == this;
+}
+
+bool Window::isOnActiveSpace() const {
+    std::lock_guard lock(owner_.mutex_);
+    return (options_.collectionBehavior & CollectionBehavior::canJoinAllSpaces) != 0 ||
+           space_ == owner_.activeSpace_;
+}
+
+bool Window::isOcclusionVisible() const {
+    std::lock_guard lock(owner_.mutex_);
+    return occlusionVisible_;
+}
+
+void Window::makeKeyAndOrderFront() {
+    Windows::Notes notes;
+    {
+        std::lock_guard lock(owner_.mutex_);
+        owner_.orderFront(*this, true, notes);
+    }
+    owner_.post(std::move(notes));
+}
+
+void Window::orderFront() {
+    Windows::Notes notes;
+    {
+        std::lock_guard lock(owner_.mutex_);
+        owner_.orderFront(*this, false, notes);
+    }
+    owner_.post(std::move(notes));
+}
+
+void Window::orderFrontRegardless() {
+    orderFront();
+}
+
+void Window::orderOut() {
+    Windows::Notes notes;
+    {
+        std::lock_guard lock(owner_.mutex_);
+        owner_.orderOut(*this, notes);
+    }
+    owner_.post(std::move(notes));
+}
+
+void Window::close() {
+    Windows::Notes notes;
+    {
+        std::lock_guard lock(owner_.mutex_);
+        if (closed_) {
+            return;
+        }
+        notes.emplace_back(Windows::willClose, this);
+        owner_.orderOut(*this, notes);
+        closed_ = true;
+        std::erase_if(owner_.order_, [this](const auto& w) { return w.get() == this; });
+    }
+    owner_.post(std::move(notes));
+}
+
+void Window::miniaturize() {
+    Windows::Notes notes;
+    {
+        std::lock_guard lock(owner_.mutex_);
+        if (miniaturized_ || !visible_) {
+            return;
+        }
+        owner_.orderOut(*this, notes);
+        miniaturized_ = true;
+        notes.emplace_back(Windows::didMiniaturize, this);
+    }
+    owner_.post(std::move(notes));
+}
+
+void Window::deminiaturize() {
+    Windows::Notes notes;
+    {
+        std::lock_guard lock(owner_.mutex_);
+        if (!miniaturized_) {
+            return;
+        }
+        miniaturized_ = false;
+        notes.emplace_back(Windows::didDeminiaturize, this);
+        owner_.orderFront(*this, true, notes);
+    }
+    owner_.post(std::move(notes));
+}
+
+} // namespace marlet::platform

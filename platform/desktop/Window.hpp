@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/desktop/Geometry.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace marlet::platform {
+
+class Windows;
+
+// Window levels the interface uses.
+namespace WindowLevel {
+constexpr int normal = 0;
+constexpr int floating = 3;
+constexpr int modalPanel = 8;
+constexpr int statusBar = 25;
+constexpr int popUpMenu = 101;
+constexpr int screenSaver = 1000;
+} // namespace WindowLevel
+
+// How a window takes part in Spaces and window cycling.
+namespace CollectionBehavior {
+constexpr std::uint64_t canJoinAllSpaces = 1 << 0;
+constexpr std::uint64_t moveToActiveSpace = 1 << 1;
+constexpr std::uint64_t managed = 1 << 2;
+constexpr std::uint64_t transient = 1 << 3;
+constexpr std::uint64_t stationary = 1 << 4;
+constexpr std::uint64_t ignoresCycle = 1 << 6;
+constexpr std::uint64_t fullScreenAuxiliary = 1 << 8;
+} // namespace CollectionBehavior
+
+// One window or panel of this process. Its frame uses the bottom-left screen origin. It is visible
+// once ordered in, and its occlusion state is visible while it is visible, not minimised, on the
+// active Space and not covered.
+class Window : public std::enable_shared_from_this<Window> {
+public:
+    struct Options {
+        std::string title{};
+        std::string identifier{};
+        Rect frame{{100, 100}, {480, 320}};
+        bool panel = false;
+        bool nonactivating = false; // a panel that takes the keyboard without activating the application
+        bool canBecomeKey = true;
+        bool canBecomeMain = true;
+        int level = WindowLevel::normal;
+        std::uint64_t collectionBehavior = 0;
+    };
+
+    Window(Windows& owner, int number, Options options);
+
+    int number() const { return number_; }
+    std::string title() const;
+    void setTitle(std::string title);
+    std::string identifier() const;
+    Rect frame() const;
+    void setFrame(Rect frame);
+    int level() const;
+    void setLevel(int level);
+    std::uint64_t collectionBehavior() const;
+    void setCollectionBehavior(std::uint64_t behavior);
+    bool isPanel() const;
+    bool isNonactivatingPanel() const;
+    bool canBecomeKey() const;
+    bool canBecomeMain() const;
+
+    bool isVisible() const;
+    bool isMiniaturized() const;
+    bool isKey() const;
+    bool isMain() const;
+    bool isOnActiveSpace() const;
+    bool isOcclusionVisible() const;
+
+    void makeKeyAndOrderFront();
+    void orderFront();
+    void orderFrontRegardless();
+    void orderOut();
+    void close();
+    void miniaturize();
+    void deminiaturize();
+
+private:
+    friend class Windows;
+
+    Windows& owner_;
+    const int number_;
+    Options options_;
+    bool visible_ = false;
+    bool miniaturized_ = false;
+    bool closed_ = false;
+    bool covered_ = false;
+    int space_ = 1;
+    bool occlusionVisible_ = false;
+};
+
+} // namespace marlet::platform

@@ -1,0 +1,64 @@
+#include "tests/support/Scenario.hpp"
+
+#include "platform/desktop/KeyCodes.hpp"
+#include "tests/support/DesktopTest.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace marlet::platform {
+namespace {
+
+class ScenarioTest : public testing::DesktopTest {
+protected:
+    testing::Scenario scenario{desktop, clock};
+    std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+};
+
+TEST_F(ScenarioTest, TypingGhbdtnOnTheUSSourceShowsItInTheTextEditor) {
+    auto outcome = scenario.runFile(here / "scenarios" / "ghbdtn.scenario");
+    EXPECT_TRUE(outcome.ok()) << outcome.failures.front();
+    EXPECT_EQ(scenario.fieldText(), "ghbdtn");
+}
+
+TEST_F(ScenarioTest, ScriptsEditSelectPasteAndReportWhatDidNotHold) {
+    auto outcome = scenario.run(R"(
+        launch texteditor
+        text Hello world
+        press option+shift+left
+        press cmd+x
+        source russian
+        type vbh
+        copy " и всё"
+        press cmd+v
+        advance 1.5
+        expect field "Hello мир и всё"
+        press cmd+z
+        expect field "Hello мир"
+        expect field "nope"
+        expect log "anything"
+        press hyper+k
+        launch calculator
+    )");
+    ASSERT_EQ(outcome.failures.size(), 4u);
+    EXPECT_EQ(outcome.failures[0], "line 14: field is \"Hello мир\", expected \"nope\"");
+    EXPECT_EQ(outcome.failures[1], "line 15: no log line contains \"anything\"");
+    EXPECT_EQ(outcome.failures[2], "line 16: unknown key hyper+k");
+    EXPECT_EQ(outcome.failures[3], "line 17: no stand-in application calculator");
+    EXPECT_EQ(*desktop.pasteboard().string(), " и всё");
+}
+
+TEST_F(ScenarioTest, AScriptReadsTheLogAndHoldsKeys) {
+    auto log =
+        std::filesystem::temp_directory_path() / ("marlet-scenario-" + std::to_string(::getpid()) + ".log");
+    std::ofstream(log) << "=== Marlet launched ===\ninput tap: ready\n";
+    scenario.setLogFile(log);
+    auto outcome = scenario.run("expect log \"tap: ready\"\ndown rightcmd\nadvance 0.4\nup rightcmd\n");
+    std::filesystem::remove(log);
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_FALSE(desktop.inputEvents().keyState(EventSourceState::hidSystemState, KeyCode::rightCommand));
+}
+
+} // namespace
+} // namespace marlet::platform

@@ -1,0 +1,105 @@
+#include "platform/runtime/DispatchQueue.hpp"
+#include "tests/support/DesktopTest.hpp"
+
+#include <string>
+#include <vector>
+
+namespace marlet::platform {
+namespace {
+
+class WindowsTest : public testing::DesktopTest {
+protected:
+    Windows& windows = desktop.windows();
+    std::vector<std::string> notes; // main thread
+    std::vector<NotificationCenter::Token> tokens;
+
+    // Watches one window's notifications, as a view behind it does.
+    void watch(const std::shared_ptr<Window>& window) {
+        for (auto name : {Windows::willClose, Windows::didChangeOcclusionState, Windows::didMiniaturize,
+                          Windows::didDeminiaturize, Windows::didBecomeKey, Windows::didResignKey}) {
+            tokens.push_back(NotificationCenter::defaultCenter().observe(
+                std::string(name),
+                [this, title = window->title()](const Notification& n) {
+                    notes.push_back(title + " " + n.name.substr(8, n.name.size() - 8 - 12));
+                },
+                window.get(), &DispatchQueue::main()));
+        }
+    }
+};
+
+TEST_F(WindowsTest, KeyMainAndOcclusionFollowOrderMinimisingAndSpaces) {
+    auto settings = windows.create({.title = "Settings"});
+    auto panel = windows.create({.title = "Panel",
+                                 .panel = true,
+                                 .nonactivating = true,
+                                 .level = WindowLevel::floating,
+                                 .collectionBehavior = CollectionBehavior::canJoinAllSpaces});
+    watch(settings);
+    watch(panel);
+    settings->makeKeyAndOrderFront();
+    panel->orderFrontRegardless();
+    clock.runUntilIdle();
+    EXPECT_EQ(notes, (std::vector<std::string>{"Settings DidBecomeKey", "Settings DidChangeOcclusionState",
+                                               "Panel DidChangeOcclusionState"}));
+    EXPECT_TRUE(settings->isKey());
+    EXPECT_TRUE(settings->isMain());
+    EXPECT_FALSE(panel->canBecomeMain());
+    EXPECT_EQ(windows.windows().front(), panel); // the floating level stays in front
+
+    notes.clear();
+    settings->miniaturize();
+    clock.runUntilIdle();
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_TRUE(settings->isMiniaturized());
+    EXPECT_EQ(notes, (std::vector<std::string>{"Settings DidResignKey", "Settings DidChangeOcclusionState",
+                                               "Settings DidMiniaturize"}));
+    settings->deminiaturize();
+    windows.switchToSpace(2);
+    clock.runUntilIdle();
+    EXPECT_FALSE(settings->isOnActiveSpace());
+    EXPECT_TRUE(panel->isOcclusionVisible());
+    EXPECT_FALSE(settings->isOcclusionVisible());
+    notes.clear();
+    settings->close();
+    clock.runUntilIdle();
+    EXPECT_EQ(notes.front(), "Settings WillClose");
+    EXPECT_EQ(windows.windows().size(), 1u);
+}
+
+TEST_F(WindowsTest, TheWindowServerListsEveryApplicationsWindowsFrontToBack) {
+    auto editor = launchTextEditor();
+    auto panel = windows.create(
+        {.title = "Quick", .frame = Rect{{100, 600}, {300, 200}}, .level = WindowLevel::floating});
+    panel->orderFront();
+    auto list = windows.onScreenWindowList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, "Quick");
+    EXPECT_EQ(list[0].layer, WindowLevel::floating);
+    EXPECT_EQ(list[0].bounds.origin, (Point{100, 982 - 800})); // top-left origin
+    EXPECT_EQ(list[1].ownerPid, editor->pid());
+    EXPECT_EQ(list[1].name, "Untitled");
+    // A click on this process's floating panel goes to this process, not to the editor below it.
+    EXPECT_EQ(desktop.workspace().appAt(Point{150, 250}), desktop.workspace().currentApplication().pid);
+    EXPECT_EQ(desktop.workspace().appAt(Point{700, 300}), editor->pid());
+}
+
+TEST_F(WindowsTest, ScreenChangesAreAnnouncedAlsoWhenNothingChanged) {
+    int posted = 0;
+    auto token = NotificationCenter::defaultCenter().observe(std::string(Screens::didChangeScreenParameters),
+                                                             [&](const Notification&) { ++posted; });
+    Screen external = Screens::builtInDisplay();
+    external.displayID = 2;
+    external.localizedName = "DELL U2720Q";
+    external.frame = Rect{{1512, 0}, {2560, 1440}};
+    external.auxiliaryTopLeftArea.reset();
+    external.auxiliaryTopRightArea.reset();
+    desktop.screens().setScreens({Screens::builtInDisplay(), external});
+    desktop.screens().postParametersChanged();
+    clock.runUntilIdle();
+    EXPECT_EQ(posted, 2);
+    EXPECT_EQ(desktop.screens().screens().size(), 2u);
+    EXPECT_EQ(desktop.screens().flipped(Point{10, 0}), (Point{10, 982}));
+}
+
+} // namespace
+} // namespace marlet::platform

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/desktop/Desktop.hpp"
+#include "platform/runtime/ManualClock.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet::testing {
+
+// Drives the stand-in desktop as a person would: launches applications, selects input sources, types
+// keys, presses chords, copies text, lets time pass, and reads the focused field and a log file. Every
+// input step runs the clock until what it caused is done. The same steps run from a script:
+//
+//   # a comment
+//   launch texteditor           (texteditor, browser, webterminal, terminal, remotedesktop, refusingeditor)
+//   activate texteditor
+//   source us                   (us, abc, russian or a source identifier)
+//   type ghbdtn                 keys by their U.S. labels, the rest of the line as written
+//   text привет                 characters with the keys of the selected source
+//   press cmd+shift+left        a chord: cmd, ctrl, option, shift, fn with a key name or label
+//   down rightcmd / up rightcmd a key held and let go
+//   copy "some text"            another application writes the pasteboard
+//   advance 0.5                 seconds of the clock
+//   expect field "ghbdtn"       the frontmost application's focused field
+//   expect frontmost texteditor
+//   expect log "a line part"    a line of the log file (see setLogFile)
+class Scenario {
+public:
+    struct Outcome {
+        std::vector<std::string> failures; // "line <n>: ..."
+        bool ok() const { return failures.empty(); }
+    };
+
+    Scenario(platform::Desktop& desktop, platform::ManualClock& clock);
+
+    std::shared_ptr<platform::StandInApp> launch(std::string_view name);
+    bool activate(std::string_view name);
+    bool selectSource(std::string_view source);
+    void typeKeys(std::string_view labels);
+    bool typeText(std::string_view text);
+    bool press(std::string_view chord);
+    // Presses (down) or lets go of a key.
+    bool hold(std::string_view key, bool down);
+    void copy(std::string_view text);
+    void advance(double seconds);
+
+    std::string fieldText() const;
+    std::optional<std::string> frontmost() const;
+    void setLogFile(std::filesystem::path path) { logFile_ = std::move(path); }
+    std::vector<std::string> logLines() const;
+
+    Outcome run(std::string_view script);
+    Outcome runFile(const std::filesystem::path& path);
+
+    // The key code a key name ("return", "left", "rightcmd", ...) or a U.S. label ("a", ",") names.
+    static std::optional<std::uint16_t> keyCode(std::string_view name);
+
+private:
+    std::optional<std::string> step(std::string_view command, std::string_view argument);
+    void settle() { clock_.runUntilIdle(); }
+
+    platform::Desktop& desktop_;
+    platform::ManualClock& clock_;
+    std::map<std::string, int, std::less<>> launched_; // scenario name to pid
+    std::optional<std::filesystem::path> logFile_;
+};
+
+} // namespace marlet::testing
