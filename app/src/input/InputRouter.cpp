@@ -30,6 +30,7 @@
 #include "layout/RightShiftGesture.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
+#include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "polish/PolishUnderline.hpp"
@@ -92,11 +93,9 @@ DictationInputMode effectiveMode() {
                                          PermissionsOnboarding::isKeyWindowActive());
 }
 
-// Event locations have their origin at the top left; the quick-action bar works from the bottom
-// left of the first screen, and the stand-in desktop has no screens yet.
+// Event locations have their origin at the top left; the quick-action bar works from the bottom left.
 platform::Point bottomLeft(platform::Point location) {
-    constexpr double firstScreenMaxY = 0;
-    return {location.x, firstScreenMaxY - location.y};
+    return platform::Desktop::current().screens().flipped(location);
 }
 
 void endHold(std::int64_t keyCode, platform::Date arrival) {

@@ -19,6 +19,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "screenreply/SwallowedKeys.hpp"
 #include "shell/InputTapPresence.hpp"
@@ -37,7 +38,7 @@ constexpr std::string_view systemSettings = "com.apple.systempreferences";
 
 struct Health {
     std::shared_ptr<platform::Timer> timer;
-    std::vector<platform::Workspace::Observers::Token> workspaceObservers;
+    std::vector<platform::NotificationCenter::Token> workspaceObservers;
     std::vector<platform::NotificationCenter::Token> distributedObservers;
     std::optional<bool> lastTrust;
     std::optional<bool> lastBlocked;
@@ -64,11 +65,12 @@ void tellOnboardingWhetherLive() {
 }
 
 void observeSessionAndWake(Health& state) {
-    auto& workspace = platform::Desktop::current().workspace();
     using platform::Workspace;
+    auto& workspace = platform::Desktop::current().workspace();
     auto observe = [&](std::string_view name, std::function<void()> block) {
-        state.workspaceObservers.push_back(workspace.addObserver(
-            std::string(name), [block](const platform::WorkspaceNotification&) { block(); }));
+        state.workspaceObservers.push_back(workspace.notificationCenter().observe(
+            std::string(name), [block](const platform::Notification&) { block(); }, nullptr,
+            &platform::DispatchQueue::main()));
     };
     observe(Workspace::sessionDidResignActive, checkInputTap);
     observe(Workspace::sessionDidBecomeActive, [] {
@@ -275,10 +277,6 @@ void stopInputTap() {
     if (state.timer) {
         state.timer->invalidate();
         state.timer.reset();
-    }
-    auto& workspace = platform::Desktop::current().workspace();
-    for (auto token : state.workspaceObservers) {
-        workspace.removeObserver(token);
     }
     state.workspaceObservers.clear();
     state.distributedObservers.clear();

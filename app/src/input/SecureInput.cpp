@@ -70,10 +70,10 @@ void apply(bool on) {
     }
     auto& menu = AppState::shared();
     if (menu.secureInputItem) {
-        menu.secureInputItem->hidden = !on;
+        menu.secureInputItem->setHidden(!on);
     }
     if (menu.item) {
-        menu.item->toolTip = on ? std::optional(SecureInput::statusText()) : std::nullopt;
+        menu.item->button().setToolTip(on ? SecureInput::statusText() : "");
     }
 }
 

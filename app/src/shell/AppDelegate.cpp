@@ -269,13 +269,24 @@ bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) {
 // Only the warning rows of the status menu are built yet.
 void AppDelegate::buildStatusMenu(bool) {
     AppState& state = AppState::shared();
-    state.secureInputItem = AppState::MenuRow{SecureInput::statusText()};
-    state.tapFuseItem.emplace();
-    state.rivalItem.emplace();
-    state.keyMissingItem.emplace();
+    auto menu = platform::Menu::make();
+    auto warningRow = [&menu](std::string title, std::string symbol) {
+        auto row = platform::MenuItem::make(std::move(title));
+        row->setImage(std::move(symbol));
+        row->setEnabled(false);
+        row->setHidden(true);
+        menu->addItem(row);
+        return row;
+    };
+    state.secureInputItem = warningRow(SecureInput::statusText(), "lock.fill");
+    state.tapFuseItem = warningRow("", "exclamationmark.triangle");
+    state.rivalItem = warningRow("", "keyboard.badge.ellipsis");
+    state.keyMissingItem = warningRow("", "keyboard.badge.exclamationmark");
     state.updateTapFuseItem();
     state.updateRivalItem();
     state.updateKeyMissingItem();
+    menu->setDelegate({.willOpen = [](platform::Menu&) { AppState::shared().menuWillOpen(); }});
+    state.appMenu = menu;
 }
 
 void AppDelegate::terminate() {

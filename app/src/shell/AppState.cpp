@@ -4,6 +4,7 @@
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
 #include "input/TapFuse.hpp"
+#include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "shell/Log.hpp"
 
@@ -13,19 +14,20 @@ AppState& AppState::shared() {
     return platform::Platform::current().shared<AppState>();
 }
 
-// The status item is a bare record, and its indicators are not drawn by the stand-in platform yet.
+// The status item's image and indicators are not drawn yet.
 void AppState::installStatusItem() {
     if (!item) {
-        item.emplace();
+        item = platform::Desktop::current().statusBar().statusItem(platform::StatusItem::variableLength);
     }
 }
 void AppState::showListening(const std::string&) {}
 void AppState::updateModelMenuItem() {}
 
-void AppState::updateWarningItem(std::optional<MenuRow>& row, const std::optional<std::string>& text) {
+void AppState::updateWarningItem(const std::shared_ptr<platform::MenuItem>& row,
+                                 const std::optional<std::string>& text) {
     if (row) {
-        row->title = text.value_or("");
-        row->hidden = !text;
+        row->setTitle(text.value_or(""));
+        row->setHidden(!text);
     }
 }
 
@@ -44,7 +46,7 @@ void AppState::updateKeyMissingItem() {
 void AppState::menuWillOpen() {
     Log::write("status menu: opened");
     if (secureInputItem) {
-        secureInputItem->hidden = !SecureInput::isOn();
+        secureInputItem->setHidden(!SecureInput::isOn());
     }
     updateTapFuseItem();
     InputRivals::refresh(false);

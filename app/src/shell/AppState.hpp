@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/desktop/Menu.hpp"
+#include "platform/desktop/MenuItem.hpp"
+#include "platform/desktop/StatusItem.hpp"
+
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,24 +13,16 @@ namespace marlet {
 // The status item, its menus and the indicator states other subsystems set. Main thread.
 class AppState {
 public:
-    // A row of the status menu that changes after launch.
-    struct MenuRow {
-        std::string title;
-        bool hidden = true;
-    };
-    struct StatusItem {
-        std::optional<std::string> toolTip;
-    };
-
     static AppState& shared();
 
     // Absent until installed.
-    std::optional<StatusItem> item;
-    // Warning rows; absent until the status menu is built.
-    std::optional<MenuRow> secureInputItem;
-    std::optional<MenuRow> tapFuseItem;
-    std::optional<MenuRow> rivalItem;
-    std::optional<MenuRow> keyMissingItem;
+    std::shared_ptr<platform::StatusItem> item;
+    // The status menu and its rows that change later; absent until the menu is built.
+    std::shared_ptr<platform::Menu> appMenu;
+    std::shared_ptr<platform::MenuItem> secureInputItem;
+    std::shared_ptr<platform::MenuItem> tapFuseItem;
+    std::shared_ptr<platform::MenuItem> rivalItem;
+    std::shared_ptr<platform::MenuItem> keyMissingItem;
 
     void installStatusItem();
     void showListening(const std::string& text);
@@ -41,7 +38,8 @@ public:
     void openClipboardPopup();
 
 private:
-    static void updateWarningItem(std::optional<MenuRow>& row, const std::optional<std::string>& text);
+    static void updateWarningItem(const std::shared_ptr<platform::MenuItem>& row,
+                                  const std::optional<std::string>& text);
 };
 
 } // namespace marlet

@@ -1,5 +1,6 @@
 #include "shell/InputTapPresence.hpp"
 
+#include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/RawValues.hpp"
 
 namespace marlet {
@@ -27,11 +28,11 @@ std::optional<InputTapPresence::Refusal> InputTapPresence::refusal(bool onConsol
     return std::nullopt;
 }
 
-// The session and the executable are not watched yet: the session counts as on the console and the
-// executable as intact, so no handover is ever due.
 bool LoginConsole::isOnConsole() {
-    return true;
+    return platform::Desktop::current().workspace().isSessionOnConsole();
 }
+
+// The executable is not watched yet: it counts as intact, so no handover is ever due.
 void RunningExecutable::takeLaunchIdentity() {}
 bool RunningExecutable::isIntact() {
     return true;

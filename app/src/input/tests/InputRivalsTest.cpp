@@ -15,7 +15,7 @@ class InputRivalsTest : public marlet::testing::LoggingDesktopTest {
 protected:
     InputRivalsTest() { AppDelegate::shared().buildStatusMenu(false); }
 
-    static const AppState::MenuRow& row() { return *AppState::shared().rivalItem; }
+    static const platform::MenuItem& row() { return *AppState::shared().rivalItem; }
     std::vector<std::string> rivalLines() const {
         std::vector<std::string> lines;
         for (auto& line : logLines()) {
@@ -46,25 +46,29 @@ TEST_F(InputRivalsTest, OtherKeyTapsAndKnownSwitchersAreNamedInTheLogAndTheMenu)
     InputRivals::startChecking();
     EXPECT_EQ(rivalLines(), std::vector<std::string>{"input event taps: nobody but us"})
         << "system taps, disabled taps and mouse taps are no rivals";
-    EXPECT_TRUE(row().hidden);
+    EXPECT_TRUE(row().isHidden());
     InputRivals::refresh(false);
     EXPECT_EQ(rivalLines().size(), 1u) << "an unchanged list is not logged again";
 
     auto karabiner = launch("org.pqrs.KARABINER-Menu", std::nullopt);
     auto mapper = launch("Com.Example.KeyMapper", std::nullopt);
     installKeyTap(mapper->pid());
-    AppState::shared().menuWillOpen();
+    EXPECT_EQ(openStatusMenu(),
+              std::vector<std::string>{"Рядом работает Karabiner-Elements, com.example.keymapper — "
+                                       "правки могут спорить"})
+        << "opening the menu looks again";
     EXPECT_EQ(rivalLines().back(), warning("Karabiner-Elements, com.example.keymapper"));
-    EXPECT_FALSE(row().hidden);
-    EXPECT_EQ(row().title, "Рядом работает Karabiner-Elements, com.example.keymapper — правки могут спорить");
+    EXPECT_FALSE(row().isHidden());
+    EXPECT_EQ(row().title(),
+              "Рядом работает Karabiner-Elements, com.example.keymapper — правки могут спорить");
 
     desktop.workspace().terminate(karabiner->pid());
     desktop.workspace().terminate(mapper->pid());
     clock.advance(InputRivals::checkInterval);
     EXPECT_EQ(rivalLines().size(), 3u);
     EXPECT_EQ(rivalLines().back(), "input event taps: nobody but us");
-    EXPECT_TRUE(row().hidden);
-    EXPECT_EQ(row().title, "");
+    EXPECT_TRUE(openStatusMenu().empty());
+    EXPECT_EQ(row().title(), "");
 }
 
 TEST_F(InputRivalsTest, AnUnreadableTapListStillNamesKnownRivals) {

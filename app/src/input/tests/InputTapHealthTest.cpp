@@ -55,6 +55,22 @@ TEST_F(InputTapHealthTest, SystemSettingsInFrontRemovesTheTapUntilItLeaves) {
     EXPECT_EQ(editor->fieldValue(), "back");
 }
 
+TEST_F(InputTapHealthTest, OffTheConsoleTheTapStandsDownUntilTheSessionComesBack) {
+    desktop.workspace().setSessionOnConsole(false);
+    clock.runUntilIdle();
+    EXPECT_FALSE(hasKeyboardTap()) << "the session notification runs the check at once";
+    const std::string offConsole = "the login session left the console (user switch)";
+    EXPECT_EQ(count("input tap: no tap - " + offConsole), 1);
+    EXPECT_EQ(count("event tap removed: " + offConsole), 1);
+    clock.advance(2);
+    EXPECT_EQ(count("input tap: no tap - " + offConsole), 1) << "a repeated verdict is not logged again";
+
+    desktop.workspace().setSessionOnConsole(true);
+    clock.runUntilIdle();
+    EXPECT_EQ(count("input tap: session on console, executable intact - tap allowed"), 1);
+    EXPECT_GE(secondsUntil([&] { return hasKeyboardTap(); }, 5), 1.0);
+}
+
 TEST_F(InputTapHealthTest, RefusedInstallsBackOffUpToThirtySeconds) {
     removeEventTapsForPermissionChange();
     EXPECT_EQ(count("event tap removed: permission change or setup screen"), 1);

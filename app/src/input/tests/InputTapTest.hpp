@@ -3,6 +3,7 @@
 #include "input/InputTap.hpp"
 #include "input/tests/LogLines.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "shell/AppState.hpp"
 #include "tests/support/DesktopTest.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -31,6 +32,17 @@ protected:
         spec.bundleIdentifier = std::move(bundleIdentifier);
         spec.localizedName = std::move(name);
         return desktop.workspace().launch(std::move(spec));
+    }
+
+    // Opens the status menu as the person does and answers the titles of its visible rows.
+    std::vector<std::string> openStatusMenu() {
+        std::vector<std::string> titles;
+        desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& menu) {
+            titles = menu.titles();
+            menu.dismiss();
+        });
+        desktop.menus().popUp(AppState::shared().appMenu);
+        return titles;
     }
 
     static std::vector<std::string> logLines() { return testing::logLines(); }

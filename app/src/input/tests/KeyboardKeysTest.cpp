@@ -16,7 +16,7 @@ class KeyboardKeysTest : public marlet::testing::LoggingDesktopTest {
 protected:
     KeyboardKeysTest() { AppDelegate::shared().buildStatusMenu(false); }
 
-    static const AppState::MenuRow& row() { return *AppState::shared().keyMissingItem; }
+    static const platform::MenuItem& row() { return *AppState::shared().keyMissingItem; }
     void attach(std::set<std::uint32_t> usages) {
         desktop.keyboards().detachAll();
         desktop.keyboards().attach({"Keyboard", std::move(usages)});
@@ -39,19 +39,19 @@ TEST_F(KeyboardKeysTest, AModifierShortcutMissingFromTheKeyboardIsLoggedAndShown
     KeyboardKeys::checkTriggerKeysAtLaunch();
     EXPECT_EQ(logLines().back(),
               "trigger keys: right ⌘: present, right ⌥: NOT ON THE KEYBOARD, right ⇧: present");
-    AppState::shared().menuWillOpen();
-    EXPECT_FALSE(row().hidden);
-    EXPECT_EQ(row().title, "На клавиатуре нет right ⌥ — назначьте другую клавишу в Настройках");
+    openStatusMenu();
+    EXPECT_FALSE(row().isHidden());
+    EXPECT_EQ(row().title(), "На клавиатуре нет right ⌥ — назначьте другую клавишу в Настройках");
 
     storeCommandHotkey(marlet::testing::lone(55));
-    AppState::shared().menuWillOpen();
-    EXPECT_TRUE(row().hidden) << "the command key moved to left Command";
+    openStatusMenu();
+    EXPECT_TRUE(row().isHidden()) << "the command key moved to left Command";
 
     storeCommandHotkey(marlet::testing::lone(61));
     attach(platform::Keyboards::fullKeyboardUsages());
     EXPECT_FALSE(KeyboardKeys::missingKeys().empty()) << "the cache holds until the menu opens";
-    AppState::shared().menuWillOpen();
-    EXPECT_TRUE(row().hidden) << "the menu rescans and sees the full keyboard";
+    openStatusMenu();
+    EXPECT_TRUE(row().isHidden()) << "the menu rescans and sees the full keyboard";
 }
 
 TEST_F(KeyboardKeysTest, KeysThatCannotBeCheckedAreNeverMissing) {
@@ -69,6 +69,6 @@ TEST_F(KeyboardKeysTest, KeysThatCannotBeCheckedAreNeverMissing) {
     EXPECT_EQ(
         logLines().back(),
         "trigger keys: 🌐: cannot check, right ⌥: cannot check, ⌃F5: cannot check (HID returned no keyboard)");
-    AppState::shared().menuWillOpen();
-    EXPECT_TRUE(row().hidden);
+    openStatusMenu();
+    EXPECT_TRUE(row().isHidden());
 }

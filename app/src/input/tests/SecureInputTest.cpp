@@ -22,8 +22,8 @@ protected:
         AppState::shared().installStatusItem();
     }
 
-    static const AppState::MenuRow& row() { return *AppState::shared().secureInputItem; }
-    static const std::optional<std::string>& toolTip() { return AppState::shared().item->toolTip; }
+    static const platform::MenuItem& row() { return *AppState::shared().secureInputItem; }
+    static std::string toolTip() { return AppState::shared().item->button().toolTip(); }
     std::vector<std::string> secureLines() const { return linesStarting("secure input:"); }
 
     platform::InputEvents& input = desktop.inputEvents();
@@ -45,9 +45,10 @@ TEST_F(SecureInputTest, AnEpisodeIsLoggedWithItsHolderShownInTheMenuAndTimedWhen
                                     std::to_string(terminal->pid()) +
                                     "; the property sticks to the FIRST enabler of the session, name is for "
                                     "analysis only)"));
-    EXPECT_FALSE(row().hidden);
-    EXPECT_EQ(row().title, "Скрытый ввод: система прячет клавиатуру — правки молчат, диктовка работает");
-    EXPECT_EQ(toolTip(), row().title);
+    EXPECT_FALSE(row().isHidden());
+    EXPECT_EQ(row().title(), "Скрытый ввод: система прячет клавиатуру — правки молчат, диктовка работает");
+    EXPECT_EQ(toolTip(), row().title());
+    EXPECT_EQ(openStatusMenu(), std::vector<std::string>{row().title()});
 
     for (int tap = 0; tap < 5; ++tap) {
         SecureInput::noteDoubleTapDisarmed();
@@ -61,8 +62,8 @@ TEST_F(SecureInputTest, AnEpisodeIsLoggedWithItsHolderShownInTheMenuAndTimedWhen
               "secure input: double ⇧ disarmed - keys between taps are invisible, a «clean» double "
               "tap cannot be proven");
     EXPECT_EQ(secureLines()[3], "secure input: off (held ~75 s)");
-    EXPECT_TRUE(row().hidden);
-    EXPECT_EQ(toolTip(), std::nullopt);
+    EXPECT_TRUE(openStatusMenu().empty());
+    EXPECT_EQ(toolTip(), "");
 
     input.enableSecureEventInput(terminal->pid());
     input.disableSecureEventInput(terminal->pid());
