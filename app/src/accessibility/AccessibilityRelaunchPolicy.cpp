@@ -3,6 +3,7 @@
 #include "audio/Recorder.hpp"
 #include "dictation/DictationActivity.hpp"
 #include "input/DictationKeyPress.hpp"
+#include "input/KeyWatchdog.hpp"
 #include "meetings/MeetingCapture.hpp"
 #include "models/MeetingModelInstaller.hpp"
 #include "models/NativePilotModelInstaller.hpp"
@@ -23,7 +24,7 @@ namespace {
 
 bool isCapturing() {
     return isDictationRecording() || Recorder::shared().isRecording() || dictationKeyTimerPending() ||
-           OnboardingDictationTrial::shared().isBusy();
+           OnboardingDictationTrial::isBusy();
 }
 
 bool isModelWork() {

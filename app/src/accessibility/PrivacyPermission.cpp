@@ -1,7 +1,7 @@
 #include "accessibility/PrivacyPermission.hpp"
 
 #include "accessibility/ScreenRecordingAccess.hpp"
-#include "input/InputTap.hpp"
+#include "input/EventTaps.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/RawValues.hpp"

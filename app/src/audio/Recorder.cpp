@@ -8,13 +8,18 @@
 
 namespace marlet {
 
-Recorder& Recorder::shared() { return platform::Platform::current().shared<Recorder>(); }
+Recorder& Recorder::shared() {
+    return platform::Platform::current().shared<Recorder>();
+}
 
-// There is no capture device to prime yet.
+// There is no capture device to prime yet, and nothing records.
 void Recorder::warmUp() {}
-
-// Nothing records yet.
-bool Recorder::isRecording() const { return false; }
+bool Recorder::isRecording() const {
+    return false;
+}
+std::optional<std::string> Recorder::activeURL() const {
+    return std::nullopt;
+}
 
 void Recorder::lockOldRecordings() {
     int locked = 0;
@@ -23,7 +28,7 @@ void Recorder::lockOldRecordings() {
             continue;
         }
         std::string path = "/tmp/" + name;
-        struct stat info{};
+        struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() ||
             (info.st_mode & 0777) == platform::Files::privateFileMode) {
             continue;

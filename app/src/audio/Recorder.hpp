@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace marlet {
 
 // The dictation recorder.
@@ -9,10 +12,12 @@ public:
 
     // Prepares a capture so the first press records at once.
     void warmUp();
-    // Whether a dictation recording runs.
-    bool isRecording() const;
     // Makes capture files left by earlier runs private (mode 0600).
     static void lockOldRecordings();
+
+    bool isRecording() const;
+    // The capture file being written, while recording.
+    std::optional<std::string> activeURL() const;
 };
 
 } // namespace marlet

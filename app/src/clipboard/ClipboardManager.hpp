@@ -1,12 +1,24 @@
 #pragma once
 
+#include <string_view>
+
 namespace marlet {
 
 // The clipboard history.
 class ClipboardManager {
 public:
+    static constexpr std::string_view enabledKey = "clipboardEnabled";
+    static constexpr std::string_view menuShortcutEnabledKey = "clipboardMenuShortcutEnabled";
+
     static ClipboardManager& shared();
     void startPolling();
+
+    // The stored settings; true when absent.
+    static bool isEnabled();
+    static bool isMenuShortcutEnabled();
+    // A physical Command shortcut wins over an internal pasteboard write: its preserved state is
+    // forgotten and the temporary lease ends. True when a lease was active.
+    bool yieldToPhysicalShortcut();
 };
 
 } // namespace marlet

@@ -2,7 +2,8 @@
 
 namespace marlet::CrashDiagnostics {
 
-// Crash records are not kept yet.
+// Crash records are not kept yet, so there is no record to append to.
 void beginLaunch() {}
+void record(CrashDiagnosticEvent) {}
 
 } // namespace marlet::CrashDiagnostics

@@ -1,7 +1,30 @@
 #pragma once
 
-namespace marlet::CrashDiagnostics {
+namespace marlet {
+
+// The breadcrumb events of a launch record.
+enum class CrashDiagnosticEvent {
+    launch,
+    accessibilityRequest,
+    accessibilityGranted,
+    accessibilityUnavailable,
+    setupPaused,
+    setupFinished,
+    tapActivated,
+    tapCreationFailed,
+    tapTimeout,
+    tapUserDisable,
+    tapUnreportedDisable,
+    tapRemoved,
+    mainStall,
+    cleanShutdown,
+};
+
+namespace CrashDiagnostics {
 
 void beginLaunch();
+// Appends the event to the current launch record when there is one.
+void record(CrashDiagnosticEvent event);
 
-} // namespace marlet::CrashDiagnostics
+} // namespace CrashDiagnostics
+} // namespace marlet

@@ -8,24 +8,15 @@
 namespace marlet::MainStallWatch {
 namespace {
 
-constexpr std::string_view nothing = "—";
+constexpr std::string_view noActivity = "—";
 
 struct Activity {
     std::mutex lock;
-    std::string label{nothing};
+    std::string label{noActivity};
 };
 
 Activity& activity() {
     return platform::Platform::current().shared<Activity>();
-}
-
-void setLabel(std::string_view label) {
-    if (!platform::Thread::isMainThread()) {
-        return;
-    }
-    Activity& a = activity();
-    std::lock_guard lock(a.lock);
-    a.label = label;
 }
 
 } // namespace
@@ -34,17 +25,22 @@ void setLabel(std::string_view label) {
 void start() {}
 
 void noteMainThreadActivity(std::string_view label) {
-    setLabel(label);
+    if (!platform::Thread::isMainThread()) {
+        return;
+    }
+    auto& state = activity();
+    std::lock_guard guard(state.lock);
+    state.label = label;
 }
 
 void clearMainThreadActivity() {
-    setLabel(nothing);
+    noteMainThreadActivity(noActivity);
 }
 
 std::string mainThreadActivity() {
-    Activity& a = activity();
-    std::lock_guard lock(a.lock);
-    return a.label;
+    auto& state = activity();
+    std::lock_guard guard(state.lock);
+    return state.label;
 }
 
 } // namespace marlet::MainStallWatch

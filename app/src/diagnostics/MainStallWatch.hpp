@@ -7,8 +7,8 @@ namespace marlet::MainStallWatch {
 
 void start();
 
-// The label of what the main thread is doing, which a stall report shows. Setting and clearing it
-// take effect only on the main thread; "—" when nothing is recorded.
+// What the main thread is doing, for stall reports. The label is set and cleared on the main thread
+// only (elsewhere the calls do nothing) and read from any thread; "—" when nothing is labelled.
 void noteMainThreadActivity(std::string_view label);
 void clearMainThreadActivity();
 std::string mainThreadActivity();

@@ -2,7 +2,7 @@
 
 namespace marlet {
 
-// No dictation runs yet, so no hold is ever registered.
+// No dictation runs yet, so none is ever in flight.
 bool DictationActivity::isActive() {
     return false;
 }

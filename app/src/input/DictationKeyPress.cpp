@@ -1,13 +1,36 @@
 #include "input/DictationKeyPress.hpp"
 
-namespace marlet {
+#include "platform/runtime/Platform.hpp"
 
-// The press path is not built yet: no recording starts and no key timer is armed.
+namespace marlet {
+namespace {
+
+struct PressState {
+    DictationPressGesture gesture;
+};
+
+} // namespace
+
+// Recordings are not started yet: no press starts one, so none is ever running.
 bool isDictationRecording() {
     return false;
 }
-bool dictationKeyTimerPending() {
+bool isCommandRecording() {
     return false;
 }
+bool recordingToggleMode() {
+    return false;
+}
+
+DictationPressGesture& dictationPressGesture() {
+    return platform::Platform::current().shared<PressState>().gesture;
+}
+
+bool handleShortcutKeyDown(platform::EventType, const platform::Event&) {
+    return false;
+}
+void handleDictationKeyDown(bool, const std::optional<ShortcutBinding>&, int, const DictationTriggerPress&) {}
+void handleGestureKeyDown(const ShortcutBinding&, platform::Date, bool, const DictationTriggerPress&) {}
+void handleGestureKeyUp(std::int64_t, platform::Date) {}
 
 } // namespace marlet

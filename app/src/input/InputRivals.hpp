@@ -1,8 +1,26 @@
 #pragma once
 
-namespace marlet::InputRivals {
+#include <optional>
+#include <string>
+#include <vector>
 
-// Looks for other programs that tap the keyboard.
+namespace marlet {
+
+// Other programs that tap the keyboard next to the app (layout switchers, key remappers): both edit
+// the same keys. Their names are logged when the set changes and shown in the status menu while any
+// run. Other copies of the app are not rivals. Main thread.
+namespace InputRivals {
+
+inline constexpr double checkInterval = 60;
+
+// Refreshes now, then every 60 s.
 void startChecking();
+void refresh(bool force);
+// The rivals' display names, sorted and without duplicates.
+std::vector<std::string> scan();
+const std::vector<std::string>& current();
+// The status menu's rival row; none while there is no rival.
+std::optional<std::string> menuTitle();
 
-} // namespace marlet::InputRivals
+} // namespace InputRivals
+} // namespace marlet

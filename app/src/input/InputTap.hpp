@@ -1,11 +1,22 @@
 #pragma once
 
+#include "input/InputTapActivationPolicy.hpp"
+
 namespace marlet {
 
-// Starts the tap thread, the tap watchdog and the event taps.
+// The input tap as a whole: the tap thread, the tap watchdog, the session and wake observers and a
+// 0.5 s health check that keeps the keyboard tap in the state it may be in now. Main thread.
+
+// Starts everything once.
 void startInputTap();
+// The health check: installs, re-enables or removes the keyboard tap, within the tap fuse.
+void checkInputTap();
+// Stops everything, at quit.
 void stopInputTap();
 // Removes the event taps before a permission changes; the periodic tap check installs them again.
 void removeEventTapsForPermissionChange();
+
+// When the health check may install a keyboard tap.
+InputTapActivationPolicy& inputTapActivationPolicy();
 
 } // namespace marlet

@@ -15,6 +15,8 @@ struct WindowFacts {
 
 // At least one window is both key and a non-activating panel.
 bool ownsKeyboard(const std::vector<WindowFacts>& windows);
+// Main thread: at once while the cloud result window's panel is key, else by all the app's windows.
+bool ownsKeyboardNow();
 
 } // namespace MarletKeyboardOwner
 } // namespace marlet

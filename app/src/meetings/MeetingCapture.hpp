@@ -2,11 +2,12 @@
 
 namespace marlet {
 
-// The one meeting recorder of the process.
+// The meeting recorder.
 class MeetingCapture {
 public:
     static MeetingCapture& shared();
-    // True exactly while a meeting capture session exists (main thread).
+
+    // Whether a meeting capture session exists.
     bool isRecording() const;
 };
 

@@ -1,15 +1,13 @@
 #include "onboarding/OnboardingDictationTrial.hpp"
 
-#include "platform/runtime/Platform.hpp"
-
 namespace marlet {
 
-OnboardingDictationTrial& OnboardingDictationTrial::shared() {
-    return platform::Platform::current().shared<OnboardingDictationTrial>();
+// There is no practice dictation yet.
+bool OnboardingDictationTrial::isCapturing() {
+    return false;
 }
 
-// The onboarding has no practice dictation yet.
-bool OnboardingDictationTrial::isBusy() const {
+bool OnboardingDictationTrial::isBusy() {
     return false;
 }
 

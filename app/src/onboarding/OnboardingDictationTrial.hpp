@@ -2,12 +2,13 @@
 
 namespace marlet {
 
-// The practice dictation of the onboarding.
-class OnboardingDictationTrial {
-public:
-    static OnboardingDictationTrial& shared();
-    // True while the practice phase is listening or recognizing.
-    bool isBusy() const;
-};
+// The onboarding's practice dictation.
+namespace OnboardingDictationTrial {
 
+// Whether it records the microphone now.
+bool isCapturing();
+// Whether the practice phase is listening or recognizing.
+bool isBusy();
+
+} // namespace OnboardingDictationTrial
 } // namespace marlet

@@ -2,10 +2,26 @@
 
 namespace marlet::PermissionsOnboarding {
 
-// The onboarding has no window yet: nothing is shown and no first-run model is prepared.
+// The onboarding has no window yet: nothing is shown, no first-run model is prepared, no setup
+// runs and nothing waits for the keyboard tap.
 void decideLaunch() {}
 void launchModelCheck() {}
-bool isPresenting() { return false; }
-bool isVoiceModelPending() { return false; }
+bool isPresenting() {
+    return false;
+}
+bool isVoiceModelPending() {
+    return false;
+}
+bool isKeyWindowActive() {
+    return false;
+}
+bool isFlowActive() {
+    return false;
+}
+bool isFirstLaunchSetupRunning() {
+    return false;
+}
+void handlePermissionsGranted() {}
+void handlePracticeKey(bool) {}
 
 } // namespace marlet::PermissionsOnboarding

@@ -9,4 +9,15 @@ void launchModelCheck();
 bool isPresenting();
 bool isVoiceModelPending();
 
+// The flow is active, its window visible and key, and the app active.
+bool isKeyWindowActive();
+// Whether the onboarding flow runs.
+bool isFlowActive();
+// Whether the first-launch setup steps are in progress (the input tap stands down meanwhile).
+bool isFirstLaunchSetupRunning();
+// Called at each tap health check while the process is trusted.
+void handlePermissionsGranted();
+// Whether the keyboard tap is live now.
+void handlePracticeKey(bool tapLive);
+
 } // namespace marlet::PermissionsOnboarding

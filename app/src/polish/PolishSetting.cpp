@@ -1,8 +1,15 @@
 #include "polish/PolishSetting.hpp"
 
+#include "platform/foundation/Defaults.hpp"
+
 namespace marlet::PolishSetting {
 
 // Polishing is not built yet.
 void startWatching() {}
+
+// No corrector engine is looked for yet, so an absent setting reads as off.
+bool isEnabled() {
+    return platform::Defaults::standard().boolValue(enabledKey).value_or(false);
+}
 
 } // namespace marlet::PolishSetting

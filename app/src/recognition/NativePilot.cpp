@@ -4,9 +4,14 @@
 
 namespace marlet {
 
-NativePilot& NativePilot::shared() { return platform::Platform::current().shared<NativePilot>(); }
+NativePilot& NativePilot::shared() {
+    return platform::Platform::current().shared<NativePilot>();
+}
 
-// The worker is not started by the app yet.
+// The worker is not started by the app yet, so no session types live.
 void NativePilot::launchWorker() {}
+std::optional<std::string> NativePilot::livePrefix(const std::optional<std::string>&) const {
+    return std::nullopt;
+}
 
 } // namespace marlet

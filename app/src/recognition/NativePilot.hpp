@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace marlet {
 
 // The recognition worker's client.
@@ -8,6 +11,8 @@ public:
     static NativePilot& shared();
     // Starts the worker process and waits for it to be ready.
     void launchWorker();
+    // The text live typing has verified in the field for the recording of that capture file.
+    std::optional<std::string> livePrefix(const std::optional<std::string>& captureFile) const;
 };
 
 } // namespace marlet

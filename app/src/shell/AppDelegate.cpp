@@ -74,11 +74,15 @@ std::string joined(std::span<const std::string_view> parts, std::string_view sep
     return text;
 }
 
-bool accessibilityTrusted() { return platform::Desktop::current().accessibility().isProcessTrusted(); }
+bool accessibilityTrusted() {
+    return platform::Desktop::current().accessibility().isProcessTrusted();
+}
 
 } // namespace
 
-AppDelegate& AppDelegate::shared() { return platform::Platform::current().shared<AppDelegate>(); }
+AppDelegate& AppDelegate::shared() {
+    return platform::Platform::current().shared<AppDelegate>();
+}
 
 void AppDelegate::finishLaunching() {
     auto& defaults = platform::Defaults::standard();
@@ -110,8 +114,8 @@ void AppDelegate::finishLaunching() {
     Log::write("copy: " + Log::copyDescription());
     Log::noteTemporaryLog();
     auto preferred = Localization::preferredLocalizations();
-    Log::write("interface language: " + (preferred.empty() ? std::string("—") : preferred.front()) + " (shipped: " +
-               joined(InterfaceLocalization::supportedLanguageCodes, ", ") + ")");
+    Log::write("interface language: " + (preferred.empty() ? std::string("—") : preferred.front()) +
+               " (shipped: " + joined(InterfaceLocalization::supportedLanguageCodes, ", ") + ")");
     DictationAudioDucking::recoverAtLaunch();
     if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
         account->startMaintenance();
@@ -144,7 +148,8 @@ void AppDelegate::finishLaunching() {
         LadderPresence::turnOff();
         PresenceStyle::apply();
         if (platform::Environment::current().is("MARLET_SOLAR_CALIBRATION", "1")) {
-            platform::DispatchQueue::main().async([] { AppState::shared().showListening("Solar calibration"); });
+            platform::DispatchQueue::main().async(
+                [] { AppState::shared().showListening("Solar calibration"); });
         }
     }
     BuildPanelController::shared().refresh();
@@ -215,7 +220,8 @@ void AppDelegate::startModel() {
         ServerManager::shared().start(start->model);
     } else if (auto* substitute = std::get_if<ModelStartDecision::Substitute>(&decision.outcome)) {
         Log::write("selected model " + substitute->requestedID +
-                   (substitute->requestedExists ? " not downloaded — starting " : " unknown to this build — starting ") +
+                   (substitute->requestedExists ? " not downloaded — starting "
+                                                : " unknown to this build — starting ") +
                    substitute->model.id);
         if (substitute->requestedExists) {
             ModelChoice::storeSelectedID(substitute->model.id);
@@ -256,10 +262,32 @@ void AppDelegate::observePreviewRequests() {
 }
 
 // The lock file is not kept yet: every launch goes on as the owner.
-bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) { return true; }
+bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) {
+    return true;
+}
 
-// The status menu has no items to build yet.
-void AppDelegate::buildStatusMenu(bool) {}
+// Only the warning rows of the status menu are built yet.
+void AppDelegate::buildStatusMenu(bool) {
+    AppState& state = AppState::shared();
+    auto menu = platform::Menu::make();
+    auto warningRow = [&menu](std::string title, std::string symbol) {
+        auto row = platform::MenuItem::make(std::move(title));
+        row->setImage(std::move(symbol));
+        row->setEnabled(false);
+        row->setHidden(true);
+        menu->addItem(row);
+        return row;
+    };
+    state.secureInputItem = warningRow(SecureInput::statusText(), "lock.fill");
+    state.tapFuseItem = warningRow("", "exclamationmark.triangle");
+    state.rivalItem = warningRow("", "keyboard.badge.ellipsis");
+    state.keyMissingItem = warningRow("", "keyboard.badge.exclamationmark");
+    state.updateTapFuseItem();
+    state.updateRivalItem();
+    state.updateKeyMissingItem();
+    menu->setDelegate({.willOpen = [](platform::Menu&) { AppState::shared().menuWillOpen(); }});
+    state.appMenu = menu;
+}
 
 void AppDelegate::terminate() {
     if (terminated_) {

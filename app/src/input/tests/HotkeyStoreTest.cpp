@@ -1,15 +1,13 @@
 #include "input/HotkeyStore.hpp"
 
 #include "input/ShortcutStore.hpp"
+#include "input/tests/LogLines.hpp"
 #include "input/tests/ShortcutTestKeys.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "shell/Log.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 using namespace marlet;
 using namespace marlet::testing;
@@ -25,15 +23,6 @@ protected:
         platform::Environment::current().set("TMPDIR", temporary.string());
     }
 
-    // The log's lines written so far, without their times.
-    std::vector<std::string> logLines() const {
-        std::ifstream in(Log::filePath());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line.substr(9));
-        }
-        return lines;
-    }
     std::string lastLogLine() const {
         auto lines = logLines();
         return lines.empty() ? "" : lines.back();

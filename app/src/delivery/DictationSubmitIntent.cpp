@@ -1,0 +1,10 @@
+#include "delivery/DictationSubmitIntent.hpp"
+
+namespace marlet {
+
+// Fields are not read for a submit yet: no field counts as stable.
+std::optional<DictationSubmitIntent> DictationSubmitIntent::capture(const std::optional<std::string>&) {
+    return std::nullopt;
+}
+
+} // namespace marlet

@@ -1,0 +1,74 @@
+#include "input/KeyboardKeys.hpp"
+
+#include "input/HotkeyStore.hpp"
+#include "input/tests/InputTapTest.hpp"
+#include "input/tests/ShortcutTestKeys.hpp"
+#include "shell/AppDelegate.hpp"
+#include "shell/AppState.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace marlet;
+
+namespace {
+
+class KeyboardKeysTest : public marlet::testing::LoggingDesktopTest {
+protected:
+    KeyboardKeysTest() { AppDelegate::shared().buildStatusMenu(false); }
+
+    static const platform::MenuItem& row() { return *AppState::shared().keyMissingItem; }
+    void attach(std::set<std::uint32_t> usages) {
+        desktop.keyboards().detachAll();
+        desktop.keyboards().attach({"Keyboard", std::move(usages)});
+    }
+    static std::set<std::uint32_t> fullWithout(std::uint32_t usage) {
+        auto usages = platform::Keyboards::fullKeyboardUsages();
+        usages.erase(usage);
+        return usages;
+    }
+};
+
+} // namespace
+
+TEST_F(KeyboardKeysTest, AModifierShortcutMissingFromTheKeyboardIsLoggedAndShownUntilItMoves) {
+    KeyboardKeys::checkTriggerKeysAtLaunch();
+    EXPECT_EQ(logLines().back(), "trigger keys: right ⌘: present, right ⌥: present, right ⇧: present");
+
+    attach(fullWithout(0xE6));
+    KeyboardKeys::invalidateCache();
+    KeyboardKeys::checkTriggerKeysAtLaunch();
+    EXPECT_EQ(logLines().back(),
+              "trigger keys: right ⌘: present, right ⌥: NOT ON THE KEYBOARD, right ⇧: present");
+    openStatusMenu();
+    EXPECT_FALSE(row().isHidden());
+    EXPECT_EQ(row().title(), "На клавиатуре нет right ⌥ — назначьте другую клавишу в Настройках");
+
+    storeCommandHotkey(marlet::testing::lone(55));
+    openStatusMenu();
+    EXPECT_TRUE(row().isHidden()) << "the command key moved to left Command";
+
+    storeCommandHotkey(marlet::testing::lone(61));
+    attach(platform::Keyboards::fullKeyboardUsages());
+    EXPECT_FALSE(KeyboardKeys::missingKeys().empty()) << "the cache holds until the menu opens";
+    openStatusMenu();
+    EXPECT_TRUE(row().isHidden()) << "the menu rescans and sees the full keyboard";
+}
+
+TEST_F(KeyboardKeysTest, KeysThatCannotBeCheckedAreNeverMissing) {
+    setDictationHotkeyCode(63);
+    storePolishHotkey(marlet::testing::key(96, marlet::testing::control));
+    attach(fullWithout(0xE6));
+    KeyboardKeys::invalidateCache();
+    KeyboardKeys::checkTriggerKeysAtLaunch();
+    EXPECT_EQ(logLines().back(),
+              "trigger keys: 🌐: cannot check, right ⌥: NOT ON THE KEYBOARD, ⌃F5: cannot check");
+
+    desktop.keyboards().detachAll();
+    KeyboardKeys::invalidateCache();
+    KeyboardKeys::checkTriggerKeysAtLaunch();
+    EXPECT_EQ(
+        logLines().back(),
+        "trigger keys: 🌐: cannot check, right ⌥: cannot check, ⌃F5: cannot check (HID returned no keyboard)");
+    openStatusMenu();
+    EXPECT_TRUE(row().isHidden());
+}

@@ -1,0 +1,12 @@
+#include "polish/PolishUnderline.hpp"
+
+#include "shell/Log.hpp"
+
+namespace marlet {
+
+// No correction is applied yet, so none is ever fresh.
+void PolishUnderline::undoLast() {
+    Log::write("polish/undo: no fresh corrections — nothing to undo");
+}
+
+} // namespace marlet

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace marlet {
+
+// The underlines of applied polish corrections, and their undo.
+namespace PolishUnderline {
+
+// Undoes the last fresh correction.
+void undoLast();
+
+} // namespace PolishUnderline
+} // namespace marlet

@@ -1,0 +1,19 @@
+#include "quick/CloudResultWindow.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+
+CloudResultWindow& CloudResultWindow::shared() {
+    return platform::Platform::current().shared<CloudResultWindow>();
+}
+
+// The window is never shown yet.
+bool CloudResultWindow::isPanelKey() const {
+    return false;
+}
+bool CloudResultWindow::visibleFrameContains(platform::Point) const {
+    return false;
+}
+
+} // namespace marlet
