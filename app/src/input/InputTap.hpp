@@ -13,8 +13,6 @@ void startInputTap();
 void checkInputTap();
 // Stops everything, at quit.
 void stopInputTap();
-// Removes the event taps before a permission changes; the periodic tap check installs them again.
-void removeEventTapsForPermissionChange();
 
 // When the health check may install a keyboard tap.
 InputTapActivationPolicy& inputTapActivationPolicy();
