@@ -9,7 +9,7 @@ Desktop::Desktop()
           std::make_unique<DispatchQueue>("desktop.window-server", QualityOfService::userInteractive)),
       workspace_(*this), application_(*this), accessibility_(*this), inputSources_(*systemQueue_),
       inputEvents_(*this), windows_(*this), statusBar_(*this), windowServer_(*this, *systemQueue_) {
-    StandInApp::Spec finder;
+    StandInApp::Profile finder;
     finder.bundleIdentifier = "com.apple.finder";
     finder.localizedName = "Finder";
     finder.bundlePath = "/System/Library/CoreServices/Finder.app";

@@ -20,10 +20,10 @@ bool isTypedText(const std::u16string& units) {
 
 } // namespace
 
-StandInApp::StandInApp(Desktop& desktop, int pid, Spec spec)
-    : desktop_(desktop), pid_(pid), spec_(std::move(spec)),
-      root_(std::make_shared<AXApplicationNode>(pid, spec_.localizedName.value_or(""), spec_.wakeAttribute,
-                                                spec_.treeAsleep)) {}
+StandInApp::StandInApp(Desktop& desktop, int pid, Profile profile)
+    : desktop_(desktop), pid_(pid), profile_(std::move(profile)),
+      root_(std::make_shared<AXApplicationNode>(pid, profile_.localizedName.value_or(""), profile_.wakeAttribute,
+                                                profile_.treeAsleep)) {}
 
 std::shared_ptr<AXNode> StandInApp::addWindow(std::string title, Rect frame) {
     std::lock_guard lock(desktop_.modelMutex());
@@ -270,8 +270,8 @@ void StandInApp::paste(const std::shared_ptr<TextField>& field, std::function<vo
                 done();
             });
     };
-    if (spec_.pasteReadDelay > 0) {
-        desktop_.systemQueue().asyncAfter(spec_.pasteReadDelay, read);
+    if (profile_.pasteReadDelay > 0) {
+        desktop_.systemQueue().asyncAfter(profile_.pasteReadDelay, read);
     } else {
         read();
     }
@@ -311,7 +311,7 @@ std::vector<WindowInfo> StandInApp::windowInfos() const {
         auto title = child->read("AXTitle");
         const std::string* name = title ? title->get<std::string>() : nullptr;
         out.push_back(WindowInfo{static_cast<int>(10000 + child->identity()), pid_,
-                                 spec_.localizedName.value_or(""), name ? *name : "", *child->frame(), 0});
+                                 profile_.localizedName.value_or(""), name ? *name : "", *child->frame(), 0});
     }
     return out;
 }

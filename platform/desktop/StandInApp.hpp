@@ -22,7 +22,7 @@ class Desktop;
 // clicks the window server hands it. Its state is guarded by the desktop's model lock.
 class StandInApp : public std::enable_shared_from_this<StandInApp> {
 public:
-    struct Spec {
+    struct Profile {
         std::optional<std::string> bundleIdentifier;
         std::optional<std::string> localizedName;
         ActivationPolicy activationPolicy = ActivationPolicy::regular;
@@ -37,10 +37,10 @@ public:
         double pasteReadDelay = 0;
     };
 
-    StandInApp(Desktop& desktop, int pid, Spec spec);
+    StandInApp(Desktop& desktop, int pid, Profile profile);
 
     int pid() const { return pid_; }
-    const Spec& spec() const { return spec_; }
+    const Profile& profile() const { return profile_; }
     std::shared_ptr<AXApplicationNode> accessibilityRoot() const { return root_; }
 
     // Building its interface.
@@ -84,7 +84,7 @@ private:
 
     Desktop& desktop_;
     const int pid_;
-    const Spec spec_;
+    const Profile profile_;
     std::shared_ptr<AXApplicationNode> root_;
     double latency_ = 0;
     std::optional<AXError> refusal_;

@@ -5,8 +5,8 @@
 namespace marlet::platform::StandInApps {
 namespace {
 
-StandInApp::Spec spec(std::string bundleIdentifier, std::string name, std::string bundlePath) {
-    StandInApp::Spec s;
+StandInApp::Profile profile(std::string bundleIdentifier, std::string name, std::string bundlePath) {
+    StandInApp::Profile s;
     s.bundleIdentifier = std::move(bundleIdentifier);
     s.localizedName = std::move(name);
     s.bundlePath = std::move(bundlePath);
@@ -18,14 +18,14 @@ const Rect windowFrame{{200, 120}, {800, 500}};
 } // namespace
 
 std::shared_ptr<StandInApp> launchTextEditor(Workspace& workspace) {
-    auto app = workspace.launch(spec("com.apple.TextEdit", "TextEdit", "/System/Applications/TextEdit.app"));
+    auto app = workspace.launch(profile("com.apple.TextEdit", "TextEdit", "/System/Applications/TextEdit.app"));
     app->addWindow("Untitled", windowFrame);
     app->focus(app->addField(TextField::Options{.multiline = true}));
     return app;
 }
 
 std::shared_ptr<StandInApp> launchBrowser(Workspace& workspace) {
-    auto s = spec("com.google.Chrome", "Google Chrome", "/Applications/Google Chrome.app");
+    auto s = profile("com.google.Chrome", "Google Chrome", "/Applications/Google Chrome.app");
     s.info["NSPrincipalClass"] = "BrowserCrApplication";
     s.frameworks = {"Google Chrome Framework.framework"};
     s.wakeAttribute = "AXEnhancedUserInterface";
@@ -47,7 +47,7 @@ std::shared_ptr<StandInApp> launchBrowser(Workspace& workspace) {
 }
 
 std::shared_ptr<StandInApp> launchWebTerminal(Workspace& workspace) {
-    auto s = spec("com.microsoft.VSCode", "Code", "/Applications/Visual Studio Code.app");
+    auto s = profile("com.microsoft.VSCode", "Code", "/Applications/Visual Studio Code.app");
     s.frameworks = {"Electron Framework.framework"};
     s.wakeAttribute = "AXManualAccessibility";
     auto app = workspace.launch(std::move(s));
@@ -61,14 +61,14 @@ std::shared_ptr<StandInApp> launchWebTerminal(Workspace& workspace) {
 
 std::shared_ptr<StandInApp> launchTerminal(Workspace& workspace) {
     auto app = workspace.launch(
-        spec("com.apple.Terminal", "Terminal", "/System/Applications/Utilities/Terminal.app"));
+        profile("com.apple.Terminal", "Terminal", "/System/Applications/Utilities/Terminal.app"));
     app->addWindow("zsh", windowFrame);
     app->focus(app->addField(TextField::Options{.multiline = true}));
     return app;
 }
 
 std::shared_ptr<StandInApp> launchRemoteDesktop(Workspace& workspace) {
-    auto s = spec("com.microsoft.rdc.macos", "Microsoft Remote Desktop",
+    auto s = profile("com.microsoft.rdc.macos", "Microsoft Remote Desktop",
                   "/Applications/Microsoft Remote Desktop.app");
     s.pasteReadDelay = 0.3;
     auto app = workspace.launch(std::move(s));
@@ -78,7 +78,7 @@ std::shared_ptr<StandInApp> launchRemoteDesktop(Workspace& workspace) {
 
 std::shared_ptr<StandInApp> launchRefusingEditor(Workspace& workspace) {
     auto app = workspace.launch(
-        spec("com.example.RefusingEditor", "Refusing Editor", "/Applications/Refusing Editor.app"));
+        profile("com.example.RefusingEditor", "Refusing Editor", "/Applications/Refusing Editor.app"));
     app->addWindow("Document", windowFrame);
     auto field = app->addField(TextField::Options{.multiline = true});
     app->modify([&] {

@@ -159,7 +159,7 @@ std::optional<Workspace::BundleContents> Workspace::bundleContents(const std::st
     return it == bundles_.end() ? std::nullopt : std::optional(it->second);
 }
 
-std::shared_ptr<StandInApp> Workspace::launch(StandInApp::Spec spec, bool activate) {
+std::shared_ptr<StandInApp> Workspace::launch(StandInApp::Profile profile, bool activate) {
     std::vector<Note> notes;
     std::shared_ptr<StandInApp> app;
     {
@@ -170,17 +170,17 @@ std::shared_ptr<StandInApp> Workspace::launch(StandInApp::Spec spec, bool activa
         }
         RunningApplication record;
         record.pid = pid;
-        record.bundleIdentifier = spec.bundleIdentifier;
-        record.localizedName = spec.localizedName;
-        record.activationPolicy = spec.activationPolicy;
+        record.bundleIdentifier = profile.bundleIdentifier;
+        record.localizedName = profile.localizedName;
+        record.activationPolicy = profile.activationPolicy;
         record.launchDate = Clock::active().now();
-        record.bundlePath = spec.bundlePath;
-        if (spec.bundlePath) {
-            bundles_[*spec.bundlePath] = BundleContents{spec.info, spec.frameworks};
+        record.bundlePath = profile.bundlePath;
+        if (profile.bundlePath) {
+            bundles_[*profile.bundlePath] = BundleContents{profile.info, profile.frameworks};
             record.executablePath =
-                *spec.bundlePath + "/Contents/MacOS/" + spec.localizedName.value_or("app");
+                *profile.bundlePath + "/Contents/MacOS/" + profile.localizedName.value_or("app");
         }
-        app = std::make_shared<StandInApp>(desktop_, pid, std::move(spec));
+        app = std::make_shared<StandInApp>(desktop_, pid, std::move(profile));
         entries_.push_back(Entry{record, app, app->accessibilityRoot()});
         notes.push_back(Note{didLaunchApplication, record});
         if (activate && record.activationPolicy == ActivationPolicy::regular) {

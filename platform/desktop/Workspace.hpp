@@ -68,7 +68,7 @@ public:
     NotificationCenter& notificationCenter() { return center_; }
 
     // Tests: other applications and system events.
-    std::shared_ptr<StandInApp> launch(StandInApp::Spec spec, bool activate = true);
+    std::shared_ptr<StandInApp> launch(StandInApp::Profile profile, bool activate = true);
     void terminate(int pid);
     void setActivationPolicy(int pid, ActivationPolicy policy);
     void setOwnIdentity(std::string bundleIdentifier, std::string name,

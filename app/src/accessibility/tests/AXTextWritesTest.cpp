@@ -218,10 +218,10 @@ TEST(AXTextRefusalAcrossRuns, TheStoredRefusalHoldsAfterARelaunch) {
         platform::Platform platform{std::make_shared<platform::ManualClock>()};
         platform::Environment::current().set("TMPDIR", home.path().string());
         auto& desktop = platform.shared<platform::Desktop>();
-        platform::StandInApp::Spec spec;
-        spec.bundleIdentifier = "com.example.Stubborn";
-        spec.localizedName = "Stubborn";
-        auto app = desktop.workspace().launch(spec);
+        platform::StandInApp::Profile profile;
+        profile.bundleIdentifier = "com.example.Stubborn";
+        profile.localizedName = "Stubborn";
+        auto app = desktop.workspace().launch(profile);
         app->addWindow("Doc", platform::Rect{{0, 0}, {400, 300}});
         auto f = app->addField(TextField::Options{.value = "abc"});
         app->modify([&] {

@@ -85,7 +85,7 @@ TEST_F(AccessibilityRelaunchTest, AGrantWhileRunningGivesOneProbeRoundAndTheDeci
     grant = makeGrant(false); // the live situation: a test program does not run from an app bundle
     auto slow = launchEditor("com.example.Slow", "Slow");
     slow.app->setAccessibilityLatency(0.3);
-    platform::StandInApp::Spec helper;
+    platform::StandInApp::Profile helper;
     helper.localizedName = "Helper";
     helper.activationPolicy = platform::ActivationPolicy::accessory;
     desktop.workspace().launch(helper);

@@ -39,13 +39,13 @@ protected:
     Editor launchEditor(std::string bundleID, std::string name,
                         std::shared_ptr<platform::TextField> field = nullptr,
                         std::optional<std::string> wakeAttribute = std::nullopt, bool treeAsleep = false) {
-        platform::StandInApp::Spec spec;
-        spec.bundleIdentifier = bundleID;
-        spec.localizedName = name;
-        spec.bundlePath = "/Applications/" + name + ".app";
-        spec.wakeAttribute = std::move(wakeAttribute);
-        spec.treeAsleep = treeAsleep;
-        auto app = desktop.workspace().launch(spec);
+        platform::StandInApp::Profile profile;
+        profile.bundleIdentifier = bundleID;
+        profile.localizedName = name;
+        profile.bundlePath = "/Applications/" + name + ".app";
+        profile.wakeAttribute = std::move(wakeAttribute);
+        profile.treeAsleep = treeAsleep;
+        auto app = desktop.workspace().launch(profile);
         auto window = app->addWindow(name, platform::Rect{{100, 100}, {600, 400}});
         if (field) {
             app->modify([&] { window->addChild(field); });

@@ -15,12 +15,12 @@ class SystemSubstitutionsTest : public testing::AccessibilityTest {
 protected:
     std::optional<platform::RunningApplication> launch(std::string name,
                                                        std::vector<std::string> frameworks) {
-        platform::StandInApp::Spec spec;
-        spec.bundleIdentifier = "com.example." + name;
-        spec.localizedName = name;
-        spec.bundlePath = "/Applications/" + name + ".app";
-        spec.frameworks = std::move(frameworks);
-        auto app = desktop.workspace().launch(spec);
+        platform::StandInApp::Profile profile;
+        profile.bundleIdentifier = "com.example." + name;
+        profile.localizedName = name;
+        profile.bundlePath = "/Applications/" + name + ".app";
+        profile.frameworks = std::move(frameworks);
+        auto app = desktop.workspace().launch(profile);
         return desktop.workspace().runningApplication(app->pid());
     }
 };

@@ -28,10 +28,10 @@ protected:
     // Another application, launched frontmost.
     std::shared_ptr<platform::StandInApp> launch(std::optional<std::string> bundleIdentifier,
                                                  std::optional<std::string> name) {
-        platform::StandInApp::Spec spec;
-        spec.bundleIdentifier = std::move(bundleIdentifier);
-        spec.localizedName = std::move(name);
-        return desktop.workspace().launch(std::move(spec));
+        platform::StandInApp::Profile profile;
+        profile.bundleIdentifier = std::move(bundleIdentifier);
+        profile.localizedName = std::move(name);
+        return desktop.workspace().launch(std::move(profile));
     }
 
     // Opens the status menu as the person does and answers the titles of its visible rows.
