@@ -9,8 +9,8 @@
 #include "shell/ShellServices.hpp"
 
 #include <csignal>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace marlet;
 

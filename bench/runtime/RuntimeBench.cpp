@@ -3,7 +3,6 @@
 #include "platform/runtime/Semaphore.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 
 using namespace marlet::platform;

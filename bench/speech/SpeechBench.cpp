@@ -11,7 +11,6 @@
 #include "tone/ToneWave.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +40,8 @@ const std::vector<float>& fixture() {
 
 std::string capturePath() {
     static const std::string path = [] {
-        const auto p = std::filesystem::temp_directory_path() / ("marlet-speech-bench-" + std::to_string(::getpid()) + ".wav");
+        const auto p = std::filesystem::temp_directory_path() /
+                       ("marlet-speech-bench-" + std::to_string(::getpid()) + ".wav");
         const auto written = tone::ToneWave::write(p.string(), fixture());
         if (!written) {
             throw std::runtime_error(written.error());
@@ -52,7 +52,8 @@ std::string capturePath() {
 }
 
 void reportRealTimeFactor(benchmark::State& state, double seconds) {
-    state.counters["rtf"] = benchmark::Counter(seconds / fixtureSeconds / static_cast<double>(state.iterations()));
+    state.counters["rtf"] =
+        benchmark::Counter(seconds / fixtureSeconds / static_cast<double>(state.iterations()));
 }
 
 void BM_ToneCodecWholeFile60s(benchmark::State& state) {
@@ -75,8 +76,8 @@ void BM_WorkerStreamingSession60s(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        auto session = NativeASRWorkerSession::start(
-            *backend, {{"id", "bench"}, {"path", path}, {"language", "en"}});
+        auto session =
+            NativeASRWorkerSession::start(*backend, {{"id", "bench"}, {"path", path}, {"language", "en"}});
         while (session->consumed() < static_cast<std::int64_t>(pcm.size())) {
             session->pump(0, true);
         }

@@ -22,8 +22,8 @@ bool isTypedText(const std::u16string& units) {
 
 StandInApp::StandInApp(Desktop& desktop, int pid, Profile profile)
     : desktop_(desktop), pid_(pid), profile_(std::move(profile)),
-      root_(std::make_shared<AXApplicationNode>(pid, profile_.localizedName.value_or(""), profile_.wakeAttribute,
-                                                profile_.treeAsleep)) {}
+      root_(std::make_shared<AXApplicationNode>(pid, profile_.localizedName.value_or(""),
+                                                profile_.wakeAttribute, profile_.treeAsleep)) {}
 
 std::shared_ptr<AXNode> StandInApp::addWindow(std::string title, Rect frame) {
     std::lock_guard lock(desktop_.modelMutex());

@@ -18,7 +18,8 @@ const Rect windowFrame{{200, 120}, {800, 500}};
 } // namespace
 
 std::shared_ptr<StandInApp> launchTextEditor(Workspace& workspace) {
-    auto app = workspace.launch(profile("com.apple.TextEdit", "TextEdit", "/System/Applications/TextEdit.app"));
+    auto app =
+        workspace.launch(profile("com.apple.TextEdit", "TextEdit", "/System/Applications/TextEdit.app"));
     app->addWindow("Untitled", windowFrame);
     app->focus(app->addField(TextField::Options{.multiline = true}));
     return app;
@@ -69,7 +70,7 @@ std::shared_ptr<StandInApp> launchTerminal(Workspace& workspace) {
 
 std::shared_ptr<StandInApp> launchRemoteDesktop(Workspace& workspace) {
     auto s = profile("com.microsoft.rdc.macos", "Microsoft Remote Desktop",
-                  "/Applications/Microsoft Remote Desktop.app");
+                     "/Applications/Microsoft Remote Desktop.app");
     s.pasteReadDelay = 0.3;
     auto app = workspace.launch(std::move(s));
     app->addWindow("Remote PC", Rect{{1040, 80}, {380, 300}});

@@ -16,7 +16,9 @@ Environment::Environment() {
     }
 }
 
-Environment& Environment::current() { return Platform::current().shared<Environment>(); }
+Environment& Environment::current() {
+    return Platform::current().shared<Environment>();
+}
 
 std::optional<std::string> Environment::value(std::string_view name) const {
     std::lock_guard lock(mutex_);

@@ -11,8 +11,7 @@ namespace marlet::platform {
 // The one table of the raw strings of a closed enumeration that is stored or logged, so each raw
 // string is written once:
 //   inline constexpr RawValues<Mode, 2> modeNames{{{Mode::hold, "hold"}, {Mode::toggle, "toggle"}}};
-template <class Enum, std::size_t N>
-struct RawValues {
+template <class Enum, std::size_t N> struct RawValues {
     std::array<std::pair<Enum, std::string_view>, N> table;
 
     constexpr std::string_view rawValue(Enum value) const {

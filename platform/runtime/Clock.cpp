@@ -6,7 +6,9 @@
 
 namespace marlet::platform {
 
-Clock& Clock::active() { return Platform::current().clock(); }
+Clock& Clock::active() {
+    return Platform::current().clock();
+}
 
 double SystemClock::uptime() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -18,11 +18,16 @@ thread_local DispatchQueue* currentQueue = nullptr;
 
 const char* qosName(QualityOfService qos) {
     switch (qos) {
-    case QualityOfService::userInteractive: return "user-interactive";
-    case QualityOfService::userInitiated: return "user-initiated";
-    case QualityOfService::defaultQoS: return "default";
-    case QualityOfService::utility: return "utility";
-    case QualityOfService::background: return "background";
+    case QualityOfService::userInteractive:
+        return "user-interactive";
+    case QualityOfService::userInitiated:
+        return "user-initiated";
+    case QualityOfService::defaultQoS:
+        return "default";
+    case QualityOfService::utility:
+        return "utility";
+    case QualityOfService::background:
+        return "background";
     }
     return "default";
 }
@@ -147,11 +152,17 @@ DispatchQueue::DispatchQueue(GlobalTag, QualityOfService qos)
 
 DispatchQueue::~DispatchQueue() = default;
 
-DispatchQueue& DispatchQueue::main() { return Platform::current().mainQueue(); }
+DispatchQueue& DispatchQueue::main() {
+    return Platform::current().mainQueue();
+}
 
-DispatchQueue& DispatchQueue::global(QualityOfService qos) { return Platform::current().globalQueue(qos); }
+DispatchQueue& DispatchQueue::global(QualityOfService qos) {
+    return Platform::current().globalQueue(qos);
+}
 
-void DispatchQueue::async(std::function<void()> block) { executor_->post(std::move(block)); }
+void DispatchQueue::async(std::function<void()> block) {
+    executor_->post(std::move(block));
+}
 
 void DispatchQueue::async(const std::shared_ptr<WorkItem>& item) {
     executor_->post([item] { item->perform(); });
@@ -206,7 +217,9 @@ void DispatchQueue::scheduleTimerFiring(const std::shared_ptr<DispatchTimer>& ti
     });
 }
 
-bool DispatchQueue::isCurrent() const { return current() == this; }
+bool DispatchQueue::isCurrent() const {
+    return current() == this;
+}
 
 DispatchQueue* DispatchQueue::current() {
     if (currentQueue) {

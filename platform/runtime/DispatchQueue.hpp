@@ -70,8 +70,7 @@ public:
     void asyncAfter(double delay, const std::shared_ptr<WorkItem>& item);
     // Runs `block` on the queue and waits for it. Calling it from the queue itself is a fault.
     void sync(const std::function<void()>& block);
-    template <class F>
-    auto syncValue(F&& f) -> decltype(f()) {
+    template <class F> auto syncValue(F&& f) -> decltype(f()) {
         std::optional<decltype(f())> result;
         sync([&] { result.emplace(f()); });
         return std::move(*result);

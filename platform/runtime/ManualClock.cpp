@@ -8,7 +8,8 @@
 
 namespace marlet::platform {
 
-ManualClock::ManualClock(double uptime, Date now) : uptime_(uptime), wallOffset_(now.sinceReference - uptime) {}
+ManualClock::ManualClock(double uptime, Date now)
+    : uptime_(uptime), wallOffset_(now.sinceReference - uptime) {}
 
 double ManualClock::uptime() const {
     std::lock_guard lock(mutex_);
@@ -81,7 +82,9 @@ void ManualClock::runUntilIdle(Main main) {
     }
 }
 
-void ManualClock::advance(double seconds, Main main) { advanceTo(uptime() + seconds, main); }
+void ManualClock::advance(double seconds, Main main) {
+    advanceTo(uptime() + seconds, main);
+}
 
 void ManualClock::advanceTo(double target, Main main) {
     if (main == Main::runs) {

@@ -47,7 +47,9 @@ Platform& Platform::current() {
     return *platform;
 }
 
-bool Platform::exists() { return currentPlatform.load() != nullptr; }
+bool Platform::exists() {
+    return currentPlatform.load() != nullptr;
+}
 
 DispatchQueue& Platform::globalQueue(QualityOfService qos) {
     std::lock_guard lock(globalMutex_);

@@ -30,10 +30,7 @@ public:
     static bool exists();
 
     Clock& clock() { return *clock_; }
-    template <class C>
-    C& clockAs() {
-        return dynamic_cast<C&>(*clock_);
-    }
+    template <class C> C& clockAs() { return dynamic_cast<C&>(*clock_); }
     Activity& activity() { return activity_; }
     RunLoop& mainLoop() { return *mainLoop_; }
     DispatchQueue& mainQueue() { return *mainQueue_; }
@@ -42,8 +39,7 @@ public:
 
     // The process-wide instance of T, made with T() on first use and destroyed with the platform,
     // in reverse order of making.
-    template <class T>
-    T& shared() {
+    template <class T> T& shared() {
         std::lock_guard lock(sharedMutex_);
         auto it = shared_.find(typeid(T));
         if (it != shared_.end()) {
@@ -55,8 +51,7 @@ public:
         return ref;
     }
     // Puts an instance in place before first use (a test's scripted stand-in).
-    template <class T>
-    T& install(std::shared_ptr<T> instance) {
+    template <class T> T& install(std::shared_ptr<T> instance) {
         std::lock_guard lock(sharedMutex_);
         T& ref = *instance;
         keep(typeid(T), std::move(instance));

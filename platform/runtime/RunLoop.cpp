@@ -25,10 +25,18 @@ void Timer::invalidate() {
     }
 }
 
-bool Timer::isValid() const { return valid_; }
-double Timer::fireDate() const { return fireDate_; }
-double Timer::tolerance() const { return tolerance_; }
-void Timer::setTolerance(double seconds) { tolerance_ = seconds; }
+bool Timer::isValid() const {
+    return valid_;
+}
+double Timer::fireDate() const {
+    return fireDate_;
+}
+double Timer::tolerance() const {
+    return tolerance_;
+}
+void Timer::setTolerance(double seconds) {
+    tolerance_ = seconds;
+}
 
 RunLoop::RunLoop() = default;
 
@@ -50,7 +58,9 @@ RunLoop& RunLoop::current() {
     return *loop;
 }
 
-RunLoop& RunLoop::main() { return Platform::current().mainLoop(); }
+RunLoop& RunLoop::main() {
+    return Platform::current().mainLoop();
+}
 
 void RunLoop::perform(std::function<void()> block, RunLoopModes modes) {
     std::lock_guard lock(mutex_);
@@ -128,7 +138,8 @@ void RunLoop::fire(TimerEntry& entry, double now) {
     }
     double next = timer.fireDate_ + timer.interval_;
     if (next <= now) {
-        next = timer.fireDate_ + (std::floor((now - timer.fireDate_) / timer.interval_) + 1) * timer.interval_;
+        next =
+            timer.fireDate_ + (std::floor((now - timer.fireDate_) / timer.interval_) + 1) * timer.interval_;
     }
     reschedule(entry.timer, entry.modes, next);
 }
@@ -152,9 +163,13 @@ bool RunLoop::runReady(RunLoopMode mode) {
     return !blocks.empty() || !due.empty();
 }
 
-void RunLoop::run() { runMode(RunLoopMode::defaultMode, std::nullopt); }
+void RunLoop::run() {
+    runMode(RunLoopMode::defaultMode, std::nullopt);
+}
 
-void RunLoop::runUntil(double uptime) { runMode(RunLoopMode::defaultMode, uptime); }
+void RunLoop::runUntil(double uptime) {
+    runMode(RunLoopMode::defaultMode, uptime);
+}
 
 void RunLoop::runMode(RunLoopMode mode, std::optional<double> until, const std::function<bool()>& done) {
     std::size_t depth;

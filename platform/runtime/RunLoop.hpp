@@ -58,8 +58,8 @@ private:
     const double interval_;
     const bool repeats_;
     Block block_;
-    std::atomic<RunLoop*> loop_ = nullptr; // the loop it is scheduled on
-    std::pair<double, std::uint64_t> key_{};  // its place in that loop; guarded by the loop's mutex
+    std::atomic<RunLoop*> loop_ = nullptr;   // the loop it is scheduled on
+    std::pair<double, std::uint64_t> key_{}; // its place in that loop; guarded by the loop's mutex
     std::atomic<double> fireDate_ = 0;
     std::atomic<double> tolerance_ = 0;
     std::atomic<bool> valid_ = true;

@@ -30,6 +30,8 @@ bool Semaphore::waitUntil(double deadline) {
     return waiters_.park(lock, deadline);
 }
 
-bool Semaphore::waitFor(double seconds) { return waitUntil(Clock::active().uptime() + seconds); }
+bool Semaphore::waitFor(double seconds) {
+    return waitUntil(Clock::active().uptime() + seconds);
+}
 
 } // namespace marlet::platform

@@ -28,7 +28,9 @@ Thread::Thread(std::string name, std::function<void()> body) : name_(std::move(n
     });
 }
 
-Thread::~Thread() { join(); }
+Thread::~Thread() {
+    join();
+}
 
 void Thread::join() {
     if (thread_.joinable()) {
@@ -41,7 +43,9 @@ const std::string& Thread::currentName() {
     return isMainThread() ? mainName : currentThreadName;
 }
 
-bool Thread::currentIsTracked() { return currentThreadTracked; }
+bool Thread::currentIsTracked() {
+    return currentThreadTracked;
+}
 
 bool Thread::isMainThread() {
     return Platform::exists() && std::this_thread::get_id() == Platform::current().mainThread();

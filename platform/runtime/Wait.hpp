@@ -66,8 +66,7 @@ public:
         }
         return true;
     }
-    template <class Predicate>
-    void wait(std::unique_lock<std::mutex>& lock, Predicate ready) {
+    template <class Predicate> void wait(std::unique_lock<std::mutex>& lock, Predicate ready) {
         waitUntil(lock, std::nullopt, ready);
     }
     // Callers hold the mutex the waiters use.

@@ -3,9 +3,8 @@
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
 
-#include <gmock/gmock.h>
-
 #include <filesystem>
+#include <gmock/gmock.h>
 
 namespace marlet {
 namespace {
@@ -35,7 +34,8 @@ Process::Launched launchApp(const fs::path& home, std::vector<std::string> argum
 TEST_F(AppLaunchTest, TheAppLaunchesWritesItsLogAndQuitsCleanlyOnSigterm) {
     fs::path home = HomeBeforePlatform::home.path();
     auto app = launchApp(home);
-    ASSERT_TRUE(testing::runMainUntil([&] { return logOf(home).find("launch remains quiet") != std::string::npos; }));
+    ASSERT_TRUE(
+        testing::runMainUntil([&] { return logOf(home).find("launch remains quiet") != std::string::npos; }));
     app.process->terminate();
     auto ended = app.process->waitUntilExit();
     EXPECT_EQ(ended, (Process::Termination{Process::Termination::Reason::exit, 0}));

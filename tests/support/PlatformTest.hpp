@@ -4,7 +4,6 @@
 #include "platform/runtime/Platform.hpp"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace marlet::testing {

@@ -3,9 +3,12 @@
 namespace marlet {
 
 // Sign-in is not configured in this build.
-std::optional<MarletSupabaseConfiguration> MarletSupabaseConfiguration::current() { return std::nullopt; }
+std::optional<MarletSupabaseConfiguration> MarletSupabaseConfiguration::current() {
+    return std::nullopt;
+}
 
-std::shared_ptr<MarletSupabaseAccount> MarletSupabaseAccount::shared(const std::optional<MarletSupabaseConfiguration>&) {
+std::shared_ptr<MarletSupabaseAccount>
+MarletSupabaseAccount::shared(const std::optional<MarletSupabaseConfiguration>&) {
     return nullptr;
 }
 

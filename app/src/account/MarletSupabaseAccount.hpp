@@ -17,7 +17,8 @@ struct MarletSupabaseConfiguration {
 // The signed-in account of one configuration.
 class MarletSupabaseAccount {
 public:
-    static std::shared_ptr<MarletSupabaseAccount> shared(const std::optional<MarletSupabaseConfiguration>& configuration);
+    static std::shared_ptr<MarletSupabaseAccount>
+    shared(const std::optional<MarletSupabaseConfiguration>& configuration);
     // Restores the stored session and schedules its refresh.
     void startMaintenance();
 };

@@ -5,7 +5,8 @@
 namespace marlet::DictationAutoModel {
 
 bool isEnabled(const platform::Defaults& defaults) {
-    if (auto stored = defaults.object(enabledKey); stored && stored->type() == platform::Defaults::Value::Type::boolean) {
+    if (auto stored = defaults.object(enabledKey);
+        stored && stored->type() == platform::Defaults::Value::Type::boolean) {
         return *stored->asBool();
     }
     auto selected = defaults.string(ModelChoice::selectedKey);

@@ -4,7 +4,8 @@
 
 namespace marlet {
 
-ModelStartDecision ModelStartDecision::decide(const std::string& requestedID, const std::vector<ModelChoice>& catalogue,
+ModelStartDecision ModelStartDecision::decide(const std::string& requestedID,
+                                              const std::vector<ModelChoice>& catalogue,
                                               const std::function<bool(const ModelChoice&)>& isUsable) {
     auto requested = std::ranges::find(catalogue, requestedID, &ModelChoice::id);
     bool exists = requested != catalogue.end();

@@ -25,7 +25,8 @@ struct ModelStartDecision {
 
     std::variant<Start, Substitute, NothingDownloaded> outcome;
 
-    static ModelStartDecision decide(const std::string& requestedID, const std::vector<ModelChoice>& catalogue,
+    static ModelStartDecision decide(const std::string& requestedID,
+                                     const std::vector<ModelChoice>& catalogue,
                                      const std::function<bool(const ModelChoice&)>& isUsable);
 };
 

@@ -25,12 +25,11 @@ std::string replacingLiteral(std::string text, std::string_view from, std::strin
 
 // Blanks, tabs and other space separators; line breaks are not trimmed here.
 bool isBlank(char32_t c) {
-    return c == '\t' || (Text::generalCategory(c) == platform::GeneralCategory::separator && c != 0x2028 &&
-                         c != 0x2029);
+    return c == '\t' ||
+           (Text::generalCategory(c) == platform::GeneralCategory::separator && c != 0x2028 && c != 0x2029);
 }
 
-template <class It>
-std::string utf8(It first, It last) {
+template <class It> std::string utf8(It first, It last) {
     std::string out;
     for (; first != last; ++first) {
         out += Text::fromCodePoint(*first);
@@ -51,7 +50,8 @@ std::string trimmed(std::string_view text, bool (*trim)(char32_t)) {
 std::vector<std::string> lines(std::string_view text) {
     std::vector<std::string> result(1);
     for (char32_t c : Text::codePoints(text)) {
-        bool lineEnd = c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+        bool lineEnd =
+            c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
         if (lineEnd) {
             result.emplace_back();
         } else {

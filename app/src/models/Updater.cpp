@@ -5,7 +5,9 @@
 
 namespace marlet {
 
-Updater& Updater::shared() { return platform::Platform::current().shared<Updater>(); }
+Updater& Updater::shared() {
+    return platform::Platform::current().shared<Updater>();
+}
 
 bool Updater::start() {
     Log::write("updater: Sparkle did not start (no update framework on this platform)");
@@ -13,9 +15,13 @@ bool Updater::start() {
 }
 
 // Sparkle does not start here, so no update session ever runs.
-bool Updater::sessionInProgress() const { return false; }
+bool Updater::sessionInProgress() const {
+    return false;
+}
 
-UpdateCheck& UpdateCheck::shared() { return platform::Platform::current().shared<UpdateCheck>(); }
+UpdateCheck& UpdateCheck::shared() {
+    return platform::Platform::current().shared<UpdateCheck>();
+}
 
 // The version feed is not read yet.
 void UpdateCheck::start() {}

@@ -4,7 +4,9 @@
 
 namespace marlet {
 
-CorrectorManager& CorrectorManager::shared() { return platform::Platform::current().shared<CorrectorManager>(); }
+CorrectorManager& CorrectorManager::shared() {
+    return platform::Platform::current().shared<CorrectorManager>();
+}
 
 // The app does not start the correction server yet.
 void CorrectorManager::prepare(bool) {}

@@ -5,6 +5,8 @@
 namespace marlet::PresenceStyle {
 
 // Only the bar-icon presence exists yet.
-void apply() { AppState::shared().installStatusItem(); }
+void apply() {
+    AppState::shared().installStatusItem();
+}
 
 } // namespace marlet::PresenceStyle

@@ -4,12 +4,16 @@
 
 namespace marlet {
 
-ServerManager& ServerManager::shared() { return platform::Platform::current().shared<ServerManager>(); }
+ServerManager& ServerManager::shared() {
+    return platform::Platform::current().shared<ServerManager>();
+}
 
 // No Whisper server is started yet.
 void ServerManager::start(const ModelChoice&) {}
 
 // No model files can be checked yet, so none is usable.
-bool ServerManager::isUsable(const ModelChoice&) { return false; }
+bool ServerManager::isUsable(const ModelChoice&) {
+    return false;
+}
 
 } // namespace marlet

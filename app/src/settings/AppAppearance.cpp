@@ -22,6 +22,8 @@ AppAppearance::Choice AppAppearance::stored() {
 // The stand-in platform draws no windows whose appearance could change.
 void AppAppearance::applyAtLaunch() {}
 
-std::string_view AppAppearance::logName() { return names.rawValue(stored()); }
+std::string_view AppAppearance::logName() {
+    return names.rawValue(stored());
+}
 
 } // namespace marlet

@@ -21,7 +21,8 @@ void V4Text::Interpolation::appendInterpolation(std::string_view value) {
     arguments_.emplace_back(value);
 }
 
-void V4Text::Interpolation::appendInterpolation(std::int64_t count, std::string_view one, std::string_view other) {
+void V4Text::Interpolation::appendInterpolation(std::int64_t count, std::string_view one,
+                                                std::string_view other) {
     std::string_view form = count == 1 ? one : other;
     english_ += form;
     key_ += "%@";

@@ -12,7 +12,9 @@ struct Tally {
     std::map<AXCallSite, std::int64_t> counts;
 };
 
-Tally& tally() { return platform::Platform::current().shared<Tally>(); }
+Tally& tally() {
+    return platform::Platform::current().shared<Tally>();
+}
 
 } // namespace
 

@@ -17,20 +17,33 @@ Runtime::Runtime(const std::optional<std::string>& identifier) {
     logDirectoryName = name;
 }
 
-std::optional<std::string> mainBundleIdentifier() { return platform::Bundle::main().bundleIdentifier(); }
+std::optional<std::string> mainBundleIdentifier() {
+    return platform::Bundle::main().bundleIdentifier();
+}
 
-Runtime current() { return Runtime(mainBundleIdentifier()); }
+Runtime current() {
+    return Runtime(mainBundleIdentifier());
+}
 
-bool isLocal() { return current().isLocal; }
+bool isLocal() {
+    return current().isLocal;
+}
 
-std::string callbackURLScheme() { return current().callbackURLScheme; }
+std::string callbackURLScheme() {
+    return current().callbackURLScheme;
+}
 
-std::string directoryName() { return current().supportDirectoryName; }
+std::string directoryName() {
+    return current().supportDirectoryName;
+}
 
-std::string supportDirectoryName() { return directoryName(); }
+std::string supportDirectoryName() {
+    return directoryName();
+}
 
 bool isKnownBundleIdentifier(const std::optional<std::string>& identifier) {
-    return identifier && std::ranges::find(knownBundleIdentifiers, *identifier) != std::end(knownBundleIdentifiers);
+    return identifier &&
+           std::ranges::find(knownBundleIdentifiers, *identifier) != std::end(knownBundleIdentifiers);
 }
 
 std::string showPreferencesNotificationName() {

@@ -20,7 +20,9 @@ struct LaunchState {
     std::optional<std::string> selection;
 };
 
-LaunchState& launchState() { return platform::Platform::current().shared<LaunchState>(); }
+LaunchState& launchState() {
+    return platform::Platform::current().shared<LaunchState>();
+}
 
 const Choice* findChoice(std::string_view code) {
     auto& all = allChoices();
@@ -56,19 +58,37 @@ std::string upperFirst(const std::string& text, const std::string& locale) {
 
 const std::vector<Choice>& allChoices() {
     static const std::vector<Choice> all = [] {
-        const std::pair<std::string_view, std::string_view> listed[] = {
-            {"en", "English"},   {"ar", "Arabic"},     {"hu", "Hungarian"},
-            {"vi", "Vietnamese"}, {"el", "Greek"},     {"da", "Danish"},
-            {"id", "Indonesian"}, {"es", "Spanish"},   {"it", "Italian"},
-            {"ca", "Catalan"},   {"zh", "Chinese (Simplified)"}, {"ko", "Korean"},
-            {"de", "German"},    {"nl", "Dutch"},      {"nb", "Norwegian Bokmål"},
-            {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},
-            {"ru", "Russian"},   {"tr", "Turkish"},    {"uk", "Ukrainian"},
-            {"fi", "Finnish"},   {"fr", "French"},     {"hi", "Hindi"},
-            {"cs", "Czech"},     {"sv", "Swedish"},    {"ja", "Japanese"}};
+        const std::pair<std::string_view, std::string_view> listed[] = {{"en", "English"},
+                                                                        {"ar", "Arabic"},
+                                                                        {"hu", "Hungarian"},
+                                                                        {"vi", "Vietnamese"},
+                                                                        {"el", "Greek"},
+                                                                        {"da", "Danish"},
+                                                                        {"id", "Indonesian"},
+                                                                        {"es", "Spanish"},
+                                                                        {"it", "Italian"},
+                                                                        {"ca", "Catalan"},
+                                                                        {"zh", "Chinese (Simplified)"},
+                                                                        {"ko", "Korean"},
+                                                                        {"de", "German"},
+                                                                        {"nl", "Dutch"},
+                                                                        {"nb", "Norwegian Bokmål"},
+                                                                        {"pl", "Polish"},
+                                                                        {"pt", "Portuguese"},
+                                                                        {"ro", "Romanian"},
+                                                                        {"ru", "Russian"},
+                                                                        {"tr", "Turkish"},
+                                                                        {"uk", "Ukrainian"},
+                                                                        {"fi", "Finnish"},
+                                                                        {"fr", "French"},
+                                                                        {"hi", "Hindi"},
+                                                                        {"cs", "Czech"},
+                                                                        {"sv", "Swedish"},
+                                                                        {"ja", "Japanese"}};
         std::vector<Choice> choices{{std::string(systemCode), "Same as macOS", true}};
         for (const auto& [code, name] : listed) {
-            choices.push_back({std::string(code), std::string(name), InterfaceLocalization::isSupported(code)});
+            choices.push_back(
+                {std::string(code), std::string(name), InterfaceLocalization::isSupported(code)});
         }
         return choices;
     }();
@@ -103,7 +123,9 @@ std::string Choice::title() const {
     return upperFirst(name, interface);
 }
 
-std::string current() { return current(platform::Defaults::standard()); }
+std::string current() {
+    return current(platform::Defaults::standard());
+}
 
 std::string current(const platform::Defaults& defaults) {
     auto stored = defaults.string(defaultsKey);
@@ -126,7 +148,8 @@ bool store(std::string_view code, platform::Defaults& defaults) {
         (void)defaults.remove("AppleLanguages");
     } else {
         (void)defaults.set(defaultsKey, std::string(code));
-        (void)defaults.set("AppleLanguages", platform::Defaults::Array{platform::Defaults::Value(std::string(code))});
+        (void)defaults.set("AppleLanguages",
+                           platform::Defaults::Array{platform::Defaults::Value(std::string(code))});
     }
     return changed;
 }
@@ -146,10 +169,10 @@ bool select(std::string_view code, platform::Defaults& defaults) {
 
 std::string nativeName(std::string_view code) {
     static constexpr std::pair<std::string_view, std::string_view> names[] = {
-        {"en", "English"},  {"ru", "Русский"},    {"es", "Español"},          {"it", "Italiano"},
-        {"pt", "Português"}, {"de", "Deutsch"},   {"fr", "Français"},         {"nl", "Nederlands"},
-        {"pl", "Polski"},   {"uk", "Українська"}, {"tr", "Türkçe"},           {"id", "Bahasa Indonesia"},
-        {"vi", "Tiếng Việt"}, {"ja", "日本語"},    {"ar", "العربية"},          {"el", "Ελληνικά"}};
+        {"en", "English"},    {"ru", "Русский"},    {"es", "Español"},  {"it", "Italiano"},
+        {"pt", "Português"},  {"de", "Deutsch"},    {"fr", "Français"}, {"nl", "Nederlands"},
+        {"pl", "Polski"},     {"uk", "Українська"}, {"tr", "Türkçe"},   {"id", "Bahasa Indonesia"},
+        {"vi", "Tiếng Việt"}, {"ja", "日本語"},     {"ar", "العربية"},  {"el", "Ελληνικά"}};
     for (const auto& [language, name] : names) {
         if (language == code) {
             return std::string(name);

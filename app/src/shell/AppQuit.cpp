@@ -21,6 +21,8 @@ void serviceExit(std::string_view reason) {
     AppDelegate::shared().terminate();
 }
 
-bool isServiceExit() { return platform::Platform::current().shared<Flags>().serviceExit; }
+bool isServiceExit() {
+    return platform::Platform::current().shared<Flags>().serviceExit;
+}
 
 } // namespace marlet::AppQuit

@@ -28,12 +28,15 @@ std::string behindMainInterfaceText(std::int64_t behind) {
     text.appendLiteral(" ");
     text.appendInterpolation(behind, "commit", "commits");
     text.appendLiteral(" behind main");
-    return V4Text::preferringRussian(" · отстаёт от main на " + std::to_string(behind), std::move(text).text());
+    return V4Text::preferringRussian(" · отстаёт от main на " + std::to_string(behind),
+                                     std::move(text).text());
 }
 
 } // namespace
 
-const Json& mainInfo() { return platform::Bundle::main().infoDictionary(); }
+const Json& mainInfo() {
+    return platform::Bundle::main().infoDictionary();
+}
 
 std::optional<std::string> string(std::string_view key, const Json& info) {
     auto value = platform::jsonString(info, key);
@@ -43,14 +46,28 @@ std::optional<std::string> string(std::string_view key, const Json& info) {
     return value;
 }
 
-std::optional<std::string> version() { return string("MarletBuildVersion"); }
-std::optional<std::string> branch() { return string("MarletBuildBranch"); }
-std::optional<std::string> commit() { return string("MarletBuildCommit"); }
-std::optional<std::string> buildTime() { return string("MarletBuildTime"); }
-std::optional<std::string> channel() { return string("MarletBuildChannel"); }
-std::optional<std::string> root() { return string("MarletBuildRoot"); }
+std::optional<std::string> version() {
+    return string("MarletBuildVersion");
+}
+std::optional<std::string> branch() {
+    return string("MarletBuildBranch");
+}
+std::optional<std::string> commit() {
+    return string("MarletBuildCommit");
+}
+std::optional<std::string> buildTime() {
+    return string("MarletBuildTime");
+}
+std::optional<std::string> channel() {
+    return string("MarletBuildChannel");
+}
+std::optional<std::string> root() {
+    return string("MarletBuildRoot");
+}
 
-bool isDirty(const Json& info) { return string("MarletBuildDirty", info) == "1"; }
+bool isDirty(const Json& info) {
+    return string("MarletBuildDirty", info) == "1";
+}
 
 std::optional<std::int64_t> behindMain(const Json& info) {
     auto text = string("MarletBuildBehindMain", info);
@@ -68,21 +85,26 @@ std::optional<std::int64_t> behindMain(const Json& info) {
     }
     std::int64_t value = 0;
     std::string signedDigits = (negative ? "-" : "") + std::string(digits);
-    auto [end, error] = std::from_chars(signedDigits.data(), signedDigits.data() + signedDigits.size(), value);
+    auto [end, error] =
+        std::from_chars(signedDigits.data(), signedDigits.data() + signedDigits.size(), value);
     if (error != std::errc() || end != signedDigits.data() + signedDigits.size()) {
         return std::nullopt;
     }
     return value;
 }
 
-std::vector<std::string> recentCommits(const Json& info) { return numbered("MarletBuildRecent", 3, info); }
+std::vector<std::string> recentCommits(const Json& info) {
+    return numbered("MarletBuildRecent", 3, info);
+}
 
 std::vector<std::string> whatsNewLines(const Json& info) {
     auto lines = numbered("MarletWhatsNew", 6, info);
     return lines.empty() ? recentCommits(info) : lines;
 }
 
-std::vector<std::string> changes(const Json& info) { return numbered("MarletBuildChange", 12, info); }
+std::vector<std::string> changes(const Json& info) {
+    return numbered("MarletBuildChange", 12, info);
+}
 
 bool isDeveloperBuild(const Json& info) {
     if (auto value = string("MarletBuildChannel", info)) {

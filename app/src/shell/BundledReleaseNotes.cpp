@@ -9,11 +9,16 @@
 
 namespace marlet::BundledReleaseNotes {
 
-std::optional<std::filesystem::path> folderURL() { return platform::Bundle::main().resourcesPath() / folderName; }
+std::optional<std::filesystem::path> folderURL() {
+    return platform::Bundle::main().resourcesPath() / folderName;
+}
 
-std::vector<std::string> notes() { return notes(StatsLocale::language(), folderURL()); }
+std::vector<std::string> notes() {
+    return notes(StatsLocale::language(), folderURL());
+}
 
-std::vector<std::string> notes(std::string_view language, const std::optional<std::filesystem::path>& folder) {
+std::vector<std::string> notes(std::string_view language,
+                               const std::optional<std::filesystem::path>& folder) {
     if (!folder) {
         return {};
     }

@@ -80,7 +80,9 @@ std::optional<std::string> repositoryRoot(const Variables& environment, bool ena
     return std::nullopt;
 }
 
-std::optional<std::string> appending(std::string_view component) { return under(roots().developer, component); }
+std::optional<std::string> appending(std::string_view component) {
+    return under(roots().developer, component);
+}
 
 std::optional<std::string> repositoryAppending(std::string_view component) {
     return under(roots().repository, component);

@@ -171,7 +171,8 @@ std::pair<Dictionary, int> mergePreferences(const std::vector<Dictionary>& legac
     return {std::move(app), added};
 }
 
-std::vector<Dictionary> loadLegacyDomains(std::span<const std::string_view> names, platform::Defaults& defaults) {
+std::vector<Dictionary> loadLegacyDomains(std::span<const std::string_view> names,
+                                          platform::Defaults& defaults) {
     std::vector<Dictionary> domains;
     for (std::string_view name : names) {
         domains.push_back(defaults.persistentDomain(name).value_or(Dictionary{}));

@@ -36,7 +36,8 @@ std::expected<int, std::error_code> mergeFolder(const std::filesystem::path& fro
 // The app's dictionary wins every conflict; the count is of keys added.
 std::pair<Dictionary, int> mergePreferences(const std::vector<Dictionary>& legacy, Dictionary app);
 // One dictionary per name, in order; a domain that is missing or cannot be read gives an empty one.
-std::vector<Dictionary> loadLegacyDomains(std::span<const std::string_view> names, platform::Defaults& defaults);
+std::vector<Dictionary> loadLegacyDomains(std::span<const std::string_view> names,
+                                          platform::Defaults& defaults);
 std::string migratedKey(std::string_view key);
 
 } // namespace IdentityMigration

@@ -28,9 +28,12 @@ struct State {
     std::shared_ptr<LanguageBundle> fallback;
 };
 
-State& state() { return platform::Platform::current().shared<State>(); }
+State& state() {
+    return platform::Platform::current().shared<State>();
+}
 
-std::optional<std::string> nonEmpty(const platform::Environment::Variables& environment, std::string_view name) {
+std::optional<std::string> nonEmpty(const platform::Environment::Variables& environment,
+                                    std::string_view name) {
     auto it = environment.find(name);
     if (it == environment.end() || it->second.empty()) {
         return std::nullopt;
@@ -82,7 +85,8 @@ std::optional<std::string> translated(const std::shared_ptr<LanguageBundle>& bun
 
 // Language identifiers the person prefers, most preferred first.
 std::vector<std::string> preferredLanguages() {
-    if (auto languages = platform::Defaults::standard().stringArray("AppleLanguages"); languages && !languages->empty()) {
+    if (auto languages = platform::Defaults::standard().stringArray("AppleLanguages");
+        languages && !languages->empty()) {
         return *languages;
     }
     std::vector<std::string> languages;
@@ -98,7 +102,8 @@ std::vector<std::string> preferredLanguages() {
         }
     }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (auto value = environment.value(name); value && !value->empty() && *value != "C" && *value != "POSIX") {
+        if (auto value = environment.value(name);
+            value && !value->empty() && *value != "C" && *value != "POSIX") {
             languages.push_back(value->substr(0, value->find('.')));
             break;
         }
@@ -120,9 +125,12 @@ std::string lookup(std::string_view key, std::string_view defaultText) {
     return std::string(defaultText);
 }
 
-std::string string(std::string_view key, std::string_view defaultText) { return lookup(key, defaultText); }
+std::string string(std::string_view key, std::string_view defaultText) {
+    return lookup(key, defaultText);
+}
 
-std::string format(std::string_view key, std::string_view defaultFormat, const std::vector<FormatArgument>& arguments) {
+std::string format(std::string_view key, std::string_view defaultFormat,
+                   const std::vector<FormatArgument>& arguments) {
     return formatString(lookup(key, defaultFormat), arguments);
 }
 
@@ -184,7 +192,8 @@ std::string localeIdentifier(std::string_view code) {
     return "en_US";
 }
 
-std::optional<std::string> developmentLanguageOverride(const std::map<std::string, std::string, std::less<>>& environment) {
+std::optional<std::string>
+developmentLanguageOverride(const std::map<std::string, std::string, std::less<>>& environment) {
     auto root = nonEmpty(environment, "MARLET_REPO_ROOT");
     auto requested = nonEmpty(environment, "MARLET_UI_LANGUAGE_OVERRIDE");
     if (!root || !requested) {

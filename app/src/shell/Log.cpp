@@ -40,8 +40,8 @@ struct State {
 
     State() {
         auto identifier = AppIdentity::mainBundleIdentifier();
-        isAppBundleRuntime =
-            identifier == AppIdentity::appBundleIdentifier || identifier == AppIdentity::localBundleIdentifier;
+        isAppBundleRuntime = identifier == AppIdentity::appBundleIdentifier ||
+                             identifier == AppIdentity::localBundleIdentifier;
         directory = (Files::home() / "Library/Logs" / AppIdentity::directoryName()).string();
         runtimeFilesDirectory = isAppBundleRuntime ? directory : Files::temporaryDirectory().string();
         filePath = decideFilePath();
@@ -71,9 +71,13 @@ struct State {
     }
 };
 
-State& state() { return platform::Platform::current().shared<State>(); }
+State& state() {
+    return platform::Platform::current().shared<State>();
+}
 
-std::string timeOfDay() { return LocalTime::format(platform::Clock::active().now(), "%H:%M:%S"); }
+std::string timeOfDay() {
+    return LocalTime::format(platform::Clock::active().now(), "%H:%M:%S");
+}
 
 // Appends to an existing file; false when it could not be opened.
 bool appendExisting(const std::string& path, std::string_view bytes, std::uint64_t* endOffset) {
@@ -94,7 +98,9 @@ bool appendExisting(const std::string& path, std::string_view bytes, std::uint64
     return true;
 }
 
-bool isSeparator(std::string_view grapheme) { return grapheme == " " || grapheme == "\n" || grapheme == "\t"; }
+bool isSeparator(std::string_view grapheme) {
+    return grapheme == " " || grapheme == "\n" || grapheme == "\t";
+}
 
 } // namespace
 
@@ -156,11 +162,21 @@ void userTextLazy(const std::function<std::string()>& message) {
     }
 }
 
-bool isAppBundleRuntime() { return state().isAppBundleRuntime; }
-std::string directory() { return state().directory; }
-std::string runtimeFilesDirectory() { return state().runtimeFilesDirectory; }
-std::string filePath() { return state().filePath; }
-std::string rotatedFilePath() { return filePath() + ".1"; }
+bool isAppBundleRuntime() {
+    return state().isAppBundleRuntime;
+}
+std::string directory() {
+    return state().directory;
+}
+std::string runtimeFilesDirectory() {
+    return state().runtimeFilesDirectory;
+}
+std::string filePath() {
+    return state().filePath;
+}
+std::string rotatedFilePath() {
+    return filePath() + ".1";
+}
 
 std::string legacyTemporaryLogPath() {
     return "/tmp/" + platform::Text::lowercased(AppIdentity::formerName) + ".log";
@@ -174,7 +190,7 @@ void prepareChildLog(const std::string& path) {
     State& s = state();
     std::lock_guard lock(s.lock);
     s.prepare();
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > maxFileSize) {
         ::unlink(path.c_str());
     }
@@ -209,7 +225,7 @@ std::string copyDescription() {
     const auto& bundle = platform::Bundle::main();
     std::string description = bundle.bundlePath().string();
     if (auto executable = bundle.executablePath()) {
-        struct stat info{};
+        struct stat info {};
         if (::stat(executable->c_str(), &info) == 0) {
             platform::Date built = platform::Date::fromUnix(static_cast<double>(info.st_mtime));
             description += " · built " + LocalTime::format(built, "%d.%m %H:%M");

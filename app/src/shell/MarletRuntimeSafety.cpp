@@ -12,11 +12,17 @@ struct PeerFlag {
 
 } // namespace
 
-bool peerRuntimeActive() { return platform::Platform::current().shared<PeerFlag>().active; }
+bool peerRuntimeActive() {
+    return platform::Platform::current().shared<PeerFlag>().active;
+}
 
-void setPeerRuntimeActive(bool active) { platform::Platform::current().shared<PeerFlag>().active = active; }
+void setPeerRuntimeActive(bool active) {
+    platform::Platform::current().shared<PeerFlag>().active = active;
+}
 
-bool isQuickActionsSmoke() { return platform::Environment::current().is(quickActionsSmokeKey, "1"); }
+bool isQuickActionsSmoke() {
+    return platform::Environment::current().is(quickActionsSmokeKey, "1");
+}
 
 bool isQuickActionsSmoke(const std::map<std::string, std::string, std::less<>>& environment) {
     auto it = environment.find(quickActionsSmokeKey);

@@ -21,9 +21,13 @@ constexpr platform::RawValues<Category, 6> names{{{
 
 } // namespace
 
-std::string_view rawValue(Category category) { return names.rawValue(category); }
+std::string_view rawValue(Category category) {
+    return names.rawValue(category);
+}
 
-std::optional<Category> parse(std::string_view raw) { return names.parse(raw); }
+std::optional<Category> parse(std::string_view raw) {
+    return names.parse(raw);
+}
 
 } // namespace InterfacePlural
 
@@ -33,10 +37,14 @@ using InterfacePlural::Category;
 
 namespace {
 
-bool in(long long value, long long low, long long high) { return value >= low && value <= high; }
+bool in(long long value, long long low, long long high) {
+    return value >= low && value <= high;
+}
 
 // Slavic few/many: the last digit 2..4 outside the teens.
-bool slavicFew(long long lastDigit, long long lastTwo) { return in(lastDigit, 2, 4) && !in(lastTwo, 12, 14); }
+bool slavicFew(long long lastDigit, long long lastTwo) {
+    return in(lastDigit, 2, 4) && !in(lastTwo, 12, 14);
+}
 
 std::string normalized(std::string_view identifier) {
     std::string text(identifier);
@@ -71,27 +79,36 @@ Category category(long long count, std::string_view language) {
     long long lastDigit = n % 10;
     long long lastTwo = n % 100;
     if (code == "ar") {
-        if (n == 0) return Category::zero;
-        if (n == 1) return Category::one;
-        if (n == 2) return Category::two;
-        if (in(lastTwo, 3, 10)) return Category::few;
-        if (in(lastTwo, 11, 99)) return Category::many;
+        if (n == 0)
+            return Category::zero;
+        if (n == 1)
+            return Category::one;
+        if (n == 2)
+            return Category::two;
+        if (in(lastTwo, 3, 10))
+            return Category::few;
+        if (in(lastTwo, 11, 99))
+            return Category::many;
         return Category::other;
     }
     if (code == "ru" || code == "uk") {
-        if (lastDigit == 1 && lastTwo != 11) return Category::one;
+        if (lastDigit == 1 && lastTwo != 11)
+            return Category::one;
         return slavicFew(lastDigit, lastTwo) ? Category::few : Category::many;
     }
     if (code == "pl") {
-        if (n == 1) return Category::one;
+        if (n == 1)
+            return Category::one;
         return slavicFew(lastDigit, lastTwo) ? Category::few : Category::many;
     }
     if (code == "ja" || code == "id" || code == "vi") {
         return Category::other;
     }
     if (code == "fr" || code == "pt" || code == "es" || code == "it") {
-        if (n != 0 && n % 1000000 == 0) return Category::many;
-        if (code == "fr") return n < 2 ? Category::one : Category::other;
+        if (n != 0 && n % 1000000 == 0)
+            return Category::many;
+        if (code == "fr")
+            return n < 2 ? Category::one : Category::other;
         if (code == "pt" && n == 0) {
             return normalized(language).starts_with("pt-br") ? Category::one : Category::other;
         }

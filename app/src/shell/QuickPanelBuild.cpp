@@ -6,7 +6,9 @@
 namespace marlet {
 namespace {
 
-std::string resolved(std::string_view literal) { return V4Text(literal).resolvedString(); }
+std::string resolved(std::string_view literal) {
+    return V4Text(literal).resolvedString();
+}
 
 std::string sourceVersion(const platform::Json& info) {
     return BuildStamp::string("MarletBuildVersion", info)
@@ -28,14 +30,18 @@ QuickPanelBuildIdentity::QuickPanelBuildIdentity(const platform::Json& info) {
     }
     versionLine = sourceVersion(info);
     timeLine = BuildStamp::string("MarletBuildTime", info).value_or(resolved("build time unknown"));
-    accessibilityLabel = resolved("Marlet Local build") + ", " + versionLine + ", " + *timeLine + ", " +
-                         openDetailsHint();
+    accessibilityLabel =
+        resolved("Marlet Local build") + ", " + versionLine + ", " + *timeLine + ", " + openDetailsHint();
     isVisible = true;
 }
 
-QuickPanelBuildIdentity QuickPanelBuildIdentity::current() { return QuickPanelBuildIdentity(BuildStamp::mainInfo()); }
+QuickPanelBuildIdentity QuickPanelBuildIdentity::current() {
+    return QuickPanelBuildIdentity(BuildStamp::mainInfo());
+}
 
-std::string QuickPanelBuildIdentity::openDetailsHint() { return resolved("Open build details"); }
+std::string QuickPanelBuildIdentity::openDetailsHint() {
+    return resolved("Open build details");
+}
 
 QuickPanelBuildDetails::QuickPanelBuildDetails(const platform::Json& info)
     : sourceVersion(marlet::sourceVersion(info)),
@@ -49,14 +55,14 @@ QuickPanelBuildDetails::QuickPanelBuildDetails(const platform::Json& info)
     }
 }
 
-QuickPanelBuildDetails QuickPanelBuildDetails::current() { return QuickPanelBuildDetails(BuildStamp::mainInfo()); }
+QuickPanelBuildDetails QuickPanelBuildDetails::current() {
+    return QuickPanelBuildDetails(BuildStamp::mainInfo());
+}
 
 std::vector<std::pair<std::string, std::string>> QuickPanelBuildDetails::rows() const {
     std::vector<std::pair<std::string, std::string>> list{
-        {resolved("Version"), sourceVersion},
-        {resolved("Branch"), branch},
-        {resolved("Commit"), commit},
-        {resolved("Uncommitted edits"), resolved(dirty ? "yes" : "no")},
+        {resolved("Version"), sourceVersion}, {resolved("Branch"), branch},
+        {resolved("Commit"), commit},         {resolved("Uncommitted edits"), resolved(dirty ? "yes" : "no")},
         {resolved("Built"), buildTime},
     };
     if (behindMain && *behindMain > 0) {
@@ -64,8 +70,9 @@ std::vector<std::pair<std::string, std::string>> QuickPanelBuildDetails::rows() 
         text.appendInterpolation(std::to_string(*behindMain));
         text.appendLiteral(" ");
         text.appendInterpolation(*behindMain, "commit", "commits");
-        list.emplace_back(resolved("Behind main"),
-                          V4Text::preferringRussian("Коммиты: " + std::to_string(*behindMain), std::move(text).text()));
+        list.emplace_back(
+            resolved("Behind main"),
+            V4Text::preferringRussian("Коммиты: " + std::to_string(*behindMain), std::move(text).text()));
     }
     return list;
 }

@@ -13,10 +13,10 @@ namespace RecognitionLanguage {
 inline constexpr std::string_view defaultsKey = "recogLanguage";
 inline constexpr std::string_view automatic = "auto";
 inline constexpr std::pair<std::string_view, std::string_view> choices[] = {
-    {"en", "English"},  {"es", "Español"},    {"it", "Italiano"}, {"pt", "Português"},
-    {"de", "Deutsch"},  {"fr", "Français"},   {"nl", "Nederlands"}, {"pl", "Polski"},
-    {"uk", "Українська"}, {"ru", "Русский"},  {"tr", "Türkçe"},   {"id", "Bahasa Indonesia"},
-    {"vi", "Tiếng Việt"}, {"ja", "日本語"},    {"ar", "العربية"},  {"el", "Ελληνικά"}};
+    {"en", "English"},    {"es", "Español"},  {"it", "Italiano"},   {"pt", "Português"},
+    {"de", "Deutsch"},    {"fr", "Français"}, {"nl", "Nederlands"}, {"pl", "Polski"},
+    {"uk", "Українська"}, {"ru", "Русский"},  {"tr", "Türkçe"},     {"id", "Bahasa Indonesia"},
+    {"vi", "Tiếng Việt"}, {"ja", "日本語"},   {"ar", "العربية"},    {"el", "Ελληνικά"}};
 
 std::string selected();
 // Stores the code as given; a code outside the choices then reads back as "auto".

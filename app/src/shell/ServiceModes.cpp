@@ -9,13 +9,16 @@
 namespace marlet::ServiceModes {
 namespace {
 
-constexpr std::string_view lockFreeModes[] = {"--meeting-preflight", "--layout-preflight", "--meeting-names",
-                                              "--stay-awake-status", "--stay-awake-uninstall", "--migrate-autostart"};
-constexpr std::string_view meetingCommands[] = {"--meeting-notes-send", "--meeting-retranscribe", "--meeting-recover"};
+constexpr std::string_view lockFreeModes[] = {"--meeting-preflight",    "--layout-preflight",
+                                              "--meeting-names",        "--stay-awake-status",
+                                              "--stay-awake-uninstall", "--migrate-autostart"};
+constexpr std::string_view meetingCommands[] = {"--meeting-notes-send", "--meeting-retranscribe",
+                                                "--meeting-recover"};
 // The order in which the modes are tried after the probe.
-constexpr std::string_view modeOrder[] = {"--meeting-preflight",  "--layout-preflight",    "--meeting-names",
-                                          "--meeting-notes-send", "--meeting-retranscribe", "--meeting-recover",
-                                          "--stay-awake-status",  "--stay-awake-uninstall", "--migrate-autostart"};
+constexpr std::string_view modeOrder[] = {
+    "--meeting-preflight",  "--layout-preflight",     "--meeting-names",
+    "--meeting-notes-send", "--meeting-retranscribe", "--meeting-recover",
+    "--stay-awake-status",  "--stay-awake-uninstall", "--migrate-autostart"};
 
 bool has(const std::vector<std::string>& arguments, std::string_view option) {
     return std::ranges::find(arguments, option) != arguments.end();

@@ -5,11 +5,15 @@
 namespace marlet {
 
 // These shell services are not built yet: each starts nothing and finds nothing left over.
-RuntimePeerGuard& RuntimePeerGuard::shared() { return platform::Platform::current().shared<RuntimePeerGuard>(); }
+RuntimePeerGuard& RuntimePeerGuard::shared() {
+    return platform::Platform::current().shared<RuntimePeerGuard>();
+}
 void RuntimePeerGuard::start() {}
 void RuntimePeerGuard::stop() {}
 
-bool Autostart::legacyAgentExists() { return false; }
+bool Autostart::legacyAgentExists() {
+    return false;
+}
 void Autostart::migrateLegacyAgent() {}
 void Autostart::applyFirstLaunchDefault() {}
 
@@ -20,7 +24,9 @@ BuildPanelController& BuildPanelController::shared() {
 }
 void BuildPanelController::refresh() {}
 
-bool StayAwake::restoreAtLaunch() { return false; }
+bool StayAwake::restoreAtLaunch() {
+    return false;
+}
 
 void MarletEditMenu::install() {}
 

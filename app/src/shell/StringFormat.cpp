@@ -31,7 +31,9 @@ std::string decimal(const FormatArgument& argument, int precision) {
     return buffer;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 

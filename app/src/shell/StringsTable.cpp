@@ -48,15 +48,23 @@ public:
             }
             char e = text_[pos_++];
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
             case 'u':
                 if (!unicodeEscape(out)) {
                     return std::nullopt;
                 }
                 break;
-            default: out += e; break;
+            default:
+                out += e;
+                break;
             }
         }
         return std::nullopt;
@@ -71,10 +79,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             char h = text_[pos_++];
             code <<= 4;
-            if (h >= '0' && h <= '9') code |= h - '0';
-            else if (h >= 'a' && h <= 'f') code |= h - 'a' + 10;
-            else if (h >= 'A' && h <= 'F') code |= h - 'A' + 10;
-            else return std::nullopt;
+            if (h >= '0' && h <= '9')
+                code |= h - '0';
+            else if (h >= 'a' && h <= 'f')
+                code |= h - 'a' + 10;
+            else if (h >= 'A' && h <= 'F')
+                code |= h - 'A' + 10;
+            else
+                return std::nullopt;
         }
         return code;
     }
@@ -150,7 +162,8 @@ std::expected<StringsTable, StringsTable::ParseError> StringsTable::parse(std::s
             return std::unexpected(ParseError{reader.line(), "expected a quoted value for \"" + *key + "\""});
         }
         if (!reader.expect(';')) {
-            return std::unexpected(ParseError{reader.line(), "expected ; after the value of \"" + *key + "\""});
+            return std::unexpected(
+                ParseError{reader.line(), "expected ; after the value of \"" + *key + "\""});
         }
         table.entries_.insert_or_assign(std::move(*key), std::move(*value));
     }

@@ -1,4 +1,5 @@
 #include "platform/runtime/DispatchQueue.hpp"
+
 #include "platform/runtime/Semaphore.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -82,8 +83,16 @@ TEST_F(DispatchQueueTest, GlobalQueueRunsBlocksConcurrently) {
     Semaphore a, b;
     std::atomic<int> done = 0;
     auto& global = DispatchQueue::global(QualityOfService::utility);
-    global.async([&] { a.signal(); b.wait(); ++done; });
-    global.async([&] { b.signal(); a.wait(); ++done; });
+    global.async([&] {
+        a.signal();
+        b.wait();
+        ++done;
+    });
+    global.async([&] {
+        b.signal();
+        a.wait();
+        ++done;
+    });
     clock.runUntilIdle();
     EXPECT_EQ(done, 2);
 }

@@ -1,4 +1,5 @@
 #include "platform/runtime/RunLoop.hpp"
+
 #include "platform/runtime/Semaphore.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/PlatformTest.hpp"

@@ -1,5 +1,6 @@
-#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Semaphore.hpp"
+
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Wait.hpp"
 #include "tests/support/PlatformTest.hpp"
 

@@ -1,4 +1,5 @@
 #include "models/UpdateNotes.hpp"
+
 #include "tests/support/PlatformTest.hpp"
 
 namespace marlet {
@@ -16,8 +17,9 @@ TEST_F(UpdateNotesTest, HtmlNotesKeepListItemsUpToTheNextHeading) {
 }
 
 TEST_F(UpdateNotesTest, MarkdownListItemsWinOverParagraphs) {
-    EXPECT_EQ(UpdateNotes::plainText("Intro line\n- [Dictation](https://x) is **faster**\n* `Fix`\r\n", "markdown"),
-              (Lines{"Dictation is faster", "Fix"}));
+    EXPECT_EQ(
+        UpdateNotes::plainText("Intro line\n- [Dictation](https://x) is **faster**\n* `Fix`\r\n", "markdown"),
+        (Lines{"Dictation is faster", "Fix"}));
     EXPECT_EQ(UpdateNotes::plainText("# Title\nFirst\n\nSecond\n# Next\nThird", "markdown"),
               (Lines{"First", "Second"}));
     EXPECT_EQ(UpdateNotes::stripHTML("&amp;lt;"), "<");

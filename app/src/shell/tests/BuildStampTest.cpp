@@ -1,4 +1,5 @@
 #include "shell/BuildStamp.hpp"
+
 #include "shell/BundledReleaseNotes.hpp"
 #include "shell/QuickPanelBuild.hpp"
 #include "shell/tests/ShellTest.hpp"
@@ -34,7 +35,8 @@ TEST_F(BuildStampTest, SummaryJoinsBranchCommitEditsLagAndTime) {
               {"MarletBuildDirty", "1"},
               {"MarletBuildBehindMain", "+3"},
               {"MarletBuildTime", "2026-12-17 10:00"}};
-    EXPECT_EQ(BuildStamp::summary(info), "main · abc123 + uncommitted changes · 3 behind main · 2026-12-17 10:00");
+    EXPECT_EQ(BuildStamp::summary(info),
+              "main · abc123 + uncommitted changes · 3 behind main · 2026-12-17 10:00");
     EXPECT_EQ(BuildStamp::statusLine(info),
               "main · abc123 + uncommitted edits · 3 commits behind main · 2026-12-17 10:00");
     info["MarletBuildDirty"] = "true";
@@ -68,24 +70,25 @@ TEST_F(BuildStampTest, DeveloperBuildsAreNamedByChannelThenFlavor) {
         Json info;
         bool developer;
     };
-    for (const Case& c : std::vector<Case>{{{{"MarletBuildChannel", "developer"}}, true},
-                                           {{{"MarletBuildChannel", "Developer"}}, false},
-                                           {{{"MarletBuildChannel", "local"}, {"MarletBuildFlavor", "developer"}}, false},
-                                           {{{"MarletBuildFlavor", "local"}}, true},
-                                           {{{"MarletBuildChannel", ""}, {"MarletBuildFlavor", "developer"}}, true},
-                                           {{{"MarletBuildFlavor", "release"}}, false}}) {
+    for (const Case& c :
+         std::vector<Case>{{{{"MarletBuildChannel", "developer"}}, true},
+                           {{{"MarletBuildChannel", "Developer"}}, false},
+                           {{{"MarletBuildChannel", "local"}, {"MarletBuildFlavor", "developer"}}, false},
+                           {{{"MarletBuildFlavor", "local"}}, true},
+                           {{{"MarletBuildChannel", ""}, {"MarletBuildFlavor", "developer"}}, true},
+                           {{{"MarletBuildFlavor", "release"}}, false}}) {
         EXPECT_EQ(BuildStamp::isDeveloperBuild(c.info), c.developer) << c.info.dump();
     }
 }
 
 TEST_F(BuildStampTest, ShortBranchLabels) {
-    for (auto [branch, label] : std::vector<std::pair<std::string, std::string>>{
-             {"claude/fix-build-panel-Ab12Cd", "fix-build"},
-             {"release", "release"},
-             {"claude/feature", "feature"},
-             {"a-b-c-d", "a-b"},
-             {"topic-123456", "topic"},
-             {"topic-12345", "topic-12345"}}) {
+    for (auto [branch, label] :
+         std::vector<std::pair<std::string, std::string>>{{"claude/fix-build-panel-Ab12Cd", "fix-build"},
+                                                          {"release", "release"},
+                                                          {"claude/feature", "feature"},
+                                                          {"a-b-c-d", "a-b"},
+                                                          {"topic-123456", "topic"},
+                                                          {"topic-12345", "topic-12345"}}) {
         EXPECT_EQ(BuildStamp::shortBranchLabel(Json{{"MarletBuildBranch", branch}}), label) << branch;
     }
 }
@@ -98,12 +101,9 @@ TEST_F(BuildStampTest, WhatsNewFallsBackToRecentCommitsAndSkipsGaps) {
 }
 
 TEST_F(BuildStampTest, DeveloperIdentityAndDetails) {
-    Json info{{"MarletBuildChannel", "developer"},
-              {"MarletBuildVersion", ""},
-              {"MarletBuildCommit", "abc"},
-              {"MarletBuildBehindMain", "2"},
-              {"MarletBuildChange0", "first"},
-              {"MarletBuildChange5", "sixth"}};
+    Json info{{"MarletBuildChannel", "developer"}, {"MarletBuildVersion", ""},
+              {"MarletBuildCommit", "abc"},        {"MarletBuildBehindMain", "2"},
+              {"MarletBuildChange0", "first"},     {"MarletBuildChange5", "sixth"}};
     QuickPanelBuildIdentity identity(info);
     EXPECT_EQ(identity.versionLine, "abc");
     EXPECT_EQ(identity.timeLine, "build time unknown");

@@ -1,4 +1,5 @@
 #include "shell/IdentityMigration.hpp"
+
 #include "shell/tests/ShellTest.hpp"
 
 #include <gtest/gtest.h>
@@ -41,8 +42,9 @@ TEST_F(IdentityMigrationTest, AnUnreadableAppDomainIsNeverWrittenBack) {
     write(home() / "Library/Preferences/com.marlet.json", "{ not json");
     setDomain("com.local.veltane", {{"veltane.mode", "hold"}});
     EXPECT_EQ(IdentityMigration::run(defaults).preferences, 0);
-    EXPECT_FALSE(defaults.persistentDomain("com.marlet").value_or(Defaults::Dictionary{}).contains(
-        std::string(IdentityMigration::markerKey)));
+    EXPECT_FALSE(defaults.persistentDomain("com.marlet")
+                     .value_or(Defaults::Dictionary{})
+                     .contains(std::string(IdentityMigration::markerKey)));
 }
 
 TEST_F(IdentityMigrationTest, OnlyTheAppBuildMigrates) {
@@ -78,7 +80,8 @@ TEST_F(IdentityMigrationTest, FoldersMergeItemByItemAndConflictsStayBehind) {
 TEST_F(IdentityMigrationTest, AFormerPlainFileIsLeftAlone) {
     write(home() / "Library/Logs/Veltane", "a file, not a folder");
     fs::create_directories(home() / "Library/Logs/Marlet");
-    EXPECT_EQ(IdentityMigration::mergeFolder(home() / "Library/Logs/Veltane", home() / "Library/Logs/Marlet"), 0);
+    EXPECT_EQ(IdentityMigration::mergeFolder(home() / "Library/Logs/Veltane", home() / "Library/Logs/Marlet"),
+              0);
     EXPECT_TRUE(fs::is_regular_file(home() / "Library/Logs/Veltane"));
 }
 

@@ -30,22 +30,24 @@ protected:
 TEST_F(LaunchTest, TheLaunchWritesItsLinesInOrder) {
     bundle.writeResource("en.lproj/Localizable.strings", "");
     bundle.writeResource("ru.lproj/Localizable.strings", "");
-    (void)platform::Defaults::standard().set("AppleLanguages", platform::Defaults::Array{platform::Defaults::Value("ru")});
+    (void)platform::Defaults::standard().set("AppleLanguages",
+                                             platform::Defaults::Array{platform::Defaults::Value("ru")});
     std::string log = launch({});
-    EXPECT_THAT(log, ContainsRegex("=== Marlet launched ===\n"
-                                   ".* build: unstamped build\n"
-                                   ".* permission: Accessibility YES · listed in permissions as «\\?» · signed by "
-                                   "«unreadable» · identifier com\\.marlet\n"
-                                   ".* copy: .*/Marlet\\.app · signature unreadable\n"
-                                   ".* interface language: ru \\(shipped: en, ru, es, it, pt, de, fr, nl, pl, uk, tr, "
-                                   "id, vi, ja, ar, el\\)\n"
-                                   "(.*\n)*.* appearance: at start system\n"
-                                   ".* AX trusted: true\n"
-                                   ".* Smart Cleanup self-test: 302/302, failures=0, confirmed=0, "
-                                   "pack=ru-en-ordered-list-v3, skills=\\[ordered-list\\.bare-continuation,.*\\]\n"
-                                   ".* model choice at launch: automatic parakeet-tdt-v3, speech language auto\n"
-                                   ".* no recognition model is available \\(selected: parakeet-tdt-v3\\); launch "
-                                   "remains quiet\n"));
+    EXPECT_THAT(log, ContainsRegex(
+                         "=== Marlet launched ===\n"
+                         ".* build: unstamped build\n"
+                         ".* permission: Accessibility YES · listed in permissions as «\\?» · signed by "
+                         "«unreadable» · identifier com\\.marlet\n"
+                         ".* copy: .*/Marlet\\.app · signature unreadable\n"
+                         ".* interface language: ru \\(shipped: en, ru, es, it, pt, de, fr, nl, pl, uk, tr, "
+                         "id, vi, ja, ar, el\\)\n"
+                         "(.*\n)*.* appearance: at start system\n"
+                         ".* AX trusted: true\n"
+                         ".* Smart Cleanup self-test: 302/302, failures=0, confirmed=0, "
+                         "pack=ru-en-ordered-list-v3, skills=\\[ordered-list\\.bare-continuation,.*\\]\n"
+                         ".* model choice at launch: automatic parakeet-tdt-v3, speech language auto\n"
+                         ".* no recognition model is available \\(selected: parakeet-tdt-v3\\); launch "
+                         "remains quiet\n"));
     EXPECT_TRUE(AppDelegate::shared().ownsRuntimeInstance());
     EXPECT_EQ(mode(Log::filePath()), 0600u);
 }
@@ -92,7 +94,8 @@ TEST_F(LaunchTest, ArgumentsDecidePresentationAndLock) {
         EXPECT_EQ(ServiceModes::skipsLock(c.arguments), c.skipsLock);
         EXPECT_EQ(ServiceModes::isMeetingCommand(c.arguments), c.meetingCommand);
     }
-    EXPECT_EQ(LaunchPresentation::notificationName("com.marlet", onboardingPreview), "com.marlet.showOnboardingPreview");
+    EXPECT_EQ(LaunchPresentation::notificationName("com.marlet", onboardingPreview),
+              "com.marlet.showOnboardingPreview");
     EXPECT_EQ(LaunchPresentation::notificationName("com.marlet", automatic), std::nullopt);
 }
 

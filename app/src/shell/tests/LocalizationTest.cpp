@@ -1,6 +1,7 @@
+#include "shell/Localization.hpp"
+
 #include "platform/foundation/Defaults.hpp"
 #include "shell/AppLanguage.hpp"
-#include "shell/Localization.hpp"
 #include "shell/PluralRules.hpp"
 #include "shell/RecognitionLanguage.hpp"
 #include "shell/tests/ShellTest.hpp"
@@ -19,7 +20,8 @@ protected:
         bundle.writeResource("en.lproj/Localizable.strings", R"("greeting" = "Hello";
 "english.only" = "Only in English";
 "marked" = "\u0001missing";)");
-        bundle.writeResource("ru.lproj/Localizable.strings", "\"greeting\" = \"Привет\";\n\"marked\" = \"\\u0001missing\";");
+        bundle.writeResource("ru.lproj/Localizable.strings",
+                             "\"greeting\" = \"Привет\";\n\"marked\" = \"\\u0001missing\";");
         bundle.writeResource("ru.lproj/V4.strings", "\"Version\" = \"Версия\";");
         bundle.writeResource("de.lproj/Localizable.strings", "\"greeting\" = \"Hallo\";");
     }

@@ -1,5 +1,6 @@
-#include "platform/foundation/Defaults.hpp"
 #include "shell/Log.hpp"
+
+#include "platform/foundation/Defaults.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>
@@ -77,13 +78,19 @@ TEST_F(LogTest, UserTextIsCountedUnlessLoggingItIsOn) {
     (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
     EXPECT_EQ(Log::userText("secret words"), "[secret words]");
     int evaluated = 0;
-    Log::userTextLazy([&] { ++evaluated; return std::string("typed"); });
+    Log::userTextLazy([&] {
+        ++evaluated;
+        return std::string("typed");
+    });
     EXPECT_EQ(evaluated, 1);
 }
 
 TEST_F(LogTest, UserTextLazyDoesNotEvaluateWhenTextIsNotLogged) {
     bool evaluated = false;
-    Log::userTextLazy([&] { evaluated = true; return std::string("typed"); });
+    Log::userTextLazy([&] {
+        evaluated = true;
+        return std::string("typed");
+    });
     EXPECT_FALSE(evaluated);
 }
 
@@ -141,8 +148,9 @@ TEST_F(LogTest, TemporaryLogNoticeIsWrittenOnce) {
 TEST_F(LogTest, CopyDescriptionNamesTheBundleAndItsSignature) {
     write(bundle.path() / "Contents/MacOS/Marlet", "");
     bundle.setInfo({{"CFBundleIdentifier", "com.marlet"}, {"CFBundleExecutable", "Marlet"}});
-    EXPECT_THAT(Log::copyDescription(),
-                MatchesRegex(".*/Marlet\\.app · built [0-9]{2}\\.[0-9]{2} [0-9]{2}:[0-9]{2} · signature unreadable"));
+    EXPECT_THAT(
+        Log::copyDescription(),
+        MatchesRegex(".*/Marlet\\.app · built [0-9]{2}\\.[0-9]{2} [0-9]{2}:[0-9]{2} · signature unreadable"));
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "shell/Localization.hpp"
 #include "shell/StringsTable.hpp"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
 
@@ -41,7 +40,8 @@ TEST(ResourcesTest, EveryKeyTheAppLooksUpHasAnEnglishText) {
     std::regex lookup(R"re(Localization::(?:string|format)\(\s*"([^"]+)")re");
     int keys = 0;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(MARLET_SOURCE_DIR) / "app/src")) {
-        if (entry.path().extension() != ".cpp" || entry.path().string().find("/tests/") != std::string::npos) {
+        if (entry.path().extension() != ".cpp" ||
+            entry.path().string().find("/tests/") != std::string::npos) {
             continue;
         }
         std::string source = read(entry.path());

@@ -13,7 +13,8 @@ namespace {
 using RuntimeGuardsTest = testing::PlatformTest;
 
 TEST_F(RuntimeGuardsTest, SmokeModeOnlyForExactlyOneAndGlobalInputNeedsNeitherGuard) {
-    for (auto [value, smoke] : std::vector<std::pair<std::string, bool>>{{"1", true}, {"true", false}, {"yes", false}}) {
+    for (auto [value, smoke] :
+         std::vector<std::pair<std::string, bool>>{{"1", true}, {"true", false}, {"yes", false}}) {
         EXPECT_EQ(MarletRuntimeSafety::isQuickActionsSmoke({{"MARLET_QUICK_ACTIONS_SMOKE", value}}), smoke);
     }
     EXPECT_TRUE(MarletRuntimeSafety::allowsGlobalInput(false, false));

@@ -34,7 +34,7 @@ protected:
         std::ofstream(path, std::ios::binary) << contents;
     }
     static unsigned mode(const std::filesystem::path& path) {
-        struct stat info{};
+        struct stat info {};
         ::stat(path.c_str(), &info);
         return info.st_mode & 0777;
     }
