@@ -316,29 +316,29 @@ bool InputEvents::typeText(std::string_view text) {
 }
 
 void InputEvents::mouseDown(Point location, MouseButton button, int clickCount) {
-    Event event;
-    {
-        std::lock_guard lock(mutex_);
-        mouse_ = location;
-        buttons_.insert(button);
-        event = physicalEvent(button == MouseButton::left    ? EventType::leftMouseDown
-                              : button == MouseButton::right ? EventType::rightMouseDown
-                                                             : EventType::otherMouseDown);
-    }
-    event.setField(EventField::mouseEventClickState, clickCount);
-    event.setField(EventField::mouseEventButtonNumber, static_cast<std::int64_t>(button));
-    desktop_.windowServer().submit(TapLocation::hid, std::move(event), true);
+    mouseButton(location, button, clickCount, true);
 }
 
 void InputEvents::mouseUp(Point location, MouseButton button, int clickCount) {
+    mouseButton(location, button, clickCount, false);
+}
+
+void InputEvents::mouseButton(Point location, MouseButton button, int clickCount, bool down) {
+    static constexpr EventType downs[] = {EventType::leftMouseDown, EventType::rightMouseDown,
+                                          EventType::otherMouseDown};
+    static constexpr EventType ups[] = {EventType::leftMouseUp, EventType::rightMouseUp,
+                                        EventType::otherMouseUp};
+    std::size_t kind = button == MouseButton::left ? 0 : button == MouseButton::right ? 1 : 2;
     Event event;
     {
         std::lock_guard lock(mutex_);
         mouse_ = location;
-        buttons_.erase(button);
-        event = physicalEvent(button == MouseButton::left    ? EventType::leftMouseUp
-                              : button == MouseButton::right ? EventType::rightMouseUp
-                                                             : EventType::otherMouseUp);
+        if (down) {
+            buttons_.insert(button);
+        } else {
+            buttons_.erase(button);
+        }
+        event = physicalEvent(down ? downs[kind] : ups[kind]);
     }
     event.setField(EventField::mouseEventClickState, clickCount);
     event.setField(EventField::mouseEventButtonNumber, static_cast<std::int64_t>(button));

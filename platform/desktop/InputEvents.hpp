@@ -103,6 +103,7 @@ public:
     void notifyGlobalMonitors(const Event& event);
 
 private:
+    void mouseButton(Point location, MouseButton button, int clickCount, bool down);
     std::shared_ptr<EventTap> addTap(int pid, TapLocation location, TapPlacement placement,
                                      TapOptions options, EventMask mask, EventTap::Callback callback);
     Event physicalEvent(EventType type) const;
