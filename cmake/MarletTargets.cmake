@@ -4,6 +4,7 @@ function(marlet_test name)
   cmake_parse_arguments(T "TSAN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # One label per test: gtest_discover_tests keeps only the first entry of a list.
   set(label unit)
   if(T_TSAN)

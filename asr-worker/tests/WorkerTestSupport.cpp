@@ -39,22 +39,6 @@ std::string missingSymbolRuntimeFolder() {
     return MARLET_MISSING_SYMBOL_RUNTIME;
 }
 
-TempFolder::TempFolder() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-    }
-    path_ =
-        std::filesystem::temp_directory_path() / ("marlet-worker-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::filesystem::remove_all(path_);
-}
-
 ToneCapture ToneCapture::of(const std::string& text, int leadFrames, int phraseGapFrames) {
     const auto audio =
         tone::ToneSpeech::encode(text, {.leadFrames = leadFrames, .phraseGapFrames = phraseGapFrames});

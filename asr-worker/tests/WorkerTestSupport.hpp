@@ -3,6 +3,7 @@
 #include "NativeASRCommand.hpp"
 #include "NativeASRProtocolOutput.hpp"
 #include "platform/foundation/FileHandle.hpp"
+#include "tests/support/TempFolder.hpp"
 
 #include <filesystem>
 #include <string>
@@ -24,17 +25,6 @@ std::string partialTdtLibraryPath();
 // A copy of the ggml stubs whose Metal library finds no device, and one that lacks a symbol.
 std::string noDeviceRuntimeFolder();
 std::string missingSymbolRuntimeFolder();
-
-// A private folder removed with everything in it when the test ends.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Tone speech as a capture file would hold it: 16 kHz mono 16-bit PCM.
 struct ToneCapture {

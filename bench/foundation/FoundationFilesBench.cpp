@@ -1,6 +1,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tests/support/TempFolder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -17,9 +18,7 @@ namespace {
 // A platform on the system clock whose HOME is a fresh temporary folder with a few settings.
 struct BenchHome {
     BenchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "marlet-bench-XXXXXX").string();
-        home = ::mkdtemp(pattern.data());
-        Environment::current().set("HOME", home.string());
+        Environment::current().set("HOME", home.path().string());
         Defaults& defaults = Defaults::standard();
         for (int i = 0; i < 200; ++i) {
             (void)defaults.set("setting." + std::to_string(i), i);
@@ -27,10 +26,8 @@ struct BenchHome {
         (void)defaults.set("layoutSwitchEnabled", true);
         (void)Defaults::suite(Defaults::globalDomain).value().set("AppleInterfaceStyle", "Dark");
     }
-    ~BenchHome() { std::filesystem::remove_all(home); }
-
     Platform platform{std::make_shared<SystemClock>()};
-    std::filesystem::path home;
+    marlet::testing::TempFolder home{"marlet-bench"};
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "marlet_tdt.h"
+#include "tests/support/TempFolder.hpp"
 #include "tone/ToneModelFile.hpp"
 #include "tone/ToneSpeech.hpp"
 
@@ -19,10 +20,6 @@ const std::string timelineError = "Invalid or discontinuous encoder-frame timeli
 class MarletTdtTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("marlet-tdt-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
         modelPath = folder / "parakeet-q8.gguf";
         ASSERT_TRUE(ToneModelFile::parakeet().write(modelPath));
         handle = marlet_tdt_create(modelPath.c_str());
@@ -30,12 +27,10 @@ protected:
         // "ab cd" after one silent frame: frames 0 silent, 1 a, 2 b, 3 gap, 4 c, 5 d, 6-7 silent.
         audio = *ToneSpeech::encode("ab cd", {.leadFrames = 1});
     }
-    void TearDown() override {
-        marlet_tdt_destroy(handle);
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { marlet_tdt_destroy(handle); }
 
-    std::filesystem::path folder;
+    marlet::testing::TempFolder temp{"marlet-tdt"};
+    std::filesystem::path folder = temp.path();
     std::string modelPath;
     marlet_tdt_handle* handle = nullptr;
     std::vector<float> audio;

@@ -1,22 +1,14 @@
 #include "tests/support/TempHome.hpp"
 
-#include <cstdio>
 #include <cstdlib>
-#include <system_error>
 
 namespace marlet::testing {
 
-TempHome::TempHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "marlet-home-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    path_ = pattern;
+TempHome::TempHome() : folder_("marlet-home") {
     if (const char* home = std::getenv("HOME")) {
         previous_ = home;
     }
-    setenv("HOME", path_.c_str(), 1);
+    setenv("HOME", path().c_str(), 1);
 }
 
 TempHome::~TempHome() {
@@ -25,8 +17,6 @@ TempHome::~TempHome() {
     } else {
         unsetenv("HOME");
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 } // namespace marlet::testing

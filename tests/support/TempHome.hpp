@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/TempFolder.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -17,10 +18,10 @@ public:
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
-    std::filesystem::path path_;
+    TempFolder folder_;
     std::optional<std::string> previous_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TempFolder.hpp"
 #include "wordforms/Alphabet.hpp"
 #include "wordforms/AutomatonBuilder.hpp"
 #include "wordforms/AutomatonFormat.hpp"
@@ -20,31 +21,7 @@
 
 namespace marlet::fst::testing {
 
-// A folder of its own under the temporary directory, removed with the object.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wordforms-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-    std::filesystem::path write(const std::string& name, const std::string& bytes) const {
-        auto file = path_ / name;
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using marlet::testing::TempFolder;
 
 // Automaton bytes of raw keys in any order.
 inline std::string buildKeys(Kind kind, const std::map<std::string, std::uint64_t>& keys) {

@@ -4,6 +4,7 @@
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
+#include "tests/support/TempFolder.hpp"
 
 #include <csignal>
 #include <cstring>
@@ -21,11 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path makeTemporaryFolder() {
-    std::string pattern = "/tmp/marlet-dn-test-XXXXXX";
-    return ::mkdtemp(pattern.data());
-}
-
 unsigned modeOf(const fs::path& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
@@ -34,17 +30,14 @@ unsigned modeOf(const fs::path& path) {
 // Within one process, on the manual clock.
 class DistributedNotificationsTest : public marlet::testing::PlatformTest {
 protected:
-    ~DistributedNotificationsTest() override { fs::remove_all(root); }
-
-    fs::path root = makeTemporaryFolder();
+    marlet::testing::TempFolder temp{"marlet-dn-test"};
+    fs::path root = temp.path();
     fs::path folder = root / "dn";
 };
 
 // Between processes: the main loop waits for the other process's answer.
 class DistributedAcrossProcesses : public marlet::testing::PlatformTest {
 protected:
-    ~DistributedAcrossProcesses() override { fs::remove_all(root); }
-
     std::shared_ptr<Process> spawn(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), folder.string());
         Process::Options options;
@@ -60,7 +53,8 @@ protected:
         return ended.reason == Process::Termination::Reason::exit ? ended.status : -1;
     }
 
-    fs::path root = makeTemporaryFolder();
+    marlet::testing::TempFolder temp{"marlet-dn-test"};
+    fs::path root = temp.path();
     fs::path folder = root / "dn";
     DistributedNotifications center{folder};
 };

@@ -1,5 +1,6 @@
 #include "tone/ToneSpeech.hpp"
 
+#include "tests/support/TempFolder.hpp"
 #include "tone/ToneModelFile.hpp"
 
 #include <cmath>
@@ -86,8 +87,8 @@ TEST(ToneSpeechTest, SilenceDecodesToNothing) {
 }
 
 TEST(ToneModelFileTest, ReadsWhatItWritesAndRefusesOtherFiles) {
-    const auto folder = std::filesystem::temp_directory_path() / ("tone-model-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const marlet::testing::TempFolder temp("tone-model");
+    const auto& folder = temp.path();
     const std::string path = folder / "parakeet-q8.gguf";
     ASSERT_TRUE(ToneModelFile::nemotron().write(path));
     const auto read = ToneModelFile::read(path);
@@ -98,5 +99,4 @@ TEST(ToneModelFileTest, ReadsWhatItWritesAndRefusesOtherFiles) {
     EXPECT_FALSE(ToneModelFile::read(folder / "missing.gguf"));
     std::ofstream(folder / "text.gguf") << "GGUF but not really";
     EXPECT_FALSE(ToneModelFile::read(folder / "text.gguf"));
-    std::filesystem::remove_all(folder);
 }
