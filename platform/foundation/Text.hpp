@@ -125,6 +125,25 @@ public:
     static bool isWhitespace(char32_t codePoint); // the White_Space property, line breaks included
     static bool isUppercase(char32_t codePoint);  // the Uppercase property
     static bool isLowercase(char32_t codePoint);  // the Lowercase property
+
+    // Joining and trimming.
+    // The parts with `separator` between each two, an empty part keeping its separators.
+    template <class Parts> static std::string joined(const Parts& parts, std::string_view separator);
+    // The text without White_Space at either end.
+    static std::u16string_view trimmed(std::u16string_view text);
 };
+
+template <class Parts> std::string Text::joined(const Parts& parts, std::string_view separator) {
+    std::string text;
+    bool first = true;
+    for (const auto& part : parts) {
+        if (!first) {
+            text += separator;
+        }
+        text += part;
+        first = false;
+    }
+    return text;
+}
 
 } // namespace marlet::platform

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Process.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "tests/support/FileMode.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -17,15 +18,11 @@
 #include <unistd.h>
 
 using namespace marlet::platform;
+using marlet::testing::modeOf;
 using marlet::testing::runMainUntil;
 namespace fs = std::filesystem;
 
 namespace {
-
-unsigned modeOf(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 
 // Within one process, on the manual clock.
 class DistributedNotificationsTest : public marlet::testing::PlatformTest {

@@ -1,19 +1,16 @@
 #include "platform/foundation/Files.hpp"
 
+#include "tests/support/FileMode.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace marlet::platform;
+using marlet::testing::modeOf;
 namespace fs = std::filesystem;
 
 namespace {
-
-unsigned modeOf(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 
 class FilesTest : public marlet::testing::TempHomeTest {};
 

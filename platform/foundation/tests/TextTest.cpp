@@ -185,4 +185,13 @@ TEST(TextTest, GeneralCategoriesAndProperties) {
     EXPECT_FALSE(Text::isLowercase(U'1'));
 }
 
+TEST(TextTest, JoiningKeepsEverySeparatorAndTrimmingStopsAtTheFirstNonSpace) {
+    EXPECT_EQ(Text::joined(std::vector<std::string>{"", "b", ""}, "|"), "|b|");
+    EXPECT_EQ(Text::joined(std::vector<std::string_view>{"ru", "en"}, ", "), "ru, en");
+    EXPECT_EQ(Text::joined(std::vector<std::string>{}, ", "), "");
+    EXPECT_EQ(Text::trimmed(u"\u00A0\t ж ё\u2028\n"), u"ж ё");
+    EXPECT_EQ(Text::trimmed(u"\u200Bж\u200B"), u"\u200Bж\u200B");
+    EXPECT_EQ(Text::trimmed(u" \n "), u"");
+}
+
 } // namespace
