@@ -47,6 +47,11 @@ public:
         std::optional<AudioError> error; // every conversion fails with this error
         bool errorStatus = false;        // every conversion answers the error status alone
         Drain drain = Drain::ends;
+
+        static Script refusing() { return {true, std::nullopt, false, Drain::ends}; }
+        static Script failing(AudioError error) { return {false, std::move(error), false, Drain::ends}; }
+        static Script answeringErrorStatus() { return {false, std::nullopt, true, Drain::ends}; }
+        static Script draining(Drain drain) { return {false, std::nullopt, false, drain}; }
     };
 
     // None when no converter can be made between the two formats (or a script refuses it).

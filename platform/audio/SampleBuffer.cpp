@@ -28,6 +28,9 @@ SampleBuffer::CopyStatus SampleBuffer::copyPCMData(std::int64_t frameOffset, std
     if (!format_ || !(into.format() == *format_)) {
         return CopyStatus::invalidMediaFormat;
     }
+    if (frameCount == 0) {
+        return CopyStatus::noError;
+    }
     if (!data_) {
         return CopyStatus::invalidSampleData;
     }
