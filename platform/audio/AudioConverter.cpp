@@ -52,7 +52,7 @@ std::unique_ptr<AudioConverter> AudioConverter::make(const AudioFormat& from, co
     SRC_STATE* resampler = nullptr;
     if (ratio != 1.0) {
         int error = 0;
-        resampler = src_new(SRC_SINC_MEDIUM_QUALITY, static_cast<int>(to.channelCount), &error);
+        resampler = src_new(SRC_SINC_FASTEST, static_cast<int>(to.channelCount), &error);
         if (!resampler) {
             return nullptr;
         }

@@ -12,7 +12,6 @@ namespace marlet::platform {
 struct AudioError {
     // The domains of the platform's own errors.
     static constexpr std::string_view posixDomain = "POSIX";          // code: the system error number
-    static constexpr std::string_view statusDomain = "AudioStatus";   // code: an AudioStatus
     static constexpr std::string_view captureDomain = "AudioCapture"; // code: a CaptureDeviceInput::Failure
     static constexpr std::string_view fileDomain = "AudioFile";       // code: an AudioFile::Failure
     static constexpr std::string_view converterDomain = "AudioConverter"; // code: an AudioConverter::Failure
