@@ -30,16 +30,16 @@ Audio& Audio::current() {
 
 void Audio::replace(std::string_view uid, std::shared_ptr<const Playback> next) {
     for (const auto& event : next->source.events()) {
-        if (event.kind != MicrophoneSource::Event::Kind::leavesDeviceList) {
+        // A departure already past belongs to the playback this one continues.
+        const double delay = next->start + event.at - Clock::active().uptime();
+        if (event.kind != MicrophoneSource::Event::Kind::leavesDeviceList || delay < 0) {
             continue;
         }
-        const double delay = next->start + event.at - Clock::active().uptime();
-        deviceQueue_->asyncAfter(std::max(0.0, delay),
-                                 [this, uid = std::string(uid), weak = std::weak_ptr(next)] {
-                                     if (auto still = weak.lock(); still && playback(uid) == still) {
-                                         objects_.removeDevice(uid);
-                                     }
-                                 });
+        deviceQueue_->asyncAfter(delay, [this, uid = std::string(uid), weak = std::weak_ptr(next)] {
+            if (auto still = weak.lock(); still && playback(uid) == still) {
+                objects_.removeDevice(uid);
+            }
+        });
     }
     std::lock_guard lock(mutex_);
     playbacks_[std::string(uid)] = std::move(next);

@@ -19,10 +19,10 @@ AudioError fileError(AudioFile::Failure failure, std::string message) {
 
 // 16-bit little-endian integer PCM: the one sample format files are written in.
 std::expected<AudioFormat, AudioError> writtenFormat(const AudioSettings& s) {
-    const bool supported = s.formatID.value_or(AudioSettings::linearPCM) == AudioSettings::linearPCM &&
-                           s.sampleRate && *s.sampleRate >= 1 && *s.sampleRate <= 4294967295.0 &&
-                           s.numberOfChannels && s.bitDepth.value_or(16) == 16 &&
-                           !s.isFloat.value_or(false) && !s.isBigEndian.value_or(false);
+    const bool supported =
+        s.formatID.value_or(AudioSettings::linearPCM) == AudioSettings::linearPCM && s.sampleRate &&
+        s.numberOfChannels && *s.sampleRate >= 1 && *s.sampleRate * *s.numberOfChannels * 2 <= 4294967295.0 &&
+        s.bitDepth.value_or(16) == 16 && !s.isFloat.value_or(false) && !s.isBigEndian.value_or(false);
     AudioFormat format{supported ? std::floor(*s.sampleRate) : 0, s.numberOfChannels.value_or(0),
                        AudioFormat::Sample::int16, true};
     if (!supported || !format.isValid()) {

@@ -135,12 +135,14 @@ bool CaptureFeed::handle(const MicrophoneSource::Event& event, const Deliver& de
 }
 
 std::optional<double> CaptureFeed::run(double now, const Deliver& deliver) {
+    ended_ = ended_ || !segment_.format.isValid();
     while (!ended_) {
         auto current = audio_.playback(uid_);
         if (current != playback_) {
             const double at = std::max(current->start, segmentTime(segment_.frames));
             deliverUntil(at, deliver);
             beginPlayback(std::move(current), at);
+            ended_ = !segment_.format.isValid();
             continue;
         }
         const auto& events = playback_->source.events();

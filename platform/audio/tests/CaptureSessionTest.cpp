@@ -242,7 +242,11 @@ TEST_F(CaptureSessionTest, AMicrophoneThatLeavesOrIsReplugedDeliversNothingMore)
     EXPECT_EQ(framesDelivered(), 3 * 1024);
     EXPECT_FALSE(CaptureDevice::device("usb"));
     EXPECT_EQ(changes.size(), 1u);
-    EXPECT_EQ(CaptureDeviceInput::make(*CaptureDevice::device(mic)).has_value(), true);
+    // Plugged in again, it stays when the same playback goes on.
+    audio.objects().addDevice(AudioDeviceSpec::microphone("usb", "USB Microphone", AudioTransport::usb));
+    audio.stopDelivering("usb");
+    clock.advance(1.0);
+    EXPECT_TRUE(CaptureDevice::device("usb"));
 
     auto builtIn = capture(mic);
     clock.advance(0.1);
