@@ -4,7 +4,6 @@
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <samplerate.h>
 
 namespace marlet::platform {
@@ -12,18 +11,6 @@ namespace {
 
 AudioError converterError(AudioConverter::Failure failure, std::string message) {
     return {std::string(AudioError::converterDomain), static_cast<std::int64_t>(failure), std::move(message)};
-}
-
-float sampleAt(const PCMBuffer& buffer, std::uint32_t channel, std::uint32_t frame) {
-    const std::size_t at = std::size_t{frame} * buffer.stride();
-    if (const float* f = buffer.floatChannelData(channel)) {
-        return f[at];
-    }
-    return static_cast<float>(buffer.int16ChannelData(channel)[at]) / 32768.0f;
-}
-
-std::int16_t toInt16(float sample) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
 }
 
 AudioConverter::Script activeScript() {
@@ -84,12 +71,12 @@ void AudioConverter::append(const PCMBuffer& buffer) {
     for (std::uint32_t f = 0; f < buffer.frameLength(); ++f) {
         if (in == out || in == 1) {
             for (std::uint32_t c = 0; c < out; ++c) {
-                pending_.push_back(sampleAt(buffer, in == 1 ? 0 : c, f));
+                pending_.push_back(buffer.sample(in == 1 ? 0 : c, f));
             }
         } else {
             float sum = 0;
             for (std::uint32_t c = 0; c < in; ++c) {
-                sum += sampleAt(buffer, c, f);
+                sum += buffer.sample(c, f);
             }
             pending_.push_back(sum / static_cast<float>(in));
         }
@@ -121,30 +108,12 @@ std::expected<long, AudioError> AudioConverter::process(float* out, std::uint32_
     return data.output_frames_gen;
 }
 
-void AudioConverter::deliver(PCMBuffer& output, std::uint32_t frames) const {
-    const std::uint32_t channels = to_.channelCount;
-    const std::size_t stride = output.stride();
-    for (std::uint32_t c = 0; c < channels; ++c) {
-        float* f = output.floatChannelData(c);
-        std::int16_t* i = output.int16ChannelData(c);
-        for (std::uint32_t n = 0; n < frames; ++n) {
-            const float sample = scratch_[std::size_t{n} * channels + c];
-            if (f) {
-                f[n * stride] = sample;
-            } else {
-                i[n * stride] = toInt16(sample);
-            }
-        }
-    }
-    output.setFrameLength(frames);
-}
-
 std::optional<AudioConverter::OutputStatus> AudioConverter::drainAsScripted(PCMBuffer& output) {
     if (script_.drain == Script::Drain::ends) {
         return std::nullopt;
     }
     const std::uint32_t frames = script_.drain == Script::Drain::neverEnds ? 1 : 0;
-    deliver(output, frames);
+    output.assign(scratch_.data(), frames);
     return frames ? OutputStatus::haveData : OutputStatus::inputRanDry;
 }
 
@@ -204,7 +173,7 @@ std::expected<AudioConverter::OutputStatus, AudioError> AudioConverter::convert(
             break;
         }
     }
-    deliver(output, produced);
+    output.assign(scratch_.data(), produced);
     return status;
 }
 

@@ -80,7 +80,6 @@ private:
     // Resamples pending audio into `out`; the frames made.
     std::expected<long, AudioError> process(float* out, std::uint32_t room);
     std::optional<OutputStatus> drainAsScripted(PCMBuffer& output);
-    void deliver(PCMBuffer& output, std::uint32_t frames) const;
 
     AudioFormat from_;
     AudioFormat to_;

@@ -144,9 +144,8 @@ std::expected<void, AudioError> AudioFile::write(const PCMBuffer& buffer) {
     unsigned char* out = bytes_.data();
     for (std::uint64_t f = 0; f < frames; ++f) {
         for (std::uint32_t c = 0; c < channels; ++c) {
-            const float sample = std::clamp(buffer.floatChannelData(c)[f], -1.0f, 1.0f);
             const auto value =
-                static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * 32767.0f)));
+                static_cast<std::uint16_t>(PCMBuffer::int16Sample(buffer.floatChannelData(c)[f]));
             *out++ = static_cast<unsigned char>(value & 0xFF);
             *out++ = static_cast<unsigned char>(value >> 8);
         }
@@ -200,7 +199,7 @@ std::expected<void, AudioError> AudioFile::read(PCMBuffer& buffer) {
                     at[0] | (at[1] << 8) | (at[2] << 16) | (std::uint32_t{at[3]} << 24);
                 out[f] = std::bit_cast<float>(bits);
             } else {
-                out[f] = static_cast<float>(static_cast<std::int16_t>(at[0] | (at[1] << 8))) / 32768.0f;
+                out[f] = PCMBuffer::floatSample(static_cast<std::int16_t>(at[0] | (at[1] << 8)));
             }
         }
     }

@@ -80,20 +80,7 @@ std::shared_ptr<PCMBuffer> CaptureFeed::render(std::uint32_t frames) {
         playback_->source.render(segment_.nativeFrame + segment_.frames, frames, samples.data());
     }
     auto buffer = std::make_shared<PCMBuffer>(*PCMBuffer::make(format, frames));
-    for (std::uint32_t c = 0; c < format.channelCount; ++c) {
-        float* f = buffer->floatChannelData(c);
-        std::int16_t* i = buffer->int16ChannelData(c);
-        for (std::uint32_t n = 0; n < frames; ++n) {
-            const float sample = samples[std::size_t{n} * format.channelCount + c];
-            const std::size_t at = std::size_t{n} * buffer->stride();
-            if (f) {
-                f[at] = sample;
-            } else {
-                i[at] = static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
-            }
-        }
-    }
-    buffer->setFrameLength(frames);
+    buffer->assign(samples.data(), frames);
     segment_.frames += frames;
     return buffer;
 }

@@ -1,6 +1,7 @@
 #include "platform/audio/PCMBuffer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace marlet::platform {
@@ -48,6 +49,37 @@ const std::int16_t* PCMBuffer::int16ChannelData(std::uint32_t channel) const {
 
 std::int16_t* PCMBuffer::int16ChannelData(std::uint32_t channel) {
     return const_cast<std::int16_t*>(std::as_const(*this).int16ChannelData(channel));
+}
+
+std::int16_t PCMBuffer::int16Sample(float sample) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+}
+
+float PCMBuffer::sample(std::uint32_t channel, std::uint32_t frame) const {
+    const std::size_t at = std::size_t{frame} * stride();
+    if (const float* f = floatChannelData(channel)) {
+        return f[at];
+    }
+    return floatSample(int16ChannelData(channel)[at]);
+}
+
+void PCMBuffer::assign(const float* interleaved, std::uint32_t frames) {
+    frames = std::min(frames, capacity_);
+    const std::uint32_t channels = format_.channelCount;
+    for (std::uint32_t c = 0; c < channels; ++c) {
+        float* f = floatChannelData(c);
+        std::int16_t* i = int16ChannelData(c);
+        for (std::uint32_t n = 0; n < frames; ++n) {
+            const float value = interleaved[std::size_t{n} * channels + c];
+            const std::size_t at = std::size_t{n} * stride();
+            if (f) {
+                f[at] = value;
+            } else {
+                i[at] = int16Sample(value);
+            }
+        }
+    }
+    length_ = frames;
 }
 
 std::uint32_t PCMBuffer::bufferCount() const {

@@ -32,6 +32,15 @@ public:
     std::int16_t* int16ChannelData(std::uint32_t channel);
     const std::int16_t* int16ChannelData(std::uint32_t channel) const;
 
+    // A channel's sample at a frame as a float; 16-bit samples are scaled to -1...1.
+    float sample(std::uint32_t channel, std::uint32_t frame) const;
+    // Fills the buffer from `frames` interleaved float frames (cut to the capacity), in its own sample
+    // type and layout; the frame length becomes the frames filled.
+    void assign(const float* interleaved, std::uint32_t frames);
+    // The one conversion between float and 16-bit samples: clipped to -1...1, rounded.
+    static std::int16_t int16Sample(float sample);
+    static float floatSample(std::int16_t sample) { return static_cast<float>(sample) / 32768.0f; }
+
     // The buffer list: one buffer per channel when non-interleaved, one buffer otherwise, each the
     // bytes of the whole capacity.
     std::uint32_t bufferCount() const;
