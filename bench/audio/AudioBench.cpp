@@ -77,7 +77,7 @@ static void BM_ConvertAndWrite48kStereo(benchmark::State& state) {
     }
     reportRealTime(state);
 }
-BENCHMARK(BM_ConvertAndWrite48kStereo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertAndWrite48kStereo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline: the same 60 s already at 16 kHz mono, written buffer by buffer without a converter.
 static void BM_PlainWrite16kMono(benchmark::State& state) {
@@ -95,4 +95,4 @@ static void BM_PlainWrite16kMono(benchmark::State& state) {
     }
     reportRealTime(state);
 }
-BENCHMARK(BM_PlainWrite16kMono)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWrite16kMono)->Unit(benchmark::kMillisecond)->UseRealTime();
