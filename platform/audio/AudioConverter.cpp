@@ -108,13 +108,27 @@ std::expected<long, AudioError> AudioConverter::process(float* out, std::uint32_
     return data.output_frames_gen;
 }
 
-std::optional<AudioConverter::OutputStatus> AudioConverter::drainAsScripted(PCMBuffer& output) {
-    if (script_.drain == Script::Drain::ends) {
-        return std::nullopt;
-    }
+AudioConverter::OutputStatus AudioConverter::drainAsScripted(PCMBuffer& output) {
     const std::uint32_t frames = script_.drain == Script::Drain::neverEnds ? 1 : 0;
     output.assign(scratch_.data(), frames);
     return frames ? OutputStatus::haveData : OutputStatus::inputRanDry;
+}
+
+std::expected<bool, AudioError> AudioConverter::take(const InputBlock& input, std::uint32_t packets) {
+    InputStatus given = InputStatus::noDataNow;
+    const PCMBuffer* buffer = input(packets, given);
+    if (given == InputStatus::endOfStream) {
+        endOfInput_ = true;
+        return true;
+    }
+    if (given != InputStatus::haveData || !buffer || buffer->frameLength() == 0) {
+        return false;
+    }
+    if (!(buffer->format() == from_)) {
+        return std::unexpected(converterError(Failure::inputFormat, "the input buffer has another format"));
+    }
+    append(*buffer);
+    return true;
 }
 
 std::expected<AudioConverter::OutputStatus, AudioError> AudioConverter::convert(PCMBuffer& output,
@@ -134,33 +148,20 @@ std::expected<AudioConverter::OutputStatus, AudioError> AudioConverter::convert(
     }
     const std::uint32_t capacity = output.frameCapacity();
     scratch_.assign(std::size_t{capacity} * to_.channelCount, 0.0f);
-    if (auto scripted = endOfInput_ ? drainAsScripted(output) : std::nullopt) {
-        return *scripted;
-    }
+    const bool scriptedDrain = script_.drain != Script::Drain::ends;
     std::uint32_t produced = 0;
     OutputStatus status = OutputStatus::haveData;
-    while (produced < capacity) {
+    while (produced < capacity && !(endOfInput_ && scriptedDrain)) {
         if (pendingFrames() == 0 && !endOfInput_) {
-            InputStatus given = InputStatus::noDataNow;
-            const PCMBuffer* buffer = input(capacity - produced, given);
-            if (given == InputStatus::endOfStream) {
-                endOfInput_ = true;
-                if (script_.drain != Script::Drain::ends) {
-                    if (produced == 0) {
-                        return *drainAsScripted(output);
-                    }
-                    break;
-                }
-            } else if (given == InputStatus::haveData && buffer && buffer->frameLength() > 0) {
-                if (!(buffer->format() == from_)) {
-                    return std::unexpected(
-                        converterError(Failure::inputFormat, "the input buffer has another format"));
-                }
-                append(*buffer);
-            } else {
+            auto taken = take(input, capacity - produced);
+            if (!taken) {
+                return std::unexpected(taken.error());
+            }
+            if (!*taken) {
                 status = OutputStatus::inputRanDry;
                 break;
             }
+            continue;
         }
         auto made = process(scratch_.data() + std::size_t{produced} * to_.channelCount, capacity - produced);
         if (!made) {
@@ -172,6 +173,9 @@ std::expected<AudioConverter::OutputStatus, AudioError> AudioConverter::convert(
             status = OutputStatus::endOfStream;
             break;
         }
+    }
+    if (endOfInput_ && scriptedDrain && produced == 0) {
+        return drainAsScripted(output);
     }
     output.assign(scratch_.data(), produced);
     return status;

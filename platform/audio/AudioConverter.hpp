@@ -79,7 +79,10 @@ private:
     void append(const PCMBuffer& buffer);
     // Resamples pending audio into `out`; the frames made.
     std::expected<long, AudioError> process(float* out, std::uint32_t room);
-    std::optional<OutputStatus> drainAsScripted(PCMBuffer& output);
+    // Takes what the input block gives into the pending audio; false when it has nothing now.
+    std::expected<bool, AudioError> take(const InputBlock& input, std::uint32_t packets);
+    // A draining pass as a drain script has it: one silent frame, or none.
+    OutputStatus drainAsScripted(PCMBuffer& output);
 
     AudioFormat from_;
     AudioFormat to_;
