@@ -3,12 +3,12 @@
 #include "accessibility/AXText.hpp"
 #include "accessibility/AccessibilityQueues.hpp"
 #include "accessibility/FocusSnapshot.hpp"
+#include "common/Log.hpp"
 #include "layout/ComposeStage.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
-#include "shell/Log.hpp"
 
 #include <algorithm>
 

@@ -2,12 +2,12 @@
 #include "accessibility/AXFocusRefusalDiagnostics.hpp"
 #include "accessibility/AXText.hpp"
 #include "accessibility/FocusSnapshot.hpp"
+#include "common/Log.hpp"
 #include "layout/ComposeStage.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
-#include "shell/Log.hpp"
 
 namespace marlet {
 namespace {

@@ -1,11 +1,11 @@
 #include "accessibility/AccessibilityGrant.hpp"
 #include "accessibility/AccessibilityQueues.hpp"
+#include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
 
 #include <unistd.h>
 

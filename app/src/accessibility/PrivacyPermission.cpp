@@ -1,13 +1,13 @@
 #include "accessibility/PrivacyPermission.hpp"
 
 #include "accessibility/ScreenRecordingAccess.hpp"
+#include "common/AppIdentity.hpp"
+#include "common/AppLanguage.hpp"
+#include "common/Log.hpp"
 #include "input/EventTaps.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/RawValues.hpp"
-#include "shell/AppIdentity.hpp"
-#include "shell/AppLanguage.hpp"
-#include "shell/Log.hpp"
 
 namespace marlet {
 namespace {

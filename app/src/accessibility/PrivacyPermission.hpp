@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/V4Text.hpp"
+#include "common/V4Text.hpp"
 
 #include <array>
 #include <optional>

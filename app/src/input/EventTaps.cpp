@@ -1,6 +1,9 @@
 #include "input/EventTaps.hpp"
 
 #include "audio/EarlyCapture.hpp"
+#include "common/BuildStamp.hpp"
+#include "common/Log.hpp"
+#include "common/MarletRuntimeSafety.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "input/DictationInputMode.hpp"
 #include "input/HotkeyStore.hpp"
@@ -20,9 +23,6 @@
 #include "platform/runtime/Thread.hpp"
 #include "polish/PolishSetting.hpp"
 #include "screenreply/SwallowedKeys.hpp"
-#include "shell/BuildStamp.hpp"
-#include "shell/Log.hpp"
-#include "shell/MarletRuntimeSafety.hpp"
 
 namespace marlet {
 

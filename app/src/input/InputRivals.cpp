@@ -1,14 +1,14 @@
 #include "input/InputRivals.hpp"
 
+#include "common/AppIdentity.hpp"
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
 #include "input/EventTaps.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
-#include "shell/AppIdentity.hpp"
 #include "shell/AppState.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
 
 #include <array>
 #include <memory>

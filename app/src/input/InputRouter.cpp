@@ -4,6 +4,8 @@
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardPopup.hpp"
+#include "common/Log.hpp"
+#include "common/MarletRuntimeSafety.hpp"
 #include "delivery/DictationSubmitIntent.hpp"
 #include "delivery/SyntheticEventMarker.hpp"
 #include "dictation/DictationHistory.hpp"
@@ -40,8 +42,6 @@
 #include "recognition/NativePilot.hpp"
 #include "screenreply/SwallowedKeys.hpp"
 #include "shell/AppState.hpp"
-#include "shell/Log.hpp"
-#include "shell/MarletRuntimeSafety.hpp"
 
 namespace marlet {
 

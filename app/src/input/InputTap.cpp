@@ -2,6 +2,8 @@
 
 #include "accessibility/AccessibilityGrant.hpp"
 #include "audio/Recorder.hpp"
+#include "common/Log.hpp"
+#include "common/MarletRuntimeSafety.hpp"
 #include "delivery/NativeLiveTypingReceipt.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "dictation/DictationActivity.hpp"
@@ -23,8 +25,6 @@
 #include "platform/runtime/Platform.hpp"
 #include "screenreply/SwallowedKeys.hpp"
 #include "shell/InputTapPresence.hpp"
-#include "shell/Log.hpp"
-#include "shell/MarletRuntimeSafety.hpp"
 
 #include <limits>
 #include <vector>

@@ -1,6 +1,8 @@
 #include "input/SecureInput.hpp"
 
 #include "accessibility/AXText.hpp"
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/IORegistry.hpp"
 #include "platform/foundation/Regex.hpp"
@@ -8,8 +10,6 @@
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "shell/AppState.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
 
 #include <atomic>
 #include <charconv>

@@ -1,10 +1,10 @@
 #include "input/TapFuse.hpp"
 
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
 #include "platform/foundation/RawValues.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "shell/AppState.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
 
 #include <vector>
 

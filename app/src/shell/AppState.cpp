@@ -1,12 +1,12 @@
 #include "shell/AppState.hpp"
 
+#include "common/Log.hpp"
 #include "input/InputRivals.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
 #include "input/TapFuse.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
 
 namespace marlet {
 
