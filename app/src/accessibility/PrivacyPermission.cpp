@@ -4,9 +4,9 @@
 #include "common/AppIdentity.hpp"
 #include "common/AppLanguage.hpp"
 #include "common/Log.hpp"
-#include "input/EventTaps.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/RawValues.hpp"
 
 namespace marlet {
@@ -98,9 +98,8 @@ std::string PrivacyPermission::instructions() const {
 }
 
 bool PrivacyPermission::openSettings() const {
-    if (kind_ == accessibility) {
-        removeEventTapsForPermissionChange();
-    }
+    platform::NotificationCenter::defaultCenter().post(
+        settingsWillOpenNotification, nullptr, platform::Json{{"permission", std::string(rawValue())}});
     return platform::Desktop::current().workspace().openURL(settingsURL());
 }
 

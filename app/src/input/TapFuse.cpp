@@ -2,9 +2,9 @@
 
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/RawValues.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/AppState.hpp"
 
 #include <vector>
 
@@ -35,7 +35,7 @@ FuseState& fuse() {
 }
 
 void refreshMenu() {
-    AppState::shared().updateTapFuseItem();
+    platform::NotificationCenter::defaultCenter().post(TapFuse::changedNotification);
 }
 
 void endCorrectionsPause(FuseState& state) {
