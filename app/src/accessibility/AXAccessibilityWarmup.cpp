@@ -2,9 +2,9 @@
 
 #include "accessibility/AXText.hpp"
 #include "accessibility/AccessibilityQueues.hpp"
+#include "accessibility/ComposeStage.hpp"
 #include "accessibility/FocusSnapshot.hpp"
 #include "common/Log.hpp"
-#include "layout/ComposeStage.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
