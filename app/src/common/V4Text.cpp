@@ -1,7 +1,7 @@
-#include "settings/V4Text.hpp"
+#include "common/V4Text.hpp"
 
-#include "shell/Localization.hpp"
-#include "stats/StatsLocale.hpp"
+#include "common/Localization.hpp"
+#include "common/StatsLocale.hpp"
 
 namespace marlet {
 

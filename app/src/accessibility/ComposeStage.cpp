@@ -1,4 +1,4 @@
-#include "layout/ComposeStage.hpp"
+#include "accessibility/ComposeStage.hpp"
 
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"

@@ -1,4 +1,4 @@
-#include "shell/AppIdentity.hpp"
+#include "common/AppIdentity.hpp"
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Files.hpp"

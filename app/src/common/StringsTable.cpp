@@ -1,4 +1,4 @@
-#include "shell/StringsTable.hpp"
+#include "common/StringsTable.hpp"
 
 #include "platform/foundation/Text.hpp"
 

@@ -1,4 +1,4 @@
-#include "shell/DeveloperRoot.hpp"
+#include "common/DeveloperRoot.hpp"
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Environment.hpp"

@@ -1,4 +1,4 @@
-#include "shell/LanguageBundle.hpp"
+#include "common/LanguageBundle.hpp"
 
 #include "platform/foundation/Files.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/StringsTable.hpp"
+#include "common/StringsTable.hpp"
 
 #include <filesystem>
 #include <map>

@@ -1,4 +1,4 @@
-#include "shell/ObjCException.hpp"
+#include "common/ObjCException.hpp"
 
 #include <cxxabi.h>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "shell/Localization.hpp"
+#include "common/Localization.hpp"
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"

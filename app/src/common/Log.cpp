@@ -1,5 +1,7 @@
-#include "shell/Log.hpp"
+#include "common/Log.hpp"
 
+#include "common/AppIdentity.hpp"
+#include "common/LocalTime.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -7,8 +9,6 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/AppIdentity.hpp"
-#include "shell/LocalTime.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

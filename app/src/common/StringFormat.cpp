@@ -1,4 +1,4 @@
-#include "shell/StringFormat.hpp"
+#include "common/StringFormat.hpp"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "shell/LocalTime.hpp"
+#include "common/LocalTime.hpp"
 
 #include <cmath>
 #include <ctime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/LanguageBundle.hpp"
-#include "shell/StringFormat.hpp"
+#include "common/LanguageBundle.hpp"
+#include "common/StringFormat.hpp"
 
 #include <filesystem>
 #include <map>

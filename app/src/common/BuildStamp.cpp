@@ -1,10 +1,10 @@
-#include "shell/BuildStamp.hpp"
+#include "common/BuildStamp.hpp"
 
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
+#include "common/V4Text.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "settings/V4Text.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "input/DictationInputMode.hpp"
+#include "dictation/DictationInputMode.hpp"
 
 #include "platform/foundation/RawValues.hpp"
 

@@ -1,4 +1,4 @@
-#include "shell/AXCallSite.hpp"
+#include "accessibility/AXCallSite.hpp"
 
 #include "platform/runtime/Platform.hpp"
 

@@ -1,9 +1,9 @@
-#include "shell/AppLanguage.hpp"
+#include "common/AppLanguage.hpp"
 
+#include "common/Localization.hpp"
+#include "common/StatsLocale.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Localization.hpp"
-#include "stats/StatsLocale.hpp"
 
 #include <algorithm>
 #include <mutex>

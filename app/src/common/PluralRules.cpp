@@ -1,7 +1,7 @@
-#include "shell/PluralRules.hpp"
+#include "common/PluralRules.hpp"
 
+#include "common/Localization.hpp"
 #include "platform/foundation/RawValues.hpp"
-#include "shell/Localization.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
-#include "stats/StatsLocale.hpp"
+#include "common/StatsLocale.hpp"
 
+#include "common/AppLanguage.hpp"
+#include "common/Localization.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "shell/AppLanguage.hpp"
-#include "shell/Localization.hpp"
 
 #include <clocale>
 

@@ -1,4 +1,4 @@
-#include "shell/MarletRuntimeSafety.hpp"
+#include "common/MarletRuntimeSafety.hpp"
 
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Platform.hpp"

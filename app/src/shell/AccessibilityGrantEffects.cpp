@@ -1,11 +1,28 @@
+// The live operations of the accessibility grant tracker and of its relaunch step. They ask the
+// whole app whether it is busy and quit it, so they are wired here at the top, where every area may
+// be called; the tracker stays below them, and a test gives it its own operations.
 #include "accessibility/AccessibilityGrant.hpp"
 #include "accessibility/AccessibilityQueues.hpp"
+#include "audio/Recorder.hpp"
+#include "common/Log.hpp"
+#include "dictation/DictationActivity.hpp"
+#include "input/DictationKeyPress.hpp"
+#include "input/KeyWatchdog.hpp"
+#include "meetings/MeetingCapture.hpp"
+#include "models/MeetingModelInstaller.hpp"
+#include "models/NativePilotModelInstaller.hpp"
+#include "models/Updater.hpp"
+#include "onboarding/FirstRunVoiceModel.hpp"
+#include "onboarding/OnboardingDictationTrial.hpp"
+#include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
+#include "shell/AppQuit.hpp"
+#include "shell/AppRelaunch.hpp"
 
 #include <unistd.h>
 
@@ -57,6 +74,21 @@ void liveProbe(std::vector<App> apps, std::function<void(AccessibilityGrant::Pro
     });
 }
 
+bool isCapturing() {
+    return isDictationRecording() || Recorder::shared().isRecording() || dictationKeyTimerPending() ||
+           OnboardingDictationTrial::isBusy();
+}
+
+bool isModelWork() {
+    using enum VoiceModelPreparationPhase;
+    auto firstRun = FirstRunVoiceModel::shared().phase();
+    auto meeting = MeetingModelInstaller::shared().phase();
+    return firstRun == downloading || firstRun == verifying || firstRun == loading ||
+           NativePilotModelInstaller::shared().isRunning() ||
+           meeting == MeetingModelInstaller::Phase::downloading ||
+           meeting == MeetingModelInstaller::Phase::verifying;
+}
+
 } // namespace
 
 AccessibilityGrant::Effects AccessibilityGrant::Effects::live() {
@@ -77,6 +109,34 @@ AccessibilityGrant::Effects AccessibilityGrant::Effects::live() {
         .relaunch = AccessibilityRelaunchPolicy::relaunch,
         .log = [](std::string_view line) { Log::write(line); },
     };
+}
+
+AccessibilityRelaunchPolicy::Situation AccessibilityRelaunchPolicy::currentSituation() {
+    auto& defaults = platform::Defaults::standard();
+    Situation situation;
+    situation.runsFromAppBundle = platform::Bundle::main().bundlePath().extension() == ".app";
+    situation.restartEnabled = defaults.boolValue(restartKey).value_or(false);
+    if (auto at = defaults.date(relaunchedAtKey)) {
+        situation.sinceLastRelaunch = platform::Clock::active().now() - *at;
+    }
+    situation.tourActive = PermissionsOnboarding::isPresenting();
+    situation.capturing = isCapturing();
+    situation.dictationInFlight = DictationActivity::isActive();
+    situation.meetingRecording = MeetingCapture::shared().isRecording();
+    situation.modelWork = isModelWork();
+    situation.updateInProgress = Updater::shared().sessionInProgress();
+    return situation;
+}
+
+bool AccessibilityRelaunchPolicy::relaunch() {
+    // Stored first, so that a start that fails also keeps the next relaunch 600 s away.
+    (void)platform::Defaults::standard().set(relaunchedAtKey, platform::Clock::active().now());
+    bool started = AppRelaunch::relaunch(platform::Bundle::main().bundlePath(), ::getpid(),
+                                         std::string(opener), waitingSteps);
+    if (started) {
+        AppQuit::serviceExit("accessibility was granted while running; restarting once");
+    }
+    return started;
 }
 
 } // namespace marlet
