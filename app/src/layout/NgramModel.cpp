@@ -3,7 +3,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Text.hpp"
-#include "shell/Log.hpp"
+#include "common/Log.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "layout/TypingContextProfile.hpp"
 
 #include "layout/WordListFile.hpp"
-#include "shell/Log.hpp"
+#include "common/Log.hpp"
 
 namespace marlet {
 namespace {

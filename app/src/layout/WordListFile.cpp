@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Text.hpp"
-#include "shell/Log.hpp"
+#include "common/Log.hpp"
 
 #include <charconv>
 

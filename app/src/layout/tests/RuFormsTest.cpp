@@ -1,7 +1,7 @@
 #include "layout/RuForms.hpp"
 
+#include "common/DeveloperRoot.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "shell/DeveloperRoot.hpp"
 #include "tests/support/FixtureBundle.hpp"
 #include "tests/support/TempHome.hpp"
 
