@@ -1,12 +1,12 @@
 #include "dictation/SileroVAD.hpp"
 
+#include "common/DeveloperRoot.hpp"
 #include "dictation/SileroVADFile.hpp"
 #include "dictation/SpeechPresence.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/DeveloperRoot.hpp"
 
 #include <algorithm>
 #include <array>

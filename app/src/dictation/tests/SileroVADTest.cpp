@@ -1,11 +1,11 @@
 #include "dictation/SileroVAD.hpp"
 
+#include "common/DeveloperRoot.hpp"
 #include "delivery/NativePilotAudio.hpp"
 #include "dictation/SileroVADFile.hpp"
 #include "dictation/SpeechPresence.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
-#include "shell/DeveloperRoot.hpp"
 #include "tests/support/FixtureBundle.hpp"
 #include "tests/support/SileroVADWeights.hpp"
 #include "tests/support/TempHome.hpp"
