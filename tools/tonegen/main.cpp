@@ -4,7 +4,9 @@
 //   tonegen model --kind parakeet|nemotron --out FILE.gguf
 //   tonegen whisper-model --out FILE.bin       (a Whisper model for whisper-server, named as FILE)
 //   tonegen vad-model --out FILE.bin           (silence-gate weights for whisper-server)
+//   tonegen sherpa-model --out FOLDER          (the Parakeet model folder for libsherpa-onnx-c-api)
 
+#include "standins/sherpa/src/ToneParakeetFolder.hpp"
 #include "standins/whisper-server/src/VadModelFile.hpp"
 #include "standins/whisper-server/src/WhisperModelFile.hpp"
 #include "tone/ToneModelFile.hpp"
@@ -31,7 +33,8 @@ int usage() {
         "                      [--phrase-gap-frames N]\n"
         "       tonegen model --kind parakeet|nemotron --out FILE.gguf\n"
         "       tonegen whisper-model --out FILE.bin\n"
-        "       tonegen vad-model --out FILE.bin\n",
+        "       tonegen vad-model --out FILE.bin\n"
+        "       tonegen sherpa-model --out FOLDER\n",
         stderr);
     return 2;
 }
@@ -130,6 +133,19 @@ int vadModel(const std::map<std::string, std::string>& o) {
     return written ? 0 : fail(written.error());
 }
 
+int sherpaModel(const std::map<std::string, std::string>& o) {
+    if (!o.contains("out")) {
+        return usage();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(o.at("out"), error);
+    if (error) {
+        return fail(o.at("out") + ": " + error.message());
+    }
+    const auto written = marlet::standins::sherpa::ToneParakeetFolder::write(o.at("out"));
+    return written ? 0 : fail(written.error());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +168,9 @@ int main(int argc, char** argv) {
     }
     if (command == "vad-model") {
         return vadModel(*parsed);
+    }
+    if (command == "sherpa-model") {
+        return sherpaModel(*parsed);
     }
     return usage();
 }

@@ -15,14 +15,18 @@ constexpr int toneGroupSize = ToneSpeech::toneGroupSize;
 // in either group is noise or a blur of neighbours, not a character.
 constexpr float leastToneShare = 0.1f;
 
-// Where in 0 .. frameLength - 1 the frame grid lies. Folded onto one frame, the audio's energy dips
-// where every character fades out and the next fades in; the grid point is where the energy,
-// weighted by how far the fades take the level down, is least.
-long gridPhase(const std::vector<float>& audio) {
+// The energy of audio[from, to) folded onto one frame of the grid that starts at sample 0.
+std::vector<double> foldedEnergy(const std::vector<float>& audio, size_t from, size_t to) {
     std::vector<double> folded(frameLength, 0.0);
-    for (size_t i = 0; i < audio.size(); ++i) {
+    for (size_t i = from; i < to; ++i) {
         folded[i % frameLength] += static_cast<double>(audio[i]) * audio[i];
     }
+    return folded;
+}
+
+// The grid point of folded energy: where the energy, weighted by how far the fades take the level
+// down, is least.
+long deepestDip(const std::vector<double>& folded) {
     constexpr int fade = frameLength / ToneSpeech::fadeDivisor;
     std::vector<double> weights; // for the samples fade before .. fade after a grid point
     for (int d = -fade; d < fade; ++d) {
@@ -42,6 +46,19 @@ long gridPhase(const std::vector<float>& audio) {
         }
     }
     return best;
+}
+
+// Where in 0 .. frameLength - 1 the frame grid lies. Folded onto one frame, the audio's energy dips
+// where every character fades out and the next fades in. A frame cut by the start or end of the
+// audio fades only one way and would pull the dip aside, so the grid found in all of the audio is
+// found again in its whole frames alone.
+long gridPhase(const std::vector<float>& audio) {
+    const long rough = deepestDip(foldedEnergy(audio, 0, audio.size()));
+    const size_t wholeFrames = (audio.size() - std::min<size_t>(rough, audio.size())) / frameLength;
+    if (wholeFrames == 0) {
+        return rough;
+    }
+    return deepestDip(foldedEnergy(audio, rough, rough + wholeFrames * frameLength));
 }
 
 // The symbol of the frame that starts at `start`, zeros standing in where it lies outside the
