@@ -1,7 +1,7 @@
 #include "platform/foundation/MultipartBody.hpp"
 #include "standins/whisper-server/src/VadModelFile.hpp"
 #include "standins/whisper-server/src/WhisperModelFile.hpp"
-#include "standins/whisper-server/tests/WhisperServerProcess.hpp"
+#include "tests/support/ChildProgram.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -9,9 +9,12 @@
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
 
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace marlet::testing {
 namespace {
@@ -36,6 +39,32 @@ std::string speech(std::string_view text, size_t dropFront = 0) {
 
 const std::string silence = wavOf(std::vector<float>(24000, 0.0f));
 
+using Termination = platform::Process::Termination;
+
+Termination exited(int status) {
+    return {Termination::Reason::exit, status};
+}
+
+std::unique_ptr<ChildProgram> whisperServer(std::vector<std::string> arguments,
+                                            platform::Environment::Variables environment,
+                                            const std::filesystem::path& outputFolder) {
+    return std::make_unique<ChildProgram>(WHISPER_SERVER_PATH, std::move(arguments), std::move(environment),
+                                          outputFolder);
+}
+
+// Polls the root path, as the app's readiness probe does, until it answers or the server ends.
+bool waitUntilAnswering(const ChildProgram& server, int port) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    httplib::Client client("127.0.0.1", port);
+    while (server.running() && std::chrono::steady_clock::now() < deadline) {
+        if (const auto answer = client.Get("/"); answer && answer->status == 200) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 class WhisperServerTest : public PlatformTest {
 protected:
     WhisperServerTest() {
@@ -56,13 +85,11 @@ protected:
     }
 
     // A running server on a free port, the script file named in its environment.
-    std::unique_ptr<WhisperServerProcess> start(bool gate, const std::string& name) {
+    std::unique_ptr<ChildProgram> start(bool gate, const std::string& name) {
         port = freeLoopbackPort();
-        auto server = std::make_unique<WhisperServerProcess>(
-            commandLine(port, gate),
-            platform::Environment::Variables{{"MARLET_WHISPER_STANDIN_SCRIPT", script}},
-            folder.path() / name);
-        EXPECT_TRUE(server->waitUntilAnswering(port)) << server->standardError();
+        auto server = whisperServer(commandLine(port, gate), {{"MARLET_WHISPER_STANDIN_SCRIPT", script}},
+                                    folder.path() / name);
+        EXPECT_TRUE(waitUntilAnswering(*server, port)) << server->standardError();
         return server;
     }
 
@@ -144,20 +171,17 @@ TEST_F(WhisperServerTest, RefusesBadCommandLinesAndModelFiles) {
     };
     int run = 0;
     for (const Case& c : cases) {
-        WhisperServerProcess server(c.arguments, {}, folder.path() / ("run-" + std::to_string(++run)));
-        const auto end = server.waitForExit();
-        EXPECT_EQ(end,
-                  (platform::Process::Termination{platform::Process::Termination::Reason::exit, c.status}))
-            << c.what;
-        EXPECT_NE(server.standardError().find(c.message), std::string::npos)
-            << c.what << ": " << server.standardError();
+        const auto server = whisperServer(c.arguments, {}, folder.path() / ("run-" + std::to_string(++run)));
+        EXPECT_EQ(server->waitForExit(), exited(c.status)) << c.what;
+        EXPECT_NE(server->standardError().find(c.message), std::string::npos)
+            << c.what << ": " << server->standardError();
     }
 
     // A taken port.
     const auto first = start(false, "first");
-    WhisperServerProcess second(commandLine(port, false), {}, folder.path() / "second");
-    EXPECT_EQ(second.waitForExit().status, 4);
-    EXPECT_NE(second.standardError().find("cannot listen on 127.0.0.1:" + std::to_string(port)),
+    const auto second = whisperServer(commandLine(port, false), {}, folder.path() / "second");
+    EXPECT_EQ(second->waitForExit(), exited(4));
+    EXPECT_NE(second->standardError().find("cannot listen on 127.0.0.1:" + std::to_string(port)),
               std::string::npos);
 }
 
@@ -205,9 +229,8 @@ TEST_F(WhisperServerTest, AnswersTextAndVerboseJsonWithFrameExactWordTimesUntilS
     EXPECT_EQ(client.Get("/inference")->status, 404);
     EXPECT_EQ(client.Post("/load", "", "text/plain")->status, 404);
 
-    ::kill(server->process().processIdentifier(), SIGTERM);
-    EXPECT_EQ(server->waitForExit(),
-              (platform::Process::Termination{platform::Process::Termination::Reason::exit, 0}));
+    ::kill(server->process()->processIdentifier(), SIGTERM);
+    EXPECT_EQ(server->waitForExit(), exited(0));
     const std::string log = server->standardOutput();
     EXPECT_NE(log.find("processing rec.wav ("), std::string::npos) << log;
     EXPECT_NE(log.find("bad request: response_format must be text or verbose_json"), std::string::npos)
@@ -231,8 +254,8 @@ TEST_F(WhisperServerTest, FaultScriptIsReadForEveryRequest) {
         {R"({"faults": [{"delayMs": 30}]})", hello, 200, "Hello world"},
         {R"({"faults": []})", silence, 200, ""},
         {R"({"faults": [{"silenceText": "Thank you."}]})", silence, 200, "Thank you."},
-        {R"({"faults": [{"silenceText": "Субтитры сделал DimaTorzok"}]})", silence, 200,
-         "Субтитры сделал DimaTorzok"},
+        {R"({"faults": [{"silenceText": "Субтитры сделал Иван Петров"}]})", silence, 200,
+         "Субтитры сделал Иван Петров"},
         {R"({"faults": [{"loopWord": 4}]})", hello, 200, "Hello world world world world world"},
         {R"({"faults": [{"mixedFirstPass": "drop"}]})", mixed, 200, "hello big world"},
         {R"({"faults": [{"mixedFirstPass": "otherScript"}]})", mixed, 200, "hello big world mir"},
@@ -277,8 +300,7 @@ TEST_F(WhisperServerTest, DiesBySegmentationFaultOnTheScriptedRequestAfterNaming
     auto server = start(false, "server");
     EXPECT_EQ(post(speech("one"), {{"response_format", "text"}}, "warmup.wav")->body, "one");
     EXPECT_FALSE(post(speech("two"), {{"response_format", "text"}}, "second.wav"));
-    EXPECT_EQ(server->waitForExit(), (platform::Process::Termination{
-                                         platform::Process::Termination::Reason::uncaughtSignal, SIGSEGV}));
+    EXPECT_EQ(server->waitForExit(), (Termination{Termination::Reason::uncaughtSignal, SIGSEGV}));
     const std::string log = server->standardOutput();
     EXPECT_NE(log.find("fault script: listening only after 200 ms"), std::string::npos) << log;
     EXPECT_NE(log.find("processing second.wav ("), std::string::npos) << log;
