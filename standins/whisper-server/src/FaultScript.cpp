@@ -125,6 +125,40 @@ std::expected<FaultScript, std::string> FaultScript::fromEnvironment() {
     return script;
 }
 
+std::expected<FaultScript::Rule, std::string> FaultScript::readRule(const nlohmann::json& fault) {
+    if (!fault.is_object()) {
+        return std::unexpected("every fault must be an object");
+    }
+    Rule rule;
+    rule.effects = fault;
+    rule.effects.erase("when");
+    const Json when = fault.value("when", Json::object());
+    if (!when.is_object()) {
+        return std::unexpected("when must be an object");
+    }
+    for (const auto& [key, value] : when.items()) {
+        if (key == "file" && value.is_string()) {
+            rule.file = value.get<std::string>();
+        } else if (key == "request" && value.is_number_integer() && value.get<long long>() >= 1) {
+            rule.ordinal = value.get<int>();
+        } else if (key == "fields" && value.is_object()) {
+            for (const auto& [name, field] : value.items()) {
+                if (!field.is_string()) {
+                    return std::unexpected("when.fields." + name + " must be a string");
+                }
+                rule.fields[name] = field.get<std::string>();
+            }
+        } else {
+            return std::unexpected("when." + key + " is not a file name, request number or fields object");
+        }
+    }
+    Faults checked;
+    if (auto applied = applyEffects(rule.effects, checked); !applied) {
+        return std::unexpected(applied.error());
+    }
+    return rule;
+}
+
 std::expected<FaultScript, std::string> FaultScript::parse(const std::string& json) {
     const Json root = Json::parse(json, nullptr, false);
     if (!root.is_object()) {
@@ -147,38 +181,11 @@ std::expected<FaultScript, std::string> FaultScript::parse(const std::string& js
         return std::unexpected("faults must be an array");
     }
     for (const Json& fault : faults) {
-        if (!fault.is_object()) {
-            return std::unexpected("every fault must be an object");
+        auto rule = readRule(fault);
+        if (!rule) {
+            return std::unexpected(rule.error());
         }
-        Rule rule;
-        rule.effects = fault;
-        rule.effects.erase("when");
-        const Json when = fault.value("when", Json::object());
-        if (!when.is_object()) {
-            return std::unexpected("when must be an object");
-        }
-        for (const auto& [key, value] : when.items()) {
-            if (key == "file" && value.is_string()) {
-                rule.file = value.get<std::string>();
-            } else if (key == "request" && value.is_number_integer() && value.get<long long>() >= 1) {
-                rule.ordinal = value.get<int>();
-            } else if (key == "fields" && value.is_object()) {
-                for (const auto& [name, field] : value.items()) {
-                    if (!field.is_string()) {
-                        return std::unexpected("when.fields." + name + " must be a string");
-                    }
-                    rule.fields[name] = field.get<std::string>();
-                }
-            } else {
-                return std::unexpected("when." + key +
-                                       " is not a file name, request number or fields object");
-            }
-        }
-        Faults checked;
-        if (auto applied = applyEffects(rule.effects, checked); !applied) {
-            return std::unexpected(applied.error());
-        }
-        script.rules_.push_back(std::move(rule));
+        script.rules_.push_back(std::move(*rule));
     }
     return script;
 }

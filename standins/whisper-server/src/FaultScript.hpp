@@ -64,6 +64,8 @@ private:
         bool matches(const Request& request) const;
     };
 
+    static std::expected<Rule, std::string> readRule(const nlohmann::json& fault);
+
     int listenDelayMs_ = 0;
     std::vector<Rule> rules_;
 };
