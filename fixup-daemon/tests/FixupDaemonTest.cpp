@@ -5,6 +5,7 @@
 #include "tests/support/TempHome.hpp"
 
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -12,6 +13,7 @@ namespace marlet::testing {
 namespace {
 
 using Json = nlohmann::json;
+using namespace std::chrono_literals;
 
 // The model folder the tests serve: the byte-level tokenizer and a token table that capitalises and
 // punctuates a few words.
@@ -79,6 +81,56 @@ TEST_F(FixupDaemonTest, AnswersTheProbeAndCorrectsLinesKeepingTheirWhitespace) {
     EXPECT_EQ(daemon.standardError(), "[corrector] ошибка: токенизатор не разобрал строку\n"
                                       "[corrector] ошибка: тело запроса больше 1048576 байт\n");
     EXPECT_TRUE(daemon.running());
+}
+
+TEST_F(FixupDaemonTest, RequestsItCannotReadAreStillAnsweredInFull) {
+    writeModelFolder(modelDir());
+    const int port = freeLoopbackPort();
+    DaemonProcess daemon({"--port", std::to_string(port), "--model-dir", modelDir().string()}, {},
+                         home.path() / "run");
+    ASSERT_EQ(probe(daemon, port), replyWith("ok"));
+
+    // The whole over-size body is sent, more than the sockets' buffers hold: the client must be able to
+    // send it all and then read the answer, not meet a reset of the bytes the server left unread.
+    EXPECT_EQ(httpExchange(port, "POST /correct HTTP/1.1\r\nContent-Length: 16000000\r\n\r\n" +
+                                     std::string(16'000'000, 'x')),
+              replyWith(""));
+    EXPECT_EQ(httpExchange(port, "POST /correct HTTP/1.1\r\nContent-Length: -1\r\n\r\nпривет"),
+              replyWith(""));
+    EXPECT_EQ(daemon.standardError(), "[corrector] ошибка: тело запроса больше 1048576 байт\n"
+                                      "[corrector] ошибка: неверный Content-Length\n");
+}
+
+// Clients that connect and say nothing, or send their request a byte at a time, must not keep the
+// readiness probe waiting.
+TEST_F(FixupDaemonTest, AProbeIsAnsweredWhileOtherClientsStall) {
+    writeModelFolder(modelDir());
+    const int port = freeLoopbackPort();
+    DaemonProcess daemon({"--port", std::to_string(port), "--model-dir", modelDir().string()}, {},
+                         home.path() / "run");
+    ASSERT_EQ(probe(daemon, port), replyWith("ok"));
+
+    std::vector<int> idle;
+    for (int i = 0; i < 10; ++i) {
+        idle.push_back(loopbackClient(port));
+    }
+    std::jthread dribbler([port](std::stop_token stop) {
+        const int socket = loopbackClient(port);
+        const std::string request = post(std::string(1000, 'x'));
+        std::mutex pace;
+        std::condition_variable_any never;
+        for (std::size_t i = 0; i < request.size() && !stop.stop_requested(); ++i) {
+            ::send(socket, &request[i], 1, MSG_NOSIGNAL);
+            std::unique_lock lock(pace);
+            never.wait_for(lock, stop, 10ms, [] { return false; });
+        }
+        ::close(socket);
+    });
+    EXPECT_EQ(httpExchange(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 100ms), replyWith("ok"));
+    dribbler.request_stop();
+    for (const int socket : idle) {
+        ::close(socket);
+    }
 }
 
 TEST_F(FixupDaemonTest, StartFailuresEndWithTheirExitCodeAndLine) {
