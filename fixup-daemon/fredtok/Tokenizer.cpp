@@ -13,6 +13,24 @@ namespace marlet::tokenization {
 
 namespace {
 
+// Components nest through "Sequence", and they are read, run and freed by recursion; so is a value
+// written into an error message. A description needs a few levels; far deeper ones are refused before
+// anything recurses over them.
+constexpr int kMaxNesting = 64;
+
+// The document, or a discarded value when it is not JSON or is nested deeper than `kMaxNesting`.
+nlohmann::json parseShallow(std::string_view fileText) {
+    bool tooDeep = false;
+    nlohmann::json json = nlohmann::json::parse(
+        fileText,
+        [&tooDeep](int depth, nlohmann::json::parse_event_t, const nlohmann::json&) {
+            tooDeep = tooDeep || depth > kMaxNesting;
+            return !tooDeep;
+        },
+        false);
+    return tooDeep ? nlohmann::json(nlohmann::json::value_t::discarded) : json;
+}
+
 const nlohmann::json& fieldOrNull(const nlohmann::json& json, const char* key) {
     static const nlohmann::json null;
     const auto it = json.find(key);
@@ -35,7 +53,7 @@ Tokenizer& Tokenizer::operator=(Tokenizer&&) noexcept = default;
 Tokenizer::~Tokenizer() = default;
 
 std::expected<Tokenizer, std::string> Tokenizer::fromJson(std::string_view fileText) {
-    const nlohmann::json json = nlohmann::json::parse(fileText, nullptr, false);
+    const nlohmann::json json = parseShallow(fileText);
     if (json.is_discarded() || !json.is_object()) {
         return std::unexpected("not a tokenizer description");
     }

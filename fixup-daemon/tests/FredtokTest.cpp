@@ -173,6 +173,25 @@ TEST_F(FredtokTest, LoadingRefusesWhatItCannotReadFaithfully) {
         json[Json::json_pointer(pointer)] = std::move(value);
         return json.dump();
     };
+    // A member written by hand in place of the fixture's: the JSON library would itself recurse to
+    // write a deeply nested value.
+    auto withText = [](const std::string& key, const std::string& text) {
+        Json json = TokenizerFixture::byteLevelBpe(kWords);
+        json.erase(key);
+        std::string file = json.dump();
+        return file.insert(file.rfind('}'), ", \"" + key + "\": " + text);
+    };
+    auto nestedSequence = [&](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) {
+            text += "{\"type\": \"Sequence\", \"normalizers\": [";
+        }
+        text += "{\"type\": \"Lowercase\"}";
+        for (int i = 0; i < depth; ++i) {
+            text += "]}";
+        }
+        return withText("normalizer", text);
+    };
     Json noUnk = TokenizerFixture::byteLevelBpe(kWords);
     noUnk["added_tokens"].erase(0);
     noUnk["model"]["vocab"].erase("<unk>");
@@ -194,11 +213,15 @@ TEST_F(FredtokTest, LoadingRefusesWhatItCannotReadFaithfully) {
         {"text after the document", TokenizerFixture::byteLevelBpe(kWords).dump() + " x"},
         {"not UTF-8", "{\"model\": \"\xFF\"}"},
         {"not JSON", "tokenizer"},
+        {"components nested 20,000 deep", nestedSequence(20'000)},
+        {"a value nested 20,000 deep", withText("truncation", "{\"max_length\": " + std::string(20'000, '[') +
+                                                                  std::string(20'000, ']') + "}")},
     };
     for (const auto& [what, text] : cases) {
         EXPECT_FALSE(loadText(text)) << what;
     }
     EXPECT_TRUE(loadText(TokenizerFixture::byteLevelBpe(kWords).dump() + " \n\t")) << "whitespace after it";
+    EXPECT_TRUE(loadText(nestedSequence(8))) << "components nested 8 deep";
     EXPECT_EQ(fredtok_new(nullptr), nullptr);
     EXPECT_EQ(fredtok_new((home.path() / "missing.json").c_str()), nullptr);
     EXPECT_EQ(fredtok_new("\xFF/tokenizer.json"), nullptr);
