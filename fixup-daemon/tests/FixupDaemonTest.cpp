@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace marlet::testing {
@@ -141,6 +142,15 @@ TEST_F(FixupDaemonTest, StartFailuresEndWithTheirExitCodeAndLine) {
     const auto noEngine = home.path() / "no-engine";
     std::filesystem::create_directories(noEngine);
     std::filesystem::copy_file(modelDir() / "tokenizer.json", noEngine / "tokenizer.json");
+    // Model files that are pipes: reading them would wait for a writer for good.
+    const auto pipedTokenizer = home.path() / "piped-tokenizer";
+    const auto pipedConfig = home.path() / "piped-config";
+    for (const auto& folder : {pipedTokenizer, pipedConfig}) {
+        std::filesystem::create_directories(folder);
+    }
+    ASSERT_EQ(::mkfifo((pipedTokenizer / "tokenizer.json").c_str(), 0600), 0);
+    std::filesystem::copy_file(modelDir() / "tokenizer.json", pipedConfig / "tokenizer.json");
+    ASSERT_EQ(::mkfifo((pipedConfig / "config.json").c_str(), 0600), 0);
 
     int port = 0;
     const int listener = loopbackListener(port);
@@ -170,6 +180,17 @@ TEST_F(FixupDaemonTest, StartFailuresEndWithTheirExitCodeAndLine) {
          {},
          4,
          "[corrector] модель не загрузилась: this build has no CTranslate2, and " + noEngine.string() +
+             "/config.json names no stand-in engine\n"},
+        {"a pipe as the tokenizer file",
+         {"--model-dir", pipedTokenizer.string()},
+         {},
+         3,
+         "[corrector] нет или битый " + pipedTokenizer.string() + "/tokenizer.json\n"},
+        {"a pipe as the model's settings",
+         {"--model-dir", pipedConfig.string()},
+         {},
+         4,
+         "[corrector] модель не загрузилась: this build has no CTranslate2, and " + pipedConfig.string() +
              "/config.json names no stand-in engine\n"},
         {"the port is taken",
          {"--port", takenPort, "--model-dir", modelDir().string()},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace marlet::testing {
 namespace {
@@ -224,6 +225,11 @@ TEST_F(FredtokTest, LoadingRefusesWhatItCannotReadFaithfully) {
     EXPECT_TRUE(loadText(nestedSequence(8))) << "components nested 8 deep";
     EXPECT_EQ(fredtok_new(nullptr), nullptr);
     EXPECT_EQ(fredtok_new((home.path() / "missing.json").c_str()), nullptr);
+    // Only a regular file is read: a pipe would wait for a writer for good.
+    const auto pipe = home.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(fredtok_new(pipe.c_str()), nullptr);
+    EXPECT_EQ(fredtok_new(home.path().c_str()), nullptr);
     EXPECT_EQ(fredtok_new("\xFF/tokenizer.json"), nullptr);
 }
 
