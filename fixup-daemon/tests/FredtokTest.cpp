@@ -215,6 +215,11 @@ TEST_F(FredtokTest, LoadingRefusesWhatItCannotReadFaithfully) {
         {"not UTF-8", "{\"model\": \"\xFF\"}"},
         {"not JSON", "tokenizer"},
         {"components nested 20,000 deep", nestedSequence(20'000)},
+        // Every encode would build a sequence of this length.
+        {"an absurd fixed padding", with("/padding", {{"strategy", {{"Fixed", 100'000'000}}}})},
+        {"an absurd padding multiple",
+         with("/padding", {{"strategy", "BatchLongest"}, {"pad_to_multiple_of", 100'000'000}})},
+        {"an absurd truncation length", with("/truncation", {{"max_length", 100'000'000}})},
         {"a value nested 20,000 deep", withText("truncation", "{\"max_length\": " + std::string(20'000, '[') +
                                                                   std::string(20'000, ']') + "}")},
     };
