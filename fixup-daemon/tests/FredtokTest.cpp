@@ -112,6 +112,14 @@ TEST_F(FredtokTest, ByteFallbackSpellsUnknownCharactersInBytes) {
               "привет ж");
     // Bytes that do not form UTF-8 decode as one replacement character each.
     EXPECT_EQ(decode(handle, joinTokens({"▁мир", "<0xD0>", "<0xD0>"})), "мир\uFFFD\uFFFD");
+    // A long list decodes whole, every word and spelled character in its place.
+    std::vector<std::string> tokens;
+    std::string expected;
+    for (int i = 0; i < 20'000; ++i) {
+        tokens.insert(tokens.end(), {"▁мир", "<0xD0>", "<0xB6>", "<0xE2>", "<0x96>", "<0x81>"});
+        expected += " мирж ";
+    }
+    EXPECT_EQ(decode(handle, joinTokens(tokens)), expected.substr(1));
 }
 
 TEST_F(FredtokTest, TruncationKeepsRoomForTheEndTokenAndPaddingFills) {
