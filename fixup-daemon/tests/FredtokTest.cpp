@@ -174,6 +174,9 @@ TEST_F(FredtokTest, ComponentsChangeTheTokensAsTheFileSays) {
     const auto s = TokenizerFixture::spell;
     // Full-width letters fold to "ABC" and then to "abc"; digits are split one by one before merging.
     EXPECT_EQ(encode(handle, "ＡＢＣ 12"), joinTokens({"abc", s(" "), "1", "2", "</s>"}));
+    // Lower-casing goes character by character: a word-final capital sigma becomes σ, not ς.
+    EXPECT_EQ(encode(handle, "ΟΔΟΣ ΤΗΣ"), encode(handle, "οδοσ τησ"));
+    EXPECT_EQ(encode(handle, "İ"), encode(handle, "i\u0307"));
 }
 
 TEST_F(FredtokTest, LoadingRefusesWhatItCannotReadFaithfully) {
