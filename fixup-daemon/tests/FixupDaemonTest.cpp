@@ -1,6 +1,7 @@
 #include "fixup-daemon/tests/DaemonProcess.hpp"
 #include "fixup-daemon/tests/Loopback.hpp"
 #include "fixup-daemon/tests/TokenizerFixture.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -41,6 +42,15 @@ std::string post(const std::string& body) {
 std::string replyWith(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// The app looks for the server at "Contents/MacOS/fixup-daemon" in its bundle.
+TEST(FixupDaemonBundleTest, TheServerIsBuiltBesideTheAppsExecutable) {
+    const std::filesystem::path daemon = FIXUP_DAEMON_PATH;
+    const auto bundle = platform::Bundle::containing(daemon);
+    ASSERT_TRUE(bundle);
+    EXPECT_TRUE(bundle->isApplication());
+    EXPECT_EQ(daemon, bundle->bundlePath() / "Contents/MacOS/fixup-daemon");
 }
 
 class FixupDaemonTest : public TempHomeTest {
