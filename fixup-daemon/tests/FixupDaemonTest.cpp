@@ -57,6 +57,14 @@ class FixupDaemonTest : public TempHomeTest {
 protected:
     std::filesystem::path modelDir() const { return home.path() / "model"; }
 
+    // The daemon serving the test model folder at `port`.
+    std::unique_ptr<DaemonProcess> startServing() {
+        writeModelFolder(modelDir());
+        return std::make_unique<DaemonProcess>(
+            std::vector<std::string>{"--port", std::to_string(port), "--model-dir", modelDir().string()},
+            platform::Environment::Variables{}, home.path() / "run");
+    }
+
     // Polls like the app's readiness probe until the server answers or the process ends.
     std::optional<std::string> probe(DaemonProcess& daemon, int port) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -68,13 +76,13 @@ protected:
         }
         return std::nullopt;
     }
+
+    const int port = freeLoopbackPort();
 };
 
 TEST_F(FixupDaemonTest, AnswersTheProbeAndCorrectsLinesKeepingTheirWhitespace) {
-    writeModelFolder(modelDir());
-    const int port = freeLoopbackPort();
-    DaemonProcess daemon({"--port", std::to_string(port), "--model-dir", modelDir().string()}, {},
-                         home.path() / "run");
+    const auto serving = startServing();
+    DaemonProcess& daemon = *serving;
 
     EXPECT_EQ(probe(daemon, port), replyWith("ok"));
     EXPECT_EQ(daemon.standardOutput(),
@@ -95,10 +103,8 @@ TEST_F(FixupDaemonTest, AnswersTheProbeAndCorrectsLinesKeepingTheirWhitespace) {
 }
 
 TEST_F(FixupDaemonTest, RequestsItCannotReadAreStillAnsweredInFull) {
-    writeModelFolder(modelDir());
-    const int port = freeLoopbackPort();
-    DaemonProcess daemon({"--port", std::to_string(port), "--model-dir", modelDir().string()}, {},
-                         home.path() / "run");
+    const auto serving = startServing();
+    DaemonProcess& daemon = *serving;
     ASSERT_EQ(probe(daemon, port), replyWith("ok"));
 
     // The whole over-size body is sent, more than the sockets' buffers hold: the client must be able to
@@ -115,17 +121,15 @@ TEST_F(FixupDaemonTest, RequestsItCannotReadAreStillAnsweredInFull) {
 // Clients that connect and say nothing, or send their request a byte at a time, must not keep the
 // readiness probe waiting.
 TEST_F(FixupDaemonTest, AProbeIsAnsweredWhileOtherClientsStall) {
-    writeModelFolder(modelDir());
-    const int port = freeLoopbackPort();
-    DaemonProcess daemon({"--port", std::to_string(port), "--model-dir", modelDir().string()}, {},
-                         home.path() / "run");
+    const auto serving = startServing();
+    DaemonProcess& daemon = *serving;
     ASSERT_EQ(probe(daemon, port), replyWith("ok"));
 
     std::vector<int> idle;
     for (int i = 0; i < 10; ++i) {
         idle.push_back(loopbackClient(port));
     }
-    std::jthread dribbler([port](std::stop_token stop) {
+    std::jthread dribbler([port = port](std::stop_token stop) {
         const int socket = loopbackClient(port);
         const std::string request = post(std::string(1000, 'x'));
         std::mutex pace;
