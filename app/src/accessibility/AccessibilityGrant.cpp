@@ -1,9 +1,9 @@
 #include "accessibility/AccessibilityGrant.hpp"
 
+#include "common/LocalTime.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/LocalTime.hpp"
 
 #include <algorithm>
 #include <mutex>

@@ -1,8 +1,8 @@
 #include "audio/Recorder.hpp"
 
+#include "common/Log.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 #include "dictation/SmartCleanupSelfLearningCoordinator.hpp"
 
+#include "common/Log.hpp"
 #include "dictation/SmartCleanupScenarioCorpus.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
 
 #include <algorithm>
 

@@ -1,8 +1,12 @@
 #include "input/EventTaps.hpp"
 
+#include "accessibility/ComposeStage.hpp"
 #include "audio/EarlyCapture.hpp"
+#include "common/BuildStamp.hpp"
+#include "common/Log.hpp"
+#include "common/MarletRuntimeSafety.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
-#include "input/DictationInputMode.hpp"
+#include "dictation/DictationInputMode.hpp"
 #include "input/HotkeyStore.hpp"
 #include "input/InputTap.hpp"
 #include "input/InputTapThread.hpp"
@@ -10,7 +14,6 @@
 #include "input/PolishPhysicalInputEpoch.hpp"
 #include "input/ShortcutRecorderSession.hpp"
 #include "input/TapCallbacks.hpp"
-#include "layout/ComposeStage.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
@@ -20,9 +23,6 @@
 #include "platform/runtime/Thread.hpp"
 #include "polish/PolishSetting.hpp"
 #include "screenreply/SwallowedKeys.hpp"
-#include "shell/BuildStamp.hpp"
-#include "shell/Log.hpp"
-#include "shell/MarletRuntimeSafety.hpp"
 
 namespace marlet {
 

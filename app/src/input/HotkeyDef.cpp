@@ -1,7 +1,7 @@
 #include "input/HotkeyDef.hpp"
 
+#include "common/Localization.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Localization.hpp"
 
 namespace marlet {
 

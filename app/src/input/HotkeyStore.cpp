@@ -1,10 +1,10 @@
 #include "input/HotkeyStore.hpp"
 
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
 #include "input/ShortcutStore.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
 
 #include <vector>
 

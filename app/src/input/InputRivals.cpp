@@ -1,14 +1,14 @@
 #include "input/InputRivals.hpp"
 
+#include "common/AppIdentity.hpp"
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
 #include "input/EventTaps.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
-#include "shell/AppIdentity.hpp"
-#include "shell/AppState.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
 
 #include <array>
 #include <memory>
@@ -106,7 +106,7 @@ void InputRivals::refresh(bool force) {
             ". Both programs edit the same keys: doubled letters, half-converted words and corrections "
             "fighting each other are possible. Before analysing a text complaint, ask whether it is running");
     }
-    AppState::shared().updateRivalItem();
+    platform::NotificationCenter::defaultCenter().post(changedNotification);
 }
 
 std::vector<std::string> InputRivals::scan() {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlet {
@@ -12,6 +13,8 @@ namespace marlet {
 namespace InputRivals {
 
 inline constexpr double checkInterval = 60;
+// Posted (default center, main thread) when the set of rivals changed.
+inline constexpr std::string_view changedNotification = "InputRivals.changed";
 
 // Refreshes now, then every 60 s.
 void startChecking();

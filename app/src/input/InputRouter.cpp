@@ -4,15 +4,17 @@
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardPopup.hpp"
+#include "common/Log.hpp"
+#include "common/MarletRuntimeSafety.hpp"
 #include "delivery/DictationSubmitIntent.hpp"
 #include "delivery/SyntheticEventMarker.hpp"
 #include "dictation/DictationHistory.hpp"
+#include "dictation/DictationInputMode.hpp"
 #include "dictation/DictationStartTiming.hpp"
 #include "dictation/DictationTiming.hpp"
 #include "dictation/DictationTrigger.hpp"
 #include "dictation/TypingStats.hpp"
 #include "input/DictationEscapeCancel.hpp"
-#include "input/DictationInputMode.hpp"
 #include "input/DictationKeyPress.hpp"
 #include "input/DictationKeyRelease.hpp"
 #include "input/DictationStopPolicy.hpp"
@@ -40,8 +42,6 @@
 #include "recognition/NativePilot.hpp"
 #include "screenreply/SwallowedKeys.hpp"
 #include "shell/AppState.hpp"
-#include "shell/Log.hpp"
-#include "shell/MarletRuntimeSafety.hpp"
 
 namespace marlet {
 

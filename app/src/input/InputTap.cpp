@@ -1,7 +1,10 @@
 #include "input/InputTap.hpp"
 
 #include "accessibility/AccessibilityGrant.hpp"
+#include "accessibility/PrivacyPermission.hpp"
 #include "audio/Recorder.hpp"
+#include "common/Log.hpp"
+#include "common/MarletRuntimeSafety.hpp"
 #include "delivery/NativeLiveTypingReceipt.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "dictation/DictationActivity.hpp"
@@ -23,8 +26,6 @@
 #include "platform/runtime/Platform.hpp"
 #include "screenreply/SwallowedKeys.hpp"
 #include "shell/InputTapPresence.hpp"
-#include "shell/Log.hpp"
-#include "shell/MarletRuntimeSafety.hpp"
 
 #include <limits>
 #include <vector>
@@ -40,6 +41,7 @@ struct Health {
     std::shared_ptr<platform::Timer> timer;
     std::vector<platform::NotificationCenter::Token> workspaceObservers;
     std::vector<platform::NotificationCenter::Token> distributedObservers;
+    platform::NotificationCenter::Token permissionObserver;
     std::optional<bool> lastTrust;
     std::optional<bool> lastBlocked;
     std::optional<InputTapPresence::Refusal> lastPresence; // none: allowed
@@ -211,6 +213,13 @@ void startInputTap() {
     }
     RunningExecutable::takeLaunchIdentity();
     observeSessionAndWake(state);
+    state.permissionObserver = platform::NotificationCenter::defaultCenter().observe(
+        std::string(PrivacyPermission::settingsWillOpenNotification), [](const platform::Notification& note) {
+            if (note.userInfo.value("permission", "") ==
+                PrivacyPermission(PrivacyPermission::accessibility).rawValue()) {
+                removeEventTapsForPermissionChange();
+            }
+        });
     InputTapWatchdog::shared().start([] { CrashDiagnostics::record(CrashDiagnosticEvent::mainStall); });
     InputTapThread::shared().start([&beating = heartbeat()] { beating.beat(uptime()); });
     ShortcutRecorderSession::setKeySync(syncEarlyCaptureKeys);
@@ -280,6 +289,7 @@ void stopInputTap() {
     }
     state.workspaceObservers.clear();
     state.distributedObservers.clear();
+    state.permissionObserver.reset();
     removeEventTaps("event tap watchdog stopped");
     InputTapWatchdog::shared().stop();
     state.policy.reset();

@@ -1,9 +1,9 @@
 #include "input/MainHandoff.hpp"
 
+#include "common/Log.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
-#include "shell/Log.hpp"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 // The person-facing names of shortcuts: short labels, labels in words and keycaps.
+#include "common/Localization.hpp"
 #include "input/SettingsHotkeyKeycapPresentation.hpp"
 #include "input/ShortcutBinding.hpp"
-#include "shell/Localization.hpp"
 
 #include <string_view>
 #include <utility>

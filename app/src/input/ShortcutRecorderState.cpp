@@ -1,6 +1,6 @@
 #include "input/ShortcutRecorderState.hpp"
 
-#include "shell/Localization.hpp"
+#include "common/Localization.hpp"
 
 namespace marlet {
 

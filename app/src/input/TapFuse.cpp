@@ -1,10 +1,10 @@
 #include "input/TapFuse.hpp"
 
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/RawValues.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/AppState.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
 
 #include <vector>
 
@@ -35,7 +35,7 @@ FuseState& fuse() {
 }
 
 void refreshMenu() {
-    AppState::shared().updateTapFuseItem();
+    platform::NotificationCenter::defaultCenter().post(TapFuse::changedNotification);
 }
 
 void endCorrectionsPause(FuseState& state) {

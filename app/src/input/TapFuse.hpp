@@ -23,6 +23,9 @@ inline constexpr double calmForget = 900;
 inline constexpr double longRest = 600;
 inline constexpr double wakeGrace = 60;
 
+// Posted (default center, main thread) when the status menu's fuse row may have changed.
+inline constexpr std::string_view changedNotification = "TapFuse.changed";
+
 std::string_view rawValue(Reason reason);
 
 // Counts one disable; false when the fuse refuses to keep or restore the tap.

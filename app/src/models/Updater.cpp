@@ -1,7 +1,7 @@
 #include "models/Updater.hpp"
 
+#include "common/Log.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
 
 namespace marlet {
 

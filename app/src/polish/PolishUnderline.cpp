@@ -1,6 +1,6 @@
 #include "polish/PolishUnderline.hpp"
 
-#include "shell/Log.hpp"
+#include "common/Log.hpp"
 
 namespace marlet {
 

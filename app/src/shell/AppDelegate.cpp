@@ -8,6 +8,11 @@
 #include "audio/DictationAudioDucking.hpp"
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
+#include "common/AppIdentity.hpp"
+#include "common/BuildStamp.hpp"
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
+#include "common/MarletRuntimeSafety.hpp"
 #include "design/MarletPalette.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "diagnostics/DeathInstrumentation.hpp"
@@ -49,13 +54,8 @@
 #include "recognition/Orphans.hpp"
 #include "recognition/ServerManager.hpp"
 #include "settings/AppAppearance.hpp"
-#include "shell/AppIdentity.hpp"
 #include "shell/AppState.hpp"
-#include "shell/BuildStamp.hpp"
 #include "shell/IdentityMigration.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
-#include "shell/MarletRuntimeSafety.hpp"
 #include "shell/RecognitionLanguage.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/ShellServices.hpp"
@@ -141,7 +141,7 @@ void AppDelegate::finishLaunching() {
     InstallerVolume::scheduleCheck();
     Health::start();
     MainStallWatch::start();
-    buildStatusMenu(isSmoke);
+    AppState::shared().buildStatusMenu(isSmoke);
     if (isSmoke) {
         AppState::shared().installStatusItem();
     } else {
@@ -264,29 +264,6 @@ void AppDelegate::observePreviewRequests() {
 // The lock file is not kept yet: every launch goes on as the owner.
 bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) {
     return true;
-}
-
-// Only the warning rows of the status menu are built yet.
-void AppDelegate::buildStatusMenu(bool) {
-    AppState& state = AppState::shared();
-    auto menu = platform::Menu::make();
-    auto warningRow = [&menu](std::string title, std::string symbol) {
-        auto row = platform::MenuItem::make(std::move(title));
-        row->setImage(std::move(symbol));
-        row->setEnabled(false);
-        row->setHidden(true);
-        menu->addItem(row);
-        return row;
-    };
-    state.secureInputItem = warningRow(SecureInput::statusText(), "lock.fill");
-    state.tapFuseItem = warningRow("", "exclamationmark.triangle");
-    state.rivalItem = warningRow("", "keyboard.badge.ellipsis");
-    state.keyMissingItem = warningRow("", "keyboard.badge.exclamationmark");
-    state.updateTapFuseItem();
-    state.updateRivalItem();
-    state.updateKeyMissingItem();
-    menu->setDelegate({.willOpen = [](platform::Menu&) { AppState::shared().menuWillOpen(); }});
-    state.appMenu = menu;
 }
 
 void AppDelegate::terminate() {

@@ -1,7 +1,7 @@
 #include "accessibility/AXText.hpp"
 #include "accessibility/AccessibilityGrant.hpp"
+#include "accessibility/ComposeStage.hpp"
 #include "accessibility/tests/AccessibilityTest.hpp"
-#include "layout/ComposeStage.hpp"
 
 #include <gmock/gmock.h>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "accessibility/AXText.hpp"
+#include "accessibility/ComposeStage.hpp"
 #include "accessibility/TextWriteTrace.hpp"
 #include "accessibility/tests/AccessibilityTest.hpp"
-#include "layout/ComposeStage.hpp"
 #include "platform/foundation/Defaults.hpp"
 
 #include <gmock/gmock.h>

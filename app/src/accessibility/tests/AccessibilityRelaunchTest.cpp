@@ -1,7 +1,7 @@
 #include "accessibility/AccessibilityGrant.hpp"
 #include "accessibility/tests/AccessibilityTest.hpp"
+#include "common/LocalTime.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "shell/LocalTime.hpp"
 
 #include <gmock/gmock.h>
 

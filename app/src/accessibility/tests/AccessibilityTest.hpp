@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "shell/Log.hpp"
 #include "tests/support/DesktopTest.hpp"
 #include "tests/support/TempHome.hpp"
 

@@ -1,3 +1,4 @@
+#include "common/Log.hpp"
 #include "dictation/SmartCleanupScenarioCorpus.hpp"
 #include "dictation/SmartCleanupScenarioStore.hpp"
 #include "dictation/SmartCleanupSelfLearningCoordinator.hpp"
@@ -6,7 +7,6 @@
 #include "dictation/tests/SmartCleanupFixture.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Json.hpp"
-#include "shell/Log.hpp"
 
 #include <fstream>
 #include <sstream>

@@ -1,7 +1,7 @@
 #include "audio/EarlyCapture.hpp"
 #include "delivery/SyntheticEventMarker.hpp"
 #include "diagnostics/MainStallWatch.hpp"
-#include "input/DictationInputMode.hpp"
+#include "dictation/DictationInputMode.hpp"
 #include "input/EventTaps.hpp"
 #include "input/HotkeyStore.hpp"
 #include "input/InputRivals.hpp"

@@ -2,7 +2,6 @@
 
 #include "input/EventTaps.hpp"
 #include "input/tests/InputTapTest.hpp"
-#include "shell/AppDelegate.hpp"
 #include "shell/AppState.hpp"
 
 #include <gtest/gtest.h>
@@ -13,9 +12,11 @@ namespace {
 
 class InputRivalsTest : public marlet::testing::LoggingDesktopTest {
 protected:
-    InputRivalsTest() { AppDelegate::shared().buildStatusMenu(false); }
+    InputRivalsTest() { AppState::shared().buildStatusMenu(false); }
 
-    static const platform::MenuItem& row() { return *AppState::shared().rivalItem; }
+    static const platform::MenuItem& row() {
+        return *AppState::shared().warningRow(AppState::WarningRow::rival);
+    }
     std::vector<std::string> rivalLines() const {
         std::vector<std::string> lines;
         for (auto& line : logLines()) {

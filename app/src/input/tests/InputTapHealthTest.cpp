@@ -1,3 +1,4 @@
+#include "accessibility/PrivacyPermission.hpp"
 #include "input/EventTaps.hpp"
 #include "input/tests/InputTapTest.hpp"
 
@@ -89,6 +90,17 @@ TEST_F(InputTapHealthTest, RefusedInstallsBackOffUpToThirtySeconds) {
         200);
     EXPECT_EQ(gaps, (std::vector<double>{1.5, 2, 4, 8, 16, 30})) << "the first attempt once settled";
     EXPECT_EQ(clock.uptime() - last, 30);
+    EXPECT_TRUE(hasKeyboardTap());
+}
+
+TEST_F(InputTapHealthTest, OpeningTheAccessibilityPaneRemovesTheTapsSoTheyAreRebuiltAfterTheChange) {
+    EXPECT_TRUE(PrivacyPermission(PrivacyPermission::microphone).openSettings());
+    EXPECT_TRUE(hasKeyboardTap()) << "another pane leaves the taps";
+    EXPECT_TRUE(PrivacyPermission(PrivacyPermission::accessibility).openSettings());
+    EXPECT_FALSE(hasKeyboardTap());
+    EXPECT_FALSE(hasClickTap());
+    EXPECT_EQ(count("event tap removed: permission change or setup screen"), 1);
+    clock.advance(1.5);
     EXPECT_TRUE(hasKeyboardTap());
 }
 

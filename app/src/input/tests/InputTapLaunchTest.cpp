@@ -1,9 +1,9 @@
+#include "common/Log.hpp"
 #include "input/EventTaps.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "shell/AppDelegate.hpp"
-#include "shell/Log.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>

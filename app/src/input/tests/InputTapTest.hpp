@@ -41,7 +41,7 @@ protected:
             titles = menu.titles();
             menu.dismiss();
         });
-        desktop.menus().popUp(AppState::shared().appMenu);
+        desktop.menus().popUp(AppState::shared().statusMenu());
         return titles;
     }
 

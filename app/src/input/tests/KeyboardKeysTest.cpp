@@ -3,7 +3,6 @@
 #include "input/HotkeyStore.hpp"
 #include "input/tests/InputTapTest.hpp"
 #include "input/tests/ShortcutTestKeys.hpp"
-#include "shell/AppDelegate.hpp"
 #include "shell/AppState.hpp"
 
 #include <gtest/gtest.h>
@@ -14,9 +13,11 @@ namespace {
 
 class KeyboardKeysTest : public marlet::testing::LoggingDesktopTest {
 protected:
-    KeyboardKeysTest() { AppDelegate::shared().buildStatusMenu(false); }
+    KeyboardKeysTest() { AppState::shared().buildStatusMenu(false); }
 
-    static const platform::MenuItem& row() { return *AppState::shared().keyMissingItem; }
+    static const platform::MenuItem& row() {
+        return *AppState::shared().warningRow(AppState::WarningRow::keyMissing);
+    }
     void attach(std::set<std::uint32_t> usages) {
         desktop.keyboards().detachAll();
         desktop.keyboards().attach({"Keyboard", std::move(usages)});

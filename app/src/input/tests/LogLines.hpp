@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Log.hpp"
+#include "common/Log.hpp"
 
 #include <fstream>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include "input/tests/InputTapTest.hpp"
 #include "platform/desktop/IORegistry.hpp"
-#include "shell/AppDelegate.hpp"
 #include "shell/AppState.hpp"
 
 #include <gmock/gmock.h>
@@ -18,12 +17,14 @@ namespace {
 class SecureInputTest : public marlet::testing::LoggingDesktopTest {
 protected:
     SecureInputTest() {
-        AppDelegate::shared().buildStatusMenu(false);
+        AppState::shared().buildStatusMenu(false);
         AppState::shared().installStatusItem();
     }
 
-    static const platform::MenuItem& row() { return *AppState::shared().secureInputItem; }
-    static std::string toolTip() { return AppState::shared().item->button().toolTip(); }
+    static const platform::MenuItem& row() {
+        return *AppState::shared().warningRow(AppState::WarningRow::secureInput);
+    }
+    static std::string toolTip() { return AppState::shared().statusItem()->button().toolTip(); }
     std::vector<std::string> secureLines() const { return linesStarting("secure input:"); }
 
     platform::InputEvents& input = desktop.inputEvents();

@@ -1,8 +1,7 @@
 #include "input/TapFuse.hpp"
 
 #include "input/tests/InputTapTest.hpp"
-#include "shell/AppDelegate.hpp"
-#include "shell/AppState.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +12,18 @@ namespace {
 
 class TapFuseTest : public marlet::testing::LoggingDesktopTest {
 protected:
-    TapFuseTest() { AppDelegate::shared().buildStatusMenu(false); }
-
     // Three disables within a second: one hang episode. The answer of the last.
     static bool burst(double at) {
         TapFuse::record(Reason::timeout, at);
         TapFuse::record(Reason::userInput, at + 0.5);
         return TapFuse::record(Reason::mainStall, at + 1);
     }
-    static const platform::MenuItem& row() { return *AppState::shared().tapFuseItem; }
+    // What the status menu's fuse row shows (none: hidden): the fuse's title as read when the fuse
+    // last told of a change.
+    std::optional<std::string> shown;
+    platform::NotificationCenter::Token observer = platform::NotificationCenter::defaultCenter().observe(
+        std::string(TapFuse::changedNotification),
+        [this](const platform::Notification&) { shown = TapFuse::menuTitle(); });
 
     const std::string paused =
         "⚠ TYPING CORRECTIONS PAUSED 180 s: 3 hangs in 60 s. Event tap kept - dictation and "
@@ -44,13 +46,11 @@ TEST_F(TapFuseTest, ThreeDisablesWithinSixtySecondsMakeAnEpisode) {
     EXPECT_EQ(logLines().back(), paused + "1/3)");
     EXPECT_TRUE(TapFuse::isCorrectionsPaused(90));
     EXPECT_TRUE(TapFuse::allowsTap(90)) << "the first episode keeps the tap";
-    EXPECT_FALSE(row().isHidden());
-    EXPECT_EQ(row().title(), "Правки при печати на паузе (диктовка работает): приложение подвешивало ввод");
+    EXPECT_EQ(shown, "Правки при печати на паузе (диктовка работает): приложение подвешивало ввод");
 
     EXPECT_FALSE(TapFuse::isCorrectionsPaused(270));
     EXPECT_EQ(logLines().back(), "typing corrections back after pause - still watching");
-    EXPECT_TRUE(row().isHidden());
-    EXPECT_EQ(row().title(), "");
+    EXPECT_EQ(shown, std::nullopt);
 }
 
 TEST_F(TapFuseTest, DisablesWhileLockedOrJustAfterAWakeAreNotCounted) {
@@ -77,13 +77,13 @@ TEST_F(TapFuseTest, BurstsWhilePausedTakeTheTapAwayThenTheThirdForTenMinutes) {
     EXPECT_EQ(logLines().back(),
               "⚠ EVENT TAP REMOVED FOR 180 s: hangs continued EVEN with corrections off, so they "
               "are not the cause. Dictation and hotkeys are also silent for this time (episode 2/3)");
-    EXPECT_EQ(row().title(), "Перехват снят на несколько минут: не работают ни правки, ни диктовка");
+    EXPECT_EQ(shown, "Перехват снят на несколько минут: не работают ни правки, ни диктовка");
     EXPECT_FALSE(TapFuse::isCorrectionsPaused(101));
     EXPECT_FALSE(TapFuse::allowsTap(280));
     EXPECT_FALSE(TapFuse::record(Reason::timeout, 280)) << "a disable during a rest counts nothing";
     EXPECT_TRUE(TapFuse::allowsTap(281));
     EXPECT_EQ(logLines().back(), "event tap back after pause - still watching");
-    EXPECT_TRUE(row().isHidden());
+    EXPECT_EQ(shown, std::nullopt);
 
     EXPECT_FALSE(burst(400)) << "a third episode within 15 minutes";
     EXPECT_EQ(

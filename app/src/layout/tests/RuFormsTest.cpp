@@ -1,7 +1,7 @@
 #include "layout/RuForms.hpp"
 
+#include "common/DeveloperRoot.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "shell/DeveloperRoot.hpp"
 #include "tests/support/FixtureBundle.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
 
-const fs::path shippedForms = fs::path(__FILE__).parent_path() / "../../../../layout/models/ru_forms.fst";
+const fs::path shippedForms = fs::path(MARLET_SOURCE_DIR) / "layout/models/ru_forms.fst";
 
 class RuFormsTest : public testing::TempHomeTest {
 protected:
