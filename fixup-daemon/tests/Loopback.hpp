@@ -49,12 +49,12 @@ inline int loopbackClient(int port) {
 inline std::optional<std::string> httpExchange(int port, const std::string& request,
                                                std::optional<std::chrono::milliseconds> within = {}) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = within ? std::optional(Clock::now() + *within) : std::nullopt;
+    const Clock::time_point deadline = within ? Clock::now() + *within : Clock::time_point::max();
     // Waits until the socket can go on, for no longer than the deadline allows.
     auto ready = [&](int socket, short events) {
         int wait = -1;
-        if (deadline) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+        if (within) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             wait = static_cast<int>(std::max<std::int64_t>(0, left.count()));
         }
         pollfd poller{socket, events, 0};
