@@ -8,9 +8,7 @@
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
-namespace {
-
-std::filesystem::path defaultModelsDir() {
+std::filesystem::path LayoutSwitcher::defaultModelsDir() {
     if (auto checkout = DeveloperRoot::repositoryAppending("layout/models");
         checkout && platform::Files::exists(*checkout)) {
         return *checkout;
@@ -18,8 +16,6 @@ std::filesystem::path defaultModelsDir() {
     std::filesystem::path resources = platform::Bundle::main().resourcesPath();
     return resources.empty() ? resources : resources / "layout-models";
 }
-
-} // namespace
 
 LayoutSwitcher& LayoutSwitcher::shared() {
     return platform::Platform::current().shared<LayoutSwitcher>();

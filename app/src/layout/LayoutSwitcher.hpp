@@ -47,6 +47,9 @@ public:
 
     static LayoutSwitcher& shared();
     LayoutSwitcher();
+    // The layout models folder: the checkout's "layout/models" in a developer run, else the
+    // bundle's "layout-models", else empty.
+    static std::filesystem::path defaultModelsDir();
     // Seeds the high-risk exclusions, then starts the application-activation observer and its
     // watchers.
     void startObservers();
@@ -75,8 +78,6 @@ public:
     std::string buf;
     BufStart bufStart = BufStart::clean;
     void setPrevWord(std::string word);
-    // The layout models folder: the checkout's "layout/models" in a developer run, else the
-    // bundle's "layout-models", else empty.
     std::filesystem::path modelsDir;
     std::map<std::string, TypingContextProfile::Frequencies, std::less<>> typingContextFrequencies;
     // Words never converted: the built-in list, the person's exceptions, the personal dictionary.

@@ -44,7 +44,8 @@ constexpr Expected xkbKeys[] = {
     {InputSources::greekPolytonicID, "`1234567890-=;ςερτυθιοπ††\\ασδφγηξκλ††ζχψωβνμ,./ «",
      "~!@#$%^&*()_+:ΣΕΡΤΥΘΙΟΠ†·|ΑΣΔΦΓΗΞΚΛ††ΖΧΨΩΒΝΜ<>?·»"},
     {InputSources::arabicID, "ـ١٢٣٤٥٦٧٨٩٠-=ضصثقفغعهخحجة\\شسيبلاتنمك؛ظطذدزرو،./ ـ",
-     "·!@#$\u066A^&*)(_+\u064E\u064B\u0650\u064D\u064F\u064C\u0652\u0651][}{|»«ى\u0670·آٱ··:\"··ئءأإؤ><\u061F··"},
+     "·!@#$\u066A^&*)(_+\u064E\u064B\u0650\u064D\u064F\u064C\u0652\u0651][}{|»«ى\u0670·آٱ··:\"··ئءأإؤ><"
+     "\u061F··"},
 };
 
 TEST_F(LayoutMapsTest, EveryInstalledSourceTypesWhatItsXkbVariantTypesOnTheFortyNineKeys) {
