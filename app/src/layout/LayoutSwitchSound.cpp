@@ -132,4 +132,8 @@ void play(const Event& event) {
     sounds.queue.async([&sounds, event] { playOnQueue(sounds, event); });
 }
 
+platform::DispatchQueue& soundQueue() {
+    return platform::Platform::current().shared<SoundQueue>().queue;
+}
+
 } // namespace marlet::LayoutSwitchSound

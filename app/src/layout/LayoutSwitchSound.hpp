@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace marlet::platform {
+class DispatchQueue;
+}
+
 namespace marlet {
 
 // The short cue heard when the switcher changes the input source: which way the keyboard went
@@ -57,6 +61,8 @@ Policy retryPolicy(const Policy& policy);
 bool shouldPlay(bool enabled, bool muted, bool composeStageActive);
 // Main thread: checks the switches and hands the event to the sound queue.
 void play(const Event& event);
+// The serial queue "com.marlet.layout-sound" on which sounds load and play.
+platform::DispatchQueue& soundQueue();
 
 } // namespace LayoutSwitchSound
 } // namespace marlet

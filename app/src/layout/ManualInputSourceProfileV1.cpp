@@ -38,7 +38,8 @@ struct Alphabets {
         fill(russian, "абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
     }
     static void fill(std::set<char32_t>& set, std::string_view letters) {
-        for (std::string_view text : {letters, std::string_view(platform::Text::uppercased(letters))}) {
+        std::string capitals = platform::Text::uppercased(letters);
+        for (std::string_view text : {letters, std::string_view(capitals)}) {
             for (char32_t c : platform::Text::codePoints(text)) {
                 set.insert(c);
             }
