@@ -8,20 +8,19 @@
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "dictation/DictationInputMode.hpp"
 #include "input/HotkeyStore.hpp"
+#include "input/InputRouter.hpp"
 #include "input/InputTap.hpp"
 #include "input/InputTapThread.hpp"
 #include "input/InputTapWatchdog.hpp"
 #include "input/PolishPhysicalInputEpoch.hpp"
 #include "input/ShortcutRecorderSession.hpp"
 #include "input/TapCallbacks.hpp"
-#include "layout/LayoutSwitcher.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
-#include "polish/PolishSetting.hpp"
 #include "screenreply/SwallowedKeys.hpp"
 
 namespace marlet {
@@ -40,10 +39,19 @@ void detach(std::shared_ptr<EventTap>& tap) {
     tap.reset();
 }
 
+struct PolishState {
+    std::function<bool()> isEnabled;
+};
+
+PolishState& polishState() {
+    return platform::Platform::current().shared<PolishState>();
+}
+
 std::string installLine() {
     std::string line = "event tap installed · dictation: " + dictationHotkey().displayName() +
                        " · commands: " + commandHotkeyLabel() + " · polish: " + polishHotkeyLabel();
-    if (!PolishSetting::isEnabled()) {
+    const auto& isPolishEnabled = polishState().isEnabled;
+    if (!isPolishEnabled || !isPolishEnabled()) {
         line += " (polish OFF)";
     }
     return line;
@@ -159,7 +167,7 @@ void removeEventTaps(std::string_view reason) {
         CrashDiagnostics::record(CrashDiagnosticEvent::tapRemoved);
         Log::write("event tap removed: " + std::string(reason));
         detach(taps.keyboardTap);
-        LayoutSwitcher::shared().handleEventTapGap();
+        InputRouter::shared().tell(InputRouter::Notice::tapGap);
     }
     if (taps.clickTap) {
         detach(taps.clickTap);
@@ -167,6 +175,10 @@ void removeEventTaps(std::string_view reason) {
     taps.recoveryPaid = false;
     SwallowedKeys::shared().removeAll();
     PermissionsOnboarding::handlePracticeKey(false);
+}
+
+void setPolishEnabledQuery(std::function<bool()> isEnabled) {
+    polishState().isEnabled = std::move(isEnabled);
 }
 
 void removeEventTapsForPermissionChange() {

@@ -4,6 +4,7 @@
 #include "platform/runtime/RunLoop.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -35,6 +36,8 @@ bool installEventTaps();
 void installClickTap(platform::RunLoop& loop);
 void removeEventTaps(std::string_view reason);
 void removeEventTapsForPermissionChange();
+// The polish area's answer whether polishing is on, for the install line; off without one.
+void setPolishEnabledQuery(std::function<bool()> isEnabled);
 bool isKeyboardTapEnabled();
 // Switches the keyboard tap on again through the heartbeat; whether it now reports enabled.
 bool reenableKeyboardTap();

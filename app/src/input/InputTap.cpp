@@ -11,12 +11,16 @@
 #include "input/DictationKeyPress.hpp"
 #include "input/DictationKeyRelease.hpp"
 #include "input/EventTaps.hpp"
+#include "input/ExecutableHandover.hpp"
+#include "input/InputRouter.hpp"
+#include "input/InputTapPresence.hpp"
 #include "input/InputTapRecovery.hpp"
 #include "input/InputTapThread.hpp"
 #include "input/InputTapWatchdog.hpp"
+#include "input/LoginConsole.hpp"
+#include "input/RunningExecutable.hpp"
 #include "input/ShortcutRecorderSession.hpp"
 #include "input/TapFuse.hpp"
-#include "layout/LayoutSwitcher.hpp"
 #include "meetings/MeetingCapture.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
@@ -25,7 +29,6 @@
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "screenreply/SwallowedKeys.hpp"
-#include "shell/InputTapPresence.hpp"
 
 #include <limits>
 #include <vector>
@@ -178,7 +181,7 @@ void keepTap(Health& state, double now) {
         case InputTapRecovery::TapStep::fuseRefused:
             return;
         case InputTapRecovery::TapStep::restored:
-            LayoutSwitcher::shared().handleEventTapGap();
+            InputRouter::shared().tell(InputRouter::Notice::tapGap);
             CrashDiagnostics::record(CrashDiagnosticEvent::tapActivated);
             Log::write("input tap: restored after eligibility and recovery-budget checks");
             tellOnboardingWhetherLive();

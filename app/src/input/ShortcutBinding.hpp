@@ -38,9 +38,10 @@ struct ShortcutBinding {
     static constexpr std::uint64_t optionFlag = platform::EventFlags::option;
     static constexpr std::uint64_t commandFlag = platform::EventFlags::command;
     static constexpr std::uint64_t fnFlag = platform::EventFlags::secondaryFn;
+    // 0x1E0000: Shift, Control, Option and Command.
+    static constexpr std::uint64_t fourModifierMask = shiftFlag | controlFlag | optionFlag | commandFlag;
     // 0x9E0000: Caps Lock and the device-dependent side bits never take part.
-    static constexpr std::uint64_t relevantModifierMask =
-        shiftFlag | controlFlag | optionFlag | commandFlag | fnFlag;
+    static constexpr std::uint64_t relevantModifierMask = fourModifierMask | fnFlag;
 
     std::int64_t keyCode = 0;
     std::uint64_t modifiersRawValue = 0;

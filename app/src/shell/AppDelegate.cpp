@@ -25,6 +25,7 @@
 #include "dictation/SmartCleanupMode.hpp"
 #include "dictation/SmartCleanupSelfLearningCoordinator.hpp"
 #include "input/InputRivals.hpp"
+#include "input/InputRouter.hpp"
 #include "input/InputTap.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
@@ -56,6 +57,7 @@
 #include "settings/AppAppearance.hpp"
 #include "shell/AppState.hpp"
 #include "shell/IdentityMigration.hpp"
+#include "shell/InputHandlers.hpp"
 #include "shell/RecognitionLanguage.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/ShellServices.hpp"
@@ -184,6 +186,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     servicesStarted = true;
     SmartCleanupSelfLearningCoordinator::shared().runSelfTest();
     FocusSnapshot::shared().startObserving();
+    registerInputHandlers(InputRouter::shared());
     startInputTap();
     SecureInput::startPolling();
     InputRivals::startChecking();

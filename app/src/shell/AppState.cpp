@@ -1,5 +1,6 @@
 #include "shell/AppState.hpp"
 
+#include "clipboard/ClipboardInput.hpp"
 #include "common/Log.hpp"
 #include "input/InputRivals.hpp"
 #include "input/KeyboardKeys.hpp"
@@ -29,6 +30,7 @@ void AppState::observeLowerAreas() {
     observe(TapFuse::changedNotification, &AppState::updateTapFuseItem);
     observe(InputRivals::changedNotification, &AppState::updateRivalItem);
     observe(PresenceStyle::statusItemWantedNotification, &AppState::installStatusItem);
+    observe(ClipboardInput::shortcutNotification, &AppState::openClipboardPopup);
 }
 
 std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) const {

@@ -79,7 +79,7 @@ TEST_F(EventTapTest, KeysTypedInAnotherApplicationPassThroughTheTap) {
     const auto epoch = PolishPhysicalInputEpoch::shared().value();
     typeKeys("hello");
     EXPECT_EQ(editor->fieldValue(), "hello");
-    EXPECT_EQ(LayoutSwitcher::shared().typedGen, 5);
+    EXPECT_EQ(LayoutSwitcher::shared().typedGen(), 5);
     EXPECT_EQ(PolishPhysicalInputEpoch::shared().value(), epoch + 5);
     EXPECT_EQ(observedPhysicalInputEpoch(), epoch + 5);
 }
@@ -98,10 +98,10 @@ TEST_F(EventTapTest, KeysPassWhileTheMainThreadIsBlockedAndOneLineReportsTheMiss
     }
     EXPECT_EQ(editor->fieldValue(), "asdf") << "the later keys pass at once";
     clock.advance(0.2, ManualClock::Main::blocked);
-    EXPECT_EQ(LayoutSwitcher::shared().typedGen, 0) << "nothing reached the main thread yet";
+    EXPECT_EQ(LayoutSwitcher::shared().typedGen(), 0) << "nothing reached the main thread yet";
 
     clock.runUntilIdle();
-    EXPECT_EQ(LayoutSwitcher::shared().typedGen, 4) << "every passed key reached the main thread late";
+    EXPECT_EQ(LayoutSwitcher::shared().typedGen(), 4) << "every passed key reached the main thread late";
     auto misses = linesStarting("event tap: main thread did not answer");
     ASSERT_EQ(misses.size(), 1u);
     EXPECT_THAT(misses[0],
@@ -110,7 +110,7 @@ TEST_F(EventTapTest, KeysPassWhileTheMainThreadIsBlockedAndOneLineReportsTheMiss
                               "models\\)$"));
     typeKeys("g");
     EXPECT_EQ(editor->fieldValue(), "asdfg");
-    EXPECT_EQ(LayoutSwitcher::shared().typedGen, 5) << "decided on the main thread again";
+    EXPECT_EQ(LayoutSwitcher::shared().typedGen(), 5) << "decided on the main thread again";
     EXPECT_EQ(linesStarting("event tap: main thread did not answer").size(), 1u);
 }
 
@@ -149,7 +149,7 @@ TEST_F(EventTapTest, TheAppsOwnEventsAreNeverSwallowedNorCounted) {
     EXPECT_THAT(received, ElementsAre(down(KeyCode::z), up(KeyCode::z), down(KeyCode::v)));
     EXPECT_EQ(count("polish/undo: no fresh corrections — nothing to undo"), 0);
     EXPECT_EQ(PolishPhysicalInputEpoch::shared().value(), epoch);
-    EXPECT_EQ(LayoutSwitcher::shared().typedGen, 0);
+    EXPECT_EQ(LayoutSwitcher::shared().typedGen(), 0);
 }
 
 TEST_F(EventTapTest, TheReleaseOfAConsumedHotkeyChordIsSwallowedOnTheTapThread) {
@@ -209,7 +209,7 @@ TEST_F(EventTapTest, WhileTypingCorrectionsArePausedKeysPassTheLayers) {
     typeKeys("ab");
     EXPECT_EQ(editor->fieldValue(), "ab");
     tapKey(KeyCode::z, cmd | opt);
-    EXPECT_EQ(LayoutSwitcher::shared().typedGen, 0) << "the layout switcher saw nothing";
+    EXPECT_EQ(LayoutSwitcher::shared().typedGen(), 0) << "the layout switcher saw nothing";
     EXPECT_EQ(count("polish/undo: no fresh corrections — nothing to undo"), 0);
     EXPECT_THAT(received, ElementsAre(down(KeyCode::a), up(KeyCode::a), down(11), up(11), down(KeyCode::z),
                                       up(KeyCode::z)));

@@ -27,7 +27,7 @@ TEST_F(InputTapLaunchTest, TheLaunchStartsTheTapsThatKeysPassThroughAndTerminati
     desktop.inputEvents().typeKeys("typed");
     clock.runUntilIdle();
     EXPECT_EQ(editor->fieldValue(), "typed");
-    EXPECT_EQ(LayoutSwitcher::shared().typedGen, 5) << "each key was decided on the main thread";
+    EXPECT_EQ(LayoutSwitcher::shared().typedGen(), 5) << "each key was decided on the main thread";
 
     AppDelegate::shared().terminate();
     EXPECT_FALSE(EventTaps::shared().keyboardTap);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "input/InputRouter.hpp"
 #include "input/InputTap.hpp"
 #include "input/tests/LogLines.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "shell/AppState.hpp"
+#include "shell/InputHandlers.hpp"
 #include "tests/support/DesktopTest.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -63,6 +65,7 @@ protected:
 class InputTapTest : public LoggingDesktopTest {
 protected:
     InputTapTest() {
+        registerInputHandlers(InputRouter::shared());
         startInputTap();
         clock.advance(1.0);
     }

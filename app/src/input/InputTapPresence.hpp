@@ -15,21 +15,4 @@ std::string_view text(Refusal refusal);
 std::optional<Refusal> refusal(bool onConsole, bool executableIntact);
 
 } // namespace InputTapPresence
-
-namespace LoginConsole {
-bool isOnConsole();
-} // namespace LoginConsole
-
-namespace RunningExecutable {
-// Takes the identity of the executable file this copy was launched from, once.
-void takeLaunchIdentity();
-bool isIntact();
-} // namespace RunningExecutable
-
-namespace ExecutableHandover {
-// Quits this copy for the installed one when that is safe, or returns.
-void attempt(bool busy, int pendingTails, double now);
-bool keepsTapWhileBusy(bool busy, double now);
-} // namespace ExecutableHandover
-
 } // namespace marlet

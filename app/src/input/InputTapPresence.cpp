@@ -1,6 +1,5 @@
-#include "shell/InputTapPresence.hpp"
+#include "input/InputTapPresence.hpp"
 
-#include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/RawValues.hpp"
 
 namespace marlet {
@@ -26,20 +25,6 @@ std::optional<InputTapPresence::Refusal> InputTapPresence::refusal(bool onConsol
         return Refusal::offConsole;
     }
     return std::nullopt;
-}
-
-bool LoginConsole::isOnConsole() {
-    return platform::Desktop::current().workspace().isSessionOnConsole();
-}
-
-// The executable is not watched yet: it counts as intact, so no handover is ever due.
-void RunningExecutable::takeLaunchIdentity() {}
-bool RunningExecutable::isIntact() {
-    return true;
-}
-void ExecutableHandover::attempt(bool, int, double) {}
-bool ExecutableHandover::keepsTapWhileBusy(bool, double) {
-    return false;
 }
 
 } // namespace marlet
