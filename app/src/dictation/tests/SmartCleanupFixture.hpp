@@ -4,7 +4,7 @@
 #include "dictation/SmartCleanupProcessor.hpp"
 #include "dictation/SmartCleanupProfileRegistry.hpp"
 #include "platform/foundation/Text.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <ostream>
 #include <string>
@@ -21,8 +21,9 @@ inline void PrintTo(const SmartCleanupTrace& trace, std::ostream* out) {
 
 namespace marlet::testing {
 
-// Runs single stages and the engine in a fresh home, so settings start at their defaults.
-class SmartCleanupTest : public TempHomeTest {
+// Runs single stages and the engine in a fresh home, so settings start at their defaults and the log
+// stays in the home.
+class SmartCleanupTest : public AppTest {
 protected:
     struct Outcome {
         std::string text;

@@ -72,7 +72,8 @@ TEST_F(EventTapTest, KeysTypedInAnotherApplicationPassThroughTheTap) {
     });
     EXPECT_EQ(ownTaps, 2) << "the keyboard and the click tap";
     EXPECT_EQ(
-        count("event tap installed · dictation: right ⌘ · commands: right ⌥ · polish: right ⇧ (polish OFF)"),
+        logCount(
+            "event tap installed · dictation: right ⌘ · commands: right ⌥ · polish: right ⇧ (polish OFF)"),
         1);
     EXPECT_TRUE(InputRivals::scan().empty()) << "the app's own tap is no rival";
 
@@ -102,7 +103,7 @@ TEST_F(EventTapTest, KeysPassWhileTheMainThreadIsBlockedAndOneLineReportsTheMiss
 
     clock.runUntilIdle();
     EXPECT_EQ(LayoutSwitcher::shared().typedGen(), 4) << "every passed key reached the main thread late";
-    auto misses = linesStarting("event tap: main thread did not answer");
+    auto misses = logLinesStarting("event tap: main thread did not answer");
     ASSERT_EQ(misses.size(), 1u);
     EXPECT_THAT(misses[0],
                 ContainsRegex("^event tap: main thread did not answer for (799|800) ms - 4 keys passed "
@@ -111,12 +112,12 @@ TEST_F(EventTapTest, KeysPassWhileTheMainThreadIsBlockedAndOneLineReportsTheMiss
     typeKeys("g");
     EXPECT_EQ(editor->fieldValue(), "asdfg");
     EXPECT_EQ(LayoutSwitcher::shared().typedGen(), 5) << "decided on the main thread again";
-    EXPECT_EQ(linesStarting("event tap: main thread did not answer").size(), 1u);
+    EXPECT_EQ(logLinesStarting("event tap: main thread did not answer").size(), 1u);
 }
 
 TEST_F(EventTapTest, ASwallowedKeyDownSwallowsItsKeyUpForTwoSeconds) {
     tapKey(KeyCode::z, cmd | opt);
-    EXPECT_EQ(count("polish/undo: no fresh corrections — nothing to undo"), 1);
+    EXPECT_EQ(logCount("polish/undo: no fresh corrections — nothing to undo"), 1);
     tapKey(KeyCode::v, ctrl | opt);
     tapKey(KeyCode::v, ctrl | opt | EventFlags::shift);
     EXPECT_THAT(received, ElementsAre(down(KeyCode::v), up(KeyCode::v)))
@@ -147,7 +148,7 @@ TEST_F(EventTapTest, TheAppsOwnEventsAreNeverSwallowedNorCounted) {
     post(EventType::keyUp, KeyCode::z, cmd | opt);
     post(EventType::keyDown, KeyCode::v, ctrl | opt);
     EXPECT_THAT(received, ElementsAre(down(KeyCode::z), up(KeyCode::z), down(KeyCode::v)));
-    EXPECT_EQ(count("polish/undo: no fresh corrections — nothing to undo"), 0);
+    EXPECT_EQ(logCount("polish/undo: no fresh corrections — nothing to undo"), 0);
     EXPECT_EQ(PolishPhysicalInputEpoch::shared().value(), epoch);
     EXPECT_EQ(LayoutSwitcher::shared().typedGen(), 0);
 }
@@ -195,10 +196,10 @@ TEST_F(EventTapTest, ATapDisabledBySystemIsChargedOncePerEpisode) {
     clock.runUntilIdle();
     EXPECT_TRUE(isKeyboardTapEnabled()) << "the health check that follows re-enables it";
     handleTapDisabled(EventType::tapDisabledByTimeout);
-    EXPECT_EQ(linesStarting("input tap disabled"),
+    EXPECT_EQ(logLinesStarting("input tap disabled"),
               std::vector<std::string>{"input tap disabled: reason=userInput, count=1/3"})
         << "a notice for an enabled tap is an echo";
-    EXPECT_EQ(count("input tap: restored after eligibility and recovery-budget checks"), 1);
+    EXPECT_EQ(logCount("input tap: restored after eligibility and recovery-budget checks"), 1);
 }
 
 TEST_F(EventTapTest, WhileTypingCorrectionsArePausedKeysPassTheLayers) {
@@ -210,7 +211,7 @@ TEST_F(EventTapTest, WhileTypingCorrectionsArePausedKeysPassTheLayers) {
     EXPECT_EQ(editor->fieldValue(), "ab");
     tapKey(KeyCode::z, cmd | opt);
     EXPECT_EQ(LayoutSwitcher::shared().typedGen(), 0) << "the layout switcher saw nothing";
-    EXPECT_EQ(count("polish/undo: no fresh corrections — nothing to undo"), 0);
+    EXPECT_EQ(logCount("polish/undo: no fresh corrections — nothing to undo"), 0);
     EXPECT_THAT(received, ElementsAre(down(KeyCode::a), up(KeyCode::a), down(11), up(11), down(KeyCode::z),
                                       up(KeyCode::z)));
 }

@@ -1,12 +1,9 @@
 #include "input/HotkeyStore.hpp"
 
 #include "input/ShortcutStore.hpp"
-#include "input/tests/LogLines.hpp"
 #include "input/tests/ShortcutTestKeys.hpp"
-#include "platform/foundation/Environment.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace marlet;
@@ -15,14 +12,8 @@ using B = ShortcutBinding;
 
 namespace {
 
-class HotkeyStoreTest : public marlet::testing::TempHomeTest {
+class HotkeyStoreTest : public marlet::testing::AppTest {
 protected:
-    HotkeyStoreTest() {
-        auto temporary = home.path() / "tmp";
-        std::filesystem::create_directories(temporary);
-        platform::Environment::current().set("TMPDIR", temporary.string());
-    }
-
     std::string lastLogLine() const {
         auto lines = logLines();
         return lines.empty() ? "" : lines.back();

@@ -1,8 +1,8 @@
 #include "input/InputRivals.hpp"
 
 #include "input/EventTaps.hpp"
-#include "input/tests/InputTapTest.hpp"
 #include "shell/AppState.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ using namespace marlet;
 
 namespace {
 
-class InputRivalsTest : public marlet::testing::LoggingDesktopTest {
+class InputRivalsTest : public marlet::testing::AppTest {
 protected:
     InputRivalsTest() { AppState::shared().buildStatusMenu(false); }
 
@@ -54,7 +54,7 @@ TEST_F(InputRivalsTest, OtherKeyTapsAndKnownSwitchersAreNamedInTheLogAndTheMenu)
     auto karabiner = launch("org.pqrs.KARABINER-Menu", std::nullopt);
     auto mapper = launch("Com.Example.KeyMapper", std::nullopt);
     installKeyTap(mapper->pid());
-    EXPECT_EQ(openStatusMenu(),
+    EXPECT_EQ(openMenu(AppState::shared().statusMenu()),
               std::vector<std::string>{"Рядом работает Karabiner-Elements, com.example.keymapper — "
                                        "правки могут спорить"})
         << "opening the menu looks again";
@@ -68,7 +68,7 @@ TEST_F(InputRivalsTest, OtherKeyTapsAndKnownSwitchersAreNamedInTheLogAndTheMenu)
     clock.advance(InputRivals::checkInterval);
     EXPECT_EQ(rivalLines().size(), 3u);
     EXPECT_EQ(rivalLines().back(), "input event taps: nobody but us");
-    EXPECT_TRUE(openStatusMenu().empty());
+    EXPECT_TRUE(openMenu(AppState::shared().statusMenu()).empty());
     EXPECT_EQ(row().title(), "");
 }
 

@@ -30,7 +30,7 @@ TEST_F(InputTapHealthTest, ARevokedPermissionRemovesTheTapAndItComesBackOneSecon
     desktop.permissions().setAccessibilityTrusted(false);
     clock.advance(0.5);
     EXPECT_FALSE(hasKeyboardTap());
-    EXPECT_EQ(count("event tap removed: Accessibility permission revoked"), 1);
+    EXPECT_EQ(logCount("event tap removed: Accessibility permission revoked"), 1);
 
     desktop.permissions().setAccessibilityTrusted(true);
     clock.advance(0.5);
@@ -39,7 +39,7 @@ TEST_F(InputTapHealthTest, ARevokedPermissionRemovesTheTapAndItComesBackOneSecon
     EXPECT_FALSE(hasKeyboardTap()) << "still settling";
     clock.advance(0.5);
     EXPECT_TRUE(hasKeyboardTap()) << "1 s after the first check that saw the grant";
-    EXPECT_EQ(count("event tap: permission granted, waiting 1.0 s to settle"), 2)
+    EXPECT_EQ(logCount("event tap: permission granted, waiting 1.0 s to settle"), 2)
         << "once at the start and once after the grant";
 }
 
@@ -48,7 +48,7 @@ TEST_F(InputTapHealthTest, SystemSettingsInFrontRemovesTheTapUntilItLeaves) {
     launch("com.apple.systempreferences", "System Settings");
     clock.advance(0.5);
     EXPECT_FALSE(hasKeyboardTap());
-    EXPECT_EQ(count("event tap removed: System Settings is open"), 1);
+    EXPECT_EQ(logCount("event tap removed: System Settings is open"), 1);
     desktop.workspace().activate(editor->pid());
     EXPECT_GE(secondsUntil([&] { return hasKeyboardTap(); }, 5), 1.0);
     EXPECT_TRUE(hasKeyboardTap());
@@ -61,27 +61,27 @@ TEST_F(InputTapHealthTest, OffTheConsoleTheTapStandsDownUntilTheSessionComesBack
     clock.runUntilIdle();
     EXPECT_FALSE(hasKeyboardTap()) << "the session notification runs the check at once";
     const std::string offConsole = "the login session left the console (user switch)";
-    EXPECT_EQ(count("input tap: no tap - " + offConsole), 1);
-    EXPECT_EQ(count("event tap removed: " + offConsole), 1);
+    EXPECT_EQ(logCount("input tap: no tap - " + offConsole), 1);
+    EXPECT_EQ(logCount("event tap removed: " + offConsole), 1);
     clock.advance(2);
-    EXPECT_EQ(count("input tap: no tap - " + offConsole), 1) << "a repeated verdict is not logged again";
+    EXPECT_EQ(logCount("input tap: no tap - " + offConsole), 1) << "a repeated verdict is not logged again";
 
     desktop.workspace().setSessionOnConsole(true);
     clock.runUntilIdle();
-    EXPECT_EQ(count("input tap: session on console, executable intact - tap allowed"), 1);
+    EXPECT_EQ(logCount("input tap: session on console, executable intact - tap allowed"), 1);
     EXPECT_GE(secondsUntil([&] { return hasKeyboardTap(); }, 5), 1.0);
 }
 
 TEST_F(InputTapHealthTest, RefusedInstallsBackOffUpToThirtySeconds) {
     removeEventTapsForPermissionChange();
-    EXPECT_EQ(count("event tap removed: permission change or setup screen"), 1);
+    EXPECT_EQ(logCount("event tap removed: permission change or setup screen"), 1);
     desktop.inputEvents().refuseTaps(TapOptions::active, 6);
     const std::string refused = "input tap: creation refused; retry will back off";
     std::vector<double> gaps;
     double last = clock.uptime();
     secondsUntil(
         [&] {
-            if (count(refused) > static_cast<long>(gaps.size())) {
+            if (logCount(refused) > static_cast<long>(gaps.size())) {
                 gaps.push_back(clock.uptime() - last);
                 last = clock.uptime();
             }
@@ -99,7 +99,7 @@ TEST_F(InputTapHealthTest, OpeningTheAccessibilityPaneRemovesTheTapsSoTheyAreReb
     EXPECT_TRUE(PrivacyPermission(PrivacyPermission::accessibility).openSettings());
     EXPECT_FALSE(hasKeyboardTap());
     EXPECT_FALSE(hasClickTap());
-    EXPECT_EQ(count("event tap removed: permission change or setup screen"), 1);
+    EXPECT_EQ(logCount("event tap removed: permission change or setup screen"), 1);
     clock.advance(1.5);
     EXPECT_TRUE(hasKeyboardTap());
 }
@@ -115,15 +115,16 @@ TEST_F(InputTapHealthTest, ARefusedClickTapIsAskedAgainEveryFiveSecondsAndLogged
     secondsUntil([&] { return hasClickTap(); }, 20);
     EXPECT_EQ(clock.uptime() - refusedAt, 10.5) << "asked again at the next check, then 5 s apart";
     EXPECT_EQ(
-        count("input tap: the listen-only click tap was refused; clicks go unobserved, asked again on each "
-              "check"),
+        logCount(
+            "input tap: the listen-only click tap was refused; clicks go unobserved, asked again on each "
+            "check"),
         1);
-    EXPECT_EQ(count("input tap: the listen-only click tap is installed on a later check"), 1);
+    EXPECT_EQ(logCount("input tap: the listen-only click tap is installed on a later check"), 1);
 }
 
 TEST_F(InputTapHealthTest, StoppingRemovesTheTapsAndNothingComesBack) {
     stopInputTap();
-    EXPECT_EQ(count("event tap removed: event tap watchdog stopped"), 1);
+    EXPECT_EQ(logCount("event tap removed: event tap watchdog stopped"), 1);
     clock.advance(2);
     EXPECT_FALSE(hasKeyboardTap());
     EXPECT_FALSE(hasClickTap());

@@ -1,7 +1,7 @@
 #include "input/TapFuse.hpp"
 
-#include "input/tests/InputTapTest.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ using Reason = TapFuse::Reason;
 
 namespace {
 
-class TapFuseTest : public marlet::testing::LoggingDesktopTest {
+class TapFuseTest : public marlet::testing::AppTest {
 protected:
     // Three disables within a second: one hang episode. The answer of the last.
     static bool burst(double at) {
@@ -36,7 +36,7 @@ TEST_F(TapFuseTest, ThreeDisablesWithinSixtySecondsMakeAnEpisode) {
     EXPECT_TRUE(TapFuse::record(Reason::timeout, 0));
     EXPECT_TRUE(TapFuse::record(Reason::timeout, 30));
     EXPECT_TRUE(TapFuse::record(Reason::unreported, 61)) << "the first has left the window";
-    EXPECT_EQ(linesStarting("input tap disabled"),
+    EXPECT_EQ(logLinesStarting("input tap disabled"),
               (std::vector<std::string>{"input tap disabled: reason=timeout, count=1/3",
                                         "input tap disabled: reason=timeout, count=2/3",
                                         "input tap disabled: reason=unreported, count=2/3"}));
@@ -65,8 +65,8 @@ TEST_F(TapFuseTest, DisablesWhileLockedOrJustAfterAWakeAreNotCounted) {
     const std::string excused = "input tap disabled: reason=timeout while the screen is locked or just after "
                                 "wake/unlock - the system's, "
                                 "not counted";
-    EXPECT_EQ(count(excused), 3) << "once per lock change or wake";
-    EXPECT_TRUE(linesStarting("input tap disabled: reason=mainStall").empty());
+    EXPECT_EQ(logCount(excused), 3) << "once per lock change or wake";
+    EXPECT_TRUE(logLinesStarting("input tap disabled: reason=mainStall").empty());
     EXPECT_TRUE(TapFuse::record(Reason::timeout, 260)) << "60 s after the wake counts again";
     EXPECT_EQ(logLines().back(), "input tap disabled: reason=timeout, count=1/3");
 }
@@ -104,7 +104,7 @@ TEST_F(TapFuseTest, APauseThatEndedAndLongCalmStartTheCountAgain) {
     EXPECT_TRUE(burst(0));
     EXPECT_TRUE(burst(200)) << "the pause was over: corrections pause again";
     EXPECT_EQ(logLines().back(), paused + "2/3)");
-    EXPECT_EQ(count("typing corrections back after pause - still watching"), 1);
+    EXPECT_EQ(logCount("typing corrections back after pause - still watching"), 1);
 
     EXPECT_TRUE(burst(200 + 16 * 60));
     auto lines = logLines();
