@@ -10,15 +10,6 @@ using platform::Text;
 
 namespace {
 
-std::string joined(const std::vector<std::string>& fragments) {
-    std::string out;
-    for (const auto& fragment : fragments) {
-        out += out.empty() ? "" : "|";
-        out += fragment;
-    }
-    return out;
-}
-
 // Replaces every match whose group 1 reads as a number by `written(number)`; true when the text changed.
 bool rewriteNumbers(std::u16string& text, const std::string& pattern, std::size_t groupsNeeded,
                     const SmartCleanupLanguageProfile& profile,
@@ -55,8 +46,9 @@ SmartCleanupProcessorResult SmartCleanupNumberProcessor::process(const std::u16s
         std::string words = SmartCleanupRegex::prefixTree(wordsOf(profile->cardinalNumbers));
         std::string number = words.empty() ? R"(\d+)" : R"((?:\d+|)" + words + ")";
         if (!profile->explicitNumberPrefixes.empty()) {
-            std::string pattern = R"((?<![\p{L}\p{N}])(?:)" + joined(profile->explicitNumberPrefixes) +
-                                  R"()\s+()" + number + R"()(?![\p{L}\p{N}]))";
+            std::string pattern = R"((?<![\p{L}\p{N}])(?:)" +
+                                  platform::Text::joined(profile->explicitNumberPrefixes, "|") + R"()\s+()" +
+                                  number + R"()(?![\p{L}\p{N}]))";
             if (rewriteNumbers(result.text, pattern, 2, *profile,
                                [](std::int64_t n) { return std::to_string(n); })) {
                 result.trace.push_back(

@@ -44,15 +44,6 @@ std::string remembered(char kind, const std::vector<std::string>& phrases, Build
     return pattern;
 }
 
-std::string joined(const std::vector<std::string>& alternatives) {
-    std::string out;
-    for (std::size_t k = 0; k < alternatives.size(); ++k) {
-        out += k == 0 ? "" : "|";
-        out += alternatives[k];
-    }
-    return out;
-}
-
 struct TrieNode {
     bool terminal = false;
     std::size_t depth = 0; // the longest phrase through this node, in code points
@@ -86,7 +77,7 @@ std::vector<std::string> branches(const TrieNode& node) {
     std::vector<std::string> options;
     for (const auto* child : ordered) {
         auto below = branches(child->second);
-        std::string rest = below.size() == 1 ? below.front() : "(?:" + joined(below) + ")";
+        std::string rest = below.size() == 1 ? below.front() : "(?:" + Text::joined(below, "|") + ")";
         options.push_back(platform::Regex::escapedPattern(Text::fromCodePoint(child->first)) + rest);
     }
     if (node.terminal) {
@@ -123,7 +114,7 @@ std::string SmartCleanupRegex::alternation(std::vector<std::string> phrases) {
         for (const auto& [count, phrase] : counted) {
             escaped.push_back(Regex::escapedPattern(phrase));
         }
-        return joined(escaped);
+        return Text::joined(escaped, "|");
     });
 }
 
@@ -133,7 +124,7 @@ std::string SmartCleanupRegex::prefixTree(const std::vector<std::string>& phrase
         for (const auto& phrase : phrases) {
             insert(root, Text::codePoints(phrase));
         }
-        return joined(branches(root));
+        return Text::joined(branches(root), "|");
     });
 }
 

@@ -36,15 +36,6 @@ Rivals& rivals() {
     return platform::Platform::current().shared<Rivals>();
 }
 
-std::string joined(const std::vector<std::string>& names, std::string_view separator) {
-    std::string text;
-    for (const auto& name : names) {
-        text += text.empty() ? "" : separator;
-        text += name;
-    }
-    return text;
-}
-
 void addTappingApplications(platform::Desktop& desktop, std::set<std::string>& names) {
     auto taps = desktop.inputEvents().tapList();
     if (!taps) {
@@ -102,7 +93,7 @@ void InputRivals::refresh(bool force) {
         Log::write("input event taps: nobody but us");
     } else {
         Log::write(
-            "⚠ ANOTHER EVENT TAP IS RUNNING ALONGSIDE: " + joined(state.current, ", ") +
+            "⚠ ANOTHER EVENT TAP IS RUNNING ALONGSIDE: " + platform::Text::joined(state.current, ", ") +
             ". Both programs edit the same keys: doubled letters, half-converted words and corrections "
             "fighting each other are possible. Before analysing a text complaint, ask whether it is running");
     }
@@ -127,7 +118,7 @@ std::optional<std::string> InputRivals::menuTitle() {
         return std::nullopt;
     }
     return Localization::format("menu.rivals", "Рядом работает %1$@ — правки могут спорить",
-                                {joined(names, ", ")});
+                                {platform::Text::joined(names, ", ")});
 }
 
 } // namespace marlet

@@ -40,6 +40,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
@@ -66,15 +67,6 @@ namespace marlet {
 namespace {
 
 constexpr std::string_view keychainRepairedKey = "keychain.accessRepaired.v1";
-
-std::string joined(std::span<const std::string_view> parts, std::string_view separator) {
-    std::string text;
-    for (std::string_view part : parts) {
-        text += text.empty() ? "" : separator;
-        text += part;
-    }
-    return text;
-}
 
 bool accessibilityTrusted() {
     return platform::Desktop::current().accessibility().isProcessTrusted();
@@ -117,7 +109,8 @@ void AppDelegate::finishLaunching() {
     Log::noteTemporaryLog();
     auto preferred = Localization::preferredLocalizations();
     Log::write("interface language: " + (preferred.empty() ? std::string("—") : preferred.front()) +
-               " (shipped: " + joined(InterfaceLocalization::supportedLanguageCodes, ", ") + ")");
+               " (shipped: " + platform::Text::joined(InterfaceLocalization::supportedLanguageCodes, ", ") +
+               ")");
     DictationAudioDucking::recoverAtLaunch();
     if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
         account->startMaintenance();
