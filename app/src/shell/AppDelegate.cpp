@@ -57,11 +57,15 @@
 #include "recognition/ServerManager.hpp"
 #include "settings/AppAppearance.hpp"
 #include "shell/AppState.hpp"
+#include "shell/Autostart.hpp"
+#include "shell/BuildPanelController.hpp"
 #include "shell/IdentityMigration.hpp"
 #include "shell/InputHandlers.hpp"
+#include "shell/InstallerVolume.hpp"
 #include "shell/RecognitionLanguage.hpp"
+#include "shell/RuntimePeerGuard.hpp"
 #include "shell/ServiceModes.hpp"
-#include "shell/ShellServices.hpp"
+#include "shell/StayAwake.hpp"
 
 namespace marlet {
 namespace {
@@ -257,7 +261,7 @@ void AppDelegate::observePreviewRequests() {
         *name, [](const platform::Notification&) { PermissionsOnboarding::launchModelCheck(); });
 }
 
-// The lock file is not kept yet: every launch goes on as the owner.
+// Least body: the lock file is not kept yet: every launch goes on as the owner.
 bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) {
     return true;
 }
