@@ -1,6 +1,6 @@
 #include "dictation/DictationFormattingCommands.hpp"
 
-#include "dictation/SmartCleanupRegex.hpp"
+#include "dictation/cleanup/SmartCleanupRegex.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
 

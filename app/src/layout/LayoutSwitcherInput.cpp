@@ -1,9 +1,9 @@
 #include "layout/LayoutSwitcherInput.hpp"
 
 #include "input/GlobalInputEventPolicy.hpp"
-#include "input/HotkeyStore.hpp"
 #include "input/InputRouter.hpp"
 #include "input/SecureInput.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/RightShiftGesture.hpp"
 #include "platform/runtime/DispatchQueue.hpp"

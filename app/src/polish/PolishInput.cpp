@@ -1,7 +1,7 @@
 #include "polish/PolishInput.hpp"
 
-#include "input/EventTaps.hpp"
 #include "input/InputRouter.hpp"
+#include "input/tap/EventTaps.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "polish/PolishSetting.hpp"
 #include "polish/PolishUnderline.hpp"

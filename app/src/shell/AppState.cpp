@@ -2,10 +2,10 @@
 
 #include "clipboard/ClipboardInput.hpp"
 #include "common/Log.hpp"
-#include "input/InputRivals.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
-#include "input/TapFuse.hpp"
+#include "input/tap/InputRivals.hpp"
+#include "input/tap/TapFuse.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "presence/PresenceStyle.hpp"

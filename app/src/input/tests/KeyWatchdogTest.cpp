@@ -1,6 +1,6 @@
 #include "input/KeyWatchdog.hpp"
 
-#include "input/tests/ShortcutTestKeys.hpp"
+#include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "tests/support/AppTest.hpp"
 

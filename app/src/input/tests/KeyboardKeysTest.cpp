@@ -1,7 +1,7 @@
 #include "input/KeyboardKeys.hpp"
 
-#include "input/HotkeyStore.hpp"
-#include "input/tests/ShortcutTestKeys.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
+#include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "shell/AppState.hpp"
 #include "tests/support/AppTest.hpp"
 
