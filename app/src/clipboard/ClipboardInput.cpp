@@ -17,8 +17,7 @@ namespace {
 using platform::EventType;
 using platform::EventFlags::command;
 
-Routing routePopupKey(const RoutedEvent& routed) {
-    auto& popup = ClipboardPopup::shared();
+Routing routePopupKey(ClipboardPopup& popup, const RoutedEvent& routed) {
     if (routed.type == EventType::keyUp) {
         popup.handleKeyUp(routed.event);
         return Routing::next;
@@ -28,15 +27,15 @@ Routing routePopupKey(const RoutedEvent& routed) {
     return offered && popup.handleKeyDown(routed.event) ? Routing::swallow : Routing::next;
 }
 
-Routing guardPhysicalCommand(const RoutedEvent& routed) {
+Routing guardPhysicalCommand(ClipboardManager& manager, const RoutedEvent& routed) {
     const bool commandDown = (routed.event.flags & command) != 0;
     if (routed.type == EventType::flagsChanged) {
         if (GlobalInputEventPolicy::isPhysicalLeftCommand(routed.keyCode(), routed.own) && commandDown &&
-            ClipboardManager::shared().yieldToPhysicalShortcut()) {
+            manager.yieldToPhysicalShortcut()) {
             Log::write("clipboard: physical ⌘ - internal write cancelled, contents restored immediately");
         }
     } else if (routed.type == EventType::keyDown && routed.globalInputAllowed && routed.isPhysical() &&
-               commandDown && ClipboardManager::shared().yieldToPhysicalShortcut()) {
+               commandDown && manager.yieldToPhysicalShortcut()) {
         Log::write(
             "clipboard: physical ⌘ shortcut - internal write cancelled, contents restored immediately");
     }
@@ -63,9 +62,11 @@ Routing routeShortcut(const RoutedEvent& routed) {
 
 } // namespace
 
-void handleSteps(InputRouter& router) {
-    router.handle(InputRouter::Step::clipboardPopup, routePopupKey);
-    router.handle(InputRouter::Step::clipboardCommandGuard, guardPhysicalCommand);
+void handleSteps(InputRouter& router, ClipboardManager& manager, ClipboardPopup& popup) {
+    router.handle(InputRouter::Step::clipboardPopup,
+                  [&popup](const RoutedEvent& routed) { return routePopupKey(popup, routed); });
+    router.handle(InputRouter::Step::clipboardCommandGuard,
+                  [&manager](const RoutedEvent& routed) { return guardPhysicalCommand(manager, routed); });
     router.handle(InputRouter::Step::clipboardShortcut, routeShortcut);
 }
 

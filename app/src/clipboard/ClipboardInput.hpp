@@ -4,6 +4,8 @@
 
 namespace marlet {
 
+class ClipboardManager;
+class ClipboardPopup;
 class InputRouter;
 
 // The clipboard's steps in the input router: the open popup sees keys first, a physical Command
@@ -14,7 +16,7 @@ namespace ClipboardInput {
 // shell opens the popup.
 inline constexpr std::string_view shortcutNotification = "ClipboardInput.shortcut";
 
-void handleSteps(InputRouter& router);
+void handleSteps(InputRouter& router, ClipboardManager& manager, ClipboardPopup& popup);
 
 } // namespace ClipboardInput
 } // namespace marlet

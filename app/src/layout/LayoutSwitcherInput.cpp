@@ -22,8 +22,7 @@ std::int64_t keyCodeOf(const HotkeyDef& hotkey) {
     return hotkey.binding ? hotkey.binding->keyCode : 0;
 }
 
-Routing notePhysicalCommand(const RoutedEvent& routed) {
-    auto& switcher = LayoutSwitcher::shared();
+Routing notePhysicalCommand(LayoutSwitcher& switcher, const RoutedEvent& routed) {
     const bool commandDown = (routed.event.flags & platform::EventFlags::command) != 0;
     if (routed.type == EventType::flagsChanged) {
         if (GlobalInputEventPolicy::isPhysicalLeftCommand(routed.keyCode(), routed.own)) {
@@ -35,7 +34,7 @@ Routing notePhysicalCommand(const RoutedEvent& routed) {
     return Routing::next;
 }
 
-Routing routeRightShift(const RoutedEvent& routed) {
+Routing routeRightShift(LayoutSwitcher& switcher, const RoutedEvent& routed) {
     const HotkeyDef command = commandHotkey();
     const HotkeyDef polish = polishHotkey();
     const RightShiftGesture::Keys keys{keyCodeOf(dictationHotkey()), keyCodeOf(command),
@@ -51,28 +50,27 @@ Routing routeRightShift(const RoutedEvent& routed) {
     case Kind::none:
         break;
     case Kind::rightShift:
-        post([route] {
-            LayoutSwitcher::shared().handleRightShift(route.down, route.polishBound, route.otherShiftHeld);
+        post([&switcher, route] {
+            switcher.handleRightShift(route.down, route.polishBound, route.otherShiftHeld);
         });
         break;
     case Kind::polish:
-        post([down = route.down] {
-            down ? LayoutSwitcher::shared().resetPolishTap() : LayoutSwitcher::shared().handlePolishTap();
+        post([&switcher, down = route.down] {
+            down ? switcher.resetPolishTap() : switcher.handlePolishTap();
         });
         break;
     case Kind::suppressedSecureInput:
         post(SecureInput::noteDoubleTapDisarmed);
         break;
     case Kind::otherShiftDown:
-        post([] { LayoutSwitcher::shared().noteKeyBetweenShifts(); });
+        post([&switcher] { switcher.noteKeyBetweenShifts(); });
         break;
     }
     return Routing::next;
 }
 
 // Keys come last; clicks come before the quick-action bar's.
-Routing routeToSwitcher(const RoutedEvent& routed) {
-    auto& switcher = LayoutSwitcher::shared();
+Routing routeToSwitcher(LayoutSwitcher& switcher, const RoutedEvent& routed) {
     switch (routed.type) {
     case EventType::keyDown:
         if (routed.isPhysical()) {
@@ -94,8 +92,7 @@ Routing routeToSwitcher(const RoutedEvent& routed) {
 }
 
 // The switcher's view of the field no longer matches what was typed.
-void resynchronise() {
-    auto& switcher = LayoutSwitcher::shared();
+void resynchronise(LayoutSwitcher& switcher) {
     switcher.noteTypedKey();
     switcher.noteKeyBetweenShifts();
     switcher.handleEventTapGap();
@@ -103,15 +100,17 @@ void resynchronise() {
 
 } // namespace
 
-void handleSteps(InputRouter& router) {
+void handleSteps(InputRouter& router, LayoutSwitcher& switcher) {
     using enum InputRouter::Step;
-    router.handle(layoutCommand, notePhysicalCommand);
-    router.handle(rightShift, routeRightShift);
-    router.handle(layoutSwitcher, routeToSwitcher);
-    router.observe(InputRouter::Notice::keyPassedUnseen, resynchronise);
-    router.observe(InputRouter::Notice::tapGap, [] { LayoutSwitcher::shared().handleEventTapGap(); });
-    router.observe(InputRouter::Notice::polishKeyReleased,
-                   [] { LayoutSwitcher::shared().handlePolishTap(); });
+    auto with = [&switcher](Routing (*step)(LayoutSwitcher&, const RoutedEvent&)) {
+        return [&switcher, step](const RoutedEvent& routed) { return step(switcher, routed); };
+    };
+    router.handle(layoutCommand, with(notePhysicalCommand));
+    router.handle(rightShift, with(routeRightShift));
+    router.handle(layoutSwitcher, with(routeToSwitcher));
+    router.observe(InputRouter::Notice::keyPassedUnseen, [&switcher] { resynchronise(switcher); });
+    router.observe(InputRouter::Notice::tapGap, [&switcher] { switcher.handleEventTapGap(); });
+    router.observe(InputRouter::Notice::polishKeyReleased, [&switcher] { switcher.handlePolishTap(); });
 }
 
 } // namespace marlet::LayoutSwitcherInput

@@ -31,8 +31,7 @@ void cancelUnlessTrackingMoreMenu(QuickActionsController& bar) {
     }
 }
 
-Routing routeToBar(const RoutedEvent& routed) {
-    auto& bar = QuickActionsController::shared();
+Routing routeToBar(QuickActionsController& bar, const CloudResultWindow& results, const RoutedEvent& routed) {
     const platform::Event& event = routed.event;
     switch (routed.type) {
     case EventType::flagsChanged:
@@ -58,7 +57,7 @@ Routing routeToBar(const RoutedEvent& routed) {
                     bottomLeft(event.location));
         return Routing::next;
     case EventType::scrollWheel:
-        if (!CloudResultWindow::shared().visibleFrameContains(bottomLeft(event.location))) {
+        if (!results.visibleFrameContains(bottomLeft(event.location))) {
             cancelUnlessTrackingMoreMenu(bar);
         }
         return Routing::next;
@@ -69,10 +68,11 @@ Routing routeToBar(const RoutedEvent& routed) {
 
 } // namespace
 
-void handleSteps(InputRouter& router) {
+void handleSteps(InputRouter& router, QuickActionsController& bar, CloudResultWindow& results) {
     router.handle(InputRouter::Step::quickMenuKeys, noteMenuKeyUp);
-    router.handle(InputRouter::Step::quickActions, routeToBar);
-    MarletKeyboardOwner::addKeyPanel([] { return CloudResultWindow::shared().isPanelKey(); });
+    router.handle(InputRouter::Step::quickActions,
+                  [&bar, &results](const RoutedEvent& routed) { return routeToBar(bar, results, routed); });
+    MarletKeyboardOwner::addKeyPanel([&results] { return results.isPanelKey(); });
 }
 
 } // namespace marlet::QuickActionsInput
