@@ -56,7 +56,8 @@ public:
 
     // The typed-key generation: one more for each physical key-down the router passes on, and
     // before a tap gap.
-    std::int64_t typedGen = 0;
+    std::int64_t typedGen() const { return typedGen_; }
+    void noteTypedKey() { ++typedGen_; }
 
     // Events were lost: the field state, the pending correction and the last conversion are stale.
     void handleEventTapGap();
@@ -140,6 +141,9 @@ public:
     int layoutVerifyRetries = 0;
     bool liveActive = false;
     bool liveFlippedWord = false;
+
+private:
+    std::int64_t typedGen_ = 0;
 };
 
 // The layout switcher's work on the app's own text fields.

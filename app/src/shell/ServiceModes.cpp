@@ -50,8 +50,8 @@ bool isMeetingCommand(const std::vector<std::string>& arguments) {
     return std::ranges::any_of(meetingCommands, [&](std::string_view mode) { return has(arguments, mode); });
 }
 
-// The other reports, meeting jobs and keep-awake tools belong to subsystems that are not built yet:
-// those modes print nothing and quit with their reason.
+// Least body: the other reports, meeting jobs and keep-awake tools belong to subsystems that are not
+// built yet: those modes print nothing and quit with their reason.
 bool runFirstApplicable(const std::vector<std::string>& arguments) {
     if (ScreenContextProbe::requestedCount() > 0) {
         ScreenContextProbe::run();
