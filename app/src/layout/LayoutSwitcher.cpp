@@ -8,6 +8,7 @@
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
+
 std::filesystem::path LayoutSwitcher::defaultModelsDir() {
     if (auto checkout = DeveloperRoot::repositoryAppending("layout/models");
         checkout && platform::Files::exists(*checkout)) {

@@ -43,14 +43,14 @@ TEST_F(InputSourceProfileTest, TheEnglishSourceIsChosenOnceAndSaysWhenItIsNotUS)
     EXPECT_EQ(englishSourceID(), "com.apple.keylayout.ABC");
     enableOnly({InputSources::usID, InputSources::russianID});
     EXPECT_EQ(englishSourceID(), "com.apple.keylayout.ABC") << "kept until the next launch";
-    EXPECT_THAT(loggedWith("layout/source: English"),
+    EXPECT_THAT(logLinesStarting("layout/source: English"),
                 ElementsAre("layout/source: English - com.apple.keylayout.ABC (no U.S. in the switcher)"));
 }
 
 TEST_F(InputSourceProfileTest, NoEnglishSourceEnabledFallsBackToUS) {
     enableOnly({InputSources::russianID});
     EXPECT_EQ(englishSourceID(), "com.apple.keylayout.US");
-    EXPECT_THAT(loggedWith("layout/source: English"),
+    EXPECT_THAT(logLinesStarting("layout/source: English"),
                 ElementsAre("layout/source: English - com.apple.keylayout.US"));
 }
 
@@ -58,7 +58,7 @@ TEST_F(InputSourceProfileTest, TheRussianSourceFollowsTheEnabledOnes) {
     enableOnly({InputSources::usID, InputSources::russianPCID});
     EXPECT_EQ(russianSourceID(), "com.apple.keylayout.RussianWin");
     EXPECT_FALSE(remembered());
-    EXPECT_THAT(loggedWith("layout/source: Russian"),
+    EXPECT_THAT(logLinesStarting("layout/source: Russian"),
                 ElementsAre("layout/source: Russian - com.apple.keylayout.RussianWin"));
 
     // Both enabled, an English layout selected: the remembered one, else the first.
@@ -80,7 +80,7 @@ TEST_F(InputSourceProfileTest, TheRussianSourceFollowsTheEnabledOnes) {
     EXPECT_EQ(russianSourceID(), "com.apple.keylayout.RussianWin");
     EXPECT_EQ(remembered(), "com.apple.keylayout.RussianWin");
     EXPECT_THAT(
-        loggedWith("layout/source: Russian"),
+        logLinesStarting("layout/source: Russian"),
         ElementsAre(
             "layout/source: Russian - com.apple.keylayout.RussianWin",
             // The enabled sources changed: the cache started afresh.

@@ -45,7 +45,7 @@ TEST_F(InputSourceWatchTest, ASelectionOfTheSwitcherIsOwnAndOneOfSomeoneElseExte
     settle();
     EXPECT_EQ(switcher.lastSourceChange->origin, InputSourceOrigin::external);
     EXPECT_THAT(
-        loggedWith("layout/source: "),
+        logLinesStarting("layout/source: "),
         ElementsAre("layout/source: en -> ru own app=com.apple.finder rival=Karabiner,BetterTouchTool "
                     "key=- bs=-",
                     "layout/source: ru -> en external app=com.apple.finder "
@@ -89,14 +89,14 @@ TEST_F(InputSourceWatchTest, LinesAreThrottledAndTheUnloggedCountIsCarried) {
     sources.setArrivalDelay(0); // announced as soon as asked for
     ASSERT_EQ(sources.select(InputSources::russianID), InputSources::noError);
     settle(InputSourceWatch::settleDelay);
-    EXPECT_EQ(loggedWith("layout/source: ").size(), 1u);
+    EXPECT_EQ(logLinesStarting("layout/source: ").size(), 1u);
     // 0.2 s after the first announcement: recorded, not written.
     clock.advance(0.2 - InputSourceWatch::settleDelay);
     ASSERT_EQ(sources.select(InputSources::usID), InputSources::noError);
     settle(InputSourceWatch::settleDelay);
     EXPECT_EQ(switcher.lastSourceChange->to, "com.apple.keylayout.US");
     EXPECT_EQ(switcher.sourceWatchUnlogged, 1);
-    EXPECT_EQ(loggedWith("layout/source: ").size(), 1u);
+    EXPECT_EQ(logLinesStarting("layout/source: ").size(), 1u);
     // A notification that leaves the source as it was records and counts nothing.
     sources.notificationCenter().post(InputSources::selectedSourceChanged);
     settle(InputSourceWatch::settleDelay);
@@ -107,7 +107,7 @@ TEST_F(InputSourceWatchTest, LinesAreThrottledAndTheUnloggedCountIsCarried) {
     switcher.noteHumanKey(51, now() - 0.1204);
     ASSERT_EQ(sources.select(InputSources::russianID), InputSources::noError);
     settle(InputSourceWatch::settleDelay);
-    std::vector<std::string> lines = loggedWith("layout/source: ");
+    std::vector<std::string> lines = logLinesStarting("layout/source: ");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1],
               "layout/source: en -> ru external app=com.apple.finder rival=Karabiner,BetterTouchTool "

@@ -83,11 +83,11 @@ TEST_F(LayoutAppModeTest, SettingAModeKeepsTheModesAndTheExcludedListInStep) {
     EXPECT_THAT(stored("layoutExcludedApps"), ElementsAre("com.a"));
     EXPECT_EQ(defaults.dictionary("layoutAppModes"), (Defaults::Dictionary{{"com.a", "obvious"}}));
 
-    fs::path app = home.path() / "Chosen.app";
+    fs::path app = home() / "Chosen.app";
     installApp(app, "com.chosen");
     EXPECT_TRUE(switcher.excludeAppAtURL(app));
     EXPECT_EQ(switcher.appModeForBundleID("com.chosen"), off);
-    EXPECT_FALSE(switcher.excludeAppAtURL(home.path() / "notes.txt"));
+    EXPECT_FALSE(switcher.excludeAppAtURL(home() / "notes.txt"));
 }
 
 TEST_F(LayoutAppModeTest, ObviousRaisesTheThresholdsToTheFloor) {
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ObviousFloorTest,
                                            FloorCase{"", 2.0}));
 
 TEST_F(LayoutAppModeTest, InstalledHighRiskAppsAreExcludedOnceAndNeverAgain) {
-    fs::path apps = home.path() / "Applications";
+    fs::path apps = home() / "Applications";
     installApp(apps / "Premiere.app", "com.adobe.PremierePro.24");
     installApp(apps / "Adobe/Premiere Beta.app", "com.adobe.PremierePro.25");
     installApp(apps / "Deep/Inner/Premiere.app", "com.adobe.PremierePro.26"); // too deep
@@ -147,7 +147,7 @@ TEST_F(LayoutAppModeTest, InstalledHighRiskAppsAreExcludedOnceAndNeverAgain) {
                 ElementsAre("com.adobe.PremierePro.24", "com.adobe.PremierePro.25", "com.other"));
     EXPECT_THAT(stored("layoutExcludedAppsSeeded"),
                 ElementsAre("com.adobe.PremierePro.24", "com.adobe.PremierePro.25"));
-    EXPECT_THAT(loggedWith("layout/exclusions: "),
+    EXPECT_THAT(logLinesStarting("layout/exclusions: "),
                 ElementsAre("layout/exclusions: installed high-risk creative apps newly protected: 2"));
     EXPECT_FALSE(defaults.object("layoutAppModes")) << "seeding stores no mode";
 
@@ -156,19 +156,19 @@ TEST_F(LayoutAppModeTest, InstalledHighRiskAppsAreExcludedOnceAndNeverAgain) {
     switcher.seedHighRiskExclusions();
     switcher.seedHighRiskExclusions();
     EXPECT_EQ(switcher.appModeForBundleID("com.adobe.PremierePro.24"), LayoutAppMode::normal);
-    EXPECT_EQ(loggedWith("layout/exclusions: ").size(), 1u);
+    EXPECT_EQ(logLinesStarting("layout/exclusions: ").size(), 1u);
 }
 
 TEST_F(LayoutAppModeTest, AnAlreadyExcludedHighRiskAppIsOnlyMarkedSeeded) {
-    fs::path apps = home.path() / "Applications";
+    fs::path apps = home() / "Applications";
     installApp(apps / "Blender.app", "org.blenderfoundation.blender");
     storeExcluded({"org.blenderfoundation.blender"});
     switcher.seedHighRiskExclusions();
     EXPECT_THAT(stored("layoutExcludedAppsSeeded"), ElementsAre("org.blenderfoundation.blender"));
-    EXPECT_TRUE(loggedWith("layout/exclusions: ").empty());
+    EXPECT_TRUE(logLinesStarting("layout/exclusions: ").empty());
     EXPECT_TRUE(LayoutAppExclusionPolicy::isHighRisk("com.adobe.PremierePro.x"));
     EXPECT_FALSE(LayoutAppExclusionPolicy::isHighRisk("com.adobe.premierepro.x"));
-    EXPECT_FALSE(LayoutAppExclusionPolicy::appBundles(home.path() / "nowhere"));
+    EXPECT_FALSE(LayoutAppExclusionPolicy::appBundles(home() / "nowhere"));
 }
 
 } // namespace

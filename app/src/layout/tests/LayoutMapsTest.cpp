@@ -186,7 +186,7 @@ TEST_F(LayoutMapsTest, ShippedWordsRoundTripThroughTheEnglishLayout) {
 TEST_F(LayoutMapsTest, CapturedMapsLine) {
     LayoutMaps::logCapturedMaps();
     EXPECT_THAT(
-        loggedWith("layout/maps: "),
+        logLinesStarting("layout/maps: "),
         ::testing::ElementsAre("layout/maps: captured from the system — en=com.apple.keylayout.US «U.S.» "
                                "49+49 keys, ru=com.apple.keylayout.Russian «Russian» 49+49 keys"));
 }

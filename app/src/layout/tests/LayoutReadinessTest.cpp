@@ -80,7 +80,7 @@ TEST_F(LayoutReadinessTest, TheLaunchLineAndTheReportListTheClassifiedLayouts) {
     enableOnly({InputSources::russianID, "com.apple.keylayout.British", "com.apple.keylayout.Byelorussian",
                 InputSources::greekID});
     LayoutReadiness::logAtLaunch();
-    EXPECT_THAT(loggedWith("layout/readiness: "),
+    EXPECT_THAT(logLinesStarting("layout/readiness: "),
                 ElementsAre("layout/readiness: latinUnsupported cyrillic=[com.apple.keylayout.Byelorussian "
                             "com.apple.keylayout.Russian] latin=[com.apple.keylayout.British]"));
     std::string report = LayoutReadiness::report(LayoutReadiness::current(), {"British", "Russian"}, {});
@@ -118,7 +118,7 @@ TEST_F(LayoutReadinessTest, TheRussianSwitchOffJudgesTheMachineWithoutRussian) {
 // Each model file the build ships is checked by name, and each missing one is named; a missing
 // folder is not a complete one.
 TEST_F(LayoutReadinessTest, MissingModelFilesAreNamedInTheReport) {
-    fs::path folder = home.path() / "layout-models";
+    fs::path folder = home() / "layout-models";
     EXPECT_EQ(LayoutReadiness::missingModelFiles(folder).size(), 11u);
     EXPECT_EQ(LayoutReadiness::missingModelFiles({}).size(), 11u);
     fs::create_directories(folder);

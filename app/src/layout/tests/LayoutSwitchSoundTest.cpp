@@ -62,7 +62,7 @@ TEST_F(LayoutSwitchSoundTest, ASoundPlaysOnItsQueueWithOneLine) {
     EXPECT_TRUE(isEnabled());
     playAndWait({Cue::ru, Trigger::typingCorrection});
     playAndWait({Cue::ru, Trigger::retry});
-    EXPECT_THAT(loggedWith("layout/sound: "),
+    EXPECT_THAT(logLinesStarting("layout/sound: "),
                 ElementsAre("layout/sound: cue=ru trigger=typing-correction played=true",
                             "layout/sound: cue=ru trigger=retry played=true"));
     EXPECT_THAT(desktop.sounds().played(), ElementsAre("Pop", "Pop"));
@@ -70,7 +70,7 @@ TEST_F(LayoutSwitchSoundTest, ASoundPlaysOnItsQueueWithOneLine) {
     setEnabled(false);
     playAndWait({Cue::en, Trigger::manualConversion});
     EXPECT_EQ(platform::Defaults::standard().boolValue("layoutSwitchSound"), false);
-    EXPECT_EQ(loggedWith("layout/sound: ").size(), 2u);
+    EXPECT_EQ(logLinesStarting("layout/sound: ").size(), 2u);
     setEnabled(true);
     ComposeStage::setActive(true); // one-way for the process: the last step of this test
     playAndWait({Cue::en, Trigger::manualConversion});
@@ -82,7 +82,7 @@ TEST_F(LayoutSwitchSoundTest, TheEnvironmentSilencesEverySound) {
     EXPECT_TRUE(isMutedByEnvironment());
     playAndWait({Cue::en, Trigger::manualConversion});
     EXPECT_THAT(desktop.sounds().played(), IsEmpty());
-    EXPECT_TRUE(loggedWith("layout/sound: ").empty());
+    EXPECT_TRUE(logLinesStarting("layout/sound: ").empty());
 }
 
 } // namespace
