@@ -1,6 +1,7 @@
 #include "layout/LayoutSwitcher.hpp"
 
 #include "common/DeveloperRoot.hpp"
+#include "layout/LayoutText.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Bundle.hpp"
@@ -54,6 +55,35 @@ bool LayoutSwitcher::isExceptionWord(std::string_view) const {
 }
 bool LayoutSwitcher::isNeverConvertWord(std::string_view) const {
     return false;
+}
+
+// Least body: the correction delivery is not built yet; without one given, nothing is delivered.
+bool LayoutSwitcher::tryCorrection(std::string_view word, std::string_view text, std::string_view to,
+                                   const CorrectionDelivery& delivery) {
+    return correctionDelivery && correctionDelivery(word, text, to, delivery);
+}
+
+// Least body: the known-word tests of the evaluator are not built yet; a piece is known when the
+// language's typing-context frequencies list it.
+bool LayoutSwitcher::isDottedTokenWord(std::string_view word, std::string_view language) const {
+    auto frequencies = typingContextFrequencies.find(language);
+    if (frequencies == typingContextFrequencies.end() || word.empty()) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= word.size()) {
+        std::size_t dot = word.find('.', start);
+        std::string piece =
+            LayoutText::lowercased(word.substr(start, dot == std::string_view::npos ? dot : dot - start));
+        if (!piece.empty() && !frequencies->second.contains(piece) && !isExceptionWord(piece)) {
+            return false;
+        }
+        if (dot == std::string_view::npos) {
+            break;
+        }
+        start = dot + 1;
+    }
+    return true;
 }
 
 // Least body: the compose stage holds no input source of its own yet, so while it is active the

@@ -4,6 +4,7 @@
 #include "layout/LayoutAppMode.hpp"
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutSwitchSound.hpp"
+#include "layout/SpellData.hpp"
 #include "layout/TypingContextProfile.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -34,6 +35,16 @@ public:
         std::string stream;
         std::string screen;
         bool operator==(const ScreenTruthVerdict&) const = default;
+    };
+
+    // What the evaluator holds for delivering a correction of the word it closed; passed through
+    // to the correction delivery untouched.
+    struct CorrectionDelivery {
+        std::optional<std::string> boundary;
+        BufStart bufStart = BufStart::clean;
+        bool boundaryIsLineBreak = false;
+        bool boundaryDelivered = false;
+        std::function<bool()> shouldApply;
     };
 
     struct OwnSourceWrite {
@@ -81,10 +92,22 @@ public:
     void setPrevWord(std::string word);
     std::filesystem::path modelsDir;
     std::map<std::string, TypingContextProfile::Frequencies, std::less<>> typingContextFrequencies;
+    SpellData::Frequencies corpusFreq;
+    std::optional<std::string> spellLang; // the spelling checker's language for Russian
+    // Every "."-separated piece of the word is a known word or an exception of the language.
+    bool isDottedTokenWord(std::string_view word, std::string_view language) const;
     // Words never converted: the built-in list, the person's exceptions, the personal dictionary.
     bool isExceptionWord(std::string_view lowercasedWord) const;
     // The built-in list and the person's exceptions only.
     bool isNeverConvertWord(std::string_view word) const;
+
+    // Hands a conversion of the word to the correction delivery; true when it was delivered.
+    bool tryCorrection(std::string_view word, std::string_view text, std::string_view to,
+                       const CorrectionDelivery& delivery);
+    // The correction delivery, given by whoever assembles the switcher.
+    std::function<bool(std::string_view word, std::string_view text, std::string_view to,
+                       const CorrectionDelivery&)>
+        correctionDelivery;
 
     // --- Input sources.
     // Harness attachments: while any is set, a harness drives the switcher (no packs, no probes).
