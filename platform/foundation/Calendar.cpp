@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Environment.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <unicode/basictz.h>
@@ -50,6 +51,11 @@ constexpr double millisecondsPerDay = 86400000.0;
 // The years std::chrono's civil calendar holds.
 constexpr std::int64_t firstYear = -32767;
 constexpr std::int64_t lastYear = 32767;
+// Their first and last days, counted from 1970-01-01.
+constexpr double firstDay =
+    std::chrono::sys_days{std::chrono::year{firstYear} / 1 / 1}.time_since_epoch().count();
+constexpr double lastDay =
+    std::chrono::sys_days{std::chrono::year{lastYear} / 12 / 31}.time_since_epoch().count();
 
 } // namespace
 
@@ -82,7 +88,9 @@ const std::string& Calendar::timeZone() const {
 Calendar::Components Calendar::components(Date date) const {
     double unixMilliseconds = date.unix() * 1000.0;
     double local = unixMilliseconds + zone_->offsetAt(unixMilliseconds);
-    std::chrono::sys_days days{std::chrono::days{static_cast<long>(std::floor(local / millisecondsPerDay))}};
+    // Instants beyond the calendar's years take its first or last day; one that is no number, 1970-01-01.
+    double wholeDays = std::clamp(std::floor(local / millisecondsPerDay), firstDay, lastDay);
+    std::chrono::sys_days days{std::chrono::days{std::isnan(wholeDays) ? 0 : static_cast<long>(wholeDays)}};
     std::chrono::year_month_day civil{days};
     return Components{static_cast<int>(civil.year()), static_cast<int>(static_cast<unsigned>(civil.month())),
                       static_cast<int>(static_cast<unsigned>(civil.day()))};

@@ -48,6 +48,8 @@ TEST_F(CalendarTest, MonthStartIsTheFirstLocalInstantAndCarriesMonthsIntoYears) 
     EXPECT_EQ(early.month, 1);
     EXPECT_EQ(early.day, 1);
     EXPECT_FALSE(utc.monthStart(40000, 1));
+    EXPECT_EQ(utc.components(Date{1e300}).year, 32767) << "beyond the calendar: its last day";
+    EXPECT_EQ(utc.components(Date{-1e300}).year, -32767);
     EXPECT_FALSE(utc.monthStart(2025, std::int64_t{1} << 40));
 }
 
