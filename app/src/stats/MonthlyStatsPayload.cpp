@@ -50,7 +50,7 @@ MonthlyStatsPayload::Decoded MonthlyStatsPayload::decode(std::string_view text) 
 
 std::string MonthlyStatsPayload::encode() const {
     Json json = Json::object();
-    json["version"] = currentVersion;
+    json["version"] = version;
     if (firstTrackedMonth) {
         json["firstTrackedMonth"] = *firstTrackedMonth;
     }

@@ -47,7 +47,6 @@ public:
     static std::filesystem::path defaultFileURL();
 
     const std::filesystem::path& url() const { return url_; }
-    const platform::Calendar& calendar() const { return calendar_; }
 
     // "%04d-%02d" of the date's year and month.
     std::string monthKey(platform::Date date) const;
