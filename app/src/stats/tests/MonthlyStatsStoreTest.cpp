@@ -157,6 +157,18 @@ TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStarts
     }
 }
 
+TEST_F(MonthlyStatsStoreTest, AFileThatCannotBeReadIsSetAsideToo) {
+    fs::create_directories(file() / "inside");
+    auto store = openStore();
+    EXPECT_TRUE(Files::isDirectory(folder() / "monthly-stats.corrupt-1.json"));
+    auto lines = logLines("stats:");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("stats: monthly numbers damaged (read ")) << lines[0];
+    store->addQuickAction(date(2));
+    clock.advance(2);
+    EXPECT_EQ(fileJson()["months"]["2025-03"]["quickActions"], 1);
+}
+
 TEST_F(MonthlyStatsStoreTest, AFailedWriteKeepsThePreviousFileAndLogs) {
     // No temporary file can be made beside a file whose name is this long.
     fs::path longName = folder() / (std::string(245, 'm') + ".json");
