@@ -4,6 +4,7 @@
 #include "common/Log.hpp"
 #include "diagnostics/MainStallWatch.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "stats/StatsJson.hpp"
@@ -27,14 +28,6 @@ struct IoQueue {
 
 platform::DispatchQueue& ioQueue() {
     return platform::Platform::current().shared<IoQueue>().queue;
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (const auto& part : parts) {
-        text += (text.empty() ? "" : "; ") + part;
-    }
-    return text;
 }
 
 } // namespace
@@ -104,7 +97,7 @@ void MonthlyStatsStore::load() {
     auto decoded = Payload::decode(*text);
     payload_ = std::move(decoded.payload);
     if (!decoded.damage.empty()) {
-        setAsideDamagedFile(joined(decoded.damage));
+        setAsideDamagedFile(platform::Text::joined(decoded.damage, "; "));
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(MonthlyStatsStoreTest, AnOlderFileIsReadAndWrittenBackAsTheCurrentVersion
     store->addQuickAction(date(5));
     store->write();
     EXPECT_EQ(fileJson()["firstTrackedMonth"], "2025-03");
-    EXPECT_TRUE(logLines("stats:").empty());
+    EXPECT_TRUE(logLinesStarting("stats:").empty());
 }
 
 TEST_F(MonthlyStatsStoreTest, AMonthThatDoesNotDecodeKeepsTheOthersAndTheFileIsSetAsideOnce) {
@@ -95,7 +95,7 @@ TEST_F(MonthlyStatsStoreTest, AMonthThatDoesNotDecodeKeepsTheOthersAndTheFileIsS
     fs::path aside = folder() / "monthly-stats.corrupt-1.json";
     EXPECT_EQ(Files::read(aside).value(), original);
     EXPECT_FALSE(Files::exists(file()));
-    EXPECT_EQ(logLines("stats:"),
+    EXPECT_EQ(logLinesStarting("stats:"),
               std::vector<std::string>{
                   "stats: monthly numbers damaged (month 2025-02: dictations) — 2 months kept, "
                   "the file set aside as monthly-stats.corrupt-1.json"});
@@ -116,7 +116,7 @@ TEST_F(MonthlyStatsStoreTest, AMonthThatDoesNotDecodeKeepsTheOthersAndTheFileIsS
     auto reopened = openStore();
     EXPECT_EQ(reopened->snapshot(date(1), date(1)), store->snapshot(date(1), date(1)));
     EXPECT_FALSE(Files::exists(folder() / "monthly-stats.corrupt-2.json"));
-    EXPECT_EQ(logLines("stats:").size(), 1u);
+    EXPECT_EQ(logLinesStarting("stats:").size(), 1u);
 }
 
 TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStartsEmpty) {
@@ -150,7 +150,7 @@ TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStarts
         EXPECT_FALSE(Files::exists(file()));
         auto aside = folder() / ("monthly-stats.corrupt-" + std::to_string(++n) + ".json");
         EXPECT_EQ(Files::read(aside).value(), c.text);
-        auto lines = logLines("stats:");
+        auto lines = logLinesStarting("stats:");
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(n));
         EXPECT_TRUE(lines.back().starts_with("stats: monthly numbers damaged (" + std::string(c.damage)))
             << lines.back();
@@ -161,7 +161,7 @@ TEST_F(MonthlyStatsStoreTest, AFileThatCannotBeReadIsSetAsideToo) {
     fs::create_directories(file() / "inside");
     auto store = openStore();
     EXPECT_TRUE(Files::isDirectory(folder() / "monthly-stats.corrupt-1.json"));
-    auto lines = logLines("stats:");
+    auto lines = logLinesStarting("stats:");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("stats: monthly numbers damaged (read ")) << lines[0];
     store->addQuickAction(date(2));
@@ -180,7 +180,7 @@ TEST_F(MonthlyStatsStoreTest, AFailedWriteKeepsThePreviousFileAndLogs) {
     store->addQuickAction(date(6));
     clock.advance(2);
     EXPECT_EQ(Files::read(longName).value(), previous.encode());
-    auto lines = logLines("stats:");
+    auto lines = logLinesStarting("stats:");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("stats: monthly numbers not saved — open ")) << lines[0];
 
@@ -269,10 +269,10 @@ TEST_F(MonthlyStatsStoreTest, SnapshotsListTheTrackedMonthsAndTheWayBackAndForwa
 }
 
 TEST_F(MonthlyStatsStoreTest, TheSharedStoreOfARunOutsideTheAppLivesInTheTemporaryFolder) {
-    EXPECT_EQ(MonthlyStatsStore::defaultFileURL(), tmp() / "marlet-monthly-stats.json");
+    EXPECT_EQ(MonthlyStatsStore::defaultFileURL(), temporary() / "marlet-monthly-stats.json");
     MonthlyStatsStore::shared().addQuickAction(date(2));
     clock.advance(2);
-    EXPECT_TRUE(Files::exists(tmp() / "marlet-monthly-stats.json"));
+    EXPECT_TRUE(Files::exists(temporary() / "marlet-monthly-stats.json"));
     EXPECT_EQ(&MonthlyStatsStore::shared(), &MonthlyStatsStore::shared());
 }
 

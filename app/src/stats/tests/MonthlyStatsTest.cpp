@@ -56,7 +56,7 @@ TEST_F(MonthlyStatsTest, EventsAreCountedAndAnnouncedOnTheMainQueueAfterTheCall)
     EXPECT_EQ(month.quickReplies, 1);
     EXPECT_EQ(month.layoutCorrections, 0);
     clock.advance(2);
-    EXPECT_TRUE(Files::exists(tmp() / "marlet-monthly-stats.json"));
+    EXPECT_TRUE(Files::exists(temporary() / "marlet-monthly-stats.json"));
 }
 
 TEST_F(MonthlyStatsTest, TypingSamplesAnnounceOnlyTheWritesTheyCause) {
@@ -112,7 +112,7 @@ TEST_F(MonthlyStatsTest, SwitchingOnStartsTrackingBeforeAnyEvent) {
     MonthlyStats::setEnabled(true);
     EXPECT_EQ(deliveredNotifications(), 1);
     clock.advance(2);
-    auto json = platform::parseJson(Files::read(tmp() / "marlet-monthly-stats.json").value()).value();
+    auto json = platform::parseJson(Files::read(temporary() / "marlet-monthly-stats.json").value()).value();
     EXPECT_EQ(json["firstTrackedMonth"], "2025-03");
     EXPECT_EQ(json["months"], platform::Json::object());
     EXPECT_TRUE(MonthlyStats::ensureTrackingStarted());

@@ -1,32 +1,24 @@
 #pragma once
 
-#include "common/Log.hpp"
 #include "platform/foundation/Calendar.hpp"
-#include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 #include "stats/MonthlyStatsStore.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace marlet::testing {
 
-// A fresh home with its own temporary folder, a UTC calendar, and the statistics file in the home.
-class StatsTest : protected detail::HomeBeforePlatform, public PlatformTest {
+// The app's fixture with a UTC calendar and the statistics file in the home.
+class StatsTest : public AppTest {
 protected:
-    StatsTest() {
-        std::filesystem::create_directories(tmp());
-        platform::Environment::current().set("TMPDIR", tmp().string());
-    }
-
-    std::filesystem::path tmp() const { return HomeBeforePlatform::home.path() / "tmp"; }
-    std::filesystem::path folder() const { return HomeBeforePlatform::home.path() / "Support"; }
+    std::filesystem::path folder() const { return home() / "Support"; }
     std::filesystem::path file() const { return folder() / "monthly-stats.json"; }
 
     std::shared_ptr<MonthlyStatsStore> openStore() { return MonthlyStatsStore::create(file(), calendar); }
@@ -50,18 +42,6 @@ protected:
     // Noon (or the hour given) of a day in March 2025 unless another month is named, in UTC.
     platform::Date date(int day, int hour = 12, int month = 3, int year = 2025) const {
         return *calendar.monthStart(year, month) + (day - 1) * 86400.0 + hour * 3600.0;
-    }
-
-    // The log's messages, without their times, that start with `prefix`.
-    std::vector<std::string> logLines(std::string_view prefix) const {
-        std::ifstream in(Log::filePath());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            if (line.size() > 9 && line.substr(9).starts_with(prefix)) {
-                lines.push_back(line.substr(9));
-            }
-        }
-        return lines;
     }
 
     platform::Calendar calendar{"UTC"};
