@@ -1,6 +1,7 @@
 #include "platform/ui/Dump.hpp"
 
 #include "platform/ui/Format.hpp"
+#include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
 
 namespace marlet::platform::ui {
@@ -52,8 +53,10 @@ void dumpInto(const Node& node, int depth, std::string& out) {
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
     out += dumpLine(node);
     out += '\n';
-    for (const auto& child : node.children()) {
-        dumpInto(*child, depth + 1, out);
+    for (std::size_t i = 0; i < node.children().size(); ++i) {
+        if (node.spec().showsChild(node, i)) {
+            dumpInto(node.child(i), depth + 1, out);
+        }
     }
 }
 
@@ -82,9 +85,7 @@ void DumpLine::paint(std::string_view name, const Paint& paint, const Node& node
 std::string dumpLine(const Node& node) {
     DumpLine line;
     const Attributes& a = node.attributes();
-    if (!a.accessibility.identifier.empty()) {
-        line.identifier(a.accessibility.identifier);
-    }
+    line.identifier(identifierOf(node));
     node.spec().describe(node, line);
     if (!a.accessibility.label.empty()) {
         line.add("label", quoted(a.accessibility.label));
@@ -93,11 +94,11 @@ std::string dumpLine(const Node& node) {
         line.add("value", quoted(*a.accessibility.value));
     }
     describeEffects(node, line);
-    std::string out(node.spec().kind());
+    std::string out(node.spec().kindOf(node));
     if (!line.identifierPart().empty()) {
         out += " #" + line.identifierPart();
     }
-    if (!line.textPart().empty() || node.spec().kind() == "text") {
+    if (!line.textPart().empty() || node.spec().kindOf(node) == "text") {
         out += " " + quoted(line.textPart());
     }
     Rect f = node.frame();

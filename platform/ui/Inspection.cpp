@@ -5,31 +5,36 @@
 namespace marlet::platform::ui {
 namespace {
 
-Node* first(Node& node, const std::function<bool(const Node&)>& matches) {
-    if (matches(node)) {
-        return &node;
-    }
-    for (const auto& child : node.children()) {
-        if (Node* found = first(*child, matches)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-void all(Node& node, const std::function<bool(const Node&)>& matches, std::vector<Node*>& out) {
+void all(Node& node, const std::function<bool(const Node&)>& matches, std::vector<Node*>& out,
+         bool firstOnly) {
     if (matches(node)) {
         out.push_back(&node);
+        if (firstOnly) {
+            return;
+        }
     }
-    for (const auto& child : node.children()) {
-        all(*child, matches, out);
+    for (std::size_t i = 0; i < node.children().size() && !(firstOnly && !out.empty()); ++i) {
+        if (node.spec().showsChild(node, i)) {
+            all(node.child(i), matches, out, firstOnly);
+        }
     }
+}
+
+Node* first(Node& node, const std::function<bool(const Node&)>& matches) {
+    std::vector<Node*> found;
+    all(node, matches, found, true);
+    return found.empty() ? nullptr : found.front();
 }
 
 } // namespace
 
+std::string identifierOf(const Node& node) {
+    const std::string& given = node.attributes().accessibility.identifier;
+    return given.empty() ? node.spec().ownIdentifier(node) : given;
+}
+
 Node* findByIdentifier(Node& root, std::string_view identifier) {
-    return first(root, [&](const Node& n) { return n.attributes().accessibility.identifier == identifier; });
+    return first(root, [&](const Node& n) { return identifierOf(n) == identifier; });
 }
 
 Node* findByText(Node& root, std::string_view text) {
@@ -38,7 +43,7 @@ Node* findByText(Node& root, std::string_view text) {
 
 std::vector<Node*> findAll(Node& root, const std::function<bool(const Node&)>& matches) {
     std::vector<Node*> out;
-    all(root, matches, out);
+    all(root, matches, out, false);
     return out;
 }
 

@@ -13,9 +13,10 @@ struct KeyPress {
     std::uint64_t modifiers = 0;
     std::string characters;
     bool isRepeat = false;
+    Event event{}; // the desktop's event it came as
 
     static KeyPress from(const Event& event) {
-        return {event.keyCode(), event.flags, event.characters(), event.isAutorepeat()};
+        return {event.keyCode(), event.flags, event.characters(), event.isAutorepeat(), event};
     }
     // Whether any of Command, Control, Option or Shift is held.
     bool hasModifiers() const {

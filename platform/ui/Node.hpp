@@ -42,6 +42,8 @@ public:
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     Node& child(std::size_t index) const { return *children_[index]; }
     template <class T> T& data() const { return static_cast<T&>(*data_); }
+    // The kind's state when it is of type T, else none.
+    template <class T> T* dataIf() const { return dynamic_cast<T*>(data_.get()); }
     std::vector<Slot>& slots() { return slots_; }
 
     // Building. `update` gives the node a new description (from its parent's rebuild) and rebuilds

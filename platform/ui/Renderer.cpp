@@ -19,8 +19,10 @@ void drawContent(Node& node, Canvas& canvas) {
         box.addRect(node.frame());
         canvas.clip(box);
     }
-    for (const auto& child : node.children()) {
-        drawTree(*child, canvas);
+    for (std::size_t i = 0; i < node.children().size(); ++i) {
+        if (node.spec().showsChild(node, i)) {
+            drawTree(node.child(i), canvas);
+        }
     }
     if (node.spec().clipsContent()) {
         canvas.restore();

@@ -4,6 +4,7 @@
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "platform/ui/DisplayLink.hpp"
+#include "platform/ui/Preferences.hpp"
 
 #include <algorithm>
 
@@ -111,18 +112,7 @@ void ViewGraph::afterLayout() {
         node.lastPreferenceValues.resize(a.preferenceReaders.size());
         for (std::size_t i = 0; i < a.preferenceReaders.size(); ++i) {
             const PreferenceReader& reader = a.preferenceReaders[i];
-            std::shared_ptr<void> value = reader.initial();
-            std::function<void(Node&)> collect = [&](Node& inner) {
-                for (const PreferenceWriter& writer : inner.attributes().preferences) {
-                    if (writer.key == reader.key) {
-                        reader.reduce(value.get(), writer.value(inner.geometry()).get());
-                    }
-                }
-                for (const auto& child : inner.children()) {
-                    collect(*child);
-                }
-            };
-            collect(node);
+            std::shared_ptr<void> value = reducePreference(node, reader);
             auto& last = node.lastPreferenceValues[i];
             if (!last || !reader.equal(last.get(), value.get())) {
                 last = value;
@@ -173,8 +163,11 @@ Node* hit(Node& node, Point point) {
     if (a.hidden || !a.hitTesting || clippedAway(node, point)) {
         return nullptr;
     }
-    for (auto it = node.children().rbegin(); it != node.children().rend(); ++it) {
-        if (Node* found = hit(**it, point)) {
+    for (std::size_t i = node.children().size(); i-- > 0;) {
+        if (!node.spec().showsChild(node, i)) {
+            continue;
+        }
+        if (Node* found = hit(node.child(i), point)) {
             return found;
         }
     }
@@ -211,6 +204,12 @@ void ViewGraph::markDirty(Node& node) {
     }
 }
 
+void ViewGraph::setNeedsLayout() {
+    if (!updating_) {
+        schedule();
+    }
+}
+
 void ViewGraph::requestFrame(Node& node) {
     if (std::find(frameRequests_.begin(), frameRequests_.end(), &node) == frameRequests_.end()) {
         frameRequests_.push_back(&node);
@@ -237,6 +236,9 @@ void ViewGraph::created(Node& node) {
 }
 
 void ViewGraph::destroying(Node& node) {
+    if (onNodeRemoved_) {
+        onNodeRemoved_(node);
+    }
     std::erase(dirty_, &node);
     std::erase(frameRequests_, &node);
     auto wasNew = std::find(appeared_.begin(), appeared_.end(), &node);

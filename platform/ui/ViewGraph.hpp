@@ -11,6 +11,7 @@
 
 namespace marlet::platform::ui {
 
+class ControlHost;
 class DisplayLink;
 
 // A tree of views built from a root view: it rebuilds the nodes whose observed values changed (once
@@ -42,6 +43,12 @@ public:
     // Bodies evaluated so far, for tests and benchmarks.
     std::uint64_t bodyEvaluations() const { return bodyEvaluations_; }
 
+    // The window the tree is hosted in, for its controls; none offscreen.
+    ControlHost* controlHost() const { return controlHost_; }
+    void setControlHost(ControlHost* host) { controlHost_ = host; }
+    // Told before a node goes (the window forgets the views it tracked).
+    void setOnNodeRemoved(std::function<void(Node&)> removed) { onNodeRemoved_ = std::move(removed); }
+
     // The front-most node whose content lies under a point (window coordinates).
     Node* hitTest(Point point) const;
     // Every node, parents before children, in drawing order.
@@ -49,6 +56,8 @@ public:
 
     // The nodes' side.
     void markDirty(Node& node);
+    // Lays out again on the next turn without rebuilding (a scroll offset moved).
+    void setNeedsLayout();
     void requestFrame(Node& node);
     void created(Node& node);
     void destroying(Node& node);
@@ -74,6 +83,8 @@ private:
     std::uint64_t frameToken_ = 0;
     std::uint64_t bodyEvaluations_ = 0;
     std::function<void()> onUpdate_;
+    std::function<void(Node&)> onNodeRemoved_;
+    ControlHost* controlHost_ = nullptr;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

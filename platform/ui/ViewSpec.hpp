@@ -3,6 +3,7 @@
 #include "platform/ui/Attributes.hpp"
 #include "platform/ui/ProposedSize.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ public:
 
     // The kind's name in the tree dump.
     virtual std::string_view kind() const = 0;
+    virtual std::string_view kindOf(const Node&) const { return kind(); }
+    // An identifier the view carries itself (a hosted control's), when no modifier gave one.
+    virtual std::string ownIdentifier(const Node&) const { return {}; }
     // Descriptions of one identity type keep a node (and its state) when the tree is rebuilt.
     virtual std::type_index identity() const { return typeid(*this); }
     virtual std::shared_ptr<ViewSpec> clone() const = 0;
@@ -77,9 +81,16 @@ public:
     // Drawn over its children (scroll indicators).
     virtual void drawOver(Node& node, Canvas& canvas) const;
     virtual bool clipsContent() const { return false; }
+    // Whether a child takes part in drawing, hit testing and the dump (a first-that-fits container
+    // shows one of its candidates).
+    virtual bool showsChild(const Node&, std::size_t) const { return true; }
     // Content that takes the pointer (text, shapes, images, controls); containers take it only
     // through their children or a content shape.
     virtual bool isHittable(const Node&) const { return false; }
+    // What a click on the view does (a button's action); none for views that do not act.
+    virtual std::function<void()> action(const Node&) const { return nullptr; }
+    // Whether the view is rebuilt when the pointer presses or releases it (a button's pressed look).
+    virtual bool showsPressed() const { return false; }
     virtual void describe(const Node& node, DumpLine& line) const;
     // The text it shows (a text's string, a control's title or value), for finding views in tests.
     virtual std::string textContent(const Node&) const { return {}; }
