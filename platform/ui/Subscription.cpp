@@ -17,6 +17,8 @@ Subscription::Subscription(const Signal& signal, std::function<void()> onChange)
     : watcher_(std::make_unique<Watcher>(signal, std::move(onChange))) {}
 
 Subscription::~Subscription() = default;
+Subscription::Subscription(Subscription&&) noexcept = default;
+Subscription& Subscription::operator=(Subscription&&) noexcept = default;
 
 void Subscription::cancel() {
     watcher_.reset();

@@ -14,8 +14,8 @@ public:
     Subscription() = default;
     Subscription(const Signal& signal, std::function<void()> onChange);
     ~Subscription();
-    Subscription(Subscription&&) noexcept = default;
-    Subscription& operator=(Subscription&&) noexcept = default;
+    Subscription(Subscription&&) noexcept;
+    Subscription& operator=(Subscription&&) noexcept;
 
     void cancel();
 
