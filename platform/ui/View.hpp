@@ -122,9 +122,9 @@ public:
     // Called after layout whenever the view's frame in the named space (empty: the window) changes.
     View onGeometryChange(std::string space, std::function<void(const Rect&)> changed) const;
     template <PreferenceKey K> View preference(typename K::Value value) const;
-    // A value made from where the view sits once laid out (anchors in named coordinate spaces).
+    // A value made from where the view sits once laid out (its frame in a named coordinate space).
     template <PreferenceKey K>
-    View preference(std::function<typename K::Value(const GeometryProxy&)> make) const;
+    View anchorPreference(std::function<typename K::Value(const GeometryProxy&)> make) const;
     template <PreferenceKey K>
     View onPreferenceChange(std::function<void(const typename K::Value&)> changed) const;
     // An overlay built after layout from the combined value of the views inside.
@@ -159,7 +159,7 @@ template <PreferenceKey K> View View::preference(typename K::Value value) const 
 }
 
 template <PreferenceKey K>
-View View::preference(std::function<typename K::Value(const GeometryProxy&)> make) const {
+View View::anchorPreference(std::function<typename K::Value(const GeometryProxy&)> make) const {
     return withAttributes([make](Attributes& a) {
         a.preferences.push_back({typeid(K), [make](const GeometryProxy& g) {
                                      return std::shared_ptr<const void>(
