@@ -10,6 +10,15 @@ namespace marlet::platform::ui {
 Bitmap::Bitmap(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
 
+std::optional<Bitmap> Bitmap::readPng(const std::string& path) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return std::nullopt;
+    }
+    return Bitmap(surface);
+}
+
 Bitmap::~Bitmap() {
     if (surface_) {
         cairo_surface_destroy(surface_);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.hpp"
 
+#include <optional>
 #include <string>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -12,6 +13,8 @@ namespace marlet::platform::ui {
 class Bitmap {
 public:
     Bitmap(int width, int height); // transparent
+    // A PNG file's pixels; none when it cannot be read.
+    static std::optional<Bitmap> readPng(const std::string& path);
     ~Bitmap();
     Bitmap(Bitmap&& other) noexcept;
     Bitmap& operator=(Bitmap&& other) noexcept;
@@ -27,6 +30,8 @@ public:
     cairo_surface_t* surface() const { return surface_; }
 
 private:
+    explicit Bitmap(cairo_surface_t* surface) : surface_(surface) {}
+
     cairo_surface_t* surface_;
 };
 
