@@ -169,24 +169,38 @@ void Canvas::concat(const Transform& t) {
     cairo_transform(cr_, &m);
 }
 
-void Canvas::drawWithOpacity(double opacity, const std::function<void()>& content) {
+void Canvas::clipTo(const Rect& area) {
+    cairo_rectangle(cr_, area.minX(), area.minY(), area.size.width, area.size.height);
+    cairo_clip(cr_);
+}
+
+void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::function<void()>& content) {
     if (opacity >= 1) {
         content();
         return;
     }
+    cairo_save(cr_);
+    clipTo(bounds);
     cairo_push_group(cr_);
     content();
     cairo_pop_group_to_source(cr_);
     cairo_paint_with_alpha(cr_, std::max(opacity, 0.0));
+    cairo_restore(cr_);
 }
 
 void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
                             const std::function<void()>& content) {
+    double spread = 2 * radius + 2;
+    cairo_save(cr_);
+    clipTo(unite(ui::offset(bounds, offset.x, offset.y), bounds));
     cairo_push_group(cr_);
     content();
     cairo_pattern_t* drawn = cairo_pop_group(cr_);
+    cairo_restore(cr_);
+    cairo_save(cr_);
+    clipTo(inset(unite(ui::offset(bounds, offset.x, offset.y), bounds), -spread, -spread));
     if (color.a > 0) {
-        Area area = areaAround(cr_, bounds, 2 * radius + 2);
+        Area area = areaAround(cr_, bounds, spread);
         cairo_surface_t* mask = rasterise(drawn, area, CAIRO_FORMAT_A8);
         gaussianBlur(mask, radius / 2 * area.pixelScale);
         cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
@@ -196,17 +210,25 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
     cairo_set_source(cr_, drawn);
     cairo_paint(cr_);
     cairo_pattern_destroy(drawn);
+    cairo_restore(cr_);
 }
 
 void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content) {
+    double spread = 2 * radius + 2;
+    cairo_save(cr_);
+    clipTo(bounds);
     cairo_push_group(cr_);
     content();
     cairo_pattern_t* drawn = cairo_pop_group(cr_);
-    Area area = areaAround(cr_, bounds, 2 * radius + 2);
+    cairo_restore(cr_);
+    Area area = areaAround(cr_, bounds, spread);
     cairo_surface_t* image = rasterise(drawn, area, CAIRO_FORMAT_ARGB32);
     gaussianBlur(image, radius / 2 * area.pixelScale);
+    cairo_save(cr_);
+    clipTo(inset(bounds, -spread, -spread));
     cairo_set_source_surface(cr_, image, area.x, area.y);
     cairo_paint(cr_);
+    cairo_restore(cr_);
     cairo_surface_destroy(image);
     cairo_pattern_destroy(drawn);
 }

@@ -32,8 +32,10 @@ public:
     void restore();
     void clip(const Path& path);
     void concat(const Transform& transform);
+    // The group effects draw `content` into a layer of its own and composite it. `bounds` holds what
+    // the content draws (the layer is no larger); the shadow and blur spread beyond it by their radius.
     // Draws `content` and then composites it at `opacity`.
-    void drawWithOpacity(double opacity, const std::function<void()>& content);
+    void drawWithOpacity(double opacity, const Rect& bounds, const std::function<void()>& content);
     // Draws `content` with a blurred shadow of it below, offset by `offset`.
     void drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
                         const std::function<void()>& content);
@@ -42,6 +44,7 @@ public:
 
 private:
     void addPath(const Path& path);
+    void clipTo(const Rect& area);
     void setPaint(const Paint& paint, const Rect& bounds);
 
     cairo_t* cr_;

@@ -27,6 +27,8 @@ public:
 
     Token add(std::function<void(double time)> onFrame);
     void remove(Token token);
+    // Expires with the display link: listeners that may outlive it check it before removing themselves.
+    std::weak_ptr<int> lifetime() const { return alive_; }
     std::uint64_t frames() const { return frames_; }
 
 private:
@@ -36,6 +38,7 @@ private:
     Token next_ = 1;
     std::shared_ptr<Timer> timer_;
     std::uint64_t frames_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace marlet::platform::ui

@@ -14,18 +14,20 @@ Hosting& Hosting::current() {
 
 Hosting::Hosting() = default;
 
-Hosting::~Hosting() {
-    if (installed_ && Platform::exists()) {
-        Desktop::current().application().setEventHandler(nullptr);
-    }
-}
+// The platform takes its shared instances down in reverse order of making; the handler left with the
+// application checks the hosting's lifetime instead of the hosting reaching for the desktop here.
+Hosting::~Hosting() = default;
 
 void Hosting::add(const std::shared_ptr<HostingWindow>& host) {
     std::erase_if(hosts_, [](const auto& weak) { return weak.expired(); });
     hosts_.push_back(host);
     if (!installed_) {
         installed_ = true;
-        Desktop::current().application().setEventHandler([this](const Event& event) { route(event); });
+        Desktop::current().application().setEventHandler([this, alive = lifetime()](const Event& event) {
+            if (alive.lock()) {
+                route(event);
+            }
+        });
     }
 }
 

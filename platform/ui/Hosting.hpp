@@ -48,6 +48,8 @@ public:
 
     // The application's event handler.
     void route(const Event& event);
+    // Expires with the hosting: windows that may outlive it check it before leaving it.
+    std::weak_ptr<int> lifetime() const { return alive_; }
 
 private:
     std::shared_ptr<HostingWindow> hostAt(Point location) const;
@@ -60,6 +62,7 @@ private:
     Cursor cursor_ = Cursor::arrow;
     std::vector<Cursor> cursorChanges_;
     bool installed_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace marlet::platform::ui

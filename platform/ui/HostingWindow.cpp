@@ -1,7 +1,6 @@
 #include "platform/ui/HostingWindow.hpp"
 
 #include "platform/desktop/Desktop.hpp"
-#include "platform/runtime/Platform.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
@@ -28,15 +27,16 @@ std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View
     host->graph_->setOnNodeRemoved([raw = host.get()](Node& node) { raw->forget(node); });
     host->graph_->setRoot(std::move(root));
     Hosting::current().add(host);
+    host->hostingAlive_ = Hosting::current().lifetime();
     host->graph_->layout(ProposedSize::of(host->contentSize()));
     return host;
 }
 
 HostingWindow::~HostingWindow() {
-    if (frameAnimation_) {
+    if (frameAnimation_ && displayLinkAlive_.lock()) {
         DisplayLink::current().remove(frameAnimation_);
     }
-    if (Platform::exists()) {
+    if (hostingAlive_.lock()) {
         Hosting::current().remove(*this);
     }
     graph_.reset();
@@ -93,11 +93,12 @@ void HostingWindow::setSizesToFit(bool on, std::optional<double> width) {
 }
 
 void HostingWindow::animateFrame(Rect to, Animation animation) {
-    if (frameAnimation_) {
+    if (frameAnimation_ && displayLinkAlive_.lock()) {
         DisplayLink::current().remove(frameAnimation_);
     }
     Rect from = window_->frame();
     double start = Clock::active().uptime();
+    displayLinkAlive_ = DisplayLink::current().lifetime();
     frameAnimation_ = DisplayLink::current().add([this, from, to, start, animation](double time) {
         double elapsed = time - start;
         window_->setFrame(lerp(from, to, animation.progress(elapsed)));

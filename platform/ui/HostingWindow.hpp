@@ -124,6 +124,8 @@ private:
     std::optional<double> fitWidth_;
     bool needsDisplay_ = true;
     DisplayLink::Token frameAnimation_ = 0;
+    std::weak_ptr<int> displayLinkAlive_;
+    std::weak_ptr<int> hostingAlive_;
 };
 
 } // namespace marlet::platform::ui

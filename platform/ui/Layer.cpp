@@ -128,21 +128,22 @@ void drawLayer(const Layer& layer, Canvas& canvas, Point origin, double now) {
                       .then(Transform::rotation(layer.value("rotation", now) * std::numbers::pi / 180))
                       .then(Transform::translation(center.x, center.y));
     canvas.concat(t);
-    canvas.drawWithOpacity(layer.value("opacity", now), [&] {
-        Path fill;
-        fill.addRoundedRect(box, layer.value("cornerRadius", now));
-        canvas.fill(fill, layer.backgroundColor, box);
-        if (layer.path) {
-            Path shape = layer.path->transformed(Transform::translation(box.minX(), box.minY()));
-            canvas.fill(shape, layer.fillColor, box);
-            if (layer.lineWidth > 0) {
-                canvas.stroke(shape, layer.strokeColor, StrokeStyle{.lineWidth = layer.lineWidth}, box);
+    canvas.drawWithOpacity(
+        layer.value("opacity", now), inset(box, -std::max(width, height), -std::max(width, height)), [&] {
+            Path fill;
+            fill.addRoundedRect(box, layer.value("cornerRadius", now));
+            canvas.fill(fill, layer.backgroundColor, box);
+            if (layer.path) {
+                Path shape = layer.path->transformed(Transform::translation(box.minX(), box.minY()));
+                canvas.fill(shape, layer.fillColor, box);
+                if (layer.lineWidth > 0) {
+                    canvas.stroke(shape, layer.strokeColor, StrokeStyle{.lineWidth = layer.lineWidth}, box);
+                }
             }
-        }
-        for (const auto& sublayer : layer.sublayers()) {
-            drawLayer(*sublayer, canvas, box.origin, now);
-        }
-    });
+            for (const auto& sublayer : layer.sublayers()) {
+                drawLayer(*sublayer, canvas, box.origin, now);
+            }
+        });
     canvas.restore();
 }
 

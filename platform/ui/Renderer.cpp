@@ -31,6 +31,18 @@ void drawContent(Node& node, Canvas& canvas) {
     node.spec().drawOver(node, canvas);
 }
 
+// What the node and everything below it draws into: their frames, with room for glyphs that reach
+// past a text's frame.
+Rect visualBounds(const Node& node) {
+    Rect all = node.frame();
+    for (std::size_t i = 0; i < node.children().size(); ++i) {
+        if (node.spec().showsChild(node, i) && !node.child(i).attributes().hidden) {
+            all = unite(all, visualBounds(node.child(i)));
+        }
+    }
+    return inset(all, -4, -4);
+}
+
 Transform about(Point anchor, const Transform& t) {
     return Transform::translation(-anchor.x, -anchor.y)
         .then(t)
@@ -48,14 +60,14 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count) {
     auto inner = [&] { drawEffects(node, canvas, count - 1); };
     switch (effect.kind) {
     case Effect::Kind::opacity:
-        canvas.drawWithOpacity(effect.amount, inner);
+        canvas.drawWithOpacity(effect.amount, visualBounds(node), inner);
         break;
     case Effect::Kind::shadow:
         canvas.drawWithShadow(node.environment().resolve(effect.color), effect.radius, effect.shadowOffset,
-                              frame, inner);
+                              visualBounds(node), inner);
         break;
     case Effect::Kind::blur:
-        canvas.drawBlurred(effect.amount, frame, inner);
+        canvas.drawBlurred(effect.amount, visualBounds(node), inner);
         break;
     case Effect::Kind::clip:
         canvas.save();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/FontMetrics.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/TextLayout.hpp"
 
@@ -14,7 +15,7 @@ namespace {
 class TextData final : public NodeData {
 public:
     void contentChanged() override { layouts.clear(); }
-    std::vector<std::pair<ProposedSize, std::shared_ptr<TextLayout>>> layouts;
+    std::vector<std::pair<ProposedSize, std::shared_ptr<const TextLayout>>> layouts;
 };
 
 class TextSpec final : public SpecOf<TextSpec> {
@@ -82,8 +83,7 @@ private:
             }
             styled.push_back(std::move(s));
         }
-        auto made =
-            std::make_shared<TextLayout>(styled, environment.textStyle(), proposal.width, proposal.height);
+        auto made = TextLayout::shared(styled, environment.textStyle(), proposal.width, proposal.height);
         if (data.layouts.size() >= 8) {
             data.layouts.erase(data.layouts.begin());
         }

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <list>
 #include <pango/pangocairo.h>
+#include <unordered_map>
 #include <utility>
 
 namespace marlet::platform::ui {
@@ -88,7 +91,74 @@ PangoAlignment alignment(const TextStyle& style, PangoLayout* layout) {
     return (left != mirrored) ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT;
 }
 
+std::string cacheKey(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
+                     std::optional<double> height) {
+    std::string key;
+    char number[32];
+    auto add = [&](double v) {
+        std::snprintf(number, sizeof number, "%.17g|", v);
+        key += number;
+    };
+    for (const StyledRun& run : runs) {
+        key += run.text;
+        key += '\x1f';
+        key += run.font ? run.font->describe() : std::string();
+        key += run.color ? run.color->hex() : std::string();
+        key += '\x1e';
+    }
+    key += style.font.describe() + "|";
+    add(style.tracking);
+    add(style.lineSpacing);
+    add(style.lineLimit.value_or(-1));
+    add(static_cast<double>(style.truncation));
+    add(static_cast<double>(style.alignment));
+    add(static_cast<double>(style.direction));
+    add(style.minimumScaleFactor);
+    add(width.value_or(-1));
+    add(height.value_or(-1));
+    return key;
+}
+
+// Recently made layouts, the least recently used dropped first. Main thread, like all text layout.
+class LayoutCache {
+public:
+    static constexpr std::size_t capacity = 2048;
+
+    std::shared_ptr<const TextLayout> get(const std::vector<StyledRun>& runs, const TextStyle& style,
+                                          std::optional<double> width, std::optional<double> height) {
+        std::string key = cacheKey(runs, style, width, height);
+        if (auto found = entries_.find(key); found != entries_.end()) {
+            order_.splice(order_.begin(), order_, found->second.second);
+            return found->second.first;
+        }
+        auto made = std::make_shared<const TextLayout>(runs, style, width, height);
+        order_.push_front(key);
+        entries_.emplace(std::move(key), std::pair(made, order_.begin()));
+        if (entries_.size() > capacity) {
+            entries_.erase(order_.back());
+            order_.pop_back();
+        }
+        return made;
+    }
+
+private:
+    std::list<std::string> order_;
+    std::unordered_map<std::string,
+                       std::pair<std::shared_ptr<const TextLayout>, std::list<std::string>::iterator>>
+        entries_;
+};
+
 } // namespace
+
+std::shared_ptr<const TextLayout> TextLayout::shared(const std::vector<StyledRun>& runs,
+                                                     const TextStyle& style, std::optional<double> width,
+                                                     std::optional<double> height) {
+    static LayoutCache cache;
+    auto ideal = cache.get(runs, style, std::nullopt, std::nullopt);
+    bool wideEnough = !width || *width >= ideal->size().width - 1e-9;
+    bool highEnough = !height || *height >= ideal->size().height - 1e-9;
+    return wideEnough && highEnough ? ideal : cache.get(runs, style, width, height);
+}
 
 TextLayout::TextLayout(const std::vector<StyledRun>& runs, const TextStyle& style,
                        std::optional<double> width, std::optional<double> height) {

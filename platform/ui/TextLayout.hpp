@@ -3,6 +3,7 @@
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/TextStyle.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ public:
     // whatever the height.
     TextLayout(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
                std::optional<double> height = std::nullopt);
+    // The same, from a process-wide cache of recent layouts (shaping is the costly part of layout). An
+    // offer at least as large as the text's ideal size gets the ideal layout: the lines are the same.
+    static std::shared_ptr<const TextLayout> shared(const std::vector<StyledRun>& runs,
+                                                    const TextStyle& style, std::optional<double> width,
+                                                    std::optional<double> height);
     ~TextLayout();
     TextLayout(TextLayout&& other) noexcept;
     TextLayout& operator=(TextLayout&& other) noexcept;

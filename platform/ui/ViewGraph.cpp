@@ -1,6 +1,5 @@
 #include "platform/ui/ViewGraph.hpp"
 
-#include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "platform/ui/DisplayLink.hpp"
@@ -16,7 +15,7 @@ ViewGraph::ViewGraph(View root, Environment environment)
 }
 
 ViewGraph::~ViewGraph() {
-    if (frameToken_ && Platform::exists()) {
+    if (frameToken_ && displayLinkAlive_.lock()) {
         DisplayLink::current().remove(frameToken_);
     }
     root_.reset();
@@ -215,6 +214,7 @@ void ViewGraph::requestFrame(Node& node) {
         frameRequests_.push_back(&node);
     }
     if (!frameToken_) {
+        displayLinkAlive_ = DisplayLink::current().lifetime();
         frameToken_ = DisplayLink::current().add([this](double) { frameTick(); });
     }
 }

@@ -81,6 +81,7 @@ private:
     bool scheduled_ = false;
     bool updating_ = false;
     std::uint64_t frameToken_ = 0;
+    std::weak_ptr<int> displayLinkAlive_;
     std::uint64_t bodyEvaluations_ = 0;
     std::function<void()> onUpdate_;
     std::function<void(Node&)> onNodeRemoved_;
