@@ -23,11 +23,13 @@ void Hosting::add(const std::shared_ptr<HostingWindow>& host) {
     hosts_.push_back(host);
     if (!installed_) {
         installed_ = true;
-        Desktop::current().application().setEventHandler([this, alive = lifetime()](const Event& event) {
+        auto handler = [this, alive = lifetime()](const Event& event) {
             if (alive.lock()) {
                 route(event);
             }
-        });
+        };
+        Desktop::current().application().setEventHandler(handler);
+        Desktop::current().inputEvents().addGlobalMonitor(eventMaskBit(EventType::mouseMoved), handler);
     }
 }
 

@@ -18,7 +18,8 @@ class HostingWindow;
 // This process's windows that host views: it takes the events the desktop hands the application for
 // its windows and routes them (mouse-downs to the window under the pointer, drags and ups to the
 // window that took the down, keys to the key window; while a modal loop runs, mouse-downs only to the
-// modal window and windows that work while modal). It also holds the system settings the interface
+// modal window and windows that work while modal; moves over other applications' windows, seen through
+// a global monitor, end the hover of ours). It also holds the system settings the interface
 // reads (appearance, full keyboard access) and records the pointer's cursor. One per platform, main
 // thread.
 class Hosting {

@@ -1,6 +1,7 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ButtonControl.hpp"
+#include "platform/ui/Context.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/Hosting.hpp"
 #include "platform/ui/Published.hpp"
@@ -186,6 +187,40 @@ TEST_F(WindowTest, AModalLoopRunsUntilStoppedAndEndsWithoutAPerson) {
     });
     EXPECT_EQ(host->runModal(), 7);
     EXPECT_EQ(desktop.application().modalWindow(), nullptr);
+}
+
+// The worked example of the layer's README.
+struct Counter {
+    Published<int>* total;
+    View body(Context& context) const {
+        State<bool> over = context.state(false);
+        double glow = context.animated(over.get() ? 1.0 : 0.0, Animation::easeOut(0.18));
+        return HStack(
+                   {.spacing = 10},
+                   {Text("Taps " + std::to_string(total->get())).font(Font::system(13, FontWeight::medium)),
+                    Spacer(),
+                    Button(Text("Add"), [total = total] { total->set(total->get() + 1); })
+                        .accessibilityIdentifier("add")})
+            .padding(EdgeInsets::horizontal(14))
+            .frame(std::nullopt, 44)
+            .background(
+                Shape::roundedRectangle(10, CornerStyle::continuous).fill(Color::gray(0.9 - 0.1 * glow)))
+            .contentShape(Shape::rectangle())
+            .onHover([over](bool inside) { over.set(inside); });
+    }
+};
+
+TEST_F(WindowTest, TheReadmeCounterCountsTapsAndGlowsUnderThePointer) {
+    Published<int> total{0};
+    auto host = show(Counter{&total}, {{100, 100}, {260, 44}});
+    hover(*host, "add");
+    click(*host, "add");
+    EXPECT_NE(host->findText("Taps 1"), nullptr);
+    clock.advance(1);
+    EXPECT_NE(host->dump().find("fill=#CCCCCC"), std::string::npos); // 0.8 grey once the glow is full
+    moveMouse({5, 5});
+    clock.advance(1);
+    EXPECT_NE(host->dump().find("fill=#E6E6E6"), std::string::npos) << host->dump();
 }
 
 } // namespace
