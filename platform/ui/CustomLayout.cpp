@@ -37,14 +37,6 @@ LayoutSubviews subviewsOf(Node& node) {
     return subviews;
 }
 
-SpecList specsOf(const std::vector<View>& views) {
-    SpecList specs;
-    for (const View& view : views) {
-        specs.push_back(view.spec());
-    }
-    return specs;
-}
-
 class CustomLayoutSpec final : public SpecOf<CustomLayoutSpec> {
 public:
     CustomLayoutSpec(detail::AnyLayout layout, std::vector<View> children)

@@ -33,6 +33,18 @@ Point aligned(const Node& node, Alignment alignment, Rect box, Size size) {
     return {box.minX() + x, box.minY() + y};
 }
 
+// The baseline of a frame's child, offered `offered` and aligned in a frame of `box`.
+std::optional<double> alignedBaseline(Node& node, Alignment alignment, ProposedSize offered, Size box,
+                                      bool last) {
+    if (node.children().empty()) {
+        return std::nullopt;
+    }
+    Size size = node.child(0).sizeThatFits(offered);
+    auto inside = node.child(0).baseline(offered, last);
+    double top = aligned(node, alignment, {{0, 0}, box}, size).y;
+    return inside ? std::optional(*inside + top) : std::nullopt;
+}
+
 class WrapperBase {
 protected:
     explicit WrapperBase(View content) : content_(std::move(content)) {}
@@ -112,15 +124,7 @@ public:
         node.child(0).place({aligned(node, alignment_, node.frame(), size), size}, p);
     }
     std::optional<double> baseline(Node& node, ProposedSize proposal, bool last) const override {
-        if (node.children().empty()) {
-            return std::nullopt;
-        }
-        ProposedSize p = inner(proposal);
-        Size size = node.child(0).sizeThatFits(p);
-        auto inside = node.child(0).baseline(p, last);
-        Size box = sizeThatFits(node, proposal);
-        double top = aligned(node, alignment_, {{0, 0}, box}, size).y;
-        return inside ? std::optional(*inside + top) : std::nullopt;
+        return alignedBaseline(node, alignment_, inner(proposal), sizeThatFits(node, proposal), last);
     }
 
 private:
@@ -195,14 +199,7 @@ public:
         node.child(0).place({aligned(node, alignment_, node.frame(), size), size}, offered);
     }
     std::optional<double> baseline(Node& node, ProposedSize proposal, bool last) const override {
-        if (node.children().empty()) {
-            return std::nullopt;
-        }
-        ProposedSize offered = inner(proposal);
-        Size size = node.child(0).sizeThatFits(offered);
-        auto inside = node.child(0).baseline(offered, last);
-        double top = aligned(node, alignment_, {{0, 0}, sizeThatFits(node, proposal)}, size).y;
-        return inside ? std::optional(*inside + top) : std::nullopt;
+        return alignedBaseline(node, alignment_, inner(proposal), sizeThatFits(node, proposal), last);
     }
     void describe(const Node&, DumpLine& line) const override { line.flag("flexible"); }
 

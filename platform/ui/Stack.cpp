@@ -65,13 +65,7 @@ public:
         const auto& p = static_cast<const StackSpec&>(previous);
         return axis_ == p.axis_ && spacing_ == p.spacing_ && h_ == p.h_ && v_ == p.v_;
     }
-    SpecList children(Node&, const Transaction&) const override {
-        SpecList specs;
-        for (const View& item : items_) {
-            specs.push_back(item.spec());
-        }
-        return specs;
-    }
+    SpecList children(Node&, const Transaction&) const override { return specsOf(items_); }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         return arrange(node, proposal).size;
     }
@@ -215,13 +209,7 @@ public:
     bool sameContent(const ViewSpec& previous) const override {
         return alignment_ == static_cast<const ZStackSpec&>(previous).alignment_;
     }
-    SpecList children(Node&, const Transaction&) const override {
-        SpecList specs;
-        for (const View& item : items_) {
-            specs.push_back(item.spec());
-        }
-        return specs;
-    }
+    SpecList children(Node&, const Transaction&) const override { return specsOf(items_); }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         return layout(node, proposal, nullptr);
     }

@@ -60,6 +60,14 @@ SpecList ViewSpec::single(const View& body) {
     return {VStack(std::move(views)).spec()};
 }
 
+SpecList ViewSpec::specsOf(const std::vector<View>& views) {
+    SpecList specs;
+    for (const View& view : views) {
+        specs.push_back(view.spec());
+    }
+    return specs;
+}
+
 std::string componentName(const std::type_info& type) {
     int status = 0;
     char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);

@@ -97,6 +97,8 @@ public:
 
     // The children of a body: one view, or several in a vertical stack.
     static SpecList single(const View& body);
+    // The descriptions of a container's views.
+    static SpecList specsOf(const std::vector<View>& views);
 };
 
 // The clone of a description kind.
