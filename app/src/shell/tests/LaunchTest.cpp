@@ -1,8 +1,8 @@
+#include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/LaunchPresentationRequest.hpp"
-#include "shell/Log.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/tests/ShellTest.hpp"
 
