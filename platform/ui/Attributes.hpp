@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Binding.hpp"
+#include "platform/ui/Cursor.hpp"
 #include "platform/ui/Environment.hpp"
 #include "platform/ui/GeometryProxy.hpp"
 #include "platform/ui/Id.hpp"

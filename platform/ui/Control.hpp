@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Cursor.hpp"
 #include "platform/ui/Environment.hpp"
 #include "platform/ui/KeyPress.hpp"
 #include "platform/ui/MouseEvent.hpp"

@@ -2,7 +2,7 @@
 
 #include "platform/desktop/Event.hpp"
 #include "platform/ui/Color.hpp"
-#include "platform/ui/KeyPress.hpp"
+#include "platform/ui/Cursor.hpp"
 
 #include <memory>
 #include <vector>

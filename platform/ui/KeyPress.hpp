@@ -28,9 +28,4 @@ struct KeyPress {
 // Whether a handler took a key; an ignored key goes on to the next handler up the tree.
 enum class KeyResult { handled, ignored };
 
-// The pointer's look over a view.
-enum class Cursor { arrow, pointingHand, iBeam, resizeLeftRight, resizeUpDown, openHand, closedHand };
-
-const char* cursorName(Cursor cursor);
-
 } // namespace marlet::platform::ui

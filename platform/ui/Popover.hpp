@@ -14,8 +14,8 @@ namespace marlet::platform::ui {
 
 // A popover: content in a panel of its own beside a rectangle on screen (below it for the bottom
 // edge, centred on it), on a rounded card, sized to fit. It takes the keyboard when shown and closes
-// when its panel stops being key (a click elsewhere) or when closed; `onClose` runs once, after it
-// closed. The content's environment can dismiss it.
+// when its panel stops being key or when closed; `onClose` runs once, after it closed. The content's
+// environment can dismiss it.
 class Popover : public std::enable_shared_from_this<Popover> {
 public:
     struct Options {
