@@ -120,7 +120,7 @@ void AppDelegate::finishLaunching() {
     if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
         account->startMaintenance();
     }
-    CrashDiagnostics::beginLaunch();
+    CrashDiagnostics::start();
     if (!Updater::shared().start()) {
         UpdateCheck::shared().start();
     }
@@ -282,6 +282,7 @@ void AppDelegate::applicationWillTerminate() {
     }
     RuntimePeerGuard::shared().stop();
     stopInputTap();
+    CrashDiagnostics::markCleanShutdown();
 }
 
 } // namespace marlet
