@@ -74,6 +74,14 @@ std::string joined(std::span<const std::string_view> parts, std::string_view sep
     return text;
 }
 
+Health::Effects healthEffects() {
+    return {.processTable = Orphans::processTable,
+            .abandoned = Orphans::abandoned,
+            .isSidecar = Orphans::isSidecar,
+            .kill = Orphans::killAbandoned,
+            .agentFilePath = Autostart::agentFilePath()};
+}
+
 bool accessibilityTrusted() {
     return platform::Desktop::current().accessibility().isProcessTrusted();
 }
@@ -139,7 +147,7 @@ void AppDelegate::finishLaunching() {
     utility.async([support = AppIdentity::supportDirectory()] { VoiceSplitter::stopLeftoverTools(support); });
     CodexRouteProbe::settleReasoningRouteOnce(defaults);
     InstallerVolume::scheduleCheck();
-    Health::start();
+    Health::start(healthEffects());
     MainStallWatch::start();
     AppState::shared().buildStatusMenu(isSmoke);
     if (isSmoke) {

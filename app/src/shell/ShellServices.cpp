@@ -1,5 +1,6 @@
 #include "shell/ShellServices.hpp"
 
+#include "platform/foundation/Files.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
@@ -16,6 +17,10 @@ bool Autostart::legacyAgentExists() {
 }
 void Autostart::migrateLegacyAgent() {}
 void Autostart::applyFirstLaunchDefault() {}
+
+std::string Autostart::agentFilePath() {
+    return (platform::Files::home() / "Library/LaunchAgents/com.marlet.agent.plist").string();
+}
 
 void InstallerVolume::scheduleCheck() {}
 

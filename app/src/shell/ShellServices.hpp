@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace marlet {
 
 // The runtime peer guard: watches for another running copy that owns a key tap.
@@ -15,6 +17,8 @@ namespace Autostart {
 bool legacyAgentExists();
 void migrateLegacyAgent();
 void applyFirstLaunchDefault();
+// "~/Library/LaunchAgents/com.marlet.agent.plist", whether or not it exists.
+std::string agentFilePath();
 } // namespace Autostart
 
 // The installer disk image this build was copied from.
