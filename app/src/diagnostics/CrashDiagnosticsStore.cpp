@@ -71,11 +71,17 @@ CrashDiagnosticsStore::CrashDiagnosticsStore(fs::path directory, fs::path crashD
                                              std::function<Date()> now, std::function<double()> uptime)
     : directory_(std::move(directory)), crashDirectory_(std::move(crashDirectory)),
       environment_(environment.sanitized()), pid_(pid), now_(std::move(now)), uptime_(std::move(uptime)),
-      queue_(std::string(queueLabel), platform::QualityOfService::utility) {}
+      queue_(std::make_shared<platform::DispatchQueue>(std::string(queueLabel),
+                                                       platform::QualityOfService::utility)) {}
 
 CrashDiagnosticsStore::~CrashDiagnosticsStore() {
     if (timer_) {
         timer_->cancel();
+    }
+    if (queue_->isCurrent()) {
+        // Released by a block of its own queue, which cannot end the thread it runs on.
+        platform::DispatchQueue::global(platform::QualityOfService::utility)
+            .async([queue = std::move(queue_)] {});
     }
 }
 
@@ -89,7 +95,7 @@ void CrashDiagnosticsStore::setEnabled(bool enabled) {
     pending_.clear();
     flushScheduled_ = false;
     launchUptime_ = uptime_();
-    queue_.async([weak = weak_from_this(), enabled, epoch] {
+    queue_->async([weak = weak_from_this(), enabled, epoch] {
         if (auto store = weak.lock()) {
             store->apply(enabled, epoch);
         }
@@ -120,7 +126,7 @@ void CrashDiagnosticsStore::record(CrashDiagnosticEvent event) {
 }
 
 void CrashDiagnosticsStore::scheduleFlush(std::int64_t epoch) {
-    queue_.asyncAfter(flushDelay, [weak = weak_from_this(), epoch] {
+    queue_->asyncAfter(flushDelay, [weak = weak_from_this(), epoch] {
         if (auto store = weak.lock()) {
             store->flush(epoch, false);
         }
@@ -129,7 +135,7 @@ void CrashDiagnosticsStore::scheduleFlush(std::int64_t epoch) {
 
 void CrashDiagnosticsStore::markCleanShutdown() {
     record(CrashDiagnosticEvent::cleanShutdown);
-    queue_.sync([this] {
+    queue_->sync([this] {
         flush(std::nullopt, true);
         if (!current_ || !storageAvailable_) {
             return;
@@ -145,7 +151,7 @@ void CrashDiagnosticsStore::markCleanShutdown() {
 }
 
 std::expected<std::string, CrashDiagnosticFiles::Failure> CrashDiagnosticsStore::reportData() {
-    return queue_.syncValue([this] { return buildReport(); });
+    return queue_->syncValue([this] { return buildReport(); });
 }
 
 void CrashDiagnosticsStore::apply(bool enabled, std::int64_t epoch) {
@@ -166,7 +172,7 @@ void CrashDiagnosticsStore::apply(bool enabled, std::int64_t epoch) {
     }
     if (prepareFolder() && startRecord()) {
         storageAvailable_ = true;
-        timer_ = queue_.scheduleTimer(pruneInterval, pruneInterval, 0, [weak = weak_from_this()] {
+        timer_ = queue_->scheduleTimer(pruneInterval, pruneInterval, 0, [weak = weak_from_this()] {
             if (auto store = weak.lock()) {
                 store->prune();
             }

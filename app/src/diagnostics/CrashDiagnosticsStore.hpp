@@ -94,7 +94,8 @@ private:
     bool storageAvailable_ = false;
     std::shared_ptr<platform::DispatchTimer> timer_;
 
-    platform::DispatchQueue queue_; // last: it goes first, so no block outlives the fields
+    // Last: it goes first, so no block outlives the fields.
+    std::shared_ptr<platform::DispatchQueue> queue_;
 };
 
 } // namespace marlet

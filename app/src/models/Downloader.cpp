@@ -45,20 +45,6 @@ std::string httpError(std::int64_t status, std::int64_t size) {
                                 {FormatArgument(status), FormatArgument(formatByteCount(size, 3))});
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
 Downloader::Downloader() : queue_(platform::Platform::current().shared<DownloadQueue>().queue) {}
@@ -72,8 +58,9 @@ void Downloader::start(const std::string& url, const fs::path& dest,
     expectedBytes_ = expectedBytes;
     temporary_ =
         dest.parent_path() / ("." + dest.filename().string() + ".download-" + platform::Crypto::uuidString());
-    file_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (file_ < 0) {
+    file_ = platform::FileHandle(
+        ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!file_.isOpen()) {
         std::string reason = std::strerror(errno);
         queue_.async([self = shared_from_this(), reason] { self->finish(false, reason); });
         return;
@@ -129,8 +116,8 @@ void Downloader::receiveBytes(const std::string& bytes) {
             return;
         }
     }
-    if (!writeAll(file_, bytes)) {
-        finish(false, std::string(std::strerror(errno)));
+    if (auto written = file_.write(bytes); !written) {
+        finish(false, written.error().message());
         return;
     }
     written_ += static_cast<std::int64_t>(bytes.size());
@@ -175,7 +162,7 @@ void Downloader::complete(const std::expected<void, Http::Error>& outcome) {
 }
 
 void Downloader::checkAndMove() {
-    ::close(std::exchange(file_, -1));
+    file_.close();
     std::int64_t status = httpStatus();
     std::int64_t size = fileSizeOnDisk(temporary_);
     if (status == 200 && expectedBytes_ && size != *expectedBytes_) {
@@ -236,9 +223,7 @@ void Downloader::finish(bool ok, std::optional<std::string> error) {
 }
 
 void Downloader::discardTemporary() {
-    if (file_ >= 0) {
-        ::close(std::exchange(file_, -1));
-    }
+    file_.close();
     std::error_code ignored;
     fs::remove(temporary_, ignored);
 }

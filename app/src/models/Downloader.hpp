@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/FileHandle.hpp"
 #include "platform/foundation/Http.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
@@ -71,7 +72,7 @@ private:
     platform::DispatchQueue& queue_; // the serial queue of every download's bytes, checks and move
     std::filesystem::path dest_;
     std::filesystem::path temporary_;
-    int file_ = -1; // the temporary file while it is written; touched only on queue_
+    platform::FileHandle file_; // the temporary file while it is written; touched only on queue_
     std::optional<std::string> expectedSHA256_;
     std::int64_t minimumBytes_ = defaultMinimumBytes;
     std::optional<std::int64_t> expectedBytes_;
