@@ -1,7 +1,7 @@
 #include "diagnostics/CrashDiagnosticsStore.hpp"
 
 #include "platform/foundation/Files.hpp"
-#include "tests/support/PlatformTest.hpp"
+#include "tests/support/AppTest.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <filesystem>
@@ -15,7 +15,7 @@ using Event = CrashDiagnosticEvent;
 using platform::Files;
 using platform::Json;
 
-class CrashDiagnosticsStoreTest : public testing::PlatformTest {
+class CrashDiagnosticsStoreTest : public testing::AppTest {
 protected:
     testing::TempFolder folder;
     fs::path directory = folder.path() / "CrashDiagnostics";

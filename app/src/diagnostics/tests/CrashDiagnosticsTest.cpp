@@ -1,8 +1,7 @@
 #include "diagnostics/CrashDiagnostics.hpp"
 
 #include "platform/foundation/Defaults.hpp"
-#include "tests/support/FixtureBundle.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -14,11 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 using Completion = std::function<void(std::optional<fs::path>)>;
 
-class CrashDiagnosticsTest : public testing::TempHomeTest {
+class CrashDiagnosticsTest : public testing::InstalledAppTest {
 protected:
-    fs::path home = HomeBeforePlatform::home.path();
-    testing::FixtureBundle bundle{home};
-    fs::path folder = home / "Library/Application Support/Marlet/CrashDiagnostics";
+    fs::path folder = home() / "Library/Application Support/Marlet/CrashDiagnostics";
     std::vector<CrashDiagnostics::SaveRequest> panels;
     std::vector<Completion> openPanels;
     std::vector<std::string> messages;
@@ -52,12 +49,12 @@ TEST_F(CrashDiagnosticsTest, TheReportIsSavedPrivatelyWhereThePersonChooses) {
     EXPECT_EQ(panels[0].proposedName, "Marlet-diagnostic.json");
     EXPECT_EQ(panels[0].contentType, "public.json");
     EXPECT_THAT(messages, ::testing::ElementsAre(""));
-    closePanel(home / "Marlet-diagnostic.json");
-    auto saved = platform::Files::read(home / "Marlet-diagnostic.json");
+    closePanel(home() / "Marlet-diagnostic.json");
+    auto saved = platform::Files::read(home() / "Marlet-diagnostic.json");
     ASSERT_TRUE(saved);
     EXPECT_EQ(platform::parseJson(*saved).value()["schemaVersion"], 1);
     struct stat status {};
-    ASSERT_EQ(::stat((home / "Marlet-diagnostic.json").c_str(), &status), 0);
+    ASSERT_EQ(::stat((home() / "Marlet-diagnostic.json").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_FALSE(CrashDiagnostics::exportInProgress());
 }
@@ -70,8 +67,8 @@ TEST_F(CrashDiagnosticsTest, CancellingOrSwitchingOffWritesNothing) {
     clock.runUntilIdle();
     CrashDiagnostics::setEnabled(false);
     clock.runUntilIdle();
-    closePanel(home / "report.json");
-    EXPECT_FALSE(fs::exists(home / "report.json"));
+    closePanel(home() / "report.json");
+    EXPECT_FALSE(fs::exists(home() / "report.json"));
     EXPECT_FALSE(fs::exists(folder / "current.json"));
     EXPECT_EQ(platform::Defaults::standard().boolValue(CrashDiagnostics::enabledKey), false);
     EXPECT_THAT(messages, ::testing::ElementsAre("", ""));
@@ -83,7 +80,7 @@ TEST_F(CrashDiagnosticsTest, CancellingOrSwitchingOffWritesNothing) {
 TEST_F(CrashDiagnosticsTest, AFolderThatCannotBeWrittenShowsTheFailureUntilTheNextExport) {
     CrashDiagnostics::exportReport();
     clock.runUntilIdle();
-    closePanel(home / "missing-folder/report.json");
+    closePanel(home() / "missing-folder/report.json");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[1], "");
     CrashDiagnostics::exportReport();

@@ -5,7 +5,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <csignal>
 #include <cstdlib>
@@ -24,15 +24,11 @@ using platform::Process;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
-class DeathInstrumentationTest : public testing::TempHomeTest {
+class DeathInstrumentationTest : public testing::AppTest {
 protected:
-    fs::path home = HomeBeforePlatform::home.path();
-    fs::path armedFile = home / "marlet_rec_prepared.wav";
+    fs::path armedFile = home() / "marlet_rec_prepared.wav";
 
-    void SetUp() override {
-        platform::Environment::current().set("TMPDIR", home.string());
-        ASSERT_TRUE(platform::Files::writeAtomically(armedFile, "RIFF"));
-    }
+    void SetUp() override { ASSERT_TRUE(platform::Files::writeAtomically(armedFile, "RIFF")); }
 
     std::shared_ptr<Process> sleeper() {
         Process::Options options;

@@ -4,7 +4,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -23,14 +23,11 @@ bool sidecar(std::string_view command) {
     return command.find("/Marlet.app/Contents/MacOS/") != std::string_view::npos;
 }
 
-class HealthTest : public testing::TempHomeTest {
+class HealthTest : public testing::AppTest {
 protected:
-    fs::path home = HomeBeforePlatform::home.path();
     std::string table;
     std::vector<pid_t> killed;
     int tablesAsked = 0;
-
-    void SetUp() override { platform::Environment::current().set("TMPDIR", home.string()); }
 
     Health::Effects effects() {
         return {.processTable =

@@ -5,7 +5,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Thread.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -19,14 +19,11 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Main = platform::ManualClock::Main;
 
-class MainStallWatchTest : public testing::TempHomeTest {
+class MainStallWatchTest : public testing::AppTest {
 protected:
-    fs::path home = HomeBeforePlatform::home.path();
     int listings = 0;
     std::vector<fs::path> samples;
     double firstTickAt = 0;
-
-    void SetUp() override { platform::Environment::current().set("TMPDIR", home.string()); }
 
     void start() {
         MainStallWatch::start({.frontmostName = [] { return std::string("TextEdit"); },
@@ -56,14 +53,11 @@ protected:
         clock.runUntilIdle();
     }
 
-    std::vector<std::string> lines(std::string_view containing) const {
+    static std::vector<std::string> lines(std::string_view containing) {
         std::vector<std::string> found;
-        std::istringstream log(platform::Files::read(Log::filePath()).value_or(""));
-        for (std::string line; std::getline(log, line);) {
-            if (line.find(containing) != std::string::npos) {
-                found.push_back(line.substr(line.find(' ') + 1)); // without the time
-            }
-        }
+        std::ranges::copy_if(logLines(), std::back_inserter(found), [containing](const std::string& line) {
+            return line.find(containing) != std::string::npos;
+        });
         return found;
     }
 };

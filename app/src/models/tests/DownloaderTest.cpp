@@ -3,9 +3,9 @@
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "tests/support/AppTest.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/RunMainUntil.hpp"
-#include "tests/support/TempHome.hpp"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using Reply = testing::LoopbackServer::Reply;
 
-class DownloaderTest : public testing::TempHomeTest {
+class DownloaderTest : public testing::AppTest {
 protected:
     testing::LoopbackServer server;
-    fs::path folder = HomeBeforePlatform::home.path();
+    fs::path folder = home();
     fs::path dest = folder / "model.bin";
     std::string model = std::string(2000, 'm');
     std::string digest = platform::Crypto::sha256Hex(model);

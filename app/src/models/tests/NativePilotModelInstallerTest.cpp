@@ -8,10 +8,9 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
-#include "tests/support/FixtureBundle.hpp"
+#include "tests/support/AppTest.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/RunMainUntil.hpp"
-#include "tests/support/TempHome.hpp"
 #include "tone/ToneModelFile.hpp"
 
 #include <filesystem>
@@ -26,21 +25,18 @@ using ::testing::HasSubstr;
 using Readiness = NativePilotAssetReadiness;
 using Reply = testing::LoopbackServer::Reply;
 
-class NativePilotModelInstallerTest : public testing::TempHomeTest {
+class NativePilotModelInstallerTest : public testing::InstalledAppTest {
 protected:
-    fs::path home = HomeBeforePlatform::home.path();
-    testing::FixtureBundle bundle{home};
     testing::LoopbackServer server;
     std::string model;
     NativePilotArtifact table;
 
     void SetUp() override {
-        platform::Environment::current().set("TMPDIR", home.string());
         fs::path runtime = NativePilotAssets::runtimeLibraryURL();
         fs::create_directories(runtime.parent_path());
         ASSERT_TRUE(Files::writeAtomically(runtime, "library"));
-        ASSERT_TRUE(tone::ToneModelFile::parakeet().write((home / "stand-in.gguf").string()));
-        model = Files::read(home / "stand-in.gguf").value();
+        ASSERT_TRUE(tone::ToneModelFile::parakeet().write((home() / "stand-in.gguf").string()));
+        model = Files::read(home() / "stand-in.gguf").value();
         table = {"/parakeet/model.gguf", platform::Crypto::sha256Hex(model),
                  static_cast<std::int64_t>(model.size()), 1};
         NativePilotAssets::useArtifactForTesting(table);
@@ -69,7 +65,7 @@ protected:
 
     RecognitionStorage::Item streamingRow() const {
         RecognitionStorage::Sources sources;
-        sources.modelsDir = home / "models";
+        sources.modelsDir = home() / "models";
         for (const auto& item : RecognitionStorage::items(false, sources)) {
             if (item.id == RecognitionStorage::streamingRowID) {
                 return item;
@@ -186,7 +182,7 @@ TEST_F(NativePilotModelInstallerTest, ShippedValuesAndWorkerFilesOfTheOtherEngin
     (void)defaults.set("nativePilotLibraryPath", "relative/lib.so");
     (void)defaults.set("nativePilotModelPath", NativePilotAssets::runtimeLibraryURL().string());
     EXPECT_EQ(NativePilotAssets::workerFiles(NativePilotEngine::nemotron), std::nullopt);
-    (void)defaults.set("nativePilotLibraryPath", (home / "missing.so").string());
+    (void)defaults.set("nativePilotLibraryPath", (home() / "missing.so").string());
     EXPECT_EQ(NativePilotAssets::workerFiles(NativePilotEngine::nemotron), std::nullopt);
     (void)defaults.set("nativePilotLibraryPath", NativePilotAssets::runtimeLibraryURL().string());
     EXPECT_TRUE(NativePilotAssets::workerFiles(NativePilotEngine::nemotron));

@@ -4,8 +4,7 @@
 #include "models/NativePilotAssets.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
-#include "tests/support/FixtureBundle.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -20,11 +19,9 @@ using Protection = RecognitionStorage::Protection;
 using RecognitionStorage::CatalogueModel;
 using RecognitionStorage::Item;
 
-class RecognitionStorageTest : public testing::TempHomeTest {
+class RecognitionStorageTest : public testing::InstalledAppTest {
 protected:
-    fs::path home = HomeBeforePlatform::home.path();
-    testing::FixtureBundle bundle{home};
-    fs::path models = home / "models";
+    fs::path models = home() / "models";
     std::set<std::string> onDisk;
     std::optional<fs::path> developerCopy;
     RecognitionStorage::Sources sources;
@@ -89,8 +86,8 @@ TEST_F(RecognitionStorageTest, ProtectionsFollowWhatRecognitionUses) {
     onDisk = {"q5"};
     fs::create_directories(models / "parakeet-tdt-v3");
     ASSERT_TRUE(Files::writeAtomically(models / "parakeet-tdt-v3/model.onnx", "m"));
-    fs::create_directories(home / "checkout/release/sherpa/parakeet-tdt-v3");
-    developerCopy = home / "checkout/release/sherpa/parakeet-tdt-v3";
+    fs::create_directories(home() / "checkout/release/sherpa/parakeet-tdt-v3");
+    developerCopy = home() / "checkout/release/sherpa/parakeet-tdt-v3";
     auto items = RecognitionStorage::items(false, sources);
     EXPECT_THAT(ids(items), ElementsAre("turbo", "q5", "parakeet-tdt-v3", "parakeet-tdt-v3-download",
                                         "parakeet-bridge-q8"));
@@ -110,19 +107,19 @@ TEST_F(RecognitionStorageTest, ProtectionsFollowWhatRecognitionUses) {
 
 TEST_F(RecognitionStorageTest, DeletionStaysInsideTheManagedFolder) {
     ASSERT_TRUE(Files::writeAtomically(models / "ggml-old.bin", "old weights"));
-    fs::create_directories(home / "elsewhere");
-    ASSERT_TRUE(Files::writeAtomically(home / "elsewhere/ggml-x.bin", "x"));
+    fs::create_directories(home() / "elsewhere");
+    ASSERT_TRUE(Files::writeAtomically(home() / "elsewhere/ggml-x.bin", "x"));
     auto items = RecognitionStorage::withSizes(RecognitionStorage::items(false, sources));
     Item outside = row(items, "legacy-ggml-old.bin");
     outside.id = "outside";
-    outside.url = home / "elsewhere/ggml-x.bin";
+    outside.url = home() / "elsewhere/ggml-x.bin";
     items.push_back(outside);
     EXPECT_EQ(RecognitionStorage::deleteItem("outside", items).error(), std::errc::permission_denied);
     EXPECT_EQ(RecognitionStorage::deleteItem("turbo", items).error(), std::errc::permission_denied);
     EXPECT_EQ(RecognitionStorage::deleteItem("unknown", items).error(), std::errc::permission_denied);
     ASSERT_TRUE(RecognitionStorage::deleteItem("legacy-ggml-old.bin", items));
     EXPECT_FALSE(fs::exists(models / "ggml-old.bin"));
-    EXPECT_TRUE(fs::exists(home / "elsewhere/ggml-x.bin"));
+    EXPECT_TRUE(fs::exists(home() / "elsewhere/ggml-x.bin"));
 
     fs::create_directories(NativePilotAssets::folderURL());
     ASSERT_TRUE(Files::writeAtomically(NativePilotAssets::modelURL(), "weights"));
@@ -134,8 +131,8 @@ TEST_F(RecognitionStorageTest, DeletionStaysInsideTheManagedFolder) {
 }
 
 TEST_F(RecognitionStorageTest, AudioAndHistoryAreMeasured) {
-    fs::path saved = home / "recordings";
-    fs::path temporary = home / "tmp";
+    fs::path saved = home() / "recordings";
+    fs::path temporary = home() / "tmp";
     fs::create_directories(saved);
     fs::create_directories(temporary);
     ASSERT_TRUE(Files::writeAtomically(saved / "a.wav", "1234"));

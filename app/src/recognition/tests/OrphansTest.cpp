@@ -1,7 +1,7 @@
 #include "recognition/Orphans.hpp"
 
 #include "platform/foundation/Process.hpp"
-#include "tests/support/PlatformTest.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@ namespace marlet {
 namespace {
 
 using platform::Process;
-using OrphansTest = testing::PlatformTest;
+using OrphansTest = testing::AppTest;
 
 TEST_F(OrphansTest, SideProcessesAreKnownByTheirPlaceInAnAppFolder) {
     struct Case {
