@@ -72,6 +72,14 @@ namespace {
 
 constexpr std::string_view keychainRepairedKey = "keychain.accessRepaired.v1";
 
+Health::Effects healthEffects() {
+    return {.processTable = Orphans::processTable,
+            .abandoned = Orphans::abandoned,
+            .isSidecar = Orphans::isSidecar,
+            .kill = Orphans::killAbandoned,
+            .agentFilePath = Autostart::agentFilePath()};
+}
+
 bool accessibilityTrusted() {
     return platform::Desktop::current().accessibility().isProcessTrusted();
 }
@@ -119,7 +127,7 @@ void AppDelegate::finishLaunching() {
     if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
         account->startMaintenance();
     }
-    CrashDiagnostics::beginLaunch();
+    CrashDiagnostics::start();
     if (!Updater::shared().start()) {
         UpdateCheck::shared().start();
     }
@@ -138,7 +146,7 @@ void AppDelegate::finishLaunching() {
     utility.async([support = AppIdentity::supportDirectory()] { VoiceSplitter::stopLeftoverTools(support); });
     CodexRouteProbe::settleReasoningRouteOnce(defaults);
     InstallerVolume::scheduleCheck();
-    Health::start();
+    Health::start(healthEffects());
     MainStallWatch::start();
     AppState::shared().buildStatusMenu(isSmoke);
     if (isSmoke) {
@@ -283,6 +291,7 @@ void AppDelegate::applicationWillTerminate() {
     }
     RuntimePeerGuard::shared().stop();
     stopInputTap();
+    CrashDiagnostics::markCleanShutdown();
 }
 
 } // namespace marlet
