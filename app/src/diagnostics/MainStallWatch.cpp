@@ -21,8 +21,9 @@ Activity& activity() {
 
 } // namespace
 
-// The main thread is not watched for stalls yet.
+// Least body: the main thread is not watched for stalls yet, so there is no tick to pace.
 void start() {}
+void scheduleTick(int) {}
 
 void noteMainThreadActivity(std::string_view label) {
     if (!platform::Thread::isMainThread()) {

@@ -216,11 +216,10 @@ void syncEarlyCaptureKeys() {
     if (!handsNoKeys) {
         const HotkeyDef dictation = dictationHotkey();
         const std::int64_t dictationCode = dictation.binding ? dictation.binding->keyCode : -1;
-        if (dictation.binding && dictation.binding->isModifierOnly()) {
-            const std::uint64_t mask = dictation.modifierMask();
-            const bool toggle = DictationInputMode::current() == DictationInputMode::toggle;
-            gate.dictation = EarlyCapture::Key{dictationCode, mask,
-                                               toggle ? ShortcutBinding::relevantModifierMask & ~mask : 0};
+        if (dictation.binding) {
+            gate.dictation = EarlyCapture::Key::forDictation(
+                dictationCode, dictation.modifierMask(), dictation.binding->isModifierOnly(),
+                DictationInputMode::current() == DictationInputMode::toggle);
         }
         const HotkeyDef command = commandHotkey();
         if (command.binding && command.binding->isModifierOnly() &&

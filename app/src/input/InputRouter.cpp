@@ -406,7 +406,7 @@ void handleLateKeyDown(const Event& event, platform::Date arrival) {
 void afterRoutedEvent(EventType type, platform::Date arrival) {
     syncEarlyCaptureKeys();
     if (type == EventType::flagsChanged) {
-        post([arrival] { EarlyCapture::shared().dropUnclaimed(arrival); });
+        post([arrival] { EarlyCapture::shared().releaseUnclaimed(arrival); });
     }
 }
 

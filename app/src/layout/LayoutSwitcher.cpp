@@ -22,6 +22,8 @@ void LayoutSwitcher::noteLeftCommand(bool) {}
 void LayoutSwitcher::noteCommandShortcut() {}
 void LayoutSwitcher::handlePolishTap() {}
 void LayoutSwitcher::resetPolishTap() {}
+// Least body: live polishing is not built yet, so nothing waits to be cancelled.
+void LayoutSwitcher::cancelLivePolish() {}
 void InputSourceWatch::start(LayoutSwitcher&) {}
 OwnFieldLayout& OwnFieldLayout::shared() {
     return platform::Platform::current().shared<OwnFieldLayout>();

@@ -29,6 +29,8 @@ public:
     void noteCommandShortcut();
     void handlePolishTap();
     void resetPolishTap();
+    // A dictation starts: polishing that waits to run live is dropped.
+    void cancelLivePolish();
 };
 
 // Follows changes of the selected input source for the layout switcher.
