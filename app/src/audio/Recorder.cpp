@@ -234,9 +234,10 @@ bool Recorder::claimEarlyCapture(const EarlyCapture::Started& started, Callback 
     tapPressAt_ = started.pressAt;
     deadRouteRetried_ = false;
     storageReserveCrossed_ = std::move(onStorageReserve);
-    const double delay = *claimedAt_ - started.startedAt;
-    if (delay >= lateClaim) {
-        Log::write("audio: main reached the press " + std::to_string(static_cast<long long>(delay * 1000)) +
+    // Whole milliseconds: wall-clock dates carry less than a microsecond's precision.
+    const long long delay = std::llround((*claimedAt_ - started.startedAt) * 1000);
+    if (delay >= std::llround(lateClaim * 1000)) {
+        Log::write("audio: main reached the press " + std::to_string(delay) +
                    " ms after the microphone was already running; that audio is kept");
     }
     scheduleRouteWatchdog(captureGeneration_, std::move(onRouteLost));
