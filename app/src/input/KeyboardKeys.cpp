@@ -2,7 +2,7 @@
 
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
-#include "input/HotkeyStore.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Platform.hpp"
 

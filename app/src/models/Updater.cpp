@@ -23,7 +23,7 @@ UpdateCheck& UpdateCheck::shared() {
     return platform::Platform::current().shared<UpdateCheck>();
 }
 
-// The version feed is not read yet.
+// Least body: the version feed is not read yet.
 void UpdateCheck::start() {}
 
 } // namespace marlet

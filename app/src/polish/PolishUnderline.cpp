@@ -4,7 +4,7 @@
 
 namespace marlet {
 
-// No correction is applied yet, so none is ever fresh.
+// Least body: no correction is applied yet, so none is ever fresh.
 void PolishUnderline::undoLast() {
     Log::write("polish/undo: no fresh corrections — nothing to undo");
 }

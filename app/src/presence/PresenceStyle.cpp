@@ -4,7 +4,7 @@
 
 namespace marlet::PresenceStyle {
 
-// Only the bar-icon presence exists yet.
+// Least body: only the bar-icon presence exists yet.
 void apply() {
     platform::NotificationCenter::defaultCenter().post(statusItemWantedNotification);
 }

@@ -23,12 +23,13 @@
 #include "dictation/EngineIdle.hpp"
 #include "dictation/ModelStartDecision.hpp"
 #include "dictation/RecordingHold.hpp"
-#include "dictation/SmartCleanupMode.hpp"
-#include "dictation/SmartCleanupSelfLearningCoordinator.hpp"
-#include "input/InputRivals.hpp"
-#include "input/InputTap.hpp"
+#include "dictation/cleanup/SmartCleanupMode.hpp"
+#include "dictation/cleanup/SmartCleanupSelfLearningCoordinator.hpp"
+#include "input/InputRouter.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
+#include "input/tap/InputRivals.hpp"
+#include "input/tap/InputTap.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutReadiness.hpp"
 #include "layout/LayoutSwitcher.hpp"
@@ -40,6 +41,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
@@ -56,24 +58,20 @@
 #include "recognition/ServerManager.hpp"
 #include "settings/AppAppearance.hpp"
 #include "shell/AppState.hpp"
+#include "shell/Autostart.hpp"
+#include "shell/BuildPanelController.hpp"
 #include "shell/IdentityMigration.hpp"
+#include "shell/InputHandlers.hpp"
+#include "shell/InstallerVolume.hpp"
 #include "shell/RecognitionLanguage.hpp"
+#include "shell/RuntimePeerGuard.hpp"
 #include "shell/ServiceModes.hpp"
-#include "shell/ShellServices.hpp"
+#include "shell/StayAwake.hpp"
 
 namespace marlet {
 namespace {
 
 constexpr std::string_view keychainRepairedKey = "keychain.accessRepaired.v1";
-
-std::string joined(std::span<const std::string_view> parts, std::string_view separator) {
-    std::string text;
-    for (std::string_view part : parts) {
-        text += text.empty() ? "" : separator;
-        text += part;
-    }
-    return text;
-}
 
 bool accessibilityTrusted() {
     return platform::Desktop::current().accessibility().isProcessTrusted();
@@ -117,7 +115,8 @@ void AppDelegate::finishLaunching() {
     Log::noteTemporaryLog();
     auto preferred = Localization::preferredLocalizations();
     Log::write("interface language: " + (preferred.empty() ? std::string("—") : preferred.front()) +
-               " (shipped: " + joined(InterfaceLocalization::supportedLanguageCodes, ", ") + ")");
+               " (shipped: " + platform::Text::joined(InterfaceLocalization::supportedLanguageCodes, ", ") +
+               ")");
     DictationAudioDucking::recoverAtLaunch();
     if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
         account->startMaintenance();
@@ -186,6 +185,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     servicesStarted = true;
     SmartCleanupSelfLearningCoordinator::shared().runSelfTest();
     FocusSnapshot::shared().startObserving();
+    registerInputHandlers(InputRouter::shared());
     startInputTap();
     SecureInput::startPolling();
     InputRivals::startChecking();
@@ -263,7 +263,7 @@ void AppDelegate::observePreviewRequests() {
         *name, [](const platform::Notification&) { PermissionsOnboarding::launchModelCheck(); });
 }
 
-// The lock file is not kept yet: every launch goes on as the owner.
+// Least body: the lock file is not kept yet: every launch goes on as the owner.
 bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) {
     return true;
 }

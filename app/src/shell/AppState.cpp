@@ -1,10 +1,11 @@
 #include "shell/AppState.hpp"
 
+#include "clipboard/ClipboardInput.hpp"
 #include "common/Log.hpp"
-#include "input/InputRivals.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
-#include "input/TapFuse.hpp"
+#include "input/tap/InputRivals.hpp"
+#include "input/tap/TapFuse.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "presence/PresenceStyle.hpp"
@@ -29,6 +30,7 @@ void AppState::observeLowerAreas() {
     observe(TapFuse::changedNotification, &AppState::updateTapFuseItem);
     observe(InputRivals::changedNotification, &AppState::updateRivalItem);
     observe(PresenceStyle::statusItemWantedNotification, &AppState::installStatusItem);
+    observe(ClipboardInput::shortcutNotification, &AppState::openClipboardPopup);
 }
 
 std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) const {
@@ -45,7 +47,7 @@ std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) c
     return nullptr;
 }
 
-// The status item's image and indicators are not drawn yet.
+// Least body: the status item's image and indicators are not drawn yet.
 void AppState::installStatusItem() {
     if (!item_) {
         item_ = platform::Desktop::current().statusBar().statusItem(platform::StatusItem::variableLength);
@@ -54,7 +56,7 @@ void AppState::installStatusItem() {
 void AppState::showListening(const std::string&) {}
 void AppState::updateModelMenuItem() {}
 
-// Only the warning rows of the status menu are built yet.
+// Least body: only the warning rows of the status menu are built yet.
 void AppState::buildStatusMenu(bool) {
     auto menu = platform::Menu::make();
     auto warningRow = [&menu](std::string title, std::string symbol) {
@@ -103,8 +105,8 @@ void AppState::updateKeyMissingItem() {
     updateWarningItem(keyMissingItem_, KeyboardKeys::menuTitle());
 }
 
-// The typing-feature rows, the application in front of the menu and the runtime peer row are not
-// kept yet.
+// Least body: the typing-feature rows, the application in front of the menu and the runtime peer row
+// are not kept yet.
 void AppState::menuWillOpen() {
     Log::write("status menu: opened");
     if (secureInputItem_) {
@@ -117,7 +119,7 @@ void AppState::menuWillOpen() {
     updateKeyMissingItem();
 }
 
-// The clipboard popup is not built yet.
+// Least body: the clipboard popup is not built yet.
 void AppState::openClipboardPopup() {}
 
 } // namespace marlet

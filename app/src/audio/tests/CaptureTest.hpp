@@ -1,53 +1,21 @@
 #pragma once
 
-#include "common/Log.hpp"
 #include "platform/audio/Audio.hpp"
-#include "platform/foundation/Environment.hpp"
-#include "tests/support/DesktopTest.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
 namespace marlet::testing {
 
-// A fresh home whose temporary folder is the capture folder, a fresh platform on a manual clock with
-// a stand-in desktop and audio system, and the app log read back line by line.
-class CaptureTest : protected detail::HomeBeforePlatform, public DesktopTest {
+// The app's fixture with the stand-in audio system; the temporary folder is the capture folder.
+class CaptureTest : public AppTest {
 protected:
-    CaptureTest() {
-        std::filesystem::create_directories(temporary());
-        platform::Environment::current().set("TMPDIR", temporary().string());
-    }
-
-    // Captures and queued work end before the platform stops its queues.
-    void TearDown() override { clock.advance(60); }
-
-    std::filesystem::path temporary() const { return home.path() / "tmp"; }
-
-    // The log's messages so far, without their times.
-    static std::vector<std::string> logLines() {
-        std::ifstream in(Log::filePath());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line.size() > 9 ? line.substr(9) : "");
-        }
-        return lines;
-    }
-    static std::vector<std::string> logLinesStarting(std::string_view prefix) {
-        std::vector<std::string> lines;
-        std::ranges::copy_if(logLines(), std::back_inserter(lines),
-                             [prefix](const std::string& line) { return line.starts_with(prefix); });
-        return lines;
-    }
-    static long logCount(std::string_view line) { return std::ranges::count(logLines(), line); }
-
     // The capture files in the capture folder, by name.
     std::vector<std::string> captureFiles() const {
         std::vector<std::string> names;

@@ -1,8 +1,8 @@
 #include "input/SecureInput.hpp"
 
-#include "input/tests/InputTapTest.hpp"
 #include "platform/desktop/IORegistry.hpp"
 #include "shell/AppState.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ using WriteVerdict = SecureInput::WriteVerdict;
 
 namespace {
 
-class SecureInputTest : public marlet::testing::LoggingDesktopTest {
+class SecureInputTest : public marlet::testing::AppTest {
 protected:
     SecureInputTest() {
         AppState::shared().buildStatusMenu(false);
@@ -25,7 +25,7 @@ protected:
         return *AppState::shared().warningRow(AppState::WarningRow::secureInput);
     }
     static std::string toolTip() { return AppState::shared().statusItem()->button().toolTip(); }
-    std::vector<std::string> secureLines() const { return linesStarting("secure input:"); }
+    std::vector<std::string> secureLines() const { return logLinesStarting("secure input:"); }
 
     platform::InputEvents& input = desktop.inputEvents();
     const std::string on =
@@ -49,7 +49,7 @@ TEST_F(SecureInputTest, AnEpisodeIsLoggedWithItsHolderShownInTheMenuAndTimedWhen
     EXPECT_FALSE(row().isHidden());
     EXPECT_EQ(row().title(), "Скрытый ввод: система прячет клавиатуру — правки молчат, диктовка работает");
     EXPECT_EQ(toolTip(), row().title());
-    EXPECT_EQ(openStatusMenu(), std::vector<std::string>{row().title()});
+    EXPECT_EQ(openMenu(AppState::shared().statusMenu()), std::vector<std::string>{row().title()});
 
     for (int tap = 0; tap < 5; ++tap) {
         SecureInput::noteDoubleTapDisarmed();
@@ -63,7 +63,7 @@ TEST_F(SecureInputTest, AnEpisodeIsLoggedWithItsHolderShownInTheMenuAndTimedWhen
               "secure input: double ⇧ disarmed - keys between taps are invisible, a «clean» double "
               "tap cannot be proven");
     EXPECT_EQ(secureLines()[3], "secure input: off (held ~75 s)");
-    EXPECT_TRUE(openStatusMenu().empty());
+    EXPECT_TRUE(openMenu(AppState::shared().statusMenu()).empty());
     EXPECT_EQ(toolTip(), "");
 
     input.enableSecureEventInput(terminal->pid());

@@ -2,8 +2,7 @@
 #include "layout/SpellData.hpp"
 #include "layout/TypingContextProfile.hpp"
 #include "layout/WordListFile.hpp"
-#include "tests/support/FixtureBundle.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +18,7 @@ using ::testing::IsEmpty;
 using ::testing::Pair;
 using ::testing::UnorderedElementsAre;
 
-class LayoutModelLoadersTest : public testing::TempHomeTest {
+class LayoutModelLoadersTest : public testing::InstalledAppTest {
 protected:
     LayoutModelLoadersTest() { fs::create_directories(folder); }
 
@@ -28,18 +27,7 @@ protected:
         return folder / name;
     }
 
-    // The app log's lines without their times.
-    std::vector<std::string> logged() const {
-        std::ifstream in(home.path() / "Library/Logs/Marlet/marlet.log");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line.substr(9));
-        }
-        return lines;
-    }
-
-    fs::path folder = home.path() / "models";
-    testing::FixtureBundle bundle{home.path() / "Applications"}; // the log goes to the home folder
+    fs::path folder = home() / "models";
 };
 
 TEST_F(LayoutModelLoadersTest, DamagedWordListsAreRefusedWithALineSayingWhy) {
@@ -59,13 +47,13 @@ TEST_F(LayoutModelLoadersTest, DamagedWordListsAreRefusedWithALineSayingWhy) {
     }
     EXPECT_FALSE(SpellData::readTypos(folder / "ru_typos.tsv"));
     std::string missing = "missing (" + (folder / "ru_typos.tsv").string() + ")";
-    EXPECT_THAT(logged(), ElementsAre("layout: ru_freq.tsv not read: " + cases[0].why,
-                                      "layout/spell: ru_freq.tsv not read: " + cases[0].why,
-                                      "layout: ru_freq.tsv not read: " + cases[1].why,
-                                      "layout/spell: ru_freq.tsv not read: " + cases[1].why,
-                                      "layout: ru_freq.tsv not read: " + cases[2].why,
-                                      "layout/spell: ru_freq.tsv not read: " + cases[2].why,
-                                      "layout/spell: ru_typos.tsv not read: " + missing));
+    EXPECT_THAT(logLines(), ElementsAre("layout: ru_freq.tsv not read: " + cases[0].why,
+                                        "layout/spell: ru_freq.tsv not read: " + cases[0].why,
+                                        "layout: ru_freq.tsv not read: " + cases[1].why,
+                                        "layout/spell: ru_freq.tsv not read: " + cases[1].why,
+                                        "layout: ru_freq.tsv not read: " + cases[2].why,
+                                        "layout/spell: ru_freq.tsv not read: " + cases[2].why,
+                                        "layout/spell: ru_typos.tsv not read: " + missing));
 }
 
 TEST_F(LayoutModelLoadersTest, FrequencyListsTakeOnlyAWordAndACountOfAtLeastOne) {
@@ -77,7 +65,7 @@ TEST_F(LayoutModelLoadersTest, FrequencyListsTakeOnlyAWordAndACountOfAtLeastOne)
     write("ru_freq.tsv", "zero\t0\n\n");
     EXPECT_THAT(TypingContextProfile::load({"ru"}, folder), IsEmpty());
     EXPECT_THAT(
-        logged(),
+        logLines(),
         ElementsAre("layout: en_freq.tsv: 7 lines skipped (not a word and a count of at least 1)",
                     "layout: ru_freq.tsv not read: missing (" + (folder / "ru_freq.tsv").string() + ")",
                     "layout: ru_freq.tsv: 1 line skipped (not a word and a count of at least 1)",
@@ -96,7 +84,7 @@ TEST_F(LayoutModelLoadersTest, TheSpellingCorpusKeepsEveryWordAndReportsTheOnesW
     auto typos = SpellData::readTypos(write("ru_typos.tsv", "сдесь\tздесь\tx\nодно\nсдесь\tтут\n"));
     ASSERT_TRUE(typos);
     EXPECT_THAT(*typos, UnorderedElementsAre(Pair("сдесь", "тут")));
-    EXPECT_THAT(logged(),
+    EXPECT_THAT(logLines(),
                 ElementsAre("layout/spell: ru_freq.tsv: 3 lines read with frequency 0 (no count, 0 or "
                             "not a number)",
                             "layout/spell: ru_typos.tsv: 1 line skipped (no correct word)"));
@@ -161,7 +149,7 @@ TEST_F(LayoutModelLoadersTest, UnusableModelsAreRefusedWithALineSayingWhy) {
     }
     EXPECT_FALSE(NgramModel::load(folder / "en.json"));
     expected.push_back("layout: model en.json not loaded: missing (" + (folder / "en.json").string() + ")");
-    EXPECT_THAT(logged(), ::testing::ElementsAreArray(expected));
+    EXPECT_THAT(logLines(), ::testing::ElementsAreArray(expected));
 }
 
 TEST_F(LayoutModelLoadersTest, TheCalibratedThresholdFallsBackToHalf) {
@@ -169,7 +157,7 @@ TEST_F(LayoutModelLoadersTest, TheCalibratedThresholdFallsBackToHalf) {
     EXPECT_EQ(NgramModel::calibratedThreshold(folder), 0.25);
     write("threshold.json", R"({"threshold": "0.25"})");
     EXPECT_EQ(NgramModel::calibratedThreshold(folder), 0.5);
-    EXPECT_THAT(logged(), ElementsAre("layout: threshold.json unusable, calibrated threshold 0.5"));
+    EXPECT_THAT(logLines(), ElementsAre("layout: threshold.json unusable, calibrated threshold 0.5"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "shell/AppState.hpp"
 
-#include "input/TapFuse.hpp"
+#include "input/tap/TapFuse.hpp"
 #include "presence/PresenceStyle.hpp"
 #include "shell/tests/ShellTest.hpp"
 
