@@ -14,7 +14,12 @@ void DictationPipeline::begin(Request request, std::function<void(int)> completi
     std::snprintf(seconds, sizeof seconds, "%.2f", request.duration);
     Log::write("pipeline: capture " + request.file.filename().string() + " (" + seconds +
                " s) kept; recognition is not built yet");
-    platform::DispatchQueue::main().async([completion = std::move(completion)] { completion(0); });
+    platform::DispatchQueue::main().async([timing = request.timing, completion = std::move(completion)] {
+        if (timing) {
+            DictationTiming::logSummary(*timing);
+        }
+        completion(0);
+    });
 }
 
 } // namespace marlet

@@ -1,5 +1,6 @@
 #include "dictation/DictationTiming.hpp"
 
+#include "dictation/DictationActivity.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
@@ -30,7 +31,12 @@ DictationTiming::startRequest(std::optional<std::int64_t> activityToken) {
     return request;
 }
 
-// Least body: the events are kept with the request, but the summary line is not written yet.
-void DictationTiming::logSummary(const Request&) {}
+// Least body: the events are kept with the request, but the summary line is not written yet; the
+// request's activity hold ends with it.
+void DictationTiming::logSummary(const Request& request) {
+    if (request.activityToken) {
+        DictationActivity::end(*request.activityToken);
+    }
+}
 
 } // namespace marlet

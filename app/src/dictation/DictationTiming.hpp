@@ -31,6 +31,7 @@ void keyUp(platform::Date at);
 std::optional<double> keyUpOffset(platform::Date start);
 // Begins the request record of the dictation held by that activity token.
 std::shared_ptr<Request> startRequest(std::optional<std::int64_t> activityToken);
+// Logs the request's timing summary; the request has ended.
 void logSummary(const Request& request);
 
 } // namespace DictationTiming

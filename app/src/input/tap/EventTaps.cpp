@@ -50,8 +50,7 @@ PolishState& polishState() {
 std::string installLine() {
     std::string line = "event tap installed · dictation: " + dictationHotkey().displayName() +
                        " · commands: " + commandHotkeyLabel() + " · polish: " + polishHotkeyLabel();
-    const auto& isPolishEnabled = polishState().isEnabled;
-    if (!isPolishEnabled || !isPolishEnabled()) {
+    if (!isPolishEnabled()) {
         line += " (polish OFF)";
     }
     return line;
@@ -179,6 +178,11 @@ void removeEventTaps(std::string_view reason) {
 
 void setPolishEnabledQuery(std::function<bool()> isEnabled) {
     polishState().isEnabled = std::move(isEnabled);
+}
+
+bool isPolishEnabled() {
+    const auto& isEnabled = polishState().isEnabled;
+    return isEnabled && isEnabled();
 }
 
 void removeEventTapsForPermissionChange() {
