@@ -176,6 +176,18 @@ TEST_F(RecorderTest, AClaimTakesTheEarlyCaptureAndALateOneIsLogged) {
         "audio: main reached the press 300 ms after the microphone was already running; that audio is kept");
 }
 
+TEST_F(RecorderTest, AFinalisationThatFailedHandsNothingOverAndKeepsTheFile) {
+    auto recorder = fakeRecorder();
+    ASSERT_TRUE(start(*recorder));
+    const fs::path file = *recorder->activeURL();
+    devices[0]->finalizes = false;
+    EXPECT_FALSE(recorder->finishAndHandOver());
+    EXPECT_EQ(logLines().back(), "audio: recording finalization failed; original chunks retained");
+    EXPECT_EQ(notices, std::vector<std::string>{"handed over " + file.string()});
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(recorder->isRecording());
+}
+
 TEST_F(RecorderTest, TheFinishedFileIsAwaitedUntilItsHeaderIsCompleteOrThreeTenthsOfASecond) {
     auto recorder = fakeRecorder();
     const fs::path file = temporary() / "capture.wav";
