@@ -1,6 +1,7 @@
 #include "diagnostics/DeathInstrumentation.hpp"
 
 #include "common/Log.hpp"
+#include "diagnostics/DeathChild.hpp"
 
 #include <atomic>
 #include <csignal>
@@ -142,6 +143,13 @@ void DeathChild::armFileUnlink(std::string_view path) {
 
 void DeathChild::disarmFileUnlink() {
     armed.store(false);
+}
+
+std::optional<std::filesystem::path> DeathChild::armedFile() {
+    if (!armed.load()) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(armedPath);
 }
 
 } // namespace marlet

@@ -6,6 +6,7 @@
 #include "ai/CodexRouteProbe.hpp"
 #include "audio/AudioRoute.hpp"
 #include "audio/DictationAudioDucking.hpp"
+#include "audio/MicrophoneGrantInjection.hpp"
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "common/AppIdentity.hpp"
@@ -92,6 +93,7 @@ AppDelegate& AppDelegate::shared() {
 
 void AppDelegate::finishLaunching() {
     auto& defaults = platform::Defaults::standard();
+    MicrophoneGrantInjection::noteProcessArguments(arguments_);
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
     bool skipsLock = ServiceModes::skipsLock(arguments_);
     bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);
@@ -209,7 +211,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     NativePilot::shared().launchWorker();
     Recorder::lockOldRecordings();
     RecordingHold::sweep();
-    AudioRoute::startListening();
+    AudioRoute::install([] { Recorder::shared().rearm(); });
     ClipboardManager::shared().startPolling();
     LayoutSwitcher::shared().startObservers();
     OwnFieldLayout::shared().start();
@@ -289,8 +291,11 @@ void AppDelegate::applicationWillTerminate() {
         Log::write("non-owner process: skipping shared termination cleanup");
         return;
     }
+    DictationAudioDucking::terminate();
     RuntimePeerGuard::shared().stop();
     stopInputTap();
+    Recorder::shared().discardPrimed();
+    Recorder::lockOldRecordings();
     CrashDiagnostics::markCleanShutdown();
 }
 

@@ -1,3 +1,4 @@
+#include "diagnostics/DeathChild.hpp"
 #include "diagnostics/DeathInstrumentation.hpp"
 
 #include "common/Log.hpp"
