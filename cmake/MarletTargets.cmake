@@ -20,6 +20,9 @@ function(marlet_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Tests find their checked-in fixtures through the source folder, not __FILE__, which a compiler
+  # cache may have made relative.
+  target_compile_definitions(${name} PRIVATE MARLET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # Test files bring namespaces in at file level (`using namespace marlet`): the test framework's
   # headers open each unity batch, so that their own `testing::` cannot become ambiguous.
   set_target_properties(${name} PROPERTIES MARLET_UNITY_PROLOGUE "#include <gmock/gmock.h>")

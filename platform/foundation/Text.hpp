@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,24 +127,23 @@ public:
     static bool isUppercase(char32_t codePoint);  // the Uppercase property
     static bool isLowercase(char32_t codePoint);  // the Lowercase property
 
-    // Joining and trimming.
-    // The parts with `separator` between each two, an empty part keeping its separators.
-    template <class Parts> static std::string joined(const Parts& parts, std::string_view separator);
+    // The parts in order with the separator between each two of them, empty parts included.
+    template <std::ranges::input_range Parts>
+    static std::string joined(Parts&& parts, std::string_view separator) {
+        std::string text;
+        bool first = true;
+        for (auto&& part : parts) {
+            if (!first) {
+                text += separator;
+            }
+            first = false;
+            text += std::string_view(part);
+        }
+        return text;
+    }
+
     // The text without White_Space at either end.
     static std::u16string_view trimmed(std::u16string_view text);
 };
-
-template <class Parts> std::string Text::joined(const Parts& parts, std::string_view separator) {
-    std::string text;
-    bool first = true;
-    for (const auto& part : parts) {
-        if (!first) {
-            text += separator;
-        }
-        text += part;
-        first = false;
-    }
-    return text;
-}
 
 } // namespace marlet::platform

@@ -2,12 +2,17 @@
 
 namespace marlet {
 
-// There is no practice dictation yet.
+// Least body: there is no practice dictation yet.
 bool OnboardingDictationTrial::isCapturing() {
     return false;
 }
 
 bool OnboardingDictationTrial::isBusy() {
+    return false;
+}
+
+// Least body: without a practice capture no release is taken.
+bool OnboardingDictationTrial::takesRelease() {
     return false;
 }
 

@@ -6,8 +6,14 @@
 #include "ai/CodexRouteProbe.hpp"
 #include "audio/AudioRoute.hpp"
 #include "audio/DictationAudioDucking.hpp"
+#include "audio/MicrophoneGrantInjection.hpp"
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
+#include "common/AppIdentity.hpp"
+#include "common/BuildStamp.hpp"
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
+#include "common/MarletRuntimeSafety.hpp"
 #include "design/MarletPalette.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "diagnostics/DeathInstrumentation.hpp"
@@ -17,12 +23,13 @@
 #include "dictation/EngineIdle.hpp"
 #include "dictation/ModelStartDecision.hpp"
 #include "dictation/RecordingHold.hpp"
-#include "dictation/SmartCleanupMode.hpp"
-#include "dictation/SmartCleanupSelfLearningCoordinator.hpp"
-#include "input/InputRivals.hpp"
-#include "input/InputTap.hpp"
+#include "dictation/cleanup/SmartCleanupMode.hpp"
+#include "dictation/cleanup/SmartCleanupSelfLearningCoordinator.hpp"
+#include "input/InputRouter.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
+#include "input/tap/InputRivals.hpp"
+#include "input/tap/InputTap.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutReadiness.hpp"
 #include "layout/LayoutSwitcher.hpp"
@@ -50,21 +57,29 @@
 #include "recognition/Orphans.hpp"
 #include "recognition/ServerManager.hpp"
 #include "settings/AppAppearance.hpp"
-#include "shell/AppIdentity.hpp"
 #include "shell/AppState.hpp"
-#include "shell/BuildStamp.hpp"
+#include "shell/Autostart.hpp"
+#include "shell/BuildPanelController.hpp"
 #include "shell/IdentityMigration.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
-#include "shell/MarletRuntimeSafety.hpp"
+#include "shell/InputHandlers.hpp"
+#include "shell/InstallerVolume.hpp"
 #include "shell/RecognitionLanguage.hpp"
+#include "shell/RuntimePeerGuard.hpp"
 #include "shell/ServiceModes.hpp"
-#include "shell/ShellServices.hpp"
+#include "shell/StayAwake.hpp"
 
 namespace marlet {
 namespace {
 
 constexpr std::string_view keychainRepairedKey = "keychain.accessRepaired.v1";
+
+Health::Effects healthEffects() {
+    return {.processTable = Orphans::processTable,
+            .abandoned = Orphans::abandoned,
+            .isSidecar = Orphans::isSidecar,
+            .kill = Orphans::killAbandoned,
+            .agentFilePath = Autostart::agentFilePath()};
+}
 
 bool accessibilityTrusted() {
     return platform::Desktop::current().accessibility().isProcessTrusted();
@@ -78,6 +93,7 @@ AppDelegate& AppDelegate::shared() {
 
 void AppDelegate::finishLaunching() {
     auto& defaults = platform::Defaults::standard();
+    MicrophoneGrantInjection::noteProcessArguments(arguments_);
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
     bool skipsLock = ServiceModes::skipsLock(arguments_);
     bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);
@@ -113,7 +129,7 @@ void AppDelegate::finishLaunching() {
     if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
         account->startMaintenance();
     }
-    CrashDiagnostics::beginLaunch();
+    CrashDiagnostics::start();
     if (!Updater::shared().start()) {
         UpdateCheck::shared().start();
     }
@@ -132,9 +148,9 @@ void AppDelegate::finishLaunching() {
     utility.async([support = AppIdentity::supportDirectory()] { VoiceSplitter::stopLeftoverTools(support); });
     CodexRouteProbe::settleReasoningRouteOnce(defaults);
     InstallerVolume::scheduleCheck();
-    Health::start();
+    Health::start(healthEffects());
     MainStallWatch::start();
-    buildStatusMenu(isSmoke);
+    AppState::shared().buildStatusMenu(isSmoke);
     if (isSmoke) {
         AppState::shared().installStatusItem();
     } else {
@@ -177,14 +193,16 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     servicesStarted = true;
     SmartCleanupSelfLearningCoordinator::shared().runSelfTest();
     FocusSnapshot::shared().startObserving();
+    registerInputHandlers(InputRouter::shared());
     startInputTap();
     SecureInput::startPolling();
     InputRivals::startChecking();
+    LayoutSwitcher::shared().rivalTapNames = [] { return InputRivals::current(); };
     InputSourceWatch::start(LayoutSwitcher::shared());
     LayoutReadiness::logAtLaunch();
     KeyboardKeys::checkTriggerKeysAtLaunch();
     PolishSetting::startWatching();
-    LayoutMaps::captureAtLaunch();
+    LayoutMaps::logCapturedMaps();
     if (isSmoke) {
         AppState::shared().updateModelMenuItem();
         return;
@@ -193,7 +211,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     NativePilot::shared().launchWorker();
     Recorder::lockOldRecordings();
     RecordingHold::sweep();
-    AudioRoute::startListening();
+    AudioRoute::install([] { Recorder::shared().rearm(); });
     ClipboardManager::shared().startPolling();
     LayoutSwitcher::shared().startObservers();
     OwnFieldLayout::shared().start();
@@ -254,32 +272,9 @@ void AppDelegate::observePreviewRequests() {
         *name, [](const platform::Notification&) { PermissionsOnboarding::launchModelCheck(); });
 }
 
-// The lock file is not kept yet: every launch goes on as the owner.
+// Least body: the lock file is not kept yet: every launch goes on as the owner.
 bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) {
     return true;
-}
-
-// Only the warning rows of the status menu are built yet.
-void AppDelegate::buildStatusMenu(bool) {
-    AppState& state = AppState::shared();
-    auto menu = platform::Menu::make();
-    auto warningRow = [&menu](std::string title, std::string symbol) {
-        auto row = platform::MenuItem::make(std::move(title));
-        row->setImage(std::move(symbol));
-        row->setEnabled(false);
-        row->setHidden(true);
-        menu->addItem(row);
-        return row;
-    };
-    state.secureInputItem = warningRow(SecureInput::statusText(), "lock.fill");
-    state.tapFuseItem = warningRow("", "exclamationmark.triangle");
-    state.rivalItem = warningRow("", "keyboard.badge.ellipsis");
-    state.keyMissingItem = warningRow("", "keyboard.badge.exclamationmark");
-    state.updateTapFuseItem();
-    state.updateRivalItem();
-    state.updateKeyMissingItem();
-    menu->setDelegate({.willOpen = [](platform::Menu&) { AppState::shared().menuWillOpen(); }});
-    state.appMenu = menu;
 }
 
 void AppDelegate::terminate() {
@@ -296,8 +291,12 @@ void AppDelegate::applicationWillTerminate() {
         Log::write("non-owner process: skipping shared termination cleanup");
         return;
     }
+    DictationAudioDucking::terminate();
     RuntimePeerGuard::shared().stop();
     stopInputTap();
+    Recorder::shared().discardPrimed();
+    Recorder::lockOldRecordings();
+    CrashDiagnostics::markCleanShutdown();
 }
 
 } // namespace marlet

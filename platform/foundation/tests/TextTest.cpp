@@ -185,10 +185,21 @@ TEST(TextTest, GeneralCategoriesAndProperties) {
     EXPECT_FALSE(Text::isLowercase(U'1'));
 }
 
-TEST(TextTest, JoiningKeepsEverySeparatorAndTrimmingStopsAtTheFirstNonSpace) {
-    EXPECT_EQ(Text::joined(std::vector<std::string>{"", "b", ""}, "|"), "|b|");
-    EXPECT_EQ(Text::joined(std::vector<std::string_view>{"ru", "en"}, ", "), "ru, en");
-    EXPECT_EQ(Text::joined(std::vector<std::string>{}, ", "), "");
+TEST(TextTest, JoinedKeepsTheSeparatorAroundEmptyParts) {
+    using Parts = std::vector<std::string>;
+    struct Case {
+        Parts parts;
+        std::string text;
+    };
+    for (const auto& c : {Case{{}, ""}, Case{{"a"}, "a"}, Case{{"a", "b", "c"}, "a, b, c"},
+                          Case{{"", "b"}, ", b"}, Case{{"a", "", "c"}, "a, , c"}, Case{{"", ""}, ", "}}) {
+        EXPECT_EQ(Text::joined(c.parts, ", "), c.text) << c.text;
+    }
+    const std::string_view views[] = {"ru", "en"};
+    EXPECT_EQ(Text::joined(views, "|"), "ru|en");
+}
+
+TEST(TextTest, TrimmingStopsAtTheFirstNonSpace) {
     EXPECT_EQ(Text::trimmed(u"\u00A0\t ж ё\u2028\n"), u"ж ё");
     EXPECT_EQ(Text::trimmed(u"\u200Bж\u200B"), u"\u200Bж\u200B");
     EXPECT_EQ(Text::trimmed(u" \n "), u"");
