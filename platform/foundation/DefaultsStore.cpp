@@ -1,9 +1,9 @@
 #include "platform/foundation/DefaultsStore.hpp"
 
+#include "platform/foundation/FileLock.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <cmath>
-#include <sys/stat.h>
 
 namespace marlet::platform {
 namespace fs = std::filesystem;
@@ -152,16 +152,6 @@ bool corruptInPlace(const DefaultsDomain& domain) {
 
 } // namespace
 
-FileIdentity FileIdentity::of(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return {};
-    }
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size,
-                        static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
-                        true};
-}
-
 DefaultsStore::DefaultsStore() : folder_(Files::home() / "Library" / "Preferences") {}
 
 DefaultsStore& DefaultsStore::current() {
@@ -265,6 +255,8 @@ std::expected<void, DefaultsError> DefaultsStore::write(DefaultsDomain& domain, 
     std::expected<void, DefaultsError> result;
     {
         std::lock_guard order(domain.writeMutex);
+        // Held from the load to the rename, so no other process's write falls in between.
+        auto turn = lockFolder();
         std::string text;
         {
             std::unique_lock lock(domain.mutex);
@@ -283,13 +275,11 @@ std::expected<void, DefaultsError> DefaultsStore::write(DefaultsDomain& domain, 
             Json object = encodeMembers(domain.values);
             text = dumpJson(object, 2);
         }
-        auto saved = Files::createPrivateFolder(folder_);
-        if (saved) {
-            saved = Files::writeAtomically(domain.file, text);
-        }
+        auto saved = turn ? Files::writeAtomically(domain.file, text)
+                          : FileResult<FileIdentity>(std::unexpected(turn.error()));
         std::unique_lock lock(domain.mutex);
         if (saved) {
-            domain.identity = FileIdentity::of(domain.file);
+            domain.identity = *saved;
             domain.failure.reset();
         } else {
             result = std::unexpected(failureOf(DefaultsError::Kind::writeFailed, domain));
@@ -301,6 +291,13 @@ std::expected<void, DefaultsError> DefaultsStore::write(DefaultsDomain& domain, 
         center.post(Defaults::didChangeNotification, this, Json{{"domain", domain.name}, {"key", key}});
     }
     return result;
+}
+
+FileResult<FileLock> DefaultsStore::lockFolder() const {
+    if (auto folder = Files::createPrivateFolder(folder_); !folder) {
+        return std::unexpected(folder.error());
+    }
+    return FileLock::exclusive(folder_);
 }
 
 } // namespace marlet::platform

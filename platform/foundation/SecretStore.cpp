@@ -90,10 +90,8 @@ SecretStore::Status SecretStore::saveLocked(std::map<Key, Attributes> before) {
         }
         list.push_back(std::move(entry));
     }
-    auto saved = Files::createPrivateFolder(file_.parent_path());
-    if (saved) {
-        saved = Files::writeAtomically(file_, dumpJson(Json{{"items", std::move(list)}}, 2));
-    }
+    bool saved = Files::createPrivateFolder(file_.parent_path()) &&
+                 Files::writeAtomically(file_, dumpJson(Json{{"items", std::move(list)}}, 2));
     if (!saved) {
         items_ = std::move(before);
         return ioError;
