@@ -22,6 +22,7 @@ struct DefaultsDomain {
     Defaults::Dictionary values;
     bool loaded = false;
     std::optional<DefaultsError> failure; // a corrupt file stays reported until the domain is written
+    std::optional<DefaultsError> unannouncedSetAside; // a file moved aside, posted once no lock is held
     FileIdentity identity; // of the file the values came from or went to: another process's write changes it
 
     std::mutex writeMutex; // keeps writes of the domain's file in order
@@ -71,6 +72,12 @@ private:
     void ensureLoaded(DefaultsDomain& domain, bool mayMoveFile);
     // Reads the file into the domain; the caller holds the domain's lock exclusively.
     void loadLocked(DefaultsDomain& domain, bool mayMoveFile);
+    // The write itself, under the domain's write order and the folder's lock; `changed` gets the
+    // keys `change` changed, which hold in memory even when the file could not be written.
+    std::expected<void, DefaultsError> save(DefaultsDomain& domain, const Change& change,
+                                            std::vector<std::string>& changed);
+    // Posts the notice of a file set aside by the last load, if any; the caller holds no lock.
+    void announceSetAside(DefaultsDomain& domain);
     // Makes the preferences folder and takes the lock every process's writes share.
     FileResult<FileLock> lockFolder() const;
 
