@@ -84,6 +84,13 @@ AppDelegate& AppDelegate::shared() {
     return platform::Platform::current().shared<AppDelegate>();
 }
 
+platform::NotificationCenter::Token AppDelegate::logSettingsSetAside() {
+    return platform::NotificationCenter::defaultCenter().observe(
+        std::string(platform::Defaults::didSetAsideNotification), [](const platform::Notification& notice) {
+            Log::write("⚠ settings: " + platform::jsonString(notice.userInfo, "message").value_or(""));
+        });
+}
+
 void AppDelegate::finishLaunching() {
     auto& defaults = platform::Defaults::standard();
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);

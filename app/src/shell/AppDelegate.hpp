@@ -12,6 +12,9 @@ namespace marlet {
 class AppDelegate {
 public:
     static AppDelegate& shared();
+    // Logs every settings file found corrupt and set aside while the token lives; made before the
+    // first read of the settings.
+    [[nodiscard]] static platform::NotificationCenter::Token logSettingsSetAside();
 
     void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     const std::vector<std::string>& arguments() const { return arguments_; }
