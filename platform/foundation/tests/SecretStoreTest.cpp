@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace marlet::platform;
 namespace fs = std::filesystem;
@@ -131,6 +133,53 @@ TEST_F(SecretStoreTest, ACorruptFileIsSetAsideAndReportedOnce) {
         EXPECT_EQ(Files::read(file().parent_path() / "marlet-secrets.corrupt-1.json").value(), text);
         ASSERT_TRUE(Files::remove(file().parent_path() / "marlet-secrets.corrupt-1.json"));
     }
+}
+
+TEST_F(SecretStoreTest, EachStoreSeesAndKeepsWhatAnotherOneSaved) {
+    Store mine(file());
+    Store theirs(file());
+    EXPECT_EQ(mine.copy(session).status, Store::itemNotFound);
+    ASSERT_EQ(theirs.add(apiKey, {"theirs"}), Store::success);
+    EXPECT_EQ(mine.copy(apiKey).data, "theirs");
+    ASSERT_EQ(mine.add(session, {"mine"}), Store::success);
+    EXPECT_EQ(theirs.copy(session).data, "mine");
+    ASSERT_EQ(theirs.remove(apiKey), Store::success);
+    EXPECT_EQ(mine.copy(apiKey).status, Store::itemNotFound);
+    EXPECT_EQ(Store(file()).copy(session).data, "mine");
+}
+
+TEST_F(SecretStoreTest, TwoProcessesAddingItemsLoseNone) {
+    constexpr int itemsEach = 25;
+    std::vector<pid_t> children;
+    for (char writer : {'a', 'b'}) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Store store(file());
+            bool ok = true;
+            for (int i = 0; i < itemsEach; ++i) {
+                ok = store.add({"com.marlet.test", std::string(1, writer) + std::to_string(i)}, {"x"}) ==
+                         Store::success &&
+                     ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Store store(file());
+    int found = 0;
+    for (char writer : {'a', 'b'}) {
+        for (int i = 0; i < itemsEach; ++i) {
+            found += store.copy({"com.marlet.test", std::string(1, writer) + std::to_string(i)}).status ==
+                     Store::success;
+        }
+    }
+    EXPECT_EQ(found, 2 * itemsEach);
 }
 
 TEST_F(SecretStoreTest, AFailedSaveLeavesTheStoreAsItWas) {
