@@ -202,8 +202,15 @@ FileResult<void> Files::createPrivateFolder(const fs::path& path, ExistingFolder
         return failure("mkdir", path, code);
     }
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::lstat(path.c_str(), &info) != 0) {
         return failure("stat", path);
+    }
+    if (S_ISLNK(info.st_mode)) {
+        // A link to a folder serves as the folder, but no mode is changed through it.
+        if (existing == ExistingFolder::tightenMode) {
+            return failure("chmod", path, ELOOP);
+        }
+        return isDirectory(path) ? FileResult<void>{} : failure("mkdir", path, ENOTDIR);
     }
     if (!S_ISDIR(info.st_mode)) {
         return failure("mkdir", path, ENOTDIR);

@@ -57,7 +57,7 @@ public:
     // Makes a new private file; fails with EEXIST when anything (a link too) is at `path`.
     static FileResult<void> createPrivate(const std::filesystem::path& path, std::string_view contents);
     // Makes the folder and its missing parents with mode 0700. An existing folder keeps its mode
-    // unless asked to tighten it.
+    // unless asked to tighten it; a link to a folder is never tightened (ELOOP).
     static FileResult<void> createPrivateFolder(const std::filesystem::path& path,
                                                 ExistingFolder existing = ExistingFolder::keepMode);
 
