@@ -343,7 +343,13 @@ FileResult<std::uint64_t> Files::freeSpace(const fs::path& path) {
 }
 
 fs::path Files::temporaryDirectory() {
-    if (auto folder = Environment::current().value("TMPDIR"); folder && !folder->empty()) {
+    std::optional<std::string> folder;
+    if (Platform::exists()) {
+        folder = Environment::current().value("TMPDIR");
+    } else if (const char* value = std::getenv("TMPDIR")) {
+        folder = value;
+    }
+    if (folder && !folder->empty()) {
         return fs::path(*folder).lexically_normal();
     }
     return "/tmp";

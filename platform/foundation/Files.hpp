@@ -84,7 +84,12 @@ public:
 
     // The home folder: HOME of the platform's environment, else the user database's entry.
     static std::filesystem::path home();
-    // The per-user temporary folder: TMPDIR of the platform's environment, else "/tmp".
+    // The temporary folder, and the one place the app takes it from: whatever the system's
+    // design puts in "/tmp" (capture files and held recordings, the former product's log and
+    // temporary files, the runtime files of test runs, the notification sockets without a runtime
+    // folder). It is TMPDIR of the platform's environment, else "/tmp": the per-user temporary
+    // folder and "/tmp" are one folder here. Held per platform like HOME, so a test points it at a
+    // folder of its own and nothing of the host's is read or written.
     static std::filesystem::path temporaryDirectory();
 };
 

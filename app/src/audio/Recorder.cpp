@@ -23,11 +23,12 @@ std::optional<std::string> Recorder::activeURL() const {
 
 void Recorder::lockOldRecordings() {
     int locked = 0;
-    for (const std::string& name : platform::Files::list("/tmp").value_or(std::vector<std::string>{})) {
+    const std::filesystem::path folder = platform::Files::temporaryDirectory();
+    for (const std::string& name : platform::Files::list(folder).value_or(std::vector<std::string>{})) {
         if (!name.starts_with("marlet_rec_") || !name.ends_with(".wav")) {
             continue;
         }
-        std::string path = "/tmp/" + name;
+        std::string path = (folder / name).string();
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() ||
             (info.st_mode & 0777) == platform::Files::privateFileMode) {

@@ -133,7 +133,7 @@ TEST_F(LogTest, ContractTestLogPathUnderTmpIsUsed) {
 
 TEST_F(LogTest, TemporaryLogNoticeIsWrittenOnce) {
     const fs::path legacy = Log::legacyTemporaryLogPath();
-    ASSERT_EQ(legacy, "/tmp/veltane.log");
+    ASSERT_EQ(legacy, temporary() / "veltane.log");
     fs::remove(legacy);
     Log::noteTemporaryLog(); // no former log: nothing is created
     EXPECT_FALSE(fs::exists(legacy));
