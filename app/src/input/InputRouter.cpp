@@ -98,6 +98,7 @@ platform::Point bottomLeft(platform::Point location) {
     return platform::Desktop::current().screens().flipped(location);
 }
 
+// A modifier hotkey let go: the key-up time first, then the key's hold record.
 void endHold(std::int64_t keyCode, platform::Date arrival) {
     DictationTiming::keyUp(arrival);
     DictationTrigger::describeHold(keyCode, arrival);
@@ -419,7 +420,10 @@ void handleHotkeyRelease(PendingHotkeyRelease::Kind kind, std::int64_t keyCode, 
         }
         [[fallthrough]];
     case PendingHotkeyRelease::Kind::command:
-        endHold(keyCode, arrival);
+        // A swallowed key-up closes the hold record before the key-up time is taken; a modifier
+        // release (`endHold`) goes the other way round.
+        DictationTrigger::describeHold(keyCode, arrival);
+        DictationTiming::keyUp(arrival);
         handleDictationKeyUp();
         return;
     case PendingHotkeyRelease::Kind::polish:
