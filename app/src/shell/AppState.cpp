@@ -20,7 +20,10 @@ void AppState::installStatusItem() {
         item = platform::Desktop::current().statusBar().statusItem(platform::StatusItem::variableLength);
     }
 }
-void AppState::showListening(const std::string&) {}
+// The indicator surfaces are not drawn yet; the state change is counted.
+void AppState::showListening(const std::string&) {
+    ++indGen;
+}
 void AppState::updateModelMenuItem() {}
 
 void AppState::updateWarningItem(const std::shared_ptr<platform::MenuItem>& row,

@@ -4,6 +4,7 @@
 #include "platform/desktop/MenuItem.hpp"
 #include "platform/desktop/StatusItem.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ public:
     std::shared_ptr<platform::MenuItem> tapFuseItem;
     std::shared_ptr<platform::MenuItem> rivalItem;
     std::shared_ptr<platform::MenuItem> keyMissingItem;
+    // Counts the indicator state changes; deferred indicator work compares it.
+    std::int64_t indGen = 0;
 
     void installStatusItem();
     void showListening(const std::string& text);
