@@ -5,6 +5,9 @@ function(marlet_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Tests find their checked-in fixtures through the source folder, not __FILE__, which a compiler
+  # cache may have made relative.
+  target_compile_definitions(${name} PRIVATE MARLET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # One label per test: gtest_discover_tests keeps only the first entry of a list.
   set(label unit)
   if(T_TSAN)

@@ -2,8 +2,10 @@
 
 #include "wordforms/AutomatonFormat.hpp"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -63,8 +65,9 @@ public:
     // first) and is left after it, so a walk over all transitions reads each delta once.
     std::optional<std::size_t> target(const Node& node, unsigned index, const unsigned char*& cursor) const;
     std::optional<std::size_t> target(const Node& node, unsigned index) const;
-    // Moves `cursor` past transition `index`'s delta without reading where it leads.
-    void skip(const Node& node, unsigned index, const unsigned char*& cursor) const;
+    // Moves `cursor` from transition `from`'s delta past the deltas of transitions `from` to `to` - 1
+    // without reading where they lead.
+    void skip(const Node& node, unsigned from, unsigned to, const unsigned char*& cursor) const;
 
 private:
     Automaton(std::span<const unsigned char> nodes, Kind kind, std::uint64_t keyCount, std::size_t root)
@@ -133,15 +136,35 @@ inline std::optional<std::size_t> Automaton::target(const Node& node, unsigned i
     return node.offset + *delta;
 }
 
-inline void Automaton::skip(const Node& node, unsigned index, const unsigned char*& cursor) const {
-    if (node.lastNext && index + 1 == node.count) {
-        return;
-    }
+inline void Automaton::skip(const Node& node, unsigned from, unsigned to,
+                            const unsigned char*& cursor) const {
+    // The last transition of a node whose target follows it has no delta.
+    unsigned count = to - from - (node.lastNext && to == node.count && to > from ? 1 : 0);
     const unsigned char* end = nodes_.data() + nodes_.size();
-    while (cursor < end && (*cursor & 0x80)) {
-        ++cursor;
+    // A delta ends at its first byte without the continuation bit: count those eight bytes at a time.
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t highBits = 0x8080808080808080u;
+        while (count > 0 && end - cursor >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, cursor, 8);
+            std::uint64_t ends = ~word & highBits;
+            // One bit per ending byte, summed into the top byte (no population-count instruction needed).
+            const auto inWord = static_cast<unsigned>(((ends >> 7) * 0x0101010101010101u) >> 56);
+            if (inWord < count) {
+                count -= inWord;
+                cursor += 8;
+                continue;
+            }
+            for (; count > 1; --count) {
+                ends &= ends - 1;
+            }
+            cursor += std::countr_zero(ends) / 8 + 1;
+            return;
+        }
     }
-    cursor += cursor < end ? 1 : 0;
+    for (; count > 0 && cursor < end; ++cursor) {
+        count -= (*cursor & 0x80) ? 0 : 1;
+    }
 }
 
 } // namespace marlet::fst

@@ -32,17 +32,28 @@ private:
         const unsigned char* cursor; // the next transition's delta
         Band band;
         // When no cell is below the distance, only a label that matches the query where a cell
-        // is at the distance keeps a child within it; other labels need no band computed.
+        // is at the distance keeps a child within it: the transitions with such labels, ascending,
+        // are the only ones taken, and the others are passed over without computing a band.
         bool filtered;
         unsigned wantedCount;
+        unsigned wantedAt;
         std::array<unsigned char, bandWidth> wanted;
+
+        // Neither a transition to take nor, for a filtered frame, a wanted one.
+        bool exhausted() const { return filtered ? wantedAt == wantedCount : next >= node.count; }
     };
 
     Frame frame(const Node& node, const Band& band, std::size_t depth) const;
+    template <unsigned Distance>
+    Frame frameWithin(const Node& node, const Band& band, std::size_t depth) const;
+    // The next transition of the frame to take, its delta the cursor's next.
+    unsigned take(Frame& frame) const;
 
     Band firstBand() const;
     // The band one level deeper after `label`; false when no cell is within the distance.
     bool advance(const Band& from, std::size_t depth, unsigned char label, Band& to) const;
+    template <unsigned Distance>
+    static bool advanceWithin(const Band& from, const char* query, unsigned char label, Band& to);
     bool accepts(const Band& band, std::size_t depth) const;
 
     const Automaton& automaton_;

@@ -1,7 +1,11 @@
 /* The word-form dictionary: a memory-mapped automaton of word forms, with exact and near-word
  * lookups. Words are UTF-8 bytes with their length, no terminator. Every function accepts null
  * pointers and never keeps a caller's pointer. Lookups on one handle may run on any number of
- * threads at once; opening and closing are the caller's to order against them. */
+ * threads at once; opening and closing are the caller's to order against them.
+ *
+ * An open dictionary maps its file until it is closed, so word-form files are replaced (a new file
+ * renamed over the old one, as the data tools write them), never rewritten in place: a file that
+ * shrank under the mapping would end the process with SIGBUS at its next lookup. */
 #ifndef MARLET_FST_H
 #define MARLET_FST_H
 

@@ -6,7 +6,7 @@
 #include "platform/runtime/Thread.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/ChildModes.hpp"
-#include "shell/ShellServices.hpp"
+#include "shell/MarletEditMenu.hpp"
 
 #include <csignal>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "NativeASRCaptureFile.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 namespace marlet {
 
 std::optional<NativeASRCaptureFile> NativeASRCaptureFile::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe named as the capture does not hold the worker in open() waiting for a
+    // writer; reads refuse it afterwards. Regular files ignore the flag.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return std::nullopt;
     }
@@ -30,9 +33,12 @@ NativeASRCaptureFile::~NativeASRCaptureFile() {
 }
 
 std::optional<std::string> NativeASRCaptureFile::readAt(std::int64_t offset, std::int64_t count) const {
-    if (offset < 0 || count < 0) {
+    const auto info = status();
+    if (offset < 0 || count < 0 || !info || !S_ISREG(info->st_mode)) {
         return std::nullopt;
     }
+    // The file's size, not the caller's count, bounds the room made for the bytes.
+    count = std::min(count, std::max<std::int64_t>(0, info->st_size - offset));
     std::string bytes(static_cast<size_t>(count), '\0');
     std::int64_t done = 0;
     while (done < count) {

@@ -8,7 +8,8 @@
 namespace marlet {
 
 // A capture file opened for reading by a session, a draft or a stretch job. The file is only
-// read, never changed. Each call answers none when the system call fails.
+// read, never changed. Each call answers none when the system call fails; reads also answer none
+// when the path names something other than a regular file, such as a pipe.
 class NativeASRCaptureFile {
 public:
     static std::optional<NativeASRCaptureFile> open(const std::string& path);
@@ -16,7 +17,8 @@ public:
     NativeASRCaptureFile& operator=(NativeASRCaptureFile&& other) noexcept;
     ~NativeASRCaptureFile();
 
-    // Up to `count` bytes from `offset`; fewer only at the end of the file.
+    // Up to `count` bytes from `offset`; fewer only at the end of the file, which also bounds the memory
+    // taken whatever `count` asks.
     std::optional<std::string> readAt(std::int64_t offset, std::int64_t count) const;
     std::optional<struct stat> status() const;
     // The file's length, by moving to its end.

@@ -83,11 +83,11 @@ std::shared_ptr<NativeASRNemotronBackend> NativeASRNemotronBackend::load(const s
     auto backend = std::make_shared<NativeASRNemotronBackend>(NativeASRDynamicLibrary::open(libraryPath));
     const NativeASRDynamicLibrary& library = *backend->library_;
     Calls& c = backend->calls_;
-    c.create = library.require<std::int32_t(const MarletNemoConfig*, void**)>("nemo_speech_asr_create");
+    c.create = library.require<std::int32_t(const nemo_speech_asr_config*, void**)>("nemo_speech_asr_create");
     c.destroy = library.require<void(void*)>("nemo_speech_asr_destroy");
     c.defaultOptions =
-        library.require<MarletNemoRecognitionOptions()>("nemo_speech_asr_recognition_options_default");
-    c.recognize = library.require<std::int32_t(void*, const MarletNemoRecognitionOptions*, void**)>(
+        library.require<nemo_speech_asr_recognition_options()>("nemo_speech_asr_recognition_options_default");
+    c.recognize = library.require<std::int32_t(void*, const nemo_speech_asr_recognition_options*, void**)>(
         "nemo_speech_asr_streaming_recognize");
     c.push = library.require<std::int32_t(void*, const float*, std::int64_t, std::int32_t)>(
         "nemo_speech_asr_stream_push_f32");
@@ -104,13 +104,14 @@ std::shared_ptr<NativeASRNemotronBackend> NativeASRNemotronBackend::load(const s
         fail("nemotron-create-failed");
     }
     std::memcpy(backend->modelPathStorage_.get(), modelPath.c_str(), modelPath.size() + 1);
-    backend->backendStorage_.reset(new MarletNemoBackend{sizeof(MarletNemoBackend), 0});
-    backend->modelStorage_.reset(
-        new MarletNemoModel{sizeof(MarletNemoModel), backend->modelPathStorage_.get(), nullptr});
+    backend->backendStorage_.reset(
+        new nemo_speech_asr_backend_config{sizeof(nemo_speech_asr_backend_config), 0});
+    backend->modelStorage_.reset(new nemo_speech_asr_model_config{sizeof(nemo_speech_asr_model_config),
+                                                                  backend->modelPathStorage_.get(), nullptr});
     backend->streamingStorage_.reset(
-        new MarletNemoStreaming{sizeof(MarletNemoStreaming), 1.6f, 0.0f, 0.0f, 13});
-    backend->configStorage_.reset(new MarletNemoConfig{
-        sizeof(MarletNemoConfig), backend->backendStorage_.get(), backend->modelStorage_.get(),
+        new nemo_speech_asr_streaming_config{sizeof(nemo_speech_asr_streaming_config), 1.6f, 0.0f, 0.0f, 13});
+    backend->configStorage_.reset(new nemo_speech_asr_config{
+        sizeof(nemo_speech_asr_config), backend->backendStorage_.get(), backend->modelStorage_.get(),
         backend->streamingStorage_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
     void* recognizer = nullptr;
     if (c.create(backend->configStorage_.get(), &recognizer) != 0 || recognizer == nullptr) {
@@ -131,7 +132,7 @@ const std::set<std::string>& NativeASRNemotronBackend::supportedLanguages() cons
 }
 
 std::unique_ptr<NativeASRStream> NativeASRNemotronBackend::makeStream(const std::string&) {
-    MarletNemoRecognitionOptions options = calls_.defaultOptions();
+    nemo_speech_asr_recognition_options options = calls_.defaultOptions();
     options.interim_results = true;
     options.enable_automatic_punctuation = true;
     const char language[] = "ru-RU";

@@ -1,5 +1,6 @@
 #include "NativeASRWorkerSession.hpp"
 
+#include "NativeASRCaptureFile.hpp"
 #include "NativeASRParakeetBackend.hpp"
 #include "NativeASRWorkerFailure.hpp"
 #include "WorkerTestSupport.hpp"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace marlet;
 using namespace marlet::testing;
@@ -177,6 +179,22 @@ TEST_F(NativeASRWorkerSessionTest, CaptureFailures) {
         appendFile(path, "x");
         EXPECT_EQ(failureOf([&] { session->pump(0, true); }), "wave-header-too-large");
     }
+}
+
+TEST(NativeASRCaptureFileTest, ReadsOnlyWhatARegularFileHolds) {
+    TempFolder folder;
+    const auto path = folder.write("capture.wav", "0123456789");
+    const auto file = NativeASRCaptureFile::open(path);
+    ASSERT_TRUE(file);
+    // A count far beyond the file is no reason to make room for it.
+    EXPECT_EQ(file->readAt(4, std::int64_t{1} << 50), "456789");
+    EXPECT_EQ(file->readAt(20, std::int64_t{1} << 50), "");
+
+    const std::string pipe = folder.file("pipe.wav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto piped = NativeASRCaptureFile::open(pipe);
+    ASSERT_TRUE(piped) << "opening a pipe must not wait for its writer, nor fail before a read";
+    EXPECT_EQ(piped->readAt(0, 16), std::nullopt);
 }
 
 TEST_F(NativeASRWorkerSessionTest, DeadlineAfter620SecondsEvenInsideFinish) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace marlet;
 using namespace marlet::testing;
@@ -290,6 +291,8 @@ TEST_F(NativeASRWorkerTest, DecodeChecksItsRequestAndItsAudio) {
         {"offset beyond any file position", decode({{"offset", 9223372036854775806}, {"bytes", 2}}),
          "stretch-audio-incomplete"},
         {"upper-case digest", decode({{"sha256", upper}}), "stretch-audio-mismatch"},
+        // Answered from the file's size, without making room for 4 GiB first.
+        {"nearly 4 GiB from a short capture", decode({{"bytes", 4294967294}}), "stretch-audio-incomplete"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(send(c.command.dump()), std::vector<Json>{error("j", c.reason)}) << c.name;
@@ -312,6 +315,29 @@ TEST_F(NativeASRWorkerTest, DecodeChecksItsRequestAndItsAudio) {
         Json::parse(R"([{"text":"this","start":0,"end":5120},{"text":"stretch","start":6400,"end":15360}])"));
     const double ms = decoded[0]["native_ms"];
     EXPECT_EQ(std::round(ms * 100) / 100, ms);
+}
+
+// Opening a pipe would wait for a writer, and no command, not even shutdown, would be read meanwhile.
+TEST_F(NativeASRWorkerTest, APipeAsTheCaptureIsRefusedAsUnreadable) {
+    use(NativeASRParakeetBackend::load(parakeetLibraryPath(), parakeetModelPath()));
+    const std::string pipe = folder.file("pipe.wav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    auto started = send(start("s", pipe));
+    for (auto& event : turns(1)) {
+        started.push_back(event);
+    }
+    EXPECT_EQ(started, std::vector<Json>{error("s", "capture-read-failed")});
+    EXPECT_EQ(send(draft("d", pipe)), std::vector<Json>{(Json{{"type", "draft_end"},
+                                                              {"id", "d"},
+                                                              {"reason", "draft-read-failed"},
+                                                              {"bytes", 0},
+                                                              {"native_ms", 0.0}})});
+    const Json decode{{"op", "decode"}, {"id", "j"},  {"path", pipe},
+                      {"offset", 0},    {"bytes", 2}, {"sha256", ""}};
+    EXPECT_EQ(send(decode.dump()), std::vector<Json>{error("j", "stretch-read-failed")});
+    EXPECT_EQ(send(R"({"op":"shutdown"})"), std::vector<Json>{});
+    EXPECT_FALSE(running);
 }
 
 TEST_F(NativeASRWorkerTest, NemotronStreamsRussianOnlyWithoutDraftsOrStretches) {

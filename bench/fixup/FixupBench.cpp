@@ -7,6 +7,7 @@
 #include "fixup-daemon/src/CorrectionServer.hpp"
 #include "fixup-daemon/src/TokenTableEngine.hpp"
 #include "fixup-daemon/tests/Loopback.hpp"
+#include "fixup-daemon/tests/TokenizerFixture.hpp"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -105,6 +106,41 @@ void BM_DecodeRussianParagraphs(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * setup.text.size()));
 }
 BENCHMARK(BM_DecodeRussianParagraphs)->Unit(benchmark::kMillisecond);
+
+// A SentencePiece-style tokenizer, whose decoder runs byte fallback, fusing and the metaspace in turn.
+fredtok* metaspaceTokenizer() {
+    static fredtok* tokenizer = [] {
+        const auto path =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fixup-metaspace-tokenizer.json";
+        testing::TokenizerFixture::write(
+            path, testing::TokenizerFixture::metaspaceUnigram({"▁привет", "▁мир"}).dump());
+        return fredtok_new(path.c_str());
+    }();
+    return tokenizer;
+}
+
+// One token list of state.range(0) tokens: words, with a character spelled in byte tokens after each.
+void BM_DecodeByteFallbackChain(benchmark::State& state) {
+    fredtok* tokenizer = metaspaceTokenizer();
+    const std::string_view pattern[] = {"▁привет", "<0xD0>", "<0xB6>", "▁мир", "<0xE2>", "<0x96>", "<0x81>"};
+    std::string tokens;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        tokens.append(i > 0 ? "\x1F" : "").append(pattern[i % std::size(pattern)]);
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        char* text = fredtok_decode(tokenizer, tokens.c_str());
+        bytes += std::strlen(text);
+        fredtok_string_free(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DecodeByteFallbackChain)
+    ->RangeMultiplier(4)
+    ->Range(1 << 14, 1 << 20)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // An in-process server on a loopback port, with the stand-in engine that changes nothing.
 class LoopbackServer {

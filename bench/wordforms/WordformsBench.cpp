@@ -1,14 +1,18 @@
 // The word-form lookups on the shipped Russian forms, each beside a baseline in the same run:
 // contains against a hash set of the same words, fuzzy against a scan of every word, open against
-// reading the whole file into memory.
+// reading the whole file into memory. Fuzzy runs over forms of 4 to 12 letters drawn from the file
+// at random (with a fixed seed), and also reports the median time of one query.
 #include "wordforms/Alphabet.hpp"
 #include "wordforms/MappedAutomaton.hpp"
 #include "wordforms/marlet_fst.h"
 #include "wordforms/tests/EditDistance.hpp"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,15 +81,37 @@ void BM_Contains(benchmark::State& state) {
     }
 }
 
+// Forms of 4 to 12 letters drawn from the file, the same ones in every run.
+const std::vector<std::string>& fuzzySample() {
+    static const std::vector<std::string> sample = [] {
+        std::vector<std::string> fitting;
+        for (const auto& word : allWords()) {
+            const std::size_t letters = enc::encode(word)->size();
+            if (letters >= 4 && letters <= 12) {
+                fitting.push_back(word);
+            }
+        }
+        std::mt19937_64 random(20261217);
+        std::vector<std::string> drawn;
+        std::uniform_int_distribution<std::size_t> pick(0, fitting.size() - 1);
+        for (int i = 0; i < 1000; ++i) {
+            drawn.push_back(fitting[pick(random)]);
+        }
+        return drawn;
+    }();
+    return sample;
+}
+
 void BM_FuzzyScanBaseline(benchmark::State& state) {
     auto distance = static_cast<std::size_t>(state.range(0));
     std::vector<std::string> keys;
     for (const auto& word : allWords()) {
         keys.push_back(*enc::encode(word));
     }
+    const std::vector<std::string>& sample = fuzzySample();
     std::size_t i = 0;
     for (auto _ : state) {
-        std::string query = *enc::encode(words[i++ % 8]);
+        std::string query = *enc::encode(sample[i++ % sample.size()]);
         std::size_t found = 0;
         for (const auto& key : keys) {
             bool near = (key.size() > query.size() ? key.size() - query.size() : query.size() - key.size()) <=
@@ -97,14 +123,22 @@ void BM_FuzzyScanBaseline(benchmark::State& state) {
 }
 
 void BM_Fuzzy(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     auto distance = static_cast<int32_t>(state.range(0));
+    const std::vector<std::string>& sample = fuzzySample();
     std::vector<char> out(1 << 16);
+    std::vector<double> microseconds;
     std::size_t i = 0;
     int64_t listed = 0;
     for (auto _ : state) {
-        const std::string& word = words[i++ % 8];
+        const std::string& word = sample[i++ % sample.size()];
+        const auto start = Clock::now();
         listed += marlet_fst_fuzzy(forms(), word.data(), word.size(), distance, 0, out.data(), out.size());
+        microseconds.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
+    std::nth_element(microseconds.begin(), microseconds.begin() + microseconds.size() / 2,
+                     microseconds.end());
+    state.counters["median_us"] = microseconds[microseconds.size() / 2];
     state.counters["words"] =
         benchmark::Counter(static_cast<double>(listed), benchmark::Counter::kAvgIterations);
 }
@@ -133,7 +167,7 @@ void BM_Open(benchmark::State& state) {
 BENCHMARK(BM_ContainsHashSetBaseline)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Contains)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FuzzyScanBaseline)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Fuzzy)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fuzzy)->Arg(1)->Arg(2)->MinTime(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenReadFileBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Open)->Unit(benchmark::kMicrosecond);
 

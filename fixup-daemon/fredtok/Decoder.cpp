@@ -30,14 +30,25 @@ std::string fromCodePoints(const std::vector<char32_t>& characters, std::size_t 
     return out;
 }
 
+// Builds the result anew rather than replacing in place, which would move the rest of the text at every
+// match and make long texts quadratic.
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     if (from.empty()) {
         return;
     }
-    for (std::size_t pos = text.find(from); pos != std::string::npos;
-         pos = text.find(from, pos + to.size())) {
-        text.replace(pos, from.size(), to);
+    std::size_t pos = text.find(from);
+    if (pos == std::string::npos) {
+        return;
     }
+    std::string replaced;
+    replaced.reserve(text.size());
+    std::size_t copied = 0;
+    for (; pos != std::string::npos; pos = text.find(from, copied)) {
+        replaced.append(text, copied, pos - copied).append(to);
+        copied = pos + from.size();
+    }
+    replaced.append(text, copied);
+    text = std::move(replaced);
 }
 
 class ByteLevel final : public Decoder {

@@ -31,11 +31,6 @@ std::string unicodeNormalize(std::string_view text, NormalizerInstance instance)
     return U_SUCCESS(status) ? toUtf8(normalized) : std::string(text);
 }
 
-std::string lowercase(std::string_view text) {
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
-    return toUtf8(unicode.toLower(icu::Locale::getRoot()));
-}
-
 // Keeps the code points for which `keep` holds, each replaced by what `map` makes of it.
 template <typename Map> std::string mapCodePoints(std::string_view text, Map map) {
     std::string out;
@@ -45,6 +40,19 @@ template <typename Map> std::string mapCodePoints(std::string_view text, Map map
         map(nextCodePoint(text, pos), out);
     }
     return out;
+}
+
+// Character by character, as the reference tokenizer lower-cases: no rule looks at the neighbours, so a
+// word-final capital sigma becomes σ, not ς.
+std::string lowercase(std::string_view text) {
+    return mapCodePoints(text, [](char32_t c, std::string& out) {
+        if (c < 0x80) {
+            out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c));
+            return;
+        }
+        icu::UnicodeString character(static_cast<UChar32>(c));
+        character.toLower(icu::Locale::getRoot()).toUTF8String(out);
+    });
 }
 
 std::string stripNonSpacingMarks(std::string_view text) {

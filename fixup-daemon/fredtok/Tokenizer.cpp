@@ -13,6 +13,36 @@ namespace marlet::tokenization {
 
 namespace {
 
+// Components nest through "Sequence", and they are read, run and freed by recursion; so is a value
+// written into an error message. A description needs a few levels; far deeper ones are refused before
+// anything recurses over them.
+constexpr int kMaxNesting = 64;
+
+// The document, or a discarded value when it is not JSON or is nested deeper than `kMaxNesting`.
+nlohmann::json parseShallow(std::string_view fileText) {
+    bool tooDeep = false;
+    nlohmann::json json = nlohmann::json::parse(
+        fileText,
+        [&tooDeep](int depth, nlohmann::json::parse_event_t, const nlohmann::json&) {
+            tooDeep = tooDeep || depth > kMaxNesting;
+            return !tooDeep;
+        },
+        false);
+    return tooDeep ? nlohmann::json(nlohmann::json::value_t::discarded) : json;
+}
+
+// Far beyond any model's input; a padded sequence is built this long on every encode.
+constexpr std::size_t kMaxSequenceLength = 65'536;
+
+std::size_t sequenceLength(const nlohmann::json& json) {
+    const auto length = wholeNumber<std::size_t>(json);
+    if (length > kMaxSequenceLength) {
+        throw LoadError("sequence length " + std::to_string(length) + " beyond " +
+                        std::to_string(kMaxSequenceLength));
+    }
+    return length;
+}
+
 const nlohmann::json& fieldOrNull(const nlohmann::json& json, const char* key) {
     static const nlohmann::json null;
     const auto it = json.find(key);
@@ -35,7 +65,7 @@ Tokenizer& Tokenizer::operator=(Tokenizer&&) noexcept = default;
 Tokenizer::~Tokenizer() = default;
 
 std::expected<Tokenizer, std::string> Tokenizer::fromJson(std::string_view fileText) {
-    const nlohmann::json json = nlohmann::json::parse(fileText, nullptr, false);
+    const nlohmann::json json = parseShallow(fileText);
     if (json.is_discarded() || !json.is_object()) {
         return std::unexpected("not a tokenizer description");
     }
@@ -52,19 +82,19 @@ std::expected<Tokenizer, std::string> Tokenizer::fromJson(std::string_view fileT
             if (optionalField<std::string>(truncation, "strategy", "LongestFirst") == "OnlySecond") {
                 throw LoadError("truncation of the second sequence cannot apply to one sequence");
             }
-            tokenizer.truncation_ = Truncation{wholeNumber<std::size_t>(truncation.at("max_length")),
+            tokenizer.truncation_ = Truncation{sequenceLength(truncation.at("max_length")),
                                                parseDirection(truncation, "direction", "Right", "Left")};
         }
         if (const auto& padding = fieldOrNull(json, "padding"); !padding.is_null()) {
             auto settings = std::make_unique<Padding>();
             const auto& strategy = padding.at("strategy");
             if (strategy.is_object()) {
-                settings->fixedLength = wholeNumber<std::size_t>(strategy.at("Fixed"));
+                settings->fixedLength = sequenceLength(strategy.at("Fixed"));
             } else if (strategy.get<std::string>() != "BatchLongest") {
                 throw LoadError("unsupported padding strategy");
             }
             if (const auto& multiple = fieldOrNull(padding, "pad_to_multiple_of"); !multiple.is_null()) {
-                settings->multipleOf = wholeNumber<std::size_t>(multiple);
+                settings->multipleOf = sequenceLength(multiple);
             }
             settings->onLeft = parseDirection(padding, "direction", "Right", "Left");
             settings->token = optionalField<std::string>(padding, "pad_token", "[PAD]");

@@ -1,5 +1,6 @@
 #include "fixup-daemon/fredtok/fredtok.h"
 
+#include "fixup-daemon/fredtok/ModelFile.hpp"
 #include "fixup-daemon/fredtok/TokenList.hpp"
 #include "fixup-daemon/fredtok/Tokenizer.hpp"
 #include "fixup-daemon/fredtok/Utf8.hpp"
@@ -7,12 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 using marlet::tokenization::isValidUtf8;
 using marlet::tokenization::joinTokenList;
 using marlet::tokenization::kTokenSeparator;
+using marlet::tokenization::readModelFile;
 using marlet::tokenization::splitTokenList;
 using marlet::tokenization::Tokenizer;
 
@@ -41,20 +41,11 @@ fredtok* fredtok_new(const char* path) {
         return nullptr;
     }
     try {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
+        const auto text = readModelFile(path);
+        if (!text || !isValidUtf8(*text)) {
             return nullptr;
         }
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        if (file.bad()) {
-            return nullptr;
-        }
-        const std::string text = std::move(contents).str();
-        if (!isValidUtf8(text)) {
-            return nullptr;
-        }
-        auto tokenizer = Tokenizer::fromJson(text);
+        auto tokenizer = Tokenizer::fromJson(*text);
         if (!tokenizer) {
             return nullptr;
         }

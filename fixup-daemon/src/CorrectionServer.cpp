@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <sys/socket.h>
-#include <unistd.h>
+#include <thread>
 
 namespace marlet {
 
@@ -10,6 +10,14 @@ CorrectionServer::CorrectionServer(const LineCorrector& corrector, HttpLimits li
     : corrector_(corrector), limits_(limits) {}
 
 void CorrectionServer::serve(int listener) {
+    // Every reader waits in accept on the one listening socket; the system hands each connection to one.
+    for (std::size_t i = 1; i < kReaders; ++i) {
+        std::thread([this, listener] { acceptForever(listener); }).detach();
+    }
+    acceptForever(listener);
+}
+
+void CorrectionServer::acceptForever(int listener) {
     for (;;) {
         const int connection = ::accept(listener, nullptr, nullptr);
         if (connection >= 0) {
@@ -19,28 +27,34 @@ void CorrectionServer::serve(int listener) {
 }
 
 void CorrectionServer::handle(int connection) {
-    const HttpRequest request = readRequest(connection, limits_);
+    sendTextResponse(connection, answer(readRequest(connection, limits_)));
+    closeAfterReply(connection, limits_);
+}
+
+std::string CorrectionServer::answer(const HttpRequest& request) {
+    // No body can be echoed that was never read; an empty answer is "no correction" to the client.
     switch (request.kind) {
     case HttpRequest::Kind::Probe:
-        sendTextResponse(connection, "ok");
-        break;
+        return "ok";
     case HttpRequest::Kind::TooLarge:
-        // No body can be echoed that was never read; an empty answer is "no correction" to the client.
         std::fprintf(stderr, "[corrector] ошибка: тело запроса больше %zu байт\n", limits_.bodyBytes);
         std::fflush(stderr);
-        sendTextResponse(connection, "");
-        break;
+        return "";
+    case HttpRequest::Kind::Malformed:
+        std::fputs("[corrector] ошибка: неверный Content-Length\n", stderr);
+        std::fflush(stderr);
+        return "";
     case HttpRequest::Kind::Correction:
-        if (auto corrected = corrector_.correctLines(request.body)) {
-            sendTextResponse(connection, *corrected);
-        } else {
-            std::fprintf(stderr, "[corrector] ошибка: %s\n", corrected.error().c_str());
-            std::fflush(stderr);
-            sendTextResponse(connection, request.body);
-        }
         break;
     }
-    ::close(connection);
+    const std::lock_guard serialized(correcting_);
+    auto corrected = corrector_.correctLines(request.body);
+    if (!corrected) {
+        std::fprintf(stderr, "[corrector] ошибка: %s\n", corrected.error().c_str());
+        std::fflush(stderr);
+        return request.body;
+    }
+    return std::move(*corrected);
 }
 
 } // namespace marlet

@@ -1,8 +1,8 @@
 #include "fixup-daemon/src/TranslationEngine.hpp"
 
+#include "fixup-daemon/fredtok/ModelFile.hpp"
 #include "fixup-daemon/src/TokenTableEngine.hpp"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #ifdef MARLET_HAS_CTRANSLATE2
 #include "fixup-daemon/src/CTranslate2Engine.hpp"
@@ -14,11 +14,11 @@ namespace {
 
 // The model folder's "config.json", or null when it is missing or unreadable.
 nlohmann::json readConfig(const std::string& modelDir) {
-    std::ifstream file(modelDir + "/config.json", std::ios::binary);
-    if (!file) {
+    const auto text = tokenization::readModelFile((modelDir + "/config.json").c_str());
+    if (!text) {
         return nullptr;
     }
-    nlohmann::json config = nlohmann::json::parse(file, nullptr, false);
+    nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);
     return config.is_discarded() ? nlohmann::json() : config;
 }
 

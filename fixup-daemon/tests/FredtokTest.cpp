@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace marlet::testing {
 namespace {
@@ -111,6 +112,14 @@ TEST_F(FredtokTest, ByteFallbackSpellsUnknownCharactersInBytes) {
               "привет ж");
     // Bytes that do not form UTF-8 decode as one replacement character each.
     EXPECT_EQ(decode(handle, joinTokens({"▁мир", "<0xD0>", "<0xD0>"})), "мир\uFFFD\uFFFD");
+    // A long list decodes whole, every word and spelled character in its place.
+    std::vector<std::string> tokens;
+    std::string expected;
+    for (int i = 0; i < 20'000; ++i) {
+        tokens.insert(tokens.end(), {"▁мир", "<0xD0>", "<0xB6>", "<0xE2>", "<0x96>", "<0x81>"});
+        expected += " мирж ";
+    }
+    EXPECT_EQ(decode(handle, joinTokens(tokens)), expected.substr(1));
 }
 
 TEST_F(FredtokTest, TruncationKeepsRoomForTheEndTokenAndPaddingFills) {
@@ -165,6 +174,9 @@ TEST_F(FredtokTest, ComponentsChangeTheTokensAsTheFileSays) {
     const auto s = TokenizerFixture::spell;
     // Full-width letters fold to "ABC" and then to "abc"; digits are split one by one before merging.
     EXPECT_EQ(encode(handle, "ＡＢＣ 12"), joinTokens({"abc", s(" "), "1", "2", "</s>"}));
+    // Lower-casing goes character by character: a word-final capital sigma becomes σ, not ς.
+    EXPECT_EQ(encode(handle, "ΟΔΟΣ ΤΗΣ"), encode(handle, "οδοσ τησ"));
+    EXPECT_EQ(encode(handle, "İ"), encode(handle, "i\u0307"));
 }
 
 TEST_F(FredtokTest, LoadingRefusesWhatItCannotReadFaithfully) {
@@ -172,6 +184,25 @@ TEST_F(FredtokTest, LoadingRefusesWhatItCannotReadFaithfully) {
         Json json = TokenizerFixture::byteLevelBpe(kWords);
         json[Json::json_pointer(pointer)] = std::move(value);
         return json.dump();
+    };
+    // A member written by hand in place of the fixture's: the JSON library would itself recurse to
+    // write a deeply nested value.
+    auto withText = [](const std::string& key, const std::string& text) {
+        Json json = TokenizerFixture::byteLevelBpe(kWords);
+        json.erase(key);
+        std::string file = json.dump();
+        return file.insert(file.rfind('}'), ", \"" + key + "\": " + text);
+    };
+    auto nestedSequence = [&](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) {
+            text += "{\"type\": \"Sequence\", \"normalizers\": [";
+        }
+        text += "{\"type\": \"Lowercase\"}";
+        for (int i = 0; i < depth; ++i) {
+            text += "]}";
+        }
+        return withText("normalizer", text);
     };
     Json noUnk = TokenizerFixture::byteLevelBpe(kWords);
     noUnk["added_tokens"].erase(0);
@@ -194,13 +225,27 @@ TEST_F(FredtokTest, LoadingRefusesWhatItCannotReadFaithfully) {
         {"text after the document", TokenizerFixture::byteLevelBpe(kWords).dump() + " x"},
         {"not UTF-8", "{\"model\": \"\xFF\"}"},
         {"not JSON", "tokenizer"},
+        {"components nested 20,000 deep", nestedSequence(20'000)},
+        // Every encode would build a sequence of this length.
+        {"an absurd fixed padding", with("/padding", {{"strategy", {{"Fixed", 100'000'000}}}})},
+        {"an absurd padding multiple",
+         with("/padding", {{"strategy", "BatchLongest"}, {"pad_to_multiple_of", 100'000'000}})},
+        {"an absurd truncation length", with("/truncation", {{"max_length", 100'000'000}})},
+        {"a value nested 20,000 deep", withText("truncation", "{\"max_length\": " + std::string(20'000, '[') +
+                                                                  std::string(20'000, ']') + "}")},
     };
     for (const auto& [what, text] : cases) {
         EXPECT_FALSE(loadText(text)) << what;
     }
     EXPECT_TRUE(loadText(TokenizerFixture::byteLevelBpe(kWords).dump() + " \n\t")) << "whitespace after it";
+    EXPECT_TRUE(loadText(nestedSequence(8))) << "components nested 8 deep";
     EXPECT_EQ(fredtok_new(nullptr), nullptr);
     EXPECT_EQ(fredtok_new((home.path() / "missing.json").c_str()), nullptr);
+    // Only a regular file is read: a pipe would wait for a writer for good.
+    const auto pipe = home.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(fredtok_new(pipe.c_str()), nullptr);
+    EXPECT_EQ(fredtok_new(home.path().c_str()), nullptr);
     EXPECT_EQ(fredtok_new("\xFF/tokenizer.json"), nullptr);
 }
 

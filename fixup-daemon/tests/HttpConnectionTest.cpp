@@ -2,7 +2,11 @@
 
 #include "fixup-daemon/src/CorrectionServer.hpp"
 
+#include <climits>
+#include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -13,16 +17,22 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(AnnouncedContentLengthTest, ReadsTheHeaderByItsNameInAnyLetterCase) {
-    const std::pair<std::string, unsigned long> cases[] = {
+    const std::pair<std::string, std::optional<unsigned long>> cases[] = {
         {"POST /correct HTTP/1.1\r\nContent-Length: 12", 12},
         {"POST / HTTP/1.1\r\nHost: x\r\ncOnTeNt-LeNgTh:7\r\nAccept: */*", 7},
-        {"POST / HTTP/1.1\r\nContent-Length:   42abc", 42},
+        {"POST / HTTP/1.1\r\nContent-Length: \t 42 \t", 42},
         {"POST / HTTP/1.1\r\nHost: x", 0},
         // Another header that merely ends in the same words, or the request line, does not count.
         {"POST / HTTP/1.1\r\nX-Content-Length: 5", 0},
         {"POST /content-length:9 HTTP/1.1\r\nHost: x", 0},
-        // The value is read within its own line.
-        {"POST / HTTP/1.1\r\nContent-Length:\r\nX: 9", 0},
+        // A length too large for any buffer is still a length; the caller refuses it as too large.
+        {"POST / HTTP/1.1\r\nContent-Length: 99999999999999999999999", ULONG_MAX},
+        // Anything but digits is malformed; the value is read within its own line.
+        {"POST / HTTP/1.1\r\nContent-Length: -1", std::nullopt},
+        {"POST / HTTP/1.1\r\nContent-Length: +5", std::nullopt},
+        {"POST / HTTP/1.1\r\nContent-Length:   42abc", std::nullopt},
+        {"POST / HTTP/1.1\r\nContent-Length: 4 2", std::nullopt},
+        {"POST / HTTP/1.1\r\nContent-Length:\r\nX: 9", std::nullopt},
     };
     for (const auto& [header, length] : cases) {
         EXPECT_EQ(announcedContentLength(header), length) << header;
@@ -55,6 +65,10 @@ TEST(ReadRequestTest, ReadsWhatArrivesWithinItsLimits) {
          "POST / HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\nabc",
          false,
          {Kind::TooLarge, ""}},
+        {"a POST with a negative length",
+         "POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\nabc",
+         false,
+         {Kind::Malformed, ""}},
         {"a probe announcing a body above the limit",
          "GET / HTTP/1.1\r\nContent-Length: 9999\r\n\r\n",
          false,
@@ -82,6 +96,30 @@ TEST(ReadRequestTest, ReadsWhatArrivesWithinItsLimits) {
         ::close(sockets[0]);
         ::close(sockets[1]);
     }
+}
+
+TEST(ReadRequestTest, AClientThatTricklesIsCutOffAtOneDeadlineForTheWholeRequest) {
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    // A byte every 10 ms never lets a wait for one read run out; only the request's own deadline can.
+    std::jthread dribbler([client = sockets[0]](std::stop_token stop) {
+        std::mutex pace;
+        std::condition_variable_any never;
+        while (!stop.stop_requested() && ::send(client, "x", 1, MSG_NOSIGNAL) == 1) {
+            std::unique_lock lock(pace);
+            never.wait_for(lock, stop, 10ms, [] { return false; });
+        }
+    });
+    auto reading = std::async(std::launch::async, [server = sockets[1]] {
+        return readRequest(server, {.headerBytes = 1'048'576, .bodyBytes = 16, .timeout = 100ms});
+    });
+    EXPECT_EQ(reading.wait_for(10s), std::future_status::ready);
+    dribbler.request_stop();
+    dribbler.join();
+    ::shutdown(sockets[0], SHUT_RDWR);
+    EXPECT_EQ(reading.get().kind, HttpRequest::Kind::Probe);
+    ::close(sockets[0]);
+    ::close(sockets[1]);
 }
 
 // One end of a connected socket pair is the client; the other is what the server reads.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,21 @@ public:
     static bool isWhitespace(char32_t codePoint); // the White_Space property, line breaks included
     static bool isUppercase(char32_t codePoint);  // the Uppercase property
     static bool isLowercase(char32_t codePoint);  // the Lowercase property
+
+    // The parts in order with the separator between each two of them, empty parts included.
+    template <std::ranges::input_range Parts>
+    static std::string joined(Parts&& parts, std::string_view separator) {
+        std::string text;
+        bool first = true;
+        for (auto&& part : parts) {
+            if (!first) {
+                text += separator;
+            }
+            first = false;
+            text += std::string_view(part);
+        }
+        return text;
+    }
 };
 
 } // namespace marlet::platform

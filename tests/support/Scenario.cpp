@@ -1,10 +1,12 @@
 #include "tests/support/Scenario.hpp"
 
+#include "platform/audio/Audio.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/StandInApps.hpp"
 
 #include <algorithm>
 #include <charconv>
+#include <expected>
 #include <fstream>
 #include <sstream>
 
@@ -73,6 +75,48 @@ std::string unquote(std::string_view argument) {
         }
     }
     return out;
+}
+
+// The words of an argument; a double-quoted word may hold spaces.
+std::vector<std::string> words(std::string_view argument) {
+    std::vector<std::string> out;
+    while (!(argument = trim(argument)).empty()) {
+        std::size_t end = argument.front() == '"' ? argument.find('"', 1) : argument.find(' ');
+        end = end == std::string_view::npos ? argument.size() : end + (argument.front() == '"' ? 1 : 0);
+        out.push_back(unquote(argument.substr(0, end)));
+        argument.remove_prefix(end);
+    }
+    return out;
+}
+
+std::string defaultMicrophone() {
+    auto& objects = platform::Audio::current().objects();
+    return objects.defaultInputUID().value_or(platform::AudioDeviceSpec::builtInMicrophoneUID);
+}
+
+// "tone TEXT [RATE] [mono|stereo]" or "wav FILE".
+std::expected<platform::MicrophoneSource, std::string> sourceOf(const std::vector<std::string>& w) {
+    if (w.size() == 3 && w[1] == "wav") {
+        auto source = platform::MicrophoneSource::wav(w[2]);
+        return source ? std::expected<platform::MicrophoneSource, std::string>(std::move(*source))
+                      : std::unexpected(source.error().description());
+    }
+    if (w.size() < 3 || w.size() > 5 || w[1] != "tone") {
+        return std::unexpected("expected mic play tone \"TEXT\" [RATE] [mono|stereo] or mic play wav FILE");
+    }
+    double rate = 16000;
+    std::uint32_t channels = 1;
+    for (std::size_t i = 3; i < w.size(); ++i) {
+        if (w[i] == "mono" || w[i] == "stereo") {
+            channels = w[i] == "mono" ? 1 : 2;
+        } else if (auto [end, error] = std::from_chars(w[i].data(), w[i].data() + w[i].size(), rate);
+                   error != std::errc() || end != w[i].data() + w[i].size()) {
+            return std::unexpected("not a sample rate: " + w[i]);
+        }
+    }
+    auto source = platform::MicrophoneSource::toneSpeech(w[2], rate, channels);
+    return source ? std::expected<platform::MicrophoneSource, std::string>(std::move(*source))
+                  : std::unexpected(source.error().description());
 }
 
 std::string sourceID(std::string_view source) {
@@ -177,6 +221,33 @@ void Scenario::advance(double seconds) {
     clock_.advance(seconds);
 }
 
+void Scenario::play(platform::MicrophoneSource source) {
+    platform::Audio::current().play(defaultMicrophone(), std::move(source));
+    settle();
+}
+
+std::optional<std::string> Scenario::microphone(std::string_view argument) {
+    const auto w = words(argument);
+    if (w.size() == 1 && w[0] == "silence") {
+        play(platform::MicrophoneSource::silence());
+        return std::nullopt;
+    }
+    if (w.size() == 1 && w[0] == "die") {
+        platform::Audio::current().stopDelivering(defaultMicrophone());
+        settle();
+        return std::nullopt;
+    }
+    if (w.empty() || w[0] != "play") {
+        return "unknown microphone step " + std::string(argument);
+    }
+    auto source = sourceOf(w);
+    if (!source) {
+        return source.error();
+    }
+    play(std::move(*source));
+    return std::nullopt;
+}
+
 std::string Scenario::fieldText() const {
     auto front = desktop_.workspace().frontmostApplication();
     auto app = front ? desktop_.workspace().app(front->pid) : nullptr;
@@ -239,6 +310,9 @@ std::optional<std::string> Scenario::step(std::string_view command, std::string_
         }
         advance(seconds);
         return std::nullopt;
+    }
+    if (command == "mic") {
+        return microphone(argument);
     }
     if (command == "expect") {
         std::string_view rest = trim(argument);

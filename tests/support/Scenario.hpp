@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/MicrophoneSource.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/ManualClock.hpp"
 
@@ -31,6 +32,11 @@ namespace marlet::testing {
 //   expect field "ghbdtn"       the frontmost application's focused field
 //   expect frontmost texteditor
 //   expect log "a line part"    a line of the log file (see setLogFile)
+//   mic play tone "some words" [16000|44100|48000] [mono|stereo]
+//                               the default microphone hears tone speech (16000 Hz mono unless given)
+//   mic play wav FILE           it hears a WAV file
+//   mic silence                 it hears nothing
+//   mic die                     its running captures receive nothing more (a dead route)
 class Scenario {
 public:
     struct Outcome {
@@ -50,6 +56,8 @@ public:
     bool hold(std::string_view key, bool down);
     void copy(std::string_view text);
     void advance(double seconds);
+    // The default input (the built-in microphone when there is none) hears `source` from now on.
+    void play(platform::MicrophoneSource source);
 
     std::string fieldText() const;
     std::optional<std::string> frontmost() const;
@@ -64,6 +72,7 @@ public:
 
 private:
     std::optional<std::string> step(std::string_view command, std::string_view argument);
+    std::optional<std::string> microphone(std::string_view argument);
     void settle() { clock_.runUntilIdle(); }
 
     platform::Desktop& desktop_;

@@ -2,12 +2,19 @@
 //   tonegen speech --out FILE.wav (--text TEXT | --text-file FILE) [--rate HZ] [--level L]
 //                  [--lead-frames N] [--trail-frames N] [--word-gap-frames N] [--phrase-gap-frames N]
 //   tonegen model --kind parakeet|nemotron --out FILE.gguf
+//   tonegen whisper-model --out FILE.bin       (a Whisper model for whisper-server, named as FILE)
+//   tonegen vad-model --out FILE.bin           (silence-gate weights for whisper-server)
+//   tonegen sherpa-model --out FOLDER          (the Parakeet model folder for libsherpa-onnx-c-api)
 
+#include "standins/sherpa/src/ToneParakeetFolder.hpp"
+#include "standins/whisper-server/src/VadModelFile.hpp"
+#include "standins/whisper-server/src/WhisperModelFile.hpp"
 #include "tone/ToneModelFile.hpp"
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -24,7 +31,10 @@ int usage() {
         "usage: tonegen speech --out FILE.wav (--text TEXT | --text-file FILE) [--rate HZ] [--level L]\n"
         "                      [--lead-frames N] [--trail-frames N] [--word-gap-frames N]\n"
         "                      [--phrase-gap-frames N]\n"
-        "       tonegen model --kind parakeet|nemotron --out FILE.gguf\n",
+        "       tonegen model --kind parakeet|nemotron --out FILE.gguf\n"
+        "       tonegen whisper-model --out FILE.bin\n"
+        "       tonegen vad-model --out FILE.bin\n"
+        "       tonegen sherpa-model --out FOLDER\n",
         stderr);
     return 2;
 }
@@ -104,6 +114,38 @@ int model(const std::map<std::string, std::string>& o) {
     return written ? 0 : fail(written.error());
 }
 
+int whisperModel(const std::map<std::string, std::string>& o) {
+    if (!o.contains("out")) {
+        return usage();
+    }
+    const std::string& out = o.at("out");
+    const auto written =
+        marlet::standins::whisper::WhisperModelFile{std::filesystem::path(out).filename().string()}.write(
+            out);
+    return written ? 0 : fail(written.error());
+}
+
+int vadModel(const std::map<std::string, std::string>& o) {
+    if (!o.contains("out")) {
+        return usage();
+    }
+    const auto written = marlet::standins::whisper::VadModelFile::write(o.at("out"));
+    return written ? 0 : fail(written.error());
+}
+
+int sherpaModel(const std::map<std::string, std::string>& o) {
+    if (!o.contains("out")) {
+        return usage();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(o.at("out"), error);
+    if (error) {
+        return fail(o.at("out") + ": " + error.message());
+    }
+    const auto written = marlet::standins::sherpa::ToneParakeetFolder::write(o.at("out"));
+    return written ? 0 : fail(written.error());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +162,15 @@ int main(int argc, char** argv) {
     }
     if (command == "model") {
         return model(*parsed);
+    }
+    if (command == "whisper-model") {
+        return whisperModel(*parsed);
+    }
+    if (command == "vad-model") {
+        return vadModel(*parsed);
+    }
+    if (command == "sherpa-model") {
+        return sherpaModel(*parsed);
     }
     return usage();
 }

@@ -4,12 +4,12 @@
 // are lower-cased and encoded with the alphabet (the Russian one unless --alphabet names an
 // alphabet file); lines that do not encode are skipped and counted. A repeated word keeps its
 // first value. OUTPUT is replaced whole, never left half written.
+#include "platform/foundation/Files.hpp"
 #include "wordforms/Alphabet.hpp"
 #include "wordforms/AutomatonBuilder.hpp"
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -20,6 +20,9 @@
 namespace {
 
 using namespace marlet::fst;
+
+// The tools' outputs are data files that anyone may read.
+constexpr unsigned kDataFileMode = 0644;
 
 struct Options {
     Kind kind = Kind::set;
@@ -59,18 +62,6 @@ std::string readFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-void writeAtomically(const std::string& path, const std::string& bytes) {
-    std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        if (!out.flush()) {
-            throw std::runtime_error("cannot write " + temporary);
-        }
-    }
-    std::filesystem::rename(temporary, path);
 }
 
 int run(const Options& options) {
@@ -113,7 +104,11 @@ int run(const Options& options) {
         builder.insert(key, value);
     }
     std::string file = builder.finish();
-    writeAtomically(options.output, file);
+    // Replaced, never rewritten in place: a running app may have the old file mapped.
+    if (auto written = marlet::platform::Files::writeAtomically(options.output, file, kDataFileMode);
+        !written) {
+        throw std::runtime_error(written.error().message());
+    }
     std::cout << "marlet-fst-build: " << keys.size() << " keys, " << skipped << " lines skipped, "
               << file.size() << " bytes in " << options.output << '\n';
     return 0;

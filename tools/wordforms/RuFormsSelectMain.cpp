@@ -1,6 +1,7 @@
 // ru-forms-select: the е/ё policy steps of tools/wordforms/build-ru-forms (see YoPolicy.hpp).
 //   ru-forms-select split DICTIONARY YE_WORDS SPELLINGS_DIC WORDS_DIC
 //   ru-forms-select join WORD_FORMS SPELLING_FORMS OUTPUT
+#include "platform/foundation/Files.hpp"
 #include "tools/wordforms/YoPolicy.hpp"
 #include "wordforms/Alphabet.hpp"
 
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace {
+
+// The tools' outputs are data files that anyone may read.
+constexpr unsigned kDataFileMode = 0644;
 
 std::vector<std::string> readLines(const std::string& path) {
     std::ifstream in(path);
@@ -25,16 +29,14 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
+// Replaces the file whole, as every data tool does, rather than rewriting it in place.
 void writeLines(const std::string& path, const std::vector<std::string>& lines, bool countFirst) {
-    std::ofstream out(path);
-    if (countFirst) {
-        out << lines.size() << '\n';
-    }
+    std::string text = countFirst ? std::to_string(lines.size()) + '\n' : std::string();
     for (const auto& line : lines) {
-        out << line << '\n';
+        text.append(line).push_back('\n');
     }
-    if (!out.flush()) {
-        throw std::runtime_error("cannot write " + path);
+    if (auto written = marlet::platform::Files::writeAtomically(path, text, kDataFileMode); !written) {
+        throw std::runtime_error(written.error().message());
     }
 }
 

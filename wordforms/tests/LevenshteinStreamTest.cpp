@@ -62,6 +62,39 @@ TEST_F(LevenshteinStreamTest, ListsWhatAFullScanFindsInKeyOrder) {
     }
 }
 
+// Nodes with dozens of transitions and targets far away: a search passes over many multi-byte deltas
+// at once to reach the few labels it still wants.
+TEST(LevenshteinStreamWideTest, ListsWhatAFullScanFindsOverWideNodes) {
+    std::mt19937 random(23);
+    std::set<std::string> keys;
+    while (keys.size() < 8'000) {
+        std::string key(2 + random() % 7, ' ');
+        for (char& c : key) {
+            c = static_cast<char>(33 + random() % 60);
+        }
+        keys.insert(key);
+    }
+    const std::string file = testing::buildRawSet(keys);
+    const Automaton set = std::get<Automaton>(Automaton::validate(testing::bytesOf(file), Kind::set));
+    const std::vector<std::string> all(keys.begin(), keys.end());
+    for (int round = 0; round < 100; ++round) {
+        std::string query = all[random() % all.size()];
+        // Changed a little or not at all, so that there is something near it to find.
+        if (round % 2 == 1) {
+            query[random() % query.size()] = static_cast<char>(33 + random() % 60);
+        }
+        for (unsigned distance : {1u, 2u}) {
+            std::vector<std::string> expected;
+            for (const auto& key : keys) {
+                if (testing::editDistance(key, query) <= distance) {
+                    expected.push_back(key);
+                }
+            }
+            EXPECT_EQ(listAll(set, query, distance), expected) << query << " within " << distance;
+        }
+    }
+}
+
 TEST_F(LevenshteinStreamTest, EachEditKindCountsOnce) {
     std::string single = testing::buildRawSet({"abcd"});
     Automaton set = std::get<Automaton>(Automaton::validate(testing::bytesOf(single), Kind::set));

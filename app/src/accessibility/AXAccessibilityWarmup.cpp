@@ -2,13 +2,13 @@
 
 #include "accessibility/AXText.hpp"
 #include "accessibility/AccessibilityQueues.hpp"
+#include "accessibility/ComposeStage.hpp"
 #include "accessibility/FocusSnapshot.hpp"
-#include "layout/ComposeStage.hpp"
+#include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
-#include "shell/Log.hpp"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "accessibility/AXCallSite.hpp"
 #include "accessibility/TextWriteOrigin.hpp"
 #include "platform/desktop/AXElement.hpp"
 #include "platform/desktop/AXValue.hpp"
 #include "platform/desktop/Geometry.hpp"
 #include "platform/desktop/RunningApplication.hpp"
-#include "shell/AXCallSite.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -2,12 +2,12 @@
 #include "accessibility/AXTypedRead.hpp"
 #include "accessibility/ComposeStageAnswer.hpp"
 #include "accessibility/TextWriteTrace.hpp"
+#include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/ScriptedDelay.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
 
 #include <map>
 #include <set>

@@ -1,12 +1,14 @@
 #include "accessibility/AccessibilityGrant.hpp"
 
+#include "common/LocalTime.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/LocalTime.hpp"
 
 #include <algorithm>
 #include <mutex>
+#include <ranges>
 
 namespace marlet {
 namespace {
@@ -26,12 +28,11 @@ TrustGate& trustGate() {
 }
 
 std::string joinedNames(const std::vector<AccessibilityGrant::App>& apps, bool descriptions) {
-    std::string text;
-    for (const auto& app : apps) {
-        text += text.empty() ? "" : ", ";
-        text += descriptions ? app.description() : app.name;
-    }
-    return text;
+    return platform::Text::joined(
+        apps | std::views::transform([descriptions](const AccessibilityGrant::App& app) {
+            return descriptions ? app.description() : app.name;
+        }),
+        ", ");
 }
 
 bool stillRunning(const AccessibilityGrant::App& app, const std::vector<AccessibilityGrant::App>& running) {

@@ -66,6 +66,7 @@ public:
         std::function<bool()> relaunch;
         std::function<void(std::string_view)> log;
 
+        // The live operations, wired in shell/AccessibilityGrantEffects.cpp.
         static Effects live();
     };
 

@@ -46,7 +46,8 @@ public:
 
     static Decision decide(const Situation& situation);
 
-    // The live operations of the grant tracker. The situation is read on the main thread.
+    // The live operations of the grant tracker; they ask and quit the whole app, so they are defined
+    // at the top, in shell/AccessibilityGrantEffects.cpp. The situation is read on the main thread.
     static Situation currentSituation();
     // Stores the relaunch date, starts the waiting shell and quits; whether the shell started.
     static bool relaunch();

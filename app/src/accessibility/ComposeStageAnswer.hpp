@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/ComposeStage.hpp"
+#include "accessibility/ComposeStage.hpp"
 
 #include <memory>
 

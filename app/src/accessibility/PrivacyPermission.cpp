@@ -1,13 +1,13 @@
 #include "accessibility/PrivacyPermission.hpp"
 
 #include "accessibility/ScreenRecordingAccess.hpp"
-#include "input/EventTaps.hpp"
+#include "common/AppIdentity.hpp"
+#include "common/AppLanguage.hpp"
+#include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/RawValues.hpp"
-#include "shell/AppIdentity.hpp"
-#include "shell/AppLanguage.hpp"
-#include "shell/Log.hpp"
 
 namespace marlet {
 namespace {
@@ -98,9 +98,8 @@ std::string PrivacyPermission::instructions() const {
 }
 
 bool PrivacyPermission::openSettings() const {
-    if (kind_ == accessibility) {
-        removeEventTapsForPermissionChange();
-    }
+    platform::NotificationCenter::defaultCenter().post(
+        settingsWillOpenNotification, nullptr, platform::Json{{"permission", std::string(rawValue())}});
     return platform::Desktop::current().workspace().openURL(settingsURL());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/V4Text.hpp"
+#include "common/V4Text.hpp"
 
 #include <array>
 #include <optional>
@@ -16,6 +16,10 @@ public:
     enum Kind { microphone, accessibility, screenRecording };
 
     static constexpr std::array allCases{microphone, accessibility, screenRecording};
+
+    // Posted (default center) right before a pane opens, with the permission's raw value under
+    // "permission" in the user info.
+    static constexpr std::string_view settingsWillOpenNotification = "PrivacyPermission.settingsWillOpen";
 
     constexpr PrivacyPermission(Kind kind) : kind_(kind) {}
     constexpr operator Kind() const { return kind_; }
@@ -33,8 +37,8 @@ public:
     // How to grant the permission to the running build, rendered.
     std::string instructions() const;
 
-    // Opens the pane; for Accessibility the event taps are removed first so they are rebuilt after
-    // the change. The workspace's answer.
+    // Opens the pane, after telling who must prepare for the change (the input tap removes its taps
+    // before the Accessibility pane opens, so they are rebuilt after it). The workspace's answer.
     bool openSettings() const;
     // Main thread.
     void request() const;

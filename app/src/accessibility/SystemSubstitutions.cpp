@@ -1,9 +1,9 @@
 #include "accessibility/SystemSubstitutions.hpp"
 
+#include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
 
 #include <array>
 #include <map>

@@ -2,7 +2,7 @@
 
 namespace marlet {
 
-// Sign-in is not configured in this build.
+// Least body: sign-in is not built yet; no build is configured for it, so there is no account to keep.
 std::optional<MarletSupabaseConfiguration> MarletSupabaseConfiguration::current() {
     return std::nullopt;
 }

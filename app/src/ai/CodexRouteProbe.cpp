@@ -2,7 +2,7 @@
 
 namespace marlet::CodexRouteProbe {
 
-// There is no Codex route to probe yet; the choice stays open.
+// Least body: there is no Codex route to probe yet; the choice stays open.
 void settleReasoningRouteOnce(platform::Defaults&) {}
 
 } // namespace marlet::CodexRouteProbe

@@ -2,7 +2,7 @@
 
 namespace marlet::AudioRoute {
 
-// No audio devices are watched yet.
+// Least body: no audio devices are watched yet.
 void startListening() {}
 
 } // namespace marlet::AudioRoute

@@ -2,7 +2,7 @@
 
 namespace marlet::DictationAudioDucking {
 
-// Nothing ducks output audio yet, so no run can have left a volume lowered.
+// Least body: nothing ducks output audio yet, so no run can have left a volume lowered.
 void recoverAtLaunch() {}
 
 } // namespace marlet::DictationAudioDucking

@@ -18,7 +18,7 @@ EarlyCapture::Gate EarlyCapture::keys() const {
     return gate_;
 }
 
-// The microphone is not opened at the press yet, so there is no capture to start or drop.
+// Least body: the microphone is not opened at the press yet, so there is no capture to start or drop.
 void EarlyCapture::handleKey(platform::EventType, std::int64_t, std::uint64_t, bool, platform::Date) {}
 void EarlyCapture::dropUnclaimed(platform::Date) {}
 

@@ -1,8 +1,8 @@
 #include "audio/Recorder.hpp"
 
+#include "common/Log.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@ Recorder& Recorder::shared() {
     return platform::Platform::current().shared<Recorder>();
 }
 
-// There is no capture device to prime yet, and nothing records.
+// Least body: there is no capture device to prime yet, and nothing records.
 void Recorder::warmUp() {}
 bool Recorder::isRecording() const {
     return false;

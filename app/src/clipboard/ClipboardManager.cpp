@@ -9,7 +9,7 @@ ClipboardManager& ClipboardManager::shared() {
     return platform::Platform::current().shared<ClipboardManager>();
 }
 
-// The history is not kept yet, and no internal write borrows the pasteboard.
+// Least body: the history is not kept yet, and no internal write borrows the pasteboard.
 void ClipboardManager::startPolling() {}
 bool ClipboardManager::yieldToPhysicalShortcut() {
     return false;

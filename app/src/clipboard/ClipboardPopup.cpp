@@ -8,7 +8,7 @@ ClipboardPopup& ClipboardPopup::shared() {
     return platform::Platform::current().shared<ClipboardPopup>();
 }
 
-// The popup is never shown yet, so it consumes nothing.
+// Least body: the popup is never shown yet, so it consumes nothing.
 bool ClipboardPopup::handleKeyDown(const platform::Event&) {
     return false;
 }

@@ -2,7 +2,7 @@
 
 namespace marlet {
 
-// Fields are not read for a submit yet: no field counts as stable.
+// Least body: fields are not read for a submit yet: no field counts as stable.
 std::optional<DictationSubmitIntent> DictationSubmitIntent::capture(const std::optional<std::string>&) {
     return std::nullopt;
 }

@@ -2,7 +2,7 @@
 
 namespace marlet {
 
-// Nothing is typed live yet, so no receipt waits.
+// Least body: nothing is typed live yet, so no receipt waits.
 int NativeLiveTypingReceipt::pendingReturnCount() {
     return 0;
 }

@@ -2,7 +2,7 @@
 
 namespace marlet::MarletPalette {
 
-// No palette is drawn yet.
+// Least body: no palette is drawn yet.
 void observeDefaults() {}
 
 } // namespace marlet::MarletPalette

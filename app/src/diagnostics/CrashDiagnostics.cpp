@@ -2,7 +2,7 @@
 
 namespace marlet::CrashDiagnostics {
 
-// Crash records are not kept yet, so there is no record to append to.
+// Least body: crash records are not kept yet, so there is no record to append to.
 void beginLaunch() {}
 void record(CrashDiagnosticEvent) {}
 

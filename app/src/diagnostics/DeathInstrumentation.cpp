@@ -2,7 +2,7 @@
 
 namespace marlet::DeathInstrumentation {
 
-// No death handlers are installed yet.
+// Least body: no death handlers are installed yet.
 void install() {}
 
 } // namespace marlet::DeathInstrumentation

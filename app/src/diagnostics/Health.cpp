@@ -2,7 +2,7 @@
 
 namespace marlet::Health {
 
-// The health pulse is not kept yet.
+// Least body: the health pulse is not kept yet.
 void start() {}
 
 } // namespace marlet::Health

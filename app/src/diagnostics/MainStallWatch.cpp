@@ -21,7 +21,7 @@ Activity& activity() {
 
 } // namespace
 
-// The main thread is not watched for stalls yet.
+// Least body: the main thread is not watched for stalls yet.
 void start() {}
 
 void noteMainThreadActivity(std::string_view label) {

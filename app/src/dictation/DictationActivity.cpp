@@ -2,7 +2,7 @@
 
 namespace marlet {
 
-// No dictation runs yet, so none is ever in flight.
+// Least body: no dictation runs yet, so none is ever in flight.
 bool DictationActivity::isActive() {
     return false;
 }

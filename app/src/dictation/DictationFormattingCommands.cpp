@@ -1,10 +1,11 @@
 #include "dictation/DictationFormattingCommands.hpp"
 
-#include "dictation/SmartCleanupRegex.hpp"
+#include "dictation/cleanup/SmartCleanupRegex.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
+#include <ranges>
 #include <set>
 
 namespace marlet {
@@ -90,12 +91,7 @@ std::vector<std::string> splitAtSpaces(std::string_view phrase) {
 
 // A phrase's words escaped and joined by runs of spaces and tabs.
 std::string wordsPattern(std::string_view phrase) {
-    std::string pattern;
-    for (const auto& word : splitAtSpaces(phrase)) {
-        pattern += pattern.empty() ? "" : "[ \\t]+";
-        pattern += Regex::escapedPattern(word);
-    }
-    return pattern;
+    return Text::joined(splitAtSpaces(phrase) | std::views::transform(Regex::escapedPattern), "[ \\t]+");
 }
 
 Regex compiled(const std::string& pattern) {

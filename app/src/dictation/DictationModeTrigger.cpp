@@ -1,6 +1,6 @@
 #include "dictation/DictationModeTrigger.hpp"
 
-#include "dictation/SmartCleanupProfileRegistry.hpp"
+#include "dictation/cleanup/SmartCleanupProfileRegistry.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dictation/SmartCleanupMode.hpp"
+#include "dictation/cleanup/SmartCleanupMode.hpp"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 namespace marlet {
 
-// Start latency is not measured yet.
+// Least body: start latency is not measured yet.
 void DictationStartTiming::begin(platform::Date) {}
 
 } // namespace marlet

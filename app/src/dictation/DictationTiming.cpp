@@ -2,7 +2,7 @@
 
 namespace marlet {
 
-// Dictations are not timed yet.
+// Least body: dictations are not timed yet.
 void DictationTiming::keyUp(platform::Date) {}
 
 } // namespace marlet

@@ -7,7 +7,7 @@ DictationTriggerPress DictationTriggerPress::make(const platform::Event& event, 
     return DictationTriggerPress{route, mode, event.keyCode(), event.flags, arrival};
 }
 
-// Presses and the input around them are not recorded yet.
+// Least body: presses and the input around them are not recorded yet.
 void DictationTrigger::noteInput(platform::EventType, std::int64_t, platform::Date) {}
 std::string DictationTrigger::describeHold(std::int64_t, platform::Date) {
     return {};

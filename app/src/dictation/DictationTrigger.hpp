@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/DictationInputMode.hpp"
+#include "dictation/DictationInputMode.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/runtime/Date.hpp"
 

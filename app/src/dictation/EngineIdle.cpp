@@ -2,7 +2,7 @@
 
 namespace marlet::EngineIdle {
 
-// No in-process recogniser is loaded yet, so there is nothing to release.
+// Least body: no in-process recogniser is loaded yet, so there is nothing to release.
 void arm() {}
 
 } // namespace marlet::EngineIdle

@@ -4,7 +4,7 @@
 
 namespace marlet {
 
-// No recognition model can be installed in this build yet, so the catalogue is empty.
+// Least body: no recognition model can be installed in this build yet, so the catalogue is empty.
 const std::vector<ModelChoice>& ModelChoice::all() {
     static const std::vector<ModelChoice> catalogue;
     return catalogue;

@@ -2,7 +2,7 @@
 
 namespace marlet::RecordingHold {
 
-// No recordings are held yet.
+// Least body: no recordings are held yet.
 void sweep() {}
 
 } // namespace marlet::RecordingHold

@@ -2,7 +2,7 @@
 
 namespace marlet {
 
-// Typing is not counted yet.
+// Least body: typing is not counted yet.
 void TypingStats::recordKey(std::uint64_t, std::int64_t, std::uint64_t) {}
 
 } // namespace marlet

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "input/shortcuts/ShortcutBinding.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+
 #include <cstdint>
 
 namespace marlet {
@@ -10,9 +13,9 @@ namespace DictationEscapeCancel {
 // What becomes of the cancelled recording.
 enum class Outcome { discard, historyOnly };
 
-inline constexpr std::int64_t keyCode = 53;
+inline constexpr std::int64_t keyCode = platform::KeyCode::escape;
 // Shift, Control, Option and Command; Fn and Caps Lock do not count.
-inline constexpr std::uint64_t modifierMask = 0x1E0000;
+inline constexpr std::uint64_t modifierMask = ShortcutBinding::fourModifierMask;
 
 // Whether the key-down cancels the recording: a physical Escape without autorepeat during a
 // dictation (not a command, not the practice capture), with no modifier held beyond the dictation

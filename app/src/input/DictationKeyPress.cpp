@@ -11,7 +11,7 @@ struct PressState {
 
 } // namespace
 
-// Recordings are not started yet: no press starts one, so none is ever running.
+// Least body: recordings are not started yet: no press starts one, so none is ever running.
 bool isDictationRecording() {
     return false;
 }

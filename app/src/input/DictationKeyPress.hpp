@@ -2,7 +2,7 @@
 
 #include "dictation/DictationTrigger.hpp"
 #include "input/DictationPressGesture.hpp"
-#include "input/ShortcutBinding.hpp"
+#include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/runtime/Date.hpp"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/KeyCodes.hpp"
+
 #include <cstdint>
 
 namespace marlet {
@@ -7,7 +9,7 @@ namespace marlet {
 // Which global key events the input policies treat as the person's own Command key.
 namespace GlobalInputEventPolicy {
 
-inline constexpr std::int64_t leftCommandKeyCode = 55;
+inline constexpr std::int64_t leftCommandKeyCode = platform::KeyCode::command;
 
 constexpr bool isPhysicalLeftCommand(std::int64_t keyCode, bool postedByApp) {
     return keyCode == leftCommandKeyCode && !postedByApp;

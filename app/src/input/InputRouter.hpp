@@ -5,15 +5,92 @@
 #include "platform/runtime/Date.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 
 namespace marlet {
 
-// The main thread's side of every event the taps hand over. `routeInputEvent` lets, in a fixed
-// order, the clipboard popup, the hotkeys, the recording's Return and Escape, the tap fuse's pause,
-// the quick-action bar, the clipboard shortcut, the polish undo chord and the layout switcher decide
-// who gets a key, a modifier change or a click. For a key-down the answer decides whether the key
-// is swallowed (true) or reaches the frontmost application; for other events it is ignored. A key
-// swallowed here has its key-up swallowed on the tap thread. Main thread.
+// One event on its way through the router, as each step sees it.
+struct RoutedEvent {
+    platform::EventType type;
+    const platform::Event& event;
+    platform::Date arrival;
+    bool own = false;                // it carries the app's synthetic-event marker
+    bool globalInputAllowed = false; // MarletRuntimeSafety::allowsGlobalInput when it arrived
+
+    bool isPhysical() const { return !own; }
+    std::int64_t keyCode() const { return event.keyCode(); }
+};
+
+// What a step decided. Every answer but `next` ends the routing of the event; for a key-down it
+// decides whether the key reaches the frontmost application.
+enum class Routing {
+    next,    // the next step sees the event
+    pass,    // the key reaches the application
+    swallow, // the key is swallowed, and its key-up after it
+    taken,   // the step took the key and arranged for its key-up itself
+};
+
+// The main thread's side of every event the taps hand over: a fixed order of steps (the one table
+// in InputRouter.cpp) that decides who gets a key, a modifier change or a click. The input area
+// fills its own steps; each other area that handles input registers its steps and notices from its
+// own folder when the app starts. A step without a handler is skipped. Main thread.
+class InputRouter {
+public:
+    enum class Step {
+        // The input area's own.
+        pressGesture,    // a key or another modifier interrupts the dictation key's press gesture
+        hotkeys,         // the dictation, command and polish chords
+        recordingKeys,   // Return and Escape while a dictation records
+        tapFusePause,    // while the fuse pauses corrections, only modifier changes go on
+        globalInput,     // no further global handling while global input is not allowed
+        keyboardOwner,   // keys pass while one of the app's own panels has the keyboard
+        toggleRecording, // physical keys pass unseen while a toggle recording runs
+        modifierHotkeys, // the modifier-only dictation and command keys
+        typingStats,     // physical key-downs are counted
+        // Other areas'.
+        clipboardPopup,        // clipboard: the open popup sees keys first
+        quickMenuKeys,         // quick: the keys the quick menu sees held
+        clipboardCommandGuard, // clipboard: a physical Command gives back a borrowed pasteboard
+        quickActions,          // quick: the quick-action bar
+        layoutCommand,         // layout: a physical Command (shortcut) for the switcher
+        rightShift,            // layout: the right-Shift and polish-key gestures
+        clipboardShortcut,     // clipboard: the clipboard popup's shortcut
+        polishUndo,            // polish: the undo chord of the last correction
+        layoutSwitcher,        // layout: the switcher sees the key or click last
+    };
+    using Handler = std::function<Routing(const RoutedEvent&)>;
+
+    // What the router tells an owner outside the routing of one event.
+    enum class Notice {
+        keyPassedUnseen,   // a physical key-down reached the application without the steps
+        tapGap,            // the taps lost events: they went away or came back
+        polishKeyReleased, // the polish hotkey's key went up
+    };
+
+    static InputRouter& shared();
+    // With the input area's own steps.
+    InputRouter();
+
+    void handle(Step step, Handler handler);
+    void observe(Notice notice, std::function<void()> observer);
+    void tell(Notice notice) const;
+
+    // The routing of one event after the router's own checks; true swallows a key-down.
+    bool route(platform::EventType type, const platform::Event& event, platform::Date arrival, bool own);
+
+private:
+    Routing run(Step step, const RoutedEvent& routed) const;
+    template <std::size_t N> Routing runAll(const Step (&steps)[N], const RoutedEvent& routed) const;
+
+    std::map<Step, Handler> handlers_;
+    std::map<Notice, std::function<void()>> observers_;
+};
+
+// `InputRouter::route` behind the router's own checks (miss report, tap health, the dictation
+// trigger's record, shortcut recording, the runtime peer). For a key-down the answer decides whether
+// the key is swallowed (true) or reaches the frontmost application; for other events it is ignored.
+// A key swallowed here has its key-up swallowed on the tap thread.
 bool routeInputEvent(platform::EventType type, const platform::Event& event, platform::Date arrival);
 // A key-down that passed to the application while the main thread was behind.
 void handleLateKeyDown(const platform::Event& event, platform::Date arrival);

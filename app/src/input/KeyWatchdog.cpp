@@ -1,12 +1,12 @@
 #include "input/KeyWatchdog.hpp"
 
+#include "common/Log.hpp"
 #include "dictation/DictationTiming.hpp"
 #include "input/DictationKeyRelease.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
 
 #include <memory>
 

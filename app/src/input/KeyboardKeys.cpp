@@ -1,10 +1,10 @@
 #include "input/KeyboardKeys.hpp"
 
-#include "input/HotkeyStore.hpp"
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
 
 #include <map>
 #include <mutex>

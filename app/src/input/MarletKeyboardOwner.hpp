@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace marlet {
@@ -15,7 +16,10 @@ struct WindowFacts {
 
 // At least one window is both key and a non-activating panel.
 bool ownsKeyboard(const std::vector<WindowFacts>& windows);
-// Main thread: at once while the cloud result window's panel is key, else by all the app's windows.
+// Main thread: a panel whose owner registered it is asked first (the cloud result window's, by the
+// quick actions), and while it is key the answer is yes at once.
+void addKeyPanel(std::function<bool()> isKey);
+// Main thread: at once while a registered panel is key, else by all the app's windows.
 bool ownsKeyboardNow();
 
 } // namespace MarletKeyboardOwner

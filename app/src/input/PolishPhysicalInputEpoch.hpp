@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/ShortcutBinding.hpp"
+#include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/desktop/Event.hpp"
 
 #include <cstdint>

@@ -1,15 +1,15 @@
 #include "input/SecureInput.hpp"
 
 #include "accessibility/AXText.hpp"
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/IORegistry.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Regex.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/AppState.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
 
 #include <atomic>
 #include <charconv>
@@ -68,13 +68,7 @@ void apply(bool on) {
         state.onSince.reset();
         Log::write("secure input: off (held ~" + std::to_string(held) + " s)");
     }
-    auto& menu = AppState::shared();
-    if (menu.secureInputItem) {
-        menu.secureInputItem->setHidden(!on);
-    }
-    if (menu.item) {
-        menu.item->button().setToolTip(on ? SecureInput::statusText() : "");
-    }
+    platform::NotificationCenter::defaultCenter().post(SecureInput::changedNotification);
 }
 
 void poll() {

@@ -14,6 +14,8 @@ namespace marlet {
 namespace SecureInput {
 
 inline constexpr double pollInterval = 2.5;
+// Posted (default center, main thread) when secure input went on or off.
+inline constexpr std::string_view changedNotification = "SecureInput.changed";
 
 enum class FieldProbe { secure, normal, unknown };
 enum class WriteVerdict { allow, denySecureField, denyBlindAX };

@@ -2,7 +2,7 @@
 
 namespace marlet::LayoutMaps {
 
-// Key maps are not captured yet.
+// Least body: key maps are not captured yet.
 void captureAtLaunch() {}
 
 } // namespace marlet::LayoutMaps

@@ -2,7 +2,7 @@
 
 namespace marlet::LayoutReadiness {
 
-// Layouts are not examined yet.
+// Least body: layouts are not examined yet.
 void logAtLaunch() {}
 
 } // namespace marlet::LayoutReadiness

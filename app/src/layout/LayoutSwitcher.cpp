@@ -4,7 +4,7 @@
 
 namespace marlet {
 
-// Typing is not watched yet: the switcher, its source watch and its own-field monitors start
+// Least body: typing is not watched yet: the switcher, its source watch and its own-field monitors start
 // nothing, it takes no key and its gestures do nothing.
 LayoutSwitcher& LayoutSwitcher::shared() {
     return platform::Platform::current().shared<LayoutSwitcher>();

@@ -15,7 +15,8 @@ public:
 
     // The typed-key generation: one more for each physical key-down the router passes on, and
     // before a tap gap.
-    std::int64_t typedGen = 0;
+    std::int64_t typedGen() const { return typedGen_; }
+    void noteTypedKey() { ++typedGen_; }
 
     // Events were lost: the field state, the pending correction and the last conversion are stale.
     void handleEventTapGap();
@@ -29,6 +30,9 @@ public:
     void noteCommandShortcut();
     void handlePolishTap();
     void resetPolishTap();
+
+private:
+    std::int64_t typedGen_ = 0;
 };
 
 // Follows changes of the selected input source for the layout switcher.

@@ -16,7 +16,7 @@ RightShiftGesture::SideFlags RightShiftGesture::sideFlags(std::uint64_t flags) {
     return {(flags & EventFlags::rightShiftDevice) != 0, (flags & EventFlags::leftShiftDevice) != 0};
 }
 
-// The double Shift and the polish key gestures are not recognised yet.
+// Least body: the double Shift and the polish key gestures are not recognised yet.
 RightShiftGesture::Route RightShiftGesture::route(std::int64_t, SideFlags, const Keys&, bool, bool) {
     return {};
 }

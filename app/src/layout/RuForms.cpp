@@ -1,10 +1,10 @@
 #include "layout/RuForms.hpp"
 
+#include "common/DeveloperRoot.hpp"
+#include "common/Log.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/DeveloperRoot.hpp"
-#include "shell/Log.hpp"
 #include "wordforms/marlet_fst.h"
 
 #include <string>

@@ -8,7 +8,7 @@ MeetingCapture& MeetingCapture::shared() {
     return platform::Platform::current().shared<MeetingCapture>();
 }
 
-// Meetings are not recorded yet.
+// Least body: meetings are not recorded yet.
 bool MeetingCapture::isRecording() const {
     return false;
 }

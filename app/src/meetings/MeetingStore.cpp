@@ -2,7 +2,7 @@
 
 namespace marlet::MeetingStore {
 
-// No meetings are stored yet.
+// Least body: no meetings are stored yet.
 void housekeep() {}
 
 } // namespace marlet::MeetingStore

@@ -2,7 +2,7 @@
 
 namespace marlet::VoiceSplitter {
 
-// No speaker-separation tool is started yet, so none can be left running.
+// Least body: no speaker-separation tool is started yet, so none can be left running.
 void stopLeftoverTools(const std::filesystem::path&) {}
 
 } // namespace marlet::VoiceSplitter

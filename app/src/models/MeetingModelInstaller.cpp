@@ -8,7 +8,7 @@ MeetingModelInstaller& MeetingModelInstaller::shared() {
     return platform::Platform::current().shared<MeetingModelInstaller>();
 }
 
-// The meeting model is not installed by this build yet.
+// Least body: the meeting model is not installed by this build yet.
 MeetingModelInstaller::Phase MeetingModelInstaller::phase() const {
     return Phase::idle;
 }

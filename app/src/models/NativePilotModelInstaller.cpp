@@ -8,7 +8,7 @@ NativePilotModelInstaller& NativePilotModelInstaller::shared() {
     return platform::Platform::current().shared<NativePilotModelInstaller>();
 }
 
-// The streaming model is not installed by this build yet.
+// Least body: the streaming model is not installed by this build yet.
 bool NativePilotModelInstaller::isRunning() const {
     return false;
 }

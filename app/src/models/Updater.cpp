@@ -1,7 +1,7 @@
 #include "models/Updater.hpp"
 
+#include "common/Log.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
 
 namespace marlet {
 
@@ -23,7 +23,7 @@ UpdateCheck& UpdateCheck::shared() {
     return platform::Platform::current().shared<UpdateCheck>();
 }
 
-// The version feed is not read yet.
+// Least body: the version feed is not read yet.
 void UpdateCheck::start() {}
 
 } // namespace marlet

@@ -8,7 +8,7 @@ FirstRunVoiceModel& FirstRunVoiceModel::shared() {
     return platform::Platform::current().shared<FirstRunVoiceModel>();
 }
 
-// No first-run model is prepared yet.
+// Least body: no first-run model is prepared yet.
 VoiceModelPreparationPhase FirstRunVoiceModel::phase() const {
     return VoiceModelPreparationPhase::idle;
 }

@@ -2,7 +2,7 @@
 
 namespace marlet {
 
-// There is no practice dictation yet.
+// Least body: there is no practice dictation yet.
 bool OnboardingDictationTrial::isCapturing() {
     return false;
 }

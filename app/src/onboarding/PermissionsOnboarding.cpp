@@ -2,7 +2,7 @@
 
 namespace marlet::PermissionsOnboarding {
 
-// The onboarding has no window yet: nothing is shown, no first-run model is prepared, no setup
+// Least body: the onboarding has no window yet: nothing is shown, no first-run model is prepared, no setup
 // runs and nothing waits for the keyboard tap.
 void decideLaunch() {}
 void launchModelCheck() {}

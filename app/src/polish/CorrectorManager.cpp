@@ -8,7 +8,7 @@ CorrectorManager& CorrectorManager::shared() {
     return platform::Platform::current().shared<CorrectorManager>();
 }
 
-// The app does not start the correction server yet.
+// Least body: the app does not start the correction server yet.
 void CorrectorManager::prepare(bool) {}
 
 } // namespace marlet

@@ -4,10 +4,10 @@
 
 namespace marlet::PolishSetting {
 
-// Polishing is not built yet.
+// Least body: polishing is not built yet.
 void startWatching() {}
 
-// No corrector engine is looked for yet, so an absent setting reads as off.
+// Least body: no corrector engine is looked for yet, so an absent setting reads as off.
 bool isEnabled() {
     return platform::Defaults::standard().boolValue(enabledKey).value_or(false);
 }

@@ -1,10 +1,10 @@
 #include "polish/PolishUnderline.hpp"
 
-#include "shell/Log.hpp"
+#include "common/Log.hpp"
 
 namespace marlet {
 
-// No correction is applied yet, so none is ever fresh.
+// Least body: no correction is applied yet, so none is ever fresh.
 void PolishUnderline::undoLast() {
     Log::write("polish/undo: no fresh corrections — nothing to undo");
 }

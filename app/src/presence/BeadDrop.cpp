@@ -2,7 +2,7 @@
 
 namespace marlet::BeadDrop {
 
-// The bead drop is not drawn yet.
+// Least body: the bead drop is not drawn yet.
 void prepare() {}
 
 } // namespace marlet::BeadDrop

@@ -2,7 +2,7 @@
 
 namespace marlet::LadderPresence {
 
-// The status-bar ladder is not drawn yet.
+// Least body: the status-bar ladder is not drawn yet.
 void turnOff() {}
 
 } // namespace marlet::LadderPresence

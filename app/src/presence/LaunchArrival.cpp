@@ -2,7 +2,7 @@
 
 namespace marlet::LaunchArrival {
 
-// The arrival animation is not drawn yet.
+// Least body: the arrival animation is not drawn yet.
 void start() {}
 
 } // namespace marlet::LaunchArrival

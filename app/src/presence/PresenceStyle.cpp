@@ -1,12 +1,12 @@
 #include "presence/PresenceStyle.hpp"
 
-#include "shell/AppState.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 
 namespace marlet::PresenceStyle {
 
-// Only the bar-icon presence exists yet.
+// Least body: only the bar-icon presence exists yet.
 void apply() {
-    AppState::shared().installStatusItem();
+    platform::NotificationCenter::defaultCenter().post(statusItemWantedNotification);
 }
 
 } // namespace marlet::PresenceStyle

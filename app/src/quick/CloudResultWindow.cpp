@@ -8,7 +8,7 @@ CloudResultWindow& CloudResultWindow::shared() {
     return platform::Platform::current().shared<CloudResultWindow>();
 }
 
-// The window is never shown yet.
+// Least body: the window is never shown yet.
 bool CloudResultWindow::isPanelKey() const {
     return false;
 }

@@ -2,8 +2,8 @@
 
 namespace marlet::OpenAIKeychain {
 
-// The person's key is not stored by this build yet: nothing to move, and nothing recreated, so the
-// repair is tried again at the next launch.
+// Least body: the person's key is not stored by this build yet: nothing to move, and nothing recreated, so
+// the repair is tried again at the next launch.
 bool migrateService() {
     return false;
 }

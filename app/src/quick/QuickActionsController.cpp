@@ -8,7 +8,7 @@ QuickActionsController& QuickActionsController::shared() {
     return platform::Platform::current().shared<QuickActionsController>();
 }
 
-// Selections are not watched yet: the bar never shows, so it takes no key and tracks no menu.
+// Least body: selections are not watched yet: the bar never shows, so it takes no key and tracks no menu.
 bool QuickActionsController::keyDown(std::int64_t, std::uint64_t, bool) {
     return false;
 }

@@ -2,7 +2,7 @@
 
 namespace marlet {
 
-// The quick menu does not follow held keys yet.
+// Least body: the quick menu does not follow held keys yet.
 void QuickMenuKeys::noteKeyUp(std::int64_t) {}
 
 } // namespace marlet

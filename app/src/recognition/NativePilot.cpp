@@ -8,7 +8,7 @@ NativePilot& NativePilot::shared() {
     return platform::Platform::current().shared<NativePilot>();
 }
 
-// The worker is not started by the app yet, so no session types live.
+// Least body: the worker is not started by the app yet, so no session types live.
 void NativePilot::launchWorker() {}
 std::optional<std::string> NativePilot::livePrefix(const std::optional<std::string>&) const {
     return std::nullopt;

@@ -2,7 +2,7 @@
 
 namespace marlet::Orphans {
 
-// No side processes are started yet, so none can be left over.
+// Least body: no side processes are started yet, so none can be left over.
 void sweep() {}
 
 } // namespace marlet::Orphans

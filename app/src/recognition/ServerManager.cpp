@@ -8,10 +8,10 @@ ServerManager& ServerManager::shared() {
     return platform::Platform::current().shared<ServerManager>();
 }
 
-// No Whisper server is started yet.
+// Least body: no Whisper server is started yet.
 void ServerManager::start(const ModelChoice&) {}
 
-// No model files can be checked yet, so none is usable.
+// Least body: no model files can be checked yet, so none is usable.
 bool ServerManager::isUsable(const ModelChoice&) {
     return false;
 }

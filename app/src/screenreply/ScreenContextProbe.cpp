@@ -20,7 +20,7 @@ long long requestedCount() {
     return error == std::errc() && end == digits.data() + digits.size() ? value : 0;
 }
 
-// Window context is not read yet: the probe finds nothing to print.
+// Least body: window context is not read yet: the probe finds nothing to print.
 void run() {}
 
 } // namespace marlet::ScreenContextProbe

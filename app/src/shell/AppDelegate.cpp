@@ -8,6 +8,11 @@
 #include "audio/DictationAudioDucking.hpp"
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
+#include "common/AppIdentity.hpp"
+#include "common/BuildStamp.hpp"
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
+#include "common/MarletRuntimeSafety.hpp"
 #include "design/MarletPalette.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "diagnostics/DeathInstrumentation.hpp"
@@ -17,12 +22,13 @@
 #include "dictation/EngineIdle.hpp"
 #include "dictation/ModelStartDecision.hpp"
 #include "dictation/RecordingHold.hpp"
-#include "dictation/SmartCleanupMode.hpp"
-#include "dictation/SmartCleanupSelfLearningCoordinator.hpp"
-#include "input/InputRivals.hpp"
-#include "input/InputTap.hpp"
+#include "dictation/cleanup/SmartCleanupMode.hpp"
+#include "dictation/cleanup/SmartCleanupSelfLearningCoordinator.hpp"
+#include "input/InputRouter.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
+#include "input/tap/InputRivals.hpp"
+#include "input/tap/InputTap.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutReadiness.hpp"
 #include "layout/LayoutSwitcher.hpp"
@@ -34,6 +40,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
@@ -48,30 +55,21 @@
 #include "recognition/Orphans.hpp"
 #include "recognition/ServerManager.hpp"
 #include "settings/AppAppearance.hpp"
-#include "shell/AppIdentity.hpp"
 #include "shell/AppState.hpp"
-#include "shell/BuildStamp.hpp"
+#include "shell/Autostart.hpp"
+#include "shell/BuildPanelController.hpp"
 #include "shell/IdentityMigration.hpp"
-#include "shell/Localization.hpp"
-#include "shell/Log.hpp"
-#include "shell/MarletRuntimeSafety.hpp"
+#include "shell/InputHandlers.hpp"
+#include "shell/InstallerVolume.hpp"
 #include "shell/RecognitionLanguage.hpp"
+#include "shell/RuntimePeerGuard.hpp"
 #include "shell/ServiceModes.hpp"
-#include "shell/ShellServices.hpp"
+#include "shell/StayAwake.hpp"
 
 namespace marlet {
 namespace {
 
 constexpr std::string_view keychainRepairedKey = "keychain.accessRepaired.v1";
-
-std::string joined(std::span<const std::string_view> parts, std::string_view separator) {
-    std::string text;
-    for (std::string_view part : parts) {
-        text += text.empty() ? "" : separator;
-        text += part;
-    }
-    return text;
-}
 
 bool accessibilityTrusted() {
     return platform::Desktop::current().accessibility().isProcessTrusted();
@@ -121,7 +119,8 @@ void AppDelegate::finishLaunching() {
     Log::noteTemporaryLog();
     auto preferred = Localization::preferredLocalizations();
     Log::write("interface language: " + (preferred.empty() ? std::string("—") : preferred.front()) +
-               " (shipped: " + joined(InterfaceLocalization::supportedLanguageCodes, ", ") + ")");
+               " (shipped: " + platform::Text::joined(InterfaceLocalization::supportedLanguageCodes, ", ") +
+               ")");
     DictationAudioDucking::recoverAtLaunch();
     if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
         account->startMaintenance();
@@ -147,7 +146,7 @@ void AppDelegate::finishLaunching() {
     InstallerVolume::scheduleCheck();
     Health::start();
     MainStallWatch::start();
-    buildStatusMenu(isSmoke);
+    AppState::shared().buildStatusMenu(isSmoke);
     if (isSmoke) {
         AppState::shared().installStatusItem();
     } else {
@@ -190,6 +189,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     servicesStarted = true;
     SmartCleanupSelfLearningCoordinator::shared().runSelfTest();
     FocusSnapshot::shared().startObserving();
+    registerInputHandlers(InputRouter::shared());
     startInputTap();
     SecureInput::startPolling();
     InputRivals::startChecking();
@@ -266,32 +266,9 @@ void AppDelegate::observePreviewRequests() {
         *name, [](const platform::Notification&) { PermissionsOnboarding::launchModelCheck(); });
 }
 
-// The lock file is not kept yet: every launch goes on as the owner.
+// Least body: the lock file is not kept yet: every launch goes on as the owner.
 bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) {
     return true;
-}
-
-// Only the warning rows of the status menu are built yet.
-void AppDelegate::buildStatusMenu(bool) {
-    AppState& state = AppState::shared();
-    auto menu = platform::Menu::make();
-    auto warningRow = [&menu](std::string title, std::string symbol) {
-        auto row = platform::MenuItem::make(std::move(title));
-        row->setImage(std::move(symbol));
-        row->setEnabled(false);
-        row->setHidden(true);
-        menu->addItem(row);
-        return row;
-    };
-    state.secureInputItem = warningRow(SecureInput::statusText(), "lock.fill");
-    state.tapFuseItem = warningRow("", "exclamationmark.triangle");
-    state.rivalItem = warningRow("", "keyboard.badge.ellipsis");
-    state.keyMissingItem = warningRow("", "keyboard.badge.exclamationmark");
-    state.updateTapFuseItem();
-    state.updateRivalItem();
-    state.updateKeyMissingItem();
-    menu->setDelegate({.willOpen = [](platform::Menu&) { AppState::shared().menuWillOpen(); }});
-    state.appMenu = menu;
 }
 
 void AppDelegate::terminate() {

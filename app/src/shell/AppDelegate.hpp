@@ -38,7 +38,6 @@ public:
 
     // Takes the single-instance lock; false when the process is on its way out.
     bool claimSingleInstance(LaunchPresentationRequest presentation);
-    void buildStatusMenu(bool isSmoke);
 
     // Ends the application: the owner's cleanup, then the event loop stops.
     void terminate();

@@ -1,8 +1,8 @@
 #include "shell/AppQuit.hpp"
 
+#include "common/Log.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "shell/AppDelegate.hpp"
-#include "shell/Log.hpp"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
 #include "shell/AppRelaunch.hpp"
 
+#include "common/Log.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Process.hpp"
-#include "shell/Log.hpp"
 
 namespace marlet::AppRelaunch {
 namespace {

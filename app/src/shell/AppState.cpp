@@ -1,12 +1,14 @@
 #include "shell/AppState.hpp"
 
-#include "input/InputRivals.hpp"
+#include "clipboard/ClipboardInput.hpp"
+#include "common/Log.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
-#include "input/TapFuse.hpp"
+#include "input/tap/InputRivals.hpp"
+#include "input/tap/TapFuse.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/Log.hpp"
+#include "presence/PresenceStyle.hpp"
 
 namespace marlet {
 
@@ -14,17 +16,70 @@ AppState& AppState::shared() {
     return platform::Platform::current().shared<AppState>();
 }
 
-// The status item's image and indicators are not drawn yet.
+AppState::AppState() {
+    observeLowerAreas();
+}
+
+void AppState::observeLowerAreas() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    auto observe = [&](std::string_view name, void (AppState::*update)()) {
+        observers_.push_back(center.observe(
+            std::string(name), [this, update](const platform::Notification&) { (this->*update)(); }));
+    };
+    observe(SecureInput::changedNotification, &AppState::updateSecureInput);
+    observe(TapFuse::changedNotification, &AppState::updateTapFuseItem);
+    observe(InputRivals::changedNotification, &AppState::updateRivalItem);
+    observe(PresenceStyle::statusItemWantedNotification, &AppState::installStatusItem);
+    observe(ClipboardInput::shortcutNotification, &AppState::openClipboardPopup);
+}
+
+std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) const {
+    switch (row) {
+    case WarningRow::secureInput:
+        return secureInputItem_;
+    case WarningRow::tapFuse:
+        return tapFuseItem_;
+    case WarningRow::rival:
+        return rivalItem_;
+    case WarningRow::keyMissing:
+        return keyMissingItem_;
+    }
+    return nullptr;
+}
+
+// Least body: the status item's image and indicators are not drawn yet.
 void AppState::installStatusItem() {
-    if (!item) {
-        item = platform::Desktop::current().statusBar().statusItem(platform::StatusItem::variableLength);
+    if (!item_) {
+        item_ = platform::Desktop::current().statusBar().statusItem(platform::StatusItem::variableLength);
     }
 }
-// The indicator surfaces are not drawn yet; the state change is counted.
+// Least body: the indicator surfaces are not drawn yet; the state change is counted.
 void AppState::showListening(const std::string&) {
-    ++indGen;
+    ++indGen_;
 }
 void AppState::updateModelMenuItem() {}
+
+// Least body: only the warning rows of the status menu are built yet.
+void AppState::buildStatusMenu(bool) {
+    auto menu = platform::Menu::make();
+    auto warningRow = [&menu](std::string title, std::string symbol) {
+        auto row = platform::MenuItem::make(std::move(title));
+        row->setImage(std::move(symbol));
+        row->setEnabled(false);
+        row->setHidden(true);
+        menu->addItem(row);
+        return row;
+    };
+    secureInputItem_ = warningRow(SecureInput::statusText(), "lock.fill");
+    tapFuseItem_ = warningRow("", "exclamationmark.triangle");
+    rivalItem_ = warningRow("", "keyboard.badge.ellipsis");
+    keyMissingItem_ = warningRow("", "keyboard.badge.exclamationmark");
+    updateTapFuseItem();
+    updateRivalItem();
+    updateKeyMissingItem();
+    menu->setDelegate({.willOpen = [](platform::Menu&) { AppState::shared().menuWillOpen(); }});
+    appMenu_ = menu;
+}
 
 void AppState::updateWarningItem(const std::shared_ptr<platform::MenuItem>& row,
                                  const std::optional<std::string>& text) {
@@ -34,22 +89,31 @@ void AppState::updateWarningItem(const std::shared_ptr<platform::MenuItem>& row,
     }
 }
 
+void AppState::updateSecureInput() {
+    const bool on = SecureInput::isOn();
+    if (secureInputItem_) {
+        secureInputItem_->setHidden(!on);
+    }
+    if (item_) {
+        item_->button().setToolTip(on ? SecureInput::statusText() : "");
+    }
+}
 void AppState::updateTapFuseItem() {
-    updateWarningItem(tapFuseItem, TapFuse::menuTitle());
+    updateWarningItem(tapFuseItem_, TapFuse::menuTitle());
 }
 void AppState::updateRivalItem() {
-    updateWarningItem(rivalItem, InputRivals::menuTitle());
+    updateWarningItem(rivalItem_, InputRivals::menuTitle());
 }
 void AppState::updateKeyMissingItem() {
-    updateWarningItem(keyMissingItem, KeyboardKeys::menuTitle());
+    updateWarningItem(keyMissingItem_, KeyboardKeys::menuTitle());
 }
 
-// The typing-feature rows, the application in front of the menu and the runtime peer row are not
-// kept yet.
+// Least body: the typing-feature rows, the application in front of the menu and the runtime peer row
+// are not kept yet.
 void AppState::menuWillOpen() {
     Log::write("status menu: opened");
-    if (secureInputItem) {
-        secureInputItem->setHidden(!SecureInput::isOn());
+    if (secureInputItem_) {
+        secureInputItem_->setHidden(!SecureInput::isOn());
     }
     updateTapFuseItem();
     InputRivals::refresh(false);
@@ -58,7 +122,7 @@ void AppState::menuWillOpen() {
     updateKeyMissingItem();
 }
 
-// The clipboard popup is not built yet.
+// Least body: the clipboard popup is not built yet.
 void AppState::openClipboardPopup() {}
 
 } // namespace marlet

@@ -3,46 +3,61 @@
 #include "platform/desktop/Menu.hpp"
 #include "platform/desktop/MenuItem.hpp"
 #include "platform/desktop/StatusItem.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace marlet {
 
-// The status item, its menus and the indicator states other subsystems set. Main thread.
+// The status item, its menus and the indicator states. The areas below do not call it: they post
+// what changed, and it reads what it shows from them. Main thread.
 class AppState {
 public:
+    // The rows of the status menu that show a warning, each while its provider has a text.
+    enum class WarningRow { secureInput, tapFuse, rival, keyMissing };
+
     static AppState& shared();
+    AppState();
 
     // Absent until installed.
-    std::shared_ptr<platform::StatusItem> item;
-    // The status menu and its rows that change later; absent until the menu is built.
-    std::shared_ptr<platform::Menu> appMenu;
-    std::shared_ptr<platform::MenuItem> secureInputItem;
-    std::shared_ptr<platform::MenuItem> tapFuseItem;
-    std::shared_ptr<platform::MenuItem> rivalItem;
-    std::shared_ptr<platform::MenuItem> keyMissingItem;
+    const std::shared_ptr<platform::StatusItem>& statusItem() const { return item_; }
+    // Absent until built.
+    const std::shared_ptr<platform::Menu>& statusMenu() const { return appMenu_; }
+    std::shared_ptr<const platform::MenuItem> warningRow(WarningRow row) const;
     // Counts the indicator state changes; deferred indicator work compares it.
-    std::int64_t indGen = 0;
+    std::int64_t indGen() const { return indGen_; }
 
     void installStatusItem();
+    // Builds the status menu; only its warning rows exist yet.
+    void buildStatusMenu(bool isSmoke);
     void showListening(const std::string& text);
     void updateModelMenuItem();
-
-    // Each warning row shows its provider's text, or hides without one.
-    void updateTapFuseItem();
-    void updateRivalItem();
-    void updateKeyMissingItem();
 
     // The status menu opens.
     void menuWillOpen();
     void openClipboardPopup();
 
 private:
+    void observeLowerAreas();
+    void updateSecureInput();
+    void updateTapFuseItem();
+    void updateRivalItem();
+    void updateKeyMissingItem();
     static void updateWarningItem(const std::shared_ptr<platform::MenuItem>& row,
                                   const std::optional<std::string>& text);
+
+    std::shared_ptr<platform::StatusItem> item_;
+    std::shared_ptr<platform::Menu> appMenu_;
+    std::shared_ptr<platform::MenuItem> secureInputItem_;
+    std::shared_ptr<platform::MenuItem> tapFuseItem_;
+    std::shared_ptr<platform::MenuItem> rivalItem_;
+    std::shared_ptr<platform::MenuItem> keyMissingItem_;
+    std::vector<platform::NotificationCenter::Token> observers_;
+    std::int64_t indGen_ = 0;
 };
 
 } // namespace marlet

@@ -1,11 +1,11 @@
 #include "shell/BundledReleaseNotes.hpp"
 
+#include "common/Localization.hpp"
+#include "common/StatsLocale.hpp"
 #include "models/UpdateNotes.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Text.hpp"
-#include "shell/Localization.hpp"
-#include "stats/StatsLocale.hpp"
 
 namespace marlet::BundledReleaseNotes {
 

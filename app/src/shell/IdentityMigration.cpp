@@ -1,7 +1,7 @@
 #include "shell/IdentityMigration.hpp"
 
+#include "common/AppIdentity.hpp"
 #include "platform/foundation/Files.hpp"
-#include "shell/AppIdentity.hpp"
 
 namespace marlet::IdentityMigration {
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/LaunchPresentationRequest.hpp"
 
-#include "shell/AppIdentity.hpp"
+#include "common/AppIdentity.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "shell/QuickPanelBuild.hpp"
 
-#include "settings/V4Text.hpp"
-#include "shell/BuildStamp.hpp"
+#include "common/BuildStamp.hpp"
+#include "common/V4Text.hpp"
 
 namespace marlet {
 namespace {

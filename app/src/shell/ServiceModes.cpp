@@ -37,8 +37,8 @@ bool isMeetingCommand(const std::vector<std::string>& arguments) {
     return std::ranges::any_of(meetingCommands, [&](std::string_view mode) { return has(arguments, mode); });
 }
 
-// The reports, meeting jobs and keep-awake tools these modes run belong to subsystems that are not
-// built yet, so each mode prints nothing and quits with its reason.
+// Least body: the reports, meeting jobs and keep-awake tools these modes run belong to subsystems
+// that are not built yet, so each mode prints nothing and quits with its reason.
 bool runFirstApplicable(const std::vector<std::string>& arguments) {
     if (ScreenContextProbe::requestedCount() > 0) {
         ScreenContextProbe::run();

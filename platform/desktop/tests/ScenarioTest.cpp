@@ -13,7 +13,7 @@ namespace {
 class ScenarioTest : public testing::DesktopTest {
 protected:
     testing::Scenario scenario{desktop, clock};
-    std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+    std::filesystem::path here = std::filesystem::path(MARLET_SOURCE_DIR) / "platform/desktop/tests";
 };
 
 TEST_F(ScenarioTest, TypingGhbdtnOnTheUSSourceShowsItInTheTextEditor) {

@@ -185,4 +185,18 @@ TEST(TextTest, GeneralCategoriesAndProperties) {
     EXPECT_FALSE(Text::isLowercase(U'1'));
 }
 
+TEST(TextTest, JoinedKeepsTheSeparatorAroundEmptyParts) {
+    using Parts = std::vector<std::string>;
+    struct Case {
+        Parts parts;
+        std::string text;
+    };
+    for (const auto& c : {Case{{}, ""}, Case{{"a"}, "a"}, Case{{"a", "b", "c"}, "a, b, c"},
+                          Case{{"", "b"}, ", b"}, Case{{"a", "", "c"}, "a, , c"}, Case{{"", ""}, ", "}}) {
+        EXPECT_EQ(Text::joined(c.parts, ", "), c.text) << c.text;
+    }
+    const std::string_view views[] = {"ru", "en"};
+    EXPECT_EQ(Text::joined(views, "|"), "ru|en");
+}
+
 } // namespace

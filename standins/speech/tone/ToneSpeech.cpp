@@ -61,13 +61,10 @@ void appendSilence(std::vector<float>& audio, int frames, int frameLength) {
 }
 
 void appendCharacter(std::vector<float>& audio, int symbol, int rate, int frameLength, double level) {
-    const int ramp = frameLength / 16;
     const double low = toneFrequency(symbol / ToneSpeech::toneGroupSize);
     const double high = toneFrequency(ToneSpeech::toneGroupSize + symbol % ToneSpeech::toneGroupSize);
     for (int n = 0; n < frameLength; ++n) {
-        const int edge = std::min(n, frameLength - 1 - n);
-        const double envelope =
-            edge >= ramp ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * (edge + 0.5) / ramp);
+        const double envelope = ToneSpeech::fade(std::min(n, frameLength - 1 - n), frameLength);
         const double t = static_cast<double>(n) / rate;
         const double value =
             0.5 * (std::sin(2 * std::numbers::pi * low * t) + std::sin(2 * std::numbers::pi * high * t));
@@ -76,6 +73,11 @@ void appendCharacter(std::vector<float>& audio, int symbol, int rate, int frameL
 }
 
 } // namespace
+
+double ToneSpeech::fade(int edge, int frameLength) {
+    const int ramp = frameLength / fadeDivisor;
+    return edge >= ramp ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * (edge + 0.5) / ramp);
+}
 
 std::u32string_view ToneSpeech::alphabet() {
     return characters;

@@ -22,6 +22,8 @@ public:
     static constexpr int toneGroupSize = 12;
     // Features of one frame: the power of each of the 24 tones, then the voiced mark (0 or 1).
     static constexpr int featureDimension = 2 * toneGroupSize + 1;
+    // A character frame fades in and out over this share of its length.
+    static constexpr int fadeDivisor = 16;
 
     struct Options {
         int sampleRate = ToneSpeech::sampleRate; // 16000 or a multiple of it (48000)
@@ -31,6 +33,9 @@ public:
         int wordGapFrames = 1;
         int phraseGapFrames = 6; // a line break in the text
     };
+
+    // The gain of a character frame `edge` samples from its nearer end, out of `frameLength` samples.
+    static double fade(int edge, int frameLength);
 
     // The characters tone speech carries, in symbol order.
     static std::u32string_view alphabet();

@@ -20,7 +20,61 @@ void put32(std::string& out, std::uint32_t v) {
     put16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
+std::uint32_t get32(std::string_view bytes, size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) {
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return v;
+}
+
+std::uint16_t get16(std::string_view bytes, size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+constexpr int highestRate = 384000;
+
 } // namespace
+
+std::expected<ToneWave::Audio, std::string> ToneWave::read(std::string_view bytes) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
+        return std::unexpected("not a RIFF/WAVE file");
+    }
+    bool haveFormat = false;
+    Audio audio;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string_view id = bytes.substr(at, 4);
+        const std::uint32_t size = get32(bytes, at + 4);
+        const size_t body = at + 8;
+        if (size > bytes.size() - body) {
+            return std::unexpected("the " + std::string(id) + " chunk runs past the end of the file");
+        }
+        if (id == "fmt ") {
+            if (size < 16 || get16(bytes, body) != 1 || get16(bytes, body + 2) != 1 ||
+                get16(bytes, body + 14) != 16) {
+                return std::unexpected("not 16-bit mono PCM");
+            }
+            audio.sampleRate =
+                static_cast<int>(std::min<std::uint32_t>(get32(bytes, body + 4), highestRate + 1));
+            if (audio.sampleRate < 1 || audio.sampleRate > highestRate) {
+                return std::unexpected("sample rate out of range");
+            }
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat) {
+                return std::unexpected("data before the format chunk");
+            }
+            audio.samples.reserve(size / 2);
+            for (size_t i = 0; i + 1 < size; i += 2) {
+                audio.samples.push_back(static_cast<std::int16_t>(get16(bytes, body + i)) / 32768.0f);
+            }
+            return audio;
+        }
+        at = body + size + (size % 2);
+    }
+    return std::unexpected("no data chunk");
+}
 
 std::string ToneWave::header(std::uint32_t dataBytes, int sampleRate) {
     std::string out = "RIFF";

@@ -4,6 +4,7 @@
 #include <expected>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlet::tone {
@@ -11,6 +12,13 @@ namespace marlet::tone {
 // The bytes of 16-bit mono PCM WAVE files, as a recorder writes them.
 class ToneWave {
 public:
+    struct Audio {
+        std::vector<float> samples; // -1..1
+        int sampleRate = 0;
+    };
+
+    // The samples of a 16-bit mono PCM file at any rate; an error naming what is wrong otherwise.
+    static std::expected<Audio, std::string> read(std::string_view bytes);
     // The canonical 44-byte header of a mono 16-bit PCM file with `dataBytes` of audio.
     static std::string header(std::uint32_t dataBytes, int sampleRate = 16000);
     // Samples in -1..1 as little-endian 16-bit PCM, clipped.

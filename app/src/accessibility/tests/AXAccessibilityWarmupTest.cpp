@@ -1,9 +1,9 @@
 #include "accessibility/AXAccessibilityWarmup.hpp"
 
 #include "accessibility/FocusSnapshot.hpp"
-#include "accessibility/tests/AccessibilityTest.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/runtime/Semaphore.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 
@@ -17,7 +17,7 @@ using Policy = AXAccessibilityWakePolicy;
 constexpr std::string_view enhanced = "AXEnhancedUserInterface";
 constexpr std::string_view manual = "AXManualAccessibility";
 
-class AXAccessibilityWarmupTest : public testing::AccessibilityTest {
+class AXAccessibilityWarmupTest : public testing::AppTest {
 protected:
     AXAccessibilityWarmup& warmup = AXAccessibilityWarmup::shared();
 
@@ -35,7 +35,7 @@ TEST_F(AXAccessibilityWarmupTest, ABrowserIsWokenOnceAndItsFocusReadAgain) {
     FocusSnapshot::shared().startObserving();
     clock.advance(5);
     EXPECT_EQ(writes(browser, enhanced), 1);
-    EXPECT_THAT(logLines("polish/ax:"),
+    EXPECT_THAT(logLinesStarting("polish/ax:"),
                 ElementsAre("polish/ax: accessibility preparation pid=" + std::to_string(browser->pid()) +
                             " attribute=AXEnhancedUserInterface result=0"));
     ASSERT_TRUE(FocusSnapshot::shared().current());

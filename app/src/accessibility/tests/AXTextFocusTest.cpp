@@ -1,7 +1,7 @@
 #include "accessibility/AXText.hpp"
 #include "accessibility/AccessibilityGrant.hpp"
 #include "accessibility/FocusSnapshot.hpp"
-#include "accessibility/tests/AccessibilityTest.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 
@@ -16,7 +16,7 @@ using Miss = AXText::OwnerFocusMiss;
 
 const AXCallSite site{"Marlet/Test", "resolve()", 7};
 
-class AXTextFocusTest : public testing::AccessibilityTest {
+class AXTextFocusTest : public testing::AppTest {
 protected:
     // An application whose tree answers no focused element, each question taking `latency`. The focus
     // snapshot has just read it, so a resolution asks only the application.
@@ -38,7 +38,7 @@ TEST_F(AXTextFocusTest, AnAsleepTreeIsWokenOnceAndTheFocusResolves) {
     EXPECT_FLOAT_EQ(element->messagingTimeout(), AXText::focusedElementTimeout);
     EXPECT_EQ(AXText::lastOwnerFocusMiss(), std::nullopt);
     EXPECT_EQ(editor.app->accessibilityRoot()->wakeWrites("AXManualAccessibility"), 1);
-    EXPECT_THAT(logLines("polish/ax:"),
+    EXPECT_THAT(logLinesStarting("polish/ax:"),
                 ElementsAre("polish/ax: accessibility preparation pid=" + std::to_string(editor.pid()) +
                             " attribute=AXManualAccessibility result=0"));
     // The woken tree answers from now on without another wake.
@@ -94,7 +94,7 @@ TEST_F(AXTextFocusTest, ARefusalIsLoggedWithTheMissAndAFollowUpRead) {
     AXText::logFocusRefusal("selected-polish", app);
     clock.runUntilIdle();
     EXPECT_THAT(
-        logLines("AX focus refusal"),
+        logLinesStarting("AX focus refusal"),
         ElementsAre("AX focus refusal origin=live-typing app=Blank: owner-match=unknown, lookup=unavailable",
                     "AX focus refusal origin=live-typing app=Blank: system-wide read requested after "
                     "refusal, current generation: sees no element",
@@ -112,7 +112,7 @@ TEST_F(AXTextFocusTest, ARefusalDuringARunningReadSkipsTheComparison) {
     AXText::logFocusRefusal("live-typing", desktop.workspace().runningApplication(editor.pid()));
     clock.advance(1);
     EXPECT_THAT(
-        logLines("AX focus refusal"),
+        logLinesStarting("AX focus refusal"),
         Contains("AX focus refusal origin=live-typing app=Notes: comparison skipped: query was already in "
                  "flight before refusal"));
 }

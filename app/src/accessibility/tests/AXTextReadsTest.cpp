@@ -1,7 +1,7 @@
 #include "accessibility/AXText.hpp"
 #include "accessibility/AccessibilityGrant.hpp"
-#include "accessibility/tests/AccessibilityTest.hpp"
-#include "layout/ComposeStage.hpp"
+#include "accessibility/ComposeStage.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 #include <limits>
@@ -16,7 +16,7 @@ using platform::AXValue;
 using platform::Rect;
 using platform::TextField;
 
-class AXTextReadsTest : public testing::AccessibilityTest {
+class AXTextReadsTest : public testing::AppTest {
 protected:
     Editor editor = launchEditor("com.example.Notes", "Notes");
     AXText::Element field = editor.field->element();

@@ -1,8 +1,8 @@
 #include "accessibility/AXText.hpp"
+#include "accessibility/ComposeStage.hpp"
 #include "accessibility/TextWriteTrace.hpp"
-#include "accessibility/tests/AccessibilityTest.hpp"
-#include "layout/ComposeStage.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 
@@ -45,7 +45,7 @@ private:
     std::string before_;
 };
 
-class AXTextWritesTest : public testing::AccessibilityTest {
+class AXTextWritesTest : public testing::AppTest {
 protected:
     static std::shared_ptr<TextField> field(std::string value) {
         return TextField::make(TextField::Options{.value = std::move(value)});
@@ -70,7 +70,7 @@ TEST_F(AXTextWritesTest, TheSelectionRouteReplacesTheRangeAndConfirmsIt) {
     EXPECT_TRUE(AXText::replaceRange(element(editor), 6, 4, "world", false, TextWriteOrigin::polish));
     EXPECT_EQ(editor.field->value(), "hello world");
     EXPECT_EQ(TextWriteTrace::writeCount(), writes + 1);
-    EXPECT_THAT(logLines("ax/write:"), IsEmpty());
+    EXPECT_THAT(logLinesStarting("ax/write:"), IsEmpty());
 }
 
 TEST_F(AXTextWritesTest, AFieldThatShowsTheTextOnTheThirdReadIsConfirmedAfterTwoPauses) {
@@ -93,7 +93,7 @@ TEST_F(AXTextWritesTest, AFieldThatNeverShowsTheTextRestoresTheSelectionAndCount
     });
     EXPECT_FALSE(AXText::replaceRange(element(editor), 4, 3, "three"));
     EXPECT_EQ(lagging->selection(), (AXRange{1, 2}));
-    EXPECT_THAT(logLines("ax/write:"),
+    EXPECT_THAT(logLinesStarting("ax/write:"),
                 ElementsAre("ax/write: Notes — write not confirmed by re-read (miss 1 of 2)"));
 }
 
@@ -115,11 +115,11 @@ TEST_F(AXTextWritesTest, TheWholeValueRouteTakesValuesUpTo5000Units) {
             EXPECT_EQ(editor.field->value(), cyrillic(10) + "yyy" + cyrillic(c.length - 12));
             EXPECT_EQ(editor.field->selection(), (AXRange{13, 0}));
             EXPECT_EQ(TextWriteTrace::writeCount(), writes + 1);
-            EXPECT_EQ(logLines("ax/write:").back(),
+            EXPECT_EQ(logLinesStarting("ax/write:").back(),
                       "ax/write: field rejected the selection replace, wrote the whole value");
         } else {
             EXPECT_EQ(TextWriteTrace::writeCount(), writes);
-            EXPECT_EQ(logLines("ax/write:").back(),
+            EXPECT_EQ(logLinesStarting("ax/write:").back(),
                       "ax/write: Wide — field accepts neither a selection replace nor a value (miss 1 of 2)");
         }
     }
@@ -148,7 +148,7 @@ TEST_F(AXTextWritesTest, RangesOutsideTheValueAndSecureFieldsAreRefusedWithoutAM
     EXPECT_FALSE(AXText::replaceRange(element(editor), -1, 1, "x"));
     modify(editor, [](TextField& f) { f.setSecure(true); });
     EXPECT_FALSE(AXText::replaceRange(element(editor), 0, 1, "x"));
-    EXPECT_THAT(logLines("ax/write:"), IsEmpty());
+    EXPECT_THAT(logLinesStarting("ax/write:"), IsEmpty());
 }
 
 TEST_F(AXTextWritesTest, TwoMissesInARowRefuseTheAppAndRememberItsBundle) {
@@ -164,7 +164,7 @@ TEST_F(AXTextWritesTest, TwoMissesInARowRefuseTheAppAndRememberItsBundle) {
     EXPECT_TRUE(AXText::isAXWriteRefused(editor.pid()));
     EXPECT_FALSE(AXText::replaceRange(element(editor), 0, 0, "x"));
     EXPECT_THAT(
-        logLines("ax/write:"),
+        logLinesStarting("ax/write:"),
         ElementsAre(
             "ax/write: Stubborn — field accepts neither a selection replace nor a value (miss 1 of 2)",
             "ax/write: Stubborn — field accepts neither a selection replace nor a value twice in a "
@@ -180,7 +180,7 @@ TEST_F(AXTextWritesTest, AConfirmedWriteBetweenMissesStartsTheCountAgain) {
     EXPECT_TRUE(AXText::replaceRange(element(editor), 0, 0, "x"));
     AXText::recordWriteMiss(editor.pid(), "write not confirmed by re-read");
     EXPECT_FALSE(AXText::isAXWriteRefused(editor.pid()));
-    EXPECT_THAT(logLines("ax/write:"),
+    EXPECT_THAT(logLinesStarting("ax/write:"),
                 ElementsAre("ax/write: Notes — write not confirmed by re-read (miss 1 of 2)",
                             "ax/write: Notes — write not confirmed by re-read (miss 1 of 2)"));
 }
@@ -191,7 +191,7 @@ TEST_F(AXTextWritesTest, ASuccessInAnAppListedAsRefusedIsLoggedSoItsEntryCanBeCl
     (void)platform::Defaults::standard().set(
         AXText::refusedAppsKey, platform::Defaults::Array{platform::Defaults::Value("com.example.Mended")});
     EXPECT_TRUE(AXText::replaceRange(element(editor), 3, 0, "d"));
-    EXPECT_THAT(logLines("ax/write:"),
+    EXPECT_THAT(logLinesStarting("ax/write:"),
                 ElementsAre("ax/write: Mended took an accessibility write although com.example.Mended "
                             "is listed in polishAXWriteRefusedApps; its entry can be cleared"));
 }

@@ -1,7 +1,7 @@
 #include "accessibility/AccessibilityGrant.hpp"
 
-#include "accessibility/tests/AccessibilityTest.hpp"
-#include "shell/LocalTime.hpp"
+#include "common/LocalTime.hpp"
+#include "tests/support/PlatformTest.hpp"
 
 #include <gmock/gmock.h>
 

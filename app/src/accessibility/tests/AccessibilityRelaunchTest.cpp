@@ -1,7 +1,7 @@
 #include "accessibility/AccessibilityGrant.hpp"
-#include "accessibility/tests/AccessibilityTest.hpp"
+#include "common/LocalTime.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "shell/LocalTime.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 
@@ -48,7 +48,7 @@ TEST(AccessibilityRelaunchPolicyTest, TheFirstMatchingRowDecides) {
 
 // The tracker over the stand-in desktop with its live effects, except that the re-check request is
 // counted instead of posted and the situation and the relaunch are scripted where a test says so.
-class AccessibilityRelaunchTest : public testing::AccessibilityTest {
+class AccessibilityRelaunchTest : public testing::AppTest {
 protected:
     int posts = 0;
     int relaunches = 0;
@@ -97,7 +97,7 @@ TEST_F(AccessibilityRelaunchTest, AGrantWhileRunningGivesOneProbeRoundAndTheDeci
         *desktop.workspace().runningApplication(stubborn.pid())->launchDate, "%d.%m %H:%M:%S");
     // Stubborn is frontmost; Slow does not answer within 0.2 s; the helper is accessory.
     EXPECT_THAT(
-        logLines("accessibility grant"),
+        logLinesStarting("accessibility grant"),
         ElementsAre("accessibility grant probe: asked=4 refused=1 unanswered=1 skipped=0 ms=200 "
                     "regular=3/3; still refusing (AX -25211): Stubborn pid=" +
                         std::to_string(stubborn.pid()) + " started=" + started,
@@ -111,7 +111,7 @@ TEST_F(AccessibilityRelaunchTest, TheRestartSwitchedOffSaysHowToTurnItOn) {
     grantWhileRunning();
     grant->tourFinished();
     EXPECT_THAT(
-        logLines("accessibility grant"),
+        logLinesStarting("accessibility grant"),
         ElementsAre(::testing::StartsWith("accessibility grant probe: asked=2 refused=1"),
                     "accessibility grant: no restart (switched-off); live typing stays off in the refusing "
                     "applications until Marlet is restarted",
@@ -131,7 +131,7 @@ TEST_F(AccessibilityRelaunchTest, AWaitingRestartLogsEachNewReasonAndRunsWhenThe
     grant->tourFinished();
     grant->tourFinished();
     EXPECT_THAT(
-        logLines("accessibility grant"),
+        logLinesStarting("accessibility grant"),
         ElementsAre(::testing::StartsWith("accessibility grant probe:"),
                     "accessibility grant: restart waits (tour); it is considered again when the tour closes, "
                     "not on its own",
@@ -149,14 +149,14 @@ TEST_F(AccessibilityRelaunchTest, AWaitingRestartIsDroppedWhenNoRefuserIsLeft) {
     (void)other;
     desktop.workspace().terminate(stubborn.pid());
     grant->tourFinished();
-    EXPECT_EQ(logLines("accessibility grant").back(),
+    EXPECT_EQ(logLinesStarting("accessibility grant").back(),
               "accessibility grant: the waiting restart is dropped (the refusing application has quit)");
     EXPECT_FALSE(grant->relaunchPending());
 
     grant = makeGrant(true);
     auto again = grantWhileRunning();
     grant->accepted(again.pid());
-    EXPECT_EQ(logLines("accessibility grant").back(),
+    EXPECT_EQ(logLinesStarting("accessibility grant").back(),
               "accessibility grant: the waiting restart is dropped (pid=" + std::to_string(again.pid()) +
                   " answers this process now)");
     EXPECT_EQ(relaunches, 0);

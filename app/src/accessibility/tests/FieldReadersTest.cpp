@@ -1,6 +1,6 @@
 #include "accessibility/FocusedFieldReader.hpp"
 #include "accessibility/TextMarkerFieldReader.hpp"
-#include "accessibility/tests/AccessibilityTest.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 
@@ -12,7 +12,7 @@ using platform::AXResult;
 using platform::AXValue;
 using platform::TextField;
 
-class FieldReadersTest : public testing::AccessibilityTest {
+class FieldReadersTest : public testing::AppTest {
 protected:
     static std::shared_ptr<TextField> webArea(std::string value) {
         return TextField::make(

@@ -1,6 +1,6 @@
 #include "accessibility/FocusSnapshot.hpp"
 
-#include "accessibility/tests/AccessibilityTest.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 
@@ -10,7 +10,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
-class FocusSnapshotTest : public testing::AccessibilityTest {
+class FocusSnapshotTest : public testing::AppTest {
 protected:
     FocusSnapshotTest() {
         snapshot.setReader([this] {

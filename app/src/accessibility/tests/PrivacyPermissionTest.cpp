@@ -1,8 +1,8 @@
 #include "accessibility/PrivacyPermission.hpp"
 
 #include "accessibility/ScreenRecordingAccess.hpp"
-#include "accessibility/tests/AccessibilityTest.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 
@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using MicrophoneStatus = platform::Permissions::MicrophoneStatus;
 
-class PrivacyPermissionTest : public testing::AccessibilityTest {
+class PrivacyPermissionTest : public testing::AppTest {
 protected:
     platform::Permissions& permissions = desktop.permissions();
     platform::Defaults& defaults = platform::Defaults::standard();
@@ -44,7 +44,7 @@ TEST_F(PrivacyPermissionTest, ScreenRecordingAsksTheSystemOnlyTheFirstTime) {
     EXPECT_THAT(opened(),
                 ElementsAre("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
     EXPECT_THAT(
-        logLines("screen recording:"),
+        logLinesStarting("screen recording:"),
         ElementsAre("screen recording: asked macOS (a press on Privacy_ScreenCapture), granted now: true"));
 }
 
@@ -54,7 +54,7 @@ TEST_F(PrivacyPermissionTest, AMeetingConsentWarningCountsAsAskedBefore) {
     EXPECT_EQ(permissions.screenCaptureRequests(), 0);
     EXPECT_EQ(opened().size(), 1u);
     EXPECT_EQ(defaults.boolValue(ScreenRecordingAccess::requestedKey), true);
-    EXPECT_THAT(logLines("screen recording:"), IsEmpty());
+    EXPECT_THAT(logLinesStarting("screen recording:"), IsEmpty());
 }
 
 TEST_F(PrivacyPermissionTest, InstructionsNameThePaneAndTheBuild) {

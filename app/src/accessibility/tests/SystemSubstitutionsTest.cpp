@@ -1,7 +1,7 @@
 #include "accessibility/SystemSubstitutions.hpp"
 
-#include "accessibility/tests/AccessibilityTest.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 
@@ -11,7 +11,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-class SystemSubstitutionsTest : public testing::AccessibilityTest {
+class SystemSubstitutionsTest : public testing::AppTest {
 protected:
     std::optional<platform::RunningApplication> launch(std::string name,
                                                        std::vector<std::string> frameworks) {
@@ -41,7 +41,7 @@ TEST_F(SystemSubstitutionsTest, OwnTextStacksAreToldByTheirFrameworks) {
     }
     EXPECT_TRUE(SystemSubstitutions::appliesTo(std::nullopt));
     EXPECT_THAT(
-        logLines("env/substitutions:"),
+        logLinesStarting("env/substitutions:"),
         ElementsAre("env/substitutions: Slack carries its own text stack — system substitutions do not apply "
                     "here",
                     "env/substitutions: Telegram carries its own text stack — system substitutions do not "
@@ -56,7 +56,7 @@ TEST_F(SystemSubstitutionsTest, TheFirstVerdictOfAnApplicationIsKept) {
     auto app = launch("Editor", {});
     EXPECT_TRUE(SystemSubstitutions::appliesTo(app));
     EXPECT_TRUE(SystemSubstitutions::appliesTo(app));
-    EXPECT_EQ(logLines("env/substitutions:").size(), 1u);
+    EXPECT_EQ(logLinesStarting("env/substitutions:").size(), 1u);
 }
 
 TEST_F(SystemSubstitutionsTest, PreferencesComeFromTheAppThenTheGlobalDomain) {
@@ -77,7 +77,7 @@ TEST_F(SystemSubstitutionsTest, PreferencesComeFromTheAppThenTheGlobalDomain) {
     SystemSubstitutions::log(std::string("com.example.Editor"), "Editor (again)");
     SystemSubstitutions::log(std::nullopt, "Helper");
     EXPECT_THAT(
-        logLines("env/substitutions:"),
+        logLinesStarting("env/substitutions:"),
         ElementsAre("env/substitutions: spelling correction: off, capitalization: default, double-space "
                     "period: default, smart quotes: default, smart dashes: on [Editor]",
                     "env/substitutions: spelling correction: off, capitalization: default, double-space "

@@ -1,6 +1,6 @@
 #include "input/DictationPressGesture.hpp"
 
-#include "input/DictationInputMode.hpp"
+#include "dictation/DictationInputMode.hpp"
 #include "input/DictationKeyboardScope.hpp"
 #include "input/DictationStopPolicy.hpp"
 #include "tests/support/TempHome.hpp"

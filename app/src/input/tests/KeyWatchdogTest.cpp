@@ -1,8 +1,8 @@
 #include "input/KeyWatchdog.hpp"
 
-#include "input/tests/InputTapTest.hpp"
-#include "input/tests/ShortcutTestKeys.hpp"
+#include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "platform/desktop/KeyCodes.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,11 @@ namespace KeyCode = platform::KeyCode;
 
 namespace {
 
-class KeyWatchdogTest : public marlet::testing::LoggingDesktopTest {
+class KeyWatchdogTest : public marlet::testing::AppTest {
 protected:
-    long stops() const { return static_cast<long>(linesStarting("⚠ key watchdog: recording runs").size()); }
+    long stops() const {
+        return static_cast<long>(logLinesStarting("⚠ key watchdog: recording runs").size());
+    }
     platform::InputEvents& input = desktop.inputEvents();
 };
 
@@ -38,9 +40,9 @@ TEST_F(KeyWatchdogTest, ALostKeyUpStopsTheRecordingTwoTicksAfterTheRelease) {
 TEST_F(KeyWatchdogTest, AKeyNeverReportedHeldIsLeftAlone) {
     armDictationKeyTimer(marlet::testing::key(2, marlet::testing::control | marlet::testing::option));
     clock.advance(0.29);
-    EXPECT_TRUE(linesStarting("key watchdog").empty());
+    EXPECT_TRUE(logLinesStarting("key watchdog").empty());
     clock.advance(0.02);
-    EXPECT_EQ(linesStarting("key watchdog"),
+    EXPECT_EQ(logLinesStarting("key watchdog"),
               std::vector<std::string>{"key watchdog disabled: ⌃⌥D is not reported "
                                        "held; recording remains untouched"});
     EXPECT_EQ(stops(), 0);
@@ -59,7 +61,7 @@ TEST_F(KeyWatchdogTest, AReportOfAnOlderGenerationDoesNothing) {
     armDictationKeyTimer(marlet::testing::lone(54));
     disableKeyWatchdogForLiveTyping();
     disableKeyWatchdogForLiveTyping();
-    EXPECT_EQ(count("key watchdog disabled for live typing; physical key-up remains active"), 1);
+    EXPECT_EQ(logCount("key watchdog disabled for live typing; physical key-up remains active"), 1);
     clock.advance(1);
-    EXPECT_TRUE(linesStarting("key watchdog disabled:").empty()) << "no tick after live typing took over";
+    EXPECT_TRUE(logLinesStarting("key watchdog disabled:").empty()) << "no tick after live typing took over";
 }

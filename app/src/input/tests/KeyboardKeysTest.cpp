@@ -1,10 +1,9 @@
 #include "input/KeyboardKeys.hpp"
 
-#include "input/HotkeyStore.hpp"
-#include "input/tests/InputTapTest.hpp"
-#include "input/tests/ShortcutTestKeys.hpp"
-#include "shell/AppDelegate.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
+#include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "shell/AppState.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +11,13 @@ using namespace marlet;
 
 namespace {
 
-class KeyboardKeysTest : public marlet::testing::LoggingDesktopTest {
+class KeyboardKeysTest : public marlet::testing::AppTest {
 protected:
-    KeyboardKeysTest() { AppDelegate::shared().buildStatusMenu(false); }
+    KeyboardKeysTest() { AppState::shared().buildStatusMenu(false); }
 
-    static const platform::MenuItem& row() { return *AppState::shared().keyMissingItem; }
+    static const platform::MenuItem& row() {
+        return *AppState::shared().warningRow(AppState::WarningRow::keyMissing);
+    }
     void attach(std::set<std::uint32_t> usages) {
         desktop.keyboards().detachAll();
         desktop.keyboards().attach({"Keyboard", std::move(usages)});
@@ -39,18 +40,18 @@ TEST_F(KeyboardKeysTest, AModifierShortcutMissingFromTheKeyboardIsLoggedAndShown
     KeyboardKeys::checkTriggerKeysAtLaunch();
     EXPECT_EQ(logLines().back(),
               "trigger keys: right ⌘: present, right ⌥: NOT ON THE KEYBOARD, right ⇧: present");
-    openStatusMenu();
+    openMenu(AppState::shared().statusMenu());
     EXPECT_FALSE(row().isHidden());
     EXPECT_EQ(row().title(), "На клавиатуре нет right ⌥ — назначьте другую клавишу в Настройках");
 
     storeCommandHotkey(marlet::testing::lone(55));
-    openStatusMenu();
+    openMenu(AppState::shared().statusMenu());
     EXPECT_TRUE(row().isHidden()) << "the command key moved to left Command";
 
     storeCommandHotkey(marlet::testing::lone(61));
     attach(platform::Keyboards::fullKeyboardUsages());
     EXPECT_FALSE(KeyboardKeys::missingKeys().empty()) << "the cache holds until the menu opens";
-    openStatusMenu();
+    openMenu(AppState::shared().statusMenu());
     EXPECT_TRUE(row().isHidden()) << "the menu rescans and sees the full keyboard";
 }
 
@@ -69,6 +70,6 @@ TEST_F(KeyboardKeysTest, KeysThatCannotBeCheckedAreNeverMissing) {
     EXPECT_EQ(
         logLines().back(),
         "trigger keys: 🌐: cannot check, right ⌥: cannot check, ⌃F5: cannot check (HID returned no keyboard)");
-    openStatusMenu();
+    openMenu(AppState::shared().statusMenu());
     EXPECT_TRUE(row().isHidden());
 }

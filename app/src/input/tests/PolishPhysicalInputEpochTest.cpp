@@ -1,6 +1,6 @@
 #include "input/PolishPhysicalInputEpoch.hpp"
 
-#include "input/tests/ShortcutTestKeys.hpp"
+#include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/PlatformTest.hpp"
 

@@ -1,9 +1,8 @@
 #include "input/SecureInput.hpp"
 
-#include "input/tests/InputTapTest.hpp"
 #include "platform/desktop/IORegistry.hpp"
-#include "shell/AppDelegate.hpp"
 #include "shell/AppState.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,16 +14,18 @@ using WriteVerdict = SecureInput::WriteVerdict;
 
 namespace {
 
-class SecureInputTest : public marlet::testing::LoggingDesktopTest {
+class SecureInputTest : public marlet::testing::AppTest {
 protected:
     SecureInputTest() {
-        AppDelegate::shared().buildStatusMenu(false);
+        AppState::shared().buildStatusMenu(false);
         AppState::shared().installStatusItem();
     }
 
-    static const platform::MenuItem& row() { return *AppState::shared().secureInputItem; }
-    static std::string toolTip() { return AppState::shared().item->button().toolTip(); }
-    std::vector<std::string> secureLines() const { return linesStarting("secure input:"); }
+    static const platform::MenuItem& row() {
+        return *AppState::shared().warningRow(AppState::WarningRow::secureInput);
+    }
+    static std::string toolTip() { return AppState::shared().statusItem()->button().toolTip(); }
+    std::vector<std::string> secureLines() const { return logLinesStarting("secure input:"); }
 
     platform::InputEvents& input = desktop.inputEvents();
     const std::string on =
@@ -48,7 +49,7 @@ TEST_F(SecureInputTest, AnEpisodeIsLoggedWithItsHolderShownInTheMenuAndTimedWhen
     EXPECT_FALSE(row().isHidden());
     EXPECT_EQ(row().title(), "Скрытый ввод: система прячет клавиатуру — правки молчат, диктовка работает");
     EXPECT_EQ(toolTip(), row().title());
-    EXPECT_EQ(openStatusMenu(), std::vector<std::string>{row().title()});
+    EXPECT_EQ(openMenu(AppState::shared().statusMenu()), std::vector<std::string>{row().title()});
 
     for (int tap = 0; tap < 5; ++tap) {
         SecureInput::noteDoubleTapDisarmed();
@@ -62,7 +63,7 @@ TEST_F(SecureInputTest, AnEpisodeIsLoggedWithItsHolderShownInTheMenuAndTimedWhen
               "secure input: double ⇧ disarmed - keys between taps are invisible, a «clean» double "
               "tap cannot be proven");
     EXPECT_EQ(secureLines()[3], "secure input: off (held ~75 s)");
-    EXPECT_TRUE(openStatusMenu().empty());
+    EXPECT_TRUE(openMenu(AppState::shared().statusMenu()).empty());
     EXPECT_EQ(toolTip(), "");
 
     input.enableSecureEventInput(terminal->pid());

@@ -1,9 +1,8 @@
 #include "layout/RuForms.hpp"
 
+#include "common/DeveloperRoot.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "shell/DeveloperRoot.hpp"
-#include "tests/support/FixtureBundle.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <atomic>
 #include <filesystem>
@@ -19,32 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
-using ::testing::MatchesRegex;
 
-const fs::path shippedForms = fs::path(__FILE__).parent_path() / "../../../../layout/models/ru_forms.fst";
+const fs::path shippedForms = fs::path(MARLET_SOURCE_DIR) / "layout/models/ru_forms.fst";
 
-class RuFormsTest : public testing::TempHomeTest {
+class RuFormsTest : public testing::InstalledAppTest {
 protected:
     RuFormsTest() { fs::create_directories(forms.parent_path()); }
 
-    // The app log's lines without their times.
-    std::vector<std::string> logged() const {
-        std::ifstream in(home.path() / "Library/Logs/Marlet/marlet.log");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            EXPECT_THAT(line, MatchesRegex("[0-9]{2}:[0-9]{2}:[0-9]{2} .*"));
-            lines.push_back(line.substr(9));
-        }
-        return lines;
-    }
-
-    testing::FixtureBundle bundle{home.path() / "Applications"};
     fs::path forms = bundle.resources() / "layout-models/ru_forms.fst";
 };
 
 TEST_F(RuFormsTest, OpensTheShippedFormsOnceAtFirstUse) {
     fs::copy_file(shippedForms, forms);
-    EXPECT_TRUE(logged().empty()) << "nothing opens before the first use";
+    EXPECT_TRUE(logLines().empty()) << "nothing opens before the first use";
     EXPECT_TRUE(RuForms::contains("Привет"));
     for (std::string_view word : {"привет", "ПРИВЕТ", "ещё", "Ёлка"}) {
         EXPECT_TRUE(RuForms::contains(word)) << word;
@@ -54,7 +40,7 @@ TEST_F(RuFormsTest, OpensTheShippedFormsOnceAtFirstUse) {
     }
     EXPECT_TRUE(RuForms::isOpen());
     EXPECT_GT(RuForms::count(), 1'000'000u);
-    EXPECT_THAT(logged(),
+    EXPECT_THAT(logLines(),
                 ElementsAre("wordforms: " + std::to_string(RuForms::count()) + " forms from ru_forms.fst"));
 }
 
@@ -62,8 +48,8 @@ TEST_F(RuFormsTest, WithoutTheFileEveryWordIsUnknown) {
     EXPECT_FALSE(RuForms::contains("привет"));
     EXPECT_FALSE(RuForms::isOpen());
     EXPECT_EQ(RuForms::count(), 0u);
-    EXPECT_THAT(logged(), ElementsAre("wordforms: no file (" + forms.string() +
-                                      ") — lexicon protection on the previous dictionaries"));
+    EXPECT_THAT(logLines(), ElementsAre("wordforms: no file (" + forms.string() +
+                                        ") — lexicon protection on the previous dictionaries"));
 }
 
 TEST_F(RuFormsTest, ARefusedFileStaysClosedAndIsNotRetried) {
@@ -72,14 +58,14 @@ TEST_F(RuFormsTest, ARefusedFileStaysClosedAndIsNotRetried) {
     fs::copy_file(shippedForms, forms, fs::copy_options::overwrite_existing);
     EXPECT_FALSE(RuForms::contains("привет"));
     EXPECT_EQ(RuForms::count(), 0u);
-    EXPECT_THAT(logged(), ElementsAre("wordforms: automaton did not open (" + forms.string() + ")"));
+    EXPECT_THAT(logLines(), ElementsAre("wordforms: automaton did not open (" + forms.string() + ")"));
 }
 
 TEST_F(RuFormsTest, ADeveloperCheckoutsFormsComeFirst) {
     if (!DeveloperRoot::isEnabled()) {
         GTEST_SKIP() << "a shipped build never looks in a checkout";
     }
-    fs::path checkout = home.path() / "checkout";
+    fs::path checkout = home() / "checkout";
     fs::create_directories(checkout / "layout/models");
     fs::copy_file(shippedForms, checkout / "layout/models/ru_forms.fst");
     platform::Environment::current().set("MARLET_REPO_ROOT", checkout.string());
@@ -97,7 +83,7 @@ TEST_F(RuFormsTest, ThreadsAskingAtOnceOpenTheFileOnce) {
         thread.join();
     }
     EXPECT_EQ(found, 8);
-    EXPECT_EQ(logged().size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "shell/BuildStamp.hpp"
+#include "common/BuildStamp.hpp"
 
 #include "shell/BundledReleaseNotes.hpp"
 #include "shell/QuickPanelBuild.hpp"

@@ -1,9 +1,9 @@
+#include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppState.hpp"
 #include "shell/LaunchPresentationRequest.hpp"
-#include "shell/Log.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/tests/ShellTest.hpp"
 
@@ -76,12 +76,12 @@ TEST_F(LaunchTest, SmokeModeSaysSoAndStillStartsTheServices) {
     std::string log = launch({});
     EXPECT_THAT(log, HasSubstr("Quick Actions smoke mode: dictation and text changes disabled\n"));
     EXPECT_THAT(log, HasSubstr(" event tap: permission granted")) << "the taps start all the same";
-    EXPECT_TRUE(AppState::shared().item) << "the status item is installed directly";
+    EXPECT_TRUE(AppState::shared().statusItem()) << "the status item is installed directly";
     // Nothing that records: no model, no sweep of old recordings, no listening indicator.
     EXPECT_THAT(log, Not(HasSubstr("model choice at launch")));
     EXPECT_THAT(log, Not(HasSubstr("recordings: ")));
     EXPECT_EQ(mode(recording), 0644u);
-    EXPECT_EQ(AppState::shared().indGen, 0);
+    EXPECT_EQ(AppState::shared().indGen(), 0);
 }
 
 TEST_F(LaunchTest, AnOrdinaryLaunchLocksOldRecordings) {
@@ -111,9 +111,9 @@ TEST_P(SolarCalibrationTest, OnlyTheValueOneShowsListeningOnTheNextTurnOfTheMain
     platform::Environment::current().set("MARLET_SOLAR_CALIBRATION", value);
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
-    EXPECT_EQ(AppState::shared().indGen, 0);
+    EXPECT_EQ(AppState::shared().indGen(), 0);
     clock.runUntilIdle();
-    EXPECT_EQ(AppState::shared().indGen, shown);
+    EXPECT_EQ(AppState::shared().indGen(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SolarCalibrationTest,

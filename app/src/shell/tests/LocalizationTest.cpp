@@ -1,11 +1,11 @@
-#include "shell/Localization.hpp"
+#include "common/Localization.hpp"
 
+#include "common/AppLanguage.hpp"
+#include "common/PluralRules.hpp"
+#include "common/StatsLocale.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "shell/AppLanguage.hpp"
-#include "shell/PluralRules.hpp"
 #include "shell/RecognitionLanguage.hpp"
 #include "shell/tests/ShellTest.hpp"
-#include "stats/StatsLocale.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/Log.hpp"
+#include "common/Log.hpp"
 
 #include "platform/foundation/Defaults.hpp"
 #include "shell/tests/ShellTest.hpp"

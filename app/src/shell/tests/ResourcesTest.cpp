@@ -1,5 +1,5 @@
-#include "shell/Localization.hpp"
-#include "shell/StringsTable.hpp"
+#include "common/Localization.hpp"
+#include "common/StringsTable.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
-#include "shell/AXCallSite.hpp"
-#include "shell/DeveloperRoot.hpp"
-#include "shell/MarletRuntimeSafety.hpp"
-#include "shell/ObjCException.hpp"
-#include "shell/StringsTable.hpp"
+#include "accessibility/AXCallSite.hpp"
+#include "common/DeveloperRoot.hpp"
+#include "common/MarletRuntimeSafety.hpp"
+#include "common/ObjCException.hpp"
+#include "common/StringsTable.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <stdexcept>

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/foundation/Environment.hpp"
-#include "tests/support/FixtureBundle.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -12,17 +10,9 @@
 
 namespace marlet::testing {
 
-// A fresh home with the app's bundle as main bundle and a private temporary folder.
-class ShellTest : public TempHomeTest {
+// The installed app, with helpers for the files it reads and writes.
+class ShellTest : public InstalledAppTest {
 protected:
-    ShellTest() {
-        std::filesystem::create_directories(temporary());
-        platform::Environment::current().set("TMPDIR", temporary().string());
-    }
-
-    std::filesystem::path home() const { return HomeBeforePlatform::home.path(); }
-    std::filesystem::path temporary() const { return home() / "tmp"; }
-
     static std::string read(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
@@ -38,8 +28,6 @@ protected:
         ::stat(path.c_str(), &info);
         return info.st_mode & 0777;
     }
-
-    FixtureBundle bundle{home() / "Applications"};
 };
 
 } // namespace marlet::testing

@@ -1,0 +1,224 @@
+#include "common/Localization.hpp"
+
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/runtime/Platform.hpp"
+
+#include <algorithm>
+#include <mutex>
+
+namespace marlet {
+
+bool InterfaceLocalization::isSupported(std::string_view code) {
+    return std::ranges::find(supportedLanguageCodes, code) != std::end(supportedLanguageCodes);
+}
+
+namespace Localization {
+namespace {
+
+constexpr std::string_view missingKeyMarker = "\x01missing";
+
+struct State {
+    std::mutex lock;
+    std::shared_ptr<LanguageBundle> current;
+    bool currentMade = false;
+    std::once_flag fallbackOnce;
+    std::shared_ptr<LanguageBundle> fallback;
+};
+
+State& state() {
+    return platform::Platform::current().shared<State>();
+}
+
+std::optional<std::string> nonEmpty(const platform::Environment::Variables& environment,
+                                    std::string_view name) {
+    auto it = environment.find(name);
+    if (it == environment.end() || it->second.empty()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::filesystem::path repositoryLanguageFolder(const std::string& root, std::string_view code) {
+    return std::filesystem::path(root + "/app/resources/" + std::string(code) + ".lproj");
+}
+
+std::shared_ptr<LanguageBundle> mainBundleLanguage(std::string_view code) {
+    return LanguageBundle::load(platform::Bundle::main().resourcesPath() / (std::string(code) + ".lproj"));
+}
+
+std::shared_ptr<LanguageBundle> makeCurrent() {
+    auto environment = platform::Environment::current().all();
+    if (auto code = developmentLanguageOverride(environment)) {
+        if (auto root = nonEmpty(environment, "MARLET_REPO_ROOT")) {
+            if (auto bundle = LanguageBundle::load(repositoryLanguageFolder(*root, *code))) {
+                return bundle;
+            }
+        }
+    }
+    auto preferred = preferredLocalizations();
+    return preferred.empty() ? nullptr : mainBundleLanguage(preferred.front());
+}
+
+std::shared_ptr<LanguageBundle> currentBundle() {
+    State& s = state();
+    std::lock_guard lock(s.lock);
+    if (!s.currentMade) {
+        s.current = makeCurrent();
+        s.currentMade = true;
+    }
+    return s.current;
+}
+
+std::optional<std::string> translated(const std::shared_ptr<LanguageBundle>& bundle, std::string_view key) {
+    if (!bundle) {
+        return std::nullopt;
+    }
+    auto value = bundle->string(key);
+    if (!value || *value == missingKeyMarker) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Language identifiers the person prefers, most preferred first.
+std::vector<std::string> preferredLanguages() {
+    if (auto languages = platform::Defaults::standard().stringArray("AppleLanguages");
+        languages && !languages->empty()) {
+        return *languages;
+    }
+    std::vector<std::string> languages;
+    auto& environment = platform::Environment::current();
+    if (auto list = environment.value("LANGUAGE")) {
+        for (std::size_t start = 0; start <= list->size();) {
+            auto end = list->find(':', start);
+            end = end == std::string::npos ? list->size() : end;
+            if (end > start) {
+                languages.push_back(list->substr(start, end - start));
+            }
+            start = end + 1;
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (auto value = environment.value(name);
+            value && !value->empty() && *value != "C" && *value != "POSIX") {
+            languages.push_back(value->substr(0, value->find('.')));
+            break;
+        }
+    }
+    return languages;
+}
+
+} // namespace
+
+std::string lookup(std::string_view key, std::string_view defaultText) {
+    if (auto text = translated(currentBundle(), key)) {
+        return *text;
+    }
+    State& s = state();
+    std::call_once(s.fallbackOnce, [&] { s.fallback = bundleForLanguage("en"); });
+    if (auto text = translated(s.fallback, key)) {
+        return *text;
+    }
+    return std::string(defaultText);
+}
+
+std::string string(std::string_view key, std::string_view defaultText) {
+    return lookup(key, defaultText);
+}
+
+std::string format(std::string_view key, std::string_view defaultFormat,
+                   const std::vector<FormatArgument>& arguments) {
+    return formatString(lookup(key, defaultFormat), arguments);
+}
+
+bool setLanguage(std::string_view code) {
+    auto bundle = bundleForLanguage(code);
+    if (!bundle) {
+        return false;
+    }
+    State& s = state();
+    std::lock_guard lock(s.lock);
+    s.current = std::move(bundle);
+    s.currentMade = true;
+    return true;
+}
+
+std::shared_ptr<LanguageBundle> bundleForLanguage(std::string_view identifier,
+                                                  const std::optional<std::filesystem::path>& resourceRoot) {
+    std::string code = languageCode(identifier);
+    if (!InterfaceLocalization::isSupported(code)) {
+        return nullptr;
+    }
+    if (resourceRoot) {
+        return LanguageBundle::load(*resourceRoot / (code + ".lproj"));
+    }
+    auto& environment = platform::Environment::current();
+    auto root = environment.value("MARLET_REPO_ROOT");
+    if (root && environment.value("MARLET_UI_LANGUAGE_OVERRIDE")) {
+        return LanguageBundle::load(repositoryLanguageFolder(*root, code));
+    }
+    return mainBundleLanguage(code);
+}
+
+std::string languageCode(std::string_view identifier) {
+    std::string text(identifier);
+    std::ranges::replace(text, '_', '-');
+    std::size_t start = text.find_first_not_of('-');
+    if (start == std::string::npos) {
+        return "en";
+    }
+    std::size_t end = text.find('-', start);
+    return platform::Text::lowercased(text.substr(start, end == std::string::npos ? end : end - start));
+}
+
+std::string supportedLanguageCode(std::string_view identifier) {
+    std::string code = languageCode(identifier);
+    return InterfaceLocalization::isSupported(code) ? code : "en";
+}
+
+std::string localeIdentifier(std::string_view code) {
+    static constexpr std::pair<std::string_view, std::string_view> locales[] = {
+        {"en", "en_US"}, {"ru", "ru_RU"}, {"es", "es_ES"}, {"it", "it_IT"}, {"pt", "pt_PT"}, {"de", "de_DE"},
+        {"fr", "fr_FR"}, {"nl", "nl_NL"}, {"pl", "pl_PL"}, {"uk", "uk_UA"}, {"tr", "tr_TR"}, {"id", "id_ID"},
+        {"vi", "vi_VN"}, {"ja", "ja_JP"}, {"ar", "ar_SA"}, {"el", "el_GR"}};
+    for (const auto& [language, locale] : locales) {
+        if (language == code) {
+            return std::string(locale);
+        }
+    }
+    return "en_US";
+}
+
+std::optional<std::string>
+developmentLanguageOverride(const std::map<std::string, std::string, std::less<>>& environment) {
+    auto root = nonEmpty(environment, "MARLET_REPO_ROOT");
+    auto requested = nonEmpty(environment, "MARLET_UI_LANGUAGE_OVERRIDE");
+    if (!root || !requested) {
+        return std::nullopt;
+    }
+    std::string code = languageCode(*requested);
+    if (!InterfaceLocalization::isSupported(code)) {
+        return std::nullopt;
+    }
+    return code;
+}
+
+std::vector<std::string> preferredLocalizations() {
+    std::vector<std::string> result;
+    auto add = [&](const std::string& code) {
+        if (std::ranges::find(result, code) == result.end() && mainBundleLanguage(code)) {
+            result.push_back(code);
+        }
+    };
+    for (const std::string& language : preferredLanguages()) {
+        add(languageCode(language));
+    }
+    add("en");
+    return result;
+}
+
+} // namespace Localization
+} // namespace marlet

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/LanguageBundle.hpp"
+#include "common/StringFormat.hpp"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet {
+
+namespace InterfaceLocalization {
+inline constexpr std::string_view supportedLanguageCodes[] = {"en", "ru", "es", "it", "pt", "de", "fr", "nl",
+                                                              "pl", "uk", "tr", "id", "vi", "ja", "ar", "el"};
+bool isSupported(std::string_view code);
+} // namespace InterfaceLocalization
+
+// Interface texts by key in the interface language's strings tables, with English and then the
+// default text written in the program as fallbacks.
+namespace Localization {
+
+std::string string(std::string_view key, std::string_view defaultText);
+std::string format(std::string_view key, std::string_view defaultFormat,
+                   const std::vector<FormatArgument>& arguments);
+std::string lookup(std::string_view key, std::string_view defaultText);
+
+// True when the lookup now uses that language's folder.
+bool setLanguage(std::string_view code);
+std::shared_ptr<LanguageBundle>
+bundleForLanguage(std::string_view code, const std::optional<std::filesystem::path>& resourceRoot = {});
+
+std::string languageCode(std::string_view identifier);
+std::string supportedLanguageCode(std::string_view identifier);
+std::string localeIdentifier(std::string_view code);
+std::optional<std::string>
+developmentLanguageOverride(const std::map<std::string, std::string, std::less<>>& environment);
+
+// The main bundle's localizations in the order it would use them: the person's language order
+// ("AppleLanguages", then the system's), reduced to the languages the bundle ships, English last.
+std::vector<std::string> preferredLocalizations();
+
+} // namespace Localization
+} // namespace marlet

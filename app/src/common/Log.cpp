@@ -1,0 +1,240 @@
+#include "common/Log.hpp"
+
+#include "common/AppIdentity.hpp"
+#include "common/LocalTime.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/Platform.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace marlet::Log {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Files;
+
+// An existing file is made 0600; a missing one is created empty with that mode.
+void makePrivateFile(const std::string& path) {
+    if (::chmod(path.c_str(), Files::privateFileMode) != 0 && errno == ENOENT) {
+        (void)Files::createPrivate(path, "");
+    }
+}
+
+// The paths are fixed at first use for the life of the platform; the lock serialises every write.
+struct State {
+    std::mutex lock;
+    bool prepared = false;
+    bool isAppBundleRuntime;
+    std::string directory;
+    std::string runtimeFilesDirectory;
+    std::string filePath;
+
+    State() {
+        auto identifier = AppIdentity::mainBundleIdentifier();
+        isAppBundleRuntime = identifier == AppIdentity::appBundleIdentifier ||
+                             identifier == AppIdentity::localBundleIdentifier;
+        directory = (Files::home() / "Library/Logs" / AppIdentity::directoryName()).string();
+        runtimeFilesDirectory = isAppBundleRuntime ? directory : Files::temporaryDirectory().string();
+        filePath = decideFilePath();
+    }
+
+    std::string decideFilePath() const {
+        if (isAppBundleRuntime) {
+            return directory + "/marlet.log";
+        }
+        auto& environment = platform::Environment::current();
+        auto testPath = environment.value("MARLET_CONTRACT_TEST_LOG_PATH");
+        if (environment.is("MARLET_CONTRACT_TEST_RUNTIME", "1") && testPath &&
+            (testPath->starts_with("/tmp/") || testPath->starts_with("/private/tmp/"))) {
+            return *testPath;
+        }
+        return (Files::temporaryDirectory() / "marlet-tests.log").string();
+    }
+
+    // Runs once, under the lock; never retried.
+    void prepare() {
+        if (prepared) {
+            return;
+        }
+        prepared = true;
+        (void)Files::createPrivateFolder(runtimeFilesDirectory);
+        makePrivateFile(filePath);
+    }
+};
+
+State& state() {
+    return platform::Platform::current().shared<State>();
+}
+
+std::string timeOfDay() {
+    return LocalTime::format(platform::Clock::active().now(), "%H:%M:%S");
+}
+
+// Appends to an existing file; false when it could not be opened.
+bool appendExisting(const std::string& path, std::string_view bytes, std::uint64_t* endOffset) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end >= 0) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (endOffset) {
+            *endOffset = written == static_cast<ssize_t>(bytes.size())
+                             ? static_cast<std::uint64_t>(end) + bytes.size()
+                             : 0;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+bool isSeparator(std::string_view grapheme) {
+    return grapheme == " " || grapheme == "\n" || grapheme == "\t";
+}
+
+} // namespace
+
+void write(std::string_view message) {
+    std::string line = timeOfDay();
+    line += ' ';
+    line += message;
+    line += '\n';
+    appendToFile(line);
+}
+
+void appendToFile(std::string_view text) {
+    State& s = state();
+    std::lock_guard lock(s.lock);
+    s.prepare();
+    std::string bytes = platform::Text::validUtf8(text);
+    std::uint64_t endOffset = 0;
+    if (appendExisting(s.filePath, bytes, &endOffset)) {
+        if (endOffset > maxFileSize) {
+            std::string rotated = s.filePath + ".1";
+            ::unlink(rotated.c_str());
+            ::rename(s.filePath.c_str(), rotated.c_str());
+            (void)Files::createPrivate(s.filePath, "");
+        }
+        return;
+    }
+    // A log that cannot be opened is never replaced: only a missing one is created, with this line.
+    (void)Files::createPrivate(s.filePath, bytes);
+}
+
+bool logsUserText() {
+    return platform::Defaults::standard().boolValue(userTextDefaultsKey).value_or(false);
+}
+
+std::string userText(std::string_view text) {
+    if (logsUserText()) {
+        return "[" + std::string(text) + "]";
+    }
+    std::size_t characters = 0;
+    std::size_t words = 0;
+    bool inWord = false;
+    for (const std::string& grapheme : platform::Text::graphemes(text)) {
+        ++characters;
+        bool separator = isSeparator(grapheme);
+        if (!separator && !inWord) {
+            ++words;
+        }
+        inWord = !separator;
+    }
+    if (words < 2) {
+        return "[" + std::to_string(characters) + " chars]";
+    }
+    return "[" + std::to_string(characters) + " chars, " + std::to_string(words) + " words]";
+}
+
+void userTextLazy(const std::function<std::string()>& message) {
+    if (logsUserText()) {
+        write(message());
+    }
+}
+
+bool isAppBundleRuntime() {
+    return state().isAppBundleRuntime;
+}
+std::string directory() {
+    return state().directory;
+}
+std::string runtimeFilesDirectory() {
+    return state().runtimeFilesDirectory;
+}
+std::string filePath() {
+    return state().filePath;
+}
+std::string rotatedFilePath() {
+    return filePath() + ".1";
+}
+
+std::string legacyTemporaryLogPath() {
+    return (Files::temporaryDirectory() / (platform::Text::lowercased(AppIdentity::formerName) + ".log"))
+        .string();
+}
+
+std::string pathInLogDirectory(std::string_view name) {
+    return (fs::path(runtimeFilesDirectory()) / name).string();
+}
+
+void prepareChildLog(const std::string& path) {
+    State& s = state();
+    std::lock_guard lock(s.lock);
+    s.prepare();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > maxFileSize) {
+        ::unlink(path.c_str());
+    }
+    makePrivateFile(path);
+}
+
+void writeChildLogHeader(const std::string& path, std::string_view name) {
+    std::string header = "\n=== " + LocalTime::format(platform::Clock::active().now(), "%d.%m %H:%M:%S") +
+                         " " + std::string(name) + " ===\n";
+    State& s = state();
+    std::lock_guard lock(s.lock);
+    appendExisting(path, header, nullptr);
+}
+
+void noteTemporaryLog() {
+    std::string legacy = legacyTemporaryLogPath();
+    if (!Files::exists(legacy)) {
+        return;
+    }
+    std::string notice = "log moved: " + filePath();
+    if (auto content = Files::read(legacy)) {
+        auto graphemes = platform::Text::graphemeBoundaries(*content);
+        std::size_t start = graphemes.size() > 401 ? graphemes[graphemes.size() - 401] : 0;
+        if (std::string_view(*content).substr(start).find(notice) != std::string_view::npos) {
+            return;
+        }
+    }
+    appendExisting(legacy, timeOfDay() + " " + notice + "\n", nullptr);
+}
+
+std::string copyDescription() {
+    const auto& bundle = platform::Bundle::main();
+    std::string description = bundle.bundlePath().string();
+    if (auto executable = bundle.executablePath()) {
+        struct stat info {};
+        if (::stat(executable->c_str(), &info) == 0) {
+            platform::Date built = platform::Date::fromUnix(static_cast<double>(info.st_mtime));
+            description += " · built " + LocalTime::format(built, "%d.%m %H:%M");
+        }
+    }
+    // This platform has no code-signing services to ask.
+    description += " · signature unreadable";
+    return description;
+}
+
+} // namespace marlet::Log

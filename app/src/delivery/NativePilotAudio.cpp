@@ -1,0 +1,54 @@
+#include "delivery/NativePilotAudio.hpp"
+
+#include <cstdint>
+
+namespace marlet::NativePilotAudio {
+namespace {
+
+std::uint32_t littleEndian(std::string_view bytes, std::size_t at, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+bool describesCapturePCM(std::string_view body) {
+    return littleEndian(body, 0, 2) == 1 && littleEndian(body, 2, 2) == 1 &&
+           littleEndian(body, 4, 4) == 16000 && littleEndian(body, 12, 2) == 2 &&
+           littleEndian(body, 14, 2) == 16;
+}
+
+} // namespace
+
+std::optional<std::string> pcmData(std::string_view wav) {
+    if (wav.size() < 12 || wav.substr(0, 4) != "RIFF" || wav.substr(8, 4) != "WAVE") {
+        return std::nullopt;
+    }
+    bool formatIsPCM = false;
+    for (std::size_t chunk = 12;;) {
+        if (chunk > wav.size() || wav.size() - chunk < 8) {
+            return std::nullopt;
+        }
+        const std::string_view identifier = wav.substr(chunk, 4);
+        const std::uint64_t size = littleEndian(wav, chunk + 4, 4);
+        const std::size_t body = chunk + 8;
+        if (size > wav.size() - body) {
+            return std::nullopt;
+        }
+        if (identifier == "fmt ") {
+            if (size < 16) {
+                return std::nullopt;
+            }
+            formatIsPCM = describesCapturePCM(wav.substr(body, 16));
+        } else if (identifier == "data") {
+            if (size % 2 != 0 || size == 0 || !formatIsPCM) {
+                return std::nullopt;
+            }
+            return std::string(wav.substr(body, size));
+        }
+        chunk = body + size + size % 2;
+    }
+}
+
+} // namespace marlet::NativePilotAudio

@@ -1,0 +1,283 @@
+#include "input/shortcuts/HotkeyStore.hpp"
+
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
+#include "input/shortcuts/ShortcutStore.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/runtime/Platform.hpp"
+
+#include <vector>
+
+namespace marlet {
+
+namespace {
+
+using platform::Defaults;
+using Binding = std::optional<ShortcutBinding>;
+
+// Never taken from a stored code: the code's default stands in for it.
+constexpr std::int64_t rightControlKeyCode = 62;
+
+HotkeyStore& store() {
+    return platform::Platform::current().shared<HotkeyStore>();
+}
+
+Defaults& defaults() {
+    return Defaults::standard();
+}
+
+// A legacy integer key: the default code when absent or not an integer; -1 is off where off is
+// allowed; right Control (62) and codes that are no modifier key give the default.
+Binding readLegacyHotkeyCode(std::string_view key, std::int64_t defaultCode, bool offAllowed) {
+    std::int64_t code = defaults().integer(key).value_or(defaultCode);
+    if (offAllowed && code == hotkeyOffCode) {
+        return std::nullopt;
+    }
+    if (code == rightControlKeyCode) {
+        code = defaultCode;
+    }
+    if (auto binding = ShortcutBinding::modifierOnly(code)) {
+        return binding;
+    }
+    return ShortcutBinding::modifierOnly(defaultCode);
+}
+
+// The envelope, else the legacy integer key.
+Binding readHotkey(std::string_view key, std::string_view codeKey, std::int64_t defaultCode,
+                   bool offAllowed) {
+    auto read = ShortcutStore::read(key, defaults());
+    if (read.kind == ShortcutStoreRead::Kind::stored) {
+        return read.binding;
+    }
+    return readLegacyHotkeyCode(codeKey, defaultCode, offAllowed);
+}
+
+// The common write: the envelope, mirrored into the legacy key (-1 for off, the code of a lone
+// modifier; a key binding leaves the legacy key as it was).
+void storeHotkeyBinding(const Binding& binding, std::string_view key, std::string_view codeKey) {
+    ShortcutStore::write(binding, key, defaults());
+    if (!binding) {
+        (void)defaults().set(codeKey, hotkeyOffCode);
+    } else if (binding->isModifierOnly()) {
+        (void)defaults().set(codeKey, binding->keyCode);
+    }
+}
+
+void refreshDictation() {
+    store().dictation = dictationHotkeyBinding();
+    Log::write("dictation shortcut -> " + store().dictation->displayName());
+}
+
+void refreshCommand() {
+    store().command = commandHotkeyBinding();
+    const HotkeyDef& command = *store().command;
+    Log::write("command shortcut -> " + (command.binding ? command.displayName() : "off"));
+}
+
+void refreshPolish() {
+    store().polish = polishHotkeyBinding();
+    const HotkeyDef& polish = *store().polish;
+    Log::write("correction shortcut: " + (polish.binding ? polish.displayName() : "off or unavailable"));
+}
+
+void refreshCommandAndPolish() {
+    refreshCommand();
+    refreshPolish();
+}
+
+// The legacy-code setters, not validated: right Control gives the default, -1 switches off, a code
+// that is no modifier key changes nothing.
+void setHotkeyCode(std::int64_t keyCode, std::int64_t defaultCode, std::string_view key,
+                   std::string_view codeKey, void (*refresh)()) {
+    if (keyCode == rightControlKeyCode) {
+        keyCode = defaultCode;
+    }
+    Binding binding;
+    if (keyCode != hotkeyOffCode) {
+        binding = ShortcutBinding::modifierOnly(keyCode);
+        if (!binding) {
+            return;
+        }
+    }
+    storeHotkeyBinding(binding, key, codeKey);
+    refresh();
+}
+
+bool isValid(const ShortcutBinding& binding, const std::vector<ShortcutConflict>& others) {
+    return binding.validate(others).kind == ShortcutBindingValidation::Kind::valid;
+}
+
+// A recorded binding: judged against the other shortcuts first; a refusal is only logged.
+void storeValidated(const ShortcutBinding& binding, const std::vector<ShortcutConflict>& others,
+                    std::string_view refusal, std::string_view key, std::string_view codeKey,
+                    void (*refresh)()) {
+    if (!isValid(binding, others)) {
+        Log::write(std::string(refusal) + binding.logDescription());
+        return;
+    }
+    storeHotkeyBinding(binding, key, codeKey);
+    refresh();
+}
+
+void refreshAll() {
+    refreshDictation();
+    refreshCommandAndPolish();
+}
+
+std::vector<ShortcutConflict> dictationConflict() {
+    return {{*dictationHotkeyBinding().binding, "dictation"}};
+}
+
+// The dictation shortcut, then another shortcut when it is on.
+std::vector<ShortcutConflict> dictationConflictAnd(const HotkeyDef& other, std::string name) {
+    auto conflicts = dictationConflict();
+    if (other.binding) {
+        conflicts.push_back({*other.binding, std::move(name)});
+    }
+    return conflicts;
+}
+
+} // namespace
+
+HotkeyDef dictationHotkeyBinding() {
+    auto binding =
+        readHotkey(HotkeyStore::dictationKey, HotkeyStore::dictationCodeKey, defaultDictationKeyCode, false);
+    return {binding ? binding : ShortcutBinding::modifierOnly(defaultDictationKeyCode), std::nullopt};
+}
+
+HotkeyDef commandHotkeyBinding() {
+    auto binding =
+        readHotkey(HotkeyStore::commandKey, HotkeyStore::commandCodeKey, defaultCommandKeyCode, true);
+    if (binding == dictationHotkeyBinding().binding) {
+        binding.reset();
+    }
+    return {binding, std::nullopt};
+}
+
+HotkeyDef polishHotkeyBinding() {
+    auto binding = readHotkey(HotkeyStore::polishKey, HotkeyStore::polishCodeKey, defaultPolishKeyCode, true);
+    if (binding &&
+        (binding == dictationHotkeyBinding().binding || binding == commandHotkeyBinding().binding)) {
+        binding.reset();
+    }
+    return {binding, std::nullopt};
+}
+
+HotkeyDef dictationHotkey() {
+    auto& cached = store().dictation;
+    if (!cached) {
+        cached = dictationHotkeyBinding();
+    }
+    return *cached;
+}
+
+HotkeyDef commandHotkey() {
+    auto& cached = store().command;
+    if (!cached) {
+        cached = commandHotkeyBinding();
+    }
+    return *cached;
+}
+
+HotkeyDef polishHotkey() {
+    auto& cached = store().polish;
+    if (!cached) {
+        cached = polishHotkeyBinding();
+    }
+    return *cached;
+}
+
+void storeDictationHotkey(const ShortcutBinding& binding) {
+    storeValidated(binding, {}, "shortcut refused: unsafe dictation binding ", HotkeyStore::dictationKey,
+                   HotkeyStore::dictationCodeKey, refreshAll);
+}
+
+void setDictationHotkeyCode(std::int64_t keyCode) {
+    if (keyCode == rightControlKeyCode) {
+        keyCode = defaultDictationKeyCode;
+    }
+    auto binding = ShortcutBinding::modifierOnly(keyCode);
+    storeDictationHotkey(binding ? *binding : *ShortcutBinding::modifierOnly(defaultDictationKeyCode));
+}
+
+void storeCommandHotkey(const ShortcutBinding& binding) {
+    storeValidated(binding, dictationConflict(), "shortcut refused: unavailable command binding ",
+                   HotkeyStore::commandKey, HotkeyStore::commandCodeKey, refreshCommandAndPolish);
+}
+
+void setCommandHotkeyCode(std::int64_t keyCode) {
+    setHotkeyCode(keyCode, defaultCommandKeyCode, HotkeyStore::commandKey, HotkeyStore::commandCodeKey,
+                  refreshCommandAndPolish);
+}
+
+void clearCommandHotkey() {
+    setCommandHotkeyCode(hotkeyOffCode);
+}
+
+std::optional<ShortcutBinding> commandHotkeyReenableCandidate() {
+    auto remembered = ShortcutStore::read(HotkeyStore::commandLastEnabledKey, defaults()).binding;
+    if (!remembered) {
+        const auto code =
+            defaults().integer(HotkeyStore::commandLastEnabledCodeKey).value_or(defaultCommandKeyCode);
+        remembered = ShortcutBinding::modifierOnly(code);
+    }
+    std::vector<ShortcutBinding> candidates;
+    if (remembered) {
+        candidates.push_back(*remembered);
+    }
+    for (const auto& preset : HotkeyDef::presets()) {
+        candidates.push_back(*preset.binding);
+    }
+    const auto others = dictationConflictAnd(polishHotkeyBinding(), "correction");
+    for (const auto& candidate : candidates) {
+        if (isValid(candidate, others)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+void setCommandHotkeyEnabled(bool on) {
+    if (on) {
+        if (auto candidate = commandHotkeyReenableCandidate()) {
+            storeCommandHotkey(*candidate);
+        }
+        return;
+    }
+    if (auto current = commandHotkeyBinding().binding) {
+        (void)defaults().set(HotkeyStore::commandLastEnabledCodeKey, current->keyCode);
+        ShortcutStore::write(current, HotkeyStore::commandLastEnabledKey, defaults());
+    }
+    clearCommandHotkey();
+}
+
+void storePolishHotkey(const ShortcutBinding& binding) {
+    storeValidated(binding, dictationConflictAnd(commandHotkeyBinding(), "commands"),
+                   "shortcut refused: unavailable correction binding ", HotkeyStore::polishKey,
+                   HotkeyStore::polishCodeKey, refreshPolish);
+}
+
+void setPolishHotkeyCode(std::int64_t keyCode) {
+    setHotkeyCode(keyCode, defaultPolishKeyCode, HotkeyStore::polishKey, HotkeyStore::polishCodeKey,
+                  refreshPolish);
+}
+
+void clearPolishHotkey() {
+    setPolishHotkeyCode(hotkeyOffCode);
+}
+
+std::string hotkeyOffLabel() {
+    return Localization::string("menu.hotkey.off", "выключено");
+}
+
+std::string commandHotkeyLabel() {
+    const HotkeyDef command = commandHotkey();
+    return command.binding ? command.displayName() : hotkeyOffLabel();
+}
+
+std::string polishHotkeyLabel() {
+    const HotkeyDef polish = polishHotkey();
+    return polish.binding ? polish.displayName() : "none";
+}
+
+} // namespace marlet

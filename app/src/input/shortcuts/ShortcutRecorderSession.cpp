@@ -1,0 +1,39 @@
+#include "input/shortcuts/ShortcutRecorderSession.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+
+namespace {
+
+struct RecordingState {
+    bool isActive = false;
+    std::function<void()> syncEarlyCaptureKeys;
+};
+
+RecordingState& state() {
+    return platform::Platform::current().shared<RecordingState>();
+}
+
+} // namespace
+
+bool ShortcutRecorderSession::isActive() {
+    return state().isActive;
+}
+
+void ShortcutRecorderSession::setKeySync(std::function<void()> syncEarlyCaptureKeys) {
+    state().syncEarlyCaptureKeys = std::move(syncEarlyCaptureKeys);
+}
+
+void setShortcutRecordingActive(bool active) {
+    auto& current = state();
+    if (current.isActive == active) {
+        return;
+    }
+    current.isActive = active;
+    if (current.syncEarlyCaptureKeys) {
+        current.syncEarlyCaptureKeys();
+    }
+}
+
+} // namespace marlet

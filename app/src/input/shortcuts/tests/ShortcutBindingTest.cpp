@@ -1,0 +1,167 @@
+#include "input/shortcuts/ShortcutBinding.hpp"
+
+#include "input/shortcuts/ShortcutStore.hpp"
+#include "input/shortcuts/tests/ShortcutTestKeys.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace marlet;
+using namespace marlet::testing;
+using B = ShortcutBinding;
+using V = ShortcutBindingValidation::Kind;
+
+namespace {} // namespace
+
+TEST(ShortcutBindingTest, Validation) {
+    struct Row {
+        const char* name;
+        B binding;
+        V expected;
+    };
+    const Row rows[] = {
+        {"Shift+F5", key(96, shift), V::valid},
+        {"F20 alone", key(90, 0), V::valid},
+        {"Shift+A", key(0, shift), V::needsCommandControlOrOption},
+        {"Fn+A", key(0, fn), V::needsCommandControlOrOption},
+        {"⌘Q", key(12, command), V::reserved},
+        {"⌘W", key(13, command), V::reserved},
+        {"⌘H", key(4, command), V::reserved},
+        {"⌘M", key(46, command), V::reserved},
+        {"⌘Tab", key(48, command), V::reserved},
+        {"⌘Space", key(49, command), V::reserved},
+        {"⌃Space", key(49, control), V::reserved},
+        {"⌘⇧Q", key(12, command | shift), V::valid},
+        {"⌃⌥Space", key(49, control | option), V::valid},
+        {"right Command", lone(54), V::valid},
+        {"Fn", lone(63), V::valid},
+        {"Caps Lock", B::make(57, 0x10000, B::Kind::modifierOnly, std::nullopt), V::needsPrimaryKey},
+        {"left Command with Shift", B::make(55, command | shift, B::Kind::modifierOnly, std::nullopt),
+         V::needsPrimaryKey},
+        {"a letter as a lone modifier", B::make(0, command, B::Kind::modifierOnly, std::nullopt),
+         V::needsPrimaryKey},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.binding.validate({}).kind, row.expected) << row.name;
+    }
+}
+
+TEST(ShortcutBindingTest, ConflictsCompareKeyCodeFlagsAndKindOnly) {
+    const std::vector<ShortcutConflict> others{{lone(61), "commands"},
+                                               {key(2, control | option, "d"), "polish"}};
+    EXPECT_EQ(lone(61).validate(others), (ShortcutBindingValidation{V::conflict, "commands"}));
+    EXPECT_EQ(key(2, control | option, "в").validate(others),
+              (ShortcutBindingValidation{V::conflict, "polish"}))
+        << "the captured label takes no part";
+    EXPECT_EQ(lone(55).validate({{lone(54), "dictation"}}).kind, V::valid) << "left and right Command differ";
+    EXPECT_EQ(key(12, command).validate(others).kind, V::reserved) << "reserved is judged before conflicts";
+}
+
+TEST(ShortcutBindingTest, MatchingKeyEventsAndModifierChanges) {
+    const B commandK = key(40, command);
+    EXPECT_TRUE(commandK.matches(40, command));
+    EXPECT_TRUE(commandK.matches(40, command | 0x10000 | 0x8)) << "Caps Lock and side bits take no part";
+    EXPECT_FALSE(commandK.matches(40, command | shift));
+    EXPECT_FALSE(commandK.matches(41, command));
+    EXPECT_FALSE(lone(54).matches(54, command));
+
+    EXPECT_EQ(lone(54).isModifierDown(54, command | 0x10), true);
+    EXPECT_EQ(lone(54).isModifierDown(54, 0), false);
+    EXPECT_EQ(lone(54).isModifierDown(55, command), std::nullopt);
+    EXPECT_EQ(commandK.isModifierDown(40, command), std::nullopt);
+}
+
+TEST(ShortcutBindingTest, MakeMasksAndTrims) {
+    const B made = key(40, command | 0x10000 | 0x8 | 0x200000, " k \n");
+    EXPECT_EQ(made.modifiersRawValue, command);
+    EXPECT_EQ(made.capturedKeyLabel, "k");
+    EXPECT_EQ(made.keyName(), "K");
+    EXPECT_EQ(key(40, command, " \u00a0\t").capturedKeyLabel, std::nullopt);
+    EXPECT_EQ(B::modifierOnly(57), std::nullopt);
+    EXPECT_EQ(B::modifierSide(63), std::nullopt);
+    EXPECT_EQ(B::modifierSide(62), ShortcutModifierSide::right);
+}
+
+TEST(ShortcutBindingTest, KeyNamesAndLogDescriptions) {
+    struct Row {
+        B binding;
+        const char* keyName;
+        const char* logDescription;
+    };
+    const Row rows[] = {
+        {key(40, command | shift, "k"), "K", "⇧⌘K"},
+        {key(96, command), "F5", "⌘F5"},
+        {key(96, fn), "F5", "🌐F5"},
+        {key(49, control | option), "Space", "⌃⌥Space"},
+        {key(123, control | fn), "←", "⌃🌐←"},
+        {key(27, command), "−", "⌘−"},
+        {key(2, control | option, "в"), "В", "⌃⌥В"},
+        {key(2, control | option), "D", "⌃⌥D"},
+        {key(36, command, "x"), "↩", "⌘↩"},
+        {key(93, command), "#93", "⌘#93"},
+        {lone(54), "#54", "right ⌘"},
+        {lone(56), "#56", "left ⇧"},
+        {lone(63), "#63", "🌐"},
+        {B::make(59, control | fn | option | shift | command, B::Kind::modifierOnly, std::nullopt), "#59",
+         "left ⌃⌥⇧⌘🌐"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.binding.keyName(), row.keyName) << row.logDescription;
+        EXPECT_EQ(row.binding.logDescription(), row.logDescription);
+    }
+}
+
+class ShortcutStoreTest : public marlet::testing::TempHomeTest {
+protected:
+    void putData(std::string_view text) {
+        ASSERT_TRUE(defaults.set("k", platform::Defaults::Data{std::string(text)}));
+    }
+    platform::Defaults& defaults = platform::Defaults::standard();
+};
+
+TEST_F(ShortcutStoreTest, TheEnvelopeRoundTripsAndOffIsAnEmptyObject) {
+    const B withLabel = key(2, control | option, "d");
+    for (const std::optional<B>& binding :
+         {std::optional(lone(54)), std::optional(withLabel), std::optional<B>()}) {
+        ShortcutStore::write(binding, "k", defaults);
+        auto read = ShortcutStore::read("k", defaults);
+        ASSERT_EQ(read.kind, ShortcutStoreRead::Kind::stored);
+        EXPECT_EQ(read.binding, binding);
+        EXPECT_EQ(read.binding ? read.binding->capturedKeyLabel : std::nullopt,
+                  binding ? binding->capturedKeyLabel : std::nullopt);
+    }
+    EXPECT_EQ(defaults.data("k")->bytes, "{}");
+    ShortcutStore::write(lone(54), "k", defaults);
+    EXPECT_EQ(
+        platform::parseJson(defaults.data("k")->bytes).value(),
+        platform::parseJson(R"({"binding":{"keyCode":54,"modifiersRawValue":1048576,"kind":"modifierOnly"}})")
+            .value());
+}
+
+TEST_F(ShortcutStoreTest, WhatDoesNotDecodeIsMissingAndStoredValuesAreTakenAsStored) {
+    EXPECT_EQ(ShortcutStore::read("k", defaults), ShortcutStoreRead::missing());
+    const char* missing[] = {
+        R"({"binding":{"keyCode":54}})",
+        R"({"binding":{"keyCode":54,"modifiersRawValue":1048576,"kind":"lone"}})",
+        R"({"binding":{"keyCode":54,"modifiersRawValue":-1,"kind":"key"}})",
+        R"({"binding":{"keyCode":"54","modifiersRawValue":1048576,"kind":"key"}})",
+        R"({"binding":{"keyCode":54,"modifiersRawValue":1048576,"kind":"key","capturedKeyLabel":5}})",
+        R"({"binding":7})",
+        R"([])",
+        "not json",
+    };
+    for (const char* text : missing) {
+        putData(text);
+        EXPECT_EQ(ShortcutStore::read("k", defaults), ShortcutStoreRead::missing()) << text;
+    }
+    ASSERT_TRUE(defaults.set("k", "{}"));
+    EXPECT_EQ(ShortcutStore::read("k", defaults), ShortcutStoreRead::missing())
+        << "a string is no data value";
+
+    putData(
+        R"({"binding":{"keyCode":2,"modifiersRawValue":1114112,"kind":"key","capturedKeyLabel":" d "},"x":1})");
+    auto read = ShortcutStore::read("k", defaults);
+    ASSERT_TRUE(read.binding);
+    EXPECT_EQ(read.binding->modifiersRawValue, 0x110000u) << "decoding does not mask";
+    EXPECT_EQ(read.binding->capturedKeyLabel, " d ") << "decoding does not trim";
+}

@@ -1,0 +1,188 @@
+#include "input/shortcuts/ShortcutCaptureGesture.hpp"
+#include "input/shortcuts/ShortcutRecorderState.hpp"
+#include "input/shortcuts/tests/ShortcutTestKeys.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <gtest/gtest.h>
+#include <variant>
+
+using namespace marlet;
+using namespace marlet::testing;
+using B = ShortcutBinding;
+using Event = ShortcutCaptureEvent;
+
+namespace {
+
+// One key event as the capture view hands it on: modifiers are the held flags after the event.
+struct Flags {
+    std::int64_t keyCode;
+    std::uint64_t modifiers;
+};
+struct Down {
+    std::int64_t keyCode;
+    std::uint64_t modifiers;
+    const char* label = nullptr; // none: the key typed nothing
+    bool repeat = false;
+};
+struct Up {
+    std::int64_t keyCode;
+};
+using Step = std::variant<Flags, Down, Up>;
+
+// Feeds a sequence to a gesture and one recorder opening, as the recorder popover does.
+struct Recording {
+    ShortcutCaptureGesture gesture;
+    ShortcutRecorderState state;
+    std::vector<Event> events;
+    std::vector<B> commits;
+
+    void play(const std::vector<Step>& steps, const std::vector<ShortcutConflict>& conflicts = {}) {
+        for (const Step& step : steps) {
+            std::optional<Event> event;
+            if (auto* f = std::get_if<Flags>(&step)) {
+                event = gesture.handleFlagsChanged(f->keyCode, f->modifiers);
+            } else if (auto* d = std::get_if<Down>(&step)) {
+                event = gesture.handleKeyDown(d->keyCode, d->modifiers,
+                                              d->label ? std::optional<std::string>(d->label) : std::nullopt,
+                                              d->repeat);
+            } else {
+                gesture.handleKeyUp(std::get<Up>(step).keyCode);
+            }
+            if (event) {
+                events.push_back(*event);
+                if (auto committed = state.apply(*event, conflicts)) {
+                    commits.push_back(*committed);
+                }
+            }
+        }
+    }
+};
+
+class ShortcutRecorderTest : public marlet::testing::TempHomeTest {};
+
+} // namespace
+
+TEST_F(ShortcutRecorderTest, ALoneModifierIsSavedWhenReleased) {
+    for (std::int64_t code : {54, 63, 56}) {
+        SCOPED_TRACE(code);
+        const std::uint64_t flag = *B::modifierFlag(code);
+        Recording r;
+        r.play({Flags{code, flag}});
+        ASSERT_EQ(r.events, std::vector{Event::holding({code}, B::modifierOnly(code))});
+        EXPECT_TRUE(r.state.savesOnRelease);
+        EXPECT_EQ(r.state.message(), "Отпустите — и я запомню эту клавишу.");
+        EXPECT_TRUE(r.commits.empty());
+
+        r.play({Flags{code, 0}});
+        ASSERT_EQ(r.commits, std::vector{*B::modifierOnly(code)});
+        EXPECT_EQ(r.commits[0].kind, B::Kind::modifierOnly);
+        EXPECT_EQ(r.state.message(), std::nullopt);
+    }
+}
+
+TEST_F(ShortcutRecorderTest, SeveralModifiersWithoutAKeyAreRefused) {
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::int64_t> heard;
+    };
+    const Row rows[] = {
+        {"both Shifts", {Flags{56, shift}, Flags{60, shift}, Flags{60, shift}, Flags{56, 0}}, {56, 60}},
+        {"Command then Option, released in turn",
+         {Flags{55, command}, Flags{58, command | option}, Flags{58, command}, Flags{55, 0}},
+         {55, 58}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Recording r;
+        r.play(row.steps);
+        ASSERT_EQ(r.events.back(), Event::modifiersOnly(row.heard));
+        EXPECT_EQ(r.events.size(), 3u) << "no event when one of several modifiers goes up";
+        EXPECT_TRUE(r.commits.empty());
+        EXPECT_EQ(r.state.message(), "Добавьте букву — или отпустите и нажмите одну клавишу.");
+    }
+    Recording r;
+    r.play({Flags{55, command}, Flags{61, command | option}, Flags{61, command}, Flags{55, 0}});
+    EXPECT_EQ(r.state.heardText(), "левый Command + правый Option");
+}
+
+TEST_F(ShortcutRecorderTest, KeyCombinationsCommitOnTheKeyDownOrAreRefused) {
+    struct Row {
+        const char* name;
+        Down down;
+        std::optional<std::string> message; // none: committed
+    };
+    const Row rows[] = {
+        {"⌃⌥D", {2, control | option, "d"}, std::nullopt},
+        {"F5", {96, 0}, std::nullopt},
+        {"F5 with Fn", {96, fn}, std::nullopt},
+        {"⌘⇧Q", {12, command | shift, "q"}, std::nullopt},
+        {"⌘Esc", {53, command}, std::nullopt},
+        {"A", {0, 0, "a"}, "Этой клавише нужен ⌘, ⌥ или ⌃. Зажмите его и нажмите её ещё раз."},
+        {"⇧A", {0, shift, "A"}, "Этой клавише нужен ⌘, ⌥ или ⌃. Зажмите его и нажмите её ещё раз."},
+        {"⌘Q", {12, command, "q"}, "Это сочетание занято системой."},
+        {"⌘W", {13, command}, "Это сочетание занято системой."},
+        {"⌘H", {4, command}, "Это сочетание занято системой."},
+        {"⌘M", {46, command}, "Это сочетание занято системой."},
+        {"⌘Tab", {48, command}, "Это сочетание занято системой."},
+        {"⌘Space", {49, command}, "Это сочетание занято системой."},
+        {"⌃Space", {49, control}, "Это сочетание занято системой."},
+        {"taken", {40, control | option, "k"}, "Уже используется: диктовка."},
+    };
+    const std::vector<ShortcutConflict> conflicts{
+        {B::make(40, control | option, B::Kind::key, "л"), "диктовка"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Recording r;
+        r.play({row.down, Up{row.down.keyCode}}, conflicts);
+        EXPECT_EQ(r.commits.size(), row.message ? 0u : 1u);
+        EXPECT_EQ(r.state.message(), row.message);
+        ASSERT_TRUE(r.state.heard);
+        EXPECT_EQ(r.state.heard->binding,
+                  B::make(row.down.keyCode, row.down.modifiers, B::Kind::key, std::nullopt));
+    }
+}
+
+TEST_F(ShortcutRecorderTest, AChordHeldWithItsModifiersCommitsBeforeAnyKeyGoesUp) {
+    Recording r;
+    r.play({Flags{59, control}, Flags{58, control | option}, Down{2, control | option, " d "}});
+    ASSERT_EQ(r.commits.size(), 1u);
+    EXPECT_EQ(r.commits[0], B::make(2, control | option, B::Kind::key, std::nullopt));
+    EXPECT_EQ(r.commits[0].capturedKeyLabel, "d");
+    r.play({Up{2}, Flags{58, control}, Flags{59, 0}});
+    EXPECT_EQ(r.events.size(), 3u) << "releasing after a key makes no event";
+}
+
+TEST_F(ShortcutRecorderTest, EventsThatProduceNothing) {
+    Recording repeat;
+    repeat.play({Down{2, control | option, "d"}, Down{2, control | option, "d", true}});
+    EXPECT_EQ(repeat.events.size(), 1u) << "an auto-repeat";
+
+    Recording capsLock;
+    capsLock.play({Flags{57, 0x10000}, Flags{57, 0}});
+    EXPECT_TRUE(capsLock.events.empty());
+    EXPECT_TRUE(capsLock.gesture.modifiersDown.empty());
+
+    Recording heldKey; // a key without Command held: modifiers around it make nothing
+    heldKey.play({Down{0, 0, "a"}, Flags{56, shift}, Flags{56, 0}});
+    EXPECT_EQ(heldKey.events.size(), 1u);
+
+    Recording commandClears; // Command ends the held key, so modifiers count again
+    commandClears.play({Down{0, 0, "a"}, Flags{55, command}, Flags{55, 0}, Flags{54, command}});
+    EXPECT_EQ(commandClears.events.back(), Event::holding({54}, B::modifierOnly(54)));
+}
+
+TEST_F(ShortcutRecorderTest, ARefusedLoneModifierShowsNoPromiseAndIsRefusedOnRelease) {
+    Recording r;
+    const std::vector<ShortcutConflict> conflicts{{*B::modifierOnly(61), "команды"}};
+    r.play({Flags{61, option}}, conflicts);
+    EXPECT_FALSE(r.state.savesOnRelease);
+    EXPECT_EQ(r.state.message(), std::nullopt);
+    r.play({Flags{61, 0}}, conflicts);
+    EXPECT_TRUE(r.commits.empty());
+    EXPECT_EQ(r.state.message(), "Уже используется: команды.");
+
+    r.play({Flags{54, command}}, conflicts);
+    EXPECT_EQ(r.state.refusal, std::nullopt) << "the next press clears a refusal";
+    EXPECT_EQ(r.state.heardText(), "правый Command");
+}

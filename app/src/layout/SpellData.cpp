@@ -1,0 +1,74 @@
+#include "layout/SpellData.hpp"
+
+#include "layout/WordListFile.hpp"
+
+namespace marlet {
+namespace {
+
+constexpr std::string_view logPrefix = "layout/spell: ";
+
+} // namespace
+
+std::optional<SpellData::Frequencies> SpellData::readCorpus(const std::filesystem::path& file) {
+    auto list = WordListFile::read(file, logPrefix);
+    if (!list) {
+        return std::nullopt;
+    }
+    Frequencies corpus;
+    corpus.reserve(80'000);
+    std::int64_t withoutCount = 0;
+    for (std::string_view line : list->lines()) {
+        std::vector<std::string_view> fields = WordListFile::fields(line);
+        if (fields.empty()) {
+            continue; // tabs only
+        }
+        std::optional<std::int64_t> count =
+            fields.size() > 1 ? WordListFile::number(fields[1]) : std::nullopt;
+        withoutCount += count.value_or(0) == 0 ? 1 : 0;
+        corpus.insert_or_assign(std::string(fields[0]), count.value_or(0));
+    }
+    list->reportLines(withoutCount, "read with frequency 0 (no count, 0 or not a number)");
+    return corpus;
+}
+
+std::optional<SpellData::OpenDictionary> SpellData::readOpenDictionary(const std::filesystem::path& file) {
+    auto list = WordListFile::read(file, logPrefix);
+    if (!list) {
+        return std::nullopt;
+    }
+    OpenDictionary open;
+    open.words.reserve(200'000);
+    open.strong.reserve(150'000);
+    for (std::string_view line : list->lines()) {
+        std::vector<std::string_view> fields = WordListFile::fields(line);
+        if (fields.empty()) {
+            continue; // tabs only
+        }
+        open.words.emplace(fields[0]);
+        if (fields.size() > 2 && fields[2].find(',') != std::string_view::npos) {
+            open.strong.emplace(fields[0]);
+        }
+    }
+    return open;
+}
+
+std::optional<NgramModel::StringMap<std::string>> SpellData::readTypos(const std::filesystem::path& file) {
+    auto list = WordListFile::read(file, logPrefix);
+    if (!list) {
+        return std::nullopt;
+    }
+    NgramModel::StringMap<std::string> typos;
+    std::int64_t skipped = 0;
+    for (std::string_view line : list->lines()) {
+        std::vector<std::string_view> fields = WordListFile::fields(line);
+        if (fields.size() < 2) {
+            ++skipped;
+            continue;
+        }
+        typos.insert_or_assign(std::string(fields[0]), std::string(fields[1]));
+    }
+    list->reportLines(skipped, "skipped (no correct word)");
+    return typos;
+}
+
+} // namespace marlet

@@ -1,0 +1,22 @@
+#include "shell/InputHandlers.hpp"
+
+#include "clipboard/ClipboardInput.hpp"
+#include "clipboard/ClipboardManager.hpp"
+#include "clipboard/ClipboardPopup.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutSwitcherInput.hpp"
+#include "polish/PolishInput.hpp"
+#include "quick/CloudResultWindow.hpp"
+#include "quick/QuickActionsController.hpp"
+#include "quick/QuickActionsInput.hpp"
+
+namespace marlet {
+
+void registerInputHandlers(InputRouter& router) {
+    ClipboardInput::handleSteps(router, ClipboardManager::shared(), ClipboardPopup::shared());
+    QuickActionsInput::handleSteps(router, QuickActionsController::shared(), CloudResultWindow::shared());
+    PolishInput::handleSteps(router);
+    LayoutSwitcherInput::handleSteps(router, LayoutSwitcher::shared());
+}
+
+} // namespace marlet

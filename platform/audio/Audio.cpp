@@ -1,0 +1,108 @@
+#include "platform/audio/Audio.hpp"
+
+#include "platform/audio/CaptureSession.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Platform.hpp"
+
+#include <algorithm>
+
+namespace marlet::platform {
+
+Audio::Audio()
+    : deviceQueue_(std::make_unique<DispatchQueue>("audio.devices", QualityOfService::userInteractive)),
+      objects_(*deviceQueue_), silence_(std::make_shared<const Playback>(
+                                   Playback{MicrophoneSource::silence(), Clock::active().uptime()})) {
+    objects_.addDevice(AudioDeviceSpec::builtInMicrophone());
+    objects_.addDevice(AudioDeviceSpec::builtInSpeakers());
+    objects_.setDefaultInput(AudioDeviceSpec::builtInMicrophoneUID);
+    objects_.setDefaultOutput(AudioDeviceSpec::builtInSpeakersUID);
+}
+
+Audio::~Audio() {
+    // Nothing runs on the device queue any more once it is gone; then the objects can go.
+    deviceQueue_.reset();
+}
+
+Audio& Audio::current() {
+    return Platform::current().shared<Audio>();
+}
+
+void Audio::replace(std::string_view uid, std::shared_ptr<const Playback> next) {
+    for (const auto& event : next->source.events()) {
+        // A departure already past belongs to the playback this one continues.
+        const double delay = next->start + event.at - Clock::active().uptime();
+        if (event.kind != MicrophoneSource::Event::Kind::leavesDeviceList || delay < 0) {
+            continue;
+        }
+        deviceQueue_->asyncAfter(delay, [this, uid = std::string(uid), weak = std::weak_ptr(next)] {
+            if (auto still = weak.lock(); still && playback(uid) == still) {
+                objects_.removeDevice(uid);
+            }
+        });
+    }
+    std::lock_guard lock(mutex_);
+    playbacks_[std::string(uid)] = std::move(next);
+}
+
+void Audio::play(std::string_view uid, MicrophoneSource source) {
+    replace(uid, std::make_shared<const Playback>(Playback{std::move(source), Clock::active().uptime()}));
+}
+
+void Audio::stopDelivering(std::string_view uid) {
+    const auto current = playback(uid);
+    Playback next = *current;
+    next.source.dies(Clock::active().uptime() - current->start);
+    replace(uid, std::make_shared<const Playback>(std::move(next)));
+}
+
+std::shared_ptr<const Audio::Playback> Audio::playback(std::string_view uid) const {
+    std::lock_guard lock(mutex_);
+    auto it = playbacks_.find(uid);
+    return it == playbacks_.end() ? silence_ : it->second;
+}
+
+void Audio::scriptCapture(std::string_view uid, CaptureScript script) {
+    std::lock_guard lock(mutex_);
+    captureScripts_[std::string(uid)] = std::move(script);
+}
+
+CaptureScript Audio::captureScript(std::string_view uid) const {
+    std::lock_guard lock(mutex_);
+    auto it = captureScripts_.find(uid);
+    return it == captureScripts_.end() ? CaptureScript{} : it->second;
+}
+
+void Audio::scriptConverters(AudioConverter::Script script) {
+    std::lock_guard lock(mutex_);
+    converterScript_ = std::move(script);
+}
+
+AudioConverter::Script Audio::converterScript() const {
+    std::lock_guard lock(mutex_);
+    return converterScript_;
+}
+
+void Audio::track(const std::shared_ptr<CaptureSession>& session) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(sessions_, [](const auto& s) { return s.expired(); });
+    sessions_.push_back(session);
+}
+
+std::vector<std::string> Audio::runningCaptures() const {
+    std::vector<std::weak_ptr<CaptureSession>> sessions;
+    {
+        std::lock_guard lock(mutex_);
+        sessions = sessions_;
+    }
+    std::vector<std::string> uids;
+    for (const auto& weak : sessions) {
+        auto session = weak.lock();
+        if (session && session->isRunning()) {
+            uids.push_back(session->deviceUID().value_or(""));
+        }
+    }
+    return uids;
+}
+
+} // namespace marlet::platform

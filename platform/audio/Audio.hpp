@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/audio/AudioConverter.hpp"
+#include "platform/audio/AudioObjects.hpp"
+#include "platform/audio/CaptureScript.hpp"
+#include "platform/audio/MicrophoneSource.hpp"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet::platform {
+
+class CaptureSession;
+class DispatchQueue;
+
+// The stand-in audio system of a platform, made fresh with it: the audio objects, what each
+// microphone hears, and the scripts of capture and conversion. It starts with a built-in microphone
+// (default input, hearing silence) and built-in speakers (default output, 'ispk', at 0.25). Captures
+// and late writes run on its device queue, paced by the platform's clock.
+class Audio {
+public:
+    // A source playing on a microphone since uptime `start`.
+    struct Playback {
+        MicrophoneSource source;
+        double start = 0;
+    };
+
+    Audio();
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // The platform's audio system, made on first use.
+    static Audio& current();
+
+    AudioObjects& objects() { return objects_; }
+
+    // The microphone `uid` hears `source` from now on (whether or not the device is plugged in). A
+    // source that leaves the device list unplugs the device at that time.
+    void play(std::string_view uid, MicrophoneSource source);
+    // The captures of microphone `uid` running now receive nothing more; later ones do.
+    void stopDelivering(std::string_view uid);
+    // What microphone `uid` hears: silence (48 kHz mono) until something plays.
+    std::shared_ptr<const Playback> playback(std::string_view uid) const;
+
+    void scriptCapture(std::string_view uid, CaptureScript script);
+    CaptureScript captureScript(std::string_view uid) const;
+    // Converters made from now on follow `script`.
+    void scriptConverters(AudioConverter::Script script);
+    AudioConverter::Script converterScript() const;
+
+    // The device UIDs of the capture sessions running now, one entry per session.
+    std::vector<std::string> runningCaptures() const;
+
+    // The capture sessions' side.
+    DispatchQueue& deviceQueue() { return *deviceQueue_; }
+    void track(const std::shared_ptr<CaptureSession>& session);
+
+private:
+    void replace(std::string_view uid, std::shared_ptr<const Playback> playback);
+
+    std::unique_ptr<DispatchQueue> deviceQueue_;
+    AudioObjects objects_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<const Playback> silence_;
+    std::map<std::string, std::shared_ptr<const Playback>, std::less<>> playbacks_;
+    std::map<std::string, CaptureScript, std::less<>> captureScripts_;
+    AudioConverter::Script converterScript_;
+    std::vector<std::weak_ptr<CaptureSession>> sessions_;
+};
+
+} // namespace marlet::platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/audio/AudioDeviceSpec.hpp"
+#include "platform/audio/AudioPropertyAddress.hpp"
+#include "platform/audio/AudioPropertyValue.hpp"
+
+#include <optional>
+#include <utility>
+
+namespace marlet::platform {
+
+// One device among the audio objects: its number and state, and which of its properties an address
+// names. Global properties (UID, name, transport) answer only in the global scope and every
+// property only on the elements it exists on.
+class AudioDevice {
+public:
+    AudioDevice(AudioObjectID id, AudioDeviceSpec spec) : id_(id), spec_(std::move(spec)) {}
+
+    AudioObjectID id() const { return id_; }
+    const AudioDeviceSpec& spec() const { return spec_; }
+
+    bool has(const AudioPropertyAddress& address) const;
+    bool isSettable(const AudioPropertyAddress& address) const;
+    // The property's value; none when the device lacks it.
+    std::optional<AudioPropertyValue> value(const AudioPropertyAddress& address) const;
+    // Changes the property, settable or not; volumes are kept within 0...1. False when the device
+    // lacks the property, the value is of another type, or it is the UID (which names the device).
+    bool store(const AudioPropertyAddress& address, const AudioPropertyValue& value);
+
+private:
+    const AudioVolumeControl* volume(const AudioPropertyAddress& address) const;
+    AudioVolumeControl* volume(const AudioPropertyAddress& address) {
+        return const_cast<AudioVolumeControl*>(std::as_const(*this).volume(address));
+    }
+    const std::optional<std::uint32_t>* dataSource(const AudioPropertyAddress& address) const;
+    std::optional<std::uint32_t>* dataSource(const AudioPropertyAddress& address) {
+        return const_cast<std::optional<std::uint32_t>*>(std::as_const(*this).dataSource(address));
+    }
+
+    AudioObjectID id_;
+    AudioDeviceSpec spec_;
+};
+
+} // namespace marlet::platform

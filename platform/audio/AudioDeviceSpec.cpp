@@ -1,0 +1,40 @@
+#include "platform/audio/AudioDeviceSpec.hpp"
+
+namespace marlet::platform {
+
+AudioDeviceSpec AudioDeviceSpec::microphone(std::string uid, std::string name, std::uint32_t transport) {
+    AudioDeviceSpec spec;
+    spec.uid = std::move(uid);
+    spec.name = std::move(name);
+    spec.transport = transport;
+    spec.hasInput = true;
+    spec.inputVolume[0] = AudioVolumeControl{};
+    return spec;
+}
+
+AudioDeviceSpec AudioDeviceSpec::output(std::string uid, std::string name, std::uint32_t transport) {
+    AudioDeviceSpec spec;
+    spec.uid = std::move(uid);
+    spec.name = std::move(name);
+    spec.transport = transport;
+    spec.hasOutput = true;
+    spec.mainVolume = AudioVolumeControl{};
+    spec.muted = false;
+    return spec;
+}
+
+AudioDeviceSpec AudioDeviceSpec::builtInMicrophone() {
+    auto spec = microphone(builtInMicrophoneUID, "Built-in Microphone");
+    spec.inputDataSource = AudioDataSource::internalMicrophone;
+    spec.inputVolume[0]->value = builtInMicrophoneVolume;
+    return spec;
+}
+
+AudioDeviceSpec AudioDeviceSpec::builtInSpeakers() {
+    auto spec = output(builtInSpeakersUID, "Built-in Speakers");
+    spec.outputDataSource = AudioDataSource::internalSpeaker;
+    spec.mainVolume->value = builtInSpeakersVolume;
+    return spec;
+}
+
+} // namespace marlet::platform

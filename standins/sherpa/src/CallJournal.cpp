@@ -1,0 +1,19 @@
+#include "CallJournal.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+namespace marlet::standins::sherpa {
+
+void CallJournal::write(const nlohmann::json& entry) {
+    static std::mutex mutex;
+    const char* path = std::getenv(variable);
+    if (path == nullptr || *path == '\0') {
+        return;
+    }
+    const std::lock_guard lock(mutex);
+    std::ofstream(path, std::ios::app) << entry.dump() << "\n";
+}
+
+} // namespace marlet::standins::sherpa

@@ -1,0 +1,83 @@
+#include "WhisperServerProgram.hpp"
+
+#include "CommandLine.hpp"
+#include "ServerLog.hpp"
+#include "VadModelFile.hpp"
+#include "WhisperModelFile.hpp"
+#include "WhisperServer.hpp"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace marlet::standins::whisper {
+
+namespace {
+
+enum ExitCode { badCommandLine = 2, badModel = 3, cannotListen = 4 };
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "whisper-server: %s\n", message.c_str());
+    return code;
+}
+
+// Ends the process at SIGTERM or SIGINT, which every other thread keeps blocked.
+void stopOnTermination() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        int received = 0;
+        sigwait(&signals, &received);
+        serverLog(received == SIGTERM ? "SIGTERM: stopping" : "SIGINT: stopping");
+        std::_Exit(0);
+    }).detach();
+}
+
+std::string gateText(const CommandLine& line) {
+    return line.vad ? "silence gate on (" + *line.vadModel + ")" : "silence gate off";
+}
+
+} // namespace
+
+int runWhisperServer(int argc, const char* const* argv) {
+    const auto line = CommandLine::parse(argc, argv);
+    if (!line) {
+        return fail(badCommandLine, line.error() + "\n" + CommandLine::usage());
+    }
+    const auto model = WhisperModelFile::read(line->model);
+    if (!model) {
+        return fail(badModel, "failed to load the model: " + model.error());
+    }
+    if (line->vadModel) {
+        if (const auto vad = VadModelFile::check(*line->vadModel); !vad) {
+            return fail(badModel, "failed to load the VAD model: " + vad.error());
+        }
+    }
+    stopOnTermination();
+    serverLog("tone speech stand-in, model " + model->name + " (" + line->model + "), " +
+              std::to_string(line->threads) + " threads, language " + line->language + ", " +
+              gateText(*line));
+
+    const auto script = FaultScript::fromEnvironment();
+    if (!script) {
+        serverLog("fault script unusable: " + script.error());
+    } else if (script->listenDelayMs() > 0) {
+        serverLog("fault script: listening only after " + std::to_string(script->listenDelayMs()) + " ms");
+        std::this_thread::sleep_for(std::chrono::milliseconds(script->listenDelayMs()));
+    }
+    WhisperServer server(Recognizer({line->language, line->vad}));
+    if (const auto bound = server.bind(line->host, line->port); !bound) {
+        return fail(cannotListen, "cannot listen on " + line->host + ":" + std::to_string(line->port) + ": " +
+                                      bound.error());
+    }
+    serverLog("listening on http://" + line->host + ":" + std::to_string(line->port));
+    server.serve();
+    return fail(cannotListen, "serving ended");
+}
+
+} // namespace marlet::standins::whisper

@@ -1,0 +1,5 @@
+#include "WhisperServerProgram.hpp"
+
+int main(int argc, char** argv) {
+    return marlet::standins::whisper::runWhisperServer(argc, argv);
+}
