@@ -2,13 +2,12 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
+#include "tests/support/ForkedWriters.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <cmath>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace marlet::platform;
 namespace fs = std::filesystem;
@@ -255,25 +254,9 @@ TEST_F(DefaultsTest, AWriteStartsFromWhatAnotherProcessSaved) {
 
 TEST_F(DefaultsTest, TwoProcessesWritingOneDomainLoseNothing) {
     constexpr int keysEach = 50;
-    std::vector<pid_t> children;
-    for (char writer : {'a', 'b'}) {
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            Defaults defaults = suite("com.example.contended");
-            bool ok = true;
-            for (int i = 0; i < keysEach; ++i) {
-                ok = defaults.set(std::string(1, writer) + std::to_string(i), i).has_value() && ok;
-            }
-            ::_exit(ok ? 0 : 1);
-        }
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    ASSERT_TRUE(marlet::testing::twoProcessesWrite(keysEach, [&](const std::string& key, int value) {
+        return suite("com.example.contended").set(key, value).has_value();
+    }));
     restart();
     EXPECT_EQ(suite("com.example.contended").persistentDomain("com.example.contended").value().size(),
               2u * keysEach);

@@ -1,12 +1,11 @@
 #include "platform/foundation/SecretStore.hpp"
 
 #include "platform/runtime/Thread.hpp"
+#include "tests/support/ForkedWriters.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace marlet::platform;
 namespace fs = std::filesystem;
@@ -150,27 +149,13 @@ TEST_F(SecretStoreTest, EachStoreSeesAndKeepsWhatAnotherOneSaved) {
 
 TEST_F(SecretStoreTest, TwoProcessesAddingItemsLoseNone) {
     constexpr int itemsEach = 25;
-    std::vector<pid_t> children;
-    for (char writer : {'a', 'b'}) {
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            Store store(file());
-            bool ok = true;
-            for (int i = 0; i < itemsEach; ++i) {
-                ok = store.add({"com.marlet.test", std::string(1, writer) + std::to_string(i)}, {"x"}) ==
-                         Store::success &&
-                     ok;
-            }
-            ::_exit(ok ? 0 : 1);
+    std::optional<Store> writer; // each child's own, kept for all its items
+    ASSERT_TRUE(marlet::testing::twoProcessesWrite(itemsEach, [&](const std::string& account, int) {
+        if (!writer) {
+            writer.emplace(file());
         }
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return writer->add({"com.marlet.test", account}, {"x"}) == Store::success;
+    }));
     Store store(file());
     int found = 0;
     for (char writer : {'a', 'b'}) {
