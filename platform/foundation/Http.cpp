@@ -312,11 +312,12 @@ void Http::Transfer::watchIdle(double delay) {
             return;
         }
         double quietFor;
+        double limit;
         {
-            std::lock_guard lock(self->mutex_);
+            std::lock_guard lock(self->mutex_); // a redirect replaces the request
             quietFor = Clock::active().uptime() - self->lastActivity_;
+            limit = *self->request_.idleTimeout;
         }
-        double limit = *self->request_.idleTimeout;
         if (quietFor >= limit) {
             self->endEarly(Error{Error::Code::timedOut, "no data arrived in time"});
         } else {
