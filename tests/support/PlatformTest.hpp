@@ -9,33 +9,39 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace marlet::testing {
 
 namespace detail {
-// A fresh private folder as TMPDIR from before the platform is made until after it goes: the
-// platform's environment is taken from the process's, so the code under test finds its temporary
-// folder (`platform::Files::temporaryDirectory`) there and never in the host's.
+// A fresh private folder as TMPDIR (and as TEST_TMPDIR, where the test framework keeps what it
+// captures) from before the platform is made until after it goes: the platform's environment is
+// taken from the process's, so the code under test finds its temporary folder
+// (`platform::Files::temporaryDirectory`) there and never in the host's.
 class TemporaryBeforePlatform {
 protected:
     TemporaryBeforePlatform() {
-        if (const char* previous = std::getenv("TMPDIR")) {
-            previous_ = previous;
+        for (auto& [name, previous] : previous_) {
+            if (const char* value = std::getenv(name)) {
+                previous = value;
+            }
+            ::setenv(name, temporaryFolder_.path().c_str(), 1);
         }
-        ::setenv("TMPDIR", temporaryFolder_.path().c_str(), 1);
     }
     ~TemporaryBeforePlatform() {
-        if (previous_) {
-            ::setenv("TMPDIR", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
+        for (const auto& [name, previous] : previous_) {
+            if (previous) {
+                ::setenv(name, previous->c_str(), 1);
+            } else {
+                ::unsetenv(name);
+            }
         }
     }
 
     TempFolder temporaryFolder_{"marlet-tmp"};
 
 private:
-    std::optional<std::string> previous_;
+    std::pair<const char*, std::optional<std::string>> previous_[2] = {{"TMPDIR", {}}, {"TEST_TMPDIR", {}}};
 };
 } // namespace detail
 
