@@ -81,7 +81,7 @@ TEST_F(LaunchTest, SmokeModeSaysSoAndStillStartsTheServices) {
     EXPECT_THAT(log, Not(HasSubstr("model choice at launch")));
     EXPECT_THAT(log, Not(HasSubstr("recordings: ")));
     EXPECT_EQ(mode(recording), 0644u);
-    EXPECT_EQ(AppState::shared().indGen(), 0);
+    EXPECT_EQ(AppState::shared().indicatorGeneration(), 0);
 }
 
 TEST_F(LaunchTest, AnOrdinaryLaunchLocksOldRecordings) {
@@ -111,9 +111,9 @@ TEST_P(SolarCalibrationTest, OnlyTheValueOneShowsListeningOnTheNextTurnOfTheMain
     platform::Environment::current().set("MARLET_SOLAR_CALIBRATION", value);
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
-    EXPECT_EQ(AppState::shared().indGen(), 0);
+    EXPECT_EQ(AppState::shared().indicatorGeneration(), 0);
     clock.runUntilIdle();
-    EXPECT_EQ(AppState::shared().indGen(), shown);
+    EXPECT_EQ(AppState::shared().indicatorGeneration(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SolarCalibrationTest,
