@@ -166,6 +166,7 @@ TEST_F(DistributedAcrossProcesses, DatagramsOfAnotherUserOrNotOfOurFormAreDroppe
         }
         ::chmod(folder.c_str(), 0777);
         ::chmod(root.c_str(), 0755);
+        ::chmod(temporaryFolder_.path().c_str(), 0755); // the folder the test's folder is in
         auto stranger = spawn({"raw", "65534", R"({"name": "com.marlet.test.bad"})"});
         EXPECT_EQ(exitStatus(stranger), 0);
         ::chmod(folder.c_str(), 0700);

@@ -78,6 +78,17 @@ TEST_F(FilesTest, PrivateFoldersAreMadeWithParentsAndTightenedOnlyWhenAsked) {
     ASSERT_TRUE(Files::createPrivateFolder(open, Files::ExistingFolder::tightenMode));
     EXPECT_EQ(modeOf(open), 0700u);
 
+    // A link to a folder counts as the folder, but its target's mode is never changed through it.
+    fs::path shared = home.path() / "shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    ::chmod(shared.c_str(), 0755);
+    fs::create_directory_symlink(shared, home.path() / "link");
+    ASSERT_TRUE(Files::createPrivateFolder(home.path() / "link"));
+    EXPECT_EQ(
+        Files::createPrivateFolder(home.path() / "link", Files::ExistingFolder::tightenMode).error().code,
+        ELOOP);
+    EXPECT_EQ(modeOf(shared), 0755u);
+
     ASSERT_TRUE(Files::createPrivate(home.path() / "file", ""));
     EXPECT_EQ(Files::createPrivateFolder(home.path() / "file").error().code, ENOTDIR);
     EXPECT_EQ(Files::createPrivateFolder(home.path() / "file" / "sub").error().code, ENOTDIR);
