@@ -2,7 +2,8 @@
 
 # Unity builds: each target's C++ sources compile in batches, so the headers they share are parsed
 # once per batch. The files of one target then share one translation unit per batch, and their
-# file-local names must differ. -DMARLET_UNITY_BUILD=OFF compiles file by file.
+# file-local names must differ; a source whose headers cannot meet another's (oniguruma's and ICU's
+# UChar) sets SKIP_UNITY_BUILD_INCLUSION. -DMARLET_UNITY_BUILD=OFF compiles file by file.
 #
 # CMake's own UNITY_BUILD names each source by its absolute path, so the same batch differs from one
 # checkout to another and the shared compiler cache never hits across worktrees; our batches name
@@ -22,7 +23,8 @@ function(marlet_unity_build target)
   foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
     cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${source} in_tree)
-    if(in_tree AND source MATCHES "\\.cpp$")
+    get_source_file_property(skip ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    if(in_tree AND NOT skip AND source MATCHES "\\.cpp$")
       cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
       list(APPEND batched ${source})
     else()
