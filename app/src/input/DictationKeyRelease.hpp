@@ -1,7 +1,7 @@
 #pragma once
 
 #include "delivery/DictationSubmitIntent.hpp"
-#include "input/DictationEscapeCancel.hpp"
+#include "dictation/DictationEscapeCancel.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/runtime/Date.hpp"
 
