@@ -187,11 +187,12 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     startInputTap();
     SecureInput::startPolling();
     InputRivals::startChecking();
+    LayoutSwitcher::shared().rivalTapNames = [] { return InputRivals::current(); };
     InputSourceWatch::start(LayoutSwitcher::shared());
     LayoutReadiness::logAtLaunch();
     KeyboardKeys::checkTriggerKeysAtLaunch();
     PolishSetting::startWatching();
-    LayoutMaps::captureAtLaunch();
+    LayoutMaps::logCapturedMaps();
     if (isSmoke) {
         AppState::shared().updateModelMenuItem();
         return;

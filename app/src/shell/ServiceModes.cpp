@@ -1,10 +1,14 @@
 #include "shell/ServiceModes.hpp"
 
+#include "layout/LayoutReadiness.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
 #include "shell/AppQuit.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace marlet::ServiceModes {
 namespace {
@@ -24,6 +28,15 @@ bool has(const std::vector<std::string>& arguments, std::string_view option) {
     return std::ranges::find(arguments, option) != arguments.end();
 }
 
+void printLayoutPreflight() {
+    std::string report = LayoutReadiness::preflightReport() + "\n";
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
+}
+
+// What a mode does before the service exit; a mode without an entry only quits.
+constexpr std::pair<std::string_view, void (*)()> modeRuns[] = {{"--layout-preflight", printLayoutPreflight}};
+
 } // namespace
 
 bool skipsLock(const std::vector<std::string>& arguments) {
@@ -37,8 +50,8 @@ bool isMeetingCommand(const std::vector<std::string>& arguments) {
     return std::ranges::any_of(meetingCommands, [&](std::string_view mode) { return has(arguments, mode); });
 }
 
-// Least body: the reports, meeting jobs and keep-awake tools these modes run belong to subsystems
-// that are not built yet, so each mode prints nothing and quits with its reason.
+// Least body: the other reports, meeting jobs and keep-awake tools belong to subsystems that are not
+// built yet: those modes print nothing and quit with their reason.
 bool runFirstApplicable(const std::vector<std::string>& arguments) {
     if (ScreenContextProbe::requestedCount() > 0) {
         ScreenContextProbe::run();
@@ -47,6 +60,11 @@ bool runFirstApplicable(const std::vector<std::string>& arguments) {
     }
     for (std::string_view mode : modeOrder) {
         if (has(arguments, mode)) {
+            for (auto [name, run] : modeRuns) {
+                if (name == mode) {
+                    run();
+                }
+            }
             AppQuit::serviceExit(mode);
             return true;
         }

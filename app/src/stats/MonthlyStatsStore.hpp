@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/foundation/Calendar.hpp"
+#include "platform/runtime/Date.hpp"
+#include "stats/MonthlyStatsPayload.hpp"
+#include "stats/MonthlyStatsSnapshot.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marlet {
+
+// The statistics of every tracked month, in memory and in one JSON file. Each record operation
+// changes the month of the event's date under the store's lock and, as a rule, schedules one write
+// of the whole file on the store's serial queue 2 s after the first unsaved change; at most one
+// write is pending. Readers take month snapshots. Operations may be called from any thread.
+class MonthlyStatsStore : public std::enable_shared_from_this<MonthlyStatsStore> {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    using Payload = MonthlyStatsPayload;
+
+    static constexpr std::string_view fileName = "monthly-stats.json";
+    static constexpr std::string_view testRunFileName = "marlet-monthly-stats.json";
+    static constexpr std::string_view ioQueueLabel = "marlet.monthly-stats.io";
+    static constexpr double flushDelay = 2.0;
+    // The typing operations schedule a write at every this many samples.
+    static constexpr std::int64_t typingWriteInterval = 25;
+
+    // Loads the file at `url`. A file that does not wholly decode keeps what does and is set aside
+    // once under another name ("monthly-stats.corrupt-1.json"), so no write replaces it.
+    static std::shared_ptr<MonthlyStatsStore>
+    create(std::filesystem::path url, platform::Calendar calendar = platform::Calendar::current());
+    MonthlyStatsStore(Key, std::filesystem::path url, platform::Calendar calendar);
+
+    // The store of the process in its default place, made on first use.
+    static MonthlyStatsStore& shared();
+    static std::shared_ptr<MonthlyStatsStore> make();
+    // The app's folder when the app runs as its own bundle, the temporary folder in every other run.
+    static std::filesystem::path defaultFileURL();
+
+    const std::filesystem::path& url() const { return url_; }
+
+    // "%04d-%02d" of the date's year and month.
+    std::string monthKey(platform::Date date) const;
+    std::optional<platform::Date> monthStart(std::string_view key) const;
+    platform::Date startOfMonth(platform::Date date) const;
+
+    void ensureFirstTrackedMonth(platform::Date date);
+    // Starts again with no months from the date's month; the file is deleted and written anew later.
+    void reset(platform::Date date);
+    // Writes the file now, on the calling thread (the quit flush).
+    void write();
+    MonthlyStatsSnapshot snapshot(platform::Date month, platform::Date now) const;
+
+    // Record operations. The typing ones return whether they scheduled a write.
+    bool recordTypingGap(platform::Date date, double seconds);
+    bool recordTypingActivity(std::int64_t typedCharacters, std::int64_t editingEvents,
+                              std::int64_t correctionActions, bool startsBurst, platform::Date date,
+                              double editingSeconds);
+    bool recordBenefitSample(std::int64_t typedCharacters, std::int64_t editingEvents,
+                             std::int64_t correctionActions, std::optional<double> pauseSeconds,
+                             platform::Date date);
+    void recordDictation(std::int64_t characters, std::int64_t words, std::optional<double> speechWorkSeconds,
+                         platform::Date date, double audioSeconds, double processingSeconds);
+    void recordTextCorrection(std::int64_t punctuation, std::int64_t letterCase, std::int64_t typos,
+                              platform::Date date);
+    void addLayoutCorrection(platform::Date date);
+    void removeLayoutCorrection(platform::Date date);
+    void addQuickAction(platform::Date date);
+    void addQuickReply(platform::Date date);
+    void addMeetingSeconds(platform::Date date, double seconds);
+
+private:
+    void load();
+    void setAsideDamagedFile(const std::string& damage);
+    // Lock held.
+    void scheduleFlush();
+    // Runs `apply(month, day)` on the month of `date` inside the record frame: the first tracked
+    // month set, the month's ledger made when missing, `apply`, pending voice settled, and a write
+    // scheduled when a ledger step happened or `apply` returned true. Returns whether it scheduled one.
+    template <class Apply> bool recordInto(platform::Date date, Apply apply);
+
+    // Saved-time ledger steps on the month being recorded into; `day` is the event's day of the month.
+    static bool migrateLedgerIfNeeded(MonthlyStatsMonth& month, std::int64_t day);
+    static void addPendingVoiceBenefit(MonthlyStatsMonth& month, std::int64_t characters, double voiceSeconds,
+                                       std::int64_t day);
+    static void addCorrectionBenefit(MonthlyStatsMonth& month, std::int64_t corrections, std::int64_t day);
+    static void addLayoutBenefit(MonthlyStatsMonth& month, std::int64_t day);
+    static bool settlePendingVoiceBenefit(MonthlyStatsMonth& month);
+
+    static void applyDictation(MonthlyStatsMonth& month, std::int64_t characters, std::int64_t words,
+                               std::optional<double> speechWorkSeconds, std::int64_t day, double audioSeconds,
+                               double processingSeconds);
+    static void noteBenefitDay(MonthlyStatsMonth& month, std::int64_t day);
+
+    const std::filesystem::path url_;
+    const platform::Calendar calendar_;
+    mutable std::mutex lock_; // guards payload_ and flushScheduled_
+    Payload payload_;
+    bool flushScheduled_ = false;
+    std::mutex writeLock_; // keeps whole writes in order, so the newest encoding is the one left on disk
+};
+
+} // namespace marlet

@@ -1,0 +1,305 @@
+#include "stats/tests/StatsTest.hpp"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace marlet;
+using platform::Files;
+using platform::Json;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MonthlyStatsStoreTest : public marlet::testing::StatsTest {
+protected:
+    // Which version of the file is on disk: every atomic write makes a new one.
+    ino_t fileVersion() const {
+        struct stat info {};
+        return ::stat(file().c_str(), &info) == 0 ? info.st_ino : 0;
+    }
+};
+
+MonthlyStatsMonth withQuickActions(std::int64_t count) {
+    MonthlyStatsMonth month;
+    month.quickActions = count;
+    return month;
+}
+
+} // namespace
+
+TEST_F(MonthlyStatsStoreTest, TheFirstEventStartsTrackingAndIsWrittenTwoSecondsLater) {
+    auto store = openStore();
+    store->addQuickAction(date(3));
+    clock.advance(1.9);
+    EXPECT_FALSE(Files::exists(file()));
+    clock.advance(0.1);
+    Json json = fileJson();
+    EXPECT_EQ(json["version"], 6);
+    EXPECT_EQ(json["firstTrackedMonth"], "2025-03");
+    EXPECT_EQ(json["months"]["2025-03"]["quickActions"], 1);
+    struct stat info {};
+    ASSERT_EQ(::stat(file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(folder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+TEST_F(MonthlyStatsStoreTest, ChangesWithinTheDelayShareOneWriteAndALaterChangeMakesAnother) {
+    auto store = openStore();
+    for (int i = 0; i < 10; ++i) {
+        store->addQuickReply(date(3));
+        clock.advance(0.125);
+    }
+    clock.advance(0.75);
+    ino_t first = fileVersion();
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(fileJson()["months"]["2025-03"]["quickReplies"], 10);
+    clock.advance(10);
+    EXPECT_EQ(fileVersion(), first) << "one write for the ten changes";
+
+    store->addQuickReply(date(3));
+    clock.advance(1.99);
+    EXPECT_EQ(fileVersion(), first);
+    clock.advance(0.01);
+    EXPECT_NE(fileVersion(), first);
+    EXPECT_EQ(fileJson()["months"]["2025-03"]["quickReplies"], 11);
+}
+
+TEST_F(MonthlyStatsStoreTest, AnOlderFileIsReadAndWrittenBackAsTheCurrentVersion) {
+    writeFile(R"({"version":3,"months":{"2025-02":)" + withQuickActions(4).encode().dump() + "}}");
+    auto store = openStore();
+    EXPECT_EQ(store->snapshot(date(10, 12, 2), date(1)).record, withQuickActions(4));
+    store->write();
+    Json json = fileJson();
+    EXPECT_EQ(json["version"], 6);
+    EXPECT_FALSE(json.contains("firstTrackedMonth")) << "absent, never null";
+
+    // Tracking starts at the next event's month, not at the earliest month in the file.
+    store->addQuickAction(date(5));
+    store->write();
+    EXPECT_EQ(fileJson()["firstTrackedMonth"], "2025-03");
+    EXPECT_TRUE(logLinesStarting("stats:").empty());
+}
+
+TEST_F(MonthlyStatsStoreTest, AMonthThatDoesNotDecodeKeepsTheOthersAndTheFileIsSetAsideOnce) {
+    Json broken = withQuickActions(2).encode();
+    broken["dictations"] = "many";
+    std::string original = R"({"version":6,"firstTrackedMonth":"2025-01","months":{"2025-01":)" +
+                           withQuickActions(1).encode().dump() + R"(,"2025-02":)" + broken.dump() +
+                           R"(,"2025-03":)" + withQuickActions(3).encode().dump() + "}}";
+    writeFile(original);
+
+    auto store = openStore();
+    fs::path aside = folder() / "monthly-stats.corrupt-1.json";
+    EXPECT_EQ(Files::read(aside).value(), original);
+    EXPECT_FALSE(Files::exists(file()));
+    EXPECT_EQ(logLinesStarting("stats:"),
+              std::vector<std::string>{
+                  "stats: monthly numbers damaged (month 2025-02: dictations) — 2 months kept, "
+                  "the file set aside as monthly-stats.corrupt-1.json"});
+    auto snapshot = store->snapshot(date(1), date(1));
+    ASSERT_EQ(snapshot.trackedMonths.size(), 3u);
+    EXPECT_EQ(snapshot.trackedMonths[0].record, withQuickActions(1));
+    EXPECT_EQ(snapshot.trackedMonths[1].record, MonthlyStatsMonth{});
+
+    store->addQuickAction(date(4));
+    clock.advance(2);
+    Json json = fileJson();
+    EXPECT_EQ(json["firstTrackedMonth"], "2025-01");
+    EXPECT_EQ(json["months"]["2025-01"]["quickActions"], 1);
+    EXPECT_EQ(json["months"]["2025-03"]["quickActions"], 4);
+    EXPECT_FALSE(json["months"].contains("2025-02"));
+    EXPECT_EQ(Files::read(aside).value(), original) << "the set-aside file is never written over";
+
+    auto reopened = openStore();
+    EXPECT_EQ(reopened->snapshot(date(1), date(1)), store->snapshot(date(1), date(1)));
+    EXPECT_FALSE(Files::exists(folder() / "monthly-stats.corrupt-2.json"));
+    EXPECT_EQ(logLinesStarting("stats:").size(), 1u);
+}
+
+TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStartsEmpty) {
+    struct Case {
+        std::string text;
+        const char* damage;
+        std::size_t kept;
+    } cases[] = {
+        {"{not json", "not JSON", 0},
+        {"[1,2]", "not an object", 0},
+        {R"({"months":{}})", "version", 0},
+        {R"({"version":6})", "months", 0},
+        {R"({"version":6,"months":[]})", "months", 0},
+        {R"({"version":"6","firstTrackedMonth":7,"months":{"2025-03":{"dictations":1}}})",
+         "version; firstTrackedMonth; month 2025-03: dictatedWords", 0},
+        {R"({"version":6,"months":{"2025-03":)" + std::string(withQuickActions(3).encode().dump()) +
+             R"(}, "x":1})",
+         nullptr, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeFile(c.text);
+        auto store = openStore();
+        auto record = store->snapshot(date(1), date(1)).record;
+        EXPECT_EQ(record, c.kept ? withQuickActions(3) : MonthlyStatsMonth{});
+        if (!c.damage) {
+            EXPECT_TRUE(Files::exists(file()));
+            continue;
+        }
+        EXPECT_FALSE(Files::exists(file()));
+        auto aside = folder() / ("monthly-stats.corrupt-" + std::to_string(++n) + ".json");
+        EXPECT_EQ(Files::read(aside).value(), c.text);
+        auto lines = logLinesStarting("stats:");
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(n));
+        EXPECT_TRUE(lines.back().starts_with("stats: monthly numbers damaged (" + std::string(c.damage)))
+            << lines.back();
+    }
+}
+
+TEST_F(MonthlyStatsStoreTest, AFileThatCannotBeReadIsSetAsideToo) {
+    fs::create_directories(file() / "inside");
+    auto store = openStore();
+    EXPECT_TRUE(Files::isDirectory(folder() / "monthly-stats.corrupt-1.json"));
+    auto lines = logLinesStarting("stats:");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("stats: monthly numbers damaged (read ")) << lines[0];
+    store->addQuickAction(date(2));
+    clock.advance(2);
+    EXPECT_EQ(fileJson()["months"]["2025-03"]["quickActions"], 1);
+}
+
+TEST_F(MonthlyStatsStoreTest, AFailedWriteKeepsThePreviousFileAndLogs) {
+    // No temporary file can be made beside a file whose name is this long.
+    fs::path longName = folder() / (std::string(245, 'm') + ".json");
+    fs::create_directories(folder());
+    MonthlyStatsPayload previous;
+    previous.months["2025-03"] = withQuickActions(5);
+    std::ofstream(longName) << previous.encode();
+    auto store = MonthlyStatsStore::create(longName, calendar);
+    store->addQuickAction(date(6));
+    clock.advance(2);
+    EXPECT_EQ(Files::read(longName).value(), previous.encode());
+    auto lines = logLinesStarting("stats:");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("stats: monthly numbers not saved — open ")) << lines[0];
+
+    EXPECT_EQ(store->snapshot(date(1), date(1)).record.quickActions, 6) << "the numbers stay in memory";
+}
+
+TEST_F(MonthlyStatsStoreTest, ResetDeletesTheFileAndWritesTheEmptyPayloadLater) {
+    auto store = storeWith({{"2025-01", withQuickActions(2)}, {"2025-03", withQuickActions(3)}}, "2025-01");
+    store->reset(date(20));
+    EXPECT_FALSE(Files::exists(file()));
+    clock.advance(2);
+    EXPECT_EQ(fileJson(), Json::parse(R"({"version":6,"firstTrackedMonth":"2025-03","months":{}})"));
+    auto snapshot = store->snapshot(date(20), date(20));
+    ASSERT_EQ(snapshot.trackedMonths.size(), 1u);
+    EXPECT_EQ(snapshot.trackedMonths[0].record, MonthlyStatsMonth{});
+}
+
+TEST_F(MonthlyStatsStoreTest, EnsuringTheFirstTrackedMonthWritesOnlyWhenItSetsIt) {
+    auto store = openStore();
+    store->ensureFirstTrackedMonth(date(9));
+    clock.advance(2);
+    EXPECT_EQ(fileJson()["firstTrackedMonth"], "2025-03");
+    ino_t written = fileVersion();
+    store->ensureFirstTrackedMonth(date(9, 12, 5));
+    clock.advance(5);
+    EXPECT_EQ(fileVersion(), written);
+    EXPECT_EQ(fileJson()["firstTrackedMonth"], "2025-03");
+}
+
+TEST_F(MonthlyStatsStoreTest, MonthKeysAndMonthStarts) {
+    auto store = openStore();
+    EXPECT_EQ(store->monthKey(date(31, 23)), "2025-03");
+    EXPECT_EQ(store->monthKey(date(15, 0, 1, 987)), "0987-01");
+    EXPECT_EQ(store->monthStart("2025-03"), calendar.monthStart(2025, 3));
+    EXPECT_EQ(store->monthStart("2025--03-"), calendar.monthStart(2025, 3));
+    EXPECT_EQ(store->monthStart("2025-x-03"), calendar.monthStart(2025, 3))
+        << "pieces that are no number are skipped";
+    EXPECT_EQ(store->monthStart("2025"), std::nullopt);
+    EXPECT_EQ(store->monthStart("2025-03-01"), std::nullopt);
+    EXPECT_EQ(store->startOfMonth(date(15, 13)), date(1, 0));
+
+    // Months follow the store's calendar: 23:30 UTC on the last of February is March in Berlin.
+    auto berlin = MonthlyStatsStore::create(file(), platform::Calendar("Europe/Berlin"));
+    EXPECT_EQ(berlin->monthKey(date(28, 23, 2) + 1800), "2025-03");
+}
+
+TEST_F(MonthlyStatsStoreTest, SnapshotsListTheTrackedMonthsAndTheWayBackAndForward) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> firstTracked;
+        platform::Date shown;
+        std::size_t tracked;
+        bool back;
+        bool forward;
+    } cases[] = {
+        {"empty store", std::nullopt, date(20), 1, false, false},
+        {"three months back, shown now", "2024-12", date(20), 4, true, false},
+        {"three months back, shown first", "2024-12", date(31, 23, 12, 2024), 4, false, true},
+        {"before the first tracked month", "2024-12", date(1, 0, 11, 2024), 4, false, true},
+        {"after now", "2024-12", date(1, 0, 4), 4, true, false},
+        {"first tracked after now", "2025-05", date(20), 0, false, false},
+        {"unreadable first tracked month", "March", date(20), 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto store =
+            storeWith({{"2025-01", withQuickActions(1)}, {"2024-11", withQuickActions(9)}}, c.firstTracked);
+        auto snapshot = store->snapshot(c.shown, date(20));
+        EXPECT_EQ(snapshot.month, store->startOfMonth(c.shown));
+        EXPECT_EQ(snapshot.trackedMonths.size(), c.tracked);
+        EXPECT_EQ(snapshot.canGoBack, c.back);
+        EXPECT_EQ(snapshot.canGoForward, c.forward);
+        for (std::size_t i = 1; i < snapshot.trackedMonths.size(); ++i) {
+            EXPECT_LT(snapshot.trackedMonths[i - 1].date, snapshot.trackedMonths[i].date);
+        }
+    }
+
+    auto store = storeWith({{"2025-01", withQuickActions(1)}, {"2024-11", withQuickActions(9)}}, "2024-12");
+    auto snapshot = store->snapshot(date(1, 0, 11, 2024), date(20));
+    EXPECT_EQ(snapshot.record, withQuickActions(9)) << "a month before tracking began is still shown";
+    const auto& months = snapshot.trackedMonths;
+    EXPECT_EQ(months.front().date, date(1, 0, 12, 2024));
+    EXPECT_EQ(months[1].record, withQuickActions(1));
+    EXPECT_EQ(months[2].record, MonthlyStatsMonth{}) << "a month without events is listed empty";
+    EXPECT_EQ(months.back().date, date(1, 0));
+}
+
+TEST_F(MonthlyStatsStoreTest, TheSharedStoreOfARunOutsideTheAppLivesInTheTemporaryFolder) {
+    EXPECT_EQ(MonthlyStatsStore::defaultFileURL(), temporary() / "marlet-monthly-stats.json");
+    MonthlyStatsStore::shared().addQuickAction(date(2));
+    clock.advance(2);
+    EXPECT_TRUE(Files::exists(temporary() / "marlet-monthly-stats.json"));
+    EXPECT_EQ(&MonthlyStatsStore::shared(), &MonthlyStatsStore::shared());
+}
+
+TEST_F(MonthlyStatsStoreTest, EventsFromManyThreadsWhileTheFileIsBeingWritten) {
+    auto store = openStore();
+    constexpr int threads = 4;
+    constexpr int eventsPerThread = 250;
+    std::atomic<int> running = threads;
+    std::vector<std::thread> reporters;
+    for (int t = 0; t < threads; ++t) {
+        reporters.emplace_back([&] {
+            for (int i = 0; i < eventsPerThread; ++i) {
+                store->addQuickAction(date(2));
+                store->recordTypingGap(date(2), 0.1);
+            }
+            --running;
+        });
+    }
+    while (running > 0) {
+        (void)store->snapshot(date(2), date(2));
+        clock.advance(2);
+    }
+    for (auto& reporter : reporters) {
+        reporter.join();
+    }
+    clock.advance(2);
+    Json month = fileJson()["months"]["2025-03"];
+    EXPECT_EQ(month["quickActions"], threads * eventsPerThread);
+    EXPECT_EQ(month["typingGapHistogram"]["100"], threads * eventsPerThread);
+}
