@@ -13,5 +13,11 @@ void NativePilot::launchWorker() {}
 std::optional<std::string> NativePilot::livePrefix(const std::optional<std::string>&) const {
     return std::nullopt;
 }
+bool NativePilot::ready() const {
+    return false;
+}
+bool NativePilot::liveTypingPossible() {
+    return false;
+}
 
 } // namespace marlet
