@@ -153,10 +153,6 @@ void timePress(DictationTriggerPress& press, bool startsHold) {
     }
 }
 
-std::optional<Date> lastKeyTime() {
-    return state().lastKey;
-}
-
 std::optional<std::string> describeHold(std::int64_t keyCode, Date releasedAt) {
     auto& s = state();
     auto down = s.keyDowns.find(keyCode);

@@ -33,8 +33,6 @@ void noteEvent(platform::EventType type, std::int64_t keyCode, platform::Date ar
 // Fills the press's four interval fields from what was noted and, with `startsHold`, starts
 // counting the input of its hold (DictationTriggerPress builds its presses through this).
 void timePress(DictationTriggerPress& press, bool startsHold);
-// The arrival of the newest key event noted.
-std::optional<platform::Date> lastKeyTime();
 // Writes at most one line. `handledAt`: when the main thread's key-down handler began; `now`: the
 // end of handling; `capture`: how the recording of a started press began.
 void recordPress(const DictationTriggerPress& press, const DictationTriggerOutcome& outcome,

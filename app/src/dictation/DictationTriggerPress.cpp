@@ -2,7 +2,6 @@
 
 #include "dictation/DictationTrigger.hpp"
 #include "platform/foundation/RawValues.hpp"
-#include "platform/runtime/Clock.hpp"
 
 namespace marlet {
 namespace {
@@ -44,12 +43,6 @@ DictationTriggerPress DictationTriggerPress::fromEvent(Route route, DictationInp
     press.arrivedAt = arrivedAt;
     DictationTrigger::timePress(press, startsHold);
     return press;
-}
-
-DictationTriggerPress DictationTriggerPress::fromEventAtLastKey(Route route, DictationInputMode mode,
-                                                                const platform::Event& event) {
-    const auto arrivedAt = DictationTrigger::lastKeyTime().value_or(platform::Clock::active().now());
-    return fromEvent(route, mode, event, arrivedAt, true);
 }
 
 } // namespace marlet

@@ -40,9 +40,6 @@ struct DictationTriggerPress {
     // that starts a hold has the input seen until its release counted.
     static DictationTriggerPress fromEvent(Route route, DictationInputMode mode, const platform::Event& event,
                                            platform::Date arrivedAt, bool startsHold);
-    // The same, arrived when the last key event was noted (now when none was), starting a hold.
-    static DictationTriggerPress fromEventAtLastKey(Route route, DictationInputMode mode,
-                                                    const platform::Event& event);
 };
 
 } // namespace marlet

@@ -42,6 +42,8 @@ void LayoutSwitcher::noteLeftCommand(bool) {}
 void LayoutSwitcher::noteCommandShortcut() {}
 void LayoutSwitcher::handlePolishTap() {}
 void LayoutSwitcher::resetPolishTap() {}
+// Least body: live polishing is not built yet, so nothing waits to be cancelled.
+void LayoutSwitcher::cancelLivePolish() {}
 
 // Least body: the previous words beyond the last one and the context words are not kept yet.
 void LayoutSwitcher::setPrevWord(std::string word) {
