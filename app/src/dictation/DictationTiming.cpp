@@ -20,10 +20,6 @@ std::int64_t milliseconds(double seconds) {
     return static_cast<std::int64_t>(std::round(seconds * 1e6) / 1000);
 }
 
-platform::Date now() {
-    return platform::Clock::active().now();
-}
-
 // A main queue this late in stopping the capture is worth a note.
 constexpr std::int64_t lateMainQueue = 151;
 
@@ -83,7 +79,7 @@ std::shared_ptr<DictationTiming> DictationTiming::beginRequest(std::optional<std
 }
 
 void DictationTiming::stage(std::string_view name) {
-    const platform::Date at = now();
+    const platform::Date at = platform::Clock::active().now();
     std::lock_guard guard(lock_);
     if (!lastAt_) {
         return;
@@ -122,7 +118,7 @@ void DictationTiming::finishDelivered(std::string_view stageName) {
         for (const auto& [name, ms] : stages_) {
             parts.push_back(name + " " + std::to_string(ms));
         }
-        line = "wait " + std::to_string(milliseconds(now() - *startedAt_)) +
+        line = "wait " + std::to_string(milliseconds(platform::Clock::active().now() - *startedAt_)) +
                " ms: " + platform::Text::joined(parts, " + ") +
                (notes_.empty() ? "" : "  [" + platform::Text::joined(notes_, ", ") + "]") + " [request " +
                requestID_.substr(0, 8) + "]";
