@@ -10,6 +10,16 @@ const std::vector<ModelChoice>& ModelChoice::all() {
     return catalogue;
 }
 
+std::optional<ModelChoice> ModelChoice::selected() {
+    const std::string id = selectedID();
+    for (const auto& model : all()) {
+        if (model.id == id) {
+            return model;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string ModelChoice::selectedID() {
     return platform::Defaults::standard().string(selectedKey).value_or(std::string(defaultID));
 }

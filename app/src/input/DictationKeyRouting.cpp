@@ -2,12 +2,12 @@
 
 #include "audio/Recorder.hpp"
 #include "delivery/DictationSubmitIntent.hpp"
+#include "dictation/DictationEscapeCancel.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "dictation/DictationInputMode.hpp"
 #include "dictation/DictationStartTiming.hpp"
 #include "dictation/DictationTiming.hpp"
 #include "dictation/DictationTrigger.hpp"
-#include "input/DictationEscapeCancel.hpp"
 #include "input/DictationKeyPress.hpp"
 #include "input/DictationKeyRelease.hpp"
 #include "input/DictationStopPolicy.hpp"
@@ -15,6 +15,7 @@
 #include "input/shortcuts/HotkeyStore.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "recognition/NativePilot.hpp"
 
@@ -46,7 +47,7 @@ DictationInputMode effectiveMode() {
 
 // A modifier hotkey let go: the key-up time first, then the key's hold record.
 void endHold(std::int64_t keyCode, platform::Date arrival) {
-    DictationTiming::keyUp(arrival);
+    DictationTiming::shared().keyUp(arrival);
     DictationTrigger::describeHold(keyCode, arrival);
 }
 
@@ -73,22 +74,20 @@ Routing routeRecordingKey(const RoutedEvent& routed) {
     const bool extraModifiers = (event.flags & ShortcutBinding::fourModifierMask & ~dictationModifiers) != 0;
     if (DictationStopPolicy::returnSubmits(isDictationRecording(), isCommandRecording(), routed.isPhysical(),
                                            keyCode, extraModifiers)) {
-        DictationTiming::keyUp(routed.arrival);
+        DictationTiming::shared().keyUp(routed.arrival);
         post([] {
             auto livePrefix = NativePilot::shared().livePrefix(Recorder::shared().activeURL());
             handleDictationKeyUp(DictationSubmitIntent::capture(livePrefix));
         });
         return Routing::swallow;
     }
-    if (keyCode == DictationEscapeCancel::keyCode &&
-        DictationEscapeCancel::shouldCancel(isDictationRecording(), isCommandRecording(),
+    if (DictationEscapeCancel::shouldCancel(isDictationRecording(), isCommandRecording(),
                                             OnboardingDictationTrial::isCapturing(), routed.isPhysical(),
                                             keyCode, event.isAutorepeat(), event.flags, dictationModifiers)) {
-        DictationTiming::keyUp(routed.arrival);
+        DictationTiming::shared().keyUp(routed.arrival);
         post([] {
             handleDictationKeyUp(std::nullopt, false,
-                                 DictationHistory::isEnabled() ? DictationEscapeCancel::Outcome::historyOnly
-                                                               : DictationEscapeCancel::Outcome::discard);
+                                 DictationEscapeCancel::outcome(DictationHistory::isEnabled()));
         });
         return Routing::swallow;
     }
@@ -101,8 +100,8 @@ void routeDictationModifier(const ShortcutBinding& binding, const Event& event, 
     if (mode == DictationInputMode::hold) {
         if (pressed) {
             DictationStartTiming::begin(arrival);
-            auto press =
-                DictationTriggerPress::make(event, DictationTriggerPress::Route::dictationKey, mode, arrival);
+            auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::dictationKey, mode,
+                                                          event, arrival, true);
             post([binding, press] { handleDictationKeyDown(false, binding, 0, press); });
         } else {
             endHold(event.keyCode(), arrival);
@@ -111,8 +110,8 @@ void routeDictationModifier(const ShortcutBinding& binding, const Event& event, 
         return;
     }
     if (pressed) {
-        auto press =
-            DictationTriggerPress::make(event, DictationTriggerPress::Route::dictationKey, mode, arrival);
+        auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::dictationKey, mode, event,
+                                                      arrival, true);
         const bool otherModifiers =
             (event.flags & ShortcutBinding::relevantModifierMask & ~binding.modifiersRawValue) != 0;
         handleGestureKeyDown(binding, arrival, otherModifiers, press);
@@ -124,8 +123,8 @@ void routeDictationModifier(const ShortcutBinding& binding, const Event& event, 
 void routeCommandModifier(const ShortcutBinding& binding, const Event& event, platform::Date arrival) {
     if (allHeld(event.flags, binding.modifiersRawValue)) {
         DictationStartTiming::begin(arrival);
-        auto press = DictationTriggerPress::make(event, DictationTriggerPress::Route::commandKey,
-                                                 DictationInputMode::hold, arrival);
+        auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::commandKey,
+                                                      DictationInputMode::hold, event, arrival, true);
         post([binding, press] { handleDictationKeyDown(true, binding, 0, press); });
     } else {
         endHold(event.keyCode(), arrival);
@@ -172,9 +171,10 @@ void refuseLateKeyDown(const Event& event, platform::Date arrival) {
     if (!event.isAutorepeat() && dictation.binding &&
         dictation.binding->matches(event.keyCode(), event.flags)) {
         DictationTrigger::recordPress(
-            DictationTriggerPress::make(event, DictationTriggerPress::Route::dictationChord,
-                                        DictationInputMode::current(), arrival),
-            DictationTriggerOutcome::refused(DictationTriggerOutcome::Reason::mainBusy));
+            DictationTriggerPress::fromEvent(DictationTriggerPress::Route::dictationChord,
+                                             DictationInputMode::current(), event, arrival, false),
+            DictationTriggerOutcome::refused(DictationTriggerOutcome::Reason::mainBusy), std::nullopt,
+            platform::Clock::active().now());
     }
     dictationPressGesture().interrupt();
 }

@@ -14,6 +14,12 @@ void NativePilot::launchWorker() {}
 std::optional<std::string> NativePilot::livePrefix(const std::optional<std::string>&) const {
     return std::nullopt;
 }
+bool NativePilot::ready() const {
+    return false;
+}
+bool NativePilot::liveTypingPossible() {
+    return false;
+}
 bool NativePilot::beginSession(const std::string&, double, bool) {
     return false;
 }
