@@ -15,8 +15,9 @@ namespace marlet::platform {
 class Desktop;
 
 // This process as an application: its activation policy, whether it is active, the event it is
-// handling, local event monitors and the handler of the events meant for its own windows. A new
-// process is a regular application, as the system starts it.
+// handling, local event monitors, the handler of the events meant for its own windows, and the
+// system's requests to quit it or to reopen it. A new process is a regular application, as the
+// system starts it.
 class Application {
 public:
     using LocalMonitor = std::function<std::optional<Event>(const Event&)>;
@@ -42,6 +43,17 @@ public:
     // The window server's side: an event for this process, handled on the main thread.
     void receive(const Event& event);
 
+    // The application's answers to the system's quit event and to a reopen (the person starts the
+    // running application again from the Finder or the Dock), on the main thread.
+    void setQuitHandler(std::function<void()> handler);
+    void setReopenHandler(std::function<void()> handler);
+    // The quit reason of the quit event being handled (an Apple event code), if any.
+    std::optional<std::uint32_t> currentQuitReason() const;
+    // The system's side: a quit event with its reason (logout, restart, shutdown) or without, and a
+    // reopen; handled on the main thread.
+    void receiveQuitEvent(std::optional<std::uint32_t> reason);
+    void receiveReopen();
+
 private:
     void dispatch(Event event);
 
@@ -51,6 +63,9 @@ private:
     MonitorToken nextMonitor_ = 1;
     std::shared_ptr<std::function<void(const Event&)>> handler_;
     std::optional<Event> current_;                            // main thread only
+    std::optional<std::uint32_t> quitReason_;                 // main thread only
+    std::shared_ptr<std::function<void()>> quitHandler_;
+    std::shared_ptr<std::function<void()>> reopenHandler_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(); // expires with the facility
 };
 

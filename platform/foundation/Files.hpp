@@ -69,6 +69,10 @@ public:
     static std::filesystem::path home();
     // The per-user temporary folder: TMPDIR of the platform's environment, else "/tmp".
     static std::filesystem::path temporaryDirectory();
+    // Where a path of the system's own folders ("/Library/LaunchDaemons/...") is: under
+    // MARLET_SYSTEM_ROOT of the platform's environment when set (tests play the system there), else
+    // the path itself.
+    static std::filesystem::path systemPath(const std::filesystem::path& absolute);
 };
 
 } // namespace marlet::platform

@@ -14,6 +14,7 @@ Recorder& Recorder::shared() {
 
 // Least body: there is no capture device to prime yet, and nothing records.
 void Recorder::warmUp() {}
+void Recorder::discardPrimed() {}
 bool Recorder::isRecording() const {
     return false;
 }

@@ -12,6 +12,8 @@ public:
 
     // Prepares a capture so the first press records at once.
     void warmUp();
+    // Stops a primed capture and releases its file.
+    void discardPrimed();
     // Makes capture files left by earlier runs private (mode 0600).
     static void lockOldRecordings();
 

@@ -23,6 +23,8 @@ enum class CrashDiagnosticEvent {
 namespace CrashDiagnostics {
 
 void beginLaunch();
+// The last cleanup step of the process that owns the runtime.
+void markCleanShutdown();
 // Appends the event to the current launch record when there is one.
 void record(CrashDiagnosticEvent event);
 

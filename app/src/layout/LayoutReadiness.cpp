@@ -2,7 +2,10 @@
 
 namespace marlet::LayoutReadiness {
 
-// Least body: layouts are not examined yet.
+// Least body: layouts are not examined yet, so there is nothing to log or report.
 void logAtLaunch() {}
+std::string preflightReport() {
+    return {};
+}
 
 } // namespace marlet::LayoutReadiness

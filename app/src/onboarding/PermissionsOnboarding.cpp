@@ -9,6 +9,9 @@ void launchModelCheck() {}
 bool isPresenting() {
     return false;
 }
+bool reopen() {
+    return false;
+}
 bool isVoiceModelPending() {
     return false;
 }

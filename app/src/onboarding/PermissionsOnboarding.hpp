@@ -7,6 +7,8 @@ void decideLaunch();
 // Opens the onboarding as a preview.
 void launchModelCheck();
 bool isPresenting();
+// Brings an active flow back (the magic scene or the onboarding window); false when none is active.
+bool reopen();
 bool isVoiceModelPending();
 
 // The flow is active, its window visible and key, and the app active.

@@ -10,5 +10,6 @@ CorrectorManager& CorrectorManager::shared() {
 
 // Least body: the app does not start the correction server yet.
 void CorrectorManager::prepare(bool) {}
+void CorrectorManager::stop() {}
 
 } // namespace marlet

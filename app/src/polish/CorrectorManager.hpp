@@ -7,6 +7,8 @@ class CorrectorManager {
 public:
     static CorrectorManager& shared();
     void prepare(bool force);
+    // Ends the correction server, waiting at most 0.5 s for it.
+    void stop();
 };
 
 } // namespace marlet

@@ -1,16 +1,33 @@
 #pragma once
 
+#include "design/MarletDialog.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "shell/LaunchPresentationRequest.hpp"
+#include "shell/SharedCleanup.hpp"
+#include "shell/SingleInstanceLock.hpp"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace marlet {
 
-// The application delegate: the launch in its fixed order, the services start, and termination.
+// The application delegate: the launch in its fixed order, the services start, the terminate
+// request, termination and reopen.
 class AppDelegate {
 public:
+    // The windows a reopen may bring back; a test gives its own.
+    struct ReopenWindows {
+        // Brings an active onboarding flow back; false when none is active.
+        std::function<bool()> reopenOnboarding;
+        std::function<bool()> settingsVisible;
+        std::function<void()> bringSettingsToFront;
+
+        static ReopenWindows live();
+    };
+    using RunDialog = std::function<MarletDialogResult(const MarletDialogSpecification&)>;
+
     static AppDelegate& shared();
 
     void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
@@ -23,11 +40,21 @@ public:
 
     // Takes the single-instance lock; false when the process is on its way out.
     bool claimSingleInstance(LaunchPresentationRequest presentation);
+    const SingleInstanceLock* singleInstanceLock() const { return singleInstanceLock_.get(); }
 
+    // The application's terminate request: terminates unless the quit question cancels it.
+    void requestTermination();
     // Ends the application: the owner's cleanup, then the event loop stops.
     void terminate();
     bool ownsRuntimeInstance() const { return ownsRuntimeInstance_; }
     bool hasTerminated() const { return terminated_; }
+    void setSharedCleanup(SharedCleanup cleanup) { cleanup_ = std::move(cleanup); }
+
+    // A reopen brings back the onboarding or a visible settings window, else nothing; the answer to
+    // the system is always no (it opens no window of its own).
+    bool handleReopen(const ReopenWindows& windows = ReopenWindows::live());
+    // The question about a sleep block left over from an earlier run that nothing will release.
+    void askAboutLeftoverStayAwake(const RunDialog& run = MarletDialog::run);
 
 private:
     void startModel();
@@ -36,9 +63,11 @@ private:
     void applicationWillTerminate();
 
     std::vector<std::string> arguments_;
+    std::unique_ptr<SingleInstanceLock> singleInstanceLock_;
     bool ownsRuntimeInstance_ = false;
     bool servicesStarted_ = false;
     bool terminated_ = false;
+    SharedCleanup cleanup_ = SharedCleanup::live();
     platform::NotificationCenter::Token previewObserver_;
 };
 

@@ -17,7 +17,7 @@ namespace marlet {
 class AppState {
 public:
     // The rows of the status menu that show a warning, each while its provider has a text.
-    enum class WarningRow { secureInput, tapFuse, rival, keyMissing };
+    enum class WarningRow { secureInput, tapFuse, rival, keyMissing, runtimePeer };
 
     static AppState& shared();
     AppState();
@@ -44,6 +44,7 @@ private:
     void updateTapFuseItem();
     void updateRivalItem();
     void updateKeyMissingItem();
+    void updateRuntimePeerItem();
     static void updateWarningItem(const std::shared_ptr<platform::MenuItem>& row,
                                   const std::optional<std::string>& text);
 
@@ -53,6 +54,7 @@ private:
     std::shared_ptr<platform::MenuItem> tapFuseItem_;
     std::shared_ptr<platform::MenuItem> rivalItem_;
     std::shared_ptr<platform::MenuItem> keyMissingItem_;
+    std::shared_ptr<platform::MenuItem> runtimePeerItem_;
     std::vector<platform::NotificationCenter::Token> observers_;
 };
 

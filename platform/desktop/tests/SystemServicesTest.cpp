@@ -98,21 +98,41 @@ TEST_F(SystemServicesTest, PowerLaunchServicesAndSoundsRecordWhatWasAsked) {
     EXPECT_TRUE(power.releaseAssertion(*id));
     EXPECT_FALSE(power.releaseAssertion(*id));
     power.refuseAssertions(true);
-    EXPECT_FALSE(power.createAssertion(Power::AssertionType::preventSystemSleep, "x"));
+    EXPECT_EQ(power.createAssertion(Power::AssertionType::preventSystemSleep, "x"),
+              std::unexpected(Power::notPermitted));
+    EXPECT_TRUE(power.sources().empty());
+    EXPECT_EQ(power.rootDomainFlag(Power::clamshellState), std::nullopt);
+    power.setRootDomainFlag(Power::sleepDisabled, true);
+    EXPECT_EQ(power.rootDomainFlag(Power::sleepDisabled), true);
+    power.setRootDomainFlag(Power::sleepDisabled, std::nullopt);
+    EXPECT_EQ(power.rootDomainFlag(Power::sleepDisabled), std::nullopt);
 
     LaunchServices& launch = desktop.launchServices();
-    EXPECT_EQ(launch.runLaunchctl({"list", "com.marlet.stay-awake"}), 113);
+    EXPECT_EQ(launch.runLaunchctl({"list", "com.marlet.stay-awake"}).status, 113);
     EXPECT_EQ(
         launch.runLaunchctl({"bootstrap", "system", "/Library/LaunchDaemons/com.marlet.stay-awake.plist"}),
-        0);
+        LaunchServices::ShellResult{});
     EXPECT_TRUE(launch.isJobLoaded("com.marlet.stay-awake"));
-    EXPECT_EQ(launch.runLaunchctl({"list", "com.marlet.stay-awake"}), 0);
-    launch.setPrivilegedShellResult({-128, ""});
-    EXPECT_EQ(launch.runPrivilegedShell("/bin/launchctl bootout system/com.marlet.stay-awake").status, -128);
-    EXPECT_EQ(launch.privilegedScripts().size(), 1u);
+    EXPECT_EQ(launch.runLaunchctl({"list", "com.marlet.stay-awake"}).status, 0);
+    EXPECT_EQ(launch.runLaunchctl({"bootout", "gui/501/com.marlet.stay-awake"}).status, 0);
+    EXPECT_EQ(launch.runLaunchctl({"bootout", "gui/501/com.marlet.stay-awake"}).status, 113);
+
+    // The privileged command comes back unescaped; a script of another form does not compile.
+    EXPECT_EQ(launch.runAppleScript(R"(do shell script "echo \"a\\b\"" with administrator privileges)"),
+              std::nullopt);
+    launch.setPrivilegedShellResult({-128, "User canceled."});
+    EXPECT_EQ(launch.runAppleScript(R"(do shell script "/bin/launchctl bootout" with administrator privileges)"),
+              (LaunchServices::ScriptError{"User canceled.", -128}));
+    EXPECT_EQ(launch.runAppleScript("display dialog \"x\"")->number, LaunchServices::syntaxError);
+    EXPECT_EQ(launch.privilegedScripts(), (std::vector<std::string>{"echo \"a\\b\"", "/bin/launchctl bootout"}));
+
     launch.setLoginItemApprovalRequired(true);
-    EXPECT_FALSE(launch.registerLoginItem());
+    EXPECT_TRUE(launch.registerLoginItem());
     EXPECT_EQ(launch.loginItemStatus(), LaunchServices::LoginItemStatus::requiresApproval);
+    launch.failNextLoginItemChange("Operation not permitted");
+    EXPECT_EQ(launch.unregisterLoginItem(), std::unexpected(std::string("Operation not permitted")));
+    EXPECT_TRUE(launch.unregisterLoginItem());
+    EXPECT_EQ(launch.loginItemStatus(), LaunchServices::LoginItemStatus::notRegistered);
 
     EXPECT_TRUE(desktop.sounds().play("Tink"));
     EXPECT_FALSE(desktop.sounds().play("NoSuchSound"));
