@@ -1,8 +1,11 @@
+#include "platform/foundation/Process.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DesktopTest.hpp"
 #include "tests/support/FixtureBundle.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -70,6 +73,49 @@ TEST_F(SystemServicesTest, ThisProcessIsNamedByItsMainBundleAndKeepsItsPolicy) {
     desktop.application().activate();
     EXPECT_TRUE(desktop.application().isActive());
     EXPECT_EQ(desktop.workspace().frontmostPid(), ::getpid());
+}
+
+// Another copy of an application runs as a real process; the workspace knows it by its bundle.
+TEST_F(SystemServicesTest, AnotherProcessFromAnApplicationBundleIsARunningApplication) {
+    testing::TempHome home;
+    auto copy = home.path() / "Copy.app/Contents";
+    std::filesystem::create_directories(copy / "MacOS");
+    std::filesystem::copy_file("/bin/sleep", copy / "MacOS/Copy");
+    std::ofstream(copy / "Info.json") << R"({"CFBundleIdentifier": "com.marlet.dev", "CFBundleName": "Marlet Dev"})";
+    auto launch = [](std::string executable) {
+        Process::Options options;
+        options.executable = std::move(executable);
+        options.arguments = {"30"};
+        return std::move(Process::launch(options)->process);
+    };
+    auto inBundle = launch((copy / "MacOS/Copy").string());
+    auto plain = launch("/bin/sleep");
+    auto found = desktop.workspace().runningApplication(inBundle->processIdentifier());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->bundleIdentifier, "com.marlet.dev");
+    EXPECT_EQ(found->localizedName, "Marlet Dev");
+    EXPECT_FALSE(found->isTerminated);
+    EXPECT_EQ(desktop.workspace().runningApplication(plain->processIdentifier()), std::nullopt);
+    EXPECT_EQ(desktop.workspace().runningApplications().size(), 2u); // this process and the Finder
+    inBundle->kill();
+    plain->kill();
+}
+
+TEST_F(SystemServicesTest, QuitAndReopenEventsReachTheApplicationOnTheMainThread) {
+    std::vector<std::optional<std::uint32_t>> reasons;
+    int reopens = 0;
+    desktop.application().receiveQuitEvent(7); // nothing answers yet
+    clock.runUntilIdle();
+    desktop.application().setQuitHandler([&] { reasons.push_back(desktop.application().currentQuitReason()); });
+    desktop.application().setReopenHandler([&] { ++reopens; });
+    desktop.application().receiveQuitEvent(0x6c6f676f);
+    desktop.application().receiveQuitEvent(std::nullopt);
+    desktop.application().receiveReopen();
+    EXPECT_TRUE(reasons.empty());
+    clock.runUntilIdle();
+    EXPECT_EQ(reasons, (std::vector<std::optional<std::uint32_t>>{0x6c6f676f, std::nullopt}));
+    EXPECT_EQ(reopens, 1);
+    EXPECT_EQ(desktop.application().currentQuitReason(), std::nullopt);
 }
 
 TEST_F(SystemServicesTest, PermissionRequestsAnswerAsScriptedAndAreCounted) {
