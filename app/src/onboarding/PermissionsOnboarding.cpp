@@ -1,11 +1,15 @@
 #include "onboarding/PermissionsOnboarding.hpp"
 
+#include "common/Log.hpp"
+
 namespace marlet::PermissionsOnboarding {
 
-// Least body: the onboarding has no window yet: nothing is shown, no first-run model is prepared, no setup
-// runs and nothing waits for the keyboard tap.
+// Least body: the onboarding has no window yet: nothing is shown (a preview asked for is only
+// logged), no first-run model is prepared, no setup runs and nothing waits for the keyboard tap.
 void decideLaunch() {}
-void launchModelCheck() {}
+void launchModelCheck() {
+    Log::write("onboarding: preview requested; the onboarding window is not built yet");
+}
 bool isPresenting() {
     return false;
 }
