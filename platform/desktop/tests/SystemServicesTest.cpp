@@ -81,7 +81,8 @@ TEST_F(SystemServicesTest, AnotherProcessFromAnApplicationBundleIsARunningApplic
     auto copy = home.path() / "Copy.app/Contents";
     std::filesystem::create_directories(copy / "MacOS");
     std::filesystem::copy_file("/bin/sleep", copy / "MacOS/Copy");
-    std::ofstream(copy / "Info.json") << R"({"CFBundleIdentifier": "com.marlet.dev", "CFBundleName": "Marlet Dev"})";
+    std::ofstream(copy / "Info.json")
+        << R"({"CFBundleIdentifier": "com.marlet.dev", "CFBundleName": "Marlet Dev"})";
     auto launch = [](std::string executable) {
         Process::Options options;
         options.executable = std::move(executable);
@@ -106,7 +107,8 @@ TEST_F(SystemServicesTest, QuitAndReopenEventsReachTheApplicationOnTheMainThread
     int reopens = 0;
     desktop.application().receiveQuitEvent(7); // nothing answers yet
     clock.runUntilIdle();
-    desktop.application().setQuitHandler([&] { reasons.push_back(desktop.application().currentQuitReason()); });
+    desktop.application().setQuitHandler(
+        [&] { reasons.push_back(desktop.application().currentQuitReason()); });
     desktop.application().setReopenHandler([&] { ++reopens; });
     desktop.application().receiveQuitEvent(0x6c6f676f);
     desktop.application().receiveQuitEvent(std::nullopt);
@@ -167,10 +169,12 @@ TEST_F(SystemServicesTest, PowerLaunchServicesAndSoundsRecordWhatWasAsked) {
     EXPECT_EQ(launch.runAppleScript(R"(do shell script "echo \"a\\b\"" with administrator privileges)"),
               std::nullopt);
     launch.setPrivilegedShellResult({-128, "User canceled."});
-    EXPECT_EQ(launch.runAppleScript(R"(do shell script "/bin/launchctl bootout" with administrator privileges)"),
-              (LaunchServices::ScriptError{"User canceled.", -128}));
+    EXPECT_EQ(
+        launch.runAppleScript(R"(do shell script "/bin/launchctl bootout" with administrator privileges)"),
+        (LaunchServices::ScriptError{"User canceled.", -128}));
     EXPECT_EQ(launch.runAppleScript("display dialog \"x\"")->number, LaunchServices::syntaxError);
-    EXPECT_EQ(launch.privilegedScripts(), (std::vector<std::string>{"echo \"a\\b\"", "/bin/launchctl bootout"}));
+    EXPECT_EQ(launch.privilegedScripts(),
+              (std::vector<std::string>{"echo \"a\\b\"", "/bin/launchctl bootout"}));
 
     launch.setLoginItemApprovalRequired(true);
     EXPECT_TRUE(launch.registerLoginItem());
@@ -209,6 +213,30 @@ TEST_F(SystemServicesTest, TheSpellCheckerFindsMisspelledWordsInUTF16AndGuesses)
     EXPECT_EQ(spelling.checkSpelling("weathr is fine", 3, "en_US", true), (SpellChecker::Range{0, 6}));
     auto guesses = spelling.guesses("weathr", {0, 6}, "en_US");
     EXPECT_NE(std::find(guesses.begin(), guesses.end(), "weather"), guesses.end());
+}
+
+// The mount table unescapes its fields and names the flags the file manager reads; a network file
+// system is not local.
+TEST_F(SystemServicesTest, VolumesReadTheMountTableDescribeImagesAndEjectAsScripted) {
+    const auto local = Volumes::local;
+    EXPECT_EQ(
+        Volumes::parseMountTable("/dev/disk4s1 /Volumes/Marlet\\040Installer hfs ro,nosuid 0 0\n"
+                                 "server:/share /mnt/share nfs4 ro 0 0\n"
+                                 "/dev/disk5 /Volumes/X hfs rw,nobrowse 0 0\n"
+                                 "broken line\n"),
+        (std::vector<Volumes::Mount>{{"/dev/disk4s1", "/Volumes/Marlet Installer", local | Volumes::readOnly},
+                                     {"server:/share", "/mnt/share", Volumes::readOnly},
+                                     {"/dev/disk5", "/Volumes/X", local | Volumes::dontBrowse}}));
+    auto& volumes = desktop.volumes();
+    EXPECT_EQ(volumes.describe("/dev/disk4s1"), std::nullopt);
+    volumes.attachDiskImage("/dev/disk4s1");
+    auto image = volumes.describe("/dev/disk4s1");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->deviceModel, "Disk Image");
+    EXPECT_EQ(volumes.unmountAndEject("/Volumes/A"), std::nullopt);
+    volumes.refuseEject("The volume is in use.");
+    EXPECT_EQ(volumes.unmountAndEject("/Volumes/B"), "The volume is in use.");
+    EXPECT_EQ(volumes.ejected(), (std::vector<std::string>{"/Volumes/A"}));
 }
 
 } // namespace
