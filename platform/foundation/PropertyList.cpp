@@ -36,8 +36,8 @@ private:
     };
 
     void skipSpace() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' ||
-                                      text_[at_] == '\r')) {
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
             ++at_;
         }
     }
@@ -56,10 +56,10 @@ private:
         for (;;) {
             skipSpace();
             std::string_view rest = text_.substr(at_);
-            if (rest.starts_with("<?") ? !skipPast("?>")
+            if (rest.starts_with("<?")     ? !skipPast("?>")
                 : rest.starts_with("<!--") ? !skipPast("-->")
-                : rest.starts_with("<!") ? !skipPast(">")
-                                         : true) {
+                : rest.starts_with("<!")   ? !skipPast(">")
+                                           : true) {
                 return;
             }
         }
@@ -85,7 +85,8 @@ private:
         Tag tag;
         tag.closing = inside.starts_with('/');
         tag.empty = inside.ends_with('/');
-        inside = inside.substr(tag.closing ? 1 : 0, inside.size() - (tag.closing ? 1 : 0) - (tag.empty ? 1 : 0));
+        inside =
+            inside.substr(tag.closing ? 1 : 0, inside.size() - (tag.closing ? 1 : 0) - (tag.empty ? 1 : 0));
         tag.name = std::string(inside.substr(0, inside.find_first_of(" \t\r\n")));
         return tag;
     }
@@ -149,7 +150,8 @@ private:
         bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
         std::string_view digits = entity.substr(hex ? 2 : 1);
         std::uint32_t code = 0;
-        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
         if (error != std::errc() || end != digits.data() + digits.size() || code > 0x10FFFF) {
             return std::nullopt;
         }

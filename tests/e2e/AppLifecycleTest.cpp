@@ -79,7 +79,8 @@ TEST_F(AppLifecycleTest, ASecondCopyForwardsOnlyTheOnboardingPreviewToTheFirstAn
     EXPECT_TRUE(logShows("onboarding: preview requested; the onboarding window is not built yet"));
 
     std::string text = logText();
-    EXPECT_EQ(count("⚠ Marlet is already running (pid " + firstPid + ", identity com.marlet); closing duplicate "
+    EXPECT_EQ(count("⚠ Marlet is already running (pid " + firstPid +
+                    ", identity com.marlet); closing duplicate "
                     "instance"),
               2);
     EXPECT_EQ(count("regular repeat launch leaves the live Marlet windows unchanged"), 1);
@@ -95,11 +96,13 @@ TEST_F(AppLifecycleTest, ASecondCopyForwardsOnlyTheOnboardingPreviewToTheFirstAn
 
 TEST_F(AppLifecycleTest, ALinkPlantedAsTheLockFileStopsTheLaunchAndIsNotFollowed) {
     fs::create_directories(home / "Library/Application Support/Marlet/Runtime");
-    fs::create_symlink(home / "target", home / "Library/Application Support/Marlet/Runtime/gui-instance.lock");
+    fs::create_symlink(home / "target",
+                       home / "Library/Application Support/Marlet/Runtime/gui-instance.lock");
     auto app = launch();
     EXPECT_EQ(app.process->waitUntilExit(), cleanExit);
-    EXPECT_THAT(logText(), HasSubstr("⛔ single-instance lock is unavailable (errno 40: Too many levels of symbolic "
-                                     "links); Marlet will not start its runtime\n"));
+    EXPECT_THAT(logText(),
+                HasSubstr("⛔ single-instance lock is unavailable (errno 40: Too many levels of symbolic "
+                          "links); Marlet will not start its runtime\n"));
     EXPECT_THAT(logText(), Not(HasSubstr("=== Marlet launched ===")));
     EXPECT_FALSE(fs::exists(home / "target"));
 }
@@ -131,7 +134,8 @@ TEST_F(AppLifecycleTest, TheOneShotModesPrintTheirReportsAndExit) {
 TEST_F(AppLifecycleTest, AReplacedExecutableHandsOverToTheInstalledCopy) {
     fs::path bundle = home / "Applications/Marlet.app/Contents";
     fs::create_directories(bundle / "MacOS");
-    fs::copy_file(fs::path(MARLET_APP_EXECUTABLE).parent_path().parent_path() / "Info.json", bundle / "Info.json");
+    fs::copy_file(fs::path(MARLET_APP_EXECUTABLE).parent_path().parent_path() / "Info.json",
+                  bundle / "Info.json");
     fs::copy_file(MARLET_APP_EXECUTABLE, bundle / "MacOS/Marlet");
     auto old = launch({}, (bundle / "MacOS/Marlet").string());
     ASSERT_TRUE(logShows("launch remains quiet"));
@@ -140,8 +144,10 @@ TEST_F(AppLifecycleTest, AReplacedExecutableHandsOverToTheInstalledCopy) {
     fs::rename(bundle / "MacOS/Marlet.new", bundle / "MacOS/Marlet");
     EXPECT_EQ(old.process->waitUntilExit(), cleanExit);
     EXPECT_EQ(count("input tap: no tap - the executable was replaced on disk - this copy is stale"), 1);
-    EXPECT_EQ(count("service exit: the executable was replaced on disk; handing over to the installed copy"), 1);
-    const std::string oldLock = "pid=" + std::to_string(old.process->processIdentifier()) + "\nbundle=com.marlet\n";
+    EXPECT_EQ(count("service exit: the executable was replaced on disk; handing over to the installed copy"),
+              1);
+    const std::string oldLock =
+        "pid=" + std::to_string(old.process->processIdentifier()) + "\nbundle=com.marlet\n";
     running.clear(); // the last handles go, and the ended process with them
     old.process.reset();
 

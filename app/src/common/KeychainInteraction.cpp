@@ -43,8 +43,9 @@ bool take(std::string_view label) {
         if (g.held) {
             lock.unlock();
             markUnanswered();
-            Log::write("keychain: " + std::string(label) +
-                       " not read - macOS is asking about another item and the main thread does not wait for that");
+            Log::write(
+                "keychain: " + std::string(label) +
+                " not read - macOS is asking about another item and the main thread does not wait for that");
             return false;
         }
     } else {
@@ -74,15 +75,16 @@ bool needsAnswer(SecretStore::Status status) {
 
 Result askWithDialog(const SecretStore::Query& query, std::string_view label, SecretStore::Status quietStatus,
                      SecretStore& store) {
-    Log::write("keychain: " + std::string(label) + " will not be released to this build without asking (code " +
-               std::to_string(quietStatus) + "); the process is waiting for that dialog");
+    Log::write("keychain: " + std::string(label) +
+               " will not be released to this build without asking (code " + std::to_string(quietStatus) +
+               "); the process is waiting for that dialog");
     const double start = platform::Clock::active().uptime();
     setDialogShowing(true);
     auto answered = store.copy(query, SecretStore::Interaction::allowed);
     setDialogShowing(false);
-    Log::write(formatString("keychain: the dialog for %@ held us for %.1f s (code %d)",
-                            {std::string(label), platform::Clock::active().uptime() - start,
-                             std::int64_t{answered.status}}));
+    Log::write(formatString(
+        "keychain: the dialog for %@ held us for %.1f s (code %d)",
+        {std::string(label), platform::Clock::active().uptime() - start, std::int64_t{answered.status}}));
     return Result{answered.status, answered.data};
 }
 
@@ -98,7 +100,8 @@ Result perform(const SecretStore::Query& query, std::string_view label, SecretSt
     if (needsAnswer(attempt.status)) {
         if (isQuiet()) {
             markUnanswered();
-            Log::write("keychain: " + std::string(label) + " is not released to this build without asking (code " +
+            Log::write("keychain: " + std::string(label) +
+                       " is not released to this build without asking (code " +
                        std::to_string(attempt.status) +
                        "); nothing waits for that here, it is asked off the main thread");
             result.data.reset();

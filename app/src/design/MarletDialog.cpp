@@ -15,15 +15,17 @@ void logDialog(const MarletDialogSpecification& dialog) {
 
 } // namespace
 
-MarletDialogSpecification MarletDialogSpecification::withButtons(std::string title, std::string symbol,
-                                                                 std::vector<std::string> paragraphs,
-                                                                 const std::vector<MarletDialogButton>& buttons) {
+MarletDialogSpecification
+MarletDialogSpecification::withButtons(std::string title, std::string symbol,
+                                       std::vector<std::string> paragraphs,
+                                       const std::vector<MarletDialogButton>& buttons) {
     MarletDialogSpecification dialog{std::move(title), std::move(symbol), std::move(paragraphs)};
     for (const auto& button : buttons) {
-        dialog.actions.push_back(MarletDialogAction{.id = button.id,
-                                                    .title = button.title,
-                                                    .primary = button.role == MarletDialogRole::primary,
-                                                    .destructive = button.role == MarletDialogRole::destructive});
+        dialog.actions.push_back(
+            MarletDialogAction{.id = button.id,
+                               .title = button.title,
+                               .primary = button.role == MarletDialogRole::primary,
+                               .destructive = button.role == MarletDialogRole::destructive});
         if (!dialog.defaultAction && button.role == MarletDialogRole::primary) {
             dialog.defaultAction = button.id;
         }

@@ -63,7 +63,8 @@ using AnswerHandler = std::function<void(const std::string& actionID)>;
 MarletDialogResult run(const MarletDialogSpecification& dialog);
 // Shows the dialog without a modal loop and returns at once: every change of the don't-ask-again
 // box and, once, the chosen action are reported.
-void present(const MarletDialogSpecification& dialog, SuppressionHandler onSuppression, AnswerHandler onAnswer);
+void present(const MarletDialogSpecification& dialog, SuppressionHandler onSuppression,
+             AnswerHandler onAnswer);
 
 } // namespace MarletDialog
 } // namespace marlet

@@ -17,7 +17,8 @@ ExecutableHandover::Effects ExecutableHandover::Effects::live() {
         .isExecutable =
             [](const std::filesystem::path& path) {
                 struct stat info {};
-                return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+                return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                       ::access(path.c_str(), X_OK) == 0;
             },
         .startRelaunch =
             [] {

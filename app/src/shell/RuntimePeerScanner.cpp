@@ -37,9 +37,9 @@ std::vector<RuntimePeerObservation> RuntimePeerScanner::scan(std::int32_t exclud
             !AppIdentity::isKnownBundleIdentifier(app.bundleIdentifier)) {
             continue;
         }
-        observations.push_back(RuntimePeerObservation{
-            app.pid, *app.bundleIdentifier, app.localizedName.value_or(std::string(AppIdentity::productName)),
-            true});
+        observations.push_back(
+            RuntimePeerObservation{app.pid, *app.bundleIdentifier,
+                                   app.localizedName.value_or(std::string(AppIdentity::productName)), true});
     }
     return observations;
 }

@@ -13,7 +13,8 @@ RuntimePeerTracker::RuntimePeerTracker(const std::vector<RuntimePeerObservation>
 std::set<std::int32_t> RuntimePeerTracker::observe(const std::vector<RuntimePeerObservation>& observations) {
     std::set<std::int32_t> appeared;
     for (const auto& observation : observations) {
-        if (!observation.ownsEnabledKeyTap || !AppIdentity::isKnownBundleIdentifier(observation.bundleIdentifier)) {
+        if (!observation.ownsEnabledKeyTap ||
+            !AppIdentity::isKnownBundleIdentifier(observation.bundleIdentifier)) {
             continue;
         }
         if (!peers.contains(observation.processID)) {

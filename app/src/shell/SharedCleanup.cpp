@@ -37,8 +37,8 @@ SharedCleanup SharedCleanup::live() {
             },
         .removeHeldRecordings =
             [] {
-                (void)RecordingHold::removeExpired(RecordingHold::recordingFolder(), platform::Clock::active().now(),
-                                                   0);
+                (void)RecordingHold::removeExpired(RecordingHold::recordingFolder(),
+                                                   platform::Clock::active().now(), 0);
             },
         .stopVoiceSplitter =
             [] {

@@ -22,7 +22,8 @@ std::optional<platform::RunningApplication> runningApplication(int pid) {
     return platform::Desktop::current().workspace().runningApplication(pid);
 }
 
-void contendedBy(const std::optional<SingleInstanceLock::Owner>& owner, LaunchPresentationRequest presentation) {
+void contendedBy(const std::optional<SingleInstanceLock::Owner>& owner,
+                 LaunchPresentationRequest presentation) {
     if (!owner) {
         Log::write("⚠ Marlet is already running; closing duplicate instance without presentation forwarding "
                    "because lock-owner metadata is unavailable");
@@ -36,7 +37,8 @@ void contendedBy(const std::optional<SingleInstanceLock::Owner>& owner, LaunchPr
     if (application) {
         forwardPresentation(*application, owner->bundleIdentifier, presentation);
     } else {
-        Log::write("duplicate launch: lock owner identity could not be verified; presentation forwarding skipped");
+        Log::write(
+            "duplicate launch: lock owner identity could not be verified; presentation forwarding skipped");
     }
     AppQuit::serviceExit(duplicateReason);
 }
@@ -47,13 +49,15 @@ Clock Clock::real() {
     return Clock{
         .uptime =
             [] {
-                return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+                return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
             },
         .pause = SingleInstanceLock::realPause,
     };
 }
 
-bool claim(LaunchPresentationRequest presentation, std::unique_ptr<SingleInstanceLock>& lock, const Clock& clock) {
+bool claim(LaunchPresentationRequest presentation, std::unique_ptr<SingleInstanceLock>& lock,
+           const Clock& clock) {
     auto acquisition = SingleInstanceLock::acquire(SingleInstanceLock::defaultURL(), ::getpid(),
                                                    AppIdentity::current().bundleIdentifier, clock.pause);
     if (auto* contended = std::get_if<SingleInstanceLock::Contended>(&acquisition)) {
@@ -61,8 +65,8 @@ bool claim(LaunchPresentationRequest presentation, std::unique_ptr<SingleInstanc
         return false;
     }
     if (auto* unavailable = std::get_if<SingleInstanceLock::Unavailable>(&acquisition)) {
-        Log::write("⛔ single-instance lock is unavailable (errno " + std::to_string(unavailable->error) + ": " +
-                   std::strerror(unavailable->error) + "); Marlet will not start its runtime");
+        Log::write("⛔ single-instance lock is unavailable (errno " + std::to_string(unavailable->error) +
+                   ": " + std::strerror(unavailable->error) + "); Marlet will not start its runtime");
         AppQuit::serviceExit("single-instance lock unavailable");
         return false;
     }
@@ -78,20 +82,22 @@ bool claim(LaunchPresentationRequest presentation, std::unique_ptr<SingleInstanc
     return false;
 }
 
-void forwardPresentation(const platform::RunningApplication& application, std::string_view ownerBundleIdentifier,
-                         LaunchPresentationRequest presentation) {
+void forwardPresentation(const platform::RunningApplication& application,
+                         std::string_view ownerBundleIdentifier, LaunchPresentationRequest presentation) {
     if (application.pid == ::getpid() || application.isTerminated || !application.bundleIdentifier ||
         *application.bundleIdentifier != ownerBundleIdentifier ||
         !AppIdentity::isKnownBundleIdentifier(std::string(ownerBundleIdentifier))) {
-        Log::write("duplicate launch: lock owner does not match a live Marlet process; presentation forwarding "
-                   "skipped");
+        Log::write(
+            "duplicate launch: lock owner does not match a live Marlet process; presentation forwarding "
+            "skipped");
         return;
     }
     if (presentation == LaunchPresentationRequest::automatic) {
         if (Autostart::legacyAgentKeepAlive()) {
-            Log::write("⚠ autostart: legacy agent uses KeepAlive=true and repeatedly launches duplicates; replace "
-                       "it with {SuccessfulExit=false} in " +
-                       Autostart::legacyAgentPath() + ", see app/README.md -> Autostart");
+            Log::write(
+                "⚠ autostart: legacy agent uses KeepAlive=true and repeatedly launches duplicates; replace "
+                "it with {SuccessfulExit=false} in " +
+                Autostart::legacyAgentPath() + ", see app/README.md -> Autostart");
             return;
         }
         Log::write("regular repeat launch leaves the live Marlet windows unchanged");

@@ -32,8 +32,8 @@ struct Clock {
 // been requested (a duplicate, an older copy, or no lock).
 bool claim(LaunchPresentationRequest presentation, std::unique_ptr<SingleInstanceLock>& lock,
            const Clock& clock = Clock::real());
-void forwardPresentation(const platform::RunningApplication& application, std::string_view ownerBundleIdentifier,
-                         LaunchPresentationRequest presentation);
+void forwardPresentation(const platform::RunningApplication& application,
+                         std::string_view ownerBundleIdentifier, LaunchPresentationRequest presentation);
 // The lowest process id among the other copies that own a key tap, seen by scans over 0.75 s.
 std::optional<platform::RunningApplication> findOlderCopyWithoutLock(const Clock& clock = Clock::real());
 

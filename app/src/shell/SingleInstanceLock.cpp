@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <ranges>
 #include <fcntl.h>
+#include <ranges>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -15,8 +15,6 @@
 
 namespace marlet {
 namespace {
-
-std::unique_ptr<SingleInstanceLock> noLock;
 
 SingleInstanceLock::Unavailable failing(int fd, int error) {
     if (fd >= 0) {
@@ -118,7 +116,8 @@ std::optional<SingleInstanceLock::Owner> SingleInstanceLock::readOwner(int fd, c
 }
 
 bool SingleInstanceLock::writeOwner(int fd, std::int32_t processID, std::string_view bundleIdentifier) {
-    std::string text = "pid=" + std::to_string(processID) + "\nbundle=" + std::string(bundleIdentifier) + "\n";
+    std::string text =
+        "pid=" + std::to_string(processID) + "\nbundle=" + std::string(bundleIdentifier) + "\n";
     if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
         return false;
     }

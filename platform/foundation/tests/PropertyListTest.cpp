@@ -36,12 +36,12 @@ TEST(PropertyList, ReadsTheValuesOfAnXmlPropertyList) {
 }
 
 TEST(PropertyList, ADocumentThatDoesNotCloseOrHoldsOtherElementsReadsAsNone) {
-    for (std::string_view bad : {"", "<plist version=\"1.0\"><dict><key>A</key><true/></dict>",
-                                 "<plist><dict><key>A</key></dict></plist>",
-                                 "<plist><dict><string>x</string></dict></plist>",
-                                 "<plist><integer>1x</integer></plist>", "<plist><string>a &bogus; b</string></plist>",
-                                 "<plist><true/></plist> trailing", "<plist><blob/></plist>",
-                                 "<plist><dict><key>A</key><true></false></dict></plist>"}) {
+    for (std::string_view bad :
+         {"", "<plist version=\"1.0\"><dict><key>A</key><true/></dict>",
+          "<plist><dict><key>A</key></dict></plist>", "<plist><dict><string>x</string></dict></plist>",
+          "<plist><integer>1x</integer></plist>", "<plist><string>a &bogus; b</string></plist>",
+          "<plist><true/></plist> trailing", "<plist><blob/></plist>",
+          "<plist><dict><key>A</key><true></false></dict></plist>"}) {
         EXPECT_EQ(PropertyList::parse(bad), std::nullopt) << bad;
     }
 }

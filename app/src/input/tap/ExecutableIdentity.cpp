@@ -9,7 +9,8 @@ std::optional<ExecutableIdentity> ExecutableIdentity::of(const std::filesystem::
     if (::stat(path.c_str(), &info) != 0) {
         return std::nullopt;
     }
-    return ExecutableIdentity{static_cast<std::int32_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return ExecutableIdentity{static_cast<std::int32_t>(info.st_dev),
+                              static_cast<std::uint64_t>(info.st_ino)};
 }
 
 } // namespace marlet

@@ -1,8 +1,8 @@
 #include "shell/stayawake/StayAwake.hpp"
 
 #include "common/AppIdentity.hpp"
-#include "common/Localization.hpp"
 #include "common/LocalTime.hpp"
+#include "common/Localization.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
@@ -29,18 +29,25 @@ int integerSetting(std::string_view key, int absent) {
 std::string armedText() {
     const bool hasDeadline = until() > 0;
     if (assumeSupported()) {
-        return hasDeadline ? Localization::format("stayAwake.status.lidUntil", "Работает и при закрытой крышке до %1$@.",
-                                    {detail::clockTime(until())})
-                           : Localization::string("stayAwake.status.lidForever", "Работает и при закрытой крышке, пока вы не выключите.");
+        return hasDeadline ? Localization::format("stayAwake.status.lidUntil",
+                                                  "Работает и при закрытой крышке до %1$@.",
+                                                  {detail::clockTime(until())})
+                           : Localization::string("stayAwake.status.lidForever",
+                                                  "Работает и при закрытой крышке, пока вы не выключите.");
     }
-    std::string lid = hasLid() ? Localization::string("stayAwake.status.lidNeedsDisplay",
-                                      "Через 5 секунд после закрытия прозвучит контрольный сигнал, если процесс "
-                                      "работает. Для штатного режима macOS нужны питание и внешний дисплей.")
-                               : Localization::string("stayAwake.status.desktop", "Экран и процессы останутся активными.");
-    return hasDeadline ? Localization::format("stayAwake.status.armed", "Работает до %1$@: Mac не уснёт от бездействия. %2$@",
-                                {detail::clockTime(until()), lid})
-                       : Localization::format("stayAwake.status.armedForever",
-                                "Работает: Mac не уснёт от бездействия, пока Marlet запущена. %1$@", {lid});
+    std::string lid =
+        hasLid()
+            ? Localization::string("stayAwake.status.lidNeedsDisplay",
+                                   "Через 5 секунд после закрытия прозвучит контрольный сигнал, если процесс "
+                                   "работает. Для штатного режима macOS нужны питание и внешний дисплей.")
+            : Localization::string("stayAwake.status.desktop", "Экран и процессы останутся активными.");
+    return hasDeadline
+               ? Localization::format("stayAwake.status.armed",
+                                      "Работает до %1$@: Mac не уснёт от бездействия. %2$@",
+                                      {detail::clockTime(until()), lid})
+               : Localization::format("stayAwake.status.armedForever",
+                                      "Работает: Mac не уснёт от бездействия, пока Marlet запущена. %1$@",
+                                      {lid});
 }
 
 } // namespace
@@ -144,10 +151,12 @@ bool hasLid() {
 
 std::optional<LocalPowerState> localPowerState() {
     for (const auto& source : platform::Desktop::current().power().sources()) {
-        if (!source.currentCapacity || !source.maxCapacity || *source.maxCapacity < 1 || !source.powerSourceState) {
+        if (!source.currentCapacity || !source.maxCapacity || *source.maxCapacity < 1 ||
+            !source.powerSourceState) {
             continue;
         }
-        double percent = static_cast<double>(*source.currentCapacity) / static_cast<double>(*source.maxCapacity) * 100;
+        double percent =
+            static_cast<double>(*source.currentCapacity) / static_cast<double>(*source.maxCapacity) * 100;
         return LocalPowerState{static_cast<int>(std::round(percent)),
                                *source.powerSourceState == platform::Power::SourceDescription::acPower};
     }
@@ -207,31 +216,39 @@ Status status() {
 std::string statusText() {
     switch (status()) {
     case Status::unsupported:
-        return Localization::string("stayAwake.status.unsupported",
-                    "Эта версия macOS не даёт запретить сон: системную настройку принимает только она сама, и на "
-                    "запрос от администратора не отвечает. Держать ноутбук с закрытой крышкой сейчас можно лишь "
-                    "так, как это задумано у Apple - с внешним монитором и питанием.");
+        return Localization::string(
+            "stayAwake.status.unsupported",
+            "Эта версия macOS не даёт запретить сон: системную настройку принимает только она сама, и на "
+            "запрос от администратора не отвечает. Держать ноутбук с закрытой крышкой сейчас можно лишь "
+            "так, как это задумано у Apple - с внешним монитором и питанием.");
     case Status::noLid:
-        return Localization::string("stayAwake.status.noLid", "У этого Mac нет крышки - настройка ни на что не влияет.");
+        return Localization::string("stayAwake.status.noLid",
+                                    "У этого Mac нет крышки - настройка ни на что не влияет.");
     case Status::armed:
         return armedText();
     case Status::orphan:
-        return Localization::string("stayAwake.status.orphan",
-                    "Запрет сна стоит, но служба, которая его снимает, не работает: машина не заснёт сама ни по "
-                    "сроку, ни по разряду. Обычно так бывает после перезагрузки.");
+        return Localization::string(
+            "stayAwake.status.orphan",
+            "Запрет сна стоит, но служба, которая его снимает, не работает: машина не заснёт сама ни по "
+            "сроку, ни по разряду. Обычно так бывает после перезагрузки.");
     case Status::enabledButOff:
-        return assumeSupported() ? Localization::string("stayAwake.status.enabledButOff", "Включено, но системный запрет сна не стоит.")
-                                 : Localization::string("stayAwake.status.enabledButOffIdle",
-                                                        "Не удалось создать запрет сна по бездействию. Выключите и "
-                                                        "включите режим снова.");
+        return assumeSupported()
+                   ? Localization::string("stayAwake.status.enabledButOff",
+                                          "Включено, но системный запрет сна не стоит.")
+                   : Localization::string("stayAwake.status.enabledButOffIdle",
+                                          "Не удалось создать запрет сна по бездействию. Выключите и "
+                                          "включите режим снова.");
     case Status::foreign:
-        return Localization::string("stayAwake.status.foreign",
-                    "Запрет сна в системе стоит, но поставили его не мы - Marlet его не трогает.");
+        return Localization::string(
+            "stayAwake.status.foreign",
+            "Запрет сна в системе стоит, но поставили его не мы - Marlet его не трогает.");
     case Status::needsSetup:
-        return Localization::string("stayAwake.status.needsSetup",
-                    "Выключено. Экспериментальный режим закрытой крышки при первом включении спросит пароль.");
+        return Localization::string(
+            "stayAwake.status.needsSetup",
+            "Выключено. Экспериментальный режим закрытой крышки при первом включении спросит пароль.");
     case Status::off:
-        return Localization::string("stayAwake.status.off", "Выключено: Mac засыпает по обычным настройкам питания.");
+        return Localization::string("stayAwake.status.off",
+                                    "Выключено: Mac засыпает по обычным настройкам питания.");
     }
     return {};
 }
@@ -243,10 +260,13 @@ std::string shortStatusText() {
     case Status::noLid:
         return Localization::string("stayAwake.short.noLid", "у этого Mac нет крышки");
     case Status::armed:
-        return until() > 0 ? Localization::format("stayAwake.short.until", "работает до %1$@", {detail::clockTime(until())})
-                           : Localization::string("stayAwake.short.forever", "работает, пока вы не выключите");
+        return until() > 0
+                   ? Localization::format("stayAwake.short.until", "работает до %1$@",
+                                          {detail::clockTime(until())})
+                   : Localization::string("stayAwake.short.forever", "работает, пока вы не выключите");
     case Status::orphan:
-        return Localization::string("stayAwake.short.orphan", "⚠ запрет стоит, служба не работает - см. Настройки");
+        return Localization::string("stayAwake.short.orphan",
+                                    "⚠ запрет стоит, служба не работает - см. Настройки");
     case Status::enabledButOff:
         return Localization::string("stayAwake.short.failed", "запрет сна не сработал");
     case Status::foreign:
@@ -260,7 +280,8 @@ std::string shortStatusText() {
 }
 
 std::string failureText(std::string_view message) {
-    if (message == Localization::string("stayAwake.failed.password", "Пароль не принят - сон я не трогала.")) {
+    if (message ==
+        Localization::string("stayAwake.failed.password", "Пароль не принят - сон я не трогала.")) {
         return std::string(message);
     }
     std::string capitalized(message);

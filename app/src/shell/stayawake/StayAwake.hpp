@@ -134,8 +134,9 @@ void logAtExit();
 std::string shellQuote(std::string_view text);
 std::string xmlEscape(std::string_view text);
 std::string appleScriptEscape(std::string_view command);
-std::string daemonScript(const std::filesystem::path& stateDirectory, const std::filesystem::path& daemonDirectory,
-                         std::string_view pmset, unsigned owner, int poll);
+std::string daemonScript(const std::filesystem::path& stateDirectory,
+                         const std::filesystem::path& daemonDirectory, std::string_view pmset, unsigned owner,
+                         int poll);
 std::string daemonPlist(std::string_view script);
 std::string installCommand();
 std::string uninstallCommand();

@@ -48,11 +48,12 @@ void confirmArmed(const ArmCompletion& completion, double deadline) {
             if (!on) {
                 removeToken();
                 Log::write("stay-awake: token is set, but SleepDisabled never came up - mode not raised");
-                return completion(
-                    Failed{Localization::string("stayAwake.failed.rejected", "система не приняла запрет сна")});
+                return completion(Failed{
+                    Localization::string("stayAwake.failed.rejected", "система не приняла запрет сна")});
             }
             setUntil(deadline);
-            Log::write("stay-awake: sleep block IS ON; lid causes sleep: " + detail::lidWord(lidCausesSleep()));
+            Log::write("stay-awake: sleep block IS ON; lid causes sleep: " +
+                       detail::lidWord(lidCausesSleep()));
             completion(Armed{deadline});
         },
         std::make_shared<int>(armReadings));
@@ -134,8 +135,9 @@ std::string appleScriptEscape(std::string_view command) {
 // its end reason live in its own folder, and it reads and removes the token only from inside the
 // state folder after checking that the folder belongs to the person who installed it, and only when
 // the token is a regular file, not a link.
-std::string daemonScript(const std::filesystem::path& stateDirectory, const std::filesystem::path& daemonDirectory,
-                         std::string_view pmset, unsigned owner, int poll) {
+std::string daemonScript(const std::filesystem::path& stateDirectory,
+                         const std::filesystem::path& daemonDirectory, std::string_view pmset, unsigned owner,
+                         int poll) {
     return "STATE=" + shellQuote(stateDirectory.string()) + "\n" +
            "RUN=" + shellQuote(daemonDirectory.string()) + "\n" + "PMSET=" + shellQuote(pmset) + "\n" +
            "OWNER=" + std::to_string(owner) + "\n" + "POLL=" + std::to_string(poll) + "\n" +
@@ -147,7 +149,8 @@ std::string daemonScript(const std::filesystem::path& stateDirectory, const std:
            "  WANT=0\n"
            "  WHY=\n"
            "  cd / || exit 1\n"
-           "  if cd \"$STATE\" 2>/dev/null && set -- $(/bin/ls -ldn . 2>/dev/null) && [ \"$3\" = \"$OWNER\" ] "
+           "  if cd \"$STATE\" 2>/dev/null && set -- $(/bin/ls -ldn . 2>/dev/null) && [ \"$3\" = \"$OWNER\" "
+           "] "
            "&& [ -f armed ] && [ ! -L armed ]; then\n"
            "    WANT=1\n"
            "    DEADLINE=$(/usr/bin/sed -n 1p armed 2>/dev/null)\n"
@@ -212,14 +215,16 @@ std::string daemonPlist(std::string_view script) {
 }
 
 std::string installCommand() {
-    const std::string script = daemonScript(stateDirectory(), daemonDirectory(), pmsetPath, ::geteuid(), daemonPoll);
+    const std::string script =
+        daemonScript(stateDirectory(), daemonDirectory(), pmsetPath, ::geteuid(), daemonPoll);
     const std::string encoded = platform::Crypto::base64Encode(daemonPlist(script));
     const std::string run = shellQuote(daemonDirectory().string());
     const std::string plist = plistPath();
     return "/bin/mkdir -p " + run + "; /usr/sbin/chown root:wheel " + run + "; /bin/chmod 755 " + run + "; " +
-           "echo " + encoded + " | /usr/bin/base64 -D > " + plist + "; " + "/usr/sbin/chown root:wheel " + plist +
-           "; " + "/bin/chmod 644 " + plist + "; " + "/bin/launchctl bootout system " + plist + " 2>/dev/null; " +
-           "/bin/launchctl bootstrap system " + plist + " " + "|| /bin/launchctl load -w " + plist;
+           "echo " + encoded + " | /usr/bin/base64 -D > " + plist + "; " + "/usr/sbin/chown root:wheel " +
+           plist + "; " + "/bin/chmod 644 " + plist + "; " + "/bin/launchctl bootout system " + plist +
+           " 2>/dev/null; " + "/bin/launchctl bootstrap system " + plist + " " +
+           "|| /bin/launchctl load -w " + plist;
 }
 
 std::string uninstallCommand() {
@@ -232,8 +237,9 @@ std::string uninstallCommand() {
 bool writeToken(int floor, double deadline) {
     auto written = platform::Files::createPrivateFolder(stateDirectory());
     if (written) {
-        written = platform::Files::writeAtomically(tokenPath(), std::to_string(static_cast<long long>(deadline)) +
-                                                                    "\n" + std::to_string(floor) + "\n");
+        written =
+            platform::Files::writeAtomically(tokenPath(), std::to_string(static_cast<long long>(deadline)) +
+                                                              "\n" + std::to_string(floor) + "\n");
     }
     if (!written) {
         Log::write("stay-awake: could not write the token: " + written.error().message());
@@ -243,7 +249,8 @@ bool writeToken(int floor, double deadline) {
 }
 
 void runAsAdministrator(const std::string& command, Completion completion) {
-    std::string source = "do shell script \"" + appleScriptEscape(command) + "\" with administrator privileges";
+    std::string source =
+        "do shell script \"" + appleScriptEscape(command) + "\" with administrator privileges";
     platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
         .async([source = std::move(source), completion = std::move(completion)] {
             auto error = platform::Desktop::current().launchServices().runAppleScript(source);
@@ -323,7 +330,8 @@ void armDaemon(const ArmCompletion& completion) {
         return completion(
             Failed{Localization::string("stayAwake.failed.token", "не смогла записать отметку срока")});
     }
-    Log::write("stay-awake: token set (term " + (hours() == 0 ? std::string("unlimited") : std::to_string(hours()) + " h") +
+    Log::write("stay-awake: token set (term " +
+               (hours() == 0 ? std::string("unlimited") : std::to_string(hours()) + " h") +
                ", battery floor " + std::to_string(floor) + "%)");
     if (daemonInstalled()) {
         return confirmArmed(completion, deadline);
@@ -342,7 +350,8 @@ void disarmDaemon() {
         false,
         [](bool off) {
             Log::write(off ? "stay-awake: sleep block released, the machine sleeps again"
-                           : "stay-awake: ⚠ token removed, but SleepDisabled is still on - the watchdog seems absent");
+                           : "stay-awake: ⚠ token removed, but SleepDisabled is still on - the watchdog "
+                             "seems absent");
         },
         std::make_shared<int>(releaseReadings));
 }
@@ -360,7 +369,8 @@ bool restoreDaemon() {
                " lid-causes-sleep=" + lidWord(lidCausesSleep()) + " token=" + (tokenExists() ? "yes" : "no") +
                " watchdog=" + (daemonAlive() ? "alive" : "no"));
     if (isOrphan()) {
-        Log::write("stay-awake: ⚠ SLEEP BLOCK WITHOUT WATCHDOG - the machine will not sleep by itself on term or battery");
+        Log::write("stay-awake: ⚠ SLEEP BLOCK WITHOUT WATCHDOG - the machine will not sleep by itself on "
+                   "term or battery");
         return true;
     }
     return false;

@@ -50,7 +50,8 @@ void checkLocalStop(std::string_view trigger) {
         Log::write("stay-awake: battery reached " + std::to_string(percent ? percent->percent : 0) +
                    "%; normal sleep restored");
     } else {
-        Log::write("stay-awake: deadline expired; normal sleep restored (check: " + std::string(trigger) + ")");
+        Log::write("stay-awake: deadline expired; normal sleep restored (check: " + std::string(trigger) +
+                   ")");
     }
 }
 
@@ -149,8 +150,8 @@ void armLocal(const ArmCompletion& completion) {
                                                       {std::int64_t{power->percent}, std::int64_t{floor}})});
     }
     if (!holdSystemAwake(true)) {
-        return completion(
-            Failed{Localization::string("stayAwake.failed.assertion", "macOS не создала запрет сна по бездействию")});
+        return completion(Failed{Localization::string("stayAwake.failed.assertion",
+                                                      "macOS не создала запрет сна по бездействию")});
     }
     setUntil(deadline);
     startMonitoring();
@@ -217,8 +218,8 @@ void startMonitoring() {
     auto& center = platform::Desktop::current().workspace().notificationCenter();
     auto& main = platform::DispatchQueue::main();
     state().wakeObserver = center.observe(
-        std::string(platform::Workspace::didWake), [](const platform::Notification&) { checkLocalStop("wake"); },
-        nullptr, &main);
+        std::string(platform::Workspace::didWake),
+        [](const platform::Notification&) { checkLocalStop("wake"); }, nullptr, &main);
     state().sleepObserver = center.observe(
         std::string(platform::Workspace::willSleep),
         [](const platform::Notification&) {
@@ -228,10 +229,11 @@ void startMonitoring() {
         nullptr, &main);
     auto& loop = platform::RunLoop::main();
     state().checkTimer = loop.scheduleTimer(
-        checkInterval, true, [](platform::Timer&) { checkLocalStop("timer"); }, platform::RunLoopModes::common());
+        checkInterval, true, [](platform::Timer&) { checkLocalStop("timer"); },
+        platform::RunLoopModes::common());
     state().lastLid = currentLid();
-    state().lidTimer =
-        loop.scheduleTimer(lidInterval, true, [](platform::Timer&) { watchLid(); }, platform::RunLoopModes::common());
+    state().lidTimer = loop.scheduleTimer(
+        lidInterval, true, [](platform::Timer&) { watchLid(); }, platform::RunLoopModes::common());
     checkLocalStop("activation");
 }
 

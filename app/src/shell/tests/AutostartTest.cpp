@@ -1,5 +1,6 @@
-#include "platform/foundation/Defaults.hpp"
 #include "shell/Autostart.hpp"
+
+#include "platform/foundation/Defaults.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>
@@ -45,7 +46,8 @@ TEST_F(AutostartTest, AnEarlierDecisionOrAFinishedOnboardingKeepsTheDefaultOff) 
         std::string key;
         bool value;
     };
-    for (const Case& c : std::vector<Case>{{"marlet.autostart", false}, {"onboarding.firstRun.completed.v1", true}}) {
+    for (const Case& c :
+         std::vector<Case>{{"marlet.autostart", false}, {"onboarding.firstRun.completed.v1", true}}) {
         (void)defaults().remove(Autostart::decidedKey);
         (void)defaults().set(c.key, c.value);
         EXPECT_FALSE(Autostart::shouldEnableByDefault()) << c.key;
@@ -81,7 +83,8 @@ TEST_F(AutostartTest, WithTheLegacyAgentTheStoredWishDecidesAndLaunchctlSwitches
     EXPECT_TRUE(Autostart::isEnabled());
     Autostart::setEnabled(false);
     EXPECT_FALSE(Autostart::isEnabled());
-    EXPECT_THAT(services().launchctlRuns(), ElementsAre(ElementsAre("disable", domain + "/com.local.veltane")));
+    EXPECT_THAT(services().launchctlRuns(),
+                ElementsAre(ElementsAre("disable", domain + "/com.local.veltane")));
     EXPECT_EQ(logLines().back(), "autostart (legacy): off");
 }
 
@@ -90,7 +93,8 @@ TEST_F(AutostartTest, TheMigrationSetsTheLegacyAgentAsideOrRestoresIt) {
     write(legacy + ".pre-smappservice", "old backup");
     services().failNextLoginItemChange("Operation not permitted");
     EXPECT_FALSE(Autostart::migrateLegacyAgent(print));
-    EXPECT_THAT(printed, ElementsAre("SMAppService did not register (Operation not permitted) — legacy restored"));
+    EXPECT_THAT(printed,
+                ElementsAre("SMAppService did not register (Operation not permitted) — legacy restored"));
     EXPECT_TRUE(std::filesystem::exists(legacy));
     EXPECT_THAT(services().launchctlRuns(), ElementsAre(ElementsAre("bootout", domain + "/com.local.veltane"),
                                                         ElementsAre("bootstrap", domain, legacy)));
@@ -98,9 +102,10 @@ TEST_F(AutostartTest, TheMigrationSetsTheLegacyAgentAsideOrRestoresIt) {
     printed.clear();
     services().setLoginItemApprovalRequired(true);
     EXPECT_TRUE(Autostart::migrateLegacyAgent(print));
-    EXPECT_THAT(printed, ElementsAre("left to do: allow Marlet in System Settings → Login Items (window open)",
-                                     "done: autostart now via SMAppService; legacy set aside in " + legacy +
-                                         ".pre-smappservice"));
+    EXPECT_THAT(printed,
+                ElementsAre("left to do: allow Marlet in System Settings → Login Items (window open)",
+                            "done: autostart now via SMAppService; legacy set aside in " + legacy +
+                                ".pre-smappservice"));
     EXPECT_FALSE(std::filesystem::exists(legacy));
     EXPECT_THAT(read(legacy + ".pre-smappservice"), ::testing::HasSubstr("com.local.veltane"));
     EXPECT_EQ(logLines().back(), "autostart migrated: legacy → SMAppService");
@@ -112,10 +117,8 @@ TEST_F(AutostartTest, TheMigrationSetsTheLegacyAgentAsideOrRestoresIt) {
 
 TEST_F(AutostartTest, KeepAliveIsReadOnlyWhenTheLegacyFileSaysABoolean) {
     EXPECT_FALSE(Autostart::legacyAgentKeepAlive());
-    for (auto [value, keepAlive] : std::vector<std::pair<std::string, bool>>{{"<true/>", true},
-                                                                              {"<false/>", false},
-                                                                              {"<string>true</string>", false},
-                                                                              {"<true/", false}}) {
+    for (auto [value, keepAlive] : std::vector<std::pair<std::string, bool>>{
+             {"<true/>", true}, {"<false/>", false}, {"<string>true</string>", false}, {"<true/", false}}) {
         writeLegacyAgent(value);
         EXPECT_EQ(Autostart::legacyAgentKeepAlive(), keepAlive) << value;
     }

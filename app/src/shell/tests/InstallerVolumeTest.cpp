@@ -3,8 +3,8 @@
 #include "platform/foundation/Environment.hpp"
 #include "shell/tests/ShellTest.hpp"
 
-#include <gmock/gmock.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 
 namespace marlet {
@@ -244,6 +244,19 @@ TEST_F(InstallerVolumeTest, NoReadableMountTableOrNoImageChecksQuietly) {
     check(installed()); // a disk that is not described as an image
     EXPECT_TRUE(desktop.volumes().ejected().empty());
     EXPECT_TRUE(logLinesStarting("installer volume: ").empty());
+}
+
+// The launch's check runs off the main thread with this build's names, its bundle and its home.
+TEST_F(InstallerVolumeTest, TheLaunchChecksInTheBackgroundForTheRunningBuild) {
+    bundle.setInfo(platform::Json{{"CFBundleIdentifier", "com.marlet"}, {"CFBundleExecutable", "Marlet"}});
+    writeExecutable(bundle.path() / "Contents/MacOS/Marlet", "build 7", 1700000000);
+    auto installer = mountImage("Marlet", "build 7", 1700000000);
+    writeMountTable("/dev/disk4s1 " + installer.string() + " hfs ro 0 0\n");
+    desktop.volumes().attachDiskImage("/dev/disk4s1");
+
+    InstallerVolume::scheduleCheck();
+    clock.runUntilIdle();
+    EXPECT_THAT(desktop.volumes().ejected(), ElementsAre(installer.string()));
 }
 
 } // namespace

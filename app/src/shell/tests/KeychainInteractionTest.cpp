@@ -1,4 +1,5 @@
 #include "common/KeychainInteraction.hpp"
+
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AppTest.hpp"
 
@@ -7,8 +8,8 @@
 namespace marlet {
 namespace {
 
-using ::testing::ElementsAre;
 using platform::SecretStore;
+using ::testing::ElementsAre;
 
 class KeychainInteractionTest : public testing::AppTest {
 protected:
@@ -44,9 +45,10 @@ TEST_F(KeychainInteractionTest, AnItemThatNeedsAnAnswerIsAskedForOffTheMainThrea
     store.answerDialog(SecretStore::Answer::allow);
     reader->join();
     EXPECT_EQ(read, (KeychainInteraction::Result{0, "sk-test"}));
-    EXPECT_THAT(logLines(), ElementsAre("keychain: the API key will not be released to this build without asking "
-                                        "(code -25308); the process is waiting for that dialog",
-                                        "keychain: the dialog for the API key held us for 2.5 s (code 0)"));
+    EXPECT_THAT(logLines(),
+                ElementsAre("keychain: the API key will not be released to this build without asking "
+                            "(code -25308); the process is waiting for that dialog",
+                            "keychain: the dialog for the API key held us for 2.5 s (code 0)"));
 }
 
 // While another thread's dialog is open the main thread does not wait: it refuses at once.
@@ -59,8 +61,9 @@ TEST_F(KeychainInteractionTest, TheMainThreadNeverWaitsBehindAnotherThreadsDialo
                   (KeychainInteraction::Result{SecretStore::interactionNotAllowed, std::nullopt}));
     });
     EXPECT_TRUE(unanswered);
-    EXPECT_EQ(logLines().back(), "keychain: the account session not read - macOS is asking about another item and "
-                                 "the main thread does not wait for that");
+    EXPECT_EQ(logLines().back(),
+              "keychain: the account session not read - macOS is asking about another item and "
+              "the main thread does not wait for that");
     store.answerDialog(SecretStore::Answer::deny);
     reader->join();
     EXPECT_EQ(read.status, SecretStore::userCanceled);
@@ -81,8 +84,9 @@ TEST_F(KeychainInteractionTest, AQuietScopeRefusesToAskAndHandsTheMissingAnswerO
     EXPECT_FALSE(KeychainInteraction::isQuiet());
     EXPECT_FALSE(KeychainInteraction::quietly([] {}));
     EXPECT_EQ(store.dialogsShown(), 0);
-    EXPECT_THAT(logLines().front(), ::testing::StartsWith("keychain: the API key is not released to this build "
-                                                          "without asking (code -25293)"));
+    EXPECT_THAT(logLines().front(),
+                ::testing::StartsWith("keychain: the API key is not released to this build "
+                                      "without asking (code -25293)"));
 }
 
 TEST_F(KeychainInteractionTest, AContractRunRefusesTheDialog) {

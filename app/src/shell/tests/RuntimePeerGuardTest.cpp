@@ -1,6 +1,7 @@
+#include "shell/RuntimePeerGuard.hpp"
+
 #include "common/MarletRuntimeSafety.hpp"
 #include "shell/AppState.hpp"
-#include "shell/RuntimePeerGuard.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>
@@ -23,7 +24,8 @@ protected:
         return app;
     }
     void tap(const std::shared_ptr<platform::StandInApp>& app) {
-        desktop.inputEvents().installForeignTap(app->pid(), platform::eventMaskBit(platform::EventType::keyUp), true);
+        desktop.inputEvents().installForeignTap(app->pid(),
+                                                platform::eventMaskBit(platform::EventType::keyUp), true);
     }
     static std::shared_ptr<const platform::MenuItem> row() {
         return AppState::shared().warningRow(AppState::WarningRow::runtimePeer);
@@ -35,7 +37,8 @@ protected:
 };
 
 TEST_F(RuntimePeerGuardTest, OnlyThisCopyRunning) {
-    desktop.inputEvents().installForeignTap(::getpid(), platform::eventMaskBit(platform::EventType::keyDown), true);
+    desktop.inputEvents().installForeignTap(::getpid(), platform::eventMaskBit(platform::EventType::keyDown),
+                                            true);
     auto stranger = launch("com.example.keys", "Key Tool");
     tap(stranger);
     guard.start();
@@ -63,10 +66,12 @@ TEST_F(RuntimePeerGuardTest, APeerPausesNewGlobalInputUntilTheLastOneExits) {
     tap(local);
     tap(shipped);
     clock.advance(RuntimePeerGuard::rescanInterval);
-    EXPECT_EQ(logLines().back(), "warning: another Marlet runtime appeared: " + peer(shipped, "Marlet", "com.marlet") +
-                                     ", " + peer(local, "Marlet", "com.marlet.local") +
-                                     ". New global-input work is paused; active work is not interrupted");
-    EXPECT_EQ(row()->title(), "Another Marlet copy is running (Marlet, Marlet Dev) - input features are paused");
+    EXPECT_EQ(logLines().back(),
+              "warning: another Marlet runtime appeared: " + peer(shipped, "Marlet", "com.marlet") + ", " +
+                  peer(local, "Marlet", "com.marlet.local") +
+                  ". New global-input work is paused; active work is not interrupted");
+    EXPECT_EQ(row()->title(),
+              "Another Marlet copy is running (Marlet, Marlet Dev) - input features are paused");
 
     desktop.workspace().terminate(dev->pid());
     desktop.workspace().terminate(local->pid());
@@ -86,8 +91,8 @@ TEST_F(RuntimePeerGuardTest, TheLaunchIsScannedTwiceAndAPeerStaysUntilItsProcess
     guard.start();
     auto dev = launch("com.marlet.dev", "Marlet Dev");
     clock.runUntilIdle();
-    auto keys = desktop.inputEvents().installForeignTap(dev->pid(), platform::eventMaskBit(platform::EventType::keyDown),
-                                                        true);
+    auto keys = desktop.inputEvents().installForeignTap(
+        dev->pid(), platform::eventMaskBit(platform::EventType::keyDown), true);
     clock.advance(RuntimePeerGuard::launchRescanDelay);
     EXPECT_EQ(logLinesStarting("warning: another Marlet runtime appeared").size(), 1u);
     keys->setEnabled(false);

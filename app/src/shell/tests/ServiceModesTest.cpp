@@ -1,6 +1,7 @@
+#include "shell/ServiceModes.hpp"
+
 #include "meetings/MeetingStore.hpp"
 #include "shell/AppDelegate.hpp"
-#include "shell/ServiceModes.hpp"
 #include "shell/Autostart.hpp"
 #include "shell/stayawake/StayAwake.hpp"
 #include "shell/tests/ShellTest.hpp"
@@ -25,7 +26,8 @@ protected:
     bool run(Lines arguments) {
         arguments.insert(arguments.begin(), "Marlet");
         printed.clear();
-        return ServiceModes::runFirstApplicable(arguments, [this](std::string_view line) { printed.emplace_back(line); });
+        return ServiceModes::runFirstApplicable(
+            arguments, [this](std::string_view line) { printed.emplace_back(line); });
     }
 };
 
@@ -43,22 +45,28 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
     for (const Case& c : std::vector<Case>{
              {{"--meeting-preflight"}, Lines{"=== meeting recording readiness ==="}, "--meeting-preflight"},
              {{"--layout-preflight"}, std::nullopt, "--layout-preflight"},
-             {{"--meeting-names"}, Lines{"nobody is playing audio - cannot identify the call app"}, "--meeting-names"},
+             {{"--meeting-names"},
+              Lines{"nobody is playing audio - cannot identify the call app"},
+              "--meeting-names"},
              {{"--meeting-notes-send"}, Lines{"specify the meeting folder"}, "--meeting-notes-send"},
-             {{"--meeting-notes-send", outside}, Lines{"not a meeting folder: " + outside + refused},
+             {{"--meeting-notes-send", outside},
+              Lines{"not a meeting folder: " + outside + refused},
               "--meeting-notes-send"},
              {{"--meeting-notes-send", (root / "link-out").string()},
-              Lines{"not a meeting folder: " + (root / "link-out").string() + refused}, "--meeting-notes-send"},
+              Lines{"not a meeting folder: " + (root / "link-out").string() + refused},
+              "--meeting-notes-send"},
              {{"--meeting-notes-send", (meeting / "../../elsewhere").string()},
               Lines{"not a meeting folder: " + (meeting / "../../elsewhere").string() + refused},
               "--meeting-notes-send"},
              {{"--meeting-notes-send", meeting.string(), "summary"},
-              Lines{"failed: meeting notes are not available in this build"}, "--meeting-notes-send"},
+              Lines{"failed: meeting notes are not available in this build"},
+              "--meeting-notes-send"},
              {{"--meeting-retranscribe"}, Lines{"specify the meeting folder"}, "--meeting-retranscribe"},
              {{"--meeting-retranscribe", meeting.string()}, Lines{"done in 0 s"}, "--meeting-retranscribe"},
              {{"--meeting-recover"}, Lines{"no abandoned recordings", "transcribed: 0"}, "--meeting-recover"},
              {{"--stay-awake-status"}, Lines{StayAwake::statusReport()}, "--stay-awake-status"},
-             {{"--stay-awake-uninstall"}, Lines{"watchdog not installed - nothing to remove"},
+             {{"--stay-awake-uninstall"},
+              Lines{"watchdog not installed - nothing to remove"},
               "--stay-awake-uninstall"},
              {{"--migrate-autostart"},
               Lines{"migration not needed: no legacy agent (" + Autostart::legacyAgentPath() + ")"},
@@ -73,9 +81,10 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
         EXPECT_EQ(logCount("service exit: " + c.reason), exits + 1) << c.arguments.front();
     }
     EXPECT_FALSE(AppDelegate::shared().ownsRuntimeInstance());
-    EXPECT_EQ(logCount("meeting: transcription is not available in this build; 2024-05-01 10-00 Standup was not "
-                       "transcribed"),
-              1);
+    EXPECT_EQ(
+        logCount("meeting: transcription is not available in this build; 2024-05-01 10-00 Standup was not "
+                 "transcribed"),
+        1);
 }
 
 TEST_F(ServiceModesTest, WithoutAModeTheOrdinaryLaunchGoesOn) {

@@ -21,7 +21,8 @@ protected:
     std::filesystem::path url = Lock::defaultURL();
     double uptime = 0;
     // The scan's clock: each pause moves it on, so the 0.75 s pass without waiting.
-    SingleInstanceClaim::Clock testClock{[this] { return uptime; }, [this](double seconds) { uptime += seconds; }};
+    SingleInstanceClaim::Clock testClock{[this] { return uptime; },
+                                         [this](double seconds) { uptime += seconds; }};
     int holder = -1;
 
     ~SingleInstanceTest() override {
@@ -50,19 +51,19 @@ protected:
 };
 
 TEST_F(SingleInstanceTest, BundleIdentifiersAndOwnerLinesFollowTheirRules) {
-    for (auto [identifier, valid] : std::vector<std::pair<std::string, bool>>{
-             {"com.marlet", true},
-             {"A-z_0.9", true},
-             {std::string(255, 'a'), true},
-             {std::string(256, 'a'), false},
-             {"", false},
-             {"com/marlet", false},
-             {"com marlet", false},
-             {"com.marlét", false}}) {
+    for (auto [identifier, valid] : std::vector<std::pair<std::string, bool>>{{"com.marlet", true},
+                                                                              {"A-z_0.9", true},
+                                                                              {std::string(255, 'a'), true},
+                                                                              {std::string(256, 'a'), false},
+                                                                              {"", false},
+                                                                              {"com/marlet", false},
+                                                                              {"com marlet", false},
+                                                                              {"com.marlét", false}}) {
         EXPECT_EQ(Lock::isValidBundleIdentifier(identifier), valid) << identifier;
         if (!valid) {
             EXPECT_THAT(Lock::acquire(url, 4211, identifier),
-                        ::testing::VariantWith<Lock::Unavailable>(::testing::Field(&Lock::Unavailable::error, EINVAL)));
+                        ::testing::VariantWith<Lock::Unavailable>(
+                            ::testing::Field(&Lock::Unavailable::error, EINVAL)));
         }
     }
     using Owner = Lock::Owner;
@@ -130,11 +131,12 @@ TEST_F(SingleInstanceTest, ALaunchThatCannotTakeTheLockDoesNotStart) {
     std::filesystem::create_directories(url.parent_path());
     std::filesystem::create_symlink(home() / "elsewhere", url);
     EXPECT_FALSE(claim());
-    EXPECT_THAT(logLines(),
-                ElementsAre("⛔ single-instance lock is unavailable (errno 40: Too many levels of symbolic links); "
-                            "Marlet will not start its runtime",
-                            "service exit: single-instance lock unavailable",
-                            "non-owner process: skipping shared termination cleanup"));
+    EXPECT_THAT(
+        logLines(),
+        ElementsAre("⛔ single-instance lock is unavailable (errno 40: Too many levels of symbolic links); "
+                    "Marlet will not start its runtime",
+                    "service exit: single-instance lock unavailable",
+                    "non-owner process: skipping shared termination cleanup"));
     EXPECT_FALSE(std::filesystem::exists(home() / "elsewhere"));
 }
 
@@ -160,7 +162,9 @@ TEST_F(SingleInstanceTest, ADuplicateForwardsOnlyAnOnboardingPreviewToTheLiveCop
     const std::string duplicate = "⚠ Marlet is already running (pid " + std::to_string(copy->pid()) +
                                   ", identity com.marlet.dev); closing duplicate instance";
     EXPECT_EQ(logCount(duplicate), 2);
-    EXPECT_EQ(logCount("forwarding an explicit presentation request to the live Marlet identity com.marlet.dev"), 1);
+    EXPECT_EQ(
+        logCount("forwarding an explicit presentation request to the live Marlet identity com.marlet.dev"),
+        1);
     EXPECT_EQ(logCount("service exit: duplicate instance"), 2);
 }
 
@@ -172,12 +176,14 @@ TEST_F(SingleInstanceTest, AnOwnerThatIsNotALiveCopyIsNotForwardedTo) {
     };
     for (const Case& c : std::vector<Case>{
              {"pid=" + std::to_string(stranger->pid()) + "\nbundle=com.marlet\n",
-              "duplicate launch: lock owner does not match a live Marlet process; presentation forwarding skipped"},
+              "duplicate launch: lock owner does not match a live Marlet process; presentation forwarding "
+              "skipped"},
              {"pid=" + std::to_string(stranger->pid()) + "\nbundle=com.other\n",
               "duplicate launch: lock owner identity could not be verified; presentation forwarding skipped"},
              {"pid=99999\nbundle=com.marlet\n",
               "duplicate launch: lock owner identity could not be verified; presentation forwarding skipped"},
-             {"", "⚠ Marlet is already running; closing duplicate instance without presentation forwarding because "
+             {"", "⚠ Marlet is already running; closing duplicate instance without presentation forwarding "
+                  "because "
                   "lock-owner metadata is unavailable"}}) {
         if (holder >= 0) {
             ::close(holder);
@@ -198,11 +204,12 @@ TEST_F(SingleInstanceTest, ALegacyAgentWithKeepAliveIsNamedAsTheSourceOfRepeatLa
     write(home() / "Library/LaunchAgents/com.local.veltane.plist",
           "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>KeepAlive</key><true/></dict></plist>");
     EXPECT_FALSE(claim());
-    EXPECT_EQ(logCount("⚠ autostart: legacy agent uses KeepAlive=true and repeatedly launches duplicates; replace "
-                       "it with {SuccessfulExit=false} in " +
-                       (home() / "Library/LaunchAgents/com.local.veltane.plist").string() +
-                       ", see app/README.md -> Autostart"),
-              1);
+    EXPECT_EQ(
+        logCount("⚠ autostart: legacy agent uses KeepAlive=true and repeatedly launches duplicates; replace "
+                 "it with {SuccessfulExit=false} in " +
+                 (home() / "Library/LaunchAgents/com.local.veltane.plist").string() +
+                 ", see app/README.md -> Autostart"),
+        1);
 }
 
 // A copy from before the lock existed holds none but owns a key tap: the new copy takes the lock,
@@ -210,10 +217,10 @@ TEST_F(SingleInstanceTest, ALegacyAgentWithKeepAliveIsNamedAsTheSourceOfRepeatLa
 TEST_F(SingleInstanceTest, AnOlderCopyWithoutTheLockClosesTheNewOne) {
     auto older = launchCopy("com.torvane.marlet");
     auto unrelated = launch("com.example.keys", "Key Tool");
-    desktop.inputEvents().installForeignTap(unrelated->pid(), platform::eventMaskBit(platform::EventType::keyDown),
-                                            true);
-    desktop.inputEvents().installForeignTap(older->pid(), platform::eventMaskBit(platform::EventType::flagsChanged),
-                                            true);
+    desktop.inputEvents().installForeignTap(unrelated->pid(),
+                                            platform::eventMaskBit(platform::EventType::keyDown), true);
+    desktop.inputEvents().installForeignTap(older->pid(),
+                                            platform::eventMaskBit(platform::EventType::flagsChanged), true);
     EXPECT_FALSE(claim(LaunchPresentationRequest::onboardingPreview));
     ASSERT_NE(held, nullptr); // it holds the lock until it has exited
     EXPECT_GE(uptime, SingleInstanceClaim::olderCopyScan);
@@ -226,8 +233,8 @@ TEST_F(SingleInstanceTest, AnOlderCopyWithoutTheLockClosesTheNewOne) {
 
 TEST_F(SingleInstanceTest, WithoutAnotherCopyTheLaunchGoesOnHoldingTheLock) {
     auto listening = launchCopy("com.marlet.dev");
-    desktop.inputEvents().installForeignTap(listening->pid(), platform::eventMaskBit(platform::EventType::keyDown),
-                                            false);
+    desktop.inputEvents().installForeignTap(listening->pid(),
+                                            platform::eventMaskBit(platform::EventType::keyDown), false);
     EXPECT_TRUE(claim());
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->owner(), (Lock::Owner{::getpid(), "com.marlet"}));

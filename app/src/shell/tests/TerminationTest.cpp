@@ -28,9 +28,9 @@ TEST_F(TerminationTest, TheRuntimeOwnerCleansUpInItsFixedOrder) {
     launch();
     AppDelegate::shared().terminate();
     EXPECT_THAT(*steps, ElementsAre("clipboard lease", "audio ducking", "worker", "peer guard", "input tap",
-                                    "recorder", "held recordings", "voice splitter", "monthly stats", "layout stats",
-                                    "keep-awake", "quick actions", "screen reply", "result window", "whisper server",
-                                    "corrector", "clean shutdown"));
+                                    "recorder", "held recordings", "voice splitter", "monthly stats",
+                                    "layout stats", "keep-awake", "quick actions", "screen reply",
+                                    "result window", "whisper server", "corrector", "clean shutdown"));
     EXPECT_EQ(logCount("clipboard: temporary lease restored synchronously before exit"), 1);
     AppDelegate::shared().terminate();
     EXPECT_EQ(steps->size(), 17u);
@@ -52,10 +52,10 @@ TEST_F(TerminationTest, AReopenBringsBackTheOnboardingOrAVisibleSettingsWindowAn
     for (const Case& c : std::vector<Case>{{true, true, false}, {false, true, true}, {false, false, false}}) {
         int reopened = 0;
         bool brought = false;
-        bool answer = AppDelegate::shared().handleReopen(AppDelegate::ReopenWindows{
-            .reopenOnboarding = [&] { return ++reopened, c.onboardingActive; },
-            .settingsVisible = [&] { return c.settingsVisible; },
-            .bringSettingsToFront = [&] { brought = true; }});
+        bool answer = AppDelegate::shared().handleReopen(
+            AppDelegate::ReopenWindows{.reopenOnboarding = [&] { return ++reopened, c.onboardingActive; },
+                                       .settingsVisible = [&] { return c.settingsVisible; },
+                                       .bringSettingsToFront = [&] { brought = true; }});
         EXPECT_FALSE(answer);
         EXPECT_EQ(reopened, 1);
         EXPECT_EQ(brought, c.settingsBroughtForward);
@@ -68,16 +68,20 @@ TEST_F(TerminationTest, ALeftOverSleepBlockIsAskedAbout1Point2SecondsAfterTheLau
     desktop.power().setRootDomainFlag(platform::Power::sleepDisabled, true);
     ASSERT_TRUE(StayAwake::writeToken(20, 0));
     launch();
-    EXPECT_EQ(logCount("stay-awake: ⚠ SLEEP BLOCK WITHOUT WATCHDOG - the machine will not sleep by itself on term or "
-                       "battery"),
-              1);
+    EXPECT_EQ(
+        logCount(
+            "stay-awake: ⚠ SLEEP BLOCK WITHOUT WATCHDOG - the machine will not sleep by itself on term or "
+            "battery"),
+        1);
     clock.advance(1.1);
     EXPECT_TRUE(logLinesStarting("dialog: ").empty());
     clock.advance(0.1);
-    EXPECT_THAT(logLinesStarting("dialog: "),
-                ElementsAre("dialog: Mac сейчас не заснёт - Запрет сна остался с прошлого раза, и снять его по сроку "
-                            "теперь некому."));
-    EXPECT_THAT(desktop.launchServices().privilegedScripts(), ElementsAre("/usr/bin/pmset -a disablesleep 0"));
+    EXPECT_THAT(
+        logLinesStarting("dialog: "),
+        ElementsAre("dialog: Mac сейчас не заснёт - Запрет сна остался с прошлого раза, и снять его по сроку "
+                    "теперь некому."));
+    EXPECT_THAT(desktop.launchServices().privilegedScripts(),
+                ElementsAre("/usr/bin/pmset -a disablesleep 0"));
     EXPECT_FALSE(StayAwake::tokenExists());
     EXPECT_FALSE(StayAwake::lidClosedEnabled());
 }

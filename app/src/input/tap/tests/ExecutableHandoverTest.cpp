@@ -1,5 +1,6 @@
-#include "input/tap/EventTaps.hpp"
 #include "input/tap/ExecutableHandover.hpp"
+
+#include "input/tap/EventTaps.hpp"
 #include "input/tap/InputTap.hpp"
 #include "input/tap/RunningExecutable.hpp"
 #include "tests/support/AppTest.hpp"
@@ -22,7 +23,8 @@ protected:
 
     ExecutableHandover::Effects effects() {
         return ExecutableHandover::Effects{
-            .executablePath = [] { return std::optional<std::filesystem::path>("/Applications/Marlet.app/x"); },
+            .executablePath =
+                [] { return std::optional<std::filesystem::path>("/Applications/Marlet.app/x"); },
             .isExecutable = [this](const std::filesystem::path&) { return executable; },
             .startRelaunch = [this] { return ++relaunches, starts; },
             .remainderRecordCount = [this] { return tailsRecords; },
@@ -50,7 +52,8 @@ TEST_F(ExecutableHandoverTest, ItWaitsForTheReplacementToSettleAndForBusyWorkToE
     executable = true;
     attempt(112);
     EXPECT_EQ(relaunches, 1);
-    EXPECT_THAT(exits, ElementsAre("the executable was replaced on disk; handing over to the installed copy"));
+    EXPECT_THAT(exits,
+                ElementsAre("the executable was replaced on disk; handing over to the installed copy"));
     EXPECT_TRUE(logLines().empty()); // nothing was waiting
     EXPECT_FALSE(ExecutableHandover::keepsTapWhileBusy(true, 113));
     attempt(200);
@@ -65,16 +68,19 @@ TEST_F(ExecutableHandoverTest, AFailedStartIsRetriedAfterAMinuteAndSaidOnceInTen
     attempt(70);
     attempt(130);
     EXPECT_EQ(relaunches, 3);
-    EXPECT_EQ(logCount("executable handover: the installed copy could not be started; this copy goes on without the "
-                       "input tap and tries again every 60 s (said once in 10 min)"),
-              1);
+    EXPECT_EQ(
+        logCount(
+            "executable handover: the installed copy could not be started; this copy goes on without the "
+            "input tap and tries again every 60 s (said once in 10 min)"),
+        1);
     attempt(610);
     EXPECT_EQ(logLines().size(), 2u);
     starts = true;
     tailsRecords = 2;
     attempt(670, false, 1);
-    EXPECT_EQ(logLines().back(), "executable handover: 1 dictation tail(s) still waited for their fields and 2 "
-                                 "remainder record(s) were kept for the menu; both end here, the text is in history");
+    EXPECT_EQ(logLines().back(),
+              "executable handover: 1 dictation tail(s) still waited for their fields and 2 "
+              "remainder record(s) were kept for the menu; both end here, the text is in history");
     EXPECT_EQ(exits.size(), 1u);
 }
 
@@ -99,8 +105,8 @@ TEST_F(ExecutableHandoverTest, OnlyAReplacedFileOrAnUnresolvableOwnPathMakesTheC
 // The tap health check sees the file at the executable path replaced: the tap goes, and with the new
 // file not yet executable nothing is started.
 TEST_F(ExecutableHandoverTest, TheHealthCheckTakesTheTapAwayFromAStaleCopy) {
-    testing::FixtureBundle app(home() / "Applications",
-                               platform::Json{{"CFBundleIdentifier", "com.marlet"}, {"CFBundleExecutable", "Marlet"}});
+    testing::FixtureBundle app(home() / "Applications", platform::Json{{"CFBundleIdentifier", "com.marlet"},
+                                                                       {"CFBundleExecutable", "Marlet"}});
     auto executablePath = app.path() / "Contents/MacOS/Marlet";
     std::filesystem::create_directories(executablePath.parent_path());
     std::ofstream(executablePath) << "old";

@@ -28,7 +28,9 @@ protected:
         (void)platform::Defaults::standard().set(StayAwake::assumeSupportedKey, true);
     }
 
-    std::filesystem::path inSystem(const std::filesystem::path& path) const { return system / path.relative_path(); }
+    std::filesystem::path inSystem(const std::filesystem::path& path) const {
+        return system / path.relative_path();
+    }
     void installDaemon() { write(inSystem(StayAwake::daemonPlistPath), ""); }
     // The daemon's heartbeat, `age` seconds before the clock's now.
     void beat(double age) {
@@ -38,7 +40,9 @@ protected:
                              {static_cast<time_t>(platform::Clock::active().now().unix() - age), 0}};
         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
-    void sleepDisabled(std::optional<bool> on) { desktop.power().setRootDomainFlag(platform::Power::sleepDisabled, on); }
+    void sleepDisabled(std::optional<bool> on) {
+        desktop.power().setRootDomainFlag(platform::Power::sleepDisabled, on);
+    }
     std::optional<StayAwake::ArmResult> result;
     void arm() {
         StayAwake::setLidClosedEnabled(true);
@@ -74,14 +78,17 @@ TEST_F(StayAwakeDaemonTest, ACancelledOrFailedInstallLeavesNoToken) {
         StayAwake::ArmResult result;
         std::string line;
     };
-    for (const Case& c : std::vector<Case>{
-             {{-128, "User canceled."}, StayAwake::Declined{},
-              "stay-awake: password not entered, daemon not installed"},
-             {{-60005, "The administrator user name or password was incorrect."},
-              StayAwake::Failed{"Пароль не принят - сон я не трогала."},
-              "stay-awake: daemon install failed: The administrator user name or password was incorrect. (-60005)"},
-             {{1, ""}, StayAwake::Failed{"не вышло поставить службу запрета сна"},
-              "stay-awake: daemon install failed: ? (1)"}}) {
+    for (const Case& c :
+         std::vector<Case>{{{-128, "User canceled."},
+                            StayAwake::Declined{},
+                            "stay-awake: password not entered, daemon not installed"},
+                           {{-60005, "The administrator user name or password was incorrect."},
+                            StayAwake::Failed{"Пароль не принят - сон я не трогала."},
+                            "stay-awake: daemon install failed: The administrator user name or password was "
+                            "incorrect. (-60005)"},
+                           {{1, ""},
+                            StayAwake::Failed{"не вышло поставить службу запрета сна"},
+                            "stay-awake: daemon install failed: ? (1)"}}) {
         desktop.launchServices().setPrivilegedShellResult(c.answer);
         arm();
         EXPECT_EQ(result, c.result);
@@ -95,13 +102,15 @@ TEST_F(StayAwakeDaemonTest, ABlockThatNeverComesUpFailsAtTheFifteenthReading) {
     StayAwake::setHours(0);
     arm();
     EXPECT_TRUE(privileged().empty());
-    EXPECT_EQ(logLinesStarting("stay-awake: token set").back(), "stay-awake: token set (term unlimited, battery floor 20%)");
+    EXPECT_EQ(logLinesStarting("stay-awake: token set").back(),
+              "stay-awake: token set (term unlimited, battery floor 20%)");
     clock.advance(13);
     EXPECT_FALSE(result);
     clock.advance(1);
     EXPECT_EQ(result, StayAwake::ArmResult(StayAwake::Failed{"система не приняла запрет сна"}));
     EXPECT_FALSE(StayAwake::tokenExists());
-    EXPECT_EQ(logLines().back(), "stay-awake: token is set, but SleepDisabled never came up - mode not raised");
+    EXPECT_EQ(logLines().back(),
+              "stay-awake: token is set, but SleepDisabled never came up - mode not raised");
 }
 
 TEST_F(StayAwakeDaemonTest, DisarmingWaitsTwelveReadingsForTheBlockToGo) {
@@ -119,7 +128,8 @@ TEST_F(StayAwakeDaemonTest, DisarmingWaitsTwelveReadingsForTheBlockToGo) {
     clock.advance(10);
     EXPECT_EQ(logLines().back(), "stay-awake: token removed, waiting for the watchdog");
     clock.advance(1);
-    EXPECT_EQ(logLines().back(), "stay-awake: ⚠ token removed, but SleepDisabled is still on - the watchdog seems absent");
+    EXPECT_EQ(logLines().back(),
+              "stay-awake: ⚠ token removed, but SleepDisabled is still on - the watchdog seems absent");
 }
 
 TEST_F(StayAwakeDaemonTest, TheStatusTellsTheDaemonsBlockFromAnOrphanAndAForeignOne) {
@@ -183,13 +193,15 @@ TEST_F(StayAwakeDaemonTest, RemovalAndReleaseRunTheirCommandsAsAdministrator) {
     clock.runUntilIdle();
     EXPECT_EQ(released, "User canceled. (-128)");
     EXPECT_EQ(logLines().back(), "stay-awake: could not release the block: User canceled. (-128)");
-    EXPECT_THAT(privileged(),
-                ElementsAre("/usr/bin/pmset -a disablesleep 0; /bin/launchctl bootout system "
-                            "/Library/LaunchDaemons/com.marlet.stay-awake.plist 2>/dev/null; /bin/launchctl unload -w "
-                            "/Library/LaunchDaemons/com.marlet.stay-awake.plist 2>/dev/null; /bin/rm -f "
-                            "/Library/LaunchDaemons/com.marlet.stay-awake.plist; /bin/rm -rf "
-                            "'/Library/Application Support/Marlet/stay-awake'",
-                            "/usr/bin/pmset -a disablesleep 0"));
+    EXPECT_THAT(
+        privileged(),
+        ElementsAre(
+            "/usr/bin/pmset -a disablesleep 0; /bin/launchctl bootout system "
+            "/Library/LaunchDaemons/com.marlet.stay-awake.plist 2>/dev/null; /bin/launchctl unload -w "
+            "/Library/LaunchDaemons/com.marlet.stay-awake.plist 2>/dev/null; /bin/rm -f "
+            "/Library/LaunchDaemons/com.marlet.stay-awake.plist; /bin/rm -rf "
+            "'/Library/Application Support/Marlet/stay-awake'",
+            "/usr/bin/pmset -a disablesleep 0"));
 }
 
 // The property list carries the script unchanged through its XML escaping and the install command's
@@ -203,22 +215,25 @@ TEST_F(StayAwakeDaemonTest, TheInstalledPropertyListRunsTheScriptForItsFolders) 
     EXPECT_EQ((*plist)["Label"], "com.marlet.stay-awake");
     EXPECT_EQ((*plist)["KeepAlive"], true);
     EXPECT_EQ((*plist)["ProgramArguments"][2],
-              StayAwake::daemonScript(StayAwake::stateDirectory(), StayAwake::daemonDirectory(), "/usr/bin/pmset",
-                                      ::geteuid(), 3));
-    EXPECT_THAT(command, ::testing::StartsWith("/bin/mkdir -p '/Library/Application Support/Marlet/stay-awake'; "
-                                               "/usr/sbin/chown root:wheel '/Library/Application Support/Marlet/"
-                                               "stay-awake'; /bin/chmod 755 "));
-    EXPECT_THAT(command, ::testing::EndsWith(
-                             " | /usr/bin/base64 -D > /Library/LaunchDaemons/com.marlet.stay-awake.plist; "
-                             "/usr/sbin/chown root:wheel /Library/LaunchDaemons/com.marlet.stay-awake.plist; "
-                             "/bin/chmod 644 /Library/LaunchDaemons/com.marlet.stay-awake.plist; /bin/launchctl "
-                             "bootout system /Library/LaunchDaemons/com.marlet.stay-awake.plist 2>/dev/null; "
-                             "/bin/launchctl bootstrap system /Library/LaunchDaemons/com.marlet.stay-awake.plist || "
-                             "/bin/launchctl load -w /Library/LaunchDaemons/com.marlet.stay-awake.plist"));
+              StayAwake::daemonScript(StayAwake::stateDirectory(), StayAwake::daemonDirectory(),
+                                      "/usr/bin/pmset", ::geteuid(), 3));
+    EXPECT_THAT(command,
+                ::testing::StartsWith("/bin/mkdir -p '/Library/Application Support/Marlet/stay-awake'; "
+                                      "/usr/sbin/chown root:wheel '/Library/Application Support/Marlet/"
+                                      "stay-awake'; /bin/chmod 755 "));
+    EXPECT_THAT(command,
+                ::testing::EndsWith(
+                    " | /usr/bin/base64 -D > /Library/LaunchDaemons/com.marlet.stay-awake.plist; "
+                    "/usr/sbin/chown root:wheel /Library/LaunchDaemons/com.marlet.stay-awake.plist; "
+                    "/bin/chmod 644 /Library/LaunchDaemons/com.marlet.stay-awake.plist; /bin/launchctl "
+                    "bootout system /Library/LaunchDaemons/com.marlet.stay-awake.plist 2>/dev/null; "
+                    "/bin/launchctl bootstrap system /Library/LaunchDaemons/com.marlet.stay-awake.plist || "
+                    "/bin/launchctl load -w /Library/LaunchDaemons/com.marlet.stay-awake.plist"));
     std::string script = StayAwake::daemonScript("/Users/o'neil/A&B <x>", "/run", "/usr/bin/pmset", 501, 3);
     EXPECT_THAT(script, ::testing::StartsWith("STATE='/Users/o'\\''neil/A&B <x>'\nRUN='/run'\n"));
     EXPECT_THAT(StayAwake::daemonPlist(script), HasSubstr("STATE='/Users/o'\\''neil/A&amp;B &lt;x&gt;'"));
-    EXPECT_EQ((*platform::PropertyList::parse(StayAwake::daemonPlist(script)))["ProgramArguments"][2], script);
+    EXPECT_EQ((*platform::PropertyList::parse(StayAwake::daemonPlist(script)))["ProgramArguments"][2],
+              script);
 }
 
 // One pass of the real daemon script under /bin/sh, with a pmset that reports each call through a
@@ -237,8 +252,10 @@ protected:
         std::filesystem::create_directories(run);
         ::mkfifo(calls.c_str(), 0600);
         reader = ::open(calls.c_str(), O_RDWR | O_NONBLOCK);
-        write(home() / "pmset", "#!/bin/sh\necho \"$*\" > '" + calls.string() + "'\n"
-                                "[ \"$1\" = -g ] && cat '" + battery.string() + "'\nexit 0\n");
+        write(home() / "pmset", "#!/bin/sh\necho \"$*\" > '" + calls.string() +
+                                    "'\n"
+                                    "[ \"$1\" = -g ] && cat '" +
+                                    battery.string() + "'\nexit 0\n");
         ::chmod((home() / "pmset").c_str(), 0700);
         batteryReads("Now drawing from 'AC Power'\n -InternalBattery-0 (id=1)\t100%; charged;\n");
     }
@@ -257,7 +274,8 @@ protected:
     std::vector<std::string> firstPass(unsigned owner = ::geteuid()) {
         platform::Process::Options options;
         options.executable = "/bin/sh";
-        options.arguments = {"-c", StayAwake::daemonScript(state, run, (home() / "pmset").string(), owner, 3)};
+        options.arguments = {"-c",
+                             StayAwake::daemonScript(state, run, (home() / "pmset").string(), owner, 3)};
         options.environment = {{"PATH", "/usr/bin:/bin"}};
         auto launched = platform::Process::launch(options);
         EXPECT_TRUE(launched);

@@ -1,5 +1,6 @@
-#include "platform/foundation/Defaults.hpp"
 #include "shell/stayawake/StayAwake.hpp"
+
+#include "platform/foundation/Defaults.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>
@@ -76,7 +77,8 @@ TEST_F(StayAwakeTest, ArmingOnBatteryIsRefusedAtTheFloorAndHoldsAboveIt) {
     desktop.power().setSources({Source::battery(21, false)});
     const double deadline = now() + 8 * 3600;
     EXPECT_EQ(arm(), StayAwake::ArmResult(StayAwake::Armed{deadline}));
-    EXPECT_THAT(assertions(), ElementsAre(Type::preventUserIdleSystemSleep, Type::preventUserIdleDisplaySleep));
+    EXPECT_THAT(assertions(),
+                ElementsAre(Type::preventUserIdleSystemSleep, Type::preventUserIdleDisplaySleep));
     EXPECT_EQ(StayAwake::until(), deadline);
     EXPECT_EQ(logLines().back(), "stay-awake: system idle assertion active until " +
                                      std::to_string(static_cast<long long>(deadline)) + "; display=1");
@@ -120,7 +122,8 @@ TEST_F(StayAwakeTest, ClosingTheLidDropsTheDisplayAndBeepsAfterFiveSecondsUnless
     arm();
     lid(true);
     EXPECT_THAT(assertions(), ElementsAre(Type::preventUserIdleSystemSleep));
-    EXPECT_EQ(logLines().back(), "stay-awake: lid closed; display assertion released; checking process in 5s");
+    EXPECT_EQ(logLines().back(),
+              "stay-awake: lid closed; display assertion released; checking process in 5s");
     clock.advance(5);
     EXPECT_THAT(desktop.sounds().played(), ElementsAre("beep"));
     EXPECT_EQ(logLines().back(), "stay-awake: lid check passed - closed for 5s while process kept running");
@@ -171,15 +174,18 @@ TEST_F(StayAwakeTest, StatusLinesFollowTheModeTheDeadlineAndTheLid) {
     EXPECT_EQ(StayAwake::shortStatusText(), "Mac засыпает по обычным настройкам");
     StayAwake::setHours(0);
     arm();
-    EXPECT_EQ(StayAwake::statusText(),
-              "Работает: Mac не уснёт от бездействия, пока Marlet запущена. Через 5 секунд после закрытия прозвучит "
-              "контрольный сигнал, если процесс работает. Для штатного режима macOS нужны питание и внешний дисплей.");
+    EXPECT_EQ(StayAwake::statusText(), "Работает: Mac не уснёт от бездействия, пока Marlet запущена. Через 5 "
+                                       "секунд после закрытия прозвучит "
+                                       "контрольный сигнал, если процесс работает. Для штатного режима macOS "
+                                       "нужны питание и внешний дисплей.");
     EXPECT_EQ(StayAwake::shortStatusText(), "работает, пока вы не выключите");
     desktop.power().setRootDomainFlag(platform::Power::clamshellState, std::nullopt);
     StayAwake::setUntil(platform::Date::fromUnix(0).unix() + 1);
-    EXPECT_THAT(StayAwake::statusText(), ::testing::MatchesRegex("Работает до [0-9]{2}:[0-9]{2}: Mac не уснёт от "
-                                                                 "бездействия. Экран и процессы останутся активными."));
-    EXPECT_EQ(StayAwake::failureText("Пароль не принят - сон я не трогала."), "Пароль не принят - сон я не трогала.");
+    EXPECT_THAT(StayAwake::statusText(),
+                ::testing::MatchesRegex("Работает до [0-9]{2}:[0-9]{2}: Mac не уснёт от "
+                                        "бездействия. Экран и процессы останутся активными."));
+    EXPECT_EQ(StayAwake::failureText("Пароль не принят - сон я не трогала."),
+              "Пароль не принят - сон я не трогала.");
     EXPECT_EQ(StayAwake::failureText("система не приняла запрет сна"),
               "Система не приняла запрет сна - сон я не трогала.");
 }
@@ -187,22 +193,23 @@ TEST_F(StayAwakeTest, StatusLinesFollowTheModeTheDeadlineAndTheLid) {
 TEST_F(StayAwakeTest, TheReportShowsEveryFactWithPaddedLabels) {
     desktop.power().setRootDomainFlag(platform::Power::clamshellState, std::nullopt);
     StayAwake::setBatteryFloor(30);
-    EXPECT_EQ(StayAwake::statusReport(), "public mode:                   idle-sleep prevention\n"
-                                         "system idle assertion:         0 - inactive\n"
-                                         "display idle assertion:        0 - inactive\n"
-                                         "SleepDisabled:                 0 - sleep allowed\n"
-                                         "AppleClamshellCausesSleep:     no lid (diagnostic only)\n"
-                                         "closed lid:                    standard power + external display setup "
-                                         "required\n"
-                                         "AppleClamshellState:           no lid\n"
-                                         "daemon:                        not installed\n"
-                                         "token:                         absent\n"
-                                         "daemon heartbeat:              absent\n"
-                                         "settings switch:               off\n"
-                                         "deadline:                      no deadline\n"
-                                         "battery floor:                 30%\n"
-                                         "result:                        Выключено: Mac засыпает по обычным "
-                                         "настройкам питания.");
+    EXPECT_EQ(StayAwake::statusReport(),
+              "public mode:                   idle-sleep prevention\n"
+              "system idle assertion:         0 - inactive\n"
+              "display idle assertion:        0 - inactive\n"
+              "SleepDisabled:                 0 - sleep allowed\n"
+              "AppleClamshellCausesSleep:     no lid (diagnostic only)\n"
+              "closed lid:                    standard power + external display setup "
+              "required\n"
+              "AppleClamshellState:           no lid\n"
+              "daemon:                        not installed\n"
+              "token:                         absent\n"
+              "daemon heartbeat:              absent\n"
+              "settings switch:               off\n"
+              "deadline:                      no deadline\n"
+              "battery floor:                 30%\n"
+              "result:                        Выключено: Mac засыпает по обычным "
+              "настройкам питания.");
 }
 
 TEST_F(StayAwakeTest, QuittingLeavesTheHoldAndSaysSo) {
