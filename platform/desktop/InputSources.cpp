@@ -4,18 +4,55 @@
 
 namespace marlet::platform {
 
+namespace {
+
+struct InstalledLayout {
+    std::string_view id;
+    std::string_view name;
+    std::string_view language;
+    const KeyLayoutTable& (*table)();
+    bool enabled;
+};
+
+// U.S. and ABC type the same keys.
+const InstalledLayout installedLayouts[] = {
+    {InputSources::usID, "U.S.", "en", layouts::usMac, true},
+    {InputSources::abcID, "ABC", "en", layouts::usMac, false},
+    {InputSources::usInternationalPCID, "U.S. International – PC", "en", layouts::usInternationalPC, false},
+    {InputSources::russianID, "Russian", "ru", layouts::ruMac, true},
+    {InputSources::russianPCID, "Russian – PC", "ru", layouts::ruPC, false},
+    {InputSources::ukrainianID, "Ukrainian", "uk", layouts::ukrainianMac, false},
+    {InputSources::ukrainianPCID, "Ukrainian – PC", "uk", layouts::ukrainianPC, false},
+    {InputSources::greekID, "Greek", "el", layouts::greek, false},
+    {InputSources::greekPolytonicID, "Greek Polytonic", "el", layouts::greekPolytonic, false},
+    {InputSources::arabicID, "Arabic", "ar", layouts::arabicMac, false},
+};
+
+} // namespace
+
 InputSources::InputSources(DispatchQueue& systemQueue) : systemQueue_(systemQueue) {
-    auto us = std::make_shared<const KeyLayout>(layouts::usMac());
-    auto russian = std::make_shared<const KeyLayout>(layouts::ruMac());
-    install(InputSource{std::string(usID), "U.S.", InputSourceType::keyboardLayout, {"en"}, true, true, us},
-            true);
-    install(InputSource{std::string(abcID), "ABC", InputSourceType::keyboardLayout, {"en"}, true, true, us},
-            false);
-    install(
-        InputSource{
-            std::string(russianID), "Russian", InputSourceType::keyboardLayout, {"ru"}, true, true, russian},
-        true);
+    for (const InstalledLayout& layout : installedLayouts) {
+        install(InputSource{std::string(layout.id),
+                            std::string(layout.name),
+                            InputSourceType::keyboardLayout,
+                            {std::string(layout.language)},
+                            true,
+                            true,
+                            std::make_shared<const KeyLayout>(layout.table())},
+                layout.enabled);
+    }
     current_ = usID;
+}
+
+const std::map<std::string, std::string, std::less<>>& InputSources::englishLayoutNames() {
+    static const std::map<std::string, std::string, std::less<>> names = [] {
+        std::map<std::string, std::string, std::less<>> out;
+        for (const InstalledLayout& layout : installedLayouts) {
+            out.emplace(layout.id.substr(layout.id.rfind('.') + 1), layout.name);
+        }
+        return out;
+    }();
+    return names;
 }
 
 InputSources::Entry* InputSources::find(std::string_view id) {

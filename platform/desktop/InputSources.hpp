@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,7 +17,8 @@ class DispatchQueue;
 
 // The keyboard input sources: which are installed, enabled and selected, selection with the delay the
 // system takes to arrive at a new source, and the change notifications. The desktop comes with the
-// U.S., ABC and Russian layouts installed, U.S. and Russian enabled and U.S. selected.
+// U.S., ABC, U.S. International – PC, Russian, Russian – PC, Ukrainian, Ukrainian – PC, Greek,
+// Greek Polytonic and Arabic layouts installed, U.S. and Russian enabled and U.S. selected.
 class InputSources {
 public:
     static constexpr std::string_view selectedSourceChanged =
@@ -25,7 +27,14 @@ public:
         "com.apple.Carbon.TISNotifyEnabledKeyboardInputSourcesChanged";
     static constexpr std::string_view usID = "com.apple.keylayout.US";
     static constexpr std::string_view abcID = "com.apple.keylayout.ABC";
+    static constexpr std::string_view usInternationalPCID = "com.apple.keylayout.USInternational-PC";
     static constexpr std::string_view russianID = "com.apple.keylayout.Russian";
+    static constexpr std::string_view russianPCID = "com.apple.keylayout.RussianWin";
+    static constexpr std::string_view ukrainianID = "com.apple.keylayout.Ukrainian";
+    static constexpr std::string_view ukrainianPCID = "com.apple.keylayout.Ukrainian-PC";
+    static constexpr std::string_view greekID = "com.apple.keylayout.Greek";
+    static constexpr std::string_view greekPolytonicID = "com.apple.keylayout.GreekPolytonic";
+    static constexpr std::string_view arabicID = "com.apple.keylayout.Arabic";
 
     // Status answers of the selection, as the system's input-source services give them.
     static constexpr int noError = 0;
@@ -53,6 +62,9 @@ public:
     // The keyboard type the key translator is asked with.
     std::uint32_t keyboardType() const { return 40; }
     std::vector<PreferenceEntry> selectedInPreferences() const;
+    // The English names of the system's keyboard layouts, keyed by layout name ("RussianWin" ->
+    // "Russian – PC"), as the system's layout bundle lists them.
+    static const std::map<std::string, std::string, std::less<>>& englishLayoutNames();
 
     // Where the two change notifications are posted, as the system posts them to every process; they
     // carry no user info.

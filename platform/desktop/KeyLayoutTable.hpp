@@ -45,7 +45,14 @@ struct KeyLayoutTable {
 
 namespace layouts {
 const KeyLayoutTable& usMac();
+const KeyLayoutTable& usInternationalPC();
 const KeyLayoutTable& ruMac();
+const KeyLayoutTable& ruPC();
+const KeyLayoutTable& ukrainianMac();
+const KeyLayoutTable& ukrainianPC();
+const KeyLayoutTable& greek();
+const KeyLayoutTable& greekPolytonic();
+const KeyLayoutTable& arabicMac();
 } // namespace layouts
 
 } // namespace marlet::platform

@@ -1,8 +1,28 @@
 #pragma once
 
-namespace marlet::LayoutMaps {
+#include "layout/KLayout.hpp"
 
-// Captures the key maps of the system layouts.
-void captureAtLaunch();
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
 
-} // namespace marlet::LayoutMaps
+namespace marlet {
+
+// What the keystrokes of a text typed with one language's layout would have given with another's,
+// key by key on the system's own layouts (the source of a language is the input-source profile's).
+// All or nothing: a character without a key, or a key without a character, gives no result.
+// Layouts with dead keys are read through their dead-key tables. No state of its own.
+namespace LayoutMaps {
+
+// The built-in pair, in this order.
+inline constexpr std::array<std::string_view, 2> pairLanguages{"en", "ru"};
+
+std::optional<std::string> convert(std::string_view text, std::string_view from, std::string_view to);
+// The key that types the character on the language's layout, without folding.
+std::optional<KLayout::Key> keyFor(std::string_view character, std::string_view language);
+// Logs "layout/maps: captured from the system — ..." for the pair languages.
+void logCapturedMaps();
+
+} // namespace LayoutMaps
+} // namespace marlet

@@ -1,9 +1,9 @@
 #include "layout/NgramModel.hpp"
 
+#include "common/Log.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Text.hpp"
-#include "common/Log.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "layout/TypingContextProfile.hpp"
 
-#include "layout/WordListFile.hpp"
 #include "common/Log.hpp"
+#include "layout/WordListFile.hpp"
 
 namespace marlet {
 namespace {

@@ -1,8 +1,8 @@
 #include "layout/WordListFile.hpp"
 
+#include "common/Log.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Text.hpp"
-#include "common/Log.hpp"
 
 #include <charconv>
 

@@ -10,6 +10,10 @@ bool isPresenting();
 // Brings an active flow back (the magic scene or the onboarding window); false when none is active.
 bool reopen();
 bool isVoiceModelPending();
+// Whether the onboarding takes a press of the dictation (or command) key for itself.
+bool takesDictationPress(bool isCommand);
+// Whether the voice model is not ready for a press; logs why.
+bool voiceModelNotReady();
 
 // The flow is active, its window visible and key, and the app active.
 bool isKeyWindowActive();

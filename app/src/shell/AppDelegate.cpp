@@ -6,6 +6,7 @@
 #include "ai/CodexRouteProbe.hpp"
 #include "audio/AudioRoute.hpp"
 #include "audio/DictationAudioDucking.hpp"
+#include "audio/MicrophoneGrantInjection.hpp"
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "common/AppIdentity.hpp"
@@ -76,6 +77,14 @@ namespace {
 constexpr std::string_view keychainRepairedKey = "keychain.accessRepaired.v1";
 constexpr double leftoverStayAwakeQuestionDelay = 1.2;
 
+Health::Effects healthEffects() {
+    return {.processTable = Orphans::processTable,
+            .abandoned = Orphans::abandoned,
+            .isSidecar = Orphans::isSidecar,
+            .kill = Orphans::killAbandoned,
+            .agentFilePath = Autostart::agentFilePath()};
+}
+
 bool accessibilityTrusted() {
     return platform::Desktop::current().accessibility().isProcessTrusted();
 }
@@ -91,6 +100,7 @@ void AppDelegate::finishLaunching() {
     auto& application = platform::Desktop::current().application();
     application.setQuitHandler([] { AppDelegate::shared().requestTermination(); });
     application.setReopenHandler([] { AppDelegate::shared().handleReopen(); });
+    MicrophoneGrantInjection::noteProcessArguments(arguments_);
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
     bool skipsLock = ServiceModes::skipsLock(arguments_);
     bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);
@@ -126,7 +136,7 @@ void AppDelegate::finishLaunching() {
     if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
         account->startMaintenance();
     }
-    CrashDiagnostics::beginLaunch();
+    CrashDiagnostics::start();
     if (!Updater::shared().start()) {
         UpdateCheck::shared().start();
     }
@@ -145,7 +155,7 @@ void AppDelegate::finishLaunching() {
     utility.async([support = AppIdentity::supportDirectory()] { VoiceSplitter::stopLeftoverTools(support); });
     CodexRouteProbe::settleReasoningRouteOnce(defaults);
     InstallerVolume::scheduleCheck();
-    Health::start();
+    Health::start(healthEffects());
     MainStallWatch::start();
     AppState::shared().buildStatusMenu(isSmoke);
     if (isSmoke) {
@@ -195,11 +205,12 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     startInputTap();
     SecureInput::startPolling();
     InputRivals::startChecking();
+    LayoutSwitcher::shared().rivalTapNames = [] { return InputRivals::current(); };
     InputSourceWatch::start(LayoutSwitcher::shared());
     LayoutReadiness::logAtLaunch();
     KeyboardKeys::checkTriggerKeysAtLaunch();
     PolishSetting::startWatching();
-    LayoutMaps::captureAtLaunch();
+    LayoutMaps::logCapturedMaps();
     if (isSmoke) {
         AppState::shared().updateModelMenuItem();
         return;
@@ -208,7 +219,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     NativePilot::shared().launchWorker();
     Recorder::lockOldRecordings();
     RecordingHold::sweep();
-    AudioRoute::startListening();
+    AudioRoute::install([] { Recorder::shared().rearm(); });
     ClipboardManager::shared().startPolling();
     LayoutSwitcher::shared().startObservers();
     OwnFieldLayout::shared().start();

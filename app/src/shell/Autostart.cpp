@@ -115,6 +115,10 @@ std::string legacyAgentPath() {
     return (platform::Files::home() / "Library/LaunchAgents" / (std::string(legacyLabel) + ".plist")).string();
 }
 
+std::string agentFilePath() {
+    return (platform::Files::home() / "Library/LaunchAgents" / agentPlistName).string();
+}
+
 bool legacyAgentKeepAlive() {
     if (AppIdentity::isLocal()) {
         return false;

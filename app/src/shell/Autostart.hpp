@@ -29,6 +29,9 @@ bool shouldEnableByDefault();
 
 bool legacyAgentExists();
 std::string legacyAgentPath();
+// The app's own launch agent, "~/Library/LaunchAgents/com.marlet.agent.plist", whether or not it
+// exists.
+std::string agentFilePath();
 bool legacyAgentKeepAlive();
 // Moves launch at login from the legacy agent to the login item; restores the agent when the login
 // item cannot be registered. True when it migrated.

@@ -68,6 +68,27 @@ TEST_F(LaunchTest, AServiceModeQuitsBeforeTheOrdinaryLaunch) {
     EXPECT_TRUE(AppDelegate::shared().hasTerminated());
 }
 
+TEST_F(LaunchTest, TheLayoutPreflightPrintsTheReadinessReportAndQuits) {
+    ::testing::internal::CaptureStdout();
+    std::string log = launch({"--layout-preflight"});
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_THAT(printed, HasSubstr("=== can this machine switch the keyboard ===\n"
+                                   "enabled layouts: Russian, U.S.\n"
+                                   "cyrillic: com.apple.keylayout.Russian\n"
+                                   "latin:    com.apple.keylayout.US\n\n"
+                                   "✓ ready - the exact pair is enabled, both directions work"));
+    EXPECT_THAT(log, HasSubstr("service exit: --layout-preflight\n"));
+    EXPECT_THAT(log, Not(HasSubstr("=== Marlet launched ===")));
+}
+
+TEST_F(LaunchTest, TheLaunchLogsTheLayoutReadinessAndTheCapturedKeyMaps) {
+    std::string log = launch({});
+    EXPECT_THAT(log, HasSubstr("layout/readiness: ready cyrillic=[com.apple.keylayout.Russian] "
+                               "latin=[com.apple.keylayout.US]\n"));
+    EXPECT_THAT(log, HasSubstr("layout/maps: captured from the system — en=com.apple.keylayout.US «U.S.» 49+49 "
+                               "keys, ru=com.apple.keylayout.Russian «Russian» 49+49 keys\n"));
+}
+
 TEST_F(LaunchTest, ScreenContextProbeComesFirst) {
     platform::Environment::current().set("MARLET_SCREEN_CONTEXT_PROBE", "2");
     EXPECT_THAT(launch({"--meeting-preflight"}), HasSubstr("service exit: --screen-context-probe\n"));

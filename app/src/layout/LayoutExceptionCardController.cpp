@@ -1,0 +1,55 @@
+#include "layout/LayoutExceptionCardController.hpp"
+
+#include "common/AppIdentity.hpp"
+#include "common/AppLanguage.hpp"
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+
+LayoutExceptionCardController& LayoutExceptionCardController::shared() {
+    return platform::Platform::current().shared<LayoutExceptionCardController>();
+}
+
+bool LayoutExceptionCardController::isEnabled() {
+    std::optional<std::string> identifier = AppIdentity::mainBundleIdentifier();
+    if (!identifier || *identifier != AppIdentity::appBundleIdentifier) {
+        return false;
+    }
+    return platform::Defaults::standard().boolValue(settingKey).value_or(true);
+}
+
+std::string LayoutExceptionCardController::message(std::string_view word, Change change) {
+    bool added = change == Change::added;
+    return Localization::format(added ? "layout.exception.added" : "layout.exception.removed",
+                                added ? "«%1$@» — в исключениях" : "«%1$@» — убрано из исключений",
+                                {std::string(word)});
+}
+
+void LayoutExceptionCardController::confirm(std::string word, Change change) {
+    if (!isEnabled()) {
+        return;
+    }
+    platform::DispatchQueue::main().async([this, word = std::move(word), change] { show(word, change); });
+}
+
+void LayoutExceptionCardController::show(std::string_view word, Change change) {
+    hide();
+    card_ = Card{message(word, change), RTL::isActive()};
+    hideWork_ = platform::WorkItem::make([this] { hide(); });
+    platform::DispatchQueue::main().asyncAfter(lifetime, hideWork_);
+    Log::write("layout/exception-card: " + std::string(change == Change::added ? "added" : "removed") + " " +
+               Log::userText(word));
+}
+
+void LayoutExceptionCardController::hide() {
+    if (hideWork_) {
+        hideWork_->cancel();
+        hideWork_.reset();
+    }
+    card_.reset();
+}
+
+} // namespace marlet

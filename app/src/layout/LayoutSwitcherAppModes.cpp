@@ -1,0 +1,172 @@
+#include "common/Log.hpp"
+#include "layout/LayoutAppExclusionPolicy.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Text.hpp"
+
+#include <algorithm>
+
+namespace marlet {
+namespace {
+
+// White space and newlines off both ends.
+std::string trimmed(std::string_view text) {
+    std::vector<char32_t> scalars = platform::Text::codePoints(text);
+    auto blank = [](char32_t c) { return platform::Text::isWhitespace(c); };
+    auto first = std::ranges::find_if_not(scalars, blank);
+    auto last = std::find_if_not(scalars.rbegin(), scalars.rend(), blank).base();
+    return first < last ? platform::Text::toUtf8(std::u32string(first, last)) : std::string();
+}
+
+std::set<std::string> trimmedSet(const std::vector<std::string>& values) {
+    std::set<std::string> out;
+    for (const std::string& value : values) {
+        if (std::string id = trimmed(value); !id.empty()) {
+            out.insert(std::move(id));
+        }
+    }
+    return out;
+}
+
+platform::Defaults::Array sortedArray(const std::set<std::string>& values) {
+    return platform::Defaults::Array(values.begin(), values.end());
+}
+
+} // namespace
+
+BoundaryGates LayoutSwitcher::boundaryGates() const {
+    return LayoutAppModes::boundaryGates(activeAppMode, boundaryGatesBase);
+}
+
+LiveLadder LayoutSwitcher::liveLadder() const {
+    return LayoutAppModes::liveLadder(activeAppMode, liveLadderBase);
+}
+
+LayoutAppMode LayoutSwitcher::appModeForBundleID(const std::optional<std::string>& bundleID) const {
+    if (!bundleID) {
+        return LayoutAppMode::normal;
+    }
+    std::string id = trimmed(*bundleID);
+    if (id.empty()) {
+        return LayoutAppMode::normal;
+    }
+    std::map<std::string, LayoutAppMode> modes = appModes();
+    if (auto it = modes.find(id); it != modes.end()) {
+        return it->second;
+    }
+    return excludedApps().contains(id) ? LayoutAppMode::off : LayoutAppMode::normal;
+}
+
+bool LayoutSwitcher::isAppExcluded(const std::optional<std::string>& bundleID) const {
+    return appModeForBundleID(bundleID) == LayoutAppMode::off;
+}
+
+std::map<std::string, LayoutAppMode> LayoutSwitcher::appModes() const {
+    std::optional<platform::Defaults::Dictionary> stored =
+        platform::Defaults::standard().dictionary(APP_MODES_KEY);
+    std::map<std::string, LayoutAppMode> modes;
+    if (!stored) {
+        return modes;
+    }
+    for (const auto& [key, value] : *stored) {
+        const std::string* raw = value.asString();
+        if (!raw) {
+            return {}; // one value of the wrong type makes the whole setting unreadable
+        }
+        std::string id = trimmed(key);
+        std::optional<LayoutAppMode> mode = layoutAppMode(*raw);
+        if (!id.empty() && mode && *mode != LayoutAppMode::normal) {
+            modes.insert_or_assign(std::move(id), *mode);
+        }
+    }
+    return modes;
+}
+
+void LayoutSwitcher::setAppModes(const std::map<std::string, LayoutAppMode>& modes) {
+    platform::Defaults::Dictionary stored;
+    for (const auto& [key, mode] : modes) {
+        if (std::string id = trimmed(key); !id.empty() && mode != LayoutAppMode::normal) {
+            stored.insert_or_assign(std::move(id), platform::Defaults::Value(rawValue(mode)));
+        }
+    }
+    (void)platform::Defaults::standard().set(APP_MODES_KEY, std::move(stored));
+}
+
+std::set<std::string> LayoutSwitcher::excludedApps() const {
+    return trimmedSet(
+        platform::Defaults::standard().stringArray(EXCLUDED_APPS_KEY).value_or(std::vector<std::string>{}));
+}
+
+void LayoutSwitcher::setExcludedApps(const std::set<std::string>& apps) {
+    std::vector<std::string> values(apps.begin(), apps.end());
+    (void)platform::Defaults::standard().set(EXCLUDED_APPS_KEY, sortedArray(trimmedSet(values)));
+}
+
+bool LayoutSwitcher::setAppMode(std::string_view bundleID, LayoutAppMode mode) {
+    std::string id = trimmed(bundleID);
+    if (id.empty() || appModeForBundleID(id) == mode) {
+        return false;
+    }
+    std::map<std::string, LayoutAppMode> modes = appModes();
+    std::set<std::string> excluded = excludedApps();
+    if (mode == LayoutAppMode::normal) {
+        modes.erase(id);
+        excluded.erase(id);
+    } else {
+        modes.insert_or_assign(id, mode);
+        excluded.insert(id);
+    }
+    setAppModes(modes);
+    setExcludedApps(excluded);
+    if (mode != LayoutAppMode::normal) {
+        forgetWordState();
+    }
+    return true;
+}
+
+bool LayoutSwitcher::excludeAppAtURL(const std::filesystem::path& url) {
+    std::string extension = platform::Text::lowercased(url.extension().string());
+    if (extension != ".app") {
+        return false;
+    }
+    auto bundle = platform::Bundle::open(url);
+    std::optional<std::string> id = bundle ? bundle->bundleIdentifier() : std::nullopt;
+    return id && setAppMode(*id, LayoutAppMode::off);
+}
+
+void LayoutSwitcher::seedHighRiskExclusions() {
+    auto& defaults = platform::Defaults::standard();
+    std::set<std::string> seeded =
+        trimmedSet(defaults.stringArray(EXCLUDED_APPS_SEEDED_KEY).value_or(std::vector<std::string>{}));
+    std::set<std::string> installed = LayoutAppExclusionPolicy::installedHighRiskApps();
+    std::set<std::string> excluded = excludedApps();
+    auto [newExcluded, newSeeded] = LayoutAppExclusionPolicy::seededExclusions(excluded, seeded, installed);
+    if (newExcluded == excluded && newSeeded == seeded) {
+        return;
+    }
+    auto added =
+        std::ranges::count_if(newExcluded, [&](const std::string& id) { return !excluded.contains(id); });
+    setExcludedApps(newExcluded);
+    (void)defaults.set(EXCLUDED_APPS_SEEDED_KEY, sortedArray(newSeeded));
+    if (added > 0) {
+        Log::write("layout/exclusions: installed high-risk creative apps newly protected: " +
+                   std::to_string(added));
+    }
+}
+
+// Least body: the switcher keeps only the word state its present fields hold; the pending
+// selection, the word buffer's companions and the previous boundary come with the key handling.
+void LayoutSwitcher::forgetWordState() {
+    graceTarget.reset();
+    layoutVerifyTarget.reset();
+    layoutVerifySound = LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::retry);
+    layoutVerifyRetries = 0;
+    buf.clear();
+    liveActive = false;
+    liveFlippedWord = false;
+    recentLang.reset();
+    setPrevWord("");
+}
+
+} // namespace marlet

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "layout/LayoutText.hpp"
+#include "layout/PackVerdict.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet {
+
+class LayoutSwitcher;
+
+// Judgement of single words for the language packs: whether a text is a word of a language,
+// which reading of a typed token should replace it, whether a live flip must wait for a pack
+// language, and which Cyrillic language the person is writing. Runs on the caller's thread.
+namespace LayoutLanguagePacks {
+
+// "en" and "ru" by the switcher's word sources, a pack language by its word list (the strict test
+// with the short-word floors), anything else no.
+bool isWord(std::string_view text, std::string_view language, bool strict, const LayoutSwitcher& switcher);
+bool spellCheckerAccepts(std::string_view lowercasedWord, const LayoutSwitcher& switcher);
+bool isSoloWord(std::string_view character, std::string_view language);
+// 2 to 4 letters, all capitals.
+bool isAbbreviation(std::string_view text);
+std::size_t coreLength(std::string_view text);
+
+PackVerdict judgeReadings(std::string_view word, std::string_view from,
+                          const std::vector<std::string>& candidates, const LayoutText::Set& signs,
+                          const PackDecision& decision);
+// A short English word loses to its pack reading only when the reading is `twinRatio` times more
+// frequent in its own list.
+bool twinWins(std::string_view typed, std::string_view typedLanguage, std::string_view reading,
+              std::string_view readingLanguage, const LayoutSwitcher& switcher);
+// True: do not flip the word being typed now, a pack language may be meant.
+bool holdsLiveFlip(std::string_view word, std::string_view from, const LayoutSwitcher& switcher);
+bool readingHasKnownBeginning(std::string_view reading, std::string_view packLanguage,
+                              const LayoutSwitcher& switcher);
+// Sets the switcher's `lastNonEnglishTyped` when exactly one Cyrillic language knows the word by
+// a letter of its own.
+void noteCyrillicLanguage(std::string_view word, std::string_view from, const std::vector<std::string>& packs,
+                          bool russian, LayoutSwitcher& switcher);
+bool otherCyrillicReadingIsWord(std::string_view word, std::string_view from,
+                                const std::vector<std::string>& languages, const LayoutSwitcher& switcher);
+bool englishReadingIsWord(std::string_view word, std::string_view from, const LayoutSwitcher& switcher);
+bool nonCyrillicPackReadingIsWord(std::string_view word, const std::vector<std::string>& packs,
+                                  const LayoutSwitcher& switcher);
+
+} // namespace LayoutLanguagePacks
+} // namespace marlet

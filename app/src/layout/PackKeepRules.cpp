@@ -1,0 +1,188 @@
+#include "layout/PackKeepRules.hpp"
+
+#include "common/Log.hpp"
+#include "layout/ArabicLayoutPilot.hpp"
+#include "layout/LayoutLanguagePacks.hpp"
+#include "layout/LayoutMaps.hpp"
+#include "layout/PackJudgement.hpp"
+#include "layout/PackRules.hpp"
+
+#include <algorithm>
+
+namespace marlet::LayoutLanguagePacks {
+namespace {
+
+constexpr std::string_view arabicSource = ArabicLayoutPilot::arabicSourceID;
+
+bool contains(const std::vector<std::string>& list, std::string_view value) {
+    return std::ranges::find(list, value) != list.end();
+}
+
+// Records a keep in the typing context when the caller asks for it.
+struct Recorder {
+    LayoutSwitcher& switcher;
+    std::string_view word;
+    bool recordContext;
+
+    KeepOutcome keep(const std::optional<std::string>& keyboardLanguage = std::nullopt) const {
+        if (recordContext) {
+            if (keyboardLanguage) {
+                switcher.recentLang = keyboardLanguage;
+            }
+            switcher.setPrevWord(LayoutText::lowercased(word));
+        }
+        return KeepOutcome::kept;
+    }
+    void line(std::string_view cur, std::string_view reason) const {
+        Log::userTextLazy([&] {
+            return "layout/R68: [" + std::string(word) + "] cur=" + std::string(cur) + " → keep (" +
+                   std::string(reason) + ")";
+        });
+    }
+};
+
+// Least body: the synthetic-text safety check of the dictation delivery is not built yet, so only
+// the pilot's own refusals keep Arabic text here.
+bool arabicRefuses(std::string_view text) {
+    return ArabicLayoutPilot::refusal(text).has_value();
+}
+
+// With the pack-word rule off, or the keyboard language undecided: pack sources keep, a Russian
+// layout leaves the word to the evaluator, anything else keeps.
+KeepOutcome withoutJudgement(const Recorder& record, const Machine& machine) {
+    if (isOnPackSource(record.switcher)) {
+        return record.keep();
+    }
+    return machine.russian ? KeepOutcome::pass : record.keep();
+}
+
+} // namespace
+
+PackDecision packDecision(const LayoutSwitcher& switcher) {
+    PackDecision decision;
+    decision.isWord = [&switcher](std::string_view word, std::string_view language, bool strict) {
+        return isWord(word, language, strict, switcher);
+    };
+    decision.convert = [&switcher](std::string_view text, std::string_view from, std::string_view to) {
+        if (from == "ar" || to == "ar") {
+            return ArabicLayoutPilot::convert(text, from, to, switcher.currentSourceID(), enabledSourceIDs());
+        }
+        return LayoutMaps::convert(text, from, to);
+    };
+    decision.soloWord = [](std::string_view character, std::string_view language) {
+        return isSoloWord(character, language);
+    };
+    decision.preferredCyrillic = switcher.lastNonEnglishTyped;
+    if (PackRules::packTwinFreqRule()) {
+        decision.twinWins = [&switcher](std::string_view typed, std::string_view typedLanguage,
+                                        std::string_view reading, std::string_view readingLanguage) {
+            return twinWins(typed, typedLanguage, reading, readingLanguage, switcher);
+        };
+    }
+    return decision;
+}
+
+KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool recordContext,
+                           const LayoutSwitcher::CorrectionDelivery& delivery) {
+    Recorder record{switcher, word, recordContext};
+    Machine machine = currentMachine();
+    if (machine.packs.empty()) {
+        return KeepOutcome::pass;
+    }
+    std::optional<std::string> source = switcher.currentSourceID();
+    bool arabic = contains(machine.packs, "ar");
+    bool arabicList = arabic && hasArabicWordList(switcher);
+    if (arabic && !arabicList) {
+        if (source == arabicSource) {
+            return record.keep();
+        }
+        if (!machine.russian && machine.packs == std::vector<std::string>{"ar"}) {
+            return record.keep();
+        }
+    }
+    if (arabic &&
+        (source == arabicSource ||
+         wordLanguageForKeepRules(word, machine.packs, machine.russian, switcher) == "ar") &&
+        arabicRefuses(word)) {
+        return record.keep();
+    }
+    if (!PackRules::packWordsRule()) {
+        return withoutJudgement(record, machine);
+    }
+    std::optional<std::string> cur = wordLanguageForKeepRules(word, machine.packs, machine.russian, switcher);
+    if (!cur) {
+        return withoutJudgement(record, machine);
+    }
+    noteCyrillicLanguage(word, *cur, machine.packs, machine.russian, switcher);
+
+    if (*cur == "ru") {
+        std::vector<std::string> cyrillic;
+        std::ranges::copy_if(machine.packs, std::back_inserter(cyrillic),
+                             [](const std::string& language) { return pack(language)->cyrillic; });
+        if (otherCyrillicReadingIsWord(word, "ru", cyrillic, switcher)) {
+            record.line("ru", "a pack word on the Russian keyboard");
+            return record.keep(cur);
+        }
+        if (nonCyrillicPackReadingIsWord(word, machine.packs, switcher)) {
+            record.line("ru", "a word of a non-Cyrillic pack on the Russian keyboard");
+            return record.keep(cur);
+        }
+        return KeepOutcome::pass;
+    }
+    bool onPackKeyboard = contains(machine.packs, *cur);
+    bool skipToJudgement =
+        onPackKeyboard && !pack(*cur)->cyrillic && englishReadingIsWord(word, *cur, switcher);
+    if (machine.russian && onPackKeyboard && !skipToJudgement &&
+        otherCyrillicReadingIsWord(word, *cur, {"ru"}, switcher)) {
+        record.line(*cur, "a Russian word on the " + *cur + " keyboard");
+        return record.keep(cur);
+    }
+
+    std::vector<std::string> candidates{"en"};
+    if (!onPackKeyboard) {
+        candidates = machine.packs;
+        if (machine.russian) {
+            candidates.emplace_back("ru");
+        }
+    }
+    if (arabic) {
+        TypingFixLanguages::SourceIDs enabled = enabledSourceIDs();
+        if ((*cur == "ar" || source == arabicSource) &&
+            ArabicLayoutPilot::pairRefusal(*cur, source, enabled)) {
+            return record.keep(cur);
+        }
+        bool arabicCandidate =
+            *cur == "en" && arabicList && !ArabicLayoutPilot::pairRefusal("en", source, enabled);
+        if (!arabicCandidate) {
+            std::erase(candidates, "ar");
+        }
+    }
+    LayoutText::Set signs;
+    for (const LayoutLanguagePack& base : basePacks()) {
+        signs.insert(base.wordSigns.begin(), base.wordSigns.end());
+    }
+    PackVerdict verdict = judgeReadings(word, *cur, candidates, signs, packDecision(switcher));
+    switch (verdict.kind) {
+    case PackVerdict::Kind::pass:
+        return KeepOutcome::pass;
+    case PackVerdict::Kind::keep:
+        record.line(*cur, verdict.reason);
+        return record.keep(cur);
+    case PackVerdict::Kind::convert:
+        break;
+    }
+    if (*cur == "ar" || verdict.to == "ar") {
+        if (ArabicLayoutPilot::refusal(verdict.text) || arabicRefuses(word) ||
+            ArabicLayoutPilot::convert(word, *cur, verdict.to, source, enabledSourceIDs()) != verdict.text) {
+            return KeepOutcome::kept;
+        }
+    }
+    Log::write("layout/R68: " + Log::userText(word) + " -> " + Log::userText(verdict.text) + " (" + *cur +
+               " -> " + verdict.to + ")");
+    if (switcher.tryCorrection(word, verdict.text, verdict.to, delivery)) {
+        return KeepOutcome::converted;
+    }
+    return record.keep(cur);
+}
+
+} // namespace marlet::LayoutLanguagePacks

@@ -1,0 +1,175 @@
+#include "layout/LayoutAppExclusionPolicy.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "layout/tests/LayoutTest.hpp"
+#include "platform/foundation/Defaults.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using platform::Defaults;
+using ::testing::ElementsAre;
+namespace fs = std::filesystem;
+
+class LayoutAppModeTest : public testing::LayoutTest {
+protected:
+    LayoutSwitcher switcher;
+    Defaults& defaults = Defaults::standard();
+
+    void storeModes(Defaults::Dictionary modes) {
+        ASSERT_TRUE(defaults.set("layoutAppModes", std::move(modes)));
+    }
+    void storeExcluded(std::vector<std::string> ids) {
+        ASSERT_TRUE(defaults.set("layoutExcludedApps", Defaults::Array(ids.begin(), ids.end())));
+    }
+    std::vector<std::string> stored(std::string_view key) const {
+        return defaults.stringArray(key).value_or(std::vector<std::string>{});
+    }
+    // An application bundle on disk with its identifier.
+    void installApp(const fs::path& path, std::string_view bundleID) {
+        fs::create_directories(path / "Contents");
+        std::ofstream(path / "Contents/Info.json") << "{\"CFBundleIdentifier\": \"" << bundleID << "\"}";
+    }
+};
+
+TEST_F(LayoutAppModeTest, StoredModesAndTheExcludedListDecideAnAppsMode) {
+    storeModes(
+        {{" com.a ", "obvious"}, {"com.b", "off"}, {"com.c", "normal"}, {"com.d", "Off"}, {"com.e", "x"}});
+    storeExcluded({"com.d", " com.f\n", ""});
+    using enum LayoutAppMode;
+    EXPECT_EQ(switcher.appModeForBundleID("com.a"), obvious);
+    EXPECT_EQ(switcher.appModeForBundleID("\tcom.a "), obvious);
+    EXPECT_EQ(switcher.appModeForBundleID("com.b"), off);
+    EXPECT_EQ(switcher.appModeForBundleID("com.c"), normal);
+    EXPECT_EQ(switcher.appModeForBundleID("com.d"), off); // "Off" is no mode; the list decides
+    EXPECT_EQ(switcher.appModeForBundleID("com.e"), normal);
+    EXPECT_EQ(switcher.appModeForBundleID("com.f"), off);
+    EXPECT_EQ(switcher.appModeForBundleID(" "), normal);
+    EXPECT_EQ(switcher.appModeForBundleID(std::nullopt), normal);
+    EXPECT_TRUE(switcher.isAppExcluded("com.b"));
+
+    // One value that is not a string makes every stored mode vanish.
+    storeModes({{"com.a", "obvious"}, {"com.b", Defaults::Value(true)}});
+    EXPECT_EQ(switcher.appModeForBundleID("com.a"), normal);
+    EXPECT_EQ(switcher.appModeForBundleID("com.d"), off);
+}
+
+TEST_F(LayoutAppModeTest, SettingAModeKeepsTheModesAndTheExcludedListInStep) {
+    storeExcluded({"com.listed"});
+    switcher.buf = "hel";
+    switcher.recentLang = "en";
+    using enum LayoutAppMode;
+    EXPECT_FALSE(switcher.setAppMode("com.listed", off)); // already off through the list
+    EXPECT_EQ(switcher.buf, "hel");
+    EXPECT_TRUE(switcher.setAppMode(" com.listed ", normal));
+    EXPECT_TRUE(stored("layoutExcludedApps").empty());
+
+    EXPECT_TRUE(switcher.setAppMode("com.b", obvious));
+    EXPECT_TRUE(switcher.buf.empty()) << "obvious forgets the word state";
+    EXPECT_FALSE(switcher.recentLang);
+    switcher.buf = "x";
+    EXPECT_TRUE(switcher.setAppMode("com.b", off));
+    EXPECT_TRUE(switcher.buf.empty());
+    EXPECT_TRUE(switcher.setAppMode("com.a", obvious));
+    EXPECT_THAT(stored("layoutExcludedApps"), ElementsAre("com.a", "com.b"));
+    EXPECT_EQ(defaults.dictionary("layoutAppModes"),
+              (Defaults::Dictionary{{"com.a", "obvious"}, {"com.b", "off"}}));
+    EXPECT_FALSE(switcher.setAppMode("  ", off));
+    EXPECT_FALSE(switcher.setAppMode("com.a", obvious));
+
+    EXPECT_TRUE(switcher.includeApp("com.b"));
+    EXPECT_THAT(stored("layoutExcludedApps"), ElementsAre("com.a"));
+    EXPECT_EQ(defaults.dictionary("layoutAppModes"), (Defaults::Dictionary{{"com.a", "obvious"}}));
+
+    fs::path app = home() / "Chosen.app";
+    installApp(app, "com.chosen");
+    EXPECT_TRUE(switcher.excludeAppAtURL(app));
+    EXPECT_EQ(switcher.appModeForBundleID("com.chosen"), off);
+    EXPECT_FALSE(switcher.excludeAppAtURL(home() / "notes.txt"));
+}
+
+TEST_F(LayoutAppModeTest, ObviousRaisesTheThresholdsToTheFloor) {
+    using enum LayoutAppMode;
+    switcher.activeAppMode = obvious;
+    EXPECT_EQ(switcher.boundaryGates(), (BoundaryGates{2.0, 2.0, 2.0, -1.5}));
+    LiveLadder ladder = switcher.liveLadder();
+    EXPECT_EQ(ladder.minLen, 2);
+    for (int length = 2; length <= 8; ++length) {
+        EXPECT_EQ(ladder.threshold(length), 2.0);
+    }
+    for (LayoutAppMode mode : {normal, off}) {
+        EXPECT_EQ(LayoutAppModes::boundaryGates(mode, switcher.boundaryGatesBase),
+                  switcher.boundaryGatesBase);
+        EXPECT_EQ(LayoutAppModes::liveLadder(mode, switcher.liveLadderBase), switcher.liveLadderBase);
+    }
+}
+
+// The floor is read once per process: each case gets its own.
+struct FloorCase {
+    std::string value;
+    double floor;
+};
+class ObviousFloorTest : public testing::LayoutTest, public ::testing::WithParamInterface<FloorCase> {};
+
+TEST_P(ObviousFloorTest, TheFloorComesFromTheEnvironmentOnlyAsAWholeNumber) {
+    setEnvironment("MARLET_OBVIOUS_FLOOR", GetParam().value);
+    double floor = GetParam().floor;
+    EXPECT_EQ(LayoutAppModes::obviousFloor(), floor);
+    EXPECT_EQ(LayoutAppModes::boundaryGates(LayoutAppMode::obvious, {}),
+              (BoundaryGates{floor, floor, floor, -1.5}));
+    LiveLadder ladder = LayoutAppModes::liveLadder(LayoutAppMode::obvious, {});
+    EXPECT_EQ(ladder.shortLengths, (std::map<int, double>{{2, std::max(1.15, floor)},
+                                                          {3, std::max(1.09, floor)},
+                                                          {4, std::max(0.68, floor)},
+                                                          {5, std::max(0.41, floor)},
+                                                          {6, std::max(0.34, floor)}}));
+    EXPECT_EQ(ladder.tail, floor);
+    setEnvironment("MARLET_OBVIOUS_FLOOR", "9");
+    EXPECT_EQ(LayoutAppModes::obviousFloor(), floor) << "read once";
+}
+INSTANTIATE_TEST_SUITE_P(Values, ObviousFloorTest,
+                         ::testing::Values(FloorCase{"0.5", 0.5}, FloorCase{" 0.5", 2.0},
+                                           FloorCase{"0.5x", 2.0}, FloorCase{"abc", 2.0},
+                                           FloorCase{"", 2.0}));
+
+TEST_F(LayoutAppModeTest, InstalledHighRiskAppsAreExcludedOnceAndNeverAgain) {
+    fs::path apps = home() / "Applications";
+    installApp(apps / "Premiere.app", "com.adobe.PremierePro.24");
+    installApp(apps / "Adobe/Premiere Beta.app", "com.adobe.PremierePro.25");
+    installApp(apps / "Deep/Inner/Premiere.app", "com.adobe.PremierePro.26"); // too deep
+    installApp(apps / "Editor.app", "com.example.editor");
+    storeExcluded({"com.other"});
+
+    switcher.startObservers();
+    EXPECT_THAT(stored("layoutExcludedApps"),
+                ElementsAre("com.adobe.PremierePro.24", "com.adobe.PremierePro.25", "com.other"));
+    EXPECT_THAT(stored("layoutExcludedAppsSeeded"),
+                ElementsAre("com.adobe.PremierePro.24", "com.adobe.PremierePro.25"));
+    EXPECT_THAT(logLinesStarting("layout/exclusions: "),
+                ElementsAre("layout/exclusions: installed high-risk creative apps newly protected: 2"));
+    EXPECT_FALSE(defaults.object("layoutAppModes")) << "seeding stores no mode";
+
+    // The person takes one back; later starts leave it alone and write nothing.
+    EXPECT_TRUE(switcher.includeApp("com.adobe.PremierePro.24"));
+    switcher.seedHighRiskExclusions();
+    switcher.seedHighRiskExclusions();
+    EXPECT_EQ(switcher.appModeForBundleID("com.adobe.PremierePro.24"), LayoutAppMode::normal);
+    EXPECT_EQ(logLinesStarting("layout/exclusions: ").size(), 1u);
+}
+
+TEST_F(LayoutAppModeTest, AnAlreadyExcludedHighRiskAppIsOnlyMarkedSeeded) {
+    fs::path apps = home() / "Applications";
+    installApp(apps / "Blender.app", "org.blenderfoundation.blender");
+    storeExcluded({"org.blenderfoundation.blender"});
+    switcher.seedHighRiskExclusions();
+    EXPECT_THAT(stored("layoutExcludedAppsSeeded"), ElementsAre("org.blenderfoundation.blender"));
+    EXPECT_TRUE(logLinesStarting("layout/exclusions: ").empty());
+    EXPECT_TRUE(LayoutAppExclusionPolicy::isHighRisk("com.adobe.PremierePro.x"));
+    EXPECT_FALSE(LayoutAppExclusionPolicy::isHighRisk("com.adobe.premierepro.x"));
+    EXPECT_FALSE(LayoutAppExclusionPolicy::appBundles(home() / "nowhere"));
+}
+
+} // namespace
+} // namespace marlet

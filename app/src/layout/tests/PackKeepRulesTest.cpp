@@ -1,0 +1,134 @@
+#include "layout/PackKeepRules.hpp"
+
+#include "layout/PackJudgement.hpp"
+#include "layout/tests/LayoutTest.hpp"
+#include "platform/foundation/Defaults.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using namespace LayoutLanguagePacks;
+using platform::InputSources;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+namespace fs = std::filesystem;
+
+class PackKeepRulesTest : public testing::LayoutTest {
+protected:
+    LayoutSwitcher switcher;
+    fs::path models = home() / "models";
+    struct Delivered {
+        std::string word, text, to;
+    };
+    std::vector<Delivered> delivered;
+    bool deliveryAccepts = true;
+
+    PackKeepRulesTest() {
+        fs::create_directories(models);
+        std::ofstream(models / "uk_freq.tsv") << "слово\t900\nсім\t500\n";
+        switcher.modelsDir = models;
+        switcher.typingContextFrequencies["ru"] = {{"мыло", 40}, {"привет", 900}};
+        switcher.typingContextFrequencies["en"] = {{"the", 1000}, {"hello", 50}};
+        switcher.correctionDelivery = [this](std::string_view word, std::string_view text,
+                                             std::string_view to, const LayoutSwitcher::CorrectionDelivery&) {
+            delivered.push_back({std::string(word), std::string(text), std::string(to)});
+            return deliveryAccepts;
+        };
+        (void)platform::Defaults::standard().set("logUserText", true);
+    }
+    KeepOutcome apply(std::string_view word) { return applyKeepRules(switcher, word, true, {}); }
+    void select(std::string_view id) {
+        ASSERT_EQ(sources.select(id), InputSources::noError);
+        clock.runUntilIdle();
+    }
+};
+
+TEST_F(PackKeepRulesTest, WithoutAnEnabledPackEveryWordPasses) {
+    EXPECT_EQ(apply("ckjdj"), KeepOutcome::pass);
+    EXPECT_EQ(apply("привет"), KeepOutcome::pass);
+    EXPECT_THAT(delivered, IsEmpty());
+}
+
+TEST_F(PackKeepRulesTest, AWordTypedOnTheWrongKeyboardIsConvertedIntoThePack) {
+    enableOnly({InputSources::usID, InputSources::ukrainianPCID});
+    EXPECT_EQ(apply("ckjdj"), KeepOutcome::converted);
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].text, "слово");
+    EXPECT_EQ(delivered[0].to, "uk");
+    EXPECT_THAT(logLinesStarting("layout/R68: "), ElementsAre("layout/R68: [ckjdj] -> [слово] (en -> uk)"));
+
+    // The delivery refuses: the word counts as kept, typed on the English keyboard.
+    deliveryAccepts = false;
+    EXPECT_EQ(apply("ckjdj"), KeepOutcome::kept);
+    EXPECT_EQ(switcher.recentLang, "en");
+    EXPECT_EQ(switcher.prevWord, "ckjdj");
+    // A word of its own language stays.
+    EXPECT_EQ(apply("the"), KeepOutcome::kept);
+    EXPECT_EQ(logLinesStarting("layout/R68: [the]").back(),
+              "layout/R68: [the] cur=en → keep (word as typed)");
+}
+
+TEST_F(PackKeepRulesTest, APackWordOnTheRussianKeyboardIsKept) {
+    enableOnly({InputSources::usID, InputSources::russianID, InputSources::ukrainianPCID});
+    select(InputSources::russianID);
+    // "сім" typed with the Russian layout on.
+    EXPECT_EQ(apply("сым"), KeepOutcome::kept);
+    EXPECT_EQ(switcher.recentLang, "ru");
+    EXPECT_THAT(logLinesStarting("layout/R68: "),
+                ElementsAre("layout/R68: [сым] cur=ru → keep (a pack word on the Russian keyboard)"));
+    EXPECT_EQ(apply("привет"), KeepOutcome::pass) << "a Russian word is the evaluator's";
+}
+
+TEST_F(PackKeepRulesTest, ARussianWordOnAPackKeyboardIsKept) {
+    enableOnly({InputSources::usID, InputSources::russianID, InputSources::ukrainianPCID});
+    select(InputSources::ukrainianPCID);
+    // "мыло" typed with the Ukrainian layout on.
+    EXPECT_EQ(apply("міло"), KeepOutcome::kept);
+    EXPECT_EQ(switcher.recentLang, "uk");
+    EXPECT_THAT(logLinesStarting("layout/R68: "),
+                ElementsAre("layout/R68: [міло] cur=uk → keep (a Russian word on the uk keyboard)"));
+}
+
+TEST_F(PackKeepRulesTest, TheUserTextSettingHidesTheKeepLines) {
+    (void)platform::Defaults::standard().set("logUserText", false);
+    enableOnly({InputSources::usID, InputSources::ukrainianPCID});
+    EXPECT_EQ(apply("the"), KeepOutcome::kept);
+    EXPECT_THAT(logLinesStarting("layout/R68: "), IsEmpty());
+}
+
+class PackWordsRuleOffTest : public PackKeepRulesTest {
+protected:
+    PackWordsRuleOffTest() { setEnvironment("MARLET_RULE_PACK_WORDS", "0"); }
+};
+
+TEST_F(PackWordsRuleOffTest, PackSourcesKeepAndTheRussianPairPasses) {
+    enableOnly({InputSources::usID, InputSources::russianID, InputSources::ukrainianPCID});
+    select(InputSources::ukrainianPCID);
+    EXPECT_EQ(apply("ckjdj"), KeepOutcome::kept);
+    select(InputSources::usID);
+    EXPECT_EQ(apply("ckjdj"), KeepOutcome::pass);
+    EXPECT_THAT(delivered, IsEmpty());
+}
+
+TEST_F(PackKeepRulesTest, JudgementOfReadings) {
+    PackDecision decision = packDecision(switcher);
+    enableOnly({InputSources::usID, InputSources::russianID, InputSources::ukrainianPCID});
+    LayoutText::Set signs{"'", "\u02BC", "\u2019"};
+    // Digits: the pair's evaluator decides when English is a candidate; the packs keep otherwise.
+    EXPECT_EQ(judgeReadings("ckjdj2", "ru", {"uk", "en"}, signs, decision), PackVerdict::pass());
+    EXPECT_EQ(judgeReadings("ckjdj2", "ru", {"uk"}, signs, decision), PackVerdict::keep("digits"));
+    EXPECT_EQ(judgeReadings("слово2", "uk", {"en"}, signs, decision), PackVerdict::keep("digits"));
+    // Capital abbreviations whose pack reading has two letters or more.
+    EXPECT_EQ(judgeReadings("ЫЫ", "ru", {"uk"}, signs, decision), PackVerdict::keep("abbreviation"));
+    EXPECT_EQ(judgeReadings("ЫЫ", "ru", {"uk", "en"}, signs, decision), PackVerdict::pass());
+    EXPECT_EQ(judgeReadings("ckjdj", "en", {"uk"}, signs, decision), PackVerdict::convert("слово", "uk"));
+    EXPECT_EQ(judgeReadings("ckjdj,", "en", {"uk"}, signs, decision), PackVerdict::convert("слово,", "uk"));
+    EXPECT_EQ(judgeReadings("xyzzy", "en", {"uk"}, signs, decision),
+              PackVerdict::keep("no reading is a word"));
+}
+
+} // namespace
+} // namespace marlet
