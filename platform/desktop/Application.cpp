@@ -65,6 +65,54 @@ void Application::receive(const Event& event) {
     });
 }
 
+void Application::setQuitHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    quitHandler_ = handler ? std::make_shared<std::function<void()>>(std::move(handler)) : nullptr;
+}
+
+void Application::setReopenHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    reopenHandler_ = handler ? std::make_shared<std::function<void()>>(std::move(handler)) : nullptr;
+}
+
+std::optional<std::uint32_t> Application::currentQuitReason() const {
+    return quitReason_;
+}
+
+void Application::receiveQuitEvent(std::optional<std::uint32_t> reason) {
+    RunLoop::main().perform([this, alive = std::weak_ptr(lifetime_), reason] {
+        if (!alive.lock()) {
+            return;
+        }
+        std::shared_ptr<std::function<void()>> handler;
+        {
+            std::lock_guard lock(mutex_);
+            handler = quitHandler_;
+        }
+        if (handler) {
+            std::optional<std::uint32_t> outer = std::exchange(quitReason_, reason);
+            (*handler)();
+            quitReason_ = outer;
+        }
+    });
+}
+
+void Application::receiveReopen() {
+    RunLoop::main().perform([this, alive = std::weak_ptr(lifetime_)] {
+        if (!alive.lock()) {
+            return;
+        }
+        std::shared_ptr<std::function<void()>> handler;
+        {
+            std::lock_guard lock(mutex_);
+            handler = reopenHandler_;
+        }
+        if (handler) {
+            (*handler)();
+        }
+    });
+}
+
 void Application::dispatch(Event event) {
     std::vector<std::shared_ptr<LocalMonitor>> monitors;
     std::shared_ptr<std::function<void(const Event&)>> handler;

@@ -18,8 +18,9 @@ class Desktop;
 class Window;
 
 // This process as an application: its activation policy, whether it is active, the event it is
-// handling, local event monitors and the handler of the events meant for its own windows. A new
-// process is a regular application, as the system starts it.
+// handling, local event monitors, the handler of the events meant for its own windows, and the
+// system's requests to quit it or to reopen it. A new process is a regular application, as the
+// system starts it.
 class Application {
 public:
     using LocalMonitor = std::function<std::optional<Event>(const Event&)>;
@@ -45,6 +46,17 @@ public:
     // The window server's side: an event for this process, handled on the main thread.
     void receive(const Event& event);
 
+    // The application's answers to the system's quit event and to a reopen (the person starts the
+    // running application again from the Finder or the Dock), on the main thread.
+    void setQuitHandler(std::function<void()> handler);
+    void setReopenHandler(std::function<void()> handler);
+    // The quit reason of the quit event being handled (an Apple event code), if any.
+    std::optional<std::uint32_t> currentQuitReason() const;
+    // The system's side: a quit event with its reason (logout, restart, shutdown) or without, and a
+    // reopen; handled on the main thread.
+    void receiveQuitEvent(std::optional<std::uint32_t> reason);
+    void receiveReopen();
+
     // The modal loop for a window: the main loop runs in the modal-panel mode until stopModal, whose
     // response it answers; the interface keeps mouse-downs from the application's other windows
     // meanwhile. On the manual clock a test plays the person: the script queued for the next modal
@@ -65,7 +77,10 @@ private:
     std::map<MonitorToken, std::pair<EventMask, std::shared_ptr<LocalMonitor>>> monitors_;
     MonitorToken nextMonitor_ = 1;
     std::shared_ptr<std::function<void(const Event&)>> handler_;
-    std::optional<Event> current_; // main thread only
+    std::optional<Event> current_;                            // main thread only
+    std::optional<std::uint32_t> quitReason_;                 // main thread only
+    std::shared_ptr<std::function<void()>> quitHandler_;
+    std::shared_ptr<std::function<void()>> reopenHandler_;
     struct Modal {
         std::shared_ptr<Window> window;
         std::optional<long> response;

@@ -15,6 +15,7 @@
 #include "platform/desktop/Sounds.hpp"
 #include "platform/desktop/SpellChecker.hpp"
 #include "platform/desktop/StatusBar.hpp"
+#include "platform/desktop/Volumes.hpp"
 #include "platform/desktop/WindowServer.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/desktop/Workspace.hpp"
@@ -59,6 +60,7 @@ public:
     LaunchServices& launchServices() { return launchServices_; }
     Sounds& sounds() { return sounds_; }
     SpellChecker& spellChecker() { return spellChecker_; }
+    Volumes& volumes() { return volumes_; }
 
     // The desktop's own side: the lock of the applications' models, the system queue on which the
     // window server and scripted system delays run, and the window server.
@@ -86,6 +88,7 @@ private:
     LaunchServices launchServices_;
     Sounds sounds_;
     SpellChecker spellChecker_;
+    Volumes volumes_;
     WindowServer windowServer_;
 };
 

@@ -4,10 +4,14 @@
 
 namespace marlet::platform {
 
-std::optional<std::uint32_t> Power::createAssertion(AssertionType type, std::string name) {
+Power::SourceDescription Power::SourceDescription::battery(std::int64_t percent, bool onAC) {
+    return SourceDescription{percent, 100, std::string(onAC ? acPower : batteryPower)};
+}
+
+std::expected<std::uint32_t, std::int32_t> Power::createAssertion(AssertionType type, std::string name) {
     std::lock_guard lock(mutex_);
     if (refuse_) {
-        return std::nullopt;
+        return std::unexpected(notPermitted);
     }
     assertions_.push_back(Assertion{nextId_, type, std::move(name)});
     return nextId_++;
@@ -23,24 +27,29 @@ std::vector<Power::Assertion> Power::assertions() const {
     return assertions_;
 }
 
-Power::Source Power::source() const {
+std::vector<Power::SourceDescription> Power::sources() const {
     std::lock_guard lock(mutex_);
-    return source_;
+    return sources_;
 }
 
-bool Power::isLidClosed() const {
+std::optional<bool> Power::rootDomainFlag(std::string_view name) const {
     std::lock_guard lock(mutex_);
-    return lidClosed_;
+    auto it = flags_.find(name);
+    return it == flags_.end() ? std::nullopt : std::optional(it->second);
 }
 
-void Power::setSource(Source source) {
+void Power::setSources(std::vector<SourceDescription> sources) {
     std::lock_guard lock(mutex_);
-    source_ = source;
+    sources_ = std::move(sources);
 }
 
-void Power::setLidClosed(bool closed) {
+void Power::setRootDomainFlag(std::string_view name, std::optional<bool> value) {
     std::lock_guard lock(mutex_);
-    lidClosed_ = closed;
+    if (value) {
+        flags_.insert_or_assign(std::string(name), *value);
+    } else if (auto it = flags_.find(name); it != flags_.end()) {
+        flags_.erase(it);
+    }
 }
 
 void Power::refuseAssertions(bool refuse) {

@@ -25,6 +25,11 @@ bool Sounds::play(std::string_view name) {
     return true;
 }
 
+void Sounds::beep() {
+    std::lock_guard lock(mutex_);
+    played_.emplace_back("beep");
+}
+
 std::vector<std::string> Sounds::played() const {
     std::lock_guard lock(mutex_);
     return played_;

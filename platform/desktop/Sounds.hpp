@@ -14,6 +14,8 @@ public:
     static bool exists(std::string_view name);
     // False for a name the system does not have.
     bool play(std::string_view name);
+    // The system's alert sound; recorded as "beep".
+    void beep();
     std::vector<std::string> played() const;
 
 private:

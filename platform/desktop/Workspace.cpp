@@ -4,9 +4,11 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/runtime/Clock.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace marlet::platform {
+namespace fs = std::filesystem;
 
 Workspace::Workspace(Desktop& desktop) : desktop_(desktop) {
     RunningApplication own;
@@ -78,7 +80,32 @@ std::optional<RunningApplication> Workspace::runningApplication(int pid) const {
             out = entry->record;
         }
     }
-    return named(std::move(out));
+    return out ? named(std::move(out)) : applicationProcess(pid);
+}
+
+// Another process of this user whose executable lies in an application bundle: a second copy of
+// the app is such a process, and the system knows it as a running application.
+std::optional<RunningApplication> Workspace::applicationProcess(int pid) {
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    struct stat info {};
+    std::error_code error;
+    if (pid <= 0 || ::stat(proc.c_str(), &info) != 0 || info.st_uid != ::geteuid()) {
+        return std::nullopt;
+    }
+    fs::path executable = fs::read_symlink(proc / "exe", error);
+    auto bundle = error ? std::nullopt : std::optional(Bundle::containing(executable));
+    if (!bundle || !*bundle || !(*bundle)->isApplication()) {
+        return std::nullopt;
+    }
+    RunningApplication record;
+    record.pid = pid;
+    record.bundleIdentifier = (*bundle)->bundleIdentifier();
+    const Json* name = (*bundle)->infoValue("CFBundleName");
+    record.localizedName = name && name->is_string() ? std::optional(name->get<std::string>()) : std::nullopt;
+    record.activationPolicy = ActivationPolicy::accessory;
+    record.bundlePath = (*bundle)->bundlePath().string();
+    record.executablePath = executable.string();
+    return record;
 }
 
 std::optional<RunningApplication> Workspace::frontmostApplication() const {

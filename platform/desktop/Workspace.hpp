@@ -49,6 +49,8 @@ public:
 
     // Running applications in launch order, this process included.
     std::vector<RunningApplication> runningApplications() const;
+    // Also another process of this user that runs from an application bundle (a second copy of the
+    // app), which is not listed among the stand-in's applications.
     std::optional<RunningApplication> runningApplication(int pid) const;
     std::optional<RunningApplication> frontmostApplication() const;
     std::optional<int> frontmostPid() const;
@@ -97,6 +99,7 @@ private:
     static RunningApplication named(RunningApplication record);
     static std::vector<RunningApplication> named(std::vector<RunningApplication> records);
     static std::optional<RunningApplication> named(std::optional<RunningApplication> record);
+    static std::optional<RunningApplication> applicationProcess(int pid);
     Entry* find(int pid);
     const Entry* find(int pid) const;
     // A notification to post once the model lock is let go.

@@ -355,6 +355,14 @@ fs::path Files::temporaryDirectory() {
     return "/tmp";
 }
 
+fs::path Files::systemPath(const fs::path& absolute) {
+    auto root = Environment::current().value("MARLET_SYSTEM_ROOT");
+    if (!root || root->empty()) {
+        return absolute;
+    }
+    return fs::path(*root) / absolute.relative_path();
+}
+
 fs::path Files::home() {
     if (Platform::exists()) {
         if (auto home = Environment::current().value("HOME"); home && !home->empty()) {

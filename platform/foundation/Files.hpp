@@ -91,6 +91,10 @@ public:
     // folder and "/tmp" are one folder here. Held per platform like HOME, so a test points it at a
     // folder of its own and nothing of the host's is read or written.
     static std::filesystem::path temporaryDirectory();
+    // Where a path of the system's own folders ("/Library/LaunchDaemons/...") is: under
+    // MARLET_SYSTEM_ROOT of the platform's environment when set (tests play the system there), else
+    // the path itself.
+    static std::filesystem::path systemPath(const std::filesystem::path& absolute);
 };
 
 } // namespace marlet::platform

@@ -15,8 +15,6 @@ public:
     static constexpr std::string_view restartKey = "accessibilityGrantRestart";
     static constexpr std::string_view relaunchedAtKey = "accessibility.grantRelaunch.at.v1";
     static constexpr double minimumDistance = 600; // seconds between two relaunches
-    static constexpr int waitingSteps = 200;       // of 0.1 s, for this process to end
-    static constexpr std::string_view opener = "/usr/bin/open";
 
     struct Situation {
         bool runsFromAppBundle = false;

@@ -14,6 +14,9 @@ void ClipboardManager::startPolling() {}
 bool ClipboardManager::yieldToPhysicalShortcut() {
     return false;
 }
+bool ClipboardManager::abandonLease() {
+    return false;
+}
 
 bool ClipboardManager::isEnabled() {
     return platform::Defaults::standard().boolValue(enabledKey).value_or(true);

@@ -19,6 +19,9 @@ public:
     // A physical Command shortcut wins over an internal pasteboard write: its preserved state is
     // forgotten and the temporary lease ends. True when a lease was active.
     bool yieldToPhysicalShortcut();
+    // Ends a temporary lease a delivery still holds, restoring the person's pasteboard at once.
+    // True when there was one.
+    bool abandonLease();
 };
 
 } // namespace marlet

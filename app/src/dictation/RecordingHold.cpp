@@ -1,8 +1,17 @@
 #include "dictation/RecordingHold.hpp"
 
+#include "platform/foundation/Files.hpp"
+
 namespace marlet::RecordingHold {
+
+std::filesystem::path recordingFolder() {
+    return platform::Files::temporaryDirectory();
+}
 
 // Least body: no recordings are held yet.
 void sweep() {}
+int removeExpired(const std::filesystem::path&, platform::Date, double) {
+    return 0;
+}
 
 } // namespace marlet::RecordingHold

@@ -1,9 +1,11 @@
 #include "onboarding/PermissionsOnboarding.hpp"
 
+#include "common/Log.hpp"
+
 namespace marlet::PermissionsOnboarding {
 
-// Least body: the onboarding has no window yet: nothing is shown, no first-run model is prepared, no setup
-// runs and nothing waits for the keyboard tap.
+// Least body: the onboarding has no window yet: nothing is shown (a preview asked for is only
+// logged), no first-run model is prepared, no setup runs and nothing waits for the keyboard tap.
 void decideLaunch() {}
 // Least body: without its window the onboarding takes no press, and without a first-run model the
 // voice model never holds a press back.
@@ -13,8 +15,13 @@ bool takesDictationPress(bool) {
 bool voiceModelNotReady() {
     return false;
 }
-void launchModelCheck() {}
+void launchModelCheck() {
+    Log::write("onboarding: preview requested; the onboarding window is not built yet");
+}
 bool isPresenting() {
+    return false;
+}
+bool reopen() {
     return false;
 }
 bool isVoiceModelPending() {

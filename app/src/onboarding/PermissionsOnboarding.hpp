@@ -7,6 +7,8 @@ void decideLaunch();
 // Opens the onboarding as a preview.
 void launchModelCheck();
 bool isPresenting();
+// Brings an active flow back (the magic scene or the onboarding window); false when none is active.
+bool reopen();
 bool isVoiceModelPending();
 // Whether the onboarding takes a press of the dictation (or command) key for itself.
 bool takesDictationPress(bool isCommand);

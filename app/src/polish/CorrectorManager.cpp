@@ -14,5 +14,6 @@ bool CorrectorManager::isSidecarProcessRunning() const {
     return false;
 }
 void CorrectorManager::releaseWhenIdle() {}
+void CorrectorManager::stop() {}
 
 } // namespace marlet

@@ -11,6 +11,8 @@ public:
     bool isSidecarProcessRunning() const;
     // Ends the idle correction server; the next polish raises it again.
     void releaseWhenIdle();
+    // Ends the correction server, waiting at most 0.5 s for it.
+    void stop();
 };
 
 } // namespace marlet

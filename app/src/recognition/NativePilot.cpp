@@ -11,6 +11,7 @@ NativePilot& NativePilot::shared() {
 // Least body: the worker is not started by the app yet, so no run streams a capture and no session
 // types live.
 void NativePilot::launchWorker() {}
+void NativePilot::shutDownWorker() {}
 std::optional<std::string> NativePilot::livePrefix(const std::optional<std::string>&) const {
     return std::nullopt;
 }

@@ -15,6 +15,8 @@ public:
     bool ready() const;
     // The selected model is a Parakeet model and on-device streaming may run.
     static bool liveTypingPossible();
+    // Closes the worker's pipes and ends its process; open requests fail.
+    void shutDownWorker();
     // The text live typing has verified in the field for the recording of that capture file.
     std::optional<std::string> livePrefix(const std::optional<std::string>& captureFile) const;
 

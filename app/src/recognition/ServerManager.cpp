@@ -10,6 +10,8 @@ ServerManager& ServerManager::shared() {
 
 // Least body: no Whisper server is started yet.
 void ServerManager::start(const ModelChoice&) {}
+void ServerManager::stop() {}
+void ServerManager::stopAndWait() {}
 
 // Least body: no model files can be checked yet, so none is usable.
 bool ServerManager::isUsable(const ModelChoice&) {

@@ -13,6 +13,10 @@ public:
     static ServerManager& shared();
     // Starts the server for a Whisper model; other models need no server.
     void start(const ModelChoice& model);
+    // Stops the server child if one runs.
+    void stop();
+    // The same, waiting at most 0.5 s for it to end (at quit).
+    void stopAndWait();
     static bool isUsable(const ModelChoice& model);
     // The folder of a Parakeet model whose files are all present.
     static std::optional<std::string> sherpaModelFolder(const ModelChoice& model);

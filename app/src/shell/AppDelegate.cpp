@@ -56,6 +56,8 @@
 #include "recognition/Orphans.hpp"
 #include "recognition/ServerManager.hpp"
 #include "settings/AppAppearance.hpp"
+#include "settings/PrefsWindow.hpp"
+#include "shell/AppQuit.hpp"
 #include "shell/AppState.hpp"
 #include "shell/Autostart.hpp"
 #include "shell/BuildPanelController.hpp"
@@ -65,12 +67,14 @@
 #include "shell/RecognitionLanguage.hpp"
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/ServiceModes.hpp"
-#include "shell/StayAwake.hpp"
+#include "shell/SingleInstanceClaim.hpp"
+#include "shell/stayawake/StayAwake.hpp"
 
 namespace marlet {
 namespace {
 
 constexpr std::string_view keychainRepairedKey = "keychain.accessRepaired.v1";
+constexpr double leftoverStayAwakeQuestionDelay = 1.2;
 
 Health::Effects healthEffects() {
     return {.processTable = Orphans::processTable,
@@ -99,6 +103,9 @@ platform::NotificationCenter::Token AppDelegate::logSettingsSetAside() {
 
 void AppDelegate::finishLaunching() {
     auto& defaults = platform::Defaults::standard();
+    auto& application = platform::Desktop::current().application();
+    application.setQuitHandler([] { AppDelegate::shared().requestTermination(); });
+    application.setReopenHandler([] { AppDelegate::shared().handleReopen(); });
     MicrophoneGrantInjection::noteProcessArguments(arguments_);
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
     bool skipsLock = ServiceModes::skipsLock(arguments_);
@@ -120,7 +127,7 @@ void AppDelegate::finishLaunching() {
                    ", temporary=" + std::to_string(migration.temporaryFiles));
     }
     if (Autostart::legacyAgentExists()) {
-        Autostart::migrateLegacyAgent();
+        Autostart::migrateLegacyAgent(ServiceModes::printToStandardOutput);
     }
     Autostart::applyFirstLaunchDefault();
     Log::write("build: " + BuildStamp::summary());
@@ -179,8 +186,9 @@ void AppDelegate::finishLaunching() {
     bool trusted = accessibilityTrusted();
     AccessibilityGrant::shared().refresh(trusted);
     Log::write(std::string("AX trusted: ") + (trusted ? "true" : "false"));
-    if (!isSmoke) {
-        StayAwake::restoreAtLaunch();
+    if (!isSmoke && StayAwake::restoreAtLaunch()) {
+        platform::DispatchQueue::main().asyncAfter(leftoverStayAwakeQuestionDelay,
+                                                   [] { AppDelegate::shared().askAboutLeftoverStayAwake(); });
     }
     utility.async([] { repairKeychainAccessOnce(platform::Defaults::standard()); });
     startServices(servicesStarted_, isSmoke);
@@ -277,9 +285,40 @@ void AppDelegate::observePreviewRequests() {
         *name, [](const platform::Notification&) { PermissionsOnboarding::launchModelCheck(); });
 }
 
-// Least body: the lock file is not kept yet: every launch goes on as the owner.
-bool AppDelegate::claimSingleInstance(LaunchPresentationRequest) {
-    return true;
+bool AppDelegate::claimSingleInstance(LaunchPresentationRequest presentation) {
+    return SingleInstanceClaim::claim(presentation, singleInstanceLock_);
+}
+
+void AppDelegate::askAboutLeftoverStayAwake(const RunDialog& run) {
+    if (run(StayAwake::orphanDialog()).actionID == "keep") {
+        StayAwake::setLidClosedEnabled(true);
+        StayAwake::arm([](StayAwake::ArmResult) {});
+        return;
+    }
+    StayAwake::setLidClosedEnabled(false);
+    StayAwake::holdSystemAwake(false);
+    StayAwake::releaseManually([](std::optional<std::string>) {});
+}
+
+AppDelegate::ReopenWindows AppDelegate::ReopenWindows::live() {
+    return ReopenWindows{
+        .reopenOnboarding = PermissionsOnboarding::reopen,
+        .settingsVisible = [] { return PrefsWindow::shared().isVisible(); },
+        .bringSettingsToFront = [] { PrefsWindow::shared().bringToFront(); },
+    };
+}
+
+bool AppDelegate::handleReopen(const ReopenWindows& windows) {
+    if (!windows.reopenOnboarding() && windows.settingsVisible()) {
+        windows.bringSettingsToFront();
+    }
+    return false;
+}
+
+void AppDelegate::requestTermination() {
+    if (!terminated_ && AppQuit::shouldTerminate()) {
+        terminate();
+    }
 }
 
 void AppDelegate::terminate() {
@@ -296,12 +335,7 @@ void AppDelegate::applicationWillTerminate() {
         Log::write("non-owner process: skipping shared termination cleanup");
         return;
     }
-    DictationAudioDucking::terminate();
-    RuntimePeerGuard::shared().stop();
-    stopInputTap();
-    Recorder::shared().discardPrimed();
-    Recorder::lockOldRecordings();
-    CrashDiagnostics::markCleanShutdown();
+    cleanup_.run();
 }
 
 } // namespace marlet

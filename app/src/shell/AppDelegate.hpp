@@ -1,11 +1,15 @@
 #pragma once
 
+#include "design/MarletDialog.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "quick/OpenAIKeychain.hpp"
 #include "shell/LaunchPresentationRequest.hpp"
+#include "shell/SharedCleanup.hpp"
+#include "shell/SingleInstanceLock.hpp"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +21,21 @@ struct KeychainRepair {
     std::function<bool()> recreateTrustingApp = OpenAIKeychain::recreateTrustingApp;
 };
 
-// The application delegate: the launch in its fixed order, the services start, and termination.
+// The application delegate: the launch in its fixed order, the services start, the terminate
+// request, termination and reopen.
 class AppDelegate {
 public:
+    // The windows a reopen may bring back; a test gives its own.
+    struct ReopenWindows {
+        // Brings an active onboarding flow back; false when none is active.
+        std::function<bool()> reopenOnboarding;
+        std::function<bool()> settingsVisible;
+        std::function<void()> bringSettingsToFront;
+
+        static ReopenWindows live();
+    };
+    using RunDialog = std::function<MarletDialogResult(const MarletDialogSpecification&)>;
+
     static AppDelegate& shared();
     // Logs every settings file found corrupt and set aside while the token lives; made before the
     // first read of the settings.
@@ -38,11 +54,21 @@ public:
 
     // Takes the single-instance lock; false when the process is on its way out.
     bool claimSingleInstance(LaunchPresentationRequest presentation);
+    const SingleInstanceLock* singleInstanceLock() const { return singleInstanceLock_.get(); }
 
+    // The application's terminate request: terminates unless the quit question cancels it.
+    void requestTermination();
     // Ends the application: the owner's cleanup, then the event loop stops.
     void terminate();
     bool ownsRuntimeInstance() const { return ownsRuntimeInstance_; }
     bool hasTerminated() const { return terminated_; }
+    void setSharedCleanup(SharedCleanup cleanup) { cleanup_ = std::move(cleanup); }
+
+    // A reopen brings back the onboarding or a visible settings window, else nothing; the answer to
+    // the system is always no (it opens no window of its own).
+    bool handleReopen(const ReopenWindows& windows = ReopenWindows::live());
+    // The question about a sleep block left over from an earlier run that nothing will release.
+    void askAboutLeftoverStayAwake(const RunDialog& run = MarletDialog::run);
 
 private:
     void startModel();
@@ -50,9 +76,11 @@ private:
     void applicationWillTerminate();
 
     std::vector<std::string> arguments_;
+    std::unique_ptr<SingleInstanceLock> singleInstanceLock_;
     bool ownsRuntimeInstance_ = false;
     bool servicesStarted_ = false;
     bool terminated_ = false;
+    SharedCleanup cleanup_ = SharedCleanup::live();
     platform::NotificationCenter::Token previewObserver_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "presence/PresenceStyle.hpp"
+#include "shell/RuntimePeerGuard.hpp"
 
 namespace marlet {
 
@@ -32,6 +33,7 @@ void AppState::observeLowerAreas() {
     observe(InputRivals::changedNotification, &AppState::updateRivalItem);
     observe(PresenceStyle::statusItemWantedNotification, &AppState::installStatusItem);
     observe(ClipboardInput::shortcutNotification, &AppState::openClipboardPopup);
+    observe(RuntimePeerGuard::changedNotification, &AppState::updateRuntimePeerItem);
     observe(DictationIndicator::changedNotification, &AppState::updateDictationIndicator);
 }
 
@@ -45,6 +47,8 @@ std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) c
         return rivalItem_;
     case WarningRow::keyMissing:
         return keyMissingItem_;
+    case WarningRow::runtimePeer:
+        return runtimePeerItem_;
     }
     return nullptr;
 }
@@ -125,9 +129,11 @@ void AppState::buildStatusMenu(bool) {
     tapFuseItem_ = warningRow("", "exclamationmark.triangle");
     rivalItem_ = warningRow("", "keyboard.badge.ellipsis");
     keyMissingItem_ = warningRow("", "keyboard.badge.exclamationmark");
+    runtimePeerItem_ = warningRow("", "person.2.fill");
     updateTapFuseItem();
     updateRivalItem();
     updateKeyMissingItem();
+    updateRuntimePeerItem();
     menu->setDelegate({.willOpen = [](platform::Menu&) { AppState::shared().menuWillOpen(); }});
     appMenu_ = menu;
 }
@@ -158,9 +164,11 @@ void AppState::updateRivalItem() {
 void AppState::updateKeyMissingItem() {
     updateWarningItem(keyMissingItem_, KeyboardKeys::menuTitle());
 }
+void AppState::updateRuntimePeerItem() {
+    updateWarningItem(runtimePeerItem_, RuntimePeerGuard::shared().menuTitle());
+}
 
-// Least body: the typing-feature rows, the application in front of the menu and the runtime peer row
-// are not kept yet.
+// Least body: the typing-feature rows and the application in front of the menu are not kept yet.
 void AppState::menuWillOpen() {
     Log::write("status menu: opened");
     if (secureInputItem_) {
@@ -171,6 +179,8 @@ void AppState::menuWillOpen() {
     updateRivalItem();
     KeyboardKeys::invalidateCache();
     updateKeyMissingItem();
+    RuntimePeerGuard::shared().refresh();
+    updateRuntimePeerItem();
 }
 
 // Least body: the clipboard popup is not built yet.

@@ -18,7 +18,7 @@ namespace marlet {
 class AppState {
 public:
     // The rows of the status menu that show a warning, each while its provider has a text.
-    enum class WarningRow { secureInput, tapFuse, rival, keyMissing };
+    enum class WarningRow { secureInput, tapFuse, rival, keyMissing, runtimePeer };
 
     static AppState& shared();
     AppState();
@@ -58,6 +58,7 @@ private:
     void updateTapFuseItem();
     void updateRivalItem();
     void updateKeyMissingItem();
+    void updateRuntimePeerItem();
     void updateDictationIndicator();
     void showIndicator(std::string name);
     static void updateWarningItem(const std::shared_ptr<platform::MenuItem>& row,
@@ -69,6 +70,7 @@ private:
     std::shared_ptr<platform::MenuItem> tapFuseItem_;
     std::shared_ptr<platform::MenuItem> rivalItem_;
     std::shared_ptr<platform::MenuItem> keyMissingItem_;
+    std::shared_ptr<platform::MenuItem> runtimePeerItem_;
     std::vector<platform::NotificationCenter::Token> observers_;
     std::int64_t indicatorGeneration_ = 0;
     std::string indicator_ = "idle";

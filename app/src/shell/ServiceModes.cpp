@@ -1,58 +1,212 @@
 #include "shell/ServiceModes.hpp"
 
+#include "ai/AIRoute.hpp"
 #include "layout/LayoutReadiness.hpp"
+#include "meetings/MeetingAudioSource.hpp"
+#include "meetings/MeetingNotes.hpp"
+#include "meetings/MeetingParticipants.hpp"
+#include "meetings/MeetingPreflight.hpp"
+#include "meetings/MeetingRecovery.hpp"
+#include "meetings/MeetingStore.hpp"
+#include "meetings/MeetingTranscriber.hpp"
+#include "common/StringFormat.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/Semaphore.hpp"
+#include "recognition/ServerManager.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
+#include "screenreply/WindowOCR.hpp"
 #include "shell/AppQuit.hpp"
+#include "shell/Autostart.hpp"
+#include "shell/stayawake/StayAwake.hpp"
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
-#include <string_view>
-#include <utility>
+#include <memory>
+#include <ranges>
 
 namespace marlet::ServiceModes {
 namespace {
+
+namespace fs = std::filesystem;
+using Arguments = std::vector<std::string>;
 
 constexpr std::string_view lockFreeModes[] = {"--meeting-preflight",    "--layout-preflight",
                                               "--meeting-names",        "--stay-awake-status",
                                               "--stay-awake-uninstall", "--migrate-autostart"};
 constexpr std::string_view meetingCommands[] = {"--meeting-notes-send", "--meeting-retranscribe",
                                                 "--meeting-recover"};
+
+bool has(const Arguments& arguments, std::string_view option) {
+    return std::ranges::find(arguments, option) != arguments.end();
+}
+
+// The argument after the first `option`, if any.
+std::optional<std::string> after(const Arguments& arguments, std::string_view option, std::size_t offset = 1) {
+    auto at = std::ranges::find(arguments, option);
+    if (at == arguments.end() || static_cast<std::size_t>(arguments.end() - at) <= offset) {
+        return std::nullopt;
+    }
+    return *(at + static_cast<std::ptrdiff_t>(offset));
+}
+
+double elapsedSince(double start) {
+    return platform::Clock::active().uptime() - start;
+}
+
+void printMeetingWindowNames(const Print& print, const std::expected<std::string, WindowOCR::Error>& recognized) {
+    if (!recognized) {
+        return print("snapshot failed: " + recognized.error().description);
+    }
+    std::vector<std::string> lines;
+    for (auto piece : std::views::split(*recognized, '\n')) {
+        if (!piece.empty() && lines.size() < 40) {
+            lines.emplace_back(piece.begin(), piece.end());
+        }
+    }
+    print("--- recognized text ---");
+    print(platform::Text::joined(lines, "\n"));
+    print("--- candidate names ---");
+    auto names = MeetingParticipants::candidateNames(*recognized);
+    print(names.empty() ? std::string("none found") : platform::Text::joined(names, " | "));
+}
+
+void meetingNames(const Print& print) {
+    auto processID = MeetingAudioSource::findCallProcess();
+    if (!processID) {
+        return print("nobody is playing audio - cannot identify the call app");
+    }
+    auto app = platform::Desktop::current().workspace().runningApplication(*processID);
+    print("window: " + (app && app->localizedName ? *app->localizedName : std::string("?")) + " [pid " +
+          std::to_string(*processID) + "]");
+    auto done = std::make_shared<platform::Semaphore>();
+    WindowOCR::recognizeFrontWindow(*processID, MeetingParticipants::snapshotList(),
+                                    [print, done](std::expected<std::string, WindowOCR::Error> recognized) {
+                                        printMeetingWindowNames(print, recognized);
+                                        done->signal();
+                                    });
+    (void)done->waitFor(meetingNamesWait);
+}
+
+void meetingNotesSend(const Arguments& arguments, const Print& print) {
+    auto argument = after(arguments, "--meeting-notes-send");
+    if (!argument) {
+        return print("specify the meeting folder");
+    }
+    auto folder = meetingFolderInsideRoot(*argument);
+    if (!folder) {
+        return print("not a meeting folder: " + *argument + " (only folders inside " +
+                     MeetingStore::rootPath().string() + " are sent)");
+    }
+    auto kind = after(arguments, "--meeting-notes-send", 2) == "summary" ? MeetingNotes::Kind::summary
+                                                                          : MeetingNotes::Kind::notes;
+    auto draft = MeetingNotes::makeDraft(MeetingStore::Folder{*folder}, kind);
+    if (!draft) {
+        return print("failed: " + draft.error().description);
+    }
+    print("sending " + std::to_string(MeetingNotes::draftLength(*draft)) + " chars to the Marlet server, cloud route " +
+          (AIRoute::isConfigured() ? "ready" : "NOT READY"));
+    const double start = platform::Clock::active().uptime();
+    auto written = MeetingNotes::send(*draft);
+    if (!written) {
+        return print("failed: " + written.error().description);
+    }
+    std::string text = platform::Files::read(*written).value_or("");
+    print(formatString("done in %.0f s, %d chars\n",
+                       {elapsedSince(start), static_cast<std::int64_t>(platform::Text::graphemeCount(text))}));
+    print(text);
+}
+
+void meetingRetranscribe(const Arguments& arguments, const Print& print) {
+    auto argument = after(arguments, "--meeting-retranscribe");
+    if (!argument) {
+        return print("specify the meeting folder");
+    }
+    const double start = platform::Clock::active().uptime();
+    MeetingTranscriber::transcribeSession(MeetingRecovery::session(MeetingStore::Folder{*argument}));
+    print(formatString("done in %.0f s", {elapsedSince(start)}));
+    ServerManager::shared().stop();
+}
+
+void meetingRecover(const Print& print) {
+    auto folders = MeetingRecovery::abandonedFolders();
+    if (folders.empty()) {
+        print("no abandoned recordings");
+    } else {
+        print("abandoned recordings: " + std::to_string(folders.size()));
+        for (const auto& folder : folders) {
+            print("  " + folder.url.filename().string());
+        }
+    }
+    print("transcribed: " + std::to_string(MeetingRecovery::run(0)));
+    ServerManager::shared().stop();
+}
+
+// Returns to the event loop when the removal runs; its completion ends the process.
+void stayAwakeUninstall(const Print& print) {
+    if (!StayAwake::daemonInstalled()) {
+        print("watchdog not installed - nothing to remove");
+        return AppQuit::serviceExit("--stay-awake-uninstall");
+    }
+    StayAwake::uninstall([print](std::optional<std::string> error) {
+        print(error ? "could not remove: " + *error : StayAwake::statusReport());
+        AppQuit::serviceExit("--stay-awake-uninstall");
+    });
+}
+
+// Runs the mode of `option`; false when it ends the process itself later.
+bool runMode(std::string_view option, const Arguments& arguments, const Print& print) {
+    if (option == "--meeting-preflight") {
+        print(MeetingPreflight::report());
+    } else if (option == "--layout-preflight") {
+        print(LayoutReadiness::preflightReport());
+    } else if (option == "--meeting-names") {
+        meetingNames(print);
+    } else if (option == "--meeting-notes-send") {
+        meetingNotesSend(arguments, print);
+    } else if (option == "--meeting-retranscribe") {
+        meetingRetranscribe(arguments, print);
+    } else if (option == "--meeting-recover") {
+        meetingRecover(print);
+    } else if (option == "--stay-awake-status") {
+        print(StayAwake::statusReport());
+    } else if (option == "--stay-awake-uninstall") {
+        stayAwakeUninstall(print);
+        return false;
+    } else if (option == "--migrate-autostart") {
+        Autostart::migrateLegacyAgent(print);
+    }
+    return true;
+}
+
 // The order in which the modes are tried after the probe.
 constexpr std::string_view modeOrder[] = {
     "--meeting-preflight",  "--layout-preflight",     "--meeting-names",
     "--meeting-notes-send", "--meeting-retranscribe", "--meeting-recover",
     "--stay-awake-status",  "--stay-awake-uninstall", "--migrate-autostart"};
 
-bool has(const std::vector<std::string>& arguments, std::string_view option) {
-    return std::ranges::find(arguments, option) != arguments.end();
-}
+} // namespace
 
-void printLayoutPreflight() {
-    std::string report = LayoutReadiness::preflightReport() + "\n";
-    std::fwrite(report.data(), 1, report.size(), stdout);
+void printToStandardOutput(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
-// What a mode does before the service exit; a mode without an entry only quits.
-constexpr std::pair<std::string_view, void (*)()> modeRuns[] = {{"--layout-preflight", printLayoutPreflight}};
-
-} // namespace
-
-bool skipsLock(const std::vector<std::string>& arguments) {
+bool skipsLock(const Arguments& arguments) {
     if (ScreenContextProbe::requestedCount() > 0) {
         return true;
     }
     return std::ranges::any_of(lockFreeModes, [&](std::string_view mode) { return has(arguments, mode); });
 }
 
-bool isMeetingCommand(const std::vector<std::string>& arguments) {
+bool isMeetingCommand(const Arguments& arguments) {
     return std::ranges::any_of(meetingCommands, [&](std::string_view mode) { return has(arguments, mode); });
 }
 
-// Least body: the other reports, meeting jobs and keep-awake tools belong to subsystems that are not
-// built yet: those modes print nothing and quit with their reason.
-bool runFirstApplicable(const std::vector<std::string>& arguments) {
+bool runFirstApplicable(const Arguments& arguments, const Print& print) {
     if (ScreenContextProbe::requestedCount() > 0) {
         ScreenContextProbe::run();
         AppQuit::serviceExit("--screen-context-probe");
@@ -60,16 +214,27 @@ bool runFirstApplicable(const std::vector<std::string>& arguments) {
     }
     for (std::string_view mode : modeOrder) {
         if (has(arguments, mode)) {
-            for (auto [name, run] : modeRuns) {
-                if (name == mode) {
-                    run();
-                }
+            if (runMode(mode, arguments, print)) {
+                AppQuit::serviceExit(mode);
             }
-            AppQuit::serviceExit(mode);
             return true;
         }
     }
     return false;
+}
+
+std::optional<fs::path> meetingFolderInsideRoot(const std::string& argument) {
+    std::error_code error;
+    fs::path root = fs::canonical(MeetingStore::rootPath(), error);
+    fs::path folder = error ? fs::path() : fs::canonical(argument, error);
+    if (error || !fs::is_directory(folder, error) || folder == root) {
+        return std::nullopt;
+    }
+    fs::path relative = folder.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") {
+        return std::nullopt;
+    }
+    return folder;
 }
 
 } // namespace marlet::ServiceModes

@@ -1,9 +1,11 @@
 #include "platform/desktop/ProcessNames.hpp"
+#include "platform/foundation/Process.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DesktopTest.hpp"
 #include "tests/support/FixtureBundle.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -87,6 +89,51 @@ TEST_F(SystemServicesTest, AProcessIsNamedByItsStandInApplicationOrByTheKernel) 
     EXPECT_EQ(processName(desktop.workspace(), 2147483646), std::nullopt);
 }
 
+// Another copy of an application runs as a real process; the workspace knows it by its bundle.
+TEST_F(SystemServicesTest, AnotherProcessFromAnApplicationBundleIsARunningApplication) {
+    testing::TempHome home;
+    auto copy = home.path() / "Copy.app/Contents";
+    std::filesystem::create_directories(copy / "MacOS");
+    std::filesystem::copy_file("/bin/sleep", copy / "MacOS/Copy");
+    std::ofstream(copy / "Info.json")
+        << R"({"CFBundleIdentifier": "com.marlet.dev", "CFBundleName": "Marlet Dev"})";
+    auto launch = [](std::string executable) {
+        Process::Options options;
+        options.executable = std::move(executable);
+        options.arguments = {"30"};
+        return std::move(Process::launch(options)->process);
+    };
+    auto inBundle = launch((copy / "MacOS/Copy").string());
+    auto plain = launch("/bin/sleep");
+    auto found = desktop.workspace().runningApplication(inBundle->processIdentifier());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->bundleIdentifier, "com.marlet.dev");
+    EXPECT_EQ(found->localizedName, "Marlet Dev");
+    EXPECT_FALSE(found->isTerminated);
+    EXPECT_EQ(desktop.workspace().runningApplication(plain->processIdentifier()), std::nullopt);
+    EXPECT_EQ(desktop.workspace().runningApplications().size(), 2u); // this process and the Finder
+    inBundle->kill();
+    plain->kill();
+}
+
+TEST_F(SystemServicesTest, QuitAndReopenEventsReachTheApplicationOnTheMainThread) {
+    std::vector<std::optional<std::uint32_t>> reasons;
+    int reopens = 0;
+    desktop.application().receiveQuitEvent(7); // nothing answers yet
+    clock.runUntilIdle();
+    desktop.application().setQuitHandler(
+        [&] { reasons.push_back(desktop.application().currentQuitReason()); });
+    desktop.application().setReopenHandler([&] { ++reopens; });
+    desktop.application().receiveQuitEvent(0x6c6f676f);
+    desktop.application().receiveQuitEvent(std::nullopt);
+    desktop.application().receiveReopen();
+    EXPECT_TRUE(reasons.empty());
+    clock.runUntilIdle();
+    EXPECT_EQ(reasons, (std::vector<std::optional<std::uint32_t>>{0x6c6f676f, std::nullopt}));
+    EXPECT_EQ(reopens, 1);
+    EXPECT_EQ(desktop.application().currentQuitReason(), std::nullopt);
+}
+
 TEST_F(SystemServicesTest, PermissionRequestsAnswerAsScriptedAndAreCounted) {
     Permissions& permissions = desktop.permissions();
     permissions.setMicrophoneStatus(Permissions::MicrophoneStatus::notDetermined);
@@ -113,21 +160,43 @@ TEST_F(SystemServicesTest, PowerLaunchServicesAndSoundsRecordWhatWasAsked) {
     EXPECT_TRUE(power.releaseAssertion(*id));
     EXPECT_FALSE(power.releaseAssertion(*id));
     power.refuseAssertions(true);
-    EXPECT_FALSE(power.createAssertion(Power::AssertionType::preventSystemSleep, "x"));
+    EXPECT_EQ(power.createAssertion(Power::AssertionType::preventSystemSleep, "x"),
+              std::unexpected(Power::notPermitted));
+    EXPECT_TRUE(power.sources().empty());
+    EXPECT_EQ(power.rootDomainFlag(Power::clamshellState), std::nullopt);
+    power.setRootDomainFlag(Power::sleepDisabled, true);
+    EXPECT_EQ(power.rootDomainFlag(Power::sleepDisabled), true);
+    power.setRootDomainFlag(Power::sleepDisabled, std::nullopt);
+    EXPECT_EQ(power.rootDomainFlag(Power::sleepDisabled), std::nullopt);
 
     LaunchServices& launch = desktop.launchServices();
-    EXPECT_EQ(launch.runLaunchctl({"list", "com.marlet.stay-awake"}), 113);
+    EXPECT_EQ(launch.runLaunchctl({"list", "com.marlet.stay-awake"}).status, 113);
     EXPECT_EQ(
         launch.runLaunchctl({"bootstrap", "system", "/Library/LaunchDaemons/com.marlet.stay-awake.plist"}),
-        0);
+        LaunchServices::ShellResult{});
     EXPECT_TRUE(launch.isJobLoaded("com.marlet.stay-awake"));
-    EXPECT_EQ(launch.runLaunchctl({"list", "com.marlet.stay-awake"}), 0);
-    launch.setPrivilegedShellResult({-128, ""});
-    EXPECT_EQ(launch.runPrivilegedShell("/bin/launchctl bootout system/com.marlet.stay-awake").status, -128);
-    EXPECT_EQ(launch.privilegedScripts().size(), 1u);
+    EXPECT_EQ(launch.runLaunchctl({"list", "com.marlet.stay-awake"}).status, 0);
+    EXPECT_EQ(launch.runLaunchctl({"bootout", "gui/501/com.marlet.stay-awake"}).status, 0);
+    EXPECT_EQ(launch.runLaunchctl({"bootout", "gui/501/com.marlet.stay-awake"}).status, 113);
+
+    // The privileged command comes back unescaped; a script of another form does not compile.
+    EXPECT_EQ(launch.runAppleScript(R"(do shell script "echo \"a\\b\"" with administrator privileges)"),
+              std::nullopt);
+    launch.setPrivilegedShellResult({-128, "User canceled."});
+    EXPECT_EQ(
+        launch.runAppleScript(R"(do shell script "/bin/launchctl bootout" with administrator privileges)"),
+        (LaunchServices::ScriptError{"User canceled.", -128}));
+    EXPECT_EQ(launch.runAppleScript("display dialog \"x\"")->number, LaunchServices::syntaxError);
+    EXPECT_EQ(launch.privilegedScripts(),
+              (std::vector<std::string>{"echo \"a\\b\"", "/bin/launchctl bootout"}));
+
     launch.setLoginItemApprovalRequired(true);
-    EXPECT_FALSE(launch.registerLoginItem());
+    EXPECT_TRUE(launch.registerLoginItem());
     EXPECT_EQ(launch.loginItemStatus(), LaunchServices::LoginItemStatus::requiresApproval);
+    launch.failNextLoginItemChange("Operation not permitted");
+    EXPECT_EQ(launch.unregisterLoginItem(), std::unexpected(std::string("Operation not permitted")));
+    EXPECT_TRUE(launch.unregisterLoginItem());
+    EXPECT_EQ(launch.loginItemStatus(), LaunchServices::LoginItemStatus::notRegistered);
 
     EXPECT_TRUE(desktop.sounds().play("Tink"));
     EXPECT_FALSE(desktop.sounds().play("NoSuchSound"));
@@ -158,6 +227,30 @@ TEST_F(SystemServicesTest, TheSpellCheckerFindsMisspelledWordsInUTF16AndGuesses)
     EXPECT_EQ(spelling.checkSpelling("weathr is fine", 3, "en_US", true), (SpellChecker::Range{0, 6}));
     auto guesses = spelling.guesses("weathr", {0, 6}, "en_US");
     EXPECT_NE(std::find(guesses.begin(), guesses.end(), "weather"), guesses.end());
+}
+
+// The mount table unescapes its fields and names the flags the file manager reads; a network file
+// system is not local.
+TEST_F(SystemServicesTest, VolumesReadTheMountTableDescribeImagesAndEjectAsScripted) {
+    const auto local = Volumes::local;
+    EXPECT_EQ(
+        Volumes::parseMountTable("/dev/disk4s1 /Volumes/Marlet\\040Installer hfs ro,nosuid 0 0\n"
+                                 "server:/share /mnt/share nfs4 ro 0 0\n"
+                                 "/dev/disk5 /Volumes/X hfs rw,nobrowse 0 0\n"
+                                 "broken line\n"),
+        (std::vector<Volumes::Mount>{{"/dev/disk4s1", "/Volumes/Marlet Installer", local | Volumes::readOnly},
+                                     {"server:/share", "/mnt/share", Volumes::readOnly},
+                                     {"/dev/disk5", "/Volumes/X", local | Volumes::dontBrowse}}));
+    auto& volumes = desktop.volumes();
+    EXPECT_EQ(volumes.describe("/dev/disk4s1"), std::nullopt);
+    volumes.attachDiskImage("/dev/disk4s1");
+    auto image = volumes.describe("/dev/disk4s1");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->deviceModel, "Disk Image");
+    EXPECT_EQ(volumes.unmountAndEject("/Volumes/A"), std::nullopt);
+    volumes.refuseEject("The volume is in use.");
+    EXPECT_EQ(volumes.unmountAndEject("/Volumes/B"), "The volume is in use.");
+    EXPECT_EQ(volumes.ejected(), (std::vector<std::string>{"/Volumes/A"}));
 }
 
 } // namespace

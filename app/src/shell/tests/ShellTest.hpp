@@ -1,11 +1,14 @@
 #pragma once
 
+#include "shell/SharedCleanup.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace marlet::testing {
@@ -22,6 +25,33 @@ protected:
     static void write(const std::filesystem::path& path, std::string_view contents) {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << contents;
+    }
+    // A cleanup whose steps write their names into `steps`, in the order they run.
+    static SharedCleanup recordingCleanup(const std::shared_ptr<std::vector<std::string>>& steps) {
+        auto step = [steps](std::string name) { return [steps, name] { steps->push_back(name); }; };
+        return SharedCleanup{
+            .abandonClipboardLease =
+                [steps] {
+                    steps->push_back("clipboard lease");
+                    return true;
+                },
+            .endAudioDucking = step("audio ducking"),
+            .shutDownWorker = step("worker"),
+            .stopPeerGuard = step("peer guard"),
+            .stopInputTap = step("input tap"),
+            .stopRecorder = step("recorder"),
+            .removeHeldRecordings = step("held recordings"),
+            .stopVoiceSplitter = step("voice splitter"),
+            .writeMonthlyStats = step("monthly stats"),
+            .flushLayoutStats = step("layout stats"),
+            .noteStayAwake = step("keep-awake"),
+            .cancelQuickActions = step("quick actions"),
+            .cancelScreenReply = step("screen reply"),
+            .dismissResultWindow = step("result window"),
+            .stopWhisperServer = step("whisper server"),
+            .stopCorrector = step("corrector"),
+            .markCleanShutdown = step("clean shutdown"),
+        };
     }
     static unsigned mode(const std::filesystem::path& path) {
         struct stat info {};

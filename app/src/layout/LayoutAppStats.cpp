@@ -1,0 +1,14 @@
+#include "layout/LayoutAppStats.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+
+LayoutAppStats& LayoutAppStats::shared() {
+    return platform::Platform::current().shared<LayoutAppStats>();
+}
+
+// Least body: the statistics per application are not counted yet, so nothing is pending.
+void LayoutAppStats::flush() {}
+
+} // namespace marlet

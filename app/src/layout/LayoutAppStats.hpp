@@ -1,0 +1,14 @@
+#pragma once
+
+namespace marlet {
+
+// The layout switcher's statistics per application.
+class LayoutAppStats {
+public:
+    static LayoutAppStats& shared();
+
+    // Merges the pending counters, saves them and logs them (at quit).
+    void flush();
+};
+
+} // namespace marlet

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <optional>
+
+namespace marlet::MeetingAudioSource {
+
+// The process of the call application that plays audio now, if any.
+std::optional<int> findCallProcess();
+
+} // namespace marlet::MeetingAudioSource

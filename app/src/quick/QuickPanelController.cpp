@@ -1,0 +1,14 @@
+#include "quick/QuickPanelController.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+
+QuickPanelController& QuickPanelController::shared() {
+    return platform::Platform::current().shared<QuickPanelController>();
+}
+
+// Least body: the quick panel is not built yet, so it is never open.
+void QuickPanelController::close(std::string_view) {}
+
+} // namespace marlet

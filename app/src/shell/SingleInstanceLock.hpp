@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace marlet {
+
+// The lock that lets one copy of the app own the runtime on an account: an exclusive flock on
+// "~/Library/Application Support/Marlet/Runtime/gui-instance.lock", shared by every build, with the
+// holder's process id and bundle identifier written into it. The descriptor carries the lock; it
+// is released when the instance goes or the process ends.
+class SingleInstanceLock {
+public:
+    struct Owner {
+        std::int32_t processID = 0;
+        std::string bundleIdentifier;
+        bool operator==(const Owner&) const = default;
+    };
+    // Another process holds the lock; its owner when the file could be read.
+    struct Contended {
+        std::optional<Owner> owner;
+    };
+    // Taking or checking the lock failed with this errno.
+    struct Unavailable {
+        int error = 0;
+    };
+    using Acquisition = std::variant<std::unique_ptr<SingleInstanceLock>, Contended, Unavailable>;
+    // Waits between two reads of a lock file whose holder may still be writing it.
+    using Pause = std::function<void(double seconds)>;
+
+    static constexpr int readAttempts = 40;
+    static constexpr double readPause = 0.005;
+
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+    static std::filesystem::path defaultURL();
+    // A lock file that is a link, not a regular file, owned by someone else or with a second hard
+    // link is refused and left as it is.
+    static Acquisition acquire(const std::filesystem::path& url, std::int32_t processID,
+                               std::string_view bundleIdentifier, const Pause& pause = realPause);
+    // Up to 40 reads from offset 0, `pause` of 5 ms before each.
+    static std::optional<Owner> readOwner(int fileDescriptor, const Pause& pause = realPause);
+    static bool writeOwner(int fileDescriptor, std::int32_t processID, std::string_view bundleIdentifier);
+
+    // 1 to 255 of "-", ".", "0"-"9", "_", "A"-"Z", "a"-"z".
+    static bool isValidBundleIdentifier(std::string_view identifier);
+    static std::optional<Owner> parseOwner(std::string_view text);
+    static void realPause(double seconds);
+
+    const Owner& owner() const { return owner_; }
+    const std::filesystem::path& url() const { return url_; }
+    int fileDescriptor() const { return fileDescriptor_; }
+
+private:
+    SingleInstanceLock(Owner owner, std::filesystem::path url, int fileDescriptor);
+
+    Owner owner_;
+    std::filesystem::path url_;
+    int fileDescriptor_;
+};
+
+} // namespace marlet

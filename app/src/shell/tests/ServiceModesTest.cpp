@@ -1,0 +1,130 @@
+#include "shell/ServiceModes.hpp"
+
+#include "meetings/MeetingStore.hpp"
+#include "shell/AppDelegate.hpp"
+#include "shell/Autostart.hpp"
+#include "shell/stayawake/StayAwake.hpp"
+#include "shell/tests/ShellTest.hpp"
+
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using Lines = std::vector<std::string>;
+
+class ServiceModesTest : public testing::ShellTest {
+protected:
+    Lines printed;
+    std::filesystem::path root = MeetingStore::rootPath();
+    std::filesystem::path meeting = root / "2024-05-01 10-00 Standup";
+
+    ServiceModesTest() { std::filesystem::create_directories(meeting); }
+
+    bool run(Lines arguments) {
+        arguments.insert(arguments.begin(), "Marlet");
+        printed.clear();
+        return ServiceModes::runFirstApplicable(
+            arguments, [this](std::string_view line) { printed.emplace_back(line); });
+    }
+};
+
+// Every mode prints its findings and ends with its own reason; nothing of the ordinary launch runs.
+TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
+    struct Case {
+        Lines arguments;
+        std::optional<Lines> printed; // none: the owner's report, not checked here
+        std::string reason;
+    };
+    const std::string outside = (home() / "elsewhere").string();
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, root / "link-out");
+    const std::string refused = " (only folders inside " + root.string() + " are sent)";
+    for (const Case& c : std::vector<Case>{
+             {{"--meeting-preflight"}, Lines{"=== meeting recording readiness ==="}, "--meeting-preflight"},
+             {{"--layout-preflight"}, std::nullopt, "--layout-preflight"},
+             {{"--meeting-names"},
+              Lines{"nobody is playing audio - cannot identify the call app"},
+              "--meeting-names"},
+             {{"--meeting-notes-send"}, Lines{"specify the meeting folder"}, "--meeting-notes-send"},
+             {{"--meeting-notes-send", outside},
+              Lines{"not a meeting folder: " + outside + refused},
+              "--meeting-notes-send"},
+             {{"--meeting-notes-send", (root / "link-out").string()},
+              Lines{"not a meeting folder: " + (root / "link-out").string() + refused},
+              "--meeting-notes-send"},
+             {{"--meeting-notes-send", (meeting / "../../elsewhere").string()},
+              Lines{"not a meeting folder: " + (meeting / "../../elsewhere").string() + refused},
+              "--meeting-notes-send"},
+             {{"--meeting-notes-send", meeting.string(), "summary"},
+              Lines{"failed: meeting notes are not available in this build"},
+              "--meeting-notes-send"},
+             {{"--meeting-retranscribe"}, Lines{"specify the meeting folder"}, "--meeting-retranscribe"},
+             {{"--meeting-retranscribe", meeting.string()}, Lines{"done in 0 s"}, "--meeting-retranscribe"},
+             {{"--meeting-recover"}, Lines{"no abandoned recordings", "transcribed: 0"}, "--meeting-recover"},
+             {{"--stay-awake-status"}, Lines{StayAwake::statusReport()}, "--stay-awake-status"},
+             {{"--stay-awake-uninstall"},
+              Lines{"watchdog not installed - nothing to remove"},
+              "--stay-awake-uninstall"},
+             {{"--migrate-autostart"},
+              Lines{"migration not needed: no legacy agent (" + Autostart::legacyAgentPath() + ")"},
+              "--migrate-autostart"},
+             {{"--stay-awake-status", "--layout-preflight"}, std::nullopt, "--layout-preflight"},
+         }) {
+        const long exits = logCount("service exit: " + c.reason);
+        EXPECT_TRUE(run(c.arguments)) << c.arguments.front();
+        if (c.printed) {
+            EXPECT_THAT(printed, ElementsAreArray(*c.printed)) << c.arguments.front();
+        }
+        EXPECT_EQ(logCount("service exit: " + c.reason), exits + 1) << c.arguments.front();
+    }
+    EXPECT_FALSE(AppDelegate::shared().ownsRuntimeInstance());
+    EXPECT_EQ(
+        logCount("meeting: transcription is not available in this build; 2024-05-01 10-00 Standup was not "
+                 "transcribed"),
+        1);
+}
+
+TEST_F(ServiceModesTest, WithoutAModeTheOrdinaryLaunchGoesOn) {
+    EXPECT_FALSE(run({}));
+    EXPECT_FALSE(run({"--stay-awake-status-now", "-n", "/Applications/Marlet.app"}));
+    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(ServiceModesTest, OnlyAFolderInsideTheMeetingsRootIsAMeetingFolder) {
+    std::filesystem::create_directories(root / "2024-05-02 09-00");
+    std::filesystem::create_directory_symlink(root / "2024-05-02 09-00", root / "link-in");
+    EXPECT_EQ(ServiceModes::meetingFolderInsideRoot(meeting.string()), std::filesystem::canonical(meeting));
+    EXPECT_EQ(ServiceModes::meetingFolderInsideRoot((root / "link-in").string()),
+              std::filesystem::canonical(root / "2024-05-02 09-00"));
+    for (const auto& refused : {root, root / "missing", root / "..", meeting / "..", home()}) {
+        EXPECT_EQ(ServiceModes::meetingFolderInsideRoot(refused.string()), std::nullopt) << refused;
+    }
+    write(root / "notes.md", "");
+    EXPECT_EQ(ServiceModes::meetingFolderInsideRoot((root / "notes.md").string()), std::nullopt);
+}
+
+// The removal asks for a password and ends the process from its completion.
+TEST_F(ServiceModesTest, RemovingAnInstalledDaemonReportsWhatIsLeft) {
+    platform::Environment::current().set("MARLET_SYSTEM_ROOT", (home() / "system").string());
+    write(home() / "system/Library/LaunchDaemons/com.marlet.stay-awake.plist", "");
+    desktop.launchServices().setPrivilegedShellResult({-128, "User canceled."});
+    EXPECT_TRUE(run({"--stay-awake-uninstall"}));
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(logCount("service exit: --stay-awake-uninstall"), 0);
+    clock.runUntilIdle();
+    EXPECT_THAT(printed, ElementsAre("could not remove: User canceled. (-128)"));
+    EXPECT_EQ(logCount("service exit: --stay-awake-uninstall"), 1);
+
+    desktop.launchServices().setPrivilegedShellResult({});
+    run({"--stay-awake-uninstall"});
+    clock.runUntilIdle();
+    EXPECT_THAT(printed, ElementsAre(StayAwake::statusReport()));
+    EXPECT_EQ(desktop.launchServices().privilegedScripts().size(), 2u);
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,108 @@
+#include "platform/foundation/Defaults.hpp"
+#include "shell/AppDelegate.hpp"
+#include "shell/stayawake/StayAwake.hpp"
+#include "shell/tests/ShellTest.hpp"
+
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+using ::testing::ElementsAre;
+
+class TerminationTest : public testing::ShellTest {
+protected:
+    std::shared_ptr<std::vector<std::string>> steps = std::make_shared<std::vector<std::string>>();
+
+    TerminationTest() { AppDelegate::shared().setSharedCleanup(recordingCleanup(steps)); }
+
+    void launch(std::vector<std::string> arguments = {}) {
+        arguments.insert(arguments.begin(), "Marlet");
+        AppDelegate::shared().setArguments(arguments);
+        AppDelegate::shared().finishLaunching();
+        clock.runUntilIdle();
+    }
+};
+
+TEST_F(TerminationTest, TheRuntimeOwnerCleansUpInItsFixedOrder) {
+    launch();
+    AppDelegate::shared().terminate();
+    EXPECT_THAT(*steps, ElementsAre("clipboard lease", "audio ducking", "worker", "peer guard", "input tap",
+                                    "recorder", "held recordings", "voice splitter", "monthly stats",
+                                    "layout stats", "keep-awake", "quick actions", "screen reply",
+                                    "result window", "whisper server", "corrector", "clean shutdown"));
+    EXPECT_EQ(logCount("clipboard: temporary lease restored synchronously before exit"), 1);
+    AppDelegate::shared().terminate();
+    EXPECT_EQ(steps->size(), 17u);
+}
+
+TEST_F(TerminationTest, AServiceModeProcessOwnsNothingAndCleansNothing) {
+    launch({"--stay-awake-status"});
+    EXPECT_TRUE(AppDelegate::shared().hasTerminated());
+    EXPECT_TRUE(steps->empty());
+    EXPECT_EQ(logCount("non-owner process: skipping shared termination cleanup"), 1);
+}
+
+TEST_F(TerminationTest, AReopenBringsBackTheOnboardingOrAVisibleSettingsWindowAndNothingElse) {
+    struct Case {
+        bool onboardingActive;
+        bool settingsVisible;
+        bool settingsBroughtForward;
+    };
+    for (const Case& c : std::vector<Case>{{true, true, false}, {false, true, true}, {false, false, false}}) {
+        int reopened = 0;
+        bool brought = false;
+        bool answer = AppDelegate::shared().handleReopen(
+            AppDelegate::ReopenWindows{.reopenOnboarding = [&] { return ++reopened, c.onboardingActive; },
+                                       .settingsVisible = [&] { return c.settingsVisible; },
+                                       .bringSettingsToFront = [&] { brought = true; }});
+        EXPECT_FALSE(answer);
+        EXPECT_EQ(reopened, 1);
+        EXPECT_EQ(brought, c.settingsBroughtForward);
+    }
+}
+
+// A block whose daemon is gone: the launch asks 1.2 s later, and closing the question releases it.
+TEST_F(TerminationTest, ALeftOverSleepBlockIsAskedAbout1Point2SecondsAfterTheLaunch) {
+    (void)platform::Defaults::standard().set(StayAwake::assumeSupportedKey, true);
+    desktop.power().setRootDomainFlag(platform::Power::sleepDisabled, true);
+    ASSERT_TRUE(StayAwake::writeToken(20, 0));
+    launch();
+    EXPECT_EQ(
+        logCount(
+            "stay-awake: ⚠ SLEEP BLOCK WITHOUT WATCHDOG - the machine will not sleep by itself on term or "
+            "battery"),
+        1);
+    clock.advance(1.1);
+    EXPECT_TRUE(logLinesStarting("dialog: ").empty());
+    clock.advance(0.1);
+    EXPECT_THAT(
+        logLinesStarting("dialog: "),
+        ElementsAre("dialog: Mac сейчас не заснёт - Запрет сна остался с прошлого раза, и снять его по сроку "
+                    "теперь некому."));
+    EXPECT_THAT(desktop.launchServices().privilegedScripts(),
+                ElementsAre("/usr/bin/pmset -a disablesleep 0"));
+    EXPECT_FALSE(StayAwake::tokenExists());
+    EXPECT_FALSE(StayAwake::lidClosedEnabled());
+}
+
+TEST_F(TerminationTest, KeepingTheLeftOverBlockArmsAgain) {
+    (void)platform::Defaults::standard().set(StayAwake::assumeSupportedKey, true);
+    std::filesystem::create_directories(home() / "system/Library/LaunchDaemons");
+    write(home() / "system/Library/LaunchDaemons/com.marlet.stay-awake.plist", "");
+    platform::Environment::current().set("MARLET_SYSTEM_ROOT", (home() / "system").string());
+    desktop.power().setRootDomainFlag(platform::Power::sleepDisabled, true);
+    AppDelegate::shared().askAboutLeftoverStayAwake([](const MarletDialogSpecification& dialog) {
+        EXPECT_EQ(dialog.defaultAction, "keep");
+        EXPECT_EQ(dialog.cancelAction, "release");
+        return MarletDialogResult{"keep"};
+    });
+    clock.runUntilIdle();
+    EXPECT_TRUE(StayAwake::lidClosedEnabled());
+    EXPECT_TRUE(StayAwake::tokenExists());
+    EXPECT_EQ(logCount("stay-awake: sleep block IS ON; lid causes sleep: no lid"), 1);
+    EXPECT_TRUE(desktop.launchServices().privilegedScripts().empty());
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,168 @@
+// Copies of the real Marlet on one home folder: the single-instance lock between two processes, the
+// one-shot modes, and the handover to a replaced executable through the relaunch shell.
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/Process.hpp"
+#include "tests/support/RunMainUntil.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <csignal>
+#include <filesystem>
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Process;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class AppLifecycleTest : public testing::TempHomeTest {
+protected:
+    fs::path home = HomeBeforePlatform::home.path();
+    fs::path log = home / "Library/Logs/Marlet/marlet.log";
+    std::vector<std::shared_ptr<Process>> running;
+
+    AppLifecycleTest() { fs::create_directories(home / "run"); }
+    ~AppLifecycleTest() override {
+        for (auto& process : running) {
+            process->kill();
+            process->waitUntilExit();
+        }
+    }
+
+    // Marlet with only this home's folders: its temporary files and the sockets of distributed
+    // notifications stay inside it.
+    Process::Launched launch(std::vector<std::string> arguments = {},
+                             const std::string& executable = MARLET_APP_EXECUTABLE) {
+        Process::Options options;
+        options.executable = executable;
+        options.arguments = std::move(arguments);
+        options.environment = {{"HOME", home.string()},
+                               {"TMPDIR", home.string()},
+                               {"XDG_RUNTIME_DIR", (home / "run").string()},
+                               {"PATH", "/usr/bin:/bin"}};
+        options.standardOutput = Process::Stdio::pipe();
+        auto launched = Process::launch(options);
+        if (!launched) {
+            throw std::runtime_error(launched.error().message());
+        }
+        running.push_back(launched->process);
+        return std::move(*launched);
+    }
+    std::string logText() const { return platform::Files::read(log).value_or(""); }
+    long count(std::string_view line) const {
+        std::string text = logText();
+        long found = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+            ++found;
+        }
+        return found;
+    }
+    bool logShows(std::string_view line, long times = 1) const {
+        return testing::runMainUntil([&] { return count(line) >= times; });
+    }
+    static constexpr Process::Termination cleanExit{Process::Termination::Reason::exit, 0};
+};
+
+TEST_F(AppLifecycleTest, ASecondCopyForwardsOnlyTheOnboardingPreviewToTheFirstAndQuits) {
+    auto first = launch();
+    ASSERT_TRUE(logShows("launch remains quiet"));
+    const std::string firstPid = std::to_string(first.process->processIdentifier());
+    EXPECT_EQ(platform::Files::read(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock"),
+              "pid=" + firstPid + "\nbundle=com.marlet\n");
+
+    auto plain = launch();
+    EXPECT_EQ(plain.process->waitUntilExit(), cleanExit);
+    auto preview = launch({"--onboarding-preview"});
+    EXPECT_EQ(preview.process->waitUntilExit(), cleanExit);
+    EXPECT_TRUE(logShows("onboarding: preview requested; the onboarding window is not built yet"));
+
+    std::string text = logText();
+    EXPECT_EQ(count("⚠ Marlet is already running (pid " + firstPid +
+                    ", identity com.marlet); closing duplicate "
+                    "instance"),
+              2);
+    EXPECT_EQ(count("regular repeat launch leaves the live Marlet windows unchanged"), 1);
+    EXPECT_EQ(count("forwarding an explicit presentation request to the live Marlet identity com.marlet"), 1);
+    EXPECT_EQ(count("service exit: duplicate instance"), 2);
+    EXPECT_EQ(count("non-owner process: skipping shared termination cleanup"), 2);
+    EXPECT_EQ(count("=== Marlet launched ==="), 1);
+    EXPECT_EQ(count("onboarding: preview requested"), 1);
+
+    first.process->terminate();
+    EXPECT_EQ(first.process->waitUntilExit(), cleanExit);
+}
+
+TEST_F(AppLifecycleTest, ALinkPlantedAsTheLockFileStopsTheLaunchAndIsNotFollowed) {
+    fs::create_directories(home / "Library/Application Support/Marlet/Runtime");
+    fs::create_symlink(home / "target",
+                       home / "Library/Application Support/Marlet/Runtime/gui-instance.lock");
+    auto app = launch();
+    EXPECT_EQ(app.process->waitUntilExit(), cleanExit);
+    EXPECT_THAT(logText(),
+                HasSubstr("⛔ single-instance lock is unavailable (errno 40: Too many levels of symbolic "
+                          "links); Marlet will not start its runtime\n"));
+    EXPECT_THAT(logText(), Not(HasSubstr("=== Marlet launched ===")));
+    EXPECT_FALSE(fs::exists(home / "target"));
+}
+
+// Each mode prints its report on standard output and exits by itself; the runtime never starts.
+TEST_F(AppLifecycleTest, TheOneShotModesPrintTheirReportsAndExit) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string printed;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--stay-awake-status"}, "public mode:                   idle-sleep prevention\n"},
+             {{"--meeting-recover"}, "no abandoned recordings\ntranscribed: 0\n"},
+             {{"--meeting-notes-send"}, "specify the meeting folder\n"},
+             {{"--meeting-notes-send", "/etc"}, "not a meeting folder: /etc (only folders inside "},
+             {{"--migrate-autostart"}, "migration not needed: no legacy agent ("},
+         }) {
+        auto app = launch(c.arguments);
+        std::string output = app.output.readToEnd().value_or("");
+        EXPECT_EQ(app.process->waitUntilExit(), cleanExit) << c.arguments.front();
+        EXPECT_THAT(output, ::testing::StartsWith(c.printed)) << c.arguments.front();
+        EXPECT_THAT(logText(), HasSubstr("service exit: " + c.arguments.front() + "\n"));
+    }
+    EXPECT_THAT(logText(), Not(HasSubstr("=== Marlet launched ===")));
+}
+
+// The running copy's executable is replaced: after the 10 s settle it starts the relaunch shell and
+// quits, and the shell starts the installed copy once the old one has gone.
+TEST_F(AppLifecycleTest, AReplacedExecutableHandsOverToTheInstalledCopy) {
+    fs::path bundle = home / "Applications/Marlet.app/Contents";
+    fs::create_directories(bundle / "MacOS");
+    fs::copy_file(fs::path(MARLET_APP_EXECUTABLE).parent_path().parent_path() / "Info.json",
+                  bundle / "Info.json");
+    fs::copy_file(MARLET_APP_EXECUTABLE, bundle / "MacOS/Marlet");
+    auto old = launch({}, (bundle / "MacOS/Marlet").string());
+    ASSERT_TRUE(logShows("launch remains quiet"));
+
+    fs::copy_file(MARLET_APP_EXECUTABLE, bundle / "MacOS/Marlet.new");
+    fs::rename(bundle / "MacOS/Marlet.new", bundle / "MacOS/Marlet");
+    EXPECT_EQ(old.process->waitUntilExit(), cleanExit);
+    EXPECT_EQ(count("input tap: no tap - the executable was replaced on disk - this copy is stale"), 1);
+    EXPECT_EQ(count("service exit: the executable was replaced on disk; handing over to the installed copy"),
+              1);
+    const std::string oldLock =
+        "pid=" + std::to_string(old.process->processIdentifier()) + "\nbundle=com.marlet\n";
+    running.clear(); // the last handles go, and the ended process with them
+    old.process.reset();
+
+    ASSERT_TRUE(logShows("=== Marlet launched ===", 2));
+    std::string lock;
+    ASSERT_TRUE(testing::runMainUntil([&] {
+        lock = platform::Files::read(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock")
+                   .value_or("");
+        return lock.starts_with("pid=") && lock != oldLock;
+    }));
+    pid_t relaunched = std::stoi(lock.substr(4));
+    EXPECT_TRUE(logShows("launch remains quiet", 2));
+    ::kill(relaunched, SIGTERM);
+    EXPECT_TRUE(testing::runMainUntil([&] { return ::kill(relaunched, 0) != 0; }));
+}
+
+} // namespace
+} // namespace marlet
