@@ -116,11 +116,11 @@ bool isWord(std::string_view text, std::string_view language, bool strict, const
             }
             return strict ? switcher.isNeverConvertWord(lower) : switcher.isExceptionWord(lower);
         }
-        return switcher.isDottedTokenWord(text, "en");
+        return switcher.isDictionaryWord(text, "en");
     }
     if (language == "ru") {
         if (!strict) {
-            return switcher.isDottedTokenWord(text, "ru");
+            return switcher.isDictionaryWord(text, "ru");
         }
         return switcher.corpusFreq.contains(lower) || switcher.isNeverConvertWord(lower) ||
                spellCheckerAccepts(lower, switcher);
@@ -150,6 +150,7 @@ bool isWord(std::string_view text, std::string_view language, bool strict, const
 }
 
 bool spellCheckerAccepts(std::string_view lowercasedWord, const LayoutSwitcher& switcher) {
+    switcher.loadSpellDataIfNeeded();
     if (!switcher.spellLang) {
         return false;
     }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlet {
@@ -16,10 +18,32 @@ struct TypingContextProfile {
 
     std::string language;
     NgramModel::StringSet alphabet;
-    Frequencies frequencies;
+    // The word counts the profile reads: the switcher's own maps, not copied, because profiles are
+    // built anew for every decision and live only as long as it.
+    const Frequencies* frequencies = nullptr;
     std::int64_t contextFloor = 50;
     std::int64_t typoFloor = 500;
     std::int64_t twinFloor = 900;
+
+    // Why a word counts as a word of the language: it is frequent itself (`known`), or one edit
+    // away from a more frequent word (`typo`, with that word).
+    struct Evidence {
+        enum class Kind { known, typo };
+        Kind kind = Kind::known;
+        std::string word;
+        bool operator==(const Evidence&) const = default;
+    };
+
+    // Each lower-cases the word first; a word missing from `frequencies` counts 0.
+    bool isAlphabetWord(std::string_view word) const;
+    bool isContextWord(std::string_view word) const;
+    bool isStrongWord(std::string_view word) const;
+    std::optional<Evidence> evidence(std::string_view word) const;
+    std::int64_t count(std::string_view lowercasedWord) const;
+    // The last words are this language's: the recent language is the profile's and the two most
+    // recent context words (one-letter words below the floor skipped) are frequent words of it.
+    bool contextHolds(const std::optional<std::string>& recentLang,
+                      const std::vector<std::string>& contextWords) const;
 
     // "<folder>/<lang>_freq.tsv" for each language: word to count. A line counts only as exactly a
     // word and a count of at least 1; other lines are skipped and reported in one log line. A

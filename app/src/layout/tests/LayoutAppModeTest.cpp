@@ -142,7 +142,7 @@ TEST_F(LayoutAppModeTest, InstalledHighRiskAppsAreExcludedOnceAndNeverAgain) {
     installApp(apps / "Editor.app", "com.example.editor");
     storeExcluded({"com.other"});
 
-    switcher.startObservers();
+    switcher.start();
     EXPECT_THAT(stored("layoutExcludedApps"),
                 ElementsAre("com.adobe.PremierePro.24", "com.adobe.PremierePro.25", "com.other"));
     EXPECT_THAT(stored("layoutExcludedAppsSeeded"),
