@@ -50,18 +50,26 @@ std::optional<bool> LayoutSwitcher::isKnownWord(std::string_view word, std::stri
     return caseVariants && isCaseVariantKnown(word, *checkerLanguage);
 }
 
+// The checker is asked for the word's other capitalisations (capitalised, all capitals) rather
+// than for its guesses: the guesses of the stand-in checker take 20 to 100 ms a word, far too long
+// for a word boundary, and a capitalisation the checker accepts is exactly such a guess.
 bool LayoutSwitcher::isCaseVariantKnown(std::string_view word, std::string_view checkerLanguage) const {
     std::string key = std::string(checkerLanguage) + ":" + std::string(word);
     if (auto cached = caseVariantCache.find(key); cached != caseVariantCache.end()) {
         return cached->second;
     }
-    auto length = static_cast<std::int64_t>(platform::Text::utf16Length(word));
-    std::vector<std::string> guesses = checker().guesses(word, {0, length}, checkerLanguage);
+    std::string language(checkerLanguage);
     std::string lower = LayoutText::lowercased(word);
     std::size_t characters = LayoutText::characterCount(word);
-    bool known = std::ranges::any_of(guesses, [&](const std::string& guess) {
-        return LayoutText::characterCount(guess) == characters && LayoutText::lowercased(guess) == lower;
-    });
+    bool known = false;
+    for (const std::string& variant :
+         {platform::Text::titlecased(lower), platform::Text::uppercased(lower)}) {
+        if (variant != word && LayoutText::characterCount(variant) == characters &&
+            LayoutText::lowercased(variant) == lower && checkerAccepts(variant, language)) {
+            known = true;
+            break;
+        }
+    }
     if (caseVariantCache.size() > caseVariantCacheLimit) {
         caseVariantCache.clear();
     }
@@ -97,11 +105,16 @@ bool LayoutSwitcher::russianTwinOutweighs(std::string_view typed, std::string_vi
         return false;
     }
     std::string lower = LayoutText::lowercased(typed);
-    if (twinWords(typedLanguage).contains(lower) || isKnownWord(lower, typedLanguage, true) != true) {
+    if (twinWords(typedLanguage).contains(lower)) {
         return false;
     }
+    // The twin's count before the spelling checker: the answer is the same, and the checker is the
+    // slow step.
     auto frequency = corpusFreq.find(LayoutText::lowercased(twin));
-    return frequency != corpusFreq.end() && frequency->second >= twinFloor;
+    if (frequency == corpusFreq.end() || frequency->second < twinFloor) {
+        return false;
+    }
+    return isKnownWord(lower, typedLanguage, true) == true;
 }
 
 bool LayoutSwitcher::isLivePrefix(std::string_view reading, std::string_view language) const {

@@ -13,17 +13,6 @@ using platform::Text;
 
 constexpr std::size_t shortPairWindow = 128;
 
-// The model's letters.
-NgramModel::StringSet letterAlphabet(const NgramModel& model) {
-    NgramModel::StringSet letters;
-    for (const std::string& c : model.alphabet) {
-        if (LayoutText::isLetter(c)) {
-            letters.insert(c);
-        }
-    }
-    return letters;
-}
-
 std::u16string afterFirstSpace(std::u16string_view window) {
     auto first = std::ranges::find_if(window, [](char16_t c) { return Text::isWhitespace(c); });
     return first == window.end() ? std::u16string() : std::u16string(first, window.end());
@@ -46,7 +35,7 @@ std::map<std::string, TypingContextProfile> LayoutSwitcher::typingContextProfile
         }
         TypingContextProfile profile;
         profile.language = language;
-        profile.alphabet = letterAlphabet(model->second);
+        profile.alphabet = &model->second.alphabet;
         profile.frequencies = language == "ru" && !corpusFreq.empty() ? &corpusFreq : &frequencies;
         profiles.emplace(language, std::move(profile));
     }

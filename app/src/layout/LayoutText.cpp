@@ -6,24 +6,107 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unicode/coll.h>
+#include <utility>
 
 namespace marlet::LayoutText {
 
 using platform::Text;
 
+namespace {
+
+// The code point at `at` and its length in bytes; none for bytes that are not well-formed UTF-8.
+std::optional<std::pair<char32_t, std::size_t>> decode(std::string_view text, std::size_t at) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(at);
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
+    if (length == 0 || at + length > text.size()) {
+        return std::nullopt;
+    }
+    char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    return std::pair(c, length);
+}
+
+// Code points that are a character each and already composed: those below the combining marks but
+// the carriage return (which joins a line feed), and the Cyrillic letters without their marks.
+bool isSimple(char32_t c) {
+    return (c < 0x300 && c != U'\r') || (c >= 0x400 && c <= 0x482) || (c >= 0x48A && c <= 0x4FF);
+}
+
+// The byte lengths of the text's characters when every one is a simple code point; else none, and
+// the text goes through the full normalisation and segmentation.
+std::optional<std::vector<std::size_t>> simpleLengths(std::string_view text) {
+    std::vector<std::size_t> lengths;
+    lengths.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        auto decoded = decode(text, at);
+        if (!decoded || !isSimple(decoded->first) || (decoded->second > 1 && decoded->first < 0x80)) {
+            return std::nullopt;
+        }
+        lengths.push_back(decoded->second);
+        at += decoded->second;
+    }
+    return lengths;
+}
+
+// Lower case of a code point whose mapping is one code point in the basic Latin and Cyrillic
+// blocks; none elsewhere.
+std::optional<char32_t> simpleLower(char32_t c) {
+    if (c < 0x80) {
+        return c >= U'A' && c <= U'Z' ? c + 0x20 : c;
+    }
+    if (c >= 0x410 && c <= 0x42F) {
+        return c + 0x20;
+    }
+    if (c >= 0x400 && c <= 0x40F) {
+        return c + 0x50;
+    }
+    if (c >= 0x430 && c <= 0x45F) {
+        return c;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::vector<std::string> characters(std::string_view text) {
-    std::vector<std::string> out = Text::graphemes(Text::nfc(text));
-    return out;
+    if (std::optional<std::vector<std::size_t>> lengths = simpleLengths(text)) {
+        std::vector<std::string> out;
+        out.reserve(lengths->size());
+        std::size_t at = 0;
+        for (std::size_t length : *lengths) {
+            out.emplace_back(text.substr(at, length));
+            at += length;
+        }
+        return out;
+    }
+    return Text::graphemes(Text::nfc(text));
 }
 
 std::size_t characterCount(std::string_view text) {
+    if (std::optional<std::vector<std::size_t>> lengths = simpleLengths(text)) {
+        return lengths->size();
+    }
     return Text::graphemeCount(Text::nfc(text));
 }
 
 bool isLetter(std::string_view character) {
-    std::vector<char32_t> scalars = Text::codePoints(character);
-    return !scalars.empty() && Text::isLetter(scalars.front());
+    if (character.empty()) {
+        return false;
+    }
+    auto decoded = decode(character, 0);
+    return decoded && Text::isLetter(decoded->first);
 }
 
 bool hasLetter(std::string_view text) {
@@ -32,11 +115,22 @@ bool hasLetter(std::string_view text) {
 }
 
 std::string lowercased(std::string_view text) {
-    return Text::nfc(Text::lowercased(Text::nfc(text)));
+    std::u32string lower;
+    lower.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        auto decoded = decode(text, at);
+        std::optional<char32_t> mapped = decoded ? simpleLower(decoded->first) : std::nullopt;
+        if (!mapped) {
+            return Text::nfc(Text::lowercased(Text::nfc(text)));
+        }
+        lower += *mapped;
+        at += decoded->second;
+    }
+    return Text::toUtf8(lower);
 }
 
 std::string composed(std::string_view text) {
-    return Text::nfc(text);
+    return simpleLengths(text) ? std::string(text) : Text::nfc(text);
 }
 
 char32_t baseScalar(std::string_view character) {

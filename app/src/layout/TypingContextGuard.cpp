@@ -87,8 +87,7 @@ std::optional<std::string> alphabetLanguage(std::string_view word,
     }
     std::vector<std::string> languages;
     for (const auto& [language, profile] : profiles) {
-        if (std::ranges::all_of(letters,
-                                [&](const std::string& c) { return profile.alphabet.contains(c); })) {
+        if (std::ranges::all_of(letters, [&](const std::string& c) { return profile.hasLetter(c); })) {
             languages.push_back(language);
         }
     }

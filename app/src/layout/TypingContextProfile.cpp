@@ -76,11 +76,14 @@ std::int64_t TypingContextProfile::count(std::string_view lowercasedWord) const 
     return entry == frequencies->end() ? 0 : entry->second;
 }
 
+bool TypingContextProfile::hasLetter(std::string_view character) const {
+    return alphabet != nullptr && LayoutText::isLetter(character) && alphabet->contains(character);
+}
+
 bool TypingContextProfile::isAlphabetWord(std::string_view word) const {
     std::vector<std::string> characters = LayoutText::characters(LayoutText::lowercased(word));
-    return !characters.empty() && std::ranges::all_of(characters, [&](const std::string& c) {
-        return LayoutText::isLetter(c) && alphabet.contains(c);
-    });
+    return !characters.empty() &&
+           std::ranges::all_of(characters, [&](const std::string& c) { return hasLetter(c); });
 }
 
 bool TypingContextProfile::isContextWord(std::string_view word) const {
@@ -101,8 +104,9 @@ std::optional<TypingContextProfile::Evidence> TypingContextProfile::evidence(std
     if (count(lower) >= contextFloor) {
         return Evidence{Evidence::Kind::known, lower};
     }
-    std::vector<std::string> letters(alphabet.begin(), alphabet.end());
-    std::erase_if(letters, [](const std::string& c) { return !LayoutText::isLetter(c); });
+    std::vector<std::string> letters;
+    std::ranges::copy_if(*alphabet, std::back_inserter(letters),
+                         [](const std::string& c) { return LayoutText::isLetter(c); });
     std::ranges::sort(letters, [](const std::string& a, const std::string& b) {
         return platform::Text::codePoints(a) < platform::Text::codePoints(b);
     });

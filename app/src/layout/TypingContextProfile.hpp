@@ -17,9 +17,10 @@ struct TypingContextProfile {
     using Frequencies = NgramModel::StringMap<std::int64_t>;
 
     std::string language;
-    NgramModel::StringSet alphabet;
-    // The word counts the profile reads: the switcher's own maps, not copied, because profiles are
-    // built anew for every decision and live only as long as it.
+    // The characters of the language's n-gram model, of which the letters are the language's; and
+    // the word counts. Both are the switcher's own, not copied: profiles are built anew for every
+    // decision and live only as long as it.
+    const NgramModel::StringSet* alphabet = nullptr;
     const Frequencies* frequencies = nullptr;
     std::int64_t contextFloor = 50;
     std::int64_t typoFloor = 500;
@@ -34,6 +35,8 @@ struct TypingContextProfile {
         bool operator==(const Evidence&) const = default;
     };
 
+    // A letter of the language.
+    bool hasLetter(std::string_view character) const;
     // Each lower-cases the word first; a word missing from `frequencies` counts 0.
     bool isAlphabetWord(std::string_view word) const;
     bool isContextWord(std::string_view word) const;
