@@ -60,6 +60,22 @@ std::uint64_t sizeOf(int fd) {
     return ::fstat(fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
+// A new file, or the empty private file reserved for it; never through a link.
+int openForWriting(const std::filesystem::path& path, AudioFile::Creation creation) {
+    if (creation == AudioFile::Creation::createNew) {
+        return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+                    info.st_size != 0 || info.st_nlink != 1)) {
+        ::close(fd);
+        errno = EEXIST;
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 AudioFile::AudioFile(std::filesystem::path path, int fd, bool writing, WaveHeader header, std::int64_t length)
@@ -90,12 +106,12 @@ AudioFile::~AudioFile() {
 }
 
 std::expected<AudioFile, AudioError> AudioFile::forWriting(const std::filesystem::path& path,
-                                                           const AudioSettings& settings) {
+                                                           const AudioSettings& settings, Creation creation) {
     auto format = writtenFormat(settings);
     if (!format) {
         return std::unexpected(format.error());
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = openForWriting(path, creation);
     if (fd < 0) {
         return std::unexpected(AudioError::posix(errno, "create " + path.string()));
     }

@@ -25,6 +25,10 @@ namespace marlet::platform {
 // (still being written, or cut off) is read up to its last whole frame.
 class AudioFile {
 public:
+    // How a file for writing comes to be: created new, or an empty file the caller reserved for it
+    // (created exclusively and privately, and still empty, regular and its own).
+    enum class Creation { createNew, reserved };
+
     // Codes of the file errors ("AudioFile" domain).
     enum class Failure : std::int64_t {
         notWave = 1,           // no RIFF/WAVE header
@@ -37,7 +41,8 @@ public:
     };
 
     static std::expected<AudioFile, AudioError> forWriting(const std::filesystem::path& path,
-                                                           const AudioSettings& settings);
+                                                           const AudioSettings& settings,
+                                                           Creation creation = Creation::createNew);
     static std::expected<AudioFile, AudioError> forReading(const std::filesystem::path& path);
 
     AudioFile(AudioFile&& other) noexcept;

@@ -1,7 +1,9 @@
 #include "platform/desktop/Application.hpp"
 
 #include "platform/desktop/Desktop.hpp"
+#include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/RunLoop.hpp"
+#include "platform/runtime/Thread.hpp"
 
 #include <unistd.h>
 #include <utility>
@@ -85,6 +87,46 @@ void Application::dispatch(Event event) {
     if (handler) {
         handle(event, [&] { (*handler)(event); });
     }
+}
+
+long Application::runModal(const std::shared_ptr<Window>& window) {
+    assertMainThread();
+    std::function<void()> script;
+    if (!modalScripts_.empty()) {
+        script = std::move(modalScripts_.front());
+        modalScripts_.pop_front();
+    }
+    bool manual = dynamic_cast<ManualClock*>(&Clock::active()) != nullptr;
+    if (manual && !script) {
+        return abortResponse;
+    }
+    modals_.push_back(Modal{window, std::nullopt});
+    std::size_t depth = modals_.size();
+    RunLoop& loop = RunLoop::main();
+    if (script) {
+        loop.perform(std::move(script), RunLoopMode::modalPanel);
+    }
+    loop.runMode(RunLoopMode::modalPanel, std::nullopt, [&] {
+        return modals_[depth - 1].response.has_value() ||
+               (manual && !loop.hasReadyBlocks(RunLoopMode::modalPanel));
+    });
+    long response = modals_.back().response.value_or(abortResponse);
+    modals_.pop_back();
+    return response;
+}
+
+void Application::stopModal(long response) {
+    if (!modals_.empty() && !modals_.back().response) {
+        modals_.back().response = response;
+    }
+}
+
+std::shared_ptr<Window> Application::modalWindow() const {
+    return modals_.empty() ? nullptr : modals_.back().window;
+}
+
+void Application::whenNextModalRuns(std::function<void()> script) {
+    modalScripts_.push_back(std::move(script));
 }
 
 } // namespace marlet::platform

@@ -4,15 +4,18 @@
 #include "platform/desktop/RunningApplication.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace marlet::platform {
 
 class Desktop;
+class Window;
 
 // This process as an application: its activation policy, whether it is active, the event it is
 // handling, local event monitors and the handler of the events meant for its own windows. A new
@@ -42,6 +45,18 @@ public:
     // The window server's side: an event for this process, handled on the main thread.
     void receive(const Event& event);
 
+    // The modal loop for a window: the main loop runs in the modal-panel mode until stopModal, whose
+    // response it answers; the interface keeps mouse-downs from the application's other windows
+    // meanwhile. On the manual clock a test plays the person: the script queued for the next modal
+    // loop runs inside it, and the loop ends with `abortResponse` once the work it caused is done;
+    // with no script the person is not there and the loop ends at once.
+    static constexpr long stopResponse = -1000;
+    static constexpr long abortResponse = -1001;
+    long runModal(const std::shared_ptr<Window>& window);
+    void stopModal(long response = stopResponse);
+    std::shared_ptr<Window> modalWindow() const;
+    void whenNextModalRuns(std::function<void()> script);
+
 private:
     void dispatch(Event event);
 
@@ -50,7 +65,13 @@ private:
     std::map<MonitorToken, std::pair<EventMask, std::shared_ptr<LocalMonitor>>> monitors_;
     MonitorToken nextMonitor_ = 1;
     std::shared_ptr<std::function<void(const Event&)>> handler_;
-    std::optional<Event> current_;                            // main thread only
+    std::optional<Event> current_; // main thread only
+    struct Modal {
+        std::shared_ptr<Window> window;
+        std::optional<long> response;
+    };
+    std::vector<Modal> modals_;                               // innermost last; main thread only
+    std::deque<std::function<void()>> modalScripts_;          // main thread only
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(); // expires with the facility
 };
 

@@ -361,6 +361,16 @@ void InputEvents::dragMouse(Point location) {
     desktop_.windowServer().submit(TapLocation::hid, std::move(event), true);
 }
 
+void InputEvents::moveMouse(Point location) {
+    Event event;
+    {
+        std::lock_guard lock(mutex_);
+        mouse_ = location;
+        event = physicalEvent(EventType::mouseMoved);
+    }
+    desktop_.windowServer().submit(TapLocation::hid, std::move(event), true);
+}
+
 void InputEvents::scroll(double deltaY) {
     Event event;
     {

@@ -84,6 +84,9 @@ public:
     void mouseUp(Point location, MouseButton button = MouseButton::left, int clickCount = 1);
     void click(Point location, MouseButton button = MouseButton::left, int clickCount = 1);
     void dragMouse(Point location);
+    // The pointer moves with no button held: a mouse-moved event at the new location.
+    void moveMouse(Point location);
+    // A scroll wheel turn at the pointer; positive deltas scroll towards the content's start.
     void scroll(double deltaY);
 
     // Scripting of the system's answers.

@@ -2,23 +2,12 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/TextKeyCommand.hpp"
 
 #include <mutex>
 #include <utility>
 
 namespace marlet::platform {
-namespace {
-
-// Text a key types into a field: not a control character and not a function key's private code.
-bool isTypedText(const std::u16string& units) {
-    if (units.empty()) {
-        return false;
-    }
-    char16_t first = units.front();
-    return first >= 0x20 && first != 0x7F && !(first >= 0xF700 && first <= 0xF8FF);
-}
-
-} // namespace
 
 StandInApp::StandInApp(Desktop& desktop, int pid, Profile profile)
     : desktop_(desktop), pid_(pid), profile_(std::move(profile)),
@@ -147,8 +136,7 @@ void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) 
         runCommand(field, event, done);
     } else if ((event.flags & EventFlags::command) != 0 && event.keyCode() == KeyCode::v) {
         paste(nullptr, std::exchange(done, nullptr));
-    } else if ((event.flags & (EventFlags::command | EventFlags::control)) == 0 &&
-               isTypedText(event.unicode)) {
+    } else if (TextKeyCommand::of(event).action == TextKeyCommand::Action::insertText) {
         std::lock_guard lock(desktop_.modelMutex());
         typedWithoutField_ += event.characters();
     }
@@ -158,21 +146,22 @@ void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) 
 }
 
 // Runs the field's command for a key; a paste takes `done` over and calls it once the text is in.
+// The stand-in's fields know no lines: up and the line start go to the start, down and the line end
+// to the end.
 void StandInApp::runCommand(const std::shared_ptr<TextField>& field, const Event& event,
                             std::function<void()>& done) {
-    const bool command = (event.flags & EventFlags::command) != 0;
-    const bool shift = (event.flags & EventFlags::shift) != 0;
-    const bool option = (event.flags & EventFlags::option) != 0;
-    if (command && event.keyCode() == KeyCode::v) {
+    using Action = TextKeyCommand::Action;
+    TextKeyCommand command = TextKeyCommand::of(event);
+    if (command.action == Action::paste) {
         paste(field, std::exchange(done, nullptr));
         return;
     }
-    if (command && (event.keyCode() == KeyCode::c || event.keyCode() == KeyCode::x)) {
+    if (command.action == Action::copy || command.action == Action::cut) {
         std::string selected;
         {
             std::lock_guard lock(desktop_.modelMutex());
             selected = field->selectedText();
-            if (event.keyCode() == KeyCode::x && !selected.empty()) {
+            if (command.action == Action::cut && !selected.empty()) {
                 field->replaceSelectedText("");
             }
         }
@@ -182,67 +171,28 @@ void StandInApp::runCommand(const std::shared_ptr<TextField>& field, const Event
         return;
     }
     std::lock_guard lock(desktop_.modelMutex());
-    if (command) {
-        switch (event.keyCode()) {
-        case KeyCode::a:
-            field->selectAll();
-            break;
-        case KeyCode::z:
-            shift ? field->redo() : field->undo();
-            break;
-        case KeyCode::leftArrow:
-        case KeyCode::upArrow:
-            field->moveToStart(shift);
-            break;
-        case KeyCode::rightArrow:
-        case KeyCode::downArrow:
-            field->moveToEnd(shift);
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-    if ((event.flags & EventFlags::control) != 0) {
-        return;
-    }
-    switch (event.keyCode()) {
-    case KeyCode::deleteKey:
-        field->deleteBackward(option);
+    switch (command.action) {
+    case Action::moveUp:
+    case Action::moveToLineStart:
+        field->moveToStart(command.extend);
         break;
-    case KeyCode::forwardDelete:
-        field->deleteForward();
+    case Action::moveDown:
+    case Action::moveToLineEnd:
+        field->moveToEnd(command.extend);
         break;
-    case KeyCode::leftArrow:
-        field->moveLeft(shift, option);
-        break;
-    case KeyCode::rightArrow:
-        field->moveRight(shift, option);
-        break;
-    case KeyCode::upArrow:
-    case KeyCode::home:
-        field->moveToStart(shift);
-        break;
-    case KeyCode::downArrow:
-    case KeyCode::end:
-        field->moveToEnd(shift);
-        break;
-    case KeyCode::returnKey:
-    case KeyCode::keypadEnter:
+    case Action::insertNewline:
         field->pressReturn();
         break;
-    case KeyCode::escape:
+    case Action::cancel:
         field->unmarkText();
         break;
-    case KeyCode::tab:
+    case Action::insertTab:
         if (field->isMultiline()) {
             field->insertText("\t");
         }
         break;
     default:
-        if (isTypedText(event.unicode)) {
-            field->insertText(event.characters());
-        }
+        field->perform(command, event.characters());
         break;
     }
 }

@@ -5,21 +5,11 @@
 #include <algorithm>
 
 namespace marlet::platform {
-namespace {
-
-bool isWordCharacter(std::string_view character) {
-    auto points = Text::codePoints(character);
-    return !points.empty() && (Text::isLetter(points[0]) || Text::isNumber(points[0]) || points[0] == '_');
-}
-
-} // namespace
 
 TextField::TextField(Options options)
     : AXNode(options.multiline ? "AXTextArea" : "AXTextField", options.secure ? "AXSecureTextField" : ""),
-      placeholder_(std::move(options.placeholder)), multiline_(options.multiline), secure_(options.secure),
-      textMarkers_(options.textMarkers) {
-    assign(std::move(options.value));
-    anchor_ = caret_ = length();
+      EditableText(std::move(options.value)), placeholder_(std::move(options.placeholder)),
+      multiline_(options.multiline), secure_(options.secure), textMarkers_(options.textMarkers) {
     for (const char* name : {"AXValue", "AXSelectedText", "AXSelectedTextRange"}) {
         setSettable(name, true);
     }
@@ -30,243 +20,13 @@ void TextField::setSecure(bool secure) {
     setSubrole(secure ? "AXSecureTextField" : "");
 }
 
-std::int64_t TextField::length() const {
-    return length_;
-}
-
-void TextField::assign(std::string value) {
-    value_ = std::move(value);
-    length_ = static_cast<std::int64_t>(Text::utf16Length(value_));
-}
-
-std::size_t TextField::byteAt(std::int64_t offset) const {
-    std::int64_t clamped = std::clamp<std::int64_t>(offset, 0, length());
-    if (clamped == length()) {
-        return value_.size(); // typing happens at the end: no scan
-    }
-    auto byte = Text::utf8Offset(value_, static_cast<std::size_t>(clamped));
-    return byte ? *byte : *Text::utf8Offset(value_, static_cast<std::size_t>(clamped + 1));
-}
-
-std::int64_t TextField::offsetOfByte(std::size_t byte) const {
-    if (byte >= value_.size()) {
-        return length();
-    }
-    return static_cast<std::int64_t>(Text::utf16Offset(value_, byte).value_or(Text::utf16Length(value_)));
-}
-
-std::int64_t TextField::previousCharacter(std::int64_t offset) const {
-    std::size_t at = byteAt(offset);
-    std::size_t previous = 0;
-    for (std::size_t boundary : Text::graphemeBoundaries(value_)) {
-        if (boundary >= at) {
-            break;
-        }
-        previous = boundary;
-    }
-    return offsetOfByte(previous);
-}
-
-std::int64_t TextField::nextCharacter(std::int64_t offset) const {
-    std::size_t at = byteAt(offset);
-    for (std::size_t boundary : Text::graphemeBoundaries(value_)) {
-        if (boundary > at) {
-            return offsetOfByte(boundary);
-        }
-    }
-    return length();
-}
-
-AXRange TextField::selection() const {
-    auto [from, to] = std::minmax(anchor_, caret_);
-    return AXRange{from, to - from};
-}
-
-std::string TextField::substring(std::int64_t location, std::int64_t count) const {
-    std::size_t from = byteAt(location);
-    std::size_t to = byteAt(location + count);
-    return value_.substr(from, to - from);
-}
-
-std::string TextField::selectedText() const {
-    AXRange range = selection();
-    return substring(range.location, range.length);
-}
-
-void TextField::beginEdit(bool typing) {
-    if (!typing || !typingGroupOpen_) {
-        undo_.push_back(Snapshot{value_, anchor_, caret_});
-        redo_.clear();
-    }
-    typingGroupOpen_ = typing;
-}
-
-void TextField::setValue(std::string value) {
-    beginEdit(false);
-    assign(std::move(value));
-    marked_.reset();
-    anchor_ = caret_ = length();
-}
-
-void TextField::select(AXRange range) {
-    std::int64_t from = std::clamp<std::int64_t>(range.location, 0, length());
-    std::int64_t to = std::clamp<std::int64_t>(range.location + range.length, from, length());
-    anchor_ = from;
-    caret_ = to;
-    typingGroupOpen_ = false;
-}
-
-void TextField::replaceSelection(const std::string& text, bool typing) {
-    beginEdit(typing);
-    AXRange range = marked_.value_or(selection());
-    std::size_t from = byteAt(range.location);
-    std::size_t to = byteAt(range.location + range.length);
-    std::int64_t start = offsetOfByte(from);
-    auto inserted = static_cast<std::int64_t>(Text::utf16Length(text));
-    length_ += inserted -
-               static_cast<std::int64_t>(Text::utf16Length(std::string_view(value_).substr(from, to - from)));
-    value_.replace(from, to - from, text);
-    anchor_ = caret_ = start + inserted;
-    marked_.reset();
-}
-
-void TextField::insertText(const std::string& text) {
-    replaceSelection(text, true);
-}
-
-void TextField::replaceSelectedText(const std::string& text) {
-    replaceSelection(text, false);
-}
-
-void TextField::setMarkedText(const std::string& text) {
-    AXRange range = marked_.value_or(selection());
-    replaceSelection(text, true);
-    marked_ = AXRange{range.location, static_cast<std::int64_t>(Text::utf16Length(text))};
-}
-
-void TextField::unmarkText() {
-    marked_.reset();
-}
-
-std::int64_t TextField::wordBoundaryBefore(std::int64_t offset) const {
-    auto isWordBefore = [&](std::int64_t at) { return isWordCharacter(substring(previousCharacter(at), 1)); };
-    while (offset > 0 && !isWordBefore(offset)) {
-        offset = previousCharacter(offset);
-    }
-    while (offset > 0 && isWordBefore(offset)) {
-        offset = previousCharacter(offset);
-    }
-    return offset;
-}
-
-std::int64_t TextField::wordBoundaryAfter(std::int64_t offset) const {
-    auto isWordAfter = [&](std::int64_t at) {
-        return isWordCharacter(substring(at, nextCharacter(at) - at));
-    };
-    while (offset < length() && !isWordAfter(offset)) {
-        offset = nextCharacter(offset);
-    }
-    while (offset < length() && isWordAfter(offset)) {
-        offset = nextCharacter(offset);
-    }
-    return offset;
-}
-
-void TextField::deleteBackward(bool byWord) {
-    if (selection().length == 0 && caret_ > 0) {
-        anchor_ = byWord ? wordBoundaryBefore(caret_) : previousCharacter(caret_);
-    }
-    if (selection().length > 0) {
-        replaceSelection("", false);
-    }
-}
-
-void TextField::deleteForward() {
-    if (selection().length == 0 && caret_ < length()) {
-        anchor_ = nextCharacter(caret_);
-    }
-    if (selection().length > 0) {
-        replaceSelection("", false);
-    }
-}
-
-void TextField::moveTo(std::int64_t offset, bool extend) {
-    caret_ = std::clamp<std::int64_t>(offset, 0, length());
-    if (!extend) {
-        anchor_ = caret_;
-    }
-    marked_.reset();
-    typingGroupOpen_ = false;
-}
-
-void TextField::moveLeft(bool extend, bool byWord) {
-    AXRange range = selection();
-    if (!extend && !byWord && range.length > 0) {
-        moveTo(range.location, false);
-        return;
-    }
-    moveTo(byWord ? wordBoundaryBefore(caret_) : previousCharacter(caret_), extend);
-}
-
-void TextField::moveRight(bool extend, bool byWord) {
-    AXRange range = selection();
-    if (!extend && !byWord && range.length > 0) {
-        moveTo(range.location + range.length, false);
-        return;
-    }
-    moveTo(byWord ? wordBoundaryAfter(caret_) : nextCharacter(caret_), extend);
-}
-
-void TextField::moveToStart(bool extend) {
-    moveTo(0, extend);
-}
-
-void TextField::moveToEnd(bool extend) {
-    moveTo(length(), extend);
-}
-
-void TextField::selectAll() {
-    anchor_ = 0;
-    caret_ = length();
-    typingGroupOpen_ = false;
-}
-
 void TextField::pressReturn() {
     if (multiline_) {
         insertText("\n");
     } else {
         ++returnCount_;
-        typingGroupOpen_ = false;
+        breakUndoCoalescing();
     }
-}
-
-bool TextField::undo() {
-    if (undo_.empty()) {
-        return false;
-    }
-    redo_.push_back(Snapshot{value_, anchor_, caret_});
-    Snapshot back = std::move(undo_.back());
-    undo_.pop_back();
-    assign(std::move(back.value));
-    anchor_ = back.anchor;
-    caret_ = back.caret;
-    marked_.reset();
-    typingGroupOpen_ = false;
-    return true;
-}
-
-bool TextField::redo() {
-    if (redo_.empty()) {
-        return false;
-    }
-    undo_.push_back(Snapshot{value_, anchor_, caret_});
-    Snapshot forward = std::move(redo_.back());
-    redo_.pop_back();
-    assign(std::move(forward.value));
-    anchor_ = forward.anchor;
-    caret_ = forward.caret;
-    typingGroupOpen_ = false;
-    return true;
 }
 
 Rect TextField::boundsFor(AXRange range) const {
@@ -290,13 +50,13 @@ std::int64_t TextField::offsetAt(Point location) const {
         static_cast<std::int64_t>(std::max(0.0, (location.x - box.origin.x - 4) / characterWidth + 0.5));
     std::size_t start = 0;
     for (std::int64_t i = 0; i < line; ++i) {
-        std::size_t next = value_.find('\n', start);
+        std::size_t next = value().find('\n', start);
         if (next == std::string::npos) {
             return length();
         }
         start = next + 1;
     }
-    std::size_t end = std::min(value_.find('\n', start), value_.size());
+    std::size_t end = std::min(value().find('\n', start), value().size());
     std::int64_t lineStart = offsetOfByte(start);
     std::int64_t lineEnd = offsetOfByte(end);
     return std::min(lineStart + column, lineEnd);
@@ -308,10 +68,10 @@ AXTextMarker TextField::marker(std::int64_t offset) {
 
 std::pair<std::int64_t, std::int64_t> TextField::paragraphAround(std::int64_t offset) const {
     std::size_t at = byteAt(offset);
-    std::size_t from = at == 0 ? 0 : value_.rfind('\n', at - 1);
+    std::size_t from = at == 0 ? 0 : value().rfind('\n', at - 1);
     from = from == std::string::npos ? 0 : (at == 0 ? 0 : from + 1);
-    std::size_t to = value_.find('\n', at);
-    to = to == std::string::npos ? value_.size() : to;
+    std::size_t to = value().find('\n', at);
+    to = to == std::string::npos ? value().size() : to;
     return {offsetOfByte(from), offsetOfByte(to)};
 }
 
@@ -320,7 +80,7 @@ AXResult<AXValue> TextField::read(std::string_view name) {
         return std::unexpected(*error);
     }
     if (name == "AXValue") {
-        return secure_ ? AXResult<AXValue>(std::unexpected(AXError::noValue)) : AXValue(value_);
+        return secure_ ? AXResult<AXValue>(std::unexpected(AXError::noValue)) : AXValue(value());
     }
     if (name == "AXNumberOfCharacters") {
         return AXValue(length());
@@ -338,7 +98,7 @@ AXResult<AXValue> TextField::read(std::string_view name) {
         return AXValue(AXRange{0, length()});
     }
     if (name == "AXInsertionPointLineNumber") {
-        std::string before = substring(0, caret_);
+        std::string before = substring(0, caret());
         return AXValue(static_cast<std::int64_t>(std::count(before.begin(), before.end(), '\n')));
     }
     if (textMarkers_ && name == "AXSelectedTextMarkerRange") {
@@ -378,7 +138,7 @@ AXError TextField::write(std::string_view name, const AXValue& value) {
     if (name == "AXValue") {
         setValue(*text);
     } else if (name == "AXSelectedText") {
-        replaceSelection(*text, false);
+        replaceSelectedText(*text);
     } else {
         select(*range);
     }

@@ -202,11 +202,14 @@ void WindowServer::checkTimeout() {
 
 void WindowServer::deliver(const Event& event) {
     auto frontmost = desktop_.workspace().frontmostPid();
-    if (!frontmost) {
+    // A non-activating panel of this process that is key takes the keyboard from the frontmost one.
+    auto key = desktop_.windows().keyWindow();
+    bool panelOwnsKeys = key && key->isNonactivatingPanel() && key->isVisible();
+    if (!frontmost && !panelOwnsKeys) {
         finish();
         return;
     }
-    if (*frontmost == ::getpid()) {
+    if (panelOwnsKeys || *frontmost == ::getpid()) {
         desktop_.application().receive(event);
         finish();
         return;

@@ -1,4 +1,5 @@
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
@@ -17,6 +18,23 @@ using AppLaunchTest = testing::TempHomeTest;
 
 std::string logOf(const fs::path& home) {
     return platform::Files::read(home / "Library/Logs/Marlet/marlet.log").value_or("");
+}
+
+std::string healthLogOf(const fs::path& home) {
+    return platform::Files::read(home / "Library/Logs/Marlet/health.log").value_or("");
+}
+
+platform::Json crashRecord(const fs::path& home, std::string_view name) {
+    auto text = platform::Files::read(home / "Library/Application Support/Marlet/CrashDiagnostics" / name);
+    return text ? platform::parseJson(*text).value_or(platform::Json()) : platform::Json();
+}
+
+std::size_t count(const std::string& text, std::string_view piece) {
+    std::size_t found = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        ++found;
+    }
+    return found;
 }
 
 Process::Launched launchApp(const fs::path& home, std::vector<std::string> arguments = {}) {
@@ -52,6 +70,49 @@ TEST_F(AppLaunchTest, AServiceModeEndsTheProcessByItself) {
     auto ended = app.process->waitUntilExit();
     EXPECT_EQ(ended, (Process::Termination{Process::Termination::Reason::exit, 0}));
     EXPECT_THAT(logOf(home), HasSubstr("service exit: --stay-awake-status\n"));
+}
+
+// A launch killed without warning is found by the next one; the health log counts the quick
+// relaunches up to the launch-loop warning.
+TEST_F(AppLaunchTest, ALaunchKilledOutrightIsRecordedByTheNextAndQuickRelaunchesAreALoop) {
+    fs::path home = HomeBeforePlatform::home.path();
+    auto launchUntilPulse = [&](std::size_t launches) {
+        auto app = launchApp(home);
+        EXPECT_TRUE(testing::runMainUntil([&] { return count(healthLogOf(home), " app_mb=") >= launches; }));
+        return app;
+    };
+    auto first = launchUntilPulse(1);
+    pid_t firstPid = first.process->processIdentifier();
+    EXPECT_TRUE(testing::runMainUntil([&] { return crashRecord(home, "current.json")["pid"] == firstPid; }));
+    first.process->kill();
+    first.process->waitUntilExit();
+
+    auto second = launchUntilPulse(2);
+    EXPECT_TRUE(testing::runMainUntil(
+        [&] { return crashRecord(home, "current.json")["pid"] == second.process->processIdentifier(); }));
+    platform::Json previous = crashRecord(home, "previous.json");
+    EXPECT_EQ(previous["pid"], firstPid);
+    EXPECT_FALSE(previous["session"]["cleanShutdown"].get<bool>());
+    ASSERT_TRUE(previous.contains("endedBefore"));
+    EXPECT_GE(previous["endedBefore"].get<double>(), previous["updatedAt"].get<double>());
+    second.process->terminate();
+    EXPECT_EQ(second.process->waitUntilExit(), (Process::Termination{Process::Termination::Reason::exit, 0}));
+    EXPECT_TRUE(crashRecord(home, "current.json")["session"]["cleanShutdown"].get<bool>());
+    EXPECT_THAT(logOf(home), HasSubstr("⚰ Marlet exited: normal exit/atexit (not a signal)\n"));
+
+    for (std::size_t launch = 3; launch <= 4; ++launch) {
+        auto next = launchUntilPulse(launch);
+        next.process->terminate();
+        next.process->waitUntilExit();
+    }
+    std::string health = healthLogOf(home);
+    EXPECT_THAT(health, HasSubstr(" START first known launch\n"));
+    EXPECT_THAT(health, HasSubstr("s streak=3\n"));
+    EXPECT_THAT(health,
+                ::testing::ContainsRegex("up=0m app_mb=[0-9]+ whisper_mb=0 whisper_n=0 corr_mb=0 corr_n=0 "
+                                         "orphan_n=0 dict=0 empty=0 lost=0 susp=0 retry=0"));
+    EXPECT_EQ(count(logOf(home), "⚠ health — restarts in a row: 3 with a gap under 60s"), 1u);
+    EXPECT_EQ(crashRecord(home, "previous.json")["pid"], firstPid); // clean quits leave it as it was
 }
 
 // Without its library and model the worker refuses to start; the app's own launch never runs.

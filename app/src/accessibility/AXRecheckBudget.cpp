@@ -6,7 +6,8 @@ namespace marlet {
 
 bool AXRecheckBudget::allow(double now) {
     std::erase_if(sent, [now](double at) { return now - at >= hour; });
-    if (!sent.empty() && (sent.size() >= perHour || now - sent.back() < 1.0 / perSecond)) {
+    if (!sent.empty() &&
+        (sent.size() >= static_cast<std::size_t>(perHour) || now - sent.back() < minimumInterval)) {
         return false;
     }
     sent.push_back(now);
@@ -14,8 +15,8 @@ bool AXRecheckBudget::allow(double now) {
 }
 
 std::string AXRecheckBudget::overBudget() {
-    return "over its budget (" + std::to_string(perSecond) + " per second, " + std::to_string(perHour) +
-           " per hour)";
+    return "over its budget (" + std::to_string(static_cast<int>(1 / minimumInterval)) + " per second, " +
+           std::to_string(perHour) + " per hour)";
 }
 
 } // namespace marlet

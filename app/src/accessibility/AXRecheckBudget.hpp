@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,8 +8,8 @@ namespace marlet {
 // The rate limit of the requests that ask every application to check this process again: at most
 // one per second and twelve per rolling hour.
 struct AXRecheckBudget {
-    static constexpr int perSecond = 1;
-    static constexpr std::size_t perHour = 12;
+    static constexpr double minimumInterval = 1.0; // seconds between two requests
+    static constexpr int perHour = 12;
     static constexpr double hour = 3600;
 
     std::vector<double> sent; // system-uptime seconds of the posts, oldest first

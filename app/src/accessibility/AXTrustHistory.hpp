@@ -10,7 +10,7 @@ struct AXTrustHistory {
     std::optional<bool> last;
 
     // Stores the state; true exactly when it turns a refusal into a grant.
-    bool record(bool trusted) {
+    bool observe(bool trusted) {
         bool grant = last == false && trusted;
         last = trusted;
         return grant;

@@ -80,7 +80,7 @@ void AccessibilityGrant::refresh(bool trusted) {
         gate.lastTrusted = trusted;
         gate.askedAt = now;
     }
-    if (!history_.record(trusted)) {
+    if (!history_.observe(trusted)) {
         return;
     }
     grantObservedAt_ = effects_.wallClock();

@@ -1,8 +1,21 @@
 #pragma once
 
-namespace marlet::AudioRoute {
+#include <functional>
+#include <string>
 
-// Watches for changes of the default input device.
-void startListening();
+namespace marlet {
 
-} // namespace marlet::AudioRoute
+// Notices changes of the audio devices and of the default input and output, and once a burst of
+// them has settled for half a second, refreshes the microphone list and calls its handler. Main
+// thread, except `defaultInputName`.
+namespace AudioRoute {
+
+inline constexpr double settleDelay = 0.5;
+
+// Installs the listeners once per process; later calls do nothing.
+void install(std::function<void()> changeHandler);
+// The default input device's name, "device <id>" without a readable name, "no device" without one.
+std::string defaultInputName();
+
+} // namespace AudioRoute
+} // namespace marlet

@@ -2,7 +2,11 @@
 
 namespace marlet::DictationAudioDucking {
 
-// Least body: nothing ducks output audio yet, so no run can have left a volume lowered.
+// Least body: output audio is not ducked yet (volume access, the lease file and the coordinator are
+// missing), so no run can have left a volume lowered and there is nothing to lower or restore.
 void recoverAtLaunch() {}
+void begin() {}
+void restore() {}
+void terminate() {}
 
 } // namespace marlet::DictationAudioDucking

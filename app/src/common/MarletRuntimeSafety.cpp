@@ -10,6 +10,10 @@ struct PeerFlag {
     std::atomic<bool> active = false;
 };
 
+struct PressGeneration {
+    std::int64_t value = 0;
+};
+
 } // namespace
 
 bool peerRuntimeActive() {
@@ -18,6 +22,14 @@ bool peerRuntimeActive() {
 
 void setPeerRuntimeActive(bool active) {
     platform::Platform::current().shared<PeerFlag>().active = active;
+}
+
+std::int64_t currentPressGeneration() {
+    return platform::Platform::current().shared<PressGeneration>().value;
+}
+
+void advancePressGeneration() {
+    ++platform::Platform::current().shared<PressGeneration>().value;
 }
 
 bool isQuickActionsSmoke() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ bool isQuickActionsSmoke(const std::map<std::string, std::string, std::less<>>& 
 constexpr bool allowsGlobalInput(bool quickActionsSmoke, bool peerRuntimeActive) {
     return !quickActionsSmoke && !peerRuntimeActive;
 }
+
+// The dictation press counter, which work compares to notice a newer dictation. Main thread.
+std::int64_t currentPressGeneration();
+void advancePressGeneration();
 
 } // namespace MarletRuntimeSafety
 } // namespace marlet

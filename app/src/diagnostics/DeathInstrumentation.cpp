@@ -1,8 +1,155 @@
 #include "diagnostics/DeathInstrumentation.hpp"
 
-namespace marlet::DeathInstrumentation {
+#include "common/Log.hpp"
+#include "diagnostics/DeathChild.hpp"
 
-// Least body: no death handlers are installed yet.
-void install() {}
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
 
-} // namespace marlet::DeathInstrumentation
+namespace marlet {
+namespace {
+
+constexpr std::size_t armedPathSize = 1024;
+
+// Plain static memory, prepared before any handler may read it.
+char logPath[PATH_MAX];
+std::atomic<bool> logPathKnown{false};
+std::atomic<pid_t> slots[2];
+char armedPath[armedPathSize];
+std::atomic<bool> armed{false};
+std::terminate_handler previousTerminate = nullptr;
+
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the death handlers read these without locks");
+
+constexpr int fatalSignals[] = {SIGTERM, SIGINT, SIGSEGV, SIGABRT, SIGILL, SIGBUS, SIGFPE};
+
+constexpr std::string_view exitLine = "⚰ Marlet exited: normal exit/atexit (not a signal)\n";
+constexpr std::string_view exceptionLine = "Marlet: uncaught NSException; inspect the system crash report\n";
+
+std::string_view lineFor(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "⚰ Marlet died: SIGINT\n";
+    case SIGILL:
+        return "⚰ Marlet died: SIGILL\n";
+    case SIGFPE:
+        return "⚰ Marlet died: SIGFPE\n";
+    case SIGABRT:
+        return "⚰ Marlet died: SIGABRT (abort / std::terminate / precondition)\n";
+    case SIGBUS:
+        return "⚰ Marlet died: SIGBUS (bad memory access)\n";
+    case SIGSEGV:
+        return "⚰ Marlet died: SIGSEGV (bad address — memory bug in the code)\n";
+    case SIGTERM:
+        return "⚰ Marlet died: SIGTERM (launchd/system/someone asked to quit)\n";
+    default:
+        return {};
+    }
+}
+
+// One line, appended with its own open and write: no log lock, no time prefix.
+void writeLine(std::string_view line) {
+    if (!logPathKnown.load() || line.empty()) {
+        return;
+    }
+    int fd = ::open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
+    }
+    ssize_t ignored = ::write(fd, line.data(), line.size());
+    (void)ignored;
+    ::close(fd);
+}
+
+// Each flag and slot is cleared before it is acted on, so a handler that runs again does nothing
+// twice.
+void releaseChildrenAndFile() {
+    if (armed.exchange(false)) {
+        ::unlink(armedPath);
+    }
+    for (auto& slot : slots) {
+        pid_t pid = slot.exchange(0);
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+        }
+    }
+}
+
+void onFatalSignal(int signal) {
+    releaseChildrenAndFile();
+    writeLine(lineFor(signal));
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void onExit() {
+    releaseChildrenAndFile();
+    writeLine(exitLine);
+}
+
+void onUncaughtException() {
+    writeLine(exceptionLine);
+    if (previousTerminate != nullptr) {
+        previousTerminate();
+    }
+    std::abort();
+}
+
+} // namespace
+
+void DeathInstrumentation::install() {
+    std::string path = Log::filePath();
+    if (path.size() < sizeof logPath) {
+        std::memcpy(logPath, path.c_str(), path.size() + 1);
+        logPathKnown.store(true);
+    }
+    previousTerminate = std::set_terminate(onUncaughtException);
+    for (int signal : fatalSignals) {
+        ::signal(signal, onFatalSignal);
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+    std::atexit(onExit);
+    Log::write("death instrumentation installed");
+}
+
+void DeathChild::registerPid(Slot child, pid_t pid) {
+    slots[child].store(pid);
+}
+
+void DeathChild::clear(Slot child, pid_t pid) {
+    slots[child].compare_exchange_strong(pid, 0);
+}
+
+pid_t DeathChild::registered(Slot child) {
+    return slots[child].load();
+}
+
+void DeathChild::armFileUnlink(std::string_view path) {
+    armed.store(false);
+    if (path.size() >= armedPathSize) {
+        return;
+    }
+    std::memcpy(armedPath, path.data(), path.size());
+    armedPath[path.size()] = '\0';
+    armed.store(true);
+}
+
+void DeathChild::disarmFileUnlink() {
+    armed.store(false);
+}
+
+std::optional<std::filesystem::path> DeathChild::armedFile() {
+    if (!armed.load()) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(armedPath);
+}
+
+} // namespace marlet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace marlet {
@@ -11,6 +12,10 @@ inline constexpr std::string_view enabledKey = "dictationHistoryEnabled";
 
 // The stored setting; true when unset.
 bool isEnabled();
+// Adds a line to the recent-dictations list.
+void record(const std::string& text);
+// The line a recording that gave nothing leaves in the list.
+std::string silenceMark();
 
 } // namespace DictationHistory
 } // namespace marlet

@@ -2,7 +2,9 @@
 
 namespace marlet::EngineIdle {
 
-// Least body: no in-process recogniser is loaded yet, so there is nothing to release.
+// Least body: no in-process recogniser is loaded yet, so there is nothing to release or ready.
 void arm() {}
+void touchDictation() {}
+void prepareForDictation() {}
 
 } // namespace marlet::EngineIdle

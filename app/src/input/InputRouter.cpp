@@ -179,7 +179,7 @@ void handleLateKeyDown(const Event& event, platform::Date arrival) {
 void afterRoutedEvent(EventType type, platform::Date arrival) {
     syncEarlyCaptureKeys();
     if (type == EventType::flagsChanged) {
-        platform::DispatchQueue::main().async([arrival] { EarlyCapture::shared().dropUnclaimed(arrival); });
+        platform::DispatchQueue::main().async([arrival] { EarlyCapture::shared().releaseUnclaimed(arrival); });
     }
 }
 

@@ -63,9 +63,13 @@ public:
 
     // What the router tells an owner outside the routing of one event.
     enum class Notice {
-        keyPassedUnseen,   // a physical key-down reached the application without the steps
-        tapGap,            // the taps lost events: they went away or came back
-        polishKeyReleased, // the polish hotkey's key went up
+        keyPassedUnseen,    // a physical key-down reached the application without the steps
+        tapGap,             // the taps lost events: they went away or came back
+        polishKeyReleased,  // the polish hotkey's key went up
+        polishChordPressed, // the polish hotkey's chord went down
+        dictationStarted,   // a dictation or command recording started
+        commandRecognizing, // a command recording ended and is recognised
+        dictationLost,      // the recording's microphone route was lost
     };
 
     static InputRouter& shared();

@@ -85,6 +85,8 @@ void LayoutSwitcher::noteLeftCommand(bool) {}
 void LayoutSwitcher::noteCommandShortcut() {}
 void LayoutSwitcher::handlePolishTap() {}
 void LayoutSwitcher::resetPolishTap() {}
+// Least body: live polishing is not built yet, so nothing waits to be cancelled.
+void LayoutSwitcher::cancelLivePolish() {}
 
 void LayoutSwitcher::setPrevWord(std::string word) {
     if (word.empty()) {

@@ -153,6 +153,8 @@ public:
     void noteCommandShortcut();
     void handlePolishTap();
     void resetPolishTap();
+    // A dictation starts: polishing that waits to run live is dropped.
+    void cancelLivePolish();
 
     // --- Typing context.
     std::optional<std::string> recentLang;

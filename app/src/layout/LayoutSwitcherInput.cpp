@@ -111,6 +111,8 @@ void handleSteps(InputRouter& router, LayoutSwitcher& switcher) {
     router.observe(InputRouter::Notice::keyPassedUnseen, [&switcher] { resynchronise(switcher); });
     router.observe(InputRouter::Notice::tapGap, [&switcher] { switcher.handleEventTapGap(); });
     router.observe(InputRouter::Notice::polishKeyReleased, [&switcher] { switcher.handlePolishTap(); });
+    router.observe(InputRouter::Notice::polishChordPressed, [&switcher] { switcher.resetPolishTap(); });
+    router.observe(InputRouter::Notice::dictationStarted, [&switcher] { switcher.cancelLivePolish(); });
 }
 
 } // namespace marlet::LayoutSwitcherInput

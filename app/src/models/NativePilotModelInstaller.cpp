@@ -1,16 +1,92 @@
 #include "models/NativePilotModelInstaller.hpp"
 
+#include "common/Log.hpp"
+#include "models/NativePilotAssets.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/Json.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Files;
+
+void removeModelFiles() {
+    (void)Files::remove(NativePilotAssets::modelURL());
+    (void)Files::remove(NativePilotAssets::manifestURL());
+}
+
+} // namespace
 
 NativePilotModelInstaller& NativePilotModelInstaller::shared() {
     return platform::Platform::current().shared<NativePilotModelInstaller>();
 }
 
-// Least body: the streaming model is not installed by this build yet.
-bool NativePilotModelInstaller::isRunning() const {
-    return false;
+void NativePilotModelInstaller::install(Downloader::Progress progress, Completion completion) {
+    if (running_) {
+        return;
+    }
+    if (NativePilotAssets::readiness() == NativePilotAssetReadiness::runtimeMissing) {
+        completion("This Marlet build does not contain the streaming runtime");
+        return;
+    }
+    if (auto made = Files::createPrivateFolder(NativePilotAssets::folderURL()); !made) {
+        completion("Could not create the model directory: " + made.error().message());
+        return;
+    }
+    // An installed model stays until a verified download replaces it.
+    NativePilotArtifact artifact = NativePilotAssets::artifact();
+    downloader_ = std::make_shared<Downloader>();
+    running_ = true;
+    downloader_->onProgress = progress;
+    downloader_->onVerifying = [progress, bytes = artifact.bytes] {
+        if (progress) {
+            progress(bytes, bytes, 1.0);
+        }
+    };
+    downloader_->onDone = [weak = weak_from_this(), completion](bool ok, std::optional<std::string> error) {
+        if (auto installer = weak.lock()) {
+            installer->finished(ok, std::move(error), completion);
+        }
+    };
+    downloader_->start(NativePilotAssets::artifactURL(), NativePilotAssets::modelURL(), artifact.sha256,
+                       artifact.minimumBytes, artifact.bytes);
+}
+
+void NativePilotModelInstaller::finished(bool ok, std::optional<std::string> error,
+                                         const Completion& completion) {
+    downloader_.reset();
+    running_ = false;
+    if (!ok) {
+        completion(error.value_or("The streaming model download failed"));
+        return;
+    }
+    auto failure = recordVerifiedModel();
+    Log::write(failure ? "Native pilot model installation failed: " + *failure
+                       : "Native pilot model installed and verified");
+    completion(failure);
+}
+
+std::optional<std::string> NativePilotModelInstaller::recordVerifiedModel() {
+    NativePilotArtifact artifact = NativePilotAssets::artifact();
+    std::error_code error;
+    auto size = fs::file_size(NativePilotAssets::modelURL(), error);
+    if (error || static_cast<std::int64_t>(size) != artifact.bytes) {
+        return "Downloaded model size changed after verification";
+    }
+    platform::Json manifest = {
+        {"bytes", artifact.bytes}, {"sha256", artifact.sha256}, {"source", NativePilotAssets::artifactURL()}};
+    auto written = Files::writeAtomically(NativePilotAssets::manifestURL(), platform::dumpJson(manifest));
+    if (written) {
+        fs::permissions(NativePilotAssets::modelURL(), fs::perms::owner_read | fs::perms::owner_write, error);
+    }
+    if (!written || error) {
+        removeModelFiles();
+        return "Could not record the verified model: " +
+               (written ? error.message() : written.error().message());
+    }
+    return std::nullopt;
 }
 
 } // namespace marlet

@@ -11,4 +11,9 @@ bool OnboardingDictationTrial::isBusy() {
     return false;
 }
 
+// Least body: without a practice capture no release is taken.
+bool OnboardingDictationTrial::takesRelease() {
+    return false;
+}
+
 } // namespace marlet

@@ -8,6 +8,10 @@ void decideLaunch();
 void launchModelCheck();
 bool isPresenting();
 bool isVoiceModelPending();
+// Whether the onboarding takes a press of the dictation (or command) key for itself.
+bool takesDictationPress(bool isCommand);
+// Whether the voice model is not ready for a press; logs why.
+bool voiceModelNotReady();
 
 // The flow is active, its window visible and key, and the app active.
 bool isKeyWindowActive();

@@ -1,5 +1,6 @@
 #include "quick/CloudResultWindow.hpp"
 
+#include "common/Log.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
@@ -14,6 +15,17 @@ bool CloudResultWindow::isPanelKey() const {
 }
 bool CloudResultWindow::visibleFrameContains(platform::Point) const {
     return false;
+}
+bool CloudResultWindow::isPanelVisible() const {
+    return false;
+}
+bool CloudResultWindow::isShowingRequest() const {
+    return false;
+}
+// Least body: the window is not built, so the error is written to the log instead of shown.
+void CloudResultWindow::showError(const std::string& title, const std::string& message,
+                                  const std::string& source) {
+    Log::write("result window: " + source + ": " + title + " - " + message);
 }
 
 } // namespace marlet

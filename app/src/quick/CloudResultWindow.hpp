@@ -2,6 +2,8 @@
 
 #include "platform/desktop/Geometry.hpp"
 
+#include <string>
+
 namespace marlet {
 
 // The window that shows a cloud action's result. Main thread.
@@ -13,6 +15,11 @@ public:
     bool isPanelKey() const;
     // Whether the point (bottom-left screen coordinates) lies inside its visible frame.
     bool visibleFrameContains(platform::Point point) const;
+    bool isPanelVisible() const;
+    // Whether it shows a request now.
+    bool isShowingRequest() const;
+    // Shows an error with its headline and the name of its source.
+    void showError(const std::string& title, const std::string& message, const std::string& source);
 };
 
 } // namespace marlet

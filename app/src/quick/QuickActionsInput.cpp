@@ -5,8 +5,10 @@
 #include "input/MarletKeyboardOwner.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "quick/CloudResultWindow.hpp"
+#include "quick/QuickActionPanelController.hpp"
 #include "quick/QuickActionsController.hpp"
 #include "quick/QuickMenuKeys.hpp"
+#include "quick/QuickReplyPreviewController.hpp"
 
 namespace marlet::QuickActionsInput {
 namespace {
@@ -73,6 +75,8 @@ void handleSteps(InputRouter& router, QuickActionsController& bar, CloudResultWi
     router.handle(InputRouter::Step::quickActions,
                   [&bar, &results](const RoutedEvent& routed) { return routeToBar(bar, results, routed); });
     MarletKeyboardOwner::addKeyPanel([&results] { return results.isPanelKey(); });
+    router.observe(InputRouter::Notice::dictationLost, QuickActionPanelController::hide);
+    router.observe(InputRouter::Notice::commandRecognizing, QuickReplyPreviewController::dismiss);
 }
 
 } // namespace marlet::QuickActionsInput

@@ -7,6 +7,7 @@
 #include "ai/CodexRouteProbe.hpp"
 #include "audio/AudioRoute.hpp"
 #include "audio/DictationAudioDucking.hpp"
+#include "audio/MicrophoneGrantInjection.hpp"
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "common/AppIdentity.hpp"
@@ -73,6 +74,14 @@ namespace {
 
 constexpr std::string_view keychainRepairedKey = "keychain.accessRepaired.v1";
 
+Health::Effects healthEffects() {
+    return {.processTable = Orphans::processTable,
+            .abandoned = Orphans::abandoned,
+            .isSidecar = Orphans::isSidecar,
+            .kill = Orphans::killAbandoned,
+            .agentFilePath = Autostart::agentFilePath()};
+}
+
 bool accessibilityTrusted() {
     return platform::Desktop::current().accessibility().isProcessTrusted();
 }
@@ -85,6 +94,7 @@ AppDelegate& AppDelegate::shared() {
 
 void AppDelegate::finishLaunching() {
     auto& defaults = platform::Defaults::standard();
+    MicrophoneGrantInjection::noteProcessArguments(arguments_);
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
     bool skipsLock = ServiceModes::skipsLock(arguments_);
     bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);
@@ -120,7 +130,7 @@ void AppDelegate::finishLaunching() {
     if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
         account->startMaintenance();
     }
-    CrashDiagnostics::beginLaunch();
+    CrashDiagnostics::start();
     if (!Updater::shared().start()) {
         UpdateCheck::shared().start();
     }
@@ -139,7 +149,7 @@ void AppDelegate::finishLaunching() {
     utility.async([support = AppIdentity::supportDirectory()] { VoiceSplitter::stopLeftoverTools(support); });
     CodexRouteProbe::settleReasoningRouteOnce(defaults);
     InstallerVolume::scheduleCheck();
-    Health::start();
+    Health::start(healthEffects());
     MainStallWatch::start();
     AppState::shared().buildStatusMenu(isSmoke);
     if (isSmoke) {
@@ -202,7 +212,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     NativePilot::shared().launchWorker();
     Recorder::lockOldRecordings();
     RecordingHold::sweep();
-    AudioRoute::startListening();
+    AudioRoute::install([] { Recorder::shared().rearm(); });
     ClipboardManager::shared().startPolling();
     LayoutSwitcher::shared().accessibilityWarmup = [](std::int32_t pid) {
         AXAccessibilityWarmup::shared().prepare(pid);
@@ -285,8 +295,12 @@ void AppDelegate::applicationWillTerminate() {
         Log::write("non-owner process: skipping shared termination cleanup");
         return;
     }
+    DictationAudioDucking::terminate();
     RuntimePeerGuard::shared().stop();
     stopInputTap();
+    Recorder::shared().discardPrimed();
+    Recorder::lockOldRecordings();
+    CrashDiagnostics::markCleanShutdown();
 }
 
 } // namespace marlet

@@ -2,6 +2,7 @@
 
 #include "clipboard/ClipboardInput.hpp"
 #include "common/Log.hpp"
+#include "input/DictationIndicator.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
 #include "input/tap/InputRivals.hpp"
@@ -31,6 +32,7 @@ void AppState::observeLowerAreas() {
     observe(InputRivals::changedNotification, &AppState::updateRivalItem);
     observe(PresenceStyle::statusItemWantedNotification, &AppState::installStatusItem);
     observe(ClipboardInput::shortcutNotification, &AppState::openClipboardPopup);
+    observe(DictationIndicator::changedNotification, &AppState::updateDictationIndicator);
 }
 
 std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) const {
@@ -53,8 +55,60 @@ void AppState::installStatusItem() {
         item_ = platform::Desktop::current().statusBar().statusItem(platform::StatusItem::variableLength);
     }
 }
-void AppState::showListening(const std::string&) {}
 void AppState::updateModelMenuItem() {}
+
+void AppState::updateDictationIndicator() {
+    const auto shown = DictationIndicator::current();
+    using State = DictationIndicator::State;
+    switch (shown.state) {
+    case State::idle:
+        return showIdle();
+    case State::listening:
+        return showListening(shown.appName);
+    case State::commandListening:
+        return showCommandListening();
+    case State::recognizing:
+        return showRecognizing(shown.isCommand);
+    case State::recognizingReset:
+        return showRecognizingReset();
+    case State::succeeded:
+        return showSucceeded(shown.isCommand);
+    case State::errorFlash:
+        return flashBarError();
+    }
+}
+
+// Least body: the indicators are not drawn yet; the state is kept and its generation counted.
+void AppState::showIndicator(std::string name) {
+    ++indicatorGeneration_;
+    indicator_ = std::move(name);
+}
+void AppState::showIdle() {
+    showIndicator("idle");
+}
+void AppState::showListening(const std::string& text) {
+    showIndicator("listening " + text);
+}
+void AppState::showCommandListening() {
+    showIndicator("command listening");
+}
+void AppState::showRecognizing(bool isCommand) {
+    showIndicator(isCommand ? "recognizing command" : "recognizing");
+}
+void AppState::showRecognizingReset() {
+    showIndicator("recognizing reset");
+}
+void AppState::showSucceeded(bool isCommand) {
+    showIndicator(isCommand ? "succeeded command" : "succeeded");
+}
+void AppState::flashBarWarning() {
+    ++indicatorGeneration_;
+    ++warningFlashes_;
+}
+void AppState::flashBarError() {
+    ++indicatorGeneration_;
+    ++errorFlashes_;
+}
 
 // Least body: only the warning rows of the status menu are built yet.
 void AppState::buildStatusMenu(bool) {

@@ -5,6 +5,7 @@
 #include "platform/desktop/StatusItem.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,8 +32,21 @@ public:
     void installStatusItem();
     // Builds the status menu; only its warning rows exist yet.
     void buildStatusMenu(bool isSmoke);
-    void showListening(const std::string& text);
     void updateModelMenuItem();
+
+    // The indicator states; each bumps the indicator generation that deferred indicator work compares.
+    void showIdle();
+    void showListening(const std::string& text);
+    void showCommandListening();
+    void showRecognizing(bool isCommand);
+    void showRecognizingReset();
+    void showSucceeded(bool isCommand);
+    void flashBarWarning();
+    void flashBarError();
+    std::int64_t indicatorGeneration() const { return indicatorGeneration_; }
+    // The state last shown ("idle", "listening <app>", ...) and the flashes so far.
+    const std::string& indicator() const { return indicator_; }
+    int errorFlashes() const { return errorFlashes_; }
 
     // The status menu opens.
     void menuWillOpen();
@@ -44,6 +58,8 @@ private:
     void updateTapFuseItem();
     void updateRivalItem();
     void updateKeyMissingItem();
+    void updateDictationIndicator();
+    void showIndicator(std::string name);
     static void updateWarningItem(const std::shared_ptr<platform::MenuItem>& row,
                                   const std::optional<std::string>& text);
 
@@ -54,6 +70,10 @@ private:
     std::shared_ptr<platform::MenuItem> rivalItem_;
     std::shared_ptr<platform::MenuItem> keyMissingItem_;
     std::vector<platform::NotificationCenter::Token> observers_;
+    std::int64_t indicatorGeneration_ = 0;
+    std::string indicator_ = "idle";
+    int warningFlashes_ = 0;
+    int errorFlashes_ = 0;
 };
 
 } // namespace marlet

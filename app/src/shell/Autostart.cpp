@@ -1,5 +1,7 @@
 #include "shell/Autostart.hpp"
 
+#include "platform/foundation/Files.hpp"
+
 namespace marlet {
 
 // Least body: launch at login is not kept yet; no legacy agent is ever found.
@@ -8,5 +10,9 @@ bool Autostart::legacyAgentExists() {
 }
 void Autostart::migrateLegacyAgent() {}
 void Autostart::applyFirstLaunchDefault() {}
+
+std::string Autostart::agentFilePath() {
+    return (platform::Files::home() / "Library/LaunchAgents/com.marlet.agent.plist").string();
+}
 
 } // namespace marlet

@@ -103,6 +103,28 @@ TEST_F(AudioFileTest, WritingNeverReplacesAFileOrFollowsALink) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "target.wav"));
 }
 
+TEST_F(AudioFileTest, AReservedFileIsTakenOnlyWhileItIsEmptyRegularAndAlone) {
+    const auto reserved = folder.write("reserved.wav", "");
+    std::filesystem::permissions(reserved,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    auto writer = AudioFile::forWriting(reserved, captureSettings, AudioFile::Creation::reserved);
+    ASSERT_TRUE(writer) << writer.error().description();
+    EXPECT_EQ(bytesOf(reserved).size(), 44u);
+
+    const auto link = folder.path() / "link.wav";
+    const auto target = folder.write("target.wav", "");
+    std::filesystem::create_symlink(target, link);
+    const auto hardLink = folder.path() / "hard.wav";
+    std::filesystem::create_hard_link(target, hardLink);
+    const auto written = folder.write("written.wav", "keep");
+    for (const auto& path : {link, hardLink, written, folder.path() / "missing.wav"}) {
+        SCOPED_TRACE(path.filename().string());
+        EXPECT_FALSE(AudioFile::forWriting(path, captureSettings, AudioFile::Creation::reserved));
+    }
+    EXPECT_EQ(bytesOf(target), "");
+    EXPECT_EQ(bytesOf(written), "keep");
+}
+
 TEST_F(AudioFileTest, WritesOnlySixteenBitPCMFromItsProcessingFormat) {
     AudioSettings floating = captureSettings;
     floating.isFloat = true;

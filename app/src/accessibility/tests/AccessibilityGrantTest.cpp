@@ -140,12 +140,24 @@ TEST(AXRecheckBudgetTest, OnePerSecondAndTwelvePerRollingHour) {
     AXRecheckBudget budget;
     EXPECT_TRUE(budget.allow(0));
     EXPECT_FALSE(budget.allow(0.5));
+    EXPECT_FALSE(budget.allow(0.9)); // refusals record nothing: the next second still counts from 0
     for (int second = 1; second < 12; ++second) {
         EXPECT_TRUE(budget.allow(second));
     }
     EXPECT_FALSE(budget.allow(100)); // the thirteenth within the hour
     EXPECT_TRUE(budget.allow(3600)); // the first post is an hour old
     EXPECT_EQ(budget.sent.front(), 1);
+}
+
+TEST(AXTrustHistoryTest, OnlyARefusalFollowedByTrustIsAGrant) {
+    AXTrustHistory started;
+    EXPECT_FALSE(started.observe(true)); // already trusted at launch
+    AXTrustHistory history;
+    EXPECT_FALSE(history.observe(false));
+    EXPECT_TRUE(history.observe(true));
+    EXPECT_FALSE(history.observe(true));
+    EXPECT_FALSE(history.observe(false));
+    EXPECT_TRUE(history.observe(true));
 }
 
 TEST_F(AccessibilityGrantTest, TheTrustGateAsksAgainAtMostEveryTwoSeconds) {

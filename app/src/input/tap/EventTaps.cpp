@@ -50,8 +50,7 @@ PolishState& polishState() {
 std::string installLine() {
     std::string line = "event tap installed · dictation: " + dictationHotkey().displayName() +
                        " · commands: " + commandHotkeyLabel() + " · polish: " + polishHotkeyLabel();
-    const auto& isPolishEnabled = polishState().isEnabled;
-    if (!isPolishEnabled || !isPolishEnabled()) {
+    if (!isPolishEnabled()) {
         line += " (polish OFF)";
     }
     return line;
@@ -181,6 +180,11 @@ void setPolishEnabledQuery(std::function<bool()> isEnabled) {
     polishState().isEnabled = std::move(isEnabled);
 }
 
+bool isPolishEnabled() {
+    const auto& isEnabled = polishState().isEnabled;
+    return isEnabled && isEnabled();
+}
+
 void removeEventTapsForPermissionChange() {
     inputTapActivationPolicy().reset();
     removeEventTaps("permission change or setup screen");
@@ -228,11 +232,10 @@ void syncEarlyCaptureKeys() {
     if (!handsNoKeys) {
         const HotkeyDef dictation = dictationHotkey();
         const std::int64_t dictationCode = dictation.binding ? dictation.binding->keyCode : -1;
-        if (dictation.binding && dictation.binding->isModifierOnly()) {
-            const std::uint64_t mask = dictation.modifierMask();
-            const bool toggle = DictationInputMode::current() == DictationInputMode::toggle;
-            gate.dictation = EarlyCapture::Key{dictationCode, mask,
-                                               toggle ? ShortcutBinding::relevantModifierMask & ~mask : 0};
+        if (dictation.binding) {
+            gate.dictation = EarlyCapture::Key::forDictation(
+                dictationCode, dictation.modifierMask(), dictation.binding->isModifierOnly(),
+                DictationInputMode::current() == DictationInputMode::toggle);
         }
         const HotkeyDef command = commandHotkey();
         if (command.binding && command.binding->isModifierOnly() &&

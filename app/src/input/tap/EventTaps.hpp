@@ -38,6 +38,7 @@ void removeEventTaps(std::string_view reason);
 void removeEventTapsForPermissionChange();
 // The polish area's answer whether polishing is on, for the install line; off without one.
 void setPolishEnabledQuery(std::function<bool()> isEnabled);
+bool isPolishEnabled();
 bool isKeyboardTapEnabled();
 // Switches the keyboard tap on again through the heartbeat; whether it now reports enabled.
 bool reenableKeyboardTap();

@@ -34,7 +34,7 @@ void InputTapWatchdog::tick(const std::function<void()>& tripAction) {
     if (!heartbeat_.check(platform::Clock::active().uptime())) {
         return;
     }
-    heartbeat_.noteTripActivity(MainStallWatch::mainThreadActivity());
+    heartbeat_.noteTripActivity(MainStallWatch::currentMainThreadActivity());
     tripAction();
 }
 

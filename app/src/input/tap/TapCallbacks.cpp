@@ -62,7 +62,7 @@ std::optional<Event> handleTapEvent(EventType type, const Event& event) {
     switch (type) {
     case EventType::keyDown: {
         const bool swallow = KeyHandoff::decideOnMain(
-            MainStallWatch::mainThreadActivity,
+            MainStallWatch::currentMainThreadActivity,
             [copy, arrival] { return routeInputEvent(EventType::keyDown, copy, arrival); },
             [copy, arrival] { handleLateKeyDown(copy, arrival); });
         return swallow ? std::nullopt : std::optional(event);

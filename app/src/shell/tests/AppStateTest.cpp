@@ -1,5 +1,6 @@
 #include "shell/AppState.hpp"
 
+#include "input/DictationIndicator.hpp"
 #include "input/tap/TapFuse.hpp"
 #include "presence/PresenceStyle.hpp"
 #include "shell/tests/ShellTest.hpp"
@@ -28,6 +29,22 @@ TEST_F(AppStateTest, AWarningRowShowsItsProvidersTextWhenTheProviderPostsAChange
     EXPECT_FALSE(TapFuse::isCorrectionsPaused(TapFuse::correctionsPause + 1));
     EXPECT_TRUE(row->isHidden());
     EXPECT_EQ(row->title(), "");
+}
+
+TEST_F(AppStateTest, TheIndicatorFollowsTheDictationKeysAndCountsEveryChange) {
+    using State = DictationIndicator::State;
+    auto& state = AppState::shared();
+    const auto generation = state.indicatorGeneration();
+    DictationIndicator::show(State::listening, false, "TextEdit");
+    EXPECT_EQ(state.indicator(), "listening TextEdit");
+    DictationIndicator::show(State::recognizing, true);
+    EXPECT_EQ(state.indicator(), "recognizing command");
+    DictationIndicator::show(State::errorFlash);
+    EXPECT_EQ(state.indicator(), "recognizing command") << "a flash leaves the state";
+    EXPECT_EQ(state.errorFlashes(), 1);
+    DictationIndicator::show(State::succeeded);
+    EXPECT_EQ(state.indicator(), "succeeded");
+    EXPECT_EQ(state.indicatorGeneration(), generation + 4);
 }
 
 TEST_F(AppStateTest, ThePresenceStyleOfTheBarIconInstallsTheStatusItemOnce) {

@@ -156,10 +156,10 @@ TEST_F(EventTapTest, TheAppsOwnEventsAreNeverSwallowedNorCounted) {
 TEST_F(EventTapTest, TheReleaseOfAConsumedHotkeyChordIsSwallowedOnTheTapThread) {
     PendingHotkeyRelease::shared().record(KeyCode::x, PendingHotkeyRelease::Kind::polish);
     tapKey(KeyCode::x);
-    EXPECT_THAT(received, ElementsAre(down(KeyCode::x)));
+    EXPECT_THAT(received, ElementsAre()) << "a repeat of the consumed chord, then its release";
     EXPECT_FALSE(PendingHotkeyRelease::shared().holds(KeyCode::x)) << "the key-up cleared the record";
     tapKey(KeyCode::x);
-    EXPECT_THAT(received, ElementsAre(down(KeyCode::x), down(KeyCode::x), up(KeyCode::x)));
+    EXPECT_THAT(received, ElementsAre(down(KeyCode::x), up(KeyCode::x)));
 }
 
 TEST_F(EventTapTest, AStalledHeartbeatTripsTheWatchdogAndTheHealthCheckRestoresTheTap) {

@@ -1,0 +1,333 @@
+#include "diagnostics/CrashDiagnosticsStore.hpp"
+
+#include "diagnostics/CrashRecordJson.hpp"
+#include "diagnostics/CrashReport.hpp"
+#include "diagnostics/UUIDText.hpp"
+#include "platform/foundation/Files.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Date;
+using platform::Files;
+using platform::Json;
+
+constexpr std::int64_t largestPid = 2147483647;
+
+// Whether some component of the folder's path is a symbolic link.
+bool liesBehindLink(const fs::path& folder) {
+    std::error_code error;
+    auto resolved = fs::weakly_canonical(folder, error);
+    return error || resolved != folder.lexically_normal();
+}
+
+bool isSystemReportName(const std::string& name) {
+    return name.starts_with("Marlet-") && name.ends_with(".ips");
+}
+
+} // namespace
+
+Json CrashDiagnosticsStore::LocalRecord::toJson() const {
+    Json json = {{"startedAt", startedAt.sinceReference},
+                 {"updatedAt", updatedAt.sinceReference},
+                 {"pid", pid},
+                 {"session", session.toJson()}};
+    if (endedBefore) {
+        json["endedBefore"] = endedBefore->sinceReference;
+    }
+    return json;
+}
+
+std::optional<CrashDiagnosticsStore::LocalRecord>
+CrashDiagnosticsStore::LocalRecord::fromJson(const Json& json) {
+    using namespace CrashRecordJson;
+    if (!json.is_object()) {
+        return std::nullopt;
+    }
+    auto started = requiredNumber(json, "startedAt");
+    auto updated = requiredNumber(json, "updatedAt");
+    auto pid = requiredInteger(json, "pid");
+    auto ended = optionalNumber(json, "endedBefore");
+    const auto* sessionJson = member(json, "session");
+    auto session = sessionJson ? CrashDiagnosticSession::fromJson(*sessionJson) : std::nullopt;
+    if (!started || !updated || !pid || !ended.ok || !session) {
+        return std::nullopt;
+    }
+    LocalRecord record{Date{*started}, Date{*updated}, *pid, std::nullopt, std::move(*session)};
+    if (ended.value) {
+        record.endedBefore = Date{*ended.value};
+    }
+    return record;
+}
+
+CrashDiagnosticsStore::CrashDiagnosticsStore(fs::path directory, fs::path crashDirectory,
+                                             const CrashDiagnosticEnvironment& environment, std::int64_t pid,
+                                             std::function<Date()> now, std::function<double()> uptime)
+    : directory_(std::move(directory)), crashDirectory_(std::move(crashDirectory)),
+      environment_(environment.sanitized()), pid_(pid), now_(std::move(now)), uptime_(std::move(uptime)),
+      queue_(std::make_shared<platform::DispatchQueue>(std::string(queueLabel),
+                                                       platform::QualityOfService::utility)) {}
+
+CrashDiagnosticsStore::~CrashDiagnosticsStore() {
+    if (timer_) {
+        timer_->cancel();
+    }
+    if (queue_->isCurrent()) {
+        // Released by a block of its own queue, which cannot end the thread it runs on.
+        platform::DispatchQueue::global(platform::QualityOfService::utility)
+            .async([queue = std::move(queue_)] {});
+    }
+}
+
+void CrashDiagnosticsStore::setEnabled(bool enabled) {
+    std::lock_guard guard(lock_);
+    enabled_ = enabled;
+    if (epoch_ == INT64_MAX) {
+        std::abort();
+    }
+    std::int64_t epoch = ++epoch_;
+    pending_.clear();
+    flushScheduled_ = false;
+    launchUptime_ = uptime_();
+    queue_->async([weak = weak_from_this(), enabled, epoch] {
+        if (auto store = weak.lock()) {
+            store->apply(enabled, epoch);
+        }
+    });
+}
+
+void CrashDiagnosticsStore::record(CrashDiagnosticEvent event) {
+    std::lock_guard guard(lock_);
+    if (!enabled_) {
+        return;
+    }
+    double seconds = uptime_() - launchUptime_;
+    if (!std::isfinite(seconds) || seconds < 0) {
+        seconds = 0;
+    }
+    seconds = std::min(seconds, static_cast<double>(CrashDiagnosticSession::maximumSecondsSinceLaunch));
+    if (!pending_.empty() && pending_.back().event == event) {
+        return;
+    }
+    pending_.push_back({event, static_cast<std::int64_t>(seconds)});
+    if (pending_.size() > CrashDiagnosticSession::maximumEvents) {
+        pending_.erase(pending_.begin(), pending_.end() - CrashDiagnosticSession::maximumEvents);
+    }
+    if (!flushScheduled_) {
+        flushScheduled_ = true;
+        scheduleFlush(epoch_);
+    }
+}
+
+void CrashDiagnosticsStore::scheduleFlush(std::int64_t epoch) {
+    queue_->asyncAfter(flushDelay, [weak = weak_from_this(), epoch] {
+        if (auto store = weak.lock()) {
+            store->flush(epoch, false);
+        }
+    });
+}
+
+void CrashDiagnosticsStore::markCleanShutdown() {
+    record(CrashDiagnosticEvent::cleanShutdown);
+    queue_->sync([this] {
+        flush(std::nullopt, true);
+        if (!current_ || !storageAvailable_) {
+            return;
+        }
+        current_->session.cleanShutdown = true;
+        current_->updatedAt = now_();
+        storageAvailable_ = write(*current_, currentName);
+        if (timer_) {
+            timer_->cancel();
+            timer_.reset();
+        }
+    });
+}
+
+std::expected<std::string, CrashDiagnosticFiles::Failure> CrashDiagnosticsStore::reportData() {
+    return queue_->syncValue([this] { return buildReport(); });
+}
+
+void CrashDiagnosticsStore::apply(bool enabled, std::int64_t epoch) {
+    if (timer_) {
+        timer_->cancel();
+        timer_.reset();
+    }
+    current_.reset();
+    previous_.reset();
+    storageAvailable_ = false;
+    if (!enabled) {
+        if (!liesBehindLink(directory_)) {
+            removeLeftoverTemporaryFiles();
+            remove(currentName);
+            remove(previousName);
+        }
+        return;
+    }
+    if (prepareFolder() && startRecord()) {
+        storageAvailable_ = true;
+        timer_ = queue_->scheduleTimer(pruneInterval, pruneInterval, 0, [weak = weak_from_this()] {
+            if (auto store = weak.lock()) {
+                store->prune();
+            }
+        });
+    }
+    flush(epoch, false);
+}
+
+// Moves an unclean record of the run before to "previous.json" and writes this run's record.
+bool CrashDiagnosticsStore::startRecord() {
+    Date at = now_();
+    previous_ = load(previousName, at);
+    auto found = load(currentName, at);
+    if (found && !found->session.cleanShutdown) {
+        found->endedBefore = at;
+        previous_ = found;
+        if (!write(*found, previousName)) {
+            return false;
+        }
+    }
+    LocalRecord record{at, at, pid_, std::nullopt,
+                       CrashDiagnosticSession{environment_, {{CrashDiagnosticEvent::launch, 0}}, false}};
+    current_ = record;
+    return write(record, currentName);
+}
+
+bool CrashDiagnosticsStore::prepareFolder() const {
+    if (liesBehindLink(directory_) ||
+        !Files::createPrivateFolder(directory_, Files::ExistingFolder::tightenMode)) {
+        return false;
+    }
+    removeLeftoverTemporaryFiles();
+    return true;
+}
+
+void CrashDiagnosticsStore::removeLeftoverTemporaryFiles() const {
+    auto names = Files::list(directory_);
+    if (!names) {
+        return;
+    }
+    for (const auto& name : *names) {
+        if (name.starts_with(CrashDiagnosticFiles::temporaryPrefix) &&
+            canonicalUUIDText(std::string_view(name).substr(CrashDiagnosticFiles::temporaryPrefix.size()))) {
+            (void)Files::remove(directory_ / name);
+        }
+    }
+}
+
+std::optional<CrashDiagnosticsStore::LocalRecord> CrashDiagnosticsStore::load(std::string_view name,
+                                                                              Date at) const {
+    std::optional<LocalRecord> record;
+    if (auto bytes =
+            CrashDiagnosticFiles::read(directory_ / name, CrashDiagnosticFiles::maximumRecordBytes)) {
+        if (auto json = platform::parseJson(*bytes)) {
+            record = LocalRecord::fromJson(*json);
+        }
+    }
+    if (!record || record->updatedAt < record->startedAt || record->updatedAt > at ||
+        at - record->updatedAt > maximumRecordAge || record->pid < 1 || record->pid > largestPid) {
+        remove(name);
+        return std::nullopt;
+    }
+    record->session = record->session.sanitized();
+    return record;
+}
+
+bool CrashDiagnosticsStore::write(const LocalRecord& record, std::string_view name) const {
+    return CrashDiagnosticFiles::writeAtomically(platform::dumpJson(record.toJson()), directory_ / name)
+        .has_value();
+}
+
+void CrashDiagnosticsStore::remove(std::string_view name) const {
+    (void)Files::remove(directory_ / name);
+}
+
+void CrashDiagnosticsStore::flush(std::optional<std::int64_t> epoch, bool force) {
+    std::vector<CrashDiagnosticEntry> taken;
+    bool enabled = false;
+    {
+        std::lock_guard guard(lock_);
+        if (!force && epoch != epoch_) {
+            return;
+        }
+        taken.swap(pending_);
+        flushScheduled_ = false;
+        enabled = enabled_;
+    }
+    if (!enabled || !storageAvailable_ || !current_ || taken.empty()) {
+        return;
+    }
+    auto& events = current_->session.events;
+    for (const auto& entry : taken) {
+        if (events.empty() || events.back().event != entry.event) {
+            events.push_back(entry);
+        }
+    }
+    if (events.size() > CrashDiagnosticSession::maximumEvents) {
+        events.erase(events.begin(), events.end() - CrashDiagnosticSession::maximumEvents);
+    }
+    current_->updatedAt = now_();
+    storageAvailable_ = write(*current_, currentName);
+}
+
+void CrashDiagnosticsStore::prune() {
+    if (previous_ && now_() - previous_->updatedAt > maximumRecordAge) {
+        previous_.reset();
+        remove(previousName);
+    }
+}
+
+std::expected<std::string, CrashDiagnosticFiles::Failure> CrashDiagnosticsStore::buildReport() {
+    flush(std::nullopt, true);
+    prune();
+    bool enabled = false;
+    {
+        std::lock_guard guard(lock_);
+        enabled = enabled_;
+    }
+    if (!enabled || !storageAvailable_ || !current_) {
+        return std::unexpected(CrashDiagnosticFiles::Failure::unavailable);
+    }
+    std::optional<CrashDiagnosticSession> previous;
+    std::optional<SystemCrashSummary> systemCrash;
+    if (previous_) {
+        previous = previous_->session.sanitized();
+        systemCrash = latestSystemCrash(*previous_);
+    }
+    return CrashReport(current_->session.sanitized(), previous, systemCrash).encoded();
+}
+
+std::optional<SystemCrashSummary> CrashDiagnosticsStore::latestSystemCrash(const LocalRecord& record) const {
+    if (liesBehindLink(crashDirectory_)) {
+        return std::nullopt;
+    }
+    auto names = Files::list(crashDirectory_);
+    if (!names || !record.endedBefore || *record.endedBefore < record.startedAt ||
+        *record.endedBefore > now_()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> candidates;
+    std::copy_if(names->begin(), names->end(), std::back_inserter(candidates), isSystemReportName);
+    std::sort(candidates.begin(), candidates.end(), std::greater<>());
+    candidates.resize(std::min(candidates.size(), systemReportsExamined));
+    for (const auto& name : candidates) {
+        auto bytes =
+            CrashDiagnosticFiles::read(crashDirectory_ / name, SystemCrashSummary::maximumReportBytes);
+        if (!bytes) {
+            continue;
+        }
+        if (auto summary =
+                SystemCrashSummary::parse(*bytes, record.pid, record.startedAt, *record.endedBefore)) {
+            return summary;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace marlet

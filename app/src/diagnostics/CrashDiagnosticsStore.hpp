@@ -1,0 +1,101 @@
+#pragma once
+
+#include "diagnostics/CrashDiagnosticFiles.hpp"
+#include "diagnostics/CrashDiagnosticSession.hpp"
+#include "diagnostics/SystemCrashSummary.hpp"
+#include "platform/runtime/Date.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace marlet {
+
+// The on-disk record of each run: "current.json" for the running one and "previous.json" for the
+// last run that did not end cleanly, in a private folder. Breadcrumbs come in from any thread and
+// are written in batches; every file operation runs on the store's serial queue, which owns the file
+// state, while one lock guards the intake. It sends nothing anywhere and logs nothing.
+class CrashDiagnosticsStore : public std::enable_shared_from_this<CrashDiagnosticsStore> {
+public:
+    static constexpr std::string_view queueLabel = "com.marlet.crash-diagnostics";
+    static constexpr std::string_view currentName = "current.json";
+    static constexpr std::string_view previousName = "previous.json";
+    static constexpr double maximumRecordAge = 604800;
+    static constexpr double flushDelay = 0.2;
+    static constexpr double pruneInterval = 3600;
+    static constexpr std::size_t systemReportsExamined = 10;
+
+    CrashDiagnosticsStore(std::filesystem::path directory, std::filesystem::path crashDirectory,
+                          const CrashDiagnosticEnvironment& environment, std::int64_t pid,
+                          std::function<platform::Date()> now, std::function<double()> uptime);
+    ~CrashDiagnosticsStore();
+    CrashDiagnosticsStore(const CrashDiagnosticsStore&) = delete;
+    CrashDiagnosticsStore& operator=(const CrashDiagnosticsStore&) = delete;
+
+    // Switches on (a new run record) or off (both records deleted); returns at once.
+    void setEnabled(bool enabled);
+    // One breadcrumb; cheap and safe from any thread, ignored while off.
+    void record(CrashDiagnosticEvent event);
+    // Records the clean end of the run; returns when it is on disk. Not on the store's queue.
+    void markCleanShutdown();
+    // The report as JSON; unavailable while off, without storage or without a running record. Not
+    // on the store's queue.
+    std::expected<std::string, CrashDiagnosticFiles::Failure> reportData();
+
+private:
+    struct LocalRecord {
+        platform::Date startedAt;
+        platform::Date updatedAt;
+        std::int64_t pid = 0;
+        std::optional<platform::Date> endedBefore;
+        CrashDiagnosticSession session;
+
+        platform::Json toJson() const;
+        static std::optional<LocalRecord> fromJson(const platform::Json& json);
+    };
+
+    void apply(bool enabled, std::int64_t epoch);
+    bool startRecord();
+    bool prepareFolder() const;
+    void removeLeftoverTemporaryFiles() const;
+    std::optional<LocalRecord> load(std::string_view name, platform::Date at) const;
+    bool write(const LocalRecord& record, std::string_view name) const;
+    void remove(std::string_view name) const;
+    void flush(std::optional<std::int64_t> epoch, bool force);
+    void prune();
+    std::expected<std::string, CrashDiagnosticFiles::Failure> buildReport();
+    std::optional<SystemCrashSummary> latestSystemCrash(const LocalRecord& record) const;
+    void scheduleFlush(std::int64_t epoch);
+
+    const std::filesystem::path directory_;
+    const std::filesystem::path crashDirectory_;
+    const CrashDiagnosticEnvironment environment_;
+    const std::int64_t pid_;
+    const std::function<platform::Date()> now_;
+    const std::function<double()> uptime_;
+
+    std::mutex lock_; // the intake: enabled_, pending_, flushScheduled_, epoch_, launchUptime_
+    bool enabled_ = false;
+    std::vector<CrashDiagnosticEntry> pending_;
+    bool flushScheduled_ = false;
+    std::int64_t epoch_ = 0;
+    double launchUptime_ = 0;
+
+    // Touched only on queue_.
+    std::optional<LocalRecord> current_;
+    std::optional<LocalRecord> previous_;
+    bool storageAvailable_ = false;
+    std::shared_ptr<platform::DispatchTimer> timer_;
+
+    // Last: it goes first, so no block outlives the fields.
+    std::shared_ptr<platform::DispatchQueue> queue_;
+};
+
+} // namespace marlet

@@ -1,0 +1,220 @@
+#include "diagnostics/CrashDiagnosticsStore.hpp"
+
+#include "platform/foundation/Files.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/TempFolder.hpp"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using Event = CrashDiagnosticEvent;
+using platform::Files;
+using platform::Json;
+
+class CrashDiagnosticsStoreTest : public testing::AppTest {
+protected:
+    testing::TempFolder folder;
+    fs::path directory = folder.path() / "CrashDiagnostics";
+    fs::path crashes = folder.path() / "DiagnosticReports";
+
+    std::shared_ptr<CrashDiagnosticsStore> makeStore(std::int64_t pid = 100) {
+        auto environment = CrashDiagnosticEnvironment::make(
+            "1.0", {}, "14.5.0", CrashDiagnosticEnvironment::Architecture::arm64, 16);
+        return std::make_shared<CrashDiagnosticsStore>(
+            directory, crashes, environment, pid, [this] { return clock.now(); },
+            [this] { return clock.uptime(); });
+    }
+
+    Json record(std::string_view name) const {
+        auto text = Files::read(directory / name);
+        return text ? platform::parseJson(*text).value_or(Json()) : Json();
+    }
+
+    std::vector<std::string> events(std::string_view name = "current.json") const {
+        std::vector<std::string> names;
+        Json json = record(name);
+        for (const auto& entry : json["session"]["events"]) {
+            names.push_back(entry["event"].get<std::string>() + "@" +
+                            std::to_string(entry["secondsSinceLaunch"].get<int>()));
+        }
+        return names;
+    }
+
+    void writeRecord(std::string_view name, Json json) const {
+        ASSERT_TRUE(Files::createPrivateFolder(directory));
+        ASSERT_TRUE(Files::writeAtomically(directory / name, json.dump()));
+    }
+
+    Json uncleanRecord(double updatedAgo) const {
+        double now = clock.now().sinceReference;
+        return {{"startedAt", now - updatedAgo - 10},
+                {"updatedAt", now - updatedAgo},
+                {"pid", 77},
+                {"session",
+                 {{"environment", {{"architecture", "arm64"}}},
+                  {"events", {{{"event", "launch"}, {"secondsSinceLaunch", 0}}}},
+                  {"cleanShutdown", false}}}};
+    }
+};
+
+TEST_F(CrashDiagnosticsStoreTest, BreadcrumbsAreBatchedWithoutRepeatsAndTrimmedToSixtyFour) {
+    auto store = makeStore();
+    store->setEnabled(true);
+    clock.runUntilIdle();
+    EXPECT_THAT(events(), ::testing::ElementsAre("launch@0"));
+    clock.advance(5);
+    store->record(Event::tapActivated);
+    store->record(Event::tapActivated);
+    store->record(Event::tapRemoved);
+    store->record(Event::tapActivated);
+    clock.advance(0.1);
+    EXPECT_EQ(events().size(), 1u); // the batch waits 0.2 s
+    clock.advance(0.1);
+    EXPECT_THAT(events(),
+                ::testing::ElementsAre("launch@0", "tapActivated@5", "tapRemoved@5", "tapActivated@5"));
+    store->record(Event::tapActivated); // equal to the last stored event
+    clock.advance(0.2);
+    EXPECT_EQ(events().size(), 4u);
+    for (int i = 0; i < 70; ++i) {
+        store->record(i % 2 ? Event::tapTimeout : Event::tapUserDisable);
+    }
+    clock.advance(8 * 86400);
+    auto stored = events();
+    ASSERT_EQ(stored.size(), 64u);
+    EXPECT_EQ(stored.back(), "tapTimeout@5");
+    store->record(Event::mainStall);
+    clock.advance(0.2);
+    EXPECT_EQ(events().back(), "mainStall@604800");
+}
+
+TEST_F(CrashDiagnosticsStoreTest, AnUncleanRunBecomesThePreviousRecordAndACleanOneDoesNot) {
+    auto first = makeStore(100);
+    first->setEnabled(true);
+    clock.runUntilIdle();
+    first.reset(); // the process died without a clean shutdown
+    clock.advance(30);
+    auto second = makeStore(200);
+    second->setEnabled(true);
+    clock.runUntilIdle();
+    Json previous = record("previous.json");
+    EXPECT_EQ(previous["pid"], 100);
+    EXPECT_EQ(previous["endedBefore"].get<double>(), clock.now().sinceReference);
+    EXPECT_EQ(record("current.json")["pid"], 200);
+    second->markCleanShutdown();
+    EXPECT_THAT(events(), ::testing::ElementsAre("launch@0", "cleanShutdown@0"));
+    EXPECT_TRUE(record("current.json")["session"]["cleanShutdown"].get<bool>());
+    second.reset();
+    auto third = makeStore(300);
+    third->setEnabled(true);
+    clock.runUntilIdle();
+    EXPECT_EQ(record("previous.json")["pid"], 100); // kept from before, not the clean run
+    auto report = platform::parseJson(third->reportData().value()).value();
+    EXPECT_EQ(report["schemaVersion"], 1);
+    EXPECT_TRUE(report.contains("previousUnclean"));
+}
+
+TEST_F(CrashDiagnosticsStoreTest, RecordsThatFailTheirChecksAreRemovedAtSwitchOn) {
+    double now = clock.now().sinceReference;
+    std::vector<Json> refused;
+    refused.push_back(uncleanRecord(0));
+    refused.back()["session"]["events"][0]["padding"] = std::string(65537, 'x');
+    refused.push_back(uncleanRecord(-5));     // updated in the future
+    refused.push_back(uncleanRecord(604801)); // more than seven days old
+    refused.push_back(uncleanRecord(0));
+    refused.back()["pid"] = 0;
+    refused.push_back(uncleanRecord(0));
+    refused.back()["startedAt"] = now + 100; // updated before it started
+    for (const auto& json : refused) {
+        writeRecord("current.json", json);
+        auto store = makeStore();
+        store->setEnabled(true);
+        clock.runUntilIdle();
+        EXPECT_FALSE(fs::exists(directory / "previous.json")) << json.dump().substr(0, 200);
+        store->setEnabled(false);
+        clock.runUntilIdle();
+    }
+}
+
+TEST_F(CrashDiagnosticsStoreTest, SwitchingOffDeletesBothRecordsAndRefusesReports) {
+    writeRecord("current.json", uncleanRecord(10));
+    writeRecord(".marlet-diagnostic-0A1B2C3D-4E5F-6789-ABCD-EF0123456789", "{}");
+    writeRecord(".marlet-diagnostic-notes", "{}");
+    auto store = makeStore();
+    store->setEnabled(true);
+    clock.runUntilIdle();
+    EXPECT_TRUE(fs::exists(directory / "previous.json"));
+    EXPECT_FALSE(fs::exists(directory / ".marlet-diagnostic-0A1B2C3D-4E5F-6789-ABCD-EF0123456789"));
+    EXPECT_TRUE(fs::exists(directory / ".marlet-diagnostic-notes"));
+    EXPECT_EQ(fs::status(directory).permissions() & fs::perms::all, fs::perms::owner_all);
+    store->setEnabled(false);
+    store->record(Event::tapActivated);
+    clock.runUntilIdle();
+    EXPECT_FALSE(fs::exists(directory / "current.json"));
+    EXPECT_FALSE(fs::exists(directory / "previous.json"));
+    EXPECT_EQ(store->reportData(), std::unexpected(CrashDiagnosticFiles::Failure::unavailable));
+}
+
+TEST_F(CrashDiagnosticsStoreTest, AFolderBehindALinkKeepsNoRecords) {
+    fs::create_directories(folder.path() / "elsewhere");
+    fs::create_symlink(folder.path() / "elsewhere", directory);
+    auto store = makeStore();
+    store->setEnabled(true);
+    store->record(Event::tapActivated);
+    clock.advance(1);
+    EXPECT_TRUE(fs::is_empty(folder.path() / "elsewhere"));
+    EXPECT_FALSE(store->reportData());
+}
+
+TEST_F(CrashDiagnosticsStoreTest, AnOldPreviousRecordIsPrunedHourly) {
+    writeRecord("current.json", uncleanRecord(604800 - 1800));
+    auto store = makeStore();
+    store->setEnabled(true);
+    clock.runUntilIdle();
+    ASSERT_TRUE(fs::exists(directory / "previous.json"));
+    clock.advance(3600);
+    EXPECT_FALSE(fs::exists(directory / "previous.json"));
+    auto report = platform::parseJson(store->reportData().value()).value();
+    EXPECT_FALSE(report.contains("previousUnclean"));
+    EXPECT_FALSE(report.contains("systemCrash"));
+}
+
+TEST_F(CrashDiagnosticsStoreTest, TheReportPairsTheNewestMatchingSystemCrashReport) {
+    fs::create_directories(crashes);
+    auto report = [&](int pid, std::string_view exception) {
+        Json header = {{"bug_type", "309"}, {"bundleID", "com.marlet"}};
+        Json body = {{"procName", "Marlet"},
+                     {"bundleInfo", {{"CFBundleIdentifier", "com.marlet"}}},
+                     {"pid", pid},
+                     {"captureTime", "2026-05-01T10:00:00Z"},
+                     {"exception", {{"type", exception}, {"signal", "SIGABRT"}}}};
+        return header.dump() + "\n" + body.dump();
+    };
+    // Captured five seconds before the previous run's last update: inside its window.
+    clock.setNow(platform::Date::fromUnix(1777629600 + 15));
+    writeRecord("current.json", uncleanRecord(10));
+    auto store = makeStore();
+    store->setEnabled(true);
+    clock.runUntilIdle();
+    auto write = [&](const std::string& name, const std::string& text) {
+        ASSERT_TRUE(Files::writeAtomically(crashes / name, text));
+    };
+    for (int i = 0; i < 12; ++i) {
+        write("Marlet-2026-05-01-" + std::to_string(10 + i) + ".ips", report(999, "EXC_CRASH"));
+    }
+    write("Marlet-2026-05-01-00.ips", report(77, "EXC_BAD_ACCESS")); // not among the ten newest
+    write("Marlet-2026-05-01-15.ips.bak", report(77, "EXC_GUARD"));
+    write("Other-2026-05-01-99.ips", report(77, "EXC_GUARD"));
+    Json json = platform::parseJson(store->reportData().value()).value();
+    EXPECT_FALSE(json.contains("systemCrash"));
+    write("Marlet-2026-05-01-20.ips", report(77, "EXC_BAD_INSTRUCTION"));
+    json = platform::parseJson(store->reportData().value()).value();
+    EXPECT_EQ(json["systemCrash"]["exception"], "EXC_BAD_INSTRUCTION");
+    EXPECT_EQ(json["previousUnclean"]["cleanShutdown"], false);
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,207 @@
+#include "diagnostics/Health.hpp"
+
+#include "common/Log.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Files.hpp"
+#include "tests/support/AppTest.hpp"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Defaults;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+bool sidecar(std::string_view command) {
+    return command.find("/Marlet.app/Contents/MacOS/") != std::string_view::npos;
+}
+
+class HealthTest : public testing::AppTest {
+protected:
+    std::string table;
+    std::vector<pid_t> killed;
+    int tablesAsked = 0;
+
+    Health::Effects effects() {
+        return {.processTable =
+                    [this](double) {
+                        ++tablesAsked;
+                        return std::optional(table);
+                    },
+                .abandoned =
+                    [](const std::vector<platform::ProcessRow>& rows, pid_t own) {
+                        std::vector<pid_t> pids;
+                        for (const auto& row : rows) {
+                            if (row.ppid == 1 && row.pid != own && sidecar(row.command)) {
+                                pids.push_back(row.pid);
+                            }
+                        }
+                        return pids;
+                    },
+                .isSidecar = sidecar,
+                .kill =
+                    [this](const platform::ProcessRow& row) {
+                        killed.push_back(row.pid);
+                        return true;
+                    },
+                .agentFilePath = "/home/p/Library/LaunchAgents/com.marlet.agent.plist"};
+    }
+
+    std::string row(pid_t pid, pid_t ppid, std::int64_t kb, std::string command) const {
+        return std::to_string(pid) + " " + std::to_string(ppid) + " " + std::to_string(kb) + " " + command +
+               "\n";
+    }
+    std::string ownRow(std::int64_t kb) const {
+        return row(::getpid(), 1000, kb, "/opt/Marlet.app/Contents/MacOS/Marlet");
+    }
+
+    // The lines holding `containing`, without their first `timeWords` words (the time).
+    static std::vector<std::string> linesOf(const std::string& path, std::string_view containing,
+                                            int timeWords) {
+        std::vector<std::string> found;
+        std::istringstream text(platform::Files::read(path).value_or(""));
+        for (std::string line; std::getline(text, line);) {
+            if (line.find(containing) != std::string::npos) {
+                std::size_t start = 0;
+                for (int i = 0; i < timeWords; ++i) {
+                    start = line.find(' ', start) + 1;
+                }
+                found.push_back(line.substr(start));
+            }
+        }
+        return found;
+    }
+    std::vector<std::string> healthLines(std::string_view containing = "") const {
+        return linesOf(Health::logPath(), containing, 2);
+    }
+    std::vector<std::string> appLines(std::string_view containing) const {
+        return linesOf(Log::filePath(), containing, 1);
+    }
+};
+
+TEST_F(HealthTest, QuickRelaunchesCountUpToTheLaunchLoopWarning) {
+    for (double gap : {0.0, 10.0, 10.0, 10.0, 10.0, 60.0}) {
+        clock.setNow(clock.now() + gap);
+        Health::noteLaunch();
+    }
+    EXPECT_THAT(healthLines("START"),
+                ElementsAre("START first known launch", "START gap=10s streak=1", "START gap=10s streak=2",
+                            "START gap=10s streak=3", "START gap=10s streak=4", "START gap=60s streak=0"));
+    auto warnings = appLines("restarts in a row");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_THAT(warnings[0],
+                HasSubstr("⚠ health — restarts in a row: 3 with a gap under 60s (last 10s). This is a "
+                          "launchd loop"));
+    EXPECT_THAT(warnings[0], HasSubstr("Check KeepAlive in  — it must be {SuccessfulExit=false}"));
+}
+
+TEST_F(HealthTest, APulseKillsOrphansAndWritesItsFigures) {
+    (void)Defaults::standard().set(Health::secondsKey, 5);
+    table = ownRow(512000) + row(301, 1, 204800, "/opt/Marlet.app/Contents/MacOS/whisper-server -m x") +
+            row(302, 900, 1500, "/opt/Marlet.app/Contents/MacOS/fixup-daemon --port 1") +
+            row(303, 1, 204800, "/opt/Marlet.app/Contents/MacOS/whisper-server -m y") +
+            row(304, 900, 1600, "/opt/Marlet.app/Contents/MacOS/fixup-daemon --port 2") +
+            row(305, 1, 999999, "/usr/bin/whisper-server");
+    Health::count(Health::Event::dictation);
+    Health::count(Health::Event::dictation);
+    Health::count(Health::Event::retry);
+    Health::start(effects());
+    clock.runUntilIdle();
+    EXPECT_THAT(killed, ElementsAre(301, 303));
+    EXPECT_THAT(appLines("orphan sweep"),
+                ElementsAre("orphan sweep: removed abandoned sidecars 2 (pid 301, 303), "
+                            "freed 400 MB — no parent, nobody will come for them"));
+    EXPECT_THAT(healthLines(), ElementsAre("START first known launch", "SWEEP n=2 freed_mb=400",
+                                           "up=0m app_mb=500 whisper_mb=0 whisper_n=0 corr_mb=2 corr_n=2 "
+                                           "orphan_n=0 dict=2 empty=0 lost=0 susp=0 retry=1"));
+    clock.advance(5);
+    EXPECT_EQ(tablesAsked, 2); // healthMonitorSeconds
+}
+
+TEST_F(HealthTest, AlarmsAreThrottledPerKey) {
+    table = ownRow(6144LL * 1024 + 1024);
+    Health::start(effects());
+    clock.runUntilIdle();
+    clock.advance(60);
+    EXPECT_THAT(healthLines("ALARM"),
+                ElementsAre("ALARM memory: total 6145 MB (app 6145, whisper 0, corrector 0) — "
+                            "above the 6144 MB threshold"));
+    EXPECT_EQ(appLines("⚠ health — memory").size(), 1u);
+    clock.advance(900);
+    EXPECT_EQ(healthLines("ALARM").size(), 2u);
+    EXPECT_EQ(healthLines("app_mb=6145").size(), 17u);
+}
+
+TEST_F(HealthTest, TheAnalysisRules) {
+    struct Case {
+        Health::Snapshot snapshot;
+        std::int64_t baseline;
+        bool noBaseline;
+        std::vector<std::string> keys;
+    };
+    auto keys = [](const std::vector<std::string>& alarms) {
+        std::vector<std::string> found;
+        for (const auto& alarm : alarms) {
+            found.push_back(alarm.substr(0, alarm.find(alarm.find(':') == std::string::npos ? ' ' : ':')));
+        }
+        return found;
+    };
+    for (const auto& c : std::vector<Case>{{{.appMB = 700}, 350, false, {"app memory"}},
+                                           {{.appMB = 650}, 350, false, {}},
+                                           {{.appMB = 300}, 150, false, {}},
+                                           {{.appMB = 700}, 350, true, {}},
+                                           {{.appMB = 6144}, 0, true, {}},
+                                           {{.appMB = 6000, .whisperMB = 145}, 0, true, {"memory"}},
+                                           {{.whisperMB = 10, .whisperN = 2}, 0, true, {"recognition"}},
+                                           {{.orphanN = 1}, 0, true, {"orphans"}}}) {
+        EXPECT_EQ(keys(Health::analyze(c.snapshot, c.baseline, c.noBaseline)), c.keys) << c.snapshot.appMB;
+    }
+}
+
+TEST_F(HealthTest, SettingsAndStreaks) {
+    EXPECT_EQ(Health::monitorSeconds(), 60);
+    for (auto [stored, seconds] :
+         std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 60}, {-3, 60}, {5, 5}}) {
+        (void)Defaults::standard().set(Health::secondsKey, stored);
+        EXPECT_EQ(Health::monitorSeconds(), seconds);
+    }
+    EXPECT_EQ(Health::nextStreak(2, 59.9), 3);
+    EXPECT_EQ(Health::nextStreak(2, -5), 3); // a clock set back counts as quick
+    EXPECT_EQ(Health::nextStreak(2, 60), 0);
+    (void)Defaults::standard().set(Health::enabledKey, false);
+    Health::start(effects());
+    clock.runUntilIdle();
+    EXPECT_TRUE(healthLines().empty());
+    EXPECT_EQ(tablesAsked, 0);
+}
+
+TEST_F(HealthTest, TheLogMovesAsideOnceItPassesFourMebibytes) {
+    ASSERT_TRUE(platform::Files::writeAtomically(Health::logPath(), std::string(4194300, 'x')));
+    ASSERT_TRUE(platform::Files::writeAtomically(Health::logPath() + ".1", "older"));
+    Health::writeLog("START first known launch");
+    EXPECT_EQ(fs::file_size(Health::logPath() + ".1"), 4194300u + 20 + 25);
+    EXPECT_EQ(fs::file_size(Health::logPath()), 0u);
+    Health::writeLog("next");
+    EXPECT_THAT(healthLines(), ElementsAre("next"));
+}
+
+TEST_F(HealthTest, APulseIsDroppedWhileOneIsInFlight) {
+    table = ownRow(1024);
+    Health::start(effects());
+    Health::requestPulse();
+    clock.runUntilIdle();
+    EXPECT_EQ(tablesAsked, 1);
+    Health::requestPulse();
+    clock.runUntilIdle();
+    EXPECT_EQ(tablesAsked, 2);
+}
+
+} // namespace
+} // namespace marlet

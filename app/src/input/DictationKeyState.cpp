@@ -1,0 +1,11 @@
+#include "input/DictationKeyState.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+
+DictationKeyState& DictationKeyState::current() {
+    return platform::Platform::current().shared<DictationKeyState>();
+}
+
+} // namespace marlet

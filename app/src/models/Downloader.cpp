@@ -1,0 +1,296 @@
+#include "models/Downloader.hpp"
+
+#include "common/ByteCount.hpp"
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
+#include "platform/foundation/Crypto.hpp"
+#include "platform/runtime/Platform.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Http;
+
+struct DownloadQueue {
+    platform::DispatchQueue queue{std::string(Downloader::queueLabel), platform::QualityOfService::utility};
+};
+
+std::int64_t announcedLength(const Http::Response& head) {
+    auto value = head.header("Content-Length");
+    std::int64_t length = -1;
+    if (value) {
+        std::from_chars(value->data(), value->data() + value->size(), length);
+    }
+    return length;
+}
+
+std::string lowercased(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return lower;
+}
+
+std::string httpError(std::int64_t status, std::int64_t size) {
+    return Localization::format("download.err.http", "HTTP %1$d, получено %2$@",
+                                {FormatArgument(status), FormatArgument(formatByteCount(size, 3))});
+}
+
+} // namespace
+
+Downloader::Downloader() : queue_(platform::Platform::current().shared<DownloadQueue>().queue) {}
+
+void Downloader::start(const std::string& url, const fs::path& dest,
+                       std::optional<std::string> expectedSHA256, std::int64_t minimumBytes,
+                       std::optional<std::int64_t> expectedBytes) {
+    dest_ = dest;
+    expectedSHA256_ = std::move(expectedSHA256);
+    minimumBytes_ = minimumBytes;
+    expectedBytes_ = expectedBytes;
+    temporary_ =
+        dest.parent_path() / ("." + dest.filename().string() + ".download-" + platform::Crypto::uuidString());
+    file_ = platform::FileHandle(
+        ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!file_.isOpen()) {
+        std::string reason = std::strerror(errno);
+        queue_.async([self = shared_from_this(), reason] { self->finish(false, reason); });
+        return;
+    }
+    Http::Request request;
+    request.url = url;
+    request.timeout = resourceTimeout;
+    request.idleTimeout = requestTimeout;
+    auto self = shared_from_this();
+    auto task = Http::shared().stream(
+        request, queue_,
+        {.onResponse = [self](const Http::Response& head) { self->receiveHead(head); },
+         .onData = [self](std::string bytes) { self->receiveBytes(bytes); },
+         .onComplete = [self](std::expected<void, Http::Error> outcome) { self->complete(outcome); }});
+    std::lock_guard guard(lock_);
+    if (!finished_) {
+        task_ = std::move(task);
+    }
+}
+
+void Downloader::cancel() {
+    std::shared_ptr<Http::Task> task;
+    {
+        std::lock_guard guard(lock_);
+        if (finished_) {
+            return;
+        }
+        finished_ = true;
+        cancelled_ = true;
+        task = std::move(task_);
+    }
+    if (task) {
+        task->cancel();
+    }
+    queue_.async([self = shared_from_this()] { self->discardTemporary(); });
+    postToMain([done = onDone] {
+        if (done) {
+            done(false, std::nullopt);
+        }
+    });
+}
+
+void Downloader::receiveHead(const Http::Response& head) {
+    std::lock_guard guard(lock_);
+    httpStatus_ = head.status;
+    announced_ = announcedLength(head);
+}
+
+void Downloader::receiveBytes(const std::string& bytes) {
+    {
+        std::lock_guard guard(lock_);
+        if (finished_) {
+            return;
+        }
+    }
+    if (auto written = file_.write(bytes); !written) {
+        finish(false, written.error().message());
+        return;
+    }
+    written_ += static_cast<std::int64_t>(bytes.size());
+    if (refuseEarly()) {
+        return;
+    }
+    double fraction = announced_ < 1 ? 0 : static_cast<double>(written_) / static_cast<double>(announced_);
+    postToMain([progress = onProgress, written = written_, expected = announced_, fraction] {
+        if (progress) {
+            progress(written, expected, fraction);
+        }
+    });
+}
+
+// A transfer that already breaks the exact size stops at once.
+bool Downloader::refuseEarly() {
+    {
+        std::lock_guard guard(lock_);
+        if (httpStatus_ != 200 || !expectedBytes_ ||
+            (*expectedBytes_ >= written_ && (announced_ < 1 || announced_ == *expectedBytes_))) {
+            return false;
+        }
+        sizeRefused_ = true;
+    }
+    finish(false, std::string(sizeError));
+    return true;
+}
+
+void Downloader::complete(const std::expected<void, Http::Error>& outcome) {
+    if (outcome) {
+        checkAndMove();
+        return;
+    }
+    {
+        std::lock_guard guard(lock_);
+        if (finished_) {
+            return; // after a cancel or a refusal
+        }
+        transportError_ = outcome.error();
+    }
+    finish(false, outcome.error().message);
+}
+
+void Downloader::checkAndMove() {
+    file_.close();
+    std::int64_t status = httpStatus();
+    std::int64_t size = fileSizeOnDisk(temporary_);
+    if (status == 200 && expectedBytes_ && size != *expectedBytes_) {
+        std::lock_guard guard(lock_);
+        sizeRefused_ = true;
+    }
+    if (sizeRefused()) {
+        finish(false, std::string(sizeError));
+        return;
+    }
+    if (status != 200 || size < minimumBytes_) {
+        finish(false, httpError(status, size));
+        return;
+    }
+    if (expectedSHA256_) {
+        postToMain([verifying = onVerifying] {
+            if (verifying) {
+                verifying();
+            }
+        });
+        if (auto mismatch = verifySHA256(temporary_, *expectedSHA256_)) {
+            std::string line = *mismatch;
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            Log::write("model: " + line);
+            {
+                std::lock_guard guard(lock_);
+                checksumRefused_ = true;
+            }
+            finish(false, mismatch);
+            return;
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary_, dest_, error);
+    finish(!error, error ? std::optional(error.message()) : std::nullopt);
+}
+
+void Downloader::finish(bool ok, std::optional<std::string> error) {
+    std::shared_ptr<Http::Task> task;
+    {
+        std::lock_guard guard(lock_);
+        if (std::exchange(finished_, true)) {
+            return;
+        }
+        task = std::move(task_);
+    }
+    if (task) {
+        task->cancel(); // nothing more arrives for an ended transfer
+    }
+    if (!ok) {
+        discardTemporary();
+    }
+    postToMain([done = onDone, ok, error = std::move(error)] {
+        if (done) {
+            done(ok, error);
+        }
+    });
+}
+
+void Downloader::discardTemporary() {
+    file_.close();
+    std::error_code ignored;
+    fs::remove(temporary_, ignored);
+}
+
+void Downloader::postToMain(std::function<void()> block) const {
+    platform::DispatchQueue::main().async(std::move(block));
+}
+
+bool Downloader::isCancelled() const {
+    std::lock_guard guard(lock_);
+    return cancelled_;
+}
+
+std::int64_t Downloader::httpStatus() const {
+    std::lock_guard guard(lock_);
+    return httpStatus_;
+}
+
+std::optional<Http::Error> Downloader::transportError() const {
+    std::lock_guard guard(lock_);
+    return transportError_;
+}
+
+bool Downloader::sizeRefused() const {
+    std::lock_guard guard(lock_);
+    return sizeRefused_;
+}
+
+bool Downloader::checksumRefused() const {
+    std::lock_guard guard(lock_);
+    return checksumRefused_;
+}
+
+std::optional<std::string> Downloader::fileSHA256(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    platform::Crypto::Sha256 hash;
+    std::string buffer(digestChunk, '\0');
+    for (;;) {
+        ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        hash.update(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    }
+    ::close(fd);
+    return hash.finishHex();
+}
+
+std::optional<std::string> Downloader::verifySHA256(const fs::path& file, std::string_view expected) {
+    auto actual = fileSHA256(file);
+    if (!actual) {
+        return Localization::string("download.err.unreadable", "файл не читается для проверки суммы");
+    }
+    if (*actual == lowercased(expected)) {
+        return std::nullopt;
+    }
+    return Localization::format(
+        "download.err.checksum",
+        "контрольная сумма не сошлась: файл повреждён при загрузке или подменён.\n"
+        "Ожидалось %1$@…, получено %2$@…",
+        {FormatArgument(std::string(expected.substr(0, 12))), FormatArgument(actual->substr(0, 12))});
+}
+
+} // namespace marlet

@@ -1,0 +1,178 @@
+#include "models/Downloader.hpp"
+
+#include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/runtime/Thread.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/LoopbackServer.hpp"
+#include "tests/support/RunMainUntil.hpp"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using Reply = testing::LoopbackServer::Reply;
+
+class DownloaderTest : public testing::AppTest {
+protected:
+    testing::LoopbackServer server;
+    fs::path folder = home();
+    fs::path dest = folder / "model.bin";
+    std::string model = std::string(2000, 'm');
+    std::string digest = platform::Crypto::sha256Hex(model);
+
+    struct Seen {
+        std::vector<std::int64_t> written;
+        int verifying = 0;
+        int done = 0;
+        bool ok = false;
+        std::optional<std::string> error;
+        bool offMain = false;
+    };
+    Seen seen;
+
+    std::shared_ptr<Downloader> download(std::optional<std::string> sha256, std::int64_t minimum = 1000,
+                                         std::optional<std::int64_t> exact = std::nullopt,
+                                         const std::string& path = "/model.bin") {
+        auto downloader = std::make_shared<Downloader>();
+        downloader->onProgress = [this](std::int64_t written, std::int64_t, double) {
+            seen.offMain |= !platform::Thread::isMainThread();
+            seen.written.push_back(written);
+        };
+        downloader->onVerifying = [this] { ++seen.verifying; };
+        downloader->onDone = [this](bool ok, std::optional<std::string> error) {
+            seen.offMain |= !platform::Thread::isMainThread();
+            ++seen.done;
+            seen.ok = ok;
+            seen.error = std::move(error);
+        };
+        downloader->start(server.url(path), dest, std::move(sha256), minimum, exact);
+        EXPECT_TRUE(testing::runMainUntil([this] { return seen.done > 0; }));
+        clock.runUntilIdle();
+        return downloader;
+    }
+
+    void installOld() { ASSERT_TRUE(platform::Files::writeAtomically(dest, "installed")); }
+
+    // The destination keeps the installed file and nothing else is left in the folder.
+    void expectUntouched() const {
+        EXPECT_EQ(platform::Files::read(dest).value_or(""), "installed");
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr(".download-")));
+        }
+    }
+};
+
+TEST_F(DownloaderTest, AVerifiedFileReplacesTheInstalledOne) {
+    installOld();
+    server.reply("GET", "/model.bin", Reply(200, model, "application/octet-stream"));
+    auto uppercase = digest;
+    std::transform(uppercase.begin(), uppercase.end(), uppercase.begin(), ::toupper);
+    auto downloader = download(uppercase);
+    EXPECT_TRUE(seen.ok);
+    EXPECT_EQ(seen.error, std::nullopt);
+    EXPECT_EQ(seen.done, 1);
+    EXPECT_EQ(seen.verifying, 1);
+    ASSERT_FALSE(seen.written.empty());
+    EXPECT_EQ(seen.written.back(), 2000);
+    EXPECT_FALSE(seen.offMain);
+    EXPECT_EQ(platform::Files::read(dest).value_or(""), model);
+    downloader->cancel(); // after the end: nothing more
+    clock.runUntilIdle();
+    EXPECT_EQ(seen.done, 1);
+    EXPECT_FALSE(downloader->isCancelled());
+}
+
+TEST_F(DownloaderTest, FailedTransfersLeaveTheInstalledFileAlone) {
+    installOld();
+    server.reply("GET", "/missing", Reply(404, "not here!"));
+    server.reply("GET", "/model.bin", Reply(200, model, "application/octet-stream"));
+    server.replyCut("GET", "/cut", model, 700);
+
+    auto notFound = download(digest, 1000, std::nullopt, "/missing");
+    EXPECT_FALSE(seen.ok);
+    EXPECT_EQ(notFound->httpStatus(), 404);
+    EXPECT_THAT(seen.error.value_or(""), HasSubstr("HTTP 404, "));
+    EXPECT_THAT(seen.error.value_or(""), HasSubstr("9 bytes"));
+    expectUntouched();
+
+    seen = {};
+    auto wrong = download(std::string(64, 'a'));
+    EXPECT_TRUE(wrong->checksumRefused());
+    EXPECT_EQ(seen.verifying, 1);
+    EXPECT_THAT(seen.error.value_or(""), HasSubstr("aaaaaaaaaaaa…"));
+    EXPECT_THAT(seen.error.value_or(""), HasSubstr(digest.substr(0, 12) + "…"));
+    expectUntouched();
+
+    seen = {};
+    auto cut = download(digest, 1000, std::nullopt, "/cut");
+    EXPECT_TRUE(cut->transportError().has_value());
+    EXPECT_FALSE(cut->checksumRefused());
+    EXPECT_EQ(seen.verifying, 0);
+    expectUntouched();
+
+    seen = {};
+    auto small = download(std::nullopt, 2001);
+    EXPECT_EQ(small->httpStatus(), 200);
+    EXPECT_THAT(seen.error.value_or(""), HasSubstr("HTTP 200, "));
+    expectUntouched();
+    EXPECT_EQ(seen.done, 1);
+}
+
+TEST_F(DownloaderTest, TheExactSizeIsHeldToFromTheFirstBytes) {
+    installOld();
+    server.reply("GET", "/model.bin", Reply(200, model, "application/octet-stream"));
+    auto differs = download(digest, 1000, 1999);
+    EXPECT_EQ(seen.error, "size");
+    EXPECT_TRUE(differs->sizeRefused());
+    EXPECT_EQ(differs->httpStatus(), 200);
+    EXPECT_TRUE(seen.written.empty()); // refused at the first progress message
+    EXPECT_FALSE(differs->transportError().has_value());
+    expectUntouched();
+
+    seen = {};
+    download(std::nullopt, 2000, 2000); // exactly the minimum, and the exact size
+    EXPECT_TRUE(seen.ok);
+    EXPECT_EQ(seen.verifying, 0);
+    EXPECT_EQ(platform::Files::read(dest).value_or(""), model);
+}
+
+TEST_F(DownloaderTest, ACancelEndsTheTransferOnce) {
+    installOld();
+    auto stream = server.stream("GET", "/slow", 200, "application/octet-stream");
+    stream->send(std::string(100, 'x'));
+    auto downloader = std::make_shared<Downloader>();
+    int done = 0;
+    std::optional<std::string> error = "unset";
+    downloader->onProgress = [&](std::int64_t, std::int64_t, double) { downloader->cancel(); };
+    downloader->onDone = [&](bool, std::optional<std::string> e) {
+        ++done;
+        error = e;
+    };
+    downloader->start(server.url("/slow"), dest, digest, 10);
+    ASSERT_TRUE(testing::runMainUntil([&] { return done > 0; }));
+    downloader->cancel();
+    stream->cut();
+    clock.runUntilIdle();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(error, std::nullopt);
+    EXPECT_TRUE(downloader->isCancelled());
+    EXPECT_FALSE(downloader->transportError().has_value());
+    expectUntouched();
+}
+
+TEST_F(DownloaderTest, DigestsOfFiles) {
+    EXPECT_EQ(Downloader::fileSHA256(folder / "none"), std::nullopt);
+    auto file = folder / "f";
+    ASSERT_TRUE(platform::Files::writeAtomically(file, model));
+    EXPECT_EQ(Downloader::fileSHA256(file), digest);
+    EXPECT_EQ(Downloader::verifySHA256(file, digest), std::nullopt);
+    EXPECT_THAT(Downloader::verifySHA256(folder / "none", digest).value_or(""), HasSubstr("суммы"));
+}
+
+} // namespace
+} // namespace marlet

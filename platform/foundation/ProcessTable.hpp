@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace marlet::platform {
+
+// One row of the system's process table.
+struct ProcessRow {
+    pid_t pid = 0;
+    pid_t ppid = 0;
+    std::int64_t rssKB = 0;
+    std::string command; // the full command line with its arguments
+
+    bool operator==(const ProcessRow&) const = default;
+};
+
+// The process table as `ps -eo pid=,ppid=,rss=,command=` prints it, and whether a process is one of
+// this user's own: the one check before anything is stopped by its pid.
+namespace ProcessTable {
+
+// Lines of four blank-separated fields, the fourth keeping the rest of the line, the first three
+// integers; other lines are skipped. Rows keep the table's order.
+std::vector<ProcessRow> parse(std::string_view table);
+
+// Whether `pid` runs under this process's real user and its executable is exactly `executable`
+// (both with links resolved). A process of another user, a gone one, or one whose executable was
+// replaced or deleted since it started is not.
+bool isOwnProcess(pid_t pid, const std::filesystem::path& executable);
+
+} // namespace ProcessTable
+} // namespace marlet::platform

@@ -1,0 +1,40 @@
+#include "platform/foundation/ProcessTable.hpp"
+
+#include "platform/foundation/Process.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace marlet::platform {
+namespace {
+
+using ProcessTableTest = testing::PlatformTest;
+
+TEST_F(ProcessTableTest, RowsKeepTheRestOfTheLineAsTheCommand) {
+    auto rows = ProcessTable::parse("  301     1 204800 /opt/Marlet.app/Contents/MacOS/whisper-server -m  x\n"
+                                    "garbage line here\n"
+                                    "  12 1 notanumber cmd\n"
+                                    "  13 1 10\n"
+                                    "7\t2\t30\tfixup-daemon --port 5");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (ProcessRow{301, 1, 204800, "/opt/Marlet.app/Contents/MacOS/whisper-server -m  x"}));
+    EXPECT_EQ(rows[1], (ProcessRow{7, 2, 30, "fixup-daemon --port 5"}));
+}
+
+TEST_F(ProcessTableTest, OnlyThisUsersProcessOfExactlyThatExecutableIsOwn) {
+    Process::Options options;
+    options.executable = "/bin/sleep"; // a link on merged-/usr systems: resolved on both sides
+    options.arguments = {"30"};
+    auto launched = Process::launch(options);
+    ASSERT_TRUE(launched);
+    pid_t pid = launched->process->processIdentifier();
+    EXPECT_TRUE(ProcessTable::isOwnProcess(pid, "/bin/sleep"));
+    EXPECT_FALSE(ProcessTable::isOwnProcess(pid, "/bin/cat"));
+    EXPECT_FALSE(ProcessTable::isOwnProcess(pid, "/no/such/program"));
+    launched->process->kill();
+    launched->process->waitUntilExit();
+    EXPECT_FALSE(ProcessTable::isOwnProcess(pid, "/bin/sleep"));
+}
+
+} // namespace
+} // namespace marlet::platform

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/ui/Binding.hpp"
+#include "platform/ui/Cursor.hpp"
+#include "platform/ui/Environment.hpp"
+#include "platform/ui/GeometryProxy.hpp"
+#include "platform/ui/Id.hpp"
+#include "platform/ui/KeyPress.hpp"
+#include "platform/ui/Shape.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace marlet::platform::ui {
+
+// A drawing effect on a view and what it holds, applied in the order the modifiers were written.
+struct Effect {
+    enum class Kind { opacity, shadow, blur, clip, scale, rotation };
+
+    Kind kind = Kind::opacity;
+    double amount = 1;  // opacity; blur radius; scale x; degrees
+    double amountY = 1; // scale y
+    Color color{};      // shadow
+    double radius = 0;  // shadow blur radius
+    Point shadowOffset{};
+    std::optional<Shape> shape{}; // clip
+    UnitPoint anchor = UnitPoint::center();
+};
+
+struct AccessibilityInfo {
+    std::string identifier{};
+    std::string label{};
+    std::optional<std::string> value{};
+    bool hidden = false;
+    bool isHeader = false;
+    bool containsChildren = false; // the view is one element that contains its children
+};
+
+// A value a view hands up to views around it after layout; the readers combine them by the key's rule.
+//   struct ItemFramesKey { using Value = std::vector<Rect>; static Value defaultValue() { return {}; }
+//                          static void reduce(Value& all, Value next) { all.insert(all.end(), ...); } };
+template <class K>
+concept PreferenceKey = requires(typename K::Value& all, typename K::Value next) {
+    { K::defaultValue() } -> std::convertible_to<typename K::Value>;
+    K::reduce(all, std::move(next));
+};
+
+struct PreferenceWriter {
+    std::type_index key = typeid(void);
+    std::function<std::shared_ptr<const void>(const GeometryProxy&)> value;
+};
+
+struct PreferenceReader {
+    std::type_index key = typeid(void);
+    std::function<std::shared_ptr<void>()> initial;
+    std::function<void(void* all, const void* next)> reduce;
+    std::function<bool(const void*, const void*)> equal;
+    std::function<void(const void*)> onChange;
+};
+
+struct KeyboardShortcut {
+    std::uint16_t keyCode = 0;
+    std::uint64_t modifiers = 0;
+};
+
+// What modifiers add to a view without changing its layout: identity, accessibility, environment
+// changes for its subtree, drawing effects, the offset it is drawn at, and what it does with input.
+struct Attributes {
+    std::optional<Id> id{};
+    AccessibilityInfo accessibility{};
+    bool hidden = false;
+    std::vector<std::function<void(Environment&)>> environment{};
+    std::vector<Effect> effects{};
+    Point offset{};
+    double layoutPriority = 0;
+    bool hitTesting = true;
+    std::optional<Shape> contentShape{};
+    std::function<void()> onTap{};
+    std::function<void(bool)> onHover{};
+    std::vector<std::function<KeyResult(const KeyPress&)>> onKeyPress{};
+    std::optional<KeyboardShortcut> keyboardShortcut{};
+    std::optional<Cursor> cursor{};
+    std::string help{};
+    bool focusable = false;
+    std::optional<Binding<bool>> focused{};
+    std::vector<std::function<void()>> onAppear{};
+    std::vector<std::function<void()>> onDisappear{};
+    std::string coordinateSpace{};
+    std::vector<PreferenceWriter> preferences{};
+    std::vector<PreferenceReader> preferenceReaders{};
+    std::vector<std::pair<std::string, std::function<void(const Rect&)>>> geometryWatchers{};
+};
+
+} // namespace marlet::platform::ui

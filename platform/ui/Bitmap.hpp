@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/Color.hpp"
+
+#include <optional>
+#include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace marlet::platform::ui {
+
+// An image of pixels (premultiplied ARGB, as Cairo keeps them) that views are drawn into.
+class Bitmap {
+public:
+    Bitmap(int width, int height); // transparent
+    // A PNG file's pixels; none when it cannot be read.
+    static std::optional<Bitmap> readPng(const std::string& path);
+    ~Bitmap();
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(Bitmap&& other) noexcept;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    int width() const;
+    int height() const;
+    // The colour at a pixel, with straight alpha.
+    Rgba pixel(int x, int y) const;
+    // Writes a PNG of exactly width by height pixels; false when the file cannot be written.
+    bool writePng(const std::string& path) const;
+    cairo_surface_t* surface() const { return surface_; }
+
+private:
+    explicit Bitmap(cairo_surface_t* surface) : surface_(surface) {}
+
+    cairo_surface_t* surface_;
+};
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,236 @@
+#include "platform/ui/Canvas.hpp"
+
+#include "platform/ui/Blur.hpp"
+#include "platform/ui/TextLayout.hpp"
+
+#include <cairo.h>
+#include <cmath>
+#include <pango/pangocairo.h>
+
+namespace marlet::platform::ui {
+namespace {
+
+const Environment& defaultEnvironment() {
+    static const Environment environment;
+    return environment;
+}
+
+cairo_line_cap_t capOf(LineCap cap) {
+    return cap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
+           : cap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                    : CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t joinOf(LineJoin join) {
+    return join == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+           : join == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                     : CAIRO_LINE_JOIN_MITER;
+}
+
+void addStops(cairo_pattern_t* pattern, const Gradient& gradient, const Environment& environment) {
+    for (const auto& stop : gradient.stops) {
+        Rgba c = environment.resolve(stop.color);
+        cairo_pattern_add_color_stop_rgba(pattern, stop.location, c.r, c.g, c.b, c.a);
+    }
+}
+
+// The part of the window (user space) that `bounds` grown by `margin` covers, whole device pixels.
+struct Area {
+    double x, y, width, height;
+    int pixelsWide, pixelsHigh;
+    double pixelScale;
+};
+
+Area areaAround(cairo_t* cr, const Rect& bounds, double margin) {
+    double dx = 1, dy = 0;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    double k = std::max(std::hypot(dx, dy), 1e-6);
+    Area a{bounds.minX() - margin,
+           bounds.minY() - margin,
+           bounds.size.width + 2 * margin,
+           bounds.size.height + 2 * margin,
+           0,
+           0,
+           k};
+    a.pixelsWide = std::max(1, static_cast<int>(std::ceil(a.width * k)));
+    a.pixelsHigh = std::max(1, static_cast<int>(std::ceil(a.height * k)));
+    return a;
+}
+
+// Paints `pattern` (in the window's user space) into a new image of the area.
+cairo_surface_t* rasterise(cairo_pattern_t* pattern, const Area& a, cairo_format_t format) {
+    cairo_surface_t* image = cairo_image_surface_create(format, a.pixelsWide, a.pixelsHigh);
+    cairo_surface_set_device_scale(image, a.pixelScale, a.pixelScale);
+    cairo_t* c = cairo_create(image);
+    cairo_translate(c, -a.x, -a.y);
+    cairo_set_source(c, pattern);
+    cairo_paint(c);
+    cairo_destroy(c);
+    return image;
+}
+
+} // namespace
+
+Canvas::Canvas(cairo_t* cr, double scale) : cr_(cr), scale_(scale), environment_(&defaultEnvironment()) {}
+
+void Canvas::addPath(const Path& path) {
+    cairo_new_path(cr_);
+    Point last{};
+    for (const auto& e : path.elements()) {
+        switch (e.verb) {
+        case Path::Verb::move:
+            cairo_move_to(cr_, e.points[0].x, e.points[0].y);
+            last = e.points[0];
+            break;
+        case Path::Verb::line:
+            cairo_line_to(cr_, e.points[0].x, e.points[0].y);
+            last = e.points[0];
+            break;
+        case Path::Verb::quad: {
+            Point c = e.points[0], p = e.points[1];
+            cairo_curve_to(cr_, last.x + 2.0 / 3 * (c.x - last.x), last.y + 2.0 / 3 * (c.y - last.y),
+                           p.x + 2.0 / 3 * (c.x - p.x), p.y + 2.0 / 3 * (c.y - p.y), p.x, p.y);
+            last = p;
+            break;
+        }
+        case Path::Verb::cubic:
+            cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
+                           e.points[2].y);
+            last = e.points[2];
+            break;
+        case Path::Verb::close:
+            cairo_close_path(cr_);
+            break;
+        }
+    }
+}
+
+void Canvas::setPaint(const Paint& paint, const Rect& bounds) {
+    if (const Color* color = paint.color()) {
+        Rgba c = environment_->resolve(*color);
+        cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
+        return;
+    }
+    cairo_pattern_t* pattern;
+    if (const LinearGradient* linear = paint.linear()) {
+        Point a = linear->start.in(bounds), b = linear->end.in(bounds);
+        pattern = cairo_pattern_create_linear(a.x, a.y, b.x, b.y);
+        addStops(pattern, linear->gradient, *environment_);
+    } else {
+        const RadialGradient* radial = paint.radial();
+        Point c = radial->center.in(bounds);
+        pattern = cairo_pattern_create_radial(c.x, c.y, radial->startRadius, c.x, c.y, radial->endRadius);
+        addStops(pattern, radial->gradient, *environment_);
+    }
+    cairo_set_source(cr_, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
+void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
+    addPath(path);
+    setPaint(paint, bounds);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr_);
+}
+
+void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& style, const Rect& bounds) {
+    addPath(path);
+    setPaint(paint, bounds);
+    cairo_set_line_width(cr_, style.lineWidth);
+    cairo_set_line_cap(cr_, capOf(style.lineCap));
+    cairo_set_line_join(cr_, joinOf(style.lineJoin));
+    cairo_set_miter_limit(cr_, style.miterLimit);
+    cairo_set_dash(cr_, style.dash.data(), static_cast<int>(style.dash.size()), style.dashPhase);
+    cairo_stroke(cr_);
+    cairo_set_dash(cr_, nullptr, 0, 0);
+}
+
+void Canvas::drawText(const TextLayout& layout, Point origin, const Paint& paint, const Rect& bounds) {
+    setPaint(paint, bounds);
+    layout.draw(cr_, origin);
+}
+
+void Canvas::save() {
+    cairo_save(cr_);
+}
+
+void Canvas::restore() {
+    cairo_restore(cr_);
+}
+
+void Canvas::clip(const Path& path) {
+    addPath(path);
+    cairo_clip(cr_);
+}
+
+void Canvas::concat(const Transform& t) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr_, &m);
+}
+
+void Canvas::clipTo(const Rect& area) {
+    cairo_rectangle(cr_, area.minX(), area.minY(), area.size.width, area.size.height);
+    cairo_clip(cr_);
+}
+
+void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::function<void()>& content) {
+    if (opacity >= 1) {
+        content();
+        return;
+    }
+    cairo_save(cr_);
+    clipTo(bounds);
+    cairo_push_group(cr_);
+    content();
+    cairo_pop_group_to_source(cr_);
+    cairo_paint_with_alpha(cr_, std::max(opacity, 0.0));
+    cairo_restore(cr_);
+}
+
+void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
+                            const std::function<void()>& content) {
+    double spread = 2 * radius + 2;
+    cairo_save(cr_);
+    clipTo(unite(ui::offset(bounds, offset.x, offset.y), bounds));
+    cairo_push_group(cr_);
+    content();
+    cairo_pattern_t* drawn = cairo_pop_group(cr_);
+    cairo_restore(cr_);
+    cairo_save(cr_);
+    clipTo(inset(unite(ui::offset(bounds, offset.x, offset.y), bounds), -spread, -spread));
+    if (color.a > 0) {
+        Area area = areaAround(cr_, bounds, spread);
+        cairo_surface_t* mask = rasterise(drawn, area, CAIRO_FORMAT_A8);
+        gaussianBlur(mask, radius / 2 * area.pixelScale);
+        cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
+        cairo_mask_surface(cr_, mask, area.x + offset.x, area.y + offset.y);
+        cairo_surface_destroy(mask);
+    }
+    cairo_set_source(cr_, drawn);
+    cairo_paint(cr_);
+    cairo_pattern_destroy(drawn);
+    cairo_restore(cr_);
+}
+
+void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content) {
+    double spread = 2 * radius + 2;
+    cairo_save(cr_);
+    clipTo(bounds);
+    cairo_push_group(cr_);
+    content();
+    cairo_pattern_t* drawn = cairo_pop_group(cr_);
+    cairo_restore(cr_);
+    Area area = areaAround(cr_, bounds, spread);
+    cairo_surface_t* image = rasterise(drawn, area, CAIRO_FORMAT_ARGB32);
+    gaussianBlur(image, radius / 2 * area.pixelScale);
+    cairo_save(cr_);
+    clipTo(inset(bounds, -spread, -spread));
+    cairo_set_source_surface(cr_, image, area.x, area.y);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(image);
+    cairo_pattern_destroy(drawn);
+}
+
+} // namespace marlet::platform::ui

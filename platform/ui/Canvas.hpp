@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/ui/Environment.hpp"
+#include "platform/ui/Paint.hpp"
+#include "platform/ui/Path.hpp"
+#include "platform/ui/Shape.hpp"
+
+#include <functional>
+
+typedef struct _cairo cairo_t;
+
+namespace marlet::platform::ui {
+
+class TextLayout;
+
+// Drawing through Cairo in window coordinates (points); the context's own transform holds the pixel
+// scale. Colours resolve in the environment of the view being drawn. Gradients are laid over `bounds`.
+class Canvas {
+public:
+    Canvas(cairo_t* cr, double scale);
+
+    cairo_t* cairo() const { return cr_; }
+    double scale() const { return scale_; }
+    const Environment& environment() const { return *environment_; }
+    void setEnvironment(const Environment& environment) { environment_ = &environment; }
+
+    void fill(const Path& path, const Paint& paint, const Rect& bounds);
+    void stroke(const Path& path, const Paint& paint, const StrokeStyle& style, const Rect& bounds);
+    void drawText(const TextLayout& layout, Point origin, const Paint& paint, const Rect& bounds);
+
+    void save();
+    void restore();
+    void clip(const Path& path);
+    void concat(const Transform& transform);
+    // The group effects draw `content` into a layer of its own and composite it. `bounds` holds what
+    // the content draws (the layer is no larger); the shadow and blur spread beyond it by their radius.
+    // Draws `content` and then composites it at `opacity`.
+    void drawWithOpacity(double opacity, const Rect& bounds, const std::function<void()>& content);
+    // Draws `content` with a blurred shadow of it below, offset by `offset`.
+    void drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
+                        const std::function<void()>& content);
+    // Draws `content` blurred by `radius` (a Gaussian of half that deviation).
+    void drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content);
+
+private:
+    void addPath(const Path& path);
+    void clipTo(const Rect& area);
+    void setPaint(const Paint& paint, const Rect& bounds);
+
+    cairo_t* cr_;
+    double scale_;
+    const Environment* environment_;
+};
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/desktop/Event.hpp"
+#include "platform/ui/Color.hpp"
+#include "platform/ui/Cursor.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace marlet::platform {
+class Window;
+}
+
+namespace marlet::platform::ui {
+
+class HostingWindow;
+
+// This process's windows that host views: it takes the events the desktop hands the application for
+// its windows and routes them (mouse-downs to the window under the pointer, drags and ups to the
+// window that took the down, keys to the key window; while a modal loop runs, mouse-downs only to the
+// modal window and windows that work while modal; moves over other applications' windows, seen through
+// a global monitor, end the hover of ours). It also holds the system settings the interface
+// reads (appearance, full keyboard access) and records the pointer's cursor. One per platform, main
+// thread.
+class Hosting {
+public:
+    static Hosting& current();
+
+    Hosting();
+    ~Hosting();
+    Hosting(const Hosting&) = delete;
+    Hosting& operator=(const Hosting&) = delete;
+
+    void add(const std::shared_ptr<HostingWindow>& host);
+    void remove(const HostingWindow& host);
+    std::shared_ptr<HostingWindow> hostOf(const Window& window) const;
+    std::vector<std::shared_ptr<HostingWindow>> hosts() const;
+
+    ColorScheme systemColorScheme() const { return scheme_; }
+    // The person switches the system between light and dark: windows without their own follow.
+    void setSystemColorScheme(ColorScheme scheme);
+    bool fullKeyboardAccess() const { return fullKeyboardAccess_; }
+    void setFullKeyboardAccess(bool on) { fullKeyboardAccess_ = on; }
+
+    Cursor cursor() const { return cursor_; }
+    // Every change of the cursor, in order.
+    const std::vector<Cursor>& cursorChanges() const { return cursorChanges_; }
+    void setCursor(Cursor cursor);
+
+    // The application's event handler.
+    void route(const Event& event);
+    // Expires with the hosting: windows that may outlive it check it before leaving it.
+    std::weak_ptr<int> lifetime() const { return alive_; }
+
+private:
+    std::shared_ptr<HostingWindow> hostAt(Point location) const;
+
+    std::vector<std::weak_ptr<HostingWindow>> hosts_;
+    std::weak_ptr<HostingWindow> mouseTarget_;
+    std::weak_ptr<HostingWindow> hovered_;
+    ColorScheme scheme_ = ColorScheme::light;
+    bool fullKeyboardAccess_ = false;
+    Cursor cursor_ = Cursor::arrow;
+    std::vector<Cursor> cursorChanges_;
+    bool installed_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace marlet::platform::ui

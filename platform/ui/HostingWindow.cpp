@@ -1,0 +1,258 @@
+#include "platform/ui/HostingWindow.hpp"
+
+#include "platform/desktop/Desktop.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Dump.hpp"
+#include "platform/ui/Hosted.hpp"
+#include "platform/ui/Hosting.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Interpolation.hpp"
+#include "platform/ui/Renderer.hpp"
+
+#include <cairo.h>
+#include <cmath>
+
+namespace marlet::platform::ui {
+
+HostingWindow::HostingWindow(Window::Options options, Style style)
+    : window_(Desktop::current().windows().create(std::move(options))), style_(std::move(style)),
+      focus_(*this), pointer_(*this) {}
+
+std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View root, Style style) {
+    auto host = std::make_shared<HostingWindow>(std::move(options), std::move(style));
+    host->graph_ = std::make_unique<ViewGraph>(View(), host->environment());
+    host->graph_->setControlHost(host.get());
+    host->graph_->setOnUpdate([raw = host.get()] { raw->updated(); });
+    host->graph_->setOnNodeRemoved([raw = host.get()](Node& node) { raw->forget(node); });
+    host->graph_->setRoot(std::move(root));
+    Hosting::current().add(host);
+    host->hostingAlive_ = Hosting::current().lifetime();
+    host->graph_->layout(ProposedSize::of(host->contentSize()));
+    return host;
+}
+
+HostingWindow::~HostingWindow() {
+    if (frameAnimation_ && displayLinkAlive_.lock()) {
+        DisplayLink::current().remove(frameAnimation_);
+    }
+    if (hostingAlive_.lock()) {
+        Hosting::current().remove(*this);
+    }
+    graph_.reset();
+}
+
+Environment HostingWindow::environment() const {
+    Environment environment;
+    environment.colorScheme = appearance_.value_or(Hosting::current().systemColorScheme());
+    environment.layoutDirection = direction_;
+    return environment;
+}
+
+void HostingWindow::setRootView(View root) {
+    graph_->setRoot(std::move(root));
+}
+
+void HostingWindow::setAppearance(std::optional<ColorScheme> scheme) {
+    appearance_ = scheme;
+    graph_->setEnvironment(environment());
+}
+
+void HostingWindow::setLayoutDirection(LayoutDirection direction) {
+    direction_ = direction;
+    graph_->setEnvironment(environment());
+}
+
+void HostingWindow::systemAppearanceChanged() {
+    if (!appearance_) {
+        graph_->setEnvironment(environment());
+    }
+}
+
+void HostingWindow::setContentSize(Size size) {
+    Rect frame = window_->frame();
+    window_->setFrame({frame.origin, size});
+    graph_->layout(ProposedSize::of(size));
+    needsDisplay_ = true;
+}
+
+Size HostingWindow::fittingSize(std::optional<double> width) {
+    return graph_->sizeThatFits({width, std::nullopt});
+}
+
+void HostingWindow::sizeToFit(std::optional<double> width) {
+    setContentSize(fittingSize(width));
+}
+
+void HostingWindow::setSizesToFit(bool on, std::optional<double> width) {
+    sizesToFit_ = on;
+    fitWidth_ = width;
+    if (on) {
+        sizeToFit(width);
+    }
+}
+
+void HostingWindow::animateFrame(Rect to, Animation animation) {
+    if (frameAnimation_ && displayLinkAlive_.lock()) {
+        DisplayLink::current().remove(frameAnimation_);
+    }
+    Rect from = window_->frame();
+    double start = Clock::active().uptime();
+    displayLinkAlive_ = DisplayLink::current().lifetime();
+    frameAnimation_ = DisplayLink::current().add([this, from, to, start, animation](double time) {
+        double elapsed = time - start;
+        window_->setFrame(lerp(from, to, animation.progress(elapsed)));
+        graph_->layout(ProposedSize::of(window_->frame().size));
+        if (animation.isFinished(elapsed)) {
+            DisplayLink::current().remove(std::exchange(frameAnimation_, 0));
+        }
+    });
+}
+
+void HostingWindow::layoutIfNeeded() {
+    if (graph_->needsUpdate()) {
+        graph_->update();
+    }
+}
+
+void HostingWindow::updated() {
+    needsDisplay_ = true;
+    focus_.syncBindings();
+    if (sizesToFit_) {
+        Size fitting = fittingSize(fitWidth_);
+        if (fitting != contentSize()) {
+            Rect frame = window_->frame();
+            window_->setFrame({frame.origin, fitting});
+            graph_->layout(ProposedSize::of(fitting));
+        }
+    }
+}
+
+void HostingWindow::forget(Node& node) {
+    focus_.forget(node);
+    pointer_.forget(node);
+}
+
+long HostingWindow::runModal() {
+    return Desktop::current().application().runModal(window_);
+}
+
+void HostingWindow::stopModal(long response) {
+    Desktop::current().application().stopModal(response);
+}
+
+Bitmap HostingWindow::render(double scale) {
+    layoutIfNeeded();
+    const Environment& e = graph_->environment();
+    Rgba background = e.resolve(style_.backgroundColor);
+    Bitmap bitmap =
+        drawToBitmap(*graph_->root(), contentSize(), scale,
+                     style_.opaque || background.a > 0 ? std::optional(background) : std::nullopt);
+    Control* control = focus_.responderControl();
+    if (control && isKeyWindow()) {
+        if (auto ring = control->focusRingPath()) {
+            cairo_t* cr = cairo_create(bitmap.surface());
+            cairo_scale(cr, scale, scale);
+            Canvas canvas(cr, scale);
+            canvas.setEnvironment(e);
+            canvas.stroke(*ring, Color::accent().opacity(0.5), StrokeStyle{.lineWidth = 3}, control->frame());
+            cairo_destroy(cr);
+        }
+    }
+    needsDisplay_ = false;
+    return bitmap;
+}
+
+bool HostingWindow::writePng(const std::string& path, double scale) {
+    return render(scale).writePng(path);
+}
+
+std::string HostingWindow::dump() {
+    layoutIfNeeded();
+    return dumpTree(*graph_->root());
+}
+
+Node* HostingWindow::find(std::string_view identifier) {
+    layoutIfNeeded();
+    return findByIdentifier(*graph_->root(), identifier);
+}
+
+Node* HostingWindow::findText(std::string_view text) {
+    layoutIfNeeded();
+    return findByText(*graph_->root(), text);
+}
+
+Point HostingWindow::screenPoint(Point p) const {
+    Rect frame = window_->frame();
+    Point topLeft = Desktop::current().screens().flipped({frame.minX(), frame.maxY()});
+    return {topLeft.x + p.x, topLeft.y + p.y};
+}
+
+Point HostingWindow::windowPoint(Point p) const {
+    Point topLeft = screenPoint({0, 0});
+    return {p.x - topLeft.x, p.y - topLeft.y};
+}
+
+Rect HostingWindow::screenRect(const Rect& windowRect) const {
+    return {screenPoint(windowRect.origin), windowRect.size};
+}
+
+bool HostingWindow::fullKeyboardAccess() const {
+    return Hosting::current().fullKeyboardAccess();
+}
+
+bool HostingWindow::makeFirstResponder(Control* control) {
+    if (!control) {
+        return focus_.makeFirstResponder(nullptr);
+    }
+    auto found = findAll(*graph_->root(), [control](const Node& n) { return hostedControl(n) == control; });
+    return !found.empty() && focus_.makeFirstResponder(found.front());
+}
+
+Control* HostingWindow::firstResponder() const {
+    return focus_.responderControl();
+}
+
+void HostingWindow::handle(const Event& event) {
+    layoutIfNeeded();
+    MouseEvent mouse{
+        MouseEvent::Kind::down, windowPoint(event.location),
+        static_cast<MouseButton>(event.field(EventField::mouseEventButtonNumber)),
+        static_cast<int>(std::max<std::int64_t>(event.field(EventField::mouseEventClickState), 1)),
+        event.flags};
+    switch (event.type) {
+    case EventType::leftMouseDown:
+    case EventType::rightMouseDown:
+    case EventType::otherMouseDown:
+        pointer_.mouseDown(mouse);
+        break;
+    case EventType::leftMouseDragged:
+    case EventType::rightMouseDragged:
+    case EventType::otherMouseDragged:
+        mouse.kind = MouseEvent::Kind::dragged;
+        pointer_.mouseDragged(mouse);
+        break;
+    case EventType::leftMouseUp:
+    case EventType::rightMouseUp:
+    case EventType::otherMouseUp:
+        mouse.kind = MouseEvent::Kind::up;
+        pointer_.mouseUp(mouse);
+        break;
+    case EventType::mouseMoved:
+        mouse.kind = MouseEvent::Kind::moved;
+        pointer_.mouseMoved(mouse);
+        break;
+    case EventType::scrollWheel:
+        mouse.kind = MouseEvent::Kind::scroll;
+        mouse.scrollDelta = -static_cast<double>(event.field(EventField::scrollWheelEventDeltaAxis1));
+        pointer_.scroll(mouse);
+        break;
+    case EventType::keyDown:
+        focus_.keyDown(KeyPress::from(event));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/desktop/Application.hpp"
+#include "platform/desktop/Window.hpp"
+#include "platform/ui/Animation.hpp"
+#include "platform/ui/Bitmap.hpp"
+#include "platform/ui/Control.hpp"
+#include "platform/ui/DisplayLink.hpp"
+#include "platform/ui/FocusChain.hpp"
+#include "platform/ui/PointerTracker.hpp"
+#include "platform/ui/ViewGraph.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marlet::platform::ui {
+
+// A window or panel of the stand-in desktop with a view tree as its content. The content is laid out
+// for the window's size (the stand-in's windows have no chrome: the content size is the frame size);
+// the window can also size itself to fit. Events for the window are hit-tested to its views and
+// controls; keys go through the window's own key-equivalent handling, the views' shortcuts, the first
+// responder and the views around it, then the window's key-down handling. It draws through Cairo into
+// a bitmap on request.
+class HostingWindow final : public ControlHost, public std::enable_shared_from_this<HostingWindow> {
+public:
+    struct Style {
+        bool opaque = true;
+        Color backgroundColor = Color::windowBackground();
+        bool hasShadow = true;
+        bool movableByWindowBackground = false;
+        bool hidesOnDeactivate = false;
+        bool worksWhenModal = false;
+        // Whether a click that makes the window key also reaches the declarative views (controls
+        // answer for themselves).
+        bool acceptsFirstMouse = false;
+    };
+
+    static std::shared_ptr<HostingWindow> make(Window::Options options, View root, Style style);
+    static std::shared_ptr<HostingWindow> make(Window::Options options, View root) {
+        return make(std::move(options), std::move(root), Style{});
+    }
+    ~HostingWindow() override;
+
+    Window& window() const { return *window_; }
+    const std::shared_ptr<Window>& sharedWindow() const { return window_; }
+    const Style& style() const { return style_; }
+    Style& style() { return style_; }
+    ViewGraph& graph() { return *graph_; }
+
+    void setRootView(View root);
+    // The window's own colour scheme; none: the system's.
+    void setAppearance(std::optional<ColorScheme> scheme);
+    std::optional<ColorScheme> appearance() const { return appearance_; }
+    void setLayoutDirection(LayoutDirection direction);
+
+    Size contentSize() const { return window_->frame().size; }
+    // Keeps the frame's origin (its bottom-left corner), as the platform does.
+    void setContentSize(Size size);
+    // The size the content chooses when offered `width` (none: its ideal width) and no height.
+    Size fittingSize(std::optional<double> width = std::nullopt);
+    void sizeToFit(std::optional<double> width = std::nullopt);
+    // While on, the content size follows the fitting size after every update.
+    void setSizesToFit(bool on, std::optional<double> width = std::nullopt);
+    // Moves and resizes the window over time on the display link.
+    void animateFrame(Rect to, Animation animation);
+    // Runs a pending rebuild and layout now.
+    void layoutIfNeeded();
+
+    // A panel's own key handling, each answering whether it took the key: before the views' key
+    // equivalents, and after the first responder and the views around it.
+    std::function<bool(const KeyPress&)> keyEquivalentHandler{};
+    std::function<bool(const KeyPress&)> keyDownHandler{};
+    // Escape that nobody took.
+    std::function<void()> cancelOperationHandler{};
+
+    FocusChain& focus() { return focus_; }
+    PointerTracker& pointer() { return pointer_; }
+
+    long runModal();
+    void stopModal(long response = Application::stopResponse);
+
+    // Rendering and inspection.
+    Bitmap render(double scale = 1);
+    bool writePng(const std::string& path, double scale = 1);
+    std::string dump();
+    Node* find(std::string_view identifier);
+    Node* findText(std::string_view text);
+    // Where a point of the window lies on screen, in event coordinates (top-left origin).
+    Point screenPoint(Point windowPoint) const;
+    Point windowPoint(Point screenPoint) const;
+    bool needsDisplay() const { return needsDisplay_; }
+
+    // The hosting's side.
+    void handle(const Event& event);
+    void pointerLeft() { pointer_.left(); }
+    void systemAppearanceChanged();
+
+    // ControlHost.
+    bool makeFirstResponder(Control* control) override;
+    Control* firstResponder() const override;
+    bool isKeyWindow() const override { return window_->isKey(); }
+    bool fullKeyboardAccess() const override;
+    Rect screenRect(const Rect& windowRect) const override;
+    void controlNeedsDisplay() override { needsDisplay_ = true; }
+
+    HostingWindow(Window::Options options, Style style); // use make()
+
+private:
+    Environment environment() const;
+    void updated();
+    void forget(Node& node);
+
+    std::shared_ptr<Window> window_;
+    Style style_;
+    std::optional<ColorScheme> appearance_;
+    LayoutDirection direction_ = LayoutDirection::leftToRight;
+    std::unique_ptr<ViewGraph> graph_;
+    FocusChain focus_;
+    PointerTracker pointer_;
+    bool sizesToFit_ = false;
+    std::optional<double> fitWidth_;
+    bool needsDisplay_ = true;
+    DisplayLink::Token frameAnimation_ = 0;
+    std::weak_ptr<int> displayLinkAlive_;
+    std::weak_ptr<int> hostingAlive_;
+};
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,39 @@
+#include "platform/ui/ImageRenderer.hpp"
+
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Renderer.hpp"
+
+#include <cairo.h>
+#include <cmath>
+
+namespace marlet::platform::ui {
+
+ImageRenderer::ImageRenderer(View view, Environment environment)
+    : graph_(std::move(view), std::move(environment)) {}
+
+Bitmap ImageRenderer::render(Size size, double scale, std::optional<Color> background) {
+    graph_.layout(ProposedSize::of(size));
+    std::optional<Rgba> fill;
+    if (background) {
+        fill = graph_.environment().resolve(*background);
+    }
+    return drawToBitmap(*graph_.root(), size, scale, fill);
+}
+
+Bitmap drawToBitmap(Node& root, Size size, double scale, std::optional<Rgba> background) {
+    Bitmap bitmap(static_cast<int>(std::lround(size.width * scale)),
+                  static_cast<int>(std::lround(size.height * scale)));
+    cairo_t* cr = cairo_create(bitmap.surface());
+    if (background) {
+        cairo_set_source_rgba(cr, background->r, background->g, background->b, background->a);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, scale, scale);
+    Canvas canvas(cr, scale);
+    drawTree(root, canvas);
+    cairo_destroy(cr);
+    cairo_surface_flush(bitmap.surface());
+    return bitmap;
+}
+
+} // namespace marlet::platform::ui

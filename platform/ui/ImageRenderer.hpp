@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ui/Bitmap.hpp"
+#include "platform/ui/ViewGraph.hpp"
+
+#include <optional>
+
+namespace marlet::platform::ui {
+
+// Draws a view offscreen into an image of an exact size: the view is offered `size` points and drawn
+// at `scale` pixels per point from the top-left corner (1080 by 1920 pixels: 540 by 960 points at 2).
+class ImageRenderer {
+public:
+    explicit ImageRenderer(View view, Environment environment = {});
+
+    Bitmap render(Size size, double scale = 1, std::optional<Color> background = std::nullopt);
+    ViewGraph& graph() { return graph_; }
+
+private:
+    ViewGraph graph_;
+};
+
+// Draws a laid-out tree into a new image of `size` points at `scale`.
+Bitmap drawToBitmap(Node& root, Size size, double scale, std::optional<Rgba> background);
+
+} // namespace marlet::platform::ui

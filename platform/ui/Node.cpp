@@ -1,0 +1,189 @@
+#include "platform/ui/Node.hpp"
+
+#include "platform/ui/ViewGraph.hpp"
+
+#include <algorithm>
+
+namespace marlet::platform::ui {
+namespace {
+
+constexpr std::size_t remembered = 8; // measurements kept per node
+
+bool sameGeometry(const Attributes& a, const Attributes& b) {
+    return a.offset == b.offset && a.layoutPriority == b.layoutPriority;
+}
+
+} // namespace
+
+Node::Node(ViewGraph& graph, Node* parent, SpecPtr spec, std::shared_ptr<const Environment> parentEnvironment)
+    : graph_(graph), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0), spec_(std::move(spec)),
+      environment_(environmentFor(spec_, parentEnvironment)), data_(spec_->makeData()) {
+    graph_.created(*this);
+}
+
+Node::~Node() {
+    graph_.destroying(*this);
+    DependencyRecording::release(*this, reads_);
+    // Children go first, so disappearing runs from the leaves up.
+    children_.clear();
+}
+
+std::shared_ptr<const Environment>
+Node::environmentFor(const SpecPtr& spec, const std::shared_ptr<const Environment>& parent) const {
+    if (spec->attributes.environment.empty()) {
+        return parent;
+    }
+    auto edited = std::make_shared<Environment>(*parent);
+    for (const auto& change : spec->attributes.environment) {
+        change(*edited);
+    }
+    return edited;
+}
+
+bool Node::update(SpecPtr spec, std::shared_ptr<const Environment> parentEnvironment,
+                  const Transaction& transaction) {
+    auto environment = environmentFor(spec, parentEnvironment);
+    bool environmentChanged = environment != environment_ && !(*environment == *environment_);
+    if (!environmentChanged) {
+        environment = environment_; // the same pointer lets the children compare cheaply
+    }
+    bool same = spec == spec_;
+    bool content = same || spec->sameContent(*spec_);
+    bool geometry = same || sameGeometry(spec->attributes, spec_->attributes);
+    spec_ = std::move(spec);
+    environment_ = std::move(environment);
+    bool changed = !content || !geometry || environmentChanged;
+    if (!content || environmentChanged) {
+        if (data_) {
+            data_->contentChanged();
+        }
+    }
+    bool keepChildren = !dirty_ && !environmentChanged && (same || (spec_->isComponent() && content));
+    if (!keepChildren) {
+        changed = rebuild(dirty_ ? pending_ : transaction) || changed;
+    }
+    if (changed) {
+        sizes_.clear();
+    }
+    return changed;
+}
+
+bool Node::rebuild(const Transaction& given) {
+    Transaction transaction = given; // `given` may be this node's pending transaction, cleared here
+    dirty_ = false;
+    pending_ = Transaction{};
+    SpecList specs;
+    {
+        DependencyRecording recording(*this, reads_);
+        specs = spec_->children(*this, transaction);
+    }
+    bool changed = reconcile(std::move(specs), transaction);
+    if (changed) {
+        sizes_.clear();
+    }
+    return changed;
+}
+
+bool Node::reconcile(SpecList specs, const Transaction& transaction) {
+    SpecList flat;
+    for (const auto& spec : specs) {
+        if (spec) {
+            spec->flattenInto(flat, spec);
+        }
+    }
+    std::vector<std::unique_ptr<Node>> old = std::move(children_);
+    children_.clear();
+    bool changed = old.size() != flat.size();
+    // Children without an id are matched by their order among the children without one.
+    std::vector<std::size_t> unnamed;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        if (!old[i]->attributes().id) {
+            unnamed.push_back(i);
+        }
+    }
+    std::size_t nextUnnamed = 0;
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        const SpecPtr& spec = flat[i];
+        std::unique_ptr<Node>* match = nullptr;
+        if (spec->attributes.id) {
+            for (auto& candidate : old) {
+                if (candidate && candidate->attributes().id == spec->attributes.id) {
+                    match = &candidate;
+                    break;
+                }
+            }
+        } else if (nextUnnamed < unnamed.size()) {
+            match = &old[unnamed[nextUnnamed++]];
+        }
+        if (match && *match && (*match)->spec_->identity() == spec->identity()) {
+            std::unique_ptr<Node> node = std::move(*match);
+            changed = changed || (match - old.data()) != static_cast<std::ptrdiff_t>(i);
+            changed = node->update(spec, environment_, transaction) || changed;
+            children_.push_back(std::move(node));
+        } else {
+            auto node = std::make_unique<Node>(graph_, this, spec, environment_);
+            node->rebuild(transaction);
+            children_.push_back(std::move(node));
+            changed = true;
+        }
+    }
+    old.clear(); // what was not reused disappears
+    return changed;
+}
+
+void Node::observedChange(const Transaction& transaction) {
+    if (transaction.animation || transaction.disablesAnimations || !dirty_) {
+        pending_ = transaction;
+    }
+    if (!dirty_) {
+        dirty_ = true;
+        graph_.markDirty(*this);
+    }
+}
+
+void Node::requestFrame() {
+    graph_.requestFrame(*this);
+}
+
+Size Node::sizeThatFits(ProposedSize proposal) {
+    for (const auto& [asked, size] : sizes_) {
+        if (asked == proposal) {
+            return size;
+        }
+    }
+    Size size = spec_->sizeThatFits(*this, proposal);
+    if (sizes_.size() >= remembered) {
+        sizes_.erase(sizes_.begin());
+    }
+    sizes_.emplace_back(proposal, size);
+    return size;
+}
+
+void Node::place(Rect frame, ProposedSize proposal) {
+    const Point& shift = spec_->attributes.offset;
+    frame_ = Rect{{frame.origin.x + shift.x, frame.origin.y + shift.y}, frame.size};
+    proposal_ = proposal;
+    spec_->placeChildren(*this);
+}
+
+std::optional<double> Node::baseline(ProposedSize proposal, bool last) {
+    return spec_->baseline(*this, proposal, last);
+}
+
+void Node::invalidateLayout() {
+    for (Node* node = this; node; node = node->parent_) {
+        node->sizes_.clear();
+    }
+}
+
+GeometryProxy Node::geometry() const {
+    std::vector<std::pair<std::string, Point>> spaces;
+    for (const Node* node = this; node; node = node->parent_) {
+        if (!node->attributes().coordinateSpace.empty()) {
+            spaces.emplace_back(node->attributes().coordinateSpace, node->frame_.origin);
+        }
+    }
+    return GeometryProxy(frame_, std::move(spaces));
+}
+
+} // namespace marlet::platform::ui

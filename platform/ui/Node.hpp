@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/ui/Environment.hpp"
+#include "platform/ui/Observation.hpp"
+#include "platform/ui/Transaction.hpp"
+#include "platform/ui/ViewSpec.hpp"
+
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <vector>
+
+namespace marlet::platform::ui {
+
+class ViewGraph;
+
+// The retained place of a view in a tree: its current description, environment and children, its
+// own state and the observable values its description read, and its frame once laid out (window
+// coordinates, offset included). Nodes keep their identity across rebuilds while their description
+// keeps its identity type and id (or position among siblings without an id).
+class Node final : public Observer {
+public:
+    // A slot of view-local state (Context::state and Context::animated).
+    struct Slot {
+        std::type_index type = typeid(void);
+        std::shared_ptr<void> value;
+    };
+
+    Node(ViewGraph& graph, Node* parent, SpecPtr spec, std::shared_ptr<const Environment> parentEnvironment);
+    ~Node() override;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    ViewGraph& graph() const { return graph_; }
+    Node* parent() const { return parent_; }
+    std::size_t depth() const { return depth_; }
+    const ViewSpec& spec() const { return *spec_; }
+    const SpecPtr& specPointer() const { return spec_; }
+    const Attributes& attributes() const { return spec_->attributes; }
+    const Environment& environment() const { return *environment_; }
+    const std::shared_ptr<const Environment>& sharedEnvironment() const { return environment_; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    Node& child(std::size_t index) const { return *children_[index]; }
+    template <class T> T& data() const { return static_cast<T&>(*data_); }
+    // The kind's state when it is of type T, else none.
+    template <class T> T* dataIf() const { return dynamic_cast<T*>(data_.get()); }
+    std::vector<Slot>& slots() { return slots_; }
+
+    // Building. `update` gives the node a new description (from its parent's rebuild) and rebuilds
+    // what that changes; `rebuild` builds the children anew. Both answer whether the layout changed.
+    bool update(SpecPtr spec, std::shared_ptr<const Environment> parentEnvironment,
+                const Transaction& transaction);
+    bool rebuild(const Transaction& transaction);
+    // Replaces the children by nodes for `specs`, reusing those of the same identity.
+    bool reconcile(SpecList specs, const Transaction& transaction);
+    bool isDirty() const { return dirty_; }
+    const Transaction& pendingTransaction() const { return pending_; }
+    void observedChange(const Transaction& transaction) override;
+    // Marks the node for rebuilding on the next frame (animations and timelines).
+    void requestFrame();
+
+    // Layout.
+    Size sizeThatFits(ProposedSize proposal);
+    void place(Rect frame, ProposedSize proposal);
+    Rect frame() const { return frame_; }
+    ProposedSize proposal() const { return proposal_; }
+    std::optional<double> baseline(ProposedSize proposal, bool last);
+    // Drops the measurements of this node and of the nodes around it.
+    void invalidateLayout();
+    GeometryProxy geometry() const;
+
+    // Input state kept for drawing and the tree dump.
+    bool isPressed = false;
+    bool isHovered = false;
+    std::vector<std::shared_ptr<void>> lastPreferenceValues;
+    std::vector<std::optional<Rect>> lastWatchedFrames;
+
+private:
+    std::shared_ptr<const Environment> environmentFor(const SpecPtr& spec,
+                                                      const std::shared_ptr<const Environment>& parent) const;
+
+    ViewGraph& graph_;
+    Node* parent_;
+    std::size_t depth_;
+    SpecPtr spec_;
+    std::shared_ptr<const Environment> environment_;
+    std::unique_ptr<NodeData> data_;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<Slot> slots_;
+    std::vector<std::shared_ptr<Signal::Core>> reads_;
+    bool dirty_ = false;
+    Transaction pending_;
+    Rect frame_;
+    ProposedSize proposal_;
+    std::vector<std::pair<ProposedSize, Size>> sizes_; // recent measurements, newest last
+};
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,208 @@
+#include "platform/ui/PointerTracker.hpp"
+
+#include "platform/desktop/Desktop.hpp"
+#include "platform/ui/Hosted.hpp"
+#include "platform/ui/Hosting.hpp"
+#include "platform/ui/HostingWindow.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/ScrollState.hpp"
+
+#include <algorithm>
+
+namespace marlet::platform::ui {
+namespace {
+
+// Whether the point shows through every clip around the node.
+bool visibleAt(const Node& node, Point p) {
+    for (const Node* n = &node; n; n = n->parent()) {
+        if (n->attributes().hidden) {
+            return false;
+        }
+        if (n != &node && n->spec().clipsContent() && !n->frame().contains(p)) {
+            return false;
+        }
+        for (const Effect& effect : n->attributes().effects) {
+            if (effect.kind == Effect::Kind::clip && !effect.shape->path(n->frame()).contains(p)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void setPressed(Node& node, bool pressed) {
+    if (node.isPressed == pressed) {
+        return;
+    }
+    node.isPressed = pressed;
+    if (node.spec().showsPressed()) {
+        node.observedChange(Transaction{});
+    }
+}
+
+} // namespace
+
+Node* PointerTracker::actingNode(Node* hit) const {
+    for (Node* node = hit; node; node = node->parent()) {
+        if (hostedControl(*node) || node->spec().action(*node) || node->spec().showsPressed() ||
+            node->attributes().onTap || node->attributes().focusable) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+void PointerTracker::mouseDown(const MouseEvent& event) {
+    Window& window = host_.window();
+    bool wasKey = window.isKey();
+    if (!wasKey && window.canBecomeKey()) {
+        if (!window.isNonactivatingPanel()) {
+            Desktop::current().application().activate();
+        }
+        window.makeKeyAndOrderFront();
+    }
+    Node* target = actingNode(host_.graph().hitTest(event.location));
+    Control* control = target ? hostedControl(*target) : nullptr;
+    bool firstMouse = control ? control->acceptsFirstMouse() : host_.style().acceptsFirstMouse;
+    if (!wasKey && window.canBecomeKey() && !firstMouse) {
+        swallowed_ = true; // the click only brought the window forward
+        return;
+    }
+    if ((!target || (control && control->mouseDownCanMoveWindow())) &&
+        host_.style().movableByWindowBackground) {
+        dragStart_ = host_.screenPoint(event.location);
+        dragOrigin_ = window.frame().origin;
+    }
+    pressed_ = target;
+    if (!target) {
+        return;
+    }
+    if (control) {
+        control->mouseDown(event);
+        return;
+    }
+    if (target->attributes().focusable) {
+        host_.focus().makeFirstResponder(target);
+    }
+    setPressed(*target, true);
+}
+
+void PointerTracker::mouseDragged(const MouseEvent& event) {
+    if (swallowed_) {
+        return;
+    }
+    if (dragStart_) {
+        Point now = host_.screenPoint(event.location);
+        Rect frame = host_.window().frame();
+        // Screen frames grow upwards; event coordinates downwards.
+        host_.window().setFrame(
+            {{dragOrigin_->x + now.x - dragStart_->x, dragOrigin_->y - (now.y - dragStart_->y)}, frame.size});
+        return;
+    }
+    if (!pressed_) {
+        return;
+    }
+    if (Control* control = hostedControl(*pressed_)) {
+        control->mouseDragged(event);
+    } else {
+        setPressed(*pressed_, pressed_->frame().contains(event.location));
+    }
+}
+
+void PointerTracker::mouseUp(const MouseEvent& event) {
+    dragStart_.reset();
+    dragOrigin_.reset();
+    if (std::exchange(swallowed_, false)) {
+        return;
+    }
+    Node* target = std::exchange(pressed_, nullptr);
+    if (!target) {
+        return;
+    }
+    if (Control* control = hostedControl(*target)) {
+        control->mouseUp(event);
+        return;
+    }
+    setPressed(*target, false);
+    if (!target->frame().contains(event.location)) {
+        return;
+    }
+    auto action = target->spec().action(*target);
+    if (!action && target->environment().isEnabled) {
+        action = target->attributes().onTap;
+    }
+    if (action) {
+        action();
+    }
+}
+
+void PointerTracker::mouseMoved(const MouseEvent& event) {
+    Node* root = host_.graph().root();
+    setHovered(findAll(*root, [&](const Node& n) {
+        return n.attributes().onHover && n.frame().contains(event.location) && visibleAt(n, event.location);
+    }));
+    Cursor cursor = Cursor::arrow;
+    for (Node* node = host_.graph().hitTest(event.location); node; node = node->parent()) {
+        if (Control* control = hostedControl(*node)) {
+            cursor = control->cursor();
+            break;
+        }
+        if (node->attributes().cursor) {
+            cursor = *node->attributes().cursor;
+            break;
+        }
+    }
+    Hosting::current().setCursor(cursor);
+}
+
+void PointerTracker::left() {
+    setHovered({});
+    Hosting::current().setCursor(Cursor::arrow);
+}
+
+void PointerTracker::setHovered(std::vector<Node*> inside) {
+    std::vector<Node*> before = std::exchange(hovered_, inside);
+    for (Node* node : before) {
+        if (std::find(inside.begin(), inside.end(), node) == inside.end()) {
+            node->isHovered = false;
+            auto onHover = node->attributes().onHover;
+            onHover(false);
+        }
+    }
+    for (Node* node : inside) {
+        if (std::find(before.begin(), before.end(), node) == before.end()) {
+            node->isHovered = true;
+            auto onHover = node->attributes().onHover;
+            onHover(true);
+        }
+    }
+}
+
+// The wheel scrolls the innermost scroll view whose frame holds the pointer, content or not.
+void PointerTracker::scroll(const MouseEvent& event) {
+    auto under = findAll(*host_.graph().root(), [&](const Node& n) {
+        return n.dataIf<ScrollState>() && n.frame().contains(event.location) && visibleAt(n, event.location);
+    });
+    if (!under.empty()) {
+        under.back()->data<ScrollState>().scrollBy(event.scrollDelta);
+        host_.graph().setNeedsLayout();
+    }
+}
+
+std::vector<Rect> PointerTracker::trackingAreas() const {
+    std::vector<Rect> areas;
+    for (Node* node : findAll(*host_.graph().root(),
+                              [](const Node& n) { return static_cast<bool>(n.attributes().onHover); })) {
+        areas.push_back(node->frame());
+    }
+    return areas;
+}
+
+void PointerTracker::forget(Node& node) {
+    if (pressed_ == &node) {
+        pressed_ = nullptr;
+    }
+    std::erase(hovered_, &node);
+}
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,101 @@
+#include "platform/ui/Renderer.hpp"
+
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Node.hpp"
+
+#include <numbers>
+
+namespace marlet::platform::ui {
+namespace {
+
+void drawEffects(Node& node, Canvas& canvas, std::size_t count);
+
+void drawContent(Node& node, Canvas& canvas) {
+    canvas.setEnvironment(node.environment());
+    node.spec().draw(node, canvas);
+    if (node.spec().clipsContent()) {
+        canvas.save();
+        Path box;
+        box.addRect(node.frame());
+        canvas.clip(box);
+    }
+    for (std::size_t i = 0; i < node.children().size(); ++i) {
+        if (node.spec().showsChild(node, i)) {
+            drawTree(node.child(i), canvas);
+        }
+    }
+    if (node.spec().clipsContent()) {
+        canvas.restore();
+    }
+    canvas.setEnvironment(node.environment());
+    node.spec().drawOver(node, canvas);
+}
+
+// What the node and everything below it draws into: their frames, with room for glyphs that reach
+// past a text's frame.
+Rect visualBounds(const Node& node) {
+    Rect all = node.frame();
+    for (std::size_t i = 0; i < node.children().size(); ++i) {
+        if (node.spec().showsChild(node, i) && !node.child(i).attributes().hidden) {
+            all = unite(all, visualBounds(node.child(i)));
+        }
+    }
+    return inset(all, -4, -4);
+}
+
+Transform about(Point anchor, const Transform& t) {
+    return Transform::translation(-anchor.x, -anchor.y)
+        .then(t)
+        .then(Transform::translation(anchor.x, anchor.y));
+}
+
+// The outermost of the first `count` effects around the rest.
+void drawEffects(Node& node, Canvas& canvas, std::size_t count) {
+    if (count == 0) {
+        drawContent(node, canvas);
+        return;
+    }
+    const Effect& effect = node.attributes().effects[count - 1];
+    Rect frame = node.frame();
+    auto inner = [&] { drawEffects(node, canvas, count - 1); };
+    switch (effect.kind) {
+    case Effect::Kind::opacity:
+        canvas.drawWithOpacity(effect.amount, visualBounds(node), inner);
+        break;
+    case Effect::Kind::shadow:
+        canvas.drawWithShadow(node.environment().resolve(effect.color), effect.radius, effect.shadowOffset,
+                              visualBounds(node), inner);
+        break;
+    case Effect::Kind::blur:
+        canvas.drawBlurred(effect.amount, visualBounds(node), inner);
+        break;
+    case Effect::Kind::clip:
+        canvas.save();
+        canvas.clip(effect.shape->path(frame));
+        inner();
+        canvas.restore();
+        break;
+    case Effect::Kind::scale:
+    case Effect::Kind::rotation: {
+        Transform t = effect.kind == Effect::Kind::scale
+                          ? Transform::scale(effect.amount, effect.amountY)
+                          : Transform::rotation(effect.amount * std::numbers::pi / 180);
+        canvas.save();
+        canvas.concat(about(effect.anchor.in(frame), t));
+        inner();
+        canvas.restore();
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void drawTree(Node& node, Canvas& canvas) {
+    if (node.attributes().hidden) {
+        return;
+    }
+    drawEffects(node, canvas, node.attributes().effects.size());
+}
+
+} // namespace marlet::platform::ui

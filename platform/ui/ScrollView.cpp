@@ -1,0 +1,145 @@
+#include "platform/ui/ScrollView.hpp"
+
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Dump.hpp"
+#include "platform/ui/Format.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/ScrollState.hpp"
+#include "platform/ui/ViewGraph.hpp"
+
+#include <algorithm>
+
+namespace marlet::platform::ui {
+namespace {
+
+double along(Size s, Axis axis) {
+    return axis == Axis::horizontal ? s.width : s.height;
+}
+
+class ScrollSpec final : public SpecOf<ScrollSpec> {
+public:
+    ScrollSpec(ScrollOptions options, View content)
+        : options_(std::move(options)), content_(std::move(content)) {}
+
+    std::string_view kind() const override { return "scroll"; }
+    bool sameContent(const ViewSpec& previous) const override {
+        const auto& p = static_cast<const ScrollSpec&>(previous).options_;
+        return options_.axis == p.axis && options_.showsIndicators == p.showsIndicators &&
+               options_.followsEnd == p.followsEnd && options_.controller == p.controller;
+    }
+    std::unique_ptr<NodeData> makeData() const override {
+        auto state = std::make_unique<ScrollState>();
+        state->axis = options_.axis;
+        state->following = options_.followsEnd;
+        state->followsEnd = options_.followsEnd;
+        return state;
+    }
+    SpecList children(Node&, const Transaction&) const override { return {content_.spec()}; }
+    bool clipsContent() const override { return true; }
+    Size sizeThatFits(Node& node, ProposedSize proposal) const override {
+        if (proposal.width && proposal.height) {
+            return {*proposal.width, *proposal.height};
+        }
+        Size content =
+            node.children().empty() ? Size{} : node.child(0).sizeThatFits(contentProposal(proposal));
+        return {proposal.width.value_or(content.width), proposal.height.value_or(content.height)};
+    }
+    void placeChildren(Node& node) const override {
+        if (node.children().empty()) {
+            return;
+        }
+        auto& state = node.data<ScrollState>();
+        Node& content = node.child(0);
+        ProposedSize offered = contentProposal(ProposedSize::of(node.frame().size));
+        state.contentSize = content.sizeThatFits(offered);
+        state.viewport = node.frame().size;
+        placeContent(node, offered);
+        if (auto request = options_.controller ? options_.controller->takeRequest() : std::nullopt) {
+            if (Node* target = findByIdOf(content, request->first)) {
+                double start = along(Size{target->frame().minX() - content.frame().minX(),
+                                          target->frame().minY() - content.frame().minY()},
+                                     options_.axis);
+                double anchor = options_.axis == Axis::horizontal ? request->second.x : request->second.y;
+                double room =
+                    along(state.viewport, options_.axis) - along(target->frame().size, options_.axis);
+                state.offset = start - anchor * room;
+                state.following = false;
+            }
+        }
+        if (state.following) {
+            state.offset = state.maxOffset();
+        }
+        state.offset = std::clamp(state.offset, 0.0, state.maxOffset());
+        placeContent(node, offered);
+    }
+    void drawOver(Node& node, Canvas& canvas) const override {
+        const auto& state = node.data<ScrollState>();
+        double length = along(state.contentSize, options_.axis);
+        double visible = along(state.viewport, options_.axis);
+        if (!options_.showsIndicators || length <= visible || length <= 0) {
+            return;
+        }
+        Rect f = node.frame();
+        double knob = std::max(visible * visible / length, 16.0);
+        double travel = visible - knob;
+        double at = state.maxOffset() > 0 ? state.offset / state.maxOffset() * travel : 0;
+        Rect bar = options_.axis == Axis::vertical ? Rect{{f.maxX() - 7, f.minY() + at}, {5, knob}}
+                                                   : Rect{{f.minX() + at, f.maxY() - 7}, {knob, 5}};
+        Color ink = node.environment().colorScheme == ColorScheme::dark ? Color::white() : Color::black();
+        canvas.fill(Shape::capsule().path(bar), ink.opacity(0.35), bar);
+    }
+    void describe(const Node& node, DumpLine& line) const override {
+        const auto& state = node.data<ScrollState>();
+        line.add("offset", state.offset);
+        line.add("content", formatSize(state.contentSize));
+        if (options_.showsIndicators) {
+            line.flag("indicators");
+        }
+    }
+
+private:
+    static std::string formatSize(Size s);
+    static Node* findByIdOf(Node& root, const Id& id) {
+        auto found = findAll(root, [&](const Node& n) { return n.attributes().id == id; });
+        return found.empty() ? nullptr : found.front();
+    }
+    ProposedSize contentProposal(ProposedSize p) const {
+        return options_.axis == Axis::vertical ? ProposedSize{p.width, std::nullopt}
+                                               : ProposedSize{std::nullopt, p.height};
+    }
+    // Content narrower than the scroll view across its axis is centred across it.
+    void placeContent(Node& node, ProposedSize offered) const {
+        const auto& state = node.data<ScrollState>();
+        Rect f = node.frame();
+        Point origin = options_.axis == Axis::vertical
+                           ? Point{f.minX() + std::max(f.size.width - state.contentSize.width, 0.0) / 2,
+                                   f.minY() - state.offset}
+                           : Point{f.minX() - state.offset,
+                                   f.minY() + std::max(f.size.height - state.contentSize.height, 0.0) / 2};
+        node.child(0).place({origin, state.contentSize}, offered);
+    }
+
+    ScrollOptions options_;
+    View content_;
+};
+
+std::string ScrollSpec::formatSize(Size s) {
+    return formatNumber(s.width) + "x" + formatNumber(s.height);
+}
+
+} // namespace
+
+void ScrollController::scrollTo(Id id, UnitPoint anchor) {
+    request_ = std::pair(std::move(id), anchor);
+}
+
+View ScrollView(View content) {
+    return ScrollView(ScrollOptions{}, std::move(content));
+}
+
+View ScrollView(ScrollOptions options, View content) {
+    return View(std::make_shared<ScrollSpec>(std::move(options), std::move(content)));
+}
+
+} // namespace marlet::platform::ui

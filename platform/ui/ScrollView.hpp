@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/ui/View.hpp"
+
+#include <memory>
+#include <optional>
+
+namespace marlet::platform::ui {
+
+// Scrolls a scroll view from outside its body: to the view with an id inside its content, placed at
+// an anchor of the visible area. Held by a model or a view's state and given to the scroll view.
+class ScrollController {
+public:
+    void scrollTo(Id id, UnitPoint anchor = UnitPoint::top());
+    // The request waiting for the next layout (the scroll view's side).
+    std::optional<std::pair<Id, UnitPoint>> takeRequest() { return std::exchange(request_, std::nullopt); }
+
+private:
+    std::optional<std::pair<Id, UnitPoint>> request_;
+};
+
+struct ScrollOptions {
+    Axis axis = Axis::vertical;
+    bool showsIndicators = true;
+    // While the content's end is in view it stays there as the content grows; a person's scroll that
+    // ends away from the end stops that, one that comes back to it starts it again.
+    bool followsEnd = false;
+    std::shared_ptr<ScrollController> controller{};
+};
+
+// Content offered no length along the axis (its ideal length) and the scroll view's breadth across,
+// shown through the scroll view's frame at the scroll offset. The scroll view takes the space offered.
+View ScrollView(View content);
+View ScrollView(ScrollOptions options, View content);
+
+} // namespace marlet::platform::ui

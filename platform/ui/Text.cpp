@@ -1,0 +1,133 @@
+#include "platform/ui/Text.hpp"
+
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Dump.hpp"
+#include "platform/ui/FontMetrics.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/TextLayout.hpp"
+
+#include <memory>
+
+namespace marlet::platform::ui {
+namespace {
+
+// Layouts made for the proposals the text was offered, dropped when its content or style changes.
+class TextData final : public NodeData {
+public:
+    void contentChanged() override { layouts.clear(); }
+    std::vector<std::pair<ProposedSize, std::shared_ptr<const TextLayout>>> layouts;
+};
+
+class TextSpec final : public SpecOf<TextSpec> {
+public:
+    explicit TextSpec(std::vector<TextRun> runs) : runs_(std::move(runs)) {}
+
+    std::string_view kind() const override { return "text"; }
+    bool sameContent(const ViewSpec& previous) const override {
+        return runs_ == static_cast<const TextSpec&>(previous).runs_;
+    }
+    std::unique_ptr<NodeData> makeData() const override { return std::make_unique<TextData>(); }
+    Size sizeThatFits(Node& node, ProposedSize proposal) const override {
+        return layout(node, proposal).size();
+    }
+    std::optional<double> baseline(Node& node, ProposedSize proposal, bool last) const override {
+        const TextLayout& l = layout(node, proposal);
+        return last ? l.lastBaseline() : l.firstBaseline();
+    }
+    void draw(Node& node, Canvas& canvas) const override {
+        canvas.drawText(layout(node, node.proposal()), node.frame().origin, node.environment().foreground,
+                        node.frame());
+    }
+    bool isHittable(const Node&) const override { return true; }
+    std::string textContent(const Node&) const override {
+        std::string all;
+        for (const auto& run : runs_) {
+            all += run.text;
+        }
+        return all;
+    }
+    void describe(const Node& node, DumpLine& line) const override {
+        line.text(textContent(node));
+        line.add("font", node.environment().font.describe());
+        line.paint("fg", node.environment().foreground, node);
+        const TextLayout& shown = layout(const_cast<Node&>(node), node.proposal());
+        if (shown.lineCount() > 1) {
+            line.add("lines", shown.lineCount());
+        }
+        if (shown.isTruncated()) {
+            line.add("shown", "\"" + shown.visibleText() + "\"");
+        }
+    }
+
+private:
+    const TextLayout& layout(Node& node, ProposedSize proposal) const {
+        auto& data = node.data<TextData>();
+        for (const auto& [asked, made] : data.layouts) {
+            if (asked == proposal) {
+                return *made;
+            }
+        }
+        const Environment& environment = node.environment();
+        std::vector<StyledRun> styled;
+        for (const auto& run : runs_) {
+            StyledRun s{run.text};
+            if (run.font || run.weight) {
+                Font font = run.font.value_or(environment.font);
+                if (run.weight) {
+                    font.weight = run.weight;
+                }
+                s.font = font;
+            }
+            if (run.color) {
+                s.color = environment.resolve(*run.color);
+            }
+            styled.push_back(std::move(s));
+        }
+        auto made = TextLayout::shared(styled, environment.textStyle(), proposal.width, proposal.height);
+        if (data.layouts.size() >= 8) {
+            data.layouts.erase(data.layouts.begin());
+        }
+        data.layouts.emplace_back(proposal, made);
+        return *made;
+    }
+
+    std::vector<TextRun> runs_;
+};
+
+} // namespace
+
+Text::Text(std::string text) : Text(std::vector<TextRun>{TextRun{std::move(text)}}) {}
+
+Text::Text(std::vector<TextRun> runs) : View(std::make_shared<TextSpec>(runs)), runs_(std::move(runs)) {}
+
+Text Text::operator+(const Text& other) const {
+    std::vector<TextRun> all = runs_;
+    all.insert(all.end(), other.runs_.begin(), other.runs_.end());
+    return Text(std::move(all));
+}
+
+Text Text::weight(FontWeight weight) const {
+    std::vector<TextRun> all = runs_;
+    for (auto& run : all) {
+        run.weight = weight;
+    }
+    return Text(std::move(all));
+}
+
+Text Text::color(Color color) const {
+    std::vector<TextRun> all = runs_;
+    for (auto& run : all) {
+        run.color = color;
+    }
+    return Text(std::move(all));
+}
+
+Text Text::withFont(Font font) const {
+    std::vector<TextRun> all = runs_;
+    for (auto& run : all) {
+        run.font = font;
+    }
+    return Text(std::move(all));
+}
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ui/View.hpp"
+
+#include <string>
+#include <vector>
+
+namespace marlet::platform::ui {
+
+// A run of a text with its own font, weight or colour; the rest follows the environment.
+struct TextRun {
+    std::string text;
+    std::optional<Font> font{};
+    std::optional<FontWeight> weight{};
+    std::optional<Color> color{};
+    bool operator==(const TextRun&) const = default;
+};
+
+// A text set in the environment's style (font, foreground, line limit, truncation, alignment, line
+// spacing, tracking, layout direction). Offered a width it wraps there; offered no width it keeps to
+// one line per paragraph; offered a height it shows the lines that fit. It is as wide as its widest
+// line and as high as its lines.
+class Text : public View {
+public:
+    explicit Text(std::string text);
+    explicit Text(std::vector<TextRun> runs);
+
+    // The runs of both texts in one.
+    Text operator+(const Text& other) const;
+    // Run-level styling of every run of this text (an environment font still sets the rest).
+    Text weight(FontWeight weight) const;
+    Text color(Color color) const;
+    Text withFont(Font font) const;
+    const std::vector<TextRun>& runs() const { return runs_; }
+
+private:
+    std::vector<TextRun> runs_;
+};
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/desktop/EditableText.hpp"
+#include "platform/ui/Control.hpp"
+#include "platform/ui/TextLayout.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace marlet::platform::ui {
+
+// A text field, a multi-line text view or a label: text the person edits through the editable-text
+// model (caret and selection, the Mac's editing keys, cut, copy and paste through the pasteboard, undo)
+// or only selects and copies. A single-line field keeps to one line and hands Return to `onSubmit`,
+// Tab and Escape to the window; a text view wraps, types Return and Tab, and scrolls to its caret.
+class TextFieldControl : public Control {
+public:
+    struct Options {
+        bool multiline = false;
+        bool editable = true;
+        bool selectable = true;
+    };
+
+    explicit TextFieldControl(Options options, std::string text = "");
+
+    std::string placeholder;
+    Color placeholderColor = Color::tertiaryLabel();
+    Font font = Font::system(13);
+    std::optional<Color> textColor{}; // none: the environment's foreground
+    EdgeInsets insets{};              // between the frame and the text
+    bool drawsBackground = false;
+    bool bordered = false;
+    std::optional<int> maximumLines{}; // a label's line limit
+    TruncationMode truncation = TruncationMode::tail;
+    TextAlignment alignment = TextAlignment::leading;
+    // Told after every change the person makes, with the whole text.
+    std::function<void(const std::string&)> onChange{};
+    // Return in a single-line field.
+    std::function<void()> onSubmit{};
+
+    const std::string& text() const { return editing_.value(); }
+    // Replaces the text from the program (not the person's edit: no change is told).
+    void setText(std::string text);
+    const EditableText& editing() const { return editing_; }
+    bool isEditable() const { return options_.editable; }
+    bool isMultiline() const { return options_.multiline; }
+    double scrollOffset() const { return scroll_; }
+
+    std::string_view kind() const override;
+    Size intrinsicSize() const override;
+    void draw(Canvas& canvas) override;
+    bool acceptsFirstResponder() const override {
+        return isEnabled() && (options_.editable || options_.selectable);
+    }
+    void mouseDown(const MouseEvent& event) override;
+    void mouseDragged(const MouseEvent& event) override;
+    bool keyDown(const KeyPress& key) override;
+    void resignedFirstResponder() override;
+    Cursor cursor() const override { return acceptsFirstResponder() ? Cursor::iBeam : Cursor::arrow; }
+    void describe(DumpLine& line) const override;
+    std::string textContent() const override { return text(); }
+
+private:
+    const TextLayout& layout() const;
+    Rect textBox() const;
+    std::size_t offsetAt(Point location) const;
+    bool moveVertically(int lines, bool extend);
+    bool moveToLineEdge(bool end, bool extend);
+    void copySelection(bool cut);
+    void paste();
+    void edited(const std::string& before);
+    void revealCaret();
+
+    Options options_;
+    EditableText editing_;
+    double scroll_ = 0;
+    mutable std::unique_ptr<TextLayout> layout_;
+    mutable std::string laidOutText_;
+    mutable double laidOutWidth_ = -1;
+};
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,377 @@
+#include "platform/ui/TextLayout.hpp"
+
+#include "platform/ui/FontLibrary.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <list>
+#include <pango/pangocairo.h>
+#include <unordered_map>
+#include <utility>
+
+namespace marlet::platform::ui {
+namespace {
+
+int units(double points) {
+    return static_cast<int>(std::lround(points * PANGO_SCALE));
+}
+
+double points(int units) {
+    return static_cast<double>(units) / PANGO_SCALE;
+}
+
+PangoEllipsizeMode ellipsis(TruncationMode mode) {
+    switch (mode) {
+    case TruncationMode::head:
+        return PANGO_ELLIPSIZE_START;
+    case TruncationMode::middle:
+        return PANGO_ELLIPSIZE_MIDDLE;
+    case TruncationMode::tail:
+        return PANGO_ELLIPSIZE_END;
+    }
+    return PANGO_ELLIPSIZE_END;
+}
+
+guint16 channel(double component) {
+    return static_cast<guint16>(std::lround(std::clamp(component, 0.0, 1.0) * 65535));
+}
+
+void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, std::size_t end) {
+    attribute->start_index = static_cast<guint>(start);
+    attribute->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(list, attribute);
+}
+
+PangoAttrList* attributes(const std::vector<StyledRun>& runs, const TextStyle& style, double scale) {
+    PangoAttrList* list = pango_attr_list_new();
+    const FontLibrary& library = FontLibrary::shared();
+    std::size_t at = 0;
+    for (const StyledRun& run : runs) {
+        std::size_t end = at + run.text.size();
+        if (run.font) {
+            insert(list, pango_attr_font_desc_new(library.newDescription(*run.font, scale)), at, end);
+        }
+        if (run.color) {
+            insert(list,
+                   pango_attr_foreground_new(channel(run.color->r), channel(run.color->g),
+                                             channel(run.color->b)),
+                   at, end);
+            insert(list, pango_attr_foreground_alpha_new(channel(run.color->a)), at, end);
+        }
+        at = end;
+    }
+    if (style.tracking != 0) {
+        insert(list, pango_attr_letter_spacing_new(units(style.tracking * scale)), 0, at);
+    }
+    if (style.font.monospacedDigits) {
+        insert(list, pango_attr_font_features_new("tnum"), 0, at);
+    }
+    return list;
+}
+
+// The style's alignment is the environment's; Pango mirrors the alignment of a paragraph whose
+// direction is opposite to its context's.
+PangoAlignment alignment(const TextStyle& style, PangoLayout* layout) {
+    bool rtlLayout = style.direction == LayoutDirection::rightToLeft;
+    PangoLayoutLine* first = pango_layout_get_line_readonly(layout, 0);
+    bool rtlParagraph = first && first->resolved_dir == PANGO_DIRECTION_RTL;
+    bool left;
+    switch (style.alignment) {
+    case TextAlignment::center:
+        return PANGO_ALIGN_CENTER;
+    case TextAlignment::leading:
+        left = !rtlLayout;
+        break;
+    default:
+        left = rtlLayout;
+        break;
+    }
+    bool mirrored = rtlParagraph != rtlLayout;
+    return (left != mirrored) ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT;
+}
+
+std::string cacheKey(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
+                     std::optional<double> height) {
+    std::string key;
+    char number[32];
+    auto add = [&](double v) {
+        std::snprintf(number, sizeof number, "%.17g|", v);
+        key += number;
+    };
+    for (const StyledRun& run : runs) {
+        key += run.text;
+        key += '\x1f';
+        key += run.font ? run.font->describe() : std::string();
+        key += run.color ? run.color->hex() : std::string();
+        key += '\x1e';
+    }
+    key += style.font.describe() + "|";
+    add(style.tracking);
+    add(style.lineSpacing);
+    add(style.lineLimit.value_or(-1));
+    add(static_cast<double>(style.truncation));
+    add(static_cast<double>(style.alignment));
+    add(static_cast<double>(style.direction));
+    add(style.minimumScaleFactor);
+    add(width.value_or(-1));
+    add(height.value_or(-1));
+    return key;
+}
+
+// Recently made layouts, the least recently used dropped first. Main thread, like all text layout.
+class LayoutCache {
+public:
+    static constexpr std::size_t capacity = 2048;
+
+    std::shared_ptr<const TextLayout> get(const std::vector<StyledRun>& runs, const TextStyle& style,
+                                          std::optional<double> width, std::optional<double> height) {
+        std::string key = cacheKey(runs, style, width, height);
+        if (auto found = entries_.find(key); found != entries_.end()) {
+            order_.splice(order_.begin(), order_, found->second.second);
+            return found->second.first;
+        }
+        auto made = std::make_shared<const TextLayout>(runs, style, width, height);
+        order_.push_front(key);
+        entries_.emplace(std::move(key), std::pair(made, order_.begin()));
+        if (entries_.size() > capacity) {
+            entries_.erase(order_.back());
+            order_.pop_back();
+        }
+        return made;
+    }
+
+private:
+    std::list<std::string> order_;
+    std::unordered_map<std::string,
+                       std::pair<std::shared_ptr<const TextLayout>, std::list<std::string>::iterator>>
+        entries_;
+};
+
+} // namespace
+
+std::shared_ptr<const TextLayout> TextLayout::shared(const std::vector<StyledRun>& runs,
+                                                     const TextStyle& style, std::optional<double> width,
+                                                     std::optional<double> height) {
+    static LayoutCache cache;
+    auto ideal = cache.get(runs, style, std::nullopt, std::nullopt);
+    bool wideEnough = !width || *width >= ideal->size().width - 1e-9;
+    bool highEnough = !height || *height >= ideal->size().height - 1e-9;
+    return wideEnough && highEnough ? ideal : cache.get(runs, style, width, height);
+}
+
+TextLayout::TextLayout(const std::vector<StyledRun>& runs, const TextStyle& style,
+                       std::optional<double> width, std::optional<double> height) {
+    for (const StyledRun& run : runs) {
+        text_ += run.text;
+    }
+    build(runs, style, width, height);
+    bool singleLine = style.lineLimit == 1;
+    if (style.minimumScaleFactor < 1 && singleLine && width && isTruncated()) {
+        TextLayout natural(runs,
+                           TextStyle{style.font, style.tracking, style.lineSpacing, 1, style.truncation,
+                                     style.alignment, style.direction, 1},
+                           std::nullopt);
+        scale_ = std::max(style.minimumScaleFactor, *width / std::max(natural.size().width, 1e-9));
+        build(runs, style, width, height);
+    }
+}
+
+TextLayout::~TextLayout() {
+    if (layout_) {
+        g_object_unref(layout_);
+    }
+}
+
+TextLayout::TextLayout(TextLayout&& other) noexcept
+    : layout_(std::exchange(other.layout_, nullptr)), text_(std::move(other.text_)), size_(other.size_),
+      shift_(other.shift_), scale_(other.scale_) {}
+
+TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
+    std::swap(layout_, other.layout_);
+    text_ = std::move(other.text_);
+    size_ = other.size_;
+    shift_ = other.shift_;
+    scale_ = other.scale_;
+    return *this;
+}
+
+void TextLayout::build(const std::vector<StyledRun>& runs, const TextStyle& style,
+                       std::optional<double> width, std::optional<double> height) {
+    if (layout_) {
+        g_object_unref(layout_);
+    }
+    const FontLibrary& library = FontLibrary::shared();
+    layout_ = pango_layout_new(library.context(style.direction == LayoutDirection::rightToLeft));
+    pango_layout_set_text(layout_, text_.c_str(), static_cast<int>(text_.size()));
+    PangoFontDescription* description = library.newDescription(style.font, scale_);
+    pango_layout_set_font_description(layout_, description);
+    pango_font_description_free(description);
+    PangoAttrList* list = attributes(runs, style, scale_);
+    pango_layout_set_attributes(layout_, list);
+    pango_attr_list_unref(list);
+    pango_layout_set_spacing(layout_, units(style.lineSpacing));
+    pango_layout_set_alignment(layout_, alignment(style, layout_));
+    if (width && std::isfinite(*width)) {
+        pango_layout_set_width(layout_, std::max(units(*width), 0));
+        pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_ellipsize(layout_, ellipsis(style.truncation));
+        pango_layout_set_height(layout_, style.lineLimit ? -std::max(*style.lineLimit, 1) : -1000000);
+        if (height && std::isfinite(*height)) {
+            measure();
+            if (size_.height > *height + 1e-6) {
+                pango_layout_set_height(layout_, std::max(units(*height), 1));
+            }
+        }
+    }
+    measure();
+}
+
+void TextLayout::measure() {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_, nullptr, &logical);
+    double widest = 0;
+    double left = INFINITY;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(iter, nullptr, &line);
+        widest = std::max(widest, points(line.width));
+        left = std::min(left, points(line.x));
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    shift_ = std::isfinite(left) ? left : 0;
+    size_ = {widest, points(logical.height)};
+}
+
+double TextLayout::firstBaseline() const {
+    return points(pango_layout_get_baseline(layout_));
+}
+
+double TextLayout::lastBaseline() const {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    while (pango_layout_iter_next_line(iter)) {
+    }
+    double baseline = points(pango_layout_iter_get_baseline(iter));
+    pango_layout_iter_free(iter);
+    return baseline;
+}
+
+int TextLayout::lineCount() const {
+    return pango_layout_get_line_count(layout_);
+}
+
+bool TextLayout::isTruncated() const {
+    return pango_layout_is_ellipsized(layout_);
+}
+
+std::string TextLayout::visibleText() const {
+    std::vector<std::pair<int, std::string>> pieces;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run) {
+            continue;
+        }
+        const PangoItem* item = run->item;
+        bool ellipsis = (item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) != 0;
+        pieces.emplace_back(item->offset, ellipsis ? "…"
+                                                   : text_.substr(static_cast<std::size_t>(item->offset),
+                                                                  static_cast<std::size_t>(item->length)));
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string shown;
+    for (const auto& piece : pieces) {
+        shown += piece.second;
+    }
+    return shown;
+}
+
+void TextLayout::draw(cairo_t* cr, Point origin) const {
+    cairo_move_to(cr, origin.x - shift_, origin.y);
+    pango_cairo_show_layout(cr, layout_);
+}
+
+Rect TextLayout::caretRect(std::size_t offset) const {
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout_, static_cast<int>(std::min(offset, text_.size())), &strong, nullptr);
+    return {{points(strong.x) - shift_, points(strong.y)}, {0, points(strong.height)}};
+}
+
+std::size_t TextLayout::offsetAt(Point point) const {
+    int index = 0;
+    int trailing = 0;
+    pango_layout_xy_to_index(layout_, units(point.x + shift_), units(point.y), &index, &trailing);
+    std::size_t offset = static_cast<std::size_t>(index);
+    while (trailing-- > 0 && offset < text_.size()) {
+        offset = static_cast<std::size_t>(g_utf8_next_char(text_.c_str() + offset) - text_.c_str());
+    }
+    return std::min(offset, text_.size());
+}
+
+std::vector<Rect> TextLayout::selectionRects(std::size_t from, std::size_t to) const {
+    std::vector<Rect> rects;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        auto start = static_cast<std::size_t>(line->start_index);
+        auto end = start + static_cast<std::size_t>(line->length);
+        if (to <= start || from > end || (from == end && to > end)) {
+            continue;
+        }
+        PangoRectangle extents;
+        pango_layout_iter_get_line_extents(iter, nullptr, &extents);
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, static_cast<int>(std::max(from, start)),
+                                       static_cast<int>(std::min(to, end)), &ranges, &count);
+        for (int i = 0; i < count; ++i) {
+            rects.push_back({{points(ranges[2 * i]) - shift_, points(extents.y)},
+                             {points(ranges[2 * i + 1] - ranges[2 * i]), points(extents.height)}});
+        }
+        g_free(ranges);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return rects;
+}
+
+std::size_t TextLayout::offsetAbove(std::size_t offset, int lines, double x) const {
+    Rect caret = caretRect(offset);
+    double y = caret.minY() + caret.size.height / 2 + lines * caret.size.height;
+    if (y < 0) {
+        return 0;
+    }
+    if (y > size_.height) {
+        return text_.size();
+    }
+    return offsetAt({x, y});
+}
+
+std::size_t TextLayout::lineStart(std::size_t offset) const {
+    int line = 0;
+    int x = 0;
+    pango_layout_index_to_line_x(layout_, static_cast<int>(std::min(offset, text_.size())), FALSE, &line, &x);
+    PangoLayoutLine* found = pango_layout_get_line_readonly(layout_, line);
+    return found ? static_cast<std::size_t>(found->start_index) : 0;
+}
+
+std::size_t TextLayout::lineEnd(std::size_t offset) const {
+    int line = 0;
+    int x = 0;
+    pango_layout_index_to_line_x(layout_, static_cast<int>(std::min(offset, text_.size())), FALSE, &line, &x);
+    PangoLayoutLine* found = pango_layout_get_line_readonly(layout_, line);
+    if (!found) {
+        return text_.size();
+    }
+    std::size_t end = static_cast<std::size_t>(found->start_index + found->length);
+    // A wrapped line ends before its break; a paragraph before its line break character.
+    while (end > static_cast<std::size_t>(found->start_index) &&
+           (text_[end - 1] == '\n' || text_[end - 1] == ' ')) {
+        --end;
+    }
+    return end;
+}
+
+} // namespace marlet::platform::ui

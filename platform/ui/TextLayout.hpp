@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/ui/Geometry.hpp"
+#include "platform/ui/TextStyle.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
+
+namespace marlet::platform::ui {
+
+// Text set in lines through Pango: measured for layout, drawn through Cairo, and asked where a caret
+// or a click falls for editing. Offsets are UTF-8 byte offsets into `text()`.
+class TextLayout {
+public:
+    // Lines wrap at `width` (none: they do not); at most `height` points are shown: a line cut by it,
+    // or by the line limit, ends in an ellipsis where the style's truncation says. The first line shows
+    // whatever the height.
+    TextLayout(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
+               std::optional<double> height = std::nullopt);
+    // The same, from a process-wide cache of recent layouts (shaping is the costly part of layout). An
+    // offer at least as large as the text's ideal size gets the ideal layout: the lines are the same.
+    static std::shared_ptr<const TextLayout> shared(const std::vector<StyledRun>& runs,
+                                                    const TextStyle& style, std::optional<double> width,
+                                                    std::optional<double> height);
+    ~TextLayout();
+    TextLayout(TextLayout&& other) noexcept;
+    TextLayout& operator=(TextLayout&& other) noexcept;
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    const std::string& text() const { return text_; }
+    // The widest line by the lines' height, line spacing included.
+    Size size() const { return size_; }
+    // Distances from the top to the first and last line's baselines.
+    double firstBaseline() const;
+    double lastBaseline() const;
+    int lineCount() const;
+    bool isTruncated() const;
+    // What is shown, in reading order, with "…" where text was cut.
+    std::string visibleText() const;
+    // The font size factor applied to fit the width (1 unless the style allows shrinking).
+    double scale() const { return scale_; }
+    // Draws with its top-left corner at `origin`; runs without a colour take the context's source.
+    void draw(cairo_t* cr, Point origin) const;
+
+    // Editing geometry, relative to the top-left corner.
+    Rect caretRect(std::size_t offset) const;
+    std::size_t offsetAt(Point point) const;
+    std::vector<Rect> selectionRects(std::size_t from, std::size_t to) const;
+    // The offset reached by moving `lines` lines up (negative) or down from `offset`, keeping to `x`.
+    std::size_t offsetAbove(std::size_t offset, int lines, double x) const;
+    std::size_t lineStart(std::size_t offset) const;
+    std::size_t lineEnd(std::size_t offset) const;
+
+private:
+    void build(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
+               std::optional<double> height);
+    void measure();
+
+    PangoLayout* layout_ = nullptr;
+    std::string text_;
+    Size size_;
+    double shift_ = 0; // the x of the leftmost line in Pango's box
+    double scale_ = 1;
+};
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,254 @@
+#include "platform/ui/ViewGraph.hpp"
+
+#include "platform/runtime/RunLoop.hpp"
+#include "platform/runtime/Thread.hpp"
+#include "platform/ui/DisplayLink.hpp"
+#include "platform/ui/Preferences.hpp"
+
+#include <algorithm>
+
+namespace marlet::platform::ui {
+
+ViewGraph::ViewGraph(View root, Environment environment)
+    : environment_(std::make_shared<const Environment>(std::move(environment))) {
+    setRoot(std::move(root));
+}
+
+ViewGraph::~ViewGraph() {
+    if (frameToken_ && displayLinkAlive_.lock()) {
+        DisplayLink::current().remove(frameToken_);
+    }
+    root_.reset();
+}
+
+void ViewGraph::setRoot(View root) {
+    SpecPtr spec = root.isEmpty() ? View(Group({})).spec() : root.spec();
+    if (root_ && root_->spec().identity() == spec->identity()) {
+        if (root_->update(spec, environment_, Transaction::current())) {
+            root_->invalidateLayout();
+        }
+    } else {
+        root_.reset();
+        root_ = std::make_unique<Node>(*this, nullptr, spec, environment_);
+        root_->rebuild(Transaction::current());
+    }
+    schedule();
+}
+
+void ViewGraph::setEnvironment(Environment environment) {
+    environment_ = std::make_shared<const Environment>(std::move(environment));
+    if (root_->update(root_->specPointer(), environment_, Transaction::current())) {
+        root_->invalidateLayout();
+    }
+    schedule();
+}
+
+Size ViewGraph::sizeThatFits(ProposedSize proposal) {
+    rebuildDirty();
+    return root_->sizeThatFits(proposal);
+}
+
+Size ViewGraph::layout(ProposedSize proposal, Point origin) {
+    proposal_ = proposal;
+    origin_ = origin;
+    update();
+    return root_->frame().size;
+}
+
+void ViewGraph::update() {
+    assertMainThread();
+    if (updating_) {
+        return;
+    }
+    updating_ = true;
+    scheduled_ = false;
+    rebuildDirty();
+    if (proposal_) {
+        layoutAgain();
+        afterLayout();
+    }
+    updating_ = false;
+    if (!dirty_.empty()) {
+        schedule(); // changed by the calls after layout: the next turn shows it
+    }
+    if (proposal_ && onUpdate_) {
+        onUpdate_();
+    }
+}
+
+void ViewGraph::rebuildDirty() {
+    // Parents first: a parent's rebuild rebuilds or removes the dirty nodes below it.
+    while (!dirty_.empty()) {
+        auto shallowest = std::min_element(dirty_.begin(), dirty_.end(), [](const Node* a, const Node* b) {
+            return a->depth() < b->depth();
+        });
+        Node* node = *shallowest;
+        dirty_.erase(shallowest);
+        if (node->isDirty() && node->rebuild(node->pendingTransaction())) {
+            node->invalidateLayout();
+        }
+    }
+}
+
+void ViewGraph::layoutAgain() {
+    Size size = root_->sizeThatFits(*proposal_);
+    root_->place({origin_, size}, *proposal_);
+}
+
+void ViewGraph::afterLayout() {
+    std::vector<std::function<void()>> calls;
+    forEach([&](Node& node) {
+        node.spec().didLayout(node);
+        const Attributes& a = node.attributes();
+        node.lastWatchedFrames.resize(a.geometryWatchers.size());
+        for (std::size_t i = 0; i < a.geometryWatchers.size(); ++i) {
+            Rect frame = node.geometry().frame(a.geometryWatchers[i].first);
+            if (node.lastWatchedFrames[i] != frame) {
+                node.lastWatchedFrames[i] = frame;
+                calls.push_back([watch = a.geometryWatchers[i].second, frame] { watch(frame); });
+            }
+        }
+        node.lastPreferenceValues.resize(a.preferenceReaders.size());
+        for (std::size_t i = 0; i < a.preferenceReaders.size(); ++i) {
+            const PreferenceReader& reader = a.preferenceReaders[i];
+            std::shared_ptr<void> value = reducePreference(node, reader);
+            auto& last = node.lastPreferenceValues[i];
+            if (!last || !reader.equal(last.get(), value.get())) {
+                last = value;
+                if (reader.onChange) {
+                    calls.push_back([onChange = reader.onChange, value] { onChange(value.get()); });
+                }
+            }
+        }
+    });
+    for (Node* node : std::exchange(appeared_, {})) {
+        for (const auto& action : node->attributes().onAppear) {
+            calls.push_back(action);
+        }
+    }
+    for (auto& action : std::exchange(disappeared_, {})) {
+        calls.push_back(std::move(action));
+    }
+    for (const auto& call : calls) {
+        call();
+    }
+}
+
+void ViewGraph::forEach(const std::function<void(Node&)>& visit) const {
+    std::function<void(Node&)> walk = [&](Node& node) {
+        visit(node);
+        for (const auto& child : node.children()) {
+            walk(*child);
+        }
+    };
+    if (root_) {
+        walk(*root_);
+    }
+}
+
+namespace {
+
+bool clippedAway(const Node& node, Point point) {
+    for (const Effect& effect : node.attributes().effects) {
+        if (effect.kind == Effect::Kind::clip && !effect.shape->path(node.frame()).contains(point)) {
+            return true;
+        }
+    }
+    return node.spec().clipsContent() && !node.frame().contains(point);
+}
+
+Node* hit(Node& node, Point point) {
+    const Attributes& a = node.attributes();
+    if (a.hidden || !a.hitTesting || clippedAway(node, point)) {
+        return nullptr;
+    }
+    for (std::size_t i = node.children().size(); i-- > 0;) {
+        if (!node.spec().showsChild(node, i)) {
+            continue;
+        }
+        if (Node* found = hit(node.child(i), point)) {
+            return found;
+        }
+    }
+    if (a.contentShape) {
+        return a.contentShape->path(node.frame()).contains(point) ? &node : nullptr;
+    }
+    return node.spec().isHittable(node) && node.frame().contains(point) ? &node : nullptr;
+}
+
+} // namespace
+
+Node* ViewGraph::hitTest(Point point) const {
+    return root_ ? hit(*root_, point) : nullptr;
+}
+
+void ViewGraph::schedule() {
+    if (scheduled_) {
+        return;
+    }
+    scheduled_ = true;
+    RunLoop::main().perform(
+        [this, alive = std::weak_ptr<int>(alive_)] {
+            if (alive.lock() && scheduled_) {
+                update();
+            }
+        },
+        RunLoopModes::common());
+}
+
+void ViewGraph::markDirty(Node& node) {
+    dirty_.push_back(&node);
+    if (!updating_) {
+        schedule();
+    }
+}
+
+void ViewGraph::setNeedsLayout() {
+    if (!updating_) {
+        schedule();
+    }
+}
+
+void ViewGraph::requestFrame(Node& node) {
+    if (std::find(frameRequests_.begin(), frameRequests_.end(), &node) == frameRequests_.end()) {
+        frameRequests_.push_back(&node);
+    }
+    if (!frameToken_) {
+        displayLinkAlive_ = DisplayLink::current().lifetime();
+        frameToken_ = DisplayLink::current().add([this](double) { frameTick(); });
+    }
+}
+
+// Nodes ask again for the next frame while they animate; a frame nobody asked for ends the ticking.
+void ViewGraph::frameTick() {
+    auto requests = std::exchange(frameRequests_, {});
+    if (requests.empty()) {
+        DisplayLink::current().remove(std::exchange(frameToken_, 0));
+        return;
+    }
+    for (Node* node : requests) {
+        node->observedChange(Transaction{});
+    }
+}
+
+void ViewGraph::created(Node& node) {
+    appeared_.push_back(&node);
+}
+
+void ViewGraph::destroying(Node& node) {
+    if (onNodeRemoved_) {
+        onNodeRemoved_(node);
+    }
+    std::erase(dirty_, &node);
+    std::erase(frameRequests_, &node);
+    auto wasNew = std::find(appeared_.begin(), appeared_.end(), &node);
+    if (wasNew != appeared_.end()) {
+        appeared_.erase(wasNew); // it never appeared
+        return;
+    }
+    for (const auto& action : node.attributes().onDisappear) {
+        disappeared_.push_back(action);
+    }
+}
+
+} // namespace marlet::platform::ui

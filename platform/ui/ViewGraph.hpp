@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/ui/Environment.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/View.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace marlet::platform::ui {
+
+class ControlHost;
+class DisplayLink;
+
+// A tree of views built from a root view: it rebuilds the nodes whose observed values changed (once
+// per run-loop turn, on the main thread, parents before children), lays the tree out for the last
+// proposal, then runs the pass after layout (geometry and preference values, appearing and
+// disappearing views, popovers). Windows, offscreen images and tests each own one.
+class ViewGraph {
+public:
+    explicit ViewGraph(View root = {}, Environment environment = {});
+    ~ViewGraph();
+    ViewGraph(const ViewGraph&) = delete;
+    ViewGraph& operator=(const ViewGraph&) = delete;
+
+    void setRoot(View root);
+    void setEnvironment(Environment environment);
+    const Environment& environment() const { return *environment_; }
+    Node* root() const { return root_.get(); }
+
+    // The size the tree chooses for a proposal, after rebuilding what is pending.
+    Size sizeThatFits(ProposedSize proposal);
+    // Lays the tree out for `proposal` with its top-left corner at `origin`, and keeps both for the
+    // updates that follow; the size chosen.
+    Size layout(ProposedSize proposal, Point origin = {});
+    // Rebuilds what changed, lays out again and runs the pass after layout.
+    void update();
+    bool needsUpdate() const { return !dirty_.empty(); }
+    // Called after each update that laid the tree out.
+    void setOnUpdate(std::function<void()> onUpdate) { onUpdate_ = std::move(onUpdate); }
+    // Bodies evaluated so far, for tests and benchmarks.
+    std::uint64_t bodyEvaluations() const { return bodyEvaluations_; }
+
+    // The window the tree is hosted in, for its controls; none offscreen.
+    ControlHost* controlHost() const { return controlHost_; }
+    void setControlHost(ControlHost* host) { controlHost_ = host; }
+    // Told before a node goes (the window forgets the views it tracked).
+    void setOnNodeRemoved(std::function<void(Node&)> removed) { onNodeRemoved_ = std::move(removed); }
+
+    // The front-most node whose content lies under a point (window coordinates).
+    Node* hitTest(Point point) const;
+    // Every node, parents before children, in drawing order.
+    void forEach(const std::function<void(Node&)>& visit) const;
+
+    // The nodes' side.
+    void markDirty(Node& node);
+    // Lays out again on the next turn without rebuilding (a scroll offset moved).
+    void setNeedsLayout();
+    void requestFrame(Node& node);
+    void created(Node& node);
+    void destroying(Node& node);
+    void countBodyEvaluation() { ++bodyEvaluations_; }
+
+private:
+    void schedule();
+    void rebuildDirty();
+    void layoutAgain();
+    void afterLayout();
+    void frameTick();
+
+    std::shared_ptr<const Environment> environment_;
+    std::unique_ptr<Node> root_;
+    std::vector<Node*> dirty_;
+    std::vector<Node*> frameRequests_;
+    std::vector<Node*> appeared_;
+    std::vector<std::function<void()>> disappeared_;
+    std::optional<ProposedSize> proposal_;
+    Point origin_;
+    bool scheduled_ = false;
+    bool updating_ = false;
+    std::uint64_t frameToken_ = 0;
+    std::weak_ptr<int> displayLinkAlive_;
+    std::uint64_t bodyEvaluations_ = 0;
+    std::function<void()> onUpdate_;
+    std::function<void(Node&)> onNodeRemoved_;
+    ControlHost* controlHost_ = nullptr;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/ui/Attributes.hpp"
+#include "platform/ui/ProposedSize.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace marlet::platform::ui {
+
+class Canvas;
+class DumpLine;
+class Node;
+class View;
+struct Transaction;
+
+class ViewSpec;
+using SpecPtr = std::shared_ptr<const ViewSpec>;
+using SpecList = std::vector<SpecPtr>;
+
+// The state a kind of view keeps in its place in the tree (a scroll offset, a hosted control, a
+// measured text), made when the place is made.
+class NodeData {
+public:
+    virtual ~NodeData() = default;
+    // The node's own content or environment changed: drop what was measured for the old one.
+    virtual void contentChanged() {}
+};
+
+// The description of one view: what a `View` value holds. Descriptions are immutable once made and
+// shared; modifiers copy them. Each kind says how its node builds children, lays out, draws, takes
+// input and appears in the tree dump; a node (Node) is the retained place of a description in a tree.
+class ViewSpec {
+public:
+    virtual ~ViewSpec() = default;
+
+    Attributes attributes;
+
+    // The kind's name in the tree dump.
+    virtual std::string_view kind() const = 0;
+    virtual std::string_view kindOf(const Node&) const { return kind(); }
+    // An identifier the view carries itself (a hosted control's), when no modifier gave one.
+    virtual std::string ownIdentifier(const Node&) const { return {}; }
+    // Descriptions of one identity type keep a node (and its state) when the tree is rebuilt.
+    virtual std::type_index identity() const { return typeid(*this); }
+    virtual std::shared_ptr<ViewSpec> clone() const = 0;
+    // A list view (a group, ForEach, an empty view) puts its items among a container's children.
+    virtual void flattenInto(SpecList& out, const SpecPtr& self) const { out.push_back(self); }
+
+    // The node's children in drawing order, back to front. Observable values read here make the node
+    // depend on them.
+    virtual SpecList children(Node& node, const Transaction& transaction) const;
+    // Whether the parameters (not the children, not the attributes) equal those of `previous`, of the
+    // same identity type: then the node's measurements stay valid.
+    virtual bool sameContent(const ViewSpec& previous) const;
+    // A view whose body is its only child: rebuilt only when its value or environment changes, or it
+    // is told that something it read changed.
+    virtual bool isComponent() const { return false; }
+    virtual std::unique_ptr<NodeData> makeData() const { return nullptr; }
+
+    // Layout: the size chosen for a proposal, and placing the children once the node has its frame.
+    // By default a view lays its children over each other, sized as its first child.
+    virtual Size sizeThatFits(Node& node, ProposedSize proposal) const;
+    virtual void placeChildren(Node& node) const;
+    // Distance from the top of the node, sized for `proposal`, to its first or last text baseline, when
+    // it holds text.
+    virtual std::optional<double> baseline(Node& node, ProposedSize proposal, bool last) const;
+    // The axis of a stack, which spacers inside it stretch along.
+    virtual std::optional<Axis> stackAxis() const { return std::nullopt; }
+    virtual bool isSpacer() const { return false; }
+    // After the whole tree is laid out (a popover follows its view here).
+    virtual void didLayout(Node&) const {}
+
+    // Drawing: the node's own content, under its children.
+    virtual void draw(Node& node, Canvas& canvas) const;
+    // Drawn over its children (scroll indicators).
+    virtual void drawOver(Node& node, Canvas& canvas) const;
+    virtual bool clipsContent() const { return false; }
+    // Whether a child takes part in drawing, hit testing and the dump (a first-that-fits container
+    // shows one of its candidates).
+    virtual bool showsChild(const Node&, std::size_t) const { return true; }
+    // Content that takes the pointer (text, shapes, images, controls); containers take it only
+    // through their children or a content shape.
+    virtual bool isHittable(const Node&) const { return false; }
+    // What a click on the view does (a button's action); none for views that do not act.
+    virtual std::function<void()> action(const Node&) const { return nullptr; }
+    // Whether the view is rebuilt when the pointer presses or releases it (a button's pressed look).
+    virtual bool showsPressed() const { return false; }
+    virtual void describe(const Node& node, DumpLine& line) const;
+    // The text it shows (a text's string, a control's title or value), for finding views in tests.
+    virtual std::string textContent(const Node&) const { return {}; }
+
+    // The children of a body: one view, or several in a vertical stack.
+    static SpecList single(const View& body);
+    // The descriptions of a container's views.
+    static SpecList specsOf(const std::vector<View>& views);
+};
+
+// The clone of a description kind.
+template <class T> class SpecOf : public ViewSpec {
+public:
+    std::shared_ptr<ViewSpec> clone() const override {
+        return std::make_shared<T>(static_cast<const T&>(*this));
+    }
+};
+
+} // namespace marlet::platform::ui

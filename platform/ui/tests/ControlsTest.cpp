@@ -1,0 +1,188 @@
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/ButtonControl.hpp"
+#include "platform/ui/Hosted.hpp"
+#include "platform/ui/Hosting.hpp"
+#include "platform/ui/PopUpButtonControl.hpp"
+#include "platform/ui/Popover.hpp"
+#include "platform/ui/Published.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/TextFieldControl.hpp"
+#include "tests/support/UiTest.hpp"
+
+#include <string>
+#include <vector>
+
+namespace marlet::platform::ui {
+namespace {
+
+namespace Key = platform::KeyCode;
+constexpr std::uint64_t command = EventFlags::command;
+constexpr std::uint64_t shift = EventFlags::shift;
+
+struct Form {
+    Published<int>* rebuilds;
+    std::vector<std::string>* log;
+    View field(std::string id, bool multiline) const {
+        return Hosted<TextFieldControl>(
+                   [id, multiline] {
+                       auto field = std::make_unique<TextFieldControl>(
+                           TextFieldControl::Options{.multiline = multiline}, multiline ? "" : "seed");
+                       field->identifier = id;
+                       return field;
+                   },
+                   [log = log, id](TextFieldControl& f) {
+                       f.onChange = [log, id](const std::string& text) { log->push_back(id + ":" + text); };
+                       f.onSubmit = [log, id] { log->push_back(id + " submitted"); };
+                   })
+            .frame(std::nullopt, multiline ? 60.0 : 22.0);
+    }
+    View body() const {
+        return VStack(
+            {Text("rebuilt " + std::to_string(rebuilds->get())), field("name", false), field("notes", true)});
+    }
+};
+
+class ControlsTest : public testing::UiTest {
+protected:
+    std::vector<std::string> log;
+    Published<int> rebuilds{0};
+
+    TextFieldControl& field(HostingWindow& host, const char* id) {
+        return static_cast<TextFieldControl&>(*hostedControl(node(host, id)));
+    }
+};
+
+TEST_F(ControlsTest, ATextFieldEditsWithTheMacKeysPasteboardAndUndoAndKeepsItsTextAcrossRebuilds) {
+    auto host = show(Form{&rebuilds, &log});
+    click(*host, "name");
+    EXPECT_EQ(host->firstResponder(), &field(*host, "name"));
+    tapKey(Key::a, command);
+    typeText("hello");
+    EXPECT_EQ(field(*host, "name").text(), "hello");
+    EXPECT_EQ(log.front(), "name:h");
+    EXPECT_EQ(log.back(), "name:hello");
+    tapKey(Key::leftArrow);
+    tapKey(Key::leftArrow, shift); // selects the second "l"
+    tapKey(Key::deleteKey);
+    EXPECT_EQ(field(*host, "name").text(), "helo");
+    tapKey(Key::z, command); // the deletion goes back
+    EXPECT_EQ(field(*host, "name").text(), "hello");
+    tapKey(Key::z, command); // then the typing, as one step
+    EXPECT_EQ(field(*host, "name").text(), "seed");
+    EXPECT_EQ(field(*host, "name").editing().selection(), (AXRange{0, 4})); // as it was before the typing
+
+    desktop.pasteboard().writeStringFrom(424242, "pasted\ntext");
+    tapKey(Key::v, command);
+    EXPECT_EQ(field(*host, "name").text(), "pasted text"); // one line
+    tapKey(Key::leftArrow, command | shift);
+    tapKey(Key::c, command);
+    EXPECT_EQ(desktop.pasteboard().string(), "pasted text");
+
+    rebuilds.set(1); // the parent rebuilds: the control keeps what the person typed
+    clock.runUntilIdle();
+    ASSERT_NE(host->findText("rebuilt 1"), nullptr);
+    EXPECT_EQ(field(*host, "name").text(), "pasted text");
+
+    log.clear();
+    tapKey(Key::returnKey);
+    EXPECT_EQ(log, std::vector<std::string>{"name submitted"});
+    tapKey(Key::tab); // on to the next field
+    EXPECT_EQ(host->firstResponder(), &field(*host, "notes"));
+    typeText("one");
+    tapKey(Key::returnKey);
+    typeText("two");
+    tapKey(Key::upArrow);
+    tapKey(Key::rightArrow, command);
+    typeText("!");
+    EXPECT_EQ(field(*host, "notes").text(), "one!\ntwo");
+    EXPECT_NE(host->dump().find("text-view #notes \"one!\\ntwo\""), std::string::npos) << host->dump();
+}
+
+TEST_F(ControlsTest, CheckBoxesAndPopUpButtonsKeepTheirStateAndReportChoices) {
+    auto popupView = Hosted<PopUpButtonControl>(
+        [] {
+            auto popup = std::make_unique<PopUpButtonControl>();
+            popup->identifier = "choice";
+            popup->addItems({"Small", "Large", "Large"}); // the bulk add merges equal titles
+            popup->addItem("Large");                      // one by one they stay apart
+            popup->selectItem(1);
+            return popup;
+        },
+        [this](PopUpButtonControl& p) {
+            p.action = [this, &p] { log.push_back("picked " + std::to_string(p.indexOfSelectedItem())); };
+        });
+    auto checkView = Hosted<ButtonControl>(
+        [] {
+            auto check = std::make_unique<ButtonControl>(ButtonControl::Type::checkbox);
+            check->identifier = "remember";
+            check->title = "Remember";
+            return check;
+        },
+        [this](ButtonControl& c) { c.action = [this, &c] { log.push_back(c.on ? "on" : "off"); }; });
+    auto host = show(VStack({popupView.frame(120, 24), checkView}));
+    EXPECT_NE(host->dump().find("popup #choice \"Large\" ("), std::string::npos);
+    EXPECT_NE(host->dump().find("items=[Small|Large|Large] selected=1"), std::string::npos) << host->dump();
+
+    std::vector<std::string> shown;
+    desktop.menus().whenNextMenuOpens([&](OpenMenu& menu) {
+        shown = menu.titles();
+        EXPECT_EQ(menu.menu().items()[1]->state(), MenuItem::State::on);
+        menu.click("#2");
+    });
+    click(*host, "choice");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Small", "Large", "Large"}));
+    click(*host, "remember");
+    click(*host, "remember");
+    EXPECT_EQ(log, (std::vector<std::string>{"picked 2", "on", "off"}));
+}
+
+TEST_F(ControlsTest, APopoverShowsBesideItsViewTakesTheKeyboardAndClosesWhenItLosesIt) {
+    struct Opener {
+        View body(Context& context) const {
+            State<bool> open = context.state(false);
+            return Button(Text("Change"), [open] { open.set(true); })
+                .accessibilityIdentifier("change")
+                .popover(open.binding(),
+                         [] { return Text("Press a key").padding(17).accessibilityIdentifier("inside"); });
+        }
+    };
+    auto host = show(Opener{}, {{100, 100}, {300, 200}});
+    click(*host, "change");
+    auto windows = desktop.windows().windows();
+    ASSERT_EQ(windows.size(), 2u);
+    auto popover = Hosting::current().hostOf(*windows.front());
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->window().isKey());
+    ASSERT_NE(popover->find("inside"), nullptr);
+    // Below the button, centred on it.
+    Rect button = host->screenRect(node(*host, "change").frame());
+    Point top = popover->screenPoint({0, 0});
+    EXPECT_NEAR(top.y, button.maxY(), 1e-9);
+    EXPECT_NEAR(top.x + popover->contentSize().width / 2, button.minX() + button.size.width / 2, 1e-9);
+
+    host->window().makeKeyAndOrderFront(); // the popover's panel resigns key: it closes
+    clock.runUntilIdle();
+    EXPECT_FALSE(popover->window().isVisible());
+    click(*host, "change"); // the binding went back to false, so it opens again
+    EXPECT_EQ(desktop.windows().windows().size(), 2u);
+}
+
+TEST_F(ControlsTest, ASheetCoversTheWindowUntilEscape) {
+    struct WithSheet {
+        View body(Context& context) const {
+            State<bool> open = context.state(true);
+            return Text("base").frame(300, 200).sheet(open.binding(), [] {
+                return Text("Sheet").padding(20).accessibilityIdentifier("sheet-content");
+            });
+        }
+    };
+    auto host = show(WithSheet{});
+    ASSERT_NE(host->find("sheet-content"), nullptr);
+    tapKey(Key::escape);
+    EXPECT_EQ(host->find("sheet-content"), nullptr);
+}
+
+} // namespace
+} // namespace marlet::platform::ui

@@ -1,0 +1,121 @@
+#include "platform/ui/CustomLayout.hpp"
+#include "platform/ui/GeometryReader.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/ViewGraph.hpp"
+#include "platform/ui/tests/Printers.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <vector>
+
+namespace marlet::platform::ui {
+namespace {
+
+View box(const std::string& id, double width, double height) {
+    return Shape::rectangle().fill(Color::gray(0.5)).frame(width, height).accessibilityIdentifier(id);
+}
+
+// Children one after the other down a diagonal, each at the previous one's bottom-right corner.
+struct Diagonal {
+    Size sizeThatFits(ProposedSize, LayoutSubviews& subviews) const {
+        Size total;
+        for (auto& s : subviews) {
+            Size size = s.sizeThatFits(ProposedSize::unspecified());
+            total = {total.width + size.width, total.height + size.height};
+        }
+        return total;
+    }
+    void placeSubviews(Rect bounds, ProposedSize, LayoutSubviews& subviews) const {
+        Point at = bounds.origin;
+        for (auto& s : subviews) {
+            Size size = s.sizeThatFits(ProposedSize::unspecified());
+            s.place(at, ProposedSize::unspecified());
+            at = {at.x + size.width, at.y + size.height};
+        }
+    }
+};
+
+struct FramesKey {
+    using Value = std::vector<Rect>;
+    static Value defaultValue() { return {}; }
+    static void reduce(Value& all, Value next) { all.insert(all.end(), next.begin(), next.end()); }
+};
+
+class GeometryTest : public testing::PlatformTest {
+protected:
+    Rect frameOf(ViewGraph& graph, const char* id) { return findByIdentifier(*graph.root(), id)->frame(); }
+};
+
+TEST_F(GeometryTest, ACustomLayoutPlacesItsChildrenAndIsMirroredRightToLeft) {
+    View diagonal =
+        CustomLayout(Diagonal{}, {box("a", 10, 10), box("b", 20, 5)}).accessibilityIdentifier("d");
+    ViewGraph graph(diagonal.frame(100, 100, Alignment::topLeading()));
+    graph.layout({100.0, 100.0});
+    EXPECT_EQ(frameOf(graph, "d"), (Rect{{0, 0}, {30, 15}}));
+    EXPECT_EQ(frameOf(graph, "b"), (Rect{{10, 10}, {20, 5}}));
+    Environment rtl;
+    rtl.layoutDirection = LayoutDirection::rightToLeft;
+    ViewGraph mirrored(diagonal, rtl);
+    mirrored.layout({100.0, 100.0});
+    EXPECT_EQ(frameOf(mirrored, "a"), (Rect{{20, 0}, {10, 10}}));
+    EXPECT_EQ(frameOf(mirrored, "b"), (Rect{{0, 10}, {20, 5}}));
+}
+
+TEST_F(GeometryTest, TheFirstCandidateThatFitsIsShownAlone) {
+    auto view = [] {
+        return ViewThatFits({box("wide", 200, 20), box("narrow", 80, 20)}, Axis::horizontal)
+            .accessibilityIdentifier("fits");
+    };
+    ViewGraph roomy(view());
+    roomy.layout({250.0, 50.0});
+    EXPECT_NE(findByIdentifier(*roomy.root(), "wide"), nullptr);
+    EXPECT_EQ(findByIdentifier(*roomy.root(), "narrow"), nullptr);
+    ViewGraph tight(view());
+    tight.layout({150.0, 50.0});
+    EXPECT_EQ(findByIdentifier(*tight.root(), "wide"), nullptr);
+    EXPECT_EQ(frameOf(tight, "fits").size, (Size{80, 20}));
+}
+
+TEST_F(GeometryTest, AGeometryReaderBuildsItsContentFromItsSize) {
+    ViewGraph graph(
+        GeometryReader([](const GeometryProxy& g) {
+            return Text(std::to_string(static_cast<int>(g.size().width))).accessibilityIdentifier("w");
+        }).frame(std::nullopt, 20));
+    graph.layout({120.0, 50.0});
+    EXPECT_NE(findByText(*graph.root(), "120"), nullptr);
+    graph.layout({90.0, 50.0});
+    EXPECT_NE(findByText(*graph.root(), "90"), nullptr);
+}
+
+TEST_F(GeometryTest, PreferencesAndAnchorsReachTheViewsAroundInTheirNamedSpace) {
+    std::vector<std::vector<Rect>> seen;
+    std::vector<Rect> watched;
+    auto marked = [](const std::string& id, double w) {
+        return box(id, w, 10).anchorPreference<FramesKey>(
+            [](const GeometryProxy& g) { return std::vector<Rect>{g.frame("card")}; });
+    };
+    View card =
+        VStack({.spacing = 5}, {marked("a", 40), marked("b", 60).onGeometryChange(
+                                                     "card", [&](const Rect& r) { watched.push_back(r); })})
+            .padding(7)
+            .coordinateSpace("card")
+            .overlayPreferenceValue<FramesKey>([](const std::vector<Rect>& frames) {
+                return Text(std::to_string(frames.size()) + " marked").accessibilityIdentifier("count");
+            })
+            .onPreferenceChange<FramesKey>([&](const std::vector<Rect>& frames) { seen.push_back(frames); })
+            .offset(100, 50);
+    ViewGraph graph(card.frame(300, 300, Alignment::topLeading()));
+    graph.layout({300.0, 300.0});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (std::vector<Rect>{{{17, 7}, {40, 10}}, {{7, 22}, {60, 10}}}));
+    EXPECT_EQ(watched, (std::vector<Rect>{{{7, 22}, {60, 10}}}));
+    EXPECT_NE(findByText(*graph.root(), "2 marked"), nullptr);
+    graph.layout({300.0, 300.0}); // nothing moved: nobody is told again
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(watched.size(), 1u);
+}
+
+} // namespace
+} // namespace marlet::platform::ui

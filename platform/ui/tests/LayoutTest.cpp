@@ -1,0 +1,192 @@
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/ViewGraph.hpp"
+#include "platform/ui/tests/Printers.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace marlet::platform::ui {
+namespace {
+
+using Frames = std::map<std::string, Rect>;
+
+// A box of a fixed size, named for the frames the test reads.
+View box(const std::string& id, double width, double height) {
+    return Shape::rectangle().fill(Color::gray(0.5)).frame(width, height).accessibilityIdentifier(id);
+}
+
+// A box that takes whatever width it is offered.
+View stretch(const std::string& id, double height) {
+    return Shape::rectangle().fill(Color::gray(0.5)).frame(std::nullopt, height).accessibilityIdentifier(id);
+}
+
+struct LayoutCase {
+    std::string name;
+    std::function<View()> view;
+    ProposedSize proposal;
+    Frames expected;
+};
+
+class LayoutTest : public testing::PlatformTest {
+protected:
+    Frames layout(const View& view, ProposedSize proposal,
+                  LayoutDirection direction = LayoutDirection::leftToRight) {
+        Environment environment;
+        environment.layoutDirection = direction;
+        ViewGraph graph(view.accessibilityIdentifier("root"), environment);
+        graph.layout(proposal);
+        Frames frames;
+        for (Node* node : findAll(*graph.root(), [](const Node& n) {
+                 return !n.attributes().accessibility.identifier.empty();
+             })) {
+            frames[node->attributes().accessibility.identifier] = node->frame();
+        }
+        return frames;
+    }
+};
+
+TEST_F(LayoutTest, StacksFramesPaddingAndFlexibleFramesComeOutAsWorkedByHand) {
+    const std::vector<LayoutCase> cases = {
+        {"hstack centres children across and spaces them",
+         [] {
+             return HStack({.spacing = 10}, {box("a", 50, 20), box("b", 30, 40)});
+         },
+         {200.0, 100.0},
+         {{"root", {{0, 0}, {90, 40}}}, {"a", {{0, 10}, {50, 20}}}, {"b", {{60, 0}, {30, 40}}}}},
+        {"a spacer takes what the fixed children leave, spacing around it included",
+         [] {
+             return HStack({box("a", 50, 20), Spacer(), box("b", 30, 20)});
+         },
+         {200.0, 100.0},
+         {{"root", {{0, 0}, {200, 20}}}, {"a", {{0, 0}, {50, 20}}}, {"b", {{170, 0}, {30, 20}}}}},
+        {"vstack aligns leading edges",
+         [] {
+             return VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                           {box("a", 100, 10), box("b", 40, 10)});
+         },
+         {300.0, 300.0},
+         {{"root", {{0, 0}, {100, 20}}}, {"b", {{0, 10}, {40, 10}}}}},
+        {"vstack aligns trailing edges",
+         [] {
+             return VStack({.alignment = HorizontalAlignment::trailing, .spacing = 4},
+                           {box("a", 100, 10), box("b", 40, 10)});
+         },
+         {300.0, 300.0},
+         {{"root", {{0, 0}, {100, 24}}}, {"b", {{60, 14}, {40, 10}}}}},
+        {"padding on every edge",
+         [] { return box("a", 100, 50).padding(18); },
+         {500.0, 500.0},
+         {{"root", {{0, 0}, {136, 86}}}, {"a", {{18, 18}, {100, 50}}}}},
+        {"padding per edge",
+         [] { return box("a", 100, 50).padding({.top = 9, .leading = 14, .bottom = 9, .trailing = 14}); },
+         {500.0, 500.0},
+         {{"root", {{0, 0}, {128, 68}}}, {"a", {{14, 9}, {100, 50}}}}},
+        {"a flexible frame up to infinity takes the offered width, content leading",
+         [] { return box("a", 50, 20).frame({.maxWidth = infinity, .alignment = Alignment::leading()}); },
+         {300.0, 100.0},
+         {{"root", {{0, 0}, {300, 20}}}, {"a", {{0, 0}, {50, 20}}}}},
+        {"a minimum width grows a small child's frame, content centred",
+         [] { return box("a", 50, 20).frame({.minWidth = 100}); },
+         {300.0, 100.0},
+         {{"root", {{0, 0}, {100, 20}}}, {"a", {{25, 0}, {50, 20}}}}},
+        {"a maximum width caps the offer",
+         [] { return stretch("a", 20).frame({.maxWidth = 120}); },
+         {300.0, 100.0},
+         {{"root", {{0, 0}, {120, 20}}}, {"a", {{0, 0}, {120, 20}}}}},
+        {"a fixed frame aligns its content bottom-trailing",
+         [] { return box("a", 20, 10).frame(60, 30, Alignment::bottomTrailing()); },
+         {300.0, 100.0},
+         {{"root", {{0, 0}, {60, 30}}}, {"a", {{40, 20}, {20, 10}}}}},
+        {"equally flexible children share the width evenly",
+         [] {
+             return HStack({.spacing = 0}, {stretch("a", 10), stretch("b", 10)});
+         },
+         {200.0, 50.0},
+         {{"a", {{0, 0}, {100, 10}}}, {"b", {{100, 0}, {100, 10}}}}},
+        {"the less flexible child is served first",
+         [] {
+             return HStack({.spacing = 0}, {stretch("a", 10).frame({.maxWidth = 60}), stretch("b", 10)});
+         },
+         {200.0, 50.0},
+         {{"a", {{0, 0}, {60, 10}}}, {"b", {{60, 0}, {140, 10}}}}},
+        {"a higher layout priority is served before the others' least sizes",
+         [] {
+             return HStack({.spacing = 0},
+                           {stretch("a", 10).frame({.minWidth = 30}), stretch("b", 10).layoutPriority(1)});
+         },
+         {200.0, 50.0},
+         {{"a", {{0, 0}, {30, 10}}}, {"b", {{30, 0}, {170, 10}}}}},
+        {"zstack centres the smaller child in the union",
+         [] {
+             return ZStack({box("a", 100, 50), box("b", 20, 20)});
+         },
+         {300.0, 300.0},
+         {{"root", {{0, 0}, {100, 50}}}, {"b", {{40, 15}, {20, 20}}}}},
+        {"a background takes the size of what it is behind",
+         [] {
+             return box("a", 40, 10).padding(5).background(stretch("bg", 100).accessibilityIdentifier("bg"));
+         },
+         {300.0, 300.0},
+         {{"root", {{0, 0}, {50, 20}}}, {"bg", {{0, -40}, {50, 100}}}, {"a", {{5, 5}, {40, 10}}}}},
+        {"an offset moves the view and its children without moving others",
+         [] {
+             return HStack({.spacing = 0}, {box("a", 10, 10).offset(3, 4), box("b", 10, 10)});
+         },
+         {300.0, 300.0},
+         {{"a", {{3, 4}, {10, 10}}}, {"b", {{10, 0}, {10, 10}}}}},
+        {"a vertical spacer pushes the rest down, at least its minimum",
+         [] {
+             return VStack({.spacing = 0}, {box("a", 10, 10), Spacer(12), box("b", 10, 10)})
+                 .frame(std::nullopt, 100);
+         },
+         {300.0, 300.0},
+         {{"a", {{0, 0}, {10, 10}}}, {"b", {{0, 90}, {10, 10}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frames frames = layout(c.view(), c.proposal);
+        for (const auto& [id, frame] : c.expected) {
+            ASSERT_TRUE(frames.contains(id)) << id;
+            EXPECT_EQ(frames[id], frame) << id;
+        }
+    }
+}
+
+TEST_F(LayoutTest, RightToLeftMirrorsStacksAlignmentsAndPadding) {
+    Frames hstack = layout(HStack({.spacing = 10}, {box("a", 50, 20), box("b", 30, 20)}).frame(200, 20),
+                           {200.0, 20.0}, LayoutDirection::rightToLeft);
+    EXPECT_EQ(hstack["a"], (Rect{{95, 0}, {50, 20}})); // the stack is centred, its first child on the right
+    EXPECT_EQ(hstack["b"], (Rect{{55, 0}, {30, 20}}));
+
+    Frames leading = layout(VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                                   {box("a", 100, 10), box("b", 40, 10)}),
+                            {300.0, 300.0}, LayoutDirection::rightToLeft);
+    EXPECT_EQ(leading["b"], (Rect{{60, 10}, {40, 10}}));
+
+    Frames padded = layout(box("a", 10, 10)
+                               .padding({.leading = 20, .trailing = 5})
+                               .frame({.maxWidth = infinity, .alignment = Alignment::leading()}),
+                           {100.0, 100.0}, LayoutDirection::rightToLeft);
+    EXPECT_EQ(padded["a"], (Rect{{70, 0}, {10, 10}}));
+}
+
+TEST_F(LayoutTest, TextsAlignOnTheirFirstBaseline) {
+    View row = HStack({.alignment = VerticalAlignment::firstTextBaseline, .spacing = 4},
+                      {Text("Big").font(Font::system(24)).accessibilityIdentifier("big"),
+                       Text("small").font(Font::system(11)).accessibilityIdentifier("small")});
+    ViewGraph graph(row);
+    graph.layout({400.0, 400.0});
+    Node* big = findByIdentifier(*graph.root(), "big");
+    Node* small = findByIdentifier(*graph.root(), "small");
+    auto baselineOf = [](Node* n) { return n->frame().minY() + *n->baseline(n->proposal(), false); };
+    EXPECT_NEAR(baselineOf(big), baselineOf(small), 1e-9);
+    EXPECT_GT(small->frame().minY(), big->frame().minY());
+}
+
+} // namespace
+} // namespace marlet::platform::ui

@@ -1,0 +1,88 @@
+#include "platform/ui/Dump.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/tests/Printers.hpp"
+#include "tests/support/PlatformTest.hpp"
+#include "tests/support/TempFolder.hpp"
+
+namespace marlet::platform::ui {
+namespace {
+
+class RenderTest : public testing::PlatformTest {};
+
+bool near(Rgba a, Rgba b) {
+    constexpr double tolerance = 0.02;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+TEST_F(RenderTest, ViewsDrawAtExactPixelSizesWithTheirFillsClipsOpacityAndShadows) {
+    View scene = ZStack(Alignment::topLeading(),
+                        {Shape::rectangle().fill(Color::white()),
+                         Shape::rectangle().fill(Color::hex(0xFF0000)).frame(100, 100).offset(10, 10),
+                         Shape::rectangle()
+                             .fill(Color::hex(0x0000FF))
+                             .frame(100, 100)
+                             .clipShape(Shape::circle())
+                             .offset(200, 10),
+                         Shape::rectangle().fill(Color::black()).frame(100, 100).opacity(0.5).offset(10, 200),
+                         Shape::rectangle()
+                             .fill(Color::white())
+                             .frame(60, 60)
+                             .shadow(Color::black(), 8, 0, 20)
+                             .offset(220, 220)});
+    ImageRenderer renderer(scene);
+    Bitmap bitmap = renderer.render({540, 675}, 2);
+    EXPECT_EQ(bitmap.width(), 1080);
+    EXPECT_EQ(bitmap.height(), 1350);
+    EXPECT_PRED2(near, bitmap.pixel(40, 40), (Rgba{1, 0, 0, 1}));         // inside the red square, in pixels
+    EXPECT_PRED2(near, bitmap.pixel(10, 10), (Rgba{1, 1, 1, 1}));         // outside it
+    EXPECT_PRED2(near, bitmap.pixel(500, 120), (Rgba{0, 0, 1, 1}));       // the circle's centre
+    EXPECT_PRED2(near, bitmap.pixel(404, 24), (Rgba{1, 1, 1, 1}));        // its clipped-away corner
+    EXPECT_PRED2(near, bitmap.pixel(100, 500), (Rgba{0.5, 0.5, 0.5, 1})); // half-transparent black on white
+    Rgba underShadow = bitmap.pixel(500, 585);
+    EXPECT_LT(underShadow.r, 0.8); // the shadow falls 20 points below the white square
+    EXPECT_PRED2(near, bitmap.pixel(500, 500), (Rgba{1, 1, 1, 1}));
+    EXPECT_PRED2(near, bitmap.pixel(1000, 1300), (Rgba{1, 1, 1, 1}));
+
+    testing::TempFolder folder("ui-render");
+    ASSERT_TRUE(bitmap.writePng(folder.file("scene.png")));
+    std::optional<Bitmap> back = Bitmap::readPng(folder.file("scene.png"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 1080);
+    EXPECT_EQ(back->height(), 1350);
+    EXPECT_PRED2(near, back->pixel(40, 40), (Rgba{1, 0, 0, 1}));
+    EXPECT_FALSE(Bitmap::readPng(folder.file("missing.png")));
+}
+
+TEST_F(RenderTest, TheTreeDumpNamesKindsIdentifiersTextsFramesAndColours) {
+    Environment dark;
+    dark.colorScheme = ColorScheme::dark;
+    ImageRenderer renderer(
+        VStack(
+            {.alignment = HorizontalAlignment::leading, .spacing = 4},
+            {Text("Title").font(Font::system(17, FontWeight::semibold)).accessibilityIdentifier("title"),
+             Shape::capsule().fill(Color::adaptive(Color::hex(0xC3CFD3), Color::hex(0x34434D))).frame(38, 22),
+             Shape::roundedRectangle(8, CornerStyle::continuous)
+                 .strokeBorder(Color::white().opacity(0.5), StrokeStyle{.lineWidth = 0.5, .dash = {3, 3}})
+                 .frame(20, 10)
+                 .disabled()
+                 .hidden()})
+            .padding(10),
+        dark);
+    renderer.render({200, 100});
+    EXPECT_EQ(dumpTree(*renderer.graph().root()),
+              "padding (0, 0, 62.908, 79.789) insets=10,10,10,10\n"
+              "  vstack (10, 10, 42.908, 59.789) spacing=4\n"
+              "    text #title \"Title\" (10, 10, 42.908, 19.789) font=17 semibold fg=#FFFFFFD9\n"
+              "    frame (10, 33.789, 38, 22)\n"
+              "      capsule (10, 33.789, 38, 22) fill=#34434D\n"
+              "    frame (10, 59.789, 20, 10) disabled hidden\n"
+              "      rounded-rectangle(8 continuous) (10, 59.789, 20, 10) border=#FFFFFF80 width=0.5 "
+              "dash=3,3 disabled\n");
+}
+
+} // namespace
+} // namespace marlet::platform::ui

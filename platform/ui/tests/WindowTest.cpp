@@ -1,0 +1,227 @@
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/ButtonControl.hpp"
+#include "platform/ui/Context.hpp"
+#include "platform/ui/Hosted.hpp"
+#include "platform/ui/Hosting.hpp"
+#include "platform/ui/Published.hpp"
+#include "platform/ui/ScrollState.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "tests/support/UiTest.hpp"
+
+#include <string>
+#include <vector>
+
+namespace marlet::platform::ui {
+namespace {
+
+using platform::KeyCode::escape;
+using platform::KeyCode::returnKey;
+
+View box(const std::string& id, double width, double height, Color color = Color::gray(0.7)) {
+    return Shape::rectangle().fill(color).frame(width, height).accessibilityIdentifier(id);
+}
+
+class WindowTest : public testing::UiTest {
+protected:
+    std::vector<std::string> log;
+};
+
+TEST_F(WindowTest, ClicksReachTheActingViewUnderThePointerAndPressingShowsUntilRelease) {
+    auto pressedStyle = [](const View& label, bool pressed) { return label.opacity(pressed ? 0.5 : 1); };
+    auto host = show(VStack(
+        {.spacing = 10}, {Button(
+                              Text("Save"), [this] { log.push_back("save"); }, pressedStyle)
+                              .accessibilityIdentifier("save"),
+                          box("tile", 80, 40).onTap([this] { log.push_back("tile"); }), box("inert", 80, 40),
+                          Button(Text("Off"), [this] { log.push_back("off"); }).disabled()}));
+    click(*host, "tile");
+    click(*host, "inert");
+    click(*host, "Off");
+    EXPECT_EQ(log, std::vector<std::string>{"tile"});
+
+    pressMouse(*host, "Save");
+    EXPECT_NE(host->dump().find("button #save"), std::string::npos);
+    EXPECT_TRUE(node(*host, "save").isPressed);
+    EXPECT_NE(host->dump().find("opacity=0.5"), std::string::npos);
+    // Released away from it: nothing happens.
+    releaseMouse(host->screenPoint({390, 290}));
+    EXPECT_FALSE(node(*host, "save").isPressed);
+    EXPECT_EQ(log.size(), 1u);
+    click(*host, "Save");
+    EXPECT_EQ(log, (std::vector<std::string>{"tile", "save"}));
+}
+
+TEST_F(WindowTest, KeysGoThroughThePanelsHandlingTheFocusedViewsAndTheWindow) {
+    auto host = show(
+        VStack({Text("a").focusable().accessibilityIdentifier("field").onKeyPress([this](const KeyPress& k) {
+                    log.push_back("view " + k.characters);
+                    return k.characters == "x" ? KeyResult::handled : KeyResult::ignored;
+                }),
+                box("other", 10, 10)})
+            .onKeyPress([this](const KeyPress& k) {
+                log.push_back("outer " + k.characters);
+                return KeyResult::ignored;
+            }));
+    host->keyEquivalentHandler = [this](const KeyPress& k) {
+        log.push_back("equivalent");
+        return k.keyCode == returnKey;
+    };
+    host->keyDownHandler = [this](const KeyPress&) {
+        log.push_back("window");
+        return false;
+    };
+    host->cancelOperationHandler = [this] { log.push_back("cancel"); };
+    click(*host, "field"); // a click focuses a focusable view
+    tapKey(platform::KeyCode::x);
+    EXPECT_EQ(log, (std::vector<std::string>{"equivalent", "view x"}));
+    log.clear();
+    tapKey(platform::KeyCode::a);
+    EXPECT_EQ(log, (std::vector<std::string>{"equivalent", "view a", "outer a", "window"}));
+    log.clear();
+    tapKey(returnKey);
+    EXPECT_EQ(log, (std::vector<std::string>{"equivalent"}));
+    log.clear();
+    tapKey(escape);
+    EXPECT_EQ(log.back(), "cancel");
+}
+
+TEST_F(WindowTest, TheClickThatActivatesAPanelActsOnlyOnControlsThatTakeTheFirstMouse) {
+    auto editor = launchTextEditor(); // another application in front, its window key
+    auto makeButton = [this](std::string id, bool firstMouse) {
+        return Hosted<ButtonControl>(
+            [id, firstMouse] {
+                auto b = std::make_unique<ButtonControl>();
+                b->identifier = id;
+                b->title = id;
+                b->firstMouse = firstMouse;
+                return b;
+            },
+            [this, id](ButtonControl& b) { b.action = [this, id] { log.push_back(id); }; });
+    };
+    auto panel = HostingWindow::make(
+        {.title = "Panel",
+         .frame = {{100, 100}, {300, 200}},
+         .panel = true,
+         .nonactivating = true,
+         .level = WindowLevel::floating},
+        HStack({makeButton("eager", true).frame(80, 30), makeButton("shy", false).frame(80, 30)}));
+    panel->window().orderFront();
+    clock.runUntilIdle();
+    ASSERT_FALSE(panel->window().isKey());
+    click(*panel, "shy");
+    EXPECT_TRUE(panel->window().isKey());
+    EXPECT_TRUE(log.empty());                       // that click only made the panel key
+    EXPECT_FALSE(desktop.application().isActive()); // a non-activating panel leaves the application inactive
+    click(*panel, "shy");
+    EXPECT_EQ(log, std::vector<std::string>{"shy"});
+
+    panel->window().orderOut();
+    panel->window().orderFront();
+    clock.runUntilIdle();
+    click(*panel, "eager");
+    EXPECT_EQ(log, (std::vector<std::string>{"shy", "eager"}));
+}
+
+TEST_F(WindowTest, HoverFollowsThePointerWithCursorsAndTrackingAreas) {
+    auto host =
+        show(HStack({.spacing = 0}, {box("row", 100, 40)
+                                         .onHover([this](bool in) { log.push_back(in ? "in" : "out"); })
+                                         .cursor(Cursor::pointingHand),
+                                     box("plain", 100, 40)}));
+    EXPECT_EQ(host->pointer().trackingAreas().size(), 1u);
+    hover(*host, "row");
+    EXPECT_TRUE(node(*host, "row").isHovered);
+    EXPECT_NE(host->dump().find("hovered"), std::string::npos);
+    hover(*host, "plain");
+    moveMouse({5, 5}); // off every window
+    EXPECT_EQ(log, (std::vector<std::string>{"in", "out"}));
+    EXPECT_EQ(Hosting::current().cursorChanges(), (std::vector<Cursor>{Cursor::pointingHand, Cursor::arrow}));
+}
+
+TEST_F(WindowTest, TheWheelScrollsAndAScrollViewFollowingItsEndStopsWhenScrolledAway) {
+    struct Feed {
+        Published<int>* lines;
+        View body() const {
+            std::vector<View> rows;
+            for (int i = 0; i < lines->get(); ++i) {
+                rows.push_back(box("line" + std::to_string(i), 100, 20));
+            }
+            return ScrollView({.followsEnd = true}, VStack({.spacing = 0}, rows))
+                .accessibilityIdentifier("feed");
+        }
+    };
+    Published<int> lines{20};
+    auto host = show(Feed{&lines}, {{100, 100}, {200, 100}});
+    auto offset = [&] { return node(*host, "feed").data<ScrollState>().offset; };
+    EXPECT_EQ(offset(), 300); // 400 of content in 100: at the end
+    lines.set(21);
+    clock.runUntilIdle();
+    EXPECT_EQ(offset(), 320); // still following
+    desktop.inputEvents().moveMouse(centerOf(*host, "feed"));
+    desktop.inputEvents().scroll(50); // towards the start
+    clock.runUntilIdle();
+    EXPECT_EQ(offset(), 270);
+    lines.set(22);
+    clock.runUntilIdle();
+    EXPECT_EQ(offset(), 270); // a person's scroll ended away from the end
+    desktop.inputEvents().scroll(-500);
+    clock.runUntilIdle();
+    EXPECT_EQ(offset(), 340);
+    lines.set(23);
+    clock.runUntilIdle();
+    EXPECT_EQ(offset(), 360); // back at the end: following again
+}
+
+TEST_F(WindowTest, AModalLoopRunsUntilStoppedAndEndsWithoutAPerson) {
+    auto host = show(Button(Text("OK"), [] {
+                         Desktop::current().application().stopModal(7);
+                     }).accessibilityIdentifier("ok"));
+    EXPECT_EQ(host->runModal(), Application::abortResponse); // no person: the loop ends at once
+    desktop.application().whenNextModalRuns([&] {
+        EXPECT_EQ(desktop.application().modalWindow(), host->sharedWindow());
+        click(*host, "ok");
+    });
+    EXPECT_EQ(host->runModal(), 7);
+    EXPECT_EQ(desktop.application().modalWindow(), nullptr);
+}
+
+// The worked example of the layer's README.
+struct Counter {
+    Published<int>* total;
+    View body(Context& context) const {
+        State<bool> over = context.state(false);
+        double glow = context.animated(over.get() ? 1.0 : 0.0, Animation::easeOut(0.18));
+        return HStack(
+                   {.spacing = 10},
+                   {Text("Taps " + std::to_string(total->get())).font(Font::system(13, FontWeight::medium)),
+                    Spacer(),
+                    Button(Text("Add"), [total = total] { total->set(total->get() + 1); })
+                        .accessibilityIdentifier("add")})
+            .padding(EdgeInsets::horizontal(14))
+            .frame(std::nullopt, 44)
+            .background(
+                Shape::roundedRectangle(10, CornerStyle::continuous).fill(Color::gray(0.9 - 0.1 * glow)))
+            .contentShape(Shape::rectangle())
+            .onHover([over](bool inside) { over.set(inside); });
+    }
+};
+
+TEST_F(WindowTest, TheReadmeCounterCountsTapsAndGlowsUnderThePointer) {
+    Published<int> total{0};
+    auto host = show(Counter{&total}, {{100, 100}, {260, 44}});
+    hover(*host, "add");
+    click(*host, "add");
+    EXPECT_NE(host->findText("Taps 1"), nullptr);
+    clock.advance(1);
+    EXPECT_NE(host->dump().find("fill=#CCCCCC"), std::string::npos); // 0.8 grey once the glow is full
+    moveMouse({5, 5});
+    clock.advance(1);
+    EXPECT_NE(host->dump().find("fill=#E6E6E6"), std::string::npos) << host->dump();
+}
+
+} // namespace
+} // namespace marlet::platform::ui
