@@ -56,7 +56,7 @@ double percentile(std::vector<double> samples, double share) {
 // before timing, so the spelling checker's answers for it are warm as well). Counters: the median
 // and the 99th percentile of the single decisions, in microseconds.
 static void BM_OneWordDecisionWarm(benchmark::State& state) {
-    static Fixture fixture;
+    Fixture fixture;
     for (const std::string& word : words) {
         fixture.judge(word);
     }
