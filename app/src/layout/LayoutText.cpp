@@ -202,7 +202,13 @@ bool localizedStandardLess(std::string_view a, std::string_view b) {
     // Collators are not safe to share between threads while they are set up; one per thread.
     thread_local std::unique_ptr<icu::Collator> collator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+        // Without a language set (the C locale) ICU collates by code point, capitals first; the file
+        // browser's order ignores case whatever the language, so the root order stands in.
+        icu::Locale locale = icu::Locale::getDefault();
+        if (std::string_view(locale.getName()) == "en_US_POSIX") {
+            locale = icu::Locale::getRoot();
+        }
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(locale, status));
         if (U_FAILURE(status) || !made) {
             return std::unique_ptr<icu::Collator>();
         }
