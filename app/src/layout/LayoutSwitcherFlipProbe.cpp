@@ -2,6 +2,8 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/runtime/Platform.hpp"
 
+#include <cmath>
+
 namespace marlet {
 namespace {
 
@@ -11,8 +13,10 @@ double now() {
     return platform::Platform::current().clock().uptime();
 }
 
+// Truncated to whole milliseconds, after rounding to microseconds: the difference of two uptimes
+// is not exact, and 0.8 s must not come out as 799 ms.
 std::int64_t elapsedMs(double since) {
-    return static_cast<std::int64_t>((now() - since) * 1000);
+    return static_cast<std::int64_t>(std::round((now() - since) * 1e6)) / 1000;
 }
 
 } // namespace
