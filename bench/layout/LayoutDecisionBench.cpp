@@ -74,16 +74,21 @@ static void BM_OneWordDecisionWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_OneWordDecisionWarm)->Unit(benchmark::kMicrosecond);
 
-// Baseline: resetting the typing context alone, as each timed decision above does first.
-static void BM_ContextResetOnly(benchmark::State& state) {
+// Baseline: the scoring step alone (each word's readings on both layouts and their n-gram scores),
+// the part of a decision every word goes through.
+static void BM_ScoringStepOnly(benchmark::State& state) {
     Fixture fixture;
+    std::vector<std::pair<std::string, std::string>> heads;
+    for (const std::string& word : words) {
+        heads.emplace_back(word, fixture.switcher.languageOfWord(word).value_or("en"));
+    }
+    std::size_t next = 0;
     for (auto _ : state) {
-        fixture.switcher.recentLang.reset();
-        fixture.switcher.setPrevWord("");
-        benchmark::DoNotOptimize(fixture.switcher.prevWord);
+        const auto& [word, language] = heads[next++ % heads.size()];
+        benchmark::DoNotOptimize(fixture.switcher.scoreReadings(word, language));
     }
 }
-BENCHMARK(BM_ContextResetOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScoringStepOnly)->Unit(benchmark::kMicrosecond);
 
 // The spelling data read as the launch runs it off the main thread (corpus, open dictionary, typos,
 // live prefixes; the file cache is warm after the first iteration).
