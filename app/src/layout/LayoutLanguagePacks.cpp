@@ -23,6 +23,8 @@
 namespace marlet::LayoutLanguagePacks {
 namespace {
 
+using LayoutText::contains;
+
 LayoutText::Set letters(std::string_view text) {
     LayoutText::Set out;
     for (std::string& c : LayoutText::characters(text)) {
@@ -100,10 +102,6 @@ const PackTable& table() {
 
 PackState& state() {
     return platform::Platform::current().shared<PackState>();
-}
-
-bool contains(const std::vector<std::string>& list, std::string_view value) {
-    return std::ranges::find(list, value) != list.end();
 }
 
 bool isCyrillicPack(std::string_view language) {

@@ -124,6 +124,12 @@ public:
     static constexpr std::string_view ENABLED_KEY = "layoutSwitchEnabled";
     static constexpr std::string_view wordExclusionsDidChange = "MarletLayoutWordExclusionsDidChange";
     static constexpr std::size_t exceptionsLimit = 500;
+    // Word lengths the word tests share: the live prefixes kept (3 to 8 letters), a short word (up
+    // to 3) and the shortest token a leading sign may begin.
+    static constexpr std::size_t livePrefixMin = 3;
+    static constexpr std::size_t livePrefixMax = 8;
+    static constexpr std::size_t shortWordMaxLength = 3;
+    static constexpr std::size_t leadingSignMinLength = 3;
 
     static LayoutSwitcher& shared();
     LayoutSwitcher();

@@ -11,14 +11,7 @@
 namespace marlet {
 namespace {
 
-// White space and newlines off both ends.
-std::string trimmed(std::string_view text) {
-    std::vector<char32_t> scalars = platform::Text::codePoints(text);
-    auto blank = [](char32_t c) { return platform::Text::isWhitespace(c); };
-    auto first = std::ranges::find_if_not(scalars, blank);
-    auto last = std::find_if_not(scalars.rbegin(), scalars.rend(), blank).base();
-    return first < last ? platform::Text::toUtf8(std::u32string(first, last)) : std::string();
-}
+using LayoutText::trimmed;
 
 std::set<std::string> trimmedSet(const std::vector<std::string>& values) {
     std::set<std::string> out;

@@ -7,19 +7,10 @@
 namespace marlet {
 namespace {
 
+using LayoutText::isOnlyLetters;
+using LayoutText::joined;
+
 constexpr std::size_t tailSignMinCore = 3;
-
-std::string joined(const std::vector<std::string>& characters, std::size_t from, std::size_t to) {
-    std::string out;
-    for (std::size_t i = from; i < to; ++i) {
-        out += characters[i];
-    }
-    return out;
-}
-
-bool isOnlyLetters(std::string_view text) {
-    return !text.empty() && !LayoutText::containsNonLetter(text);
-}
 
 } // namespace
 

@@ -11,13 +11,10 @@
 namespace marlet {
 namespace {
 
+using LayoutText::joined;
+
 std::string twoDecimals(double value) {
     return LayoutText::decimals(value, 2);
-}
-
-// The shortest decimal form that reads back as the same number.
-std::string shortest(double value) {
-    return LayoutText::shortestDecimal(value);
 }
 
 std::string lower(std::string_view text) {
@@ -39,14 +36,6 @@ std::vector<std::string> withoutLetterTrail(std::string_view head, std::size_t* 
         *removed = before - characters.size();
     }
     return characters;
-}
-
-std::string joined(const std::vector<std::string>& characters) {
-    std::string out;
-    for (const std::string& c : characters) {
-        out += c;
-    }
-    return out;
 }
 
 // One call of the evaluator: the chain of tests over one finished word, each step either ending
@@ -370,13 +359,14 @@ bool WordEvaluation::thresholdStep() {
         if (LayoutRules::targetWord() && length(head_) >= 4 && !LayoutText::containsNonLetter(head_) &&
             sw_.isKnownWord(lower(head_), language_) != true &&
             sw_.isKnownWord(lower(reading_), best_) == true) {
-            Log::write("layout: " + Log::userText(word_) + " threshold " + shortest(margin_) + " < " +
-                       shortest(gate) + ", but " + Log::userText(reading_) + " - word " + best_ +
-                       " -> convert (R15)");
+            Log::write("layout: " + Log::userText(word_) + " threshold " +
+                       LayoutText::shortestDecimal(margin_) + " < " + LayoutText::shortestDecimal(gate) +
+                       ", but " + Log::userText(reading_) + " - word " + best_ + " -> convert (R15)");
             rule_ = "R15";
         } else if (abbreviation == best_) {
-            Log::write("layout: " + Log::userText(word_) + " threshold " + shortest(margin_) + " < " +
-                       shortest(gate) + ", but it is a short uppercase abbreviation -> convert (R39)");
+            Log::write("layout: " + Log::userText(word_) + " threshold " +
+                       LayoutText::shortestDecimal(margin_) + " < " + LayoutText::shortestDecimal(gate) +
+                       ", but it is a short uppercase abbreviation -> convert (R39)");
             rule_ = "R39";
         } else {
             note("threshold");

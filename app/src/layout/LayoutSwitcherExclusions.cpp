@@ -12,19 +12,13 @@
 namespace marlet {
 namespace {
 
+using LayoutText::trimmed;
+
 using Kind = LayoutWordExclusionOutcome::Kind;
 using platform::Text;
 
 constexpr std::size_t wordMinLength = 4;
 constexpr std::size_t wordMaxLength = 32;
-
-std::string trimmed(std::string_view text) {
-    std::vector<char32_t> scalars = Text::codePoints(text);
-    auto blank = [](char32_t c) { return Text::isWhitespace(c); };
-    auto first = std::ranges::find_if_not(scalars, blank);
-    auto last = std::find_if_not(scalars.rbegin(), scalars.rend(), blank).base();
-    return first < last ? Text::toUtf8(std::u32string(first, last)) : std::string();
-}
 
 // The shape rules alone: a word of 4 to 32 letters.
 std::optional<Kind> shapeFault(std::string_view word) {

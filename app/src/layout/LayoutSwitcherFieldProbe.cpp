@@ -1,6 +1,7 @@
 #include "accessibility/ComposeStage.hpp"
 #include "common/Log.hpp"
 #include "layout/AXProbeReader.hpp"
+#include "layout/LayoutClock.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutScreenTruth.hpp"
@@ -23,9 +24,7 @@ constexpr double screenTruthMaxAge = 10;
 constexpr double screenWriteQuiet = 0.12;
 constexpr std::uint64_t busyLogEvery = 50;
 
-double now() {
-    return platform::Platform::current().clock().uptime();
-}
+using LayoutClock::now;
 
 std::string probeLine(const LayoutSwitcher::FieldProbeRequest& request, std::string_view detail) {
     return "layout/ax-probe: " + request.app + " ax=" + std::string(detail) + " (" + request.reason + ")";

@@ -1,4 +1,5 @@
 #include "common/Log.hpp"
+#include "layout/LayoutClock.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/runtime/Platform.hpp"
 
@@ -9,9 +10,7 @@ namespace {
 
 constexpr std::int64_t typingOnLetters = 5;
 
-double now() {
-    return platform::Platform::current().clock().uptime();
-}
+using LayoutClock::now;
 
 // Truncated to whole milliseconds, after rounding to microseconds: the difference of two uptimes
 // is not exact, and 0.8 s must not come out as 799 ms.

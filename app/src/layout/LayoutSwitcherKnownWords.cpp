@@ -8,10 +8,7 @@ namespace marlet {
 namespace {
 
 constexpr std::size_t caseVariantCacheLimit = 4000;
-constexpr std::size_t shortWordMaxLength = 3;
 constexpr std::int64_t twinFloor = 900;
-constexpr std::size_t livePrefixMin = 3;
-constexpr std::size_t livePrefixMax = 8;
 constexpr std::size_t learnedNameSharedMin = 4;
 constexpr std::size_t learnedNameTailMax = 3;
 

@@ -31,10 +31,6 @@ void warmSpellChecker() {
     }
 }
 
-std::string shortest(double value) {
-    return LayoutText::shortestDecimal(value);
-}
-
 std::string bracketed(const std::vector<std::string>& languages) {
     std::string out = "[";
     for (const std::string& language : languages) {
@@ -93,8 +89,9 @@ void LayoutSwitcher::publishModels(ModelData data, bool readOffMain) {
     for (const auto& [language, model] : models) {
         languages.push_back(language);
     }
-    Log::write("layout: models " + bracketed(languages) + " threshold " + shortest(boundaryGates().normal) +
-               " (calibrated " + shortest(data.calibrated) + ") seed " +
+    Log::write("layout: models " + bracketed(languages) + " threshold " +
+               LayoutText::shortestDecimal(boundaryGates().normal) + " (calibrated " +
+               LayoutText::shortestDecimal(data.calibrated) + ") seed " +
                std::to_string(builtInExceptions().size()) + " + learned " +
                std::to_string(exceptions.size()) + " names " + std::to_string(learnedNames.size()) +
                " loaded=" + (loaded ? "true" : "false"));

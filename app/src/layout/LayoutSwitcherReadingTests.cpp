@@ -10,29 +10,15 @@
 namespace marlet {
 namespace {
 
-constexpr std::size_t leadingSignMinLength = 3;
+using LayoutText::isOnlyLetters;
+using LayoutText::joined;
+
 constexpr std::int64_t frequentReadingFloor = 300;
 constexpr std::size_t nearMissFormsLength = 8;
-constexpr std::size_t shortWordMaxLength = 3;
-constexpr std::size_t livePrefixMin = 3;
-constexpr std::size_t livePrefixMax = 8;
 
 constexpr std::array<std::string_view, 33> russianAlphabet{
     "а", "б", "в", "г", "д", "е", "ё", "ж", "з", "и", "й", "к", "л", "м", "н", "о", "п",
     "р", "с", "т", "у", "ф", "х", "ц", "ч", "ш", "щ", "ъ", "ы", "ь", "э", "ю", "я"};
-
-std::string joined(const std::vector<std::string>& characters, std::size_t from = 0,
-                   std::size_t to = std::string::npos) {
-    std::string out;
-    for (std::size_t i = from; i < std::min(to, characters.size()); ++i) {
-        out += characters[i];
-    }
-    return out;
-}
-
-bool isOnlyLetters(std::string_view text) {
-    return !text.empty() && !LayoutText::containsNonLetter(text);
-}
 
 // The characters with the given ones taken off the end while they match.
 std::vector<std::string> withoutTrailing(std::vector<std::string> characters,

@@ -15,8 +15,6 @@ constexpr std::int64_t boostPerCount = 10;
 constexpr std::int64_t boostCap = 150;
 constexpr std::int64_t vocabularyFrequency = 150;
 constexpr std::size_t vocabularyMinLength = 3;
-constexpr std::size_t livePrefixMin = 3;
-constexpr std::size_t livePrefixMax = 8;
 
 void raise(SpellData::Frequencies& corpus, const std::string& word, std::int64_t frequency) {
     auto [entry, inserted] = corpus.try_emplace(word, frequency);

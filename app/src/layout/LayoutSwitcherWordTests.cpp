@@ -9,9 +9,10 @@
 namespace marlet {
 namespace {
 
+using LayoutText::isOnlyLetters;
+
 using platform::Text;
 
-constexpr std::size_t leadingSignMinLength = 3;
 constexpr std::size_t digitTailMinHead = 2;
 constexpr std::size_t abbreviationMin = 2;
 constexpr std::size_t abbreviationMax = 4;
@@ -33,10 +34,6 @@ bool isNumber(std::string_view character) {
 bool isUpperLetter(std::string_view character) {
     std::vector<char32_t> scalars = Text::codePoints(character);
     return LayoutText::isLetter(character) && Text::isUppercase(scalars.front());
-}
-
-bool isOnlyLetters(std::string_view text) {
-    return !text.empty() && !LayoutText::containsNonLetter(text);
 }
 
 } // namespace

@@ -15,12 +15,10 @@
 namespace marlet::LayoutLanguagePacks {
 namespace {
 
+using LayoutText::contains;
+
 const LayoutText::Set apostrophes{"'", "\u02BC", "\u2019"};
 constexpr std::string_view russianAlphabet = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
-
-bool contains(const std::vector<std::string>& list, std::string_view value) {
-    return std::ranges::find(list, value) != list.end();
-}
 
 bool isCyrillic(std::string_view language) {
     const LayoutLanguagePack* found = pack(language);

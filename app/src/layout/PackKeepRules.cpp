@@ -12,11 +12,9 @@
 namespace marlet::LayoutLanguagePacks {
 namespace {
 
-constexpr std::string_view arabicSource = ArabicLayoutPilot::arabicSourceID;
+using LayoutText::contains;
 
-bool contains(const std::vector<std::string>& list, std::string_view value) {
-    return std::ranges::find(list, value) != list.end();
-}
+constexpr std::string_view arabicSource = ArabicLayoutPilot::arabicSourceID;
 
 // Records a keep in the typing context when the caller asks for it.
 struct Recorder {

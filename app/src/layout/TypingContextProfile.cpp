@@ -10,6 +10,8 @@
 namespace marlet {
 namespace {
 
+using LayoutText::joined;
+
 std::optional<TypingContextProfile::Frequencies> frequenciesIn(const std::filesystem::path& path) {
     auto file = WordListFile::read(path, "layout: ");
     if (!file) {
@@ -57,14 +59,6 @@ namespace {
 
 constexpr std::size_t evidenceMinLength = 2;
 constexpr std::size_t evidenceMaxLength = 24;
-
-std::string joined(const std::vector<std::string>& characters) {
-    std::string out;
-    for (const std::string& c : characters) {
-        out += c;
-    }
-    return out;
-}
 
 } // namespace
 
