@@ -20,8 +20,9 @@ std::string lettersCore(std::string_view word) {
     return core;
 }
 
-bool isOnlyLetters(const std::optional<std::string>& text) {
-    return text && !text->empty() && !LayoutText::containsNonLetter(*text);
+// A twin that exists and is made of letters.
+bool isLetterTwin(const std::optional<std::string>& twin) {
+    return twin && LayoutText::isOnlyLetters(*twin);
 }
 
 DecisionResultV2 result(VerdictV2 verdict, std::string reason) {
@@ -117,7 +118,7 @@ DecisionResultV2 LanguagePairV2::decide(const EvidenceModelV2& evidence) const {
     if (pull && length >= calibrations.capsAbbrevMinLen && length <= calibrations.capsAbbrevMaxLen &&
         !notAllCapitals(core)) {
         std::optional<std::string> twin = convert(core, *source, target);
-        if (isOnlyLetters(twin)) {
+        if (isLetterTwin(twin)) {
             if (*source == *pull) {
                 if (isShortWordCurated(LayoutText::lowercased(*twin), target) != true) {
                     return live ? result(VerdictV2::deferToBoundary(), "r39-caps-live-veto")
@@ -129,7 +130,7 @@ DecisionResultV2 LanguagePairV2::decide(const EvidenceModelV2& evidence) const {
         }
     }
     std::optional<std::string> twin = convert(core, *source, target);
-    if (!isOnlyLetters(twin) || isWord(LayoutText::lowercased(*twin), target) != true) {
+    if (!isLetterTwin(twin) || isWord(LayoutText::lowercased(*twin), target) != true) {
         return live ? result(VerdictV2::deferToBoundary(), "no-evidence-yet")
                     : result(VerdictV2::keep(), "no-evidence");
     }
