@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -50,27 +51,39 @@ double percentile(std::vector<double> samples, double share) {
     return samples[static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1))];
 }
 
+double threadCpuMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 } // namespace
 
 // One word's decision at a boundary with the models and spelling data in memory (each word once
 // before timing, so the spelling checker's answers for it are warm as well). Counters: the median
-// and the 99th percentile of the single decisions, in microseconds.
+// and the 99th percentile of the single decisions, in microseconds of wall time and of the thread's
+// CPU time (on a shared machine the wall-time tail mostly measures the scheduler).
 static void BM_OneWordDecisionWarm(benchmark::State& state) {
     Fixture fixture;
     for (const std::string& word : words) {
         fixture.judge(word);
     }
-    std::vector<double> samples;
+    std::vector<double> wall;
+    std::vector<double> cpu;
     std::size_t next = 0;
     for (auto _ : state) {
         const std::string& word = words[next++ % words.size()];
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = threadCpuMicroseconds();
         benchmark::DoNotOptimize(fixture.judge(word));
-        samples.push_back(
+        cpu.push_back(threadCpuMicroseconds() - cpuStart);
+        wall.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["median_us"] = percentile(samples, 0.5);
-    state.counters["p99_us"] = percentile(samples, 0.99);
+    state.counters["median_us"] = percentile(wall, 0.5);
+    state.counters["p99_us"] = percentile(wall, 0.99);
+    state.counters["cpu_median_us"] = percentile(cpu, 0.5);
+    state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
 }
 BENCHMARK(BM_OneWordDecisionWarm)->Unit(benchmark::kMicrosecond);
 
