@@ -27,6 +27,14 @@ void add(HeldOutTable::Tally& sum, const HeldOutTable::Tally& tally) {
 
 } // namespace
 
+bool HeldOutTable::chosen(std::string_view word) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : word) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    return hash % 10 == 0;
+}
+
 HeldOutTable::HeldOutTable(const std::vector<std::string>& english, const std::vector<std::string>& russian) {
     KeyReading toRussian(platform::layouts::usMac(), platform::layouts::ruMac());
     KeyReading toEnglish(platform::layouts::ruMac(), platform::layouts::usMac());

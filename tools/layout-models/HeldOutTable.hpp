@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlet::tools {
@@ -17,6 +18,10 @@ public:
     static constexpr std::array<double, 2> gates = {0.1, 0.3}; // normal; context and disagree
     static constexpr double floor = -1.5;                      // the typed word's own score that protects it
     static constexpr std::array<const char*, 5> lengthGroups = {"2", "3", "4", "5-7", "8+"};
+    static constexpr std::size_t skipsTop = 300; // the most frequent words always train
+
+    // One word in ten, chosen by a hash of its bytes (FNV-1a), is held out when it qualifies.
+    static bool chosen(std::string_view word);
 
     struct Row {
         std::string word;     // as meant, in its own language

@@ -28,7 +28,6 @@ using WordSet = std::set<std::string>;
 // count means about as much in every list.
 constexpr double countScale = 50'000'000;
 constexpr std::int64_t commonShortWordCount = 1000; // above both pack floors (200 and 50)
-constexpr std::size_t heldOutSkipsTop = 300;        // the most frequent words always train
 
 const LanguageLetters english("abcdefghijklmnopqrstuvwxyz", "'");
 const LanguageLetters russian("абвгдеёжзийклмнопрстуфхцчшщъыьэюя", "-");
@@ -43,14 +42,6 @@ void writeFile(const fs::path& file, const std::string& text) {
         throw std::runtime_error("cannot write " + file.string());
     }
     std::cout << formatted("%-14s %10zu bytes\n", file.filename().string().c_str(), text.size());
-}
-
-std::uint64_t fnv1a(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash = (hash ^ c) * 1099511628211ull;
-    }
-    return hash;
 }
 
 bool pureLetters(const std::string& word, const LanguageLetters& letters) {
@@ -143,10 +134,10 @@ std::vector<std::string> heldOutWords(const WordCounts& counts, const WordSet& d
     }
     std::ranges::sort(ranked);
     std::vector<std::string> words;
-    for (std::size_t i = heldOutSkipsTop; i < ranked.size(); ++i) {
+    for (std::size_t i = HeldOutTable::skipsTop; i < ranked.size(); ++i) {
         const std::string& word = ranked[i].second;
         if (-ranked[i].first >= 2 && dictionary.contains(word) && pureLetters(word, letters) &&
-            fnv1a(word) % 10 == 0) {
+            HeldOutTable::chosen(word)) {
             words.push_back(word);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "accessibility/ComposeStage.hpp"
 #include "common/Log.hpp"
+#include "layout/LayoutClock.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "layout/SystemInputSourcePrefs.hpp"
@@ -14,9 +15,7 @@
 namespace marlet {
 namespace {
 
-double now() {
-    return platform::Platform::current().clock().uptime();
-}
+using LayoutClock::now;
 
 std::string label(const std::optional<std::string>& id) {
     if (!id) {

@@ -14,7 +14,6 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "common/Lists.hpp"
 
 #include <algorithm>
 #include <map>
@@ -23,6 +22,8 @@
 
 namespace marlet::LayoutLanguagePacks {
 namespace {
+
+using LayoutText::contains;
 
 LayoutText::Set letters(std::string_view text) {
     LayoutText::Set out;

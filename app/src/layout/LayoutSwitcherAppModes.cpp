@@ -1,6 +1,7 @@
 #include "common/Log.hpp"
 #include "layout/LayoutAppExclusionPolicy.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
@@ -10,14 +11,7 @@
 namespace marlet {
 namespace {
 
-// White space and newlines off both ends.
-std::string trimmed(std::string_view text) {
-    std::vector<char32_t> scalars = platform::Text::codePoints(text);
-    auto blank = [](char32_t c) { return platform::Text::isWhitespace(c); };
-    auto first = std::ranges::find_if_not(scalars, blank);
-    auto last = std::find_if_not(scalars.rbegin(), scalars.rend(), blank).base();
-    return first < last ? platform::Text::toUtf8(std::u32string(first, last)) : std::string();
-}
+using LayoutText::trimmed;
 
 std::set<std::string> trimmedSet(const std::vector<std::string>& values) {
     std::set<std::string> out;
@@ -31,6 +25,47 @@ std::set<std::string> trimmedSet(const std::vector<std::string>& values) {
 
 platform::Defaults::Array sortedArray(const std::set<std::string>& values) {
     return platform::Defaults::Array(values.begin(), values.end());
+}
+
+// The workspace's application file for a bundle ID: on the stand-in desktop, the bundle of a
+// running application with that ID.
+std::optional<std::string> applicationPath(std::string_view bundleID) {
+    for (const platform::RunningApplication& app :
+         platform::Desktop::current().workspace().runningApplications()) {
+        if (app.bundleIdentifier == bundleID && app.bundlePath) {
+            return app.bundlePath;
+        }
+    }
+    return std::nullopt;
+}
+
+// The file's display name with every ".app" taken out.
+std::string displayName(const std::string& path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    for (std::size_t at = name.find(".app"); at != std::string::npos; at = name.find(".app")) {
+        name.erase(at, 4);
+    }
+    return name;
+}
+
+void sortChoices(std::vector<LayoutAppChoice>& choices) {
+    std::ranges::sort(choices, [](const LayoutAppChoice& a, const LayoutAppChoice& b) {
+        if (LayoutText::localizedStandardLess(a.name, b.name)) {
+            return true;
+        }
+        if (LayoutText::localizedStandardLess(b.name, a.name)) {
+            return false;
+        }
+        return a.bundleID < b.bundleID;
+    });
+}
+
+std::set<std::string> configuredIDs(const LayoutSwitcher& switcher) {
+    std::set<std::string> ids = switcher.excludedApps();
+    for (const auto& [id, mode] : switcher.appModes()) {
+        ids.insert(id);
+    }
+    return ids;
 }
 
 } // namespace
@@ -153,6 +188,56 @@ void LayoutSwitcher::seedHighRiskExclusions() {
         Log::write("layout/exclusions: installed high-risk creative apps newly protected: " +
                    std::to_string(added));
     }
+}
+
+std::vector<LayoutAppChoice> LayoutSwitcher::configuredAppChoices() const {
+    std::map<std::string, LayoutAppMode> modes = appModes();
+    std::set<std::string> excluded = excludedApps();
+    std::vector<LayoutAppChoice> choices;
+    for (const std::string& key : configuredIDs(*this)) {
+        std::string id = trimmed(key);
+        if (id.empty()) {
+            continue;
+        }
+        if (auto mode = modes.find(id); mode != modes.end()) {
+            choices.push_back(appChoice(id, mode->second));
+        } else if (excluded.contains(id)) {
+            choices.push_back(appChoice(id, LayoutAppMode::off));
+        }
+    }
+    sortChoices(choices);
+    return choices;
+}
+
+std::vector<LayoutAppChoice> LayoutSwitcher::appExclusionCandidates() const {
+    std::set<std::string> configured = configuredIDs(*this);
+    std::optional<std::string> own = platform::Bundle::main().bundleIdentifier();
+    std::map<std::string, LayoutAppChoice> byID;
+    for (const platform::RunningApplication& app :
+         platform::Desktop::current().workspace().runningApplications()) {
+        if (app.activationPolicy != platform::ActivationPolicy::regular || !app.bundleIdentifier) {
+            continue;
+        }
+        const std::string& id = *app.bundleIdentifier;
+        if (id == own || configured.contains(id)) {
+            continue;
+        }
+        std::optional<std::string> path = applicationPath(id);
+        std::string name = app.localizedName ? *app.localizedName : path ? displayName(*path) : id;
+        byID.insert_or_assign(id, LayoutAppChoice{id, std::move(name), path, LayoutAppMode::off});
+    }
+    std::vector<LayoutAppChoice> choices;
+    for (auto& [id, choice] : byID) {
+        choices.push_back(std::move(choice));
+    }
+    sortChoices(choices);
+    return choices;
+}
+
+LayoutAppChoice LayoutSwitcher::appChoice(std::string_view bundleID, LayoutAppMode mode) {
+    std::optional<std::string> path = applicationPath(bundleID);
+    return LayoutAppChoice{std::string(bundleID), path ? displayName(*path) : std::string(bundleID), path,
+                           mode};
 }
 
 // Least body: the switcher keeps only the word state its present fields hold; the pending

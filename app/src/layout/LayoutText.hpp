@@ -28,6 +28,31 @@ std::string composed(std::string_view text);
 char32_t baseScalar(std::string_view character);
 // The text's first `count` characters.
 std::string prefix(std::string_view text, std::size_t count);
+// The letters of the text in order, everything else dropped.
+std::string lettersOnly(std::string_view text);
+// Some character is not a letter; false for the empty text.
+bool containsNonLetter(std::string_view text);
+// One of the 66 Russian letters: а to я, А to Я, ё and Ё.
+bool isRussianLetter(std::string_view character);
+bool containsNonRussianLetter(std::string_view text);
+// The runs of letters between the other characters, without empty pieces.
+std::vector<std::string> splitAtNonLetters(std::string_view text);
+bool isAsciiLetter(std::string_view character);
+// The order the system's file browser gives names: by the default locale's collation, with runs
+// of digits compared as numbers ("file2" before "file10").
+bool localizedStandardLess(std::string_view a, std::string_view b);
+// "%.<digits>f" in the C locale.
+std::string decimals(double value, int digits);
+// The shortest decimal form that reads back as the same number ("0.5", "-1.5").
+std::string shortestDecimal(double value);
+// White space and line ends off both ends.
+std::string trimmed(std::string_view text);
+// The characters from `from` up to `to` (or the end) put together.
+std::string joined(const std::vector<std::string>& characters, std::size_t from = 0,
+                   std::size_t to = std::string::npos);
+// Not empty and letters only.
+bool isOnlyLetters(std::string_view text);
+bool contains(const std::vector<std::string>& list, std::string_view value);
 
 } // namespace LayoutText
 } // namespace marlet

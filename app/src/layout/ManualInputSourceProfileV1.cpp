@@ -1,6 +1,7 @@
 #include "layout/ManualInputSourceProfileV1.hpp"
 
 #include "common/Log.hpp"
+#include "layout/LayoutClock.hpp"
 #include "layout/LayoutLanguagePacks.hpp"
 #include "layout/SystemInputSourcePrefs.hpp"
 #include "layout/TypingFixLanguages.hpp"
@@ -47,9 +48,7 @@ struct Alphabets {
     }
 };
 
-double now() {
-    return platform::Platform::current().clock().uptime();
-}
+using LayoutClock::now;
 
 bool contains(const auto& list, std::string_view id) {
     return std::ranges::find(list, id) != list.end();

@@ -1,6 +1,7 @@
 #include "layout/NgramModel.hpp"
 
 #include "common/Log.hpp"
+#include "layout/LayoutText.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Text.hpp"
@@ -105,12 +106,11 @@ std::optional<NgramModel> NgramModel::load(const std::filesystem::path& file) {
 }
 
 std::optional<double> NgramModel::score(std::string_view word) const {
-    std::string lowered = Text::lowercased(word);
-    std::vector<std::size_t> bounds = Text::graphemeBoundaries(lowered);
+    std::vector<std::string> characters = LayoutText::characters(LayoutText::lowercased(word));
     std::vector<std::string_view> kept;
-    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
-        std::string_view character = std::string_view(lowered).substr(bounds[i], bounds[i + 1] - bounds[i]);
-        kept.push_back(alphabet.contains(character) ? character : std::string_view(" "));
+    kept.reserve(characters.size());
+    for (const std::string& character : characters) {
+        kept.push_back(alphabet.contains(character) ? std::string_view(character) : std::string_view(" "));
     }
     auto first = std::ranges::find_if(kept, [](std::string_view c) { return c != " "; });
     auto last = std::ranges::find_if(kept.rbegin(), kept.rend(), [](std::string_view c) { return c != " "; });

@@ -8,13 +8,14 @@
 #include "layout/PackWordTests.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
-#include "common/Lists.hpp"
 
 #include <algorithm>
 #include <set>
 
 namespace marlet::LayoutLanguagePacks {
 namespace {
+
+using LayoutText::contains;
 
 const LayoutText::Set apostrophes{"'", "\u02BC", "\u2019"};
 constexpr std::string_view russianAlphabet = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
@@ -113,11 +114,11 @@ bool isWord(std::string_view text, std::string_view language, bool strict, const
             }
             return strict ? switcher.isNeverConvertWord(lower) : switcher.isExceptionWord(lower);
         }
-        return switcher.isDottedTokenWord(text, "en");
+        return switcher.isDictionaryWord(text, "en");
     }
     if (language == "ru") {
         if (!strict) {
-            return switcher.isDottedTokenWord(text, "ru");
+            return switcher.isDictionaryWord(text, "ru");
         }
         return switcher.corpusFreq.contains(lower) || switcher.isNeverConvertWord(lower) ||
                spellCheckerAccepts(lower, switcher);
@@ -147,6 +148,7 @@ bool isWord(std::string_view text, std::string_view language, bool strict, const
 }
 
 bool spellCheckerAccepts(std::string_view lowercasedWord, const LayoutSwitcher& switcher) {
+    switcher.loadSpellDataIfNeeded();
     if (!switcher.spellLang) {
         return false;
     }

@@ -6,12 +6,13 @@
 #include "layout/LayoutMaps.hpp"
 #include "layout/PackJudgement.hpp"
 #include "layout/PackRules.hpp"
-#include "common/Lists.hpp"
 
 #include <algorithm>
 
 namespace marlet::LayoutLanguagePacks {
 namespace {
+
+using LayoutText::contains;
 
 constexpr std::string_view arabicSource = ArabicLayoutPilot::arabicSourceID;
 

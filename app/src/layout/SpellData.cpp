@@ -1,6 +1,7 @@
 #include "layout/SpellData.hpp"
 
 #include "layout/WordListFile.hpp"
+#include "platform/foundation/Files.hpp"
 
 namespace marlet {
 namespace {
@@ -69,6 +70,31 @@ std::optional<NgramModel::StringMap<std::string>> SpellData::readTypos(const std
     }
     list->reportLines(skipped, "skipped (no correct word)");
     return typos;
+}
+
+std::optional<std::vector<std::pair<std::string, std::int64_t>>>
+SpellData::readPersonalCorpus(const std::filesystem::path& file) {
+    if (!platform::Files::exists(file)) {
+        return std::nullopt;
+    }
+    auto list = WordListFile::read(file, logPrefix);
+    if (!list) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::string, std::int64_t>> entries;
+    std::int64_t skipped = 0;
+    for (std::string_view line : list->lines()) {
+        std::vector<std::string_view> fields = WordListFile::fields(line);
+        std::optional<std::int64_t> count =
+            fields.size() >= 2 ? WordListFile::number(fields[1]) : std::nullopt;
+        if (!count) {
+            ++skipped;
+            continue;
+        }
+        entries.emplace_back(std::string(fields[0]), *count);
+    }
+    list->reportLines(skipped, "skipped (not a word and a number)");
+    return entries;
 }
 
 } // namespace marlet

@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace marlet {
 
@@ -41,6 +43,11 @@ struct SpellData {
 
     // "ru_typos.tsv": misspelling, then the correct word; lines with fewer fields are reported.
     static std::optional<NgramModel::StringMap<std::string>> readTypos(const std::filesystem::path& file);
+
+    // "personal_freq.tsv": the lines with a word and a number, in file order. A missing file is
+    // normal (nobody writes one) and gives nothing without a log line.
+    static std::optional<std::vector<std::pair<std::string, std::int64_t>>>
+    readPersonalCorpus(const std::filesystem::path& file);
 };
 
 } // namespace marlet

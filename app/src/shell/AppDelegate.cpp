@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.hpp"
 
+#include "accessibility/AXAccessibilityWarmup.hpp"
 #include "accessibility/AccessibilityGrant.hpp"
 #include "accessibility/FocusSnapshot.hpp"
 #include "account/MarletSupabaseAccount.hpp"
@@ -227,7 +228,10 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     RecordingHold::sweep();
     AudioRoute::install([] { Recorder::shared().rearm(); });
     ClipboardManager::shared().startPolling();
-    LayoutSwitcher::shared().startObservers();
+    LayoutSwitcher::shared().accessibilityWarmup = [](std::int32_t pid) {
+        AXAccessibilityWarmup::shared().prepare(pid);
+    };
+    LayoutSwitcher::shared().start();
     OwnFieldLayout::shared().start();
     CorrectorManager::shared().prepare(false);
     BeadDrop::prepare();

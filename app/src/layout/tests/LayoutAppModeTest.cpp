@@ -142,7 +142,7 @@ TEST_F(LayoutAppModeTest, InstalledHighRiskAppsAreExcludedOnceAndNeverAgain) {
     installApp(apps / "Editor.app", "com.example.editor");
     storeExcluded({"com.other"});
 
-    switcher.startObservers();
+    switcher.start();
     EXPECT_THAT(stored("layoutExcludedApps"),
                 ElementsAre("com.adobe.PremierePro.24", "com.adobe.PremierePro.25", "com.other"));
     EXPECT_THAT(stored("layoutExcludedAppsSeeded"),
@@ -169,6 +169,47 @@ TEST_F(LayoutAppModeTest, AnAlreadyExcludedHighRiskAppIsOnlyMarkedSeeded) {
     EXPECT_TRUE(LayoutAppExclusionPolicy::isHighRisk("com.adobe.PremierePro.x"));
     EXPECT_FALSE(LayoutAppExclusionPolicy::isHighRisk("com.adobe.premierepro.x"));
     EXPECT_FALSE(LayoutAppExclusionPolicy::appBundles(home() / "nowhere"));
+}
+
+TEST_F(LayoutAppModeTest, TheAppListsOrderNamesAsTheFileBrowserDoes) {
+    platform::Workspace& workspace = desktop.workspace();
+    auto launch = [&](std::optional<std::string> id, std::string name, std::string path,
+                      platform::ActivationPolicy policy = platform::ActivationPolicy::regular) {
+        platform::StandInApp::Profile profile;
+        profile.bundleIdentifier = std::move(id);
+        profile.localizedName = std::move(name);
+        profile.activationPolicy = policy;
+        profile.bundlePath = std::move(path);
+        workspace.launch(std::move(profile), false);
+    };
+    launch("com.example.ed10", "Editor 10", "/Applications/Editor 10.app");
+    launch("com.example.ed2", "Editor 2", "/Applications/Editor 2.app");
+    launch("com.z.same", "Same", "/Applications/Same Z.app");
+    launch("com.a.same", "Same", "/Applications/Same A.app");
+    launch("com.example.notes", "Notes", "/Applications/Notes.app");
+    launch("com.example.notes", "Notes", "/Applications/Notes.app");
+    launch("com.example.agent", "Agent", "/Applications/Agent.app", platform::ActivationPolicy::accessory);
+    launch(std::nullopt, "No Bundle", "/opt/nobundle");
+    launch("com.example.tuned", "Tuned", "/Applications/Tuned.app");
+    launch("com.example.off", "Off", "/Applications/Off.app");
+    storeModes({{"com.example.tuned", "obvious"}});
+    storeExcluded({"com.example.off", "com.example.gone"});
+
+    std::vector<std::string> candidates;
+    for (const LayoutAppChoice& choice : switcher.appExclusionCandidates()) {
+        if (choice.bundleID.starts_with("com.example.") || choice.bundleID.ends_with(".same")) {
+            candidates.push_back(choice.name + " " + choice.bundleID);
+        }
+    }
+    EXPECT_THAT(candidates, ElementsAre("Editor 2 com.example.ed2", "Editor 10 com.example.ed10",
+                                        "Notes com.example.notes", "Same com.a.same", "Same com.z.same"));
+    // The configured list names a running application by its file, the others by their ID.
+    std::vector<std::string> configured;
+    for (const LayoutAppChoice& c : switcher.configuredAppChoices()) {
+        configured.push_back(c.name + " " + c.icon.value_or("-") + " " + std::string(rawValue(c.mode)));
+    }
+    EXPECT_THAT(configured, ElementsAre("com.example.gone - off", "Off /Applications/Off.app off",
+                                        "Tuned /Applications/Tuned.app obvious"));
 }
 
 } // namespace

@@ -31,6 +31,9 @@ protected:
         std::ofstream(models / "uk_freq.tsv") << "слово\t900\nсім\t500\n";
         switcher.modelsDir = models;
         switcher.typingContextFrequencies["ru"] = {{"мыло", 40}, {"привет", 900}};
+        SpellData spelling;
+        spelling.corpusFreq = switcher.typingContextFrequencies["ru"];
+        switcher.mergeSpellData(std::move(spelling), false);
         switcher.typingContextFrequencies["en"] = {{"the", 1000}, {"hello", 50}};
         switcher.correctionDelivery = [this](std::string_view word, std::string_view text,
                                              std::string_view to, const LayoutSwitcher::CorrectionDelivery&) {

@@ -1,0 +1,642 @@
+#include "common/Log.hpp"
+#include "layout/LayoutMaps.hpp"
+#include "layout/LayoutRules.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "layout/PackKeepRules.hpp"
+#include "platform/foundation/Text.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace marlet {
+namespace {
+
+using LayoutText::joined;
+
+std::string twoDecimals(double value) {
+    return LayoutText::decimals(value, 2);
+}
+
+std::string lower(std::string_view text) {
+    return LayoutText::lowercased(text);
+}
+
+std::size_t length(std::string_view text) {
+    return LayoutText::characterCount(text);
+}
+
+// The characters of the head with the keys that carry Russian letters taken off its end.
+std::vector<std::string> withoutLetterTrail(std::string_view head, std::size_t* removed = nullptr) {
+    std::vector<std::string> characters = LayoutText::characters(head);
+    std::size_t before = characters.size();
+    while (!characters.empty() && LayoutSwitcher::punctLetterTrail().contains(characters.back())) {
+        characters.pop_back();
+    }
+    if (removed != nullptr) {
+        *removed = before - characters.size();
+    }
+    return characters;
+}
+
+// One call of the evaluator: the chain of tests over one finished word, each step either ending
+// the evaluation (keep or convert) or handing on to the next.
+class WordEvaluation {
+public:
+    WordEvaluation(LayoutSwitcher& switcher, std::string_view word, std::optional<std::string> boundary,
+                   LayoutSwitcher::BufStart start, bool lineBreak, bool starterPass, bool delivered,
+                   std::function<bool()> shouldApply)
+        : sw_(switcher), word_(word), boundary_(std::move(boundary)), start_(start), lineBreak_(lineBreak),
+          starterPass_(starterPass), delivered_(delivered), shouldApply_(std::move(shouldApply)) {}
+
+    bool run();
+    // Why the word was kept (the last reason code of this evaluation, else the step that kept it)
+    // or which rule converted it.
+    const std::string& reason() const { return reason_; }
+
+private:
+    bool chain();
+    bool clean() const { return start_ == LayoutSwitcher::BufStart::clean; }
+    LayoutSwitcher::CorrectionDelivery delivery(bool dictionaryEvidence) const {
+        return {boundary_, start_, lineBreak_, delivered_, dictionaryEvidence, false, shouldApply_};
+    }
+    // A conversion, named by the rule that carried the word over.
+    bool convert(std::string_view text, std::string_view to, bool dictionaryEvidence, std::string rule) {
+        reason_ = std::move(rule);
+        return sw_.tryCorrection(word_, text, to, delivery(dictionaryEvidence));
+    }
+    bool keep(std::string reason) {
+        reason_ = std::move(reason);
+        return false;
+    }
+    void note(std::string code) {
+        reason_ = code;
+        sw_.noteVeto(std::move(code));
+    }
+    // With a boundary: the word's language becomes the recent one and the text the previous word.
+    bool commit(std::string_view text) {
+        if (boundary_) {
+            sw_.recentLang = language_;
+            sw_.setPrevWord(lower(text));
+        }
+        return false;
+    }
+    void decisionLine(std::string_view code) const;
+    void decision(std::string code) {
+        decisionLine(code);
+        note(std::move(code));
+    }
+
+    std::optional<bool> earlyRules(const std::optional<std::string>& undonePrefix);
+    std::optional<bool> coreRules();
+    std::optional<bool> headRules();
+    bool route();
+    bool singleCharacter();
+    bool thresholdStep();
+    bool secondChances();
+    bool lastChance();
+    bool conversionChecks();
+    bool end();
+    std::optional<std::string> phraseStartReading() const;
+
+    LayoutSwitcher& sw_;
+    std::string word_;
+    const std::optional<std::string> boundary_;
+    const LayoutSwitcher::BufStart start_;
+    const bool lineBreak_;
+    const bool starterPass_;
+    const bool delivered_;
+    const std::function<bool()> shouldApply_;
+
+    std::uint64_t screenTruthUsedAtStart_ = 0;
+    std::string language_;
+    LayoutSwitcher::Split split_;
+    LayoutSwitcher::Split split2_;
+    std::string slashLead_;
+    std::string head_;
+    std::string tail2_;
+    std::string best_;
+    std::string reading_;
+    double margin_ = 0;
+    bool sameAsContext_ = false;
+    bool twinOutweighs_ = false;
+    bool phraseReading_ = false;
+    bool flipDecided_ = false;
+    bool markedR17_ = false;
+    std::string rule_ = "margin";
+    std::string reason_;
+};
+
+bool WordEvaluation::run() {
+    bool converted = chain();
+    if (sw_.decisionSink) {
+        sw_.decisionSink(converted, reason_);
+    }
+    return converted;
+}
+
+bool WordEvaluation::chain() {
+    screenTruthUsedAtStart_ = sw_.screenTruthUsed;
+    word_ = sw_.screenCheckedWord(word_);
+    std::optional<std::string> undonePrefix = std::exchange(sw_.undoneWordPrefix, std::nullopt);
+    if (word_.empty()) {
+        return keep("empty");
+    }
+    std::optional<std::string> language = sw_.languageOfWord(word_);
+    if (!language) {
+        return keep("no-language");
+    }
+    language_ = *language;
+    split_ =
+        sw_.splitPunctuation(word_, LayoutSwitcher::punctAll(), language_, LayoutRules::leadingSignLetter());
+    if (auto decided = earlyRules(undonePrefix)) {
+        return *decided;
+    }
+    if (auto decided = coreRules()) {
+        return *decided;
+    }
+    if (auto decided = headRules()) {
+        return *decided;
+    }
+    std::optional<LayoutSwitcher::Scores> scores = sw_.scoreReadings(head_, language_);
+    if (!scores) {
+        note("model-silent");
+        return false;
+    }
+    best_ = scores->best;
+    reading_ = scores->reading;
+    margin_ = scores->margin;
+    sameAsContext_ = sw_.recentLang && *sw_.recentLang == best_;
+    twinOutweighs_ = sw_.russianTwinOutweighs(head_, language_, best_, reading_);
+    if (std::optional<std::string> phrase = phraseStartReading()) {
+        best_ = "ru";
+        reading_ = *phrase;
+        phraseReading_ = true;
+        rule_ = "phrase-start";
+        return conversionChecks();
+    }
+    return route();
+}
+
+// Undo memory, disagreement, the switch, command forms, the language packs and hyphen flags.
+std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>& undonePrefix) {
+    const std::string& core = split_.core;
+    if (undonePrefix && lower(core).starts_with(*undonePrefix)) {
+        note("undo-in-this-word");
+        Log::write("layout: " + Log::userText(word_) + " — undo in this word, skipping the boundary");
+        return commit(core);
+    }
+    if (sw_.isVetoedByDisagreement(word_)) {
+        note("veto·disagreement");
+        Log::write("layout: " + Log::userText(word_) +
+                   " — disagreement veto (this conversion was undone before), keep");
+        return commit(core);
+    }
+    if (!sw_.isEnabled()) {
+        if (boundary_) {
+            sw_.setPrevWord(lower(core));
+        }
+        return keep("switched-off");
+    }
+    if (language_ == "en" && LayoutSwitcher::isCommandForm(word_)) {
+        commit(core);
+        Log::userTextLazy([&] { return "layout: [" + word_ + "] command form -> keep"; });
+        return keep("command-form");
+    }
+    switch (LayoutLanguagePacks::applyKeepRules(sw_, word_, boundary_.has_value(), delivery(false))) {
+    case LayoutLanguagePacks::KeepOutcome::converted:
+        reason_ = "R68";
+        return true;
+    case LayoutLanguagePacks::KeepOutcome::kept:
+        return keep("R68");
+    case LayoutLanguagePacks::KeepOutcome::pass:
+        break;
+    }
+    if (language_ == "ru" && word_.starts_with('-')) {
+        std::string rest = word_.substr(1);
+        std::vector<std::string> characters = LayoutText::characters(rest);
+        auto russian = std::ranges::count_if(characters, LayoutText::isRussianLetter);
+        if (russian >= 2 && LayoutSwitcher::isRussianWordOrHyphen(rest) &&
+            (!sw_.corpusFreq.contains(lower(rest)) || !sw_.isRussianContext())) {
+            if (std::optional<std::string> reading = LayoutMaps::convert(word_, "ru", "en")) {
+                Log::userTextLazy([&] { return "layout: [" + word_ + "] hyphen flag in ru -> " + *reading; });
+                return convert(*reading, "en", clean(), "hyphen-flag");
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Known cores: exceptions, abbreviations, and readings that are known targets.
+std::optional<bool> WordEvaluation::coreRules() {
+    const std::string& core = split_.core;
+    if (core.empty()) {
+        return std::nullopt;
+    }
+    std::string lowerCore = lower(core);
+    if (sw_.isExceptionWord(lowerCore) ||
+        sw_.isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
+        commit(core);
+        Log::userTextLazy([&] { return "layout: [" + word_ + "] core [" + core + "] known -> keep"; });
+        return keep("known-core");
+    }
+    if (!clean() && length(core) <= 3) {
+        return std::nullopt;
+    }
+    for (std::string_view other : LayoutMaps::pairLanguages) {
+        if (other == language_) {
+            continue;
+        }
+        std::optional<std::string> reading = LayoutMaps::convert(core, language_, other);
+        if (!reading || !sw_.isKnownTarget(lower(*reading))) {
+            continue;
+        }
+        if (sw_.shouldPreserveTypingContext(core, language_, other, *reading)) {
+            note("keep·typing-context");
+            if (boundary_) {
+                sw_.setPrevWord(lowerCore);
+            }
+            return false;
+        }
+        Log::write("layout: " + Log::userText(word_) + " core -> known " + Log::userText(*reading) +
+                   " -> convert");
+        sw_.noteBrandSeen(*reading);
+        std::string text = sw_.assembleConversion(split_.lead, core, split_.trail, *reading, language_, other,
+                                                  LayoutRules::trailSignToEn());
+        return convert(text, other, clean(), "known-target");
+    }
+    return std::nullopt;
+}
+
+// The head to judge: signs, slashes and a digit tail cut off; links and code stopped.
+std::optional<bool> WordEvaluation::headRules() {
+    split2_ = sw_.splitPunctuation(word_, LayoutSwitcher::punctPure(), std::nullopt,
+                                   LayoutRules::leadingSignLetter());
+    if (split2_.core.empty()) {
+        return keep("no-core");
+    }
+    LayoutSwitcher::Split slashes = LayoutSwitcher::splitSlashes(split2_.core);
+    if (slashes.core.empty()) {
+        return keep("no-core");
+    }
+    slashLead_ = slashes.lead;
+    auto [head, digitTail] = LayoutSwitcher::splitDigitTail(slashes.core, language_);
+    head_ = head;
+    tail2_ = digitTail + slashes.trail;
+    if (auto link = LayoutSwitcher::urlReading(head_, language_)) {
+        return convert(split2_.lead + slashLead_ + link->first + tail2_ + split2_.trail, link->second,
+                       clean(), "link");
+    }
+    if (LayoutSwitcher::hasDigitOrCodeSign(head_) &&
+        (language_ == "en" || !LayoutRules::digitVetoDirectional())) {
+        note("digit-or-code");
+        return false;
+    }
+    return std::nullopt;
+}
+
+bool WordEvaluation::route() {
+    if (length(head_) == 1) {
+        return singleCharacter();
+    }
+    if (best_ == language_) {
+        return secondChances();
+    }
+    return thresholdStep();
+}
+
+bool WordEvaluation::singleCharacter() {
+    std::string c = LayoutText::characters(lower(head_)).front();
+    if (!LayoutText::isLetter(c)) {
+        note("single.sign");
+        return secondChances();
+    }
+    if (LayoutSwitcher::soloWords(language_).contains(c)) {
+        note("single.own-word");
+        return secondChances();
+    }
+    if (!split2_.lead.empty() || !split2_.trail.empty()) {
+        note("single.in-brackets");
+        return secondChances();
+    }
+    for (std::string_view other : LayoutMaps::pairLanguages) {
+        if (other == language_) {
+            continue;
+        }
+        std::optional<std::string> reading = LayoutMaps::convert(head_, language_, other);
+        if (reading && !reading->empty() &&
+            LayoutSwitcher::soloWords(other).contains(LayoutText::characters(lower(*reading)).front())) {
+            best_ = other;
+            reading_ = *reading;
+            rule_ = "single-letter";
+            return conversionChecks();
+        }
+    }
+    return secondChances();
+}
+
+bool WordEvaluation::thresholdStep() {
+    std::size_t removed = 0;
+    std::vector<std::string> rest = withoutLetterTrail(head_, &removed);
+    if (rest.size() == 1 && removed > 0) {
+        note("letter+trailing-sign");
+        return lastChance();
+    }
+    LayoutSwitcher::BoundaryGates gates = sw_.boundaryGates();
+    double gate = !sw_.recentLang ? gates.normal : sameAsContext_ ? gates.context : gates.disagree;
+    bool onMargin = margin_ >= gate;
+    bool passes = onMargin;
+    if (twinOutweighs_) {
+        passes = true;
+        markedR17_ = true;
+        if (!onMargin) {
+            rule_ = "R17";
+            Log::write("layout: " + Log::userText(word_) + " twin, " + Log::userText(reading_) +
+                       " more frequent than the typed one -> convert (R17)");
+        }
+    }
+    std::optional<std::string> abbreviation = sw_.capsAbbreviationLanguage(head_, language_, reading_, best_);
+    if (!passes) {
+        if (LayoutRules::targetWord() && length(head_) >= 4 && !LayoutText::containsNonLetter(head_) &&
+            sw_.isKnownWord(lower(head_), language_) != true &&
+            sw_.isKnownWord(lower(reading_), best_) == true) {
+            Log::write("layout: " + Log::userText(word_) + " threshold " +
+                       LayoutText::shortestDecimal(margin_) + " < " + LayoutText::shortestDecimal(gate) +
+                       ", but " + Log::userText(reading_) + " - word " + best_ + " -> convert (R15)");
+            rule_ = "R15";
+        } else if (abbreviation == best_) {
+            Log::write("layout: " + Log::userText(word_) + " threshold " +
+                       LayoutText::shortestDecimal(margin_) + " < " + LayoutText::shortestDecimal(gate) +
+                       ", but it is a short uppercase abbreviation -> convert (R39)");
+            rule_ = "R39";
+        } else {
+            note("threshold");
+            std::string letters = LayoutText::lettersOnly(lower(reading_));
+            if (LayoutSwitcher::containsLetterSign(rest) && !letters.empty() &&
+                sw_.isKnownWord(letters, best_) == true) {
+                Log::write("layout/gate: " + Log::userText(head_) + "→" + Log::userText(reading_) +
+                           " letter-punct + real word → flip");
+                rule_ = "letter-punct";
+                return conversionChecks();
+            }
+            return secondChances();
+        }
+    }
+    if (abbreviation == language_) {
+        note("caps-abbreviation");
+        return lastChance();
+    }
+    if (!sw_.recentLang || *sw_.recentLang != best_) {
+        std::optional<bool> known;
+        if (!sw_.hasInnerMark(head_, language_, LayoutRules::innerMark(), LayoutRules::leadingSignLetter())) {
+            known = sw_.isKnownShortWord(lower(head_), language_);
+        } else {
+            known = false;
+        }
+        std::optional<double> ownScore;
+        if (auto model = sw_.models.find(language_); model != sw_.models.end()) {
+            ownScore = model->second.score(lower(head_));
+        }
+        bool protect = known ? *known : ownScore && *ownScore >= gates.absFloor;
+        Log::write("layout/gate: " + Log::userText(head_) + " cur=" + language_ +
+                   " dict=" + (known ? (*known ? "true" : "false") : "-") +
+                   " curScore=" + (ownScore ? twoDecimals(*ownScore) : "-") + " m=" + twoDecimals(margin_) +
+                   " → " + (protect ? "PROTECT" : "flip"));
+        if (!protect) {
+            flipDecided_ = true;
+            sw_.lastVeto.reset();
+        } else if (!markedR17_) {
+            note("dictionary-protected-source");
+            return lastChance();
+        }
+    }
+    if (!sameAsContext_ && LayoutSwitcher::twinWords(language_).contains(lower(joined(rest)))) {
+        note("twin");
+        return lastChance();
+    }
+    return conversionChecks();
+}
+
+bool WordEvaluation::secondChances() {
+    if (auto flipped = sw_.leadingSignReading(head_, language_, LayoutRules::flippedIsWord())) {
+        Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(flipped->second) +
+                   " leading sign is a " + flipped->first + " letter, flipped reading is a " +
+                   flipped->first + " word -> flip (R34)");
+        best_ = flipped->first;
+        reading_ = flipped->second;
+        rule_ = "R34";
+        return conversionChecks();
+    }
+    if (clean() && sw_.recentLang != "en" && sw_.frontmostAppMode() == LayoutAppMode::normal) {
+        if (auto obvious = sw_.obviousRussianReading(head_, language_, LayoutRules::shortReading())) {
+            Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(*obvious) +
+                       " short, not an English word, frequent Russian reading -> flip");
+            best_ = "ru";
+            reading_ = *obvious;
+            rule_ = "short-reading";
+            return conversionChecks();
+        }
+    }
+    return lastChance();
+}
+
+bool WordEvaluation::lastChance() {
+    if (LayoutRules::shortPunctWord() && sw_.recentLang == "ru" && language_ != "ru" &&
+        LayoutSwitcher::hasSignKeyRussianLetter(head_, language_)) {
+        std::optional<std::string> reading = LayoutMaps::convert(head_, language_, "ru");
+        if (reading && LayoutSwitcher::frequentShortRussianWords().contains(lower(*reading))) {
+            Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(*reading) +
+                       " R52 letter on a punctuation key + frequent Russian word in Russian context -> flip");
+            best_ = "ru";
+            reading_ = *reading;
+            rule_ = "R52";
+            return conversionChecks();
+        }
+    }
+    return end();
+}
+
+bool WordEvaluation::conversionChecks() {
+    bool signKey = LayoutRules::punctKeyLetter() && LayoutSwitcher::hasSignKeyLetter(head_, language_, best_);
+    std::string a = LayoutText::lettersOnly(lower(head_));
+    std::string b = LayoutText::lettersOnly(lower(reading_));
+    bool evidence = false;
+    if (length(a) == 1 && length(b) == 1) {
+        evidence =
+            !LayoutSwitcher::isOneLetterWord(a, language_) && LayoutSwitcher::isOneLetterWord(b, best_);
+    } else if (!a.empty() && !b.empty() && (signKey || sw_.isKnownShortWord(a, language_) != true)) {
+        evidence = sw_.isKnownWord(b, best_) == true;
+        if (evidence && sw_.isKnownOnlyInOtherCase(b, best_)) {
+            sw_.noteBrandSeen(b);
+        }
+    }
+    bool dictionaryEvidence = false;
+    bool shortHoldWaived = false;
+    if (evidence || phraseReading_) {
+        dictionaryEvidence = length(head_) >= 2 || phraseReading_;
+        shortHoldWaived = true;
+    }
+    bool abbreviation = sw_.capsAbbreviationLanguage(head_, language_, reading_, best_) == best_;
+    if (static_cast<std::int64_t>(length(head_)) <= LayoutRules::shortGateMaxLen() && !shortHoldWaived &&
+        !twinOutweighs_ && !abbreviation) {
+        decision("keep·short");
+        return end();
+    }
+    if (LayoutRules::unknownBothSides() && length(head_) >= 4 && sw_.recentLang == language_ && !a.empty() &&
+        !b.empty() && sw_.isKnownWord(a, language_) != true && sw_.isKnownWord(b, best_) != true) {
+        decision("keep·both-sides-not-words");
+        return end();
+    }
+    if (!abbreviation) {
+        if (sw_.englishReadingNeedsWord(head_, language_, best_, reading_, LayoutRules::enNeedsWord(),
+                                        LayoutRules::enNeedsWordSigns())) {
+            decision("keep·not-an-english-word");
+            return end();
+        }
+        if (sw_.screenTruthUsed == screenTruthUsedAtStart_ &&
+            sw_.russianReadingNeedsWord(head_, language_, best_, reading_, word_, LayoutRules::ruNeedsWord(),
+                                        LayoutRules::ruNeedsWordOutsideContext(),
+                                        LayoutRules::ruNeedsWordNearMiss())) {
+            decision("keep·not-a-russian-word");
+            Log::write("layout/gate: " + Log::userText(head_) +
+                       " cur=en - the Russian reading is not a word the dictionaries or the person know, "
+                       "keep (R66)");
+            return end();
+        }
+    }
+    if (!(clean() && !lineBreak_) && !dictionaryEvidence) {
+        decision(lineBreak_ ? "keep·enter" : "keep·correction");
+        return end();
+    }
+    if (sw_.shouldPreserveTypingContext(head_, language_, best_, reading_)) {
+        note("keep·typing-context");
+        return end();
+    }
+    decisionLine(!boundary_ ? "convert·live" : !dictionaryEvidence ? "convert·text" : "convert");
+    std::string text = sw_.assembleConversion(split2_.lead + slashLead_, head_, tail2_ + split2_.trail,
+                                              reading_, language_, best_, LayoutRules::trailSignToEn());
+    bool converted = convert(text, best_, dictionaryEvidence, rule_);
+    if (!converted && flipDecided_) {
+        Log::write("layout/gate: " + Log::userText(head_) + " flip to " + best_ + " dropped: not written");
+    }
+    return converted;
+}
+
+bool WordEvaluation::end() {
+    std::string veto = sw_.lastVeto.value_or("no gate named");
+    if (flipDecided_) {
+        Log::write("layout/gate: " + Log::userText(head_) + " flip to " + best_ + " dropped: " + veto);
+    } else if (boundary_ && twinOutweighs_) {
+        Log::write("layout/gate: " + Log::userText(head_) + " R17 twin to " + best_ + " dropped: " + veto);
+    }
+    if (reason_.empty()) {
+        reason_ = best_ == language_ ? "own-language" : "no-gate-named";
+    }
+    if (!boundary_) {
+        return false;
+    }
+    if (best_ == language_) {
+        sw_.recentLang = best_;
+    }
+    decisionLine("keep");
+    sw_.logKeptReading(head_, language_, best_, margin_);
+    sw_.setPrevWord(lower(head_));
+    return false;
+}
+
+std::optional<std::string> WordEvaluation::phraseStartReading() const {
+    if (!LayoutRules::phraseStartLanguage() || sw_.activeAppMode != LayoutAppMode::normal) {
+        return std::nullopt;
+    }
+    if (boundary_ != " " || lineBreak_ || !clean()) {
+        return std::nullopt;
+    }
+    if (sw_.recentLang || !sw_.prevWord.empty() || sw_.isNativeHoldActive() || language_ != "en" ||
+        !split2_.lead.empty() || !split2_.trail.empty()) {
+        return std::nullopt;
+    }
+    if (length(head_) > 1 && head_ == platform::Text::uppercased(head_)) {
+        return std::nullopt;
+    }
+    if (sw_.phraseStartPrior() != "ru" && !starterPass_) {
+        return std::nullopt;
+    }
+    std::optional<std::string> reading = LayoutMaps::convert(head_, "en", "ru");
+    if (!reading || !LayoutSwitcher::phraseStartWords().contains(lower(*reading))) {
+        return std::nullopt;
+    }
+    return reading;
+}
+
+void WordEvaluation::decisionLine(std::string_view code) const {
+    Log::userTextLazy([&] {
+        return "layout: [" + word_ + "] cur=" + language_ + " best=" + best_ + " m=" + twoDecimals(margin_) +
+               " ctx=" + sw_.recentLang.value_or("-") + " st=" + std::string(rawValue(start_)) + " -> " +
+               std::string(code);
+    });
+}
+
+} // namespace
+
+bool LayoutSwitcher::evaluateWord(std::string_view word, std::optional<std::string> boundary, BufStart start,
+                                  bool boundaryIsLineBreak, bool starterPass,
+                                  bool boundaryWasAlreadyDelivered, std::function<bool()> shouldApply) {
+    return WordEvaluation(*this, word, std::move(boundary), start, boundaryIsLineBreak, starterPass,
+                          boundaryWasAlreadyDelivered, std::move(shouldApply))
+        .run();
+}
+
+std::optional<LayoutSwitcher::Scores> LayoutSwitcher::scoreReadings(std::string_view head,
+                                                                    std::string_view language) const {
+    std::map<std::string, std::string> readings;
+    std::vector<std::pair<std::string, double>> scores;
+    for (std::string_view pair : LayoutMaps::pairLanguages) {
+        std::optional<std::string> reading = LayoutMaps::convert(head, language, pair);
+        if (!reading) {
+            continue;
+        }
+        readings.emplace(pair, *reading);
+        if (auto model = models.find(std::string(pair)); model != models.end()) {
+            if (std::optional<double> score = model->second.score(*reading)) {
+                scores.emplace_back(pair, *score);
+            }
+        }
+    }
+    if (scores.empty()) {
+        return std::nullopt;
+    }
+    auto own = std::ranges::find(scores, language, &std::pair<std::string, double>::first);
+    double ownScore = own != scores.end()
+                          ? own->second
+                          : std::ranges::min(scores, {}, &std::pair<std::string, double>::second).second;
+    std::string best(language);
+    double bestScore = std::numeric_limits<double>::lowest();
+    for (const auto& [pair, score] : scores) {
+        if (score > bestScore) {
+            best = pair;
+            bestScore = score;
+        }
+    }
+    auto reading = readings.find(best);
+    return Scores{best, reading != readings.end() ? reading->second : std::string(head),
+                  bestScore - ownScore};
+}
+
+void LayoutSwitcher::logKeptReading(std::string_view head, std::string_view language, std::string_view best,
+                                    double margin) const {
+    if (language != "en" || length(head) < 2 || LayoutText::containsNonLetter(head) || corpusFreq.empty()) {
+        return;
+    }
+    std::optional<std::string> reading = LayoutMaps::convert(lower(head), "en", "ru");
+    if (!reading || LayoutText::containsNonLetter(*reading)) {
+        return;
+    }
+    auto count = corpusFreq.find(*reading);
+    if (count == corpusFreq.end() || count->second <= 99 || isKnownWord(lower(head), "en") == true) {
+        return;
+    }
+    Log::write("layout/gate: " + Log::userText(head) +
+               " kept, its ru reading is a frequent word and the typed one is not a word (best=" +
+               std::string(best) + " m=" + twoDecimals(margin) + ")");
+}
+
+} // namespace marlet

@@ -1,0 +1,191 @@
+#include "common/Log.hpp"
+#include "layout/LayoutMaps.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "polish/PersonalDictionary.hpp"
+
+#include <algorithm>
+
+namespace marlet {
+namespace {
+
+using LayoutText::trimmed;
+
+using Kind = LayoutWordExclusionOutcome::Kind;
+using platform::Text;
+
+constexpr std::size_t wordMinLength = 4;
+constexpr std::size_t wordMaxLength = 32;
+
+// The shape rules alone: a word of 4 to 32 letters.
+std::optional<Kind> shapeFault(std::string_view word) {
+    std::size_t length = LayoutText::characterCount(word);
+    if (word.empty() || length > wordMaxLength || LayoutText::containsNonLetter(word)) {
+        return Kind::notAWord;
+    }
+    if (length < wordMinLength) {
+        return Kind::tooShort;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void LayoutSwitcher::ensureExceptionsLoaded() {
+    if (!exceptionsLoaded) {
+        loadExceptions();
+    }
+}
+
+void LayoutSwitcher::loadExceptions() {
+    std::vector<std::string> stored =
+        platform::Defaults::standard().stringArray(EXC_KEY).value_or(std::vector<std::string>{});
+    exceptions = Words(stored.begin(), stored.end());
+    exceptionsLoaded = true;
+    std::vector<std::pair<std::string, Kind>> failed;
+    for (const std::string& word : exceptions) {
+        if (std::optional<Kind> fault = shapeFault(word)) {
+            failed.emplace_back(word, *fault);
+        }
+    }
+    if (failed.empty()) {
+        return;
+    }
+    for (const auto& [word, fault] : failed) {
+        exceptions.erase(word);
+        if (fault == Kind::tooShort) {
+            protectRefusedWord({fault, word});
+        }
+    }
+    saveExceptions();
+    postWordExclusionsDidChange();
+    Log::write("layout: removed " + std::to_string(failed.size()) +
+               " stored exceptions (shorter than four letters or not a word)");
+}
+
+void LayoutSwitcher::saveExceptions() const {
+    (void)platform::Defaults::standard().set(EXC_KEY,
+                                             platform::Defaults::Array(exceptions.begin(), exceptions.end()));
+}
+
+LayoutWordExclusionOutcome LayoutSwitcher::wordExclusionOutcome(std::string_view candidate) {
+    std::string word = LayoutText::lowercased(trimmed(candidate));
+    if (std::optional<Kind> fault = shapeFault(word)) {
+        return {*fault, word};
+    }
+    ensureExceptionsLoaded();
+    if (exceptions.contains(word)) {
+        return {Kind::alreadyThere, word};
+    }
+    if (builtInExceptions().contains(word)) {
+        return {Kind::builtIn, word};
+    }
+    if (exceptions.size() >= exceptionsLimit) {
+        return {Kind::listFull, word};
+    }
+    std::optional<std::string> language = languageOfWord(word);
+    if (!language) {
+        return {Kind::notAWord, word};
+    }
+    std::string target = *language == "ru" ? "en" : "ru";
+    std::optional<std::string> twin = LayoutMaps::convert(word, *language, target);
+    if (twin && isKnownWord(LayoutText::lowercased(*twin), target) == true) {
+        return {Kind::twinIsAWord, word};
+    }
+    return {Kind::added, word};
+}
+
+LayoutWordExclusionOutcome LayoutSwitcher::learnManualWordException(std::string_view candidate) {
+    LayoutWordExclusionOutcome outcome = wordExclusionOutcome(candidate);
+    if (outcome.kind == Kind::added) {
+        exceptions.insert(outcome.word);
+        saveExceptions();
+        postWordExclusionsDidChange();
+        return outcome;
+    }
+    if (outcome.kind == Kind::twinIsAWord) {
+        Log::write("layout: manual word " + Log::userText(outcome.word) +
+                   " NOT learned — its twin is a real word (dict-double)");
+    }
+    protectRefusedWord(outcome);
+    return outcome;
+}
+
+std::vector<LayoutWordExclusionOutcome> LayoutSwitcher::addWordExceptionsFromText(std::string_view text) {
+    std::vector<LayoutWordExclusionOutcome> outcomes;
+    std::u32string piece;
+    auto flush = [&] {
+        if (!piece.empty()) {
+            outcomes.push_back(learnManualWordException(Text::toUtf8(piece)));
+            piece.clear();
+        }
+    };
+    for (char32_t c : Text::codePoints(text)) {
+        if (c == U',' || Text::isWhitespace(c)) {
+            flush();
+        } else {
+            piece += c;
+        }
+    }
+    flush();
+    return outcomes;
+}
+
+bool LayoutSwitcher::removeWordException(std::string_view word) {
+    return forgetWordException(word).has_value();
+}
+
+std::optional<std::string> LayoutSwitcher::forgetWordException(std::string_view candidate) {
+    ensureExceptionsLoaded();
+    std::string word = LayoutText::lowercased(trimmed(candidate));
+    if (word.empty() || LayoutText::containsNonLetter(word) || !exceptions.contains(word)) {
+        return std::nullopt;
+    }
+    exceptions.erase(word);
+    saveExceptions();
+    postWordExclusionsDidChange();
+    Log::write("layout: manual flip of a word from exceptions " + Log::userText(word) +
+               " — removed from exceptions");
+    return word;
+}
+
+std::vector<std::string> LayoutSwitcher::sortedWordExceptions() {
+    ensureExceptionsLoaded();
+    std::vector<std::string> sorted(exceptions.begin(), exceptions.end());
+    std::ranges::sort(sorted, LayoutText::localizedStandardLess);
+    return sorted;
+}
+
+void LayoutSwitcher::postWordExclusionsDidChange() {
+    auto post = [] { platform::NotificationCenter::defaultCenter().post(wordExclusionsDidChange); };
+    platform::DispatchQueue& main = platform::DispatchQueue::main();
+    if (main.isCurrent()) {
+        post();
+    } else {
+        main.async(post);
+    }
+}
+
+bool LayoutSwitcher::protectRefusedWord(const LayoutWordExclusionOutcome& outcome) {
+    if (outcome.kind != Kind::tooShort && outcome.kind != Kind::twinIsAWord &&
+        outcome.kind != Kind::listFull) {
+        return false;
+    }
+    if (!PersonalDictionary::normalize(outcome.word)) {
+        return false;
+    }
+    if (PersonalDictionary::contains(outcome.word)) {
+        return true;
+    }
+    if (!PersonalDictionary::add(outcome.word)) {
+        return false;
+    }
+    Log::write("layout: word " + Log::userText(outcome.word) + " not added to exceptions (" +
+               std::string(outcome.logText()) + ") — protected in the personal dictionary");
+    return true;
+}
+
+} // namespace marlet

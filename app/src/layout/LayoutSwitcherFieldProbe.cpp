@@ -1,0 +1,245 @@
+#include "accessibility/ComposeStage.hpp"
+#include "common/Log.hpp"
+#include "layout/AXProbeReader.hpp"
+#include "layout/LayoutClock.hpp"
+#include "layout/LayoutMaps.hpp"
+#include "layout/LayoutRules.hpp"
+#include "layout/LayoutScreenTruth.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+namespace {
+
+using platform::Text;
+
+constexpr double editStartDelay = 0.06;
+constexpr double mismatchDelay = 0.06;
+constexpr double afterScreenCorrectionDelay = 0.25;
+constexpr double mismatchInterval = 2.0;
+constexpr double secondTryDelay = 0.2;
+constexpr double screenTruthMaxAge = 10;
+constexpr double screenWriteQuiet = 0.12;
+constexpr std::uint64_t busyLogEvery = 50;
+
+using LayoutClock::now;
+
+std::string probeLine(const LayoutSwitcher::FieldProbeRequest& request, std::string_view detail) {
+    return "layout/ax-probe: " + request.app + " ax=" + std::string(detail) + " (" + request.reason + ")";
+}
+
+std::string leftClass(std::u16string_view text, std::size_t start) {
+    if (start == 0) {
+        return "field-start";
+    }
+    char16_t unit = text[start - 1];
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+        return "sign";
+    }
+    if (unit == u' ' || unit == u'\t') {
+        return "space";
+    }
+    if (unit == u'\n' || unit == u'\v' || unit == u'\f' || unit == u'\r' || unit == 0x85 || unit == 0x2028 ||
+        unit == 0x2029) {
+        return "newline";
+    }
+    if (Text::isDecimalDigit(unit)) {
+        return "digit";
+    }
+    if ((unit >= 0x0410 && unit <= 0x044F) || unit == 0x0401 || unit == 0x0451) {
+        return "letter-ru";
+    }
+    if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')) {
+        return "letter-en";
+    }
+    return Text::isLetter(unit) ? "letter-other" : "sign";
+}
+
+} // namespace
+
+std::optional<LayoutSwitcher::ScreenTruthVerdict> LayoutSwitcher::currentScreenTruth() {
+    if (!LayoutRules::screenTruth() || !screenTruth) {
+        return std::nullopt;
+    }
+    if (now() - screenTruthAt < screenTruthMaxAge && screenTruthApp == frontmostBundleID()) {
+        return screenTruth;
+    }
+    screenTruth.reset();
+    return std::nullopt;
+}
+
+std::string LayoutSwitcher::screenCheckedWord(std::string_view buffered) {
+    std::optional<ScreenTruthVerdict> verdict = currentScreenTruth();
+    if (!verdict || LayoutScreenTruth::scriptLanguage(buffered) != verdict->stream) {
+        return std::string(buffered);
+    }
+    std::string shown =
+        LayoutMaps::convert(buffered, verdict->stream, verdict->screen).value_or(std::string(buffered));
+    if (shown == buffered) {
+        return shown;
+    }
+    screenTruth.reset();
+    ++screenTruthUsed;
+    Log::write("layout/screen: " + Log::userText(buffered) + " in the buffer, " + Log::userText(shown) +
+               " on screen - deciding by the screen (this session " + std::to_string(screenTruthUsed) + ")");
+    scheduleFieldProbe("after screen correction", false, afterScreenCorrectionDelay);
+    return shown;
+}
+
+void LayoutSwitcher::scheduleFieldProbe(std::string reason, bool onlyWhileEditing, double delay) {
+    if (correctionSink || liveProbeSink || ComposeStage::isActive()) {
+        return;
+    }
+    platform::DispatchQueue::main().asyncAfter(
+        delay, [this, alive = lifetime(), reason = std::move(reason), onlyWhileEditing] {
+            if (!alive.expired()) {
+                fieldProbeAttempt(reason, onlyWhileEditing, 1);
+            }
+        });
+}
+
+void LayoutSwitcher::probeFieldAfterEditStart() {
+    if (bufStart == BufStart::clean) {
+        return;
+    }
+    bool clickOrChord = bufStart == BufStart::click || bufStart == BufStart::mod;
+    scheduleFieldProbe(clickOrChord ? "click/hotkey" : "backspace/arrows", true, editStartDelay);
+}
+
+void LayoutSwitcher::probeFieldOnMismatch() {
+    if (!LayoutRules::screenTruth() || buf.empty() || currentScreenTruth() ||
+        now() - lastScreenProbeAt <= mismatchInterval) {
+        return;
+    }
+    lastScreenProbeAt = now();
+    scheduleFieldProbe("mismatch", false, mismatchDelay);
+}
+
+void LayoutSwitcher::fieldProbeAttempt(const std::string& reason, bool onlyWhileEditing, int attempt) {
+    if (buf.empty() || (onlyWhileEditing && bufStart == BufStart::clean)) {
+        return;
+    }
+    FieldProbeRequest request{
+        frontmostBundleID().value_or("?"), reason, onlyWhileEditing, attempt, typedGen_, buf};
+    if (axProbeInFlight) {
+        ++axProbeDropped;
+        if (axProbeDropped == 1 || axProbeDropped % busyLogEvery == 0) {
+            Log::write("layout/ax-probe: " + request.app +
+                       " ax=busy - another probe still in flight, dropped " + std::to_string(axProbeDropped) +
+                       " (" + reason + ")");
+        }
+        return;
+    }
+    std::optional<int> pid = frontmostPID();
+    if (!pid) {
+        Log::write(probeLine(request, "no-pid try=" + std::to_string(attempt)));
+        return;
+    }
+    axProbeInFlight = true;
+    AXProbeReader::queue().async([this, alive = lifetime(), request = std::move(request), pid = *pid] {
+        platform::Clock& clock = platform::Platform::current().clock();
+        const double start = clock.uptime();
+        AXProbeReading reading = AXProbeReader::reader()(pid, AXProbeReader::timeout);
+        auto ms = static_cast<std::int64_t>((clock.uptime() - start) * 1000);
+        platform::DispatchQueue::main().async([this, alive, request, reading = std::move(reading), ms] {
+            if (alive.expired()) {
+                return;
+            }
+            axProbeInFlight = false;
+            handleFieldProbeReading(reading, request, ms);
+        });
+    });
+}
+
+void LayoutSwitcher::handleFieldProbeReading(const AXProbeReading& reading, const FieldProbeRequest& request,
+                                             std::int64_t ms) {
+    const std::string attempt = " try=" + std::to_string(request.attempt);
+    const std::string took = " " + std::to_string(ms) + "ms";
+    switch (reading.kind) {
+    case AXProbeReading::Kind::noFocus:
+        if (request.attempt == 1) {
+            platform::DispatchQueue::main().asyncAfter(secondTryDelay, [this, alive = lifetime(), request] {
+                if (!alive.expired()) {
+                    fieldProbeAttempt(request.reason, request.onlyWhileEditing, 2);
+                }
+            });
+            return;
+        }
+        Log::write(probeLine(request, "no-focus ×2 err=" + std::to_string(reading.error)));
+        if (std::optional<int> pid = frontmostPID(); pid && accessibilityWarmup) {
+            accessibilityWarmup(*pid);
+        }
+        return;
+    case AXProbeReading::Kind::noValue:
+        Log::write(probeLine(
+            request,
+            "no-value caret=" + (reading.caret < 0 ? std::string("none") : std::to_string(reading.caret)) +
+                took + attempt));
+        unreadableWord = std::pair(request.buffer, wordsTyped);
+        return;
+    case AXProbeReading::Kind::noCaret:
+        Log::write(probeLine(request, "no-caret len=" + std::to_string(reading.length) + took + attempt));
+        return;
+    case AXProbeReading::Kind::timeout:
+        ++axProbeTimeouts;
+        Log::write(probeLine(request, "timeout stage=" + reading.stage + took + attempt) +
+                   " - unknown, this session " + std::to_string(axProbeTimeouts));
+        return;
+    case AXProbeReading::Kind::ok:
+        break;
+    }
+    if (typedGen_ != request.typedGen || buf != request.buffer) {
+        ++axProbeStale;
+        Log::write("layout/ax-probe: " + request.app + " ax=stale - buffer changed during the " +
+                   std::to_string(ms) + "ms read (" + request.reason + "), this session " +
+                   std::to_string(axProbeStale));
+        return;
+    }
+    std::u16string text = Text::toUtf16(reading.text);
+    std::u16string buffer = Text::toUtf16(request.buffer);
+    const std::size_t length = text.size();
+    const std::int64_t caret = reading.caret;
+    const std::string word = std::to_string(LayoutText::characterCount(request.buffer));
+    if (caret > static_cast<std::int64_t>(length) || caret < static_cast<std::int64_t>(buffer.size())) {
+        Log::write("layout/ax-probe: " + request.app + " ax=ok len=" + std::to_string(length) + " caret=" +
+                   std::to_string(caret) + " word=" + word + " → oob" + took + " (" + request.reason + ")");
+        return;
+    }
+    const std::size_t start = static_cast<std::size_t>(caret) - buffer.size();
+    std::u16string shown = text.substr(start, buffer.size());
+    const bool match = shown == buffer;
+    Log::write("layout/ax-probe: " + request.app + " ax=ok left=" + leftClass(text, start) + " match=" +
+               (match ? "yes" : "no") + " len=" + std::to_string(length) + " caret=" + std::to_string(caret) +
+               " word=" + word + took + attempt + " (" + request.reason + ")");
+    adoptScreenTruth(match, Text::toUtf8(shown), request.buffer, request.app);
+}
+
+void LayoutSwitcher::adoptScreenTruth(bool match, std::string_view screenWord, std::string_view buffered,
+                                      const std::string& app) {
+    if (!LayoutRules::screenTruth()) {
+        return;
+    }
+    if (match) {
+        screenTruth.reset();
+        return;
+    }
+    if (liveActive || liveFlippedWord || graceTarget || now() - screenTruthLastWriteAt <= screenWriteQuiet) {
+        return;
+    }
+    std::optional<ScreenTruthVerdict> verdict = LayoutScreenTruth::verdict(buffered, screenWord, true);
+    if (!verdict) {
+        return;
+    }
+    std::optional<ScreenTruthVerdict> before = std::exchange(screenTruth, verdict);
+    screenTruthAt = now();
+    screenTruthApp = app;
+    if (before != verdict) {
+        Log::write("layout/screen: field in " + verdict->screen + ", buffer in " + verdict->stream +
+                   " - taking the truth from the screen [" + app + "] (" +
+                   std::to_string(LayoutText::characterCount(buffered)) + " chars)");
+    }
+}
+
+} // namespace marlet

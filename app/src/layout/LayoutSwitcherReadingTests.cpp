@@ -1,0 +1,375 @@
+#include "layout/LayoutMaps.hpp"
+#include "layout/LayoutRules.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "layout/RuForms.hpp"
+#include "polish/PolishTerms.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace marlet {
+namespace {
+
+using LayoutText::isOnlyLetters;
+using LayoutText::joined;
+
+constexpr std::int64_t frequentReadingFloor = 300;
+constexpr std::size_t nearMissFormsLength = 8;
+
+constexpr std::array<std::string_view, 33> russianAlphabet{
+    "а", "б", "в", "г", "д", "е", "ё", "ж", "з", "и", "й", "к", "л", "м", "н", "о", "п",
+    "р", "с", "т", "у", "ф", "х", "ц", "ч", "ш", "щ", "ъ", "ы", "ь", "э", "ю", "я"};
+
+// The characters with the given ones taken off the end while they match.
+std::vector<std::string> withoutTrailing(std::vector<std::string> characters,
+                                         const std::function<bool(const std::string&)>& drop) {
+    while (!characters.empty() && drop(characters.back())) {
+        characters.pop_back();
+    }
+    return characters;
+}
+
+bool isCommaOrStop(const std::string& c) {
+    return c == "," || c == ".";
+}
+
+} // namespace
+
+std::optional<std::pair<std::string, std::string>>
+LayoutSwitcher::leadingSignReading(std::string_view head, std::string_view language, bool rule) const {
+    if (!rule) {
+        return std::nullopt;
+    }
+    std::vector<std::string> characters = LayoutText::characters(head);
+    std::vector<std::string> rest =
+        withoutTrailing(characters, [](const std::string& c) { return punctLetterTrail().contains(c); });
+    std::string suffix = joined(characters, rest.size());
+    if (rest.size() < leadingSignMinLength) {
+        return std::nullopt;
+    }
+    for (std::string_view other : LayoutMaps::pairLanguages) {
+        if (other == language || !convertsToLetter(rest.front(), language, other)) {
+            continue;
+        }
+        std::optional<std::string> whole = LayoutMaps::convert(head, language, other);
+        if (whole && isOnlyLetters(*whole) &&
+            isKnownWord(LayoutText::lowercased(*whole), other, true) == true) {
+            return std::pair(std::string(other), *whole);
+        }
+        if (!suffix.empty()) {
+            std::optional<std::string> core = LayoutMaps::convert(joined(rest), language, other);
+            if (core && isOnlyLetters(*core) && isKnownWord(LayoutText::lowercased(*core), other) == true) {
+                return std::pair(std::string(other), *core + suffix);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> LayoutSwitcher::obviousRussianReading(std::string_view head,
+                                                                 std::string_view language, bool rule) const {
+    std::vector<std::string> characters = LayoutText::characters(head);
+    if (!rule || language != "en" || characters.size() < 2 || characters.size() > 3 ||
+        !std::ranges::all_of(characters, LayoutText::isAsciiLetter)) {
+        return std::nullopt;
+    }
+    std::string lower = LayoutText::lowercased(head);
+    std::string tail = joined(characters, 1);
+    if (lower != head && LayoutText::lowercased(tail) != tail) {
+        return std::nullopt;
+    }
+    std::optional<std::string> reading = LayoutMaps::convert(head, "en", "ru");
+    if (!reading || !isOnlyLetters(*reading)) {
+        return std::nullopt;
+    }
+    auto count = corpusFreq.find(LayoutText::lowercased(*reading));
+    if (count == corpusFreq.end() || count->second < frequentReadingFloor) {
+        return std::nullopt;
+    }
+    if (isExceptionWord(lower) || exceptions.contains(lower) || twinWords("en").contains(lower) ||
+        isKnownWord(lower, "en") != false) {
+        return std::nullopt;
+    }
+    return reading;
+}
+
+bool LayoutSwitcher::isDictionaryWord(std::string_view text, std::string_view language,
+                                      bool keepSigns) const {
+    std::vector<std::string> characters = LayoutText::characters(LayoutText::lowercased(text));
+    if (!keepSigns) {
+        characters =
+            withoutTrailing(characters, [](const std::string& c) { return !LayoutText::isLetter(c); });
+    }
+    if (!characters.empty() && characters.front() == "\"") {
+        characters.erase(characters.begin());
+    }
+    if (characters.empty()) {
+        return false;
+    }
+    std::vector<std::vector<std::string>> pieces(1);
+    for (const std::string& c : characters) {
+        if (c == ".") {
+            pieces.emplace_back();
+        } else {
+            pieces.back().push_back(c);
+        }
+    }
+    return std::ranges::all_of(pieces, [&](const std::vector<std::string>& piece) {
+        if (piece.empty() || !LayoutText::isLetter(piece.front()) || !LayoutText::isLetter(piece.back())) {
+            return false;
+        }
+        if (!std::ranges::all_of(piece,
+                                 [](const std::string& c) { return LayoutText::isLetter(c) || c == "'"; })) {
+            return false;
+        }
+        std::string word = joined(piece);
+        if (piece.size() == 1) {
+            return isOneLetterWord(word, language);
+        }
+        return isExceptionWord(word) || isKnownWord(word, language) == true;
+    });
+}
+
+bool LayoutSwitcher::englishReadingNeedsWord(std::string_view head, std::string_view language,
+                                             std::string_view best, std::string_view reading, bool rule,
+                                             bool keepSigns) const {
+    if (!rule || language != "ru" || best != "en" || recentLang == "en") {
+        return false;
+    }
+    std::vector<std::string> characters = LayoutText::characters(head);
+    std::vector<std::string> rest = withoutTrailing(characters, isCommaOrStop);
+    if (rest.size() <= 1 || !std::ranges::all_of(rest, LayoutText::isRussianLetter)) {
+        return false;
+    }
+    loadSpellDataIfNeeded();
+    if (!spellLangEn) {
+        return false;
+    }
+    std::string text(reading);
+    if (rest.size() < characters.size()) {
+        if (auto shorter = LayoutMaps::convert(joined(rest), language, best)) {
+            text = *shorter;
+        }
+    }
+    return !isDictionaryWord(text, best, keepSigns && recentLang == "ru");
+}
+
+bool LayoutSwitcher::russianReadingNeedsWord(std::string_view head, std::string_view language,
+                                             std::string_view best, std::string_view reading,
+                                             std::string_view token, bool rule, bool outsideContext,
+                                             bool nearMiss) const {
+    std::vector<std::string> characters = LayoutText::characters(head);
+    if (!rule || language != "en" || best != "ru" ||
+        characters.size() <= static_cast<std::size_t>(LayoutRules::shortGateMaxLen())) {
+        return false;
+    }
+    if (!outsideContext && recentLang == "ru") {
+        return false;
+    }
+    std::vector<std::string> readings{std::string(reading)};
+    std::vector<std::string> rest =
+        withoutTrailing(characters, [](const std::string& c) { return punctLetterTrail().contains(c); });
+    if (rest.size() < characters.size() && !rest.empty()) {
+        if (auto shorter = LayoutMaps::convert(joined(rest), language, best)) {
+            readings.push_back(*shorter);
+        }
+    }
+    if (token != reading) {
+        if (auto whole = LayoutMaps::convert(token, language, best)) {
+            readings.push_back(*whole);
+        }
+    }
+    if (!std::ranges::any_of(LayoutText::characters(readings.front()), LayoutText::isRussianLetter)) {
+        return false;
+    }
+    for (const std::string& candidate : readings) {
+        if (isKnownRussianText(candidate, false) != false) {
+            return false;
+        }
+    }
+    if (nearMiss) {
+        for (const std::string& candidate : readings) {
+            if (hasNearRussianWord(candidate, LayoutRules::ruNeedsWordTypoLen())) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::optional<bool> LayoutSwitcher::isKnownRussianText(std::string_view text, bool strict) const {
+    loadSpellDataIfNeeded();
+    if (corpusFreq.empty() && openWords.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> words;
+    std::string word;
+    for (const std::string& c : LayoutText::characters(LayoutText::lowercased(text))) {
+        if (LayoutText::isRussianLetter(c)) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(std::move(word));
+    }
+    if (words.empty()) {
+        return false;
+    }
+    bool abbreviations = LayoutRules::ruAbbreviations();
+    for (const std::string& w : words) {
+        std::size_t length = LayoutText::characterCount(w);
+        bool passes = false;
+        if (length == 1) {
+            passes = isOneLetterWord(w, "ru");
+        } else if (corpusFreq.contains(w) || isExceptionWord(w) || isRussianAbbreviation(w, abbreviations) ||
+                   PolishTerms::contains(w)) {
+            passes = true;
+        } else if (length < 4) {
+            passes = !strict && isKnownShortWord(w, "ru", true) == true;
+        } else if (openWords.contains(w) || RuForms::contains(w) || isLearnedName(w)) {
+            passes = true;
+        } else {
+            passes = !strict && isKnownWord(w, "ru", true) == true;
+        }
+        if (!passes) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LayoutSwitcher::hasNearRussianWord(std::string_view text, std::int64_t minimumLength) const {
+    std::vector<std::string> characters = LayoutText::characters(LayoutText::lowercased(text));
+    if (static_cast<std::int64_t>(characters.size()) < minimumLength ||
+        !std::ranges::all_of(characters, LayoutText::isRussianLetter)) {
+        return false;
+    }
+    const bool forms = characters.size() >= nearMissFormsLength;
+    auto known = [&](const std::vector<std::string>& candidate) {
+        std::string word = joined(candidate);
+        return corpusFreq.contains(word) || openWords.contains(word) || (forms && RuForms::contains(word));
+    };
+    const std::size_t n = characters.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<std::string> candidate = characters;
+        candidate.erase(candidate.begin() + static_cast<std::ptrdiff_t>(i));
+        if (known(candidate)) {
+            return true;
+        }
+        if (i + 1 < n) {
+            candidate = characters;
+            std::swap(candidate[i], candidate[i + 1]);
+            if (known(candidate)) {
+                return true;
+            }
+        }
+        candidate = characters;
+        for (std::string_view letter : russianAlphabet) {
+            if (letter == characters[i]) {
+                continue;
+            }
+            candidate[i] = letter;
+            if (known(candidate)) {
+                return true;
+            }
+        }
+    }
+    for (std::size_t at = 0; at <= n; ++at) {
+        std::vector<std::string> candidate = characters;
+        candidate.insert(candidate.begin() + static_cast<std::ptrdiff_t>(at), std::string());
+        for (std::string_view letter : russianAlphabet) {
+            candidate[at] = letter;
+            if (known(candidate)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool LayoutSwitcher::liveEnglishPrefixHolds(std::string_view typed, std::string_view source,
+                                            std::string_view target, std::string_view reading,
+                                            std::optional<bool> rule) {
+    if (!rule.value_or(liveEnglishPrefixOn) || source != "ru" || target != "en" || recentLang == "en") {
+        return false;
+    }
+    std::vector<std::string> letters = withoutTrailing(LayoutText::characters(typed), isCommaOrStop);
+    if (letters.empty() || !std::ranges::all_of(letters, LayoutText::isRussianLetter)) {
+        return false;
+    }
+    if (!englishWordBeginnings) {
+        auto english = typingContextFrequencies.find("en");
+        englishWordBeginnings = buildEnglishWordBeginnings(
+            english == typingContextFrequencies.end() ? nullptr : &english->second);
+        if (!englishWordBeginnings) {
+            return false;
+        }
+    }
+    std::vector<std::string> text =
+        withoutTrailing(LayoutText::characters(LayoutText::lowercased(reading)),
+                        [](const std::string& c) { return !LayoutText::isLetter(c) && c != "'"; });
+    if (text.empty()) {
+        return false;
+    }
+    std::int64_t length = LayoutRules::liveEnPrefixLen();
+    std::string prefix = length <= 0 ? joined(text) : joined(text, 0, static_cast<std::size_t>(length));
+    std::string whole = joined(text);
+    if (englishWordBeginnings->contains(prefix) || hasExceptionPrefix(prefix) || hasExceptionPrefix(whole)) {
+        return false;
+    }
+    return !isExceptionWord(whole);
+}
+
+bool LayoutSwitcher::liveRussianReadingNeedsWord(std::string_view source, std::string_view target,
+                                                 std::string_view reading, bool rule,
+                                                 bool outsideContext) const {
+    if (!rule || source != "en" || target != "ru" || (!outsideContext && recentLang == "ru")) {
+        return false;
+    }
+    std::vector<std::string> characters = LayoutText::characters(LayoutText::lowercased(reading));
+    auto first = std::ranges::find_if(characters, LayoutText::isRussianLetter);
+    auto last = std::find_if_not(first, characters.end(), LayoutText::isRussianLetter);
+    std::vector<std::string> run(first, last);
+    if (run.empty()) {
+        return false;
+    }
+    std::int64_t setting = LayoutRules::liveRuPrefixLen();
+    std::size_t wanted = setting <= 0 ? livePrefixMax : static_cast<std::size_t>(setting);
+    std::size_t length = std::min({run.size(), wanted, livePrefixMax});
+    if (length < livePrefixMin) {
+        return false;
+    }
+    auto beginnings = livePrefixes.find(static_cast<std::int64_t>(length));
+    if (beginnings == livePrefixes.end() || beginnings->second.contains(joined(run, 0, length))) {
+        return false;
+    }
+    return isKnownRussianText(joined(run), true) != true;
+}
+
+std::optional<LayoutSwitcher::Words>
+LayoutSwitcher::buildEnglishWordBeginnings(const TypingContextProfile::Frequencies* english) {
+    if (english == nullptr || english->empty()) {
+        return std::nullopt;
+    }
+    Words beginnings;
+    auto add = [&](std::string_view word) {
+        for (std::size_t end = 1; end <= word.size(); ++end) {
+            // Only whole UTF-8 sequences: a beginning ends before a continuation byte.
+            if (end == word.size() || (static_cast<unsigned char>(word[end]) & 0xC0) != 0x80) {
+                beginnings.emplace(word.substr(0, end));
+            }
+        }
+    };
+    for (const auto& [word, count] : *english) {
+        add(word);
+    }
+    for (const std::string& contraction : englishContractions()) {
+        add(contraction);
+    }
+    return beginnings;
+}
+
+} // namespace marlet

@@ -1,0 +1,154 @@
+#include "common/Log.hpp"
+#include "layout/LayoutRules.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/runtime/Platform.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace marlet {
+namespace {
+
+constexpr std::int64_t boostPerCount = 10;
+constexpr std::int64_t boostCap = 150;
+constexpr std::int64_t vocabularyFrequency = 150;
+constexpr std::size_t vocabularyMinLength = 3;
+
+void raise(SpellData::Frequencies& corpus, const std::string& word, std::int64_t frequency) {
+    auto [entry, inserted] = corpus.try_emplace(word, frequency);
+    if (!inserted) {
+        entry->second = std::max(entry->second, frequency);
+    }
+}
+
+std::int64_t personalBoost(std::int64_t count) {
+    return count >= boostCap / boostPerCount ? boostCap : boostPerCount * count;
+}
+
+// The first language of the spelling checker whose lower-cased name begins with the prefix.
+std::optional<std::string> checkerLanguage(const std::vector<std::string>& languages,
+                                           std::string_view prefix) {
+    auto found = std::ranges::find_if(languages, [&](const std::string& language) {
+        return LayoutText::lowercased(language).starts_with(prefix);
+    });
+    return found == languages.end() ? std::nullopt : std::optional(*found);
+}
+
+} // namespace
+
+SpellData LayoutSwitcher::readSpellCorpus(const std::filesystem::path& folder,
+                                          const SpellData::Frequencies& current,
+                                          const std::filesystem::path& personalCorpus) {
+    platform::Clock& clock = platform::Platform::current().clock();
+    const double start = clock.uptime();
+    SpellData data;
+    std::optional<SpellData::Frequencies> corpus = SpellData::readCorpus(folder / "ru_freq.tsv");
+    data.corpusFreq = corpus ? std::move(*corpus) : current;
+    if (!LayoutRules::noPersonalCorpus()) {
+        for (const auto& [word, count] : SpellData::readPersonalCorpus(personalCorpus)
+                                             .value_or(std::vector<std::pair<std::string, std::int64_t>>{})) {
+            raise(data.corpusFreq, word, personalBoost(count));
+            ++data.personalWords;
+        }
+    }
+    std::string vocabulary = platform::Defaults::standard().string("customVocab").value_or("");
+    for (const std::string& piece : LayoutText::splitAtNonLetters(LayoutText::lowercased(vocabulary))) {
+        if (LayoutText::characterCount(piece) >= vocabularyMinLength &&
+            !LayoutText::containsNonRussianLetter(piece)) {
+            raise(data.corpusFreq, piece, vocabularyFrequency);
+            ++data.vocabWords;
+        }
+    }
+    if (!LayoutRules::noOpenDictionary()) {
+        if (auto open = SpellData::readOpenDictionary(folder / "ru_open.tsv")) {
+            data.openWords = std::move(open->words);
+            data.openStrong = std::move(open->strong);
+        }
+    }
+    data.corpusTypos = SpellData::readTypos(folder / "ru_typos.tsv");
+    data.livePrefixes = buildLivePrefixes(data.corpusFreq);
+    data.readMs = static_cast<std::int64_t>(std::floor((clock.uptime() - start) * 1000));
+    return data;
+}
+
+std::map<std::int64_t, SpellData::Words>
+LayoutSwitcher::buildLivePrefixes(const SpellData::Frequencies& words) {
+    std::map<std::int64_t, SpellData::Words> table;
+    if (!LayoutRules::livePrefix()) {
+        return table;
+    }
+    std::map<std::int64_t, NgramModel::StringMap<int>> counts;
+    for (const auto& [word, frequency] : words) {
+        std::vector<std::string> characters = LayoutText::characters(word);
+        if (characters.size() <= livePrefixMin) {
+            continue;
+        }
+        std::string beginning = characters[0] + characters[1];
+        std::size_t longest = std::min(livePrefixMax, characters.size() - 1);
+        for (std::size_t length = livePrefixMin; length <= longest; ++length) {
+            beginning += characters[length - 1];
+            ++counts[static_cast<std::int64_t>(length)][beginning];
+        }
+    }
+    for (auto& [length, beginnings] : counts) {
+        SpellData::Words& kept = table[length];
+        for (auto& [beginning, count] : beginnings) {
+            if (count >= 2) {
+                kept.insert(beginning);
+            }
+        }
+    }
+    return table;
+}
+
+void LayoutSwitcher::mergeSpellData(SpellData data, bool readOffMain) {
+    if (spellLoaded) {
+        return;
+    }
+    spellLoaded = true;
+    std::vector<std::string> languages = platform::Desktop::current().spellChecker().availableLanguages();
+    spellLang = checkerLanguage(languages, "ru");
+    spellLangEn = checkerLanguage(languages, "en");
+    corpusFreq = std::move(data.corpusFreq);
+    livePrefixes = std::move(data.livePrefixes);
+    if (data.openWords) {
+        openWords = std::move(*data.openWords);
+    }
+    if (data.openStrong) {
+        openStrong = std::move(*data.openStrong);
+    }
+    if (data.corpusTypos) {
+        corpusTypos = std::move(*data.corpusTypos);
+    }
+    if (data.personalWords > 0) {
+        Log::write("layout/spell: personal corpus " + std::to_string(data.personalWords) +
+                   " words + customVocab " + std::to_string(data.vocabWords));
+    } else {
+        Log::write("layout/spell: no personal corpus (normal for a fresh install), customVocab " +
+                   std::to_string(data.vocabWords) + " — jargon protected only by the term dictionary");
+    }
+    std::size_t prefixes = 0;
+    for (const auto& [length, beginnings] : livePrefixes) {
+        prefixes += beginnings.size();
+    }
+    Log::write("layout/spell: ru.lang=" + spellLang.value_or("NONE") + " dictionaries=" +
+               std::to_string(languages.size()) + " corpus.words=" + std::to_string(corpusFreq.size()) +
+               " open=" + std::to_string(openWords.size()) + " typos=" + std::to_string(corpusTypos.size()) +
+               " live prefixes=" + std::to_string(prefixes) + " in " + std::to_string(data.readMs) + " ms" +
+               (readOffMain ? " off main" : " on main"));
+}
+
+void LayoutSwitcher::loadSpellDataIfNeeded() const {
+    if (spellLoaded) {
+        return;
+    }
+    if (!spellNotReadyLogged_) {
+        spellNotReadyLogged_ = true;
+        Log::write("layout/spell: spelling data still loading — until it arrives, words count as not known");
+    }
+    spellReadStarter_();
+}
+
+} // namespace marlet

@@ -1,0 +1,272 @@
+#include "layout/LayoutLanguagePacks.hpp"
+#include "layout/LayoutMaps.hpp"
+#include "layout/LayoutRules.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/foundation/Text.hpp"
+
+#include <algorithm>
+
+namespace marlet {
+namespace {
+
+using LayoutText::isOnlyLetters;
+
+using platform::Text;
+
+constexpr std::size_t digitTailMinHead = 2;
+constexpr std::size_t abbreviationMin = 2;
+constexpr std::size_t abbreviationMax = 4;
+
+std::string joined(std::vector<std::string>::const_iterator first,
+                   std::vector<std::string>::const_iterator last) {
+    std::string out;
+    for (; first != last; ++first) {
+        out += *first;
+    }
+    return out;
+}
+
+bool isNumber(std::string_view character) {
+    std::vector<char32_t> scalars = Text::codePoints(character);
+    return !scalars.empty() && Text::isNumber(scalars.front());
+}
+
+bool isUpperLetter(std::string_view character) {
+    std::vector<char32_t> scalars = Text::codePoints(character);
+    return LayoutText::isLetter(character) && Text::isUppercase(scalars.front());
+}
+
+} // namespace
+
+LayoutSwitcher::Split LayoutSwitcher::splitPunctuation(std::string_view token, const Words& set,
+                                                       std::optional<std::string_view> language,
+                                                       bool leadingSign) const {
+    if (language && punctuationSplitLanguage(token, *language, leadingSign)) {
+        return {"", std::string(token), ""};
+    }
+    std::vector<std::string> characters = LayoutText::characters(token);
+    auto leadEnd =
+        std::ranges::find_if_not(characters, [&](const std::string& c) { return set.contains(c); });
+    if (leadEnd == characters.end()) {
+        return {std::string(token), "", ""};
+    }
+    auto trailStart = std::find_if_not(characters.rbegin(), characters.rend(), [&](const std::string& c) {
+                          return set.contains(c);
+                      }).base();
+    return {joined(characters.begin(), leadEnd), joined(leadEnd, trailStart),
+            joined(trailStart, characters.end())};
+}
+
+std::optional<std::string>
+LayoutSwitcher::punctuationSplitLanguage(std::string_view token, std::string_view language, bool flag) const {
+    if (!flag || token.empty() || !isEnabled()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> characters = LayoutText::characters(token);
+    if (characters.size() < leadingSignMinLength) {
+        return std::nullopt;
+    }
+    for (std::string_view other : LayoutMaps::pairLanguages) {
+        if (other == language || !convertsToLetter(characters.front(), language, other)) {
+            continue;
+        }
+        std::optional<std::string> reading = LayoutMaps::convert(token, language, other);
+        if (reading && isOnlyLetters(*reading) &&
+            isKnownWord(LayoutText::lowercased(*reading), other, true) == true) {
+            return std::string(other);
+        }
+    }
+    return std::nullopt;
+}
+
+LayoutSwitcher::Split LayoutSwitcher::splitSlashes(std::string_view text) {
+    std::string_view rest = text;
+    std::string lead;
+    while (rest.starts_with('/')) {
+        lead += '/';
+        rest.remove_prefix(1);
+    }
+    std::string trail;
+    while (!rest.empty()) {
+        if (rest.ends_with('/')) {
+            trail.insert(trail.begin(), '/');
+            rest.remove_suffix(1);
+            continue;
+        }
+        bool stops = std::ranges::any_of(
+            Text::codePoints(rest), [](char32_t c) { return c == U'/' || c == U'&' || Text::isNumber(c); });
+        if (stops) {
+            break;
+        }
+        return {lead, std::string(rest), trail};
+    }
+    return {"", std::string(text), ""};
+}
+
+std::pair<std::string, std::string> LayoutSwitcher::splitDigitTail(std::string_view text,
+                                                                   std::string_view language) {
+    if (!LayoutRules::digitTail() || language != "ru") {
+        return {std::string(text), ""};
+    }
+    std::vector<std::string> characters = LayoutText::characters(text);
+    auto tailStart = std::find_if_not(characters.rbegin(), characters.rend(), [](const std::string& c) {
+                         return c == "-" || (c.size() == 1 && c[0] >= '0' && c[0] <= '9');
+                     }).base();
+    std::string head = joined(characters.begin(), tailStart);
+    std::string tail = joined(tailStart, characters.end());
+    bool tailHasDigit = std::ranges::any_of(tail, [](char c) { return c >= '0' && c <= '9'; });
+    if (tail.empty() || !tailHasDigit || LayoutText::characterCount(head) < digitTailMinHead ||
+        !isOnlyLetters(head)) {
+        return {std::string(text), ""};
+    }
+    return {head, tail};
+}
+
+std::optional<std::pair<std::string, std::string>> LayoutSwitcher::urlReading(std::string_view text,
+                                                                              std::string_view language) {
+    for (std::string_view other : LayoutMaps::pairLanguages) {
+        if (other == language) {
+            continue;
+        }
+        std::optional<std::string> reading = LayoutMaps::convert(text, language, other);
+        if (reading && linkBeginnings().contains(LayoutText::lowercased(*reading))) {
+            return std::pair(*reading, std::string(other));
+        }
+    }
+    return std::nullopt;
+}
+
+bool LayoutSwitcher::isCommandForm(std::string_view token) {
+    return token.starts_with('-') || token.starts_with("./") || token.starts_with("~/") ||
+           token.starts_with('%') || token.find("://") != std::string_view::npos ||
+           token.find('$') != std::string_view::npos || token.find('=') != std::string_view::npos;
+}
+
+bool LayoutSwitcher::hasDigitOrCodeSign(std::string_view text) {
+    std::vector<std::string> characters = LayoutText::characters(text);
+    return std::ranges::any_of(characters,
+                               [](const std::string& c) { return c == "/" || c == "&" || isNumber(c); });
+}
+
+std::optional<std::string> LayoutSwitcher::languageOfWord(std::string_view token) const {
+    if (auto pack = LayoutLanguagePacks::languageOfWord(token, *this)) {
+        return pack;
+    }
+    int latin = 0;
+    int russian = 0;
+    for (char32_t c : Text::codePoints(token)) {
+        latin += (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ? 1 : 0;
+        russian += (c >= U'\u0410' && c <= U'\u044F') || c == U'\u0401' || c == U'\u0451' ? 1 : 0;
+    }
+    if (latin != 0 || russian != 0) {
+        return latin > russian ? "en" : "ru";
+    }
+    return currentLanguage();
+}
+
+bool LayoutSwitcher::isRussianContext() const {
+    auto frequent = [&](const std::string& word) {
+        auto entry = corpusFreq.find(word);
+        return !word.empty() && entry != corpusFreq.end() && entry->second >= LayoutRules::hyphenProseFloor();
+    };
+    return frequent(prevWord) || frequent(prevWord2);
+}
+
+bool LayoutSwitcher::isRussianWordOrHyphen(std::string_view text) {
+    std::vector<std::string> characters = LayoutText::characters(text);
+    return std::ranges::all_of(
+        characters, [](const std::string& c) { return c == "-" || LayoutText::isRussianLetter(c); });
+}
+
+std::optional<std::string> LayoutSwitcher::capsAbbreviationLanguage(std::string_view head,
+                                                                    std::string_view language,
+                                                                    std::string_view reading,
+                                                                    std::string_view best) const {
+    if (!LayoutRules::capsAbbrev()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> typed = LayoutText::characters(head);
+    std::vector<std::string> read = LayoutText::characters(reading);
+    while (typed.size() > 1) {
+        std::optional<KLayout::Key> key = LayoutMaps::keyFor(typed.back(), language);
+        if (!key || !punctLetterTrail().contains(key->label)) {
+            break;
+        }
+        typed.pop_back();
+        if (!read.empty()) {
+            read.pop_back();
+        }
+    }
+    std::string readingRest = joined(read.begin(), read.end());
+    if (typed.size() < abbreviationMin || typed.size() > abbreviationMax ||
+        !std::ranges::all_of(typed, isUpperLetter) || !isOnlyLetters(readingRest)) {
+        return std::nullopt;
+    }
+    if (language == "en") {
+        if (isKnownShortWord(LayoutText::lowercased(readingRest), best, true) == true) {
+            return std::nullopt;
+        }
+        return "en";
+    }
+    if (isKnownShortWord(LayoutText::lowercased(joined(typed.begin(), typed.end())), language, true) ==
+        true) {
+        return std::nullopt;
+    }
+    return std::string(best);
+}
+
+bool LayoutSwitcher::hasInnerMark(std::string_view head, std::optional<std::string_view> language, bool rule,
+                                  bool leadingSign) const {
+    if (!rule) {
+        return false;
+    }
+    std::vector<std::string> characters = LayoutText::characters(head);
+    auto first = characters.begin();
+    if (!language || !punctuationSplitLanguage(head, *language, leadingSign)) {
+        first = std::find_if_not(characters.begin(), characters.end(),
+                                 [](const std::string& c) { return punctAll().contains(c); });
+    }
+    auto last =
+        std::find_if_not(characters.rbegin(), std::make_reverse_iterator(first), [](const std::string& c) {
+            return punctAll().contains(c);
+        }).base();
+    if (LayoutRules::nonletterCore()) {
+        return std::any_of(first, last,
+                           [](const std::string& c) { return !LayoutText::isLetter(c) && c != "-"; });
+    }
+    return std::any_of(first, last, [](const std::string& c) { return punctAll().contains(c); });
+}
+
+bool LayoutSwitcher::hasSignKeyLetter(std::string_view head, std::string_view language,
+                                      std::string_view target) {
+    std::vector<std::string> characters = LayoutText::characters(head);
+    return std::ranges::any_of(characters,
+                               [&](const std::string& c) { return convertsToLetter(c, language, target); });
+}
+
+bool LayoutSwitcher::hasSignKeyRussianLetter(std::string_view head, std::string_view language) {
+    std::vector<std::string> characters = LayoutText::characters(head);
+    return std::ranges::any_of(characters, [&](const std::string& c) {
+        if (LayoutText::isLetter(c) || isNumber(c)) {
+            return false;
+        }
+        std::optional<std::string> reading = LayoutMaps::convert(c, language, "ru");
+        return reading && LayoutText::characterCount(*reading) == 1 && LayoutText::isLetter(*reading);
+    });
+}
+
+bool LayoutSwitcher::containsLetterSign(const std::vector<std::string>& characters) {
+    return std::ranges::any_of(characters,
+                               [](const std::string& c) { return punctLetterTrail().contains(c); });
+}
+
+bool LayoutSwitcher::convertsToLetter(std::string_view character, std::string_view language,
+                                      std::string_view target) {
+    if (language.empty() || character == "'" || LayoutText::isLetter(character)) {
+        return false;
+    }
+    std::optional<std::string> reading = LayoutMaps::convert(character, language, target);
+    return reading && !reading->empty() && LayoutText::isLetter(LayoutText::characters(*reading).front());
+}
+
+} // namespace marlet

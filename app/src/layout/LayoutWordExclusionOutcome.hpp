@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace marlet {
+
+// What became of a word offered to the layout word exceptions; it carries the word trimmed and
+// lower-cased.
+struct LayoutWordExclusionOutcome {
+    enum class Kind { added, alreadyThere, builtIn, notAWord, tooShort, twinIsAWord, listFull };
+
+    Kind kind = Kind::added;
+    std::string word;
+
+    // The text log lines use for the outcome.
+    std::string_view logText() const {
+        switch (kind) {
+        case Kind::added:
+            return "added to exceptions";
+        case Kind::alreadyThere:
+            return "already in the list";
+        case Kind::builtIn:
+            return "in the built-in list";
+        case Kind::notAWord:
+            return "not a single word of letters";
+        case Kind::tooShort:
+            return "shorter than four letters";
+        case Kind::twinIsAWord:
+            return "twin is a real word";
+        case Kind::listFull:
+            return "list is full";
+        }
+        return "";
+    }
+
+    bool operator==(const LayoutWordExclusionOutcome&) const = default;
+};
+
+} // namespace marlet

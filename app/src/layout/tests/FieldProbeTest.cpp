@@ -1,0 +1,105 @@
+#include "layout/AXProbeReader.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "layout/tests/LayoutTest.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using platform::InputSources;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// The switcher's buffer against what the stand-in text editor's field shows.
+class FieldProbeTest : public testing::LayoutTest {
+protected:
+    std::shared_ptr<platform::StandInApp> editor = launchTextEditor();
+    LayoutSwitcher switcher;
+    std::string app = switcher.frontmostBundleID().value_or("?");
+
+    FieldProbeTest() { clock.runUntilIdle(); }
+
+    void typeOn(std::string_view source, std::string_view keys) {
+        enableOnly({InputSources::usID, InputSources::russianID});
+        ASSERT_EQ(sources.select(source), InputSources::noError);
+        clock.runUntilIdle();
+        typeKeys(keys);
+    }
+    void probe(std::string_view buffer) {
+        switcher.buf = buffer;
+        switcher.scheduleFieldProbe("mismatch", false, 0);
+        clock.runUntilIdle();
+    }
+};
+
+TEST_F(FieldProbeTest, TheFieldShowingTheBufferClearsTheScreenTruth) {
+    typeOn(InputSources::usID, "ghbdtn");
+    switcher.screenTruth = LayoutSwitcher::ScreenTruthVerdict{"en", "ru"};
+    probe("ghbdtn");
+    EXPECT_THAT(logLinesStarting("layout/ax-probe: "),
+                ElementsAre("layout/ax-probe: " + app +
+                            " ax=ok left=field-start match=yes len=6 caret=6 word=6 0ms try=1 (mismatch)"));
+    EXPECT_EQ(switcher.screenTruth, std::nullopt);
+}
+
+TEST_F(FieldProbeTest, TheOtherLayoutOnScreenBecomesTheTruthForTheNextWord) {
+    typeOn(InputSources::russianID, "ok ghbdtn");
+    probe("ghbdtn");
+    probe("ghbdtn");
+    EXPECT_THAT(logLinesStarting("layout/ax-probe: ").front(),
+                "layout/ax-probe: " + app +
+                    " ax=ok left=space match=no len=9 caret=9 word=6 0ms try=1 (mismatch)");
+    EXPECT_THAT(logLinesStarting("layout/screen: "),
+                ElementsAre("layout/screen: field in ru, buffer in en - taking the truth from the screen [" +
+                            app + "] (6 chars)"));
+    // The evaluator then judges what the field shows.
+    EXPECT_EQ(switcher.screenCheckedWord("ghbdtn"), "привет");
+    EXPECT_EQ(switcher.screenTruthUsed, 1u);
+    EXPECT_EQ(switcher.screenTruth, std::nullopt);
+}
+
+TEST_F(FieldProbeTest, ACaretBeforeTheBufferIsOutOfBounds) {
+    typeOn(InputSources::usID, "ab");
+    probe("abcdef");
+    EXPECT_THAT(logLinesStarting("layout/ax-probe: "),
+                ElementsAre("layout/ax-probe: " + app + " ax=ok len=2 caret=2 word=6 → oob 0ms (mismatch)"));
+    EXPECT_EQ(switcher.screenTruth, std::nullopt);
+}
+
+TEST_F(FieldProbeTest, AReadOverTakenByTypingIsStale) {
+    switcher.buf = "ghbdtnx";
+    switcher.handleFieldProbeReading(AXProbeReading::ok("ghbdtn", 6),
+                                     {app, "mismatch", false, 1, 0, "ghbdtn"}, 3);
+    EXPECT_THAT(logLinesStarting("layout/ax-probe: "),
+                ElementsAre("layout/ax-probe: " + app +
+                            " ax=stale - buffer changed during the 3ms read (mismatch), this session 1"));
+}
+
+TEST_F(FieldProbeTest, NoFocusTwiceWarmsTheApplicationUp) {
+    AXProbeReader::setReader([](int, float) { return AXProbeReading::noFocus(-25212); });
+    std::vector<int> warmed;
+    switcher.accessibilityWarmup = [&](std::int32_t pid) { warmed.push_back(pid); };
+    probe("ghbdtn");
+    EXPECT_THAT(logLinesStarting("layout/ax-probe: "), IsEmpty());
+    clock.advance(0.2);
+    EXPECT_THAT(logLinesStarting("layout/ax-probe: "),
+                ElementsAre("layout/ax-probe: " + app + " ax=no-focus ×2 err=-25212 (mismatch)"));
+    EXPECT_THAT(warmed, ElementsAre(*switcher.frontmostPID()));
+}
+
+TEST_F(FieldProbeTest, ProbesWhileOneIsInFlightAreDroppedWithSparseLines) {
+    switcher.axProbeInFlight = true;
+    for (int i = 0; i < 51; ++i) {
+        probe("ghbdtn");
+    }
+    EXPECT_THAT(
+        logLinesStarting("layout/ax-probe: "),
+        ElementsAre(
+            "layout/ax-probe: " + app + " ax=busy - another probe still in flight, dropped 1 (mismatch)",
+            "layout/ax-probe: " + app + " ax=busy - another probe still in flight, dropped 50 (mismatch)"));
+}
+
+} // namespace
+} // namespace marlet

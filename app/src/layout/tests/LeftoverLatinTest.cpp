@@ -1,0 +1,156 @@
+#include "layout/LeftoverLatin.hpp"
+
+#include "accessibility/TextWriteTrace.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "layout/tests/LayoutTest.hpp"
+#include "platform/foundation/Defaults.hpp"
+
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using platform::InputSources;
+using ::testing::ElementsAre;
+
+// The switcher as it stands at a boundary after "приве", an outside switch to English and "n ".
+void arm(LayoutSwitcher& switcher, std::string_view left) {
+    switcher.tokenLeftNeighbour = " ";
+    switcher.leftOfWord = {std::string(left), 5, switcher.frontmostBundleID()};
+    switcher.leftoverArm = LayoutSwitcher::LeftoverArm{TextWriteTrace::writeCount(), 5};
+    switcher.lastCyrillicKeyAt = 3;
+    switcher.lastSourceChange =
+        InputSourceChange{std::string(InputSources::russianID), std::string(InputSources::usID),
+                          InputSourceOrigin::external, 4};
+}
+
+std::optional<LeftoverLatin> find(const LayoutSwitcher& switcher, std::string_view target = "ru",
+                                  std::optional<bool> force = true) {
+    return switcher.findLeftoverLatin(target, force, [](std::string_view word) { return word == "привет"; });
+}
+
+class LeftoverLatinTest : public testing::LayoutTest {
+protected:
+    LayoutSwitcher switcher;
+};
+
+// The rule switches are read once, before the switcher is made.
+class LeftoverLatinOffTest : public testing::LayoutTest {
+protected:
+    bool switchedOff = [this] {
+        setEnvironment("MARLET_RULE_LEFTOVER_LATIN", "0");
+        (void)platform::Defaults::standard().set("layoutLeftoverLatinOff", false);
+        return true;
+    }();
+    LayoutSwitcher switcher;
+};
+
+TEST_F(LeftoverLatinTest, ALatinLetterLeftAfterAnOutsideSwitchIsFound) {
+    const LeftoverLatin leftover{"n", "т"};
+    struct Case {
+        std::string_view name;
+        std::function<void(LayoutSwitcher&)> change;
+        bool found;
+    };
+    const Case cases[] = {
+        {"armed", [](LayoutSwitcher&) {}, true},
+        {"after a quote", [](LayoutSwitcher& s) { s.leftOfWord.text = "он сказал «привеn "; }, true},
+        {"whole left text", [](LayoutSwitcher& s) { s.leftOfWord.text = "привеn "; }, true},
+        {"after a digit", [](LayoutSwitcher& s) { s.leftOfWord.text = "это 1привеn "; }, false},
+        {"after an underscore", [](LayoutSwitcher& s) { s.leftOfWord.text = "это _привеn "; }, false},
+        {"digit before the letter", [](LayoutSwitcher& s) { s.leftOfWord.text = "это приве1n "; }, false},
+        {"capital", [](LayoutSwitcher& s) { s.leftOfWord.text = "это привеN "; }, false},
+        {"one Russian letter", [](LayoutSwitcher& s) { s.leftOfWord.text = "это пn "; }, false},
+        {"not a word", [](LayoutSwitcher& s) { s.leftOfWord.text = "это прибеn "; }, false},
+        {"own switch", [](LayoutSwitcher& s) { s.lastSourceChange->origin = InputSourceOrigin::own; }, false},
+        {"switch to Russian", [](LayoutSwitcher& s) { s.lastSourceChange->to = InputSources::russianID; },
+         false},
+        {"switch before the last Cyrillic key", [](LayoutSwitcher& s) { s.lastCyrillicKeyAt = 4.5; }, false},
+        {"a write since", [](LayoutSwitcher& s) { s.leftoverArm->writeCount += 1; }, false},
+        {"no space left of the word", [](LayoutSwitcher& s) { s.tokenLeftNeighbour = "-"; }, false},
+    };
+    for (const Case& c : cases) {
+        arm(switcher, "это привеn ");
+        c.change(switcher);
+        EXPECT_EQ(find(switcher), c.found ? std::optional(leftover) : std::nullopt) << c.name;
+    }
+    arm(switcher, "это привеn ");
+    EXPECT_EQ(find(switcher, "en"), std::nullopt);
+    EXPECT_EQ(find(switcher, "ru", false), std::nullopt);
+    EXPECT_EQ(find(switcher, "ru", std::nullopt), leftover) << "on by default";
+}
+
+TEST_F(LeftoverLatinOffTest, TheEnvironmentSwitchOutranksTheSetting) {
+    arm(switcher, "это привеn ");
+    EXPECT_EQ(find(switcher, "ru", std::nullopt), std::nullopt);
+}
+
+TEST_F(LeftoverLatinTest, TheCorrectionTakesTheLeftoverAlong) {
+    using Extended = std::pair<std::int64_t, std::string>;
+    const LeftoverLatin leftover{"n", "т"};
+    EXPECT_EQ(LeftoverLatin::extendCorrection(6, "мир ", leftover, false), Extended(8, "т мир "));
+    EXPECT_EQ(LeftoverLatin::extendCorrection(6, "vbh ", leftover, true), Extended(8, "n vbh "));
+    EXPECT_EQ(LeftoverLatin::extendCorrection(6, "мир ", std::nullopt, false), Extended(6, "мир "));
+}
+
+// What happens after a live flip, for the logs.
+class FlipThenProbeTest : public testing::LayoutTest {
+protected:
+    LayoutSwitcher switcher;
+
+    std::vector<std::string> lines() { return logLinesStarting("layout/flip-then: "); }
+    void letters(int n) {
+        for (int i = 0; i < n; ++i) {
+            switcher.flipProbeLetter();
+        }
+    }
+    void backspaces(int n) {
+        for (int i = 0; i < n; ++i) {
+            switcher.flipProbeBackspace();
+        }
+    }
+};
+
+TEST_F(FlipThenProbeTest, OutcomesAfterAFlip) {
+    switcher.openFlipProbe(6);
+    letters(5);
+    switcher.openFlipProbe(6);
+    backspaces(6);
+    switcher.openFlipProbe(6);
+    letters(2);
+    backspaces(7);
+    EXPECT_EQ(lines().size(), 2u) << "the seventh backspace after two letters does not yet erase the word";
+    backspaces(1);
+    switcher.openFlipProbe(6);
+    backspaces(2);
+    letters(1);
+    switcher.openFlipProbe(4);
+    clock.advance(0.8);
+    switcher.closeFlipProbe("click");
+    switcher.openFlipProbe(3);
+    switcher.openFlipProbe(5);
+    EXPECT_THAT(
+        lines(),
+        ElementsAre(
+            "layout/flip-then: outcome=typing-on, letters 5, bs 0, word 6 chars, first event after 0 ms",
+            "layout/flip-then: outcome=erased-whole-word, letters 0, bs 6, word 6 chars, first event after 0 "
+            "ms",
+            "layout/flip-then: outcome=erased-whole-word, letters 2, bs 8, word 6 chars, first event after 0 "
+            "ms",
+            "layout/flip-then: outcome=letters-after-erase, letters 0, bs 2, word 6 chars, first event after "
+            "0 ms",
+            "layout/flip-then: outcome=click, letters 0, bs 0, word 4 chars, first event after 800 ms",
+            "layout/flip-then: outcome=new-flip, letters 0, bs 0, word 3 chars, first event after 0 ms"));
+}
+
+TEST_F(FlipThenProbeTest, NothingWithoutAnOpenProbe) {
+    letters(6);
+    backspaces(6);
+    switcher.closeFlipProbe("click");
+    EXPECT_THAT(lines(), ElementsAre());
+}
+
+} // namespace
+} // namespace marlet

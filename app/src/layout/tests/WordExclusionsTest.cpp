@@ -1,0 +1,73 @@
+#include "layout/LayoutSwitcher.hpp"
+#include "layout/tests/LayoutTest.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "polish/PersonalDictionary.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using ::testing::ElementsAre;
+using Kind = LayoutWordExclusionOutcome::Kind;
+
+class WordExclusionsTest : public testing::LayoutTest {
+protected:
+    LayoutSwitcher switcher;
+    int changes = 0;
+    platform::NotificationCenter::Token token = platform::NotificationCenter::defaultCenter().observe(
+        std::string(LayoutSwitcher::wordExclusionsDidChange), [this](const auto&) { ++changes; });
+
+    std::vector<std::string> stored() {
+        return platform::Defaults::standard()
+            .stringArray(std::string(LayoutSwitcher::EXC_KEY))
+            .value_or(std::vector<std::string>{});
+    }
+};
+
+TEST_F(WordExclusionsTest, OutcomesOfOfferedWords) {
+    std::vector<LayoutWordExclusionOutcome> outcomes =
+        switcher.addWordExceptionsFromText(" Qwerty, abc json qwerty x1y2 ");
+    EXPECT_THAT(outcomes, ElementsAre(LayoutWordExclusionOutcome{Kind::added, "qwerty"},
+                                      LayoutWordExclusionOutcome{Kind::tooShort, "abc"},
+                                      LayoutWordExclusionOutcome{Kind::builtIn, "json"},
+                                      LayoutWordExclusionOutcome{Kind::alreadyThere, "qwerty"},
+                                      LayoutWordExclusionOutcome{Kind::notAWord, "x1y2"}));
+    EXPECT_EQ(changes, 1);
+    EXPECT_THAT(stored(), ElementsAre("qwerty"));
+    EXPECT_TRUE(switcher.isExceptionWord("qwerty"));
+    // A word too short for the list is protected in the personal dictionary instead.
+    EXPECT_TRUE(PersonalDictionary::contains("abc"));
+
+    EXPECT_EQ(switcher.forgetWordException("QWERTY"), "qwerty");
+    EXPECT_EQ(switcher.forgetWordException("qwerty"), std::nullopt);
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(switcher.isExceptionWord("qwerty"));
+}
+
+TEST_F(WordExclusionsTest, TheListHoldsAtMostFiveHundredWords) {
+    platform::Defaults::Array words;
+    for (std::size_t i = 0; i + 1 < LayoutSwitcher::exceptionsLimit; ++i) {
+        words.push_back("word" + std::string(1, static_cast<char>('a' + i / 26 % 26)) +
+                        static_cast<char>('a' + i % 26));
+    }
+    ASSERT_TRUE(platform::Defaults::standard().set(std::string(LayoutSwitcher::EXC_KEY), words));
+    EXPECT_EQ(switcher.learnManualWordException("lastone").kind, Kind::added);
+    EXPECT_EQ(switcher.learnManualWordException("overflowing").kind, Kind::listFull);
+    EXPECT_EQ(stored().size(), LayoutSwitcher::exceptionsLimit);
+    EXPECT_TRUE(PersonalDictionary::contains("overflowing"));
+}
+
+TEST_F(WordExclusionsTest, StoredWordsOfTheWrongShapeAreDroppedAtLoad) {
+    ASSERT_TRUE(platform::Defaults::standard().set(std::string(LayoutSwitcher::EXC_KEY),
+                                                   platform::Defaults::Array{"qwerty", "abc", "two words"}));
+    EXPECT_THAT(switcher.sortedWordExceptions(), ElementsAre("qwerty"));
+    EXPECT_THAT(stored(), ElementsAre("qwerty"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(logCount("layout: removed 2 stored exceptions (shorter than four letters or not a word)"), 1);
+}
+
+} // namespace
+} // namespace marlet

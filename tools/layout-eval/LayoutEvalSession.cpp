@@ -1,0 +1,94 @@
+#include "tools/layout-eval/LayoutEvalSession.hpp"
+
+#include "platform/desktop/Desktop.hpp"
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet::tools {
+namespace {
+
+std::vector<std::string> spaceSeparated(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        std::string_view word = text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (!word.empty()) {
+            words.emplace_back(word);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return words;
+}
+
+} // namespace
+
+LayoutEvalSession::LayoutEvalSession(const std::filesystem::path& models) {
+    switcher_.modelsDir = models;
+    switcher_.publishModels(LayoutSwitcher::readModels(models, true, {}), false);
+    switcher_.correctionDelivery = [this](std::string_view, std::string_view text, std::string_view to,
+                                          const LayoutSwitcher::CorrectionDelivery&) {
+        delivered_ = text;
+        deliveredTo_ = to;
+        return true;
+    };
+    switcher_.decisionSink = [this](bool, const std::string& reason) { reason_ = reason; };
+}
+
+void LayoutEvalSession::select(std::string_view sourceID) {
+    platform::InputSources& sources = platform::Desktop::current().inputSources();
+    if (sources.currentKeyboardSource().id == sourceID) {
+        return;
+    }
+    sources.enable(sourceID);
+    sources.select(sourceID);
+    platform::Platform::current().clockAs<platform::ManualClock>().runUntilIdle();
+}
+
+bool LayoutEvalSession::evaluate(const std::string& word) {
+    delivered_.clear();
+    reason_.clear();
+    bool converted = switcher_.evaluateWord(word, " ", LayoutSwitcher::BufStart::clean, false, false, false);
+    if (converted) {
+        // What the correction path commits after it has written the conversion.
+        switcher_.recentLang = deliveredTo_;
+        switcher_.setPrevWord(LayoutText::lowercased(delivered_));
+    }
+    return converted;
+}
+
+LayoutEvalSession::Result LayoutEvalSession::judge(std::string_view typed, std::string_view sourceID) {
+    select(sourceID);
+    switcher_.recentLang.reset();
+    switcher_.setPrevWord("");
+    switcher_.lastVeto.reset();
+    std::vector<std::string> words = spaceSeparated(typed);
+    if (words.empty()) {
+        return {false, std::string(typed), "empty"};
+    }
+    bool converted = false;
+    for (const std::string& word : words) {
+        converted = evaluate(word);
+    }
+    return {converted, converted ? delivered_ : words.back(), reason_};
+}
+
+std::string LayoutEvalSession::line(const Result& result) {
+    return std::string(result.converted ? "convert" : "keep") + "\t" + result.word + "\t" + result.reason;
+}
+
+std::string LayoutEvalSession::judgeLine(std::string_view input) {
+    std::size_t tab = input.find('\t');
+    std::string_view typed = input.substr(0, tab);
+    std::string_view rest = tab == std::string_view::npos ? std::string_view() : input.substr(tab + 1);
+    std::string_view source = rest.substr(0, rest.find('\t'));
+    if (source.empty()) {
+        return "keep\t" + std::string(typed) + "\tno-source";
+    }
+    return line(judge(typed, source));
+}
+
+} // namespace marlet::tools
