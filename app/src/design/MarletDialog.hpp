@@ -1,27 +1,45 @@
 #pragma once
 
+#include "design/MarletDialogPanel.hpp"
+#include "design/MarletDialogResult.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace marlet {
 
-// What a dialog of the app's dialog kit shows.
-struct MarletDialogSpecification {
-    std::string title;
-    std::string symbol;
-    std::vector<std::string> paragraphs;
-
-    // A notice with one button.
-    static MarletDialogSpecification notice(std::string title, std::string symbol,
-                                            std::vector<std::string> paragraphs) {
-        return {std::move(title), std::move(symbol), std::move(paragraphs)};
-    }
-};
-
-// Main thread: shows the dialog and returns when the person closed it.
+// Running a dialog: modally, answering a result or the chosen id, or without a modal loop through a
+// callback. With MARLET_CONTRACT_TEST_RUNTIME=1 every dialog answers its Escape answer at once without
+// being shown. Main thread.
 namespace MarletDialog {
 
-void run(const MarletDialogSpecification& dialog);
+// The level of a dialog shown by `present`.
+inline constexpr int presentedLevel = 102;
+
+// The modal question: its result, with the don't-ask-again setting stored in `defaults` when due.
+// `owner` is the window the dialog belongs to (none: the screen under the pointer).
+MarletDialogResult run(const MarletDialogSpecification& specification,
+                       std::shared_ptr<platform::Window> owner = nullptr);
+MarletDialogResult run(const MarletDialogSpecification& specification,
+                       std::shared_ptr<platform::Window> owner, platform::Defaults& defaults);
+// The modal loop: the chosen id, or the Escape answer when the loop ends without a choice. A choice
+// counts only while this dialog is the modal window, so a dialog opened over it is answered first.
+std::string runModal(const MarletDialogSpecification& specification,
+                     std::shared_ptr<platform::Window> owner = nullptr,
+                     std::shared_ptr<MarletDialogValues> values = nullptr,
+                     std::function<void(bool)> suppressionChanged = nullptr);
+// Shows the dialog above everything and returns at once; `onAnswer` is called at most once. A click
+// anywhere else answers the Escape answer. While one is shown, another request only brings it
+// forward and is never answered.
+void present(const MarletDialogSpecification& specification, std::function<void(bool)> suppressionChanged,
+             std::function<void(const std::string&)> onAnswer);
+
+// Dialogs asked by `runModal` and `present`, those answered at once included.
+std::int64_t presentationCount();
+// The panel `present` shows, if any.
+std::shared_ptr<MarletDialogPanel> presentedPanel();
 
 } // namespace MarletDialog
 } // namespace marlet

@@ -14,7 +14,7 @@
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
-#include "design/MarletPalette.hpp"
+#include "design/MarletMaterialPalette.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "diagnostics/DeathInstrumentation.hpp"
 #include "diagnostics/Health.hpp"
@@ -134,7 +134,7 @@ void AppDelegate::finishLaunching() {
         UpdateCheck::shared().start();
     }
     AppAppearance::applyAtLaunch();
-    MarletPalette::observeDefaults();
+    MarletMaterialPalette::observeDefaults();
     Log::write("appearance: at start " + std::string(AppAppearance::logName()));
     resetStoredSmartCleanupMode(defaults);
     bool isSmoke = MarletRuntimeSafety::isQuickActionsSmoke();
