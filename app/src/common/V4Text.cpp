@@ -3,6 +3,9 @@
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 namespace marlet {
 
 void V4Text::Interpolation::appendLiteral(std::string_view literal) {
@@ -48,6 +51,15 @@ std::string V4Text::resolvedString() const {
 
 std::string V4Text::preferringRussian(std::string_view russian, const V4Text& text) {
     return StatsLocale::language() == "ru" ? std::string(russian) : text.resolvedString();
+}
+
+std::string uppercasedForInterface(std::string_view text) {
+    icu::UnicodeString upper =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    upper.toUpper(icu::Locale(Localization::languageCode(StatsLocale::language()).c_str()));
+    std::string out;
+    upper.toUTF8String(out);
+    return out;
 }
 
 } // namespace marlet

@@ -47,4 +47,7 @@ private:
     std::vector<std::string> arguments_;
 };
 
+// The text upper-cased by the case rules of the interface language (the dotted capital I of Turkish).
+std::string uppercasedForInterface(std::string_view text);
+
 } // namespace marlet
