@@ -1,5 +1,7 @@
 #include "settings/kit/V4SVG.hpp"
 
+#include "common/HorizontalSpace.hpp"
+
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -16,41 +18,6 @@ bool isLetter(char c) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// The white space around an attribute name: spaces, tabs and the Unicode space separators (UTF-8),
-// not line breaks.
-std::size_t spaceAt(std::string_view text, std::size_t at) {
-    static constexpr std::string_view separators[] = {
-        " ",      "\t",     "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
-        "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000"};
-    for (std::string_view separator : separators) {
-        if (text.substr(at).starts_with(separator)) {
-            return separator.size();
-        }
-    }
-    return 0;
-}
-
-std::string_view trimmedName(std::string_view text) {
-    while (!text.empty()) {
-        std::size_t n = spaceAt(text, 0);
-        if (n == 0) {
-            break;
-        }
-        text.remove_prefix(n);
-    }
-    for (bool trimmed = true; trimmed && !text.empty();) {
-        trimmed = false;
-        for (std::size_t n = 1; n <= 3 && n <= text.size(); ++n) {
-            if (spaceAt(text, text.size() - n) == n) {
-                text.remove_suffix(n);
-                trimmed = true;
-                break;
-            }
-        }
-    }
-    return text;
 }
 
 std::string_view trimmedSlashesAndSpaces(std::string_view text) {
@@ -75,7 +42,7 @@ void readAttributes(std::string_view text, Element& element) {
         if (close == std::string_view::npos) {
             return;
         }
-        element.attrs.insert_or_assign(std::string(trimmedName(text.substr(0, equals))),
+        element.attrs.insert_or_assign(std::string(trimmedHorizontalSpace(text.substr(0, equals))),
                                        std::string(text.substr(open + 1, close - open - 1)));
         text.remove_prefix(close + 1);
     }

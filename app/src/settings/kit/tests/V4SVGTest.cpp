@@ -120,6 +120,8 @@ TEST(V4SVGTest, ElementsAreReadLeniently) {
         << "an element without its closing > is dropped";
     EXPECT_EQ(outline(V4SVG::path(R"(<svg><!-- mark --><path d="M1 1L2 2"></path></svg>)")), "M1,1 L2,2");
     EXPECT_EQ(outline(V4SVG::path(R"(<path d = "M1 1L2 2"/>)")), "M1,1 L2,2") << "spaces around =";
+    EXPECT_EQ(outline(V4SVG::path("<path d\u00A0\u2009=\"M1 1L2 2\"/>")), "M1,1 L2,2")
+        << "and Unicode spaces";
     EXPECT_TRUE(V4SVG::path("<path\td=\"M1 1L2 2\"/>").isEmpty()) << "a tab is part of the name";
     EXPECT_EQ(outline(V4SVG::path(R"(<path d="M1 1" d="M3 3L4 4"/>)")), "M3,3 L4,4") << "the later value";
 
