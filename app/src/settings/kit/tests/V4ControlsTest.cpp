@@ -4,7 +4,7 @@
 #include "platform/ui/Published.hpp"
 #include "settings/kit/V4Seg.hpp"
 #include "settings/kit/V4Switch.hpp"
-#include "tests/support/AppUiTest.hpp"
+#include "settings/kit/tests/V4KitTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,8 @@ using namespace marlet;
 
 namespace {
 
-class V4ControlsTest : public marlet::testing::AppUiTest {
+class V4ControlsTest : public marlet::testing::V4KitTest {
 protected:
-    V4Palette light = V4Palette::current(ui::ColorScheme::light);
-    V4Palette dark = V4Palette::current(ui::ColorScheme::dark);
-
-    static std::vector<ui::Node*> all(ui::HostingWindow& host, std::string_view kind) {
-        return ui::findAll(*host.graph().root(),
-                           [kind](const ui::Node& n) { return n.spec().kind() == kind; });
-    }
     // The knob's distance from the track's leading edge.
     static double knobAt(ui::HostingWindow& host) {
         return all(host, "circle").front()->frame().minX() -

@@ -6,7 +6,7 @@
 #include "settings/kit/V4MonthSavedLink.hpp"
 #include "settings/kit/V4PageFrame.hpp"
 #include "settings/kit/V4Row.hpp"
-#include "tests/support/AppUiTest.hpp"
+#include "settings/kit/tests/V4KitTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,8 @@ using namespace marlet;
 
 namespace {
 
-class V4PageTest : public marlet::testing::AppUiTest {
+class V4PageTest : public marlet::testing::V4KitTest {
 protected:
-    V4Palette light = V4Palette::current(ui::ColorScheme::light);
-    V4Palette dark = V4Palette::current(ui::ColorScheme::dark);
-
-    static std::vector<ui::Node*> all(ui::HostingWindow& host, std::string_view kind) {
-        return ui::findAll(*host.graph().root(),
-                           [kind](const ui::Node& n) { return n.spec().kind() == kind; });
-    }
     V4Row row(std::string label, bool warn = false, ui::View control = {}) {
         return V4Row{std::move(label),  std::nullopt, std::nullopt, std::nullopt, warn, light,
                      std::move(control)};

@@ -7,7 +7,7 @@
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Published.hpp"
 #include "settings/kit/V4Badge2.hpp"
-#include "tests/support/AppUiTest.hpp"
+#include "settings/kit/tests/V4KitTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,12 @@ using namespace marlet;
 
 namespace {
 
-class V4SelectTest : public marlet::testing::AppUiTest {
+class V4SelectTest : public marlet::testing::V4KitTest {
 protected:
-    V4Palette p = V4Palette::current(ui::ColorScheme::light);
+    V4Palette p = light;
 
     ui::Node& kind(ui::HostingWindow& host, std::string_view name) {
-        auto found = ui::findAll(*host.graph().root(), [name](const ui::Node& n) {
-            const ui::Control* control = ui::hostedControl(n);
-            return n.spec().kind() == name || (control && control->kind() == name);
-        });
+        auto found = all(host, name);
         EXPECT_FALSE(found.empty()) << name;
         return *found.front();
     }
