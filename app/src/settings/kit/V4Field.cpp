@@ -20,13 +20,15 @@ ui::View v4PlainTextField(ui::Binding<std::string> text, std::string prompt, ui:
             field.setText(text.get());
         }
     };
+    // At its own line height, so the frame around it centres the text.
     return ui::Hosted<ui::TextFieldControl>(
-        [update] {
-            auto field = std::make_unique<ui::TextFieldControl>(ui::TextFieldControl::Options{});
-            update(*field);
-            return field;
-        },
-        update);
+               [update] {
+                   auto field = std::make_unique<ui::TextFieldControl>(ui::TextFieldControl::Options{});
+                   update(*field);
+                   return field;
+               },
+               update)
+        .fixedSize(false, true);
 }
 
 ui::View V4Field::body() const {

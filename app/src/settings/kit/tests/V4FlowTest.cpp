@@ -90,6 +90,8 @@ TEST_F(V4FlowTest, AFieldWritesEveryEditToItsOwner) {
         ui::findAll(*host->graph().root(), [](const ui::Node& n) { return ui::hostedControl(n) != nullptr; });
     ASSERT_EQ(field.size(), 1u);
     EXPECT_EQ(field[0]->frame().size.width, 160 - 16);
+    EXPECT_NEAR(field[0]->frame().minY() + field[0]->frame().size.height / 2, 12, 1e-9) << "the text centred";
+    EXPECT_LT(field[0]->frame().size.height, 24);
     desktop.inputEvents().click(
         host->screenPoint({field[0]->frame().minX() + 5, field[0]->frame().minY() + 5}));
     clock.runUntilIdle();
