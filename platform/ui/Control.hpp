@@ -68,6 +68,9 @@ public:
     virtual bool performKeyEquivalent(const KeyPress&) { return false; }
     // A key-down for the first responder; true when taken.
     virtual bool keyDown(const KeyPress&) { return false; }
+    // A key-up and a change of the modifier keys held, for the first responder.
+    virtual void keyUp(const KeyPress&) {}
+    virtual void flagsChanged(const KeyPress&) {}
     virtual void becameFirstResponder() {}
     virtual void resignedFirstResponder() {}
     virtual Cursor cursor() const { return Cursor::arrow; }

@@ -126,6 +126,7 @@ void Hosting::route(const Event& event) {
         break;
     case EventType::keyDown:
     case EventType::keyUp:
+    case EventType::flagsChanged:
         if (auto key = desktop.windows().keyWindow()) {
             if (auto host = hostOf(*key)) {
                 host->handle(event);

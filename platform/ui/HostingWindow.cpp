@@ -250,6 +250,16 @@ void HostingWindow::handle(const Event& event) {
     case EventType::keyDown:
         focus_.keyDown(KeyPress::from(event));
         break;
+    case EventType::keyUp:
+        if (Control* responder = firstResponder()) {
+            responder->keyUp(KeyPress::from(event));
+        }
+        break;
+    case EventType::flagsChanged:
+        if (Control* responder = firstResponder()) {
+            responder->flagsChanged(KeyPress::from(event));
+        }
+        break;
     default:
         break;
     }

@@ -97,6 +97,9 @@ void Popover::close() {
     resignToken_.reset();
     host_->window().orderOut();
     host_->window().close();
+    // Its views go away with it: their disappear handlers run now.
+    host_->setRootView(View());
+    host_->graph().update();
     if (auto onClose = std::move(options_.onClose)) {
         onClose();
     }

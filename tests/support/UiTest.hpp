@@ -14,9 +14,12 @@ namespace marlet::testing {
 
 // A fresh stand-in desktop with the view layer: shows views in windows of this process and plays the
 // person's mouse and keyboard on them through the desktop, running the clock until everything the
-// input caused is done. Views are found by accessibility identifier or by the text they show.
-class UiTest : public DesktopTest {
+// input caused is done. Views are found by accessibility identifier or by the text they show. The
+// helpers stand on a desktop fixture: the platform's own (UiTest) or the app's (AppUiTest).
+template <class Base> class UiTestOn : public Base {
 protected:
+    using Base::clock;
+    using Base::desktop;
     using HostingWindow = platform::ui::HostingWindow;
 
     // A window with `root` as its content, in front and key, the application active.
@@ -80,5 +83,6 @@ inline platform::ui::View box(const std::string& id, double width, double height
                               platform::ui::Color color = platform::ui::Color::gray(0.5)) {
     return platform::ui::Shape::rectangle().fill(color).frame(width, height).accessibilityIdentifier(id);
 }
+using UiTest = UiTestOn<DesktopTest>;
 
 } // namespace marlet::testing

@@ -33,5 +33,7 @@ private:
 
 // The view layer's own demonstration scenes.
 void addDemoScenes(SceneList& scenes);
+// The app's views: dialogs, toasts and settings pages.
+void addAppScenes(SceneList& scenes);
 
 } // namespace marlet::tools

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     platform::Desktop::current();
     tools::SceneList scenes;
     tools::addDemoScenes(scenes);
+    tools::addAppScenes(scenes);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {
         for (const auto& scene : scenes.scenes()) {

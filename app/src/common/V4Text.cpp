@@ -1,9 +1,90 @@
 #include "common/V4Text.hpp"
 
+#include "common/LanguageBundle.hpp"
 #include "common/Localization.hpp"
+#include "common/PluralRules.hpp"
 #include "common/StatsLocale.hpp"
+#include "common/StringFormat.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/unistr.h>
 
 namespace marlet {
+namespace {
+
+std::string decimal(std::int64_t value, const std::string& localeIdentifier) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString formatted =
+        icu::number::NumberFormatter::withLocale(icu::Locale(localeIdentifier.c_str()))
+            .formatInt(value, status)
+            .toString(status);
+    std::string text;
+    if (U_SUCCESS(status)) {
+        formatted.toUTF8String(text);
+    }
+    return text.empty() ? std::to_string(value) : text;
+}
+
+struct Catalogue {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<LanguageBundle>, std::less<>> bundles;
+};
+
+// The language's bundle, opened once per process; none when the language has none (asked again next
+// time).
+std::shared_ptr<LanguageBundle> bundleFor(const std::string& code) {
+    static Catalogue catalogue;
+    std::lock_guard lock(catalogue.mutex);
+    if (auto found = catalogue.bundles.find(code); found != catalogue.bundles.end()) {
+        return found->second;
+    }
+    auto bundle = Localization::bundleForLanguage(code);
+    if (bundle) {
+        catalogue.bundles.emplace(code, bundle);
+    }
+    return bundle;
+}
+
+bool blank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
+std::string_view trimmedWhiteSpace(std::string_view text) {
+    std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
+}
+
+std::optional<std::string> pluralForm(const V4Text::Plural& plural, const std::string& code,
+                                      const LanguageBundle& bundle) {
+    std::optional<std::string> translation =
+        bundle.string("plural: " + plural.one + " | " + plural.other, "V4");
+    if (!translation || trimmedWhiteSpace(*translation).starts_with("plural:")) {
+        return std::nullopt;
+    }
+    std::vector<std::string> forms;
+    std::string_view rest = *translation;
+    for (std::size_t at; (at = rest.find(" | ")) != std::string_view::npos; rest.remove_prefix(at + 3)) {
+        forms.emplace_back(rest.substr(0, at));
+    }
+    forms.emplace_back(rest);
+    if (forms.size() != PluralRules::categories(code).size() ||
+        std::ranges::any_of(forms, [](const std::string& form) { return blank(form); })) {
+        return std::nullopt;
+    }
+    return forms[static_cast<std::size_t>(PluralRules::categoryIndex(plural.count, code))];
+}
+
+} // namespace
 
 void V4Text::Interpolation::appendLiteral(std::string_view literal) {
     english_ += literal;
@@ -15,39 +96,159 @@ void V4Text::Interpolation::appendLiteral(std::string_view literal) {
     }
 }
 
-void V4Text::Interpolation::appendInterpolation(std::string_view value) {
-    english_ += value;
+void V4Text::Interpolation::append(std::string english, Argument argument) {
+    english_ += english;
     key_ += "%@";
-    arguments_.emplace_back(value);
+    arguments_.push_back(std::move(argument));
+}
+
+void V4Text::Interpolation::appendInterpolation(std::string_view value) {
+    append(std::string(value), Text{std::string(value)});
 }
 
 void V4Text::Interpolation::appendInterpolation(std::int64_t count, std::string_view one,
                                                 std::string_view other) {
-    std::string_view form = count == 1 ? one : other;
-    english_ += form;
-    key_ += "%@";
-    arguments_.emplace_back(form);
+    bool single = count == 1 || count == -1;
+    append(std::string(single ? one : other), Plural{count, std::string(one), std::string(other)});
+}
+
+void V4Text::Interpolation::appendNumber(std::int64_t value) {
+    append(decimal(value, "en_US"), Number{value});
+}
+
+void V4Text::Interpolation::appendNested(const V4Text& text) {
+    append(text.english(), Nested{std::make_shared<const V4Text>(text)});
 }
 
 V4Text V4Text::Interpolation::text() && {
     return V4Text(std::move(english_), std::move(key_), std::move(arguments_));
 }
 
-std::string V4Text::resolvedString() const {
-    std::string language = StatsLocale::language();
-    if (language == "en") {
+V4Text V4Text::withContext(std::string_view context) const {
+    if (context.empty() || context.find('%') != std::string_view::npos) {
+        throw std::invalid_argument("an interface text's context is a fixed text without %");
+    }
+    return V4Text(english_, key_ + " ⟨context: " + std::string(context) + "⟩", arguments_);
+}
+
+std::string V4Text::resolved(std::string_view language, const LanguageBundle* given) const {
+    std::string code = Localization::languageCode(language);
+    if (code == "en" || key_.empty()) {
         return english_;
     }
-    auto bundle = Localization::bundleForLanguage(language);
-    auto translation = bundle ? bundle->string(key_, "V4") : std::nullopt;
+    std::shared_ptr<LanguageBundle> opened;
+    if (!given) {
+        opened = bundleFor(code);
+        given = opened.get();
+    }
+    if (!given) {
+        return english_;
+    }
+    std::optional<std::string> translation = given->string(key_, "V4");
     if (!translation) {
         return english_;
     }
-    return formatString(*translation, std::vector<FormatArgument>(arguments_.begin(), arguments_.end()));
+    if (arguments_.empty()) {
+        return *translation;
+    }
+    if (!placeholdersFit(*translation, arguments_.size())) {
+        return english_;
+    }
+    std::string locale = Localization::localeIdentifier(code);
+    std::vector<FormatArgument> rendered;
+    for (const Argument& argument : arguments_) {
+        std::optional<std::string> text = std::visit(
+            [&](const auto& a) -> std::optional<std::string> {
+                using A = std::decay_t<decltype(a)>;
+                if constexpr (std::is_same_v<A, Text>) {
+                    return a.value;
+                } else if constexpr (std::is_same_v<A, Plural>) {
+                    return pluralForm(a, code, *given);
+                } else if constexpr (std::is_same_v<A, Number>) {
+                    return decimal(a.value, locale);
+                } else {
+                    return a.text->resolved(language, given);
+                }
+            },
+            argument);
+        if (!text) {
+            return english_;
+        }
+        rendered.emplace_back(std::move(*text));
+    }
+    return formatString(*translation, rendered);
+}
+
+std::string V4Text::resolvedString() const {
+    return resolved(StatsLocale::language());
+}
+
+std::string V4Text::resolvedWithContext(std::string_view context) const {
+    return withContext(context).resolvedString();
 }
 
 std::string V4Text::preferringRussian(std::string_view russian, const V4Text& text) {
     return StatsLocale::language() == "ru" ? std::string(russian) : text.resolvedString();
+}
+
+bool V4Text::placeholdersFit(std::string_view translation, std::size_t argumentCount) {
+    std::vector<std::size_t> used;
+    std::optional<bool> positional;
+    for (std::size_t i = 0; i < translation.size(); ++i) {
+        if (translation[i] != '%') {
+            continue;
+        }
+        if (i + 1 == translation.size()) {
+            return false;
+        }
+        if (translation[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        std::size_t digits = i + 1;
+        while (digits < translation.size() && translation[digits] >= '0' && translation[digits] <= '9') {
+            ++digits;
+        }
+        bool thisPositional = digits > i + 1;
+        if (positional && *positional != thisPositional) {
+            return false;
+        }
+        positional = thisPositional;
+        std::size_t at = digits;
+        std::size_t number = used.size() + 1;
+        if (thisPositional) {
+            if (at >= translation.size() || translation[at] != '$') {
+                return false;
+            }
+            number =
+                std::strtoull(std::string(translation.substr(i + 1, digits - i - 1)).c_str(), nullptr, 10);
+            if (number < 1) {
+                return false;
+            }
+            ++at;
+        }
+        if (at >= translation.size() || translation[at] != '@') {
+            return false;
+        }
+        used.push_back(number);
+        i = at;
+    }
+    std::ranges::sort(used);
+    for (std::size_t n = 0; n < used.size(); ++n) {
+        if (used[n] != n + 1) {
+            return false;
+        }
+    }
+    return used.size() == argumentCount;
+}
+
+std::string uppercasedForInterface(std::string_view text) {
+    icu::UnicodeString upper =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    upper.toUpper(icu::Locale(Localization::languageCode(StatsLocale::language()).c_str()));
+    std::string out;
+    upper.toUTF8String(out);
+    return out;
 }
 
 } // namespace marlet

@@ -1,70 +1,48 @@
 #pragma once
 
+#include "design/MarletDialogPanel.hpp"
+#include "design/MarletDialogResult.hpp"
+
+#include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace marlet {
 
-// The part a dialog button plays: which answer Return and Escape give follows from it.
-enum class MarletDialogRole { primary, secondary, alternative, destructive, cancel, refuse };
-
-struct MarletDialogButton {
-    std::string id; // the answer reported when the button is chosen
-    std::string title;
-    MarletDialogRole role = MarletDialogRole::secondary;
-};
-
-struct MarletDialogAction {
-    std::string id;
-    std::string title;
-    bool primary = false;
-    bool destructive = false;
-    bool leading = false;
-    bool link = false;
-    bool operator==(const MarletDialogAction&) const = default;
-};
-
-// What a dialog of the app's dialog kit shows.
-struct MarletDialogSpecification {
-    std::string title{};
-    std::string symbol{};
-    std::vector<std::string> paragraphs{};
-    std::vector<MarletDialogAction> actions{};
-    std::optional<std::string> defaultAction{}; // Return
-    std::optional<std::string> cancelAction{};  // Escape
-    bool wide = false;
-    std::optional<std::string> suppressionTitle{}; // the don't-ask-again box, when shown
-
-    // A notice with one button.
-    static MarletDialogSpecification notice(std::string title, std::string symbol,
-                                            std::vector<std::string> paragraphs) {
-        return {std::move(title), std::move(symbol), std::move(paragraphs)};
-    }
-    // The actions, Return (the first primary button) and Escape (the first cancel or refuse
-    // button) follow from the buttons' roles.
-    static MarletDialogSpecification withButtons(std::string title, std::string symbol,
-                                                 std::vector<std::string> paragraphs,
-                                                 const std::vector<MarletDialogButton>& buttons);
-};
-
-struct MarletDialogResult {
-    std::string actionID; // the chosen action, or the cancel action when the dialog was closed
-};
-
-// Main thread.
+// Running a dialog: modally, answering a result or the chosen id, or without a modal loop through a
+// callback. With MARLET_CONTRACT_TEST_RUNTIME=1 every dialog answers its Escape answer at once without
+// being shown. Main thread.
 namespace MarletDialog {
 
 using SuppressionHandler = std::function<void(bool ticked)>;
-using AnswerHandler = std::function<void(const std::string& actionID)>;
+using AnswerHandler = std::function<void(const std::string& action)>;
 
-// Shows the dialog modally and returns when the person answered or closed it.
-MarletDialogResult run(const MarletDialogSpecification& dialog);
-// Shows the dialog without a modal loop and returns at once: every change of the don't-ask-again
-// box and, once, the chosen action are reported.
-void present(const MarletDialogSpecification& dialog, SuppressionHandler onSuppression,
+// The level of a dialog shown by `present`.
+inline constexpr int presentedLevel = 102;
+
+// The modal question: its result, with the don't-ask-again setting stored in `defaults` when due.
+// `owner` is the window the dialog belongs to (none: the screen under the pointer).
+MarletDialogResult run(const MarletDialogSpecification& specification,
+                       std::shared_ptr<platform::Window> owner = nullptr);
+MarletDialogResult run(const MarletDialogSpecification& specification,
+                       std::shared_ptr<platform::Window> owner, platform::Defaults& defaults);
+// The modal loop: the chosen id, or the Escape answer when the loop ends without a choice. A choice
+// counts only while this dialog is the modal window, so a dialog opened over it is answered first.
+std::string runModal(const MarletDialogSpecification& specification,
+                     std::shared_ptr<platform::Window> owner = nullptr,
+                     std::shared_ptr<MarletDialogValues> values = nullptr,
+                     std::function<void(bool)> suppressionChanged = nullptr);
+// Shows the dialog above everything and returns at once; `onAnswer` is called at most once. A click
+// anywhere else answers the Escape answer. While one is shown, another request only brings it
+// forward and is never answered.
+void present(const MarletDialogSpecification& specification, SuppressionHandler suppressionChanged,
              AnswerHandler onAnswer);
+
+// Dialogs asked by `runModal` and `present`, those answered at once included.
+std::int64_t presentationCount();
+// The panel `present` shows, if any.
+std::shared_ptr<MarletDialogPanel> presentedPanel();
 
 } // namespace MarletDialog
 } // namespace marlet

@@ -1,5 +1,6 @@
 #include "input/MarletKeyboardOwner.hpp"
 
+#include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
@@ -17,6 +18,10 @@ KeyPanels& keyPanels() {
 
 } // namespace
 
+MarletKeyboardOwner::WindowFacts MarletKeyboardOwner::facts(const platform::Window& window) {
+    return {window.isKey(), window.isNonactivatingPanel()};
+}
+
 bool MarletKeyboardOwner::ownsKeyboard(const std::vector<WindowFacts>& windows) {
     return std::ranges::any_of(windows,
                                [](const WindowFacts& w) { return w.isKey && w.isNonActivatingPanel; });
@@ -26,10 +31,19 @@ void MarletKeyboardOwner::addKeyPanel(std::function<bool()> isKey) {
     keyPanels().isKey.push_back(std::move(isKey));
 }
 
-// Least body: the app opens no windows of its own yet, so only a registered panel can own the
-// keyboard; the look at all the app's windows is missing.
 bool MarletKeyboardOwner::ownsKeyboardNow() {
-    return std::ranges::any_of(keyPanels().isKey, [](const auto& isKey) { return isKey(); });
+    if (std::ranges::any_of(keyPanels().isKey, [](const auto& isKey) { return isKey(); })) {
+        return true;
+    }
+    return ownsKeyboardNow(platform::Desktop::current().windows().windows());
+}
+
+bool MarletKeyboardOwner::ownsKeyboardNow(const std::vector<std::shared_ptr<platform::Window>>& windows) {
+    std::vector<WindowFacts> all;
+    for (const auto& window : windows) {
+        all.push_back(facts(*window));
+    }
+    return ownsKeyboard(all);
 }
 
 } // namespace marlet

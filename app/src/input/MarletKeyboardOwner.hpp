@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/desktop/Window.hpp"
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace marlet {
@@ -14,6 +17,7 @@ struct WindowFacts {
     bool isNonActivatingPanel = false; // a panel whose style mask has the non-activating bit (0x80)
 };
 
+WindowFacts facts(const platform::Window& window);
 // At least one window is both key and a non-activating panel.
 bool ownsKeyboard(const std::vector<WindowFacts>& windows);
 // Main thread: a panel whose owner registered it is asked first (the cloud result window's, by the
@@ -21,6 +25,8 @@ bool ownsKeyboard(const std::vector<WindowFacts>& windows);
 void addKeyPanel(std::function<bool()> isKey);
 // Main thread: at once while a registered panel is key, else by all the app's windows.
 bool ownsKeyboardNow();
+// Main thread: by these windows alone.
+bool ownsKeyboardNow(const std::vector<std::shared_ptr<platform::Window>>& windows);
 
 } // namespace MarletKeyboardOwner
 } // namespace marlet

@@ -15,7 +15,7 @@
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
-#include "design/MarletPalette.hpp"
+#include "design/MarletMaterialPalette.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "diagnostics/DeathInstrumentation.hpp"
 #include "diagnostics/Health.hpp"
@@ -148,7 +148,7 @@ void AppDelegate::finishLaunching() {
         UpdateCheck::shared().start();
     }
     AppAppearance::applyAtLaunch();
-    MarletPalette::observeDefaults();
+    MarletMaterialPalette::observeDefaults();
     Log::write("appearance: at start " + std::string(AppAppearance::logName()));
     resetStoredSmartCleanupMode(defaults);
     bool isSmoke = MarletRuntimeSafety::isQuickActionsSmoke();
@@ -294,7 +294,7 @@ bool AppDelegate::claimSingleInstance(LaunchPresentationRequest presentation) {
 }
 
 void AppDelegate::askAboutLeftoverStayAwake(const RunDialog& run) {
-    if (run(StayAwake::orphanDialog()).actionID == "keep") {
+    if (run(StayAwake::orphanDialog()).action == "keep") {
         StayAwake::setLidClosedEnabled(true);
         StayAwake::arm([](StayAwake::ArmResult) {});
         return;

@@ -68,7 +68,9 @@ public:
     // the system is always no (it opens no window of its own).
     bool handleReopen(const ReopenWindows& windows = ReopenWindows::live());
     // The question about a sleep block left over from an earlier run that nothing will release.
-    void askAboutLeftoverStayAwake(const RunDialog& run = MarletDialog::run);
+    void askAboutLeftoverStayAwake(const RunDialog& run = [](const MarletDialogSpecification& dialog) {
+        return MarletDialog::run(dialog);
+    });
 
 private:
     void startModel();

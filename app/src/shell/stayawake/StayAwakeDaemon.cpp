@@ -311,7 +311,7 @@ std::optional<std::string> takeLastEndReason() {
 }
 
 MarletDialogSpecification orphanDialog() {
-    return MarletDialogSpecification::withButtons(
+    return MarletDialogSpecification::fromButtons(
         Localization::string("stayAwake.orphan.title", "Mac сейчас не заснёт"), "moon.zzz",
         {Localization::string("stayAwake.orphan.body",
                               "Запрет сна остался с прошлого раза, и снять его по сроку теперь некому.")},

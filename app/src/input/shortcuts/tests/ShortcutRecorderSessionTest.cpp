@@ -1,7 +1,7 @@
 #include "input/shortcuts/ShortcutRecorderSession.hpp"
 
 #include "input/MarletKeyboardOwner.hpp"
-#include "tests/support/PlatformTest.hpp"
+#include "tests/support/DesktopTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@ using namespace marlet;
 
 namespace {
 class ShortcutRecorderSessionTest : public marlet::testing::PlatformTest {};
+class MarletKeyboardOwnerWindowsTest : public marlet::testing::DesktopTest {};
 } // namespace
 
 TEST_F(ShortcutRecorderSessionTest, OnlyAChangeHandsTheEarlyCaptureItsKeysAgain) {
@@ -27,4 +28,22 @@ TEST(MarletKeyboardOwnerTest, OnlyAKeyNonActivatingPanelOwnsTheKeyboard) {
     EXPECT_FALSE(MarletKeyboardOwner::ownsKeyboard({}));
     EXPECT_FALSE(MarletKeyboardOwner::ownsKeyboard({Facts{true, false}, Facts{false, true}}));
     EXPECT_TRUE(MarletKeyboardOwner::ownsKeyboard({Facts{false, true}, Facts{true, true}}));
+}
+
+TEST_F(MarletKeyboardOwnerWindowsTest, TheAppsOwnWindowsAreAskedWhenNoRegisteredPanelIsKey) {
+    desktop.application().activate();
+    auto window = desktop.windows().create({.title = "Settings", .frame = {{100, 100}, {300, 200}}});
+    window->makeKeyAndOrderFront();
+    clock.runUntilIdle();
+    EXPECT_FALSE(MarletKeyboardOwner::ownsKeyboardNow()) << "an ordinary key window does not own it";
+    auto panel = desktop.windows().create(
+        {.title = "Recorder", .frame = {{100, 100}, {300, 200}}, .panel = true, .nonactivating = true});
+    panel->orderFront();
+    clock.runUntilIdle();
+    EXPECT_FALSE(MarletKeyboardOwner::ownsKeyboardNow()) << "a panel that is not key does not either";
+    panel->makeKeyAndOrderFront();
+    clock.runUntilIdle();
+    EXPECT_TRUE(MarletKeyboardOwner::ownsKeyboardNow());
+    EXPECT_TRUE(MarletKeyboardOwner::ownsKeyboardNow({panel}));
+    EXPECT_FALSE(MarletKeyboardOwner::ownsKeyboardNow({window}));
 }

@@ -1,0 +1,128 @@
+#include "design/MarletDialogPanel.hpp"
+
+#include "common/AppLanguage.hpp"
+#include "design/MarletDialogView.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+
+#include <cmath>
+
+namespace marlet {
+namespace {
+
+namespace KeyCode = platform::KeyCode;
+
+double now() {
+    return platform::Clock::active().uptime();
+}
+
+} // namespace
+
+MarletDialogPanel::MarletDialogPanel() {
+    platform::Window::Options options{
+        .title = "",
+        .frame = {{0, 0}, {MarletDialogMetrics::width, 1}},
+        .panel = true,
+        .canBecomeKey = true,
+        .canBecomeMain = false,
+        .level = platform::WindowLevel::modalPanel,
+        .collectionBehavior = platform::CollectionBehavior::canJoinAllSpaces |
+                              platform::CollectionBehavior::fullScreenAuxiliary,
+    };
+    ui::HostingWindow::Style style{.opaque = false,
+                                   .backgroundColor = ui::Color::clear(),
+                                   .hasShadow = true,
+                                   .movableByWindowBackground = true,
+                                   .hidesOnDeactivate = false,
+                                   .worksWhenModal = true};
+    host_ = ui::HostingWindow::make(options, ui::View(), style);
+    // The key-equivalent pass and the key-down pass answer alike.
+    host_->keyEquivalentHandler = [this](const ui::KeyPress& key) { return handleKey(key); };
+    host_->keyDownHandler = [this](const ui::KeyPress& key) { return handleKey(key); };
+    host_->cancelOperationHandler = [this] { send(cancelAction); };
+}
+
+std::shared_ptr<MarletDialogPanel> MarletDialogPanel::make(Content content) {
+    auto panel = std::make_shared<MarletDialogPanel>();
+    panel->show(std::move(content));
+    return panel;
+}
+
+void MarletDialogPanel::show(Content content) {
+    const MarletDialogSpecification& specification = content.specification;
+    double width = content.width.value_or(specification.preferredWidth());
+    // A swap shows its replacement in this same panel, with fresh values and its own width, once the
+    // event that chose it is done with the controls it replaces.
+    auto route = [specification, weak = weak_from_this(), content](const std::string& action) {
+        if (specification.swap) {
+            if (auto replacement = specification.swap(action); replacement && !weak.expired()) {
+                Content next = content;
+                next.specification = std::move(*replacement);
+                next.width.reset();
+                next.values.reset();
+                platform::DispatchQueue::main().async([weak, next = std::move(next)] {
+                    if (auto panel = weak.lock()) {
+                        panel->show(next);
+                    }
+                });
+                return;
+            }
+        }
+        if (content.choose) {
+            content.choose(action);
+        }
+    };
+    choose = route;
+    window().setTitle(specification.title);
+    defaultAction = specification.defaultAction;
+    cancelAction = specification.cancelAction;
+    values_ = content.values ? content.values : std::make_shared<MarletDialogValues>(specification);
+
+    platform::Rect before = window().frame();
+    bool shownBefore = std::exchange(presented, true);
+    host_->setAppearance(content.scheme);
+    host_->setRootView(ui::View(MarletDialogView{specification, width, content.bodyHeightLimit, values_,
+                                                 route, content.suppressionChanged})
+                           .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
+                                                            : ui::LayoutDirection::leftToRight));
+    host_->layoutIfNeeded();
+    host_->setContentSize({width, std::ceil(host_->fittingSize(width).height)});
+    host_->layoutIfNeeded();
+    if (shownBefore) {
+        platform::Rect frame = window().frame();
+        window().setFrame({{before.origin.x + before.size.width / 2 - frame.size.width / 2,
+                            before.maxY() - frame.size.height},
+                           frame.size});
+        armReturn();
+    }
+}
+
+void MarletDialogPanel::performClose() {
+    send(cancelAction);
+}
+
+void MarletDialogPanel::armReturn() {
+    returnArmedAt = now() + returnArmDelay;
+}
+
+void MarletDialogPanel::send(const std::string& action) const {
+    if (choose) {
+        choose(action);
+    }
+}
+
+bool MarletDialogPanel::handleKey(const ui::KeyPress& key) const {
+    bool isReturn = key.keyCode == KeyCode::returnKey || key.keyCode == KeyCode::keypadEnter;
+    bool isEscape = key.keyCode == KeyCode::escape;
+    if (isReturn && now() < returnArmedAt) {
+        return true; // too soon after the panel appeared: swallowed
+    }
+    if ((!isReturn && !isEscape) || key.hasModifiers()) {
+        return false;
+    }
+    send(isReturn ? defaultAction : cancelAction);
+    return true;
+}
+
+} // namespace marlet

@@ -1,8 +1,0 @@
-#include "design/MarletPalette.hpp"
-
-namespace marlet::MarletPalette {
-
-// Least body: no palette is drawn yet.
-void observeDefaults() {}
-
-} // namespace marlet::MarletPalette

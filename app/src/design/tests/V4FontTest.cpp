@@ -1,0 +1,69 @@
+#include "design/V4Font.hpp"
+
+#include "design/QuickPanelPrimitives.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/ViewGraph.hpp"
+#include "tests/support/AppTest.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace marlet;
+
+namespace {
+
+constexpr double kPangoUnit = 1.0 / 1024;
+
+class V4FontTest : public marlet::testing::AppTest {
+protected:
+    ui::Size laidOut(ui::View view, std::optional<double> width = std::nullopt) {
+        ui::ViewGraph graph(std::move(view));
+        return graph.layout({width, std::nullopt});
+    }
+};
+
+} // namespace
+
+TEST_F(V4FontTest, OneLineIsExactlyTheLineBoxAndEveryFurtherLineAdvancesByIt) {
+    EXPECT_NEAR(laidOut(V4Font::styled(ui::Text("Saved this month"), {.size = 13})).height, 18.2, 1e-9);
+    V4Font::Metrics m = V4Font::metrics(13, ui::FontWeight::regular);
+    EXPECT_EQ(m.ascent, std::round(m.ascent));
+    EXPECT_EQ(m.descent, std::round(m.descent));
+    EXPECT_LT(m.height, 18.2) << "the font's own line is shorter than the box in this test";
+    ui::Size three = laidOut(V4Font::styled(ui::Text("Saved\nthis\nmonth"), {.size = 13}));
+    EXPECT_NEAR(three.height, 3 * 18.2, 2 * kPangoUnit) << "line spacing is kept in 1/1024 point";
+    EXPECT_NEAR(laidOut(V4Font::styled(ui::Text("Tight"), {.size = 20, .lineHeight = 1.0})).height, 20, 1e-9)
+        << "a line box below the natural line: negative insets, the frame is the box";
+}
+
+TEST_F(V4FontTest, WeightsThatShareAPlatformWeightShareTheirMeasures) {
+    EXPECT_EQ(V4Font::platformWeight(ui::FontWeight::light), V4Font::platformWeight(ui::FontWeight::regular));
+    EXPECT_NE(V4Font::platformWeight(ui::FontWeight::medium),
+              V4Font::platformWeight(ui::FontWeight::semibold));
+    V4Font::Metrics light = V4Font::metrics(15, ui::FontWeight::light);
+    EXPECT_EQ(V4Font::metrics(15, ui::FontWeight::regular), light) << "the first measured serves both";
+}
+
+TEST_F(V4FontTest, ASmallLabelStandsOnItsCompanionsLine) {
+    ui::Size small = laidOut(V4Font::styledOnCompanionLine(ui::Text("words"), 12, ui::FontWeight::semibold));
+    V4Font::Metrics own = V4Font::metrics(12, ui::FontWeight::semibold);
+    V4Font::Metrics companion = V4Font::metrics(13.5, ui::FontWeight::regular);
+    double ownBaseline = own.ascent + (12 * 1.4 - own.ascent - own.descent) / 2;
+    double companionBaseline = companion.ascent + (13.5 * 1.4 - companion.ascent - companion.descent) / 2;
+    double expected = std::max(ownBaseline, companionBaseline) +
+                      std::max(12 * 1.4 - ownBaseline, 13.5 * 1.4 - companionBaseline);
+    EXPECT_NEAR(small.height, expected, 1e-9);
+    EXPECT_GE(small.height, 13.5 * 1.4 - 1e-9) << "at least the companion's line box";
+}
+
+TEST_F(V4FontTest, QuickPanelRowsFollowTheGeometryScale) {
+    Water w = Water::current(ui::ColorScheme::dark);
+    auto row = [&](double scale) {
+        return ui::View(HoverRow{w, QuickPanelMetrics::k31, [] {}, [] { return ui::Text("Row"); }})
+            .environment<QuickPanelGeometryScaleKey>(scale);
+    };
+    EXPECT_EQ(laidOut(row(1), 200), (ui::Size{200, 31}));
+    EXPECT_EQ(laidOut(row(1.5), 200), (ui::Size{200, 46.5}));
+    EXPECT_EQ(laidOut(Sw{true, Water(false, MarletMaterialPalette::water(), true)}), (ui::Size{38, 22}));
+    EXPECT_EQ(laidOut(Sw{false, w}), (ui::Size{28, 16}));
+    EXPECT_EQ(QuickPanelTypography{0.9}.semibold16(), ui::Font::system(16 * 0.9, ui::FontWeight::semibold));
+}

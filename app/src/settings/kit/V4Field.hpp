@@ -1,0 +1,29 @@
+#pragma once
+
+#include "design/V4Palette.hpp"
+#include "platform/ui/Binding.hpp"
+#include "platform/ui/View.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace marlet {
+
+// A small plain text field on a control face, `width` by 24 points; every edit goes to `text`.
+struct V4Field {
+    std::string placeholder; // resolved by the caller
+    ui::Binding<std::string> text;
+    double width = 0;
+    V4Palette p;
+
+    ui::View body() const;
+};
+
+// A one-line field hosted over the caller's look: it shows `text` (the owner's value wins over what
+// is typed only when they differ) and reports each edit and Return.
+ui::View v4PlainTextField(ui::Binding<std::string> text, std::string prompt, ui::Color promptColor,
+                          ui::Font font, std::optional<ui::Color> ink,
+                          std::function<void()> submit = nullptr);
+
+} // namespace marlet

@@ -1,0 +1,30 @@
+#include "settings/kit/V4MonthSavedLink.hpp"
+
+#include "common/AppLanguage.hpp"
+#include "common/V4Text.hpp"
+#include "design/V4Font.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Stack.hpp"
+#include "stats/V4StatsModel.hpp"
+
+namespace marlet {
+namespace {
+
+ui::View label(std::string text, ui::Color color) {
+    return V4Font::styled(ui::Text(std::move(text)), {.size = 11.5, .weight = ui::FontWeight::medium})
+        .foreground(color);
+}
+
+} // namespace
+
+ui::View V4MonthSavedLink::body() const {
+    std::string amount = month.seconds >= 30 ? V4StatsModel::durationText(month.seconds)
+                                             : V4Text("still measuring").resolvedString();
+    ui::View text = ui::HStack({.spacing = 5}, {label(V4Text("Saved this month").resolvedString(), p.sec()),
+                                                label(std::move(amount), p.ink()),
+                                                label(RTL::isActive() ? "←" : "→", p.acc())})
+                        .fixedSize();
+    return ui::Button(text, month.open).accessibilityIdentifier("settings-month-saved");
+}
+
+} // namespace marlet

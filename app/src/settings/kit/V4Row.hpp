@@ -1,0 +1,26 @@
+#pragma once
+
+#include "design/V4Palette.hpp"
+#include "platform/ui/View.hpp"
+
+#include <optional>
+#include <string>
+
+namespace marlet {
+
+// The settings pages' row: the label (with an optional view before and after it) and an optional
+// hint under it on the leading side, the control at its ideal size on the trailing side; at least 52
+// points high. A warning row colours its label and tints its background.
+struct V4Row {
+    std::string label; // resolved by the caller
+    std::optional<ui::View> lead;
+    std::optional<ui::View> labelExtra;
+    std::optional<std::string> hint;
+    bool warn = false;
+    V4Palette p;
+    ui::View control; // empty: no control, no spacing for it
+
+    ui::View body() const;
+};
+
+} // namespace marlet

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "design/V4Palette.hpp"
+#include "platform/ui/View.hpp"
+#include "settings/kit/V4PopUp.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace marlet {
+
+// The select field's look around its shown title, with the pop-up laid over it.
+ui::View v4SelectField(const std::string& title, std::optional<double> fixedWidth, const V4Palette& p,
+                       V4PopUp popUp);
+
+// A field that shows the current choice and opens the platform menu of all choices; the caller
+// changes the value on `pick`, also when the current choice is picked again.
+template <class Value> struct V4Select {
+    std::vector<std::pair<Value, std::string>> options;
+    Value value;
+    V4Palette p;
+    std::optional<double> fixedWidth;
+    std::function<void(const Value&)> pick;
+
+    ui::View body() const {
+        int current = -1;
+        for (std::size_t i = 0; i < options.size() && current < 0; ++i) {
+            if (options[i].first == value) {
+                current = static_cast<int>(i);
+            }
+        }
+        std::vector<std::string> titles;
+        for (const auto& option : options) {
+            titles.push_back(option.second);
+        }
+        std::string shown = current >= 0     ? titles[static_cast<std::size_t>(current)]
+                            : titles.empty() ? std::string()
+                                             : titles.front();
+        auto onIndex = [options = options, pick = pick](int index) {
+            if (index >= 0 && index < static_cast<int>(options.size())) {
+                pick(options[static_cast<std::size_t>(index)].first);
+            }
+        };
+        return v4SelectField(shown, fixedWidth, p, V4PopUp{titles, std::max(current, 0), onIndex});
+    }
+};
+
+} // namespace marlet

@@ -1,0 +1,106 @@
+#include "settings/kit/V4Select.hpp"
+
+#include "platform/desktop/Menus.hpp"
+#include "platform/ui/Dump.hpp"
+#include "platform/ui/Hosted.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/Published.hpp"
+#include "settings/kit/V4Badge2.hpp"
+#include "settings/kit/tests/V4KitTest.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace marlet;
+
+namespace {
+
+class V4SelectTest : public marlet::testing::V4KitTest {
+protected:
+    V4Palette p = light;
+
+    ui::Node& kind(ui::HostingWindow& host, std::string_view name) {
+        auto found = all(host, name);
+        EXPECT_FALSE(found.empty()) << name;
+        return *found.front();
+    }
+};
+
+// A select whose value a model holds.
+struct Language {
+    ui::Published<std::string>* value;
+    V4Palette p;
+    std::vector<std::string>* picks;
+    ui::View body() const {
+        return V4Select<std::string>{{{"en", "English"}, {"ru", "Русский"}, {"ar", "العربية"}},
+                                     value->get(),
+                                     p,
+                                     std::nullopt,
+                                     [value = value, picks = picks](const std::string& v) {
+                                         picks->push_back(v);
+                                         value->set(v);
+                                     }};
+    }
+};
+
+} // namespace
+
+TEST_F(V4SelectTest, TheMenuPicksAValueAndTheFieldFollowsItsOwner) {
+    ui::Published<std::string> value("ru");
+    std::vector<std::string> picks;
+    auto host = show(Language{&value, p, &picks}, {{100, 100}, {400, 60}});
+    EXPECT_NE(host->findText("Русский"), nullptr);
+    EXPECT_NE(host->dump().find("items=[English|Русский|العربية] selected=1"), std::string::npos)
+        << host->dump();
+    std::vector<std::string> shown;
+    desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& menu) {
+        shown = menu.titles();
+        menu.click("#2");
+    });
+    desktop.inputEvents().click(host->screenPoint({kind(*host, "popup").frame().minX() + 5, 15}));
+    clock.runUntilIdle();
+    EXPECT_EQ(shown.size(), 3u) << "a click at the leading end of the field opens the menu";
+    EXPECT_EQ(picks, std::vector<std::string>{"ar"});
+    EXPECT_NE(host->findText("العربية"), nullptr);
+    EXPECT_EQ(kind(*host, "popup").frame(), kind(*host, "V4Select").frame()) << "the pop-up covers the field";
+}
+
+TEST_F(V4SelectTest, TheShownTitleAndWidthFollowTheRules) {
+    struct Case {
+        std::vector<std::pair<int, std::string>> options;
+        int value;
+        std::optional<double> fixedWidth;
+        std::string shown;
+    };
+    std::string longTitle(80, 'w');
+    const Case cases[] = {
+        {{{1, "One"}, {2, "Two"}}, 2, 150, "Two"},
+        {{{1, "One"}, {2, "Two"}}, 9, std::nullopt, "One"},
+        {{{1, longTitle}}, 1, std::nullopt, longTitle},
+    };
+    for (const Case& c : cases) {
+        auto host =
+            show(V4Select<int>{c.options, c.value, p, c.fixedWidth, [](const int&) {}}, {{0, 0}, {400, 60}});
+        const ui::Node& field = kind(*host, "V4Select");
+        EXPECT_EQ(field.frame().size.height, 30);
+        if (c.fixedWidth) {
+            EXPECT_EQ(field.frame().size.width, *c.fixedWidth);
+        }
+        EXPECT_LE(field.frame().size.width, 240);
+        EXPECT_NE(host->dump().find("text \"" + c.shown + "\""), std::string::npos) << host->dump();
+    }
+    auto empty = show(V4Select<int>{{}, 0, p, std::nullopt, [](const int&) {}}, {{0, 0}, {400, 60}});
+    EXPECT_EQ(kind(*empty, "V4Select").frame().size.width, 40)
+        << "an empty title, the insets and the chevron";
+}
+
+TEST_F(V4SelectTest, BadgesTakeTheirKindsColours) {
+    const std::pair<V4BadgeKind, ui::Color> kinds[] = {{V4BadgeKind::local, p.sel()},
+                                                       {V4BadgeKind::cloud, ui::Color::hex(0xB76027, 0.12)},
+                                                       {V4BadgeKind::beta, p.fill()}};
+    for (auto [badgeKind, fill] : kinds) {
+        auto host = show(V4Badge2{badgeKind, "Local", p}, {{0, 0}, {200, 40}});
+        EXPECT_NE(host->dump().find("fill=" + fill.resolve({}, {}).hex()), std::string::npos) << host->dump();
+        EXPECT_EQ(kind(*host, "V4Badge2").frame().size.height, 19) << "a 17-point line and 1 above and below";
+    }
+}

@@ -1,0 +1,125 @@
+// The app's own views as render-windows draws them: a dialog of the dialog kit, the undo toast and a
+// settings page of the control kit, light and dark.
+#include "design/MarletDialogSpecification.hpp"
+#include "design/MarletDialogValues.hpp"
+#include "design/MarletDialogView.hpp"
+#include "design/MarletUndoToast.hpp"
+#include "design/V4Glow.hpp"
+#include "input/shortcuts/ShortcutRecorderPopover.hpp"
+#include "platform/ui/Stack.hpp"
+#include "settings/kit/V4Badge2.hpp"
+#include "settings/kit/V4Chips.hpp"
+#include "settings/kit/V4Group.hpp"
+#include "settings/kit/V4Hero.hpp"
+#include "settings/kit/V4LinkRow.hpp"
+#include "settings/kit/V4MonthSavedLink.hpp"
+#include "settings/kit/V4PageFrame.hpp"
+#include "settings/kit/V4Row.hpp"
+#include "settings/kit/V4Seg.hpp"
+#include "settings/kit/V4Select.hpp"
+#include "settings/kit/V4Switch.hpp"
+#include "tools/render-windows/SceneList.hpp"
+
+namespace marlet::tools {
+namespace {
+
+namespace ui = platform::ui;
+using Role = MarletDialogRole;
+
+ui::View dialog() {
+    MarletDialogSpecification s = MarletDialogSpecification::fromButtons(
+        "Rename the speaker", "person", {"The new name shows in every transcript of the meeting."},
+        {{"rename", "Rename", Role::primary}, {"cancel", "Cancel", Role::secondary}},
+        {MarletDialogField::textField("Speaker 1")});
+    // At its fitting height, as the dialog panel sizes itself.
+    return ui::View(MarletDialogView{s, 380, 560, std::make_shared<MarletDialogValues>(s),
+                                     [](const std::string&) {}, [](bool) {}})
+        .fixedSize(false, true);
+}
+
+ui::View settingsPage(ui::ColorScheme scheme) {
+    V4Palette p = V4Palette::current(scheme);
+    std::vector<ui::View> rows{
+        V4Row{"Keep the Mac awake", std::nullopt, std::nullopt, "While a dictation or a meeting runs", false,
+              p, V4Switch{true, false, p, [] {}}},
+        V4Row{"Sounds", std::nullopt, std::nullopt, std::nullopt, false, p, V4Switch{false, false, p, [] {}}},
+        V4Row{"Punctuation", std::nullopt, std::nullopt, std::nullopt, false, p,
+              V4Seg<int>{{{0, "Auto"}, {1, "Spoken"}, {2, "Off"}}, 0, p, [](const int&) {}}},
+        V4LinkRow{"Microphone", std::nullopt, "MacBook Air", V4Icon::chev, p, [] {}},
+    };
+    ui::View page = V4PageFrame{
+        "General", p, false,
+        V4Group{"Dictation", std::nullopt, ui::Text("Changes apply to the next dictation."), p, rows}};
+    return ui::ZStack(ui::Alignment::topLeading(),
+                      {V4Glow{scheme == ui::ColorScheme::dark},
+                       page.environment<V4MonthSavedKey>(V4MonthSaved{3899, [] {}})})
+        .foreground(p.ink());
+}
+
+// The rest of the kit on one page: the hero, a select, badges and the word chips.
+ui::View kitPage(ui::ColorScheme scheme) {
+    V4Palette p = V4Palette::current(scheme);
+    std::vector<ui::View> rows{
+        V4Row{"Language", std::nullopt, ui::View(V4Badge2{V4BadgeKind::local, "Local", p}), std::nullopt,
+              false, p,
+              V4Select<int>{
+                  {{0, "English"}, {1, "Русский"}, {2, "العربية"}}, 1, p, std::nullopt, [](const int&) {}}},
+        V4Row{"Model", std::nullopt, ui::View(V4Badge2{V4BadgeKind::cloud, "Cloud", p}), std::nullopt, false,
+              p, ui::View(V4Badge2{V4BadgeKind::beta, "Beta", p})},
+        V4Chips{{{"Marlet", true}, {"Whisper", false}, {"Pango", false}},
+                "word",
+                p,
+                [](int) {},
+                [](const std::string&) {}},
+    };
+    ui::View page =
+        V4PageFrame{"Dictionary", p, false,
+                    ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+                               {V4Hero{V4Icon::book, "Your words",
+                                       "Names and terms you use often are recognised as you write them.", p,
+                                       ui::Text("Learn more").foreground(p.acc())},
+                                V4Group{"Words", std::nullopt, std::nullopt, p, rows}})};
+    return ui::ZStack(ui::Alignment::topLeading(), {V4Glow{scheme == ui::ColorScheme::dark}, page})
+        .foreground(p.ink());
+}
+
+ui::View recorder() {
+    return ShortcutRecorderPopover{std::nullopt,
+                                   true,
+                                   {},
+                                   ui::Color::hex(0x1FAAA3),
+                                   ui::Color::hex(0x11242C),
+                                   [](std::optional<ShortcutBinding>) {},
+                                   [] {}};
+}
+
+} // namespace
+
+void addAppScenes(SceneList& scenes) {
+    for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
+        std::string suffix = scheme == ui::ColorScheme::dark ? "-dark" : "-light";
+        scenes.add({.name = "dialog" + suffix,
+                    .size = {380, 260},
+                    .view = dialog,
+                    .scheme = scheme,
+                    .background = std::nullopt});
+        scenes.add({.name = "settings-kit" + suffix,
+                    .size = {684, 560},
+                    .view = [scheme] { return kitPage(scheme); },
+                    .scheme = scheme});
+        scenes.add({.name = "settings-page" + suffix,
+                    .size = {684, 520},
+                    .view = [scheme] { return settingsPage(scheme); },
+                    .scheme = scheme});
+    }
+    scenes.add({.name = "shortcut-recorder", .size = {310, 240}, .view = recorder});
+    scenes.add({.name = "undo-toast", .size = {360, 80}, .view = [] {
+                    return ui::View(MarletUndoToastBody{
+                                        {"toast", "Clipboard history cleared", 5, true, "clipboard-history"},
+                                        Water::current(ui::ColorScheme::light),
+                                        [] {}})
+                        .padding(16);
+                }});
+}
+
+} // namespace marlet::tools
