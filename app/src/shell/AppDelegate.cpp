@@ -25,6 +25,7 @@
 #include "dictation/RecordingHold.hpp"
 #include "dictation/cleanup/SmartCleanupMode.hpp"
 #include "dictation/cleanup/SmartCleanupSelfLearningCoordinator.hpp"
+#include "input/DictationKeyPress.hpp"
 #include "input/InputRouter.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
@@ -225,6 +226,7 @@ void AppDelegate::startModel() {
     std::string selected = ModelChoice::selectedID();
     Log::write(DictationAutoModel::launchLine(DictationAutoModel::isEnabled(defaults), selected,
                                               RecognitionLanguage::selected()));
+    ServerManager::shared().setDictationRecording(&isDictationRecording);
     auto decision = ModelStartDecision::decide(selected, ModelChoice::all(), &ServerManager::isUsable);
     if (auto* start = std::get_if<ModelStartDecision::Start>(&decision.outcome)) {
         ModelChoice::storeSelectedID(start->model.id);
@@ -296,6 +298,7 @@ void AppDelegate::applicationWillTerminate() {
     stopInputTap();
     Recorder::shared().discardPrimed();
     Recorder::lockOldRecordings();
+    ServerManager::shared().stopAtQuit();
     CrashDiagnostics::markCleanShutdown();
 }
 

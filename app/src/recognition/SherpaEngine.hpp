@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace marlet {
+
+// The process-wide in-process Parakeet recogniser.
+namespace SherpaEngine {
+
+// Whether the recogniser's library can be opened.
+bool isAvailable();
+// Whether the model folder holds the files the recogniser needs.
+bool filesPresent(const std::string& folder);
+bool isLoadedOrParked();
+void preloadAsync(const std::string& folder);
+// Lets the model go until its next use, saying why.
+void releaseAsync(std::string_view reason);
+void unloadAsync();
+
+} // namespace SherpaEngine
+} // namespace marlet
