@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dictation/SileroVAD.hpp" // whisperVADModelFileName, the server's silence-gate weights too
+
 #include <array>
 #include <optional>
 #include <string>
@@ -20,7 +22,6 @@ std::string localWhisperInferenceURL();
 std::string localWhisperBaseURL();
 std::string whisperServerLogPath();
 
-inline constexpr std::string_view whisperVADModelFileName = "ggml-silero-v6.2.0.bin";
 inline constexpr std::array<std::string_view, 8> whisperServerVADArguments = {"--vad-threshold",
                                                                               "0.15",
                                                                               "--vad-speech-pad-ms",

@@ -35,7 +35,7 @@ std::string multipartBody(std::string_view boundary, std::string_view filename, 
     for (const auto& [name, value] : fields) {
         body.addField(name, value);
     }
-    return body.bytes();
+    return std::move(body).bytes();
 }
 
 std::string boundary(std::string_view prefix) {
