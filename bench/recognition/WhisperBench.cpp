@@ -1,8 +1,10 @@
 // Whisper answers and requests at their largest: the dictation text of a 512-segment verbose_json
-// answer (the most the repair reads), and the multipart body of the longest recording (19.2 MB of
-// PCM, 600 s). Baselines: parsing the same answer alone, and copying the same bytes once.
+// answer (the most the repair reads), the multipart body of the longest recording (19.2 MB of PCM,
+// 600 s) and the code-switching plan over it. Baselines: parsing the same answer alone, and copying
+// the same bytes once.
 
 #include "platform/runtime/Platform.hpp"
+#include "recognition/WhisperCodeSwitching.hpp"
 #include "recognition/WhisperRequest.hpp"
 #include "recognition/WhisperText.hpp"
 
@@ -41,6 +43,24 @@ const std::string& answer512() {
 
 const std::string pcm600s(19'200'000, '\x01');
 
+// 600 s of sound with a 0.3 s pause every 20 s, and a mixed answer for it.
+const std::string& speech600s() {
+    static const std::string pcm = [] {
+        std::string bytes;
+        for (int second = 0; bytes.size() < 19'200'000; ++second) {
+            for (int i = 0; i < 16000; ++i) {
+                bool pause = second % 20 == 19 && i < 4800;
+                std::int16_t sample = pause ? 0 : static_cast<std::int16_t>(i % 2 ? 3000 : -3000);
+                bytes += static_cast<char>(sample & 0xFF);
+                bytes += static_cast<char>((sample >> 8) & 0xFF);
+            }
+        }
+        bytes.resize(19'200'000);
+        return bytes;
+    }();
+    return pcm;
+}
+
 } // namespace
 
 static void BM_ParseAnswer512Segments(benchmark::State& state) {
@@ -75,3 +95,20 @@ static void BM_MultipartBody19_2MB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MultipartBody19_2MB)->Unit(benchmark::kMillisecond);
+
+static void BM_CodeSwitchingPlan600s(benchmark::State& state) {
+    const std::string answer = platform::dumpJson(
+        {{"task", "transcribe"},
+         {"language", "ar"},
+         {"detected_language", "ar"},
+         {"duration", 600.0},
+         {"text", " \u0645\u0631\u062d\u0628\u0627 hello"},
+         {"segments",
+          platform::Json::array({{{"text", " \u0645\u0631\u062d\u0628\u0627"}, {"start", 0}, {"end", 300}},
+                                 {{"text", " hello"}, {"start", 300}, {"end", 600}}})}});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(WhisperCodeSwitching::plan(answer, speech600s(), std::nullopt,
+                                                            WhisperCodeSwitching::Configuration()));
+    }
+}
+BENCHMARK(BM_CodeSwitchingPlan600s)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlet {
 
@@ -30,6 +31,52 @@ struct Crop {
         return startSeconds() + static_cast<double>(endSample - startSample) / sampleRate;
     }
 };
+
+// The thresholds of the repair; it always runs with the defaults. A configuration outside the
+// accepted ranges yields no plan.
+struct Configuration {
+    double minimumLanguageProbability = 0.95;
+    double minimumGlobalAlternativeProbability = 0.001;
+    double timestampToleranceSeconds = 0.051;
+    double minimumDominantScriptShare = 0.7;
+    int minimumMeaningfulLetters = 4;
+    double minimumSpanSeconds = 0.7;
+    int maximumSegments = 12;
+    double maximumNoSpeechProbability = 0.6;
+    double minimumWordProbability = 0.05;
+    double minimumMeanWordProbability = 0.5;
+    int silenceAmplitude = 256;
+    double minimumSilenceSeconds = 0.16;
+    double minimumCropSeconds = 1.5;
+    double maximumCropSeconds = 30.0;
+
+    bool isValid() const;
+};
+
+// The crops of a mixed recording, contiguous from its first sample to its last, and the first
+// answer they repair.
+struct Plan {
+    std::vector<Crop> crops;
+    std::string original;
+    platform::Json root;
+    platform::Json segments;
+    Configuration configuration;
+};
+
+// The most PCM that is planned: 600 s.
+inline constexpr std::size_t maximumPCMBytes = 19'200'000;
+
+// A plan for an automatic-language Arabic or English answer whose recording can be cut at pauses
+// into 2 to maximumSegments crops; none when any check fails.
+std::optional<Plan> plan(std::string_view firstAnswer, std::string_view pcm,
+                         const std::optional<std::string>& requestedLanguage,
+                         const Configuration& configuration);
+// Cut positions at the middles of the longest pauses, from 0 to the sample count; none when the
+// recording cannot be cut into crops of the allowed lengths.
+std::optional<std::vector<std::int64_t>> cutPoints(const std::vector<std::int16_t>& samples,
+                                                   const Configuration& configuration);
+// "ar", "en" or "other" for a letter by its script; none for anything else (the tatweel included).
+std::optional<std::string_view> scriptClass(char32_t scalar);
 
 // The data chunk of a 16 kHz mono 16-bit PCM WAV file; none when the file breaks any rule.
 std::optional<std::string> pcmFromWAV(std::string_view wav);

@@ -111,3 +111,172 @@ TEST_F(WhisperCodeSwitchingTest, AnswersAreReadStrictly) {
 
 } // namespace
 } // namespace marlet
+
+namespace marlet {
+namespace {
+
+// Sound is a square wave well above the quiet floor; quiet is silence.
+std::vector<std::int16_t> audio(std::initializer_list<std::pair<bool, double>> parts) {
+    std::vector<std::int16_t> samples;
+    for (auto [sound, seconds] : parts) {
+        auto n = static_cast<std::size_t>(std::lround(seconds * 16000));
+        for (std::size_t i = 0; i < n; ++i) {
+            samples.push_back(sound ? static_cast<std::int16_t>(i % 2 ? 3000 : -3000) : 0);
+        }
+    }
+    return samples;
+}
+
+std::string pcmOf(const std::vector<std::int16_t>& samples) {
+    std::string pcm;
+    for (auto s : samples) {
+        pcm += static_cast<char>(s & 0xFF);
+        pcm += static_cast<char>((s >> 8) & 0xFF);
+    }
+    return pcm;
+}
+
+class CodeSwitchingPlanTest : public testing::AppTest {
+protected:
+    // 2 s of sound, 0.2 s of quiet, 2 s of sound, and an Arabic and English answer for it.
+    const std::string pcm = pcmOf(audio({{true, 2}, {false, 0.2}, {true, 2}}));
+    platform::Json answer = {
+        {"task", "transcribe"},
+        {"language", "arabic"},
+        {"detected_language", "ar"},
+        {"duration", 4.2},
+        {"text", " مرحبا hello"},
+        {"segments", platform::Json::array({{{"text", " مرحبا"}, {"start", 0}, {"end", 2}},
+                                            {{"text", " hello"}, {"start", 2.2}, {"end", 4.2}}})}};
+
+    std::optional<CS::Plan> planFor(const platform::Json& json,
+                                    std::optional<std::string> language = std::nullopt,
+                                    const std::string* audioBytes = nullptr) const {
+        return CS::plan(platform::dumpJson(json), audioBytes ? *audioBytes : pcm, language,
+                        CS::Configuration());
+    }
+};
+
+TEST_F(CodeSwitchingPlanTest, AMixedAutomaticAnswerIsCutAtItsPause) {
+    auto planned = planFor(answer);
+    ASSERT_TRUE(planned);
+    ASSERT_EQ(planned->crops.size(), 2u);
+    EXPECT_EQ(planned->crops[0].startSample, 0);
+    EXPECT_EQ(planned->crops[0].endSample, 32000 + 1600);
+    EXPECT_EQ(planned->crops[1].endSample, 67200);
+    EXPECT_EQ(planned->crops[1].segmentIndex, 1);
+    EXPECT_EQ(planned->original, platform::dumpJson(answer));
+    EXPECT_TRUE(planFor(answer, "auto"));
+}
+
+TEST_F(CodeSwitchingPlanTest, EveryCheckCanRefuseAPlan) {
+    struct Case {
+        std::string name;
+        std::function<void(platform::Json&)> change;
+        bool planned;
+    };
+    auto monolingual = [](platform::Json& a) {
+        a["text"] = " مرحبا مرحبا";
+        a["segments"][1]["text"] = " مرحبا";
+    };
+    for (const auto& c : std::vector<Case>{
+             {"en with ar", [](auto& a) { a["language"] = "en"; }, false},
+             {"Arabic with a capital", [](auto& a) { a["language"] = "Arabic"; }, false},
+             {"not transcribe", [](auto& a) { a["task"] = "translate"; }, false},
+             {"one script, likely alternative",
+              [&](auto& a) {
+                  monolingual(a);
+                  a["language_probabilities"] = {{"ar", 0.98}, {"en", 0.001}};
+              },
+              true},
+             {"one script, unlikely alternative",
+              [&](auto& a) {
+                  monolingual(a);
+                  a["language_probabilities"] = {{"ar", 0.98}, {"en", 0.0009}};
+              },
+              false},
+             {"one script, probability as text",
+              [&](auto& a) {
+                  monolingual(a);
+                  a["language_probabilities"] = {{"ar", 0.98}, {"en", "0.5"}};
+              },
+              false},
+             {"one script, a probability above 1",
+              [&](auto& a) {
+                  monolingual(a);
+                  a["language_probabilities"] = {{"ar", 0.98}, {"en", 0.5}, {"fr", 1.2}};
+              },
+              false},
+             {"duration 0.04 s long", [](auto& a) { a["duration"] = 4.24; }, true},
+             {"duration 0.06 s long", [](auto& a) { a["duration"] = 4.26; }, false},
+             {"duration as text", [](auto& a) { a["duration"] = "4.2"; }, false},
+             {"segment ends 0.05 s late", [](auto& a) { a["segments"][1]["end"] = 4.25; }, true},
+             {"segment ends 0.06 s late", [](auto& a) { a["segments"][1]["end"] = 4.26; }, false},
+             {"equal starts", [](auto& a) { a["segments"][1]["start"] = 0; }, true},
+             {"start before the previous",
+              [](auto& a) {
+                  a["segments"][0]["start"] = 1;
+                  a["segments"][1]["start"] = 0.5;
+              },
+              false},
+             {"no segments", [](auto& a) { a["segments"] = platform::Json::array(); }, false},
+             {"comma between segments", [](auto& a) { a["text"] = " مرحبا, hello"; }, false},
+         }) {
+        platform::Json changed = answer;
+        c.change(changed);
+        EXPECT_EQ(planFor(changed).has_value(), c.planned) << c.name;
+    }
+    EXPECT_FALSE(planFor(answer, "Auto"));
+    EXPECT_FALSE(planFor(answer, "ar"));
+    platform::Json many = answer;
+    many["segments"] = platform::Json::array();
+    std::string text;
+    for (int i = 0; i < 513; ++i) {
+        many["segments"].push_back({{"text", " a"}, {"start", 0}, {"end", 1}});
+        text += " a";
+    }
+    many["text"] = text + " مرحبا";
+    many["segments"].back()["text"] = " a مرحبا";
+    EXPECT_FALSE(planFor(many));
+    const std::string zeros(pcm.size(), '\0');
+    EXPECT_FALSE(planFor(answer, std::nullopt, &zeros));
+}
+
+TEST_F(CodeSwitchingPlanTest, CutsFallAtTheLongestPausesBetweenCropsOfAllowedLength) {
+    const CS::Configuration defaults;
+    EXPECT_FALSE(CS::cutPoints(audio({{true, 1}, {false, 0.2}, {true, 1}}), defaults));
+    EXPECT_FALSE(CS::cutPoints(audio({{true, 2}, {false, 2559.0 / 16000}, {true, 2}}), defaults));
+    EXPECT_EQ(CS::cutPoints(audio({{true, 2}, {false, 0.16}, {true, 2}}), defaults),
+              (std::vector<std::int64_t>{0, 32000 + 1280, 32000 + 2560 + 32000}));
+    EXPECT_FALSE(CS::cutPoints(audio({{false, 1}, {true, 2}, {false, 1}}), defaults)); // edges never cut
+
+    // 13 pieces of 10 s; the shortest pause goes first, the leftmost among equals after it.
+    std::vector<std::pair<bool, double>> parts;
+    const double pauses[] = {0.5, 0.5, 0.5, 0.3, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < 13; ++i) {
+        auto piece = audio({{true, 10 - (i == 0 || i == 12 ? 0.25 : 0.5)}});
+        samples.insert(samples.end(), piece.begin(), piece.end());
+        if (i < 12) {
+            auto pause = audio({{false, pauses[i]}});
+            samples.insert(samples.end(), pause.begin(), pause.end());
+        }
+    }
+    auto cuts = CS::cutPoints(samples, defaults);
+    ASSERT_TRUE(cuts);
+    EXPECT_EQ(cuts->size(), 13u); // 12 crops: the cut in the 0.3 s pause is gone
+    EXPECT_EQ(
+        std::ranges::count_if(*cuts, [&](std::int64_t c) { return c > 39 * 16000 && c < 40 * 16000 + 8000; }),
+        0);
+    CS::Configuration bad;
+    bad.maximumSegments = 25;
+    EXPECT_FALSE(bad.isValid());
+    EXPECT_EQ(CS::scriptClass(U'م'), "ar");
+    EXPECT_EQ(CS::scriptClass(0x0640), std::nullopt);
+    EXPECT_EQ(CS::scriptClass(U'é'), "en");
+    EXPECT_EQ(CS::scriptClass(U'ж'), "other");
+    EXPECT_EQ(CS::scriptClass(U'5'), std::nullopt);
+}
+
+} // namespace
+} // namespace marlet
