@@ -431,13 +431,7 @@ void ServerManager::releaseIfIdle(int idleMinutes) {
     if (!launcher_.childIsRunning()) {
         return;
     }
-    int requests = 0;
-    int meetings = 0;
-    {
-        std::lock_guard guard(flightLock_);
-        requests = sidecarRequests_;
-        meetings = meetingRuns_;
-    }
+    auto [requests, meetings] = flightCounts();
     switch (decideIdleRelease(requests, meetings, dictationRecording(), ModelChoice::selected())) {
     case SidecarIdleRelease::keep:
         return;
@@ -457,6 +451,11 @@ void ServerManager::releaseIfIdle(int idleMinutes) {
         stopSidecar();
         return;
     }
+}
+
+std::pair<int, int> ServerManager::flightCounts() const {
+    std::lock_guard guard(flightLock_);
+    return {sidecarRequests_, meetingRuns_};
 }
 
 bool ServerManager::isParked() const {
@@ -524,13 +523,7 @@ void ServerManager::stopAfterMeeting() {
     if (!launcher_.childIsRunning()) {
         return;
     }
-    int requests = 0;
-    int meetings = 0;
-    {
-        std::lock_guard guard(flightLock_);
-        requests = sidecarRequests_;
-        meetings = meetingRuns_;
-    }
+    auto [requests, meetings] = flightCounts();
     auto selected = ModelChoice::selected();
     if (selected && selected->engine == ASREngine::sherpa && requests <= 0 && meetings <= 0 &&
         !dictationRecording()) {

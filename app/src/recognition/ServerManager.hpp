@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace marlet {
@@ -81,6 +82,8 @@ private:
     void warmUp(pid_t pid);
     void settleRecognizer();
     bool dictationRecording() const;
+    // Dictation requests and meeting runs in flight.
+    std::pair<int, int> flightCounts() const;
     std::optional<ModelChoice> lastModel() const;
 
     SidecarLauncher launcher_;
