@@ -200,6 +200,55 @@ TEST_F(ServerManagerTest, AStopDisarmsTheDeathSlotAndKillsAServerThatIgnoresTerm
     EXPECT_TRUE(logLinesStarting("⚰").empty());
 }
 
+TEST_F(ServerManagerTest, AfterTheLastMeetingRunAServerDictationDoesNotUseStops) {
+    installServer();
+    ModelChoice::storeSelectedID("parakeet-tdt-v3");
+    manager.start(ModelChoice{"tiny", "ggml-tiny.bin", ASREngine::whisper});
+    ASSERT_TRUE(advanceUntil([&] { return logged("whisper-server: background warmup completed in "); }));
+    manager.prepareForRequest(); // answered already: no wait, no word
+    EXPECT_TRUE(logLinesStarting("dictation waited").empty());
+
+    std::optional<bool> ready;
+    manager.checkSelectedReady([&](bool answer) { ready = answer; });
+    ASSERT_TRUE(advanceUntil([&] { return ready.has_value(); }));
+    EXPECT_FALSE(*ready); // Parakeet selected and not loaded
+
+    manager.meetingRunBegan();
+    manager.meetingRunBegan();
+    manager.meetingRunEnded();
+    clock.runUntilIdle();
+    EXPECT_TRUE(manager.isSidecarProcessRunning());
+    manager.meetingRunEnded();
+    manager.meetingRunEnded(); // never below 0
+    clock.runUntilIdle();
+    EXPECT_FALSE(manager.isSidecarProcessRunning());
+    EXPECT_FALSE(manager.isParked());
+    EXPECT_EQ(
+        logCount(
+            "meeting transcribed; stopping whisper-server - dictation runs on Parakeet and the sidecar was "
+            "holding 1-1.5 GB for nobody. The next meeting raises it again on demand"),
+        1);
+}
+
+TEST_F(ServerManagerTest, AParkedServerCountsAsReady) {
+    installServer();
+    manager.start(tiny());
+    ASSERT_TRUE(advanceUntil([&] { return logged("whisper-server: background warmup completed in "); }));
+    manager.setDictationRecording([] { return true; });
+    manager.releaseIfIdle(3);
+    EXPECT_TRUE(manager.isSidecarProcessRunning()); // the key is down
+    manager.setDictationRecording(nullptr);
+    manager.releaseIfIdle(3);
+    ASSERT_TRUE(manager.isParked());
+    std::optional<bool> ready;
+    manager.checkSelectedReady([&](bool answer) { ready = answer; });
+    clock.runUntilIdle();
+    EXPECT_EQ(ready, true);
+    EXPECT_TRUE(
+        logged("whisper sidecar released after idle; the next dictation raises it again (the raise starts on "
+               "key-down)"));
+}
+
 TEST_F(ServerManagerTest, MissingProgramOrModelStartsNothing) {
     manager.start(tiny());
     EXPECT_TRUE(
