@@ -3,8 +3,10 @@
 #include "platform/foundation/Json.hpp"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +79,34 @@ std::optional<std::vector<std::int64_t>> cutPoints(const std::vector<std::int16_
                                                    const Configuration& configuration);
 // "ar", "en" or "other" for a letter by its script; none for anything else (the tatweel included).
 std::optional<std::string_view> scriptClass(char32_t scalar);
+
+// A timed piece of text on the recording's timeline.
+struct LexicalInterval {
+    double start = 0;
+    double end = 0;
+    std::string text;
+    std::optional<int> originalSegmentIndex; // none for a crop answer's word
+    bool isWord = true;                      // false for a whole first-answer segment without words
+};
+
+// What one crop answer supports: its language and its segments and words moved onto the
+// recording's timeline.
+struct Evidence {
+    std::string language;
+    double probability = 0;
+    platform::Json segments;
+    std::vector<LexicalInterval> lexicalIntervals;
+};
+
+// The evidence of a crop's answer; none unless it is a confident, consistent, well-timed answer in
+// one of the two languages, written in that language's script.
+std::optional<Evidence> parseVerboseJSON(std::string_view answer, const Crop& crop,
+                                         const Configuration& configuration);
+// The runs of Latin letters (marks and digits continuing them) of a text, counted.
+std::map<std::string, int> latinTokens(std::string_view text);
+// Latin tokens that are never taken as misheard: with digits, all-capital abbreviations, and those
+// of addresses (web, mail, domain names).
+std::set<std::string> protectedTokens(std::string_view text);
 
 // The data chunk of a 16 kHz mono 16-bit PCM WAV file; none when the file breaks any rule.
 std::optional<std::string> pcmFromWAV(std::string_view wav);

@@ -280,3 +280,102 @@ TEST_F(CodeSwitchingPlanTest, CutsFallAtTheLongestPausesBetweenCropsOfAllowedLen
 
 } // namespace
 } // namespace marlet
+
+namespace marlet {
+namespace {
+
+class CropEvidenceTest : public testing::AppTest {
+protected:
+    // A 3 s crop that starts 1 s into a 5 s recording.
+    const CS::Crop crop{1, 16000, 64000, std::make_shared<const std::string>(160000, '\0')};
+    platform::Json answer = {
+        {"task", "transcribe"},
+        {"language", "english"},
+        {"detected_language", "en"},
+        {"detected_language_probability", 0.99},
+        {"duration", 3.0},
+        {"text", " Hello world"},
+        {"segments",
+         platform::Json::array(
+             {{{"id", 0},
+               {"text", " Hello world"},
+               {"start", 0.0},
+               {"end", 1.5},
+               {"no_speech_prob", 0.1},
+               {"words",
+                platform::Json::array(
+                    {{{"word", " Hello"}, {"start", 0.1}, {"end", 0.6}, {"probability", 0.9}, {"t_dtw", 5}},
+                     {{"word", " world"}, {"start", 0.7}, {"end", 1.2}, {"probability", 0.8}}})}}})}};
+
+    std::optional<CS::Evidence> evidence(const platform::Json& json) const {
+        return CS::parseVerboseJSON(platform::dumpJson(json), crop, CS::Configuration());
+    }
+};
+
+TEST_F(CropEvidenceTest, AConfidentAnswerMovesOntoTheRecordingsTimeline) {
+    auto found = evidence(answer);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->language, "en");
+    EXPECT_EQ(found->probability, 0.99);
+    ASSERT_EQ(found->lexicalIntervals.size(), 2u);
+    EXPECT_DOUBLE_EQ(found->lexicalIntervals[0].start, 1.1);
+    EXPECT_DOUBLE_EQ(found->lexicalIntervals[1].end, 2.2);
+    EXPECT_EQ(found->lexicalIntervals[1].text, " world");
+    const auto& segment = found->segments[0];
+    EXPECT_DOUBLE_EQ(segment["start"].get<double>(), 1.1);
+    EXPECT_DOUBLE_EQ(segment["end"].get<double>(), 2.2);
+    EXPECT_FALSE(segment["words"][0].contains("t_dtw"));
+    EXPECT_EQ(segment["id"], 0);
+}
+
+TEST_F(CropEvidenceTest, AnyDoubtfulPartLeavesNoEvidence) {
+    struct Case {
+        std::string name;
+        std::function<void(platform::Json&)> change;
+    };
+    auto words = [](platform::Json& a) -> platform::Json& { return a["segments"][0]["words"]; };
+    for (const auto& c : std::vector<Case>{
+             {"unsure of its language", [](auto& a) { a["detected_language_probability"] = 0.94; }},
+             {"languages disagree", [](auto& a) { a["detected_language"] = "ar"; }},
+             {"duration off by 0.06 s", [](auto& a) { a["duration"] = 3.06; }},
+             {"a Cyrillic letter",
+              [](auto& a) {
+                  a["text"] = " Hello wоrld";
+                  a["segments"][0]["text"] = " Hello wоrld";
+              }},
+             {"a word below the floor", [&](auto& a) { words(a)[1]["probability"] = 0.04; }},
+             {"a weak mean",
+              [&](auto& a) {
+                  words(a)[0]["probability"] = 0.3;
+                  words(a)[1]["probability"] = 0.3;
+              }},
+             {"too short a span",
+              [&](auto& a) {
+                  words(a)[0]["start"] = 0.1, words(a)[0]["end"] = 0.2;
+                  words(a)[1]["start"] = 0.3, words(a)[1]["end"] = 0.4;
+              }},
+             {"a word before the previous ended", [&](auto& a) { words(a)[1]["start"] = 0.59; }},
+             {"words that do not make the text", [&](auto& a) { words(a)[1]["word"] = " there"; }},
+             {"no words", [&](auto& a) { words(a) = platform::Json::array(); }},
+             {"likely not speech", [](auto& a) { a["segments"][0]["no_speech_prob"] = 0.61; }},
+             {"a segment past the crop", [](auto& a) { a["segments"][0]["end"] = 3.06; }},
+         }) {
+        platform::Json changed = answer;
+        c.change(changed);
+        EXPECT_FALSE(evidence(changed)) << c.name;
+    }
+    platform::Json early = answer;
+    words(early)[1]["start"] = 0.6 - 1.0 / 16000; // one sample of overlap is allowed
+    EXPECT_TRUE(evidence(early));
+}
+
+TEST_F(CropEvidenceTest, LatinTokensAndTheProtectedOnes) {
+    EXPECT_EQ(CS::latinTokens("Open GPT4 and gpt, open мир 4x e\u0301 open"),
+              (std::map<std::string, int>{
+                  {"Open", 1}, {"GPT4", 1}, {"and", 1}, {"gpt", 1}, {"open", 2}, {"x", 1}, {"e\u0301", 1}}));
+    EXPECT_EQ(CS::protectedTokens("Send GPT4 to bob@mail.com via https://x.io and NASA, A b"),
+              (std::set<std::string>{"GPT4", "NASA", "bob", "com", "https", "io", "mail", "x"}));
+}
+
+} // namespace
+} // namespace marlet
