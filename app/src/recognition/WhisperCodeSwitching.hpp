@@ -108,6 +108,11 @@ std::map<std::string, int> latinTokens(std::string_view text);
 // of addresses (web, mail, domain names).
 std::set<std::string> protectedTokens(std::string_view text);
 
+// The first answer with the crops' answers merged in where they pass every check; otherwise the
+// first answer's bytes unchanged.
+std::string repair(std::string_view firstAnswer, const Plan& plan,
+                   const std::vector<std::string>& cropAnswers);
+
 // The data chunk of a 16 kHz mono 16-bit PCM WAV file; none when the file breaks any rule.
 std::optional<std::string> pcmFromWAV(std::string_view wav);
 // The crop as a WAV file; none unless `pcm` is the crop's source.

@@ -55,7 +55,8 @@ bool scriptFits(const Json& segments, const std::string& language, const Configu
 }
 
 struct WordWalk {
-    WordWalk(const Configuration& configuration, double t0, double d) : configuration(configuration), t0(t0), d(d) {}
+    WordWalk(const Configuration& configuration, double t0, double d)
+        : configuration(configuration), t0(t0), d(d) {}
 
     const Configuration& configuration;
     double t0;

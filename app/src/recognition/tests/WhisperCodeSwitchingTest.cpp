@@ -379,3 +379,81 @@ TEST_F(CropEvidenceTest, LatinTokensAndTheProtectedOnes) {
 
 } // namespace
 } // namespace marlet
+
+namespace marlet {
+namespace {
+
+platform::Json word(const std::string& text, double start, double end, double probability = 0.9) {
+    return {{"word", text}, {"start", start}, {"end", end}, {"probability", probability}};
+}
+
+platform::Json segment(int id, const std::string& text, double start, double end, platform::Json words) {
+    return {{"id", id},   {"text", text},          {"start", start},
+            {"end", end}, {"no_speech_prob", 0.1}, {"words", std::move(words)}};
+}
+
+platform::Json cropAnswer(const std::string& language, const std::string& text, platform::Json words) {
+    return {{"task", "transcribe"},
+            {"language", language},
+            {"detected_language", language},
+            {"detected_language_probability", 0.98},
+            {"duration", 2.1},
+            {"text", text},
+            {"segments", platform::Json::array({segment(0, text, words.front()["start"].get<double>(),
+                                                        words.back()["end"].get<double>(), words)})}};
+}
+
+// Arabic, a pause, then English that the first pass wrote in Arabic letters.
+class CodeSwitchingRepairTest : public testing::AppTest {
+protected:
+    const std::string pcm = pcmOf(audio({{true, 2}, {false, 0.2}, {true, 2}}));
+    const std::string first = platform::dumpJson(
+        {{"task", "transcribe"},
+         {"language", "ar"},
+         {"detected_language", "ar"},
+         {"language_probabilities", {{"ar", 0.9}, {"en", 0.1}}},
+         {"duration", 4.2},
+         {"text", " مرحبا بكم هلو وورلد"},
+         {"segments",
+          platform::Json::array(
+              {segment(0, " مرحبا بكم", 0, 2,
+                       platform::Json::array({word(" مرحبا", 0.1, 0.8), word(" بكم", 0.9, 1.5)})),
+               segment(1, " هلو وورلد", 2.2, 4,
+                       platform::Json::array({word(" هلو", 2.3, 2.8), word(" وورلد", 2.9, 3.6)}))})}});
+    const std::string arabicCrop = platform::dumpJson(cropAnswer(
+        "ar", " مرحبا بكم", platform::Json::array({word(" مرحبا", 0.1, 0.8), word(" بكم", 0.9, 1.5)})));
+    const std::string englishCrop = platform::dumpJson(cropAnswer(
+        "en", " hello world", platform::Json::array({word(" hello", 0.2, 0.7), word(" world", 0.8, 1.5)})));
+    const CS::Plan planned = CS::plan(first, pcm, std::nullopt, CS::Configuration()).value();
+};
+
+TEST_F(CodeSwitchingRepairTest, TheStretchInTheWrongScriptIsReplacedByItsCrop) {
+    auto repaired = platform::parseJson(CS::repair(first, planned, {arabicCrop, englishCrop})).value();
+    EXPECT_EQ(repaired["text"], " مرحبا بكم hello world");
+    ASSERT_EQ(repaired["segments"].size(), 2u);
+    EXPECT_EQ(repaired["segments"][0], platform::parseJson(first).value()["segments"][0]); // kept as it was
+    const auto& inserted = repaired["segments"][1];
+    EXPECT_EQ(inserted["id"], 2); // 0 and 1 are taken
+    EXPECT_EQ(inserted["marlet_code_switching"]["language"], "en");
+    EXPECT_DOUBLE_EQ(inserted["marlet_code_switching"]["crop_start"].get<double>(), 2.1);
+    EXPECT_DOUBLE_EQ(inserted["words"][0]["start"].get<double>(), 2.3);
+    EXPECT_EQ(repaired["marlet_code_switching_languages"], platform::Json::array({"ar", "en"}));
+    EXPECT_EQ(repaired["marlet_code_switching_crops"].size(), 2u);
+    EXPECT_EQ(repaired["language"], "ar"); // the first pass still describes itself
+}
+
+TEST_F(CodeSwitchingRepairTest, AnythingLessGivesTheFirstAnswerBack) {
+    const std::string arabicTwice = platform::dumpJson(cropAnswer(
+        "ar", " هلو وورلد", platform::Json::array({word(" هلو", 0.2, 0.7), word(" وورلد", 0.8, 1.5)})));
+    for (const auto& [name, answers] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"an empty crop answer", {arabicCrop, ""}},
+             {"a missing crop answer", {arabicCrop}},
+             {"one language only", {arabicCrop, arabicTwice}},
+             {"not JSON", {arabicCrop, "<html>503</html>"}}}) {
+        EXPECT_EQ(CS::repair(first, planned, answers), first) << name;
+    }
+    EXPECT_EQ(CS::repair(first + " ", planned, {arabicCrop, englishCrop}), first + " ");
+}
+
+} // namespace
+} // namespace marlet
