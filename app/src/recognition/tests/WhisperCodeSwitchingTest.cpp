@@ -1,5 +1,7 @@
 #include "recognition/WhisperCodeSwitching.hpp"
 
+#include "dictation/WavHeader.hpp"
+#include "recognition/WhisperCodeSwitchingRecovery.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -453,6 +455,85 @@ TEST_F(CodeSwitchingRepairTest, AnythingLessGivesTheFirstAnswerBack) {
         EXPECT_EQ(CS::repair(first, planned, answers), first) << name;
     }
     EXPECT_EQ(CS::repair(first + " ", planned, {arabicCrop, englishCrop}), first + " ");
+}
+
+} // namespace
+} // namespace marlet
+
+namespace marlet {
+namespace {
+
+namespace Recovery = WhisperCodeSwitchingRecovery;
+
+class CodeSwitchingRecoveryTest : public CodeSwitchingRepairTest {
+protected:
+    const std::string recording = wavHeader(static_cast<std::int64_t>(pcm.size())).value() + pcm;
+    std::vector<platform::Http::Request> requests;
+    std::vector<std::function<void(Recovery::Reply)>> handlers;
+    std::vector<std::string> results;
+
+    void start(std::optional<std::string> language = std::nullopt) {
+        Recovery::run(
+            first, recording, language, "http://127.0.0.1:4000/inference", Recovery::Timing::standard(),
+            [] { return true; },
+            [this](platform::Http::Request request, std::function<void(Recovery::Reply)> handler) {
+                requests.push_back(std::move(request));
+                handlers.push_back(std::move(handler));
+            },
+            [this](std::string answer) { results.push_back(std::move(answer)); });
+    }
+
+    void answer(std::size_t i, Recovery::Reply reply) { handlers.at(i)(std::move(reply)); }
+};
+
+TEST_F(CodeSwitchingRecoveryTest, CropsGoOneAtATimeAndTheRepairComesBack) {
+    start();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].url, "http://127.0.0.1:4000/inference");
+    EXPECT_LE(requests[0].timeout, 16);
+    EXPECT_THAT(requests[0].body, ::testing::HasSubstr("name=\"language\"\r\n\r\nauto\r\n"));
+    EXPECT_THAT(requests[0].headers[0].second,
+                ::testing::StartsWith("multipart/form-data; boundary=Boundary-marlet-code-switch-"));
+    clock.advance(5);
+    answer(0, {arabicCrop, 200, false});
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_LE(requests[1].timeout, 11);
+    EXPECT_TRUE(results.empty());
+    answer(1, {englishCrop, 200, false});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(platform::parseJson(results[0]).value()["text"], " مرحبا بكم hello world");
+    answer(1, {englishCrop, 200, false}); // a stale answer changes nothing
+    EXPECT_EQ(results.size(), 1u);
+}
+
+TEST_F(CodeSwitchingRecoveryTest, AFailedCropOrTheDeadlineGivesTheFirstAnswer) {
+    for (const auto& reply : std::vector<Recovery::Reply>{
+             {"x", 503, false}, {"", 200, false}, {std::nullopt, std::nullopt, true}, {"x", 302, false}}) {
+        requests.clear();
+        handlers.clear();
+        results.clear();
+        start();
+        answer(0, reply);
+        EXPECT_EQ(results, std::vector<std::string>{first});
+        EXPECT_EQ(requests.size(), 1u);
+    }
+    requests.clear();
+    handlers.clear();
+    results.clear();
+    start();
+    clock.advance(15.9);
+    EXPECT_TRUE(results.empty());
+    clock.advance(0.1);
+    EXPECT_EQ(results, std::vector<std::string>{first});
+    answer(0, {arabicCrop, 200, false}); // late
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_EQ(requests.size(), 1u);
+
+    results.clear();
+    requests.clear();
+    start("ar");
+    EXPECT_EQ(results, std::vector<std::string>{first});
+    EXPECT_TRUE(requests.empty());
 }
 
 } // namespace
