@@ -1,10 +1,14 @@
 #include "recognition/ServerManager.hpp"
 
 #include "diagnostics/DeathChild.hpp"
+#include "dictation/WavHeader.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Http.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Semaphore.hpp"
+#include "recognition/WhisperCodeSwitching.hpp"
+#include "recognition/WhisperCodeSwitchingRecovery.hpp"
 #include "recognition/WhisperEndpoint.hpp"
 #include "recognition/WhisperRequest.hpp"
 #include "tests/support/AppTest.hpp"
@@ -247,6 +251,53 @@ TEST_F(ServerManagerTest, AParkedServerCountsAsReady) {
     EXPECT_TRUE(
         logged("whisper sidecar released after idle; the next dictation raises it again (the raise starts on "
                "key-down)"));
+}
+
+TEST_F(ServerManagerTest, AMixedDictationWrittenWrongIsRepairedByRealCropRequests) {
+    installServer();
+    writeScript(
+        R"({"faults": [{"when": {"file": "rec.wav", "request": 1}, "mixedFirstPass": "otherScript"}]})");
+    manager.start(tiny());
+    ASSERT_TRUE(advanceUntil([&] { return logged("whisper-server: background warmup completed in "); }));
+
+    std::string pcm = tone::ToneWave::pcm16(tone::ToneSpeech::encode("привет как дела мои друзья").value()) +
+                      std::string(2 * 4800, '\0') +
+                      tone::ToneWave::pcm16(tone::ToneSpeech::encode("hello my good friends today").value());
+    const std::string wav = wavHeader(static_cast<std::int64_t>(pcm.size())).value() + pcm;
+    auto post = [](platform::Http::Request request,
+                   std::function<void(WhisperCodeSwitchingRecovery::Reply)> done) {
+        platform::Http::shared().send(
+            std::move(request), platform::DispatchQueue::global(), [done](auto result) {
+                done(result ? WhisperCodeSwitchingRecovery::Reply{result->body, result->status, false}
+                            : WhisperCodeSwitchingRecovery::Reply{std::nullopt, std::nullopt, true});
+            });
+    };
+    std::string boundary = WhisperRequest::boundary("Boundary-torvane-");
+    platform::Http::Request first;
+    first.method = "POST";
+    first.url = localWhisperInferenceURL();
+    first.headers = {{"Content-Type", "multipart/form-data; boundary=" + boundary}};
+    first.body = WhisperRequest::multipartBody(
+        boundary, "rec.wav", wav,
+        {{"response_format", "verbose_json"}, {"temperature", "0"}, {"beam_size", "5"}});
+    std::optional<std::string> firstAnswer;
+    post(first, [&](auto reply) { firstAnswer = reply.body.value_or(""); });
+    ASSERT_TRUE(advanceUntil([&] { return firstAnswer.has_value(); }, 0.01));
+    // The Arabic stretch came back in Latin letters.
+    EXPECT_THAT(*firstAnswer, ::testing::HasSubstr(" privet kak dela"));
+
+    std::optional<std::string> repaired;
+    const double started = clock.uptime();
+    WhisperCodeSwitchingRecovery::run(
+        *firstAnswer, wav, std::nullopt, localWhisperInferenceURL(),
+        WhisperCodeSwitchingRecovery::Timing::standard(), [] { return true; }, post,
+        [&](std::string answer) { repaired = std::move(answer); });
+    ASSERT_TRUE(advanceUntil([&] { return repaired.has_value(); }, 0.01));
+    EXPECT_LT(clock.uptime() - started, 16);
+    auto text = platform::parseJson(*repaired).value()["text"].get<std::string>();
+    EXPECT_THAT(text, ::testing::EndsWith(" hello my good friends today")) << *repaired;
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("privet")));
+    EXPECT_EQ(WhisperCodeSwitching::scriptClass(platform::Text::codePoints(text)[1]), "ar") << text;
 }
 
 TEST_F(ServerManagerTest, MissingProgramOrModelStartsNothing) {
