@@ -258,29 +258,24 @@ void ServerManager::warmUp(pid_t pid) {
     request.body = WhisperRequest::multipartBody(
         boundary, "warmup.wav", warmUpRecording(),
         {{"response_format", "text"}, {"temperature", "0"}, {"vad_threshold", "0.01"}});
+    // The completion logs; nothing waits for it, so no thread is held by a request that a closing
+    // platform never answers.
     const double start = uptime();
-    auto done = std::make_shared<platform::Semaphore>(0);
-    auto error = std::make_shared<std::optional<std::string>>();
     RecognitionTransport::send(std::move(request), RecognitionTransport::Priority::background, nullptr,
-                               nullptr, [done, error](RecognitionTransport::Result result) {
+                               nullptr, [this, start](RecognitionTransport::Result result) {
+                                   long long ms = millisecondsSince(start);
                                    if (result.error) {
-                                       *error = result.error->message;
+                                       Log::write("whisper-server: background warmup failed after " +
+                                                  std::to_string(ms) + " ms: " + result.error->message);
+                                       return;
                                    }
-                                   done->signal();
+                                   {
+                                       std::lock_guard guard(modelLock_);
+                                       lastWarmUpMs_ = ms;
+                                   }
+                                   Log::write("whisper-server: background warmup completed in " +
+                                              std::to_string(ms) + " ms including queue wait");
                                });
-    done->wait();
-    long long ms = millisecondsSince(start);
-    if (*error) {
-        Log::write("whisper-server: background warmup failed after " + std::to_string(ms) +
-                   " ms: " + **error);
-        return;
-    }
-    {
-        std::lock_guard guard(modelLock_);
-        lastWarmUpMs_ = ms;
-    }
-    Log::write("whisper-server: background warmup completed in " + std::to_string(ms) +
-               " ms including queue wait");
 }
 
 void ServerManager::ensureRunning() {

@@ -50,7 +50,7 @@ protected:
 
     // Moves the manual clock on in small steps while the world outside (the server, its sockets)
     // catches up, until `done` holds; false after 30 s of real time.
-    bool advanceUntil(const std::function<bool()>& done, double step = 0.05) {
+    bool advanceUntil(const std::function<bool()>& done, double step = 0.01) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
