@@ -154,6 +154,16 @@ std::optional<std::string> normalizedLanguage(const platform::Json& value) {
     return std::nullopt;
 }
 
+std::string withoutWhitespace(std::string_view text) {
+    std::u32string kept;
+    for (char32_t c : platform::Text::codePoints(text)) {
+        if (!platform::Text::isWhitespace(c)) {
+            kept.push_back(c);
+        }
+    }
+    return platform::Text::toUtf8(kept);
+}
+
 bool separatorRuleHolds(const platform::Json& answer) {
     auto text = platform::jsonString(answer, "text");
     const auto* segments = platform::jsonArray(answer, "segments");

@@ -18,6 +18,7 @@ namespace marlet {
 namespace WhisperCodeSwitching {
 
 inline constexpr int sampleRate = 16000;
+inline constexpr double oneSample = 1.0 / sampleRate;
 // Larger answers are not read.
 inline constexpr std::size_t maximumAnswerBytes = 8'000'000;
 
@@ -124,6 +125,8 @@ std::optional<platform::Json> parseAnswer(std::string_view bytes);
 std::optional<double> number(const platform::Json& object, std::string_view key);
 // "ar" for "ar"/"arabic", "en" for "en"/"english", exactly; none for anything else.
 std::optional<std::string> normalizedLanguage(const platform::Json& value);
+// The text without its white space: how word texts are compared with segment texts.
+std::string withoutWhitespace(std::string_view text);
 // Whether the top-level text is the segments' texts, in order, with only white space around them.
 bool separatorRuleHolds(const platform::Json& answer);
 

@@ -12,20 +12,9 @@ using platform::Json;
 using platform::Text;
 
 constexpr std::size_t maximumCropSegments = 128;
-constexpr double oneSample = 1.0 / sampleRate;
 
 bool hasLetters(std::string_view text) {
     return std::ranges::any_of(Text::codePoints(text), [](char32_t c) { return scriptClass(c).has_value(); });
-}
-
-std::string withoutWhitespace(std::string_view text) {
-    std::u32string kept;
-    for (char32_t c : Text::codePoints(text)) {
-        if (!Text::isWhitespace(c)) {
-            kept.push_back(c);
-        }
-    }
-    return Text::toUtf8(kept);
 }
 
 bool inRange(const std::optional<double>& value, double low, double high) {

@@ -10,8 +10,6 @@ namespace {
 using platform::Json;
 using platform::Text;
 
-constexpr double oneSample = 1.0 / sampleRate;
-
 std::set<std::string_view> letterClasses(std::string_view text) {
     std::set<std::string_view> classes;
     for (char32_t c : Text::codePoints(text)) {
@@ -28,16 +26,6 @@ int lettersOf(std::string_view text, std::string_view language) {
         count += scriptClass(c) == language ? 1 : 0;
     }
     return count;
-}
-
-std::string withoutWhitespace(std::string_view text) {
-    std::u32string kept;
-    for (char32_t c : Text::codePoints(text)) {
-        if (!Text::isWhitespace(c)) {
-            kept.push_back(c);
-        }
-    }
-    return Text::toUtf8(kept);
 }
 
 // The crops and the first answer's timing, with the time relations between them.
