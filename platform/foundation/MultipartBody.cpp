@@ -15,6 +15,8 @@ void append(std::string& out, std::initializer_list<std::string_view> pieces) {
 
 void MultipartBody::addFile(std::string_view name, std::string_view filename, std::string_view contentType,
                             std::string_view bytes) {
+    // Room for the file and what usually follows it, so that a large recording is copied once.
+    parts_.reserve(parts_.size() + bytes.size() + 512 + 4 * boundary_.size());
     append(parts_, {"--", boundary_, "\r\n"});
     append(parts_, {"Content-Disposition: form-data; name=\"", name, "\"; filename=\"", filename, "\"\r\n"});
     append(parts_, {"Content-Type: ", contentType, "\r\n\r\n"});
@@ -31,8 +33,13 @@ std::string MultipartBody::contentType() const {
     return "multipart/form-data; boundary=" + boundary_;
 }
 
-std::string MultipartBody::bytes() const {
+std::string MultipartBody::bytes() const& {
     return parts_ + "--" + boundary_ + "--\r\n";
+}
+
+std::string MultipartBody::bytes() && {
+    append(parts_, {"--", boundary_, "--\r\n"});
+    return std::move(parts_);
 }
 
 } // namespace marlet::platform

@@ -17,8 +17,9 @@ public:
 
     // "multipart/form-data; boundary=" and the boundary, for the Content-Type header.
     std::string contentType() const;
-    // The parts and the closing delimiter.
-    std::string bytes() const;
+    // The parts and the closing delimiter; a body used up hands over its bytes without a copy.
+    std::string bytes() const&;
+    std::string bytes() &&;
 
 private:
     std::string boundary_;

@@ -2,9 +2,13 @@
 
 #include "platform/foundation/Files.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <csignal>
+#include <dirent.h>
 #include <optional>
 #include <sstream>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace marlet::platform::ProcessTable {
@@ -31,20 +35,60 @@ std::string_view nextField(std::string_view line, std::size_t& at) {
     return field;
 }
 
-std::optional<uid_t> realUser(pid_t pid) {
-    auto status = Files::read("/proc/" + std::to_string(pid) + "/status");
+std::string procPath(pid_t pid, std::string_view leaf) {
+    return "/proc/" + std::to_string(pid) + "/" + std::string(leaf);
+}
+
+// The first field of the /proc/<pid>/status line that begins with `key`.
+template <class T> std::optional<T> statusField(pid_t pid, std::string_view key) {
+    auto status = Files::read(procPath(pid, "status"));
     if (!status) {
         return std::nullopt;
     }
     std::istringstream lines(*status);
     for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("Uid:")) {
-            uid_t uid = 0;
-            std::size_t at = 4;
-            return readInteger(nextField(line, at), uid) ? std::optional(uid) : std::nullopt;
+        if (line.starts_with(key)) {
+            T value{};
+            std::size_t at = key.size();
+            return readInteger(nextField(line, at), value) ? std::optional(value) : std::nullopt;
         }
     }
     return std::nullopt;
+}
+
+std::optional<uid_t> realUser(pid_t pid) {
+    return statusField<uid_t>(pid, "Uid:");
+}
+
+// The numeric entries of a /proc folder.
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9') {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool holdsSocket(pid_t pid, const std::vector<std::uint64_t>& inodes) {
+    const std::string folder = procPath(pid, "fd");
+    for (const auto& fd : entries(folder)) {
+        std::error_code error;
+        std::string target = fs::read_symlink(folder + "/" + fd, error).string();
+        std::uint64_t inode = 0;
+        if (!error && target.starts_with("socket:[") && target.ends_with("]") &&
+            readInteger(std::string_view(target).substr(8, target.size() - 9), inode) &&
+            std::ranges::find(inodes, inode) != inodes.end()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -70,17 +114,55 @@ std::vector<ProcessRow> parse(std::string_view table) {
     return rows;
 }
 
-bool isOwnProcess(pid_t pid, const fs::path& executable) {
-    if (pid <= 0 || realUser(pid) != ::getuid()) {
-        return false;
-    }
+bool isOwnUser(pid_t pid) {
+    return pid > 0 && realUser(pid) == ::getuid();
+}
+
+std::optional<fs::path> executable(pid_t pid) {
     std::error_code error;
-    fs::path running = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-    if (error) {
+    fs::path running = fs::read_symlink(procPath(pid, "exe"), error);
+    return error ? std::nullopt : std::optional(running);
+}
+
+bool isOwnProcess(pid_t pid, const fs::path& executablePath) {
+    if (!isOwnUser(pid)) {
         return false;
     }
-    fs::path expected = fs::canonical(executable, error);
-    return !error && running == expected;
+    auto running = executable(pid);
+    std::error_code error;
+    fs::path expected = fs::canonical(executablePath, error);
+    return running && !error && *running == expected;
+}
+
+std::vector<pid_t> socketHolders(const std::vector<std::uint64_t>& inodes) {
+    std::vector<pid_t> holders;
+    if (inodes.empty()) {
+        return holders;
+    }
+    for (const auto& name : entries("/proc")) {
+        pid_t pid = 0;
+        if (readInteger(name, pid) && pid > 1 && holdsSocket(pid, inodes)) {
+            holders.push_back(pid);
+        }
+    }
+    std::ranges::sort(holders);
+    return holders;
+}
+
+bool killPinned(pid_t pid, pid_t parent, const std::function<bool()>& stillTheOne) {
+    if (pid <= 1) {
+        return false;
+    }
+    int pinned = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pinned < 0) {
+        return false;
+    }
+    // While the pinned process lives its pid cannot be reused, so these reads are of it; a signal
+    // to a pinned process that died meanwhile fails instead of reaching a successor.
+    bool delivered = statusField<pid_t>(pid, "PPid:") == parent && stillTheOne() &&
+                     ::syscall(SYS_pidfd_send_signal, pinned, SIGKILL, nullptr, 0) == 0;
+    ::close(pinned);
+    return delivered;
 }
 
 } // namespace marlet::platform::ProcessTable

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -31,6 +33,17 @@ std::vector<ProcessRow> parse(std::string_view table);
 // (both with links resolved). A process of another user, a gone one, or one whose executable was
 // replaced or deleted since it started is not.
 bool isOwnProcess(pid_t pid, const std::filesystem::path& executable);
+// Whether `pid` runs under this process's real user.
+bool isOwnUser(pid_t pid);
+// The executable `pid` runs, links resolved; none when the process is gone or not readable.
+std::optional<std::filesystem::path> executable(pid_t pid);
+// The processes above pid 1 that hold one of these sockets (by inode) open, in ascending order.
+std::vector<pid_t> socketHolders(const std::vector<std::uint64_t>& inodes);
+
+// SIGKILL to `pid`, pinned first through a pidfd so that a reused pid is never hit: the signal goes
+// only when, with the process pinned, its parent is `parent` and `stillTheOne` holds, and it reaches
+// only the pinned process. Whether it was delivered.
+bool killPinned(pid_t pid, pid_t parent, const std::function<bool()>& stillTheOne);
 
 } // namespace ProcessTable
 } // namespace marlet::platform

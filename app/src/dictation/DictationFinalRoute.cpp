@@ -1,11 +1,19 @@
 #include "dictation/DictationFinalRoute.hpp"
 
-namespace marlet {
+#include "dictation/ModelChoice.hpp"
 
-// Least body: the route is not decided from the model, the worker and the setting yet; every
-// dictation takes the worker bridge.
-DictationFinalRoute::Destination DictationFinalRoute::current() {
-    return Destination::bridge;
+namespace marlet::DictationFinalRoute {
+
+// Least body: the worker bridge and the route's settings are not built yet; the selected model's
+// own recogniser takes the final.
+Destination current() {
+    auto model = ModelChoice::selected();
+    return model && model->engine == ASREngine::whisper ? Destination::whisper : Destination::sherpa;
 }
 
-} // namespace marlet
+// Least body: no bridge yet.
+bool usesBridge() {
+    return false;
+}
+
+} // namespace marlet::DictationFinalRoute

@@ -4,10 +4,27 @@
 
 namespace marlet {
 
-// Least body: no recognition model can be installed in this build yet, so the catalogue is empty.
+// Least body: the entries carry their names, files and engines; download addresses, digests and
+// titles are not built yet.
 const std::vector<ModelChoice>& ModelChoice::all() {
-    static const std::vector<ModelChoice> catalogue;
+    static const std::vector<ModelChoice> catalogue = {
+        {"turbo", "ggml-large-v3-turbo.bin", ASREngine::whisper},
+        {"q5", "ggml-large-v3-turbo-q5_0.bin", ASREngine::whisper},
+        {"large-v3-q5", "ggml-large-v3-q5_0.bin", ASREngine::whisper},
+        {"tiny", "ggml-tiny.bin", ASREngine::whisper},
+        {"parakeet-tdt-v3", "parakeet-tdt-v3", ASREngine::sherpa},
+    };
     return catalogue;
+}
+
+std::vector<ModelChoice> ModelChoice::whisperModels() {
+    std::vector<ModelChoice> models;
+    for (const auto& model : all()) {
+        if (model.engine == ASREngine::whisper) {
+            models.push_back(model);
+        }
+    }
+    return models;
 }
 
 std::optional<ModelChoice> ModelChoice::selected() {

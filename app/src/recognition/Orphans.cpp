@@ -3,20 +3,27 @@
 #include "common/Log.hpp"
 #include "diagnostics/MainStallWatch.hpp"
 #include "platform/foundation/Process.hpp"
+#include "platform/foundation/TcpListeners.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Semaphore.hpp"
 #include "platform/runtime/Thread.hpp"
 
+#include <arpa/inet.h>
 #include <cctype>
-#include <csignal>
+#include <cstdio>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace marlet::Orphans {
 namespace {
 
 constexpr std::string_view sidecarNames[] = {"whisper-server", "fixup-daemon"};
+constexpr std::string_view developmentScripts[] = {"server_ct2.py", "server.py"};
 // Where a bundle keeps its side processes: the system's place, and this build's helper folder.
 constexpr std::string_view bundleFolders[] = {".app/Contents/MacOS/", ".app/Contents/Helpers/"};
 
@@ -89,6 +96,29 @@ std::optional<std::string> runTable(double timeout) {
     return reading->output;
 }
 
+// The blank-separated words of a command line.
+std::vector<std::string_view> words(std::string_view command) {
+    std::vector<std::string_view> found;
+    for (std::size_t at = 0; (at = command.find_first_not_of(' ', at)) != std::string_view::npos;) {
+        std::size_t end = std::min(command.find(' ', at), command.size());
+        found.push_back(command.substr(at, end - at));
+        at = end;
+    }
+    return found;
+}
+
+bool isDevelopmentScript(std::string_view command) {
+    auto all = words(command);
+    for (std::string_view script : developmentScripts) {
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            if (endsInAppFolder(all[i], "/corrector/" + std::string(script), true)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<std::string> processTable(double timeout) {
@@ -115,14 +145,18 @@ std::vector<ProcRow> parse(std::string_view table) {
     return platform::ProcessTable::parse(table);
 }
 
-std::vector<pid_t> abandoned(const std::vector<ProcRow>& rows, pid_t ownPid) {
+std::vector<pid_t> adoptedBy(const std::vector<ProcRow>& rows, pid_t ownPid, pid_t parent) {
     std::vector<pid_t> pids;
     for (const auto& row : rows) {
-        if (row.ppid == 1 && row.pid > 1 && row.pid != ownPid && isSidecar(row.command)) {
+        if (row.ppid == parent && row.pid > 1 && row.pid != ownPid && isSidecar(row.command)) {
             pids.push_back(row.pid);
         }
     }
     return pids;
+}
+
+std::vector<pid_t> abandoned(const std::vector<ProcRow>& rows, pid_t ownPid) {
+    return adoptedBy(rows, ownPid, 1);
 }
 
 std::string_view executablePart(std::string_view command) {
@@ -131,7 +165,10 @@ std::string_view executablePart(std::string_view command) {
 }
 
 bool isSidecar(std::string_view command) {
-    std::string_view executable = executablePart(command);
+    return isSidecarExecutable(executablePart(command)) || isDevelopmentScript(command);
+}
+
+bool isSidecarExecutable(std::string_view executable) {
     for (std::string_view name : sidecarNames) {
         if (endsInAppFolder(executable, "/release/" + std::string(name), true)) {
             return true;
@@ -146,13 +183,84 @@ bool isSidecar(std::string_view command) {
 }
 
 bool killAbandoned(const ProcRow& row) {
-    if (!platform::ProcessTable::isOwnProcess(row.pid, std::string(executablePart(row.command)))) {
-        return false;
-    }
-    return ::kill(row.pid, SIGKILL) == 0;
+    const bool script = !isSidecarExecutable(executablePart(row.command));
+    return platform::ProcessTable::killPinned(row.pid, row.ppid, [&] {
+        if (!platform::ProcessTable::isOwnUser(row.pid)) {
+            return false;
+        }
+        auto running = platform::ProcessTable::executable(row.pid);
+        return script ? isDevelopmentScript(row.command) : running && isSidecarExecutable(running->string());
+    });
 }
 
-// Least body: the launch-time sweep of side processes left by earlier launches is not built yet.
-void sweep() {}
+void sweep(pid_t parent) {
+    auto table = processTable(5);
+    if (!table) {
+        Log::write("orphan sweep: could not read the process table (ps) — skipping");
+        return;
+    }
+    std::vector<std::string> removed;
+    for (const auto& row : parse(*table)) {
+        if (!adoptedBy({row}, ::getpid(), parent).empty() && killAbandoned(row)) {
+            removed.push_back(std::to_string(row.pid));
+        }
+    }
+    if (!removed.empty()) {
+        Log::write("orphan sweep: removed " + std::to_string(removed.size()) + " abandoned sidecars (pid " +
+                   platform::Text::joined(removed, ", ") + ") — left over from launches that died by signal");
+    }
+}
+
+std::optional<int> freeLoopbackPort() {
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket < 0) {
+        return std::nullopt;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bool bound = ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                 ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(socket);
+    int port = ntohs(address.sin_port);
+    return bound && port > 0 ? std::optional(port) : std::nullopt;
+}
+
+Listeners listenersOnPort(int port) {
+    std::vector<std::uint64_t> inodes;
+    for (const auto& listener : platform::TcpListeners::onPort(port)) {
+        inodes.push_back(listener.inode);
+    }
+    return {platform::ProcessTable::socketHolders(inodes), false};
+}
+
+void reportListener(int port, pid_t ownPid) {
+    const double start = platform::Clock::active().uptime();
+    Listeners listeners = listenersOnPort(port);
+    const double elapsed = platform::Clock::active().uptime() - start;
+    std::vector<std::string> holders;
+    for (pid_t pid : listeners.pids) {
+        if (pid == ownPid) {
+            continue;
+        }
+        auto path = processPath(pid);
+        holders.push_back("pid " + std::to_string(pid) + " " +
+                          (path ? platform::Text::validUtf8(*path) : "(another user)"));
+    }
+    if (holders.empty()) {
+        return;
+    }
+    char milliseconds[32];
+    std::snprintf(milliseconds, sizeof milliseconds, "%.1f", elapsed * 1000);
+    Log::write("port " + std::to_string(port) + " is held by " + platform::Text::joined(holders, ", ") +
+               " - not ours, left alone (kernel query " + milliseconds + " ms" +
+               (listeners.truncated ? ", a process list was truncated" : "") + ")");
+}
+
+std::optional<std::string> processPath(pid_t pid) {
+    auto path = platform::ProcessTable::executable(pid);
+    return path ? std::optional(path->string()) : std::nullopt;
+}
 
 } // namespace marlet::Orphans

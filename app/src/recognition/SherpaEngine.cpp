@@ -1,13 +1,30 @@
 #include "recognition/SherpaEngine.hpp"
 
-namespace marlet {
+#include "platform/foundation/Files.hpp"
 
-// Least body: the in-process recogniser is not built yet, so it is never loaded, released or
-// preloaded.
-bool SherpaEngine::isLoaded() {
+namespace marlet::SherpaEngine {
+
+// Least body: the recogniser's library is not loaded in this build.
+bool isAvailable() {
     return false;
 }
-void SherpaEngine::releaseAsync(std::string) {}
-void SherpaEngine::preloadAsync(std::string) {}
 
-} // namespace marlet
+// Least body: the member files are not checked one by one yet; the folder stands for them.
+bool filesPresent(const std::string& folder) {
+    return platform::Files::isDirectory(folder);
+}
+
+// Least body: nothing is ever loaded.
+bool isLoaded() {
+    return false;
+}
+bool isLoadedOrParked() {
+    return false;
+}
+
+// Least body: nothing to load, release or unload until the recogniser is built.
+void preloadAsync(const std::string&) {}
+void releaseAsync(std::string_view) {}
+void unloadAsync() {}
+
+} // namespace marlet::SherpaEngine

@@ -5,19 +5,22 @@
 
 namespace marlet {
 
-// The in-process Parakeet recogniser (sherpa-onnx): loaded ahead of a dictation that needs it and
-// released when idle, on the engine's own serial queue.
-class SherpaEngine {
-public:
-    SherpaEngine() = delete;
+// The process-wide in-process Parakeet recogniser.
+namespace SherpaEngine {
 
-    // The reason of the release by engine idle.
-    static constexpr std::string_view idleReleaseReason = "after idle";
+// The reason of the release by engine idle.
+inline constexpr std::string_view idleReleaseReason = "after idle";
 
-    static bool isLoaded();
-    // Frees the recogniser but keeps it parked: it loads again at the next Parakeet use.
-    static void releaseAsync(std::string reason);
-    static void preloadAsync(std::string modelFolder);
-};
+// Whether the recogniser's library can be opened.
+bool isAvailable();
+// Whether the model folder holds the files the recogniser needs.
+bool filesPresent(const std::string& folder);
+bool isLoaded();
+bool isLoadedOrParked();
+void preloadAsync(const std::string& folder);
+// Lets the model go until its next use, saying why.
+void releaseAsync(std::string_view reason);
+void unloadAsync();
 
+} // namespace SherpaEngine
 } // namespace marlet

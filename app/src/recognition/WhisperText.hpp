@@ -1,11 +1,20 @@
 #pragma once
 
+#include "platform/foundation/Json.hpp"
+
 #include <string>
 #include <string_view>
 
 namespace marlet {
 
-// The clean-up of the texts the Whisper server answers with.
+// Whether a whole answer is one of the phrases Whisper invents on silence ("thank you", "...").
+bool isWhisperHallucination(std::string_view text);
+// Whether a text repeats one word over and over, or says almost nothing but repeats.
+bool looksLikeRepetitionLoop(std::string_view text);
+
+// Whisper answers made into the text the app uses: subtitle credits, sign-offs, sound tags and
+// repeated sentences removed, the person's replacements applied. Pure functions; no text is the
+// empty text.
 namespace WhisperText {
 
 // Endings Whisper invents from the captions it learnt on: a sign-off, a link, a subtitle credit.
@@ -16,13 +25,16 @@ inline constexpr std::string_view linkTailPattern =
 inline constexpr std::string_view subtitleCreditPattern =
     R"((?i)\s*([А-ЯЁ]\.\s*[А-ЯЁ][а-яё]+\s+)?(редактор субтитров|корректор|субтитры)\s*[:—-]?\s*([А-ЯЁ]\.\s*)?[А-ЯЁ][а-яё]+\s*$)";
 
-// The text without tags, noise and invented endings, its white space collapsed and trimmed; empty
-// when no letter or digit is left.
 std::string clean(std::string_view text);
+// Empty unless a letter or digit remains.
+std::string cleanIfMeaningful(std::string_view text);
+std::string segmentsText(const platform::Json& answer, bool dropNoSpeech);
+std::string collapseRepeatedSentences(std::string_view text);
+std::string sentenceKey(std::string_view text, std::u32string_view trimmed);
+// The text of a dictation's verbose_json answer that may be typed.
+std::string dictationText(std::string_view answerBytes);
+std::string rawSegmentsText(std::string_view answerBytes);
+std::string plainText(std::string_view answerBytes);
 
 } // namespace WhisperText
-
-// The text is nothing but one of the phrases Whisper hears in silence.
-bool isWhisperHallucination(std::string_view text);
-
 } // namespace marlet

@@ -26,6 +26,7 @@
 #include "dictation/RecordingHold.hpp"
 #include "dictation/cleanup/SmartCleanupMode.hpp"
 #include "dictation/cleanup/SmartCleanupSelfLearningCoordinator.hpp"
+#include "input/DictationKeyPress.hpp"
 #include "input/InputRouter.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
@@ -243,6 +244,7 @@ void AppDelegate::startModel() {
     std::string selected = ModelChoice::selectedID();
     Log::write(DictationAutoModel::launchLine(DictationAutoModel::isEnabled(defaults), selected,
                                               RecognitionLanguage::selected()));
+    ServerManager::shared().setDictationRecording(&isDictationRecording);
     auto decision = ModelStartDecision::decide(selected, ModelChoice::all(), &ServerManager::isUsable);
     if (auto* start = std::get_if<ModelStartDecision::Start>(&decision.outcome)) {
         ModelChoice::storeSelectedID(start->model.id);

@@ -51,7 +51,7 @@ SharedCleanup SharedCleanup::live() {
         .cancelQuickActions = [] { QuickActionsController::shared().cancel(); },
         .cancelScreenReply = [] { ScreenReplyCoordinator::shared().cancel(); },
         .dismissResultWindow = QuickReplyPreviewController::dismiss,
-        .stopWhisperServer = [] { ServerManager::shared().stopAndWait(); },
+        .stopWhisperServer = [] { ServerManager::shared().stopAtQuit(); },
         .stopCorrector = [] { CorrectorManager::shared().stop(); },
         .markCleanShutdown = CrashDiagnostics::markCleanShutdown,
     };
