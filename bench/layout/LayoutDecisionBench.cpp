@@ -3,6 +3,7 @@
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "tests/support/TempHome.hpp"
+#include "bench/layout/LayoutModelsFolder.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -15,7 +16,6 @@ using namespace marlet;
 
 namespace {
 
-const std::filesystem::path models = std::filesystem::path(MARLET_SOURCE_DIR) / "layout/models";
 
 // Words at a boundary as people type them: Russian and English, each on its own layout and on the
 // other one, short and long, with punctuation and capitals.
@@ -33,8 +33,8 @@ struct Fixture {
     LayoutSwitcher switcher;
 
     Fixture() {
-        switcher.modelsDir = models;
-        switcher.publishModels(LayoutSwitcher::readModels(models, true, {}), false);
+        switcher.modelsDir = layoutModelsFolder;
+        switcher.publishModels(LayoutSwitcher::readModels(layoutModelsFolder, true, {}), false);
         switcher.correctionDelivery = [](std::string_view, std::string_view, std::string_view,
                                          const LayoutSwitcher::CorrectionDelivery&) { return true; };
     }
@@ -109,7 +109,7 @@ static void BM_SpellingDataLoad(benchmark::State& state) {
     marlet::testing::TempHome home;
     platform::Platform platform{std::make_shared<platform::ManualClock>()};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(LayoutSwitcher::readSpellCorpus(models, {}, {}));
+        benchmark::DoNotOptimize(LayoutSwitcher::readSpellCorpus(layoutModelsFolder, {}, {}));
     }
 }
 BENCHMARK(BM_SpellingDataLoad)->Unit(benchmark::kMillisecond);

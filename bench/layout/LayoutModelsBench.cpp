@@ -3,6 +3,7 @@
 #include "layout/TypingContextProfile.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Text.hpp"
+#include "bench/layout/LayoutModelsFolder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -11,7 +12,6 @@ using namespace marlet;
 
 namespace {
 
-const std::filesystem::path models = std::filesystem::path(MARLET_SOURCE_DIR) / "layout/models";
 const char* const launchFiles[] = {"threshold.json", "en.json",     "ru.json",     "en_freq.tsv",
                                    "ru_freq.tsv",    "ru_open.tsv", "ru_typos.tsv"};
 
@@ -21,13 +21,13 @@ const char* const launchFiles[] = {"threshold.json", "en.json",     "ru.json",  
 // the spelling data files (the file cache is warm after the first iteration; parsing dominates).
 static void BM_LoadAllModelsAtLaunch(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(NgramModel::calibratedThreshold(models));
-        benchmark::DoNotOptimize(NgramModel::load(models / "en.json"));
-        benchmark::DoNotOptimize(NgramModel::load(models / "ru.json"));
-        benchmark::DoNotOptimize(TypingContextProfile::load({"en", "ru"}, models));
-        benchmark::DoNotOptimize(SpellData::readCorpus(models / "ru_freq.tsv"));
-        benchmark::DoNotOptimize(SpellData::readOpenDictionary(models / "ru_open.tsv"));
-        benchmark::DoNotOptimize(SpellData::readTypos(models / "ru_typos.tsv"));
+        benchmark::DoNotOptimize(NgramModel::calibratedThreshold(layoutModelsFolder));
+        benchmark::DoNotOptimize(NgramModel::load(layoutModelsFolder / "en.json"));
+        benchmark::DoNotOptimize(NgramModel::load(layoutModelsFolder / "ru.json"));
+        benchmark::DoNotOptimize(TypingContextProfile::load({"en", "ru"}, layoutModelsFolder));
+        benchmark::DoNotOptimize(SpellData::readCorpus(layoutModelsFolder / "ru_freq.tsv"));
+        benchmark::DoNotOptimize(SpellData::readOpenDictionary(layoutModelsFolder / "ru_open.tsv"));
+        benchmark::DoNotOptimize(SpellData::readTypos(layoutModelsFolder / "ru_typos.tsv"));
     }
 }
 BENCHMARK(BM_LoadAllModelsAtLaunch)->Unit(benchmark::kMillisecond);
@@ -36,7 +36,7 @@ BENCHMARK(BM_LoadAllModelsAtLaunch)->Unit(benchmark::kMillisecond);
 static void BM_ReadTheSameFilesBytes(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* name : launchFiles) {
-            benchmark::DoNotOptimize(platform::Files::read(models / name));
+            benchmark::DoNotOptimize(platform::Files::read(layoutModelsFolder / name));
         }
     }
 }
@@ -44,8 +44,8 @@ BENCHMARK(BM_ReadTheSameFilesBytes)->Unit(benchmark::kMillisecond);
 
 // One word at a boundary: the typed word under its own model and its reading under the other.
 static void BM_ScoreOneWordsTwoReadings(benchmark::State& state) {
-    NgramModel en = *NgramModel::load(models / "en.json");
-    NgramModel ru = *NgramModel::load(models / "ru.json");
+    NgramModel en = *NgramModel::load(layoutModelsFolder / "en.json");
+    NgramModel ru = *NgramModel::load(layoutModelsFolder / "ru.json");
     for (auto _ : state) {
         benchmark::DoNotOptimize(en.score("ghbdtnbr"));
         benchmark::DoNotOptimize(ru.score("приветик"));

@@ -85,4 +85,7 @@ inline platform::ui::View box(const std::string& id, double width, double height
 }
 using UiTest = UiTestOn<DesktopTest>;
 
+// Pango keeps lengths in 1/1024 point.
+inline constexpr double pangoUnit = 1.0 / 1024;
+
 } // namespace marlet::testing

@@ -191,7 +191,7 @@ void releaseCommandKey(std::int64_t keyCode, platform::Date arrival) {
     // A swallowed key-up closes the hold record before the key-up time is taken; a modifier
     // release (`endHold`) goes the other way round.
     DictationTrigger::describeHold(keyCode, arrival);
-    DictationTiming::keyUp(arrival);
+    DictationTiming::shared().keyUp(arrival);
     handleDictationKeyUp();
 }
 

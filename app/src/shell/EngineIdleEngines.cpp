@@ -21,10 +21,14 @@ EngineIdle::Engines EngineIdle::Engines::live() {
         .sherpaLoaded = SherpaEngine::isLoaded,
         .releaseSherpa = [] { SherpaEngine::releaseAsync(std::string(SherpaEngine::idleReleaseReason)); },
         .preloadSherpa = SherpaEngine::preloadAsync,
-        .sherpaModelFolder = ServerManager::sherpaModelFolder,
+        .sherpaModelFolder = [](const ModelChoice& model) { return ServerManager::shared().sherpaModelFolder(model); },
         .sidecarRunning = [] { return ServerManager::shared().isSidecarProcessRunning(); },
         .sidecarParked = [] { return ServerManager::shared().isParked(); },
-        .releaseSidecar = [] { ServerManager::shared().releaseIfIdle(); },
+        .releaseSidecar =
+            [] {
+                const double minutes = EngineIdle::idleMinutes(platform::Defaults::standard());
+                ServerManager::shared().releaseIfIdle(static_cast<int>(minutes));
+            },
         .ensureSidecar = [] { ServerManager::shared().ensureRunning(); },
         .correctorRunning = [] { return CorrectorManager::shared().isSidecarProcessRunning(); },
         .releaseCorrector = [] { CorrectorManager::shared().releaseWhenIdle(); },

@@ -127,7 +127,7 @@ void meetingRetranscribe(const Arguments& arguments, const Print& print) {
     const double start = platform::Clock::active().uptime();
     MeetingTranscriber::transcribeSession(MeetingRecovery::session(MeetingStore::Folder{*argument}));
     print(formatString("done in %.0f s", {elapsedSince(start)}));
-    ServerManager::shared().stop();
+    ServerManager::shared().stopSidecar();
 }
 
 void meetingRecover(const Print& print) {
@@ -141,7 +141,7 @@ void meetingRecover(const Print& print) {
         }
     }
     print("transcribed: " + std::to_string(MeetingRecovery::run(0)));
-    ServerManager::shared().stop();
+    ServerManager::shared().stopSidecar();
 }
 
 // Returns to the event loop when the removal runs; its completion ends the process.

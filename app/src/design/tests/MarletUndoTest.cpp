@@ -10,7 +10,6 @@ using namespace marlet;
 namespace {
 
 // Line spacing reaches the text engine in its own units of 1/1024 point.
-constexpr double kPangoUnit = 1.0 / 1024;
 
 class MarletUndoTest : public marlet::testing::AppUiTest {
 protected:
@@ -87,7 +86,7 @@ TEST_F(MarletUndoTest, ANoticeHasNoRestoreAndEndsAtOnceWithDurationZero) {
     host->setContentSize({300, 120});
     clock.runUntilIdle();
     EXPECT_EQ(host->find("marlet-undo-restore"), nullptr);
-    EXPECT_NEAR(node(*host, "marlet-undo-toast").frame().size.height, 9 + 2 * 18.2 + 9, kPangoUnit)
+    EXPECT_NEAR(node(*host, "marlet-undo-toast").frame().size.height, 9 + 2 * 18.2 + 9, marlet::testing::pangoUnit)
         << "two lines and no more";
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/ViewGraph.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@ using namespace marlet;
 
 namespace {
 
-constexpr double kPangoUnit = 1.0 / 1024;
 
 class V4FontTest : public marlet::testing::AppTest {
 protected:
@@ -30,7 +30,7 @@ TEST_F(V4FontTest, OneLineIsExactlyTheLineBoxAndEveryFurtherLineAdvancesByIt) {
     EXPECT_EQ(m.descent, std::round(m.descent));
     EXPECT_LT(m.height, 18.2) << "the font's own line is shorter than the box in this test";
     ui::Size three = laidOut(V4Font::styled(ui::Text("Saved\nthis\nmonth"), {.size = 13}));
-    EXPECT_NEAR(three.height, 3 * 18.2, 2 * kPangoUnit) << "line spacing is kept in 1/1024 point";
+    EXPECT_NEAR(three.height, 3 * 18.2, 2 * marlet::testing::pangoUnit) << "line spacing is kept in 1/1024 point";
     EXPECT_NEAR(laidOut(V4Font::styled(ui::Text("Tight"), {.size = 20, .lineHeight = 1.0})).height, 20, 1e-9)
         << "a line box below the natural line: negative insets, the frame is the box";
 }

@@ -72,7 +72,7 @@ protected:
     bool parked = false;
     bool workerReady = true;
     bool folders = true;
-    std::optional<ModelChoice> model = ModelChoice{.id = "parakeet", .engine = ASREngine::sherpa};
+    std::optional<ModelChoice> model = ModelChoice{.id = "parakeet", .filename = {}, .engine = ASREngine::sherpa};
     Destination route = Destination::sherpa;
 };
 
@@ -149,7 +149,7 @@ TEST_F(EngineIdleTest, TheKeyPressWarmsTheEngineTheFinalRouteNeeds) {
     model.reset();
     EXPECT_FALSE(EngineIdle::prepareForDictation());
 
-    model = ModelChoice{.id = "parakeet", .engine = ASREngine::sherpa};
+    model = ModelChoice{.id = "parakeet", .filename = {}, .engine = ASREngine::sherpa};
     route = Destination::bridge;
     EXPECT_FALSE(EngineIdle::prepareForDictation()) << "the worker is ready";
     workerReady = false;
@@ -169,7 +169,7 @@ TEST_F(EngineIdleTest, TheKeyPressWarmsTheEngineTheFinalRouteNeeds) {
                  "are not on this machine"),
         1);
 
-    model = ModelChoice{.id = "whisper-large", .engine = ASREngine::whisper};
+    model = ModelChoice{.id = "whisper-large", .filename = {}, .engine = ASREngine::whisper};
     EXPECT_FALSE(EngineIdle::prepareForDictation()) << "the sidecar was not parked";
     parked = true;
     EXPECT_TRUE(EngineIdle::prepareForDictation());

@@ -8,7 +8,7 @@ namespace marlet {
 namespace {
 
 using Evidence = TypingContextProfile::Evidence;
-using Kind = Evidence::Kind;
+using EvidenceKind = Evidence::Kind;
 
 class TypingContextProfileTest : public testing::LayoutTest {
 protected:
@@ -30,13 +30,13 @@ TEST_F(TypingContextProfileTest, EvidenceOfAWordOrANearMiss) {
         std::optional<Evidence> expected;
     };
     const Case cases[] = {
-        {"Кот", Evidence{Kind::known, "кот"}},   // at the floor
+        {"Кот", Evidence{EvidenceKind::known, "кот"}},   // at the floor
         {"код", std::nullopt},                   // one below, and no frequent word one edit away
-        {"стоол", Evidence{Kind::typo, "стол"}}, // deletion
-        {"стал", Evidence{Kind::typo, "стол"}},  // substitution
-        {"тка", Evidence{Kind::typo, "так"}},    // swap
-        {"стоо", Evidence{Kind::typo, "сто"}},   // a deletion before a substitution further on ("стол")
-        {"стл", Evidence{Kind::typo, "сто"}},    // every substitution before any insertion ("стол")
+        {"стоол", Evidence{EvidenceKind::typo, "стол"}}, // deletion
+        {"стал", Evidence{EvidenceKind::typo, "стол"}},  // substitution
+        {"тка", Evidence{EvidenceKind::typo, "так"}},    // swap
+        {"стоо", Evidence{EvidenceKind::typo, "сто"}},   // a deletion before a substitution further on ("стол")
+        {"стл", Evidence{EvidenceKind::typo, "сто"}},    // every substitution before any insertion ("стол")
         {"сто1", std::nullopt},                  // not the language's letters
         {"dog", std::nullopt},
     };

@@ -237,9 +237,11 @@ std::string uninstallCommand() {
 bool writeToken(int floor, double deadline) {
     auto written = platform::Files::createPrivateFolder(stateDirectory());
     if (written) {
-        written =
-            platform::Files::writeAtomically(tokenPath(), std::to_string(static_cast<long long>(deadline)) +
-                                                              "\n" + std::to_string(floor) + "\n");
+        auto token = platform::Files::writeAtomically(
+            tokenPath(), std::to_string(static_cast<long long>(deadline)) + "\n" + std::to_string(floor) + "\n");
+        if (!token) {
+            written = std::unexpected(token.error());
+        }
     }
     if (!written) {
         Log::write("stay-awake: could not write the token: " + written.error().message());

@@ -95,7 +95,7 @@ TEST_F(TerminationTest, KeepingTheLeftOverBlockArmsAgain) {
     AppDelegate::shared().askAboutLeftoverStayAwake([](const MarletDialogSpecification& dialog) {
         EXPECT_EQ(dialog.defaultAction, "keep");
         EXPECT_EQ(dialog.cancelAction, "release");
-        return MarletDialogResult{"keep"};
+        return MarletDialogResult{.action = "keep", .text = {}, .choice = 0, .suppressed = false};
     });
     clock.runUntilIdle();
     EXPECT_TRUE(StayAwake::lidClosedEnabled());
