@@ -122,7 +122,7 @@ void InputEvents::post(TapLocation location, Event event) {
             postedFlags_ = event.flags;
         }
     }
-    desktop_.windowServer().submit(location, std::move(event), false);
+    submit(location, std::move(event), false);
 }
 
 InputEvents::MonitorToken InputEvents::addGlobalMonitor(EventMask mask,
@@ -234,7 +234,27 @@ Event InputEvents::physicalEvent(EventType type) const {
 
 void InputEvents::submitPhysical(Event event) {
     event.setField(EventField::keyboardEventKeyboardType, desktop_.inputSources().keyboardType());
-    desktop_.windowServer().submit(TapLocation::hid, std::move(event), true);
+    submit(TapLocation::hid, std::move(event), true);
+}
+
+void InputEvents::submit(TapLocation location, Event event, bool physical) {
+    {
+        std::lock_guard lock(mutex_);
+        const double now = Clock::active().uptime();
+        lastAny_[event.type] = now;
+        if (physical) {
+            lastPhysical_[event.type] = now;
+        }
+    }
+    desktop_.windowServer().submit(location, std::move(event), physical);
+}
+
+double InputEvents::secondsSinceLastEvent(EventSourceState source, EventType type) const {
+    std::lock_guard lock(mutex_);
+    const auto& last = source == EventSourceState::hidSystemState ? lastPhysical_ : lastAny_;
+    const double now = Clock::active().uptime();
+    auto found = last.find(type);
+    return found == last.end() ? now : now - found->second;
 }
 
 void InputEvents::pressKey(std::uint16_t keyCode) {
@@ -342,7 +362,7 @@ void InputEvents::mouseButton(Point location, MouseButton button, int clickCount
     }
     event.setField(EventField::mouseEventClickState, clickCount);
     event.setField(EventField::mouseEventButtonNumber, static_cast<std::int64_t>(button));
-    desktop_.windowServer().submit(TapLocation::hid, std::move(event), true);
+    submit(TapLocation::hid, std::move(event), true);
 }
 
 void InputEvents::click(Point location, MouseButton button, int clickCount) {
@@ -358,7 +378,7 @@ void InputEvents::dragMouse(Point location) {
         event = physicalEvent(buttons_.contains(MouseButton::right) ? EventType::rightMouseDragged
                                                                     : EventType::leftMouseDragged);
     }
-    desktop_.windowServer().submit(TapLocation::hid, std::move(event), true);
+    submit(TapLocation::hid, std::move(event), true);
 }
 
 void InputEvents::moveMouse(Point location) {
@@ -378,7 +398,7 @@ void InputEvents::scroll(double deltaY) {
         event = physicalEvent(EventType::scrollWheel);
     }
     event.setField(EventField::scrollWheelEventDeltaAxis1, static_cast<std::int64_t>(deltaY));
-    desktop_.windowServer().submit(TapLocation::hid, std::move(event), true);
+    submit(TapLocation::hid, std::move(event), true);
 }
 
 void InputEvents::refuseTaps(TapOptions options, int count) {

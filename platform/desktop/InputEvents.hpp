@@ -59,6 +59,10 @@ public:
     std::uint64_t flagsState(EventSourceState source) const;
     bool buttonState(EventSourceState source, MouseButton button) const;
     Point mouseLocation() const;
+    // Seconds of the active clock since the last event of `type` at a source state: the HID state
+    // counts the person's input alone, the others what was posted as well. A type not seen yet
+    // counts from the clock's origin, as the system counts from its start.
+    double secondsSinceLastEvent(EventSourceState source, EventType type) const;
 
     // Secure event input: while any process holds it, taps and monitors see no key-down or key-up.
     bool isSecureEventInputEnabled() const;
@@ -112,6 +116,8 @@ private:
     Event physicalEvent(EventType type) const;
     void tapStroke(const KeyLayout::Stroke& stroke);
     void submitPhysical(Event event);
+    // Every event leaves for the window server here, its time noted by type.
+    void submit(TapLocation location, Event event, bool physical);
     std::uint64_t modifierFlags(const std::set<std::uint16_t>& keys) const;
 
     Desktop& desktop_;
@@ -129,6 +135,8 @@ private:
     std::uint64_t postedFlags_ = 0;
     bool capsLock_ = false;
     std::set<MouseButton> buttons_;
+    std::map<EventType, double> lastPhysical_; // uptime of the last event by type
+    std::map<EventType, double> lastAny_;
     Point mouse_{400, 300};
     std::map<int, int> secureHolders_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(); // expires with the facility

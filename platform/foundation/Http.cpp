@@ -480,8 +480,17 @@ Http& Http::shared() {
 
 void Http::addConnectTo(ConnectTo rule) {
     std::lock_guard lock(mutex_);
-    connectTo_.push_back(rule.host + ":" + std::to_string(rule.port) + ":" + rule.toHost + ":" +
-                         std::to_string(rule.toPort));
+    connectTo_.push_back(std::move(rule));
+}
+
+std::pair<std::string, int> Http::connectionTarget(const std::string& host, int port) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& rule : connectTo_) {
+        if (rule.host == host && rule.port == port) {
+            return {rule.toHost, rule.toPort};
+        }
+    }
+    return {host, port};
 }
 
 std::shared_ptr<Http::Task> Http::send(Request request, DispatchQueue& queue, Completion completion) {
@@ -496,7 +505,10 @@ std::shared_ptr<Http::Task> Http::start(std::shared_ptr<Transfer> transfer) {
     std::vector<std::string> connectTo;
     {
         std::lock_guard lock(mutex_);
-        connectTo = connectTo_;
+        for (const auto& rule : connectTo_) {
+            connectTo.push_back(rule.host + ":" + std::to_string(rule.port) + ":" + rule.toHost + ":" +
+                                std::to_string(rule.toPort));
+        }
     }
     if (auto error = transfer->prepare(connectTo)) {
         transfer->endEarly(std::move(*error));

@@ -16,7 +16,8 @@ class DispatchQueue;
 
 // HTTP requests over libcurl, run on one thread of the platform and answered on a dispatch queue.
 // Nothing here blocks the caller. Time limits run on the active clock, so tests drive them; the
-// connect limit alone is the network stack's own, in real time.
+// connect limit alone is the network stack's own, in real time. Nothing of a request (its headers
+// carry tokens) or of its answer is ever logged or printed.
 class Http {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -104,6 +105,8 @@ public:
     std::shared_ptr<Task> stream(Request request, DispatchQueue& queue, StreamHandlers handlers);
 
     void addConnectTo(ConnectTo rule);
+    // Where a connection for `host`:`port` goes: the first rule for them, else they themselves.
+    std::pair<std::string, int> connectionTarget(const std::string& host, int port) const;
 
 private:
     class Transfer;
@@ -111,8 +114,8 @@ private:
 
     std::shared_ptr<Task> start(std::shared_ptr<Transfer> transfer);
 
-    std::mutex mutex_;
-    std::vector<std::string> connectTo_;
+    mutable std::mutex mutex_;
+    std::vector<ConnectTo> connectTo_;
     std::unique_ptr<Engine> engine_;
 };
 

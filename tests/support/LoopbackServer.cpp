@@ -69,6 +69,10 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
         std::abort();
     }
     listener_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop before the listener runs would find nothing to stop and leave it listening for ever.
+    while (!server_->is_running()) {
+        std::this_thread::yield();
+    }
 }
 
 LoopbackServer::~LoopbackServer() {

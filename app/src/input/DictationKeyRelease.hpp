@@ -2,7 +2,7 @@
 
 #include "audio/DictationDeliveryHook.hpp"
 #include "delivery/DictationSubmitIntent.hpp"
-#include "input/DictationEscapeCancel.hpp"
+#include "dictation/DictationEscapeCancel.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/runtime/Date.hpp"
 

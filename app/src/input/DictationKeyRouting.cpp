@@ -2,12 +2,12 @@
 
 #include "audio/Recorder.hpp"
 #include "delivery/DictationSubmitIntent.hpp"
+#include "dictation/DictationEscapeCancel.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "dictation/DictationInputMode.hpp"
 #include "dictation/DictationStartTiming.hpp"
 #include "dictation/DictationTiming.hpp"
 #include "dictation/DictationTrigger.hpp"
-#include "input/DictationEscapeCancel.hpp"
 #include "input/DictationKeyPress.hpp"
 #include "input/DictationKeyRelease.hpp"
 #include "input/DictationStopPolicy.hpp"
@@ -79,15 +79,13 @@ Routing routeRecordingKey(const RoutedEvent& routed) {
         });
         return Routing::swallow;
     }
-    if (keyCode == DictationEscapeCancel::keyCode &&
-        DictationEscapeCancel::shouldCancel(isDictationRecording(), isCommandRecording(),
+    if (DictationEscapeCancel::shouldCancel(isDictationRecording(), isCommandRecording(),
                                             OnboardingDictationTrial::isCapturing(), routed.isPhysical(),
                                             keyCode, event.isAutorepeat(), event.flags, dictationModifiers)) {
         DictationTiming::keyUp(routed.arrival);
         post([] {
             handleDictationKeyUp(std::nullopt, false,
-                                 DictationHistory::isEnabled() ? DictationEscapeCancel::Outcome::historyOnly
-                                                               : DictationEscapeCancel::Outcome::discard);
+                                 DictationEscapeCancel::outcome(DictationHistory::isEnabled()));
         });
         return Routing::swallow;
     }

@@ -4,6 +4,7 @@
 #include "common/MarletRuntimeSafety.hpp"
 #include "delivery/SyntheticEventMarker.hpp"
 #include "dictation/DictationTrigger.hpp"
+#include "dictation/SwallowedKeys.hpp"
 #include "dictation/TypingStats.hpp"
 #include "input/DictationKeyRelease.hpp"
 #include "input/DictationKeyRouting.hpp"
@@ -17,7 +18,6 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "screenreply/SwallowedKeys.hpp"
 
 namespace marlet {
 
@@ -144,7 +144,7 @@ bool InputRouter::route(EventType type, const Event& event, platform::Date arriv
         }
     }
     if (routing == Routing::swallow) {
-        SwallowedKeys::shared().remember(event.keyCode(), platform::Clock::active().uptime());
+        SwallowedKeys::swallow(event.keyCode(), platform::Clock::active().uptime());
     }
     return routing == Routing::swallow || routing == Routing::taken;
 }

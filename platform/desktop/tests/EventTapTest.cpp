@@ -301,5 +301,24 @@ TEST_F(EventTapTest, KeyStateFollowsThePersonsKeysAndWhatWasPosted) {
     clock.runUntilIdle();
 }
 
+TEST_F(EventTapTest, TheTimeSinceTheLastEventOfATypeCountsOnlyThePersonsAtTheHIDState) {
+    InputEvents& input = desktop.inputEvents();
+    const auto hid = EventSourceState::hidSystemState;
+    const auto session = EventSourceState::combinedSessionState;
+    EXPECT_DOUBLE_EQ(input.secondsSinceLastEvent(hid, EventType::keyDown), clock.uptime())
+        << "a type never seen counts from the clock's origin";
+    input.tapKey(KeyCode::a);
+    clock.advance(1.5);
+    input.click(Point{10, 10});
+    input.post(TapLocation::hid, input.makeKeyboardEvent(session, 9, true));
+    clock.advance(0.25);
+    EXPECT_DOUBLE_EQ(input.secondsSinceLastEvent(hid, EventType::keyDown), 1.75);
+    EXPECT_DOUBLE_EQ(input.secondsSinceLastEvent(session, EventType::keyDown), 0.25)
+        << "the posted key counts";
+    EXPECT_DOUBLE_EQ(input.secondsSinceLastEvent(hid, EventType::leftMouseDown), 0.25);
+    EXPECT_DOUBLE_EQ(input.secondsSinceLastEvent(hid, EventType::keyUp), 1.75);
+    clock.runUntilIdle();
+}
+
 } // namespace
 } // namespace marlet::platform

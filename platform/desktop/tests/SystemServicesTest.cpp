@@ -1,8 +1,10 @@
+#include "platform/desktop/ProcessNames.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DesktopTest.hpp"
 #include "tests/support/FixtureBundle.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -70,6 +72,19 @@ TEST_F(SystemServicesTest, ThisProcessIsNamedByItsMainBundleAndKeepsItsPolicy) {
     desktop.application().activate();
     EXPECT_TRUE(desktop.application().isActive());
     EXPECT_EQ(desktop.workspace().frontmostPid(), ::getpid());
+}
+
+TEST_F(SystemServicesTest, AProcessIsNamedByItsStandInApplicationOrByTheKernel) {
+    StandInApp::Profile profile;
+    profile.localizedName = "Notes";
+    auto notes = desktop.workspace().launch(profile);
+    EXPECT_EQ(processName(desktop.workspace(), notes->pid()), "Notes");
+    std::ifstream comm("/proc/self/comm");
+    std::string own;
+    std::getline(comm, own);
+    EXPECT_EQ(processName(desktop.workspace(), ::getpid()), own);
+    EXPECT_EQ(processName(desktop.workspace(), 0), std::nullopt);
+    EXPECT_EQ(processName(desktop.workspace(), 2147483646), std::nullopt);
 }
 
 TEST_F(SystemServicesTest, PermissionRequestsAnswerAsScriptedAndAreCounted) {

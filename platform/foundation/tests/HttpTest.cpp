@@ -259,6 +259,9 @@ TEST_F(HttpTest, ConnectToLetsARealHostNameReachTheLoopbackServer) {
     ASSERT_TRUE(answer.has_value()) << answer.error().message;
     EXPECT_EQ(answer->body, "pong");
     EXPECT_EQ(server.requests().at(0).header("Host"), "api.marlet.app");
+    EXPECT_EQ(http.connectionTarget("api.marlet.app", 80),
+              std::pair(std::string("127.0.0.1"), server.port()));
+    EXPECT_EQ(http.connectionTarget("api.marlet.app", 443), std::pair(std::string("api.marlet.app"), 443));
 }
 
 TEST_F(HttpTest, MultipartBodyArrivesAsItsParts) {

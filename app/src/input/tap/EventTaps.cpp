@@ -7,6 +7,7 @@
 #include "common/MarletRuntimeSafety.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "dictation/DictationInputMode.hpp"
+#include "dictation/SwallowedKeys.hpp"
 #include "input/InputRouter.hpp"
 #include "input/PolishPhysicalInputEpoch.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
@@ -21,7 +22,6 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
-#include "screenreply/SwallowedKeys.hpp"
 
 namespace marlet {
 
@@ -172,7 +172,7 @@ void removeEventTaps(std::string_view reason) {
         detach(taps.clickTap);
     }
     taps.recoveryPaid = false;
-    SwallowedKeys::shared().removeAll();
+    SwallowedKeys::reset();
     PermissionsOnboarding::handlePracticeKey(false);
 }
 

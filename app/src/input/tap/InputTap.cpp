@@ -8,6 +8,7 @@
 #include "delivery/NativeLiveTypingReceipt.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "dictation/DictationActivity.hpp"
+#include "dictation/SwallowedKeys.hpp"
 #include "input/DictationKeyPress.hpp"
 #include "input/DictationKeyRelease.hpp"
 #include "input/InputRouter.hpp"
@@ -28,7 +29,6 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "screenreply/SwallowedKeys.hpp"
 
 #include <limits>
 #include <vector>
@@ -154,7 +154,7 @@ void noteTransitions(Health& state, bool trusted, bool blocked) {
 // The keyboard tap may exist: keep, restore or install it.
 void keepTap(Health& state, double now) {
     auto& taps = EventTaps::shared();
-    SwallowedKeys::shared().prune(now);
+    SwallowedKeys::prune(now);
     if (taps.keyboardTap && !taps.clickTap && now - state.lastClickTapAttempt >= clickTapRetryInterval) {
         state.lastClickTapAttempt = now;
         if (auto* loop = InputTapThread::shared().loop()) {

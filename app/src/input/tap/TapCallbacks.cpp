@@ -4,6 +4,7 @@
 #include "delivery/SyntheticEventMarker.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "diagnostics/MainStallWatch.hpp"
+#include "dictation/SwallowedKeys.hpp"
 #include "input/InputRouter.hpp"
 #include "input/PendingHotkeyRelease.hpp"
 #include "input/PolishPhysicalInputEpoch.hpp"
@@ -15,7 +16,6 @@
 #include "input/tap/MainHandoff.hpp"
 #include "input/tap/TapFuse.hpp"
 #include "platform/runtime/Clock.hpp"
-#include "screenreply/SwallowedKeys.hpp"
 
 namespace marlet {
 
@@ -105,7 +105,7 @@ bool decideKeyUp(const Event& event, platform::Date arrival) {
     const std::int64_t keyCode = event.keyCode();
     auto kind = PendingHotkeyRelease::shared().takeRelease(keyCode);
     if (!kind) {
-        return SwallowedKeys::shared().consumeKeyUp(keyCode, platform::Clock::active().uptime());
+        return SwallowedKeys::consume(keyCode, platform::Clock::active().uptime());
     }
     MainHandoff::performOnMain(
         [kind = *kind, keyCode, arrival] { handleHotkeyRelease(kind, keyCode, arrival); });

@@ -1,7 +1,7 @@
 #include "input/InputRouter.hpp"
 
+#include "dictation/SwallowedKeys.hpp"
 #include "platform/desktop/KeyCodes.hpp"
-#include "screenreply/SwallowedKeys.hpp"
 #include "tests/support/DesktopTest.hpp"
 
 #include <gmock/gmock.h>
@@ -35,9 +35,7 @@ protected:
     bool route(EventType type, std::uint16_t keyCode = platform::KeyCode::a) {
         return router.route(type, event(type, keyCode), clock.now(), false);
     }
-    bool keyUpSwallowed(std::uint16_t keyCode) {
-        return SwallowedKeys::shared().consumeKeyUp(keyCode, clock.uptime());
-    }
+    bool keyUpSwallowed(std::uint16_t keyCode) { return SwallowedKeys::consume(keyCode, clock.uptime()); }
 };
 
 TEST_F(InputRouterTest, TheFirstStepThatDecidesEndsTheRoutingOfAKeyDown) {

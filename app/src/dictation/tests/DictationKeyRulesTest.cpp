@@ -1,0 +1,141 @@
+#include "dictation/DictationBridgeCeiling.hpp"
+#include "dictation/DictationEscapeCancel.hpp"
+#include "dictation/DictationLiveTypingAbsence.hpp"
+#include "dictation/SwallowedKeys.hpp"
+#include "platform/desktop/Event.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <gmock/gmock.h>
+#include <unordered_set>
+
+namespace marlet::testing {
+namespace {
+
+using Reason = DictationLiveTypingAbsence::Reason;
+using Case = Reason::Case;
+
+TEST(DictationLiveTypingAbsenceTest, EachReasonHasItsLogValue) {
+    struct Row {
+        Reason reason;
+        std::string value;
+    };
+    for (const auto& [reason, value] : {
+             Row{Reason::workerBusy(DictationWorkerBusy::savedFilePass), "worker-busy:saved-file-pass"},
+             Row{Reason::target(std::string(48, 'a')), "target:" + std::string(48, 'a')},
+             Row{Reason::target(std::string(49, 'a')), "target:other"},
+             Row{Reason::target("ax:no-focus-2"), "target:ax:no-focus-2"},
+             Row{Reason::target("ax/no-focus"), "target:other"},
+             Row{Reason::target("No-focus"), "target:other"},
+             Row{Reason::target("no_focus"), "target:other"},
+             Row{Reason::target(""), "target:other"},
+             Row{Reason::armedNothingTyped(true), "armed-nothing-typed:hypothesis"},
+             Row{Reason::armedNothingTyped(false), "armed-nothing-typed:no-hypothesis"},
+             Row{Case::whisperEngine, "whisper-engine"},
+             Row{Case::liveTypingOff, "live-typing-off"},
+             Row{Case::workerUnavailable, "worker-unavailable"},
+             Row{Case::workerLost, "worker-lost"},
+             Row{Case::targetPending, "target:pending"},
+             Row{Case::noStableTarget, "no-stable-target"},
+         }) {
+        EXPECT_EQ(reason.logValue(), value);
+    }
+    EXPECT_EQ(DictationLiveTypingAbsence::logLine(Case::notEligible),
+              "Dictation live typing: none reason=not-eligible");
+    EXPECT_EQ(Reason::target("a"), Reason::target("a"));
+    EXPECT_NE(Reason::target("a"), Reason::target("b"));
+    EXPECT_NE(Reason::armedNothingTyped(true), Reason::armedNothingTyped(false));
+    EXPECT_NE(Reason::workerBusy(DictationWorkerBusy::liveFinal),
+              Reason::workerBusy(DictationWorkerBusy::openSession));
+}
+
+TEST(DictationLiveTypingAbsenceTest, TheFirstCauseThatHoldsIsTheReason) {
+    using DictationLiveTypingAbsence::availability;
+    EXPECT_EQ(availability(false, false, false, false, false), Reason(Case::noModel));
+    EXPECT_EQ(availability(false, false, false, true, false), Reason(Case::whisperEngine));
+    EXPECT_EQ(availability(true, false, false, true, false), Reason(Case::streamingOff));
+    EXPECT_EQ(availability(true, true, false, true, false), Reason(Case::modelNotReady));
+    EXPECT_EQ(availability(true, true, true, true, false), Reason(Case::languageUnsupported));
+    EXPECT_EQ(availability(true, true, true, true, true), std::nullopt);
+
+    using DictationLiveTypingAbsence::afterSession;
+    EXPECT_EQ(afterSession(true, true, false, false, std::nullopt), std::nullopt);
+    EXPECT_EQ(afterSession(true, false, true, false, std::nullopt), Reason::armedNothingTyped(true));
+    EXPECT_EQ(afterSession(false, false, false, false, "ax"), Reason(Case::noStableTarget));
+    EXPECT_EQ(afterSession(false, false, false, true, std::nullopt), Reason(Case::noStableTarget));
+    EXPECT_EQ(afterSession(false, false, false, true, "pending"), Reason(Case::targetPending));
+    EXPECT_EQ(afterSession(false, false, false, true, "ax"), Reason::target("ax"));
+}
+
+TEST(DictationWorkerBusyTest, TheLongestPassNamesTheBusyWorker) {
+    EXPECT_EQ(DictationWorkerBusy::current(true, true, true), DictationWorkerBusy::secondOpinion);
+    EXPECT_EQ(DictationWorkerBusy::current(true, true, false), DictationWorkerBusy::savedFilePass);
+    EXPECT_EQ(DictationWorkerBusy::current(true, false, false), DictationWorkerBusy::liveFinal);
+    EXPECT_EQ(DictationWorkerBusy::current(false, false, false), DictationWorkerBusy::openSession);
+    for (DictationWorkerBusy busy : {DictationWorkerBusy::liveFinal, DictationWorkerBusy::savedFilePass,
+                                     DictationWorkerBusy::secondOpinion, DictationWorkerBusy::openSession}) {
+        EXPECT_EQ(DictationWorkerBusy::parse(busy.rawValue()), busy);
+    }
+    EXPECT_EQ(DictationWorkerBusy::parse("Live-final"), std::nullopt);
+    std::unordered_set<DictationWorkerBusy> seen{DictationWorkerBusy::liveFinal,
+                                                 DictationWorkerBusy::liveFinal};
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST(DictationBridgeCeilingTest, AnHourOfAudioIsStillInsideTheDeadline) {
+    const std::int64_t hour = 115'200'000;
+    EXPECT_NEAR(DictationBridgeCeiling::estimatedDecodeSeconds(hour), 82.8, 1e-9);
+    EXPECT_DOUBLE_EQ(DictationBridgeCeiling::defaultDeadline(hour), 155);
+    EXPECT_DOUBLE_EQ(DictationBridgeCeiling::defaultDeadline(320'000), 5 + 2.5);
+    EXPECT_DOUBLE_EQ(DictationBridgeCeiling::defaultDeadline(-5), 5);
+    EXPECT_EQ(DictationBridgeCeiling::verdict(hour), std::nullopt);
+    EXPECT_EQ(DictationBridgeCeiling::verdict(hour, [](std::int64_t) { return 82.7; }),
+              "longer than the worker can decode before its deadline");
+    EXPECT_EQ(DictationBridgeCeiling::verdict(hour, [](std::int64_t) { return 82.8; }), std::nullopt);
+}
+
+using SwallowedKeysTest = PlatformTest;
+
+TEST_F(SwallowedKeysTest, AKeyUpIsSwallowedWithinTwoSecondsOfItsKeyDown) {
+    SwallowedKeys::swallow(7, 100.0);
+    EXPECT_TRUE(SwallowedKeys::consume(7, 102.0));
+    EXPECT_FALSE(SwallowedKeys::consume(7, 102.0)) << "consumed once";
+    SwallowedKeys::swallow(7, 100.0);
+    EXPECT_FALSE(SwallowedKeys::consume(7, 102.001));
+    EXPECT_EQ(SwallowedKeys::count(), 0u) << "a late key-up removes the entry too";
+
+    SwallowedKeys::swallow(1, 99.0);
+    SwallowedKeys::swallow(2, 100.0);
+    SwallowedKeys::swallow(3, 100.5);
+    SwallowedKeys::swallow(1, 100.5); // replaces the earlier expiry
+    SwallowedKeys::swallow(4, 99.9);
+    EXPECT_EQ(SwallowedKeys::prune(102.0), 1u) << "only the entry of 99.9 expired before 102.0";
+    EXPECT_EQ(SwallowedKeys::count(), 3u);
+    SwallowedKeys::reset();
+    EXPECT_EQ(SwallowedKeys::count(), 0u);
+}
+
+TEST(DictationEscapeCancelTest, EscapeCancelsADictationOnlyWithoutExtraModifiers) {
+    using platform::EventFlags::control;
+    using platform::EventFlags::shift;
+    constexpr std::uint64_t fn = platform::EventFlags::secondaryFn;
+    auto cancels = [](std::uint64_t flags, std::uint64_t shortcutFlags) {
+        return DictationEscapeCancel::shouldCancel(true, false, false, true, 53, false, flags, shortcutFlags);
+    };
+    EXPECT_TRUE(cancels(0, 0));
+    EXPECT_FALSE(cancels(shift, 0)) << "an extra Shift";
+    EXPECT_TRUE(cancels(control, control)) << "only the shortcut's own modifier";
+    EXPECT_FALSE(cancels(control | shift, control));
+    EXPECT_TRUE(cancels(fn | platform::EventFlags::alphaShift, 0)) << "Fn and Caps Lock do not count";
+    EXPECT_FALSE(DictationEscapeCancel::shouldCancel(false, false, false, true, 53, false, 0, 0));
+    EXPECT_FALSE(DictationEscapeCancel::shouldCancel(true, true, false, true, 53, false, 0, 0));
+    EXPECT_FALSE(DictationEscapeCancel::shouldCancel(true, false, true, true, 53, false, 0, 0));
+    EXPECT_FALSE(DictationEscapeCancel::shouldCancel(true, false, false, false, 53, false, 0, 0))
+        << "our own";
+    EXPECT_FALSE(DictationEscapeCancel::shouldCancel(true, false, false, true, 52, false, 0, 0));
+    EXPECT_FALSE(DictationEscapeCancel::shouldCancel(true, false, false, true, 53, true, 0, 0));
+    EXPECT_EQ(DictationEscapeCancel::outcome(true), DictationEscapeCancel::Outcome::historyOnly);
+    EXPECT_EQ(DictationEscapeCancel::outcome(false), DictationEscapeCancel::Outcome::discard);
+}
+
+} // namespace
+} // namespace marlet::testing
