@@ -114,7 +114,6 @@ void DeathInstrumentation::install() {
     for (int signal : fatalSignals) {
         ::signal(signal, onFatalSignal);
     }
-    ::signal(SIGPIPE, SIG_IGN);
     std::atexit(onExit);
     Log::write("death instrumentation installed");
 }

@@ -126,13 +126,14 @@ void beginLiveSession(Recorder& recorder, bool isCommand) {
     }
     const std::string file = recorder.activeURL()->string();
     state.focusRequest = DictationFocusRequest::make([file] {
-        if (Recorder::shared().activeURL() == std::filesystem::path(file)) {
-            NativePilot::shared().handOverFocusRequest(file);
+        const auto& request = keyState().focusRequest;
+        if (request && request->target() && Recorder::shared().activeURL() == std::filesystem::path(file)) {
+            NativePilot::shared().attachDeferredTarget(*request->target(), request->app(), file);
         }
     });
     const double startUptime = platform::Clock::active().uptime() - (now() - *recorder.startTime());
-    const bool streaming =
-        NativePilot::shared().beginSession(file, startUptime, state.focusRequest != nullptr);
+    const bool streaming = NativePilot::shared().beginSession(
+        file, {.deferredTarget = state.focusRequest != nullptr, .startUptime = startUptime, .useNow = false});
     DictationStartTiming::mark("live-pilot");
     if (!streaming) {
         EngineIdle::prepareForDictation();

@@ -149,7 +149,9 @@ void scheduleCaptureTail(const std::shared_ptr<ReleasedCapture>& capture, double
         ScreenReplyCoordinator::shared().cancel();
         InputRouter::shared().tell(InputRouter::Notice::commandRecognizing);
     } else if (const auto& active = Recorder::shared().activeURL()) {
-        NativePilot::shared().handOverFocusRequest(active->string());
+        const auto& request = capture->focusRequest;
+        NativePilot::shared().reportLiveAbsence(*active,
+                                                request ? std::optional(request->outcome()) : std::nullopt);
     }
     if (capture->escape == Escape::historyOnly) {
         Log::write(oneDecimal(
@@ -170,7 +172,7 @@ void dropCapture(const ReleasedCapture& capture, bool drop, double duration, dou
     EarlyCapture::shared().setTail(false, 0);
     DictationAudioDucking::restore();
     if (handed) {
-        NativePilot::shared().cancelSession(handed->url.string());
+        NativePilot::shared().cancelSession(handed->url);
         ::unlink(handed->url.c_str());
     }
     DictationTiming::logSummary(*capture.timing);
@@ -216,8 +218,7 @@ std::shared_ptr<ReleasedCapture> stopRecording(const std::optional<DictationSubm
     }
     const double stopEntered = uptime();
     if (const auto& active = Recorder::shared().activeURL()) {
-        escape ? NativePilot::shared().keyReleasedByEscape(active->string())
-               : NativePilot::shared().keyReleased(active->string());
+        escape ? NativePilot::shared().escapeCancelled(*active) : NativePilot::shared().keyReleased(*active);
     }
     const double captureEnding = uptime();
     MainStallWatch::scheduleTick(false);

@@ -292,6 +292,7 @@ void AppDelegate::applicationWillTerminate() {
         return;
     }
     DictationAudioDucking::terminate();
+    NativePilot::shared().shutDownWorker(false);
     RuntimePeerGuard::shared().stop();
     stopInputTap();
     Recorder::shared().discardPrimed();
