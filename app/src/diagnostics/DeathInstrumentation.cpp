@@ -114,6 +114,7 @@ void DeathInstrumentation::install() {
     for (int signal : fatalSignals) {
         ::signal(signal, onFatalSignal);
     }
+    ::signal(SIGPIPE, SIG_IGN);
     std::atexit(onExit);
     Log::write("death instrumentation installed");
 }

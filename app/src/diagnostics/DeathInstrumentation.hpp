@@ -13,7 +13,8 @@ namespace marlet {
 namespace DeathInstrumentation {
 
 // Main thread, once at launch: the log path, the uncaught-exception handler, the fatal-signal
-// handler for SIGTERM, SIGINT, SIGSEGV, SIGABRT, SIGILL, SIGBUS and SIGFPE, and the exit handler.
+// handler for SIGTERM, SIGINT, SIGSEGV, SIGABRT, SIGILL, SIGBUS and SIGFPE, SIGPIPE ignored and the
+// exit handler.
 void install();
 
 } // namespace DeathInstrumentation
