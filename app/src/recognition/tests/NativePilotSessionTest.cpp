@@ -112,6 +112,25 @@ TEST_F(NativePilotSessionTest, ASecondPressWhileAFinalIsAwaitedFindsTheWorkerBus
     EXPECT_EQ(requestsOf("start").size(), 1u);
 }
 
+TEST_F(NativePilotSessionTest, TheWatchdogsCancelSessionsTheRecorderLeftOrNeverFinished) {
+    openSession();
+    activeRecording = dictation;
+    clock.advance(NativePilot::sessionWatchdogSeconds);
+    EXPECT_TRUE(pilot->session()) << "still recording";
+    activeRecording.reset();
+    clock.advance(NativePilot::sessionWatchdogSeconds);
+    EXPECT_FALSE(pilot->session());
+
+    ASSERT_TRUE(pilot->beginSession(dictation));
+    pilot->scheduleUnfinishedCheck(dictation);
+    clock.advance(4.9);
+    EXPECT_TRUE(pilot->session());
+    clock.advance(0.1);
+    EXPECT_FALSE(pilot->session());
+    ASSERT_TRUE(waitFor([&] { return requestsOf("cancel").size() == 2; }));
+    EXPECT_EQ(requestsOf("cancel")[1]["id"], requestsOf("start")[1]["id"]);
+}
+
 TEST_F(NativePilotSessionTest, TheFinalWaitAndThePassBudgets) {
     EXPECT_EQ(NativePilot::finalWaitSeconds(true, 600 * second), 5);
     EXPECT_EQ(NativePilot::finalWaitSeconds(false, 60 * second), 50);

@@ -2,6 +2,7 @@
 // time-out, a write to a dead worker and the worker's log file.
 
 #include "dictation/DictationFinalRoute.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "recognition/NativePilotEventReader.hpp"
 #include "recognition/tests/NativePilotTest.hpp"
 
@@ -125,6 +126,33 @@ TEST_F(NativePilotWorkerTest, NothingNeedingTheWorkerClosesIt) {
         << "a Parakeet model would still be finished by the worker";
     pilot->launchWorker();
     EXPECT_FALSE(pilot->hasWorker());
+}
+
+TEST_F(NativePilotWorkerTest, OnlyAFalseMappedWeightsSettingReachesTheWorker) {
+    auto& defaults = platform::Defaults::standard();
+    (void)defaults.set(NativePilot::mappedWeightsKey, true);
+    ASSERT_TRUE(startWorker());
+    pilot->shutDownWorker(false);
+    (void)defaults.set(NativePilot::mappedWeightsKey, std::string("false"));
+    ASSERT_TRUE(startWorker());
+    pilot->shutDownWorker(false);
+    (void)defaults.set(NativePilot::mappedWeightsKey, false);
+    ASSERT_TRUE(startWorker());
+    EXPECT_EQ(fileLines("mapped-weights"), (std::vector<std::string>{"unset", "unset", "0"}));
+}
+
+TEST_F(NativePilotWorkerTest, AMeetingKeepsTheWorkerUntilItsRelease) {
+    ModelChoice::storeSelectedID("tiny");
+    pilot->setHeldForMeeting(true);
+    ASSERT_TRUE(waitFor([&] { return pilot->isReady(); }));
+    pilot->launchWorker();
+    pilot->releaseAfterMeeting();
+    EXPECT_TRUE(pilot->hasWorker()) << "held";
+    pilot->setHeldForMeeting(false);
+    EXPECT_TRUE(pilot->hasWorker());
+    pilot->releaseAfterMeeting();
+    EXPECT_FALSE(pilot->hasWorker());
+    EXPECT_EQ(logCount("Native pilot worker released: it was raised for a meeting only"), 1);
 }
 
 } // namespace
