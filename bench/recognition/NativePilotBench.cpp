@@ -48,7 +48,7 @@ static void BM_FinishToFinal60s(benchmark::State& state) {
         .activeRecording = [] { return std::optional<std::filesystem::path>(); },
     });
     pilot->launchWorker();
-    marlet::testing::runMainUntil([&] { return pilot->isReady(); }, 60);
+    marlet::testing::runMainUntil([&] { return pilot->ready(); }, 60);
     bool matched = true;
     for (auto _ : state) {
         pilot->beginSession(file);

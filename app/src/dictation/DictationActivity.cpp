@@ -1,37 +1,87 @@
 #include "dictation/DictationActivity.hpp"
 
+#include "common/Log.hpp"
+#include "dictation/RecognitionTransport.hpp"
+#include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 
+#include <mutex>
 #include <set>
 
-namespace marlet {
+namespace marlet::DictationActivity {
 namespace {
 
-struct Holds {
-    std::int64_t last = 0;
-    std::set<std::int64_t> active;
+struct State {
+    std::mutex lock;
+    std::set<std::string> holds;
+    std::optional<platform::ProcessActivities::Token> activity;
 };
 
-Holds& holds() {
-    return platform::Platform::current().shared<Holds>();
+State& state() {
+    return platform::Platform::current().shared<State>();
+}
+
+bool activityWanted() {
+    return platform::Defaults::standard().boolValue(settingKey).value_or(true);
+}
+
+void fuse(const std::string& token) {
+    if (!isHeld(token)) {
+        return;
+    }
+    Log::write("⚠ dictation: activity assertion held longer than " +
+               std::to_string(static_cast<int>(fuseDelay)) +
+               " s — some exit path did not release it. Releasing by the fuse");
+    DictationActivity::end(token);
 }
 
 } // namespace
 
-// Least body: holds are counted, but the pipeline that ends them at delivery and the power
-// assertion they take are not built yet.
-std::int64_t DictationActivity::begin() {
-    auto& state = holds();
-    state.active.insert(++state.last);
-    return state.last;
+std::string begin() {
+    std::string token = platform::Crypto::uuidString();
+    auto& s = state();
+    {
+        std::lock_guard guard(s.lock);
+        s.holds.insert(token);
+        if (!s.activity && activityWanted()) {
+            s.activity = platform::ProcessActivities::current().begin(options, std::string(reason));
+        }
+    }
+    RecognitionTransport::beginForeground(token);
+    platform::DispatchQueue::global(platform::QualityOfService::utility).asyncAfter(fuseDelay, [token] {
+        fuse(token);
+    });
+    return token;
 }
 
-void DictationActivity::end(std::int64_t token) {
-    holds().active.erase(token);
+void end(const std::optional<std::string>& token) {
+    if (!token) {
+        return;
+    }
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    if (s.holds.erase(*token) == 0) {
+        return;
+    }
+    RecognitionTransport::endForeground(*token);
+    if (s.holds.empty() && s.activity) {
+        platform::ProcessActivities::current().end(*s.activity);
+        s.activity.reset();
+    }
 }
 
-bool DictationActivity::isActive() {
-    return !holds().active.empty();
+bool isActive() {
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    return !s.holds.empty();
 }
 
-} // namespace marlet
+bool isHeld(const std::string& token) {
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    return s.holds.contains(token);
+}
+
+} // namespace marlet::DictationActivity

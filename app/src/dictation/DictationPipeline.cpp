@@ -16,7 +16,7 @@ void DictationPipeline::begin(Request request, std::function<void(int)> completi
                " s) kept; recognition is not built yet");
     platform::DispatchQueue::main().async([timing = request.timing, completion = std::move(completion)] {
         if (timing) {
-            DictationTiming::logSummary(*timing);
+            timing->logSummary();
         }
         completion(0);
     });

@@ -20,7 +20,7 @@ namespace DictationPipeline {
 struct Request {
     std::filesystem::path file;
     double duration = 0;
-    std::shared_ptr<DictationTiming::Request> timing;
+    std::shared_ptr<DictationTiming> timing;
     std::optional<DictationAppIdentity> targetApp;
     bool isCommand = false;
     std::shared_ptr<DictationFocusRequest> focusRequest;

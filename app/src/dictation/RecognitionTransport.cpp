@@ -50,3 +50,12 @@ void endForeground(const std::string& owner) {
 }
 
 } // namespace marlet::RecognitionTransport
+
+namespace marlet {
+
+bool isServerGoneError(const std::optional<platform::Http::Error>& error) {
+    using Code = platform::Http::Error::Code;
+    return error && (error->code == Code::connectionRefused || error->code == Code::connectionLost);
+}
+
+} // namespace marlet

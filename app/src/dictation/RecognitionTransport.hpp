@@ -37,4 +37,8 @@ void beginForeground(const std::string& owner);
 void endForeground(const std::string& owner);
 
 } // namespace RecognitionTransport
+
+// The Whisper server went away: nothing accepted the connection, or it broke off.
+bool isServerGoneError(const std::optional<platform::Http::Error>& error);
+
 } // namespace marlet

@@ -56,13 +56,26 @@ platform::Date now() {
     return platform::Clock::active().now();
 }
 
-void recordOutcome(const DictationTriggerPress& press, DictationTriggerOutcome outcome) {
-    EarlyCapture::shared().cancel(unclaimedReason);
-    DictationTrigger::recordPress(press, outcome);
+// How the recording of a started press began, for its trigger line.
+std::optional<DictationTrigger::CaptureStart> captureStart() {
+    const auto& recorder = Recorder::shared();
+    if (!recorder.startTime()) {
+        return std::nullopt;
+    }
+    return DictationTrigger::CaptureStart{*recorder.startTime(), recorder.hasTapPress()};
 }
 
-void refuse(const DictationTriggerPress& press, Reason reason) {
-    recordOutcome(press, DictationTriggerOutcome::refused(reason));
+// `handledAt`: when the key-down handler began with the press.
+void recordOutcome(const DictationTriggerPress& press, DictationTriggerOutcome outcome,
+                   platform::Date handledAt) {
+    EarlyCapture::shared().cancel(unclaimedReason);
+    DictationTrigger::recordPress(press, outcome, handledAt, now(),
+                                  outcome.kind == DictationTriggerOutcome::Kind::started ? captureStart()
+                                                                                         : std::nullopt);
+}
+
+void refuse(const DictationTriggerPress& press, Reason reason, platform::Date handledAt) {
+    recordOutcome(press, DictationTriggerOutcome::refused(reason), handledAt);
 }
 
 // What becomes of a press that starts no recording, checked in this order; none when it may start one.
@@ -158,7 +171,7 @@ std::optional<ShortcutBinding> timerBinding(bool isCommand, const std::optional<
 }
 
 void startRecording(bool isCommand, const std::optional<ShortcutBinding>& binding, int modeOverride,
-                    const DictationTriggerPress& press) {
+                    const DictationTriggerPress& press, platform::Date handledAt) {
     auto& state = keyState();
     state.isCommandRecording = isCommand;
     state.recordingTargetApp = DictationAppIdentity::frontmost();
@@ -178,7 +191,7 @@ void startRecording(bool isCommand, const std::optional<ShortcutBinding>& bindin
         clearTargets();
         Log::write("⚠ RECORDING DID NOT START: the microphone recorder rejected both attempts");
         DictationIndicator::show(Indicator::errorFlash);
-        refuse(press, Reason::microphone);
+        refuse(press, Reason::microphone, handledAt);
         return;
     }
     EngineIdle::touchDictation();
@@ -195,7 +208,7 @@ void startRecording(bool isCommand, const std::optional<ShortcutBinding>& bindin
     MainStallWatch::scheduleTick(true);
     armDictationKeyTimer(timerBinding(isCommand, binding));
     DictationStartTiming::mark("main-free");
-    recordOutcome(press, DictationTriggerOutcome{DictationTriggerOutcome::Kind::started});
+    recordOutcome(press, DictationTriggerOutcome::started(), handledAt);
 }
 
 bool canUseGlobalInput() {
@@ -213,7 +226,8 @@ bool gestureOwnsRecording() {
 
 void startGestureCapture(const DictationTriggerPress& press, const ShortcutBinding& binding) {
     if (keyState().isDictationRecording) {
-        DictationTrigger::recordPress(press, DictationTriggerOutcome::refused(Reason::alreadyRecording));
+        DictationTrigger::recordPress(press, DictationTriggerOutcome::refused(Reason::alreadyRecording),
+                                      std::nullopt, now());
         return;
     }
     handleDictationKeyDown(false, binding, 1, press);
@@ -228,7 +242,7 @@ void gestureRelease(DictationPressGesture::Action action, const std::string& hel
         return;
     }
     if (action == DictationPressGesture::Action::stop) {
-        DictationTiming::keyUp(at);
+        DictationTiming::shared().keyUp(at);
         handleDictationKeyUp();
         return;
     }
@@ -292,15 +306,16 @@ bool isFocusedFieldSecure() {
 
 void handleDictationKeyDown(bool isCommand, const std::optional<ShortcutBinding>& binding, int modeOverride,
                             const DictationTriggerPress& press) {
+    const platform::Date handledAt = now();
     if (auto outcome = outcomeWithoutRecording(isCommand)) {
-        recordOutcome(press, *outcome);
+        recordOutcome(press, *outcome, handledAt);
         return;
     }
     if (SecureInput::isOn()) {
         Log::write(
             "secure input active - recording runs, paste will be decided by the field under the caret");
     }
-    startRecording(isCommand, binding, modeOverride, press);
+    startRecording(isCommand, binding, modeOverride, press, handledAt);
 }
 
 bool handleShortcutKeyDown(platform::EventType type, const platform::Event& event) {
@@ -333,8 +348,8 @@ bool handleShortcutKeyDown(platform::EventType type, const platform::Event& even
                                 : DictationInputMode::current() == DictationInputMode::toggle ||
                                       PermissionsOnboarding::isKeyWindowActive();
         const auto mode = toggle ? DictationInputMode::toggle : DictationInputMode::hold;
-        auto press =
-            DictationTriggerPress::make(event, DictationTriggerPress::Route::dictationChord, mode, at);
+        auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::dictationChord, mode,
+                                                      event, at, true);
         if (toggle) {
             handleGestureKeyDown(*dictation.binding, at, false, press);
         } else {
@@ -343,8 +358,8 @@ bool handleShortcutKeyDown(platform::EventType type, const platform::Event& even
         }
     } else if (matches(command)) {
         pending.record(keyCode, Kind::command);
-        auto press = DictationTriggerPress::make(event, DictationTriggerPress::Route::commandChord,
-                                                 DictationInputMode::hold, at);
+        auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::commandChord,
+                                                      DictationInputMode::hold, event, at, true);
         DictationStartTiming::begin(at);
         post([binding = command.binding, press] { handleDictationKeyDown(true, binding, 2, press); });
     } else if (isPolishEnabled() && matches(polish)) {
@@ -374,13 +389,15 @@ void handleGestureKeyDown(const ShortcutBinding& binding, platform::Date at, boo
     if (starts) {
         post([press, binding] { startGestureCapture(press, binding); });
     } else if (!recording) {
-        DictationTrigger::recordPress(press, DictationTriggerOutcome::refused(
-                                                 otherModifiers ? Reason::otherModifiers : Reason::gesture));
+        DictationTrigger::recordPress(
+            press,
+            DictationTriggerOutcome::refused(otherModifiers ? Reason::otherModifiers : Reason::gesture),
+            std::nullopt, now());
     }
 }
 
 void handleGestureKeyUp(std::int64_t keyCode, platform::Date at) {
-    const std::string held = DictationTrigger::describeHold(keyCode, at);
+    const std::string held = DictationTrigger::describeHold(keyCode, at).value_or("");
     using Action = DictationPressGesture::Action;
     switch (const Action action = keyState().gesture.keyUp(at.sinceReference)) {
     case Action::ignore:

@@ -40,7 +40,7 @@ using Indicator = DictationIndicator::State;
 
 // Everything a release collected for its capture tail and the pipeline.
 struct ReleasedCapture {
-    std::shared_ptr<DictationTiming::Request> timing;
+    std::shared_ptr<DictationTiming> timing;
     std::optional<DictationAppIdentity> targetApp;
     bool isCommand = false;
     std::optional<DictationSubmitIntent> releaseInfo;
@@ -97,8 +97,8 @@ void markSilence() {
 
 void startDictationPipeline(const std::shared_ptr<ReleasedCapture>& capture, const Recorder::HandOver& handed,
                             std::int64_t pressGeneration, Hooks hooks) {
-    capture->timing->endStage("pause");
-    capture->timing->recordEvent("wav-ready", uptime());
+    capture->timing->stage("pause");
+    capture->timing->recordEvent("wav-ready", true, uptime());
     const bool historyOnly = capture->escape == Escape::historyOnly;
     DictationPipeline::Request request{
         handed.url,         handed.duration,        capture->timing,      capture->targetApp,
@@ -122,15 +122,15 @@ void finishDictationCapture(const std::shared_ptr<ReleasedCapture>& capture) {
     auto& state = keyState();
     state.pendingCaptureTail.reset();
     Hooks hooks = std::exchange(state.deliveryHooks, {});
-    capture->timing->endStage("tail");
-    capture->timing->recordEvent("tail", uptime());
+    capture->timing->stage("tail");
+    capture->timing->recordEvent("tail", true, uptime());
     const std::int64_t generation = MarletRuntimeSafety::currentPressGeneration();
     auto& recorder = Recorder::shared();
     auto handed = recorder.finishAndHandOver();
     EarlyCapture::shared().setTail(false, 0);
     DictationAudioDucking::restore();
     if (!handed) {
-        DictationTiming::logSummary(*capture->timing);
+        capture->timing->logSummary();
         Log::write("⚠ RECORDING LOST: the recorder gave no file, device: " + AudioRoute::defaultInputName());
         markSilence();
         DictationIndicator::show(Indicator::errorFlash);
@@ -175,7 +175,7 @@ void dropCapture(const ReleasedCapture& capture, bool drop, double duration, dou
         NativePilot::shared().cancelSession(handed->url);
         ::unlink(handed->url.c_str());
     }
-    DictationTiming::logSummary(*capture.timing);
+    capture.timing->logSummary();
     if (drop) {
         Log::write("dictation keyboard: double tap (" + shortest(duration) +
                    "s) - the tap's capture dropped");
@@ -194,7 +194,7 @@ void dropCapture(const ReleasedCapture& capture, bool drop, double duration, dou
 void loseWithoutStart(const ReleasedCapture& capture) {
     DictationAudioDucking::restore();
     EarlyCapture::shared().setTail(false, 0);
-    DictationTiming::logSummary(*capture.timing);
+    capture.timing->logSummary();
     Log::write("⚠ RECORDING LOST: the recorder does not remember its start (startTime empty), device: " +
                AudioRoute::defaultInputName());
     markSilence();
@@ -223,9 +223,9 @@ std::shared_ptr<ReleasedCapture> stopRecording(const std::optional<DictationSubm
     const double captureEnding = uptime();
     MainStallWatch::scheduleTick(false);
     cancelDictationKeyTimer();
-    capture->timing = DictationTiming::startRequest(state.activityToken);
-    capture->timing->recordEvent("stop-entered", stopEntered);
-    capture->timing->recordEvent("capture-ending", captureEnding);
+    capture->timing = DictationTiming::shared().beginRequest(state.activityToken, now(), uptime());
+    capture->timing->recordEvent("stop-entered", true, stopEntered);
+    capture->timing->recordEvent("capture-ending", true, captureEnding);
     capture->isCommand = std::exchange(state.isCommandRecording, false);
     capture->targetApp = std::exchange(state.recordingTargetApp, std::nullopt);
     state.recordingReplyTarget.reset();
@@ -278,7 +278,7 @@ void handleDictationKeyUp(const std::optional<DictationSubmitIntent>& releaseInf
         return;
     }
     const double duration = microseconds(now() - *startTime);
-    const auto keyUp = DictationTiming::keyUpOffset(*startTime);
+    const auto keyUp = DictationTiming::shared().keyUpOffset(*startTime);
     state.captureEndMark =
         keyUp ? std::optional(*keyUp + DictationKeyState::captureTailSeconds) : std::nullopt;
     capture->captureEndMark = state.captureEndMark;
@@ -312,10 +312,8 @@ void abandonLostRecording() {
     InputRouter::shared().tell(InputRouter::Notice::dictationLost);
     state.gesture.interrupt();
     state.gestureCaptureURL.reset();
-    auto timing = DictationTiming::startRequest(state.activityToken);
-    if (auto token = std::exchange(state.activityToken, std::nullopt)) {
-        DictationActivity::end(*token);
-    }
+    auto timing = DictationTiming::shared().beginRequest(state.activityToken, now(), uptime());
+    DictationActivity::end(std::exchange(state.activityToken, std::nullopt));
     if (auto request = std::exchange(state.focusRequest, nullptr)) {
         request->close();
     }
@@ -331,7 +329,7 @@ void abandonLostRecording() {
     cancelDictationKeyTimer();
     MainStallWatch::scheduleTick(false);
     DictationAudioDucking::restore();
-    DictationTiming::logSummary(*timing);
+    timing->logSummary();
     markSilence();
     Log::write("⚠ RECORDING LOST: the rebuilt microphone route also rejected capture");
     DictationIndicator::show(Indicator::errorFlash);
@@ -351,7 +349,7 @@ void handleReleaseWhileRuntimePeer(platform::EventType type, const platform::Eve
         return;
     }
     if (isReleased(dictationHotkey(), event) || isReleased(commandHotkey(), event)) {
-        DictationTiming::keyUp(arrival);
+        DictationTiming::shared().keyUp(arrival);
         platform::DispatchQueue::main().async([] { handleDictationKeyUp(); });
     }
 }

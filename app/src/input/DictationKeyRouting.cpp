@@ -15,6 +15,7 @@
 #include "input/shortcuts/HotkeyStore.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "recognition/NativePilot.hpp"
 
@@ -45,7 +46,7 @@ DictationInputMode effectiveMode() {
 }
 
 void endHold(std::int64_t keyCode, platform::Date arrival) {
-    DictationTiming::keyUp(arrival);
+    DictationTiming::shared().keyUp(arrival);
     DictationTrigger::describeHold(keyCode, arrival);
 }
 
@@ -72,7 +73,7 @@ Routing routeRecordingKey(const RoutedEvent& routed) {
     const bool extraModifiers = (event.flags & ShortcutBinding::fourModifierMask & ~dictationModifiers) != 0;
     if (DictationStopPolicy::returnSubmits(isDictationRecording(), isCommandRecording(), routed.isPhysical(),
                                            keyCode, extraModifiers)) {
-        DictationTiming::keyUp(routed.arrival);
+        DictationTiming::shared().keyUp(routed.arrival);
         post([] {
             auto livePrefix = NativePilot::shared().livePrefix(Recorder::shared().activeURL());
             handleDictationKeyUp(DictationSubmitIntent::capture(livePrefix));
@@ -82,7 +83,7 @@ Routing routeRecordingKey(const RoutedEvent& routed) {
     if (DictationEscapeCancel::shouldCancel(isDictationRecording(), isCommandRecording(),
                                             OnboardingDictationTrial::isCapturing(), routed.isPhysical(),
                                             keyCode, event.isAutorepeat(), event.flags, dictationModifiers)) {
-        DictationTiming::keyUp(routed.arrival);
+        DictationTiming::shared().keyUp(routed.arrival);
         post([] {
             handleDictationKeyUp(std::nullopt, false,
                                  DictationEscapeCancel::outcome(DictationHistory::isEnabled()));
@@ -98,8 +99,8 @@ void routeDictationModifier(const ShortcutBinding& binding, const Event& event, 
     if (mode == DictationInputMode::hold) {
         if (pressed) {
             DictationStartTiming::begin(arrival);
-            auto press =
-                DictationTriggerPress::make(event, DictationTriggerPress::Route::dictationKey, mode, arrival);
+            auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::dictationKey, mode,
+                                                          event, arrival, true);
             post([binding, press] { handleDictationKeyDown(false, binding, 0, press); });
         } else {
             endHold(event.keyCode(), arrival);
@@ -108,8 +109,8 @@ void routeDictationModifier(const ShortcutBinding& binding, const Event& event, 
         return;
     }
     if (pressed) {
-        auto press =
-            DictationTriggerPress::make(event, DictationTriggerPress::Route::dictationKey, mode, arrival);
+        auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::dictationKey, mode, event,
+                                                      arrival, true);
         const bool otherModifiers =
             (event.flags & ShortcutBinding::relevantModifierMask & ~binding.modifiersRawValue) != 0;
         handleGestureKeyDown(binding, arrival, otherModifiers, press);
@@ -121,8 +122,8 @@ void routeDictationModifier(const ShortcutBinding& binding, const Event& event, 
 void routeCommandModifier(const ShortcutBinding& binding, const Event& event, platform::Date arrival) {
     if (allHeld(event.flags, binding.modifiersRawValue)) {
         DictationStartTiming::begin(arrival);
-        auto press = DictationTriggerPress::make(event, DictationTriggerPress::Route::commandKey,
-                                                 DictationInputMode::hold, arrival);
+        auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::commandKey,
+                                                      DictationInputMode::hold, event, arrival, true);
         post([binding, press] { handleDictationKeyDown(true, binding, 0, press); });
     } else {
         endHold(event.keyCode(), arrival);
@@ -169,9 +170,10 @@ void refuseLateKeyDown(const Event& event, platform::Date arrival) {
     if (!event.isAutorepeat() && dictation.binding &&
         dictation.binding->matches(event.keyCode(), event.flags)) {
         DictationTrigger::recordPress(
-            DictationTriggerPress::make(event, DictationTriggerPress::Route::dictationChord,
-                                        DictationInputMode::current(), arrival),
-            DictationTriggerOutcome::refused(DictationTriggerOutcome::Reason::mainBusy));
+            DictationTriggerPress::fromEvent(DictationTriggerPress::Route::dictationChord,
+                                             DictationInputMode::current(), event, arrival, false),
+            DictationTriggerOutcome::refused(DictationTriggerOutcome::Reason::mainBusy), std::nullopt,
+            platform::Clock::active().now());
     }
     dictationPressGesture().interrupt();
 }

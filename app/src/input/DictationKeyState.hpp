@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace marlet {
@@ -34,7 +35,7 @@ struct DictationKeyState {
     DictationKeyboardScope keyboardScope;
     std::optional<std::filesystem::path> gestureCaptureURL;
     std::shared_ptr<DictationFocusRequest> focusRequest;
-    std::optional<std::int64_t> activityToken;
+    std::optional<std::string> activityToken;
     // The release's.
     std::shared_ptr<platform::WorkItem> pendingCaptureTail;
     std::vector<std::shared_ptr<DictationDeliveryHook>> deliveryHooks;

@@ -155,7 +155,7 @@ bool routeInputEvent(EventType type, const Event& event, platform::Date arrival)
         checkInputTap();
         return false;
     }
-    DictationTrigger::noteInput(type, event.keyCode(), arrival);
+    DictationTrigger::noteEvent(type, event.keyCode(), arrival);
     if (event.isKeyboard() && ShortcutRecorderSession::isActive()) {
         return false;
     }
@@ -168,7 +168,7 @@ bool routeInputEvent(EventType type, const Event& event, platform::Date arrival)
 
 void handleLateKeyDown(const Event& event, platform::Date arrival) {
     reportMiss();
-    DictationTrigger::noteInput(EventType::keyDown, event.keyCode(), arrival);
+    DictationTrigger::noteEvent(EventType::keyDown, event.keyCode(), arrival);
     if (SyntheticEventMarker::isOwnEvent(event)) {
         return;
     }

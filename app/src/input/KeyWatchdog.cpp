@@ -86,7 +86,7 @@ void KeyWatchdog::reportReleased(std::int64_t generation) {
         return;
     }
     state.timer.reset();
-    DictationTiming::keyUp(platform::Clock::active().now());
+    DictationTiming::shared().keyUp(platform::Clock::active().now());
     Log::write(
         "⚠ key watchdog: recording runs but the key is already released — the key-up event did not arrive "
         "or stopRec is queued. Stopping myself");

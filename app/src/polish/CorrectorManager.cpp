@@ -8,7 +8,11 @@ CorrectorManager& CorrectorManager::shared() {
     return platform::Platform::current().shared<CorrectorManager>();
 }
 
-// Least body: the app does not start the correction server yet.
+// Least body: the app does not start the correction server yet, so none runs to be released.
 void CorrectorManager::prepare(bool) {}
+bool CorrectorManager::isSidecarProcessRunning() const {
+    return false;
+}
+void CorrectorManager::releaseWhenIdle() {}
 
 } // namespace marlet

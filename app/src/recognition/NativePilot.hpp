@@ -104,7 +104,7 @@ public:
     void writeRequest(const Json& request);
     void handleReply(const Json& event);
     bool hasWorker() const { return process_ != nullptr; }
-    bool isReady() const { return ready_; }
+    bool ready() const { return ready_; }
     const std::optional<Session>& session() const { return session_; }
 
     // Streaming dictation sessions.

@@ -15,5 +15,18 @@ void ServerManager::start(const ModelChoice&) {}
 bool ServerManager::isUsable(const ModelChoice&) {
     return false;
 }
+std::optional<std::string> ServerManager::sherpaModelFolder(const ModelChoice&) {
+    return std::nullopt;
+}
+
+// Least body: the server is never started, so it is neither running nor parked.
+void ServerManager::ensureRunning() {}
+bool ServerManager::isParked() const {
+    return false;
+}
+bool ServerManager::isSidecarProcessRunning() const {
+    return false;
+}
+void ServerManager::releaseIfIdle() {}
 
 } // namespace marlet

@@ -268,7 +268,8 @@ TEST_F(DictationKeyTest, InToggleModeATapLatchesAndAQuickSecondTapDropsTheCaptur
     clock.advance(0.2);
     up();
     ASSERT_TRUE(isDictationRecording());
-    EXPECT_EQ(logLines().back(), "dictation keyboard: short release latched the current capture");
+    EXPECT_EQ(logLines().back(), "dictation keyboard: short release latched the current capture (held 200 ms; "
+                                 "while held: 0 clicks, 0 scrolls, 0 keys)");
     const fs::path file = *active();
     clock.advance(0.1);
     down();

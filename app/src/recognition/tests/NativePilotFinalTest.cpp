@@ -110,7 +110,7 @@ TEST_F(NativePilotFinalTest, AWorkerKilledBeforeItsFinalIsRelaunchedOnceForTheSa
 TEST_F(NativePilotFinalTest, AWorkerKilledBeforeTheFinishDropsTheSession) {
     file = capture("marlet_rec_1_1.wav", recording.wav().substr(0, 44));
     ASSERT_TRUE(pilot->beginSession(file));
-    ASSERT_TRUE(waitFor([&] { return pilot->isReady(); }));
+    ASSERT_TRUE(waitFor([&] { return pilot->ready(); }));
     killWorker();
     ASSERT_TRUE(waitFor([&] { return !pilot->hasWorker(); }));
     EXPECT_FALSE(pilot->session());

@@ -80,7 +80,7 @@ protected:
     bool waitFor(const std::function<bool()>& done) { return runMainUntil(done, 30); }
     bool startWorker() {
         pilot->launchWorker();
-        return waitFor([&] { return pilot->isReady(); });
+        return waitFor([&] { return pilot->ready(); });
     }
 
     std::filesystem::path capture(const std::string& name, const std::string& bytes) const {

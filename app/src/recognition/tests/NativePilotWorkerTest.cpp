@@ -69,7 +69,7 @@ TEST_F(NativePilotWorkerTest, AWorkerReadyAtTwentyNineSecondsStays) {
     ASSERT_TRUE(waitFor([&] { return launches().size() == 1; }));
     clock.advance(29);
     shim("release ready");
-    ASSERT_TRUE(waitFor([&] { return pilot->isReady(); }));
+    ASSERT_TRUE(waitFor([&] { return pilot->ready(); }));
     clock.advance(5);
     EXPECT_TRUE(pilot->hasWorker());
     EXPECT_EQ(logCount("Native pilot startup timed out; using Whisper"), 0);
@@ -86,7 +86,7 @@ TEST_F(NativePilotWorkerTest, AWriteToAKilledWorkerFailsWithoutEndingTheApp) {
         }
         return !pilot->hasWorker();
     }));
-    EXPECT_FALSE(pilot->isReady());
+    EXPECT_FALSE(pilot->ready());
 }
 
 TEST_F(NativePilotWorkerTest, AJobQueuedBeforeReadyWaitsAndAQuitFailsItAsStopped) {
@@ -144,7 +144,7 @@ TEST_F(NativePilotWorkerTest, OnlyAFalseMappedWeightsSettingReachesTheWorker) {
 TEST_F(NativePilotWorkerTest, AMeetingKeepsTheWorkerUntilItsRelease) {
     ModelChoice::storeSelectedID("tiny");
     pilot->setHeldForMeeting(true);
-    ASSERT_TRUE(waitFor([&] { return pilot->isReady(); }));
+    ASSERT_TRUE(waitFor([&] { return pilot->ready(); }));
     pilot->launchWorker();
     pilot->releaseAfterMeeting();
     EXPECT_TRUE(pilot->hasWorker()) << "held";
