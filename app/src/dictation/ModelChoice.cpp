@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view whisperModelRepository = "https://huggingface.co/ggerganov/whisper.cpp";
 constexpr std::string_view sherpaReleaseAssets = "https://github.com/k2-fsa/sherpa-onnx/releases/download";
 
-ModelChoice whisper(std::string id, std::string filename, std::string sha256, std::string title) {
+ModelChoice whisperEntry(std::string id, std::string filename, std::string sha256, std::string title) {
     std::string url = std::string(whisperModelRepository) + "/resolve/main/" + filename;
     return ModelChoice{std::move(id),
                        std::move(filename),
@@ -24,7 +24,7 @@ ModelChoice whisper(std::string id, std::string filename, std::string sha256, st
                        {}};
 }
 
-ModelChoice parakeet() {
+ModelChoice parakeetEntry() {
     const std::string title = "Parakeet TDT 0.6b v3 \u00b7 int8 ONNX";
     return ModelChoice{
         "parakeet-tdt-v3",
@@ -45,17 +45,18 @@ ModelChoice parakeet() {
 
 const std::vector<ModelChoice>& ModelChoice::all() {
     static const std::vector<ModelChoice> catalogue{
-        whisper("turbo", "ggml-large-v3-turbo.bin",
-                "1fc70f774d38eb169993ac391eea357ef47c88757ef72ee5943879b7e8e2bc69", "Whisper large-v3-turbo"),
-        whisper("q5", "ggml-large-v3-turbo-q5_0.bin",
-                "394221709cd5ad1f40c46e6031ca61bce88931e6e088c188294c6d5a55ffa7e2",
-                "Whisper large-v3-turbo \u00b7 Q5_0"),
-        whisper("large-v3-q5", "ggml-large-v3-q5_0.bin",
-                "d75795ecff3f83b5faa89d1900604ad8c780abd5739fae406de19f23ecd98ad1",
-                "Whisper large-v3 \u00b7 Q5_0"),
-        whisper("tiny", "ggml-tiny.bin", "be07e048e1e599ad46341c8d2a135645097a538221678b7acdd1b1919c6e1b21",
-                "Whisper tiny"),
-        parakeet(),
+        whisperEntry("turbo", "ggml-large-v3-turbo.bin",
+                     "1fc70f774d38eb169993ac391eea357ef47c88757ef72ee5943879b7e8e2bc69",
+                     "Whisper large-v3-turbo"),
+        whisperEntry("q5", "ggml-large-v3-turbo-q5_0.bin",
+                     "394221709cd5ad1f40c46e6031ca61bce88931e6e088c188294c6d5a55ffa7e2",
+                     "Whisper large-v3-turbo \u00b7 Q5_0"),
+        whisperEntry("large-v3-q5", "ggml-large-v3-q5_0.bin",
+                     "d75795ecff3f83b5faa89d1900604ad8c780abd5739fae406de19f23ecd98ad1",
+                     "Whisper large-v3 \u00b7 Q5_0"),
+        whisperEntry("tiny", "ggml-tiny.bin",
+                     "be07e048e1e599ad46341c8d2a135645097a538221678b7acdd1b1919c6e1b21", "Whisper tiny"),
+        parakeetEntry(),
     };
     return catalogue;
 }

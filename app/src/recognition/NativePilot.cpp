@@ -20,7 +20,7 @@ using platform::Defaults;
 using platform::DispatchQueue;
 using platform::Process;
 
-bool settingOrTrue(std::string_view key) {
+bool pilotSettingOrTrue(std::string_view key) {
     return Defaults::standard().boolValue(key).value_or(true);
 }
 
@@ -65,11 +65,11 @@ void NativePilot::seedEnabledDefault() {
 }
 
 bool NativePilot::isEnabledSetting() {
-    return settingOrTrue(enabledKey);
+    return pilotSettingOrTrue(enabledKey);
 }
 
 bool NativePilot::liveTypingSetting() {
-    return settingOrTrue(liveTypingKey);
+    return pilotSettingOrTrue(liveTypingKey);
 }
 
 bool NativePilot::canRun() {

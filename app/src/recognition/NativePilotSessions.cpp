@@ -18,17 +18,17 @@
 namespace marlet {
 namespace {
 
-using Reason = DictationLiveTypingAbsence::Reason;
+using AbsenceReason = DictationLiveTypingAbsence::Reason;
 
-double uptime() {
+double sessionUptime() {
     return platform::Clock::active().uptime();
 }
 
-std::string languageSelection(const std::optional<std::string>& language) {
+std::string wireLanguage(const std::optional<std::string>& language) {
     return language.value_or("auto");
 }
 
-constexpr std::string_view identityChanged = "stream identity changed";
+constexpr std::string_view streamIdentityChanged = "stream identity changed";
 
 } // namespace
 
@@ -52,7 +52,7 @@ bool NativePilot::beginSession(const Path& file, const SessionStart& start) {
         liveAbsence_ = LiveAbsence{
             file, DictationLiveTypingAbsence::availability(sherpa, isEnabledSetting(), assetsReady,
                                                            selected.has_value(), languageTaken)
-                      .value_or(Reason::Case::notEligible)};
+                      .value_or(AbsenceReason::Case::notEligible)};
         return false;
     }
     demonstrationWanted_ = start.demonstration;
@@ -63,8 +63,8 @@ bool NativePilot::beginSession(const Path& file, const SessionStart& start) {
         return true;
     }
     Log::write("Native pilot unavailable or busy; this recording uses the saved-WAV route");
-    liveAbsence_ = LiveAbsence{file, runsParakeet() ? Reason::workerBusy(session_->busyKind())
-                                                    : Reason(Reason::Case::workerUnavailable)};
+    liveAbsence_ = LiveAbsence{file, runsParakeet() ? AbsenceReason::workerBusy(session_->busyKind())
+                                                    : AbsenceReason(AbsenceReason::Case::workerUnavailable)};
     return false;
 }
 
@@ -85,16 +85,16 @@ void NativePilot::sendStart(const Path& file, const std::optional<std::string>& 
     session.liveTyping = receipt;
     session.demonstration = start.demonstration;
     session.dictationEngine = engine;
-    session.startedAt = start.useNow ? uptime() : start.startUptime;
+    session.startedAt = start.useNow ? sessionUptime() : start.startUptime;
     session.deferredTarget = start.deferredTarget;
     const std::string id = session.id;
     session_ = std::move(session);
     if (!liveTyping) {
-        liveAbsence_ = LiveAbsence{file, Reason::Case::liveTypingOff};
+        liveAbsence_ = LiveAbsence{file, AbsenceReason::Case::liveTypingOff};
     }
     writeRequest(NativePilotProtocol::start(id, file.string(), language, false));
-    Log::write("Native pilot streaming accepted: parakeet, language selection " +
-               languageSelection(language) + ", worker " + (ready_ ? "ready" : "loading"));
+    Log::write("Native pilot streaming accepted: parakeet, language selection " + wireLanguage(language) +
+               ", worker " + (ready_ ? "ready" : "loading"));
     if (liveTyping) {
         if (start.deferredTarget) {
             Log::write("Native live typing pending: preparing target beside recognition");
@@ -124,12 +124,12 @@ void NativePilot::handleHypothesis(const Json& event, bool phraseBoundary) {
     const std::string cleaned = inOrder ? RecognizerMarkers::clean(*text, false) : std::string();
     if (!inOrder || (phraseBoundary && cleaned != session.lastPartialText)) {
         if (session.liveTyping) {
-            session.liveTyping->stop(std::string(identityChanged));
+            session.liveTyping->stop(std::string(streamIdentityChanged));
         }
         return;
     }
     if (!session.firstHypothesisAt && !cleaned.empty()) {
-        const double now = uptime();
+        const double now = sessionUptime();
         session.firstHypothesisAt = now;
         DictationStartTiming::mark("first-hypothesis");
         if (auto firstAudio = NativePilotProtocol::integer(event, "first_audio_ms");
@@ -210,7 +210,7 @@ std::optional<NativeLiveTypingReceipt::Report> NativePilot::flushLiveTyping(cons
 void NativePilot::reportLiveAbsence(const std::optional<Path>& file,
                                     const std::optional<std::string>& targetState) {
     platform::assertMainThread();
-    std::optional<Reason> reason;
+    std::optional<AbsenceReason> reason;
     if (liveAbsence_ && file && liveAbsence_->file == *file) {
         reason = liveAbsence_->reason;
     } else if (file && hasSessionFor(*file)) {
@@ -243,7 +243,7 @@ bool NativePilot::finishSession(const Path& file, const std::string& wav,
     session.sha256 = platform::Crypto::sha256Hex(*pcm);
     session.audio = wav;
     if (*session.bytes < session.lastPartialBytes && session.liveTyping) {
-        session.liveTyping->stop(std::string(identityChanged));
+        session.liveTyping->stop(std::string(streamIdentityChanged));
     }
     session.completion = std::move(completion);
     writeRequest(NativePilotProtocol::finish(session.id, *session.bytes, *session.sha256));

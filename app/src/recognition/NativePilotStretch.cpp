@@ -6,7 +6,7 @@
 namespace marlet {
 namespace {
 
-constexpr std::string_view malformed = "stretch-reply-malformed";
+constexpr std::string_view stretchMalformed = "stretch-reply-malformed";
 
 } // namespace
 
@@ -17,7 +17,7 @@ NativePilotStretchOutcome NativePilotStretchOutcome::of(const platform::Json& ev
     if (platform::jsonString(event, "type") != "decoded" ||
         NativePilotProtocol::integer(event, "bytes") != bytes ||
         platform::jsonString(event, "sha256") != sha256 || !text || !words) {
-        return failed(platform::jsonString(event, "reason").value_or(std::string(malformed)));
+        return failed(platform::jsonString(event, "reason").value_or(std::string(stretchMalformed)));
     }
     std::vector<NativeASRStretchWord> parsed;
     for (const auto& word : *words) {
@@ -25,7 +25,7 @@ NativePilotStretchOutcome NativePilotStretchOutcome::of(const platform::Json& ev
         auto start = NativePilotProtocol::integer(word, "start");
         auto end = NativePilotProtocol::integer(word, "end");
         if (!wordText || !start || !end) {
-            return failed(std::string(malformed));
+            return failed(std::string(stretchMalformed));
         }
         parsed.push_back(NativeASRStretchWord{*wordText, *start, *end});
     }

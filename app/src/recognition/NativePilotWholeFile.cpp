@@ -16,7 +16,7 @@
 namespace marlet {
 namespace {
 
-double audioSeconds(std::int64_t bytes) {
+double wholeFileSeconds(std::int64_t bytes) {
     return static_cast<double>(std::max<std::int64_t>(bytes, 0)) / 32000;
 }
 
@@ -24,7 +24,7 @@ double audioSeconds(std::int64_t bytes) {
 
 double NativePilot::wholeFilePassSeconds(bool secondOpinion, std::int64_t bytes) {
     return secondOpinion ? DictationFinalRoute::bridgePassSeconds(bytes)
-                         : std::min(5 + 0.25 * audioSeconds(bytes), 155.0);
+                         : std::min(5 + 0.25 * wholeFileSeconds(bytes), 155.0);
 }
 
 bool NativePilot::askBridge(const Path& file, const std::string& wav,
