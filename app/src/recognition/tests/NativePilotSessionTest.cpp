@@ -95,6 +95,38 @@ TEST_F(NativePilotSessionTest, HypothesesAreCheckedBeforeLiveTypingGetsThem) {
         << "the receipt stops at the first refused hypothesis";
 }
 
+TEST_F(NativePilotSessionTest, ADeferredTargetGetsTheTextSoFarAndAnErrorEndsTheSession) {
+    auto editor = launchEditor("com.example.editor", "Editor");
+    ASSERT_TRUE(startWorker());
+    dictation = capture("marlet_rec_1_1.wav", recording.wav().substr(0, 44));
+    ASSERT_TRUE(pilot->beginSession(dictation, {.deferredTarget = true}));
+    EXPECT_EQ(logCount("Native live typing pending: preparing target beside recognition"), 1);
+    EXPECT_FALSE(pilot->takeLiveHandoff(dictation));
+    hypothesis("partial", 3200, "so far");
+    hypothesis("phrase_boundary", 3200, "so far");
+
+    pilot->attachDeferredTarget(platform::AXElement::of(editor.field), std::nullopt, dictation);
+    const auto receipt = pilot->session()->liveTyping;
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->hypotheses(), (std::vector<std::pair<std::string, bool>>{{"so far", true}}));
+    EXPECT_EQ(receipt->firstHypothesisAt(), pilot->session()->firstHypothesisAt);
+    EXPECT_EQ(logCount("Native live typing armed after asynchronous target preparation"), 1);
+
+    int completions = 0;
+    std::ofstream(dictation, std::ios::app) << recording.pcm;
+    shim("hold final");
+    ASSERT_TRUE(pilot->finishSession(dictation, recording.wav(), std::nullopt, [&](NativePilotCompletion c) {
+        ++completions;
+        EXPECT_EQ(c.text, std::nullopt);
+        EXPECT_EQ(c.liveTyping, receipt);
+    }));
+    pilot->handleReply(
+        Json{{"type", "error"}, {"id", pilot->session()->id}, {"reason", "final-audio-mismatch"}});
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(pilot->session());
+    EXPECT_EQ(pilot->takeLiveHandoff(dictation), receipt);
+}
+
 TEST_F(NativePilotSessionTest, ASecondPressWhileAFinalIsAwaitedFindsTheWorkerBusy) {
     shim("hold final");
     openSession();
