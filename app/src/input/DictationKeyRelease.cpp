@@ -50,16 +50,8 @@ struct ReleasedCapture {
     bool ran = false;
 };
 
-DictationKeyState& keyState() {
-    return DictationKeyState::current();
-}
-
 double uptime() {
     return platform::Clock::active().uptime();
-}
-
-platform::Date now() {
-    return platform::Clock::active().now();
 }
 
 // Seconds to the microsecond: wall-clock dates carry less than that.
@@ -119,7 +111,7 @@ void finishDictationCapture(const std::shared_ptr<ReleasedCapture>& capture) {
     if (std::exchange(capture->ran, true)) {
         return;
     }
-    auto& state = keyState();
+    auto& state = DictationKeyState::current();
     state.pendingCaptureTail.reset();
     Hooks hooks = std::exchange(state.deliveryHooks, {});
     capture->timing->stage("tail");
@@ -162,7 +154,7 @@ void scheduleCaptureTail(const std::shared_ptr<ReleasedCapture>& capture, double
         DictationIndicator::show(Indicator::recognizing, capture->isCommand);
     }
     auto tail = platform::WorkItem::make([capture] { finishDictationCapture(capture); });
-    keyState().pendingCaptureTail = tail;
+    DictationKeyState::current().pendingCaptureTail = tail;
     platform::DispatchQueue::main().asyncAfter(DictationKeyState::captureTailSeconds, tail);
 }
 
@@ -187,7 +179,7 @@ void dropCapture(const ReleasedCapture& capture, bool drop, double duration, dou
         Log::write("too short (" + shortest(effective) + "s) — skipped");
     }
     showIdleOrReset();
-    fire(std::exchange(keyState().deliveryHooks, {}), End::ended);
+    fire(std::exchange(DictationKeyState::current().deliveryHooks, {}), End::ended);
 }
 
 // The recording's end when the recorder lost its start.
@@ -199,13 +191,13 @@ void loseWithoutStart(const ReleasedCapture& capture) {
                AudioRoute::defaultInputName());
     markSilence();
     DictationIndicator::show(Indicator::errorFlash);
-    fire(std::exchange(keyState().deliveryHooks, {}), End::recordingFailed);
+    fire(std::exchange(DictationKeyState::current().deliveryHooks, {}), End::recordingFailed);
 }
 
 // Stops the recording side of the dictation and collects what its end needs.
 std::shared_ptr<ReleasedCapture> stopRecording(const std::optional<DictationSubmitIntent>& releaseInfo,
                                                std::optional<Escape> escape) {
-    auto& state = keyState();
+    auto& state = DictationKeyState::current();
     EarlyCapture::shared().setTail(true, uptime());
     setDictationRecording(false);
     if (auto report = DictationStartTiming::report()) {
@@ -223,7 +215,8 @@ std::shared_ptr<ReleasedCapture> stopRecording(const std::optional<DictationSubm
     const double captureEnding = uptime();
     MainStallWatch::scheduleTick(false);
     cancelDictationKeyTimer();
-    capture->timing = DictationTiming::shared().beginRequest(state.activityToken, now(), uptime());
+    capture->timing = DictationTiming::shared().beginRequest(state.activityToken,
+                                                             platform::Clock::active().now(), uptime());
     capture->timing->recordEvent("stop-entered", true, stopEntered);
     capture->timing->recordEvent("capture-ending", true, captureEnding);
     capture->isCommand = std::exchange(state.isCommandRecording, false);
@@ -239,7 +232,7 @@ void releaseWithoutRecording(const std::shared_ptr<DictationDeliveryHook>& stora
     if (!storageHook) {
         return;
     }
-    auto& state = keyState();
+    auto& state = DictationKeyState::current();
     if (state.pendingCaptureTail) {
         state.deliveryHooks.push_back(storageHook);
         Log::write("storage: the disk stop joins the key-release stop already in its tail");
@@ -264,7 +257,7 @@ void handleDictationKeyUp(const std::optional<DictationSubmitIntent>& releaseInf
         }
         return;
     }
-    auto& state = keyState();
+    auto& state = DictationKeyState::current();
     if (!state.isDictationRecording) {
         releaseWithoutRecording(storageHook);
         return;
@@ -277,13 +270,13 @@ void handleDictationKeyUp(const std::optional<DictationSubmitIntent>& releaseInf
         loseWithoutStart(*capture);
         return;
     }
-    const double duration = microseconds(now() - *startTime);
+    const double duration = microseconds(platform::Clock::active().now() - *startTime);
     const auto keyUp = DictationTiming::shared().keyUpOffset(*startTime);
     state.captureEndMark =
         keyUp ? std::optional(*keyUp + DictationKeyState::captureTailSeconds) : std::nullopt;
     capture->captureEndMark = state.captureEndMark;
     const auto& claimed = recorder.claimedAt();
-    const double effective = claimed ? microseconds(now() - *claimed) : duration;
+    const double effective = claimed ? microseconds(platform::Clock::active().now() - *claimed) : duration;
     if (effective >= DictationKeyState::minimumRecordingSeconds && !drop && escape != Escape::discard) {
         scheduleCaptureTail(capture, duration);
     } else {
@@ -292,18 +285,18 @@ void handleDictationKeyUp(const std::optional<DictationSubmitIntent>& releaseInf
 }
 
 bool pendingCaptureTail() {
-    return keyState().pendingCaptureTail != nullptr;
+    return DictationKeyState::current().pendingCaptureTail != nullptr;
 }
 
 void runPendingCaptureTail() {
-    if (auto tail = std::exchange(keyState().pendingCaptureTail, nullptr)) {
+    if (auto tail = std::exchange(DictationKeyState::current().pendingCaptureTail, nullptr)) {
         tail->perform();
         tail->cancel();
     }
 }
 
 void abandonLostRecording() {
-    auto& state = keyState();
+    auto& state = DictationKeyState::current();
     if (!state.isDictationRecording) {
         return;
     }
@@ -312,7 +305,8 @@ void abandonLostRecording() {
     InputRouter::shared().tell(InputRouter::Notice::dictationLost);
     state.gesture.interrupt();
     state.gestureCaptureURL.reset();
-    auto timing = DictationTiming::shared().beginRequest(state.activityToken, now(), uptime());
+    auto timing = DictationTiming::shared().beginRequest(state.activityToken, platform::Clock::active().now(),
+                                                         uptime());
     DictationActivity::end(std::exchange(state.activityToken, std::nullopt));
     if (auto request = std::exchange(state.focusRequest, nullptr)) {
         request->close();
