@@ -17,6 +17,9 @@ using namespace marlet;
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
     ChildModes::run(arguments);
+    // A write to a side process that died fails with EPIPE instead of ending the app. Children get
+    // every signal back at its default.
+    ::signal(SIGPIPE, SIG_IGN);
 
     // Termination requests are taken by a thread of their own and end the app through the main loop.
     sigset_t termination;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/desktop/AXElement.hpp"
+#include "platform/desktop/RunningApplication.hpp"
+
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace marlet {
 
@@ -16,8 +21,17 @@ public:
     void close();
     bool isClosed() const { return closed_; }
 
+    // The frontmost application at the press, and the field acquired for live typing (none until then).
+    const std::optional<platform::RunningApplication>& app() const { return app_; }
+    const std::optional<platform::AXElement>& target() const { return target_; }
+    // "pending" until the lookup ends, then the word of its latest attempt.
+    const std::string& outcome() const { return outcome_; }
+
 private:
     bool closed_ = false;
+    std::optional<platform::RunningApplication> app_;
+    std::optional<platform::AXElement> target_;
+    std::string outcome_ = "pending";
 };
 
 } // namespace marlet

@@ -1,12 +1,65 @@
 #pragma once
 
+#include "platform/desktop/AXElement.hpp"
+#include "platform/desktop/RunningApplication.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace marlet {
 
-// One live-typing session's account of what it typed into a field.
+// One live-typing session's account of what it typed into a field while the person spoke. Main
+// thread.
 class NativeLiveTypingReceipt {
 public:
+    // What the receipt reports after a flush.
+    struct Report {
+        std::string typed;
+
+        bool operator==(const Report&) const = default;
+    };
+
+    // For a dictation: none while live typing is off or its target is still being prepared; on
+    // `element` when one is given, else on the field focused now when that can be captured.
+    static std::shared_ptr<NativeLiveTypingReceipt>
+    make(bool liveTypingOn, const std::optional<std::string>& language,
+         const std::optional<platform::AXElement>& element,
+         const std::optional<platform::RunningApplication>& application, bool targetDeferred);
+    // For a target that was prepared after the press; `arm` starts it.
+    static std::shared_ptr<NativeLiveTypingReceipt>
+    makeDeferred(const platform::AXElement& element,
+                 const std::optional<platform::RunningApplication>& application,
+                 const std::optional<std::string>& language, double startUptime);
+    void arm();
+
+    // A new hypothesis of the dictation, a phrase boundary or not.
+    void receiveHypothesis(const std::string& text, bool phraseBoundary);
+    // Stops live typing; what is already typed stays.
+    void stop(const std::string& reason);
+    // Types every queued character at once.
+    void flushQueued();
+    Report report() const;
+    bool typedAnything() const { return !report().typed.empty(); }
+    // The delivery-target line of a receipt made for a target that was not deferred.
+    void logDeliveryTarget() const;
+
+    const std::optional<double>& firstHypothesisAt() const { return firstHypothesisAt_; }
+    void setFirstHypothesisAt(double uptime) { firstHypothesisAt_ = uptime; }
+    // The hypotheses handed over so far, in order, each with whether it was a phrase boundary.
+    const std::vector<std::pair<std::string, bool>>& hypotheses() const { return hypotheses_; }
+
+    // Receipts waiting to return their tail settle when a new dictation starts.
+    static void settlePendingReturns(bool newDictation);
     // Receipts still waiting to return to their fields.
     static int pendingReturnCount();
+
+private:
+    std::optional<double> firstHypothesisAt_;
+    std::vector<std::pair<std::string, bool>> hypotheses_;
+    bool stopped_ = false;
 };
 
 } // namespace marlet

@@ -39,7 +39,7 @@
 namespace marlet {
 namespace {
 
-using Reason = DictationTriggerOutcome::Reason;
+using TriggerReason = DictationTriggerOutcome::Reason;
 using Indicator = DictationIndicator::State;
 
 constexpr std::string_view unclaimedReason = "the press did not start a recording";
@@ -74,7 +74,7 @@ void recordOutcome(const DictationTriggerPress& press, DictationTriggerOutcome o
                                                                                          : std::nullopt);
 }
 
-void refuse(const DictationTriggerPress& press, Reason reason, platform::Date handledAt) {
+void refuse(const DictationTriggerPress& press, TriggerReason reason, platform::Date handledAt) {
     recordOutcome(press, DictationTriggerOutcome::refused(reason), handledAt);
 }
 
@@ -82,33 +82,33 @@ void refuse(const DictationTriggerPress& press, Reason reason, platform::Date ha
 std::optional<DictationTriggerOutcome> outcomeWithoutRecording(bool isCommand) {
     using Outcome = DictationTriggerOutcome;
     if (keyState().isDictationRecording) {
-        return Outcome::refused(Reason::alreadyRecording);
+        return Outcome::refused(TriggerReason::alreadyRecording);
     }
     if (DictationStorage::isBelowReserve()) {
         DictationStorage::presentLowDiskDialogOnce();
-        return Outcome::refused(Reason::storageLow);
+        return Outcome::refused(TriggerReason::storageLow);
     }
     DictationStartTiming::begin(now());
     if (MarletRuntimeSafety::peerRuntimeActive()) {
         Log::write("voice input ignored while another Marlet runtime owns an active key tap");
-        return Outcome::refused(Reason::runtimePeer);
+        return Outcome::refused(TriggerReason::runtimePeer);
     }
     if (PermissionsOnboarding::takesDictationPress(isCommand)) {
         return OnboardingDictationTrial::isCapturing() ? Outcome{Outcome::Kind::onboardingTrial}
-                                                       : Outcome::refused(Reason::onboarding);
+                                                       : Outcome::refused(TriggerReason::onboarding);
     }
     if (PermissionsOnboarding::voiceModelNotReady()) {
-        return Outcome::refused(Reason::modelNotReady);
+        return Outcome::refused(TriggerReason::modelNotReady);
     }
     if (DictationPause::isPaused()) {
         Log::write("press ignored: dictation is paused, " +
                    std::to_string(DictationPause::remainingMinutes()) + " min left");
-        return Outcome::refused(Reason::paused);
+        return Outcome::refused(TriggerReason::paused);
     }
     runPendingCaptureTail();
     if (isFocusedFieldSecure()) {
         Log::write("press ignored: password field, recording does not start (HC-02)");
-        return Outcome::refused(Reason::passwordField);
+        return Outcome::refused(TriggerReason::passwordField);
     }
     return std::nullopt;
 }
@@ -139,13 +139,14 @@ void beginLiveSession(Recorder& recorder, bool isCommand) {
     }
     const std::string file = recorder.activeURL()->string();
     state.focusRequest = DictationFocusRequest::make([file] {
-        if (Recorder::shared().activeURL() == std::filesystem::path(file)) {
-            NativePilot::shared().handOverFocusRequest(file);
+        const auto& request = keyState().focusRequest;
+        if (request && request->target() && Recorder::shared().activeURL() == std::filesystem::path(file)) {
+            NativePilot::shared().attachDeferredTarget(*request->target(), request->app(), file);
         }
     });
     const double startUptime = platform::Clock::active().uptime() - (now() - *recorder.startTime());
-    const bool streaming =
-        NativePilot::shared().beginSession(file, startUptime, state.focusRequest != nullptr);
+    const bool streaming = NativePilot::shared().beginSession(
+        file, {.deferredTarget = state.focusRequest != nullptr, .startUptime = startUptime, .useNow = false});
     DictationStartTiming::mark("live-pilot");
     if (!streaming) {
         EngineIdle::prepareForDictation();
@@ -190,7 +191,7 @@ void startRecording(bool isCommand, const std::optional<ShortcutBinding>& bindin
         clearTargets();
         Log::write("⚠ RECORDING DID NOT START: the microphone recorder rejected both attempts");
         DictationIndicator::show(Indicator::errorFlash);
-        refuse(press, Reason::microphone, handledAt);
+        refuse(press, TriggerReason::microphone, handledAt);
         return;
     }
     EngineIdle::touchDictation();
@@ -225,8 +226,8 @@ bool gestureOwnsRecording() {
 
 void startGestureCapture(const DictationTriggerPress& press, const ShortcutBinding& binding) {
     if (keyState().isDictationRecording) {
-        DictationTrigger::recordPress(press, DictationTriggerOutcome::refused(Reason::alreadyRecording),
-                                      std::nullopt, now());
+        DictationTrigger::recordPress(
+            press, DictationTriggerOutcome::refused(TriggerReason::alreadyRecording), std::nullopt, now());
         return;
     }
     handleDictationKeyDown(false, binding, 1, press);
@@ -388,10 +389,11 @@ void handleGestureKeyDown(const ShortcutBinding& binding, platform::Date at, boo
     if (starts) {
         post([press, binding] { startGestureCapture(press, binding); });
     } else if (!recording) {
-        DictationTrigger::recordPress(
-            press,
-            DictationTriggerOutcome::refused(otherModifiers ? Reason::otherModifiers : Reason::gesture),
-            std::nullopt, now());
+        DictationTrigger::recordPress(press,
+                                      DictationTriggerOutcome::refused(otherModifiers
+                                                                           ? TriggerReason::otherModifiers
+                                                                           : TriggerReason::gesture),
+                                      std::nullopt, now());
     }
 }
 

@@ -141,7 +141,9 @@ void scheduleCaptureTail(const std::shared_ptr<ReleasedCapture>& capture, double
         ScreenReplyCoordinator::shared().cancel();
         InputRouter::shared().tell(InputRouter::Notice::commandRecognizing);
     } else if (const auto& active = Recorder::shared().activeURL()) {
-        NativePilot::shared().handOverFocusRequest(active->string());
+        const auto& request = capture->focusRequest;
+        NativePilot::shared().reportLiveAbsence(*active,
+                                                request ? std::optional(request->outcome()) : std::nullopt);
     }
     if (capture->escape == Escape::historyOnly) {
         Log::write(oneDecimal(
@@ -162,7 +164,7 @@ void dropCapture(const ReleasedCapture& capture, bool drop, double duration, dou
     EarlyCapture::shared().setTail(false, 0);
     DictationAudioDucking::restore();
     if (handed) {
-        NativePilot::shared().cancelSession(handed->url.string());
+        NativePilot::shared().cancelSession(handed->url);
         ::unlink(handed->url.c_str());
     }
     capture.timing->logSummary();
@@ -208,13 +210,13 @@ std::shared_ptr<ReleasedCapture> stopRecording(const std::optional<DictationSubm
     }
     const double stopEntered = uptime();
     if (const auto& active = Recorder::shared().activeURL()) {
-        escape ? NativePilot::shared().keyReleasedByEscape(active->string())
-               : NativePilot::shared().keyReleased(active->string());
+        escape ? NativePilot::shared().escapeCancelled(*active) : NativePilot::shared().keyReleased(*active);
     }
     const double captureEnding = uptime();
     MainStallWatch::scheduleTick(false);
     cancelDictationKeyTimer();
-    capture->timing = DictationTiming::shared().beginRequest(state.activityToken, now(), uptime());
+    capture->timing = DictationTiming::shared().beginRequest(state.activityToken,
+                                                             platform::Clock::active().now(), uptime());
     capture->timing->recordEvent("stop-entered", true, stopEntered);
     capture->timing->recordEvent("capture-ending", true, captureEnding);
     capture->isCommand = std::exchange(state.isCommandRecording, false);
@@ -303,7 +305,8 @@ void abandonLostRecording() {
     InputRouter::shared().tell(InputRouter::Notice::dictationLost);
     state.gesture.interrupt();
     state.gestureCaptureURL.reset();
-    auto timing = DictationTiming::shared().beginRequest(state.activityToken, now(), uptime());
+    auto timing = DictationTiming::shared().beginRequest(state.activityToken, platform::Clock::active().now(),
+                                                         uptime());
     DictationActivity::end(std::exchange(state.activityToken, std::nullopt));
     if (auto request = std::exchange(state.focusRequest, nullptr)) {
         request->close();

@@ -47,7 +47,7 @@ CaptureEffects CaptureEffects::live() {
         .keyReleased = [](const std::string& capture) { NativePilot::shared().keyReleased(capture); },
         .cancelSession = [](const std::string& capture) { NativePilot::shared().cancelSession(capture); },
         .recordingHandedOver =
-            [](const std::string& firstPiece) { NativePilot::shared().recordingHandedOver(firstPiece); },
+            [](const std::string& firstPiece) { NativePilot::shared().scheduleUnfinishedCheck(firstPiece); },
     };
 }
 

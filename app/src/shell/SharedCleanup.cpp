@@ -27,7 +27,7 @@ SharedCleanup SharedCleanup::live() {
     return SharedCleanup{
         .abandonClipboardLease = [] { return ClipboardManager::shared().abandonLease(); },
         .endAudioDucking = DictationAudioDucking::terminate,
-        .shutDownWorker = [] { NativePilot::shared().shutDownWorker(); },
+        .shutDownWorker = [] { NativePilot::shared().shutDownWorker(false); },
         .stopPeerGuard = [] { RuntimePeerGuard::shared().stop(); },
         .stopInputTap = marlet::stopInputTap,
         .stopRecorder =

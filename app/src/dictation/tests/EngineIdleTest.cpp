@@ -61,6 +61,13 @@ protected:
         std::erase_if(all, [](const std::string& what) { return what.starts_with("warm-up"); });
         return all;
     }
+    // A model of that id run by that engine.
+    static ModelChoice modelOf(std::string id, ASREngine engine) {
+        ModelChoice model;
+        model.id = std::move(id);
+        model.engine = engine;
+        return model;
+    }
     static void setMinutes(platform::Defaults::Value value) {
         (void)platform::Defaults::standard().set(EngineIdle::idleMinutesKey, std::move(value));
     }
@@ -72,7 +79,7 @@ protected:
     bool parked = false;
     bool workerReady = true;
     bool folders = true;
-    std::optional<ModelChoice> model = ModelChoice{.id = "parakeet", .filename = {}, .engine = ASREngine::sherpa};
+    std::optional<ModelChoice> model = modelOf("parakeet", ASREngine::sherpa);
     Destination route = Destination::sherpa;
 };
 
@@ -149,7 +156,7 @@ TEST_F(EngineIdleTest, TheKeyPressWarmsTheEngineTheFinalRouteNeeds) {
     model.reset();
     EXPECT_FALSE(EngineIdle::prepareForDictation());
 
-    model = ModelChoice{.id = "parakeet", .filename = {}, .engine = ASREngine::sherpa};
+    model = modelOf("parakeet", ASREngine::sherpa);
     route = Destination::bridge;
     EXPECT_FALSE(EngineIdle::prepareForDictation()) << "the worker is ready";
     workerReady = false;
@@ -169,7 +176,7 @@ TEST_F(EngineIdleTest, TheKeyPressWarmsTheEngineTheFinalRouteNeeds) {
                  "are not on this machine"),
         1);
 
-    model = ModelChoice{.id = "whisper-large", .filename = {}, .engine = ASREngine::whisper};
+    model = modelOf("whisper-large", ASREngine::whisper);
     EXPECT_FALSE(EngineIdle::prepareForDictation()) << "the sidecar was not parked";
     parked = true;
     EXPECT_TRUE(EngineIdle::prepareForDictation());

@@ -1,0 +1,61 @@
+#pragma once
+
+// The recognition worker in an app bundle for the worker client's tests and benchmarks: the stand-in
+// speech library, the stand-in streaming model installed and ready, and a helper executable.
+
+#include "models/NativePilotAssets.hpp"
+#include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/Json.hpp"
+#include "tone/ToneSpeech.hpp"
+#include "tone/ToneWave.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace marlet::testing {
+
+// Tone speech as a finished capture file holds it.
+struct ToneRecording {
+    std::string text; // what the worker gives back
+    std::string pcm;
+
+    static ToneRecording of(std::string_view said) {
+        return {tone::ToneSpeech::canonicalText(said),
+                tone::ToneWave::pcm16(tone::ToneSpeech::encode(said).value())};
+    }
+    std::int64_t bytes() const { return static_cast<std::int64_t>(pcm.size()); }
+    std::string sha256() const { return platform::Crypto::sha256Hex(pcm); }
+    std::string wav() const { return tone::ToneWave::header(static_cast<std::uint32_t>(pcm.size())) + pcm; }
+};
+
+// The stand-in runtime under the bundle's Frameworks and the stand-in model as the verified download,
+// its size and digest being the artifact's.
+inline void installNativePilot(const std::filesystem::path& bundle) {
+    namespace fs = std::filesystem;
+    fs::create_directories(bundle / "Contents/Frameworks");
+    fs::create_directory_symlink(MARLET_NATIVE_PILOT_DIR, bundle / "Contents/Frameworks/NativePilot");
+    fs::create_directories(NativePilotAssets::folderURL());
+    fs::copy_file(std::string(MARLET_TONE_MODELS_DIR) + "/parakeet-q8.gguf", NativePilotAssets::modelURL());
+    std::ifstream in(NativePilotAssets::modelURL(), std::ios::binary);
+    const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const NativePilotArtifact artifact{"/stand-in.gguf", platform::Crypto::sha256Hex(model),
+                                       static_cast<std::int64_t>(model.size()), 1};
+    NativePilotAssets::useArtifactForTesting(artifact);
+    std::ofstream(NativePilotAssets::manifestURL())
+        << platform::Json{{"sha256", artifact.sha256}, {"bytes", artifact.bytes}}.dump();
+}
+
+// `executable` as the bundle's MarletNativeASRWorker.
+inline void installWorkerHelper(const std::filesystem::path& bundle,
+                                const std::filesystem::path& executable) {
+    namespace fs = std::filesystem;
+    const fs::path place = bundle / "Contents/Helpers/MarletNativeASRWorker";
+    fs::create_directories(place.parent_path());
+    fs::remove(place);
+    fs::create_symlink(executable, place);
+}
+
+} // namespace marlet::testing

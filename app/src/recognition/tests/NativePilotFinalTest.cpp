@@ -1,0 +1,151 @@
+// The final of a dictation behind worker-shim: its verification against the finish, and the repair
+// of a final whose worker died.
+
+#include "recognition/tests/NativePilotTest.hpp"
+
+namespace marlet {
+namespace {
+
+using platform::Json;
+
+class NativePilotFinalTest : public testing::NativePilotTest {
+protected:
+    NativePilotFinalTest() : recording(testing::ToneRecording::of("a final to verify")) {}
+
+    // A session on the finished recording, its finish sent to a ready worker.
+    void finish() {
+        ASSERT_TRUE(startWorker());
+        file = capture("marlet_rec_1_1.wav", recording.wav());
+        ASSERT_TRUE(pilot->beginSession(file));
+        ASSERT_TRUE(
+            pilot->finishSession(file, recording.wav(), std::nullopt, [this](NativePilotCompletion c) {
+                ++completions;
+                text = std::move(c.text);
+            }));
+    }
+    bool finishWritten(std::size_t launch) {
+        return waitFor([&] {
+            return launches().size() > launch && requestsOf("finish", launches()[launch]).size() == 1;
+        });
+    }
+
+    testing::ToneRecording recording;
+    std::filesystem::path file;
+    int completions = 0;
+    std::optional<std::string> text;
+};
+
+TEST_F(NativePilotFinalTest, TheFinalOfTheFinishedAudioIsDelivered) {
+    finish();
+    ASSERT_TRUE(waitFor([&] { return completions == 1; }));
+    EXPECT_EQ(text, recording.text);
+    const auto finishes = requestsOf("finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0]["bytes"], recording.bytes());
+    EXPECT_EQ(finishes[0]["sha256"], recording.sha256());
+    const auto starts = requestsOf("start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0]["silence_flush"], false);
+    EXPECT_EQ(starts[0]["language"], "auto");
+    EXPECT_TRUE(std::regex_match(starts[0]["id"].get<std::string>(),
+                                 std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
+}
+
+TEST_F(NativePilotFinalTest, AFinalOverOtherAudioFails) {
+    for (const std::string& change :
+         {std::string("shift final bytes -1"), "set final sha256 \"" + std::string(64, '0') + "\"",
+          std::string("drop final")}) {
+        SCOPED_TRACE(change);
+        shim(change);
+        if (change == "drop final") {
+            shim("inject {\"type\": \"error\", \"id\": \"\", \"reason\": \"missing-final\"}");
+        }
+        completions = 0;
+        finish();
+        if (change == "drop final") {
+            // An error without the session's id changes nothing; the final wait ends the session.
+            ASSERT_TRUE(finishWritten(launches().size() - 1));
+            clock.advance(4.9);
+            EXPECT_EQ(completions, 0);
+            clock.advance(0.1);
+        }
+        ASSERT_TRUE(waitFor([&] { return completions == 1; }));
+        EXPECT_EQ(text, std::nullopt);
+        pilot->shutDownWorker(false);
+        std::filesystem::remove(shimFolder / "control");
+    }
+    EXPECT_EQ(logCount("Native pilot failed or waveform changed; using the saved-WAV net"), 2);
+    EXPECT_EQ(logCount("Native pilot final timed out; using the saved-WAV fallback"), 1);
+}
+
+TEST_F(NativePilotFinalTest, AWorkerKilledBeforeItsFinalIsRelaunchedOnceForTheSameAudio) {
+    shim("hold final");
+    finish();
+    ASSERT_TRUE(finishWritten(0));
+    killWorker();
+    ASSERT_TRUE(finishWritten(1));
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(
+        logCount("Native pilot worker died with a final pass in flight; relaunched, repeating the final "
+                 "over " +
+                 std::to_string(recording.bytes()) + " saved bytes"),
+        1);
+    const auto first = requests(launches()[0]);
+    const auto second = requests(launches()[1]);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0]["op"], "start");
+    EXPECT_FALSE(second[0].contains("silence_flush"));
+    EXPECT_EQ(second[0]["id"], first[0]["id"]);
+    EXPECT_EQ(second[1], requestsOf("finish", launches()[0])[0]);
+
+    killWorker();
+    ASSERT_TRUE(waitFor([&] { return completions == 1; }));
+    EXPECT_EQ(text, std::nullopt);
+    EXPECT_EQ(launches().size(), 2u);
+    EXPECT_EQ(logCount("Native pilot worker died: the fresh worker died on the same audio; the saved audio "
+                       "falls back to the selected recognizer"),
+              1);
+}
+
+TEST_F(NativePilotFinalTest, AWorkerKilledBeforeTheFinishDropsTheSession) {
+    file = capture("marlet_rec_1_1.wav", recording.wav().substr(0, 44));
+    ASSERT_TRUE(pilot->beginSession(file));
+    ASSERT_TRUE(waitFor([&] { return pilot->ready(); }));
+    killWorker();
+    ASSERT_TRUE(waitFor([&] { return !pilot->hasWorker(); }));
+    EXPECT_FALSE(pilot->session());
+    EXPECT_EQ(launches().size(), 1u);
+    EXPECT_FALSE(pilot->finishSession(file, recording.wav(), std::nullopt, [&](auto) { ++completions; }));
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(NativePilotFinalTest, AKilledWorkerWhoseCaptureIsGoneIsNotRelaunched) {
+    shim("hold final");
+    finish();
+    ASSERT_TRUE(finishWritten(0));
+    std::filesystem::remove(file);
+    killWorker();
+    ASSERT_TRUE(waitFor([&] { return completions == 1; }));
+    EXPECT_EQ(text, std::nullopt);
+    EXPECT_EQ(launches().size(), 1u);
+    EXPECT_EQ(logCount("Native pilot worker died: the saved audio is gone; the saved audio falls back to the "
+                       "selected recognizer"),
+              1);
+}
+
+TEST_F(NativePilotFinalTest, ATimedOutFinalIsNeverRepeated) {
+    shim("hold final");
+    finish();
+    ASSERT_TRUE(finishWritten(0));
+    clock.advance(5);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(text, std::nullopt);
+    EXPECT_EQ(launches().size(), 1u);
+    EXPECT_EQ(logLinesStarting("Native pilot worker died: ").back(),
+              "Native pilot worker died: the fresh worker died on the same audio; the saved audio falls back "
+              "to the "
+              "selected recognizer");
+}
+
+} // namespace
+} // namespace marlet
