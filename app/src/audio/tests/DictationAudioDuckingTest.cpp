@@ -35,16 +35,7 @@ protected:
         Ducking::setVolume(0.62f);
         auto effects = DictationAudioDucking::Effects::live();
         effects.store.atomicRename =
-            [this, rename = effects.store.atomicRename](const fs::path& source, const fs::path& destination) {
-                if (controls.failLeaseWrites) {
-                    return EIO;
-                }
-                if (auto lease = AudioDuckingLease::decode(bytesOf(source))) {
-                    leases.push_back(Ducking::phaseOf(*lease) + " @" +
-                                     std::to_string(std::lround(lease->updatedAt - start)));
-                }
-                return rename(source, destination);
-            };
+            Ducking::notingLeases(effects.store.atomicRename, leases, start, controls.failLeaseWrites);
         effects.meetingRecording = [this] { return controls.meeting; };
         DictationAudioDucking::useEffects(std::move(effects));
     }

@@ -3,7 +3,10 @@
 #include "audio/AudioDuckingLeaseStore.hpp"
 #include "platform/audio/Audio.hpp"
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +56,26 @@ inline AudioDuckingLease speakersLease(AudioDuckingLease::Phase phase, float bef
                                        std::optional<float> applied, double updatedAt) {
     return AudioDuckingLease{AudioDuckingLease::currentVersion, speakers, before,        0.2f,      applied,
                              AudioDuckingMuteState::unmuted,    999,      updatedAt - 5, updatedAt, phase};
+}
+
+// A rename of the lease store that notes each lease it puts in place, "applied 0.2 @30" with its
+// update time since `start`, and refuses every lease while `fail` is set (a full disk).
+inline AudioDuckingLeaseStore::AtomicRename notingLeases(AudioDuckingLeaseStore::AtomicRename rename,
+                                                         std::vector<std::string>& leases, double start,
+                                                         const bool& fail) {
+    return [rename = std::move(rename), &leases, start, &fail](const std::filesystem::path& source,
+                                                               const std::filesystem::path& destination) {
+        if (fail) {
+            return EIO;
+        }
+        if (auto bytes = platform::Files::read(source)) {
+            if (auto lease = AudioDuckingLease::decode(*bytes)) {
+                leases.push_back(phaseOf(*lease) + " @" +
+                                 std::to_string(std::lround(lease->updatedAt - start)));
+            }
+        }
+        return rename(source, destination);
+    };
 }
 
 // The values the app wrote to a volume, with their clock times.
