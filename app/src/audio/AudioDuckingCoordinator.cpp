@@ -14,6 +14,11 @@ using Phase = AudioDuckingLease::Phase;
 
 } // namespace
 
+const AudioDuckingCoordinator::UnavailableLines AudioDuckingCoordinator::keepingTheLease{
+    "audio ducking: original output is temporarily unavailable; keeping the recovery lease",
+    "audio ducking: mute state is temporarily unavailable; keeping the recovery lease",
+    "audio ducking: output volume is temporarily unavailable; keeping the recovery lease"};
+
 bool AudioDuckingCoordinator::within(float a, float b, double band) {
     return std::abs(static_cast<double>(a) - static_cast<double>(b)) <= band;
 }
@@ -345,11 +350,7 @@ void AudioDuckingCoordinator::prepareRestore(Session& session, bool durable) {
         return;
     }
     const auto output = check(session.device.uid, session.muteState);
-    if (reportUnavailable(
-            output,
-            {"audio ducking: original output is temporarily unavailable; keeping the recovery lease",
-             "audio ducking: mute state is temporarily unavailable; keeping the recovery lease",
-             "audio ducking: output volume is temporarily unavailable; keeping the recovery lease"})) {
+    if (reportUnavailable(output, keepingTheLease)) {
         return;
     }
     if (output.result == OutputCheck::Result::muteChanged) {
@@ -381,11 +382,7 @@ void AudioDuckingCoordinator::performRestoreWrite() {
         return;
     }
     const auto output = check(session->device.uid, session->muteState);
-    if (reportUnavailable(
-            output,
-            {"audio ducking: original output is temporarily unavailable; keeping the recovery lease",
-             "audio ducking: mute state is temporarily unavailable; keeping the recovery lease",
-             "audio ducking: output volume is temporarily unavailable; keeping the recovery lease"})) {
+    if (reportUnavailable(output, keepingTheLease)) {
         return;
     }
     if (output.result == OutputCheck::Result::muteChanged) {

@@ -101,6 +101,8 @@ private:
         std::string_view muteUnreadable;
         std::string_view volumeUnreadable;
     };
+    // The lines of a finishing step that keeps the lease for the next try.
+    static const UnavailableLines keepingTheLease;
 
     static bool within(float a, float b, double band = tolerance);
     // A negative time (the clock went back) counts as expired too.
@@ -126,12 +128,20 @@ private:
     void abandon(Session& session, std::string_view reason);
     void pause(Session& session, std::string_view reason);
 
+    // Writes the session's original volume; whether it reads back.
+    bool writeBefore(const Session& session, const AudioDuckingDevice& device);
     void terminateApplied(Session& session);
     void terminatePending(Session& session);
     bool recoverApplied(const AudioDuckingLease& lease, const AudioDuckingDevice& device, float volume,
                         bool explicitRecovery);
     bool recoverPending(const AudioDuckingLease& lease, const AudioDuckingDevice& device, float volume,
                         bool explicitRecovery);
+    // Recovery is done with the lease: it goes, with its line when there is one. Answers no retry.
+    bool discard(std::string_view line);
+    // Writes the lease's original volume over `ours`, the level ducking left there, and reads it back;
+    // true asks for another pass.
+    bool writeBack(const AudioDuckingLease& lease, const AudioDuckingDevice& device, float ours,
+                   std::string_view refusedLine, std::string_view changedLine);
     // Remembers the lease automatic recovery is restoring; an explicit recovery forgets it instead.
     void noteRecovering(const AudioDuckingLease& lease, bool explicitRecovery);
 

@@ -33,6 +33,14 @@ void AudioDuckingCoordinator::terminate() {
     }
 }
 
+bool AudioDuckingCoordinator::writeBefore(const Session& session, const AudioDuckingDevice& device) {
+    if (!access_->setVolume(session.before, device)) {
+        return false;
+    }
+    auto landed = readBack(device);
+    return landed && within(*landed, session.before);
+}
+
 void AudioDuckingCoordinator::terminateApplied(Session& session) {
     const float applied = *session.applied;
     const bool durable = writeLease(session, Phase::restoring, applied, *session.finishRequestedAt) ||
@@ -65,13 +73,8 @@ void AudioDuckingCoordinator::terminateApplied(Session& session) {
     case R::ok:
         break;
     }
-    auto restoredNow = [&] {
-        const bool written = access_->setVolume(session.before, output.device);
-        auto landed = written ? readBack(output.device) : std::nullopt;
-        return landed && within(*landed, session.before);
-    };
     if (within(output.volume, session.before)) {
-        const bool confirmed = restoredNow();
+        const bool confirmed = writeBefore(session, output.device);
         end(session, confirmed);
         if (!confirmed && durable) {
             logger_("audio ducking termination: final original value is unconfirmed; keeping recovery proof");
@@ -83,7 +86,7 @@ void AudioDuckingCoordinator::terminateApplied(Session& session) {
         end(session, false);
         recover(false); // checks the result against the restoring lease
     } else {
-        const bool confirmed = restoredNow();
+        const bool confirmed = writeBefore(session, output.device);
         end(session, confirmed);
         if (!confirmed) {
             logger_(
@@ -134,9 +137,7 @@ void AudioDuckingCoordinator::terminatePending(Session& session) {
     } else if (durable) {
         cancelPendingWrite(session, output.device, true);
     } else {
-        const bool writtenBack = access_->setVolume(session.before, output.device);
-        auto landed = writtenBack ? readBack(output.device) : std::nullopt;
-        const bool confirmed = landed && within(*landed, session.before);
+        const bool confirmed = writeBefore(session, output.device);
         end(session, confirmed);
         if (!confirmed) {
             logger_("audio ducking termination: cancellation could not be made durable; keeping the prepared "
@@ -216,33 +217,20 @@ bool AudioDuckingCoordinator::recover(bool explicitRecovery) {
     return recoverPending(lease, output.device, output.volume, explicitRecovery);
 }
 
-bool AudioDuckingCoordinator::recoverApplied(const AudioDuckingLease& lease, const AudioDuckingDevice& device,
-                                             float volume, bool explicitRecovery) {
-    auto forget = [&](std::string_view line) {
-        automaticRecoveryIdentity_.reset();
-        store_.remove();
-        if (!line.empty()) {
-            logger_(line);
-        }
-        return false;
-    };
-    if (!lease.applied) {
-        return forget("audio ducking recovery: discarded a malformed applied lease");
+bool AudioDuckingCoordinator::discard(std::string_view line) {
+    automaticRecoveryIdentity_.reset();
+    store_.remove();
+    if (!line.empty()) {
+        logger_(line);
     }
-    if (within(volume, lease.before)) {
-        return forget({}); // already restored
-    }
-    if (!within(volume, *lease.applied)) {
-        return forget("audio ducking recovery: current volume belongs to the person; leaving it unchanged");
-    }
-    noteRecovering(lease, explicitRecovery);
-    if (lease.phase == Phase::applied) {
-        auto restoring = lease;
-        restoring.phase = Phase::restoring;
-        (void)store_.write(restoring);
-    }
+    return false;
+}
+
+bool AudioDuckingCoordinator::writeBack(const AudioDuckingLease& lease, const AudioDuckingDevice& device,
+                                        float ours, std::string_view refusedLine,
+                                        std::string_view changedLine) {
     if (!access_->setVolume(lease.before, device)) {
-        logger_("audio ducking recovery: Core Audio refused restoration");
+        logger_(refusedLine);
         return true;
     }
     auto landed = readBack(device);
@@ -255,20 +243,35 @@ bool AudioDuckingCoordinator::recoverApplied(const AudioDuckingLease& lease, con
         logger_(restoredLine(lease.before));
         return false;
     }
-    if (within(*landed, *lease.applied)) {
-        return true;
+    if (within(*landed, ours)) {
+        return true; // not landed yet: the next pass looks again
     }
-    return forget("audio ducking recovery: volume changed during restoration; leaving it unchanged");
+    return discard(changedLine);
+}
+
+bool AudioDuckingCoordinator::recoverApplied(const AudioDuckingLease& lease, const AudioDuckingDevice& device,
+                                             float volume, bool explicitRecovery) {
+    if (!lease.applied) {
+        return discard("audio ducking recovery: discarded a malformed applied lease");
+    }
+    if (within(volume, lease.before)) {
+        return discard({}); // already restored
+    }
+    if (!within(volume, *lease.applied)) {
+        return discard("audio ducking recovery: current volume belongs to the person; leaving it unchanged");
+    }
+    noteRecovering(lease, explicitRecovery);
+    if (lease.phase == Phase::applied) {
+        auto restoring = lease;
+        restoring.phase = Phase::restoring;
+        (void)store_.write(restoring);
+    }
+    return writeBack(lease, device, *lease.applied, "audio ducking recovery: Core Audio refused restoration",
+                     "audio ducking recovery: volume changed during restoration; leaving it unchanged");
 }
 
 bool AudioDuckingCoordinator::recoverPending(const AudioDuckingLease& lease, const AudioDuckingDevice& device,
                                              float volume, bool explicitRecovery) {
-    auto forget = [&](std::string_view line) {
-        automaticRecoveryIdentity_.reset();
-        store_.remove();
-        logger_(line);
-        return false;
-    };
     if (within(volume, lease.before)) { // the write never landed: cancel it for good
         automaticRecoveryIdentity_.reset();
         if (!access_->setVolume(lease.before, device)) {
@@ -286,7 +289,7 @@ bool AudioDuckingCoordinator::recoverPending(const AudioDuckingLease& lease, con
         if (*landed < lease.before && within(*landed, lease.requested, ambiguityBand)) {
             return true;
         }
-        return forget(
+        return discard(
             "audio ducking recovery: volume changed during pending-write cancellation; leaving it unchanged");
     }
     const double distance = std::abs(static_cast<double>(volume) - static_cast<double>(lease.requested));
@@ -297,7 +300,7 @@ bool AudioDuckingCoordinator::recoverPending(const AudioDuckingLease& lease, con
     }
     const double band = explicitRecovery ? ambiguityBand : tolerance;
     if (volume >= lease.before || distance > band) {
-        return forget(
+        return discard(
             "audio ducking recovery: pending write found a human-owned volume; leaving it unchanged");
     }
     auto restoring = lease;
@@ -305,24 +308,8 @@ bool AudioDuckingCoordinator::recoverPending(const AudioDuckingLease& lease, con
     restoring.applied = volume;
     (void)store_.write(restoring);
     noteRecovering(lease, explicitRecovery);
-    if (!access_->setVolume(lease.before, device)) {
-        logger_("audio ducking recovery: Core Audio refused pending-write restoration");
-        return true;
-    }
-    auto landed = readBack(device);
-    if (!landed) {
-        automaticRecoveryIdentity_.reset();
-        return true;
-    }
-    if (within(*landed, lease.before)) {
-        store_.remove();
-        logger_(restoredLine(lease.before));
-        return false;
-    }
-    if (within(*landed, volume)) {
-        return true;
-    }
-    return forget(
+    return writeBack(
+        lease, device, volume, "audio ducking recovery: Core Audio refused pending-write restoration",
         "audio ducking recovery: volume changed during pending-write restoration; leaving it unchanged");
 }
 

@@ -93,6 +93,18 @@ void after(ChainOf chain, double delay, std::function<void()> body) {
     });
 }
 
+// `after` for a chain that keeps at most one callback outstanding.
+void once(ChainOf chain, double delay, std::function<void()> body) {
+    if ((state().*chain).scheduled) {
+        return;
+    }
+    (state().*chain).scheduled = true;
+    after(chain, delay, [chain, body = std::move(body)] {
+        (state().*chain).scheduled = false;
+        body();
+    });
+}
+
 template <std::size_t N> double delayOf(const double (&delays)[N], int attempt) {
     return delays[std::min<std::size_t>(static_cast<std::size_t>(attempt), N - 1)];
 }
@@ -145,12 +157,7 @@ void scheduleConfirmation(Token token, int attempt) {
 }
 
 void scheduleRefresh(Token token) {
-    if (state().refresh.scheduled) {
-        return;
-    }
-    state().refresh.scheduled = true;
-    after(&DuckingState::refresh, DictationAudioDucking::refreshPeriod, [token] {
-        state().refresh.scheduled = false;
+    once(&DuckingState::refresh, DictationAudioDucking::refreshPeriod, [token] {
         const bool refreshed = coordinator().refreshLease(token);
         applyPendingMove();
         post();
@@ -169,12 +176,7 @@ void scheduleFinishRetry(int attempt) {
         scheduleRecoveryRetry(0);
         return;
     }
-    if (state().finish.scheduled) {
-        return;
-    }
-    state().finish.scheduled = true;
-    after(&DuckingState::finish, delayOf(DictationAudioDucking::retryDelays, attempt), [attempt] {
-        state().finish.scheduled = false;
+    once(&DuckingState::finish, delayOf(DictationAudioDucking::retryDelays, attempt), [attempt] {
         coordinator().requestFinish();
         applyPendingMove();
         post();
@@ -192,12 +194,7 @@ void scheduleRecoveryRetry(int attempt) {
         cancel({&DuckingState::recovery});
         return;
     }
-    if (state().recovery.scheduled) {
-        return;
-    }
-    state().recovery.scheduled = true;
-    after(&DuckingState::recovery, delayOf(DictationAudioDucking::retryDelays, attempt), [attempt] {
-        state().recovery.scheduled = false;
+    once(&DuckingState::recovery, delayOf(DictationAudioDucking::retryDelays, attempt), [attempt] {
         const bool again = coordinator().recover(false);
         post();
         if (again) {
