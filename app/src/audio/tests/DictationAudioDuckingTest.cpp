@@ -131,6 +131,31 @@ const Dictation dictations[] = {
      nothing, 40, Lines{"audio ducking: 62% -> 20%", "audio ducking: restored 62%"},
      Lines{"prepared @0", "applied 0.203 @0", "applied 0.203 @30", "restoring 0.203 @40"},
      Lines{"0.2 @0.00", "0.62 @40.00"}, 0.62f, std::nullopt},
+    {"AWriteThatLandsLate",
+     [](Controls&) {
+         Ducking::objects().scriptWrites(Ducking::speakers, Ducking::volumeAddress,
+                                         AudioWriteScript::late(0.3, std::nullopt, 1));
+     },
+     nothing, 40, Lines{"audio ducking: 62% -> 20%", "audio ducking: restored 62%"},
+     Lines{"prepared @0", "applied 0.2 @1", "applied 0.2 @31", "restoring 0.2 @40"},
+     Lines{"0.2 @0.00", "0.62 @40.00"}, 0.62f, std::nullopt},
+    {"TheOutputPluggedInAgain", nothing,
+     [](Controls&) {
+         const auto speakers = *Ducking::objects().device(Ducking::speakers);
+         Ducking::objects().removeDevice(Ducking::speakers);
+         Ducking::objects().addDevice(speakers);
+     },
+     40, Lines{"audio ducking: 62% -> 20%", "audio ducking: restored 62%"},
+     Lines{"prepared @0", "applied 0.2 @0", "applied 0.2 @30", "restoring 0.2 @40"},
+     Lines{"0.2 @0.00", "0.62 @40.00"}, 0.62f, std::nullopt},
+    {"ANewDefaultOutput", nothing,
+     [](Controls&) {
+         Ducking::objects().addDevice(platform::AudioDeviceSpec::output("Headphones", "Headphones"));
+         Ducking::objects().setDefaultOutput("Headphones");
+     },
+     40, Lines{"audio ducking: 62% -> 20%", "audio ducking: restored 62%"},
+     Lines{"prepared @0", "applied 0.2 @0", "applied 0.2 @30", "restoring 0.2 @40"},
+     Lines{"0.2 @0.00", "0.62 @40.00"}, 0.62f, std::nullopt},
     {"AFailedRefresh", nothing, [](Controls& controls) { controls.failLeaseWrites = true; }, 40,
      Lines{"audio ducking: 62% -> 20%", "audio ducking cancelled: the recovery lease could not be refreshed",
            "audio ducking: restored 62%"},
@@ -190,6 +215,19 @@ TEST_F(DictationAudioDuckingTest, ARefusedRestoreIsPausedAfterItsWindowAndLeftTo
     EXPECT_EQ(leaseLeft(), std::nullopt);
     EXPECT_FALSE(DictationAudioDucking::isRecoveryAvailable());
     EXPECT_EQ(posted, 1);
+}
+
+TEST_F(DictationAudioDuckingTest, AClockThatWentBackCountsAsAnExpiredWindow) {
+    DictationAudioDucking::begin();
+    clock.setNow(platform::Date::fromUnix(start - 60));
+    clock.advance(1);
+    EXPECT_EQ(
+        duckingLines(),
+        (Lines{
+            "audio ducking paused: target confirmation window expired; explicit recovery remains available",
+            "audio ducking recovery: future-dated proof retained for explicit restoration"}));
+    EXPECT_EQ(leaseLeft(), "prepared");
+    EXPECT_FLOAT_EQ(Ducking::volumeOf(), 0.2f);
 }
 
 // A press that leaves the output alone, and the line it logs.
