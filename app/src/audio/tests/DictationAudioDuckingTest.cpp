@@ -266,6 +266,17 @@ const Skip skips[] = {
                                    platform::AudioDataSource::lineOut);
      },
      Lines{"audio ducking skipped: output is not a speaker, headphones or Bluetooth"}},
+    {"NoSoftwareVolume", true,
+     [](Controls&) {
+         auto speakers = *Ducking::objects().device(Ducking::speakers);
+         speakers.mainVolume->settable = false;
+         Ducking::objects().removeDevice(Ducking::speakers);
+         Ducking::objects().addDevice(speakers);
+         Ducking::objects().setDefaultOutput(Ducking::speakers);
+     },
+     Lines{"audio ducking skipped: the default output has no safe software master control"}},
+    {"ALeaseThatCannotBeSaved", true, [](Controls& controls) { controls.failLeaseWrites = true; },
+     Lines{"audio ducking skipped: the crash-recovery lease could not be saved"}},
     {"AnUnresolvedEarlierLease", true,
      [](Controls&) {
          const double hourAgo = platform::Clock::active().now().unix() - 3600;
