@@ -1,9 +1,12 @@
 #include "audio/DictationAudioDucking.hpp"
 
+#include "audio/AudioDuckingCoordinator.hpp"
+#include "audio/CoreAudioDuckingVolumeAccess.hpp"
 #include "audio/DictationAudioDuckingPreferences.hpp"
 #include "audio/DictationMicrophones.hpp"
 #include "audio/tests/CaptureTest.hpp"
 #include "audio/tests/DuckingTest.hpp"
+#include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 
@@ -228,6 +231,30 @@ TEST_F(DictationAudioDuckingTest, AClockThatWentBackCountsAsAnExpiredWindow) {
             "audio ducking recovery: future-dated proof retained for explicit restoration"}));
     EXPECT_EQ(leaseLeft(), "prepared");
     EXPECT_FLOAT_EQ(Ducking::volumeOf(), 0.2f);
+}
+
+TEST_F(DictationAudioDuckingTest, TheCoordinatorPlansOneMoveAndNoneOverAnUnresolvedLease) {
+    AudioDuckingCoordinator coordinator(
+        std::make_shared<CoreAudioDuckingVolumeAccess>(), AudioDuckingLeaseStore::standard(),
+        [this] { return clock.now().unix(); }, [] { return 4242; },
+        [](std::string_view line) { Log::write(line); });
+    ASSERT_TRUE(
+        AudioDuckingLeaseStore::standard().write(Ducking::speakersLease(Phase::applied, 0.7f, 0.62f, start)));
+    EXPECT_EQ(coordinator.begin(true, false, 0.2f), std::nullopt);
+    EXPECT_EQ(duckingLines(), Lines{"audio ducking skipped: an earlier restore is still unresolved"});
+
+    AudioDuckingLeaseStore::standard().remove();
+    EXPECT_EQ(coordinator.begin(false, false, 0.2f), std::nullopt);
+    EXPECT_EQ(coordinator.begin(true, true, 0.2f), std::nullopt);
+    EXPECT_EQ(leaseLeft(), std::nullopt);
+    EXPECT_EQ(coordinator.begin(true, false, 0.2f), 1);
+    EXPECT_EQ(
+        coordinator.takePendingMove(),
+        (AudioDuckingMovePlan{0.62f, 0.2f, Ducking::speakers, AudioDuckingMovePlan::Landing::duckingTarget}));
+    EXPECT_EQ(coordinator.takePendingMove(), std::nullopt);
+    EXPECT_EQ(coordinator.begin(true, false, 0.2f), std::nullopt) << "one session at a time";
+    EXPECT_EQ(Ducking::leaseOnDisk()->ownerPID, 4242);
+    EXPECT_EQ(volumeWrites(), Lines{}) << "the caller carries the move out";
 }
 
 // A press that leaves the output alone, and the line it logs.
