@@ -16,13 +16,13 @@ constexpr AudioPropertyAddress outputAddress(std::uint32_t selector) {
     return {selector, platform::AudioScope::output, platform::mainElement};
 }
 
-platform::AudioObjects& objects() {
+platform::AudioObjects& outputObjects() {
     return platform::Audio::current().objects();
 }
 
 bool isSettable(platform::AudioObjectID device, const AudioPropertyAddress& address) {
-    return objects().hasProperty(device, address) &&
-           objects().isPropertySettable(device, address).value_or(false);
+    return outputObjects().hasProperty(device, address) &&
+           outputObjects().isPropertySettable(device, address).value_or(false);
 }
 
 } // namespace
@@ -63,7 +63,7 @@ bool CoreAudioDuckingVolumeAccess::hasSettableVolume(const AudioDuckingDevice& d
 
 std::optional<float> CoreAudioDuckingVolumeAccess::volume(const AudioDuckingDevice& device) {
     auto address = volumeAddress(device);
-    auto value = address ? objects().float32Property(device.objectID, *address)
+    auto value = address ? outputObjects().float32Property(device.objectID, *address)
                          : std::unexpected(platform::AudioStatus::unknownProperty);
     if (!value || !std::isfinite(*value)) {
         return std::nullopt;
@@ -73,19 +73,20 @@ std::optional<float> CoreAudioDuckingVolumeAccess::volume(const AudioDuckingDevi
 
 bool CoreAudioDuckingVolumeAccess::setVolume(float value, const AudioDuckingDevice& device) {
     auto address = volumeAddress(device);
-    return address && objects().setPropertyData(device.objectID, *address, std::clamp(value, 0.0f, 1.0f)) ==
-                          platform::AudioStatus::noError;
+    return address &&
+           outputObjects().setPropertyData(device.objectID, *address, std::clamp(value, 0.0f, 1.0f)) ==
+               platform::AudioStatus::noError;
 }
 
 std::optional<AudioDuckingMuteState>
 CoreAudioDuckingVolumeAccess::muteState(const AudioDuckingDevice& device) {
     const auto address = outputAddress(Selector::mute);
-    if (!objects().hasProperty(device.objectID, address)) {
+    if (!outputObjects().hasProperty(device.objectID, address)) {
         // A number that no longer names a device has no state at all, not an unsupported one.
-        const bool present = objects().hasProperty(device.objectID, {Selector::deviceUID});
+        const bool present = outputObjects().hasProperty(device.objectID, {Selector::deviceUID});
         return present ? std::optional(AudioDuckingMuteState::unsupported) : std::nullopt;
     }
-    auto muted = objects().uint32Property(device.objectID, address);
+    auto muted = outputObjects().uint32Property(device.objectID, address);
     if (!muted) {
         return std::nullopt;
     }

@@ -58,7 +58,7 @@ struct DuckingHolder {
     std::unique_ptr<DuckingState> state;
 };
 
-DuckingState& state() {
+DuckingState& duckingState() {
     auto& holder = platform::Platform::current().shared<DuckingHolder>();
     if (!holder.state) {
         holder.state = std::make_unique<DuckingState>(Effects::live());
@@ -67,11 +67,11 @@ DuckingState& state() {
 }
 
 AudioDuckingCoordinator& coordinator() {
-    return state().coordinator;
+    return duckingState().coordinator;
 }
 
 void cancel(std::initializer_list<ChainOf> chains) {
-    auto& current = state();
+    auto& current = duckingState();
     for (ChainOf chain : chains) {
         (current.*chain).cancel();
     }
@@ -79,15 +79,15 @@ void cancel(std::initializer_list<ChainOf> chains) {
 
 void cancelAll() {
     for (ChainOf chain : allChains) {
-        (state().*chain).cancel();
+        (duckingState().*chain).cancel();
     }
 }
 
 // Runs `body` on the main queue after `delay` unless the chain was cancelled meanwhile.
 void after(ChainOf chain, double delay, std::function<void()> body) {
-    const auto generation = (state().*chain).generation;
+    const auto generation = (duckingState().*chain).generation;
     platform::DispatchQueue::main().asyncAfter(delay, [chain, generation, body = std::move(body)] {
-        if ((state().*chain).generation == generation) {
+        if ((duckingState().*chain).generation == generation) {
             body();
         }
     });
@@ -95,12 +95,12 @@ void after(ChainOf chain, double delay, std::function<void()> body) {
 
 // `after` for a chain that keeps at most one callback outstanding.
 void once(ChainOf chain, double delay, std::function<void()> body) {
-    if ((state().*chain).scheduled) {
+    if ((duckingState().*chain).scheduled) {
         return;
     }
-    (state().*chain).scheduled = true;
+    (duckingState().*chain).scheduled = true;
     after(chain, delay, [chain, body = std::move(body)] {
-        (state().*chain).scheduled = false;
+        (duckingState().*chain).scheduled = false;
         body();
     });
 }
@@ -248,7 +248,7 @@ void DictationAudioDucking::recoverAtLaunch() {
 
 void DictationAudioDucking::begin() {
     platform::assertMainThread();
-    auto& current = state();
+    auto& current = duckingState();
     const bool enabled = DictationAudioDuckingPreferences::isEnabled();
     if (current.effects.meetingRecording()) {
         current.effects.logger(DictationAudioDuckingPolicy::meetingLine);
