@@ -9,7 +9,7 @@ namespace marlet {
 namespace {
 
 using Phase = AudioDuckingLease::Phase;
-using Kind = AudioDuckingLeaseRead::Kind;
+using ReadKind = AudioDuckingLeaseRead::Kind;
 
 std::string restoredLine(float before) {
     return formatString("audio ducking recovery: restored %.0f%%", {static_cast<double>(before) * 100});
@@ -161,17 +161,17 @@ bool AudioDuckingCoordinator::recover(bool explicitRecovery) {
     const auto read = store_.read();
     const double now = now_();
     switch (read.kind) {
-    case Kind::missing:
+    case ReadKind::missing:
         automaticRecoveryIdentity_.reset();
         unreadableRecoveryStartedAt_.reset();
         return false;
-    case Kind::invalid:
+    case ReadKind::invalid:
         automaticRecoveryIdentity_.reset();
         unreadableRecoveryStartedAt_.reset();
         store_.remove();
         logger_("audio ducking recovery: discarded an invalid lease");
         return false;
-    case Kind::unavailable:
+    case ReadKind::unavailable:
         automaticRecoveryIdentity_.reset();
         logger_("audio ducking recovery: the recovery lease is temporarily unreadable; will retry");
         if (explicitRecovery) {
@@ -182,7 +182,7 @@ bool AudioDuckingCoordinator::recover(bool explicitRecovery) {
             return true;
         }
         return !expired(now - *unreadableRecoveryStartedAt_);
-    case Kind::value:
+    case ReadKind::value:
         unreadableRecoveryStartedAt_.reset();
         break;
     }

@@ -9,7 +9,7 @@ namespace marlet {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = AudioDuckingLeaseRead::Kind;
+using ReadKind = AudioDuckingLeaseRead::Kind;
 using Phase = AudioDuckingLease::Phase;
 using platform::Json;
 
@@ -52,14 +52,14 @@ protected:
 
 TEST_F(AudioDuckingLeaseStoreTest, TheStandardLeaseIsOneFileUnderTheHomeForEveryBuild) {
     EXPECT_EQ(store.fileURL, home() / "Library/Application Support/Marlet/AudioDucking/lease.json");
-    EXPECT_EQ(store.read(), (AudioDuckingLeaseRead{Kind::missing, std::nullopt}));
+    EXPECT_EQ(store.read(), (AudioDuckingLeaseRead{ReadKind::missing, std::nullopt}));
 
     ASSERT_TRUE(store.write(prepared()));
     EXPECT_EQ(modeOf(home() / "Library/Application Support/Marlet"), 0700u);
     EXPECT_EQ(modeOf(store.fileURL.parent_path()), 0700u);
     EXPECT_EQ(modeOf(store.fileURL), 0600u);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"lease.json"});
-    EXPECT_EQ(store.read(), (AudioDuckingLeaseRead{Kind::value, prepared()}));
+    EXPECT_EQ(store.read(), (AudioDuckingLeaseRead{ReadKind::value, prepared()}));
     const Json written = *platform::parseJson(bytesOf(store.fileURL));
     EXPECT_EQ(written, (Json{{"version", 1},
                              {"deviceUID", "BuiltInSpeakerDevice"},
@@ -73,9 +73,9 @@ TEST_F(AudioDuckingLeaseStoreTest, TheStandardLeaseIsOneFileUnderTheHomeForEvery
         << "compact, no applied key while absent: " << bytesOf(store.fileURL);
 
     ASSERT_TRUE(store.write(applied()));
-    EXPECT_EQ(store.read(), (AudioDuckingLeaseRead{Kind::value, applied()}));
+    EXPECT_EQ(store.read(), (AudioDuckingLeaseRead{ReadKind::value, applied()}));
     store.remove();
-    EXPECT_EQ(store.read().kind, Kind::missing);
+    EXPECT_EQ(store.read().kind, ReadKind::missing);
     store.remove(); // already gone: nothing happens
 }
 
@@ -122,7 +122,7 @@ TEST_F(AudioDuckingLeaseStoreTest, WhatDoesNotDecodeOrIsNotValidIsInvalidAndNeve
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         put(c.bytes);
-        EXPECT_EQ(store.read(), (AudioDuckingLeaseRead{Kind::invalid, std::nullopt}));
+        EXPECT_EQ(store.read(), (AudioDuckingLeaseRead{ReadKind::invalid, std::nullopt}));
         if (auto lease = AudioDuckingLease::decode(c.bytes)) {
             store.remove();
             EXPECT_FALSE(store.write(*lease));
@@ -138,7 +138,7 @@ TEST_F(AudioDuckingLeaseStoreTest, WhatDoesNotDecodeOrIsNotValidIsInvalidAndNeve
     auto cancelling = applied();
     cancelling.phase = Phase::cancelling;
     cancelling.applied.reset();
-    EXPECT_EQ(store.read(), (AudioDuckingLeaseRead{Kind::value, cancelling}));
+    EXPECT_EQ(store.read(), (AudioDuckingLeaseRead{ReadKind::value, cancelling}));
 }
 
 TEST_F(AudioDuckingLeaseStoreTest, AFileThatCannotBeReadNowIsUnavailableNotMissing) {
@@ -146,11 +146,11 @@ TEST_F(AudioDuckingLeaseStoreTest, AFileThatCannotBeReadNowIsUnavailableNotMissi
     store.dataLoader = [](const fs::path& path) -> platform::FileResult<std::string> {
         return std::unexpected(platform::FileError{EACCES, path, "open"});
     };
-    EXPECT_EQ(store.read().kind, Kind::unavailable);
+    EXPECT_EQ(store.read().kind, ReadKind::unavailable);
     store.dataLoader = [](const fs::path& path) -> platform::FileResult<std::string> {
         return std::unexpected(platform::FileError{ENOENT, path, "open"});
     };
-    EXPECT_EQ(store.read().kind, Kind::missing);
+    EXPECT_EQ(store.read().kind, ReadKind::missing);
 }
 
 TEST_F(AudioDuckingLeaseStoreTest, AFailedRenameKeepsTheOldFileAndLeavesNoTemporaryFile) {
