@@ -79,17 +79,6 @@ FileResult<std::string> readAll(int fd, std::size_t sizeHint, const fs::path& pa
     }
 }
 
-FileResult<void> syncFolder(const fs::path& folder) {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid()) {
-        return failure("open", folder);
-    }
-    if (::fsync(fd.get()) != 0) {
-        return failure("fsync", folder);
-    }
-    return {};
-}
-
 fs::path temporarySibling(const fs::path& path) {
     static std::atomic<unsigned> counter = 0;
     std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
@@ -284,6 +273,46 @@ FileResult<void> Files::remove(const fs::path& path) {
 FileResult<void> Files::rename(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) {
         return failure("rename", from);
+    }
+    return {};
+}
+
+FileResult<void> Files::setMode(const fs::path& path, unsigned mode) {
+    if (::chmod(path.c_str(), mode) != 0) {
+        return failure("chmod", path);
+    }
+    return {};
+}
+
+FileResult<unsigned> Files::mode(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return failure("stat", path);
+    }
+    return static_cast<unsigned>(info.st_mode & 07777);
+}
+
+FileResult<void> Files::syncFile(const fs::path& path) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.valid()) {
+        return failure("open", path);
+    }
+    if (::fsync(file.get()) != 0) {
+        return failure("fsync", path);
+    }
+    if (file.close() != 0) {
+        return failure("close", path);
+    }
+    return {};
+}
+
+FileResult<void> Files::syncFolder(const fs::path& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return failure("open", folder);
+    }
+    if (::fsync(fd.get()) != 0) {
+        return failure("fsync", folder);
     }
     return {};
 }

@@ -69,6 +69,13 @@ public:
     // Removes a file, a link or an empty folder.
     static FileResult<void> remove(const std::filesystem::path& path);
     static FileResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    static FileResult<void> setMode(const std::filesystem::path& path, unsigned mode);
+    // The permission bits of what is at `path` itself (a link is not followed).
+    static FileResult<unsigned> mode(const std::filesystem::path& path);
+    // Flushes a written file to disk: opened read-only, synced and closed, each step checked.
+    static FileResult<void> syncFile(const std::filesystem::path& path);
+    // Flushes a folder's entries (a rename into it) to disk.
+    static FileResult<void> syncFolder(const std::filesystem::path& folder);
     // Moves a file that could not be used out of the way, keeping it: "<stem>.corrupt-<n><ext>" in
     // the same folder, with the first n that names nothing yet. Returns the new path.
     static FileResult<std::filesystem::path> setAside(const std::filesystem::path& path);

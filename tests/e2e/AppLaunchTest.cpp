@@ -1,9 +1,11 @@
+#include "platform/audio/AudioDeviceSpec.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -146,6 +148,33 @@ TEST_F(AppLaunchTest, ALaunchKilledOutrightIsRecordedByTheNextAndQuickRelaunches
                                          "orphan_n=0 dict=0 empty=0 lost=0 susp=0 retry=0"));
     EXPECT_EQ(count(logOf(home), "⚠ health — restarts in a row: 3 with a gap under 60s"), 1u);
     EXPECT_EQ(crashRecord(home, "previous.json")["pid"], firstPid); // clean quits leave it as it was
+}
+
+// A run that crashed with the speakers lowered left its lease; the next launch puts them back.
+TEST_F(AppLaunchTest, TheLaunchRestoresTheVolumeARecentlyCrashedRunLowered) {
+    fs::path home = HomeBeforePlatform::home.path();
+    const double now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const fs::path lease = home / "Library/Application Support/Marlet/AudioDucking/lease.json";
+    fs::create_directories(lease.parent_path());
+    ASSERT_TRUE(platform::Files::writeAtomically(
+        lease,
+        platform::dumpJson(platform::Json{{"version", 1},
+                                          {"deviceUID", platform::AudioDeviceSpec::builtInSpeakersUID},
+                                          {"before", 0.62},
+                                          {"requested", 0.2},
+                                          {"applied", platform::AudioDeviceSpec::builtInSpeakersVolume},
+                                          {"muteState", "unmuted"},
+                                          {"ownerPID", 4242},
+                                          {"createdAt", now - 25},
+                                          {"updatedAt", now - 20},
+                                          {"phase", "applied"}})));
+    auto app = launchApp(home);
+    EXPECT_TRUE(testing::runMainUntil(
+        [&] { return logOf(home).find("audio ducking recovery: restored 62%\n") != std::string::npos; }));
+    EXPECT_FALSE(fs::exists(lease));
+    app.process->terminate();
+    EXPECT_EQ(app.process->waitUntilExit(), (Process::Termination{Process::Termination::Reason::exit, 0}));
 }
 
 // Without its library and model the worker refuses to start; the app's own launch never runs.

@@ -1,9 +1,8 @@
 #pragma once
 
-// For the app's tests, which link marlet_app: the log is the app's.
-#include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "tests/support/AppLog.hpp"
 #include "tests/support/DesktopTest.hpp"
 #include "tests/support/FixtureBundle.hpp"
 #include "tests/support/TempHome.hpp"
@@ -20,18 +19,22 @@
 
 namespace marlet::testing {
 
+namespace detail {
+// Files the app puts in the temporary or runtime folder (the log of a run outside the app bundle
+// among them) stay in the home.
+inline void keepRuntimeFilesIn(const std::filesystem::path& home) {
+    std::filesystem::create_directories(home / "tmp");
+    std::filesystem::create_directories(home / "run");
+    platform::Environment::current().set("TMPDIR", (home / "tmp").string());
+    platform::Environment::current().set("XDG_RUNTIME_DIR", (home / "run").string());
+}
+} // namespace detail
+
 // The one fixture of the app's tests: a fresh home with its own temporary and runtime folders, a
 // fresh platform on a manual clock, a fresh stand-in desktop, and the app log read back line by line.
 class AppTest : protected detail::HomeBeforePlatform, public DesktopTest {
 protected:
-    // Files the app puts in the temporary or runtime folder (the log of a run outside the app
-    // bundle among them) stay in the home.
-    AppTest() {
-        std::filesystem::create_directories(temporary());
-        std::filesystem::create_directories(home() / "run");
-        platform::Environment::current().set("TMPDIR", temporary().string());
-        platform::Environment::current().set("XDG_RUNTIME_DIR", (home() / "run").string());
-    }
+    AppTest() { detail::keepRuntimeFilesIn(home()); }
 
     // Work still waiting for a slow application finishes before the platform stops its queues.
     void TearDown() override { clock.advance(60); }
@@ -40,24 +43,11 @@ protected:
     std::filesystem::path temporary() const { return home() / "tmp"; }
 
     // The log's messages so far, without their times.
-    static std::vector<std::string> logLines() {
-        static const std::regex time("[0-9]{2}:[0-9]{2}:[0-9]{2} ");
-        std::ifstream in(Log::filePath());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            EXPECT_TRUE(std::regex_search(line, time, std::regex_constants::match_continuous))
-                << "a log line without its time: " << line;
-            lines.push_back(line.size() > 9 ? line.substr(9) : "");
-        }
-        return lines;
-    }
+    static std::vector<std::string> logLines() { return AppLog::lines(); }
     static std::vector<std::string> logLinesStarting(std::string_view prefix) {
-        std::vector<std::string> lines;
-        std::ranges::copy_if(logLines(), std::back_inserter(lines),
-                             [prefix](const std::string& line) { return line.starts_with(prefix); });
-        return lines;
+        return AppLog::linesStarting(prefix);
     }
-    static long logCount(std::string_view line) { return std::ranges::count(logLines(), line); }
+    static long logCount(std::string_view line) { return AppLog::count(line); }
 
     // Another application, launched frontmost.
     std::shared_ptr<platform::StandInApp> launch(std::optional<std::string> bundleIdentifier,
@@ -117,6 +107,48 @@ protected:
 class InstalledAppTest : public AppTest {
 protected:
     FixtureBundle bundle{home() / "Applications"};
+};
+
+// Runs of the app one after another in one home, each on a fresh platform and manual clock, as a
+// crash and the next launch are: `relaunch` drops the running one without terminating it. Nothing
+// but the home carries over; a test carries the devices' state itself.
+class AppRunsTest : protected detail::HomeBeforePlatform, public ::testing::Test {
+protected:
+    struct Run {
+        Run(const std::filesystem::path& home, platform::Date now, bool installed)
+            : clockPtr(std::make_shared<platform::ManualClock>(1000.0, now)), platform(clockPtr),
+              clock(*clockPtr) {
+            detail::keepRuntimeFilesIn(home);
+            if (installed) {
+                bundle.emplace(home / "Applications");
+            }
+        }
+
+        std::shared_ptr<platform::ManualClock> clockPtr;
+        platform::Platform platform;
+        platform::ManualClock& clock;
+        std::optional<FixtureBundle> bundle;
+    };
+
+    // With `installed`, each run has the app's bundle as main bundle, as InstalledAppTest does.
+    explicit AppRunsTest(bool installed = false) : installed_(installed) {}
+    void TearDown() override {
+        if (run) {
+            run->clock.advance(60);
+        }
+    }
+
+    const std::filesystem::path& home() const { return HomeBeforePlatform::home.path(); }
+    // Drops the current run, if any, and starts the next one at wall time `now`.
+    Run& relaunch(platform::Date now) {
+        run.reset();
+        return run.emplace(home(), now, installed_);
+    }
+
+    std::optional<Run> run;
+
+private:
+    bool installed_;
 };
 
 } // namespace marlet::testing
