@@ -25,6 +25,15 @@
 namespace marlet {
 namespace {
 
+// A catalogue entry with only what the server manager reads.
+ModelChoice sidecarModel(std::string id, std::string filename, ASREngine engine) {
+    ModelChoice model;
+    model.id = std::move(id);
+    model.filename = std::move(filename);
+    model.engine = engine;
+    return model;
+}
+
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
@@ -137,7 +146,7 @@ TEST_F(ServerManagerTest, StartsWarmsServesParksRevivesAndStopsForParakeet) {
 
     // Parakeet: the server goes, and is not brought back as a death.
     auto second = manager.launcher().currentChild();
-    manager.start(ModelChoice{"parakeet-tdt-v3", "parakeet-tdt-v3", ASREngine::sherpa});
+    manager.start(sidecarModel("parakeet-tdt-v3", "parakeet-tdt-v3", ASREngine::sherpa));
     EXPECT_EQ(second->waitUntilExit().reason, platform::Process::Termination::Reason::exit);
     clock.runUntilIdle();
     EXPECT_FALSE(manager.isSidecarProcessRunning());
@@ -207,7 +216,7 @@ TEST_F(ServerManagerTest, AStopDisarmsTheDeathSlotAndKillsAServerThatIgnoresTerm
 TEST_F(ServerManagerTest, AfterTheLastMeetingRunAServerDictationDoesNotUseStops) {
     installServer();
     ModelChoice::storeSelectedID("parakeet-tdt-v3");
-    manager.start(ModelChoice{"tiny", "ggml-tiny.bin", ASREngine::whisper});
+    manager.start(sidecarModel("tiny", "ggml-tiny.bin", ASREngine::whisper));
     ASSERT_TRUE(advanceUntil([&] { return logged("whisper-server: background warmup completed in "); }));
     manager.prepareForRequest(); // answered already: no wait, no word
     EXPECT_TRUE(logLinesStarting("dictation waited").empty());
@@ -305,7 +314,7 @@ TEST_F(ServerManagerTest, MissingProgramOrModelStartsNothing) {
     EXPECT_TRUE(
         logged("no whisper-server binary: " + (bundle.path() / "Contents/MacOS/whisper-server").string()));
     installServer();
-    manager.start(ModelChoice{"turbo", "ggml-large-v3-turbo.bin", ASREngine::whisper});
+    manager.start(sidecarModel("turbo", "ggml-large-v3-turbo.bin", ASREngine::whisper));
     EXPECT_TRUE(logged("model not downloaded: ggml-large-v3-turbo.bin"));
     EXPECT_FALSE(manager.launcher().isUpOrRaising());
     std::filesystem::remove(home() / ".whisper-models/ggml-tiny.bin");
@@ -314,8 +323,8 @@ TEST_F(ServerManagerTest, MissingProgramOrModelStartsNothing) {
 }
 
 TEST_F(ServerManagerTest, IdleReleaseDecisions) {
-    const ModelChoice whisper{"tiny", "ggml-tiny.bin", ASREngine::whisper};
-    const ModelChoice parakeet{"parakeet-tdt-v3", "parakeet-tdt-v3", ASREngine::sherpa};
+    const ModelChoice whisper = sidecarModel("tiny", "ggml-tiny.bin", ASREngine::whisper);
+    const ModelChoice parakeet = sidecarModel("parakeet-tdt-v3", "parakeet-tdt-v3", ASREngine::sherpa);
     using Release = ServerManager::SidecarIdleRelease;
     struct Case {
         int requests, meetings;
