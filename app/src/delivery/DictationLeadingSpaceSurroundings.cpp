@@ -74,6 +74,23 @@ std::size_t stepUnits(std::string_view text, std::size_t at, std::int64_t units)
     return at;
 }
 
+// The byte offset of a UTF-16 offset: a tight scan of lead bytes, since fields can be long. None past
+// the end or inside a character.
+std::optional<std::size_t> byteOffset(std::string_view text, std::int64_t units) {
+    std::size_t i = 0;
+    std::int64_t counted = 0;
+    while (counted < units && i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >= 0xF0 ? 4 : (lead >= 0xE0 ? 3 : 2));
+        counted += length == 4 ? 2 : 1;
+        i += length;
+    }
+    if (counted != units || i > text.size()) {
+        return std::nullopt;
+    }
+    return i;
+}
+
 // The field's text around the caret, read once, with windows of at most 256 units on each side.
 struct CaretText {
     std::string_view text;
@@ -86,11 +103,11 @@ struct CaretText {
 };
 
 std::optional<CaretText> caretText(std::string_view text, std::int64_t caret, std::int64_t end) {
-    auto caretByte = Text::utf8Offset(text, static_cast<std::size_t>(caret));
+    auto caretByte = byteOffset(text, caret);
     if (!caretByte) {
         return std::nullopt;
     }
-    auto endByte = Text::utf8Offset(text.substr(*caretByte), static_cast<std::size_t>(end - caret));
+    auto endByte = byteOffset(text.substr(*caretByte), end - caret);
     if (!endByte) {
         return std::nullopt;
     }
