@@ -15,11 +15,11 @@ namespace marlet {
 
 namespace {
 
-bool contains(std::string_view text, std::string_view part) {
+bool containsCanonically(std::string_view text, std::string_view part) {
     return platform::Text::nfc(text).find(platform::Text::nfc(part)) != std::string::npos;
 }
 
-std::optional<std::int32_t> frontPid() {
+std::optional<std::int32_t> frontmostProcess() {
     return platform::Desktop::current().workspace().frontmostPid();
 }
 
@@ -28,21 +28,21 @@ std::optional<std::int32_t> frontPid() {
 bool DictationAutoSubmitPolicy::insertionVerified(std::string_view before, std::string_view current,
                                                   std::string_view inserted,
                                                   const std::optional<std::string>& verifiedLivePrefix) {
-    if (inserted.empty() || !contains(current, inserted)) {
+    if (inserted.empty() || !containsCanonically(current, inserted)) {
         return false;
     }
     const bool changed = !platform::Text::canonicallyEqual(current, before);
     if (verifiedLivePrefix && !verifiedLivePrefix->empty() &&
         platform::Text::nfc(inserted).starts_with(platform::Text::nfc(*verifiedLivePrefix)) &&
-        contains(before, *verifiedLivePrefix)) {
+        containsCanonically(before, *verifiedLivePrefix)) {
         return changed || platform::Text::canonicallyEqual(inserted, *verifiedLivePrefix);
     }
-    return !contains(before, inserted) && changed;
+    return !containsCanonically(before, inserted) && changed;
 }
 
 std::optional<DictationSubmitIntent>
 DictationSubmitIntent::arm(const std::optional<std::string>& verifiedLivePrefix) {
-    auto pid = frontPid();
+    auto pid = frontmostProcess();
     auto focus = pid ? AXText::focusedElementOfApp(*pid) : AXText::AppFocus{};
     if (!focus.element || AXText::pid(*focus.element) != pid) {
         Log::write("dictation Return: no stable focused field; recording will finish without sending");
@@ -69,7 +69,7 @@ void DictationSubmitIntent::submit(std::string text) const {
 }
 
 bool DictationSubmitIntent::unchanged() const {
-    if (frontPid() != pid || LayoutSwitcher::shared().typedGen() != typedGeneration ||
+    if (frontmostProcess() != pid || LayoutSwitcher::shared().typedGen() != typedGeneration ||
         SecureInput::writeVerdict() != SecureInput::WriteVerdict::allow) {
         return false;
     }

@@ -150,7 +150,6 @@ TemporaryPasteboardWrite ClipboardPaste::publish() {
     bool succeeded = canary->install(*item) && board.writeObjects({item});
     if (!succeeded) {
         if (board.changeCount() != changeCount) {
-            state_.ownChangeCount = board.changeCount();
             return {board.changeCount(), false};
         }
         changeCount = board.clearContents();

@@ -16,7 +16,7 @@ namespace marlet {
 
 namespace {
 
-std::optional<std::int32_t> frontPid() {
+std::optional<std::int32_t> typingTargetPid() {
     return platform::Desktop::current().workspace().frontmostPid();
 }
 
@@ -45,7 +45,7 @@ std::vector<platform::Event> LayoutSwitcher::unicodeKeyEvents(std::string_view t
 TextWriteTraceToken LayoutSwitcher::typeText(std::string_view text, TextWriteOrigin origin,
                                              bool carrySpaces) {
     TextWriteTraceToken trace =
-        TextWriteTrace::begin(text, TextWriteRoute::directUnicode, origin, 0, frontPid());
+        TextWriteTrace::begin(text, TextWriteRoute::directUnicode, origin, 0, typingTargetPid());
     if (correctionSink) {
         correctionSink(std::string(text));
         return trace;
@@ -67,7 +67,7 @@ void LayoutSwitcher::sendKey(std::uint16_t keyCode, std::uint64_t flags) {
     std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(flags));
     Log::write("send-key kc=" + std::to_string(keyCode) + " flags=" + hex);
     if (keyCode == platform::KeyCode::returnKey && flags == 0) {
-        TextWriteTrace::begin("\n", TextWriteRoute::keyEvent, TextWriteOrigin::unknown, 0, frontPid());
+        TextWriteTrace::begin("\n", TextWriteRoute::keyEvent, TextWriteOrigin::unknown, 0, typingTargetPid());
     }
     for (const SyntheticKeyStep& step : SyntheticKeyChord::steps(keyCode, flags)) {
         SyntheticKeys::postEvent(SyntheticKeys::makeEvent(platform::EventSourceState::combinedSessionState,
