@@ -1,5 +1,6 @@
 #include "delivery/Paste.hpp"
 
+#include "clipboard/ClipboardManager.hpp"
 #include "delivery/SyntheticEventMarker.hpp"
 #include "delivery/tests/DeliveryTest.hpp"
 #include "input/SecureInput.hpp"
@@ -174,4 +175,23 @@ TEST_F(PasteTest, RefusalsAnswerFalseAndTouchNothing) {
     EXPECT_EQ(logLines().size(), linesBefore) << "a refusal by the caller's check is silent";
     EXPECT_EQ(pasteboard.changeCount(), changeCount);
     EXPECT_EQ(editor.field->value(), "");
+}
+
+TEST_F(PasteTest, ACopyArrivingFromAnotherDeviceIsTypedAroundForThreeMinutes) {
+    auto editor = editorWith("");
+    auto arriving = PasteboardItem::make();
+    arriving->setData(std::string(Pasteboard::remoteClipboardType), "");
+    arriving->setData(stringType, "from the phone");
+    pasteboard.writeFrom(otherApp, {arriving});
+    const auto changeCount = pasteboard.changeCount();
+    const std::string text(201, 'y');
+    EXPECT_EQ(deliver(text), true);
+    EXPECT_EQ(editor.field->value(), text) << "typed, not pasted";
+    EXPECT_EQ(pasteboard.changeCount(), changeCount);
+    auto& manager = ClipboardManager::shared();
+    EXPECT_TRUE(manager.isRemoteCopyInProgress(pasteboard));
+    clock.advance(179);
+    EXPECT_TRUE(manager.isRemoteCopyInProgress(pasteboard));
+    clock.advance(1);
+    EXPECT_FALSE(manager.isRemoteCopyInProgress(pasteboard));
 }
