@@ -2,9 +2,12 @@
 
 #include "common/Log.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace marlet::DictationLeadingSpace {
 
@@ -100,6 +103,31 @@ std::string lastWord(std::string_view text) {
         word = isWhitespace(character) ? std::string() : word + character;
     }
     return word;
+}
+
+// The text as spoken: one leading blank goes when a non-blank follows it.
+std::string_view withoutLeadingBlank(std::string_view text) {
+    const auto first = firstCharacter(text);
+    if (first && isWhitespace(*first) && text.size() > first->size() &&
+        !isWhitespace(*firstCharacter(text.substr(first->size())))) {
+        return text.substr(first->size());
+    }
+    return text;
+}
+
+void logSurroundings(std::string_view moment, const Surroundings& s, const Dictated& d,
+                     std::string_view route, std::string_view app, const std::string& extra) {
+    const Candidates c = candidates(s, d);
+    Log::write("dictation/surroundings (shadow): moment=" + std::string(moment) +
+               " left=" + std::string(rawValue(s.left)) + " leftText=" + std::string(rawValue(s.leftText)) +
+               " right=" + std::string(rawValue(s.right)) +
+               " rightText=" + std::string(rawValue(s.rightText)) + " insideWord=" + yesNo(s.insideWord) +
+               " selection=" + std::string(s.selection ? rawValue(*s.selection) : "none") +
+               " guarded=" + yesNo(s.guarded) + " starts=" + std::string(rawValue(d.starts)) +
+               " firstWord=" + std::string(rawValue(d.firstWord)) + " ends=" + std::string(rawValue(d.ends)) +
+               " period=" + yesNo(d.terminalPeriod) + " -> lowerFirst=" + yesNo(c.lowerFirst) +
+               " dropPeriod=" + yesNo(c.dropPeriod) + " trailingSpace=" + yesNo(c.trailingSpace) + extra +
+               " (" + std::string(route) + ", " + std::string(app) + ")");
 }
 
 } // namespace
@@ -259,18 +287,53 @@ void logShadow(const std::optional<FieldSnapshot>& snapshot, const std::optional
 
 void logInsert(const std::optional<FieldSnapshot>& snapshot, std::string_view text, std::string_view route,
                std::string_view app) {
-    const Surroundings s = surroundings(snapshot);
-    const Dictated d = dictated(text, true);
-    const Candidates c = candidates(s, d);
-    Log::write("dictation/surroundings (shadow): moment=insert left=" + std::string(rawValue(s.left)) +
-               " leftText=" + std::string(rawValue(s.leftText)) + " right=" + std::string(rawValue(s.right)) +
-               " rightText=" + std::string(rawValue(s.rightText)) + " insideWord=" + yesNo(s.insideWord) +
-               " selection=" + std::string(s.selection ? rawValue(*s.selection) : "none") +
-               " guarded=" + yesNo(s.guarded) + " starts=" + std::string(rawValue(d.starts)) +
-               " firstWord=" + std::string(rawValue(d.firstWord)) + " ends=" + std::string(rawValue(d.ends)) +
-               " period=" + yesNo(d.terminalPeriod) + " -> lowerFirst=" + yesNo(c.lowerFirst) +
-               " dropPeriod=" + yesNo(c.dropPeriod) + " trailingSpace=" + yesNo(c.trailingSpace) + " (" +
-               std::string(route) + ", " + std::string(app) + ")");
+    logSurroundings("insert", surroundings(snapshot), dictated(text, true), route, app, "");
+}
+
+void logStart(const std::optional<FieldSnapshot>& snapshot, std::string_view text, std::string_view app) {
+    logSurroundings("start", surroundings(snapshot), dictated(withoutLeadingBlank(text), false), "live", app,
+                    "");
+}
+
+void logFinal(const std::optional<FieldSnapshot>& start, std::string text, std::int64_t typedCount,
+              std::string app, bool edited, std::function<std::optional<FieldSnapshot>()> reread) {
+    auto write = [start, text = std::move(text), typedCount, app = std::move(app),
+                  edited](const std::optional<FieldSnapshot>& second, const std::string& readMs) {
+        const Surroundings s = surroundings(start);
+        const Surroundings e = second ? surroundings(second) : Surroundings::unknown();
+        Surroundings shown = s;
+        shown.right = e.right;
+        shown.rightText = e.rightText;
+        shown.guarded = s.guarded || e.guarded;
+        shown.insideWord = !s.selection && isWordCharacter(s.left) && isWordCharacter(e.right);
+        const std::string_view spoken = withoutLeadingBlank(text);
+        const Dictated d = dictated(spoken, true);
+        std::string periodIn = "none";
+        if (d.terminalPeriod) {
+            const auto characters = Text::graphemes(spoken);
+            auto last = std::find_if(characters.rbegin(), characters.rend(),
+                                     [](const std::string& c) { return !isWhitespace(c); });
+            const auto offset = static_cast<std::int64_t>(characters.rend() - last - 1);
+            periodIn = offset < typedCount ? "live" : "final";
+        }
+        std::string rightMoved = "unknown";
+        if (second) {
+            rightMoved = yesNo(s.right != e.right || s.rightText != e.rightText);
+        }
+        logSurroundings("final", shown, d, "live", app,
+                        " periodIn=" + periodIn + " rightAtStart=" + std::string(rawValue(s.right)) +
+                            " rightTextAtStart=" + std::string(rawValue(s.rightText)) +
+                            " rightMoved=" + rightMoved + " edited=" + yesNo(edited) + " readMs=" + readMs);
+    };
+    if (!reread) {
+        write(std::nullopt, "none");
+        return;
+    }
+    platform::DispatchQueue::main().asyncAfter(finalReadDelay, [write, reread] {
+        const double begin = platform::Clock::active().uptime();
+        auto second = reread();
+        write(second, std::to_string(std::lround((platform::Clock::active().uptime() - begin) * 1000)));
+    });
 }
 
 } // namespace marlet::DictationLeadingSpace

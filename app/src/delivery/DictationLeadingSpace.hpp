@@ -138,6 +138,13 @@ void logShadow(const std::optional<FieldSnapshot>& snapshot, const std::optional
                std::string_view route, std::string_view app, bool byWindowEditor);
 void logInsert(const std::optional<FieldSnapshot>& snapshot, std::string_view text, std::string_view route,
                std::string_view app);
+// Live typing begins.
+void logStart(const std::optional<FieldSnapshot>& snapshot, std::string_view text, std::string_view app);
+// Live typing has ended: the field is read again 0.45 s later on the main queue (at once without a
+// re-read), and the line tells whether the text after the caret moved meanwhile.
+inline constexpr double finalReadDelay = 0.45;
+void logFinal(const std::optional<FieldSnapshot>& start, std::string text, std::int64_t typedCount,
+              std::string app, bool edited, std::function<std::optional<FieldSnapshot>()> reread);
 
 } // namespace DictationLeadingSpace
 } // namespace marlet

@@ -146,3 +146,23 @@ TEST(DictationLeadingSpaceShapeTest, TheCaretsSurroundings) {
     EXPECT_EQ(guardedBefore(FieldSnapshot{run, 300, 0, std::nullopt}), Before::unknown)
         << "a word longer than the window may run past it";
 }
+
+TEST_F(DictationLeadingSpaceTest, TheLiveTypingLinesAtStartAndAfterTheFinalReadBack) {
+    logStart(at("Hello, |and more"), " The end.", "Notes");
+    EXPECT_EQ(
+        logLinesStarting("dictation/surroundings"),
+        std::vector<std::string>{
+            "dictation/surroundings (shadow): moment=start left=space leftText=punctuation right=lower "
+            "rightText=lower insideWord=no selection=none guarded=no starts=upper firstWord=capitalized "
+            "ends=unknown period=no -> lowerFirst=yes dropPeriod=no trailingSpace=no (live, Notes)"});
+    logFinal(at("Hello, |and more"), "The end.", 7, "Notes", false,
+             [] { return at("Hello, The end.| More"); });
+    clock.advance(0.44);
+    EXPECT_EQ(logLinesStarting("dictation/surroundings").size(), 1u);
+    clock.advance(0.01);
+    EXPECT_EQ(logLinesStarting("dictation/surroundings").back(),
+              "dictation/surroundings (shadow): moment=final left=space leftText=punctuation right=space "
+              "rightText=upper insideWord=no selection=none guarded=no starts=upper firstWord=capitalized "
+              "ends=sentence-end period=yes -> lowerFirst=yes dropPeriod=no trailingSpace=no periodIn=final "
+              "rightAtStart=lower rightTextAtStart=lower rightMoved=yes edited=no readMs=0 (live, Notes)");
+}
