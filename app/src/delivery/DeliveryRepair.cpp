@@ -265,7 +265,17 @@ Presence presence(std::string_view text, std::string_view value) {
         return {0, true};
     }
     const std::int64_t allowed = std::min<std::int64_t>(n / 30, 6);
-    auto all = Text::graphemes(field);
+    // Only the field's end is searched; the cut leaves room for long characters and starts on a
+    // character boundary.
+    std::string_view end = field;
+    if (const auto room = static_cast<std::size_t>(presenceWindow(n)) * 16; end.size() > room) {
+        end.remove_prefix(end.size() - room);
+        while (!end.empty() && (static_cast<unsigned char>(end.front()) & 0xC0) == 0x80) {
+            end.remove_prefix(1);
+        }
+        end.remove_prefix(Text::graphemes(end.substr(0, 64)).front().size());
+    }
+    auto all = Text::graphemes(end);
     const auto windowSize = std::min<std::int64_t>(presenceWindow(n), static_cast<std::int64_t>(all.size()));
     const std::vector<std::string> window(all.end() - windowSize, all.end());
     const std::int64_t d = substringDistance(dictated, window);
