@@ -1,19 +1,31 @@
-# marlet_test(<name> SOURCES ... LIBS ... [TSAN]): one GoogleTest executable per area.
-# TSAN marks the area's tests for the ThreadSanitizer job.
+# marlet_test(<name> SOURCES ... [THREADED ...] LIBS ...): one GoogleTest executable per area.
+# THREADED names the sources whose tests run threads against each other, with the helpers those
+# need (they may be in SOURCES too). The ThreadSanitizer build compiles only these into the
+# executable and labels its tests tsan; every other build compiles all the sources.
 function(marlet_test name)
-  cmake_parse_arguments(T "TSAN" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  cmake_parse_arguments(T "" "" "SOURCES;THREADED;LIBS" ${ARGN})
+  list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  list(TRANSFORM T_THREADED PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  set(sources ${T_SOURCES} ${T_THREADED})
+  # One label per test: gtest_discover_tests keeps only the first entry of a list.
+  set(label unit)
+  if(T_THREADED)
+    set_property(GLOBAL APPEND PROPERTY MARLET_TSAN_TESTS ${name})
+    if(MARLET_SANITIZE STREQUAL "thread")
+      set(sources ${T_THREADED})
+      set(label tsan)
+    endif()
+  endif()
+  list(REMOVE_DUPLICATES sources)
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Tests find their checked-in fixtures through the source folder, not __FILE__, which a compiler
   # cache may have made relative.
   target_compile_definitions(${name} PRIVATE MARLET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  # One label per test: gtest_discover_tests keeps only the first entry of a list.
-  set(label unit)
-  if(T_TSAN)
-    set(label tsan)
-    set_property(GLOBAL APPEND PROPERTY MARLET_TSAN_TESTS ${name})
-  endif()
+  # Test files bring namespaces in at file level (`using namespace marlet`): the test framework's
+  # headers open each unity batch, so that their own `testing::` cannot become ambiguous.
+  set_target_properties(${name} PROPERTIES MARLET_UNITY_PROLOGUE "#include <gmock/gmock.h>")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()

@@ -23,9 +23,11 @@ int main(int argc, char** argv) {
     sigemptyset(&termination);
     sigaddset(&termination, SIGTERM);
     sigaddset(&termination, SIGINT);
+    sigaddset(&termination, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &termination, nullptr);
 
     platform::Platform platform(std::make_shared<platform::SystemClock>());
+    auto setAsideSettings = AppDelegate::logSettingsSetAside();
     auto& defaults = platform::Defaults::standard();
     (void)defaults.set("AppleFontSmoothing", 0);
     (void)defaults.remove("settingsV4");

@@ -12,10 +12,6 @@ using namespace NativeASRCommand;
 
 namespace {
 
-[[noreturn]] void fail(const char* reason) {
-    throw NativeASRWorkerFailure(reason);
-}
-
 double uptime() {
     return platform::Clock::active().uptime();
 }

@@ -11,10 +11,6 @@ namespace marlet {
 
 namespace {
 
-[[noreturn]] void fail(const char* reason) {
-    throw NativeASRWorkerFailure(reason);
-}
-
 // One stream of the speech library; it keeps the back end, and so the library, alive.
 class NativeASRNemotronStream final : public NativeASRStream {
 public:

@@ -11,10 +11,6 @@ namespace marlet {
 
 namespace {
 
-[[noreturn]] void fail(const char* reason) {
-    throw NativeASRWorkerFailure(reason);
-}
-
 std::optional<std::string> textOf(const char* text) {
     return text == nullptr ? std::nullopt : std::optional<std::string>(text);
 }

@@ -14,10 +14,6 @@ using namespace NativeASRCommand;
 
 namespace {
 
-[[noreturn]] void fail(const char* reason) {
-    throw NativeASRWorkerFailure(reason);
-}
-
 // The stretch's PCM bytes, read from the saved capture.
 std::string readStretch(const std::string& path, std::int64_t offset, std::int64_t bytes) {
     const auto file = NativeASRCaptureFile::open(path);

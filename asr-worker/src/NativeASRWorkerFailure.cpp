@@ -2,6 +2,10 @@
 
 namespace marlet {
 
+void fail(const char* reason) {
+    throw NativeASRWorkerFailure(reason);
+}
+
 std::string NativeASRWorkerFailure::reasonOfCurrent(const char* fallback) {
     try {
         throw;

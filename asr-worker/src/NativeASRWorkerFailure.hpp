@@ -23,4 +23,7 @@ private:
     std::string reason_;
 };
 
+// Throws the worker's failure with `reason`.
+[[noreturn]] void fail(const char* reason);
+
 } // namespace marlet

@@ -11,14 +11,6 @@ namespace marlet {
 
 using namespace NativeASRCommand;
 
-namespace {
-
-[[noreturn]] void fail(const char* reason) {
-    throw NativeASRWorkerFailure(reason);
-}
-
-} // namespace
-
 NativeASRWorkerSession::NativeASRWorkerSession(std::string token, std::string path, bool silenceFlush)
     : token_(std::move(token)), path_(std::move(path)), started_(uptime()), silenceFlush_(silenceFlush) {}
 

@@ -51,7 +51,7 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     text = std::move(replaced);
 }
 
-class ByteLevel final : public Decoder {
+class ByteLevelDecoder final : public Decoder {
 public:
     std::vector<std::string> decodeChain(std::vector<std::string> tokens) const override {
         const ByteLevelAlphabet& alphabet = ByteLevelAlphabet::shared();
@@ -73,9 +73,9 @@ public:
     }
 };
 
-class Metaspace final : public Decoder {
+class MetaspaceDecoder final : public Decoder {
 public:
-    Metaspace(std::string replacement, bool stripFirstSpace)
+    MetaspaceDecoder(std::string replacement, bool stripFirstSpace)
         : replacement_(std::move(replacement)), stripFirstSpace_(stripFirstSpace) {}
     std::vector<std::string> decodeChain(std::vector<std::string> tokens) const override {
         for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -156,9 +156,9 @@ public:
     }
 };
 
-class Strip final : public Decoder {
+class StripDecoder final : public Decoder {
 public:
-    Strip(char32_t content, std::size_t start, std::size_t stop)
+    StripDecoder(char32_t content, std::size_t start, std::size_t stop)
         : content_(content), start_(start), stop_(stop) {}
     std::vector<std::string> decodeChain(std::vector<std::string> tokens) const override {
         for (std::string& token : tokens) {
@@ -182,9 +182,9 @@ private:
     std::size_t stop_;
 };
 
-class Replace final : public Decoder {
+class ReplaceDecoder final : public Decoder {
 public:
-    Replace(Pattern pattern, std::string content)
+    ReplaceDecoder(Pattern pattern, std::string content)
         : pattern_(std::move(pattern)), content_(std::move(content)) {}
     std::vector<std::string> decodeChain(std::vector<std::string> tokens) const override {
         for (std::string& token : tokens) {
@@ -248,9 +248,9 @@ private:
     std::string suffix_;
 };
 
-class Sequence final : public Decoder {
+class SequenceDecoder final : public Decoder {
 public:
-    explicit Sequence(std::vector<std::unique_ptr<Decoder>> steps) : steps_(std::move(steps)) {}
+    explicit SequenceDecoder(std::vector<std::unique_ptr<Decoder>> steps) : steps_(std::move(steps)) {}
     std::vector<std::string> decodeChain(std::vector<std::string> tokens) const override {
         for (const auto& step : steps_) {
             tokens = step->decodeChain(std::move(tokens));
@@ -289,12 +289,12 @@ std::unique_ptr<Decoder> Decoder::fromJson(const nlohmann::json& json) {
     }
     const std::string type = componentType(json);
     if (type == "ByteLevel") {
-        return std::make_unique<ByteLevel>();
+        return std::make_unique<ByteLevelDecoder>();
     }
     if (type == "Metaspace") {
         const std::string replacement = json.at("replacement").get<std::string>();
         singleCodePoint(replacement);
-        return std::make_unique<Metaspace>(replacement, metaspaceStripsFirstSpace(json));
+        return std::make_unique<MetaspaceDecoder>(replacement, metaspaceStripsFirstSpace(json));
     }
     if (type == "ByteFallback") {
         return std::make_unique<ByteFallback>();
@@ -303,13 +303,13 @@ std::unique_ptr<Decoder> Decoder::fromJson(const nlohmann::json& json) {
         return std::make_unique<Fuse>();
     }
     if (type == "Strip") {
-        return std::make_unique<Strip>(singleCodePoint(json.at("content").get<std::string>()),
-                                       wholeNumber<std::size_t>(json.at("start")),
-                                       wholeNumber<std::size_t>(json.at("stop")));
+        return std::make_unique<StripDecoder>(singleCodePoint(json.at("content").get<std::string>()),
+                                              wholeNumber<std::size_t>(json.at("start")),
+                                              wholeNumber<std::size_t>(json.at("stop")));
     }
     if (type == "Replace") {
-        return std::make_unique<Replace>(Pattern::fromJson(json.at("pattern")),
-                                         json.at("content").get<std::string>());
+        return std::make_unique<ReplaceDecoder>(Pattern::fromJson(json.at("pattern")),
+                                                json.at("content").get<std::string>());
     }
     if (type == "WordPiece") {
         return std::make_unique<WordPiece>(optionalField<std::string>(json, "prefix", "##"),
@@ -319,7 +319,7 @@ std::unique_ptr<Decoder> Decoder::fromJson(const nlohmann::json& json) {
         return std::make_unique<BpeSuffix>(optionalField<std::string>(json, "suffix", "</w>"));
     }
     if (type == "Sequence") {
-        return std::make_unique<Sequence>(componentList<Decoder>(json, "decoders"));
+        return std::make_unique<SequenceDecoder>(componentList<Decoder>(json, "decoders"));
     }
     unsupported("decoder", type);
 }

@@ -82,9 +82,9 @@ public:
     std::string normalize(std::string_view text) const override { return stripNonSpacingMarks(text); }
 };
 
-class Strip final : public Normalizer {
+class StripNormalizer final : public Normalizer {
 public:
-    Strip(bool left, bool right) : left_(left), right_(right) {}
+    StripNormalizer(bool left, bool right) : left_(left), right_(right) {}
     std::string normalize(std::string_view text) const override {
         std::size_t begin = 0;
         std::size_t end = text.size();
@@ -118,9 +118,9 @@ private:
     bool right_;
 };
 
-class Replace final : public Normalizer {
+class ReplaceNormalizer final : public Normalizer {
 public:
-    Replace(Pattern pattern, std::string content)
+    ReplaceNormalizer(Pattern pattern, std::string content)
         : pattern_(std::move(pattern)), content_(std::move(content)) {}
     std::string normalize(std::string_view text) const override {
         return pattern_.replaceAll(text, content_);
@@ -205,9 +205,9 @@ private:
     bool lowercase_;
 };
 
-class Sequence final : public Normalizer {
+class SequenceNormalizer final : public Normalizer {
 public:
-    explicit Sequence(std::vector<std::unique_ptr<Normalizer>> steps) : steps_(std::move(steps)) {}
+    explicit SequenceNormalizer(std::vector<std::unique_ptr<Normalizer>> steps) : steps_(std::move(steps)) {}
     std::string normalize(std::string_view text) const override {
         std::string current(text);
         for (const auto& step : steps_) {
@@ -228,7 +228,7 @@ std::unique_ptr<Normalizer> Normalizer::fromJson(const nlohmann::json& json) {
     }
     const std::string type = componentType(json);
     if (type == "Sequence") {
-        return std::make_unique<Sequence>(componentList<Normalizer>(json, "normalizers"));
+        return std::make_unique<SequenceNormalizer>(componentList<Normalizer>(json, "normalizers"));
     }
     if (type == "NFC") {
         return std::make_unique<UnicodeForm>(&icu::Normalizer2::getNFCInstance);
@@ -249,12 +249,12 @@ std::unique_ptr<Normalizer> Normalizer::fromJson(const nlohmann::json& json) {
         return std::make_unique<StripAccents>();
     }
     if (type == "Strip") {
-        return std::make_unique<Strip>(optionalField(json, "strip_left", true),
-                                       optionalField(json, "strip_right", true));
+        return std::make_unique<StripNormalizer>(optionalField(json, "strip_left", true),
+                                                 optionalField(json, "strip_right", true));
     }
     if (type == "Replace") {
-        return std::make_unique<Replace>(Pattern::fromJson(json.at("pattern")),
-                                         json.at("content").get<std::string>());
+        return std::make_unique<ReplaceNormalizer>(Pattern::fromJson(json.at("pattern")),
+                                                   json.at("content").get<std::string>());
     }
     if (type == "Prepend") {
         return std::make_unique<Prepend>(json.at("prepend").get<std::string>());

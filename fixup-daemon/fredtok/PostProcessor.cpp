@@ -27,9 +27,10 @@ private:
     std::vector<std::string> after_;
 };
 
-class Sequence final : public PostProcessor {
+class SequencePostProcessor final : public PostProcessor {
 public:
-    explicit Sequence(std::vector<std::unique_ptr<PostProcessor>> steps) : steps_(std::move(steps)) {}
+    explicit SequencePostProcessor(std::vector<std::unique_ptr<PostProcessor>> steps)
+        : steps_(std::move(steps)) {}
     void process(std::vector<std::string_view>& tokens) const override {
         for (const auto& step : steps_) {
             step->process(tokens);
@@ -102,7 +103,7 @@ std::unique_ptr<PostProcessor> PostProcessor::fromJson(const nlohmann::json& jso
         return std::make_unique<Surround>(std::vector<std::string>{}, std::vector<std::string>{});
     }
     if (type == "Sequence") {
-        return std::make_unique<Sequence>(componentList<PostProcessor>(json, "processors"));
+        return std::make_unique<SequencePostProcessor>(componentList<PostProcessor>(json, "processors"));
     }
     unsupported("post-processor", type);
 }

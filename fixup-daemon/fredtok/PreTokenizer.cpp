@@ -157,9 +157,9 @@ bool isNumeric(char32_t c) {
     return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
-class ByteLevel final : public PreTokenizer {
+class ByteLevelPreTokenizer final : public PreTokenizer {
 public:
-    ByteLevel(bool addPrefixSpace, bool useRegex)
+    ByteLevelPreTokenizer(bool addPrefixSpace, bool useRegex)
         : addPrefixSpace_(addPrefixSpace),
           words_(useRegex
                      ? std::make_shared<const Pattern>(Pattern::regex(
@@ -209,11 +209,11 @@ private:
     bool invert_;
 };
 
-class Metaspace final : public PreTokenizer {
+class MetaspacePreTokenizer final : public PreTokenizer {
 public:
     enum class Prepend { Always, First, Never };
 
-    Metaspace(std::string replacement, Prepend prepend, bool split)
+    MetaspacePreTokenizer(std::string replacement, Prepend prepend, bool split)
         : replacement_(std::move(replacement)), prepend_(prepend), split_(split),
           delimiter_(std::make_shared<const Pattern>(Pattern::literal(replacement_))) {}
 
@@ -264,9 +264,10 @@ private:
     bool invert_;
 };
 
-class Sequence final : public PreTokenizer {
+class SequencePreTokenizer final : public PreTokenizer {
 public:
-    explicit Sequence(std::vector<std::unique_ptr<PreTokenizer>> steps) : steps_(std::move(steps)) {}
+    explicit SequencePreTokenizer(std::vector<std::unique_ptr<PreTokenizer>> steps)
+        : steps_(std::move(steps)) {}
     Splits preTokenize(Splits splits) const override {
         for (const auto& step : steps_) {
             splits = step->preTokenize(std::move(splits));
@@ -278,22 +279,22 @@ private:
     std::vector<std::unique_ptr<PreTokenizer>> steps_;
 };
 
-Metaspace::Prepend metaspacePrepend(const nlohmann::json& json) {
+MetaspacePreTokenizer::Prepend metaspacePrepend(const nlohmann::json& json) {
     if (json.contains("prepend_scheme") && !json["prepend_scheme"].is_null()) {
         const std::string scheme = json["prepend_scheme"].get<std::string>();
         if (scheme == "always") {
-            return Metaspace::Prepend::Always;
+            return MetaspacePreTokenizer::Prepend::Always;
         }
         if (scheme == "first") {
-            return Metaspace::Prepend::First;
+            return MetaspacePreTokenizer::Prepend::First;
         }
         if (scheme == "never") {
-            return Metaspace::Prepend::Never;
+            return MetaspacePreTokenizer::Prepend::Never;
         }
         throw LoadError("unsupported prepend_scheme " + scheme);
     }
-    return optionalField(json, "add_prefix_space", true) ? Metaspace::Prepend::Always
-                                                         : Metaspace::Prepend::Never;
+    return optionalField(json, "add_prefix_space", true) ? MetaspacePreTokenizer::Prepend::Always
+                                                         : MetaspacePreTokenizer::Prepend::Never;
 }
 
 std::string singleCharacter(const nlohmann::json& json, const char* key) {
@@ -313,11 +314,11 @@ std::unique_ptr<PreTokenizer> PreTokenizer::fromJson(const nlohmann::json& json)
     }
     const std::string type = componentType(json);
     if (type == "Sequence") {
-        return std::make_unique<Sequence>(componentList<PreTokenizer>(json, "pretokenizers"));
+        return std::make_unique<SequencePreTokenizer>(componentList<PreTokenizer>(json, "pretokenizers"));
     }
     if (type == "ByteLevel") {
-        return std::make_unique<ByteLevel>(optionalField(json, "add_prefix_space", true),
-                                           optionalField(json, "use_regex", true));
+        return std::make_unique<ByteLevelPreTokenizer>(optionalField(json, "add_prefix_space", true),
+                                                       optionalField(json, "use_regex", true));
     }
     if (type == "Split") {
         return std::make_unique<SplitPreTokenizer>(Pattern::fromJson(json.at("pattern")),
@@ -325,8 +326,8 @@ std::unique_ptr<PreTokenizer> PreTokenizer::fromJson(const nlohmann::json& json)
                                                    optionalField(json, "invert", false));
     }
     if (type == "Metaspace") {
-        return std::make_unique<Metaspace>(singleCharacter(json, "replacement"), metaspacePrepend(json),
-                                           optionalField(json, "split", true));
+        return std::make_unique<MetaspacePreTokenizer>(
+            singleCharacter(json, "replacement"), metaspacePrepend(json), optionalField(json, "split", true));
     }
     if (type == "Whitespace") {
         return std::make_unique<FinderPreTokenizer>(
@@ -352,7 +353,7 @@ std::unique_ptr<PreTokenizer> PreTokenizer::fromJson(const nlohmann::json& json)
             std::make_unique<FinderPreTokenizer>(characterFinder(isWhitespace), Behavior::Removed));
         steps.push_back(
             std::make_unique<FinderPreTokenizer>(characterFinder(isPunctuation), Behavior::Isolated));
-        return std::make_unique<Sequence>(std::move(steps));
+        return std::make_unique<SequencePreTokenizer>(std::move(steps));
     }
     if (type == "CharDelimiterSplit") {
         std::string delimiter = singleCharacter(json, "delimiter");

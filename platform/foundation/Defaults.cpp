@@ -18,7 +18,7 @@ constexpr double int64Limit = 9223372036854775808.0;
 constexpr int maxValueDepth = maxJsonDepth / 2 - 2;
 
 bool isStorable(const Defaults::Value& value, int depth = 0) {
-    if (depth > maxValueDepth) {
+    if (depth > maxValueDepth || !value.fits()) {
         return false;
     }
     if (value.type() == Defaults::Value::Type::real) {
@@ -90,6 +90,9 @@ std::optional<bool> Defaults::Value::asBool() const {
 }
 
 std::optional<std::int64_t> Defaults::Value::asInt() const {
+    if (!fits_) {
+        return std::nullopt;
+    }
     if (const auto* integer = std::get_if<std::int64_t>(&storage_)) {
         return *integer;
     }
@@ -106,7 +109,7 @@ std::optional<double> Defaults::Value::asDouble() const {
     if (const auto* real = std::get_if<double>(&storage_)) {
         return *real;
     }
-    if (const auto* integer = std::get_if<std::int64_t>(&storage_)) {
+    if (const auto* integer = std::get_if<std::int64_t>(&storage_); integer && fits_) {
         auto real = static_cast<double>(*integer);
         if (real < int64Limit && static_cast<std::int64_t>(real) == *integer) {
             return real;
@@ -121,7 +124,7 @@ std::optional<Date> Defaults::Value::asDate() const {
 }
 
 bool Defaults::Value::operator==(const Value& other) const {
-    return storage_ == other.storage_;
+    return storage_ == other.storage_ && fits_ == other.fits_;
 }
 
 Defaults::Defaults(DefaultsStore& store, std::shared_ptr<DefaultsDomain> domain, bool readOnly)

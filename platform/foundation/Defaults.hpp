@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -45,7 +46,8 @@ struct DefaultsError {
 // The user defaults: typed settings in named domains, one JSON file per domain under
 // "~/Library/Preferences", replaced atomically on every change. A read of a writable domain that
 // finds nothing falls back to the global domain. Reading a value as another type gives nothing,
-// except that integers and doubles read as each other when the value is exact.
+// except that integers and doubles read as each other when the value is exact. An integer in the
+// file beyond the 64-bit signed range is kept as the nearest double.
 class Defaults {
 public:
     struct Data {
@@ -62,7 +64,8 @@ public:
 
         Value(bool value) : storage_(value) {}
         template <std::integral T>
-        requires(!std::same_as<T, bool>) Value(T value) : storage_(static_cast<std::int64_t>(value)) {}
+        requires(!std::same_as<T, bool>) Value(T value)
+            : storage_(static_cast<std::int64_t>(value)), fits_(std::in_range<std::int64_t>(value)) {}
         Value(double value) : storage_(value) {}
         Value(std::string value) : storage_(std::move(value)) {}
         Value(std::string_view value) : storage_(std::string(value)) {}
@@ -82,16 +85,24 @@ public:
         const Array* asArray() const { return std::get_if<Array>(&storage_); }
         const Dictionary* asDictionary() const { return std::get_if<Dictionary>(&storage_); }
 
+        // False for an integer beyond the 64-bit signed range: it reads as no number and cannot be
+        // stored.
+        bool fits() const { return fits_; }
+
         bool operator==(const Value& other) const;
 
     private:
         std::variant<bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary> storage_;
+        bool fits_ = true;
     };
 
     static constexpr std::string_view globalDomain = ".GlobalPreferences";
     // Posted on the default notification center after a write changed a key; userInfo holds
     // "domain" and "key".
     static constexpr std::string_view didChangeNotification = "MarletDefaultsDidChange";
+    // Posted on the default notification center once a domain's file was found corrupt and moved
+    // aside; userInfo holds "domain", "setAside" (the file's new path) and "message".
+    static constexpr std::string_view didSetAsideNotification = "MarletDefaultsDidSetAside";
 
     // The domain of the running bundle's identifier (the executable's name outside a bundle).
     static Defaults& standard();

@@ -1,9 +1,9 @@
 #include "platform/foundation/DefaultsStore.hpp"
 
+#include "platform/foundation/FileLock.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <cmath>
-#include <sys/stat.h>
 
 namespace marlet::platform {
 namespace fs = std::filesystem;
@@ -102,7 +102,7 @@ std::optional<Value> decode(const Json& json) {
         return Value(json.get<std::int64_t>());
     case Json::value_t::number_unsigned:
         if (json.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
-            return std::nullopt;
+            return Value(json.get<double>()); // an integer read of it finds nothing
         }
         return Value(json.get<std::int64_t>());
     case Json::value_t::number_float:
@@ -152,16 +152,6 @@ bool corruptInPlace(const DefaultsDomain& domain) {
 
 } // namespace
 
-FileIdentity FileIdentity::of(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return {};
-    }
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size,
-                        static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
-                        true};
-}
-
 DefaultsStore::DefaultsStore() : folder_(Files::home() / "Library" / "Preferences") {}
 
 DefaultsStore& DefaultsStore::current() {
@@ -184,10 +174,13 @@ std::expected<std::shared_ptr<DefaultsDomain>, DefaultsError> DefaultsStore::dom
 }
 
 void DefaultsStore::ensureLoaded(DefaultsDomain& domain, bool mayMoveFile) {
-    std::unique_lock lock(domain.mutex);
-    if (!domain.loaded && !domain.failure) {
-        loadLocked(domain, mayMoveFile);
+    {
+        std::unique_lock lock(domain.mutex);
+        if (!domain.loaded && !domain.failure) {
+            loadLocked(domain, mayMoveFile);
+        }
     }
+    announceSetAside(domain);
 }
 
 void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
@@ -231,8 +224,23 @@ void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
         }
         corrupt.setAside = *aside;
         domain.identity = {};
+        domain.unannouncedSetAside = corrupt;
     }
     domain.failure = std::move(corrupt);
+}
+
+void DefaultsStore::announceSetAside(DefaultsDomain& domain) {
+    std::optional<DefaultsError> setAside;
+    {
+        std::unique_lock lock(domain.mutex);
+        setAside = std::exchange(domain.unannouncedSetAside, std::nullopt);
+    }
+    if (setAside) {
+        NotificationCenter::defaultCenter().post(Defaults::didSetAsideNotification, this,
+                                                 Json{{"domain", domain.name},
+                                                      {"setAside", setAside->setAside.string()},
+                                                      {"message", setAside->message()}});
+    }
 }
 
 void DefaultsStore::refreshIfChanged(DefaultsDomain& domain) {
@@ -250,57 +258,69 @@ void DefaultsStore::refreshIfChanged(DefaultsDomain& domain) {
 }
 
 std::expected<Dictionary, DefaultsError> DefaultsStore::snapshot(DefaultsDomain& domain) {
-    std::unique_lock lock(domain.mutex);
-    if (!domain.loaded) {
-        loadLocked(domain, true);
+    std::expected<Dictionary, DefaultsError> values;
+    {
+        std::unique_lock lock(domain.mutex);
+        if (!domain.loaded) {
+            loadLocked(domain, true);
+        }
+        values = domain.failure ? std::expected<Dictionary, DefaultsError>(std::unexpected(*domain.failure))
+                                : domain.values;
     }
-    if (domain.failure) {
-        return std::unexpected(*domain.failure);
-    }
-    return domain.values;
+    announceSetAside(domain);
+    return values;
 }
 
 std::expected<void, DefaultsError> DefaultsStore::write(DefaultsDomain& domain, const Change& change) {
     std::vector<std::string> changed;
-    std::expected<void, DefaultsError> result;
-    {
-        std::lock_guard order(domain.writeMutex);
-        std::string text;
-        {
-            std::unique_lock lock(domain.mutex);
-            // Another process may have written the file since: start from what it holds.
-            if (!domain.loaded || domain.identity != FileIdentity::of(domain.file) ||
-                corruptInPlace(domain)) {
-                loadLocked(domain, true);
-            }
-            if (!domain.loaded) {
-                return std::unexpected(*domain.failure);
-            }
-            changed = change(domain.values);
-            if (changed.empty()) {
-                return {};
-            }
-            Json object = encodeMembers(domain.values);
-            text = dumpJson(object, 2);
-        }
-        auto saved = Files::createPrivateFolder(folder_);
-        if (saved) {
-            saved = Files::writeAtomically(domain.file, text);
-        }
-        std::unique_lock lock(domain.mutex);
-        if (saved) {
-            domain.identity = FileIdentity::of(domain.file);
-            domain.failure.reset();
-        } else {
-            result = std::unexpected(failureOf(DefaultsError::Kind::writeFailed, domain));
-            result.error().file = saved.error();
-        }
-    }
+    auto result = save(domain, change, changed);
+    announceSetAside(domain);
     auto& center = NotificationCenter::defaultCenter();
     for (const auto& key : changed) {
         center.post(Defaults::didChangeNotification, this, Json{{"domain", domain.name}, {"key", key}});
     }
     return result;
+}
+
+std::expected<void, DefaultsError> DefaultsStore::save(DefaultsDomain& domain, const Change& change,
+                                                       std::vector<std::string>& changed) {
+    std::lock_guard order(domain.writeMutex);
+    // Held from the load to the rename, so no other process's write falls in between.
+    auto turn = lockFolder();
+    std::string text;
+    {
+        std::unique_lock lock(domain.mutex);
+        // Another process may have written the file since: start from what it holds.
+        if (!domain.loaded || domain.identity != FileIdentity::of(domain.file) || corruptInPlace(domain)) {
+            loadLocked(domain, true);
+        }
+        if (!domain.loaded) {
+            return std::unexpected(*domain.failure);
+        }
+        changed = change(domain.values);
+        if (changed.empty()) {
+            return {};
+        }
+        text = dumpJson(encodeMembers(domain.values), 2);
+    }
+    auto saved = turn ? Files::writeAtomically(domain.file, text)
+                      : FileResult<FileIdentity>(std::unexpected(turn.error()));
+    std::unique_lock lock(domain.mutex);
+    if (!saved) {
+        DefaultsError failure = failureOf(DefaultsError::Kind::writeFailed, domain);
+        failure.file = saved.error();
+        return std::unexpected(std::move(failure));
+    }
+    domain.identity = *saved;
+    domain.failure.reset();
+    return {};
+}
+
+FileResult<FileLock> DefaultsStore::lockFolder() const {
+    if (auto folder = Files::createPrivateFolder(folder_); !folder) {
+        return std::unexpected(folder.error());
+    }
+    return FileLock::exclusive(folder_);
 }
 
 } // namespace marlet::platform

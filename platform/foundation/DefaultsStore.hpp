@@ -1,26 +1,14 @@
 #pragma once
 
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/FileLock.hpp"
 
 #include <map>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
-#include <sys/types.h>
 
 namespace marlet::platform {
-
-// Which version of a domain's file the memory holds: another process's write changes it.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long long modifiedNanoseconds = 0;
-    bool exists = false;
-
-    bool operator==(const FileIdentity&) const = default;
-    static FileIdentity of(const std::filesystem::path& path);
-};
 
 // One domain's keys in memory, loaded from its file on first use.
 struct DefaultsDomain {
@@ -34,7 +22,8 @@ struct DefaultsDomain {
     Defaults::Dictionary values;
     bool loaded = false;
     std::optional<DefaultsError> failure; // a corrupt file stays reported until the domain is written
-    FileIdentity identity;                // of the file the values came from or went to
+    std::optional<DefaultsError> unannouncedSetAside; // a file moved aside, posted once no lock is held
+    FileIdentity identity; // of the file the values came from or went to: another process's write changes it
 
     std::mutex writeMutex; // keeps writes of the domain's file in order
 };
@@ -73,7 +62,8 @@ public:
     std::expected<Defaults::Dictionary, DefaultsError> snapshot(DefaultsDomain& domain);
 
     // Applies `change` and saves the domain; `change` returns the keys whose value it changed.
-    // Observers hear of each changed key once the file is written.
+    // Observers hear of each changed key once the file is written. Processes writing the same
+    // domain take turns: each starts from what the one before saved.
     using Change = std::function<std::vector<std::string>(Defaults::Dictionary&)>;
     std::expected<void, DefaultsError> write(DefaultsDomain& domain, const Change& change);
 
@@ -82,6 +72,14 @@ private:
     void ensureLoaded(DefaultsDomain& domain, bool mayMoveFile);
     // Reads the file into the domain; the caller holds the domain's lock exclusively.
     void loadLocked(DefaultsDomain& domain, bool mayMoveFile);
+    // The write itself, under the domain's write order and the folder's lock; `changed` gets the
+    // keys `change` changed, which hold in memory even when the file could not be written.
+    std::expected<void, DefaultsError> save(DefaultsDomain& domain, const Change& change,
+                                            std::vector<std::string>& changed);
+    // Posts the notice of a file set aside by the last load, if any; the caller holds no lock.
+    void announceSetAside(DefaultsDomain& domain);
+    // Makes the preferences folder and takes the lock every process's writes share.
+    FileResult<FileLock> lockFolder() const;
 
     const std::filesystem::path folder_;
     std::mutex mutex_;

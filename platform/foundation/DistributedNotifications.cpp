@@ -44,7 +44,7 @@ fs::path defaultFolder() {
         runtime && runtime->starts_with('/')) {
         return fs::path(*runtime) / "marlet-dn";
     }
-    return fs::path("/tmp") / ("marlet-dn-" + std::to_string(::geteuid()));
+    return Files::temporaryDirectory() / ("marlet-dn-" + std::to_string(::geteuid()));
 }
 
 bool isSocket(const fs::path& path) {

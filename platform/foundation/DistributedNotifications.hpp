@@ -40,7 +40,7 @@ public:
     static constexpr std::size_t maxDatagram = 64 * 1024;
     static constexpr std::size_t maxNameLength = 1024;
 
-    // The user's folder: "$XDG_RUNTIME_DIR/marlet-dn", else "/tmp/marlet-dn-<uid>".
+    // The user's folder: "$XDG_RUNTIME_DIR/marlet-dn", else "marlet-dn-<uid>" in the temporary folder.
     DistributedNotifications();
     explicit DistributedNotifications(std::filesystem::path folder);
     ~DistributedNotifications();

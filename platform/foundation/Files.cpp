@@ -101,13 +101,28 @@ fs::path folderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
+FileIdentity identityOf(const struct stat& info) {
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size,
+                        static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
+                        true};
+}
+
 } // namespace
+
+FileIdentity FileIdentity::of(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    return identityOf(info);
+}
 
 std::string FileError::message() const {
     return operation + " " + path.string() + ": " + std::strerror(code);
 }
 
-FileResult<void> Files::writeAtomically(const fs::path& path, std::string_view contents, unsigned mode) {
+FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::string_view contents,
+                                                unsigned mode) {
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -121,9 +136,9 @@ FileResult<void> Files::writeAtomically(const fs::path& path, std::string_view c
         return failure("open", temporary);
     }
     Descriptor file(fd);
-    auto written = [&]() -> FileResult<void> {
+    auto written = [&]() -> FileResult<FileIdentity> {
         if (auto ok = writeAll(file.get(), contents, temporary); !ok) {
-            return ok;
+            return std::unexpected(ok.error());
         }
         if (::fchmod(file.get(), mode) != 0) {
             return failure("chmod", temporary);
@@ -131,19 +146,26 @@ FileResult<void> Files::writeAtomically(const fs::path& path, std::string_view c
         if (::fsync(file.get()) != 0) {
             return failure("fsync", temporary);
         }
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0) {
+            return failure("stat", temporary);
+        }
         if (file.close() != 0) {
             return failure("close", temporary);
         }
         if (::rename(temporary.c_str(), path.c_str()) != 0) {
             return failure("rename", path);
         }
-        return {};
+        return identityOf(info);
     }();
     if (!written) {
         ::unlink(temporary.c_str());
         return written;
     }
-    return syncFolder(folderOf(path));
+    if (auto synced = syncFolder(folderOf(path)); !synced) {
+        return std::unexpected(synced.error());
+    }
+    return written;
 }
 
 FileResult<void> Files::createPrivate(const fs::path& path, std::string_view contents) {
@@ -180,8 +202,15 @@ FileResult<void> Files::createPrivateFolder(const fs::path& path, ExistingFolder
         return failure("mkdir", path, code);
     }
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::lstat(path.c_str(), &info) != 0) {
         return failure("stat", path);
+    }
+    if (S_ISLNK(info.st_mode)) {
+        // A link to a folder serves as the folder, but no mode is changed through it.
+        if (existing == ExistingFolder::tightenMode) {
+            return failure("chmod", path, ELOOP);
+        }
+        return isDirectory(path) ? FileResult<void>{} : failure("mkdir", path, ENOTDIR);
     }
     if (!S_ISDIR(info.st_mode)) {
         return failure("mkdir", path, ENOTDIR);
@@ -314,7 +343,13 @@ FileResult<std::uint64_t> Files::freeSpace(const fs::path& path) {
 }
 
 fs::path Files::temporaryDirectory() {
-    if (auto folder = Environment::current().value("TMPDIR"); folder && !folder->empty()) {
+    std::optional<std::string> folder;
+    if (Platform::exists()) {
+        folder = Environment::current().value("TMPDIR");
+    } else if (const char* value = std::getenv("TMPDIR")) {
+        folder = value;
+    }
+    if (folder && !folder->empty()) {
         return fs::path(*folder).lexically_normal();
     }
     return "/tmp";

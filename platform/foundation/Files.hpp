@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace marlet::platform {
@@ -24,6 +25,19 @@ struct FileError {
 
 template <class T> using FileResult = std::expected<T, FileError>;
 
+// Which version of a file a path held: a replacement by rename, or a write, changes it.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedNanoseconds = 0;
+    bool exists = false;
+
+    bool operator==(const FileIdentity&) const = default;
+    // What is at `path` now; `exists` is false when nothing can be found there.
+    static FileIdentity of(const std::filesystem::path& path);
+};
+
 // The file operations of the app. Private files are made 0600 and never through a link; private
 // folders are 0700; state files are replaced atomically.
 class Files {
@@ -34,13 +48,16 @@ public:
     enum class ExistingFolder { keepMode, tightenMode };
 
     // Replaces `path` as one step: a temporary file in the same folder is written, flushed to disk
-    // and renamed over it, then the folder is flushed. Readers see the old or the new contents.
-    static FileResult<void> writeAtomically(const std::filesystem::path& path, std::string_view contents,
-                                            unsigned mode = privateFileMode);
+    // and renamed over it, then the folder is flushed. Readers see the old or the new contents. The
+    // identity is the new file's, taken before the rename, so another process's later replacement
+    // is never mistaken for it.
+    static FileResult<FileIdentity> writeAtomically(const std::filesystem::path& path,
+                                                    std::string_view contents,
+                                                    unsigned mode = privateFileMode);
     // Makes a new private file; fails with EEXIST when anything (a link too) is at `path`.
     static FileResult<void> createPrivate(const std::filesystem::path& path, std::string_view contents);
     // Makes the folder and its missing parents with mode 0700. An existing folder keeps its mode
-    // unless asked to tighten it.
+    // unless asked to tighten it; a link to a folder is never tightened (ELOOP).
     static FileResult<void> createPrivateFolder(const std::filesystem::path& path,
                                                 ExistingFolder existing = ExistingFolder::keepMode);
 
@@ -67,7 +84,12 @@ public:
 
     // The home folder: HOME of the platform's environment, else the user database's entry.
     static std::filesystem::path home();
-    // The per-user temporary folder: TMPDIR of the platform's environment, else "/tmp".
+    // The temporary folder, and the one place the app takes it from: whatever the system's
+    // design puts in "/tmp" (capture files and held recordings, the former product's log and
+    // temporary files, the runtime files of test runs, the notification sockets without a runtime
+    // folder). It is TMPDIR of the platform's environment, else "/tmp": the per-user temporary
+    // folder and "/tmp" are one folder here. Held per platform like HOME, so a test points it at a
+    // folder of its own and nothing of the host's is read or written.
     static std::filesystem::path temporaryDirectory();
 };
 

@@ -4,6 +4,7 @@
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <curl/curl.h>
@@ -59,16 +60,71 @@ Http::Error::Code codeFor(CURLcode result) {
     }
 }
 
-// Whether `url` parses as an absolute http or https address.
+// An absolute http or https address, taken apart.
+struct Address {
+    std::string url;
+    std::string scheme; // lower case
+    std::string host;
+    std::string port; // the scheme's own when none is written
+
+    bool sameOrigin(const Address& other) const {
+        return scheme == other.scheme && strcasecmp(host.c_str(), other.host.c_str()) == 0 &&
+               port == other.port;
+    }
+};
+
+std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url, which, &text, flags) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    std::string value(text);
+    curl_free(text);
+    return value;
+}
+
+// `reference` read as an address of its own, or relative to `base` when one is given; none when
+// that is not an http(s) address.
+std::optional<Address> addressOf(const std::string& reference, const std::string* base = nullptr) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+    if ((base && curl_url_set(url.get(), CURLUPART_URL, base->c_str(), 0) != CURLUE_OK) ||
+        curl_url_set(url.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    auto full = part(url.get(), CURLUPART_URL);
+    auto scheme = part(url.get(), CURLUPART_SCHEME);
+    auto host = part(url.get(), CURLUPART_HOST);
+    auto port = part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!full || !scheme || !host || !port || (*scheme != "http" && *scheme != "https")) {
+        return std::nullopt;
+    }
+    return Address{*full, *scheme, *host, *port};
+}
+
 bool isHttpURL(const std::string& url) {
-    CURLU* parsed = curl_url();
-    char* scheme = nullptr;
-    bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-              curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-              (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0);
-    curl_free(scheme);
-    curl_url_cleanup(parsed);
-    return ok;
+    return addressOf(url).has_value();
+}
+
+bool hasControlCharacters(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+bool isSendable(const Http::Request& request) {
+    return !hasControlCharacters(request.method) &&
+           std::ranges::none_of(request.headers, [](const auto& header) {
+               return hasControlCharacters(header.first) || hasControlCharacters(header.second);
+           });
+}
+
+// The headers that go along when a redirect leaves the origin; any other may carry credentials.
+bool travelsAcrossOrigins(std::string_view name) {
+    for (std::string_view safe :
+         {"Accept", "Accept-Encoding", "Accept-Language", "Content-Type", "User-Agent"}) {
+        if (name.size() == safe.size() && strncasecmp(name.data(), safe.data(), safe.size()) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -124,6 +180,8 @@ public:
 
     // Makes the curl handle; an error when the request cannot go out.
     std::optional<Error> prepare(const std::vector<std::string>& connectTo);
+    // Sets what differs from one request of the exchange to the next: address, method, body, headers.
+    void configureRequest();
     void start(Engine& engine);
 
     void cancel() override { endEarly(Error{Error::Code::cancelled, "cancelled"}); }
@@ -143,12 +201,18 @@ private:
     static size_t onBody(char* bytes, size_t size, size_t count, void* self);
 
     void watchIdle(double delay);
+    // Whether the answer so far is a redirect this exchange follows; with `mutex_` held.
+    bool followsLocked() const {
+        return request_.followRedirects && isRedirect(response_.status) && response_.header("Location");
+    }
+    // Sends the request the redirect leads to, or ends the exchange when it may not go there.
+    void followLocked();
     // Ends the exchange once, with `mutex_` held; false when it had already ended.
     bool finishLocked(std::expected<void, Error> outcome);
     void deliverHeadLocked();
     void post(std::function<void()> block) { queue_.async(std::move(block)); }
 
-    const Request request_;
+    Request request_; // the current request of the exchange; redirects replace it
     DispatchQueue& queue_;
     const Completion completion_;   // set when the answer is collected
     const StreamHandlers handlers_; // set when it is streamed
@@ -162,6 +226,8 @@ private:
     bool finished_ = false;
     bool headDelivered_ = false;
     Response response_;
+    std::size_t received_ = 0; // body bytes of the current answer
+    long redirects_ = 0;
     double lastActivity_ = 0;
     std::shared_ptr<WorkItem> timeout_;
     std::shared_ptr<WorkItem> idle_;
@@ -171,21 +237,36 @@ std::optional<Http::Error> Http::Transfer::prepare(const std::vector<std::string
     if (!isHttpURL(request_.url)) {
         return Error{Error::Code::badURL, "not an http(s) address: " + request_.url};
     }
+    if (!isSendable(request_)) {
+        return Error{Error::Code::badRequest, "CR, LF or NUL in the method or a header"};
+    }
     easy_ = curl_easy_init();
     if (!easy_) {
         return Error{Error::Code::transport, "could not make a transfer"};
     }
-    curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, request_.followRedirects ? 1L : 0L);
-    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, maxRedirects);
     if (request_.connectTimeout) {
         curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(*request_.connectTimeout * 1000));
     }
+    for (const auto& rule : connectTo) {
+        connectToList_ = curl_slist_append(connectToList_, rule.c_str());
+    }
+    curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectToList_);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    configureRequest();
+    return std::nullopt;
+}
+
+void Http::Transfer::configureRequest() {
+    curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L); // forgets the method of the request before
+    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, nullptr);
     if (request_.method == "HEAD") {
         curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
     } else if (request_.method != "GET" || !request_.body.empty()) {
@@ -195,20 +276,13 @@ std::optional<Http::Error> Http::Transfer::prepare(const std::vector<std::string
             curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
         }
     }
+    curl_slist_free_all(headerList_);
+    headerList_ = nullptr;
     for (const auto& [name, value] : request_.headers) {
         headerList_ = curl_slist_append(headerList_, (name + ": " + value).c_str());
     }
     headerList_ = curl_slist_append(headerList_, "Expect:"); // no 100-continue round trip
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
-    for (const auto& rule : connectTo) {
-        connectToList_ = curl_slist_append(connectToList_, rule.c_str());
-    }
-    curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectToList_);
-    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    return std::nullopt;
 }
 
 void Http::Transfer::start(Engine& engine) {
@@ -238,11 +312,12 @@ void Http::Transfer::watchIdle(double delay) {
             return;
         }
         double quietFor;
+        double limit;
         {
-            std::lock_guard lock(self->mutex_);
+            std::lock_guard lock(self->mutex_); // a redirect replaces the request
             quietFor = Clock::active().uptime() - self->lastActivity_;
+            limit = *self->request_.idleTimeout;
         }
-        double limit = *self->request_.idleTimeout;
         if (quietFor >= limit) {
             self->endEarly(Error{Error::Code::timedOut, "no data arrived in time"});
         } else {
@@ -290,6 +365,16 @@ size_t Http::Transfer::onBody(char* bytes, size_t size, size_t count, void* self
         return 0; // ends the transfer
     }
     transfer.lastActivity_ = Clock::active().uptime();
+    if (transfer.followsLocked()) {
+        return size * count; // a redirect's own body is nobody's
+    }
+    transfer.received_ += size * count;
+    if (transfer.received_ > transfer.request_.maxResponseBytes) {
+        transfer.finishLocked(std::unexpected(Error{
+            Error::Code::responseTooLarge,
+            "the answer is larger than " + std::to_string(transfer.request_.maxResponseBytes) + " bytes"}));
+        return 0; // ends the transfer
+    }
     if (transfer.completion_) {
         transfer.response_.body.append(bytes, size * count);
     } else {
@@ -314,18 +399,44 @@ void Http::Transfer::deliverHeadLocked() {
 
 void Http::Transfer::completed(CURLcode result) {
     std::lock_guard lock(mutex_);
+    if (result == CURLE_OK && followsLocked()) {
+        followLocked();
+        return;
+    }
     if (result == CURLE_OK) {
         finishLocked({});
         return;
     }
     std::string message = errorText_[0] ? errorText_ : curl_easy_strerror(result);
     Error::Code code = codeFor(result);
-    // The address was checked before it went out: refusing a protocol now means either a redirect
-    // to a scheme other than http(s) or an answer without an HTTP status line.
+    // The address was checked before it went out: refusing a protocol now means an answer without
+    // an HTTP status line.
     if (result == CURLE_UNSUPPORTED_PROTOCOL && response_.status == 0) {
         code = Error::Code::badResponse;
     }
     finishLocked(std::unexpected(Error{code, std::move(message)}));
+}
+
+void Http::Transfer::followLocked() {
+    if (finished_ || !engine_) {
+        return;
+    }
+    if (++redirects_ > maxRedirects) {
+        finishLocked(std::unexpected(Error{Error::Code::tooManyRedirects,
+                                           "more than " + std::to_string(maxRedirects) + " redirects"}));
+        return;
+    }
+    auto next = redirected(request_, response_.status, *response_.header("Location"));
+    if (!next) {
+        finishLocked(std::unexpected(std::move(next.error())));
+        return;
+    }
+    request_ = std::move(*next);
+    response_ = {};
+    received_ = 0;
+    errorText_[0] = '\0';
+    configureRequest();
+    engine_->add(shared_from_this());
 }
 
 void Http::Transfer::endEarly(Error error) {
@@ -482,6 +593,36 @@ void Http::addConnectTo(ConnectTo rule) {
     std::lock_guard lock(mutex_);
     connectTo_.push_back(rule.host + ":" + std::to_string(rule.port) + ":" + rule.toHost + ":" +
                          std::to_string(rule.toPort));
+}
+
+bool Http::isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::expected<Http::Request, Http::Error> Http::redirected(const Request& from, int status,
+                                                           std::string_view location) {
+    auto origin = addressOf(from.url);
+    auto target = origin ? addressOf(std::string(location), &from.url) : std::nullopt;
+    if (!target) {
+        return std::unexpected(Error{Error::Code::badURL, "a redirect to an address that is not http(s)"});
+    }
+    if (origin->scheme == "https" && target->scheme != "https") {
+        return std::unexpected(Error{Error::Code::badURL, "a redirect from https to http"});
+    }
+    Request next = from;
+    next.url = target->url;
+    bool becomesGet = from.method != "HEAD" &&
+                      (status == 303 || ((status == 301 || status == 302) && from.method == "POST"));
+    if (becomesGet) {
+        next.method = "GET";
+        next.body.clear();
+    }
+    bool leavesOrigin = !origin->sameOrigin(*target);
+    std::erase_if(next.headers, [&](const auto& header) {
+        bool describesBody = strcasecmp(header.first.c_str(), "Content-Type") == 0;
+        return (becomesGet && describesBody) || (leavesOrigin && !travelsAcrossOrigins(header.first));
+    });
+    return next;
 }
 
 std::shared_ptr<Http::Task> Http::send(Request request, DispatchQueue& queue, Completion completion) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -31,8 +32,10 @@ public:
         // The longest wait for the answer's next bytes.
         std::optional<double> idleTimeout;
         std::optional<double> connectTimeout;
-        // Off: a redirect is the answer, with its status and Location header.
+        // Off: a redirect is the answer, with its status and Location header. On: see `redirected`.
         bool followRedirects = true;
+        // The most bytes of body the answer may bring, counted as they arrive.
+        std::size_t maxResponseBytes = 64 * 1024 * 1024;
     };
 
     struct Response {
@@ -56,7 +59,9 @@ public:
             connectionLost, // the connection ended before the answer did
             badResponse,    // what came back is not HTTP
             tooManyRedirects,
-            transport, // any other failure of the connection (TLS, sockets)
+            badRequest,       // a method or header holding CR, LF or NUL; nothing was sent
+            responseTooLarge, // the body passed `maxResponseBytes`
+            transport,        // any other failure of the connection (TLS, sockets)
         };
 
         Code code;
@@ -104,6 +109,16 @@ public:
     std::shared_ptr<Task> stream(Request request, DispatchQueue& queue, StreamHandlers handlers);
 
     void addConnectTo(ConnectTo rule);
+
+    // The request that following a redirect answer makes: its address resolved against the one
+    // asked; GET without the body (and its Content-Type) after a 303, and after a 301 or 302 to a
+    // POST; the rest as asked. An https exchange never goes on over http. On leaving the origin
+    // (scheme, host and port) only the headers that describe the wanted answer and the body go along
+    // (Accept, Accept-Encoding, Accept-Language, Content-Type, User-Agent): any other may carry
+    // credentials. A refused address is `Code::badURL`.
+    static std::expected<Request, Error> redirected(const Request& from, int status,
+                                                    std::string_view location);
+    static bool isRedirect(int status);
 
 private:
     class Transfer;

@@ -33,7 +33,7 @@ const Json* memberIf(const Json& object, std::string_view key, bool (Json::*chec
 
 std::expected<Json, JsonError> parseJson(std::string_view text) {
     auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > maxJsonDepth) {
+        if (depth >= maxJsonDepth) { // the outermost value is at depth 0
             throw TooDeep{};
         }
         return true;

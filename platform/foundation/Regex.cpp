@@ -158,6 +158,9 @@ public:
             matcher_->reset(subject_);
         } else {
             matcher_.reset(compiled.icu->matcher(subject_, status_));
+            if (matcher_) {
+                matcher_->setTimeLimit(Regex::timeLimit, status_);
+            }
         }
     }
 
@@ -327,12 +330,24 @@ std::expected<std::u16string, RegexError> Regex::replacingAll(std::u16string_vie
     if (!matching.ok()) {
         return std::unexpected(RegexError{RegexError::Code::invalidPattern, u_errorName(matching.status())});
     }
-    icu::UnicodeString result = matching.matcher().replaceAll(
-        icu::UnicodeString(false, replacement.data(), static_cast<int32_t>(replacement.size())),
-        matching.status());
-    if (U_FAILURE(matching.status())) {
-        return std::unexpected(RegexError{RegexError::Code::invalidTemplate, u_errorName(matching.status())});
+    // Match by match rather than the engine's replaceAll, which keeps a time-out to itself.
+    icu::RegexMatcher& matcher = matching.matcher();
+    UErrorCode& status = matching.status();
+    const icu::UnicodeString templateText(false, replacement.data(),
+                                          static_cast<int32_t>(replacement.size()));
+    icu::UnicodeString result;
+    while (matcher.find(status) && U_SUCCESS(status)) {
+        matcher.appendReplacement(result, templateText, status);
+        if (U_FAILURE(status)) {
+            break;
+        }
     }
+    if (U_FAILURE(status)) {
+        auto code =
+            status == U_REGEX_TIME_OUT ? RegexError::Code::timedOut : RegexError::Code::invalidTemplate;
+        return std::unexpected(RegexError{code, u_errorName(status)});
+    }
+    matcher.appendTail(result);
     return std::u16string(result.getBuffer(), static_cast<std::size_t>(result.length()));
 }
 

@@ -43,7 +43,7 @@ constexpr RegexOptions operator|(RegexOptions::Flag a, RegexOptions::Flag b) {
 }
 
 struct RegexError {
-    enum class Code { invalidPattern, invalidTemplate };
+    enum class Code { invalidPattern, invalidTemplate, timedOut };
     Code code = Code::invalidPattern;
     std::string message; // the engine's error name
     int offset = -1;     // UTF-16 offset in the pattern where compiling failed, when known
@@ -67,11 +67,19 @@ struct RegexMatch {
 // options, so each pattern is compiled once in the life of the process; the compiled pattern is
 // immutable and shared between threads, and each match runs on a matcher of its own.
 //
+// Every match has a limit on the engine's work (`timeLimit`), far above what the app's patterns
+// need, so a pattern that backtracks without end cannot hang its thread: it stops there, the
+// replacement reports `RegexError::Code::timedOut`, and the other operations take it as no further
+// match.
+//
 // Matching works on UTF-16 text and reports UTF-16 ranges. Callers that match many patterns over the
 // same text convert it once (`Text::toUtf16`) and use the `std::u16string_view` operations; the UTF-8
 // overloads convert on every call.
 class Regex {
 public:
+    // In the engine's steps of work, roughly milliseconds.
+    static constexpr std::int32_t timeLimit = 200;
+
     static std::expected<Regex, RegexError> compile(std::string_view pattern, RegexOptions options = {});
     // Compiles afresh, bypassing the cache.
     static std::expected<Regex, RegexError> compileUncached(std::string_view pattern,

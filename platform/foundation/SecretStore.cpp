@@ -33,48 +33,70 @@ std::optional<SecretStore::Status> SecretStore::takeForced(Operation operation) 
     return status;
 }
 
-bool SecretStore::loadLocked() {
-    if (loaded_) {
+std::optional<std::map<SecretStore::Key, SecretStore::Attributes>>
+SecretStore::decode(const std::string& text) {
+    auto json = parseJson(text);
+    const Json* list = json ? jsonArray(*json, "items") : nullptr;
+    if (!list) {
+        return std::nullopt;
+    }
+    std::map<Key, Attributes> items;
+    for (const auto& entry : *list) {
+        auto service = jsonString(entry, "service");
+        auto account = jsonString(entry, "account");
+        auto synchronizable = jsonBool(entry, "synchronizable");
+        auto accessible = jsonString(entry, "accessible");
+        auto access = accessible ? accessibilityNames.parse(*accessible) : std::nullopt;
+        auto data = entry.is_object() && entry.contains("data") ? bytesFromJson(entry["data"]) : std::nullopt;
+        if (!service || !account || !synchronizable || !access || !data) {
+            return std::nullopt;
+        }
+        Attributes attributes{std::move(*data), *access, jsonString(entry, "accessDescriptor")};
+        if (!items.emplace(Key{*service, *account, *synchronizable}, std::move(attributes)).second) {
+            return std::nullopt;
+        }
+    }
+    return items;
+}
+
+bool SecretStore::refreshLocked() {
+    FileIdentity onDisk = FileIdentity::of(file_);
+    if (loaded_ && onDisk == identity_) {
         return true;
     }
     auto text = Files::read(file_);
     if (!text) {
-        loaded_ = text.error().isNotFound();
-        return loaded_;
-    }
-    std::map<Key, Attributes> items;
-    auto decoded = [&] {
-        auto json = parseJson(*text);
-        const Json* list = json ? jsonArray(*json, "items") : nullptr;
-        if (!list) {
+        if (!text.error().isNotFound()) {
             return false;
         }
-        for (const auto& entry : *list) {
-            auto service = jsonString(entry, "service");
-            auto account = jsonString(entry, "account");
-            auto synchronizable = jsonBool(entry, "synchronizable");
-            auto accessible = jsonString(entry, "accessible");
-            auto access = accessible ? accessibilityNames.parse(*accessible) : std::nullopt;
-            auto data =
-                entry.is_object() && entry.contains("data") ? bytesFromJson(entry["data"]) : std::nullopt;
-            if (!service || !account || !synchronizable || !access || !data) {
-                return false;
-            }
-            Attributes attributes{std::move(*data), *access, jsonString(entry, "accessDescriptor")};
-            if (!items.emplace(Key{*service, *account, *synchronizable}, std::move(attributes)).second) {
-                return false;
-            }
-        }
+        items_.clear();
+        identity_ = {};
+        loaded_ = true;
         return true;
-    }();
-    if (!decoded) {
-        // Keep what was there for a person to look at; the store starts empty.
-        loaded_ = Files::setAside(file_).has_value();
+    }
+    auto items = decode(*text);
+    if (!items) {
+        // Keep what was there for a person to look at; the next call finds no file and starts empty.
+        (void)Files::setAside(file_);
+        items_.clear();
+        loaded_ = false;
         return false;
     }
-    items_ = std::move(items);
+    items_ = std::move(*items);
+    identity_ = onDisk;
     loaded_ = true;
     return true;
+}
+
+std::optional<FileLock> SecretStore::beginChangeLocked() {
+    if (!Files::createPrivateFolder(file_.parent_path())) {
+        return std::nullopt;
+    }
+    auto turn = FileLock::exclusive(file_.parent_path());
+    if (!turn || !refreshLocked()) {
+        return std::nullopt;
+    }
+    return std::move(*turn);
 }
 
 SecretStore::Status SecretStore::saveLocked(std::map<Key, Attributes> before) {
@@ -90,14 +112,12 @@ SecretStore::Status SecretStore::saveLocked(std::map<Key, Attributes> before) {
         }
         list.push_back(std::move(entry));
     }
-    auto saved = Files::createPrivateFolder(file_.parent_path());
-    if (saved) {
-        saved = Files::writeAtomically(file_, dumpJson(Json{{"items", std::move(list)}}, 2));
-    }
+    auto saved = Files::writeAtomically(file_, dumpJson(Json{{"items", std::move(list)}}, 2));
     if (!saved) {
         items_ = std::move(before);
         return ioError;
     }
+    identity_ = *saved;
     return success;
 }
 
@@ -110,7 +130,8 @@ SecretStore::Status SecretStore::add(const Query& query, Attributes attributes) 
         !Text::isValidUtf8(attributes.accessDescriptor.value_or(""))) {
         return param;
     }
-    if (!loadLocked()) {
+    auto turn = beginChangeLocked();
+    if (!turn) {
         return ioError;
     }
     auto before = items_;
@@ -125,7 +146,8 @@ SecretStore::Status SecretStore::update(const Query& query, std::string data) {
     if (auto forced = takeForced(Operation::update)) {
         return *forced;
     }
-    if (!loadLocked()) {
+    auto turn = beginChangeLocked();
+    if (!turn) {
         return ioError;
     }
     auto it = items_.find(keyOf(query));
@@ -142,7 +164,7 @@ SecretStore::CopyResult SecretStore::copy(const Query& query, Interaction intera
     if (auto forced = takeForced(Operation::copy)) {
         return {*forced, std::nullopt};
     }
-    if (!loadLocked()) {
+    if (!readableLocked()) {
         return {ioError, std::nullopt};
     }
     Key key = keyOf(query);
@@ -171,7 +193,8 @@ SecretStore::Status SecretStore::remove(const Query& query) {
     if (auto forced = takeForced(Operation::remove)) {
         return *forced;
     }
-    if (!loadLocked()) {
+    auto turn = beginChangeLocked();
+    if (!turn) {
         return ioError;
     }
     Key key = keyOf(query);
@@ -185,7 +208,7 @@ SecretStore::Status SecretStore::remove(const Query& query) {
 
 std::optional<SecretStore::Attributes> SecretStore::attributes(const Query& query) {
     std::lock_guard lock(mutex_);
-    if (!loadLocked()) {
+    if (!readableLocked()) {
         return std::nullopt;
     }
     auto it = items_.find(keyOf(query));

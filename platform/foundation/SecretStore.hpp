@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Wait.hpp"
 
@@ -20,6 +21,9 @@ namespace marlet::platform {
 // The Keychain's stand-in: generic-password items by service and account, kept in one private
 // JSON file ("~/Library/Keychains/marlet-secrets.json", 0600, replaced atomically). Results are
 // the Keychain's status codes. It never logs, and nothing it reports carries an item's data.
+// Every call reads the file again when another process replaced it, and changes are made under a
+// lock on its folder that all processes share, so no process writes over another's items. While
+// the file cannot be read, reads answer from what was read last and nothing is written.
 //
 // Tests script what the person and the system would do: an item that is not released to this
 // build (a quiet read is refused; a read that may ask shows a dialog the test answers), and a
@@ -97,8 +101,15 @@ private:
 
     static Key keyOf(const Query& query) { return {query.service, query.account, query.synchronizable}; }
     std::optional<Status> takeForced(Operation operation);
-    // Loads the file on first use; false (ioError) when it cannot be read or was found corrupt.
-    bool loadLocked();
+    // The items of the file's text; none when it is not a file this store wrote.
+    static std::optional<std::map<Key, Attributes>> decode(const std::string& text);
+    // Reads the file when it changed since it was read or written; false (ioError) when it cannot
+    // be read, or was found corrupt and set aside (the store then starts empty).
+    bool refreshLocked();
+    // For reads: whether the items in memory may answer.
+    bool readableLocked() { return refreshLocked() || loaded_; }
+    // For changes: the lock all processes share, with memory brought up to the file; none on failure.
+    std::optional<FileLock> beginChangeLocked();
     // Saves the items; on failure the change is undone so memory matches the file.
     Status saveLocked(std::map<Key, Attributes> before);
     Answer waitForAnswer(std::unique_lock<std::mutex>& lock, Answer scripted);
@@ -106,6 +117,7 @@ private:
     const std::filesystem::path file_;
     mutable std::mutex mutex_;
     bool loaded_ = false;
+    FileIdentity identity_; // of the file the items came from or went to
     std::map<Key, Attributes> items_;
     std::map<Operation, std::deque<Status>> forced_;
     std::map<Key, Unreleased> unreleased_;

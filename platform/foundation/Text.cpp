@@ -487,6 +487,17 @@ bool Text::isWhitespace(char32_t codePoint) {
     return u_isUWhiteSpace(static_cast<UChar32>(codePoint));
 }
 
+std::u16string_view Text::trimmed(std::u16string_view text) {
+    // Every White_Space character is in the Basic Multilingual Plane: code units will do.
+    while (!text.empty() && isWhitespace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isWhitespace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 bool Text::isUppercase(char32_t codePoint) {
     return u_isUUppercase(static_cast<UChar32>(codePoint));
 }

@@ -141,6 +141,9 @@ public:
         }
         return text;
     }
+
+    // The text without White_Space at either end.
+    static std::u16string_view trimmed(std::u16string_view text);
 };
 
 } // namespace marlet::platform

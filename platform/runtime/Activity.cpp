@@ -10,6 +10,20 @@ void Activity::change(int delta) {
     }
 }
 
+void Activity::threadStarted() {
+    std::lock_guard lock(mutex_);
+    ++alive_;
+    ++running_;
+}
+
+void Activity::threadEnded() {
+    std::lock_guard lock(mutex_);
+    --alive_;
+    if (--running_ == 0 || alive_ == 0) {
+        changed_.notify_all();
+    }
+}
+
 void Activity::mainPosted() {
     std::lock_guard lock(mutex_);
     ++mainPosts_;
@@ -26,6 +40,11 @@ bool Activity::waitIdleOrMainWork() {
     changed_.wait(lock, [&] { return running_ == 0 || mainPosts_ != mainPostsSeen_; });
     mainPostsSeen_ = mainPosts_;
     return running_ == 0;
+}
+
+void Activity::waitAllEnded() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return alive_ == 0; });
 }
 
 } // namespace marlet::platform

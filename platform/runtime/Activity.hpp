@@ -10,8 +10,8 @@ namespace marlet::platform {
 // runtime made (queue workers, named Threads) are counted; the main thread is checked apart.
 class Activity {
 public:
-    void threadStarted() { change(+1); }
-    void threadEnded() { change(-1); }
+    void threadStarted();
+    void threadEnded();
     void parked() { change(-1); }
     void resumed() { change(+1); }
     // Called when work is posted to the main loop, which the idle wait also watches.
@@ -21,6 +21,8 @@ public:
 
     // Waits (in real time) until no counted thread runs or the main loop got work; true when idle.
     bool waitIdleOrMainWork();
+    // Waits (in real time) until every runtime thread has ended, those let run alone included.
+    void waitAllEnded();
 
 private:
     void change(int delta);
@@ -28,6 +30,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int running_ = 0;
+    int alive_ = 0;
     unsigned mainPosts_ = 0;
     unsigned mainPostsSeen_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Platform.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace marlet::platform {
@@ -20,9 +21,9 @@ Date SystemClock::now() const {
 }
 
 void SystemClock::sleep(const std::shared_ptr<Waiter>& waiter, double deadline) {
-    auto remaining = std::chrono::duration<double>(deadline - uptime());
+    auto wait = std::chrono::duration<double>(std::max(deadline - uptime(), 0.0));
     waiter->waitReleasedUntil(std::chrono::steady_clock::now() +
-                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(remaining));
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait));
 }
 
 } // namespace marlet::platform

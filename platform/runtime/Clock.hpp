@@ -22,7 +22,11 @@ public:
     // The clock of the current platform.
     static Clock& active();
 
-    // Blocks until `waiter` is woken or the clock reaches `deadline` (uptime seconds).
+    // No wait of the app lasts longer: a deadline further away, infinite or not a number is none.
+    static constexpr double longestWait = 1e9;
+
+    // Blocks until `waiter` is woken or the clock reaches `deadline` (uptime seconds), which lies
+    // less than `longestWait` ahead.
     virtual void sleep(const std::shared_ptr<Waiter>& waiter, double deadline) = 0;
 };
 

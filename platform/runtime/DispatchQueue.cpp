@@ -60,58 +60,81 @@ public:
 };
 
 // Up to `width` threads take blocks in order: one makes a serial queue, several a concurrent one.
+// The workers share the queue's state, so a block may let go of the queue's last owner: the queue
+// then dies on its own worker, which ends after that block instead of being joined.
 class PoolExecutor final : public DispatchQueue::Executor {
 public:
-    PoolExecutor(DispatchQueue& queue, std::size_t width) : queue_(queue), width_(width) {}
+    PoolExecutor(DispatchQueue& queue, std::size_t width)
+        : queue_(queue), width_(width), state_(std::make_shared<State>()) {}
 
     ~PoolExecutor() override {
         std::vector<std::unique_ptr<Thread>> threads;
+        std::deque<std::function<void()>> ready;
+        std::map<std::pair<double, std::uint64_t>, std::function<void()>> delayed;
         {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-            idle_.wakeAll();
+            std::lock_guard lock(state_->mutex);
+            state_->stopping = true;
+            state_->idle.wakeAll();
             threads.swap(threads_);
+            ready.swap(state_->ready);
+            delayed.swap(state_->delayed);
         }
-        threads.clear(); // joins
+        for (auto& thread : threads) {
+            if (thread->isCurrent()) {
+                thread->detach();
+            }
+        }
+        threads.clear(); // joins the others
     }
 
     void post(std::function<void()> block) override {
-        std::lock_guard lock(mutex_);
-        if (stopping_) {
+        std::lock_guard lock(state_->mutex);
+        if (state_->stopping) {
             return;
         }
-        ready_.push_back(std::move(block));
+        state_->ready.push_back(std::move(block));
         wakeWorker();
     }
 
     void postAt(double deadline, std::function<void()> block) override {
-        std::lock_guard lock(mutex_);
-        if (stopping_) {
+        std::lock_guard lock(state_->mutex);
+        if (state_->stopping) {
             return;
         }
-        delayed_.emplace(std::pair{deadline, nextSeq_++}, std::move(block));
+        state_->delayed.emplace(std::pair{deadline, state_->nextSeq++}, std::move(block));
         wakeWorker();
     }
 
 private:
+    struct State {
+        std::mutex mutex;
+        WaitList idle;
+        std::deque<std::function<void()>> ready;
+        std::map<std::pair<double, std::uint64_t>, std::function<void()>> delayed;
+        std::uint64_t nextSeq = 0;
+        bool stopping = false;
+    };
+
+    // Called with the state's mutex held.
     void wakeWorker() {
-        if (!idle_.wakeOne() && threads_.size() < width_) {
-            threads_.push_back(std::make_unique<Thread>(queue_.label(), [this] { work(); }));
+        if (!state_->idle.wakeOne() && threads_.size() < width_) {
+            threads_.push_back(std::make_unique<Thread>(
+                queue_.label(), [state = state_, queue = &queue_] { work(*state, *queue); }));
         }
     }
 
-    void work() {
-        currentQueue = &queue_;
-        std::unique_lock lock(mutex_);
-        while (!stopping_) {
+    static void work(State& state, DispatchQueue& queue) {
+        currentQueue = &queue;
+        std::unique_lock lock(state.mutex);
+        while (!state.stopping) {
             double now = Clock::active().uptime();
-            while (!delayed_.empty() && delayed_.begin()->first.first <= now) {
-                ready_.push_back(std::move(delayed_.begin()->second));
-                delayed_.erase(delayed_.begin());
+            while (!state.delayed.empty() && state.delayed.begin()->first.first <= now) {
+                state.ready.push_back(std::move(state.delayed.begin()->second));
+                state.delayed.erase(state.delayed.begin());
             }
-            if (!ready_.empty()) {
-                auto block = std::move(ready_.front());
-                ready_.pop_front();
+            if (!state.ready.empty()) {
+                auto block = std::move(state.ready.front());
+                state.ready.pop_front();
                 lock.unlock();
                 block();
                 block = nullptr; // captured state dies on the queue, before the queue looks idle
@@ -119,22 +142,18 @@ private:
                 continue;
             }
             std::optional<double> deadline;
-            if (!delayed_.empty()) {
-                deadline = delayed_.begin()->first.first;
+            if (!state.delayed.empty()) {
+                deadline = state.delayed.begin()->first.first;
             }
-            idle_.park(lock, deadline);
+            state.idle.park(lock, deadline);
         }
+        currentQueue = nullptr;
     }
 
     DispatchQueue& queue_;
     const std::size_t width_;
-    std::mutex mutex_;
-    WaitList idle_;
-    std::deque<std::function<void()>> ready_;
-    std::map<std::pair<double, std::uint64_t>, std::function<void()>> delayed_;
-    std::uint64_t nextSeq_ = 0;
-    std::vector<std::unique_ptr<Thread>> threads_;
-    bool stopping_ = false;
+    std::shared_ptr<State> state_;
+    std::vector<std::unique_ptr<Thread>> threads_; // guarded by the state's mutex
 };
 
 } // namespace

@@ -24,18 +24,37 @@ Platform::Platform(std::shared_ptr<Clock> clock)
 }
 
 Platform::~Platform() {
-    // Shared instances own queues and threads that may still reach the platform, so they go first.
-    {
-        std::lock_guard lock(sharedMutex_);
-        shared_.clear();
+    // Blocks still running on the global queues may use shared instances, so the queues stop (and
+    // their running blocks end) first. Shared instances then go in reverse order of making; one that
+    // starts a global queue again on its way out has that queue stopped before the next goes.
+    for (;;) {
+        stopGlobalQueues();
+        std::shared_ptr<void> instance;
+        {
+            std::lock_guard lock(sharedMutex_);
+            if (sharedInOrder_.empty()) {
+                break;
+            }
+            instance = std::move(sharedInOrder_.back());
+            sharedInOrder_.pop_back();
+            std::erase_if(shared_, [&](const auto& entry) { return entry.second == instance; });
+        }
+        instance.reset();
     }
-    while (!sharedInOrder_.empty()) {
-        sharedInOrder_.pop_back();
-    }
-    globalQueues_.clear();
     mainQueue_.reset();
     mainLoop_.reset();
+    // A queue that a block of its own let go of ends on its worker, which may still be finishing.
+    activity_.waitAllEnded();
     currentPlatform = nullptr;
+}
+
+void Platform::stopGlobalQueues() {
+    std::map<QualityOfService, std::unique_ptr<DispatchQueue>> queues;
+    {
+        std::lock_guard lock(globalMutex_);
+        queues.swap(globalQueues_);
+    }
+    queues.clear(); // joins their threads
 }
 
 Platform& Platform::current() {

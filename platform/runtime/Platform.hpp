@@ -60,6 +60,7 @@ public:
 
 private:
     void keep(std::type_index type, std::shared_ptr<void> instance);
+    void stopGlobalQueues();
 
     std::shared_ptr<Clock> clock_;
     Activity activity_;

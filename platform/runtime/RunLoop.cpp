@@ -64,7 +64,7 @@ RunLoop& RunLoop::main() {
 
 void RunLoop::perform(std::function<void()> block, RunLoopModes modes) {
     std::lock_guard lock(mutex_);
-    ready_.push_back(Block{std::move(block), modes});
+    ready_.push_back(Block{std::move(block), modes, nextBlockSeq_++});
     sleeper_.wakeOne();
     if (isMain_) {
         Platform::current().activity().mainPosted();
@@ -100,15 +100,16 @@ void RunLoop::reschedule(const std::shared_ptr<Timer>& timer, RunLoopModes modes
     }
 }
 
-std::vector<RunLoop::Block> RunLoop::takeReady(RunLoopMode mode) {
+std::optional<RunLoop::Block> RunLoop::takeReady(RunLoopMode mode, std::uint64_t before) {
     std::lock_guard lock(mutex_);
-    std::vector<Block> taken;
-    std::vector<Block> kept;
-    for (auto& block : ready_) {
-        (block.modes.contains(mode) ? taken : kept).push_back(std::move(block));
+    for (auto it = ready_.begin(); it != ready_.end() && it->seq < before; ++it) {
+        if (it->modes.contains(mode)) {
+            Block block = std::move(*it);
+            ready_.erase(it);
+            return block;
+        }
     }
-    ready_ = std::move(kept);
-    return taken;
+    return std::nullopt;
 }
 
 std::vector<RunLoop::TimerEntry> RunLoop::takeDue(RunLoopMode mode, double now) {
@@ -145,13 +146,16 @@ void RunLoop::fire(TimerEntry& entry, double now) {
 }
 
 bool RunLoop::runReady(RunLoopMode mode) {
+    std::uint64_t before;
     {
         std::lock_guard lock(mutex_);
         modeStack_.push_back(mode);
+        before = nextBlockSeq_; // what the blocks of this turn post waits for the next one
     }
-    auto blocks = takeReady(mode);
-    for (auto& block : blocks) {
-        block.work();
+    bool ranBlocks = false;
+    while (auto block = takeReady(mode, before)) {
+        block->work();
+        ranBlocks = true;
     }
     double now = Clock::active().uptime();
     auto due = takeDue(mode, now);
@@ -160,7 +164,7 @@ bool RunLoop::runReady(RunLoopMode mode) {
     }
     std::lock_guard lock(mutex_);
     modeStack_.pop_back();
-    return !blocks.empty() || !due.empty();
+    return ranBlocks || !due.empty();
 }
 
 void RunLoop::run() {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,6 +109,7 @@ private:
     struct Block {
         std::function<void()> work;
         RunLoopModes modes;
+        std::uint64_t seq;
     };
     struct TimerEntry {
         std::shared_ptr<Timer> timer;
@@ -118,13 +120,16 @@ private:
     void reschedule(const std::shared_ptr<Timer>& timer, RunLoopModes modes, double fireDate);
     std::optional<double> nextFireDateLocked(RunLoopMode mode) const;
     bool hasReadyLocked(RunLoopMode mode) const;
-    std::vector<Block> takeReady(RunLoopMode mode);
+    // The oldest block allowed in `mode` that was posted before `before`, taken one at a time so that a
+    // run nested inside a block finds the blocks posted before it still waiting, in order.
+    std::optional<Block> takeReady(RunLoopMode mode, std::uint64_t before);
     std::vector<TimerEntry> takeDue(RunLoopMode mode, double now);
     void fire(TimerEntry& entry, double now);
 
     mutable std::mutex mutex_;
     WaitList sleeper_;
-    std::vector<Block> ready_;
+    std::deque<Block> ready_;
+    std::uint64_t nextBlockSeq_ = 0;
     std::map<TimerKey, TimerEntry> timers_;
     std::uint64_t nextSeq_ = 0;
     std::vector<RunLoopMode> modeStack_;

@@ -17,11 +17,11 @@ thread_local bool currentThreadTracked = false;
 Thread::Thread(std::string name, std::function<void()> body) : name_(std::move(name)) {
     Activity& activity = Platform::current().activity();
     activity.threadStarted();
-    thread_ = std::thread([this, &activity, body = std::move(body)] {
-        currentThreadName = name_;
+    thread_ = std::thread([name = name_, &activity, body = std::move(body)] {
+        currentThreadName = name;
         currentThreadTracked = true;
         // The kernel keeps 15 characters; the end of a dotted label is the telling part.
-        std::string shortName = name_.size() > 15 ? name_.substr(name_.size() - 15) : name_;
+        std::string shortName = name.size() > 15 ? name.substr(name.size() - 15) : name;
         pthread_setname_np(pthread_self(), shortName.c_str());
         body();
         activity.threadEnded();
@@ -35,6 +35,12 @@ Thread::~Thread() {
 void Thread::join() {
     if (thread_.joinable()) {
         thread_.join();
+    }
+}
+
+void Thread::detach() {
+    if (thread_.joinable()) {
+        thread_.detach();
     }
 }
 

@@ -17,6 +17,9 @@ public:
     Thread& operator=(const Thread&) = delete;
 
     void join();
+    // Lets the thread run on alone: for a thread whose own work ends the object that holds it.
+    void detach();
+    bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
     const std::string& name() const { return name_; }
 
     // The name of the calling thread ("main" for the main thread, "" for threads made elsewhere).

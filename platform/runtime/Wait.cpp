@@ -55,6 +55,9 @@ bool WaitList::park(std::unique_lock<std::mutex>& ownerLock, std::optional<doubl
     auto waiter = std::make_shared<Waiter>();
     waiters_.push_back(waiter);
     ownerLock.unlock();
+    if (deadline && !(*deadline - Clock::active().uptime() < Clock::longestWait)) {
+        deadline.reset();
+    }
     if (deadline) {
         Clock::active().sleep(waiter, *deadline);
     } else {

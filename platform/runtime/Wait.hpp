@@ -43,7 +43,8 @@ private:
 // Every call happens under the owning object's mutex, which `park` releases while parked.
 class WaitList {
 public:
-    // Parks the caller until woken (true) or the active clock reaches `deadline` (false).
+    // Parks the caller until woken (true) or the active clock reaches `deadline` (false); a deadline
+    // that is not a number or lies `Clock::longestWait` or more ahead is none.
     bool park(std::unique_lock<std::mutex>& ownerLock, std::optional<double> deadline = std::nullopt);
     // Wakes the longest-parked thread; false when none was parked.
     bool wakeOne();

@@ -15,6 +15,14 @@ using platform::Size;
 
 enum class Axis { horizontal, vertical };
 
+// A size's extent along an axis, and across it.
+constexpr double along(Size size, Axis axis) {
+    return axis == Axis::horizontal ? size.width : size.height;
+}
+constexpr double across(Size size, Axis axis) {
+    return axis == Axis::horizontal ? size.height : size.width;
+}
+
 // Space around a view's content. Leading and trailing follow the layout direction.
 struct EdgeInsets {
     double top = 0;

@@ -13,10 +13,6 @@
 namespace marlet::platform::ui {
 namespace {
 
-double along(Size s, Axis axis) {
-    return axis == Axis::horizontal ? s.width : s.height;
-}
-
 class ScrollSpec final : public SpecOf<ScrollSpec> {
 public:
     ScrollSpec(ScrollOptions options, View content)

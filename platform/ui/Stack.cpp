@@ -9,14 +9,6 @@
 namespace marlet::platform::ui {
 namespace {
 
-double along(Size size, Axis axis) {
-    return axis == Axis::horizontal ? size.width : size.height;
-}
-
-double across(Size size, Axis axis) {
-    return axis == Axis::horizontal ? size.height : size.width;
-}
-
 ProposedSize proposalFor(Axis axis, std::optional<double> alongValue, std::optional<double> acrossValue) {
     return axis == Axis::horizontal ? ProposedSize{alongValue, acrossValue}
                                     : ProposedSize{acrossValue, alongValue};

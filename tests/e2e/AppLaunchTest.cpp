@@ -4,6 +4,7 @@
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <csignal>
 #include <filesystem>
 #include <gmock/gmock.h>
 
@@ -62,6 +63,38 @@ TEST_F(AppLaunchTest, TheAppLaunchesWritesItsLogAndQuitsCleanlyOnSigterm) {
     EXPECT_THAT(log, HasSubstr(" build: "));
     EXPECT_THAT(log, HasSubstr(" copy: "));
     EXPECT_THAT(log, HasSubstr(" interface language: en (shipped: en, ru,"));
+}
+
+TEST_F(AppLaunchTest, HangupAndInterruptQuitAsCleanlyAsSigterm) {
+    for (int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::path home = HomeBeforePlatform::home.path() / std::to_string(signal);
+        fs::create_directories(home);
+        auto app = launchApp(home);
+        ASSERT_TRUE(testing::runMainUntil(
+            [&] { return logOf(home).find("event tap installed") != std::string::npos; }));
+        ASSERT_EQ(::kill(app.process->processIdentifier(), signal), 0);
+        EXPECT_EQ(app.process->waitUntilExit(),
+                  (Process::Termination{Process::Termination::Reason::exit, 0}));
+        EXPECT_THAT(logOf(home), HasSubstr(" event tap removed: event tap watchdog stopped\n"));
+    }
+}
+
+TEST_F(AppLaunchTest, ACorruptSettingsFileIsSetAsideAndTheLogSaysWhere) {
+    fs::path home = HomeBeforePlatform::home.path();
+    fs::path preferences = home / "Library/Preferences";
+    fs::create_directories(preferences);
+    ASSERT_TRUE(platform::Files::writeAtomically(preferences / "com.marlet.json", "{not json"));
+    auto app = launchApp(home);
+    ASSERT_TRUE(
+        testing::runMainUntil([&] { return logOf(home).find("launch remains quiet") != std::string::npos; }));
+    app.process->terminate();
+    app.process->waitUntilExit();
+    fs::path aside = preferences / "com.marlet.corrupt-1.json";
+    EXPECT_EQ(platform::Files::read(aside).value_or(""), "{not json");
+    std::string log = logOf(home);
+    EXPECT_THAT(log, HasSubstr(" ⚠ settings: defaults domain com.marlet: corrupt ("));
+    EXPECT_THAT(log, HasSubstr(", kept as " + aside.string() + "\n"));
 }
 
 TEST_F(AppLaunchTest, AServiceModeEndsTheProcessByItself) {

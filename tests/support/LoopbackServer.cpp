@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackServer.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +69,15 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
         std::fprintf(stderr, "LoopbackServer: no port on 127.0.0.1\n");
         std::abort();
     }
-    listener_ = std::thread([this] { server_->listen_after_bind(); });
+    auto listenEnded = std::make_shared<std::atomic<bool>>(false);
+    listener_ = std::thread([this, listenEnded] {
+        server_->listen_after_bind();
+        *listenEnded = true;
+    });
+    // A stop before the listener runs would not reach it, and it would never end.
+    while (!server_->is_running() && !*listenEnded) {
+        std::this_thread::yield();
+    }
 }
 
 LoopbackServer::~LoopbackServer() {

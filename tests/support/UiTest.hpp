@@ -3,9 +3,11 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/Node.hpp"
+#include "platform/ui/Shape.hpp"
 #include "tests/support/DesktopTest.hpp"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace marlet::testing {
@@ -72,5 +74,11 @@ protected:
         clock.runUntilIdle();
     }
 };
+
+// A box of a fixed size, named for the frames a test reads.
+inline platform::ui::View box(const std::string& id, double width, double height,
+                              platform::ui::Color color = platform::ui::Color::gray(0.5)) {
+    return platform::ui::Shape::rectangle().fill(color).frame(width, height).accessibilityIdentifier(id);
+}
 
 } // namespace marlet::testing

@@ -20,9 +20,6 @@ using Backend = AXAccessibilityWakePolicy::Backend;
 platform::Desktop& desktop() {
     return platform::Desktop::current();
 }
-double uptime() {
-    return platform::Clock::active().uptime();
-}
 bool trusted() {
     return desktop().accessibility().isProcessTrusted();
 }
@@ -112,7 +109,7 @@ void AXAccessibilityWarmup::refreshFrontmost(bool reset, bool allowManual) {
 }
 
 void AXAccessibilityWarmup::request(const std::shared_ptr<Entry>& entry, std::int32_t pid) {
-    if (!entry->launchDate || !entry->policy.beginAttempt(trusted(), uptime())) {
+    if (!entry->launchDate || !entry->policy.beginAttempt(trusted(), platform::Clock::active().uptime())) {
         return;
     }
     std::uint64_t generation = FocusSnapshot::shared().generation();
@@ -126,7 +123,7 @@ void AXAccessibilityWarmup::request(const std::shared_ptr<Entry>& entry, std::in
             if (!self->isCurrent(entry, pid)) {
                 return;
             }
-            self->recordResult(entry, pid, code, uptime());
+            self->recordResult(entry, pid, code, platform::Clock::active().uptime());
             if (self->shouldRefreshFocus(entry, pid, generation)) {
                 FocusSnapshot::shared().requestCurrent();
             }
@@ -167,11 +164,11 @@ bool AXAccessibilityWarmup::wakeFrontmostTree() {
         request(found, front->pid);
         return false;
     }
-    if (!found->policy.beginAttempt(trusted(), uptime())) {
+    if (!found->policy.beginAttempt(trusted(), platform::Clock::active().uptime())) {
         return false;
     }
     std::int32_t code = writeWakeAttribute(front->pid, Backend::manual, wakeTimeout);
-    recordResult(found, front->pid, code, uptime());
+    recordResult(found, front->pid, code, platform::Clock::active().uptime());
     return code == 0;
 }
 

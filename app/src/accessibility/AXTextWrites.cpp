@@ -28,12 +28,12 @@ struct WriteMemory {
     std::map<int, std::int64_t> writeMisses;
 };
 
-WriteMemory& memory() {
+WriteMemory& writeMemory() {
     return platform::Platform::current().shared<WriteMemory>();
 }
 
 std::set<std::string>& refusedApps() {
-    auto& apps = memory().refusedApps;
+    auto& apps = writeMemory().refusedApps;
     if (!apps) {
         auto stored = platform::Defaults::standard().stringArray(AXText::refusedAppsKey);
         apps.emplace(stored ? std::set<std::string>(stored->begin(), stored->end())
@@ -194,7 +194,7 @@ bool AXText::confirmValueWrite(const Element& element, std::string_view expected
 }
 
 bool AXText::isAXWriteRefused(int pid) {
-    auto& refusedPids = memory().refusedPids;
+    auto& refusedPids = writeMemory().refusedPids;
     if (refusedPids.contains(pid)) {
         return true;
     }
@@ -207,7 +207,7 @@ bool AXText::isAXWriteRefused(int pid) {
 }
 
 void AXText::recordWriteMiss(int pid, std::string_view reason) {
-    WriteMemory& m = memory();
+    WriteMemory& m = writeMemory();
     if (m.refusedPids.contains(pid)) {
         return;
     }
@@ -232,7 +232,7 @@ void AXText::recordWriteMiss(int pid, std::string_view reason) {
 
 void AXText::clearWriteMisses(std::optional<int> pid) {
     if (pid) {
-        memory().writeMisses[*pid] = 0;
+        writeMemory().writeMisses[*pid] = 0;
     }
 }
 

@@ -27,7 +27,7 @@ struct Memory {
     std::set<std::string> logged;
 };
 
-Memory& memory() {
+Memory& substitutionMemory() {
     return platform::Platform::current().shared<Memory>();
 }
 
@@ -48,7 +48,7 @@ bool SystemSubstitutions::appliesTo(const std::optional<platform::RunningApplica
         return true;
     }
     std::string key = application->bundleIdentifier.value_or(*application->bundlePath);
-    auto& verdicts = memory().verdicts;
+    auto& verdicts = substitutionMemory().verdicts;
     if (auto cached = verdicts.find(key); cached != verdicts.end()) {
         return cached->second;
     }
@@ -83,7 +83,7 @@ std::string SystemSubstitutions::summary(const std::optional<std::string>& bundl
 }
 
 void SystemSubstitutions::log(const std::optional<std::string>& bundleID, std::string_view label) {
-    if (!memory().logged.insert(bundleID.value_or(std::string(label))).second) {
+    if (!substitutionMemory().logged.insert(bundleID.value_or(std::string(label))).second) {
         return;
     }
     Log::write("env/substitutions: " + summary(bundleID) + " [" + std::string(label) + "]");

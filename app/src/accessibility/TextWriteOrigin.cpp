@@ -5,7 +5,7 @@
 namespace marlet {
 namespace {
 
-constexpr platform::RawValues<TextWriteOrigin::Kind, 17> names{{{
+constexpr platform::RawValues<TextWriteOrigin::Kind, 17> originNames{{{
     {TextWriteOrigin::dictation, "dictation"},
     {TextWriteOrigin::dictationRepair, "dictation-repair"},
     {TextWriteOrigin::voiceCommand, "voice-command"},
@@ -28,11 +28,11 @@ constexpr platform::RawValues<TextWriteOrigin::Kind, 17> names{{{
 } // namespace
 
 std::string_view TextWriteOrigin::rawValue() const {
-    return names.rawValue(kind_);
+    return originNames.rawValue(kind_);
 }
 
 std::optional<TextWriteOrigin> TextWriteOrigin::parse(std::string_view raw) {
-    if (auto kind = names.parse(raw)) {
+    if (auto kind = originNames.parse(raw)) {
         return TextWriteOrigin(*kind);
     }
     return std::nullopt;

@@ -5,7 +5,7 @@
 namespace marlet {
 namespace {
 
-constexpr platform::RawValues<TextWriteRoute::Kind, 6> names{{{
+constexpr platform::RawValues<TextWriteRoute::Kind, 6> routeNames{{{
     {TextWriteRoute::directUnicode, "unicode"},
     {TextWriteRoute::clipboard, "clipboard"},
     {TextWriteRoute::accessibilitySelectedText, "ax-selected"},
@@ -17,11 +17,11 @@ constexpr platform::RawValues<TextWriteRoute::Kind, 6> names{{{
 } // namespace
 
 std::string_view TextWriteRoute::rawValue() const {
-    return names.rawValue(kind_);
+    return routeNames.rawValue(kind_);
 }
 
 std::optional<TextWriteRoute> TextWriteRoute::parse(std::string_view raw) {
-    if (auto kind = names.parse(raw)) {
+    if (auto kind = routeNames.parse(raw)) {
         return TextWriteRoute(*kind);
     }
     return std::nullopt;

@@ -19,7 +19,7 @@ struct TraceState {
     std::string signatureKey; // only in memory, for the life of the run
 };
 
-TraceState& state() {
+TraceState& traceState() {
     return platform::Platform::current().shared<TraceState>();
 }
 
@@ -40,7 +40,7 @@ const TextWriteTraceToken& TextWriteTrace::inactiveToken() {
 
 TextWriteTraceToken TextWriteTrace::begin(std::string_view, TextWriteRoute, TextWriteOrigin, std::int64_t,
                                           std::optional<std::int32_t>) {
-    TraceState& s = state();
+    TraceState& s = traceState();
     {
         std::lock_guard lock(s.lock);
         ++s.count;
@@ -49,7 +49,7 @@ TextWriteTraceToken TextWriteTrace::begin(std::string_view, TextWriteRoute, Text
 }
 
 std::uint64_t TextWriteTrace::writeCount() {
-    TraceState& s = state();
+    TraceState& s = traceState();
     std::lock_guard lock(s.lock);
     return s.count;
 }
@@ -59,7 +59,7 @@ void TextWriteTrace::observe(const TextWriteTraceToken&, const std::function<std
 void TextWriteTrace::end(const TextWriteTraceToken&, const std::function<std::string()>&, bool) {}
 
 std::string TextWriteTrace::signature(std::string_view text) {
-    TraceState& s = state();
+    TraceState& s = traceState();
     std::call_once(s.keyOnce, [&s] { s.signatureKey = platform::Crypto::randomBytes(signatureKeyBytes); });
     std::string code = platform::Crypto::hmacSha256(s.signatureKey, text);
     return platform::Crypto::hex(std::string_view(code).substr(0, signatureBytes));

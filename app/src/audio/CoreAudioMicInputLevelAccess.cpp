@@ -15,10 +15,6 @@ platform::AudioPropertyAddress volumeAddress(std::uint32_t element) {
     return {platform::AudioSelector::volumeScalar, platform::AudioScope::input, element};
 }
 
-platform::AudioObjects& objects() {
-    return platform::Audio::current().objects();
-}
-
 } // namespace
 
 std::optional<AudioObjectID> CoreAudioMicInputLevelAccess::deviceID(const std::string& uid) {
@@ -39,15 +35,15 @@ std::optional<AudioObjectID> CoreAudioMicInputLevelAccess::deviceID(const std::s
 }
 
 bool CoreAudioMicInputLevelAccess::hasVolume(AudioObjectID device, std::uint32_t element) {
-    return objects().hasProperty(device, volumeAddress(element));
+    return platform::Audio::current().objects().hasProperty(device, volumeAddress(element));
 }
 
 bool CoreAudioMicInputLevelAccess::isVolumeSettable(AudioObjectID device, std::uint32_t element) {
-    return objects().isPropertySettable(device, volumeAddress(element)).value_or(false);
+    return platform::Audio::current().objects().isPropertySettable(device, volumeAddress(element)).value_or(false);
 }
 
 std::optional<float> CoreAudioMicInputLevelAccess::volume(AudioObjectID device, std::uint32_t element) {
-    auto value = objects().float32Property(device, volumeAddress(element));
+    auto value = platform::Audio::current().objects().float32Property(device, volumeAddress(element));
     if (!value || !std::isfinite(*value)) {
         return std::nullopt;
     }
@@ -55,7 +51,7 @@ std::optional<float> CoreAudioMicInputLevelAccess::volume(AudioObjectID device, 
 }
 
 bool CoreAudioMicInputLevelAccess::setVolume(AudioObjectID device, std::uint32_t element, float value) {
-    return objects().setPropertyData(device, volumeAddress(element), std::clamp(value, 0.0f, 1.0f)) ==
+    return platform::Audio::current().objects().setPropertyData(device, volumeAddress(element), std::clamp(value, 0.0f, 1.0f)) ==
            platform::AudioStatus::noError;
 }
 

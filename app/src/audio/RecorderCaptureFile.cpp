@@ -7,6 +7,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/foundation/LittleEndian.hpp"
 
 #include <array>
 #include <atomic>
@@ -32,10 +33,7 @@ std::uint64_t unixMilliseconds() {
     return static_cast<std::uint64_t>(platform::Clock::active().now().unix() * 1000.0);
 }
 
-std::uint64_t le32(const unsigned char* bytes) {
-    return std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8 | std::uint64_t{bytes[2]} << 16 |
-           std::uint64_t{bytes[3]} << 24;
-}
+using platform::le32;
 
 bool isRecordingName(std::string_view name) {
     return name.starts_with(namePrefix) && name.ends_with(nameSuffix);

@@ -1,4 +1,5 @@
 #include "audio/SpeechLevels.hpp"
+#include "platform/foundation/LittleEndian.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,12 +9,9 @@ namespace {
 
 constexpr std::uint64_t minimumFileBytes = 45;
 
-std::uint64_t le16(const unsigned char* at) {
-    return std::uint64_t{at[0]} | std::uint64_t{at[1]} << 8;
-}
-std::uint64_t le32(const unsigned char* at) {
-    return le16(at) | le16(at + 2) << 16;
-}
+using platform::le16;
+using platform::le32;
+
 bool isID(std::span<const unsigned char> bytes, std::uint64_t at, std::string_view id) {
     return std::equal(id.begin(), id.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
                       [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });

@@ -179,7 +179,8 @@ std::string rotatedFilePath() {
 }
 
 std::string legacyTemporaryLogPath() {
-    return "/tmp/" + platform::Text::lowercased(AppIdentity::formerName) + ".log";
+    return (Files::temporaryDirectory() / (platform::Text::lowercased(AppIdentity::formerName) + ".log"))
+        .string();
 }
 
 std::string pathInLogDirectory(std::string_view name) {

@@ -5,18 +5,18 @@
 namespace marlet {
 
 namespace {
-constexpr platform::RawValues<DictationInputMode::Kind, 2> names{{{
+constexpr platform::RawValues<DictationInputMode::Kind, 2> modeNames{{{
     {DictationInputMode::hold, "hold"},
     {DictationInputMode::toggle, "toggle"},
 }}};
 } // namespace
 
 std::string_view DictationInputMode::rawValue() const {
-    return names.rawValue(kind_);
+    return modeNames.rawValue(kind_);
 }
 
 std::optional<DictationInputMode> DictationInputMode::parse(std::string_view raw) {
-    if (auto kind = names.parse(raw)) {
+    if (auto kind = modeNames.parse(raw)) {
         return DictationInputMode(*kind);
     }
     return std::nullopt;

@@ -50,16 +50,8 @@ struct ReleasedCapture {
     bool ran = false;
 };
 
-DictationKeyState& keyState() {
-    return DictationKeyState::current();
-}
-
 double uptime() {
     return platform::Clock::active().uptime();
-}
-
-platform::Date now() {
-    return platform::Clock::active().now();
 }
 
 // Seconds to the microsecond: wall-clock dates carry less than that.
@@ -119,7 +111,7 @@ void finishDictationCapture(const std::shared_ptr<ReleasedCapture>& capture) {
     if (std::exchange(capture->ran, true)) {
         return;
     }
-    auto& state = keyState();
+    auto& state = DictationKeyState::current();
     state.pendingCaptureTail.reset();
     Hooks hooks = std::exchange(state.deliveryHooks, {});
     capture->timing->endStage("tail");
@@ -160,7 +152,7 @@ void scheduleCaptureTail(const std::shared_ptr<ReleasedCapture>& capture, double
         DictationIndicator::show(Indicator::recognizing, capture->isCommand);
     }
     auto tail = platform::WorkItem::make([capture] { finishDictationCapture(capture); });
-    keyState().pendingCaptureTail = tail;
+    DictationKeyState::current().pendingCaptureTail = tail;
     platform::DispatchQueue::main().asyncAfter(DictationKeyState::captureTailSeconds, tail);
 }
 
@@ -185,7 +177,7 @@ void dropCapture(const ReleasedCapture& capture, bool drop, double duration, dou
         Log::write("too short (" + shortest(effective) + "s) — skipped");
     }
     showIdleOrReset();
-    fire(std::exchange(keyState().deliveryHooks, {}), End::ended);
+    fire(std::exchange(DictationKeyState::current().deliveryHooks, {}), End::ended);
 }
 
 // The recording's end when the recorder lost its start.
@@ -197,13 +189,13 @@ void loseWithoutStart(const ReleasedCapture& capture) {
                AudioRoute::defaultInputName());
     markSilence();
     DictationIndicator::show(Indicator::errorFlash);
-    fire(std::exchange(keyState().deliveryHooks, {}), End::recordingFailed);
+    fire(std::exchange(DictationKeyState::current().deliveryHooks, {}), End::recordingFailed);
 }
 
 // Stops the recording side of the dictation and collects what its end needs.
 std::shared_ptr<ReleasedCapture> stopRecording(const std::optional<DictationSubmitIntent>& releaseInfo,
                                                std::optional<Escape> escape) {
-    auto& state = keyState();
+    auto& state = DictationKeyState::current();
     EarlyCapture::shared().setTail(true, uptime());
     setDictationRecording(false);
     if (auto report = DictationStartTiming::report()) {
@@ -238,7 +230,7 @@ void releaseWithoutRecording(const std::shared_ptr<DictationDeliveryHook>& stora
     if (!storageHook) {
         return;
     }
-    auto& state = keyState();
+    auto& state = DictationKeyState::current();
     if (state.pendingCaptureTail) {
         state.deliveryHooks.push_back(storageHook);
         Log::write("storage: the disk stop joins the key-release stop already in its tail");
@@ -263,7 +255,7 @@ void handleDictationKeyUp(const std::optional<DictationSubmitIntent>& releaseInf
         }
         return;
     }
-    auto& state = keyState();
+    auto& state = DictationKeyState::current();
     if (!state.isDictationRecording) {
         releaseWithoutRecording(storageHook);
         return;
@@ -276,13 +268,13 @@ void handleDictationKeyUp(const std::optional<DictationSubmitIntent>& releaseInf
         loseWithoutStart(*capture);
         return;
     }
-    const double duration = microseconds(now() - *startTime);
+    const double duration = microseconds(platform::Clock::active().now() - *startTime);
     const auto keyUp = DictationTiming::keyUpOffset(*startTime);
     state.captureEndMark =
         keyUp ? std::optional(*keyUp + DictationKeyState::captureTailSeconds) : std::nullopt;
     capture->captureEndMark = state.captureEndMark;
     const auto& claimed = recorder.claimedAt();
-    const double effective = claimed ? microseconds(now() - *claimed) : duration;
+    const double effective = claimed ? microseconds(platform::Clock::active().now() - *claimed) : duration;
     if (effective >= DictationKeyState::minimumRecordingSeconds && !drop && escape != Escape::discard) {
         scheduleCaptureTail(capture, duration);
     } else {
@@ -291,18 +283,18 @@ void handleDictationKeyUp(const std::optional<DictationSubmitIntent>& releaseInf
 }
 
 bool pendingCaptureTail() {
-    return keyState().pendingCaptureTail != nullptr;
+    return DictationKeyState::current().pendingCaptureTail != nullptr;
 }
 
 void runPendingCaptureTail() {
-    if (auto tail = std::exchange(keyState().pendingCaptureTail, nullptr)) {
+    if (auto tail = std::exchange(DictationKeyState::current().pendingCaptureTail, nullptr)) {
         tail->perform();
         tail->cancel();
     }
 }
 
 void abandonLostRecording() {
-    auto& state = keyState();
+    auto& state = DictationKeyState::current();
     if (!state.isDictationRecording) {
         return;
     }

@@ -44,6 +44,7 @@ DictationInputMode effectiveMode() {
                                          PermissionsOnboarding::isKeyWindowActive());
 }
 
+// A modifier hotkey let go: the key-up time first, then the key's hold record.
 void endHold(std::int64_t keyCode, platform::Date arrival) {
     DictationTiming::keyUp(arrival);
     DictationTrigger::describeHold(keyCode, arrival);
@@ -187,7 +188,10 @@ void releaseDictationKey(std::int64_t keyCode, platform::Date arrival) {
 }
 
 void releaseCommandKey(std::int64_t keyCode, platform::Date arrival) {
-    endHold(keyCode, arrival);
+    // A swallowed key-up closes the hold record before the key-up time is taken; a modifier
+    // release (`endHold`) goes the other way round.
+    DictationTrigger::describeHold(keyCode, arrival);
+    DictationTiming::keyUp(arrival);
     handleDictationKeyUp();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "common/Lists.hpp"
 
 #include <algorithm>
 #include <map>
@@ -100,10 +101,6 @@ const PackTable& table() {
 
 PackState& state() {
     return platform::Platform::current().shared<PackState>();
-}
-
-bool contains(const std::vector<std::string>& list, std::string_view value) {
-    return std::ranges::find(list, value) != list.end();
 }
 
 bool isCyrillicPack(std::string_view language) {

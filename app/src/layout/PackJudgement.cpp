@@ -8,6 +8,7 @@
 #include "layout/PackWordTests.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
+#include "common/Lists.hpp"
 
 #include <algorithm>
 #include <set>
@@ -17,10 +18,6 @@ namespace {
 
 const LayoutText::Set apostrophes{"'", "\u02BC", "\u2019"};
 constexpr std::string_view russianAlphabet = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
-
-bool contains(const std::vector<std::string>& list, std::string_view value) {
-    return std::ranges::find(list, value) != list.end();
-}
 
 bool isCyrillic(std::string_view language) {
     const LayoutLanguagePack* found = pack(language);

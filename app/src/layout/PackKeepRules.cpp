@@ -6,6 +6,7 @@
 #include "layout/LayoutMaps.hpp"
 #include "layout/PackJudgement.hpp"
 #include "layout/PackRules.hpp"
+#include "common/Lists.hpp"
 
 #include <algorithm>
 
@@ -13,10 +14,6 @@ namespace marlet::LayoutLanguagePacks {
 namespace {
 
 constexpr std::string_view arabicSource = ArabicLayoutPilot::arabicSourceID;
-
-bool contains(const std::vector<std::string>& list, std::string_view value) {
-    return std::ranges::find(list, value) != list.end();
-}
 
 // Records a keep in the typing context when the caller asks for it.
 struct Recorder {

@@ -12,7 +12,7 @@
 namespace marlet {
 namespace {
 
-RuForms::Store& store() {
+RuForms::Store& formsStore() {
     return platform::Platform::current().shared<RuForms::Store>();
 }
 
@@ -49,19 +49,19 @@ void RuForms::Store::openOnce() {
 }
 
 void RuForms::open() {
-    store().handle();
+    formsStore().handle();
 }
 
 bool RuForms::isOpen() {
-    return store().handle() != nullptr;
+    return formsStore().handle() != nullptr;
 }
 
 std::uint64_t RuForms::count() {
-    return marlet_fst_len(store().handle());
+    return marlet_fst_len(formsStore().handle());
 }
 
 bool RuForms::contains(std::string_view word) {
-    const marlet_fst* handle = store().handle();
+    const marlet_fst* handle = formsStore().handle();
     return !word.empty() && marlet_fst_contains(handle, word.data(), word.size());
 }
 

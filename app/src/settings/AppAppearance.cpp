@@ -6,7 +6,7 @@
 namespace marlet {
 namespace {
 
-constexpr platform::RawValues<AppAppearance::Choice, 3> names{{{
+constexpr platform::RawValues<AppAppearance::Choice, 3> choiceNames{{{
     {AppAppearance::Choice::system, "system"},
     {AppAppearance::Choice::light, "light"},
     {AppAppearance::Choice::dark, "dark"},
@@ -16,14 +16,14 @@ constexpr platform::RawValues<AppAppearance::Choice, 3> names{{{
 
 AppAppearance::Choice AppAppearance::stored() {
     auto raw = platform::Defaults::standard().string(key);
-    return raw ? names.parse(*raw).value_or(Choice::system) : Choice::system;
+    return raw ? choiceNames.parse(*raw).value_or(Choice::system) : Choice::system;
 }
 
 // The stand-in platform draws no windows whose appearance could change.
 void AppAppearance::applyAtLaunch() {}
 
 std::string_view AppAppearance::logName() {
-    return names.rawValue(stored());
+    return choiceNames.rawValue(stored());
 }
 
 } // namespace marlet

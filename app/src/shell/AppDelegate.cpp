@@ -51,7 +51,6 @@
 #include "presence/LadderPresence.hpp"
 #include "presence/LaunchArrival.hpp"
 #include "presence/PresenceStyle.hpp"
-#include "quick/OpenAIKeychain.hpp"
 #include "quick/QuickActionsServiceProvider.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/Orphans.hpp"
@@ -89,6 +88,13 @@ bool accessibilityTrusted() {
 
 AppDelegate& AppDelegate::shared() {
     return platform::Platform::current().shared<AppDelegate>();
+}
+
+platform::NotificationCenter::Token AppDelegate::logSettingsSetAside() {
+    return platform::NotificationCenter::defaultCenter().observe(
+        std::string(platform::Defaults::didSetAsideNotification), [](const platform::Notification& notice) {
+            Log::write("⚠ settings: " + platform::jsonString(notice.userInfo, "message").value_or(""));
+        });
 }
 
 void AppDelegate::finishLaunching() {
@@ -176,7 +182,7 @@ void AppDelegate::finishLaunching() {
     if (!isSmoke) {
         StayAwake::restoreAtLaunch();
     }
-    utility.async([this] { repairKeychainAccessOnce(); });
+    utility.async([] { repairKeychainAccessOnce(platform::Defaults::standard()); });
     startServices(servicesStarted_, isSmoke);
     if (!isSmoke) {
         QuickActionsServiceProvider::registerServices();
@@ -251,16 +257,15 @@ void AppDelegate::startModel() {
     EngineIdle::arm();
 }
 
-void AppDelegate::repairKeychainAccessOnce() {
-    auto& defaults = platform::Defaults::standard();
-    if (OpenAIKeychain::migrateService()) {
+void AppDelegate::repairKeychainAccessOnce(platform::Defaults& defaults, const KeychainRepair& repair) {
+    if (repair.migrateService()) {
         (void)defaults.set(keychainRepairedKey, true);
         return;
     }
     if (defaults.boolValue(keychainRepairedKey).value_or(false)) {
         return;
     }
-    if (OpenAIKeychain::recreateTrustingApp()) {
+    if (repair.recreateTrustingApp()) {
         (void)defaults.set(keychainRepairedKey, true);
     }
 }

@@ -3,8 +3,6 @@
 #include "common/AppIdentity.hpp"
 #include "platform/foundation/Files.hpp"
 
-#include <set>
-
 namespace marlet::IdentityMigration {
 namespace {
 
@@ -63,24 +61,23 @@ int migrateFolders() {
     return moved;
 }
 
+// "/tmp" and the per-user temporary folder are one folder on this platform.
 int migrateTemporaryFiles() {
-    std::set<fs::path> folders{fs::path("/tmp"), platform::Files::temporaryDirectory()};
+    fs::path folder = platform::Files::temporaryDirectory();
     int renamed = 0;
-    for (const auto& folder : folders) {
-        for (const auto& entry : entries(folder).value_or(std::vector<fs::path>{})) {
-            std::string name = entry.filename().string();
-            for (std::string_view prefix : temporaryPrefixes) {
-                if (!name.starts_with(prefix)) {
-                    continue;
-                }
-                fs::path target = folder / ("marlet" + name.substr(std::string_view("veltane").size()));
-                std::error_code error;
-                if (!itemExists(target)) {
-                    fs::rename(entry, target, error);
-                    renamed += error ? 0 : 1;
-                }
-                break;
+    for (const auto& entry : entries(folder).value_or(std::vector<fs::path>{})) {
+        std::string name = entry.filename().string();
+        for (std::string_view prefix : temporaryPrefixes) {
+            if (!name.starts_with(prefix)) {
+                continue;
             }
+            fs::path target = folder / ("marlet" + name.substr(std::string_view("veltane").size()));
+            std::error_code error;
+            if (!itemExists(target)) {
+                fs::rename(entry, target, error);
+                renamed += error ? 0 : 1;
+            }
+            break;
         }
     }
     return renamed;

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::int64_t longPauseKey = 5000;
 
-template <class Probe, class Visitor> void fields(Probe& probe, Visitor& visit) {
+template <class Probe, class Visitor> void probeFields(Probe& probe, Visitor& visit) {
     visit("baseTypingCharacters", probe.baseTypingCharacters);
     visit("baseCorrectionActions", probe.baseCorrectionActions);
     visit("baseEditingEvents", probe.baseEditingEvents);
@@ -39,11 +39,11 @@ void MonthlyBenefitPauseProbe::count(std::optional<double> gap) {
 std::expected<MonthlyBenefitPauseProbe, std::string>
 MonthlyBenefitPauseProbe::decode(const platform::Json& json) {
     return StatsJson::decodeFields<MonthlyBenefitPauseProbe>(
-        json, [](auto& probe, auto& visit) { fields(probe, visit); });
+        json, [](auto& probe, auto& visit) { probeFields(probe, visit); });
 }
 
 platform::Json MonthlyBenefitPauseProbe::encode() const {
-    return StatsJson::encodeFields(*this, [](const auto& probe, auto& visit) { fields(probe, visit); });
+    return StatsJson::encodeFields(*this, [](const auto& probe, auto& visit) { probeFields(probe, visit); });
 }
 
 } // namespace marlet

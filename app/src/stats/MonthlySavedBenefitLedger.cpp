@@ -6,7 +6,7 @@
 namespace marlet {
 namespace {
 
-template <class Ledger, class Visitor> void fields(Ledger& ledger, Visitor& visit) {
+template <class Ledger, class Visitor> void ledgerFields(Ledger& ledger, Visitor& visit) {
     visit("migratedVoiceSeconds", ledger.migratedVoiceSeconds);
     visit("migratedCorrectionSeconds", ledger.migratedCorrectionSeconds);
     visit("migratedLayoutSeconds", ledger.migratedLayoutSeconds);
@@ -38,11 +38,11 @@ double MonthlySavedBenefitLedger::layoutTotal() const {
 std::expected<MonthlySavedBenefitLedger, std::string>
 MonthlySavedBenefitLedger::decode(const platform::Json& json) {
     return StatsJson::decodeFields<MonthlySavedBenefitLedger>(
-        json, [](auto& ledger, auto& visit) { fields(ledger, visit); });
+        json, [](auto& ledger, auto& visit) { ledgerFields(ledger, visit); });
 }
 
 platform::Json MonthlySavedBenefitLedger::encode() const {
-    return StatsJson::encodeFields(*this, [](const auto& ledger, auto& visit) { fields(ledger, visit); });
+    return StatsJson::encodeFields(*this, [](const auto& ledger, auto& visit) { ledgerFields(ledger, visit); });
 }
 
 std::expected<MonthlySavedBenefitLedger::PendingVoiceBenefit, std::string>

@@ -6,7 +6,7 @@ namespace marlet {
 namespace {
 
 // Every field under its key, in declaration order.
-template <class Month, class Visitor> void fields(Month& month, Visitor& visit) {
+template <class Month, class Visitor> void monthFields(Month& month, Visitor& visit) {
     visit("dictations", month.dictations);
     visit("dictatedWords", month.dictatedWords);
     visit("dictatedCharacters", month.dictatedCharacters);
@@ -58,11 +58,11 @@ template <class Month, class Visitor> void fields(Month& month, Visitor& visit) 
 
 std::expected<MonthlyStatsMonth, std::string> MonthlyStatsMonth::decode(const platform::Json& json) {
     return StatsJson::decodeFields<MonthlyStatsMonth>(json,
-                                                      [](auto& month, auto& visit) { fields(month, visit); });
+                                                      [](auto& month, auto& visit) { monthFields(month, visit); });
 }
 
 platform::Json MonthlyStatsMonth::encode() const {
-    return StatsJson::encodeFields(*this, [](const auto& month, auto& visit) { fields(month, visit); });
+    return StatsJson::encodeFields(*this, [](const auto& month, auto& visit) { monthFields(month, visit); });
 }
 
 } // namespace marlet

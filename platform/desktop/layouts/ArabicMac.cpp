@@ -2,7 +2,7 @@
 #include "platform/desktop/KeyLayoutTable.hpp"
 
 namespace marlet::platform::layouts {
-namespace {
+namespace arabicMacTables {
 
 constexpr KeyTableRow rows[] = {
     {50, false, {{{"ـ"}, {""}, {"%"}, {"‰"}}}},
@@ -56,10 +56,10 @@ constexpr KeyTableRow rows[] = {
     {49, false, {{{" "}, {" "}, {" "}, {" "}}}},
 };
 
-} // namespace
+} // namespace arabicMacTables
 
 const KeyLayoutTable& arabicMac() {
-    static constexpr KeyLayoutTable table{"ara(mac)", rows, {}};
+    static constexpr KeyLayoutTable table{"ara(mac)", arabicMacTables::rows, {}};
     return table;
 }
 

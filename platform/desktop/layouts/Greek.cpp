@@ -2,7 +2,7 @@
 #include "platform/desktop/KeyLayoutTable.hpp"
 
 namespace marlet::platform::layouts {
-namespace {
+namespace greekTables {
 
 constexpr DeadKeyComposition dead0[] = {
     {"<", "≲"},
@@ -184,10 +184,10 @@ constexpr KeyTableRow rows[] = {
     {49, false, {{{" "}, {" "}, {" "}, {" "}}}},
 };
 
-} // namespace
+} // namespace greekTables
 
 const KeyLayoutTable& greek() {
-    static constexpr KeyLayoutTable table{"gr", rows, deadKeys};
+    static constexpr KeyLayoutTable table{"gr", greekTables::rows, greekTables::deadKeys};
     return table;
 }
 

@@ -2,7 +2,7 @@
 #include "platform/desktop/KeyLayoutTable.hpp"
 
 namespace marlet::platform::layouts {
-namespace {
+namespace greekPolytonicTables {
 
 constexpr DeadKeyComposition dead0[] = {
     {"<", "≲"},
@@ -184,10 +184,10 @@ constexpr KeyTableRow rows[] = {
     {49, false, {{{" "}, {" "}, {" "}, {" "}}}},
 };
 
-} // namespace
+} // namespace greekPolytonicTables
 
 const KeyLayoutTable& greekPolytonic() {
-    static constexpr KeyLayoutTable table{"gr(polytonic)", rows, deadKeys};
+    static constexpr KeyLayoutTable table{"gr(polytonic)", greekPolytonicTables::rows, greekPolytonicTables::deadKeys};
     return table;
 }
 

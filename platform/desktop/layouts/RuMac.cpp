@@ -2,7 +2,7 @@
 #include "platform/desktop/KeyLayoutTable.hpp"
 
 namespace marlet::platform::layouts {
-namespace {
+namespace ruMacTables {
 
 constexpr KeyTableRow rows[] = {
     {50, false, {{{"]"}, {"["}, {"]"}, {"["}}}},
@@ -56,10 +56,10 @@ constexpr KeyTableRow rows[] = {
     {49, false, {{{" "}, {" "}, {" "}, {" "}}}},
 };
 
-} // namespace
+} // namespace ruMacTables
 
 const KeyLayoutTable& ruMac() {
-    static constexpr KeyLayoutTable table{"ru(mac)", rows, {}};
+    static constexpr KeyLayoutTable table{"ru(mac)", ruMacTables::rows, {}};
     return table;
 }
 

@@ -2,7 +2,7 @@
 #include "platform/desktop/KeyLayoutTable.hpp"
 
 namespace marlet::platform::layouts {
-namespace {
+namespace ruPCTables {
 
 constexpr KeyTableRow rows[] = {
     {50, true, {{{"ё"}, {"Ё"}, {"ё"}, {"Ё"}}}},
@@ -56,10 +56,10 @@ constexpr KeyTableRow rows[] = {
     {49, false, {{{" "}, {" "}, {" "}, {" "}}}},
 };
 
-} // namespace
+} // namespace ruPCTables
 
 const KeyLayoutTable& ruPC() {
-    static constexpr KeyLayoutTable table{"ru(winkeys)", rows, {}};
+    static constexpr KeyLayoutTable table{"ru(winkeys)", ruPCTables::rows, {}};
     return table;
 }
 

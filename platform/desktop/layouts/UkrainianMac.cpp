@@ -2,7 +2,7 @@
 #include "platform/desktop/KeyLayoutTable.hpp"
 
 namespace marlet::platform::layouts {
-namespace {
+namespace ukrainianMacTables {
 
 constexpr KeyTableRow rows[] = {
     {50, false, {{{"'"}, {"~"}, {"]"}, {"["}}}},
@@ -56,10 +56,10 @@ constexpr KeyTableRow rows[] = {
     {49, false, {{{" "}, {" "}, {" "}, {" "}}}},
 };
 
-} // namespace
+} // namespace ukrainianMacTables
 
 const KeyLayoutTable& ukrainianMac() {
-    static constexpr KeyLayoutTable table{"ua(macOS)", rows, {}};
+    static constexpr KeyLayoutTable table{"ua(macOS)", ukrainianMacTables::rows, {}};
     return table;
 }
 

@@ -2,7 +2,7 @@
 #include "platform/desktop/KeyLayoutTable.hpp"
 
 namespace marlet::platform::layouts {
-namespace {
+namespace ukrainianPCTables {
 
 constexpr KeyTableRow rows[] = {
     {50, false, {{{"'"}, {"~"}, {"'"}, {"~"}}}},
@@ -56,10 +56,10 @@ constexpr KeyTableRow rows[] = {
     {49, false, {{{" "}, {" "}, {" "}, {" "}}}},
 };
 
-} // namespace
+} // namespace ukrainianPCTables
 
 const KeyLayoutTable& ukrainianPC() {
-    static constexpr KeyLayoutTable table{"ua(winkeys)", rows, {}};
+    static constexpr KeyLayoutTable table{"ua(winkeys)", ukrainianPCTables::rows, {}};
     return table;
 }
 

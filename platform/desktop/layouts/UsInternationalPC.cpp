@@ -2,7 +2,7 @@
 #include "platform/desktop/KeyLayoutTable.hpp"
 
 namespace marlet::platform::layouts {
-namespace {
+namespace usInternationalPCTables {
 
 constexpr DeadKeyComposition dead0[] = {
     {"A", "À"},
@@ -559,10 +559,10 @@ constexpr KeyTableRow rows[] = {
     {49, false, {{{" "}, {" "}, {" "}, {" "}}}},
 };
 
-} // namespace
+} // namespace usInternationalPCTables
 
 const KeyLayoutTable& usInternationalPC() {
-    static constexpr KeyLayoutTable table{"us(intl)", rows, deadKeys};
+    static constexpr KeyLayoutTable table{"us(intl)", usInternationalPCTables::rows, usInternationalPCTables::deadKeys};
     return table;
 }
 

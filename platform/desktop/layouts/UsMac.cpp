@@ -2,7 +2,7 @@
 #include "platform/desktop/KeyLayoutTable.hpp"
 
 namespace marlet::platform::layouts {
-namespace {
+namespace usMacTables {
 
 constexpr DeadKeyComposition dead0[] = {
     {"A", "À"},
@@ -566,10 +566,10 @@ constexpr KeyTableRow rows[] = {
     {49, false, {{{" "}, {" "}, {" "}, {" "}}}},
 };
 
-} // namespace
+} // namespace usMacTables
 
 const KeyLayoutTable& usMac() {
-    static constexpr KeyLayoutTable table{"us(mac)", rows, deadKeys};
+    static constexpr KeyLayoutTable table{"us(mac)", usMacTables::rows, usMacTables::deadKeys};
     return table;
 }
 

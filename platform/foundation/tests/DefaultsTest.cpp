@@ -2,15 +2,17 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
+#include "tests/support/ForkedWriters.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <cmath>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 
 using namespace marlet::platform;
 namespace fs = std::filesystem;
 using Value = Defaults::Value;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -40,6 +42,7 @@ TEST_F(DefaultsTest, AWrongTypeReadsAsAbsentAndNumbersConvertOnlyWhenExact) {
         {"bool", true, 1, 0, 0, 0, 0, 0, 0, 0, 0},
         {"int", 3, 0, 1, 1, 0, 0, 0, 0, 0, 0},
         {"int beyond 2^53", (std::int64_t{1} << 53) + 1, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+        {"largest unsigned that fits", std::uint64_t{INT64_MAX}, 0, 1, 0, 0, 0, 0, 0, 0, 0},
         {"whole double", 3.0, 0, 1, 1, 0, 0, 0, 0, 0, 0},
         {"fractional double", 3.5, 0, 0, 1, 0, 0, 0, 0, 0, 0},
         {"double beyond int64", 1e19, 0, 0, 1, 0, 0, 0, 0, 0, 0},
@@ -175,16 +178,17 @@ TEST_F(DefaultsTest, WholeDomainReplaceNamesEveryChangedKey) {
 }
 
 TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
-    const char* corrupt[] = {"{not json",
-                             "[1, 2]",
-                             R"({"a": null})",
-                             R"({"a": {"$date": "soon"}})",
-                             R"({"a": {"$data": "@@@@"}})",
-                             R"({"a": 18446744073709551615})"};
+    const char* corrupt[] = {"{not json", "[1, 2]", R"({"a": null})", R"({"a": {"$date": "soon"}})",
+                             R"({"a": {"$data": "@@@@"}})"};
+    std::vector<Json> setAside;
+    auto token = NotificationCenter::defaultCenter().observe(
+        std::string(Defaults::didSetAsideNotification),
+        [&](const Notification& notification) { setAside.push_back(notification.userInfo); });
     int n = 0;
     for (const char* text : corrupt) {
         SCOPED_TRACE(text);
         restart();
+        setAside.clear();
         writeFile("com.example.bad", text);
         Defaults defaults = suite("com.example.bad");
         EXPECT_EQ(defaults.object("a"), std::nullopt);
@@ -195,6 +199,10 @@ TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
         fs::path aside = preferences() / ("com.example.bad.corrupt-" + std::to_string(++n) + ".json");
         EXPECT_EQ(read.error().setAside, aside);
         EXPECT_EQ(Files::read(aside).value(), text);
+        ASSERT_EQ(setAside.size(), 1u);
+        EXPECT_EQ(jsonString(setAside[0], "domain"), "com.example.bad");
+        EXPECT_EQ(jsonString(setAside[0], "setAside"), aside.string());
+        EXPECT_THAT(jsonString(setAside[0], "message").value_or(""), HasSubstr("kept as " + aside.string()));
         EXPECT_FALSE(Files::exists(fileOf("com.example.bad")));
         EXPECT_FALSE(defaults.persistentDomain("com.example.bad")); // still reported
 
@@ -202,6 +210,22 @@ TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
         EXPECT_EQ(defaults.persistentDomain("com.example.bad").value(), Defaults::Dictionary({{"fresh", 1}}));
         ASSERT_TRUE(Files::remove(fileOf("com.example.bad")));
     }
+}
+
+TEST_F(DefaultsTest, AnIntegerBeyondTheIntegerRangeReadsAsAbsentAndTheRestOfTheDomainStays) {
+    writeFile("com.example.big",
+              R"({"big": 18446744073709551615, "kept": 1, "list": [1, 18446744073709551615]})");
+    Defaults defaults = suite("com.example.big");
+    EXPECT_EQ(defaults.integer("big"), std::nullopt);
+    EXPECT_EQ(defaults.integer("kept"), 1);
+    auto list = defaults.array("list");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->at(1).asInt(), std::nullopt);
+    ASSERT_TRUE(defaults.persistentDomain("com.example.big"));
+    ASSERT_TRUE(defaults.set("added", 2));
+    restart();
+    EXPECT_EQ(suite("com.example.big").integer("kept"), 1);
+    EXPECT_FALSE(Files::exists(preferences() / "com.example.big.corrupt-1.json"));
 }
 
 TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOver) {
@@ -228,6 +252,16 @@ TEST_F(DefaultsTest, AWriteStartsFromWhatAnotherProcessSaved) {
               Defaults::Dictionary({{"mine", 2}, {"theirs", "kept"}}));
 }
 
+TEST_F(DefaultsTest, TwoProcessesWritingOneDomainLoseNothing) {
+    constexpr int keysEach = 50;
+    ASSERT_TRUE(marlet::testing::twoProcessesWrite(keysEach, [&](const std::string& key, int value) {
+        return suite("com.example.contended").set(key, value).has_value();
+    }));
+    restart();
+    EXPECT_EQ(suite("com.example.contended").persistentDomain("com.example.contended").value().size(),
+              2u * keysEach);
+}
+
 TEST_F(DefaultsTest, ForeignDomainsAreReadOnlyAndFollowTheirFile) {
     writeFile("com.other.app", R"({"AppleShowAllFiles": true})");
     Defaults foreign = Defaults::foreign("com.other.app").value();
@@ -251,6 +285,9 @@ TEST_F(DefaultsTest, RefusesDomainsThatAreNotFileNamesAndValuesThatCannotBeStore
     }
     Defaults defaults = suite("com.example.values");
     EXPECT_EQ(defaults.set("nan", std::nan("")).error().kind, DefaultsError::Kind::invalidValue);
+    EXPECT_EQ(defaults.set("huge", UINT64_MAX).error().kind, DefaultsError::Kind::invalidValue);
+    EXPECT_EQ(defaults.set("huge list", Defaults::Array{std::uint64_t{1} << 63}).error().kind,
+              DefaultsError::Kind::invalidValue);
     EXPECT_EQ(defaults.set("inf", Defaults::Array{HUGE_VAL}).error().kind, DefaultsError::Kind::invalidValue);
     Value deep = Defaults::Array{};
     for (int i = 0; i < 200; ++i) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Process.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "tests/support/FileMode.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -17,15 +18,11 @@
 #include <unistd.h>
 
 using namespace marlet::platform;
+using marlet::testing::modeOf;
 using marlet::testing::runMainUntil;
 namespace fs = std::filesystem;
 
 namespace {
-
-unsigned modeOf(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 
 // Within one process, on the manual clock.
 class DistributedNotificationsTest : public marlet::testing::PlatformTest {
@@ -169,6 +166,7 @@ TEST_F(DistributedAcrossProcesses, DatagramsOfAnotherUserOrNotOfOurFormAreDroppe
         }
         ::chmod(folder.c_str(), 0777);
         ::chmod(root.c_str(), 0755);
+        ::chmod(temporaryFolder_.path().c_str(), 0755); // the folder the test's folder is in
         auto stranger = spawn({"raw", "65534", R"({"name": "com.marlet.test.bad"})"});
         EXPECT_EQ(exitStatus(stranger), 0);
         ::chmod(folder.c_str(), 0700);

@@ -1,19 +1,16 @@
 #include "platform/foundation/Files.hpp"
 
+#include "tests/support/FileMode.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace marlet::platform;
+using marlet::testing::modeOf;
 namespace fs = std::filesystem;
 
 namespace {
-
-unsigned modeOf(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 
 class FilesTest : public marlet::testing::TempHomeTest {};
 
@@ -80,6 +77,17 @@ TEST_F(FilesTest, PrivateFoldersAreMadeWithParentsAndTightenedOnlyWhenAsked) {
     EXPECT_EQ(modeOf(open), 0755u);
     ASSERT_TRUE(Files::createPrivateFolder(open, Files::ExistingFolder::tightenMode));
     EXPECT_EQ(modeOf(open), 0700u);
+
+    // A link to a folder counts as the folder, but its target's mode is never changed through it.
+    fs::path shared = home.path() / "shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    ::chmod(shared.c_str(), 0755);
+    fs::create_directory_symlink(shared, home.path() / "link");
+    ASSERT_TRUE(Files::createPrivateFolder(home.path() / "link"));
+    EXPECT_EQ(
+        Files::createPrivateFolder(home.path() / "link", Files::ExistingFolder::tightenMode).error().code,
+        ELOOP);
+    EXPECT_EQ(modeOf(shared), 0755u);
 
     ASSERT_TRUE(Files::createPrivate(home.path() / "file", ""));
     EXPECT_EQ(Files::createPrivateFolder(home.path() / "file").error().code, ENOTDIR);

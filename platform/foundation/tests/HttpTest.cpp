@@ -120,6 +120,113 @@ TEST_F(HttpTest, RedirectsAreFollowedOnlyToHttpAndOnlyWhenAsked) {
     EXPECT_EQ(away.error().code, Code::badURL);
 }
 
+TEST_F(HttpTest, ARedirectToAnotherOriginLeavesCredentialHeadersBehind) {
+    testing::LoopbackServer other;
+    other.reply("GET", "/landing", {200, "elsewhere"});
+    server.reply("GET", "/here", {200, "here"});
+    server.reply("GET", "/same", {302, "", "text/plain", {{"Location", "/here"}}});
+    server.reply("GET", "/other", {302, "", "text/plain", {{"Location", other.url("/landing")}}});
+    const Http::Headers sent = {{"Authorization", "Bearer secret"},
+                                {"apikey", "publishable"},
+                                {"Cookie", "session=1"},
+                                {"X-Api-Key", "key"},
+                                {"Accept", "application/json"}};
+    for (const char* path : {"/same", "/other"}) {
+        auto get = request(path);
+        get.headers = sent;
+        Answer answer = exchange(get);
+        ASSERT_TRUE(answer.has_value()) << answer.error().message;
+        EXPECT_EQ(answer->status, 200);
+    }
+    auto same = server.requests().at(1);
+    EXPECT_EQ(same.path, "/here");
+    EXPECT_EQ(same.header("Authorization"), "Bearer secret");
+    EXPECT_EQ(same.header("apikey"), "publishable");
+    auto landing = other.requests().at(0);
+    for (const char* credential : {"Authorization", "apikey", "Cookie", "X-Api-Key"}) {
+        EXPECT_EQ(landing.header(credential), "") << credential;
+    }
+    EXPECT_EQ(landing.header("Accept"), "application/json");
+}
+
+TEST_F(HttpTest, WhereARedirectLeads) {
+    Http::Request post;
+    post.method = "POST";
+    post.url = "https://api.marlet.app/v1/a?x=1";
+    post.body = "{}";
+    post.headers = {{"Authorization", "Bearer t"}, {"Content-Type", "application/json"}};
+    struct Case {
+        int status;
+        std::string location;
+        std::string url;    // empty: refused
+        std::string method; // and whether the body and its headers went along
+        bool keepsCredentials;
+    };
+    const Case cases[] = {
+        {307, "/v1/b", "https://api.marlet.app/v1/b", "POST", true},
+        {308, "https://API.marlet.app:443/c", "https://API.marlet.app:443/c", "POST", true},
+        {302, "b", "https://api.marlet.app/v1/b", "GET", true},
+        {303, "https://api.marlet.app/d", "https://api.marlet.app/d", "GET", true},
+        {307, "https://cdn.marlet.app/e", "https://cdn.marlet.app/e", "POST", false},
+        {307, "https://api.marlet.app:8443/f", "https://api.marlet.app:8443/f", "POST", false},
+        {301, "http://api.marlet.app/v1/a", "", "", false},
+        {302, "file:///etc/passwd", "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        auto next = Http::redirected(post, c.status, c.location);
+        if (c.url.empty()) {
+            ASSERT_FALSE(next.has_value());
+            EXPECT_EQ(next.error().code, Code::badURL);
+            continue;
+        }
+        ASSERT_TRUE(next.has_value()) << next.error().message;
+        EXPECT_EQ(next->url, c.url);
+        EXPECT_EQ(next->method, c.method);
+        bool keepsBody = c.method == "POST";
+        EXPECT_EQ(next->body, keepsBody ? "{}" : "");
+        EXPECT_EQ(next->headers.size(), std::size_t{keepsBody} + std::size_t{c.keepsCredentials});
+    }
+}
+
+TEST_F(HttpTest, ControlCharactersInTheMethodOrAHeaderAreRefusedBeforeAnythingIsSent) {
+    server.reply("GET", "/", {200, "ok"});
+    struct Case {
+        std::string method;
+        Http::Headers headers;
+    };
+    const Case cases[] = {
+        {"GET", {{"X-Test", "v\r\nX-Injected: yes"}}},
+        {"GET", {{"X-Test", "v\nX-Injected: yes"}}},
+        {"GET", {{"X-Te\rst", "v"}}},
+        {"GET", {{"X-Test", std::string("v\0w", 3)}}},
+        {"GET / HTTP/1.1\r\nX-Injected: yes\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        auto bad = request("/", c.method);
+        bad.headers = c.headers;
+        Answer answer = exchange(bad);
+        ASSERT_FALSE(answer.has_value());
+        EXPECT_EQ(answer.error().code, Code::badRequest);
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(HttpTest, AnAnswerLargerThanItsLimitEndsTheExchange) {
+    const std::string body(3 * 1024 * 1024, 'x');
+    server.reply("GET", "/large", {200, body});
+    auto large = request("/large");
+    large.maxResponseBytes = body.size() - 1;
+    Answer refused = exchange(large);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().code, Code::responseTooLarge);
+
+    large.maxResponseBytes = body.size();
+    Answer fits = exchange(large);
+    ASSERT_TRUE(fits.has_value()) << fits.error().message;
+    EXPECT_EQ(fits->body.size(), body.size());
+}
+
 TEST_F(HttpTest, StreamHandsOverEachPieceAsItArrivesThenOneCompletion) {
     auto stream = server.stream("POST", "/v1/operations/quick-actions");
     Seen seen;
@@ -224,6 +331,7 @@ private:
 
 TEST_F(HttpTest, FailuresOfTheExchangeAreTyped) {
     server.replyCut("GET", "/cut", std::string(100, 'x'), 10);
+    server.reply("GET", "/loop", {302, "", "text/plain", {{"Location", "/loop"}}});
     auto stream = server.stream("GET", "/cut-stream");
     stream->send("partial");
     stream->cut();
@@ -237,6 +345,7 @@ TEST_F(HttpTest, FailuresOfTheExchangeAreTyped) {
         {"http://127.0.0.1:" + std::to_string(testing::freeLoopbackPort()) + "/", Code::connectionRefused},
         {server.url("/cut"), Code::connectionLost},
         {server.url("/cut-stream"), Code::connectionLost},
+        {server.url("/loop"), Code::tooManyRedirects},
         {"http://127.0.0.1:" + std::to_string(notHttp.port()) + "/", Code::badResponse},
         {"not a url", Code::badURL},
         {"ftp://127.0.0.1/file", Code::badURL},

@@ -21,9 +21,13 @@ TEST(Json, ParsesAndReportsWhereSyntaxFails) {
 TEST(Json, RefusesNestingBeyondTheLimit) {
     auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_TRUE(parseJson(nested(maxJsonDepth)));
-    auto deep = parseJson(nested(100000));
-    ASSERT_FALSE(deep);
-    EXPECT_EQ(deep.error().kind, JsonError::Kind::tooDeep);
+    EXPECT_TRUE(parseJson("{\"a\": " + nested(maxJsonDepth - 1) + "}"));
+    for (const std::string& deep :
+         {nested(maxJsonDepth + 1), "{\"a\": " + nested(maxJsonDepth) + "}", nested(100000)}) {
+        auto parsed = parseJson(deep);
+        ASSERT_FALSE(parsed) << deep.size();
+        EXPECT_EQ(parsed.error().kind, JsonError::Kind::tooDeep);
+    }
 }
 
 TEST(Json, DumpNeverThrowsOnInvalidUtf8) {

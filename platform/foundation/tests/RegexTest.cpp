@@ -99,8 +99,30 @@ TEST(RegexTest, SplitKeepsEmptyPieces) {
     EXPECT_EQ(compiled(",").split(std::string("")), (std::vector<std::string>{""}));
 }
 
+TEST(RegexTest, ARunawayPatternStopsAtTheTimeLimitAndOrdinaryWorkNeverReachesIt) {
+    Regex runaway = compiled("^(a+)+$");
+    std::u16string text = std::u16string(32, u'a') + u"!"; // without a limit, hours of backtracking
+    auto replaced = runaway.replacingAll(text, u"x");
+    ASSERT_FALSE(replaced);
+    EXPECT_EQ(replaced.error().code, RegexError::Code::timedOut);
+    EXPECT_FALSE(runaway.hasMatch(text));
+
+    // A scan of a megabyte, far more text than the app ever matches, stays well within it.
+    Regex word = compiled(R"((?<![\p{L}\p{N}])um(?![\p{L}\p{N}]))", RegexOptions::caseInsensitive);
+    std::u16string longText;
+    while (longText.size() < 1000000) {
+        longText += u"Привет, как дела? Это обычный текст диктовки, umbrella drum. ";
+    }
+    longText += u"um";
+    auto found = word.matchRanges(longText);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].location, longText.size() - 2);
+}
+
 TEST(RegexTest, CacheHandsOutOnePatternPerPatternAndOptions) {
-    const std::string pattern = "cache-test-\\d+";
+    // The cache lives as long as the process: each run of the test needs patterns it never saw.
+    static int run = 0;
+    const std::string pattern = "cache-test-" + std::to_string(++run) + "-\\d+";
     std::size_t before = Regex::cacheCount();
     Regex plain = compiled(pattern);
     Regex again = compiled(pattern);

@@ -1,6 +1,7 @@
 #include "platform/foundation/SecretStore.hpp"
 
 #include "platform/runtime/Thread.hpp"
+#include "tests/support/ForkedWriters.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,39 @@ TEST_F(SecretStoreTest, ACorruptFileIsSetAsideAndReportedOnce) {
         EXPECT_EQ(Files::read(file().parent_path() / "marlet-secrets.corrupt-1.json").value(), text);
         ASSERT_TRUE(Files::remove(file().parent_path() / "marlet-secrets.corrupt-1.json"));
     }
+}
+
+TEST_F(SecretStoreTest, EachStoreSeesAndKeepsWhatAnotherOneSaved) {
+    Store mine(file());
+    Store theirs(file());
+    EXPECT_EQ(mine.copy(session).status, Store::itemNotFound);
+    ASSERT_EQ(theirs.add(apiKey, {"theirs"}), Store::success);
+    EXPECT_EQ(mine.copy(apiKey).data, "theirs");
+    ASSERT_EQ(mine.add(session, {"mine"}), Store::success);
+    EXPECT_EQ(theirs.copy(session).data, "mine");
+    ASSERT_EQ(theirs.remove(apiKey), Store::success);
+    EXPECT_EQ(mine.copy(apiKey).status, Store::itemNotFound);
+    EXPECT_EQ(Store(file()).copy(session).data, "mine");
+}
+
+TEST_F(SecretStoreTest, TwoProcessesAddingItemsLoseNone) {
+    constexpr int itemsEach = 25;
+    std::optional<Store> writer; // each child's own, kept for all its items
+    ASSERT_TRUE(marlet::testing::twoProcessesWrite(itemsEach, [&](const std::string& account, int) {
+        if (!writer) {
+            writer.emplace(file());
+        }
+        return writer->add({"com.marlet.test", account}, {"x"}) == Store::success;
+    }));
+    Store store(file());
+    int found = 0;
+    for (char writer : {'a', 'b'}) {
+        for (int i = 0; i < itemsEach; ++i) {
+            found += store.copy({"com.marlet.test", std::string(1, writer) + std::to_string(i)}).status ==
+                     Store::success;
+        }
+    }
+    EXPECT_EQ(found, 2 * itemsEach);
 }
 
 TEST_F(SecretStoreTest, AFailedSaveLeavesTheStoreAsItWas) {

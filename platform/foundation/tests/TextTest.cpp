@@ -199,4 +199,10 @@ TEST(TextTest, JoinedKeepsTheSeparatorAroundEmptyParts) {
     EXPECT_EQ(Text::joined(views, "|"), "ru|en");
 }
 
+TEST(TextTest, TrimmingStopsAtTheFirstNonSpace) {
+    EXPECT_EQ(Text::trimmed(u"\u00A0\t ж ё\u2028\n"), u"ж ё");
+    EXPECT_EQ(Text::trimmed(u"\u200Bж\u200B"), u"\u200Bж\u200B");
+    EXPECT_EQ(Text::trimmed(u" \n "), u"");
+}
+
 } // namespace

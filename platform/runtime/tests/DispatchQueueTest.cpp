@@ -46,6 +46,23 @@ TEST_F(DispatchQueueTest, SameDeadlineBlocksRunInPostingOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"early", "a", "b"}));
 }
 
+TEST_F(DispatchQueueTest, AQueueWhoseOwnerItsLastBlockReleasesEndsOnItsOwnThread) {
+    struct Owner {
+        DispatchQueue queue{"com.marlet.test.owned"};
+    };
+    auto owner = std::make_shared<Owner>();
+    Semaphore released;
+    std::atomic<bool> ran = false;
+    owner->queue.async([keep = owner, &released, &ran] {
+        released.wait();
+        ran = true;
+    });
+    owner.reset();
+    released.signal(); // the block now holds the last reference: the queue dies on its own worker
+    clock.runUntilIdle();
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(DispatchQueueTest, CancelledWorkItemNeverRuns) {
     DispatchQueue queue("com.marlet.test.cancel");
     int ran = 0;
@@ -128,6 +145,28 @@ TEST_F(DispatchQueueTest, GenerationCounterDropsLateResults) {
     request(0.1);
     clock.advance(1.0);
     EXPECT_EQ(applied, (std::vector<int>{2}));
+}
+
+TEST(PlatformTeardownTest, BlocksStillRunningOnGlobalQueuesEndBeforeSharedInstancesGo) {
+    struct Store {
+        std::atomic<bool> alive = true;
+        ~Store() { alive = false; }
+    };
+    Semaphore started;
+    Semaphore proceed;
+    std::atomic<bool> sawLiveStore = false;
+    {
+        Platform platform(std::make_shared<ManualClock>());
+        DispatchQueue::global().async([&] {
+            Store& store = Platform::current().shared<Store>();
+            started.signal();
+            proceed.wait();
+            sawLiveStore = store.alive.load();
+        });
+        started.wait();
+        proceed.signal(); // the platform goes while the block runs
+    }
+    EXPECT_TRUE(sawLiveStore);
 }
 
 } // namespace

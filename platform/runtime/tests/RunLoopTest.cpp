@@ -64,6 +64,23 @@ TEST_F(RunLoopTest, EventTrackingRunsCommonModeBlocksAndHoldsDefaultModeOnes) {
     EXPECT_EQ(order, (std::vector<std::string>{"common", "menu closed", "default"}));
 }
 
+TEST_F(RunLoopTest, ANestedRunTakesTheBlocksPostedBeforeItsOwnInOrder) {
+    std::vector<std::string> order;
+    RunLoop& loop = RunLoop::main();
+    loop.perform([&] {
+        order.push_back("menu opens");
+        loop.perform([&] { order.push_back("posted by the menu"); });
+        loop.runMode(RunLoopMode::eventTracking, std::nullopt, [] { return true; }); // one turn
+        order.push_back("menu closed");
+    });
+    loop.perform([&] { order.push_back("first"); });
+    loop.perform([&] { order.push_back("second"); }, RunLoopMode::defaultMode);
+    loop.perform([&] { order.push_back("third"); });
+    clock.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"menu opens", "first", "third", "posted by the menu",
+                                               "menu closed", "second"}));
+}
+
 TEST_F(RunLoopTest, ThreadLoopRunsPostedWorkUntilStopped) {
     RunLoop* loop = nullptr;
     Semaphore started;

@@ -5,6 +5,7 @@
 #include "tests/support/PlatformTest.hpp"
 
 #include <atomic>
+#include <limits>
 #include <vector>
 
 namespace marlet::platform {
@@ -79,6 +80,25 @@ TEST_F(SemaphoreTest, ConditionWaitsForItsPredicateOrDeadline) {
     }
     clock.runUntilIdle();
     EXPECT_EQ(result, 2);
+}
+
+// On the machine's clock a deadline too far away to represent (or none at all) means no deadline:
+// the wait lasts until a signal, not zero seconds.
+TEST(SemaphoreSystemClockTest, AFarInfiniteOrUndefinedDeadlineWaitsForTheSignal) {
+    Platform platform(std::make_shared<SystemClock>());
+    DispatchQueue queue("com.marlet.test.waiter");
+    for (double seconds :
+         {1e10, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(seconds);
+        Semaphore semaphore;
+        std::atomic<int> outcome = -1;
+        queue.async([&] { outcome = semaphore.waitFor(seconds) ? 1 : 0; });
+        platform.activity().waitIdleOrMainWork(); // the worker has parked
+        EXPECT_EQ(outcome, -1);
+        semaphore.signal();
+        queue.sync([] {});
+        EXPECT_EQ(outcome, 1);
+    }
 }
 
 } // namespace

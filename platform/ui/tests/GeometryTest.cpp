@@ -7,15 +7,14 @@
 #include "platform/ui/ViewGraph.hpp"
 #include "platform/ui/tests/Printers.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 #include <vector>
 
 namespace marlet::platform::ui {
 namespace {
 
-View box(const std::string& id, double width, double height) {
-    return Shape::rectangle().fill(Color::gray(0.5)).frame(width, height).accessibilityIdentifier(id);
-}
+using testing::box;
 
 // Children one after the other down a diagonal, each at the previous one's bottom-right corner.
 struct Diagonal {

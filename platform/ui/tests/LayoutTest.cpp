@@ -5,6 +5,7 @@
 #include "platform/ui/ViewGraph.hpp"
 #include "platform/ui/tests/Printers.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 #include <functional>
 #include <map>
@@ -13,12 +14,9 @@
 namespace marlet::platform::ui {
 namespace {
 
-using Frames = std::map<std::string, Rect>;
+using testing::box;
 
-// A box of a fixed size, named for the frames the test reads.
-View box(const std::string& id, double width, double height) {
-    return Shape::rectangle().fill(Color::gray(0.5)).frame(width, height).accessibilityIdentifier(id);
-}
+using Frames = std::map<std::string, Rect>;
 
 // A box that takes whatever width it is offered.
 View stretch(const std::string& id, double height) {

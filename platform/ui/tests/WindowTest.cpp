@@ -21,9 +21,7 @@ namespace {
 using platform::KeyCode::escape;
 using platform::KeyCode::returnKey;
 
-View box(const std::string& id, double width, double height, Color color = Color::gray(0.7)) {
-    return Shape::rectangle().fill(color).frame(width, height).accessibilityIdentifier(id);
-}
+using testing::box;
 
 class WindowTest : public testing::UiTest {
 protected:

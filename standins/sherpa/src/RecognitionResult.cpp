@@ -4,7 +4,6 @@ namespace marlet::standins::sherpa {
 
 namespace {
 
-constexpr const char* wordMark = "\u2581";
 constexpr size_t tooManyTokens = 100001;
 
 } // namespace

@@ -9,6 +9,9 @@
 
 namespace marlet::standins::sherpa {
 
+// What marks the first token of a word, in token lists and in results.
+inline constexpr const char* wordMark = "\u2581";
+
 // A decode's result and the storage its C record points into: the words heard joined by single
 // spaces, one token per character (the first of a word marked with "▁") with the character's
 // frame as its timestamp and duration, and the token faults applied.

@@ -1,5 +1,7 @@
 #include "ToneParakeetFolder.hpp"
 
+#include "RecognitionResult.hpp"
+
 #include "tone/ToneSpeech.hpp"
 
 #include <cerrno>
@@ -14,8 +16,6 @@ namespace marlet::standins::sherpa {
 namespace {
 
 using tone::ToneSpeech;
-
-constexpr const char* wordMark = "\u2581";
 
 std::string partText(const char* part) {
     return std::string("tone-parakeet-tdt ") + part + "\n";

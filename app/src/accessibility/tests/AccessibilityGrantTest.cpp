@@ -209,6 +209,19 @@ TEST(AccessibilityGrantProbeRoundTest, WindowsByKindAndACutWhenTrustIsLost) {
     EXPECT_EQ(AccessibilityGrant::runProbeRound(
                   {}, [] { return 0.0; }, [] { return true; }, losingTrust),
               ProbeRound{});
+
+    // The end of a window is already past it: 2 s for accessory applications, 8 s for the others.
+    for (auto [window, kind] : {std::pair{2.0, Kind::accessory}, std::pair{8.0, Kind::regular}}) {
+        clock = 0;
+        auto probeTakingTheWindow = [&](const App&) {
+            clock += window;
+            return 0;
+        };
+        round = AccessibilityGrant::runProbeRound(
+            {{1, "A", {}, Kind::frontmost}, {4, "D", {}, kind}}, [&] { return clock; }, [] { return true; },
+            probeTakingTheWindow);
+        EXPECT_EQ(round, (ProbeRound{{{1, 0}}, {4}, false, window})) << window;
+    }
 }
 
 TEST_F(AccessibilityGrantTest, TheVerdictListsOnlyStillRunningRefusersThatDidNotAnswerMeanwhile) {

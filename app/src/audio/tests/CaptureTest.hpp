@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/audio/Audio.hpp"
+#include "platform/audio/AudioFile.hpp"
 #include "tests/support/AppTest.hpp"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -39,5 +42,21 @@ protected:
 
     platform::Audio& audio = platform.shared<platform::Audio>();
 };
+
+// The first channel's samples of an audio file, or none with a test failure when it cannot be read.
+inline std::vector<float> samplesOf(const std::filesystem::path& url) {
+    auto file = platform::AudioFile::forReading(url);
+    std::vector<float> samples;
+    if (!file) {
+        ADD_FAILURE() << file.error().description();
+        return samples;
+    }
+    auto buffer = platform::PCMBuffer::make(file->processingFormat(), 4096);
+    while (file->framePosition() < file->length() && file->read(*buffer) && buffer->frameLength() > 0) {
+        samples.insert(samples.end(), buffer->floatChannelData(0),
+                       buffer->floatChannelData(0) + buffer->frameLength());
+    }
+    return samples;
+}
 
 } // namespace marlet::testing

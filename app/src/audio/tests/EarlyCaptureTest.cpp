@@ -184,6 +184,8 @@ TEST_F(EarlyCaptureTest, ACancelBeforeTheDeviceCameUpClosesItWhenItDoes) {
     EXPECT_EQ(device(0)->calls().back(), "stop");
     EXPECT_TRUE(captureFiles().empty());
     EXPECT_TRUE(press()) << "nothing pending any more";
+    gate->signal(); // that press's device comes up too, before the platform waits for its queues
+    clock.runUntilIdle();
 }
 
 TEST_F(EarlyCaptureTest, AnUnclaimedCaptureIsReleasedForItsOwnPressOrClosedAfterTenSeconds) {

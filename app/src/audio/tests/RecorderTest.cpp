@@ -23,20 +23,7 @@ using testing::FakeRecorderDevice;
 
 const std::string builtInUID = AudioDeviceSpec::builtInMicrophoneUID;
 
-std::vector<float> samplesOf(const fs::path& url) {
-    auto file = platform::AudioFile::forReading(url);
-    std::vector<float> samples;
-    if (!file) {
-        ADD_FAILURE() << file.error().description();
-        return samples;
-    }
-    auto buffer = platform::PCMBuffer::make(file->processingFormat(), 4096);
-    while (file->framePosition() < file->length() && file->read(*buffer) && buffer->frameLength() > 0) {
-        samples.insert(samples.end(), buffer->floatChannelData(0),
-                       buffer->floatChannelData(0) + buffer->frameLength());
-    }
-    return samples;
-}
+using testing::samplesOf;
 
 class RecorderTest : public testing::CaptureTest {
 protected:

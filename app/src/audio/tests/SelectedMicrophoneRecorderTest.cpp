@@ -18,21 +18,11 @@ using platform::AudioDeviceSpec;
 using platform::AudioFormat;
 using platform::MicrophoneSource;
 
-const DictationMicrophone builtIn{AudioDeviceSpec::builtInMicrophoneUID, "Built-in Microphone",
-                                  platform::AudioTransport::builtIn,
-                                  platform::AudioDataSource::internalMicrophone};
+const DictationMicrophone builtInDevice{AudioDeviceSpec::builtInMicrophoneUID, "Built-in Microphone",
+                                        platform::AudioTransport::builtIn,
+                                        platform::AudioDataSource::internalMicrophone};
 
-std::vector<float> samplesOf(const std::filesystem::path& url) {
-    auto file = platform::AudioFile::forReading(url);
-    EXPECT_TRUE(file) << file.error().description();
-    std::vector<float> samples;
-    auto buffer = platform::PCMBuffer::make(file->processingFormat(), 4096);
-    while (file->framePosition() < file->length() && file->read(*buffer) && buffer->frameLength() > 0) {
-        samples.insert(samples.end(), buffer->floatChannelData(0),
-                       buffer->floatChannelData(0) + buffer->frameLength());
-    }
-    return samples;
-}
+using testing::samplesOf;
 
 // The 16 kHz frames of the whole buffers a capture of `seconds` at `rate` receives.
 double delivered(double rate, double seconds) {
@@ -41,7 +31,7 @@ double delivered(double rate, double seconds) {
 
 class SelectedMicrophoneRecorderTest : public testing::CaptureTest {
 protected:
-    std::shared_ptr<SelectedMicrophoneRecorder> make(DictationMicrophone input = builtIn) {
+    std::shared_ptr<SelectedMicrophoneRecorder> make(DictationMicrophone input = builtInDevice) {
         url = *Recorder::makeCaptureURL();
         return SelectedMicrophoneRecorder::make(url, Recorder::captureSettings(), input,
                                                 [this](std::string_view mark, platform::Date) {
@@ -194,7 +184,7 @@ TEST_F(SelectedMicrophoneRecorderTest, TheDeviceMustBeThereAndTheSessionMustTake
 
     std::filesystem::remove(url);
     std::filesystem::create_symlink(temporary() / "elsewhere", url);
-    EXPECT_FALSE(SelectedMicrophoneRecorder::make(url, Recorder::captureSettings(), builtIn, nullptr)
+    EXPECT_FALSE(SelectedMicrophoneRecorder::make(url, Recorder::captureSettings(), builtInDevice, nullptr)
                      ->prepareToRecord());
     EXPECT_FALSE(std::filesystem::exists(temporary() / "elsewhere"));
     EXPECT_TRUE(logLinesStarting("audio: selected microphone file preparation failed: create ").size() == 1);

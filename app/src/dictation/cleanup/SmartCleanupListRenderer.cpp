@@ -44,16 +44,6 @@ std::size_t replacedEnd(std::size_t end, std::u16string_view text) {
     return at;
 }
 
-std::u16string_view trimmed(std::u16string_view text) {
-    while (!text.empty() && Text::isWhitespace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && Text::isWhitespace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 } // namespace
 
 std::u16string SmartCleanupListRenderer::markerText(std::int64_t number, bool isFirst, std::size_t start,
@@ -69,7 +59,7 @@ std::u16string SmartCleanupListRenderer::markerText(std::int64_t number, bool is
     if (!isFirst) {
         return u"\n" + marker;
     }
-    std::u16string_view introduction = trimmed(text.substr(0, start));
+    std::u16string_view introduction = Text::trimmed(text.substr(0, start));
     if (introduction.empty()) {
         return marker;
     }

@@ -24,18 +24,6 @@ constexpr std::array<Tidy, 5> tidies{{
     {"(?:,\\s*){2,}", u", "},
 }};
 
-std::u16string trimmed(const std::u16string& text) {
-    std::size_t start = 0;
-    std::size_t end = text.size();
-    while (start < end && Text::isWhitespace(text[start])) {
-        ++start;
-    }
-    while (end > start && Text::isWhitespace(text[end - 1])) {
-        --end;
-    }
-    return text.substr(start, end - start);
-}
-
 // The first letter of the text: its position and code point.
 std::optional<std::pair<std::size_t, char32_t>> firstLetter(std::u16string_view text) {
     std::size_t at = 0;
@@ -68,7 +56,7 @@ SmartCleanupNormalizationProcessor::process(const std::u16string& text,
         result = SmartCleanupRegex::replacing(SmartCleanupRegex::compile(tidy.pattern, {}), result,
                                               tidy.replacement);
     }
-    result = trimmed(result);
+    result = std::u16string(Text::trimmed(result));
     if (result != context.original) {
         restoreLeadingCapital(result, context.original);
     }

@@ -29,19 +29,6 @@ const std::array<std::pair<std::string_view, const SmartCleanupSkillID*>, 5>& sk
     return suffixes;
 }
 
-std::string trimmed(std::string_view text) {
-    std::u16string units = Text::toUtf16(text);
-    std::size_t start = 0;
-    std::size_t end = units.size();
-    while (start < end && Text::isWhitespace(units[start])) {
-        ++start;
-    }
-    while (end > start && Text::isWhitespace(units[end - 1])) {
-        --end;
-    }
-    return Text::toUtf8(std::u16string_view(units).substr(start, end - start));
-}
-
 std::vector<std::string> wordKeys(std::string_view text) {
     std::vector<std::string> keys;
     for (const auto& word : SmartCleanupRegex::words(Text::toUtf16(text))) {
@@ -50,7 +37,7 @@ std::vector<std::string> wordKeys(std::string_view text) {
     return keys;
 }
 
-std::size_t numberedLines(std::string_view text) {
+std::size_t numberedLineCount(std::string_view text) {
     auto pattern = SmartCleanupRegex::compile(R"((?m)^\s*\d+[.)]\s+\S+)", {});
     return pattern.matchRanges(Text::toUtf16(text)).size();
 }
@@ -59,14 +46,14 @@ std::size_t numberedLines(std::string_view text) {
 
 std::optional<SmartCleanupScenarioCase>
 SmartCleanupStructureLearner::confirmedScenario(std::string_view recognized, std::string_view correctedText) {
-    const std::string source = trimmed(recognized);
-    const std::string corrected = trimmed(correctedText);
+    const std::string source = Text::toUtf8(Text::trimmed(Text::toUtf16(recognized)));
+    const std::string corrected = Text::toUtf8(Text::trimmed(Text::toUtf16(correctedText)));
     if (source.empty() || corrected.empty() || source == corrected ||
         Text::graphemeCount(source) > maximumTextLength ||
         Text::graphemeCount(corrected) > maximumTextLength) {
         return std::nullopt;
     }
-    if (numberedLines(corrected) < minimumNumberedLines ||
+    if (numberedLineCount(corrected) < minimumNumberedLines ||
         wordOverlap(source, corrected) < minimumWordOverlap) {
         return std::nullopt;
     }

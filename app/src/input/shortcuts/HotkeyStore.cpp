@@ -18,7 +18,7 @@ using Binding = std::optional<ShortcutBinding>;
 // Never taken from a stored code: the code's default stands in for it.
 constexpr std::int64_t rightControlKeyCode = 62;
 
-HotkeyStore& store() {
+HotkeyStore& hotkeyStore() {
     return platform::Platform::current().shared<HotkeyStore>();
 }
 
@@ -64,19 +64,19 @@ void storeHotkeyBinding(const Binding& binding, std::string_view key, std::strin
 }
 
 void refreshDictation() {
-    store().dictation = dictationHotkeyBinding();
-    Log::write("dictation shortcut -> " + store().dictation->displayName());
+    hotkeyStore().dictation = dictationHotkeyBinding();
+    Log::write("dictation shortcut -> " + hotkeyStore().dictation->displayName());
 }
 
 void refreshCommand() {
-    store().command = commandHotkeyBinding();
-    const HotkeyDef& command = *store().command;
+    hotkeyStore().command = commandHotkeyBinding();
+    const HotkeyDef& command = *hotkeyStore().command;
     Log::write("command shortcut -> " + (command.binding ? command.displayName() : "off"));
 }
 
 void refreshPolish() {
-    store().polish = polishHotkeyBinding();
-    const HotkeyDef& polish = *store().polish;
+    hotkeyStore().polish = polishHotkeyBinding();
+    const HotkeyDef& polish = *hotkeyStore().polish;
     Log::write("correction shortcut: " + (polish.binding ? polish.displayName() : "off or unavailable"));
 }
 
@@ -164,7 +164,7 @@ HotkeyDef polishHotkeyBinding() {
 }
 
 HotkeyDef dictationHotkey() {
-    auto& cached = store().dictation;
+    auto& cached = hotkeyStore().dictation;
     if (!cached) {
         cached = dictationHotkeyBinding();
     }
@@ -172,7 +172,7 @@ HotkeyDef dictationHotkey() {
 }
 
 HotkeyDef commandHotkey() {
-    auto& cached = store().command;
+    auto& cached = hotkeyStore().command;
     if (!cached) {
         cached = commandHotkeyBinding();
     }
@@ -180,7 +180,7 @@ HotkeyDef commandHotkey() {
 }
 
 HotkeyDef polishHotkey() {
-    auto& cached = store().polish;
+    auto& cached = hotkeyStore().polish;
     if (!cached) {
         cached = polishHotkeyBinding();
     }

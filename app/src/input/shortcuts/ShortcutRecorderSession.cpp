@@ -11,22 +11,22 @@ struct RecordingState {
     std::function<void()> syncEarlyCaptureKeys;
 };
 
-RecordingState& state() {
+RecordingState& recordingState() {
     return platform::Platform::current().shared<RecordingState>();
 }
 
 } // namespace
 
 bool ShortcutRecorderSession::isActive() {
-    return state().isActive;
+    return recordingState().isActive;
 }
 
 void ShortcutRecorderSession::setKeySync(std::function<void()> syncEarlyCaptureKeys) {
-    state().syncEarlyCaptureKeys = std::move(syncEarlyCaptureKeys);
+    recordingState().syncEarlyCaptureKeys = std::move(syncEarlyCaptureKeys);
 }
 
 void setShortcutRecordingActive(bool active) {
-    auto& current = state();
+    auto& current = recordingState();
     if (current.isActive == active) {
         return;
     }

@@ -67,14 +67,14 @@ TEST_F(LanguagePacksTest, TheMachineFollowsTheEnabledSources) {
 
 TEST_F(LanguagePacksTest, APackLanguagesSourceIsTheEnabledSelectedOrRememberedOne) {
     enableOnly({InputSources::usID});
-    EXPECT_EQ(sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian-PC") << "none enabled: the first";
+    EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian-PC") << "none enabled: the first";
     enableOnly({InputSources::usID, InputSources::ukrainianID, InputSources::ukrainianPCID});
-    EXPECT_EQ(sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian-PC");
+    EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian-PC");
     ASSERT_TRUE(platform::Defaults::standard().set("layoutPackSource.uk", "com.apple.keylayout.Ukrainian"));
-    EXPECT_EQ(sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian");
+    EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian");
     select(InputSources::ukrainianPCID);
-    EXPECT_EQ(sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian-PC") << "the selected one first";
-    EXPECT_EQ(sourceIDForLanguage("ar"), std::nullopt) << "the Arabic pilot is off";
+    EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian-PC") << "the selected one first";
+    EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("ar"), std::nullopt) << "the Arabic pilot is off";
 
     // Typing on pack sources remembers each change once.
     std::vector<std::string> writes;

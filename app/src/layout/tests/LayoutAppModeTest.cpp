@@ -107,11 +107,11 @@ TEST_F(LayoutAppModeTest, ObviousRaisesTheThresholdsToTheFloor) {
 }
 
 // The floor is read once per process: each case gets its own.
-struct FloorCase {
+struct AppModeFloorCase {
     std::string value;
     double floor;
 };
-class ObviousFloorTest : public testing::LayoutTest, public ::testing::WithParamInterface<FloorCase> {};
+class ObviousFloorTest : public testing::LayoutTest, public ::testing::WithParamInterface<AppModeFloorCase> {};
 
 TEST_P(ObviousFloorTest, TheFloorComesFromTheEnvironmentOnlyAsAWholeNumber) {
     setEnvironment("MARLET_OBVIOUS_FLOOR", GetParam().value);
@@ -130,9 +130,9 @@ TEST_P(ObviousFloorTest, TheFloorComesFromTheEnvironmentOnlyAsAWholeNumber) {
     EXPECT_EQ(LayoutAppModes::obviousFloor(), floor) << "read once";
 }
 INSTANTIATE_TEST_SUITE_P(Values, ObviousFloorTest,
-                         ::testing::Values(FloorCase{"0.5", 0.5}, FloorCase{" 0.5", 2.0},
-                                           FloorCase{"0.5x", 2.0}, FloorCase{"abc", 2.0},
-                                           FloorCase{"", 2.0}));
+                         ::testing::Values(AppModeFloorCase{"0.5", 0.5}, AppModeFloorCase{" 0.5", 2.0},
+                                           AppModeFloorCase{"0.5x", 2.0}, AppModeFloorCase{"abc", 2.0},
+                                           AppModeFloorCase{"", 2.0}));
 
 TEST_F(LayoutAppModeTest, InstalledHighRiskAppsAreExcludedOnceAndNeverAgain) {
     fs::path apps = home() / "Applications";

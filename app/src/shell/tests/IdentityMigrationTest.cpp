@@ -77,6 +77,20 @@ TEST_F(IdentityMigrationTest, FoldersMergeItemByItemAndConflictsStayBehind) {
     EXPECT_TRUE(fs::exists(former / "shared.bin"));
 }
 
+TEST_F(IdentityMigrationTest, AFolderEmptiedByTheMergeIsRemoved) {
+    fs::path former = home() / "Library/Application Support/Veltane";
+    fs::path current = home() / "Library/Application Support/Marlet";
+    write(former / "Models/a.bin", "a");
+    write(former / "notes.txt", "n");
+    write(current / "Models/b.bin", "b");
+
+    EXPECT_EQ(IdentityMigration::mergeFolder(former, current), 2);
+    EXPECT_TRUE(fs::exists(current / "Models/a.bin"));
+    EXPECT_TRUE(fs::exists(current / "notes.txt"));
+    EXPECT_FALSE(fs::exists(former / "Models")) << "the inner folder emptied by its own merge";
+    EXPECT_FALSE(fs::exists(former));
+}
+
 TEST_F(IdentityMigrationTest, AFormerPlainFileIsLeftAlone) {
     write(home() / "Library/Logs/Veltane", "a file, not a folder");
     fs::create_directories(home() / "Library/Logs/Marlet");

@@ -2,6 +2,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
 #include "shell/AppDelegate.hpp"
+#include "shell/AppState.hpp"
 #include "shell/LaunchPresentationRequest.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/tests/ShellTest.hpp"
@@ -15,9 +16,25 @@ using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using Arguments = std::vector<std::string>;
+namespace fs = std::filesystem;
 
 class LaunchTest : public testing::ShellTest {
 protected:
+    // A recording an earlier run left open to others, in the temporary folder.
+    fs::path writeOldRecording() {
+        fs::path recording = temporary() / "marlet_rec_1718000000000_1.wav";
+        write(recording, "RIFF");
+        ::chmod(recording.c_str(), 0644);
+        return recording;
+    }
+    static long count(const std::string& text, const std::string& part) {
+        long found = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++found;
+        }
+        return found;
+    }
+
     std::string launch(Arguments arguments) {
         arguments.insert(arguments.begin(), "Marlet");
         AppDelegate::shared().setArguments(arguments);
@@ -54,10 +71,57 @@ TEST_F(LaunchTest, TheLaunchWritesItsLinesInOrder) {
 
 TEST_F(LaunchTest, SmokeModeSaysSoAndStillStartsTheServices) {
     platform::Environment::current().set("MARLET_QUICK_ACTIONS_SMOKE", "1");
+    platform::Environment::current().set("MARLET_SOLAR_CALIBRATION", "1");
+    fs::path recording = writeOldRecording();
     std::string log = launch({});
     EXPECT_THAT(log, HasSubstr("Quick Actions smoke mode: dictation and text changes disabled\n"));
+    EXPECT_THAT(log, HasSubstr(" event tap: permission granted")) << "the taps start all the same";
+    EXPECT_TRUE(AppState::shared().statusItem()) << "the status item is installed directly";
+    // Nothing that records: no model, no sweep of old recordings, no listening indicator.
     EXPECT_THAT(log, Not(HasSubstr("model choice at launch")));
+    EXPECT_THAT(log, Not(HasSubstr("recordings: ")));
+    EXPECT_EQ(mode(recording), 0644u);
+    EXPECT_EQ(AppState::shared().indicatorGeneration(), 0);
 }
+
+TEST_F(LaunchTest, AnOrdinaryLaunchLocksOldRecordings) {
+    fs::path recording = writeOldRecording();
+    EXPECT_THAT(launch({}), HasSubstr(" recordings: 1 old files locked to mode 0600\n"));
+    EXPECT_EQ(mode(recording), 0600u);
+}
+
+TEST_F(LaunchTest, TheServicesStartOnceAProcess) {
+    bool started = false;
+    for (int call = 0; call < 2; ++call) {
+        AppDelegate::shared().startServices(started, false);
+        clock.runUntilIdle();
+        EXPECT_TRUE(started);
+    }
+    std::string log = read(Log::filePath());
+    EXPECT_EQ(count(log, " model choice at launch: "), 1);
+    EXPECT_EQ(count(log, " Smart Cleanup self-test: "), 1);
+}
+
+class SolarCalibrationTest
+    : public LaunchTest,
+      public ::testing::WithParamInterface<std::pair<std::optional<std::string>, int>> {};
+
+TEST_P(SolarCalibrationTest, OnlyTheValueOneShowsListeningOnTheNextTurnOfTheMainQueue) {
+    auto [value, shown] = GetParam();
+    platform::Environment::current().set("MARLET_SOLAR_CALIBRATION", value);
+    AppDelegate::shared().setArguments({"Marlet"});
+    AppDelegate::shared().finishLaunching();
+    EXPECT_EQ(AppState::shared().indicatorGeneration(), 0);
+    clock.runUntilIdle();
+    EXPECT_EQ(AppState::shared().indicatorGeneration(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SolarCalibrationTest,
+                         ::testing::Values(std::pair{std::optional<std::string>("1"), 1},
+                                           std::pair{std::optional<std::string>("true"), 0},
+                                           std::pair{std::optional<std::string>("01"), 0},
+                                           std::pair{std::optional<std::string>(" 1"), 0},
+                                           std::pair{std::optional<std::string>(), 0}));
 
 TEST_F(LaunchTest, AServiceModeQuitsBeforeTheOrdinaryLaunch) {
     std::string log = launch({"--layout-preflight", "--meeting-recover"});
@@ -131,6 +195,26 @@ TEST_F(LaunchTest, ProbeCountIsASignedDecimal) {
 TEST_F(LaunchTest, KeychainRepairIsRetriedUntilItSucceeds) {
     launch({});
     EXPECT_FALSE(platform::Defaults::standard().boolValue("keychain.accessRepaired.v1"));
+
+    // One call per launch: a failed recreation is tried again; once it succeeded, never again.
+    auto& defaults = platform::Defaults::standard();
+    std::vector<bool> outcomes = {false, true, true};
+    int recreations = 0;
+    KeychainRepair repair{.migrateService = [] { return false; },
+                          .recreateTrustingApp = [&] { return outcomes.at(recreations++); }};
+    for (int launchCount = 0; launchCount < 3; ++launchCount) {
+        AppDelegate::repairKeychainAccessOnce(defaults, repair);
+    }
+    EXPECT_EQ(recreations, 2);
+    EXPECT_EQ(defaults.boolValue("keychain.accessRepaired.v1"), true);
+
+    // A migrated item counts as repaired without a recreation.
+    ASSERT_TRUE(defaults.remove("keychain.accessRepaired.v1"));
+    AppDelegate::repairKeychainAccessOnce(
+        defaults, {.migrateService = [] { return true; },
+                   .recreateTrustingApp = [&] { return outcomes.at(recreations++); }});
+    EXPECT_EQ(recreations, 2);
+    EXPECT_EQ(defaults.boolValue("keychain.accessRepaired.v1"), true);
 }
 
 } // namespace

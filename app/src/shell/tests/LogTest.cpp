@@ -133,7 +133,7 @@ TEST_F(LogTest, ContractTestLogPathUnderTmpIsUsed) {
 
 TEST_F(LogTest, TemporaryLogNoticeIsWrittenOnce) {
     const fs::path legacy = Log::legacyTemporaryLogPath();
-    ASSERT_EQ(legacy, "/tmp/veltane.log");
+    ASSERT_EQ(legacy, temporary() / "veltane.log");
     fs::remove(legacy);
     Log::noteTemporaryLog(); // no former log: nothing is created
     EXPECT_FALSE(fs::exists(legacy));
@@ -143,6 +143,24 @@ TEST_F(LogTest, TemporaryLogNoticeIsWrittenOnce) {
     std::string text = read(legacy);
     fs::remove(legacy);
     EXPECT_THAT(text, MatchesRegex("old line\n[0-9:]{8} log moved: .*/Library/Logs/Marlet/marlet.log\n"));
+}
+
+TEST_F(LogTest, TheNoticeCountsAsWrittenOnlyWithinTheLast400Characters) {
+    const fs::path legacy = Log::legacyTemporaryLogPath();
+    const std::string notice = "log moved: " + Log::filePath();
+    // One character of two code points and three bytes: the window counts characters.
+    const std::string accented = "e\u0301";
+    for (std::size_t after : {400 - notice.size(), 401 - notice.size()}) {
+        SCOPED_TRACE(after);
+        std::string text = "00:00:00 " + notice;
+        for (std::size_t i = 0; i < after; ++i) {
+            text += accented;
+        }
+        write(legacy, text);
+        Log::noteTemporaryLog();
+        bool noticedAgain = read(legacy).size() > text.size();
+        EXPECT_EQ(noticedAgain, notice.size() + after > 400);
+    }
 }
 
 TEST_F(LogTest, CopyDescriptionNamesTheBundleAndItsSignature) {

@@ -9,7 +9,7 @@
 using namespace marlet;
 using namespace marlet::testing;
 using B = ShortcutBinding;
-using Event = ShortcutCaptureEvent;
+using CaptureEvent = ShortcutCaptureEvent;
 
 namespace {
 
@@ -33,12 +33,12 @@ using Step = std::variant<Flags, Down, Up>;
 struct Recording {
     ShortcutCaptureGesture gesture;
     ShortcutRecorderState state;
-    std::vector<Event> events;
+    std::vector<CaptureEvent> events;
     std::vector<B> commits;
 
     void play(const std::vector<Step>& steps, const std::vector<ShortcutConflict>& conflicts = {}) {
         for (const Step& step : steps) {
-            std::optional<Event> event;
+            std::optional<CaptureEvent> event;
             if (auto* f = std::get_if<Flags>(&step)) {
                 event = gesture.handleFlagsChanged(f->keyCode, f->modifiers);
             } else if (auto* d = std::get_if<Down>(&step)) {
@@ -68,7 +68,7 @@ TEST_F(ShortcutRecorderTest, ALoneModifierIsSavedWhenReleased) {
         const std::uint64_t flag = *B::modifierFlag(code);
         Recording r;
         r.play({Flags{code, flag}});
-        ASSERT_EQ(r.events, std::vector{Event::holding({code}, B::modifierOnly(code))});
+        ASSERT_EQ(r.events, std::vector{CaptureEvent::holding({code}, B::modifierOnly(code))});
         EXPECT_TRUE(r.state.savesOnRelease);
         EXPECT_EQ(r.state.message(), "Отпустите — и я запомню эту клавишу.");
         EXPECT_TRUE(r.commits.empty());
@@ -96,7 +96,7 @@ TEST_F(ShortcutRecorderTest, SeveralModifiersWithoutAKeyAreRefused) {
         SCOPED_TRACE(row.name);
         Recording r;
         r.play(row.steps);
-        ASSERT_EQ(r.events.back(), Event::modifiersOnly(row.heard));
+        ASSERT_EQ(r.events.back(), CaptureEvent::modifiersOnly(row.heard));
         EXPECT_EQ(r.events.size(), 3u) << "no event when one of several modifiers goes up";
         EXPECT_TRUE(r.commits.empty());
         EXPECT_EQ(r.state.message(), "Добавьте букву — или отпустите и нажмите одну клавишу.");
@@ -169,7 +169,7 @@ TEST_F(ShortcutRecorderTest, EventsThatProduceNothing) {
 
     Recording commandClears; // Command ends the held key, so modifiers count again
     commandClears.play({Down{0, 0, "a"}, Flags{55, command}, Flags{55, 0}, Flags{54, command}});
-    EXPECT_EQ(commandClears.events.back(), Event::holding({54}, B::modifierOnly(54)));
+    EXPECT_EQ(commandClears.events.back(), CaptureEvent::holding({54}, B::modifierOnly(54)));
 }
 
 TEST_F(ShortcutRecorderTest, ARefusedLoneModifierShowsNoPromiseAndIsRefusedOnRelease) {

@@ -142,6 +142,20 @@ TEST_F(EventTapTest, ASwallowedKeyDownSwallowsItsKeyUpForTwoSeconds) {
         << "the app's own key-up passes and leaves the person's swallowed key-up its entry";
 }
 
+TEST_F(EventTapTest, TapsRemovedAndInstalledAgainForgetTheKeyUpsTheyWereToSwallow) {
+    input.pressKey(KeyCode::command);
+    input.pressKey(KeyCode::option);
+    input.pressKey(KeyCode::z);
+    clock.runUntilIdle();
+    ASSERT_EQ(logCount("polish/undo: no fresh corrections — nothing to undo"), 1) << "the chord was swallowed";
+    removeEventTaps("test");
+    ASSERT_TRUE(installEventTaps());
+    received.clear();
+    input.releaseKey(KeyCode::z);
+    clock.runUntilIdle();
+    EXPECT_THAT(received, ElementsAre(up(KeyCode::z)));
+}
+
 TEST_F(EventTapTest, TheAppsOwnEventsAreNeverSwallowedNorCounted) {
     const auto epoch = PolishPhysicalInputEpoch::shared().value();
     post(EventType::keyDown, KeyCode::z, cmd | opt);
