@@ -16,7 +16,7 @@ using ::testing::Contains;
 
 namespace {
 
-constexpr int otherApp = 4242;
+constexpr int writingApp = 4242;
 
 // The clipboard route with the input tap running as the app runs it, so the person's Command key
 // takes the pasteboard back through the app's own path.
@@ -68,7 +68,7 @@ TEST_F(ClipboardPasteTest, TheClipboardComesBackAfterTheWindowUnlessSomeoneElseW
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        pasteboard.writeStringFrom(otherApp, "the person's copy");
+        pasteboard.writeStringFrom(writingApp, "the person's copy");
         paste("pasted");
         clock.advance(0.07);
         ASSERT_EQ(completed, true);
@@ -77,7 +77,7 @@ TEST_F(ClipboardPasteTest, TheClipboardComesBackAfterTheWindowUnlessSomeoneElseW
         case During::nothing:
             break;
         case During::foreignWrite:
-            pasteboard.writeStringFrom(otherApp, "copied meanwhile");
+            pasteboard.writeStringFrom(writingApp, "copied meanwhile");
             break;
         case During::leftCommand:
             desktop.inputEvents().pressKey(platform::KeyCode::command);
@@ -128,7 +128,7 @@ TEST_F(ClipboardPasteTest, ContentThatCannotComeBackIsNeverReplaced) {
          "running?) - cannot replace it without loss; the dictation is in history"},
     };
     for (const Row& row : rows) {
-        pasteboard.writeFrom(otherApp, {row.item});
+        pasteboard.writeFrom(writingApp, {row.item});
         const auto changeCount = pasteboard.changeCount();
         paste("pasted");
         clock.advance(1);
@@ -140,7 +140,7 @@ TEST_F(ClipboardPasteTest, ContentThatCannotComeBackIsNeverReplaced) {
 }
 
 TEST_F(ClipboardPasteTest, CommandInTheSettleDelayGivesThePasteboardBackAtOnce) {
-    pasteboard.writeStringFrom(otherApp, "the person's copy");
+    pasteboard.writeStringFrom(writingApp, "the person's copy");
     paste("pasted");
     clock.advance(0.03);
     desktop.inputEvents().pressKey(platform::KeyCode::command);
@@ -155,10 +155,10 @@ TEST_F(ClipboardPasteTest, CommandInTheSettleDelayGivesThePasteboardBackAtOnce) 
 }
 
 TEST_F(ClipboardPasteTest, AScreenshotBeforeCommandVStopsThePaste) {
-    pasteboard.writeStringFrom(otherApp, "the person's copy");
+    pasteboard.writeStringFrom(writingApp, "the person's copy");
     paste("pasted");
     clock.advance(0.03);
-    pasteboard.writeStringFrom(otherApp, "screenshot");
+    pasteboard.writeStringFrom(writingApp, "screenshot");
     clock.advance(5);
     EXPECT_EQ(completed, false);
     EXPECT_EQ(pasteboard.string(), "screenshot");
@@ -171,7 +171,7 @@ TEST_F(ClipboardPasteTest, AScreenshotBeforeCommandVStopsThePaste) {
 }
 
 TEST_F(ClipboardPasteTest, OnlyTheSettleGatesFirstAnswerCounts) {
-    pasteboard.writeStringFrom(otherApp, "the person's copy");
+    pasteboard.writeStringFrom(writingApp, "the person's copy");
     std::function<void(bool)> decide;
     Paste::ClipboardPasteOptions options;
     options.settleGate = [&](std::function<void(bool)> decision) { decide = std::move(decision); };
@@ -188,7 +188,7 @@ TEST_F(ClipboardPasteTest, OnlyTheSettleGatesFirstAnswerCounts) {
 }
 
 TEST_F(ClipboardPasteTest, ARestoreThatWroteNothingIsNotReportedAsARestore) {
-    pasteboard.writeStringFrom(otherApp, "the person's copy");
+    pasteboard.writeStringFrom(writingApp, "the person's copy");
     paste("pasted");
     clock.advance(1);
     pasteboard.refuseWrites(true);

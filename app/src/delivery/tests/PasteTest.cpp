@@ -19,7 +19,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-constexpr int otherApp = 4242;
+constexpr int copyingApp = 4242;
 const std::string stringType(Pasteboard::stringType);
 
 class PasteTest : public marlet::testing::DeliveryTest {
@@ -31,7 +31,7 @@ protected:
         auto text = PasteboardItem::make();
         text->setData(stringType, "the person's copy");
         text->setData("com.example.marker", "");
-        pasteboard.writeFrom(otherApp, {picture, text});
+        pasteboard.writeFrom(copyingApp, {picture, text});
     }
 
     // Every item's types and bytes, in order.
@@ -182,7 +182,7 @@ TEST_F(PasteTest, ACopyArrivingFromAnotherDeviceIsTypedAroundForThreeMinutes) {
     auto arriving = PasteboardItem::make();
     arriving->setData(std::string(Pasteboard::remoteClipboardType), "");
     arriving->setData(stringType, "from the phone");
-    pasteboard.writeFrom(otherApp, {arriving});
+    pasteboard.writeFrom(copyingApp, {arriving});
     const auto changeCount = pasteboard.changeCount();
     const std::string text(201, 'y');
     EXPECT_EQ(deliver(text), true);

@@ -10,7 +10,7 @@ using platform::PasteboardItem;
 
 namespace {
 
-constexpr int otherApp = 4242;
+constexpr int ownerApp = 4242;
 
 struct Entry {
     std::string type;
@@ -76,7 +76,7 @@ TEST_F(PasteboardSnapshotTest, TheCopyIsCompleteOnlyWhenEverythingCanComeBack) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        pasteboard.writeFrom(otherApp, {item(row.entries)});
+        pasteboard.writeFrom(ownerApp, {item(row.entries)});
         const auto before = pasteboard.changeCount();
         PasteboardSnapshot snapshot = Paste::snapshotPasteboard(pasteboard);
         EXPECT_EQ(snapshot.isComplete, row.complete);
@@ -95,14 +95,14 @@ TEST_F(PasteboardSnapshotTest, AWriteDuringTheCopyMakesItIncomplete) {
     auto lazy = PasteboardItem::make();
     lazy->setDataProvider({string}, [this](PasteboardItem& asked, const std::string& type) {
         asked.setData(type, "late");
-        pasteboard.writeStringFrom(otherApp, "written meanwhile");
+        pasteboard.writeStringFrom(ownerApp, "written meanwhile");
     });
-    pasteboard.writeFrom(otherApp, {lazy});
+    pasteboard.writeFrom(ownerApp, {lazy});
     EXPECT_FALSE(Paste::snapshotPasteboard(pasteboard).isComplete);
 }
 
 TEST_F(PasteboardSnapshotTest, RestoreWritesBackOnlyOverWhatItExpects) {
-    pasteboard.writeFrom(otherApp, {item({{string, "mine"}, {png, "PNG"}})});
+    pasteboard.writeFrom(ownerApp, {item({{string, "mine"}, {png, "PNG"}})});
     auto snapshot = Paste::snapshotPasteboard(pasteboard);
     const auto own = pasteboard.clearContents();
     pasteboard.setString("pasted");
@@ -119,7 +119,7 @@ TEST_F(PasteboardSnapshotTest, RestoreWritesBackOnlyOverWhatItExpects) {
               PasteboardRestore::written);
     EXPECT_TRUE(pasteboard.types().empty()) << "no items leave the pasteboard empty";
 
-    pasteboard.writeFrom(otherApp, {item({{remote, ""}, {string, "from the phone"}})});
+    pasteboard.writeFrom(ownerApp, {item({{remote, ""}, {string, "from the phone"}})});
     EXPECT_EQ(Paste::restorePasteboard(pasteboard, snapshot.items, std::nullopt, true),
               PasteboardRestore::remoteCopyWon);
     EXPECT_EQ(pasteboard.string(), "from the phone");
