@@ -5,6 +5,12 @@
 
 namespace marlet::platform {
 
+bool Pasteboard::conformsToPlainText(std::string_view type) {
+    static constexpr std::string_view plainTextTypes[] = {"public.plain-text", stringType, utf16PlainTextType,
+                                                          "public.utf16-external-plain-text"};
+    return std::ranges::find(plainTextTypes, type) != std::end(plainTextTypes);
+}
+
 std::int64_t Pasteboard::changeCount() const {
     std::lock_guard lock(mutex_);
     return changeCount_;

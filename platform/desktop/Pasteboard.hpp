@@ -32,6 +32,9 @@ public:
     static constexpr std::string_view concealedType = "org.nspasteboard.ConcealedType";
     static constexpr std::string_view remoteClipboardType = "com.apple.is-remote-clipboard";
 
+    // Whether a type is a uniform type that conforms to plain text.
+    static bool conformsToPlainText(std::string_view type);
+
     struct Read {
         int pid = 0;
         std::string type;

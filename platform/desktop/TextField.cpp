@@ -13,6 +13,7 @@ TextField::TextField(Options options)
     for (const char* name : {"AXValue", "AXSelectedText", "AXSelectedTextRange"}) {
         setSettable(name, true);
     }
+    set("AXEnabled", AXValue(true));
 }
 
 void TextField::setSecure(bool secure) {

@@ -1,14 +1,37 @@
 #pragma once
 
+#include "clipboard/PasteboardSnapshot.hpp"
+#include "input/TemporaryClipboardLease.hpp"
+#include "platform/desktop/Pasteboard.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace marlet {
 
-// The clipboard history.
+// The answer of a write under a temporary lease.
+struct TemporaryPasteboardWrite {
+    std::int64_t changeCount = 0;
+    bool succeeded = false;
+};
+
+// The clipboard history, and the temporary lease under which a delivery borrows the general
+// pasteboard and gives the person's items back. Main thread.
 class ClipboardManager {
 public:
     static constexpr std::string_view enabledKey = "clipboardEnabled";
     static constexpr std::string_view menuShortcutEnabledKey = "clipboardMenuShortcutEnabled";
+    // How long a copy arriving from another device counts as still arriving.
+    static constexpr double remoteCopyWindow = 180;
+
+    using Token = TemporaryClipboardLease::Token;
+    // Answers true to leave the pasteboard as it is when the lease ends.
+    using RestoreGuard = std::function<bool()>;
+    using Items = std::vector<std::shared_ptr<platform::PasteboardItem>>;
 
     static ClipboardManager& shared();
     void startPolling();
@@ -16,12 +39,33 @@ public:
     // The stored settings; true when absent.
     static bool isEnabled();
     static bool isMenuShortcutEnabled();
-    // A physical Command shortcut wins over an internal pasteboard write: its preserved state is
-    // forgotten and the temporary lease ends. True when a lease was active.
-    bool yieldToPhysicalShortcut();
-    // Ends a temporary lease a delivery still holds, restoring the person's pasteboard at once.
-    // True when there was one.
+
+    // Ends any lease in force, then borrows the pasteboard. Without items the lease takes its own
+    // snapshot. The change count is expected only while it is still the pasteboard's, so a write
+    // between the snapshot and the lease makes the first write under it fail.
+    Token beginTemporaryLease(platform::Pasteboard& pasteboard, std::optional<Items> items,
+                              std::int64_t changeCount, bool noExpectedCount, RestoreGuard restoreGuard);
+    bool writeUnderLease(const Token& token, const std::function<TemporaryPasteboardWrite()>& write);
+    // The lease is in force and the pasteboard still holds what was written under it.
+    bool isLeaseUntouched(const Token& token) const;
+    bool hasActiveLease(const Token& token) const;
+    // How the giving back went; none when the token's lease was not in force.
+    std::optional<PasteboardRestore> endTemporaryLease(const Token& token);
+    // Ends the lease in force, giving the pasteboard back at once; true when there was one.
     bool abandonLease();
+    // A physical Command shortcut wins over an internal pasteboard write.
+    bool yieldToPhysicalShortcut() { return abandonLease(); }
+    // A copy from another device has been on the pasteboard for less than three minutes.
+    bool isRemoteCopyInProgress(const platform::Pasteboard& pasteboard);
+
+private:
+    struct PreservedPasteboardState;
+
+    static PasteboardRestore restore(PreservedPasteboardState& state);
+
+    TemporaryClipboardLease lease_;
+    std::shared_ptr<PreservedPasteboardState> preserved_;
+    std::optional<std::pair<std::int64_t, double>> remoteCopySeen_; // change count, first seen (uptime)
 };
 
 } // namespace marlet

@@ -10,7 +10,7 @@ namespace marlet {
 // so that the taps and key handlers tell the app's own events from the person's.
 namespace SyntheticEventMarker {
 
-inline constexpr std::int64_t value = 0x4D61726C6574; // "Marlet"
+inline constexpr std::int64_t value = 0x4D524C54; // "MRLT", one fixed 32-bit value
 
 inline bool isOwnEvent(const platform::Event& event) {
     return event.userData() == value;

@@ -77,7 +77,7 @@ Routing routeRecordingKey(const RoutedEvent& routed) {
         DictationTiming::shared().keyUp(routed.arrival);
         post([] {
             auto livePrefix = NativePilot::shared().livePrefix(Recorder::shared().activeURL());
-            handleDictationKeyUp(DictationSubmitIntent::capture(livePrefix));
+            handleDictationKeyUp(DictationSubmitIntent::arm(livePrefix));
         });
         return Routing::swallow;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "accessibility/TextWriteOrigin.hpp"
+#include "accessibility/TextWriteTrace.hpp"
+#include "delivery/DeliveryRepair.hpp"
 #include "layout/InputSourceWatch.hpp"
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
@@ -12,6 +15,7 @@
 #include "layout/NgramModel.hpp"
 #include "layout/SpellData.hpp"
 #include "layout/TypingContextProfile.hpp"
+#include "platform/desktop/AXElement.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 
@@ -503,6 +507,21 @@ public:
     std::vector<LayoutAppChoice> configuredAppChoices() const;
     std::vector<LayoutAppChoice> appExclusionCandidates() const;
     static LayoutAppChoice appChoice(std::string_view bundleID, LayoutAppMode mode);
+
+    // --- The typist: synthetic keys into the focused field, and the read-back after a delivery.
+    static const std::set<std::string, std::less<>>& terminalBundleIDs();
+    // Types the text as marked Unicode key events (into the sink or the virtual test field instead
+    // while one is set) under a write trace of the origin, and answers the trace.
+    TextWriteTraceToken typeText(std::string_view text, TextWriteOrigin origin, bool carrySpaces);
+    // One key-down and one key-up per piece of the text, not yet posted.
+    static std::vector<platform::Event> unicodeKeyEvents(std::string_view text, bool carrySpaces);
+    // One press of the key with the modifiers, marked as the app's own.
+    void sendKey(std::uint16_t keyCode, std::uint64_t flags);
+    // Reads the field back after the delay and logs whether the typed text landed; nothing while a
+    // sink is set or for an empty text.
+    void scheduleDeliveryAudit(std::string text, std::string app, TextWriteTraceToken trace,
+                               std::optional<DeliveryRepair::FieldSnapshot> snapshot,
+                               std::optional<platform::AXElement> element, double delay);
 
     // --- Input-source selection state that the word state reset clears.
     std::optional<std::string> graceTarget;

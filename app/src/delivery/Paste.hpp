@@ -1,0 +1,74 @@
+#pragma once
+
+#include "accessibility/TextWriteOrigin.hpp"
+#include "clipboard/PasteboardSnapshot.hpp"
+#include "delivery/DeliveryRepair.hpp"
+#include "platform/desktop/AXElement.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marlet {
+
+// The route of one delivery.
+enum class DictationInsertionRoute { directUnicode, clipboard };
+
+// Writing a whole text into the focused field of the frontmost application: the router, the
+// clipboard route (publish on the borrowed pasteboard, Command-V, give the pasteboard back) and the
+// direct route (synthetic Unicode keys). Main thread.
+namespace Paste {
+
+// Set from outside the app; sends deliveries into remote-desktop clients through the clipboard.
+inline constexpr std::string_view viaClipboardKey = "dictationPasteViaClipboard";
+inline constexpr std::size_t typedCharacterLimit = 200;
+inline constexpr double localSettleDelay = 0.07;
+inline constexpr double remoteSettleDelay = 0.5;
+inline constexpr double directAuditDelay = 0.45;
+
+using Completion = std::function<void(bool)>;
+using Check = std::function<bool()>;
+
+// The one entry of finished dictations and voice-command output. The completion is called exactly
+// once: true when the text was handed to the field (Command-V posted or keys typed), false when the
+// delivery was refused or abandoned.
+void pasteText(std::string text, TextWriteOrigin origin, bool allowLineBreakOnly = false, Check canPaste = {},
+               Completion completion = {});
+
+bool hasDeliverableText(std::string_view text, bool allowLineBreakOnly);
+bool isRemoteClipboardPaste();
+bool isRemoteDesktopBundle(const std::optional<std::string>& bundleIdentifier);
+DictationInsertionRoute chooseClipboardRoute(std::string_view text, bool remote, bool remoteCopy);
+
+// What callers of the clipboard route may add to a paste.
+struct ClipboardPasteOptions {
+    // Asked once, right before Command-V; false abandons the paste.
+    Check validation;
+    // Run right before Command-V is posted.
+    std::function<void()> eraseStep;
+    // Gets a decision callback; only its first answer counts, and it must come on the main thread.
+    std::function<void(std::function<void(bool)> decide)> settleGate;
+    // Posts Command-V itself under the given guard; answers whether it did.
+    std::function<bool(Check guard)> guardedChord;
+    Completion completion;
+};
+
+// The paste service of every whole-text write by pasteboard.
+void pasteThroughClipboard(std::string text, TextWriteOrigin origin, ClipboardPasteOptions options = {});
+
+// Types the text through the layout switcher's typist, after the leading space for a dictation, and
+// has the field audited.
+void typeDirectly(std::optional<platform::AXElement> element,
+                  std::optional<DeliveryRepair::FieldSnapshot> targetSnapshot,
+                  std::optional<DeliveryRepair::FieldSnapshot> decidingSnapshot, bool byWindowEditor,
+                  TextWriteOrigin origin, std::string text, Check canPaste, Completion completion);
+// The direct route as the router enters it: the target read, and the window's editor read first when
+// the focused element cannot tell what stands before the caret.
+void deliverDirectly(std::string text, TextWriteOrigin origin, Check canPaste, Completion completion);
+
+// The front application's name for log lines; "?" without one.
+std::string frontAppName();
+
+} // namespace Paste
+} // namespace marlet

@@ -1,0 +1,200 @@
+#include "clipboard/ClipboardManager.hpp"
+#include "delivery/Paste.hpp"
+#include "delivery/tests/DeliveryTest.hpp"
+#include "input/InputRouter.hpp"
+#include "input/tap/InputTap.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "shell/InputHandlers.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace marlet;
+using platform::Pasteboard;
+using platform::PasteboardItem;
+using ::testing::Contains;
+
+namespace {
+
+constexpr int writingApp = 4242;
+
+// The clipboard route with the input tap running as the app runs it, so the person's Command key
+// takes the pasteboard back through the app's own path.
+class ClipboardPasteTest : public marlet::testing::DeliveryTest {
+protected:
+    ClipboardPasteTest() {
+        registerInputHandlers(InputRouter::shared());
+        startInputTap();
+        clock.advance(1.0);
+        editor = editorWith("");
+    }
+
+    // Pastes through the clipboard without running the clock; the completion lands in `completed`.
+    void paste(const std::string& text, Paste::ClipboardPasteOptions options = {}) {
+        completed.reset();
+        options.completion = [this](bool ok) {
+            EXPECT_FALSE(completed) << "the completion is called once";
+            completed = ok;
+        };
+        Paste::pasteThroughClipboard(text, TextWriteOrigin::history, std::move(options));
+    }
+
+    Pasteboard& pasteboard = desktop.pasteboard();
+    Editor editor;
+    std::optional<bool> completed;
+};
+
+} // namespace
+
+TEST_F(ClipboardPasteTest, TheClipboardComesBackAfterTheWindowUnlessSomeoneElseWrote) {
+    enum class During { nothing, foreignWrite, leftCommand, rightCommand, secondPaste };
+    struct Row {
+        const char* name;
+        During during; // 1 s after Command-V
+        const char* atOneSecond;
+        const char* atThreeSeconds;
+        const char* atFiveSeconds;
+    };
+    const Row rows[] = {
+        {"nobody else", During::nothing, "pasted", "the person's copy", "the person's copy"},
+        {"another application writes", During::foreignWrite, "copied meanwhile", "copied meanwhile",
+         "copied meanwhile"},
+        {"the person presses left Command", During::leftCommand, "the person's copy", "the person's copy",
+         "the person's copy"},
+        {"right Command is no reason", During::rightCommand, "pasted", "the person's copy",
+         "the person's copy"},
+        {"a second paste gives the first back before its copy", During::secondPaste, "second", "second",
+         "the person's copy"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        pasteboard.writeStringFrom(writingApp, "the person's copy");
+        paste("pasted");
+        clock.advance(0.07);
+        ASSERT_EQ(completed, true);
+        clock.advance(1);
+        switch (row.during) {
+        case During::nothing:
+            break;
+        case During::foreignWrite:
+            pasteboard.writeStringFrom(writingApp, "copied meanwhile");
+            break;
+        case During::leftCommand:
+            desktop.inputEvents().pressKey(platform::KeyCode::command);
+            break;
+        case During::rightCommand:
+            desktop.inputEvents().pressKey(platform::KeyCode::rightCommand);
+            break;
+        case During::secondPaste:
+            paste("second");
+            clock.advance(0.07);
+            break;
+        }
+        clock.runUntilIdle();
+        EXPECT_EQ(pasteboard.string(), row.atOneSecond);
+        clock.advance(2);
+        EXPECT_EQ(pasteboard.string(), row.atThreeSeconds);
+        clock.advance(2);
+        EXPECT_EQ(pasteboard.string(), row.atFiveSeconds);
+        EXPECT_FALSE(ClipboardManager::shared().abandonLease()) << "every lease has ended";
+        desktop.inputEvents().releaseKey(platform::KeyCode::command);
+        desktop.inputEvents().releaseKey(platform::KeyCode::rightCommand);
+        clock.runUntilIdle();
+    }
+    EXPECT_THAT(logLines(),
+                Contains("clipboard: physical ⌘ - internal write cancelled, contents restored immediately"));
+    EXPECT_THAT(logLines(),
+                Contains("paste: the clipboard was rewritten by someone else within 3000 ms after ⌘V - "
+                         "the old clipboard is not put back over it (Editor)"));
+}
+
+TEST_F(ClipboardPasteTest, ContentThatCannotComeBackIsNeverReplaced) {
+    auto screenshot = PasteboardItem::make();
+    screenshot->setData(std::string(Pasteboard::pngType), "");
+    auto arriving = PasteboardItem::make();
+    arriving->setData(std::string(Pasteboard::remoteClipboardType), "");
+    arriving->declareUnavailable(std::string(Pasteboard::stringType));
+    struct Row {
+        std::shared_ptr<PasteboardItem> item;
+        const char* line;
+    };
+    const Row rows[] = {
+        {screenshot,
+         "⚠ paste refused: the clipboard holds content that cannot be fully read back (a pending "
+         "screenshot or a file from another device); replacing it would lose it. Text not inserted (6 "
+         "chars), origin=history; a dictation stays in history"},
+        {arriving,
+         "⚠ paste cancelled: copy from another device in the clipboard not fully read (transfer still "
+         "running?) - cannot replace it without loss; the dictation is in history"},
+    };
+    for (const Row& row : rows) {
+        pasteboard.writeFrom(writingApp, {row.item});
+        const auto changeCount = pasteboard.changeCount();
+        paste("pasted");
+        clock.advance(1);
+        EXPECT_EQ(completed, false);
+        EXPECT_EQ(pasteboard.changeCount(), changeCount);
+        EXPECT_EQ(logCount(row.line), 1);
+    }
+    EXPECT_EQ(editor.field->value(), "");
+}
+
+TEST_F(ClipboardPasteTest, CommandInTheSettleDelayGivesThePasteboardBackAtOnce) {
+    pasteboard.writeStringFrom(writingApp, "the person's copy");
+    paste("pasted");
+    clock.advance(0.03);
+    desktop.inputEvents().pressKey(platform::KeyCode::command);
+    clock.advance(0.01);
+    EXPECT_EQ(pasteboard.string(), "the person's copy");
+    clock.advance(0.1);
+    EXPECT_EQ(completed, false);
+    EXPECT_EQ(logCount("paste: cancelled by the user's ⌘ before Cmd+V was sent"), 1);
+    desktop.inputEvents().releaseKey(platform::KeyCode::command);
+    clock.runUntilIdle();
+    EXPECT_EQ(editor.field->value(), "");
+}
+
+TEST_F(ClipboardPasteTest, AScreenshotBeforeCommandVStopsThePaste) {
+    pasteboard.writeStringFrom(writingApp, "the person's copy");
+    paste("pasted");
+    clock.advance(0.03);
+    pasteboard.writeStringFrom(writingApp, "screenshot");
+    clock.advance(5);
+    EXPECT_EQ(completed, false);
+    EXPECT_EQ(pasteboard.string(), "screenshot");
+    EXPECT_EQ(editor.field->value(), "");
+    EXPECT_EQ(
+        logCount("⚠ paste refused: another app wrote the clipboard before Cmd+V (a screenshot?) - sending "
+                 "Cmd+V would paste that instead. Text not inserted (6 chars), origin=history; a dictation "
+                 "stays in history"),
+        1);
+}
+
+TEST_F(ClipboardPasteTest, OnlyTheSettleGatesFirstAnswerCounts) {
+    pasteboard.writeStringFrom(writingApp, "the person's copy");
+    std::function<void(bool)> decide;
+    Paste::ClipboardPasteOptions options;
+    options.settleGate = [&](std::function<void(bool)> decision) { decide = std::move(decision); };
+    paste("pasted", std::move(options));
+    clock.advance(0.07);
+    ASSERT_TRUE(decide);
+    EXPECT_FALSE(completed) << "the paste waits for the gate";
+    decide(true);
+    decide(false);
+    decide(true);
+    clock.runUntilIdle();
+    EXPECT_EQ(completed, true);
+    EXPECT_EQ(editor.field->value(), "pasted");
+}
+
+TEST_F(ClipboardPasteTest, ARestoreThatWroteNothingIsNotReportedAsARestore) {
+    pasteboard.writeStringFrom(writingApp, "the person's copy");
+    paste("pasted");
+    clock.advance(1);
+    pasteboard.refuseWrites(true);
+    clock.advance(3);
+    EXPECT_TRUE(logLinesStarting("paste: clipboard restored").empty());
+    EXPECT_THAT(logLines(),
+                Contains("⚠ paste: the clipboard was not restored 3000 ms after ⌘V - writing the items "
+                         "back failed (Editor)"));
+}

@@ -1,0 +1,141 @@
+#include "delivery/DictationEditorSearch.hpp"
+
+#include "accessibility/AccessibilityQueues.hpp"
+#include "delivery/tests/DeliveryTest.hpp"
+#include "platform/runtime/Semaphore.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace marlet;
+using platform::AXNode;
+using platform::Rect;
+using platform::TextField;
+using ::testing::Contains;
+
+namespace {
+
+// An application whose focused element is a plain group in its window, so the caret can only be found
+// by searching the window.
+class DictationEditorSearchTest : public marlet::testing::DeliveryTest {
+protected:
+    DictationEditorSearchTest() {
+        app = launch("com.example.Canvas", "Canvas");
+        window = app->addWindow("Canvas", Rect{{100, 100}, {600, 400}});
+        host = group("AXGroup");
+        app->modify([&] { window->addChild(host); });
+        app->focus(host);
+        clock.runUntilIdle();
+    }
+
+    std::shared_ptr<AXNode> group(std::string role, std::shared_ptr<AXNode> parent = nullptr) {
+        auto node = AXNode::make(std::move(role));
+        if (parent) {
+            app->modify([&] { parent->addChild(node); });
+        }
+        return node;
+    }
+
+    std::shared_ptr<TextField> area(std::shared_ptr<AXNode> parent, std::string value = "Hello") {
+        auto field = TextField::make({.multiline = true, .value = std::move(value)});
+        app->modify([&] {
+            field->setFrame(Rect{{150, 150}, {300, 100}});
+            parent->addChild(field);
+        });
+        return field;
+    }
+
+    DictationLeadingSpace::EditorRead read() { return DictationLeadingSpace::readEditor(app->pid()); }
+
+    std::shared_ptr<platform::StandInApp> app;
+    std::shared_ptr<AXNode> window;
+    std::shared_ptr<AXNode> host;
+};
+
+} // namespace
+
+TEST_F(DictationEditorSearchTest, OneEditorIsPickedWithItsSnapshot) {
+    area(host, "Hello");
+    auto single = read();
+    EXPECT_EQ(single.outcome, "single-editor");
+    ASSERT_TRUE(single.field);
+    EXPECT_EQ(single.field->value, "Hello");
+    EXPECT_EQ(single.editors, 1);
+
+    area(group("AXGroup", host));
+    EXPECT_EQ(read().outcome, "several-editors");
+}
+
+TEST_F(DictationEditorSearchTest, SkippedSubtreesSingleLineFieldsAndTerminals) {
+    auto lineField = TextField::make({});
+    app->modify([&] { host->addChild(lineField); });
+    EXPECT_EQ(read().outcome, "no-editor") << "a single-line field is a container";
+
+    area(group("AXToolbar", host));
+    auto navigation = group("AXGroup", host);
+    app->modify([&] { navigation->set("AXARIARole", platform::AXValue("Navigation")); });
+    area(navigation);
+    EXPECT_EQ(read().outcome, "no-editor");
+
+    auto terminal = area(host);
+    app->modify([&] { terminal->setSubrole("AXTerminalTextArea"); });
+    auto result = read();
+    EXPECT_EQ(result.outcome, "no-editor");
+    EXPECT_EQ(result.editors, 1) << "the terminal is met but never picked";
+}
+
+TEST_F(DictationEditorSearchTest, TheWalksLimits) {
+    auto chain = host;
+    for (int level = 2; level <= 65; ++level) {
+        chain = group("AXGroup", chain);
+    }
+    area(chain);
+    EXPECT_EQ(read().outcome, "incomplete-depth-limit");
+
+    int calls = 0;
+    auto refusing = [&](const platform::AXElement&, int) {
+        ++calls;
+        DictationEditorSearch::Visit visit;
+        visit.kind = DictationEditorSearch::Visit::Kind::batchCannotComplete;
+        return visit;
+    };
+    auto result = DictationEditorSearch::search(window->element(), refusing);
+    EXPECT_EQ(result.failure, "role-unreadable");
+    EXPECT_EQ(calls, 2) << "one retry per walk";
+    EXPECT_EQ(result.batchRetries, 1);
+}
+
+TEST_F(DictationEditorSearchTest, TheBudgetAndTheDeadline) {
+    for (int i = 0; i < 40; ++i) {
+        group("AXGroup", host);
+    }
+    area(host);
+    app->setAccessibilityLatency(0.02);
+    EXPECT_EQ(read().outcome, "incomplete-time-limit");
+
+    app->setAccessibilityLatency(0);
+    platform::Semaphore busy;
+    AccessibilityQueues::serial("com.marlet.dictation-leading-space",
+                                platform::QualityOfService::userInitiated)
+        .async([&] { busy.wait(); });
+    std::vector<DictationLeadingSpace::EditorRead> answers;
+    DictationLeadingSpace::requestEditorRead(app->pid(), [&](auto answer) { answers.push_back(answer); });
+    clock.advance(0.39);
+    EXPECT_TRUE(answers.empty());
+    clock.advance(0.02);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.front().outcome, "deadline");
+    EXPECT_EQ(answers.front().ms, 400);
+    busy.signal();
+    clock.advance(1);
+    EXPECT_EQ(answers.size(), 1u) << "the late read is dropped";
+}
+
+TEST_F(DictationEditorSearchTest, ANonEditableFocusIsDecidedByTheWindowsEditor) {
+    area(host, "Hello");
+    EXPECT_EQ(deliver("world"), true);
+    EXPECT_THAT(logLines(), Contains(::testing::HasSubstr("decided-by=window-editor")));
+    EXPECT_THAT(logLines(),
+                Contains("dictation/lead-space (shadow): after=letter starts=letter -> would add a space "
+                         "(direct, Canvas, by window-editor)"));
+}

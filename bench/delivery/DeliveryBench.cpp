@@ -1,0 +1,115 @@
+#include "accessibility/FocusSnapshot.hpp"
+#include "clipboard/PasteboardSnapshot.hpp"
+#include "delivery/DeliveryRepair.hpp"
+#include "delivery/DictationEditorSearch.hpp"
+#include "delivery/DictationLeadingSpace.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/StandInApps.hpp"
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace marlet;
+
+namespace {
+
+// The caret in the middle of a field of `size` bytes of prose.
+DeliveryRepair::FieldSnapshot fieldOf(std::size_t size) {
+    std::string value;
+    while (value.size() < size) {
+        value += "the quick brown fox jumps over the lazy dog, ";
+    }
+    value.resize(size);
+    return {value, static_cast<std::int64_t>(size / 2), 0, std::nullopt};
+}
+
+// A fresh platform on a manual clock with the stand-in desktop.
+struct Desk {
+    marlet::testing::TempHome home;
+    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    platform::Platform platform{clock};
+    platform::Desktop& desktop = platform.shared<platform::Desktop>();
+};
+
+} // namespace
+
+// The spacing decision reads at most 256 units on each side of the caret, whatever the field's size;
+// the caret's offset is still located from the field's start.
+static void BM_SpacedIn20Characters(benchmark::State& state) {
+    const auto field = fieldOf(20);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DictationLeadingSpace::spaced("next words", field));
+    }
+}
+BENCHMARK(BM_SpacedIn20Characters);
+
+static void BM_SpacedIn1MB(benchmark::State& state) {
+    const auto field = fieldOf(1 << 20);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DictationLeadingSpace::spaced("next words", field));
+    }
+}
+BENCHMARK(BM_SpacedIn1MB);
+
+// A 300-character text that is not in a 100 KB field: containment, then the fuzzy search of the
+// field's last 1456 characters.
+static void BM_PresenceOf300In100KB(benchmark::State& state) {
+    const std::string text = fieldOf(300).value;
+    const std::string value = fieldOf(100 * 1024).value + "x";
+    std::string missing = text;
+    for (std::size_t i = 0; i < missing.size(); i += 20) {
+        missing[i] = '#';
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DeliveryRepair::presence(missing, value));
+    }
+}
+BENCHMARK(BM_PresenceOf300In100KB)->Unit(benchmark::kMillisecond);
+
+static void BM_SnapshotOf10MBImage(benchmark::State& state) {
+    Desk desk;
+    auto item = platform::PasteboardItem::make();
+    item->setData(std::string(platform::Pasteboard::pngType), std::string(10 << 20, '\x42'));
+    item->setData(std::string(platform::Pasteboard::stringType), "caption");
+    desk.desktop.pasteboard().writeFrom(4242, {item});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Paste::snapshotPasteboard(desk.desktop.pasteboard()));
+    }
+}
+BENCHMARK(BM_SnapshotOf10MBImage)->Unit(benchmark::kMillisecond);
+
+// 200 characters as marked Unicode key events, until the stand-in editor's field holds them.
+static void BM_Type200Characters(benchmark::State& state) {
+    Desk desk;
+    auto editor = platform::StandInApps::launchTextEditor(desk.desktop.workspace());
+    const std::string text(200, 'a');
+    for (auto _ : state) {
+        LayoutSwitcher::shared().typeText(text, TextWriteOrigin::dictation, false);
+        desk.clock->runUntilIdle();
+    }
+    benchmark::DoNotOptimize(editor->fieldValue());
+}
+BENCHMARK(BM_Type200Characters)->Unit(benchmark::kMillisecond);
+
+// A window of 4096 groups around one text area, walked with the window-editor read's budget.
+static void BM_EditorSearchOver4096Nodes(benchmark::State& state) {
+    Desk desk;
+    platform::StandInApp::Profile profile;
+    profile.bundleIdentifier = "com.example.Canvas";
+    auto app = desk.desktop.workspace().launch(profile);
+    auto window = app->addWindow("Canvas", platform::Rect{{100, 100}, {600, 400}});
+    app->modify([&] {
+        for (int i = 0; i < 4094; ++i) {
+            window->addChild(platform::AXNode::make("AXGroup"));
+        }
+    });
+    app->addField({.multiline = true}, window);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DictationLeadingSpace::readEditor(app->pid()));
+    }
+}
+BENCHMARK(BM_EditorSearchOver4096Nodes)->Unit(benchmark::kMillisecond);
