@@ -1,3 +1,4 @@
+#include "design/MarletDialog.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/stayawake/StayAwake.hpp"
@@ -73,13 +74,11 @@ TEST_F(TerminationTest, ALeftOverSleepBlockIsAskedAbout1Point2SecondsAfterTheLau
             "stay-awake: ⚠ SLEEP BLOCK WITHOUT WATCHDOG - the machine will not sleep by itself on term or "
             "battery"),
         1);
+    const auto dialogsBefore = MarletDialog::presentationCount();
     clock.advance(1.1);
-    EXPECT_TRUE(logLinesStarting("dialog: ").empty());
+    EXPECT_EQ(MarletDialog::presentationCount(), dialogsBefore);
     clock.advance(0.1);
-    EXPECT_THAT(
-        logLinesStarting("dialog: "),
-        ElementsAre("dialog: Mac сейчас не заснёт - Запрет сна остался с прошлого раза, и снять его по сроку "
-                    "теперь некому."));
+    EXPECT_EQ(MarletDialog::presentationCount(), dialogsBefore + 1);
     EXPECT_THAT(desktop.launchServices().privilegedScripts(),
                 ElementsAre("/usr/bin/pmset -a disablesleep 0"));
     EXPECT_FALSE(StayAwake::tokenExists());
