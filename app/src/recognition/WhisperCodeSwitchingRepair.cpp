@@ -154,19 +154,21 @@ bool findsMissedSpeech(const std::vector<LexicalInterval>& firsts, const Evidenc
         m1 = std::ranges::max(firsts, {}, &LexicalInterval::end).end;
     }
     int letters = 0;
-    std::optional<double> runStart;
+    bool inRun = false;
+    double runStart = 0;
     for (const auto& interval : evidence.lexicalIntervals) {
         if (!(firsts.empty() || interval.end < m0 - tol || interval.start > m1 + tol)) {
             letters = 0;
-            runStart.reset();
+            inRun = false;
             continue;
         }
-        if (!runStart) {
+        if (!inRun) {
             runStart = interval.start;
+            inRun = true;
         }
         letters += lettersOf(interval.text, evidence.language);
         if (letters >= configuration.minimumMeaningfulLetters &&
-            interval.end - *runStart >= configuration.minimumSpanSeconds) {
+            interval.end - runStart >= configuration.minimumSpanSeconds) {
             return true;
         }
     }
