@@ -19,7 +19,8 @@ std::int64_t frames(std::int64_t samples, std::int64_t sampleRate) {
     }
     // Wide enough that no rate overflows the rounding up.
     const __int128 divisor = static_cast<__int128>(frameRateDenominator) * sampleRate;
-    return static_cast<std::int64_t>((frameRateNumerator * static_cast<__int128>(samples) + divisor - 1) / divisor);
+    return static_cast<std::int64_t>((frameRateNumerator * static_cast<__int128>(samples) + divisor - 1) /
+                                     divisor);
 }
 
 bool accepts(std::int64_t samples, std::int64_t sampleRate) {

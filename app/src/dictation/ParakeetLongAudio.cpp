@@ -98,7 +98,11 @@ std::vector<Word> textWords(std::string_view text) {
     std::optional<std::size_t> open;
     const auto close = [&](std::size_t at) {
         if (open) {
-            words.push_back(Word{.text = std::string(text.substr(*open, at - *open)), .start = 0, .end = 0, .lower = *open, .upper = at});
+            words.push_back(Word{.text = std::string(text.substr(*open, at - *open)),
+                                 .start = 0,
+                                 .end = 0,
+                                 .lower = *open,
+                                 .upper = at});
             open.reset();
         }
     };
@@ -232,7 +236,8 @@ std::optional<std::vector<Window>> windows(std::span<const float> samples, int s
     return out;
 }
 
-std::optional<std::string> transcribe(std::span<const float> samples, int sampleRate, const Recognizer& recognize) {
+std::optional<std::string> transcribe(std::span<const float> samples, int sampleRate,
+                                      const Recognizer& recognize) {
     const auto planned = windows(samples, sampleRate);
     if (!planned) {
         return std::nullopt;

@@ -23,8 +23,8 @@ inline constexpr std::string_view wordMark = "\u2581";
 
 struct Word {
     std::string text;
-    double start = 0; // seconds from the buffer's first sample to the word's first token
-    double end = 0;   // start plus duration of its last token
+    double start = 0;      // seconds from the buffer's first sample to the word's first token
+    double end = 0;        // start plus duration of its last token
     std::size_t lower = 0; // byte range of the word in the recognition's text
     std::size_t upper = 0;
 
@@ -67,10 +67,11 @@ std::string matchKey(std::string_view word);
 // samples, or a sample that is not a finite number.
 std::optional<std::vector<SampleRange>> cores(std::span<const float> samples, int sampleRate);
 std::optional<std::vector<Window>> windows(std::span<const float> samples, int sampleRate);
-std::optional<std::string> transcribe(std::span<const float> samples, int sampleRate, const Recognizer& recognize);
+std::optional<std::string> transcribe(std::span<const float> samples, int sampleRate,
+                                      const Recognizer& recognize);
 // The texts of several windows joined at their seams.
-std::optional<std::string> merge(const std::vector<Recognition>& recognitions, const std::vector<Window>& windows,
-                                 int sampleRate);
+std::optional<std::string> merge(const std::vector<Recognition>& recognitions,
+                                 const std::vector<Window>& windows, int sampleRate);
 
 } // namespace ParakeetLongAudio
 } // namespace marlet

@@ -1,7 +1,6 @@
 // The join of neighbouring windows: both must hear the same words around their seam, at the same
 // times, and the texts are joined at the last of those words that starts before the seam.
 #include "dictation/ParakeetLongAudio.hpp"
-
 #include "platform/foundation/Text.hpp"
 
 #include <cmath>
@@ -92,7 +91,8 @@ std::optional<std::size_t> quietJoin(const Recognition& recognition, double offs
     return first.value_or(recognition.text.size());
 }
 
-std::optional<Join> seamJoin(const Recognition& before, const Recognition& after, double a, double b, double m) {
+std::optional<Join> seamJoin(const Recognition& before, const Recognition& after, double a, double b,
+                             double m) {
     if (!before.words || !after.words) {
         return std::nullopt;
     }
@@ -114,13 +114,15 @@ std::optional<Join> seamJoin(const Recognition& before, const Recognition& after
 
 } // namespace
 
-std::optional<std::string> merge(const std::vector<Recognition>& recognitions, const std::vector<Window>& windows,
-                                 int sampleRate) {
+std::optional<std::string> merge(const std::vector<Recognition>& recognitions,
+                                 const std::vector<Window>& windows, int sampleRate) {
     const std::size_t n = recognitions.size();
     if (n <= 1 || windows.size() != n || sampleRate <= 0) {
         return std::nullopt;
     }
-    const auto seconds = [sampleRate](std::int64_t sample) { return static_cast<double>(sample) / sampleRate; };
+    const auto seconds = [sampleRate](std::int64_t sample) {
+        return static_cast<double>(sample) / sampleRate;
+    };
     std::vector<std::string> pieces;
     std::size_t h = 0;
     for (std::size_t k = 1; k < n; ++k) {

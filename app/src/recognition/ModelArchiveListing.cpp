@@ -46,8 +46,10 @@ std::optional<ModelArchiveListing::Member> ModelArchiveListing::parseLine(std::s
     }
     Member member{fields[0].front(), 0, std::string(rest)};
     // A device's size column holds its numbers ("1,3"); it is refused by its type anyway.
-    const auto [end, error] = std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), member.size);
-    if ((error != std::errc() || end != fields[2].data() + fields[2].size()) && (member.type == '-' || member.type == 'd')) {
+    const auto [end, error] =
+        std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), member.size);
+    if ((error != std::errc() || end != fields[2].data() + fields[2].size()) &&
+        (member.type == '-' || member.type == 'd')) {
         return std::nullopt;
     }
     return member;
@@ -57,8 +59,9 @@ std::expected<ModelArchiveListing, ModelArchiveListing::Failure>
 ModelArchiveListing::read(const std::filesystem::path& archive) {
     platform::Process::Options options;
     options.executable = std::string(tarPath);
-    options.arguments = {"--list", "--verbose", "--numeric-owner", "--full-time", "--quoting-style=escape",
-                         "--file", archive.string()};
+    options.arguments = {
+        "--list", "--verbose",     "--numeric-owner", "--full-time", "--quoting-style=escape",
+        "--file", archive.string()};
     options.environment = platform::Environment::current().all();
     options.environment["LC_ALL"] = "C";
     options.standardOutput = platform::Process::Stdio::pipe();
@@ -68,7 +71,8 @@ ModelArchiveListing::read(const std::filesystem::path& archive) {
     }
     const auto output = launched->output.readToEnd();
     const auto termination = launched->process->waitUntilExit();
-    if (!output || termination != platform::Process::Termination{platform::Process::Termination::Reason::exit, 0}) {
+    if (!output ||
+        termination != platform::Process::Termination{platform::Process::Termination::Reason::exit, 0}) {
         return std::unexpected(Failure{});
     }
     ModelArchiveListing listing;

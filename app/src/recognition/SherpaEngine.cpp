@@ -11,8 +11,8 @@
 #include "recognition/SherpaEngineCore.hpp"
 
 #include <cmath>
-#include <dlfcn.h>
 #include <cstdio>
+#include <dlfcn.h>
 #include <memory>
 
 namespace marlet::SherpaEngine {
@@ -89,7 +89,9 @@ std::string sessionProvider() {
 // The recogniser for `folder`, or null. The texts handed over live only for the call.
 SherpaOnnxOfflineRecognizer* createRecognizer(SherpaOnnxCreateOfflineRecognizerFunction create,
                                               const std::string& folder) {
-    const auto path = [&folder](std::string_view name) { return (std::filesystem::path(folder) / name).string(); };
+    const auto path = [&folder](std::string_view name) {
+        return (std::filesystem::path(folder) / name).string();
+    };
     const std::string encoder = path(requiredFiles[0]);
     const std::string decoder = path(requiredFiles[1]);
     const std::string joiner = path(requiredFiles[2]);
@@ -135,11 +137,12 @@ void rebuildArena(Engine& e) {
     const double began = uptime();
     detail::release(e);
     if (detail::load(e, folder)) {
-        Log::write("Parakeet decode arena returned after a " + fixed(longest, 0) + " s dictation (rebuilt in " +
-                   fixed(uptime() - began, 2) + " s, off the dictation path)");
+        Log::write("Parakeet decode arena returned after a " + fixed(longest, 0) +
+                   " s dictation (rebuilt in " + fixed(uptime() - began, 2) + " s, off the dictation path)");
     } else {
         setParked(e, true);
-        Log::write("Parakeet arena rebuild failed; the model is parked and the next dictation loads it again");
+        Log::write(
+            "Parakeet arena rebuild failed; the model is parked and the next dictation loads it again");
     }
 }
 

@@ -34,7 +34,8 @@ struct DecodeFunctions {
             !(f.result = requiredFunction<decltype(result)>("SherpaOnnxGetOfflineStreamResult")) ||
             !(f.destroyResult =
                   requiredFunction<decltype(destroyResult)>("SherpaOnnxDestroyOfflineRecognizerResult")) ||
-            !(f.destroyStream = requiredFunction<decltype(destroyStream)>("SherpaOnnxDestroyOfflineStream"))) {
+            !(f.destroyStream =
+                  requiredFunction<decltype(destroyStream)>("SherpaOnnxDestroyOfflineStream"))) {
             return std::nullopt;
         }
         return f;
@@ -103,7 +104,8 @@ std::optional<Recognition> recognizeWindow(std::span<const float> samples, int s
 
 } // namespace
 
-std::optional<std::string> transcribe(std::span<const float> samples, int sampleRate, const std::string& folder) {
+std::optional<std::string> transcribe(std::span<const float> samples, int sampleRate,
+                                      const std::string& folder) {
     if (sampleRate <= 0 || samples.empty() || samples.size() > std::numeric_limits<std::int32_t>::max()) {
         return std::nullopt;
     }

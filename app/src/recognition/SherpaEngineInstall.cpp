@@ -23,7 +23,8 @@ std::string describe(int code) {
 }
 
 std::string corrupt() {
-    return Localization::string("model.install.corrupt", "Не удалось распаковать модель. Скачайте её ещё раз.");
+    return Localization::string("model.install.corrupt",
+                                "Не удалось распаковать модель. Скачайте её ещё раз.");
 }
 
 std::string missingFiles() {
@@ -32,7 +33,8 @@ std::string missingFiles() {
 }
 
 std::string unpackError(const std::string& description) {
-    return Localization::format("model.install.unpack", "Не удалось открыть архив модели: %1$@", {description});
+    return Localization::format("model.install.unpack", "Не удалось открыть архив модели: %1$@",
+                                {description});
 }
 
 std::string installFailed(const std::string& description) {
@@ -122,7 +124,8 @@ std::optional<std::string> verifyFiles(const fs::path& folder, const ModelChoice
 // Swaps `staged` in at `destination`, the previous model going to `previous` and back when the
 // move in fails. `keepUnpack` is set when the previous model could not be put back.
 std::optional<std::string> moveIntoPlace(const fs::path& staged, const fs::path& destination,
-                                         const fs::path& previous, const InstallOptions& options, bool& keepUnpack) {
+                                         const fs::path& previous, const InstallOptions& options,
+                                         bool& keepUnpack) {
     std::error_code error;
     if (fs::exists(fs::symlink_status(destination, error))) {
         if (const auto moved = options.move(destination, previous); !moved) {
@@ -151,7 +154,8 @@ std::optional<std::string> installArchive(const fs::path& archive, const fs::pat
     bool keepUnpack = false;
     const auto result = [&]() -> std::optional<std::string> {
         if (const auto made = platform::Files::createPrivateFolder(unpack); !made) {
-            return Localization::format("model.install.create_folder", "Не удалось создать папку для модели: %1$@",
+            return Localization::format("model.install.create_folder",
+                                        "Не удалось создать папку для модели: %1$@",
                                         {describe(made.error().code)});
         }
         const fs::path unpacked = unpack / "archive";

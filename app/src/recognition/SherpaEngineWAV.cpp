@@ -75,8 +75,8 @@ std::optional<Samples> readWAVSamples(std::string_view bytes) {
         for (std::size_t channel = 0; channel < format.channels; ++channel) {
             sum += static_cast<std::int16_t>(le16(at + 2 * channel));
         }
-        out.samples[frame] = static_cast<float>(static_cast<double>(sum) / static_cast<double>(format.channels) *
-                                                (1.0 / 32768.0));
+        out.samples[frame] = static_cast<float>(static_cast<double>(sum) /
+                                                static_cast<double>(format.channels) * (1.0 / 32768.0));
     }
     return out;
 }
