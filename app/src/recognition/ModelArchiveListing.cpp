@@ -45,13 +45,13 @@ std::optional<ModelArchiveListing::Member> ModelArchiveListing::parseLine(std::s
         return std::nullopt;
     }
     Member member{fields[0].front(), 0, std::string(rest)};
-    // A device's size column holds its numbers ("1,3"); it is refused by its type anyway.
-    const auto [end, error] =
-        std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), member.size);
-    if ((error != std::errc() || end != fields[2].data() + fields[2].size()) &&
-        (member.type == '-' || member.type == 'd')) {
+    std::uint64_t size = 0;
+    const auto [end, error] = std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), size);
+    if (error == std::errc() && end == fields[2].data() + fields[2].size()) {
+        member.size = size;
+    } else if (member.type == '-' || member.type == 'd') {
         return std::nullopt;
-    }
+    } // a device's size column holds its numbers ("1,3"); it is refused by its type anyway
     return member;
 }
 
