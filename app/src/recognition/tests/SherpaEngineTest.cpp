@@ -194,6 +194,17 @@ TEST_F(SherpaEngineTest, TheLibraryGetsTheModelFilesAndASessionConfigurationWith
     clock.runUntilIdle();
     EXPECT_EQ(calls("SherpaOnnxCreateOfflineRecognizer").at(1)["config"]["model_config"]["provider"], "cpu");
     EXPECT_FALSE(std::filesystem::exists(support));
+
+    // A file where the support folder belongs: the library's defaults stay.
+    platform::Environment::current().set("MARLET_SHERPA_PREPACKING", std::nullopt);
+    std::ofstream(support) << "in the way";
+    SherpaEngine::unloadAsync();
+    SherpaEngine::preloadAsync(model);
+    clock.runUntilIdle();
+    EXPECT_EQ(calls("SherpaOnnxCreateOfflineRecognizer").at(2)["config"]["model_config"]["provider"], "cpu");
+    EXPECT_THAT(logLinesStarting("Parakeet: session config unwritable at "),
+                ElementsAre("Parakeet: session config unwritable at " +
+                            (support / "session-config.conf").string() + ", keeping ORT defaults"));
 }
 
 TEST_F(SherpaEngineTest, FailuresOfTheLibraryGiveNoText) {
