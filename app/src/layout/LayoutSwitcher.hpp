@@ -3,6 +3,7 @@
 #include "accessibility/TextWriteOrigin.hpp"
 #include "accessibility/TextWriteTrace.hpp"
 #include "delivery/DeliveryRepair.hpp"
+#include "layout/FrontmostBundle.hpp"
 #include "layout/InputSourceWatch.hpp"
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
@@ -546,6 +547,7 @@ private:
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     bool readInFlight_ = false;
     mutable bool spellNotReadyLogged_ = false;
+    mutable FrontmostBundle frontmost_;
     // The checker's answers of the evaluation under way, by language and word; none between words.
     mutable std::optional<NgramModel::StringMap<bool>> evaluationCheckerAnswers_;
     // Starts the spelling read from the tests that need the data, which only read the switcher.
