@@ -88,6 +88,7 @@ struct PackTable {
 struct PackState {
     std::mutex mutex;
     std::optional<SourceIDs> enabled;
+    std::optional<Machine> machine; // the packs of `enabled`, dropped with it
     platform::NotificationCenter::Token enabledObserver;
     std::map<std::string, std::shared_ptr<const Lexicon>, std::less<>> lexicons;
     std::map<std::string, std::shared_ptr<const LayoutText::Set>, std::less<>> prefixes;
@@ -247,6 +248,7 @@ SourceIDs enabledSourceIDs() {
             [&packState](const platform::Notification&) {
                 std::lock_guard clearing(packState.mutex);
                 packState.enabled.reset();
+                packState.machine.reset();
             });
     }
     return enabled;
@@ -270,7 +272,21 @@ Machine currentMachine() {
         platform::Environment::current().is("MARLET_CONTRACT_TEST_RUNTIME", "1")) {
         return {};
     }
-    return machineForSources(enabledSourceIDs());
+    PackState& packState = state();
+    {
+        std::lock_guard lock(packState.mutex);
+        if (packState.machine) {
+            return *packState.machine;
+        }
+    }
+    SourceIDs enabled = enabledSourceIDs();
+    Machine machine = machineForSources(enabled);
+    std::lock_guard lock(packState.mutex);
+    // Kept only while the sources it was made from are still the cached ones.
+    if (packState.enabled == enabled) {
+        packState.machine = machine;
+    }
+    return machine;
 }
 
 Machine machine(const LayoutSwitcher& switcher) {

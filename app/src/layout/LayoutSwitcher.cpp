@@ -168,8 +168,7 @@ bool LayoutSwitcher::isVetoedByDisagreement(std::string_view token) {
 // Least body: the focused-application cache comes with the correction delivery; the workspace's
 // frontmost application answers meanwhile.
 std::optional<std::string> LayoutSwitcher::frontmostBundleID() const {
-    auto front = platform::Desktop::current().workspace().frontmostApplication();
-    return front ? front->bundleIdentifier : std::nullopt;
+    return frontmost_.bundleID();
 }
 
 std::optional<int> LayoutSwitcher::frontmostPID() const {

@@ -3,6 +3,7 @@
 #include "accessibility/TextWriteOrigin.hpp"
 #include "accessibility/TextWriteTrace.hpp"
 #include "delivery/DeliveryRepair.hpp"
+#include "layout/FrontmostBundle.hpp"
 #include "layout/InputSourceWatch.hpp"
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
@@ -281,6 +282,9 @@ public:
                                          bool caseVariants = false) const;
     bool isKnownOnlyInOtherCase(std::string_view word, std::string_view language) const;
     bool isCaseVariantKnown(std::string_view word, std::string_view checkerLanguage) const;
+    // Whether the spelling checker knows the word as it is written. During a word's evaluation the
+    // answers are kept until it ends: its steps ask some words more than once.
+    bool checkerAccepts(std::string_view word, std::string_view checkerLanguage) const;
     bool russianTwinOutweighs(std::string_view typed, std::string_view typedLanguage, std::string_view target,
                               std::string_view twin) const;
     bool isLivePrefix(std::string_view reading, std::string_view language) const;
@@ -543,6 +547,9 @@ private:
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     bool readInFlight_ = false;
     mutable bool spellNotReadyLogged_ = false;
+    mutable FrontmostBundle frontmost_;
+    // The checker's answers of the evaluation under way, by language and word; none between words.
+    mutable std::optional<NgramModel::StringMap<bool>> evaluationCheckerAnswers_;
     // Starts the spelling read from the tests that need the data, which only read the switcher.
     std::function<void()> spellReadStarter_;
 };

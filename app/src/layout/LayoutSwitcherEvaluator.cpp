@@ -580,6 +580,22 @@ void WordEvaluation::decisionLine(std::string_view code) const {
 bool LayoutSwitcher::evaluateWord(std::string_view word, std::optional<std::string> boundary, BufStart start,
                                   bool boundaryIsLineBreak, bool starterPass,
                                   bool boundaryWasAlreadyDelivered, std::function<bool()> shouldApply) {
+    // The checker's answers are kept for this word only (an evaluation started from within keeps
+    // adding to the outer one's).
+    struct CheckerAnswersForThisWord {
+        std::optional<NgramModel::StringMap<bool>>& answers;
+        const bool outermost = !answers;
+        explicit CheckerAnswersForThisWord(std::optional<NgramModel::StringMap<bool>>& kept) : answers(kept) {
+            if (outermost) {
+                answers.emplace();
+            }
+        }
+        ~CheckerAnswersForThisWord() {
+            if (outermost) {
+                answers.reset();
+            }
+        }
+    } scope(evaluationCheckerAnswers_);
     return WordEvaluation(*this, word, std::move(boundary), start, boundaryIsLineBreak, starterPass,
                           boundaryWasAlreadyDelivered, std::move(shouldApply))
         .run();

@@ -16,13 +16,24 @@ platform::SpellChecker& checker() {
     return platform::Desktop::current().spellChecker();
 }
 
-// No misspelled range: the checker knows the word.
-bool checkerAccepts(std::string_view word, const std::string& language) {
-    platform::SpellChecker::Range misspelled = checker().checkSpelling(word, 0, language, false);
-    return misspelled.location == platform::SpellChecker::notFound || misspelled.length == 0;
-}
-
 } // namespace
+
+// No misspelled range: the checker knows the word.
+bool LayoutSwitcher::checkerAccepts(std::string_view word, std::string_view checkerLanguage) const {
+    std::string key;
+    if (evaluationCheckerAnswers_) {
+        key = std::string(checkerLanguage) + ":" + std::string(word);
+        if (auto answer = evaluationCheckerAnswers_->find(key); answer != evaluationCheckerAnswers_->end()) {
+            return answer->second;
+        }
+    }
+    platform::SpellChecker::Range misspelled = checker().checkSpelling(word, 0, checkerLanguage, false);
+    bool accepted = misspelled.location == platform::SpellChecker::notFound || misspelled.length == 0;
+    if (evaluationCheckerAnswers_) {
+        evaluationCheckerAnswers_->emplace(std::move(key), accepted);
+    }
+    return accepted;
+}
 
 std::optional<bool> LayoutSwitcher::isKnownWord(std::string_view word, std::string_view language,
                                                 bool caseVariants) const {

@@ -111,7 +111,8 @@ struct AppModeFloorCase {
     std::string value;
     double floor;
 };
-class ObviousFloorTest : public testing::LayoutTest, public ::testing::WithParamInterface<AppModeFloorCase> {};
+class ObviousFloorTest : public testing::LayoutTest,
+                         public ::testing::WithParamInterface<AppModeFloorCase> {};
 
 TEST_P(ObviousFloorTest, TheFloorComesFromTheEnvironmentOnlyAsAWholeNumber) {
     setEnvironment("MARLET_OBVIOUS_FLOOR", GetParam().value);
@@ -169,6 +170,28 @@ TEST_F(LayoutAppModeTest, AnAlreadyExcludedHighRiskAppIsOnlyMarkedSeeded) {
     EXPECT_TRUE(LayoutAppExclusionPolicy::isHighRisk("com.adobe.PremierePro.x"));
     EXPECT_FALSE(LayoutAppExclusionPolicy::isHighRisk("com.adobe.premierepro.x"));
     EXPECT_FALSE(LayoutAppExclusionPolicy::appBundles(home() / "nowhere"));
+}
+
+// The frontmost application is asked of the workspace once and kept: it must follow each
+// activation and the end of the frontmost one.
+TEST_F(LayoutAppModeTest, TheFrontmostModeFollowsActivationAndTermination) {
+    platform::Workspace& workspace = desktop.workspace();
+    storeModes({{"com.example.off", "off"}, {"com.example.obvious", "obvious"}});
+    auto launch = [&](std::string id, bool activate) {
+        platform::StandInApp::Profile profile;
+        profile.bundleIdentifier = std::move(id);
+        return workspace.launch(std::move(profile), activate)->pid();
+    };
+    int off = launch("com.example.off", true);
+    EXPECT_EQ(switcher.frontmostAppMode(), LayoutAppMode::off);
+    launch("com.example.obvious", true);
+    EXPECT_EQ(switcher.frontmostAppMode(), LayoutAppMode::obvious);
+    ASSERT_TRUE(workspace.activate(off));
+    EXPECT_EQ(switcher.frontmostAppMode(), LayoutAppMode::off);
+    workspace.terminate(off);
+    auto front = workspace.frontmostApplication();
+    EXPECT_EQ(switcher.frontmostBundleID(), front ? front->bundleIdentifier : std::nullopt);
+    EXPECT_NE(switcher.frontmostAppMode(), LayoutAppMode::off);
 }
 
 TEST_F(LayoutAppModeTest, TheAppListsOrderNamesAsTheFileBrowserDoes) {

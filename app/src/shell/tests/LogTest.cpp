@@ -4,6 +4,9 @@
 #include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>
+#include <set>
+#include <sstream>
+#include <thread>
 
 namespace marlet {
 namespace {
@@ -50,6 +53,44 @@ TEST_F(LogTest, DeletedLogIsRecreatedWithTheNewLineOnly) {
     Log::write("after");
     EXPECT_THAT(read(logFile()), MatchesRegex("[0-9:]{8} after\n"));
     EXPECT_EQ(mode(logFile()), 0600u);
+}
+
+// The log stays open between lines: a file moved away or put in its place must not keep
+// receiving them.
+TEST_F(LogTest, LinesFollowTheFileAtThePathWhenTheLogIsMovedOrReplaced) {
+    Log::write("first");
+    fs::rename(logFile(), home() / "moved.log");
+    Log::write("second");
+    EXPECT_THAT(read(home() / "moved.log"), MatchesRegex("[0-9:]{8} first\n"));
+    EXPECT_THAT(read(logFile()), MatchesRegex("[0-9:]{8} second\n"));
+
+    write(home() / "replacement.log", "kept\n");
+    fs::rename(home() / "replacement.log", logFile());
+    Log::write("third");
+    EXPECT_THAT(read(logFile()), MatchesRegex("kept\n[0-9:]{8} third\n"));
+}
+
+TEST_F(LogTest, LinesOfManyThreadsAreAllWrittenWhole) {
+    constexpr int threads = 4;
+    constexpr int linesEach = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t) {
+        writers.emplace_back([t] {
+            for (int i = 0; i < linesEach; ++i) {
+                Log::write("writer " + std::to_string(t) + " line " + std::to_string(i));
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    std::istringstream lines(read(logFile()));
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_THAT(line, MatchesRegex("[0-9:]{8} writer [0-9] line [0-9]+"));
+        seen.insert(line.substr(9));
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * linesEach));
 }
 
 TEST_F(LogTest, ALogThatCannotBeOpenedIsNeverReplaced) {

@@ -1,0 +1,141 @@
+#include "layout/LayoutSwitcher.hpp"
+#include "layout/tests/LayoutTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+// The word tests, reading tests, token assembly and known-word tests one by one, on small spelling
+// data set by hand and the stand-in's spelling checker.
+class WordJudgementTablesTest : public testing::LayoutTest {
+protected:
+    LayoutSwitcher switcher;
+
+    void SetUp() override {
+        switcher.spellLang = "ru_RU";
+        switcher.spellLangEn = "en_US";
+        switcher.spellLoaded = true;
+        switcher.corpusFreq = {{"было", 5000}, {"привет", 4000}, {"дела", 3000}, {"нулевое", 0},
+                               {"как", 9000},  {"ты", 299},      {"мы", 300},    {"кот", 2000}};
+    }
+};
+
+TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
+    struct Case {
+        std::string token;
+        std::optional<std::string> language;
+        std::string lead, core, trail;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"«ghbdtn»,", std::nullopt, "«", "ghbdtn", "»,"},
+             {"?!", std::nullopt, "?!", "", ""},
+             {",skj", "en", "", ",skj", ""}, // its reading было is a Russian word: the comma is a letter
+         }) {
+        LayoutSwitcher::Split split =
+            switcher.splitPunctuation(c.token, LayoutSwitcher::punctAll(), c.language, true);
+        EXPECT_EQ(std::tie(split.lead, split.core, split.trail), std::tie(c.lead, c.core, c.trail))
+            << c.token;
+    }
+    struct Slashes {
+        std::string text, lead, core, trail;
+    };
+    for (const Slashes& c :
+         std::vector<Slashes>{{"/word/", "/", "word", "/"}, {"a/b", "", "a/b", ""}, {"//", "", "//", ""}}) {
+        LayoutSwitcher::Split split = LayoutSwitcher::splitSlashes(c.text);
+        EXPECT_EQ(std::tie(split.lead, split.core, split.trail), std::tie(c.lead, c.core, c.trail)) << c.text;
+    }
+    struct Digits {
+        std::string text, head, tail;
+    };
+    for (const Digits& c : std::vector<Digits>{
+             {"год2023", "год", "2023"}, {"го-1", "го", "-1"}, {"г1", "г1", ""}, {"год-", "год-", ""}}) {
+        EXPECT_EQ(LayoutSwitcher::splitDigitTail(c.text, "ru"), std::pair(c.head, c.tail)) << c.text;
+    }
+    EXPECT_EQ(LayoutSwitcher::urlReading("реезы", "ru"), std::pair(std::string("https"), std::string("en")));
+}
+
+TEST_F(WordJudgementTablesTest, ReadingTests) {
+    // Dotted abbreviations: each piece must be a one-letter word once the trailing dot is gone.
+    EXPECT_TRUE(switcher.isDictionaryWord("и.о.", "ru"));
+    EXPECT_FALSE(switcher.isDictionaryWord("и.о.", "ru", true));
+    EXPECT_FALSE(switcher.isDictionaryWord("т.е.", "ru"));
+
+    // The frequent short reading starts at a corpus count of 300 (ты 299, мы 300).
+    EXPECT_EQ(switcher.obviousRussianReading("ns", "en", true), std::nullopt);
+    EXPECT_EQ(switcher.obviousRussianReading("vs", "en", true), std::nullopt) << "vs is an English word";
+    switcher.corpusFreq["ты"] = 300;
+    EXPECT_EQ(switcher.obviousRussianReading("ns", "en", true), "ты");
+
+    LayoutSwitcher empty;
+    empty.spellLang = "ru_RU";
+    empty.spellLoaded = true;
+    EXPECT_EQ(empty.isKnownRussianText("привет", false), std::nullopt)
+        << "no corpus and no open dictionary: unknown";
+}
+
+TEST_F(WordJudgementTablesTest, ConvertedTokensKeepOrTurnTheirTrailingSign) {
+    struct Case {
+        std::string lead, core, trail, reading, source, target, expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             // The reading ends in a consonant: the comma stays a comma.
+             {"", "ghbdtn", ",", "привет", "en", "ru", "привет,"},
+             // It ends in a vowel: the full stop is the letter ю.
+             {"", "ltkf", ".", "дела", "en", "ru", "делаю"},
+             // Into English the vowel rule never applies.
+             {"", "руддщ", ",", "hello", "ru", "en", "hello,"},
+         }) {
+        EXPECT_EQ(switcher.assembleConversion(c.lead, c.core, c.trail, c.reading, c.source, c.target, true),
+                  c.expected)
+            << c.core << c.trail;
+    }
+}
+
+TEST_F(WordJudgementTablesTest, KnownWordTests) {
+    EXPECT_EQ(switcher.isKnownWord("нулевое", "ru"), true) << "in the corpus with count 0";
+    EXPECT_EQ(switcher.isKnownWord("слово", "uk"), std::nullopt);
+    LayoutSwitcher noEnglish;
+    noEnglish.spellLoaded = true;
+    EXPECT_EQ(noEnglish.isKnownWord("hello", "en"), std::nullopt);
+
+    // A proper name typed in lower case: known only in another case.
+    EXPECT_EQ(switcher.isKnownWord("london", "en"), false);
+    EXPECT_EQ(switcher.isKnownWord("london", "en", true), true);
+    EXPECT_TRUE(switcher.isKnownOnlyInOtherCase("london", "en"));
+
+    // Short Russian words are the curated lists' alone; longer ones go on to the checker.
+    EXPECT_EQ(switcher.isKnownShortWord("дом", "ru"), false);
+    EXPECT_EQ(switcher.isKnownShortWord("дома", "ru"), switcher.isKnownWord("дома", "ru"));
+
+    struct Twin {
+        std::string typed, twin;
+        bool outweighs;
+    };
+    switcher.corpusFreq["мы"] = 5000;
+    switcher.corpusFreq["ьфк"] = 899;
+    for (const Twin& c : std::vector<Twin>{
+             {"vs", "мы", false}, {"a", "ф", false}, {"ma1", "ьф1", false}, {"mar", "ьфк", false}}) {
+        EXPECT_EQ(switcher.russianTwinOutweighs(c.typed, "en", "ru", c.twin), c.outweighs) << c.typed;
+    }
+    switcher.corpusFreq["ьфк"] = 900;
+    EXPECT_TRUE(switcher.russianTwinOutweighs("mar", "en", "ru", "ьфк"));
+
+    for (std::string_view reading : {"пр", "приветики"}) {
+        EXPECT_FALSE(switcher.isLivePrefix(reading, "ru")) << reading;
+    }
+    switcher.learnedNames = {"анастасия"};
+    EXPECT_TRUE(switcher.isLearnedName("анастасией"));
+    EXPECT_FALSE(switcher.isLearnedName("ана"));
+    struct OneLetter {
+        std::string word, language;
+        bool expected;
+    };
+    for (const OneLetter& c : std::vector<OneLetter>{
+             {"В", "ru", true}, {"I", "en", true}, {"б", "ru", false}, {"в", "uk", false}}) {
+        EXPECT_EQ(LayoutSwitcher::isOneLetterWord(c.word, c.language), c.expected) << c.word << c.language;
+    }
+}
+
+} // namespace
+} // namespace marlet
