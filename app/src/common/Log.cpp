@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,8 +29,7 @@ void makePrivateFile(const std::string& path) {
     }
 }
 
-// The paths are fixed at first use for the life of the platform; the lock serialises every write
-// and guards the live log's descriptor.
+// The paths are fixed at first use for the life of the platform; the lock serialises every write.
 struct State {
     std::mutex lock;
     bool prepared = false;
@@ -71,41 +69,6 @@ struct State {
         (void)Files::createPrivateFolder(runtimeFilesDirectory);
         makePrivateFile(filePath);
     }
-
-    ~State() { closeLog(); }
-
-    // The live log stays open between lines. It is opened again whenever the file at the path is
-    // no longer the open one (moved, rotated, deleted or replaced); -1 when the path has no file
-    // that can be opened. Under the lock.
-    int logDescriptor() {
-        struct stat atPath {};
-        if (::lstat(filePath.c_str(), &atPath) != 0) {
-            closeLog();
-            return -1;
-        }
-        if (fd >= 0 && atPath.st_dev == openDevice && atPath.st_ino == openInode) {
-            return fd;
-        }
-        closeLog();
-        fd = ::open(filePath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-        struct stat opened {};
-        if (fd >= 0 && ::fstat(fd, &opened) == 0) {
-            openDevice = opened.st_dev;
-            openInode = opened.st_ino;
-        }
-        return fd;
-    }
-
-    void closeLog() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        fd = -1;
-    }
-
-    int fd = -1;
-    dev_t openDevice = 0;
-    ino_t openInode = 0;
 };
 
 State& state() {
@@ -116,47 +79,23 @@ std::string timeOfDay() {
     return LocalTime::format(platform::Clock::active().now(), "%H:%M:%S");
 }
 
-// The whole text, or false once a write fails.
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Appends to the live log through its open descriptor; the size after the line, or nothing when
-// the path has no file that can be opened. A failed write is tried once more on a fresh
-// descriptor; the size is 0 when the line could not be written.
-std::optional<std::uint64_t> appendToLiveLog(State& s, std::string_view bytes) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = s.logDescriptor();
-        if (fd < 0) {
-            return std::nullopt;
-        }
-        if (writeAll(fd, bytes)) {
-            off_t end = ::lseek(fd, 0, SEEK_CUR);
-            return end > 0 ? static_cast<std::uint64_t>(end) : 0;
-        }
-        s.closeLog();
-    }
-    return 0;
-}
-
-// Appends to an existing file; a file that cannot be opened is left alone.
-void appendExisting(const std::string& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+// Appends to an existing file; false when it could not be opened.
+bool appendExisting(const std::string& path, std::string_view bytes, std::uint64_t* endOffset) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        return;
+        return false;
     }
-    (void)writeAll(fd, bytes);
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end >= 0) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (endOffset) {
+            *endOffset = written == static_cast<ssize_t>(bytes.size())
+                             ? static_cast<std::uint64_t>(end) + bytes.size()
+                             : 0;
+        }
+    }
     ::close(fd);
+    return true;
 }
 
 bool isSeparator(std::string_view grapheme) {
@@ -178,9 +117,9 @@ void appendToFile(std::string_view text) {
     std::lock_guard lock(s.lock);
     s.prepare();
     std::string bytes = platform::Text::validUtf8(text);
-    if (std::optional<std::uint64_t> endOffset = appendToLiveLog(s, bytes)) {
-        if (*endOffset > maxFileSize) {
-            s.closeLog();
+    std::uint64_t endOffset = 0;
+    if (appendExisting(s.filePath, bytes, &endOffset)) {
+        if (endOffset > maxFileSize) {
             std::string rotated = s.filePath + ".1";
             ::unlink(rotated.c_str());
             ::rename(s.filePath.c_str(), rotated.c_str());
@@ -264,7 +203,7 @@ void writeChildLogHeader(const std::string& path, std::string_view name) {
                          " " + std::string(name) + " ===\n";
     State& s = state();
     std::lock_guard lock(s.lock);
-    appendExisting(path, header);
+    appendExisting(path, header, nullptr);
 }
 
 void noteTemporaryLog() {
@@ -280,7 +219,7 @@ void noteTemporaryLog() {
             return;
         }
     }
-    appendExisting(legacy, timeOfDay() + " " + notice + "\n");
+    appendExisting(legacy, timeOfDay() + " " + notice + "\n", nullptr);
 }
 
 std::string copyDescription() {
