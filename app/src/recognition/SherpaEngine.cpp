@@ -1,6 +1,9 @@
 #include "recognition/SherpaEngine.hpp"
 
+#include "delivery/NativePilotAudio.hpp"
+#include "dictation/SpeechPresence.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/Json.hpp"
 
 namespace marlet::SherpaEngine {
 
@@ -26,5 +29,29 @@ bool isLoadedOrParked() {
 void preloadAsync(const std::string&) {}
 void releaseAsync(std::string_view) {}
 void unloadAsync() {}
+void releaseAfterSavedWAVPass() {}
+
+// Least body: without the library nothing is recognised.
+std::optional<std::string> transcribe(std::span<const float>, int, const std::string&) {
+    return std::nullopt;
+}
+
+// Least body: only the capture format (16 kHz mono 16-bit PCM) is read.
+std::optional<Samples> readWAVSamples(std::string_view bytes) {
+    const auto pcm = NativePilotAudio::pcmData(bytes);
+    if (!pcm) {
+        return std::nullopt;
+    }
+    return Samples{SpeechPresence::samples(*pcm), SpeechPresence::sampleRate};
+}
+
+std::optional<std::string> textJSON(std::string_view text) {
+    platform::Json segment;
+    segment["text"] = std::string(text);
+    platform::Json answer;
+    answer["text"] = std::string(text);
+    answer["segments"] = platform::Json::array({segment});
+    return platform::dumpJson(answer);
+}
 
 } // namespace marlet::SherpaEngine

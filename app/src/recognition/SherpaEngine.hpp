@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlet {
 
@@ -21,6 +24,22 @@ void preloadAsync(const std::string& folder);
 // Lets the model go until its next use, saying why.
 void releaseAsync(std::string_view reason);
 void unloadAsync();
+// On the engine queue: lets the recogniser go after the saved-recording net's pass, unparked.
+void releaseAfterSavedWAVPass();
+
+// Samples of a WAV file, its channels mixed to one, at the file's rate.
+struct Samples {
+    std::vector<float> samples;
+    int sampleRate = 0;
+};
+
+// The text of `samples` at `sampleRate` from the model in `folder`; none on any failure.
+std::optional<std::string> transcribe(std::span<const float> samples, int sampleRate,
+                                      const std::string& folder);
+// The samples of a 16-bit PCM WAV file's bytes; none for anything else.
+std::optional<Samples> readWAVSamples(std::string_view bytes);
+// `text` in the shape of a Whisper server's answer: {"text":...,"segments":[{"text":...}]}.
+std::optional<std::string> textJSON(std::string_view text);
 
 } // namespace SherpaEngine
 } // namespace marlet
