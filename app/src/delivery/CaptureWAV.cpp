@@ -60,9 +60,9 @@ Levels levels(std::string_view file) {
     std::int64_t peak = 0;
     std::uint64_t sum = 0;
     const std::size_t samples = (range->second - range->first) / 2;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data() + range->first);
     for (std::size_t i = 0; i < samples; ++i) {
-        const auto sample = static_cast<std::int16_t>(
-            static_cast<std::uint16_t>(readLittleEndian(file, range->first + 2 * i, 2)));
+        const auto sample = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
         const std::int64_t magnitude = std::abs(static_cast<std::int64_t>(sample));
         peak = std::max(peak, magnitude);
         sum += static_cast<std::uint64_t>(magnitude);
