@@ -522,6 +522,79 @@ TEST_F(DictationPipelineTest, ANewerPressStopsPendingCropsAndTheFirstAnswerGoesO
     EXPECT_EQ(inFlight, 0);
 }
 
+TEST_F(DictationPipelineTest, ALongRecordingWithTooFewCharactersIsHeldForItsLength) {
+    auto editor = editorWith("");
+    const std::string text = "The quick brown fox jumps over the lazy dog";
+    for (const std::size_t count : {41U, 42U}) {
+        finishes.clear();
+        worker.final = std::optional<std::string>(text.substr(0, count));
+        dictate(captureBytes(21 * 32000 - 44, 8000));
+        const bool held = count == 41;
+        EXPECT_EQ(
+            logLinesStarting("⚠ SUSPICIOUS on 21.0s of audio, text does not look like speech of this length")
+                .size(),
+            1U)
+            << count;
+        EXPECT_EQ(finishes, std::vector<Visual>{held ? Visual::idle : Visual::succeeded}) << count;
+    }
+    EXPECT_THAT(logLinesStarting("final length guard: "),
+                ElementsAre(HasSubstr("41 chars on 21.0 s of audio")));
+    EXPECT_EQ(editor.field->value(), text.substr(0, 42));
+    EXPECT_THAT(health, ElementsAre("susp", "dict"));
+    EXPECT_THAT(flashes, ElementsAre("warning"));
+}
+
+TEST_F(DictationPipelineTest, AWeakLanguageIsHeldUnlessSileroHearsSpeechUnderThePinnedLanguage) {
+    auto editor = editorWith("");
+    model = modelOf(ASREngine::whisper);
+    struct Row {
+        double langp;
+        std::optional<std::string> pinned;
+        std::optional<std::int64_t> speech;
+        bool held;
+        std::string line;
+    };
+    const Row rows[] = {
+        {0.69, "ru", 480, true,
+         "weak language on pinned ru: langp=0.69, Silero 480 ms -> held: no speech under the pinned "
+         "language"},
+        {0.69, "ru", 500, false,
+         "weak language on pinned ru: langp=0.69, Silero 500 ms -> delivered: speech in the pinned language"},
+        {0.69, "ru", std::nullopt, true,
+         "weak language on pinned ru: langp=0.69, Silero unknown -> held: no speech under the pinned "
+         "language"},
+        {0.70, "ru", 0, false, ""},
+        {0.5, std::nullopt, 0, true, ""},
+    };
+    int delivered = 0;
+    for (const auto& row : rows) {
+        LoopbackServer server;
+        server.reply("POST", "/inference",
+                     LoopbackServer::Reply(200,
+                                           verboseAnswer("words " + std::to_string(delivered), row.langp),
+                                           "application/json"));
+        inferenceURL = server.url("/inference");
+        language = row.pinned;
+        silero = row.speech;
+        finishes.clear();
+        const auto before = logLinesStarting("weak language on pinned").size();
+        dictate(captureBytes(64000, 8000));
+        EXPECT_EQ(finishes, std::vector<Visual>{row.held ? Visual::idle : Visual::succeeded}) << row.langp;
+        const auto lines = logLinesStarting("weak language on pinned");
+        EXPECT_EQ(lines.size() - before, row.line.empty() ? 0U : 1U) << row.langp;
+        if (!row.line.empty() && lines.size() > before) {
+            EXPECT_EQ(lines.back(), row.line);
+        }
+        delivered += row.held ? 0 : 1;
+    }
+    EXPECT_EQ(
+        logLinesStarting(
+            "⚠ SUSPICIOUS on 2.0s of audio, language recognized with low confidence (langp=0.69 < 0.70)")
+            .size(),
+        2U);
+    EXPECT_EQ(editor.field->value(), "words 0 words 1");
+}
+
 TEST_F(DictationPipelineTest, BookkeepingOverFiftyMillisecondsIsLogged) {
     auto editor = editorWith("");
     worker.final = std::optional<std::string>("first");
