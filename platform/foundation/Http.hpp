@@ -67,6 +67,23 @@ public:
 
         Code code;
         std::string message;
+
+        // The number logs show for the failure: refused -1004, lost -1005, timed out -1001,
+        // cancelled -999, any other -1.
+        int number() const {
+            switch (code) {
+            case Code::connectionRefused:
+                return -1004;
+            case Code::connectionLost:
+                return -1005;
+            case Code::timedOut:
+                return -1001;
+            case Code::cancelled:
+                return -999;
+            default:
+                return -1;
+            }
+        }
     };
 
     // One exchange in flight. Cancelling ends it with Error::Code::cancelled unless it has already

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/AXElement.hpp"
 #include "platform/desktop/RunningApplication.hpp"
+#include "platform/foundation/Crypto.hpp"
 
 #include <functional>
 #include <memory>
@@ -26,12 +27,16 @@ public:
     const std::optional<platform::AXElement>& target() const { return target_; }
     // "pending" until the lookup ends, then the word of its latest attempt.
     const std::string& outcome() const { return outcome_; }
+    // The request's id in the log.
+    const std::string& diagnosticID() const { return diagnosticID_; }
 
 private:
     bool closed_ = false;
     std::optional<platform::RunningApplication> app_;
     std::optional<platform::AXElement> target_;
     std::string outcome_ = "pending";
+    // Least body: made with the request; the lookup that logs it is not built yet.
+    std::string diagnosticID_ = platform::Crypto::uuidString();
 };
 
 } // namespace marlet

@@ -50,6 +50,31 @@ void NativeLiveTypingReceipt::logDeliveryTarget() const {}
 // Least body: nothing is typed live yet, so no receipt waits to return.
 void NativeLiveTypingReceipt::settlePendingReturns(bool) {}
 
+// Least body: live typing never engages yet, so a final is refused and nothing waits to return.
+bool NativeLiveTypingReceipt::isEngaged() const {
+    return false;
+}
+void NativeLiveTypingReceipt::completeFinal(const std::string&, const std::string&,
+                                            std::function<void(std::optional<std::string>)> continuation) {
+    continuation(std::nullopt);
+}
+bool NativeLiveTypingReceipt::holdsPendingReturn() const {
+    return false;
+}
+std::optional<DictationRemainder::Remainder>
+NativeLiveTypingReceipt::finalRemainder(const std::string&, const std::string&) const {
+    return std::nullopt;
+}
+void NativeLiveTypingReceipt::awaitReturn(const std::string&, std::function<void(bool)> continuation) {
+    continuation(false);
+}
+bool NativeLiveTypingReceipt::tailOfferedOnReturn() const {
+    return false;
+}
+std::optional<std::string> NativeLiveTypingReceipt::submissionText() const {
+    return std::nullopt;
+}
+
 int NativeLiveTypingReceipt::pendingReturnCount() {
     return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "delivery/DictationRemainder.hpp"
 #include "platform/desktop/AXElement.hpp"
 #include "platform/desktop/RunningApplication.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +53,19 @@ public:
     // The hypotheses handed over so far, in order, each with whether it was a phrase boundary.
     const std::vector<std::pair<std::string, bool>>& hypotheses() const { return hypotheses_; }
 
+    // The end of a dictation that live typing typed: whether live typing is engaged for its
+    // recording; the final handed over (`continuation` gets the verified text, none when refused);
+    // a return to the field the dictation began in.
+    bool isEngaged() const;
+    void completeFinal(const std::string& rawText, const std::string& transcript,
+                       std::function<void(std::optional<std::string> verified)> continuation);
+    bool holdsPendingReturn() const;
+    std::optional<DictationRemainder::Remainder> finalRemainder(const std::string& rawText,
+                                                                const std::string& transcript) const;
+    void awaitReturn(const std::string& waitingText, std::function<void(bool verified)> continuation);
+    bool tailOfferedOnReturn() const;
+    // The text a Return after the dictation submits, when it is not the verified suffix.
+    std::optional<std::string> submissionText() const;
     // Receipts waiting to return their tail settle when a new dictation starts.
     static void settlePendingReturns(bool newDictation);
     // Receipts still waiting to return to their fields.

@@ -5,34 +5,61 @@
 #include "dictation/DictationAppIdentity.hpp"
 #include "dictation/DictationTiming.hpp"
 
+#include <any>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace marlet {
 
-// Recognises a finished capture and delivers its text. Main thread.
+// How a dictation's status indicators end: back to idle, a result in the field, or a result that
+// another surface (the screen reply) carries on.
+enum class DictationVisualCompletion { idle, succeeded, continues };
+std::string_view name(DictationVisualCompletion state);
+
+// From a finished capture to exactly one completion: the capture is read, tail-cut and measured,
+// one recognition route answers, the answer is screened and judged, and the transcript is routed to
+// live typing, the screen command, the voice bridge or the ordinary delivery. Entered on the main
+// thread; routes hop to their own queues and back.
 namespace DictationPipeline {
 
-// Everything a release collected about one finished capture.
+using PracticeCallback = std::function<void(std::optional<std::string> transcript)>;
+using Finish = std::function<void(DictationVisualCompletion state)>;
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
 struct Request {
-    std::filesystem::path file;
-    double duration = 0;
+    std::filesystem::path recordingURL;
     std::shared_ptr<DictationTiming> timing;
-    std::optional<DictationAppIdentity> targetApp;
+    DictationAppIdentity context;
+    // The frontmost application at the press, handed unchanged to the screen command.
+    std::any replyTarget;
+    // Only for the practice dictation: it gets the transcript instead of any delivery.
+    PracticeCallback practiceCallback;
     bool isCommand = false;
+    std::optional<DictationSubmitIntent> submitIntent;
     std::shared_ptr<DictationFocusRequest> focusRequest;
-    std::optional<DictationSubmitIntent> releaseInfo;
+    // Cancelled with Escape: recognised for the recent-dictations list only.
     bool historyOnly = false;
     std::int64_t pressGeneration = 0;
-    // Where the capture ends: the key-up plus the capture tail, in seconds from its start.
-    std::optional<double> captureEndMark;
+    bool useCurrentGeneration = false;
+    // Seconds recorded when the key came up while stopping the recorder waited for the main
+    // thread: what was recorded after them is cut.
+    std::optional<double> recordedSeconds;
+    // Called exactly once, by the completion phase.
+    Finish finish;
 };
 
-// The completion gets the end code: 0 nothing delivered, 1 delivered.
-void begin(Request request, std::function<void(int endCode)> completion);
+// Main thread.
+void begin(Request request);
+
+// The form fields of a dictation request to the local Whisper server.
+Fields whisperFields(const DictationAppIdentity& context);
 
 } // namespace DictationPipeline
 } // namespace marlet

@@ -92,19 +92,26 @@ void startDictationPipeline(const std::shared_ptr<ReleasedCapture>& capture, con
     capture->timing->stage("pause");
     capture->timing->recordEvent("wav-ready", true, uptime());
     const bool historyOnly = capture->escape == Escape::historyOnly;
-    DictationPipeline::Request request{
-        handed.url,         handed.duration,        capture->timing,      capture->targetApp,
-        capture->isCommand, capture->focusRequest,  capture->releaseInfo, historyOnly,
-        pressGeneration,    capture->captureEndMark};
-    DictationPipeline::begin(std::move(request), [historyOnly, isCommand = capture->isCommand,
-                                                  hooks = std::move(hooks)](int endCode) {
-        if (!historyOnly && endCode == 0) {
+    DictationPipeline::Request request;
+    request.recordingURL = handed.url;
+    request.timing = capture->timing;
+    request.context = capture->targetApp.value_or(DictationAppIdentity{});
+    request.isCommand = capture->isCommand;
+    request.submitIntent = capture->releaseInfo;
+    request.focusRequest = capture->focusRequest;
+    request.historyOnly = historyOnly;
+    request.pressGeneration = pressGeneration;
+    request.recordedSeconds = capture->captureEndMark;
+    request.finish = [historyOnly, isCommand = capture->isCommand,
+                      hooks = std::move(hooks)](DictationVisualCompletion state) {
+        if (!historyOnly && state == DictationVisualCompletion::idle) {
             DictationIndicator::show(Indicator::idle);
-        } else if (!historyOnly && endCode == 1) {
+        } else if (!historyOnly && state == DictationVisualCompletion::succeeded) {
             DictationIndicator::show(Indicator::succeeded, isCommand);
         }
         fire(hooks, End::delivered);
-    });
+    };
+    DictationPipeline::begin(std::move(request));
 }
 
 void finishDictationCapture(const std::shared_ptr<ReleasedCapture>& capture) {

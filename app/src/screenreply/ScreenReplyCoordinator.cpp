@@ -1,5 +1,6 @@
 #include "screenreply/ScreenReplyCoordinator.hpp"
 
+#include "common/Log.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
@@ -16,6 +17,13 @@ void ScreenReplyCoordinator::cancel() {
 
 std::optional<ScreenReplyTarget> ScreenReplyCoordinator::replyTarget() const {
     return std::nullopt;
+}
+
+// Least body: no reply is drafted yet; the command is kept and logged.
+void ScreenReplyCoordinator::run(const ReplyCommand& command, const std::optional<ScreenReplyTarget>&) {
+    lastCommand_ = command;
+    Log::write("Screen reply: " + std::string(ReplyCommand::rawValue(command.kind)) + " command, " +
+               Log::userText(command.text) + " - screen replies are not built yet");
 }
 
 } // namespace marlet

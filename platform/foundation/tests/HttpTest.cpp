@@ -418,3 +418,18 @@ TEST(HttpTeardownTest, WhatIsInFlightEndsSilentlyWithThePlatform) {
 
 } // namespace
 } // namespace marlet::platform
+
+namespace marlet::platform {
+namespace {
+
+TEST(HttpErrorTest, TheNumbersOfTheFailuresLogsTellApart) {
+    using Code = Http::Error::Code;
+    EXPECT_EQ((Http::Error{Code::connectionRefused, {}}.number()), -1004);
+    EXPECT_EQ((Http::Error{Code::connectionLost, {}}.number()), -1005);
+    EXPECT_EQ((Http::Error{Code::timedOut, {}}.number()), -1001);
+    EXPECT_EQ((Http::Error{Code::cancelled, {}}.number()), -999);
+    EXPECT_EQ((Http::Error{Code::badURL, {}}.number()), -1);
+}
+
+} // namespace
+} // namespace marlet::platform

@@ -58,7 +58,7 @@ protected:
         clock.runUntilIdle();
     }
     std::optional<fs::path> active() const { return Recorder::shared().activeURL(); }
-    std::vector<std::string> pipelineLines() const { return logLinesStarting("pipeline: "); }
+    std::vector<std::string> pipelineLines() const { return logLinesStarting("Dictation pipeline: phase=begin "); }
     std::vector<std::string> captureFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(temporary())) {
@@ -105,8 +105,7 @@ TEST_F(DictationKeyTest, AHoldRecordsFromTheEarlyCaptureAndTheReleaseHandsTheFil
     clock.advance(0.11);
     EXPECT_TRUE(pipelineLines().empty());
     clock.advance(0.01);
-    EXPECT_EQ(pipelineLines(), std::vector<std::string>{"pipeline: capture " + file.filename().string() +
-                                                        " (1.12 s) kept; recognition is not built yet"});
+    EXPECT_EQ(pipelineLines().size(), 1u) << "the capture goes to the pipeline after its tail";
     EXPECT_TRUE(Recorder::isCaptureFileComplete(file));
     EXPECT_EQ(indicator(), "idle");
     EXPECT_FALSE(DictationActivity::isActive());
@@ -181,8 +180,8 @@ TEST_F(DictationKeyTest, APressDuringTheTailFinishesTheEarlierCaptureFirst) {
     EXPECT_NE(active(), first);
     EXPECT_FALSE(Recorder::shared().hasTapPress()) << "no early capture within 5 s of a delayed stop";
     const auto lines = logLines();
-    const auto handed = std::ranges::find(lines, "pipeline: capture " + first.filename().string() +
-                                                     " (1.05 s) kept; recognition is not built yet");
+    const auto handed = std::ranges::find_if(
+        lines, [](const std::string& line) { return line.starts_with("Dictation pipeline: phase=begin "); });
     const auto started = std::ranges::find_if(
         lines, [](const std::string& line) { return line.starts_with("=== recording start ==="); });
     ASSERT_NE(handed, lines.end());

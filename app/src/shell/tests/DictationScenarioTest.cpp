@@ -132,11 +132,9 @@ TEST_F(DictationScenarioTest, AHeldKeyRecordsToneSpeechThatTheWorkerStreamsAndRe
                          "up rightcmd\n"
                          "advance 0.11\n")
                     .ok());
-    EXPECT_TRUE(logLinesStarting("pipeline: ").empty()) << "the capture tail still runs";
+    EXPECT_TRUE(logLinesStarting("Dictation pipeline: phase=begin ").empty()) << "the capture tail still runs";
     ASSERT_TRUE(scenario.run("advance 0.01").ok());
-    EXPECT_EQ(logLinesStarting("pipeline: "),
-              std::vector<std::string>{"pipeline: capture " + capture->filename().string() +
-                                       " (4.12 s) kept; recognition is not built yet"});
+    EXPECT_EQ(logLinesStarting("Dictation pipeline: phase=begin ").size(), 1u);
     ASSERT_TRUE(Recorder::isCaptureFileComplete(*capture));
 
     const std::string samples = read(*capture).substr(44);

@@ -1,0 +1,32 @@
+#include "dictation/CustomVoiceCommands.hpp"
+
+#include "delivery/DeliveryTargetCheck.hpp"
+#include "delivery/Paste.hpp"
+#include "dictation/DictationHistory.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
+
+namespace marlet {
+
+// Least body: custom commands are not built yet; the text goes through the target check of the
+// frontmost application and is pasted.
+bool CustomVoiceCommands::matches(const std::string&) {
+    return false;
+}
+
+void CustomVoiceCommands::deliver(std::string finalText, const std::shared_ptr<DictationFocusRequest>&, bool,
+                                  bool, std::function<bool()> canPaste,
+                                  std::function<void(bool)> completion) {
+    const auto app = platform::Desktop::current().workspace().frontmostApplication();
+    const bool noFieldNoTyping =
+        platform::Defaults::standard().boolValue("dictationNoFieldNoTyping").value_or(true);
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(completion));
+    DeliveryTargetCheck::run(
+        app, noFieldNoTyping, DictationHistory::isEnabled(), app ? app->bundleIdentifier : std::nullopt,
+        [text = std::move(finalText), canPaste = std::move(canPaste), shared] {
+            Paste::pasteText(text, TextWriteOrigin::dictation, false, canPaste, *shared);
+        },
+        [shared] { (*shared)(false); });
+}
+
+} // namespace marlet
