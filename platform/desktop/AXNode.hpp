@@ -44,7 +44,9 @@ public:
     // The nearest ancestor-or-self with the role.
     std::shared_ptr<AXNode> ancestor(std::string_view role);
 
-    // Scripting: plain attributes, which of them are settable, and attributes that answer an error.
+    // Scripting: plain attributes, which of them are settable, and attributes that answer an error. A
+    // node whose "AXFocused" is settable answers whether it has its application's focus, and a write of
+    // true asks the application to focus it.
     void set(std::string name, AXValue value);
     void unset(const std::string& name);
     void setSettable(const std::string& name, bool settable);
