@@ -46,6 +46,11 @@ int AXNode::pid() const {
     return up ? up->pid() : -1;
 }
 
+bool AXNode::hasApplicationFocus() {
+    auto app = applicationOf(shared_from_this());
+    return app && app->focused().get() == this;
+}
+
 std::shared_ptr<AXNode> AXNode::ancestor(std::string_view role) {
     for (auto node = shared_from_this(); node; node = node->parent()) {
         if (node->role() == role) {
@@ -118,8 +123,7 @@ AXResult<AXValue> AXNode::read(std::string_view name) {
         return window ? AXResult<AXValue>(AXValue(window->element())) : std::unexpected(AXError::noValue);
     }
     if (name == "AXFocused" && isSettable(name)) {
-        auto app = applicationOf(shared_from_this());
-        return AXValue(app && app->focused().get() == this);
+        return AXValue(hasApplicationFocus());
     }
     if (frame_ && name == "AXPosition") {
         return AXValue(frame_->origin);

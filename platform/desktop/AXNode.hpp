@@ -41,6 +41,8 @@ public:
     void markGone();
     // The process that owns the tree; -1 for a node outside any application.
     virtual int pid() const;
+    // Whether its application's focus is on this node.
+    bool hasApplicationFocus();
     // The nearest ancestor-or-self with the role.
     std::shared_ptr<AXNode> ancestor(std::string_view role);
 

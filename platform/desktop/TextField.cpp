@@ -87,6 +87,9 @@ AXResult<AXValue> TextField::read(std::string_view name) {
         return AXValue(length());
     }
     if (name == "AXSelectedTextRange") {
+        if (caretHiddenWhileUnfocused_ && !hasApplicationFocus()) {
+            return std::unexpected(AXError::noValue);
+        }
         return AXValue(selection());
     }
     if (name == "AXSelectedText") {
