@@ -1,11 +1,15 @@
+#include "accessibility/AXText.hpp"
 #include "accessibility/FocusSnapshot.hpp"
 #include "clipboard/PasteboardSnapshot.hpp"
 #include "delivery/DeliveryRepair.hpp"
+#include "delivery/DeliveryTargetCheck.hpp"
 #include "delivery/DictationEditorSearch.hpp"
+#include "delivery/DictationFocusRequest.hpp"
 #include "delivery/DictationLeadingSpace.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/StandInApps.hpp"
+#include "platform/desktop/StandInWebPage.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "tests/support/TempHome.hpp"
@@ -113,3 +117,59 @@ static void BM_EditorSearchOver4096Nodes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditorSearchOver4096Nodes)->Unit(benchmark::kMillisecond);
+
+// The baseline of the target check: one read of the editor's focused element.
+static void BM_FocusedElementRead(benchmark::State& state) {
+    Desk desk;
+    auto editor = platform::StandInApps::launchTextEditor(desk.desktop.workspace());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(AXText::focusedElementOfApp(editor->pid()));
+    }
+}
+BENCHMARK(BM_FocusedElementRead);
+
+// A whole check of a focused text field, through the check queue and back to the main thread: one
+// focus read decides it.
+static void BM_TargetCheckOnTextField(benchmark::State& state) {
+    Desk desk;
+    auto editor = platform::StandInApps::launchTextEditor(desk.desktop.workspace());
+    int done = 0;
+    for (auto _ : state) {
+        DeliveryTargetCheck::perform(editor->pid(), "com.apple.TextEdit", true, true,
+                                     [&](const DeliveryTargetCheck::Result&) { ++done; });
+        desk.clock->advance(DeliveryTargetCheck::deadlineSeconds); // lets the spent deadline go
+    }
+    benchmark::DoNotOptimize(done);
+}
+BENCHMARK(BM_TargetCheckOnTextField)->Unit(benchmark::kMicrosecond);
+
+// A page of 5000 elements without input: the walk stops at its budget of 4096.
+static void BM_PageWalkOver4096Elements(benchmark::State& state) {
+    Desk desk;
+    platform::StandInApp::Profile profile;
+    profile.bundleIdentifier = "com.google.Chrome";
+    auto app = desk.desktop.workspace().launch(profile);
+    app->addWindow("Page", platform::Rect{{100, 100}, {800, 600}});
+    platform::StandInWebPage page(app);
+    page.addText(4999);
+    const auto root = page.root()->element();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DeliveryTargetCheck::readPageInputs(root));
+    }
+}
+BENCHMARK(BM_PageWalkOver4096Elements)->Unit(benchmark::kMillisecond);
+
+// The dictation key press on the main thread: the request is made and its lookup queued, nothing more.
+static void BM_FocusRequestBegin(benchmark::State& state) {
+    Desk desk;
+    platform::StandInApps::launchTextEditor(desk.desktop.workspace());
+    desk.clock->runUntilIdle();
+    for (auto _ : state) {
+        auto request = DictationFocusRequest::begin(std::nullopt, [](auto) {});
+        state.PauseTiming();
+        request->stopPreparing();
+        desk.clock->advance(2);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FocusRequestBegin)->Unit(benchmark::kMicrosecond);

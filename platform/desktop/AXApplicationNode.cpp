@@ -1,5 +1,7 @@
 #include "platform/desktop/AXApplicationNode.hpp"
 
+#include "platform/runtime/Clock.hpp"
+
 namespace marlet::platform {
 
 AXApplicationNode::AXApplicationNode(int pid, std::string title, std::optional<std::string> wakeAttribute,
@@ -7,7 +9,18 @@ AXApplicationNode::AXApplicationNode(int pid, std::string title, std::optional<s
     : AXNode("AXApplication"), pid_(pid), title_(std::move(title)), wakeAttribute_(std::move(wakeAttribute)),
       awake_(!asleep) {}
 
+void AXApplicationNode::requestFocus(const std::shared_ptr<AXNode>& node) {
+    if (focusDelay_ <= 0) {
+        return setFocused(node);
+    }
+    pendingFocus_ = PendingFocus{node, Clock::active().uptime() + focusDelay_};
+}
+
 std::shared_ptr<AXNode> AXApplicationNode::focused() const {
+    if (pendingFocus_ && Clock::active().uptime() >= pendingFocus_->at) {
+        focused_ = pendingFocus_->node;
+        pendingFocus_.reset();
+    }
     auto node = focused_.lock();
     return node && node->isAlive() ? node : nullptr;
 }

@@ -18,7 +18,13 @@ public:
     AXApplicationNode(int pid, std::string title, std::optional<std::string> wakeAttribute, bool asleep);
 
     int pid() const override { return pid_; }
-    void setFocused(const std::shared_ptr<AXNode>& node) { focused_ = node; }
+    void setFocused(const std::shared_ptr<AXNode>& node) {
+        focused_ = node;
+        pendingFocus_.reset();
+    }
+    // A focus asked for through the accessibility interface, taken after the focus delay.
+    void requestFocus(const std::shared_ptr<AXNode>& node);
+    void setFocusDelay(double seconds) { focusDelay_ = seconds; }
     std::shared_ptr<AXNode> focused() const;
     void setFrontmost(bool frontmost) { frontmost_ = frontmost; }
     bool isAwake() const { return awake_; }
@@ -38,7 +44,14 @@ private:
     std::optional<std::string> wakeAttribute_;
     bool awake_;
     bool frontmost_ = false;
-    std::weak_ptr<AXNode> focused_;
+    // Both move when a delayed focus falls due at a read.
+    mutable std::weak_ptr<AXNode> focused_;
+    struct PendingFocus {
+        std::weak_ptr<AXNode> node;
+        double at = 0; // uptime
+    };
+    mutable std::optional<PendingFocus> pendingFocus_;
+    double focusDelay_ = 0;
     bool manual_ = false;
     bool enhanced_ = false;
     int manualWrites_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/desktop/AXNode.hpp"
 
+#include "platform/desktop/AXApplicationNode.hpp"
+
 #include <algorithm>
 #include <atomic>
 
@@ -7,6 +9,10 @@ namespace marlet::platform {
 namespace {
 
 std::atomic<std::uint64_t> nextIdentity = 1;
+
+std::shared_ptr<AXApplicationNode> applicationOf(const std::shared_ptr<AXNode>& node) {
+    return std::dynamic_pointer_cast<AXApplicationNode>(node->ancestor("AXApplication"));
+}
 
 } // namespace
 
@@ -38,6 +44,11 @@ void AXNode::markGone() {
 int AXNode::pid() const {
     auto up = parent();
     return up ? up->pid() : -1;
+}
+
+bool AXNode::hasApplicationFocus() {
+    auto app = applicationOf(shared_from_this());
+    return app && app->focused().get() == this;
 }
 
 std::shared_ptr<AXNode> AXNode::ancestor(std::string_view role) {
@@ -111,6 +122,9 @@ AXResult<AXValue> AXNode::read(std::string_view name) {
         auto window = up ? up->ancestor("AXWindow") : nullptr;
         return window ? AXResult<AXValue>(AXValue(window->element())) : std::unexpected(AXError::noValue);
     }
+    if (name == "AXFocused" && isSettable(name)) {
+        return AXValue(hasApplicationFocus());
+    }
     if (frame_ && name == "AXPosition") {
         return AXValue(frame_->origin);
     }
@@ -126,6 +140,14 @@ AXError AXNode::write(std::string_view name, const AXValue& value) {
     }
     if (!isSettable(name)) {
         return AXError::attributeUnsupported;
+    }
+    if (name == "AXFocused") {
+        const bool* on = value.get<bool>();
+        auto app = applicationOf(shared_from_this());
+        if (on && *on && app) {
+            app->requestFocus(shared_from_this());
+        }
+        return on ? AXError::success : AXError::illegalArgument;
     }
     attributes_.insert_or_assign(std::string(name), value);
     return AXError::success;

@@ -41,10 +41,14 @@ public:
     void markGone();
     // The process that owns the tree; -1 for a node outside any application.
     virtual int pid() const;
+    // Whether its application's focus is on this node.
+    bool hasApplicationFocus();
     // The nearest ancestor-or-self with the role.
     std::shared_ptr<AXNode> ancestor(std::string_view role);
 
-    // Scripting: plain attributes, which of them are settable, and attributes that answer an error.
+    // Scripting: plain attributes, which of them are settable, and attributes that answer an error. A
+    // node whose "AXFocused" is settable answers whether it has its application's focus, and a write of
+    // true asks the application to focus it.
     void set(std::string name, AXValue value);
     void unset(const std::string& name);
     void setSettable(const std::string& name, bool settable);

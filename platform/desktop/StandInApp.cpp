@@ -48,6 +48,11 @@ void StandInApp::focus(const std::shared_ptr<AXNode>& node) {
     updateSecureInput();
 }
 
+void StandInApp::setFocusDelay(double seconds) {
+    std::lock_guard lock(desktop_.modelMutex());
+    root_->setFocusDelay(seconds);
+}
+
 std::shared_ptr<AXNode> StandInApp::focusedElement() const {
     std::lock_guard lock(desktop_.modelMutex());
     return root_->focused();

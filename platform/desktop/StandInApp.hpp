@@ -35,6 +35,8 @@ public:
         bool treeAsleep = false;
         // How long after Command-V it reads the pasteboard (remote-desktop clients take a while).
         double pasteReadDelay = 0;
+        // The workspace reports no launch date for it, as for some processes it cannot date.
+        bool hasLaunchDate = true;
     };
 
     StandInApp(Desktop& desktop, int pid, Profile profile);
@@ -48,6 +50,8 @@ public:
     // A field in `parent` (its first window when none is given).
     std::shared_ptr<TextField> addField(TextField::Options options, std::shared_ptr<AXNode> parent = nullptr);
     void focus(const std::shared_ptr<AXNode>& node);
+    // An accessibility write of "AXFocused" takes effect only this many seconds after it was made.
+    void setFocusDelay(double seconds);
     std::shared_ptr<AXNode> focusedElement() const;
     std::shared_ptr<TextField> focusedField() const;
     // Runs a change of its tree or fields under the model lock, so other threads see it whole.

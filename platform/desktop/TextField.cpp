@@ -10,7 +10,7 @@ TextField::TextField(Options options)
     : AXNode(options.multiline ? "AXTextArea" : "AXTextField", options.secure ? "AXSecureTextField" : ""),
       EditableText(std::move(options.value)), placeholder_(std::move(options.placeholder)),
       multiline_(options.multiline), secure_(options.secure), textMarkers_(options.textMarkers) {
-    for (const char* name : {"AXValue", "AXSelectedText", "AXSelectedTextRange"}) {
+    for (const char* name : {"AXValue", "AXSelectedText", "AXSelectedTextRange", "AXFocused"}) {
         setSettable(name, true);
     }
     set("AXEnabled", AXValue(true));
@@ -87,6 +87,9 @@ AXResult<AXValue> TextField::read(std::string_view name) {
         return AXValue(length());
     }
     if (name == "AXSelectedTextRange") {
+        if (caretHiddenWhileUnfocused_ && !hasApplicationFocus()) {
+            return std::unexpected(AXError::noValue);
+        }
         return AXValue(selection());
     }
     if (name == "AXSelectedText") {

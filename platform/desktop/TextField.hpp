@@ -42,6 +42,9 @@ public:
     void setWritesIgnored(bool ignored) { writesIgnored_ = ignored; }
     void setPlaceholder(std::optional<std::string> placeholder) { placeholder_ = std::move(placeholder); }
     void setSecure(bool secure);
+    // Its selected range answers no value until the field has its application's focus, as some web
+    // editors do.
+    void setCaretHiddenWhileUnfocused(bool hidden) { caretHiddenWhileUnfocused_ = hidden; }
 
     // Editing, as the person does it through the keyboard, is the editable text's; Return types a line
     // break in a text area and is the default action of a single-line field.
@@ -64,6 +67,7 @@ private:
     bool secure_;
     bool textMarkers_;
     bool writesIgnored_ = false;
+    bool caretHiddenWhileUnfocused_ = false;
     int returnCount_ = 0;
 };
 

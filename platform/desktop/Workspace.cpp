@@ -200,7 +200,9 @@ std::shared_ptr<StandInApp> Workspace::launch(StandInApp::Profile profile, bool 
         record.bundleIdentifier = profile.bundleIdentifier;
         record.localizedName = profile.localizedName;
         record.activationPolicy = profile.activationPolicy;
-        record.launchDate = Clock::active().now();
+        if (profile.hasLaunchDate) {
+            record.launchDate = Clock::active().now();
+        }
         record.bundlePath = profile.bundlePath;
         if (profile.bundlePath) {
             bundles_[*profile.bundlePath] = BundleContents{profile.info, profile.frameworks};

@@ -6,3 +6,12 @@ namespace marlet::ReturnOfferPlate {
 void closeOffer(CloseReason) {}
 
 } // namespace marlet::ReturnOfferPlate
+
+namespace marlet::ReturnOfferPlate {
+
+// Least body: the plate is not built yet, so no notice is presented.
+bool showNotice(const std::string&) {
+    return false;
+}
+
+} // namespace marlet::ReturnOfferPlate

@@ -1,10 +1,10 @@
 #include "dictation/CustomVoiceCommands.hpp"
 
 #include "delivery/DeliveryTargetCheck.hpp"
+#include "delivery/DeliveryTargetPolicy.hpp"
 #include "delivery/Paste.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "platform/foundation/Defaults.hpp"
 
 namespace marlet {
 
@@ -18,11 +18,9 @@ void CustomVoiceCommands::deliver(std::string finalText, const std::shared_ptr<D
                                   bool, std::function<bool()> canPaste,
                                   std::function<void(bool)> completion) {
     const auto app = platform::Desktop::current().workspace().frontmostApplication();
-    const bool noFieldNoTyping =
-        platform::Defaults::standard().boolValue("dictationNoFieldNoTyping").value_or(true);
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(completion));
     DeliveryTargetCheck::run(
-        app, noFieldNoTyping, DictationHistory::isEnabled(), app ? app->bundleIdentifier : std::nullopt,
+        app, DeliveryTargetPolicy::isNoFieldNoTypingEnabled(), DictationHistory::isEnabled(), app ? app->bundleIdentifier : std::nullopt,
         [text = std::move(finalText), canPaste = std::move(canPaste), shared] {
             Paste::pasteText(text, TextWriteOrigin::dictation, false, canPaste, *shared);
         },

@@ -3,6 +3,8 @@
 // voice commands and delivered, with its bookkeeping after the paste. Main thread.
 #include "common/Log.hpp"
 #include "delivery/DeliveryTargetCheck.hpp"
+#include "delivery/DeliveryTargetGate.hpp"
+#include "delivery/DeliveryTargetPolicy.hpp"
 #include "delivery/DictationOrdinaryDeliveryRule.hpp"
 #include "delivery/Paste.hpp"
 #include "dictation/CustomVoiceCommands.hpp"
@@ -15,7 +17,6 @@
 #include "dictation/SpeechMarks.hpp"
 #include "dictation/cleanup/SmartCleanupShadowMonitor.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Clock.hpp"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ void ordinaryDelivery(const TranscriptPtr& transcript, bool posted, const std::s
     Log::write("Dictation pipeline: phase=ordinary-delivery request=" + run.id() +
                " posted=" + (posted ? "true" : "false"));
     if (!posted) {
-        if (DeliveryTargetCheck::takeNoticeShown()) {
+        if (DeliveryTargetGate::shared().consumeKeptInHistory()) {
             failDelivery(transcript, noFieldMessage, false);
         } else {
             failDelivery(transcript, "dictation delivery refused; original audio kept for recovery", true);
@@ -172,12 +173,10 @@ void deliverAddressed(const TranscriptPtr& transcript) {
         return;
     }
     const auto app = platform::Desktop::current().workspace().frontmostApplication();
-    const bool noFieldNoTyping =
-        platform::Defaults::standard().boolValue("dictationNoFieldNoTyping").value_or(true);
     DeliveryTargetCheck::run(
-        app, noFieldNoTyping, DictationHistory::isEnabled(), app ? app->bundleIdentifier : std::nullopt,
+        app, DeliveryTargetPolicy::isNoFieldNoTypingEnabled(), DictationHistory::isEnabled(), app ? app->bundleIdentifier : std::nullopt,
         [transcript] { pasteAddressed(transcript); },
-        [transcript] { failDelivery(transcript, noFieldMessage, !DeliveryTargetCheck::takeNoticeShown()); });
+        [transcript] { failDelivery(transcript, noFieldMessage, !DeliveryTargetGate::shared().consumeKeptInHistory()); });
 }
 
 } // namespace

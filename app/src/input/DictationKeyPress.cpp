@@ -126,10 +126,10 @@ std::string frontmostName() {
 }
 
 // The worker client streams the dictation's capture file while it grows.
-void beginLiveSession(Recorder& recorder, bool isCommand) {
+void beginLiveSession(Recorder& recorder, bool isCommand, const std::optional<ShortcutBinding>& shortcut) {
     auto& state = keyState();
     if (state.focusRequest) {
-        state.focusRequest->close();
+        state.focusRequest->stopPreparing();
         state.focusRequest.reset();
     }
     if (isCommand || !recorder.activeURL()) {
@@ -138,12 +138,13 @@ void beginLiveSession(Recorder& recorder, bool isCommand) {
         return;
     }
     const std::string file = recorder.activeURL()->string();
-    state.focusRequest = DictationFocusRequest::make([file] {
-        const auto& request = keyState().focusRequest;
-        if (request && request->target() && Recorder::shared().activeURL() == std::filesystem::path(file)) {
-            NativePilot::shared().attachDeferredTarget(*request->target(), request->app(), file);
-        }
-    });
+    state.focusRequest =
+        DictationFocusRequest::begin(shortcut, [file](std::shared_ptr<NativeLiveTypingTarget> target) {
+            const auto& request = keyState().focusRequest;
+            if (request && Recorder::shared().activeURL() == std::filesystem::path(file)) {
+                NativePilot::shared().attachDeferredTarget(target->element(), request->app(), file);
+            }
+        });
     const double startUptime = platform::Clock::active().uptime() - (now() - *recorder.startTime());
     const bool streaming = NativePilot::shared().beginSession(
         file, {.deferredTarget = state.focusRequest != nullptr, .startUptime = startUptime, .useNow = false});
@@ -196,7 +197,7 @@ void startRecording(bool isCommand, const std::optional<ShortcutBinding>& bindin
     }
     EngineIdle::touchDictation();
     DictationStartTiming::mark("mic-started");
-    beginLiveSession(recorder, isCommand);
+    beginLiveSession(recorder, isCommand, binding ? binding : dictationHotkey().binding);
     DictationAudioDucking::begin();
     MicInputLevel::raiseIfNeeded(MicInputLevel::Trigger::dictationStart, recorder.lastStartedInput());
     const std::string appName = state.recordingTargetApp ? state.recordingTargetApp->name : frontmostName();

@@ -213,7 +213,7 @@ std::shared_ptr<ReleasedCapture> stopRecording(const std::optional<DictationSubm
     auto capture = std::make_shared<ReleasedCapture>();
     capture->focusRequest = std::exchange(state.focusRequest, nullptr);
     if (capture->focusRequest) {
-        capture->focusRequest->close();
+        capture->focusRequest->stopPreparing();
     }
     const double stopEntered = uptime();
     if (const auto& active = Recorder::shared().activeURL()) {
@@ -316,7 +316,7 @@ void abandonLostRecording() {
                                                          uptime());
     DictationActivity::end(std::exchange(state.activityToken, std::nullopt));
     if (auto request = std::exchange(state.focusRequest, nullptr)) {
-        request->close();
+        request->stopPreparing();
     }
     state.isCommandRecording = false;
     state.recordingTargetApp.reset();

@@ -1,6 +1,7 @@
 // Streaming dictation sessions: the key press, the hypotheses, the key release, the finish with its
 // verified final, cancel and the watchdogs.
 #include "common/Log.hpp"
+#include "delivery/DictationAutofocusPolicy.hpp"
 #include "delivery/NativePilotAudio.hpp"
 #include "delivery/ReturnOfferPlate.hpp"
 #include "dictation/DictationStartTiming.hpp"
@@ -156,7 +157,9 @@ void NativePilot::attachDeferredTarget(const platform::AXElement& element,
                                        const std::optional<platform::RunningApplication>& application,
                                        const Path& file) {
     platform::assertMainThread();
-    if (!hasSessionFor(file) || !session_->acceptsPartials || session_->liveTyping || !liveTypingSetting()) {
+    const bool same = hasSessionFor(file);
+    if (!DictationAutofocusPolicy::armsLiveTyping(same, same && session_->acceptsPartials,
+                                                  same && session_->liveTyping, liveTypingSetting())) {
         return;
     }
     Session& session = *session_;
