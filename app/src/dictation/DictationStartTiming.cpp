@@ -14,7 +14,7 @@ std::int64_t markMilliseconds(double seconds) {
     return std::llround(seconds * 1000);
 }
 
-template <class List> bool hasName(const List& list, std::string_view name) {
+template <class List> bool hasMarkNamed(const List& list, std::string_view name) {
     return std::ranges::any_of(list, [name](const auto& entry) { return entry.first == name; });
 }
 
@@ -38,7 +38,7 @@ void DictationStartTiming::start(platform::Date now) {
     marks_.assign({{"queue", markMilliseconds(now - *anchor_)}});
     if (fromKeyDown_) {
         for (const auto& [name, time] : preMarks_) {
-            if (time >= *anchor_ && !hasName(marks_, name)) {
+            if (time >= *anchor_ && !hasMarkNamed(marks_, name)) {
                 marks_.emplace_back(name, markMilliseconds(time - *anchor_));
             }
         }
@@ -49,10 +49,10 @@ void DictationStartTiming::start(platform::Date now) {
 void DictationStartTiming::mark(std::string_view name, platform::Date time) {
     std::lock_guard guard(lock_);
     if (anchor_) {
-        if (!hasName(marks_, name)) {
+        if (!hasMarkNamed(marks_, name)) {
             marks_.emplace_back(std::string(name), markMilliseconds(time - *anchor_));
         }
-    } else if (keyDownAt_ && preMarks_.size() < maxPreMarks && !hasName(preMarks_, name)) {
+    } else if (keyDownAt_ && preMarks_.size() < maxPreMarks && !hasMarkNamed(preMarks_, name)) {
         preMarks_.emplace_back(std::string(name), time);
     }
 }
