@@ -66,6 +66,11 @@ bool startsWithTwoCapitals(std::span<const Character> word) {
     return false;
 }
 
+// One user-perceived character; one scalar, the usual case, needs no segmentation.
+bool isOneCharacter(std::string_view text) {
+    return Text::codePoints(text).size() == 1 || Text::graphemeCount(text) == 1;
+}
+
 std::string joined(std::span<const Character> characters) {
     std::string text;
     for (const Character& c : characters) {
@@ -101,29 +106,32 @@ public:
 private:
     std::string word(std::span<const Character> letters) {
         std::string written = joined(letters);
-        previous_ = normalizedWord(written);
+        previous_ = written;
         const bool capital = letters.front().isUpperLetter();
         if (sentenceStart_ && capital && !keepsCapital(letters, written)) {
             std::string lower = Text::lowercased(letters.front().bytes);
-            if (Text::graphemeCount(lower) == 1) {
+            if (isOneCharacter(lower)) {
                 written = lower + written.substr(letters.front().bytes.size());
             }
         } else if (!sentenceStart_ && capital) {
-            seenCapitalised_.insert(previous_);
+            seenCapitalised_.insert(normalizedWord(written));
         }
         sentenceStart_ = false;
         return written;
     }
 
     bool keepsCapital(std::span<const Character> letters, const std::string& written) const {
-        return startsWithTwoCapitals(letters) || (keepCapital_ && keepCapital_(written)) ||
-               DictationOutputFormat::givenNames().contains(previous_) ||
-               seenCapitalised_.contains(previous_);
+        if (startsWithTwoCapitals(letters) || (keepCapital_ && keepCapital_(written))) {
+            return true;
+        }
+        const std::string normalized = normalizedWord(written);
+        return DictationOutputFormat::givenNames().contains(normalized) ||
+               seenCapitalised_.contains(normalized);
     }
 
     void afterOther(std::string_view c) {
         if (c == ".") {
-            sentenceStart_ = !abbreviations().contains(previous_);
+            sentenceStart_ = previous_.empty() || !abbreviations().contains(normalizedWord(previous_));
         } else if (auto flag = flagAfter(c)) {
             sentenceStart_ = *flag;
         }
@@ -132,7 +140,7 @@ private:
 
     const KeepCapital& keepCapital_;
     bool sentenceStart_ = true;
-    std::string previous_;
+    std::string previous_; // the previous word as written, empty after any other character
     std::set<std::string, std::less<>> seenCapitalised_;
 };
 
