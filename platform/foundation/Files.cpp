@@ -277,6 +277,47 @@ FileResult<void> Files::rename(const fs::path& from, const fs::path& to) {
     return {};
 }
 
+FileResult<void> Files::moveExclusive(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return {};
+    }
+    if (errno != EXDEV) {
+        return failure("rename", from);
+    }
+    auto contents = read(from);
+    if (!contents) {
+        return std::unexpected(contents.error());
+    }
+    if (auto created = createPrivate(to, *contents); !created) {
+        return created;
+    }
+    if (auto removed = remove(from); !removed) {
+        ::unlink(to.c_str());
+        return removed;
+    }
+    return {};
+}
+
+bool FileStatus::isOwnRegularFile() const {
+    return kind == Kind::regular && owner == ::geteuid();
+}
+
+FileResult<FileStatus> Files::status(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return failure("stat", path);
+    }
+    FileStatus status;
+    status.kind = S_ISREG(info.st_mode)   ? FileStatus::Kind::regular
+                  : S_ISDIR(info.st_mode) ? FileStatus::Kind::directory
+                  : S_ISLNK(info.st_mode) ? FileStatus::Kind::link
+                                          : FileStatus::Kind::other;
+    status.owner = info.st_uid;
+    status.modifiedNanoseconds =
+        static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return status;
+}
+
 FileResult<void> Files::setMode(const fs::path& path, unsigned mode) {
     if (::chmod(path.c_str(), mode) != 0) {
         return failure("chmod", path);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace marlet::platform {
@@ -36,6 +37,19 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
     // What is at `path` now; `exists` is false when nothing can be found there.
     static FileIdentity of(const std::filesystem::path& path);
+};
+
+// What is at a path itself; a link is not followed.
+struct FileStatus {
+    enum class Kind { regular, directory, link, other };
+
+    Kind kind = Kind::other;
+    uid_t owner = 0;
+    long long modifiedNanoseconds = 0; // since 1970
+
+    // A regular file of this process's effective user: what the app may take as its own in a
+    // folder that other users share.
+    bool isOwnRegularFile() const;
 };
 
 // The file operations of the app. Private files are made 0600 and never through a link; private
@@ -69,6 +83,10 @@ public:
     // Removes a file, a link or an empty folder.
     static FileResult<void> remove(const std::filesystem::path& path);
     static FileResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Moves a file to a path where nothing is yet (EEXIST otherwise), also to another volume, where
+    // it is copied into a new private file and the original removed.
+    static FileResult<void> moveExclusive(const std::filesystem::path& from, const std::filesystem::path& to);
+    static FileResult<FileStatus> status(const std::filesystem::path& path);
     static FileResult<void> setMode(const std::filesystem::path& path, unsigned mode);
     // The permission bits of what is at `path` itself (a link is not followed).
     static FileResult<unsigned> mode(const std::filesystem::path& path);

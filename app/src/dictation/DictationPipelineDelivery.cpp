@@ -11,6 +11,7 @@
 #include "dictation/DictationFormattingCommands.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "dictation/DictationLearningStore.hpp"
+#include "dictation/DictationOutputCase.hpp"
 #include "dictation/DictationOutputFormat.hpp"
 #include "dictation/DictationPipelineRun.hpp"
 #include "dictation/DictationPreparation.hpp"
@@ -80,7 +81,8 @@ Prepared prepare(const Transcript& transcript, const std::optional<std::string>&
     const auto formatted = DictationFormattingCommands::apply(
         guarded, languageView, literal, true, DictationFormattingCommands::isEnabled(), false);
     Prepared result;
-    result.finalText = DictationOutputFormat::apply(formatted.text, DictationOutputFormat::Options::load());
+    result.finalText = DictationOutputFormat::apply(formatted.text, DictationOutputFormat::Options::current(),
+                                                    DictationOutputCase::keepsCapitalByDictionary);
     result.mode = prepared.mode;
     result.commandCount = formatted.commandCount;
     result.literal = formatted.literal;
@@ -174,9 +176,11 @@ void deliverAddressed(const TranscriptPtr& transcript) {
     }
     const auto app = platform::Desktop::current().workspace().frontmostApplication();
     DeliveryTargetCheck::run(
-        app, DeliveryTargetPolicy::isNoFieldNoTypingEnabled(), DictationHistory::isEnabled(), app ? app->bundleIdentifier : std::nullopt,
-        [transcript] { pasteAddressed(transcript); },
-        [transcript] { failDelivery(transcript, noFieldMessage, !DeliveryTargetGate::shared().consumeKeptInHistory()); });
+        app, DeliveryTargetPolicy::isNoFieldNoTypingEnabled(), DictationHistory::isEnabled(),
+        app ? app->bundleIdentifier : std::nullopt, [transcript] { pasteAddressed(transcript); },
+        [transcript] {
+            failDelivery(transcript, noFieldMessage, !DeliveryTargetGate::shared().consumeKeptInHistory());
+        });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "dictation/DictationPipelineRun.hpp"
 #include "dictation/MarletBridge.hpp"
 #include "dictation/RecordingHold.hpp"
+#include "dictation/Recordings.hpp"
 #include "dictation/SpokenSeconds.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -112,7 +113,8 @@ void routeTranscript(TranscriptPtr transcript) {
 
 void keepRecording(const Run& run) {
     RecordingHold::keep(run.request.recordingURL, run.isPractice(), run.keepRecordings,
-                        RecordingHold::recordingFolder(), RecordingHold::holdSeconds());
+                        RecordingHold::recordingFolder(), Recordings::folderPath(), Log::write,
+                        RecordingHold::holdSeconds());
 }
 
 void recordStatistics(const Transcript& transcript, const std::string& text) {

@@ -2,7 +2,6 @@
 // artifacts, the practice hand-off, and the length guard and language gate off the main thread.
 #include "common/Log.hpp"
 #include "dictation/DictationPipelineRun.hpp"
-#include "dictation/RecordingHold.hpp"
 #include "dictation/SpeechMarks.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
@@ -94,8 +93,7 @@ void screenAnswer(const RunPtr& run, Answer answer) {
 }
 
 void deliverPracticeTranscript(const RunPtr& run, std::optional<std::string> transcript) {
-    RecordingHold::keep(run->request.recordingURL, true, run->keepRecordings,
-                        RecordingHold::recordingFolder(), RecordingHold::holdSeconds());
+    keepRecording(*run);
     const bool given = transcript.has_value();
     run->request.practiceCallback(std::move(transcript));
     run->complete(given ? DictationVisualCompletion::succeeded : DictationVisualCompletion::idle);

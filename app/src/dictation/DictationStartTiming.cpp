@@ -1,58 +1,95 @@
 #include "dictation/DictationStartTiming.hpp"
 
+#include "common/Log.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
-#include <mutex>
+#include <cmath>
 
 namespace marlet {
 namespace {
 
-struct Marks {
-    std::mutex mutex;
-    std::optional<platform::Date> keyDown;
-    std::vector<std::pair<std::string, platform::Date>> marks;
-};
+std::int64_t markMilliseconds(double seconds) {
+    return std::llround(seconds * 1000);
+}
 
-Marks& current() {
-    return platform::Platform::current().shared<Marks>();
+template <class List> bool hasMarkNamed(const List& list, std::string_view name) {
+    return std::ranges::any_of(list, [name](const auto& entry) { return entry.first == name; });
 }
 
 } // namespace
 
+DictationStartTiming& DictationStartTiming::shared() {
+    return platform::Platform::current().shared<DictationStartTiming>();
+}
+
 void DictationStartTiming::begin(platform::Date keyDown) {
-    auto& state = current();
-    std::lock_guard lock(state.mutex);
-    state.keyDown = keyDown;
-    state.marks.clear();
+    std::lock_guard guard(lock_);
+    keyDownAt_ = keyDown;
+    std::erase_if(preMarks_, [keyDown](const PreMark& mark) { return mark.second < keyDown; });
+}
+
+void DictationStartTiming::start(platform::Date now) {
+    std::lock_guard guard(lock_);
+    const std::optional<platform::Date> keyDown = std::exchange(keyDownAt_, std::nullopt);
+    fromKeyDown_ = keyDown && now - *keyDown < keyDownLimit;
+    anchor_ = fromKeyDown_ ? *keyDown : now;
+    marks_.assign({{"queue", markMilliseconds(now - *anchor_)}});
+    if (fromKeyDown_) {
+        for (const auto& [name, time] : preMarks_) {
+            if (time >= *anchor_ && !hasMarkNamed(marks_, name)) {
+                marks_.emplace_back(name, markMilliseconds(time - *anchor_));
+            }
+        }
+    }
+    preMarks_.clear();
+}
+
+void DictationStartTiming::mark(std::string_view name, platform::Date time) {
+    std::lock_guard guard(lock_);
+    if (anchor_) {
+        if (!hasMarkNamed(marks_, name)) {
+            marks_.emplace_back(std::string(name), markMilliseconds(time - *anchor_));
+        }
+    } else if (keyDownAt_ && preMarks_.size() < maxPreMarks && !hasMarkNamed(preMarks_, name)) {
+        preMarks_.emplace_back(std::string(name), time);
+    }
 }
 
 void DictationStartTiming::mark(std::string_view name) {
     mark(name, platform::Clock::active().now());
 }
 
-void DictationStartTiming::mark(std::string_view name, platform::Date at) {
-    auto& state = current();
-    std::lock_guard lock(state.mutex);
-    if (std::ranges::none_of(state.marks, [name](const auto& mark) { return mark.first == name; })) {
-        state.marks.emplace_back(std::string(name), at);
+std::optional<std::string> DictationStartTiming::report() {
+    std::lock_guard guard(lock_);
+    if (!anchor_ || marks_.empty()) {
+        return std::nullopt;
+    }
+    std::ranges::stable_sort(marks_, {}, &Mark::second);
+    std::string line =
+        std::string("dictation/start-timing (ms after ") + (fromKeyDown_ ? "key-down" : "startRec") + "): ";
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        line += (i ? " · " : "") + marks_[i].first + " " + std::to_string(marks_[i].second);
+    }
+    anchor_.reset();
+    marks_.clear();
+    return line;
+}
+
+void DictationStartTiming::logReport() {
+    if (auto line = report()) {
+        Log::write(*line);
     }
 }
 
-std::vector<std::string> DictationStartTiming::marks() {
-    auto& state = current();
-    std::lock_guard lock(state.mutex);
+std::vector<std::string> DictationStartTiming::markNames() const {
+    std::lock_guard guard(lock_);
     std::vector<std::string> names;
-    for (const auto& mark : state.marks) {
+    for (const auto& mark : marks_) {
         names.push_back(mark.first);
     }
     return names;
-}
-
-// Least body: the marks are kept, but the latency report and its line are not written yet.
-std::optional<std::string> DictationStartTiming::report() {
-    return std::nullopt;
 }
 
 } // namespace marlet

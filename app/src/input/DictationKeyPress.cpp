@@ -88,7 +88,7 @@ std::optional<DictationTriggerOutcome> outcomeWithoutRecording(bool isCommand) {
         DictationStorage::presentLowDiskDialogOnce();
         return Outcome::refused(TriggerReason::storageLow);
     }
-    DictationStartTiming::begin(now());
+    DictationStartTiming::shared().start(now());
     if (MarletRuntimeSafety::peerRuntimeActive()) {
         Log::write("voice input ignored while another Marlet runtime owns an active key tap");
         return Outcome::refused(TriggerReason::runtimePeer);
@@ -133,7 +133,7 @@ void beginLiveSession(Recorder& recorder, bool isCommand, const std::optional<Sh
         state.focusRequest.reset();
     }
     if (isCommand || !recorder.activeURL()) {
-        DictationStartTiming::mark("live-pilot");
+        DictationStartTiming::shared().mark("live-pilot");
         EngineIdle::prepareForDictation();
         return;
     }
@@ -148,7 +148,7 @@ void beginLiveSession(Recorder& recorder, bool isCommand, const std::optional<Sh
     const double startUptime = platform::Clock::active().uptime() - (now() - *recorder.startTime());
     const bool streaming = NativePilot::shared().beginSession(
         file, {.deferredTarget = state.focusRequest != nullptr, .startUptime = startUptime, .useNow = false});
-    DictationStartTiming::mark("live-pilot");
+    DictationStartTiming::shared().mark("live-pilot");
     if (!streaming) {
         EngineIdle::prepareForDictation();
     }
@@ -196,19 +196,19 @@ void startRecording(bool isCommand, const std::optional<ShortcutBinding>& bindin
         return;
     }
     EngineIdle::touchDictation();
-    DictationStartTiming::mark("mic-started");
+    DictationStartTiming::shared().mark("mic-started");
     beginLiveSession(recorder, isCommand, binding ? binding : dictationHotkey().binding);
     DictationAudioDucking::begin();
     MicInputLevel::raiseIfNeeded(MicInputLevel::Trigger::dictationStart, recorder.lastStartedInput());
     const std::string appName = state.recordingTargetApp ? state.recordingTargetApp->name : frontmostName();
     DictationIndicator::show(isCommand ? Indicator::commandListening : Indicator::listening, isCommand,
                              appName);
-    DictationStartTiming::mark("glow");
+    DictationStartTiming::shared().mark("glow");
     Log::write(startLine(isCommand, appName, recorder));
     state.activityToken = DictationActivity::begin();
     MainStallWatch::scheduleTick(true);
     armDictationKeyTimer(timerBinding(isCommand, binding));
-    DictationStartTiming::mark("main-free");
+    DictationStartTiming::shared().mark("main-free");
     recordOutcome(press, DictationTriggerOutcome::started(), handledAt);
 }
 
@@ -354,14 +354,14 @@ bool handleShortcutKeyDown(platform::EventType type, const platform::Event& even
         if (toggle) {
             handleGestureKeyDown(*dictation.binding, at, false, press);
         } else {
-            DictationStartTiming::begin(at);
+            DictationStartTiming::shared().begin(at);
             post([binding = dictation.binding, press] { handleDictationKeyDown(false, binding, 2, press); });
         }
     } else if (matches(command)) {
         pending.record(keyCode, Kind::command);
         auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::commandChord,
                                                       DictationInputMode::hold, event, at, true);
-        DictationStartTiming::begin(at);
+        DictationStartTiming::shared().begin(at);
         post([binding = command.binding, press] { handleDictationKeyDown(true, binding, 2, press); });
     } else if (isPolishEnabled() && matches(polish)) {
         pending.record(keyCode, Kind::polish);
@@ -381,7 +381,7 @@ void handleGestureKeyDown(const ShortcutBinding& binding, platform::Date at, boo
         state.gesture = DictationPressGesture{};
         state.gestureCaptureURL.reset();
     }
-    DictationStartTiming::begin(at);
+    DictationStartTiming::shared().begin(at);
     const bool starts =
         state.gesture.keyDown(recording, otherModifiers, !state.keyboardScope.isTrial, at.sinceReference);
     if (recording) {

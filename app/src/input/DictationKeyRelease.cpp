@@ -207,9 +207,7 @@ std::shared_ptr<ReleasedCapture> stopRecording(const std::optional<DictationSubm
     auto& state = DictationKeyState::current();
     EarlyCapture::shared().setTail(true, uptime());
     setDictationRecording(false);
-    if (auto report = DictationStartTiming::report()) {
-        Log::write(*report);
-    }
+    DictationStartTiming::shared().logReport();
     auto capture = std::make_shared<ReleasedCapture>();
     capture->focusRequest = std::exchange(state.focusRequest, nullptr);
     if (capture->focusRequest) {

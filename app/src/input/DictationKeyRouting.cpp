@@ -99,7 +99,7 @@ void routeDictationModifier(const ShortcutBinding& binding, const Event& event, 
     const DictationInputMode mode = effectiveMode();
     if (mode == DictationInputMode::hold) {
         if (pressed) {
-            DictationStartTiming::begin(arrival);
+            DictationStartTiming::shared().begin(arrival);
             auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::dictationKey, mode,
                                                           event, arrival, true);
             post([binding, press] { handleDictationKeyDown(false, binding, 0, press); });
@@ -122,7 +122,7 @@ void routeDictationModifier(const ShortcutBinding& binding, const Event& event, 
 
 void routeCommandModifier(const ShortcutBinding& binding, const Event& event, platform::Date arrival) {
     if (allHeld(event.flags, binding.modifiersRawValue)) {
-        DictationStartTiming::begin(arrival);
+        DictationStartTiming::shared().begin(arrival);
         auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::commandKey,
                                                       DictationInputMode::hold, event, arrival, true);
         post([binding, press] { handleDictationKeyDown(true, binding, 0, press); });

@@ -68,7 +68,7 @@ void handleGates(InputRouter& router) {
     });
     router.handle(typingStats, [](const RoutedEvent& routed) {
         if (routed.isPhysical()) {
-            TypingStats::recordKey(routed.event.timestamp, routed.keyCode(), routed.event.flags);
+            TypingStats::record(routed.event.timestamp, routed.keyCode(), routed.event.flags);
         }
         return Routing::next;
     });
@@ -179,7 +179,8 @@ void handleLateKeyDown(const Event& event, platform::Date arrival) {
 void afterRoutedEvent(EventType type, platform::Date arrival) {
     syncEarlyCaptureKeys();
     if (type == EventType::flagsChanged) {
-        platform::DispatchQueue::main().async([arrival] { EarlyCapture::shared().releaseUnclaimed(arrival); });
+        platform::DispatchQueue::main().async(
+            [arrival] { EarlyCapture::shared().releaseUnclaimed(arrival); });
     }
 }
 

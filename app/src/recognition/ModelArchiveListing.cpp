@@ -63,7 +63,8 @@ ModelArchiveListing::read(const std::filesystem::path& archive) {
         "--list", "--verbose",     "--numeric-owner", "--full-time", "--quoting-style=escape",
         "--file", archive.string()};
     options.environment = platform::Environment::current().all();
-    options.environment["LC_ALL"] = "C";
+    options.environment["LC_ALL"] =
+        std::string("C"); // a string, not a literal: g++ 12 warns wrongly on the literal
     options.standardOutput = platform::Process::Stdio::pipe();
     auto launched = platform::Process::launch(options);
     if (!launched) {

@@ -132,7 +132,7 @@ void NativePilot::handleHypothesis(const Json& event, bool phraseBoundary) {
     if (!session.firstHypothesisAt && !cleaned.empty()) {
         const double now = sessionUptime();
         session.firstHypothesisAt = now;
-        DictationStartTiming::mark("first-hypothesis");
+        DictationStartTiming::shared().mark("first-hypothesis");
         if (auto firstAudio = NativePilotProtocol::integer(event, "first_audio_ms");
             firstAudio && *firstAudio >= 0) {
             Log::write("Native latency: first buffered PCM ms=" + std::to_string(*firstAudio) +

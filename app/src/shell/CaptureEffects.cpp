@@ -33,9 +33,9 @@ std::optional<std::uint64_t> captureVolumeCapacity() {
 
 CaptureEffects CaptureEffects::live() {
     return CaptureEffects{
-        .beginStartTiming = [](platform::Date keyDown) { DictationStartTiming::begin(keyDown); },
+        .beginStartTiming = [](platform::Date keyDown) { DictationStartTiming::shared().begin(keyDown); },
         .markStartTiming = [](std::string_view mark,
-                              platform::Date at) { DictationStartTiming::mark(mark, at); },
+                              platform::Date at) { DictationStartTiming::shared().mark(mark, at); },
         .focusedFieldIsSecure =
             [] {
                 auto reading = FocusSnapshot::shared().current();

@@ -131,6 +131,27 @@ TEST_F(FilesTest, ExistenceListingRemovalAndSpace) {
     EXPECT_TRUE(Files::freeSpace(home.path() / "missing").error().isNotFound());
 }
 
+TEST_F(FilesTest, AnExclusiveMoveNeverReplacesAndStatusDoesNotFollowLinks) {
+    const fs::path from = home.path() / "a.wav";
+    const fs::path to = home.path() / "b.wav";
+    ASSERT_TRUE(Files::writeAtomically(from, "a"));
+    ASSERT_TRUE(Files::writeAtomically(to, "b"));
+    EXPECT_EQ(Files::moveExclusive(from, to).error().code, EEXIST);
+    EXPECT_EQ(Files::read(to).value(), "b");
+    ASSERT_TRUE(Files::moveExclusive(from, home.path() / "c.wav"));
+    EXPECT_FALSE(Files::exists(from));
+    EXPECT_EQ(Files::read(home.path() / "c.wav").value(), "a");
+
+    fs::create_symlink(to, home.path() / "link.wav");
+    EXPECT_EQ(Files::status(to)->kind, FileStatus::Kind::regular);
+    EXPECT_TRUE(Files::status(to)->isOwnRegularFile());
+    EXPECT_EQ(Files::status(home.path() / "link.wav")->kind, FileStatus::Kind::link);
+    EXPECT_FALSE(Files::status(home.path() / "link.wav")->isOwnRegularFile());
+    EXPECT_EQ(Files::status(home.path())->kind, FileStatus::Kind::directory);
+    EXPECT_TRUE(Files::status(home.path() / "none").error().isNotFound());
+    EXPECT_EQ(Files::status(to)->modifiedNanoseconds, FileIdentity::of(to).modifiedNanoseconds);
+}
+
 TEST_F(FilesTest, SetAsideKeepsEveryEarlierCopy) {
     fs::path file = home.path() / "domain.json";
     ASSERT_TRUE(Files::createPrivate(file, "first"));

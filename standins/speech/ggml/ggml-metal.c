@@ -1,6 +1,8 @@
 /* Stand-in for ggml's Metal backend: one GPU device, whose shader library is "built" on first request. */
 #include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
 
 int64_t ggml_time_us(void);
 
@@ -16,7 +18,12 @@ struct ggml_metal_library {
 static struct ggml_metal_device device0 = {0, 0};
 static struct ggml_metal_library library0 = {&device0};
 
+/* MARLET_STANDIN_METAL_FAULT=no-device plays a machine without a GPU device. */
 struct ggml_metal_device* ggml_metal_device_get(int index) {
+    const char* fault = getenv("MARLET_STANDIN_METAL_FAULT");
+    if (fault != NULL && strcmp(fault, "no-device") == 0) {
+        return NULL;
+    }
     return index == 0 ? &device0 : NULL;
 }
 

@@ -2,6 +2,7 @@
 // the app's own services; the worker client, the Whisper server's address and the measures of the
 // world outside are played by the test.
 #include "dictation/DictationPipeline.hpp"
+#include "dictation/RecordingHold.hpp"
 
 #include "delivery/tests/DeliveryTest.hpp"
 #include "dictation/DictationHistory.hpp"
@@ -486,7 +487,8 @@ TEST_F(DictationPipelineTest, AnInferenceAddressThatDoesNotParseEndsAsAnEmptyAns
     dictate(request(file));
     EXPECT_THAT(logLinesStarting("empty/error (short): "), ::testing::SizeIs(1));
     EXPECT_THAT(finishes, ElementsAre(Visual::idle));
-    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(RecordingHold::recordingFolder() / RecordingHold::holdName(file)))
+        << "the audio is retained in the hold";
 }
 
 TEST_F(DictationPipelineTest, ANewerPressStopsPendingCropsAndTheFirstAnswerGoesOut) {

@@ -90,7 +90,7 @@ TEST_F(DictationKeyTest, AHoldRecordsFromTheEarlyCaptureAndTheReleaseHandsTheFil
     EXPECT_THAT(logLines(), ::testing::IsSupersetOf({"app: TextEdit [com.apple.TextEdit]",
                                                      "=== recording start === → TextEdit · input: Built-in "
                                                      "Microphone (built-in)"}));
-    auto marks = DictationStartTiming::marks();
+    auto marks = DictationStartTiming::shared().markNames();
     std::erase_if(marks, [](const std::string& mark) {
         return mark != "mic-started" && mark != "live-pilot" && mark != "glow" && mark != "main-free";
     });
@@ -267,8 +267,9 @@ TEST_F(DictationKeyTest, InToggleModeATapLatchesAndAQuickSecondTapDropsTheCaptur
     clock.advance(0.2);
     up();
     ASSERT_TRUE(isDictationRecording());
-    EXPECT_EQ(logLines().back(), "dictation keyboard: short release latched the current capture (held 200 ms; "
-                                 "while held: 0 clicks, 0 scrolls, 0 keys)");
+    EXPECT_EQ(logLines().back(),
+              "dictation keyboard: short release latched the current capture (held 200 ms; "
+              "while held: 0 clicks, 0 scrolls, 0 keys)");
     const fs::path file = *active();
     clock.advance(0.1);
     down();
