@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     (void)defaults.set("AppleFontSmoothing", 0);
     (void)defaults.remove("settingsV4");
     platform::Desktop::current().application().setActivationPolicy(platform::ActivationPolicy::accessory);
-    MarletEditMenu::install();
+    MarletEditMenu::install(platform::Desktop::current().application());
 
     AppDelegate& delegate = AppDelegate::shared();
     delegate.setArguments(arguments);

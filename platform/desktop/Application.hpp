@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/Event.hpp"
+#include "platform/desktop/Menu.hpp"
 #include "platform/desktop/RunningApplication.hpp"
 
 #include <cstdint>
@@ -38,6 +39,9 @@ public:
     // Local monitors see this process's events first, in the order added, and may change or swallow them.
     MonitorToken addLocalMonitor(EventMask mask, LocalMonitor monitor);
     void removeLocalMonitor(MonitorToken token);
+    // The application's main menu (main thread).
+    std::shared_ptr<Menu> mainMenu() const { return mainMenu_; }
+    void setMainMenu(std::shared_ptr<Menu> menu) { mainMenu_ = std::move(menu); }
     // The interface layer's entry for events of this process's windows.
     void setEventHandler(std::function<void(const Event&)> handler);
     // Runs `block` with `event` as the current event (a click on a status item, a menu choice).
@@ -77,8 +81,9 @@ private:
     std::map<MonitorToken, std::pair<EventMask, std::shared_ptr<LocalMonitor>>> monitors_;
     MonitorToken nextMonitor_ = 1;
     std::shared_ptr<std::function<void(const Event&)>> handler_;
-    std::optional<Event> current_;                            // main thread only
-    std::optional<std::uint32_t> quitReason_;                 // main thread only
+    std::optional<Event> current_;            // main thread only
+    std::shared_ptr<Menu> mainMenu_;          // main thread only
+    std::optional<std::uint32_t> quitReason_; // main thread only
     std::shared_ptr<std::function<void()>> quitHandler_;
     std::shared_ptr<std::function<void()>> reopenHandler_;
     struct Modal {

@@ -126,6 +126,19 @@ void Canvas::setPaint(const Paint& paint, const Rect& bounds) {
     cairo_pattern_destroy(pattern);
 }
 
+void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startCenter, double startRadius,
+                        Point endCenter, double endRadius) {
+    addPath(path);
+    cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius,
+                                                           endCenter.x, endCenter.y, endRadius);
+    addStops(pattern, gradient, *environment_);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr_, pattern);
+    cairo_pattern_destroy(pattern);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr_);
+}
+
 void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
     addPath(path);
     setPaint(paint, bounds);

@@ -26,6 +26,10 @@ public:
 
     void fill(const Path& path, const Paint& paint, const Rect& bounds);
     void stroke(const Path& path, const Paint& paint, const StrokeStyle& style, const Rect& bounds);
+    // Fills with a gradient between two circles of their own centres (points), the last colour
+    // continuing past the end circle.
+    void fillRadial(const Path& path, const Gradient& gradient, Point startCenter, double startRadius,
+                    Point endCenter, double endRadius);
     void drawText(const TextLayout& layout, Point origin, const Paint& paint, const Rect& bounds);
 
     void save();

@@ -81,6 +81,10 @@ Color Color::systemRed() {
     return adaptive(hex(0xFF3B30), hex(0xFF453A));
 }
 
+Color Color::systemPurple() {
+    return adaptive(hex(0xAF52DE), hex(0xBF5AF2));
+}
+
 Color Color::opacity(double factor) const {
     Color color = *this;
     color.light_.a *= factor;

@@ -55,6 +55,7 @@ public:
     static Color systemGreen();
     static Color systemOrange();
     static Color systemRed();
+    static Color systemPurple();
 
     // The colour with its opacity multiplied by `factor`.
     Color opacity(double factor) const;

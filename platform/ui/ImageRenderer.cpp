@@ -21,16 +21,22 @@ Bitmap ImageRenderer::render(Size size, double scale, std::optional<Color> backg
 }
 
 Bitmap drawToBitmap(Node& root, Size size, double scale, std::optional<Rgba> background) {
+    return drawToBitmap(size, scale, [&](Canvas& canvas) {
+        if (background) {
+            cairo_set_source_rgba(canvas.cairo(), background->r, background->g, background->b, background->a);
+            cairo_paint(canvas.cairo());
+        }
+        drawTree(root, canvas);
+    });
+}
+
+Bitmap drawToBitmap(Size size, double scale, const std::function<void(Canvas&)>& draw) {
     Bitmap bitmap(static_cast<int>(std::lround(size.width * scale)),
                   static_cast<int>(std::lround(size.height * scale)));
     cairo_t* cr = cairo_create(bitmap.surface());
-    if (background) {
-        cairo_set_source_rgba(cr, background->r, background->g, background->b, background->a);
-        cairo_paint(cr);
-    }
     cairo_scale(cr, scale, scale);
     Canvas canvas(cr, scale);
-    drawTree(root, canvas);
+    draw(canvas);
     cairo_destroy(cr);
     cairo_surface_flush(bitmap.surface());
     return bitmap;

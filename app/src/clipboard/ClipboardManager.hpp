@@ -3,11 +3,13 @@
 #include "clipboard/PasteboardSnapshot.hpp"
 #include "input/TemporaryClipboardLease.hpp"
 #include "platform/desktop/Pasteboard.hpp"
+#include "platform/runtime/Date.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,15 @@ namespace marlet {
 struct TemporaryPasteboardWrite {
     std::int64_t changeCount = 0;
     bool succeeded = false;
+};
+
+// One entry of the clipboard history.
+struct ClipboardItem {
+    std::string id;
+    std::string text;
+    platform::Date date;
+    bool pinned = false;
+    bool operator==(const ClipboardItem&) const = default;
 };
 
 // The clipboard history, and the temporary lease under which a delivery borrows the general
@@ -39,6 +50,19 @@ public:
     // The stored settings; true when absent.
     static bool isEnabled();
     static bool isMenuShortcutEnabled();
+
+    // The history, newest first.
+    static constexpr std::size_t pinLimit = 10;
+    std::vector<ClipboardItem>& items() { return items_; }
+    // Pinned entries first, each group in history order.
+    std::vector<ClipboardItem> menuItems() const;
+    // Already pinned, or fewer than `pinLimit` pinned.
+    bool canPin(const ClipboardItem& item) const;
+    // Refuses a pin past the limit.
+    void togglePin(const std::string& id);
+    void bringToFront(const std::string& id);
+    // A concealed, transient, auto-generated or remote-clipboard marker among the types.
+    static bool containsIgnoredType(const std::vector<std::string>& types);
 
     // Ends any lease in force, then borrows the pasteboard. Without items the lease takes its own
     // snapshot. The change count is expected only while it is still the pasteboard's, so a write
@@ -63,6 +87,7 @@ private:
 
     static PasteboardRestore restore(PreservedPasteboardState& state);
 
+    std::vector<ClipboardItem> items_;
     TemporaryClipboardLease lease_;
     std::shared_ptr<PreservedPasteboardState> preserved_;
     std::optional<std::pair<std::int64_t, double>> remoteCopySeen_; // change count, first seen (uptime)

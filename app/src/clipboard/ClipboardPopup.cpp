@@ -13,5 +13,6 @@ bool ClipboardPopup::handleKeyDown(const platform::Event&) {
     return false;
 }
 void ClipboardPopup::handleKeyUp(const platform::Event&) {}
+void ClipboardPopup::show() {}
 
 } // namespace marlet

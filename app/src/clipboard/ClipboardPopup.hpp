@@ -12,6 +12,8 @@ public:
     // Whether the popup consumes the key.
     bool handleKeyDown(const platform::Event& event);
     void handleKeyUp(const platform::Event& event);
+    // Shows the popup near the mouse pointer.
+    void show();
 };
 
 } // namespace marlet

@@ -79,4 +79,7 @@ int NativeLiveTypingReceipt::pendingReturnCount() {
     return 0;
 }
 
+// Least body: return offers are not built yet, so none is ever pending.
+void NativeLiveTypingReceipt::supersedePendingReturns() {}
+
 } // namespace marlet

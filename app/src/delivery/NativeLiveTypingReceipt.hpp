@@ -36,6 +36,8 @@ public:
                  const std::optional<platform::RunningApplication>& application,
                  const std::optional<std::string>& language, double startUptime);
     void arm();
+    // Closes the return offers still pending, as a newer insertion replaces them.
+    static void supersedePendingReturns();
 
     // A new hypothesis of the dictation, a phrase boundary or not.
     void receiveHypothesis(const std::string& text, bool phraseBoundary);

@@ -119,6 +119,11 @@ bool LayoutSwitcher::isEnabled() const {
     return TypingFixLanguages::isAvailable();
 }
 
+// Least body: turning the switcher on does not start loading the layout models yet.
+void LayoutSwitcher::setEnabled(bool enabled) {
+    (void)platform::Defaults::standard().set(ENABLED_KEY, enabled);
+}
+
 std::optional<std::string> LayoutSwitcher::currentLanguage() const {
     return ManualInputSourceProfileV1::languageForSourceID(currentSourceID());
 }

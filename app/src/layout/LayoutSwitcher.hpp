@@ -195,6 +195,7 @@ public:
     void setPrevWord(std::string word);
     void noteVeto(std::string code);
     bool isEnabled() const;
+    void setEnabled(bool enabled);
     bool isNativeHoldActive() const { return wordsTyped < nativeHoldUntilWord; }
     std::optional<std::string> currentLanguage() const;
     std::optional<std::string> phraseStartPrior() const;

@@ -10,5 +10,7 @@ inline constexpr std::string_view enabledKey = "polishEnabled";
 void startWatching();
 // The stored setting; when absent, whether a corrector engine was found.
 bool isEnabled();
+// Stores the setting and logs "polish: on" or "polish: off".
+void setEnabled(bool enabled);
 
 } // namespace marlet::PolishSetting

@@ -1,7 +1,15 @@
 #pragma once
 
-namespace marlet::LadderPresence {
+namespace marlet {
+
+enum class LadderState { rest, live, think, error };
+
+// The ladder at the notch or in the menu bar. Main thread.
+namespace LadderPresence {
 
 void turnOff();
+void setState(LadderState state);
+LadderState state();
 
-} // namespace marlet::LadderPresence
+} // namespace LadderPresence
+} // namespace marlet

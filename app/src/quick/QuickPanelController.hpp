@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/Geometry.hpp"
+
 #include <string_view>
 
 namespace marlet {
@@ -11,6 +13,10 @@ public:
 
     // Closes the panel when it is open, naming the reason in the log.
     void close(std::string_view reason);
+    // Closes the panel ("Settings opened") and shows the settings window on its home page.
+    void openSettings();
+    // Opens the panel below the status item (its rectangle on that screen), or closes it when open.
+    void toggleAtStatusItem(const platform::Rect& statusItemRect);
 };
 
 } // namespace marlet

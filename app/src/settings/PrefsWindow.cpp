@@ -13,5 +13,12 @@ bool PrefsWindow::isVisible() const {
     return false;
 }
 void PrefsWindow::bringToFront() {}
+void PrefsWindow::show(Page) {}
+void PrefsWindow::showClipboardHistory() {
+    show(Page::history);
+}
+void PrefsWindow::showLearnedCorrections() {
+    show(Page::words);
+}
 
 } // namespace marlet

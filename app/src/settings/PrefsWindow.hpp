@@ -11,6 +11,13 @@ public:
     bool isVisible() const;
     // Activates the application ignoring other applications and makes the window key and front.
     void bringToFront();
+
+    enum class Page { home, commands, words, history };
+    void show(Page page);
+    // The history page with its clipboard tab.
+    void showClipboardHistory();
+    // The words page with the learned corrections revealed.
+    void showLearnedCorrections();
 };
 
 } // namespace marlet

@@ -1,18 +1,54 @@
 #include "shell/AppState.hpp"
 
 #include "clipboard/ClipboardInput.hpp"
+#include "clipboard/ClipboardManager.hpp"
+#include "clipboard/ClipboardPopup.hpp"
+#include "common/BuildStamp.hpp"
+#include "common/Localization.hpp"
 #include "common/Log.hpp"
+#include "common/MarletRuntimeSafety.hpp"
+#include "dictation/ModelChoice.hpp"
 #include "input/DictationIndicator.hpp"
+#include "input/DictationKeyPress.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
+#include "input/shortcuts/ShortcutRecorderSession.hpp"
 #include "input/tap/InputRivals.hpp"
 #include "input/tap/TapFuse.hpp"
+#include "layout/TypingFixLanguages.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "presence/CaretMark.hpp"
+#include "presence/CursorDictationOrb.hpp"
+#include "presence/DropPresence.hpp"
+#include "presence/LadderPresence.hpp"
 #include "presence/PresenceStyle.hpp"
+#include "quick/QuickPanelController.hpp"
+#include "screenreply/ScreenReplyActivity.hpp"
+#include "screenreply/ScreenReplyCoordinator.hpp"
+#include "shell/BarIcon.hpp"
+#include "shell/PolishLanguages.hpp"
 #include "shell/RuntimePeerGuard.hpp"
+#include "shell/TypingFeatureMenuVisibility.hpp"
+
+#include <unistd.h>
 
 namespace marlet {
+
+namespace ui = platform::ui;
+
+// What one indicator state gives every presence surface.
+struct AppState::Surfaces {
+    CardChange card = CardChange::unchanged;
+    std::optional<CursorOrbMode> orb{};
+    std::optional<CaretMark::Phase> caret{};
+    OrbIconMode bar = OrbIconMode::templateImage();
+    LadderState ladder = LadderState::rest;
+    DropState drop = DropState::idle;
+    bool cloud = false;
+};
 
 AppState& AppState::shared() {
     return platform::Platform::current().shared<AppState>();
@@ -53,13 +89,159 @@ std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) c
     return nullptr;
 }
 
-// Least body: the status item's image and indicators are not drawn yet.
+// The status item
+
 void AppState::installStatusItem() {
-    if (!item_) {
-        item_ = platform::Desktop::current().statusBar().statusItem(platform::StatusItem::variableLength);
+    if (item_) {
+        return;
+    }
+    item_ = platform::Desktop::current().statusBar().statusItem(platform::StatusItem::variableLength);
+    auto& button = item_->button();
+    button.setImage(lastBarMode_.imageName(), lastBarMode_.isTemplate());
+    button.setAction([] { AppState::shared().statusItemClicked(); });
+    button.setSendsActionOn(platform::eventMaskBit(platform::EventType::leftMouseUp) |
+                            platform::eventMaskBit(platform::EventType::rightMouseUp));
+    updateSecureInput();
+}
+
+void AppState::removeStatusItem() {
+    if (item_) {
+        platform::Desktop::current().statusBar().removeStatusItem(item_);
+        item_.reset();
     }
 }
-void AppState::updateModelMenuItem() {}
+
+void AppState::setBarMode(const OrbIconMode& mode) {
+    lastBarMode_ = mode;
+    if (!item_) {
+        return;
+    }
+    auto& button = item_->button();
+    button.setImage(mode.imageName(), mode.isTemplate());
+    button.setTitle(BuildStamp::isDeveloperBuild() ? " " + BuildStamp::shortBranchLabel() : "");
+}
+
+void AppState::statusItemClicked() {
+    const auto event = platform::Desktop::current().application().currentEvent();
+    const bool asksForMenu = event && (event->type == platform::EventType::rightMouseUp ||
+                                       (event->flags & platform::EventFlags::control) != 0);
+    if (asksForMenu && appMenu_ && item_) {
+        QuickPanelController::shared().close("status item context menu");
+        item_->setMenu(appMenu_);
+        item_->button().performClick();
+        item_->setMenu(nullptr);
+        return;
+    }
+    rememberFrontAppBeforeMenu();
+    if (item_) {
+        QuickPanelController::shared().toggleAtStatusItem(item_->buttonFrame());
+    }
+}
+
+void AppState::rememberFrontAppBeforeMenu() {
+    auto front = platform::Desktop::current().workspace().frontmostApplication();
+    if (front && front->pid != ::getpid()) {
+        frontAppBeforeMenu_ = std::move(front);
+    }
+}
+
+// The indicator states
+
+OrbIconMode AppState::litMode() const {
+    const bool lit = platform::Defaults::standard().boolValue(barIconLitKey).value_or(false);
+    return lit ? OrbIconMode::chrome() : OrbIconMode::templateImage();
+}
+
+void AppState::apply(const Surfaces& surfaces) {
+    ++indGen_;
+    auto& card = ScreenReplyActivity::shared();
+    if (surfaces.card == CardChange::begun) {
+        card.begin(ScreenReplyActivity::Owner::screenReply);
+    } else if (surfaces.card == CardChange::ended && !ScreenReplyCoordinator::shared().isGenerating()) {
+        card.end(ScreenReplyActivity::Owner::screenReply);
+    }
+    if (surfaces.orb) {
+        CursorDictationOrb::shared().show(*surfaces.orb);
+    } else {
+        CursorDictationOrb::shared().hide();
+    }
+    if (surfaces.caret) {
+        CaretMark::shared().show(*surfaces.caret);
+    } else {
+        CaretMark::shared().hide();
+    }
+    setBarMode(surfaces.bar);
+    LadderPresence::setState(surfaces.ladder);
+    DropPresence::shared().setState(surfaces.drop, false, surfaces.cloud);
+}
+
+void AppState::showIdle() {
+    apply({.card = CardChange::ended});
+}
+
+void AppState::showListening(const std::string&) {
+    const bool recording = isDictationRecording();
+    apply({.orb = recording ? std::optional(CursorOrbMode::dictation) : std::nullopt,
+           .caret = recording ? std::optional(CaretMark::Phase::listening) : std::nullopt,
+           .bar = litMode(),
+           .ladder = LadderState::live,
+           .drop = DropState::recording});
+}
+
+void AppState::showCommandListening() {
+    apply({.orb = isDictationRecording() ? std::optional(CursorOrbMode::command) : std::nullopt,
+           .bar = OrbIconMode::solid(ui::Color::systemPurple()),
+           .ladder = LadderState::live,
+           .drop = DropState::recording,
+           .cloud = true});
+}
+
+void AppState::showRecognizing(bool forScreenReply) {
+    if (forScreenReply) {
+        apply({.card = CardChange::begun,
+               .bar = litMode(),
+               .ladder = LadderState::think,
+               .drop = DropState::recognizing,
+               .cloud = true});
+        return;
+    }
+    apply({.orb = CursorOrbMode::recognizing,
+           .caret = CaretMark::Phase::recognising,
+           .bar = litMode(),
+           .ladder = LadderState::think,
+           .drop = DropState::recognizing});
+}
+
+void AppState::showRecognizingReset() {
+    apply({.card = CardChange::begun,
+           .bar = OrbIconMode::solid(ui::Color::systemPurple()),
+           .ladder = LadderState::think,
+           .drop = DropState::recognizing,
+           .cloud = true});
+}
+
+void AppState::showSucceeded(bool cloud) {
+    apply({.card = CardChange::ended, .drop = DropState::succeeded, .cloud = cloud});
+}
+
+void AppState::flashBarWarning() {
+    flashBar(ui::Color::systemOrange());
+}
+
+void AppState::flashBarError() {
+    flashBar(ui::Color::systemRed());
+}
+
+void AppState::flashBar(ui::Color color) {
+    apply({.card = CardChange::ended, .bar = OrbIconMode::solid(color), .ladder = LadderState::error});
+    const auto generation = indGen_;
+    platform::DispatchQueue::main().asyncAfter(flashDuration, [this, generation] {
+        if (indGen_ == generation) {
+            setBarMode(OrbIconMode::templateImage());
+            LadderPresence::setState(LadderState::rest);
+        }
+    });
+}
 
 void AppState::updateDictationIndicator() {
     const auto shown = DictationIndicator::current();
@@ -82,60 +264,15 @@ void AppState::updateDictationIndicator() {
     }
 }
 
-// Least body: the indicators are not drawn yet; the state is kept and its generation counted.
-void AppState::showIndicator(std::string name) {
-    ++indicatorGeneration_;
-    indicator_ = std::move(name);
-}
-void AppState::showIdle() {
-    showIndicator("idle");
-}
-void AppState::showListening(const std::string& text) {
-    showIndicator("listening " + text);
-}
-void AppState::showCommandListening() {
-    showIndicator("command listening");
-}
-void AppState::showRecognizing(bool isCommand) {
-    showIndicator(isCommand ? "recognizing command" : "recognizing");
-}
-void AppState::showRecognizingReset() {
-    showIndicator("recognizing reset");
-}
-void AppState::showSucceeded(bool isCommand) {
-    showIndicator(isCommand ? "succeeded command" : "succeeded");
-}
-void AppState::flashBarWarning() {
-    ++indicatorGeneration_;
-    ++warningFlashes_;
-}
-void AppState::flashBarError() {
-    ++indicatorGeneration_;
-    ++errorFlashes_;
-}
+// The status menu's rows that change
 
-// Least body: only the warning rows of the status menu are built yet.
-void AppState::buildStatusMenu(bool) {
-    auto menu = platform::Menu::make();
-    auto warningRow = [&menu](std::string title, std::string symbol) {
-        auto row = platform::MenuItem::make(std::move(title));
-        row->setImage(std::move(symbol));
-        row->setEnabled(false);
-        row->setHidden(true);
-        menu->addItem(row);
-        return row;
-    };
-    secureInputItem_ = warningRow(SecureInput::statusText(), "lock.fill");
-    tapFuseItem_ = warningRow("", "exclamationmark.triangle");
-    rivalItem_ = warningRow("", "keyboard.badge.ellipsis");
-    keyMissingItem_ = warningRow("", "keyboard.badge.exclamationmark");
-    runtimePeerItem_ = warningRow("", "person.2.fill");
-    updateTapFuseItem();
-    updateRivalItem();
-    updateKeyMissingItem();
-    updateRuntimePeerItem();
-    menu->setDelegate({.willOpen = [](platform::Menu&) { AppState::shared().menuWillOpen(); }});
-    appMenu_ = menu;
+void AppState::updateModelMenuItem() {
+    if (!modelItem_) {
+        return;
+    }
+    const auto selected = ModelChoice::selected();
+    modelItem_->setTitle(Localization::format("menu.model", "Модель: %1$@",
+                                              {selected ? selected->shortTitle : std::string("—")}));
 }
 
 void AppState::updateWarningItem(const std::shared_ptr<platform::MenuItem>& row,
@@ -168,9 +305,24 @@ void AppState::updateRuntimePeerItem() {
     updateWarningItem(runtimePeerItem_, RuntimePeerGuard::shared().menuTitle());
 }
 
-// Least body: the typing-feature rows and the application in front of the menu are not kept yet.
-void AppState::menuWillOpen() {
+// Menu delegate
+
+void AppState::menuNeedsUpdate(platform::Menu& menu) {
+    if (&menu == clipboardMenu_.get()) {
+        rebuildClipboardMenu();
+    } else if (&menu == historyMenu_.get()) {
+        rebuildHistoryMenu();
+    }
+}
+
+void AppState::menuWillOpen(platform::Menu& menu) {
+    if (&menu != appMenu_.get()) {
+        return;
+    }
     Log::write("status menu: opened");
+    TypingFeatureMenuVisibility::apply(menu, TypingFixLanguages::isAvailable(),
+                                       PolishLanguages::isAvailable());
+    rememberFrontAppBeforeMenu();
     if (secureInputItem_) {
         secureInputItem_->setHidden(!SecureInput::isOn());
     }
@@ -183,7 +335,28 @@ void AppState::menuWillOpen() {
     updateRuntimePeerItem();
 }
 
-// Least body: the clipboard popup is not built yet.
-void AppState::openClipboardPopup() {}
+void AppState::menuDidClose(platform::Menu& menu) {
+    if (&menu == appMenu_.get()) {
+        Log::write("status menu: closed");
+    }
+}
+
+// The clipboard popup's shortcut
+
+void AppState::openClipboardPopup() {
+    if (!ClipboardManager::isEnabled() || !ClipboardManager::isMenuShortcutEnabled() ||
+        ShortcutRecorderSession::isActive() ||
+        !MarletRuntimeSafety::allowsGlobalInput(MarletRuntimeSafety::isQuickActionsSmoke(),
+                                                MarletRuntimeSafety::peerRuntimeActive())) {
+        return;
+    }
+    auto front = platform::Desktop::current().workspace().frontmostApplication();
+    if (!front || front->pid == ::getpid()) {
+        return;
+    }
+    QuickPanelController::shared().close("clipboard shortcut opened");
+    frontAppBeforeMenu_ = std::move(front);
+    ClipboardPopup::shared().show();
+}
 
 } // namespace marlet

@@ -15,6 +15,7 @@
 #include "platform/audio/Audio.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "presence/DropPresence.hpp"
 #include "shell/AppState.hpp"
 
 #include <filesystem>
@@ -68,7 +69,11 @@ protected:
         }
         return names;
     }
-    std::string indicator() const { return AppState::shared().indicator(); }
+    // What the presence shows for the dictation keys.
+    static DropState indicator() { return DropPresence::shared().state(); }
+    static bool flashesRed() {
+        return AppState::shared().barMode() == OrbIconMode::solid(platform::ui::Color::systemRed());
+    }
 
     static constexpr std::uint16_t keyD = 2;
 
@@ -86,7 +91,7 @@ TEST_F(DictationKeyTest, AHoldRecordsFromTheEarlyCaptureAndTheReleaseHandsTheFil
     ASSERT_TRUE(active());
     EXPECT_TRUE(active()->filename().string().ends_with("_1099511627778.wav")) << *active();
     EXPECT_TRUE(Recorder::shared().hasTapPress()) << "the press claimed the early capture";
-    EXPECT_EQ(indicator(), "listening TextEdit");
+    EXPECT_EQ(indicator(), DropState::recording);
     EXPECT_THAT(logLines(), ::testing::IsSupersetOf({"app: TextEdit [com.apple.TextEdit]",
                                                      "=== recording start === → TextEdit · input: Built-in "
                                                      "Microphone (built-in)"}));
@@ -101,13 +106,13 @@ TEST_F(DictationKeyTest, AHoldRecordsFromTheEarlyCaptureAndTheReleaseHandsTheFil
     const fs::path file = *active();
     up();
     EXPECT_FALSE(isDictationRecording());
-    EXPECT_EQ(indicator(), "recognizing");
+    EXPECT_EQ(indicator(), DropState::recognizing);
     clock.advance(0.11);
     EXPECT_TRUE(pipelineLines().empty());
     clock.advance(0.01);
     EXPECT_EQ(pipelineLines().size(), 1u) << "the capture goes to the pipeline after its tail";
     EXPECT_TRUE(Recorder::isCaptureFileComplete(file));
-    EXPECT_EQ(indicator(), "idle");
+    EXPECT_EQ(indicator(), DropState::idle);
     EXPECT_FALSE(DictationActivity::isActive());
     EXPECT_FALSE(pendingCaptureTail());
 }
@@ -119,7 +124,7 @@ TEST_F(DictationKeyTest, AReleaseUnderThreeTenthsOfASecondIsSkippedAndItsFileDel
     up();
     EXPECT_EQ(logLines().back(), "too short (0.25s) — skipped");
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(indicator(), "idle");
+    EXPECT_EQ(indicator(), DropState::idle);
     clock.advance(1);
     EXPECT_TRUE(pipelineLines().empty());
 
@@ -198,17 +203,19 @@ TEST_F(DictationKeyTest, APressDuringTheTailFinishesTheEarlierCaptureFirst) {
 
 TEST_F(DictationKeyTest, ASecondDeathOfTheRouteLosesTheRecordingAndKeepsEveryPiece) {
     down();
-    const int flashes = AppState::shared().errorFlashes();
+    EXPECT_FALSE(flashesRed());
     audio.stopDelivering(builtInUID);
     clock.advance(1.5);
     ASSERT_EQ(logLinesStarting("⚠ route dead").size(), 1u);
+    const auto generation = AppState::shared().indicatorGeneration();
     ASSERT_TRUE(isDictationRecording()) << "rebuilt";
     audio.stopDelivering(builtInUID);
     clock.advance(1.5);
     EXPECT_FALSE(isDictationRecording());
     EXPECT_EQ(logLinesStarting("⚠ route still silent after rebuild").size(), 1u);
     EXPECT_EQ(logCount("⚠ RECORDING LOST: the rebuilt microphone route also rejected capture"), 1);
-    EXPECT_EQ(AppState::shared().errorFlashes(), flashes + 2);
+    EXPECT_TRUE(flashesRed()) << "the loss flashes";
+    EXPECT_GT(AppState::shared().indicatorGeneration(), generation);
     EXPECT_EQ(captureFiles().size(), 2u);
     up();
     clock.advance(1);
@@ -245,7 +252,6 @@ TEST_F(DictationKeyTest, BelowTheReserveAPressShowsTheDialogAndMidDictationTheSt
 
 TEST_F(DictationKeyTest, AMicrophoneThatNeverRunsRefusesThePressWithARedFlash) {
     audio.scriptCapture(builtInUID, platform::CaptureScript{std::nullopt, false, true});
-    const int flashes = AppState::shared().errorFlashes();
     down();
     EXPECT_FALSE(isDictationRecording());
     EXPECT_FALSE(isCommandRecording());
@@ -256,7 +262,7 @@ TEST_F(DictationKeyTest, AMicrophoneThatNeverRunsRefusesThePressWithARedFlash) {
                                          "second record()=false",
                                          "⚠ RECORDING DID NOT START: the microphone recorder rejected "
                                          "both attempts"}));
-    EXPECT_EQ(AppState::shared().errorFlashes(), flashes + 1);
+    EXPECT_TRUE(flashesRed());
     up();
 }
 

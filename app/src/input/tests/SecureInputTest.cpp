@@ -4,6 +4,7 @@
 #include "shell/AppState.hpp"
 #include "tests/support/AppTest.hpp"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,11 @@ protected:
         AppState::shared().installStatusItem();
     }
 
+    // The warning rows the opened status menu shows, below its header and model line.
+    std::vector<std::string> shownWarnings() {
+        auto titles = openMenu(AppState::shared().statusMenu());
+        return {titles.begin() + 2, std::ranges::find(titles, "-")};
+    }
     static const platform::MenuItem& row() {
         return *AppState::shared().warningRow(AppState::WarningRow::secureInput);
     }
@@ -49,7 +55,7 @@ TEST_F(SecureInputTest, AnEpisodeIsLoggedWithItsHolderShownInTheMenuAndTimedWhen
     EXPECT_FALSE(row().isHidden());
     EXPECT_EQ(row().title(), "Скрытый ввод: система прячет клавиатуру — правки молчат, диктовка работает");
     EXPECT_EQ(toolTip(), row().title());
-    EXPECT_EQ(openMenu(AppState::shared().statusMenu()), std::vector<std::string>{row().title()});
+    EXPECT_EQ(shownWarnings(), std::vector<std::string>{row().title()});
 
     for (int tap = 0; tap < 5; ++tap) {
         SecureInput::noteDoubleTapDisarmed();
@@ -63,7 +69,7 @@ TEST_F(SecureInputTest, AnEpisodeIsLoggedWithItsHolderShownInTheMenuAndTimedWhen
               "secure input: double ⇧ disarmed - keys between taps are invisible, a «clean» double "
               "tap cannot be proven");
     EXPECT_EQ(secureLines()[3], "secure input: off (held ~75 s)");
-    EXPECT_TRUE(openMenu(AppState::shared().statusMenu()).empty());
+    EXPECT_TRUE(shownWarnings().empty());
     EXPECT_EQ(toolTip(), "");
 
     input.enableSecureEventInput(terminal->pid());

@@ -1,8 +1,17 @@
 #include "shell/AppState.hpp"
 
 #include "input/DictationIndicator.hpp"
+#include "input/DictationKeyPress.hpp"
 #include "input/tap/TapFuse.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "presence/CaretMark.hpp"
+#include "presence/CursorDictationOrb.hpp"
+#include "presence/DropPresence.hpp"
+#include "presence/LadderPresence.hpp"
 #include "presence/PresenceStyle.hpp"
+#include "screenreply/ScreenReplyActivity.hpp"
+#include "shell/BarIcon.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gtest/gtest.h>
@@ -10,12 +19,22 @@
 namespace marlet {
 namespace {
 
-using AppStateTest = testing::ShellTest;
+namespace ui = platform::ui;
+
+class AppStateTest : public testing::ShellTest {
+protected:
+    AppStateTest() {
+        state.buildStatusMenu(false);
+        state.installStatusItem();
+    }
+
+    std::string image() const { return state.statusItem()->button().image(); }
+
+    AppState& state = AppState::shared();
+};
 
 // The areas below never call the shell: the rows change because the shell reads them on their news.
 TEST_F(AppStateTest, AWarningRowShowsItsProvidersTextWhenTheProviderPostsAChange) {
-    auto& state = AppState::shared();
-    state.buildStatusMenu(false);
     auto row = state.warningRow(AppState::WarningRow::tapFuse);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->isHidden());
@@ -31,30 +50,158 @@ TEST_F(AppStateTest, AWarningRowShowsItsProvidersTextWhenTheProviderPostsAChange
     EXPECT_EQ(row->title(), "");
 }
 
-TEST_F(AppStateTest, TheIndicatorFollowsTheDictationKeysAndCountsEveryChange) {
+TEST_F(AppStateTest, ADictationRunsThroughTheIndicatorStatesOnEverySurface) {
     using State = DictationIndicator::State;
-    auto& state = AppState::shared();
-    const auto generation = state.indicatorGeneration();
-    DictationIndicator::show(State::listening, false, "TextEdit");
-    EXPECT_EQ(state.indicator(), "listening TextEdit");
-    DictationIndicator::show(State::recognizing, true);
-    EXPECT_EQ(state.indicator(), "recognizing command");
-    DictationIndicator::show(State::errorFlash);
-    EXPECT_EQ(state.indicator(), "recognizing command") << "a flash leaves the state";
-    EXPECT_EQ(state.errorFlashes(), 1);
-    DictationIndicator::show(State::succeeded);
-    EXPECT_EQ(state.indicator(), "succeeded");
-    EXPECT_EQ(state.indicatorGeneration(), generation + 4);
+    struct Step {
+        const char* name;
+        State state;
+        bool recording;
+        const char* image;
+        LadderState ladder;
+        DropState drop;
+        std::optional<CursorOrbMode> orb;
+        std::optional<CaretMark::Phase> caret;
+    };
+    const Step steps[] = {
+        {"listening", State::listening, true, "orb.template", LadderState::live, DropState::recording,
+         CursorOrbMode::dictation, CaretMark::Phase::listening},
+        {"recognizing", State::recognizing, false, "orb.template", LadderState::think, DropState::recognizing,
+         CursorOrbMode::recognizing, CaretMark::Phase::recognising},
+        {"succeeded",
+         State::succeeded,
+         false,
+         "orb.template",
+         LadderState::rest,
+         DropState::succeeded,
+         {},
+         {}},
+        {"idle", State::idle, false, "orb.template", LadderState::rest, DropState::idle, {}, {}},
+        {"command listening",
+         State::commandListening,
+         false,
+         "orb.solid.#AF52DE",
+         LadderState::live,
+         DropState::recording,
+         {},
+         {}},
+    };
+    auto generation = state.indicatorGeneration();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        setDictationRecording(step.recording);
+        DictationIndicator::show(step.state, false, "TextEdit");
+        EXPECT_EQ(state.indicatorGeneration(), ++generation);
+        EXPECT_EQ(image(), step.image);
+        EXPECT_EQ(LadderPresence::state(), step.ladder);
+        EXPECT_EQ(DropPresence::shared().state(), step.drop);
+        EXPECT_EQ(CursorDictationOrb::shared().shownMode(), step.orb);
+        EXPECT_EQ(CaretMark::shared().shownPhase(), step.caret);
+    }
+    setDictationRecording(false);
 }
 
-TEST_F(AppStateTest, ThePresenceStyleOfTheBarIconInstallsTheStatusItemOnce) {
-    auto& state = AppState::shared();
-    EXPECT_EQ(state.statusItem(), nullptr);
-    PresenceStyle::apply();
+TEST_F(AppStateTest, ListeningWithoutARecordingLightsTheBarButNotTheCaret) {
+    platform::Defaults::standard().set(AppState::barIconLitKey, true);
+    state.showListening();
+    EXPECT_EQ(image(), "orb.chrome");
+    EXPECT_FALSE(state.statusItem()->button().imageIsTemplate());
+    EXPECT_EQ(LadderPresence::state(), LadderState::live);
+    EXPECT_FALSE(CursorDictationOrb::shared().shownMode());
+    EXPECT_FALSE(CaretMark::shared().shownPhase());
+    state.showRecognizing(false);
+    EXPECT_EQ(image(), "orb.chrome");
+    state.showSucceeded(true);
+    EXPECT_EQ(image(), "orb.template");
+    EXPECT_TRUE(state.statusItem()->button().imageIsTemplate());
+    EXPECT_TRUE(DropPresence::shared().isCloud());
+}
+
+TEST_F(AppStateTest, AFlashEndsAfterItsDurationUnlessAnotherStateCameFirst) {
+    state.flashBarWarning();
+    EXPECT_EQ(image(), "orb.solid.#FF9500");
+    EXPECT_EQ(LadderPresence::state(), LadderState::error);
+    clock.advance(AppState::flashDuration - 0.01);
+    EXPECT_EQ(image(), "orb.solid.#FF9500");
+    clock.advance(0.01);
+    EXPECT_EQ(image(), "orb.template");
+    EXPECT_EQ(LadderPresence::state(), LadderState::rest);
+
+    state.flashBarError();
+    EXPECT_EQ(image(), "orb.solid.#FF3B30");
+    clock.advance(1);
+    state.showCommandListening();
+    clock.advance(AppState::flashDuration);
+    EXPECT_EQ(image(), "orb.solid.#AF52DE") << "the later state stays";
+    EXPECT_EQ(LadderPresence::state(), LadderState::live);
+}
+
+TEST_F(AppStateTest, TheScreenReplyCardFollowsTheCommandStates) {
+    auto& card = ScreenReplyActivity::shared();
+    state.showRecognizing(true);
+    EXPECT_EQ(card.owner(), ScreenReplyActivity::Owner::screenReply);
+    EXPECT_TRUE(DropPresence::shared().isCloud());
+    state.showListening();
+    EXPECT_TRUE(card.hasOwner()) << "listening leaves the card";
+    state.showIdle();
+    EXPECT_FALSE(card.hasOwner());
+}
+
+TEST_F(AppStateTest, TheStatusItemIsInstalledOnceAndShowsTheBranchOnlyInDeveloperBuilds) {
     auto item = state.statusItem();
-    ASSERT_NE(item, nullptr);
     PresenceStyle::apply();
     EXPECT_EQ(state.statusItem(), item);
+    EXPECT_EQ(desktop.statusBar().items().size(), 1u);
+    state.showIdle();
+    EXPECT_EQ(item->button().title(), "");
+    state.removeStatusItem();
+    state.removeStatusItem();
+    EXPECT_EQ(state.statusItem(), nullptr);
+    EXPECT_TRUE(desktop.statusBar().items().empty());
+    state.showListening();
+    state.installStatusItem();
+    EXPECT_EQ(image(), "orb.template") << "a new item shows the current mode";
+}
+
+TEST_F(AppStateTest, ARightOrControlClickOpensTheMenuAndAPlainClickRemembersTheFrontApplication) {
+    auto editor = launch("com.example.Editor", "Editor");
+    auto item = state.statusItem();
+    for (auto [button, modifiers] : {std::pair{platform::MouseButton::right, std::uint64_t{0}},
+                                     std::pair{platform::MouseButton::left, platform::EventFlags::control}}) {
+        const int opened = desktop.menus().menusOpened();
+        item->click(button, modifiers);
+        EXPECT_EQ(desktop.menus().menusOpened(), opened + 1);
+        EXPECT_EQ(item->menu(), nullptr) << "the menu is attached only while it is open";
+    }
+    EXPECT_EQ(logCount("status menu: opened"), 2);
+    EXPECT_EQ(logCount("status menu: closed"), 2);
+    ASSERT_TRUE(state.frontAppBeforeMenu());
+    EXPECT_EQ(state.frontAppBeforeMenu()->pid, editor->pid());
+
+    const int opened = desktop.menus().menusOpened();
+    item->click();
+    EXPECT_EQ(desktop.menus().menusOpened(), opened) << "a plain click opens the quick panel instead";
+}
+
+TEST_F(AppStateTest, TheIconIsTheDrawnBlobInEachMode) {
+    struct Row {
+        OrbIconMode mode;
+        ui::Rgba centre;
+    };
+    const Row rows[] = {
+        {OrbIconMode::templateImage(), {0, 0, 0, 1}},
+        {OrbIconMode::solid(ui::Color::systemRed()), {1, 59 / 255.0, 48 / 255.0, 1}},
+    };
+    for (const Row& row : rows) {
+        auto bitmap = BarIcon::make(row.mode, 2);
+        ASSERT_EQ(bitmap.width(), 36);
+        EXPECT_EQ(bitmap.pixel(18, 18).hex(), row.centre.hex());
+        EXPECT_EQ(bitmap.pixel(1, 1).a, 0) << "the corners stay clear";
+    }
+    auto chrome = BarIcon::make(OrbIconMode::chrome(), 2);
+    const ui::Rgba highlight = chrome.pixel(15, 14); // up and to the left of the centre
+    const ui::Rgba rim = chrome.pixel(18, 30);
+    EXPECT_GT(highlight.b, rim.b) << "the glass is lit towards its upper left";
+    EXPECT_GT(chrome.pixel(18, 2).a, 0) << "the glow spreads beyond the outline";
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST_F(RuntimePeerGuardTest, AStoppedGuardScansOnlyWhenAskedAndStartsAfresh) {
     auto dev = copy("com.marlet.dev", "Marlet Dev");
     clock.advance(2);
     EXPECT_FALSE(guard.hasPeers());
-    AppState::shared().menuWillOpen();
+    AppState::shared().menuWillOpen(*AppState::shared().statusMenu());
     EXPECT_TRUE(guard.hasPeers());
     EXPECT_FALSE(row()->isHidden());
     guard.start();

@@ -4,6 +4,7 @@
 #include "shell/AppState.hpp"
 #include "tests/support/AppTest.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace marlet;
@@ -13,6 +14,11 @@ namespace {
 class InputRivalsTest : public marlet::testing::AppTest {
 protected:
     InputRivalsTest() { AppState::shared().buildStatusMenu(false); }
+    // The warning rows the opened status menu shows, below its header and model line.
+    std::vector<std::string> shownWarnings() {
+        auto titles = openMenu(AppState::shared().statusMenu());
+        return {titles.begin() + 2, std::ranges::find(titles, "-")};
+    }
 
     static const platform::MenuItem& row() {
         return *AppState::shared().warningRow(AppState::WarningRow::rival);
@@ -54,7 +60,7 @@ TEST_F(InputRivalsTest, OtherKeyTapsAndKnownSwitchersAreNamedInTheLogAndTheMenu)
     auto karabiner = launch("org.pqrs.KARABINER-Menu", std::nullopt);
     auto mapper = launch("Com.Example.KeyMapper", std::nullopt);
     installKeyTap(mapper->pid());
-    EXPECT_EQ(openMenu(AppState::shared().statusMenu()),
+    EXPECT_EQ(shownWarnings(),
               std::vector<std::string>{"Рядом работает Karabiner-Elements, com.example.keymapper — "
                                        "правки могут спорить"})
         << "opening the menu looks again";
@@ -68,7 +74,7 @@ TEST_F(InputRivalsTest, OtherKeyTapsAndKnownSwitchersAreNamedInTheLogAndTheMenu)
     clock.advance(InputRivals::checkInterval);
     EXPECT_EQ(rivalLines().size(), 3u);
     EXPECT_EQ(rivalLines().back(), "input event taps: nobody but us");
-    EXPECT_TRUE(openMenu(AppState::shared().statusMenu()).empty());
+    EXPECT_TRUE(shownWarnings().empty());
     EXPECT_EQ(row().title(), "");
 }
 

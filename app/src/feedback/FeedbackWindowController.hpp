@@ -1,0 +1,12 @@
+#pragma once
+
+namespace marlet {
+
+// The feedback window. Main thread.
+class FeedbackWindowController {
+public:
+    static FeedbackWindowController& shared();
+    void show();
+};
+
+} // namespace marlet

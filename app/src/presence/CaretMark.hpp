@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+
+namespace marlet {
+
+// The mark at the caret while the person dictates. Main thread.
+class CaretMark {
+public:
+    enum class Phase { listening, recognising };
+
+    static CaretMark& shared();
+    void show(Phase phase);
+    void hide();
+    // The phase it was last shown in; none while hidden.
+    std::optional<Phase> shownPhase() const { return phase_; }
+
+private:
+    std::optional<Phase> phase_;
+};
+
+} // namespace marlet

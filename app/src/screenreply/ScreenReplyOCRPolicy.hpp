@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+namespace marlet::ScreenReplyOCRPolicy {
+
+inline constexpr std::string_view enabledKey = "screenReply.ocrEnabled";
+
+// Whether screen replies take a window snapshot and read its text; true when absent.
+bool isEnabled();
+// Stores the setting and logs its new state.
+void setEnabled(bool enabled);
+
+} // namespace marlet::ScreenReplyOCRPolicy

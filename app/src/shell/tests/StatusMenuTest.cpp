@@ -1,0 +1,217 @@
+#include "common/BuildStamp.hpp"
+#include "common/Localization.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
+#include "layout/LayoutSwitchSound.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/InputSources.hpp"
+#include "polish/PolishSetting.hpp"
+#include "quick/QuickActions.hpp"
+#include "screenreply/ScreenReplyOCRPolicy.hpp"
+#include "shell/AppState.hpp"
+#include "shell/tests/ShellTest.hpp"
+
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using platform::MenuItem;
+using ::testing::ElementsAreArray;
+
+class StatusMenuTest : public testing::ShellTest {
+protected:
+    StatusMenuTest() { Localization::setLanguage("ru"); }
+
+    void build() {
+        AppState::shared().buildStatusMenu(false);
+        AppState::shared().installStatusItem();
+    }
+
+    // One row as the person sees it: title, key, then "off" for a disabled row, "✓" for a checked
+    // one, "hidden" for a hidden one, and the symbol.
+    static std::string describe(const MenuItem& item) {
+        if (item.isSeparator()) {
+            return item.isHidden() ? "- hidden" : "-";
+        }
+        std::string row = item.title();
+        if (!item.keyEquivalent().empty()) {
+            row += " [⌘" + item.keyEquivalent() + "]";
+        }
+        if (!item.isEnabled()) {
+            row += " off";
+        }
+        if (item.state() == MenuItem::State::on) {
+            row += " ✓";
+        }
+        if (item.isHidden()) {
+            row += " hidden";
+        }
+        if (!item.image().empty()) {
+            row += " (" + item.image() + ")";
+        }
+        if (item.submenu()) {
+            row += " ▸";
+        }
+        return row;
+    }
+
+    // Right-clicks the status item and runs `script` in the open menu; answers its rows.
+    std::vector<std::string> openStatusMenu(const std::function<void(platform::OpenMenu&)>& script = {}) {
+        std::vector<std::string> rows;
+        desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& open) {
+            for (const auto& item : open.menu().items()) {
+                rows.push_back(describe(*item));
+            }
+            if (script) {
+                script(open);
+            } else {
+                open.dismiss();
+            }
+        });
+        AppState::shared().statusItem()->click(platform::MouseButton::right);
+        return rows;
+    }
+
+    // The rows below the build row, which every build shows.
+    static std::vector<std::string> commonRows() {
+        return {
+            "-",
+            "Последние надиктовки (mic) ▸",
+            "Последние буферы (doc.on.clipboard) ▸",
+            "Исправить последнюю диктовку… (character.cursor.ibeam)",
+            "Запомненные исправления… (text.badge.checkmark)",
+            "-",
+            "Смена раскладки ✓ (keyboard)",
+            "└ звук при переключении ✓",
+            "Исправить ошибки — right ⇧ (wand.and.stars)",
+            "Быстрые действия при выделении ✓ (selection.pin.in.out)",
+            "AI-сервис и команды (right ⌥)… (arrowshape.turn.up.left)",
+            "Ответ на экран: разрешить снимок окна… ✓ (text.viewfinder)",
+            "-",
+            "Встречи… (person.wave.2)",
+            "-",
+            "Настройки… [⌘,] (gearshape)",
+            "-",
+            "Выход [⌘q] (power)",
+        };
+    }
+
+    static std::vector<std::string> topRows() {
+        return {
+            "Marlet — right ⌘ диктовка · right ⌥ команда off",
+            "Модель: — off",
+            "Скрытый ввод: система прячет клавиатуру — правки молчат, диктовка работает off hidden "
+            "(lock.fill)",
+            " off hidden (exclamationmark.triangle)",
+            " off hidden (keyboard.badge.ellipsis)",
+            " off hidden (rectangle.on.rectangle.badge.exclamationmark)",
+            " off hidden (keyboard.badge.exclamationmark)",
+        };
+    }
+};
+
+TEST_F(StatusMenuTest, AnOrdinaryBuildShowsEveryRowButTheBuildRow) {
+    build();
+    auto expected = topRows();
+    auto common = commonRows();
+    expected.insert(expected.end(), common.begin(), common.end());
+    EXPECT_THAT(openStatusMenu(), ElementsAreArray(expected));
+    EXPECT_EQ(logCount("status menu: opened"), 1);
+}
+
+TEST_F(StatusMenuTest, ADeveloperBuildAddsTheBuildRowWithItsCommits) {
+    bundle.setInfo({{"CFBundleIdentifier", "com.marlet"},
+                    {"MarletBuildChannel", "developer"},
+                    {"MarletBuildBranch", "menu-work"},
+                    {"MarletBuildCommit", "abc1234"},
+                    {"MarletBuildRecent0", "abc1234 status menu"},
+                    {"MarletBuildRecent1", "def5678 indicator"},
+                    {"MarletBuildRoot", "/src/marlet"}});
+    build();
+    auto expected = topRows();
+    expected.push_back("Сборка: " + BuildStamp::statusLine() + " (hammer) ▸");
+    auto common = commonRows();
+    expected.insert(expected.end(), common.begin(), common.end());
+    std::vector<std::string> commits;
+    EXPECT_THAT(openStatusMenu([&](platform::OpenMenu& open) {
+                    for (const auto& item : open.open("Сборка: " + BuildStamp::statusLine()).menu().items()) {
+                        commits.push_back(describe(*item));
+                    }
+                    open.dismiss();
+                }),
+                ElementsAreArray(expected));
+    EXPECT_THAT(commits, ElementsAreArray(
+                             {"abc1234 status menu off", "def5678 indicator off", "-", "/src/marlet off"}));
+    EXPECT_EQ(AppState::shared().statusItem()->button().title(), "");
+    AppState::shared().showIdle();
+    EXPECT_EQ(AppState::shared().statusItem()->button().title(), " menu-work")
+        << "the branch beside the icon";
+}
+
+TEST_F(StatusMenuTest, EachToggleFlipsItsSettingAndItsCheckMark) {
+    struct Toggle {
+        const char* title;
+        std::function<bool()> setting;
+        const char* logLine; // after turning it off
+    };
+    const Toggle toggles[] = {
+        {"Смена раскладки", [] { return LayoutSwitcher::shared().isEnabled(); }, "auto layout: off"},
+        {"└ звук при переключении", LayoutSwitchSound::isEnabled, "layout switch sound: off"},
+        {"Быстрые действия при выделении", QuickActions::isEnabled, "Quick Actions: off"},
+        {"Исправить ошибки — клавиша не назначена", PolishSetting::isEnabled, "polish: on"},
+    };
+    clearPolishHotkey();
+    build();
+    for (const Toggle& toggle : toggles) {
+        SCOPED_TRACE(toggle.title);
+        auto row = AppState::shared().statusMenu()->item(toggle.title);
+        ASSERT_NE(row, nullptr);
+        for (int click = 0; click < 2; ++click) {
+            const bool before = toggle.setting();
+            EXPECT_EQ(row->state() == MenuItem::State::on, before);
+            openStatusMenu([&](platform::OpenMenu& open) { EXPECT_TRUE(open.click(toggle.title)); });
+            EXPECT_EQ(toggle.setting(), !before);
+            EXPECT_EQ(row->state() == MenuItem::State::on, !before);
+        }
+        EXPECT_EQ(logCount(toggle.logLine), 1);
+    }
+}
+
+TEST_F(StatusMenuTest, TheWindowSnapshotAsksForThePermissionInsteadOfTurningOff) {
+    build();
+    const std::string permit = "Ответ на экран: разрешить снимок окна…";
+    const std::string plain = "Ответ на экран: снимок окна";
+    auto row = AppState::shared().statusMenu()->item(permit);
+    ASSERT_NE(row, nullptr);
+    auto click = [&] {
+        openStatusMenu([&](platform::OpenMenu& open) { EXPECT_TRUE(open.click(row->title())); });
+        clock.runUntilIdle();
+    };
+    click();
+    EXPECT_TRUE(ScreenReplyOCRPolicy::isEnabled()) << "still on: macOS was asked";
+    EXPECT_EQ(row->title(), permit);
+    EXPECT_EQ(row->state(), MenuItem::State::on);
+
+    desktop.permissions().setScreenCaptureGranted(true);
+    click();
+    EXPECT_FALSE(ScreenReplyOCRPolicy::isEnabled());
+    EXPECT_EQ(row->title(), plain);
+    EXPECT_EQ(row->state(), MenuItem::State::off);
+    EXPECT_EQ(logCount("Screen reply: OCR step off"), 1);
+}
+
+TEST_F(StatusMenuTest, TypingRowsHideWhenNoKeyboardLanguageServesThem) {
+    build();
+    desktop.inputSources().disable(platform::InputSources::russianID);
+    clock.runUntilIdle();
+    const auto rows = openStatusMenu();
+    EXPECT_THAT(rows, ::testing::Contains("Смена раскладки ✓ hidden (keyboard)"));
+    EXPECT_THAT(rows, ::testing::Contains("└ звук при переключении ✓ hidden"));
+    EXPECT_THAT(rows, ::testing::Contains("Исправить ошибки — right ⇧ (wand.and.stars)"));
+}
+
+} // namespace
+} // namespace marlet
