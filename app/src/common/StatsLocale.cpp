@@ -4,7 +4,11 @@
 #include "common/Localization.hpp"
 #include "platform/foundation/Environment.hpp"
 
+#include <algorithm>
+#include <array>
 #include <clocale>
+#include <cmath>
+#include <ctime>
 
 namespace marlet::StatsLocale {
 
@@ -23,6 +27,16 @@ std::string language() {
         }
     }
     return Localization::supportedLanguageCode(chosen);
+}
+
+std::string monthInRussian(platform::Date date) {
+    static constexpr std::array<const char*, 12> months{"январе",   "феврале", "марте",  "апреле",
+                                                        "мае",      "июне",    "июле",   "августе",
+                                                        "сентябре", "октябре", "ноябре", "декабре"};
+    std::time_t seconds = static_cast<std::time_t>(std::floor(date.unix()));
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return months[static_cast<std::size_t>(std::clamp(local.tm_mon, 0, 11))];
 }
 
 } // namespace marlet::StatsLocale

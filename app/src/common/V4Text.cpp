@@ -3,6 +3,7 @@
 #include "common/LanguageBundle.hpp"
 #include "common/Localization.hpp"
 #include "common/PluralRules.hpp"
+#include "common/StatsFormat.hpp"
 #include "common/StatsLocale.hpp"
 #include "common/StringFormat.hpp"
 
@@ -116,6 +117,10 @@ void V4Text::Interpolation::appendNumber(std::int64_t value) {
     append(decimal(value, "en_US"), Number{value});
 }
 
+void V4Text::Interpolation::appendMonthIn(platform::Date date, std::string_view english) {
+    append(std::string(english), MonthIn{date});
+}
+
 void V4Text::Interpolation::appendNested(const V4Text& text) {
     append(text.english(), Nested{std::make_shared<const V4Text>(text)});
 }
@@ -166,6 +171,9 @@ std::string V4Text::resolved(std::string_view language, const LanguageBundle* gi
                     return pluralForm(a, code, *given);
                 } else if constexpr (std::is_same_v<A, Number>) {
                     return decimal(a.value, locale);
+                } else if constexpr (std::is_same_v<A, MonthIn>) {
+                    return code == "ru" ? StatsLocale::monthInRussian(a.date)
+                                        : StatsFormat::monthName(a.date, code);
                 } else {
                     return a.text->resolved(language, given);
                 }

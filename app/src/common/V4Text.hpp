@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Date.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,11 +34,16 @@ public:
         std::int64_t value = 0;
         bool operator==(const Number&) const = default;
     };
+    // The month of the date as in "in September" (the prepositional case in Russian).
+    struct MonthIn {
+        platform::Date date;
+        bool operator==(const MonthIn&) const = default;
+    };
     struct Nested {
         std::shared_ptr<const V4Text> text;
         bool operator==(const Nested& other) const { return *text == *other.text; }
     };
-    using Argument = std::variant<Text, Plural, Number, Nested>;
+    using Argument = std::variant<Text, Plural, Number, MonthIn, Nested>;
 
     explicit V4Text(std::string_view literal) : english_(literal), key_(literal) {}
 
@@ -50,6 +57,8 @@ public:
         void appendInterpolation(std::int64_t count, std::string_view one, std::string_view other);
         // Decimal with grouping ("1,234" in English).
         void appendNumber(std::int64_t value);
+        // `english` is the caller's English month text for the date.
+        void appendMonthIn(platform::Date date, std::string_view english);
         void appendNested(const V4Text& text);
         V4Text text() &&;
 

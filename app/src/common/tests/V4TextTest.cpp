@@ -118,3 +118,23 @@ TEST_F(V4TextTest, PlaceholdersFitOnlyWhenEveryArgumentIsUsedOnce) {
         EXPECT_EQ(V4Text::placeholdersFit(translation, count), fits) << translation;
     }
 }
+
+TEST_F(V4TextTest, AMonthRendersInThePhraseFormOfTheLanguage) {
+    LanguageBundle ru = bundle("ru", R"("In %@" = "В %@";)");
+    LanguageBundle de = bundle("de", R"("In %@" = "Im %@";)");
+    LanguageBundle uk = bundle("uk", R"("In %@" = "У %@";)");
+    // Mid-month, so every time zone sees September.
+    const platform::Date september = platform::Date::fromUnix(1789473600);
+    V4Text::Interpolation builder;
+    builder.appendLiteral("In ");
+    builder.appendMonthIn(september, "Sept.");
+    V4Text text = std::move(builder).text();
+
+    EXPECT_EQ(text.english(), "In Sept.") << "the caller's English month text";
+    EXPECT_EQ(text.key(), "In %@");
+    EXPECT_EQ(text.arguments(), std::vector<V4Text::Argument>{V4Text::MonthIn{september}});
+    EXPECT_EQ(text.resolved("en_GB", &ru), "In Sept.");
+    EXPECT_EQ(text.resolved("ru", &ru), "В сентябре") << "prepositional case";
+    EXPECT_EQ(text.resolved("de", &de), "Im September");
+    EXPECT_EQ(text.resolved("uk", &uk), "У вересень") << "the stand-alone form, not the genitive вересня";
+}
