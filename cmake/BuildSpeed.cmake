@@ -65,7 +65,8 @@ endfunction()
 # and test helpers the test framework, are parsed once per build instead of once per batch. GCC
 # takes a precompiled header only with the same position independence, sanitizer, debug-info and
 # test-framework flags, so four donors compile them (libraries with -fPIC, executables with -fPIE,
-# each for shipped code and for tests) and every other target reuses its kind's. -DMARLET_PRECOMPILED_HEADERS=OFF parses the headers in each batch.
+# each for shipped code and for tests) and every other target reuses its kind's.
+# -DMARLET_PRECOMPILED_HEADERS=OFF parses the headers in each batch.
 option(MARLET_PRECOMPILED_HEADERS "Compile the common headers once per build" ON)
 set(MARLET_PRECOMPILED_STANDARD
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <expected>
@@ -131,6 +132,11 @@ function(marlet_precompile target type)
   endif()
   get_target_property(test ${target} MARLET_TEST_TARGET)
   if(test)
+    # GCC 12 crashes in its interprocedural constant propagation (an -O2 pass) on some test batches
+    # that take the test framework precompiled; below -O2 the pass does not run.
+    if(NOT MARLET_TEST_OPTIMIZATION MATCHES "^-O[01g]$" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+      return()
+    endif()
     set(donor ${donor}_test)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${donor})
