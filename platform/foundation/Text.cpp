@@ -498,6 +498,31 @@ std::u16string_view Text::trimmed(std::u16string_view text) {
     return text;
 }
 
+std::string_view Text::trimmed(std::string_view text) {
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t first = 0;
+    while (first < length) {
+        std::int32_t next = first;
+        UChar32 c = 0;
+        U8_NEXT(text.data(), next, length, c);
+        if (c < 0 || !isWhitespace(static_cast<char32_t>(c))) {
+            break;
+        }
+        first = next;
+    }
+    std::int32_t last = length;
+    while (last > first) {
+        std::int32_t previous = last;
+        UChar32 c = 0;
+        U8_PREV(text.data(), first, previous, c);
+        if (c < 0 || !isWhitespace(static_cast<char32_t>(c))) {
+            break;
+        }
+        last = previous;
+    }
+    return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first));
+}
+
 bool Text::isUppercase(char32_t codePoint) {
     return u_isUUppercase(static_cast<UChar32>(codePoint));
 }

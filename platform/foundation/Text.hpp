@@ -144,6 +144,7 @@ public:
 
     // The text without White_Space at either end.
     static std::u16string_view trimmed(std::u16string_view text);
+    static std::string_view trimmed(std::string_view text);
 };
 
 } // namespace marlet::platform
