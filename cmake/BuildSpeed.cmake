@@ -66,8 +66,10 @@ endfunction()
 # takes a precompiled header only with the same position independence, sanitizer, debug-info and
 # test-framework flags, so four donors compile them (libraries with -fPIC, executables with -fPIE,
 # each for shipped code and for tests) and every other target reuses its kind's.
-# -DMARLET_PRECOMPILED_HEADERS=OFF parses the headers in each batch.
-option(MARLET_PRECOMPILED_HEADERS "Compile the common headers once per build" ON)
+# Off by default: with the headers precompiled, GCC 12 raises its false -Warray-bounds on inlined
+# std::string code (`std::string(a) + "/" + b`) that it keeps quiet in a plain build, so the
+# warnings-as-errors presets stop; -DMARLET_PRECOMPILED_HEADERS=ON builds with them.
+option(MARLET_PRECOMPILED_HEADERS "Compile the common headers once per build" OFF)
 set(MARLET_PRECOMPILED_STANDARD
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <expected>
   <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <span> <sstream>
