@@ -61,10 +61,96 @@ function(marlet_unity_build target)
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
-# marlet_unity_build_all(): batches every library and executable of the project.
-function(marlet_unity_build_all)
-  if(NOT MARLET_UNITY_BUILD)
+# Precompiled headers: the standard library and json headers most sources include, and for tests
+# and test helpers the test framework, are parsed once per build instead of once per batch. GCC
+# takes a precompiled header only with the same position independence, sanitizer, debug-info and
+# test-framework flags, so four donors compile them (libraries with -fPIC, executables with -fPIE,
+# each for shipped code and for tests) and every other target reuses its kind's.
+# Off by default: with the headers precompiled, GCC 12 raises its false -Warray-bounds on inlined
+# std::string code (`std::string(a) + "/" + b`) that it keeps quiet in a plain build, so the
+# warnings-as-errors presets stop; -DMARLET_PRECOMPILED_HEADERS=ON builds with them.
+option(MARLET_PRECOMPILED_HEADERS "Compile the common headers once per build" OFF)
+set(MARLET_PRECOMPILED_STANDARD
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <expected>
+  <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <span> <sstream>
+  <string> <string_view> <thread> <utility> <variant> <vector> <nlohmann/json.hpp>)
+set(MARLET_PRECOMPILED_TESTING <gtest/gtest.h> <gmock/gmock.h>)
+if(MARLET_PRECOMPILED_HEADERS)
+  # Some packages' flags bring -pthread (its _REENTRANT must match the precompiled header's).
+  add_compile_options(-pthread)
+endif()
+
+# Test targets and test-only libraries may build with another optimisation level than the code they
+# test (the release preset's -O1: the shipped code keeps -O2, benchmarks too).
+set(MARLET_TEST_OPTIMIZATION "" CACHE STRING "Optimisation flag for tests and test helpers, e.g. -O1")
+
+# marlet_test_target(<target>): compiles a test executable or test-only library as such.
+function(marlet_test_target target)
+  set_target_properties(${target} PROPERTIES MARLET_TEST_TARGET ON)
+  if(MARLET_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE ${MARLET_TEST_OPTIMIZATION})
+  endif()
+endfunction()
+
+# marlet_precompiled_donor(<kind> <test>): the target whose precompiled headers every target of a
+# kind (library or executable) reuses; <test> gives it the tests' optimisation.
+function(marlet_precompiled_donor kind test)
+  set(donor marlet_precompiled_${kind})
+  if(test)
+    set(donor ${donor}_test)
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/precompiled/Donor.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+  if(kind STREQUAL "executable")
+    add_executable(${donor} ${source})
+  else()
+    add_library(${donor} OBJECT ${source})
+  endif()
+  set_target_properties(${donor} PROPERTIES EXCLUDE_FROM_ALL ON)
+  set(headers ${MARLET_PRECOMPILED_STANDARD})
+  target_link_libraries(${donor} PRIVATE nlohmann_json::nlohmann_json)
+  # Tests and test helpers open with the test framework, as their unity batches do; its headers
+  # must see the same definitions as theirs.
+  if(test)
+    list(PREPEND headers ${MARLET_PRECOMPILED_TESTING})
+    target_link_libraries(${donor} PRIVATE GTest::gmock)
+    marlet_test_target(${donor})
+  endif()
+  list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
+  target_precompile_headers(${donor} PRIVATE ${headers})
+endfunction()
+
+# marlet_precompile(<target> <type>): the target reuses its kind's precompiled headers. Targets with
+# sanitizer flags of their own (the fuzz targets) and those without C++ sources keep to their own.
+function(marlet_precompile target type)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  get_target_property(sources ${target} SOURCES)
+  if(options MATCHES "-fsanitize" OR NOT sources MATCHES "\\.cpp(;|$)")
     return()
+  endif()
+  set(donor marlet_precompiled_library)
+  if(type STREQUAL "EXECUTABLE")
+    set(donor marlet_precompiled_executable)
+  endif()
+  get_target_property(test ${target} MARLET_TEST_TARGET)
+  if(test)
+    # GCC 12 crashes in its interprocedural constant propagation (an -O2 pass) on some test batches
+    # that take the test framework precompiled; below -O2 the pass does not run.
+    if(NOT MARLET_TEST_OPTIMIZATION MATCHES "^-O[01g]$" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+      return()
+    endif()
+    set(donor ${donor}_test)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
+
+# marlet_build_speed_all(): batches and precompiles every library and executable of the project.
+function(marlet_build_speed_all)
+  if(MARLET_PRECOMPILED_HEADERS)
+    foreach(kind library executable)
+      marlet_precompiled_donor(${kind} OFF)
+      marlet_precompiled_donor(${kind} ON)
+    endforeach()
   endif()
   set(folders ${PROJECT_SOURCE_DIR})
   while(folders)
@@ -74,8 +160,15 @@ function(marlet_unity_build_all)
     get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
-      if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+         OR target MATCHES "^marlet_precompiled_")
+        continue()
+      endif()
+      if(MARLET_UNITY_BUILD)
         marlet_unity_build(${target})
+      endif()
+      if(MARLET_PRECOMPILED_HEADERS)
+        marlet_precompile(${target} ${type})
       endif()
     endforeach()
   endwhile()

@@ -19,6 +19,7 @@ function(marlet_test name)
   list(REMOVE_DUPLICATES sources)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  marlet_test_target(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Tests find their checked-in fixtures through the source folder, not __FILE__, which a compiler
   # cache may have made relative.

@@ -7,7 +7,7 @@
 namespace marlet::platform::ui {
 namespace {
 
-std::string quoted(std::string_view text) {
+std::string dumpQuoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\') {
@@ -88,10 +88,10 @@ std::string dumpLine(const Node& node) {
     line.identifier(identifierOf(node));
     node.spec().describe(node, line);
     if (!a.accessibility.label.empty()) {
-        line.add("label", quoted(a.accessibility.label));
+        line.add("label", dumpQuoted(a.accessibility.label));
     }
     if (a.accessibility.value) {
-        line.add("value", quoted(*a.accessibility.value));
+        line.add("value", dumpQuoted(*a.accessibility.value));
     }
     describeEffects(node, line);
     std::string out(node.spec().kindOf(node));
@@ -99,7 +99,7 @@ std::string dumpLine(const Node& node) {
         out += " #" + line.identifierPart();
     }
     if (!line.textPart().empty() || node.spec().kindOf(node) == "text") {
-        out += " " + quoted(line.textPart());
+        out += " " + dumpQuoted(line.textPart());
     }
     Rect f = node.frame();
     out += " (" + formatNumber(f.origin.x) + ", " + formatNumber(f.origin.y) + ", " +

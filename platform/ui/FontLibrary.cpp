@@ -27,7 +27,9 @@ constexpr const char* files[] = {
 FcConfig* pinnedConfig() {
     FcConfig* config = FcConfigCreate();
     for (const char* file : files) {
-        std::string path = std::string(FontLibrary::folder) + "/" + file;
+        // Appended in place: GCC 12 takes the moved temporary of `a + "/" + b` for an overflow.
+        std::string path(FontLibrary::folder);
+        path.append("/").append(file);
         if (!std::filesystem::exists(path) ||
             !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()))) {
             std::fprintf(stderr, "ui: font file missing: %s; the machine's fonts stand in\n", path.c_str());
