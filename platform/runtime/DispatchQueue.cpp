@@ -45,6 +45,8 @@ public:
     virtual ~Executor() = default;
     virtual void post(std::function<void()> block) = 0;
     virtual void postAt(double deadline, std::function<void()> block) = 0;
+    // Ends the workers; later blocks are dropped.
+    virtual void stop() {}
 };
 
 namespace {
@@ -67,7 +69,9 @@ public:
     PoolExecutor(DispatchQueue& queue, std::size_t width)
         : queue_(queue), width_(width), state_(std::make_shared<State>()) {}
 
-    ~PoolExecutor() override {
+    ~PoolExecutor() override { stop(); }
+
+    void stop() override {
         std::vector<std::unique_ptr<Thread>> threads;
         std::deque<std::function<void()>> ready;
         std::map<std::pair<double, std::uint64_t>, std::function<void()>> delayed;
@@ -170,6 +174,10 @@ DispatchQueue::DispatchQueue(GlobalTag, QualityOfService qos)
       executor_(std::make_unique<PoolExecutor>(*this, std::max(2u, std::thread::hardware_concurrency()))) {}
 
 DispatchQueue::~DispatchQueue() = default;
+
+void DispatchQueue::stop() {
+    executor_->stop();
+}
 
 DispatchQueue& DispatchQueue::main() {
     return Platform::current().mainQueue();

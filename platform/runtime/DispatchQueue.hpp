@@ -91,6 +91,8 @@ private:
     struct GlobalTag {};
     DispatchQueue(MainTag);
     DispatchQueue(GlobalTag, QualityOfService qos);
+    // Stops the threads as the destructor does, but the queue stays, dropping what is posted to it.
+    void stop();
 
     void scheduleTimerFiring(const std::shared_ptr<DispatchTimer>& timer, double fireDate,
                              std::shared_ptr<std::function<void()>> handler);

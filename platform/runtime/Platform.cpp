@@ -41,6 +41,7 @@ Platform::~Platform() {
         }
         instance.reset();
     }
+    stoppedGlobalQueues_.clear();
     mainQueue_.reset();
     mainLoop_.reset();
     // A queue that a block of its own let go of ends on its worker, which may still be finishing.
@@ -54,7 +55,13 @@ void Platform::stopGlobalQueues() {
         std::lock_guard lock(globalMutex_);
         queues.swap(globalQueues_);
     }
-    queues.clear(); // joins their threads
+    for (auto& [qos, queue] : queues) {
+        queue->stop(); // joins its threads
+    }
+    std::lock_guard lock(globalMutex_);
+    for (auto& [qos, queue] : queues) {
+        stoppedGlobalQueues_.push_back(std::move(queue));
+    }
 }
 
 Platform& Platform::current() {

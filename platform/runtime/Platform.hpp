@@ -69,6 +69,9 @@ private:
     std::unique_ptr<DispatchQueue> mainQueue_;
     std::mutex globalMutex_;
     std::map<QualityOfService, std::unique_ptr<DispatchQueue>> globalQueues_;
+    // Stopped, and kept until the shared instances are gone: a service's thread may still post to
+    // a global queue it was given while it shuts down.
+    std::vector<std::unique_ptr<DispatchQueue>> stoppedGlobalQueues_;
     std::recursive_mutex sharedMutex_;
     std::map<std::type_index, std::shared_ptr<void>> shared_;
     std::vector<std::shared_ptr<void>> sharedInOrder_;

@@ -169,5 +169,20 @@ TEST(PlatformTeardownTest, BlocksStillRunningOnGlobalQueuesEndBeforeSharedInstan
     EXPECT_TRUE(sawLiveStore);
 }
 
+TEST(PlatformTeardownTest, ASharedInstanceGoingAwayMayStillPostToTheGlobalQueueItWasGiven) {
+    // A service whose own thread answers on a global queue (as the HTTP engine does) may finish
+    // its last answer while the platform takes it down, after the global queues have stopped.
+    struct Service {
+        DispatchQueue* answers = nullptr;
+        ~Service() {
+            answers->async([] { ADD_FAILURE() << "a stopped queue runs nothing"; });
+        }
+    };
+    {
+        Platform platform(std::make_shared<ManualClock>());
+        Platform::current().shared<Service>().answers = &DispatchQueue::global();
+    }
+}
+
 } // namespace
 } // namespace marlet::platform
