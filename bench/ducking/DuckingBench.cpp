@@ -21,7 +21,7 @@ struct DuckingHome {
         platform::Environment::current().set("HOME", home.path().string());
         DictationAudioDuckingPreferences::setEnabled(true);
         platform::Audio::current().objects().change(
-            platform::AudioDeviceSpec::builtInSpeakersUID,
+            platform::AudioDeviceDescription::builtInSpeakersUID,
             {platform::AudioSelector::volumeScalar, platform::AudioScope::output}, 0.62f);
     }
     testing::TempFolder home{"marlet-ducking-bench"};
@@ -31,7 +31,7 @@ struct DuckingHome {
 // The bytes of the lease a press writes.
 std::string preparedLease() {
     return AudioDuckingLease{1,
-                             platform::AudioDeviceSpec::builtInSpeakersUID,
+                             platform::AudioDeviceDescription::builtInSpeakersUID,
                              0.62f,
                              0.2f,
                              std::nullopt,

@@ -13,10 +13,10 @@ Audio::Audio()
     : deviceQueue_(std::make_unique<DispatchQueue>("audio.devices", QualityOfService::userInteractive)),
       objects_(*deviceQueue_), silence_(std::make_shared<const Playback>(
                                    Playback{MicrophoneSource::silence(), Clock::active().uptime()})) {
-    objects_.addDevice(AudioDeviceSpec::builtInMicrophone());
-    objects_.addDevice(AudioDeviceSpec::builtInSpeakers());
-    objects_.setDefaultInput(AudioDeviceSpec::builtInMicrophoneUID);
-    objects_.setDefaultOutput(AudioDeviceSpec::builtInSpeakersUID);
+    objects_.addDevice(AudioDeviceDescription::builtInMicrophone());
+    objects_.addDevice(AudioDeviceDescription::builtInSpeakers());
+    objects_.setDefaultInput(AudioDeviceDescription::builtInMicrophoneUID);
+    objects_.setDefaultOutput(AudioDeviceDescription::builtInSpeakersUID);
 }
 
 Audio::~Audio() {

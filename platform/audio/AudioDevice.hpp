@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio/AudioDeviceSpec.hpp"
+#include "platform/audio/AudioDeviceDescription.hpp"
 #include "platform/audio/AudioPropertyAddress.hpp"
 #include "platform/audio/AudioPropertyValue.hpp"
 
@@ -14,10 +14,10 @@ namespace marlet::platform {
 // property only on the elements it exists on.
 class AudioDevice {
 public:
-    AudioDevice(AudioObjectID id, AudioDeviceSpec spec) : id_(id), spec_(std::move(spec)) {}
+    AudioDevice(AudioObjectID id, AudioDeviceDescription spec) : id_(id), spec_(std::move(spec)) {}
 
     AudioObjectID id() const { return id_; }
-    const AudioDeviceSpec& spec() const { return spec_; }
+    const AudioDeviceDescription& spec() const { return spec_; }
 
     bool has(const AudioPropertyAddress& address) const;
     bool isSettable(const AudioPropertyAddress& address) const;
@@ -38,7 +38,7 @@ private:
     }
 
     AudioObjectID id_;
-    AudioDeviceSpec spec_;
+    AudioDeviceDescription spec_;
 };
 
 } // namespace marlet::platform

@@ -287,7 +287,7 @@ void AudioObjects::notify(const Changes& changes) {
     }
 }
 
-AudioObjectID AudioObjects::addDevice(AudioDeviceSpec spec) {
+AudioObjectID AudioObjects::addDevice(AudioDeviceDescription spec) {
     Changes changes{{AudioObject::system, systemAddress(AudioSelector::devices)}};
     AudioObjectID id;
     {
@@ -304,7 +304,7 @@ void AudioObjects::unplug(std::vector<AudioDevice>::iterator device, Changes& ch
     removedAt_[id] = Clock::active().uptime();
     devices_.erase(device);
     changes.emplace_back(AudioObject::system, systemAddress(AudioSelector::devices));
-    auto replace = [&](AudioObjectID& slot, std::uint32_t selector, bool AudioDeviceSpec::*direction) {
+    auto replace = [&](AudioObjectID& slot, std::uint32_t selector, bool AudioDeviceDescription::*direction) {
         if (slot != id) {
             return;
         }
@@ -313,8 +313,8 @@ void AudioObjects::unplug(std::vector<AudioDevice>::iterator device, Changes& ch
         slot = next == devices_.end() ? AudioObject::unknown : next->id();
         changes.emplace_back(AudioObject::system, systemAddress(selector));
     };
-    replace(defaultInput_, AudioSelector::defaultInputDevice, &AudioDeviceSpec::hasInput);
-    replace(defaultOutput_, AudioSelector::defaultOutputDevice, &AudioDeviceSpec::hasOutput);
+    replace(defaultInput_, AudioSelector::defaultInputDevice, &AudioDeviceDescription::hasInput);
+    replace(defaultOutput_, AudioSelector::defaultOutputDevice, &AudioDeviceDescription::hasOutput);
 }
 
 bool AudioObjects::removeDevice(std::string_view uid) {
@@ -345,7 +345,7 @@ std::optional<AudioObjectID> AudioObjects::replug(std::string_view uid) {
         const AudioObjectID old = it->id();
         const bool wasInput = defaultInput_ == old;
         const bool wasOutput = defaultOutput_ == old;
-        AudioDeviceSpec spec = it->spec();
+        AudioDeviceDescription spec = it->spec();
         unplug(it, changes);
         id = nextID_++;
         devices_.emplace_back(id, std::move(spec));
@@ -362,15 +362,15 @@ std::optional<AudioObjectID> AudioObjects::deviceID(std::string_view uid) const 
     return device ? std::optional(device->id()) : std::nullopt;
 }
 
-std::optional<AudioDeviceSpec> AudioObjects::device(std::string_view uid) const {
+std::optional<AudioDeviceDescription> AudioObjects::device(std::string_view uid) const {
     std::lock_guard lock(mutex_);
     const auto* device = find(uid);
     return device ? std::optional(device->spec()) : std::nullopt;
 }
 
-std::vector<AudioDeviceSpec> AudioObjects::devices() const {
+std::vector<AudioDeviceDescription> AudioObjects::devices() const {
     std::lock_guard lock(mutex_);
-    std::vector<AudioDeviceSpec> specs;
+    std::vector<AudioDeviceDescription> specs;
     for (const auto& device : devices_) {
         specs.push_back(device.spec());
     }

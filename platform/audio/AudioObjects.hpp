@@ -63,7 +63,7 @@ public:
     AudioStatus removePropertyListener(ListenerID id);
 
     // The test's side. Devices are listed in the order they were plugged in.
-    AudioObjectID addDevice(AudioDeviceSpec spec);
+    AudioObjectID addDevice(AudioDeviceDescription spec);
     // Unplugs the device; a default device that goes is replaced by the first remaining device of its
     // direction, or none.
     bool removeDevice(std::string_view uid);
@@ -71,8 +71,8 @@ public:
     // it held kept.
     std::optional<AudioObjectID> replug(std::string_view uid);
     std::optional<AudioObjectID> deviceID(std::string_view uid) const;
-    std::optional<AudioDeviceSpec> device(std::string_view uid) const;
-    std::vector<AudioDeviceSpec> devices() const;
+    std::optional<AudioDeviceDescription> device(std::string_view uid) const;
+    std::vector<AudioDeviceDescription> devices() const;
     bool setDefaultInput(std::optional<std::string_view> uid);
     bool setDefaultOutput(std::optional<std::string_view> uid);
     std::optional<std::string> defaultInputUID() const;

@@ -1,4 +1,4 @@
-#include "platform/audio/AudioDeviceSpec.hpp"
+#include "platform/audio/AudioDeviceDescription.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
@@ -158,17 +158,17 @@ TEST_F(AppLaunchTest, TheLaunchRestoresTheVolumeARecentlyCrashedRunLowered) {
     const fs::path lease = home / "Library/Application Support/Marlet/AudioDucking/lease.json";
     fs::create_directories(lease.parent_path());
     ASSERT_TRUE(platform::Files::writeAtomically(
-        lease,
-        platform::dumpJson(platform::Json{{"version", 1},
-                                          {"deviceUID", platform::AudioDeviceSpec::builtInSpeakersUID},
-                                          {"before", 0.62},
-                                          {"requested", 0.2},
-                                          {"applied", platform::AudioDeviceSpec::builtInSpeakersVolume},
-                                          {"muteState", "unmuted"},
-                                          {"ownerPID", 4242},
-                                          {"createdAt", now - 25},
-                                          {"updatedAt", now - 20},
-                                          {"phase", "applied"}})));
+        lease, platform::dumpJson(
+                   platform::Json{{"version", 1},
+                                  {"deviceUID", platform::AudioDeviceDescription::builtInSpeakersUID},
+                                  {"before", 0.62},
+                                  {"requested", 0.2},
+                                  {"applied", platform::AudioDeviceDescription::builtInSpeakersVolume},
+                                  {"muteState", "unmuted"},
+                                  {"ownerPID", 4242},
+                                  {"createdAt", now - 25},
+                                  {"updatedAt", now - 20},
+                                  {"phase", "applied"}})));
     auto app = launchApp(home);
     EXPECT_TRUE(testing::runMainUntil(
         [&] { return logOf(home).find("audio ducking recovery: restored 62%\n") != std::string::npos; }));

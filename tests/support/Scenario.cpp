@@ -91,7 +91,7 @@ std::vector<std::string> words(std::string_view argument) {
 
 std::string defaultMicrophone() {
     auto& objects = platform::Audio::current().objects();
-    return objects.defaultInputUID().value_or(platform::AudioDeviceSpec::builtInMicrophoneUID);
+    return objects.defaultInputUID().value_or(platform::AudioDeviceDescription::builtInMicrophoneUID);
 }
 
 // "tone TEXT [RATE] [mono|stereo]" or "wav FILE".

@@ -1,7 +1,7 @@
 #include "audio/DictationAudioDevices.hpp"
 
 #include "platform/audio/Audio.hpp"
-#include "platform/audio/AudioDeviceSpec.hpp"
+#include "platform/audio/AudioDeviceDescription.hpp"
 #include "platform/audio/CaptureDevice.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "audio/DictationMicrophone.hpp"
 
-#include "platform/audio/AudioDeviceSpec.hpp"
+#include "platform/audio/AudioDeviceDescription.hpp"
 
 namespace marlet {
 

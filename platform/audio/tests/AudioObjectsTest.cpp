@@ -28,7 +28,7 @@ protected:
     AudioObjects& objects = audio.objects();
 
     AudioObjectID id(std::string_view uid) { return *objects.deviceID(uid); }
-    AudioObjectID speakers() { return id(AudioDeviceSpec::builtInSpeakersUID); }
+    AudioObjectID speakers() { return id(AudioDeviceDescription::builtInSpeakersUID); }
 };
 
 TEST_F(AudioObjectsTest, TheMachineStartsWithABuiltInMicrophoneAndSpeakersAsDefaults) {
@@ -75,7 +75,7 @@ bool sameVolume(std::optional<float> a, std::optional<float> b) {
 }
 
 TEST_F(AudioObjectsTest, SpeakerVolumeScriptsShapeReadsAndWrites) {
-    const std::string uid = AudioDeviceSpec::builtInSpeakersUID;
+    const std::string uid = AudioDeviceDescription::builtInSpeakersUID;
     auto writes = [&](AudioWriteScript script) {
         return [=](AudioObjects& o) { o.scriptWrites(uid, outputVolume, script); };
     };
@@ -132,7 +132,7 @@ TEST_F(AudioObjectsTest, SpeakerVolumeScriptsShapeReadsAndWrites) {
 }
 
 TEST_F(AudioObjectsTest, OutputControlsAreOnlyWhatTheDeviceHas) {
-    auto spec = AudioDeviceSpec::output("usb-dac", "USB DAC", AudioTransport::usb);
+    auto spec = AudioDeviceDescription::output("usb-dac", "USB DAC", AudioTransport::usb);
     spec.mainVolume->settable = false;
     spec.virtualMainVolume = AudioVolumeControl{0.6f, true};
     spec.muted.reset();
@@ -150,15 +150,15 @@ TEST_F(AudioObjectsTest, OutputControlsAreOnlyWhatTheDeviceHas) {
 
     // Mute: readable, changed by the person, then failing.
     const auto out = speakers();
-    EXPECT_TRUE(objects.change(AudioDeviceSpec::builtInSpeakersUID, outputMute, std::uint32_t{1}));
+    EXPECT_TRUE(objects.change(AudioDeviceDescription::builtInSpeakersUID, outputMute, std::uint32_t{1}));
     EXPECT_EQ(objects.uint32Property(out, outputMute), 1u);
-    objects.scriptReads(AudioDeviceSpec::builtInSpeakersUID, outputMute,
+    objects.scriptReads(AudioDeviceDescription::builtInSpeakersUID, outputMute,
                         AudioReadScript::failing(AudioStatus::unspecified));
     EXPECT_EQ(objects.uint32Property(out, outputMute).error(), AudioStatus::unspecified);
     EXPECT_TRUE(objects.hasProperty(out, outputMute));
 
     // A microphone whose volume is on channels 1 and 2 only.
-    auto mic = AudioDeviceSpec::microphone("usb-mic", "USB Microphone", AudioTransport::usb);
+    auto mic = AudioDeviceDescription::microphone("usb-mic", "USB Microphone", AudioTransport::usb);
     mic.inputVolume = {std::nullopt, AudioVolumeControl{0.4f, true}, AudioVolumeControl{0.4f, false}};
     const auto usb = objects.addDevice(mic);
     EXPECT_FALSE(objects.hasProperty(usb, inputVolume(0)));
@@ -182,7 +182,7 @@ TEST_F(AudioObjectsTest, PluggingDevicesTellsTheListenersOnTheirQueue) {
                                                     heard.push_back(fourCharText(changed[0].selector));
                                                 }));
     }
-    auto headset = AudioDeviceSpec::microphone("bt-headset", "Headset", AudioTransport::bluetooth);
+    auto headset = AudioDeviceDescription::microphone("bt-headset", "Headset", AudioTransport::bluetooth);
     headset.hasOutput = true;
     const auto first = objects.addDevice(headset);
     EXPECT_TRUE(objects.setDefaultInput("bt-headset"));
@@ -205,13 +205,13 @@ TEST_F(AudioObjectsTest, PluggingDevicesTellsTheListenersOnTheirQueue) {
 
     EXPECT_TRUE(objects.removeDevice("bt-headset"));
     clock.runUntilIdle();
-    EXPECT_EQ(objects.defaultInputUID(), AudioDeviceSpec::builtInMicrophoneUID);
-    EXPECT_EQ(objects.defaultOutputUID(), AudioDeviceSpec::builtInSpeakersUID);
+    EXPECT_EQ(objects.defaultInputUID(), AudioDeviceDescription::builtInMicrophoneUID);
+    EXPECT_EQ(objects.defaultOutputUID(), AudioDeviceDescription::builtInSpeakersUID);
     EXPECT_EQ(heard, (std::vector<std::string>{"dev#", "dIn ", "dOut", "dev#", "dIn ", "dOut"}));
     EXPECT_FALSE(objects.removeDevice("bt-headset"));
 
     heard.clear();
-    EXPECT_TRUE(objects.removeDevice(AudioDeviceSpec::builtInMicrophoneUID));
+    EXPECT_TRUE(objects.removeDevice(AudioDeviceDescription::builtInMicrophoneUID));
     clock.runUntilIdle();
     EXPECT_EQ(objects.uint32Property(AudioObject::system, global(AudioSelector::defaultInputDevice)),
               AudioObject::unknown);
@@ -226,7 +226,7 @@ TEST_F(AudioObjectsTest, PluggingDevicesTellsTheListenersOnTheirQueue) {
 }
 
 TEST_F(AudioObjectsTest, EveryWriteIsRecordedWithItsTimeAndStatus) {
-    const std::string uid = AudioDeviceSpec::builtInSpeakersUID;
+    const std::string uid = AudioDeviceDescription::builtInSpeakersUID;
     std::vector<float> heard;
     ASSERT_TRUE(
         objects.addPropertyListener(speakers(), outputVolume, DispatchQueue::main(), [&](auto, const auto&) {

@@ -14,7 +14,7 @@ namespace marlet::platform {
 namespace {
 
 const AudioFormat captureFormat = AudioFormat::standard(16000, 1);
-const std::string mic = AudioDeviceSpec::builtInMicrophoneUID;
+const std::string mic = AudioDeviceDescription::builtInMicrophoneUID;
 
 // The sample-buffer delegate of a test: keeps what arrives on its own queue.
 class Collector : public CaptureAudioDataOutput::Delegate {
@@ -124,17 +124,18 @@ protected:
 };
 
 TEST_F(CaptureSessionTest, CaptureDevicesAreTheInputsOfferedAndAccessIsTheMicrophonePermission) {
-    auto hidden = AudioDeviceSpec::microphone("aggregate", "Aggregate");
+    auto hidden = AudioDeviceDescription::microphone("aggregate", "Aggregate");
     hidden.listedForCapture = false;
     audio.objects().addDevice(hidden);
-    audio.objects().addDevice(AudioDeviceSpec::microphone("usb", "USB Microphone", AudioTransport::usb));
+    audio.objects().addDevice(
+        AudioDeviceDescription::microphone("usb", "USB Microphone", AudioTransport::usb));
     std::vector<std::string> listed;
     for (const auto& device : CaptureDevice::audioDevices()) {
         listed.push_back(device.uniqueID() + " " + device.localizedName());
     }
     EXPECT_EQ(listed, (std::vector<std::string>{mic + " Built-in Microphone", "usb USB Microphone"}));
     EXPECT_FALSE(CaptureDevice::device("aggregate"));
-    EXPECT_FALSE(CaptureDevice::device(AudioDeviceSpec::builtInSpeakersUID));
+    EXPECT_FALSE(CaptureDevice::device(AudioDeviceDescription::builtInSpeakersUID));
 
     Permissions& permissions = platform.shared<Desktop>().permissions();
     EXPECT_EQ(CaptureDevice::authorizationStatus(), CaptureDevice::AuthorizationStatus::authorized);
@@ -233,7 +234,8 @@ TEST_F(CaptureSessionTest, AMicrophoneThatLeavesOrIsReplugedDeliversNothingMore)
     audio.objects().addPropertyListener(
         AudioObject::system, {AudioSelector::devices, AudioScope::global, 0}, DispatchQueue::main(),
         [&](auto, const auto& changed) { changes.push_back(changed[0].selector); });
-    audio.objects().addDevice(AudioDeviceSpec::microphone("usb", "USB Microphone", AudioTransport::usb));
+    audio.objects().addDevice(
+        AudioDeviceDescription::microphone("usb", "USB Microphone", AudioTransport::usb));
     audio.play("usb", MicrophoneSource::silence(16000).leavesDeviceList(0.25));
     clock.runUntilIdle();
     changes.clear();
@@ -243,7 +245,8 @@ TEST_F(CaptureSessionTest, AMicrophoneThatLeavesOrIsReplugedDeliversNothingMore)
     EXPECT_FALSE(CaptureDevice::device("usb"));
     EXPECT_EQ(changes.size(), 1u);
     // Plugged in again, it stays when the same playback goes on.
-    audio.objects().addDevice(AudioDeviceSpec::microphone("usb", "USB Microphone", AudioTransport::usb));
+    audio.objects().addDevice(
+        AudioDeviceDescription::microphone("usb", "USB Microphone", AudioTransport::usb));
     audio.stopDelivering("usb");
     clock.advance(1.0);
     EXPECT_TRUE(CaptureDevice::device("usb"));

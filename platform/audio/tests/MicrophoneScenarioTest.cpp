@@ -16,7 +16,8 @@ protected:
 };
 
 TEST_F(MicrophoneScenarioTest, StepsSetWhatTheDefaultMicrophoneHears) {
-    audio.objects().addDevice(AudioDeviceSpec::microphone("usb", "USB Microphone", AudioTransport::usb));
+    audio.objects().addDevice(
+        AudioDeviceDescription::microphone("usb", "USB Microphone", AudioTransport::usb));
     audio.objects().setDefaultInput("usb");
     testing::TempFolder folder("marlet-mic-scenario");
     const auto samples = tone::ToneSpeech::encode("wav");
@@ -51,7 +52,7 @@ TEST_F(MicrophoneScenarioTest, StepsSetWhatTheDefaultMicrophoneHears) {
     EXPECT_DOUBLE_EQ(events[0].at, 0.25) << "the running captures die now, in the same playback";
     EXPECT_TRUE(scenario.run("mic silence").ok());
     EXPECT_FALSE(audio.playback("usb")->source.frames());
-    EXPECT_EQ(audio.playback(AudioDeviceSpec::builtInMicrophoneUID)->source.frames(), std::nullopt);
+    EXPECT_EQ(audio.playback(AudioDeviceDescription::builtInMicrophoneUID)->source.frames(), std::nullopt);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace marlet {
 namespace {
 
-using platform::AudioDeviceSpec;
+using platform::AudioDeviceDescription;
 using platform::AudioReadScript;
 using platform::AudioStatus;
 using platform::AudioVolumeControl;
@@ -25,7 +25,7 @@ protected:
     platform::AudioObjects& objects = audio.objects();
     CoreAudioDuckingVolumeAccess access;
 
-    AudioDuckingDevice plug(AudioDeviceSpec spec) {
+    AudioDuckingDevice plug(AudioDeviceDescription spec) {
         const auto id = objects.addDevice(spec);
         return {id, spec.uid};
     }
@@ -50,7 +50,7 @@ TEST_F(AudioDuckingVolumeAccessTest, TheMainVolumeWhereSettableElseTheVirtualOne
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto spec = AudioDeviceSpec::output(c.name, c.name, Transport::usb);
+        auto spec = AudioDeviceDescription::output(c.name, c.name, Transport::usb);
         spec.mainVolume = c.main;
         spec.virtualMainVolume = c.virtualMain;
         const auto device = plug(spec);
@@ -68,7 +68,7 @@ TEST_F(AudioDuckingVolumeAccessTest, TheMainVolumeWhereSettableElseTheVirtualOne
 
 TEST_F(AudioDuckingVolumeAccessTest, ValuesAreClampedAndWhatCannotBeTrustedIsAbsent) {
     const auto speakers = *access.defaultOutputDevice();
-    EXPECT_EQ(speakers.uid, AudioDeviceSpec::builtInSpeakersUID);
+    EXPECT_EQ(speakers.uid, AudioDeviceDescription::builtInSpeakersUID);
     const std::string& uid = speakers.uid;
     objects.scriptReads(uid, output(Selector::volumeScalar), AudioReadScript::reading(1.2f, 1));
     objects.scriptReads(uid, output(Selector::volumeScalar), AudioReadScript::reading(-0.1f, 1));
@@ -79,7 +79,7 @@ TEST_F(AudioDuckingVolumeAccessTest, ValuesAreClampedAndWhatCannotBeTrustedIsAbs
     EXPECT_EQ(access.volume(speakers), 0.0f);
     EXPECT_EQ(access.volume(speakers), std::nullopt) << "NaN";
     EXPECT_EQ(access.volume(speakers), std::nullopt) << "a failed read";
-    EXPECT_EQ(access.volume(speakers), AudioDeviceSpec::builtInSpeakersVolume);
+    EXPECT_EQ(access.volume(speakers), AudioDeviceDescription::builtInSpeakersVolume);
 
     ASSERT_TRUE(access.setVolume(1.5f, speakers));
     EXPECT_EQ(lastWritten(), 1.0f);
@@ -94,7 +94,7 @@ TEST_F(AudioDuckingVolumeAccessTest, ValuesAreClampedAndWhatCannotBeTrustedIsAbs
 }
 
 TEST_F(AudioDuckingVolumeAccessTest, MuteIsUnsupportedUnreadableOrItsValue) {
-    auto spec = AudioDeviceSpec::output("dac", "DAC", Transport::usb);
+    auto spec = AudioDeviceDescription::output("dac", "DAC", Transport::usb);
     spec.muted.reset();
     const auto dac = plug(spec);
     EXPECT_EQ(access.muteState(dac), AudioDuckingMuteState::unsupported);
@@ -141,7 +141,7 @@ TEST_F(AudioDuckingVolumeAccessTest, OnlySpeakersHeadphonesAndBluetoothPassTheOu
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto spec = AudioDeviceSpec::output(c.name, c.name, c.transport);
+        auto spec = AudioDeviceDescription::output(c.name, c.name, c.transport);
         spec.outputDataSource = c.source;
         const auto device = plug(spec);
         if (c.sourceUnreadable) {

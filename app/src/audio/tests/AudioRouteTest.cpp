@@ -8,7 +8,7 @@
 namespace marlet {
 namespace {
 
-using platform::AudioDeviceSpec;
+using platform::AudioDeviceDescription;
 
 using AudioRouteTest = testing::CaptureTest;
 
@@ -18,7 +18,8 @@ TEST_F(AudioRouteTest, ABurstOfChangesSettlesOnceHalfASecondAfterItsLast) {
     AudioRoute::install([&] { handled += 100; });
     auto& objects = audio.objects();
     const int revision = DictationMicrophones::shared().revision();
-    objects.addDevice(AudioDeviceSpec::microphone("USB", "USB Microphone", platform::AudioTransport::usb));
+    objects.addDevice(
+        AudioDeviceDescription::microphone("USB", "USB Microphone", platform::AudioTransport::usb));
     clock.advance(0.2);
     objects.setDefaultInput("USB");
     clock.advance(0.2);
@@ -38,18 +39,18 @@ TEST_F(AudioRouteTest, ARefusedListenerIsLoggedAndTheOthersStillWork) {
     AudioRoute::install([&] { ++handled; });
     EXPECT_EQ(logLinesStarting("audio: route listener failed"),
               std::vector<std::string>{"audio: route listener failed: 2003329396"});
-    audio.objects().removeDevice(AudioDeviceSpec::builtInSpeakersUID);
+    audio.objects().removeDevice(AudioDeviceDescription::builtInSpeakersUID);
     clock.advance(0.5);
     EXPECT_EQ(handled, 1);
 }
 
 TEST_F(AudioRouteTest, TheDefaultInputIsNamedByItsNameItsNumberOrItsAbsence) {
     EXPECT_EQ(AudioRoute::defaultInputName(), "Built-in Microphone");
-    audio.objects().scriptReads(AudioDeviceSpec::builtInMicrophoneUID, {platform::AudioSelector::name},
+    audio.objects().scriptReads(AudioDeviceDescription::builtInMicrophoneUID, {platform::AudioSelector::name},
                                 platform::AudioReadScript::failing(platform::AudioStatus::unspecified));
-    EXPECT_EQ(AudioRoute::defaultInputName(),
-              "device " + std::to_string(*audio.objects().deviceID(AudioDeviceSpec::builtInMicrophoneUID)));
-    audio.objects().removeDevice(AudioDeviceSpec::builtInMicrophoneUID);
+    EXPECT_EQ(AudioRoute::defaultInputName(), "device " + std::to_string(*audio.objects().deviceID(
+                                                              AudioDeviceDescription::builtInMicrophoneUID)));
+    audio.objects().removeDevice(AudioDeviceDescription::builtInMicrophoneUID);
     EXPECT_EQ(AudioRoute::defaultInputName(), "no device");
 }
 

@@ -153,7 +153,7 @@ const Dictation dictations[] = {
      Lines{"0.2 @0.00", "0.62 @40.00"}, 0.62f, std::nullopt},
     {"ANewDefaultOutput", nothing,
      [](Controls&) {
-         Ducking::objects().addDevice(platform::AudioDeviceSpec::output("Headphones", "Headphones"));
+         Ducking::objects().addDevice(platform::AudioDeviceDescription::output("Headphones", "Headphones"));
          Ducking::objects().setDefaultOutput("Headphones");
      },
      40, Lines{"audio ducking: 62% -> 20%", "audio ducking: restored 62%"},
@@ -269,10 +269,10 @@ class SkippedPressTest : public DictationAudioDuckingTest, public ::testing::Wit
 
 void bluetoothHeadset(Controls&) {
     auto& objects = Ducking::objects();
-    objects.addDevice(
-        platform::AudioDeviceSpec::output("HeadsetOut", "Headset", platform::AudioTransport::bluetooth));
-    objects.addDevice(
-        platform::AudioDeviceSpec::microphone("HeadsetMic", "Headset", platform::AudioTransport::bluetooth));
+    objects.addDevice(platform::AudioDeviceDescription::output("HeadsetOut", "Headset",
+                                                               platform::AudioTransport::bluetooth));
+    objects.addDevice(platform::AudioDeviceDescription::microphone("HeadsetMic", "Headset",
+                                                                   platform::AudioTransport::bluetooth));
     objects.setDefaultOutput("HeadsetOut");
     // With a Bluetooth output the built-in microphone records unless the person chose the headset's.
     (void)platform::Defaults::standard().set(DictationMicrophones::uidKey, std::string("HeadsetMic"));

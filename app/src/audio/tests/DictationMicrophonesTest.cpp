@@ -9,7 +9,7 @@
 namespace marlet {
 namespace {
 
-using platform::AudioDeviceSpec;
+using platform::AudioDeviceDescription;
 using platform::fourCharCode;
 namespace Transport = platform::AudioTransport;
 namespace Source = platform::AudioDataSource;
@@ -73,13 +73,13 @@ protected:
 };
 
 TEST_F(DictationMicrophonesTest, ListsTheCaptureDevicesWhoseNameAndTransportRead) {
-    auto outputOnly = AudioDeviceSpec::microphone("Loopback", "Loopback", Transport::usb);
+    auto outputOnly = AudioDeviceDescription::microphone("Loopback", "Loopback", Transport::usb);
     outputOnly.listedForCapture = false;
     objects.addDevice(outputOnly);
-    objects.addDevice(AudioDeviceSpec::microphone("Nameless", "Nameless", Transport::usb));
+    objects.addDevice(AudioDeviceDescription::microphone("Nameless", "Nameless", Transport::usb));
     objects.scriptReads("Nameless", {platform::AudioSelector::name},
                         platform::AudioReadScript::failing(platform::AudioStatus::unspecified));
-    auto sourceless = AudioDeviceSpec::microphone("Jack", "External Microphone");
+    auto sourceless = AudioDeviceDescription::microphone("Jack", "External Microphone");
     sourceless.inputDataSource = Source::externalMicrophone;
     objects.addDevice(sourceless);
     objects.scriptReads("Jack", {platform::AudioSelector::dataSource, platform::AudioScope::input},
@@ -87,21 +87,21 @@ TEST_F(DictationMicrophonesTest, ListsTheCaptureDevicesWhoseNameAndTransportRead
 
     EXPECT_EQ(DictationAudioDevices::inputMicrophones(),
               (std::vector<DictationMicrophone>{
-                  {AudioDeviceSpec::builtInMicrophoneUID, "Built-in Microphone", Transport::builtIn,
+                  {AudioDeviceDescription::builtInMicrophoneUID, "Built-in Microphone", Transport::builtIn,
                    Source::internalMicrophone},
                   {"Jack", "External Microphone", Transport::builtIn, std::nullopt}}));
-    EXPECT_EQ(DictationAudioDevices::defaultInputUID(), AudioDeviceSpec::builtInMicrophoneUID);
+    EXPECT_EQ(DictationAudioDevices::defaultInputUID(), AudioDeviceDescription::builtInMicrophoneUID);
     EXPECT_FALSE(DictationAudioDevices::defaultOutputIsBluetooth());
     EXPECT_TRUE(DictationAudioDevices::defaultOutputIsSpeakerHeadphonesOrBluetooth());
 
-    objects.addDevice(AudioDeviceSpec::output("Line", "Line Out"));
+    objects.addDevice(AudioDeviceDescription::output("Line", "Line Out"));
     objects.setDefaultOutput("Line");
     EXPECT_FALSE(DictationAudioDevices::defaultOutputIsSpeakerHeadphonesOrBluetooth())
         << "built in, no source";
-    objects.addDevice(AudioDeviceSpec::output("Buds", "Buds", Transport::bluetoothLE));
+    objects.addDevice(AudioDeviceDescription::output("Buds", "Buds", Transport::bluetoothLE));
     objects.setDefaultOutput("Buds");
     EXPECT_TRUE(DictationAudioDevices::defaultOutputIsBluetooth());
-    objects.removeDevice(AudioDeviceSpec::builtInMicrophoneUID);
+    objects.removeDevice(AudioDeviceDescription::builtInMicrophoneUID);
     EXPECT_EQ(DictationAudioDevices::defaultInputUID(), "Loopback") << "the first input device left";
 }
 
@@ -109,13 +109,13 @@ TEST_F(DictationMicrophonesTest, AChoiceIsStoredOrRemovedAndRunsTheChoiceCallbac
     auto& defaults = platform::Defaults::standard();
     int choices = 0;
     DictationMicrophones microphones(defaults, [&] { ++choices; });
-    objects.addDevice(AudioDeviceSpec::microphone("USB", "USB Microphone", Transport::usb));
+    objects.addDevice(AudioDeviceDescription::microphone("USB", "USB Microphone", Transport::usb));
 
     microphones.choose("USB");
     EXPECT_EQ(defaults.string(DictationMicrophones::uidKey), "USB");
     EXPECT_EQ(microphones.selectedMicrophone()->uid, "USB");
     objects.removeDevice("USB");
-    EXPECT_EQ(microphones.selectedMicrophone()->uid, AudioDeviceSpec::builtInMicrophoneUID)
+    EXPECT_EQ(microphones.selectedMicrophone()->uid, AudioDeviceDescription::builtInMicrophoneUID)
         << "an unplugged choice falls back";
     EXPECT_EQ(microphones.selectedUID(), "USB") << "and stays stored for its return";
 

@@ -14,7 +14,7 @@
 
 namespace marlet::testing::Ducking {
 
-inline constexpr const char* speakers = platform::AudioDeviceSpec::builtInSpeakersUID;
+inline constexpr const char* speakers = platform::AudioDeviceDescription::builtInSpeakersUID;
 inline constexpr platform::AudioPropertyAddress volumeAddress{
     platform::AudioSelector::volumeScalar, platform::AudioScope::output, platform::mainElement};
 inline constexpr platform::AudioPropertyAddress muteAddress{

@@ -14,7 +14,7 @@
 namespace marlet {
 namespace {
 
-using platform::AudioDeviceSpec;
+using platform::AudioDeviceDescription;
 using platform::AudioVolumeControl;
 using Outcome = MicInputLevelOutcome;
 using Trigger = MicInputLevel::Trigger;
@@ -29,7 +29,7 @@ protected:
     // A microphone with these input volume elements (absent: none), chosen for dictation.
     void useMicrophone(std::array<std::optional<AudioVolumeControl>, 3> volumes,
                        std::uint32_t transport = platform::AudioTransport::usb) {
-        auto spec = AudioDeviceSpec::microphone("Mic", "Microphone", transport);
+        auto spec = AudioDeviceDescription::microphone("Mic", "Microphone", transport);
         spec.inputVolume = volumes;
         audio.objects().addDevice(spec);
         (void)defaults.set(DictationMicrophones::uidKey, "Mic");
@@ -163,7 +163,7 @@ TEST_F(MicInputLevelTest, AMicrophoneWithoutALevelIsLoggedOnceAndTheAnswerPublis
     EXPECT_EQ(changes, 1);
 
     audio.objects().removeDevice("Mic");
-    audio.objects().removeDevice(AudioDeviceSpec::builtInMicrophoneUID);
+    audio.objects().removeDevice(AudioDeviceDescription::builtInMicrophoneUID);
     raiseIfNeeded(Trigger::warmUp);
     EXPECT_EQ(MicInputLevel::adjustable(), std::nullopt) << "no microphone";
     EXPECT_EQ(changes, 2);

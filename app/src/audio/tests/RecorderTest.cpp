@@ -17,11 +17,11 @@ namespace marlet {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::AudioDeviceSpec;
+using platform::AudioDeviceDescription;
 using platform::MicrophoneSource;
 using testing::FakeRecorderDevice;
 
-const std::string builtInUID = AudioDeviceSpec::builtInMicrophoneUID;
+const std::string builtInUID = AudioDeviceDescription::builtInMicrophoneUID;
 
 using testing::samplesOf;
 
@@ -80,7 +80,7 @@ TEST_F(RecorderTest, AWarmUpPrimesTheChosenMicrophoneUnlessItIsBluetoothOrNotGra
     EXPECT_FALSE(recorder->isRecording());
 
     audio.objects().addDevice(
-        AudioDeviceSpec::microphone("Headset", "Headset", platform::AudioTransport::bluetooth));
+        AudioDeviceDescription::microphone("Headset", "Headset", platform::AudioTransport::bluetooth));
     (void)platform::Defaults::standard().set(DictationMicrophones::uidKey, "Headset");
     recorder->rearm();
     EXPECT_TRUE(captureFiles().empty()) << "no device stays prepared on a Bluetooth microphone";
@@ -97,7 +97,7 @@ TEST_F(RecorderTest, APressOnAnotherMicrophoneThanThePrimedOneRecordsTheNewOne) 
     recorder->warmUp();
     const auto primed = captureFiles();
     audio.objects().addDevice(
-        AudioDeviceSpec::microphone("USB", "USB Microphone", platform::AudioTransport::usb));
+        AudioDeviceDescription::microphone("USB", "USB Microphone", platform::AudioTransport::usb));
     (void)platform::Defaults::standard().set(DictationMicrophones::uidKey, "USB");
     ASSERT_TRUE(start(*recorder));
     EXPECT_EQ(recorder->lastStartedInput()->uid, "USB");

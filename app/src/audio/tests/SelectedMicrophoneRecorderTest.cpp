@@ -14,11 +14,11 @@ namespace marlet {
 namespace {
 
 using platform::AudioConverter;
-using platform::AudioDeviceSpec;
+using platform::AudioDeviceDescription;
 using platform::AudioFormat;
 using platform::MicrophoneSource;
 
-const DictationMicrophone builtInDevice{AudioDeviceSpec::builtInMicrophoneUID, "Built-in Microphone",
+const DictationMicrophone builtInDevice{AudioDeviceDescription::builtInMicrophoneUID, "Built-in Microphone",
                                         platform::AudioTransport::builtIn,
                                         platform::AudioDataSource::internalMicrophone};
 
@@ -40,7 +40,7 @@ protected:
                                                 });
     }
     void play(MicrophoneSource source) {
-        audio.play(AudioDeviceSpec::builtInMicrophoneUID, std::move(source));
+        audio.play(AudioDeviceDescription::builtInMicrophoneUID, std::move(source));
     }
     static MicrophoneSource tone(const std::string& text, double rate, std::uint32_t channels) {
         return *MicrophoneSource::toneSpeech(text, rate, channels);
@@ -73,7 +73,7 @@ TEST_F(SelectedMicrophoneRecorderTest, SixteenKilohertzMonoIsWrittenAsItComesAnd
     EXPECT_EQ(std::vector(perBuffer.begin(), perBuffer.begin() + 2),
               (std::vector<std::string>{"first-audio", "first-voice"}));
 
-    audio.stopDelivering(AudioDeviceSpec::builtInMicrophoneUID);
+    audio.stopDelivering(AudioDeviceDescription::builtInMicrophoneUID);
     clock.advance(0.45);
     EXPECT_EQ(recorder->averagePower(0), -160) << "no buffer for 0.4 s";
     EXPECT_EQ(recorder->hasLiveInput(), true);
@@ -164,7 +164,7 @@ TEST_F(SelectedMicrophoneRecorderTest, BuffersThatCannotBeTakenAreDroppedSilentl
 TEST_F(SelectedMicrophoneRecorderTest, TheDeviceMustBeThereAndTheSessionMustTakeItAndRun) {
     const DictationMicrophone gone{"Gone", "Gone", platform::AudioTransport::usb, std::nullopt};
     EXPECT_FALSE(make(gone)->record());
-    audio.scriptCapture(AudioDeviceSpec::builtInMicrophoneUID,
+    audio.scriptCapture(AudioDeviceDescription::builtInMicrophoneUID,
                         platform::CaptureScript{std::nullopt, true, false});
     EXPECT_FALSE(make()->record());
     EXPECT_EQ(logLinesStarting("audio: selected microphone acquisition failed"),
@@ -174,7 +174,7 @@ TEST_F(SelectedMicrophoneRecorderTest, TheDeviceMustBeThereAndTheSessionMustTake
                   "audio: selected microphone acquisition failed: The operation couldn’t be completed. "
                   "(Marlet.Microphone error 2.)"}));
 
-    audio.scriptCapture(AudioDeviceSpec::builtInMicrophoneUID,
+    audio.scriptCapture(AudioDeviceDescription::builtInMicrophoneUID,
                         platform::CaptureScript{std::nullopt, false, true});
     auto silent = make();
     EXPECT_FALSE(silent->record());

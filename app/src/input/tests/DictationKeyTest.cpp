@@ -27,12 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace KeyCode = platform::KeyCode;
-using platform::AudioDeviceSpec;
+using platform::AudioDeviceDescription;
 using platform::MicrophoneSource;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const std::string builtInUID = AudioDeviceSpec::builtInMicrophoneUID;
+const std::string builtInUID = AudioDeviceDescription::builtInMicrophoneUID;
 
 class DictationKeyTest : public testing::InputTapTest {
 protected:
@@ -59,7 +59,9 @@ protected:
         clock.runUntilIdle();
     }
     std::optional<fs::path> active() const { return Recorder::shared().activeURL(); }
-    std::vector<std::string> pipelineLines() const { return logLinesStarting("Dictation pipeline: phase=begin "); }
+    std::vector<std::string> pipelineLines() const {
+        return logLinesStarting("Dictation pipeline: phase=begin ");
+    }
     std::vector<std::string> captureFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(temporary())) {

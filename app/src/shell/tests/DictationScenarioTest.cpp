@@ -132,7 +132,8 @@ TEST_F(DictationScenarioTest, AHeldKeyRecordsToneSpeechThatTheWorkerStreamsAndRe
                          "up rightcmd\n"
                          "advance 0.11\n")
                     .ok());
-    EXPECT_TRUE(logLinesStarting("Dictation pipeline: phase=begin ").empty()) << "the capture tail still runs";
+    EXPECT_TRUE(logLinesStarting("Dictation pipeline: phase=begin ").empty())
+        << "the capture tail still runs";
     ASSERT_TRUE(scenario.run("advance 0.01").ok());
     EXPECT_EQ(logLinesStarting("Dictation pipeline: phase=begin ").size(), 1u);
     ASSERT_TRUE(Recorder::isCaptureFileComplete(*capture));
@@ -163,7 +164,7 @@ TEST_F(DictationScenarioTest, TheLaunchPrimesTheMicrophoneARouteChangeRearmsItAn
     EXPECT_TRUE(atLaunch[0].filename().string().ends_with("_1.wav"));
 
     audio.objects().addDevice(
-        platform::AudioDeviceSpec::microphone("USB", "USB Microphone", platform::AudioTransport::usb));
+        platform::AudioDeviceDescription::microphone("USB", "USB Microphone", platform::AudioTransport::usb));
     audio.objects().setDefaultInput("USB");
     clock.advance(0.5);
     EXPECT_EQ(logCount("audio: settled device change; invalidating idle dictation capture"), 1);

@@ -1,9 +1,10 @@
-#include "platform/audio/AudioDeviceSpec.hpp"
+#include "platform/audio/AudioDeviceDescription.hpp"
 
 namespace marlet::platform {
 
-AudioDeviceSpec AudioDeviceSpec::microphone(std::string uid, std::string name, std::uint32_t transport) {
-    AudioDeviceSpec spec;
+AudioDeviceDescription AudioDeviceDescription::microphone(std::string uid, std::string name,
+                                                          std::uint32_t transport) {
+    AudioDeviceDescription spec;
     spec.uid = std::move(uid);
     spec.name = std::move(name);
     spec.transport = transport;
@@ -12,8 +13,9 @@ AudioDeviceSpec AudioDeviceSpec::microphone(std::string uid, std::string name, s
     return spec;
 }
 
-AudioDeviceSpec AudioDeviceSpec::output(std::string uid, std::string name, std::uint32_t transport) {
-    AudioDeviceSpec spec;
+AudioDeviceDescription AudioDeviceDescription::output(std::string uid, std::string name,
+                                                      std::uint32_t transport) {
+    AudioDeviceDescription spec;
     spec.uid = std::move(uid);
     spec.name = std::move(name);
     spec.transport = transport;
@@ -23,14 +25,14 @@ AudioDeviceSpec AudioDeviceSpec::output(std::string uid, std::string name, std::
     return spec;
 }
 
-AudioDeviceSpec AudioDeviceSpec::builtInMicrophone() {
+AudioDeviceDescription AudioDeviceDescription::builtInMicrophone() {
     auto spec = microphone(builtInMicrophoneUID, "Built-in Microphone");
     spec.inputDataSource = AudioDataSource::internalMicrophone;
     spec.inputVolume[0]->value = builtInMicrophoneVolume;
     return spec;
 }
 
-AudioDeviceSpec AudioDeviceSpec::builtInSpeakers() {
+AudioDeviceDescription AudioDeviceDescription::builtInSpeakers() {
     auto spec = output(builtInSpeakersUID, "Built-in Speakers");
     spec.outputDataSource = AudioDataSource::internalSpeaker;
     spec.mainVolume->value = builtInSpeakersVolume;

@@ -34,7 +34,7 @@ struct AudioVolumeControl {
 
 // A stand-in audio device as a test describes it, and its current state: a value of each property
 // it has, absent where it has none.
-struct AudioDeviceSpec {
+struct AudioDeviceDescription {
     std::string uid;
     std::string name;
     std::uint32_t transport = AudioTransport::builtIn;
@@ -52,21 +52,21 @@ struct AudioDeviceSpec {
     bool muteSettable = true;
 
     // An input device with a settable main input volume at 0.5.
-    static AudioDeviceSpec microphone(std::string uid, std::string name,
-                                      std::uint32_t transport = AudioTransport::builtIn);
+    static AudioDeviceDescription microphone(std::string uid, std::string name,
+                                             std::uint32_t transport = AudioTransport::builtIn);
     // An output device with a settable main volume at 0.5, unmuted.
-    static AudioDeviceSpec output(std::string uid, std::string name,
-                                  std::uint32_t transport = AudioTransport::builtIn);
+    static AudioDeviceDescription output(std::string uid, std::string name,
+                                         std::uint32_t transport = AudioTransport::builtIn);
 
     // The machine every platform starts with.
     static constexpr const char* builtInMicrophoneUID = "BuiltInMicrophoneDevice";
     static constexpr const char* builtInSpeakersUID = "BuiltInSpeakerDevice";
     static constexpr float builtInMicrophoneVolume = 0.5f;
     static constexpr float builtInSpeakersVolume = 0.25f;
-    static AudioDeviceSpec builtInMicrophone();
-    static AudioDeviceSpec builtInSpeakers();
+    static AudioDeviceDescription builtInMicrophone();
+    static AudioDeviceDescription builtInSpeakers();
 
-    bool operator==(const AudioDeviceSpec&) const = default;
+    bool operator==(const AudioDeviceDescription&) const = default;
 };
 
 } // namespace marlet::platform
