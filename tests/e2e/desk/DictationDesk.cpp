@@ -161,6 +161,11 @@ bool DictationDesk::dictate(std::string_view said, std::string_view key,
         realSeconds);
 }
 
+void DictationDesk::clearEditor() {
+    editor_->modify([&] { editor_->focusedField()->write("AXValue", platform::AXValue(std::string())); });
+    clock.runUntilIdle();
+}
+
 std::vector<std::string> DictationDesk::logSinceMark() const {
     return logLinesFrom(logMark_);
 }

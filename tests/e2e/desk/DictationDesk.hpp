@@ -72,6 +72,8 @@ public:
     void quit();
 
     std::string editorText() const { return editor_->fieldValue(); }
+    // Empties the editor's field, as selecting all and deleting does.
+    void clearEditor();
     const std::shared_ptr<platform::StandInApp>& editor() const { return editor_; }
     const std::filesystem::path& home() const { return HomeBeforePlatform::home.path(); }
 
