@@ -86,18 +86,25 @@ void DictationDesk::watchTheWorkerFinal() {
             completion(std::move(text), std::move(receipt));
         };
     };
+    // Nothing asked, no final awaited.
+    auto asked = [this](bool sent) {
+        if (!sent) {
+            timeline_.finishSent.reset();
+        }
+        return sent;
+    };
     auto services = Services::live();
     services.finishSession =
-        [timed, live = services.finishSession](const Services::Path& file, const std::string& wav,
-                                               const std::optional<std::string>& language,
-                                               Services::WorkerCompletion completion) {
-            return live(file, wav, language, timed(std::move(completion)));
+        [timed, asked, live = services.finishSession](const Services::Path& file, const std::string& wav,
+                                                      const std::optional<std::string>& language,
+                                                      Services::WorkerCompletion completion) {
+            return asked(live(file, wav, language, timed(std::move(completion))));
         };
-    services.askBridge = [timed,
+    services.askBridge = [timed, asked,
                           live = services.askBridge](const Services::Path& file, const std::string& wav,
                                                      const std::optional<std::string>& language,
                                                      bool wholeFile, Services::WorkerCompletion completion) {
-        return live(file, wav, language, wholeFile, timed(std::move(completion)));
+        return asked(live(file, wav, language, wholeFile, timed(std::move(completion))));
     };
     DictationPipeline::useServices(std::move(services));
 }
