@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace marlet;
 using marlet::testing::DictationDesk;
@@ -94,15 +95,29 @@ protected:
     }
     long count(std::string_view prefix) const { return static_cast<long>(dictationLines(prefix).size()); }
 
-    // Each request began once and completed once, and no worker process outlives the app.
-    void expectEveryRequestCompletedAndNoChildLeft() {
+    // Each request that began completed exactly once, and no worker process outlives the app.
+    void expectEveryRequestCompletedOnceAndNoChildLeft() {
         desk.quit();
         const auto lines = DictationDesk::logLines();
-        const auto begins = std::ranges::count_if(
-            lines, [](const std::string& l) { return l.starts_with("Dictation pipeline: phase=begin "); });
-        const auto completions = std::ranges::count_if(
-            lines, [](const std::string& l) { return l.starts_with(DictationDesk::completionLine); });
-        EXPECT_EQ(completions, begins);
+        auto requestOf = [](const std::string& line) {
+            const auto at = line.find("request=");
+            return line.substr(at, line.find(' ', at) - at);
+        };
+        std::map<std::string, int> completions;
+        for (const auto& line : lines) {
+            if (line.starts_with("Dictation pipeline: phase=begin ")) {
+                completions.emplace(requestOf(line), 0);
+            }
+        }
+        EXPECT_FALSE(completions.empty());
+        for (const auto& line : lines) {
+            if (line.starts_with(DictationDesk::completionLine)) {
+                ++completions[requestOf(line)];
+            }
+        }
+        for (const auto& [request, count] : completions) {
+            EXPECT_EQ(count, 1) << request;
+        }
         // A measurement the last health pulse started ends by itself; a worker would not.
         marlet::testing::runMainUntil([] { return DictationDesk::childProcesses().empty(); }, 10);
         EXPECT_THAT(DictationDesk::childProcesses(), IsEmpty());
@@ -163,7 +178,7 @@ TEST_F(DictationEndToEndTest, TheDictationKeyTypesShortTextsAndPastesALongOneGiv
     EXPECT_EQ(contents(), before) << "the PNG and the string are back, byte for byte";
     EXPECT_THAT(desk.logSinceMark(), Contains(HasSubstr("paste: clipboard restored 3000 ms after ⌘V")));
 
-    expectEveryRequestCompletedAndNoChildLeft();
+    expectEveryRequestCompletedOnceAndNoChildLeft();
 }
 
 TEST_F(DictationEndToEndTest, TheCommandKeyHandsThePhraseToTheScreenReply) {
@@ -182,7 +197,7 @@ TEST_F(DictationEndToEndTest, TheCommandKeyHandsThePhraseToTheScreenReply) {
     EXPECT_EQ(ReplyCommand::rawValue(command->kind), "auto");
     EXPECT_EQ(command->text, "Thanks for the update");
 
-    expectEveryRequestCompletedAndNoChildLeft();
+    expectEveryRequestCompletedOnceAndNoChildLeft();
 }
 
 TEST_F(DictationEndToEndTest, EscapeKeepsTheDictationForTheHistoryOrDropsItWithTheHistoryOff) {
@@ -212,7 +227,7 @@ TEST_F(DictationEndToEndTest, EscapeKeepsTheDictationForTheHistoryOrDropsItWithT
     EXPECT_EQ(heldRecordings().size(), 1u);
     EXPECT_EQ(desk.editorText(), "");
 
-    expectEveryRequestCompletedAndNoChildLeft();
+    expectEveryRequestCompletedOnceAndNoChildLeft();
 }
 
 } // namespace
