@@ -3,6 +3,7 @@
 #include "platform/audio/Audio.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "settings/kit/V4MicrophoneMeterInput.hpp"
+#include "settings/kit/tests/MicTestProbes.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -20,50 +21,11 @@ constexpr std::string_view stoppedLine = "settings: microphone meter stopped rec
 
 class V4MicTestTest : public marlet::testing::AppTest {
 protected:
-    // The capture the test opens, played by the test: it counts openings and closings and keeps the
-    // level callback of the latest opening.
-    struct Capture {
-        int opens = 0;
-        int closes = 0;
-        std::function<void(float)> receive;
-        std::optional<platform::AudioError> failure;
-    };
-
-    Status authorization = Status::authorized;
-    bool busy = false;
-    bool windowVisible = true;
-    int refreshes = 0; // every decision step asks the window first
-    std::vector<std::function<void(bool)>> accessRequests;
-    Capture capture;
+    marlet::testing::MicTestProbes world{clock};
     platform::Audio& audio = platform.shared<platform::Audio>();
 
-    V4MicTest::OpenInput fakeInput() {
-        return
-            [this](
-                std::function<void(float)> receive) -> std::expected<V4MicTest::Close, platform::AudioError> {
-                ++capture.opens;
-                if (capture.failure) {
-                    return std::unexpected(*capture.failure);
-                }
-                capture.receive = std::move(receive);
-                return [this] { ++capture.closes; };
-            };
-    }
-
     std::shared_ptr<V4MicTest> make(V4MicTest::OpenInput open = nullptr) {
-        return V4MicTest::make({
-            .authorization = [this] { return authorization; },
-            .requestAccess =
-                [this](std::function<void(bool)> done) { accessRequests.push_back(std::move(done)); },
-            .busy = [this] { return busy; },
-            .windowVisible =
-                [this] {
-                    ++refreshes;
-                    return windowVisible;
-                },
-            .now = [this] { return clock.uptime(); },
-            .openInput = open ? std::move(open) : fakeInput(),
-        });
+        return V4MicTest::make(world.probes(std::move(open)));
     }
     // A test listening on the played capture, started without polling.
     std::shared_ptr<V4MicTest> listening() {
@@ -100,54 +62,54 @@ TEST_F(V4MicTestTest, EachRefreshTakesTheFirstRowThatMatches) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        windowVisible = true, busy = false, authorization = Status::authorized;
-        capture = {};
+        world.windowVisible = true, world.busy = false, world.authorization = Status::authorized;
+        world.capture = {};
         auto test = listening();
-        capture.receive(0.5f);
+        world.capture.receive(0.5f);
         clock.advance(c.sinceLastLevel);
-        windowVisible = c.windowVisible, busy = c.busy, authorization = c.authorization;
+        world.windowVisible = c.windowVisible, world.busy = c.busy, world.authorization = c.authorization;
         test->refresh();
         EXPECT_EQ(test->phase.get(), c.phase);
         EXPECT_EQ(test->hasOpenInput(), c.open);
-        EXPECT_EQ(capture.closes, c.open ? 0 : 1);
+        EXPECT_EQ(world.capture.closes, c.open ? 0 : 1);
         EXPECT_EQ(test->level.get(), c.level);
-        EXPECT_EQ(capture.opens, 1);
+        EXPECT_EQ(world.capture.opens, 1);
     }
     EXPECT_EQ(logCount(stoppedLine), 1);
 }
 
 TEST_F(V4MicTestTest, AFailureStaysUntilSomethingResetsThePhase) {
-    capture.failure = platform::AudioError{"Marlet.MicrophoneMeter", 4, {}};
+    world.capture.failure = platform::AudioError{"Marlet.MicrophoneMeter", 4, {}};
     auto test = make();
     test->start(false);
     EXPECT_EQ(test->phase.get(), Phase::failed);
-    capture.failure.reset();
+    world.capture.failure.reset();
     test->refresh();
     EXPECT_EQ(test->phase.get(), Phase::failed);
-    EXPECT_EQ(capture.opens, 1);
+    EXPECT_EQ(world.capture.opens, 1);
     test->checkAccess(); // "Retry"
     EXPECT_EQ(test->phase.get(), Phase::listening);
-    EXPECT_EQ(capture.opens, 2);
+    EXPECT_EQ(world.capture.opens, 2);
 }
 
 TEST_F(V4MicTestTest, LevelsOfAnOlderCaptureOrOutsideListeningAreDropped) {
     auto test = listening();
-    auto first = capture.receive;
+    auto first = world.capture.receive;
     test->restart(); // the microphone choice changed: a new capture
-    ASSERT_EQ(capture.opens, 2);
+    ASSERT_EQ(world.capture.opens, 2);
     first(0.8f);
     EXPECT_EQ(test->level.get(), 0) << "a level of the capture before";
-    capture.receive(0.4f);
+    world.capture.receive(0.4f);
     EXPECT_EQ(test->level.get(), 0.4f);
 
     const std::pair<float, float> clamped[] = {
         {std::numeric_limits<float>::quiet_NaN(), 0}, {1.7f, 1}, {-0.2f, 0}, {0.25f, 0.25f}};
     for (auto [given, shown] : clamped) {
-        capture.receive(given);
+        world.capture.receive(given);
         EXPECT_EQ(test->level.get(), shown) << given;
     }
 
-    auto current = capture.receive;
+    auto current = world.capture.receive;
     V4MicTest::yieldToCapture();
     EXPECT_EQ(test->phase.get(), Phase::busy);
     current(0.9f);
@@ -161,13 +123,13 @@ TEST_F(V4MicTestTest, ThePollRunsEveryQuarterSecondAndDecidesOnItsGrid) {
     auto test = make();
     test->start(true);
     test->start(true); // current again and one more refresh, never a second timer
-    const int afterStart = refreshes;
+    const int afterStart = world.refreshes;
     clock.advance(1.0);
-    EXPECT_EQ(refreshes - afterStart, 4);
+    EXPECT_EQ(world.refreshes - afterStart, 4);
 
     // A level at 1.1 s: still shown at the tick of 1.5 s, gone at the tick of 1.75 s.
     clock.advance(0.1);
-    capture.receive(0.5f);
+    world.capture.receive(0.5f);
     clock.advance(0.4);
     EXPECT_EQ(test->level.get(), 0.5f);
     clock.advance(0.25);
@@ -179,9 +141,9 @@ TEST_F(V4MicTestTest, ThePollRunsEveryQuarterSecondAndDecidesOnItsGrid) {
     EXPECT_EQ(test->phase.get(), Phase::failed);
 
     test->stop();
-    const int afterStop = refreshes;
+    const int afterStop = world.refreshes;
     clock.advance(2);
-    EXPECT_EQ(refreshes, afterStop) << "the timer ends with stop()";
+    EXPECT_EQ(world.refreshes, afterStop) << "the timer ends with stop()";
     EXPECT_EQ(test->phase.get(), Phase::idle);
 }
 
@@ -190,21 +152,21 @@ TEST_F(V4MicTestTest, ARecordingTakesTheMicrophoneAndTheMeterComesBackAfterIt) {
     test->start(true);
     ASSERT_EQ(V4MicTest::current(), test);
     V4MicTest::yieldToCapture();
-    EXPECT_EQ(capture.closes, 1);
+    EXPECT_EQ(world.capture.closes, 1);
     EXPECT_EQ(test->phase.get(), Phase::busy);
-    busy = true;
+    world.busy = true;
     clock.advance(1);
     EXPECT_EQ(test->phase.get(), Phase::busy);
-    EXPECT_EQ(capture.opens, 1);
-    busy = false;
+    EXPECT_EQ(world.capture.opens, 1);
+    world.busy = false;
     clock.advance(0.25);
     EXPECT_EQ(test->phase.get(), Phase::listening);
-    EXPECT_EQ(capture.opens, 2);
+    EXPECT_EQ(world.capture.opens, 2);
 
     // The settings window closes.
     V4MicTest::stopCurrent();
     EXPECT_FALSE(test->isVisible());
-    EXPECT_EQ(capture.closes, 2);
+    EXPECT_EQ(world.capture.closes, 2);
     V4MicTest::yieldToCapture();
     EXPECT_EQ(test->phase.get(), Phase::idle) << "a test off screen is not shown busy";
 
@@ -215,46 +177,46 @@ TEST_F(V4MicTestTest, ARecordingTakesTheMicrophoneAndTheMeterComesBackAfterIt) {
 }
 
 TEST_F(V4MicTestTest, AccessIsAskedOnceAndTheAnswerCountsOnlyWhileShown) {
-    authorization = Status::notDetermined;
+    world.authorization = Status::notDetermined;
     auto test = make();
     test->start(false);
     EXPECT_EQ(test->phase.get(), Phase::denied);
     test->checkAccess();
     test->checkAccess(); // the question is still open
-    ASSERT_EQ(accessRequests.size(), 1u);
+    ASSERT_EQ(world.accessRequests.size(), 1u);
     EXPECT_EQ(test->phase.get(), Phase::idle);
-    authorization = Status::authorized;
-    accessRequests.front()(true);
+    world.authorization = Status::authorized;
+    world.accessRequests.front()(true);
     EXPECT_EQ(test->phase.get(), Phase::idle) << "the answer comes back through the main queue";
     clock.runUntilIdle();
     EXPECT_EQ(test->phase.get(), Phase::listening);
 
     // An answer after the rows went away changes nothing.
-    authorization = Status::notDetermined;
+    world.authorization = Status::notDetermined;
     test->refresh();
     test->checkAccess();
-    ASSERT_EQ(accessRequests.size(), 2u);
+    ASSERT_EQ(world.accessRequests.size(), 2u);
     test->stop();
-    accessRequests.back()(true);
+    world.accessRequests.back()(true);
     clock.runUntilIdle();
     EXPECT_EQ(test->phase.get(), Phase::idle);
     // Nor does the answer to an older question while a newer one is open.
     test->start(false);
     test->checkAccess();
-    ASSERT_EQ(accessRequests.size(), 3u);
-    authorization = Status::authorized;
-    accessRequests[1](true);
+    ASSERT_EQ(world.accessRequests.size(), 3u);
+    world.authorization = Status::authorized;
+    world.accessRequests[1](true);
     clock.runUntilIdle();
     EXPECT_EQ(test->phase.get(), Phase::idle);
-    EXPECT_EQ(capture.opens, 1);
-    accessRequests[2](true);
+    EXPECT_EQ(world.capture.opens, 1);
+    world.accessRequests[2](true);
     clock.runUntilIdle();
     EXPECT_EQ(test->phase.get(), Phase::listening);
 
     // Restricted: no question, back to denied.
-    authorization = Status::restricted;
+    world.authorization = Status::restricted;
     test->checkAccess();
-    EXPECT_EQ(accessRequests.size(), 3u);
+    EXPECT_EQ(world.accessRequests.size(), 3u);
     EXPECT_EQ(test->phase.get(), Phase::denied);
 }
 
@@ -282,9 +244,9 @@ TEST_F(V4MicTestTest, TheStandShowsAFixedStateAndNeverCaptures) {
         EXPECT_EQ(test->phase.get(), shown.first);
         EXPECT_EQ(test->level.get(), shown.second);
     }
-    EXPECT_EQ(capture.opens, 0);
-    EXPECT_EQ(refreshes, 0);
-    EXPECT_TRUE(accessRequests.empty());
+    EXPECT_EQ(world.capture.opens, 0);
+    EXPECT_EQ(world.refreshes, 0);
+    EXPECT_TRUE(world.accessRequests.empty());
     EXPECT_TRUE(logLinesStarting("settings:").empty());
 }
 
