@@ -78,7 +78,6 @@ protected:
         if (row.flag == Flag::practice) {
             made.practiceCallback = [&](std::optional<std::string> heard) { practiced.push_back(heard); };
         }
-        finishes.clear();
         health.clear();
         const auto phasesBefore = logLinesStarting("Dictation pipeline: phase=").size();
         const auto linesBefore = logLines().size();

@@ -189,8 +189,12 @@ protected:
     // Begins the dictation and runs the clock past every timer; while the worker is asked, its
     // answer is awaited with the clock standing still.
     void dictate(DictationPipeline::Request made) {
+        finishes.clear();
         DictationPipeline::useServices(services);
         DictationPipeline::begin(std::move(made));
+        runToTheEnd();
+    }
+    void runToTheEnd() {
         for (int round = 0; round < 400 && finishes.empty(); ++round) {
             if (workerCalls > 0) {
                 EXPECT_TRUE(runMainUntil([&] { return workerCalls == 0; }, 30))
