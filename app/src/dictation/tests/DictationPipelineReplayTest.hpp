@@ -146,7 +146,7 @@ protected:
         services.forcedLanguage = [this] { return language; };
         services.selectedModel = [this] { return model; };
         services.finalRoute = [this] { return route; };
-        services.inferenceURL = [this] { return whisper.url("/inference"); };
+        services.inferenceURL = [this] { return inferenceURL; };
         services.prepareSidecar = [] { return false; };
         services.beginSidecarRequest = [this] { ++sidecarRequests; };
         services.endSidecarRequest = [] {};
@@ -223,6 +223,7 @@ protected:
         .activeRecording = [] { return std::optional<std::filesystem::path>(); },
     });
     LoopbackServer whisper;
+    std::string inferenceURL = whisper.url("/inference");
     Services services = Services::live();
     std::optional<std::string> language;
     std::optional<ModelChoice> model = modelOf(ASREngine::sherpa);

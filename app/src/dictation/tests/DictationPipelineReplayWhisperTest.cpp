@@ -104,5 +104,41 @@ TEST_F(DictationPipelineReplayWhisperTest, ACommandOfWhiteSpaceAloneIsNoScreenCo
     EXPECT_THAT(logLinesStarting("empty/error (short): no text"), SizeIs(4));
 }
 
+TEST_F(DictationPipelineReplayWhisperTest,
+       OnlyAnUnpinnedWhisperAnswerWithoutLiveTypingGoesToTheCodeSwitchRecovery) {
+    int handOffs = 0;
+    services.codeSwitchRecovery = [&handOffs, live = services.codeSwitchRecovery](
+                                      std::string first, std::string_view recording, std::string address,
+                                      std::function<bool()> stillCurrent, Services::CropSend send,
+                                      std::function<void(std::string)> completion) {
+        ++handOffs;
+        live(std::move(first), recording, std::move(address), std::move(stillCurrent), std::move(send),
+             std::move(completion));
+    };
+    struct Row {
+        std::string what;
+        std::optional<ASREngine> engine;
+        std::optional<std::string> pinned;
+        bool serverAnswers;
+        int handOffs;
+    };
+    const Row rows[] = {
+        {"Whisper, automatic language", ASREngine::whisper, std::nullopt, true, 1},
+        {"Whisper, pinned language", ASREngine::whisper, "en", true, 0},
+        {"no model", std::nullopt, std::nullopt, true, 0},
+        {"no answer", ASREngine::whisper, std::nullopt, false, 0},
+    };
+    for (const auto& row : rows) {
+        handOffs = 0;
+        model = row.engine ? modelOf(*row.engine) : std::nullopt;
+        language = row.pinned;
+        inferenceURL = row.serverAnswers ? whisper.url("/inference") : "http://127.0.0.1:1/inference";
+        dictate(request(capture(ReplayAudio::speech("hello world"))));
+        EXPECT_EQ(handOffs, row.handOffs) << row.what;
+        EXPECT_THAT(finishes, ElementsAre(row.serverAnswers ? Visual::succeeded : Visual::idle)) << row.what;
+    }
+    EXPECT_THAT(editor.field->value(), HasSubstr("hello world"));
+}
+
 } // namespace
 } // namespace marlet::testing
