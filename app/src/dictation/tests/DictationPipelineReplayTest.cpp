@@ -35,9 +35,19 @@ std::vector<float> samplesOf(Audio audio) {
     return {};
 }
 
-const std::vector<std::string> delivered = {"begin", "recognition", "addressed", "ordinary-delivery",
-                                            "completion"};
-const std::vector<std::string> stopped = {"begin", "completion"};
+// How a dictation ends.
+struct Outcome {
+    std::vector<std::string> phases;
+    Visual visual;
+    End end;
+    std::optional<std::string> history; // the list's newest entry; none: the list did not change
+    std::vector<std::string> health;
+    std::string field; // what reached the editor
+};
+
+const std::vector<std::string> deliveryPhases = {"begin", "recognition", "addressed", "ordinary-delivery",
+                                                 "completion"};
+const Outcome delivered{deliveryPhases, Visual::succeeded, End::held, phrase, {"dict"}, phrase};
 
 struct Row {
     std::string what;
@@ -45,13 +55,8 @@ struct Row {
     Model model;
     Route route;
     Flag flag;
-    std::vector<std::string> phases;
-    Visual visual;
-    End end;
-    std::optional<std::string> history; // the list's newest entry; none: the list did not change
-    std::vector<std::string> health;
-    std::string field; // what reached the editor
-    std::string line;  // a line only this way through leaves
+    Outcome outcome;
+    std::string line; // a line only this way through leaves
 };
 
 class DictationPipelineReplayRowsTest : public DictationPipelineReplayTest {
@@ -87,24 +92,24 @@ protected:
 
         dictate(std::move(made));
 
-        EXPECT_THAT(phases(phasesBefore), ElementsAreArray(row.phases));
-        EXPECT_THAT(finishes, ElementsAreArray({row.visual})) << "exactly one finish";
+        EXPECT_THAT(phases(phasesBefore), ElementsAreArray(row.outcome.phases));
+        EXPECT_THAT(finishes, ElementsAreArray({row.outcome.visual})) << "exactly one finish";
         const auto held = RecordingHold::recordingFolder() / RecordingHold::holdName(file);
-        EXPECT_EQ(std::filesystem::exists(file), row.end == End::inPlace);
-        EXPECT_EQ(std::filesystem::exists(held), row.end == End::held);
+        EXPECT_EQ(std::filesystem::exists(file), row.outcome.end == End::inPlace);
+        EXPECT_EQ(std::filesystem::exists(held), row.outcome.end == End::held);
         const auto history = DictationHistory::items();
-        if (row.history) {
+        if (row.outcome.history) {
             ASSERT_FALSE(history.empty());
-            EXPECT_EQ(history.front(), *row.history);
+            EXPECT_EQ(history.front(), *row.outcome.history);
         } else {
             EXPECT_EQ(history, historyBefore);
         }
-        EXPECT_EQ(health, row.health);
+        EXPECT_EQ(health, row.outcome.health);
         const auto field = editor.field->value();
-        if (row.field.empty()) {
+        if (row.outcome.field.empty()) {
             EXPECT_EQ(field, fieldBefore);
         } else {
-            EXPECT_TRUE(field.size() > fieldBefore.size() && field.ends_with(row.field)) << field;
+            EXPECT_TRUE(field.size() > fieldBefore.size() && field.ends_with(row.outcome.field)) << field;
         }
         EXPECT_EQ(whisper.requests().size() - requestsBefore, row.route == Route::whisper ? 1U : 0U);
         if (row.flag == Flag::practice) {
@@ -121,177 +126,40 @@ protected:
 };
 
 TEST_F(DictationPipelineReplayRowsTest, EveryRouteEndsOnceWithItsRecordingHistoryAndHealth) {
-    const std::string silenceMark = DictationHistory::silenceMark();
+    const Outcome skipped{{"begin", "completion"},         Visual::idle, End::held,
+                          DictationHistory::silenceMark(), {},           ""};
+    // clang-format off
     const Row rows[] = {
-        {"worker final",
-         Audio::phrase,
-         Model::parakeet,
-         Route::workerFinal,
-         Flag::none,
-         delivered,
-         Visual::succeeded,
-         End::held,
-         phrase,
-         {"dict"},
-         phrase,
-         ""},
-        {"bridge final",
-         Audio::phrase,
-         Model::parakeet,
-         Route::bridge,
-         Flag::none,
-         delivered,
-         Visual::succeeded,
-         End::held,
-         phrase,
-         {"dict"},
-         phrase,
+        {"worker final", Audio::phrase, Model::parakeet, Route::workerFinal, Flag::none, delivered, ""},
+        {"bridge final", Audio::phrase, Model::parakeet, Route::bridge, Flag::none, delivered,
          "Dictation bridge finished "},
-        {"saved-WAV net",
-         Audio::phrase,
-         Model::parakeet,
-         Route::net,
-         Flag::none,
-         delivered,
-         Visual::succeeded,
-         End::held,
-         phrase,
-         {"dict"},
-         phrase,
+        {"saved-WAV net", Audio::phrase, Model::parakeet, Route::net, Flag::none, delivered,
          "Saved-WAV net: the in-process Parakeet ONNX copy takes "},
-        {"Whisper request",
-         Audio::phrase,
-         Model::whisper,
-         Route::whisper,
-         Flag::none,
-         delivered,
-         Visual::succeeded,
-         End::held,
-         phrase,
-         {"dict"},
-         phrase,
-         ""},
-        {"spoken acronyms",
-         Audio::acronyms,
-         Model::parakeet,
-         Route::workerFinal,
-         Flag::none,
-         delivered,
-         Visual::succeeded,
-         End::held,
-         acronyms,
-         {"dict"},
-         "Проверь API-ключ и VPN",
+        {"Whisper request", Audio::phrase, Model::whisper, Route::whisper, Flag::none, delivered, ""},
+        {"spoken acronyms", Audio::acronyms, Model::parakeet, Route::workerFinal, Flag::none,
+         {deliveryPhases, Visual::succeeded, End::held, acronyms, {"dict"}, "Проверь API-ключ и VPN"},
          "acronyms: апи ключ → API-ключ, впн → VPN"},
-        {"worker final without a model",
-         Audio::phrase,
-         Model::none,
-         Route::workerFinal,
-         Flag::none,
-         delivered,
-         Visual::succeeded,
-         End::held,
-         phrase,
-         {"dict"},
-         phrase,
-         ""},
-        {"silence",
-         Audio::silence,
-         Model::parakeet,
-         Route::workerFinal,
-         Flag::none,
-         stopped,
-         Visual::idle,
-         End::held,
-         silenceMark,
-         {},
-         "",
+        {"worker final without a model", Audio::phrase, Model::none, Route::workerFinal, Flag::none, delivered, ""},
+        {"silence", Audio::silence, Model::parakeet, Route::workerFinal, Flag::none, skipped,
          "silence (peak=0.0010, "},
-        {"dead capture",
-         Audio::dead,
-         Model::parakeet,
-         Route::workerFinal,
-         Flag::none,
-         stopped,
-         Visual::idle,
-         End::held,
-         silenceMark,
-         {},
-         "",
+        {"dead capture", Audio::dead, Model::parakeet, Route::workerFinal, Flag::none, skipped,
          "⚠ DEAD CAPTURE (peak=0.0000, "},
-        {"quiet phrase on Parakeet",
-         Audio::quiet,
-         Model::parakeet,
-         Route::workerFinal,
-         Flag::none,
-         delivered,
-         Visual::succeeded,
-         End::held,
-         phrase,
-         {"dict"},
-         phrase,
+        {"quiet phrase on Parakeet", Audio::quiet, Model::parakeet, Route::workerFinal, Flag::none, delivered,
          "quiet recording (peak=0.0050, "},
-        {"quiet phrase on Whisper",
-         Audio::quiet,
-         Model::whisper,
-         Route::whisper,
-         Flag::none,
-         delivered,
-         Visual::succeeded,
-         End::held,
-         phrase,
-         {"dict"},
-         phrase,
+        {"quiet phrase on Whisper", Audio::quiet, Model::whisper, Route::whisper, Flag::none, delivered,
          "quiet recording (peak=0.0050, "},
-        {"21 s recording, mostly silent",
-         Audio::long21,
-         Model::parakeet,
-         Route::workerFinal,
-         Flag::none,
-         delivered,
-         Visual::succeeded,
-         End::held,
-         phrase,
-         {"dict"},
-         phrase,
+        {"21 s recording, mostly silent", Audio::long21, Model::parakeet, Route::workerFinal, Flag::none, delivered,
          "final length guard: 17 chars on 21.0 s of audio, speech 1.4 s (Silero "},
-        {"command",
-         Audio::phrase,
-         Model::whisper,
-         Route::whisper,
-         Flag::command,
-         {"begin", "recognition", "command", "completion"},
-         Visual::continues,
-         End::held,
-         phrase,
-         {"dict"},
-         "",
+        {"command", Audio::phrase, Model::whisper, Route::whisper, Flag::command,
+         {{"begin", "recognition", "command", "completion"}, Visual::continues, End::held, phrase, {"dict"}, ""},
          "Screen command (auto): dictation is not pasted into the field"},
-        {"practice",
-         Audio::phrase,
-         Model::parakeet,
-         Route::workerFinal,
-         Flag::practice,
-         stopped,
-         Visual::succeeded,
-         End::deleted,
-         std::nullopt,
-         {},
-         "",
-         ""},
-        {"history only",
-         Audio::phrase,
-         Model::parakeet,
-         Route::workerFinal,
-         Flag::historyOnly,
-         {"begin", "recognition", "cancelled", "completion"},
-         Visual::idle,
-         End::held,
-         phrase,
-         {},
-         "",
+        {"practice", Audio::phrase, Model::parakeet, Route::workerFinal, Flag::practice,
+         {{"begin", "completion"}, Visual::succeeded, End::deleted, std::nullopt, {}, ""}, ""},
+        {"history only", Audio::phrase, Model::parakeet, Route::workerFinal, Flag::historyOnly,
+         {{"begin", "recognition", "cancelled", "completion"}, Visual::idle, End::held, phrase, {}, ""},
          " kept=true "},
     };
+    // clang-format on
     for (const auto& row : rows) {
         replay(row);
     }
