@@ -140,6 +140,7 @@ TEST_F(DictationPipelineReplayRowsTest, EveryRouteEndsOnceWithItsRecordingHistor
          {deliveryPhases, Visual::succeeded, End::held, acronyms, {"dict"}, "Проверь API-ключ и VPN"},
          "acronyms: апи ключ → API-ключ, впн → VPN"},
         {"worker final without a model", Audio::phrase, Model::none, Route::workerFinal, Flag::none, delivered, ""},
+        {"Whisper request without a model", Audio::phrase, Model::none, Route::whisper, Flag::none, delivered, ""},
         {"silence", Audio::silence, Model::parakeet, Route::workerFinal, Flag::none, skipped,
          "silence (peak=0.0010, "},
         {"dead capture", Audio::dead, Model::parakeet, Route::workerFinal, Flag::none, skipped,
