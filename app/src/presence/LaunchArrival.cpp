@@ -2,6 +2,7 @@
 
 #include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "presence/LadderPresence.hpp"
 
@@ -89,7 +90,8 @@ void LaunchArrival::start() {
         return;
     }
     // Least body: no reduced-motion setting, renderer or window exists yet; the scene runs on the
-    // display's frames without being drawn, and the hand-over to the bar icon has nothing to unfold.
+    // display's frames without being drawn (so no frame can stall and no ceiling is armed), and the
+    // hand-over to the bar icon has nothing to unfold.
     present(LaunchArrivalScene(
                 LaunchArrivalScene::openingFromEnvironment(), LaunchArrivalFlight::Tuning::fromEnvironment(),
                 static_cast<float>(screen->frame.size.width), static_cast<float>(screen->frame.size.height),
@@ -111,6 +113,14 @@ void LaunchArrival::present(LaunchArrivalScene scene, const platform::Rect& scre
     auto& link = platform::ui::DisplayLink::current();
     displayLinkAlive_ = link.lifetime();
     frames_ = link.add([this](double now) { tick(now); });
+    auto& desktop = platform::Desktop::current();
+    auto& main = platform::DispatchQueue::main();
+    observers_.push_back(platform::NotificationCenter::defaultCenter().observe(
+        std::string(platform::Screens::didChangeScreenParameters),
+        [this](const platform::Notification&) { teardown(); }, nullptr, &main));
+    observers_.push_back(desktop.workspace().notificationCenter().observe(
+        std::string(platform::Workspace::willSleep), [this](const platform::Notification&) { teardown(); },
+        nullptr, &main));
 }
 
 void LaunchArrival::tick(double now) {
@@ -131,6 +141,7 @@ void LaunchArrival::handOver() {
 }
 
 void LaunchArrival::teardown() {
+    observers_.clear();
     if (frames_ != 0 && !displayLinkAlive_.expired()) {
         platform::ui::DisplayLink::current().remove(frames_);
     }

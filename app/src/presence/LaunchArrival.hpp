@@ -1,16 +1,19 @@
 #pragma once
 
 #include "platform/desktop/Geometry.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/DisplayLink.hpp"
 #include "presence/LaunchArrivalScene.hpp"
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace marlet {
 
 // Once per process, right after launch: a mote opens at the middle of the screen under the pointer
-// and flies to the status item, on the display's frames. Main thread.
+// and flies to the status item, on the display's frames. A change of the screens or the system going
+// to sleep ends it early. Main thread.
 class LaunchArrival {
 public:
     static LaunchArrival& shared();
@@ -38,6 +41,7 @@ private:
     std::optional<double> startedAt_;
     platform::ui::DisplayLink::Token frames_ = 0;
     std::weak_ptr<int> displayLinkAlive_;
+    std::vector<platform::NotificationCenter::Token> observers_;
 };
 
 } // namespace marlet

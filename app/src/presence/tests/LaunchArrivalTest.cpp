@@ -6,6 +6,7 @@
 #include "tests/support/AppTest.hpp"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -59,6 +60,24 @@ TEST_F(LaunchArrivalTest, TheMoteWaitsOutTheOpeningThenFliesOntoTheStatusItemAnd
     arrival.start();
     EXPECT_FALSE(arrival.isShowing()) << "once per process";
     EXPECT_TRUE(arrivalLines().empty());
+}
+
+TEST_F(LaunchArrivalTest, AScreenChangeOrSleepEndsTheArrivalWithoutAHandOver) {
+    addStatusItem();
+    const std::function<void()> interruptions[] = {
+        [&] { desktop.screens().postParametersChanged(); },
+        [&] { desktop.workspace().notificationCenter().post(platform::Workspace::willSleep); },
+    };
+    for (const auto& interrupt : interruptions) {
+        LaunchArrival arrival;
+        arrival.start();
+        clock.advance(0.5);
+        interrupt();
+        clock.runUntilIdle();
+        EXPECT_FALSE(arrival.isShowing());
+        clock.advance(5);
+        EXPECT_FALSE(arrival.hasHandedOver());
+    }
 }
 
 TEST_F(LaunchArrivalTest, TheArrivalFliesOnTheScreenUnderThePointer) {
