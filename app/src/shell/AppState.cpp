@@ -57,7 +57,12 @@ AppState& AppState::shared() {
 
 AppState::AppState() {
     observeLowerAreas();
-    DropPresence::shared().setStatusItemAnchorProvider([this] { return statusItemAnchor(); });
+    // The drop is made during this constructor and so goes after this object: its anchor provider
+    // answers nothing once this object is gone.
+    DropPresence::shared().setStatusItemAnchorProvider(
+        [this, alive = std::weak_ptr<int>(alive_)]() -> std::optional<StatusItemPresenceAnchor> {
+            return alive.expired() ? std::nullopt : statusItemAnchor();
+        });
 }
 
 void AppState::observeLowerAreas() {

@@ -127,6 +127,7 @@ private:
     OrbIconMode lastBarMode_ = OrbIconMode::templateImage();
     std::optional<platform::RunningApplication> frontAppBeforeMenu_;
     std::vector<platform::NotificationCenter::Token> observers_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace marlet
