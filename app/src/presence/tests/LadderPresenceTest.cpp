@@ -1,6 +1,7 @@
 #include "presence/LadderPresence.hpp"
 
 #include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/Window.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,10 @@ TEST_F(LadderPresenceTest, OnlyAWindowOverTheWholeStripHidesTheMenuBar) {
     app->addWindow("full screen on the side", Rect{{1512, -98}, {1920, 1080}});
     EXPECT_TRUE(LadderPresence::screenShowsMenuBar(main));
     EXPECT_FALSE(LadderPresence::screenShowsMenuBar(side));
+    auto overlay = desktop.windows().create(
+        {.frame = main.frame, .level = platform::WindowLevel::statusBar, .collectionBehavior = 0});
+    overlay->orderFrontRegardless();
+    EXPECT_TRUE(LadderPresence::screenShowsMenuBar(main)) << "a window at the menu bar's own level";
     app->addWindow("full screen", Rect{{0, 0}, {1512, 982}});
     EXPECT_FALSE(LadderPresence::screenShowsMenuBar(main));
 }
