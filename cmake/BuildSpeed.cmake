@@ -138,6 +138,10 @@ function(marlet_precompile target type)
     set(donor marlet_precompiled_executable)
   endif()
   get_target_property(test ${target} MARLET_TEST_TARGET)
+  # The test helper libraries are too few batches to repay a precompiled header of their own.
+  if(test AND NOT type STREQUAL "EXECUTABLE")
+    return()
+  endif()
   # The optimisation the target compiles with: the last -O of its flags, none meaning -O0.
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
   set(flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
