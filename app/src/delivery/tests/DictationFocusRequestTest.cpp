@@ -8,6 +8,7 @@
 #include "input/InputRouter.hpp"
 #include "input/PolishPhysicalInputEpoch.hpp"
 #include "input/tap/InputTap.hpp"
+#include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/desktop/StandInWebPage.hpp"
 #include "platform/foundation/Defaults.hpp"
