@@ -11,35 +11,35 @@ using Visual = DictationVisualCompletion;
 const std::string phrase = "Привет world 2025";
 const std::string acronyms = "Проверь апи ключ и впн";
 
-enum class Audio { phrase, silence, dead, quiet, long21, acronyms };
-enum class Model { parakeet, whisper, none };
-enum class Route { workerFinal, bridge, net, whisper };
-enum class Flag { none, command, practice, historyOnly };
-enum class End { held, inPlace, deleted };
+enum class Fixture { phrase, silence, dead, quiet, long21, acronyms };
+enum class ReplayModel { parakeet, whisper, none };
+enum class ReplayRoute { workerFinal, bridge, net, whisper };
+enum class ReplayFlag { none, command, practice, historyOnly };
+enum class RecordingEnd { held, inPlace, deleted };
 
-std::vector<float> samplesOf(Audio audio) {
+std::vector<float> samplesOf(Fixture audio) {
     switch (audio) {
-    case Audio::phrase:
+    case Fixture::phrase:
         return ReplayAudio::speech(phrase);
-    case Audio::silence:
+    case Fixture::silence:
         return ReplayAudio::hum(0.001);
-    case Audio::dead:
+    case Fixture::dead:
         return ReplayAudio::hum(0);
-    case Audio::quiet:
+    case Fixture::quiet:
         return ReplayAudio::speech(phrase, 0.005);
-    case Audio::long21:
+    case Fixture::long21:
         return ReplayAudio::speech(phrase, 0.5, 21.0 - 44.0 / 32000);
-    case Audio::acronyms:
+    case Fixture::acronyms:
         return ReplayAudio::speech(acronyms);
     }
     return {};
 }
 
 // How a dictation ends.
-struct Outcome {
+struct ReplayOutcome {
     std::vector<std::string> phases;
     Visual visual;
-    End end;
+    RecordingEnd end;
     std::optional<std::string> history; // the list's newest entry; none: the list did not change
     std::vector<std::string> health;
     std::string field; // what reached the editor
@@ -47,40 +47,41 @@ struct Outcome {
 
 const std::vector<std::string> deliveryPhases = {"begin", "recognition", "addressed", "ordinary-delivery",
                                                  "completion"};
-const Outcome delivered{deliveryPhases, Visual::succeeded, End::held, phrase, {"dict"}, phrase};
+const ReplayOutcome delivered{deliveryPhases, Visual::succeeded, RecordingEnd::held,
+                              phrase,         {"dict"},          phrase};
 
-struct Row {
+struct ReplayRow {
     std::string what;
-    Audio audio;
-    Model model;
-    Route route;
-    Flag flag;
-    Outcome outcome;
+    Fixture audio;
+    ReplayModel model;
+    ReplayRoute route;
+    ReplayFlag flag;
+    ReplayOutcome outcome;
     std::string line; // a line only this way through leaves
 };
 
 class DictationPipelineReplayRowsTest : public DictationPipelineReplayTest {
 protected:
-    void replay(const Row& row) {
+    void replay(const ReplayRow& row) {
         SCOPED_TRACE(row.what);
-        model = row.model == Model::parakeet  ? modelOf(ASREngine::sherpa)
-                : row.model == Model::whisper ? modelOf(ASREngine::whisper)
-                                              : std::nullopt;
-        language = row.model == Model::parakeet ? std::nullopt : std::optional<std::string>("ru");
-        route = row.route == Route::bridge ? DictationFinalRoute::Destination::bridge
-                                           : DictationFinalRoute::Destination::sherpa;
+        model = row.model == ReplayModel::parakeet  ? modelOf(ASREngine::sherpa)
+                : row.model == ReplayModel::whisper ? modelOf(ASREngine::whisper)
+                                                    : std::nullopt;
+        language = row.model == ReplayModel::parakeet ? std::nullopt : std::optional<std::string>("ru");
+        route = row.route == ReplayRoute::bridge ? DictationFinalRoute::Destination::bridge
+                                                 : DictationFinalRoute::Destination::sherpa;
         const auto file = capture(samplesOf(row.audio));
-        if (row.route == Route::workerFinal || row.route == Route::bridge) {
+        if (row.route == ReplayRoute::workerFinal || row.route == ReplayRoute::bridge) {
             ASSERT_TRUE(startWorker());
         }
-        if (row.route == Route::workerFinal) {
+        if (row.route == ReplayRoute::workerFinal) {
             ASSERT_TRUE(pilot->beginSession(file));
         }
         auto made = request(file);
-        made.isCommand = row.flag == Flag::command;
-        made.historyOnly = row.flag == Flag::historyOnly;
+        made.isCommand = row.flag == ReplayFlag::command;
+        made.historyOnly = row.flag == ReplayFlag::historyOnly;
         std::vector<std::optional<std::string>> practiced;
-        if (row.flag == Flag::practice) {
+        if (row.flag == ReplayFlag::practice) {
             made.practiceCallback = [&](std::optional<std::string> heard) { practiced.push_back(heard); };
         }
         health.clear();
@@ -95,8 +96,8 @@ protected:
         EXPECT_THAT(phases(phasesBefore), ElementsAreArray(row.outcome.phases));
         EXPECT_THAT(finishes, ElementsAreArray({row.outcome.visual})) << "exactly one finish";
         const auto held = RecordingHold::recordingFolder() / RecordingHold::holdName(file);
-        EXPECT_EQ(std::filesystem::exists(file), row.outcome.end == End::inPlace);
-        EXPECT_EQ(std::filesystem::exists(held), row.outcome.end == End::held);
+        EXPECT_EQ(std::filesystem::exists(file), row.outcome.end == RecordingEnd::inPlace);
+        EXPECT_EQ(std::filesystem::exists(held), row.outcome.end == RecordingEnd::held);
         const auto history = DictationHistory::items();
         if (row.outcome.history) {
             ASSERT_FALSE(history.empty());
@@ -111,8 +112,8 @@ protected:
         } else {
             EXPECT_TRUE(field.size() > fieldBefore.size() && field.ends_with(row.outcome.field)) << field;
         }
-        EXPECT_EQ(whisper.requests().size() - requestsBefore, row.route == Route::whisper ? 1U : 0U);
-        if (row.flag == Flag::practice) {
+        EXPECT_EQ(whisper.requests().size() - requestsBefore, row.route == ReplayRoute::whisper ? 1U : 0U);
+        if (row.flag == ReplayFlag::practice) {
             EXPECT_THAT(practiced, ElementsAreArray({std::optional(phrase)}));
         }
         if (!row.line.empty()) {
@@ -126,38 +127,38 @@ protected:
 };
 
 TEST_F(DictationPipelineReplayRowsTest, EveryRouteEndsOnceWithItsRecordingHistoryAndHealth) {
-    const Outcome skipped{{"begin", "completion"},         Visual::idle, End::held,
-                          DictationHistory::silenceMark(), {},           ""};
+    const ReplayOutcome skipped{{"begin", "completion"},         Visual::idle, RecordingEnd::held,
+                                DictationHistory::silenceMark(), {},           ""};
     // clang-format off
-    const Row rows[] = {
-        {"worker final", Audio::phrase, Model::parakeet, Route::workerFinal, Flag::none, delivered, ""},
-        {"bridge final", Audio::phrase, Model::parakeet, Route::bridge, Flag::none, delivered,
+    const ReplayRow rows[] = {
+        {"worker final", Fixture::phrase, ReplayModel::parakeet, ReplayRoute::workerFinal, ReplayFlag::none, delivered, ""},
+        {"bridge final", Fixture::phrase, ReplayModel::parakeet, ReplayRoute::bridge, ReplayFlag::none, delivered,
          "Dictation bridge finished "},
-        {"saved-WAV net", Audio::phrase, Model::parakeet, Route::net, Flag::none, delivered,
+        {"saved-WAV net", Fixture::phrase, ReplayModel::parakeet, ReplayRoute::net, ReplayFlag::none, delivered,
          "Saved-WAV net: the in-process Parakeet ONNX copy takes "},
-        {"Whisper request", Audio::phrase, Model::whisper, Route::whisper, Flag::none, delivered, ""},
-        {"spoken acronyms", Audio::acronyms, Model::parakeet, Route::workerFinal, Flag::none,
-         {deliveryPhases, Visual::succeeded, End::held, acronyms, {"dict"}, "Проверь API-ключ и VPN"},
+        {"Whisper request", Fixture::phrase, ReplayModel::whisper, ReplayRoute::whisper, ReplayFlag::none, delivered, ""},
+        {"spoken acronyms", Fixture::acronyms, ReplayModel::parakeet, ReplayRoute::workerFinal, ReplayFlag::none,
+         {deliveryPhases, Visual::succeeded, RecordingEnd::held, acronyms, {"dict"}, "Проверь API-ключ и VPN"},
          "acronyms: апи ключ → API-ключ, впн → VPN"},
-        {"worker final without a model", Audio::phrase, Model::none, Route::workerFinal, Flag::none, delivered, ""},
-        {"Whisper request without a model", Audio::phrase, Model::none, Route::whisper, Flag::none, delivered, ""},
-        {"silence", Audio::silence, Model::parakeet, Route::workerFinal, Flag::none, skipped,
+        {"worker final without a model", Fixture::phrase, ReplayModel::none, ReplayRoute::workerFinal, ReplayFlag::none, delivered, ""},
+        {"Whisper request without a model", Fixture::phrase, ReplayModel::none, ReplayRoute::whisper, ReplayFlag::none, delivered, ""},
+        {"silence", Fixture::silence, ReplayModel::parakeet, ReplayRoute::workerFinal, ReplayFlag::none, skipped,
          "silence (peak=0.0010, "},
-        {"dead capture", Audio::dead, Model::parakeet, Route::workerFinal, Flag::none, skipped,
+        {"dead capture", Fixture::dead, ReplayModel::parakeet, ReplayRoute::workerFinal, ReplayFlag::none, skipped,
          "⚠ DEAD CAPTURE (peak=0.0000, "},
-        {"quiet phrase on Parakeet", Audio::quiet, Model::parakeet, Route::workerFinal, Flag::none, delivered,
+        {"quiet phrase on Parakeet", Fixture::quiet, ReplayModel::parakeet, ReplayRoute::workerFinal, ReplayFlag::none, delivered,
          "quiet recording (peak=0.0050, "},
-        {"quiet phrase on Whisper", Audio::quiet, Model::whisper, Route::whisper, Flag::none, delivered,
+        {"quiet phrase on Whisper", Fixture::quiet, ReplayModel::whisper, ReplayRoute::whisper, ReplayFlag::none, delivered,
          "quiet recording (peak=0.0050, "},
-        {"21 s recording, mostly silent", Audio::long21, Model::parakeet, Route::workerFinal, Flag::none, delivered,
+        {"21 s recording, mostly silent", Fixture::long21, ReplayModel::parakeet, ReplayRoute::workerFinal, ReplayFlag::none, delivered,
          "final length guard: 17 chars on 21.0 s of audio, speech 1.4 s (Silero "},
-        {"command", Audio::phrase, Model::whisper, Route::whisper, Flag::command,
-         {{"begin", "recognition", "command", "completion"}, Visual::continues, End::held, phrase, {"dict"}, ""},
+        {"command", Fixture::phrase, ReplayModel::whisper, ReplayRoute::whisper, ReplayFlag::command,
+         {{"begin", "recognition", "command", "completion"}, Visual::continues, RecordingEnd::held, phrase, {"dict"}, ""},
          "Screen command (auto): dictation is not pasted into the field"},
-        {"practice", Audio::phrase, Model::parakeet, Route::workerFinal, Flag::practice,
-         {{"begin", "completion"}, Visual::succeeded, End::deleted, std::nullopt, {}, ""}, ""},
-        {"history only", Audio::phrase, Model::parakeet, Route::workerFinal, Flag::historyOnly,
-         {{"begin", "recognition", "cancelled", "completion"}, Visual::idle, End::held, phrase, {}, ""},
+        {"practice", Fixture::phrase, ReplayModel::parakeet, ReplayRoute::workerFinal, ReplayFlag::practice,
+         {{"begin", "completion"}, Visual::succeeded, RecordingEnd::deleted, std::nullopt, {}, ""}, ""},
+        {"history only", Fixture::phrase, ReplayModel::parakeet, ReplayRoute::workerFinal, ReplayFlag::historyOnly,
+         {{"begin", "recognition", "cancelled", "completion"}, Visual::idle, RecordingEnd::held, phrase, {}, ""},
          " kept=true "},
     };
     // clang-format on
