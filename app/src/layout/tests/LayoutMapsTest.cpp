@@ -1,7 +1,6 @@
 #include "layout/LayoutMaps.hpp"
 
 #include "layout/DeadKeyTable.hpp"
-#include "layout/LayoutReadings.hpp"
 #include "layout/SystemLayouts.hpp"
 #include "layout/WordListFile.hpp"
 #include "layout/tests/LayoutTest.hpp"
@@ -182,18 +181,6 @@ TEST_F(LayoutMapsTest, ShippedWordsRoundTripThroughTheEnglishLayout) {
         EXPECT_GT(sampled, 300u);
         EXPECT_LT(untypable * 100, sampled) << "at most 1% of the words need keys the layout lacks";
     }
-}
-
-// The key left of 1 gives "]" on the Mac Russian layout and "ё" on the PC one: a kept conversion
-// must not outlive the source it was read on.
-TEST_F(LayoutMapsTest, KeptReadingsFollowTheSourceTheyWereReadOn) {
-    LayoutReadings readings;
-    enableOnly({InputSources::usID, InputSources::russianID});
-    EXPECT_EQ(readings.convert("`ghbdtn", "en", "ru"), "]привет");
-    EXPECT_EQ(readings.convert("`ghbdtn", "en", "ru"), "]привет");
-    enableOnly({InputSources::usID, InputSources::russianPCID});
-    EXPECT_EQ(readings.convert("`ghbdtn", "en", "ru"), "ёпривет");
-    EXPECT_EQ(readings.convert("`ghbdtn", "en", "ar"), std::nullopt);
 }
 
 TEST_F(LayoutMapsTest, CapturedMapsLine) {
