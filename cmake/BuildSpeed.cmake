@@ -66,19 +66,19 @@ endfunction()
 # takes a precompiled header only with the same position independence, sanitizer, debug-info and
 # test-framework flags, so four donors compile them (libraries with -fPIC, executables with -fPIE,
 # each for shipped code and for tests) and every other target reuses its kind's.
-# Off by default: with the headers precompiled, GCC 12 raises its false -Warray-bounds on inlined
-# std::string code (`std::string(a) + "/" + b`) that it keeps quiet in a plain build, so the
-# warnings-as-errors presets stop; -DMARLET_PRECOMPILED_HEADERS=ON builds with them.
-option(MARLET_PRECOMPILED_HEADERS "Compile the common headers once per build" OFF)
+# Only targets that compile below -O2 take them (the tests at the release preset's -O1, and every
+# target of a debug or -O1 build): at -O2 GCC 12 with the headers precompiled crashes in its
+# interprocedural constant propagation on some batches. GCC 12 also drops the `#pragma GCC
+# diagnostic` state a precompiled header holds, so the standard library's own silencing of its
+# false array-bounds and string-overflow warnings in char_traits.h (`std::string(a) + "/" + b`)
+# is lost: those three stay warnings, not errors, in the targets that take the headers. The shipped
+# code of the release build takes none and keeps them as errors.
+option(MARLET_PRECOMPILED_HEADERS "Compile the common headers once per build" ON)
 set(MARLET_PRECOMPILED_STANDARD
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <expected>
   <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <span> <sstream>
   <string> <string_view> <thread> <utility> <variant> <vector> <nlohmann/json.hpp>)
 set(MARLET_PRECOMPILED_TESTING <gtest/gtest.h> <gmock/gmock.h>)
-if(MARLET_PRECOMPILED_HEADERS)
-  # Some packages' flags bring -pthread (its _REENTRANT must match the precompiled header's).
-  add_compile_options(-pthread)
-endif()
 
 # Test targets and test-only libraries may build with another optimisation level than the code they
 # test (the release preset's -O1: the shipped code keeps -O2, benchmarks too).
@@ -118,6 +118,8 @@ function(marlet_precompiled_donor kind test)
   endif()
   list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
   target_precompile_headers(${donor} PRIVATE ${headers})
+  # Some packages' flags bring -pthread: its _REENTRANT must match between the header and its users.
+  target_compile_options(${donor} PRIVATE -pthread)
 endfunction()
 
 # marlet_precompile(<target> <type>): the target reuses its kind's precompiled headers. Targets with
@@ -125,6 +127,9 @@ endfunction()
 function(marlet_precompile target type)
   get_target_property(options ${target} COMPILE_OPTIONS)
   get_target_property(sources ${target} SOURCES)
+  if(MARLET_SANITIZE)
+    list(REMOVE_ITEM options -fsanitize=${MARLET_SANITIZE})
+  endif()
   if(options MATCHES "-fsanitize" OR NOT sources MATCHES "\\.cpp(;|$)")
     return()
   endif()
@@ -133,15 +138,25 @@ function(marlet_precompile target type)
     set(donor marlet_precompiled_executable)
   endif()
   get_target_property(test ${target} MARLET_TEST_TARGET)
+  # The test helper libraries are too few batches to repay a precompiled header of their own.
+  if(test AND NOT type STREQUAL "EXECUTABLE")
+    return()
+  endif()
+  # The optimisation the target compiles with: the last -O of its flags, none meaning -O0.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  set(flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
   if(test)
-    # GCC 12 crashes in its interprocedural constant propagation (an -O2 pass) on some test batches
-    # that take the test framework precompiled; below -O2 the pass does not run.
-    if(NOT MARLET_TEST_OPTIMIZATION MATCHES "^-O[01g]$" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-      return()
-    endif()
+    string(APPEND flags " ${MARLET_TEST_OPTIMIZATION}")
     set(donor ${donor}_test)
   endif()
+  string(REGEX MATCHALL "(^| )-O[0-9a-z]*" levels "${flags}")
+  list(POP_BACK levels level)
+  if(level AND NOT level MATCHES "-O[01g]?$")
+    return()
+  endif()
   target_precompile_headers(${target} REUSE_FROM ${donor})
+  target_compile_options(${target} PRIVATE -pthread
+    -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread)
 endfunction()
 
 # marlet_build_speed_all(): batches and precompiles every library and executable of the project.

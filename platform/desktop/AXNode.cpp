@@ -84,6 +84,19 @@ void AXNode::clearFailure(const std::string& name) {
     failures_.erase(name);
 }
 
+void AXNode::failBatchReads(AXError error, int times) {
+    batchFailure_ = error;
+    batchFailuresLeft_ = times;
+}
+
+std::optional<AXError> AXNode::takeBatchFailure() {
+    if (batchFailuresLeft_ <= 0) {
+        return std::nullopt;
+    }
+    --batchFailuresLeft_;
+    return batchFailure_;
+}
+
 std::optional<AXError> AXNode::failure(std::string_view name) const {
     auto it = failures_.find(name);
     return it == failures_.end() ? std::nullopt : std::optional(it->second);

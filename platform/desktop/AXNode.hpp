@@ -54,6 +54,11 @@ public:
     void setSettable(const std::string& name, bool settable);
     void fail(const std::string& name, AXError error);
     void clearFailure(const std::string& name);
+    // The next `times` batched reads of its attributes answer `error` as a whole, as an application
+    // too busy to answer does.
+    void failBatchReads(AXError error, int times);
+    // The scripted failure of the batched read now asked, if one is left.
+    std::optional<AXError> takeBatchFailure();
     std::optional<Rect> frame() const { return frame_; }
     void setFrame(Rect frame) { frame_ = frame; }
 
@@ -78,6 +83,8 @@ private:
     std::map<std::string, AXValue, std::less<>> attributes_;
     std::set<std::string, std::less<>> settable_;
     std::map<std::string, AXError, std::less<>> failures_;
+    AXError batchFailure_ = AXError::success;
+    int batchFailuresLeft_ = 0;
     std::optional<Rect> frame_;
     bool alive_ = true;
 };

@@ -94,6 +94,9 @@ AXResult<std::vector<AXValue>>
 Accessibility::copyMultipleAttributeValues(const AXElement& element,
                                            const std::vector<std::string>& attributes) {
     return ask<std::vector<AXValue>>(element, [&](AXNode& node) -> AXResult<std::vector<AXValue>> {
+        if (auto failure = node.takeBatchFailure()) {
+            return std::unexpected(*failure);
+        }
         std::vector<AXValue> values;
         for (const auto& attribute : attributes) {
             auto value = node.read(attribute);

@@ -16,6 +16,7 @@ struct Subscription::Watcher : Observer {
 Subscription::Subscription(const Signal& signal, std::function<void()> onChange)
     : watcher_(std::make_unique<Watcher>(signal, std::move(onChange))) {}
 
+Subscription::Subscription() = default;
 Subscription::~Subscription() = default;
 Subscription::Subscription(Subscription&&) noexcept = default;
 Subscription& Subscription::operator=(Subscription&&) noexcept = default;

@@ -11,7 +11,7 @@ namespace marlet::platform::ui {
 // as the subscription lives. The value must outlive it.
 class Subscription {
 public:
-    Subscription() = default;
+    Subscription();
     Subscription(const Signal& signal, std::function<void()> onChange);
     ~Subscription();
     Subscription(Subscription&&) noexcept;

@@ -56,10 +56,14 @@ DictationMicrophones::resolve(const std::vector<DictationMicrophone>& microphone
 
 void DictationMicrophones::choose(const std::optional<std::string>& uid) {
     (void)(uid ? defaults_.set(uidKey, *uid) : defaults_.remove(uidKey));
-    ++revision_;
+    bumpRevision();
     if (onChoice_) {
         onChoice_();
     }
+}
+
+void DictationMicrophones::bumpRevision() {
+    revision_.modify([](int& revision) { ++revision; });
 }
 
 } // namespace marlet

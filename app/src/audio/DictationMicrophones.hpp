@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/DictationMicrophone.hpp"
+#include "platform/ui/Published.hpp"
 
 #include <functional>
 #include <optional>
@@ -25,8 +26,13 @@ public:
     DictationMicrophones();
     DictationMicrophones(platform::Defaults& defaults, std::function<void()> onChoice);
 
-    // Increases at every choice and every settled device change; main thread.
-    int revision() const { return revision_; }
+    // Increases at every choice and every settled device change; main thread. Views that read it
+    // are rebuilt when it increases.
+    int revision() const { return revision_.get(); }
+    // Calls `onChange` after every increase, for as long as the subscription lives.
+    [[nodiscard]] platform::ui::Subscription observeRevision(std::function<void()> onChange) const {
+        return revision_.observe([onChange = std::move(onChange)](int) { onChange(); });
+    }
     std::optional<std::string> selectedUID() const;
     // Resolved afresh from the current devices at every call.
     std::optional<DictationMicrophone> selectedMicrophone() const;
@@ -40,12 +46,14 @@ public:
     // Main thread: stores the choice (absent: automatic), then runs the choice callback.
     void choose(const std::optional<std::string>& uid);
     // Main thread: a device change has settled.
-    void devicesChanged() { ++revision_; }
+    void devicesChanged() { bumpRevision(); }
 
 private:
     platform::Defaults& defaults_;
     std::function<void()> onChoice_;
-    int revision_ = 0;
+    void bumpRevision();
+
+    platform::ui::Published<int> revision_{0};
 };
 
 } // namespace marlet

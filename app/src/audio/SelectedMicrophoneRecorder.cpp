@@ -1,6 +1,7 @@
 #include "audio/SelectedMicrophoneRecorder.hpp"
 
 #include "audio/CaptureErrors.hpp"
+#include "audio/CapturedPCM.hpp"
 #include "audio/DictationPCMConversion.hpp"
 #include "common/Log.hpp"
 #include "platform/audio/CaptureDevice.hpp"
@@ -228,17 +229,11 @@ void SelectedMicrophoneRecorder::handleSampleBuffer(const platform::SampleBuffer
             return;
         }
     }
-    const auto& format = buffer.formatDescription();
-    const std::int64_t count = buffer.numSamples();
-    if (!writer_ || !format || count < 1 || count > maxBufferSamples) {
+    if (!writer_) {
         return;
     }
-    auto samples = PCMBuffer::make(*format, static_cast<std::uint32_t>(count));
+    auto samples = CapturedPCM::read(buffer);
     if (!samples) {
-        return;
-    }
-    samples->setFrameLength(static_cast<std::uint32_t>(count));
-    if (buffer.copyPCMData(0, count, *samples) != platform::SampleBuffer::CopyStatus::noError) {
         return;
     }
     auto converted = convertAndWrite(std::make_shared<const PCMBuffer>(std::move(*samples)));

@@ -37,7 +37,6 @@ public:
     using TimingMark = std::function<void(std::string_view mark, platform::Date at)>;
 
     static constexpr std::string_view queueLabel = "com.marlet.dictation.audio-samples";
-    static constexpr std::int64_t maxBufferSamples = 131072;
     // The level reads -160 dB when no buffer came for this long; input counts as live this long.
     static constexpr double levelHold = 0.4;
     static constexpr double liveInputHold = 0.8;

@@ -96,8 +96,23 @@ Visit editorVisit(const AXElement& element, const Batch& batch, const std::strin
     field.excluded = isTerminal(subrole, batch);
     auto focusSettable = accessibility().isAttributeSettable(element, "AXFocused");
     field.focusSettable = focusSettable && *focusSettable;
-    field.utf16Length = std::nullopt;
     return {Visit::Kind::editor, {}, field, {}};
+}
+
+// The role is the batch's first slot.
+RoleShape roleShapeOf(const AXValue& slot) {
+    if (slot.is<platform::AXErrorValue>()) {
+        return RoleShape::axError;
+    }
+    if (const auto* text = slot.get<std::string>()) {
+        return text->empty() ? RoleShape::emptyString : RoleShape::string;
+    }
+    return RoleShape::other;
+}
+
+std::optional<std::int32_t> roleErrorOf(const AXValue& slot) {
+    const auto* error = slot.get<platform::AXErrorValue>();
+    return error ? std::optional(platform::code(error->error)) : std::nullopt;
 }
 
 Visit containerVisit(const Batch& batch) {
@@ -126,20 +141,79 @@ std::optional<platform::Rect> frame(const std::optional<AXValue>& position,
     return platform::Rect{*origin, *extent};
 }
 
-Visit visit(const AXElement& element, int, const platform::Rect& windowFrame) {
+std::string_view rawValue(ReadStage stage) {
+    switch (stage) {
+    case ReadStage::batch:
+        return "batch";
+    case ReadStage::array:
+        return "array";
+    case ReadStage::role:
+        return "role";
+    }
+    return "batch";
+}
+
+std::string_view rawValue(RoleShape shape) {
+    switch (shape) {
+    case RoleShape::missing:
+        return "missing";
+    case RoleShape::emptyString:
+        return "emptyString";
+    case RoleShape::string:
+        return "string";
+    case RoleShape::axError:
+        return "axError";
+    case RoleShape::other:
+        return "other";
+    }
+    return "other";
+}
+
+std::string ReadFailure::summary() const {
+    return "stage=" + std::string(rawValue(stage)) + " batchAX=" + std::to_string(batchAX) +
+           " returnedCount=" + std::to_string(returnedCount.value_or(-1)) +
+           " roleShape=" + (roleShape ? std::string(rawValue(*roleShape)) : "unavailable") +
+           " roleAX=" + (roleAX ? std::to_string(*roleAX) : "unavailable") +
+           " attempt=" + std::to_string(attempt);
+}
+
+std::optional<Batch> readBatch(const AXElement& element, int attempt, const ReadFailureReporter& reporter) {
     accessibility().setMessagingTimeout(element, messagingTimeout);
     const std::vector<std::string> names(batchAttributes.begin(), batchAttributes.end());
     auto batch = accessibility().copyMultipleAttributeValues(element, names);
     if (!batch) {
-        return batch.error() == AXError::cannotComplete
-                   ? Visit{Visit::Kind::batchCannotComplete, {}, {}, {}}
-                   : Visit{Visit::Kind::failure, {}, {}, "role-unreadable"};
+        reporter({ReadStage::batch, platform::code(batch.error()), std::nullopt, std::nullopt, std::nullopt,
+                  attempt});
+        return std::nullopt;
     }
     if (batch->size() != batchAttributes.size()) {
-        return {Visit::Kind::failure, {}, {}, "role-unreadable"};
+        reporter({ReadStage::array, 0, static_cast<std::int64_t>(batch->size()), std::nullopt, std::nullopt,
+                  attempt});
+        return std::nullopt;
+    }
+    return std::move(*batch);
+}
+
+Visit visit(const AXElement& element, int attempt, const ReadFailureReporter& reporter,
+            const LengthReader& lengthReader, const platform::Rect& windowFrame) {
+    bool cannotComplete = false;
+    auto batch = readBatch(element, attempt, [&](const ReadFailure& failure) {
+        cannotComplete =
+            failure.stage == ReadStage::batch && failure.batchAX == platform::code(AXError::cannotComplete);
+        if (reporter) {
+            reporter(failure);
+        }
+    });
+    if (!batch) {
+        return cannotComplete ? Visit{Visit::Kind::batchCannotComplete, {}, {}, {}}
+                              : Visit{Visit::Kind::failure, {}, {}, "role-unreadable"};
     }
     auto role = slotAs<std::string>("AXRole", *batch);
     if (!role || role->empty()) {
+        if (reporter) {
+            reporter({ReadStage::role, 0, static_cast<std::int64_t>(batch->size()),
+                      roleShapeOf(batch->front()), roleErrorOf(batch->front()), attempt});
+        }
         return {Visit::Kind::failure, {}, {}, "role-unreadable"};
     }
     if (slotAs<bool>("AXHidden", *batch).value_or(false)) {
@@ -154,7 +228,11 @@ Visit visit(const AXElement& element, int, const platform::Rect& windowFrame) {
     }
     if (*role == "AXTextArea" ||
         (*role == "AXTextField" && slotAs<bool>("AXMultiline", *batch).value_or(false))) {
-        return editorVisit(element, *batch, subrole, windowFrame);
+        Visit answer = editorVisit(element, *batch, subrole, windowFrame);
+        if (answer.kind == Visit::Kind::editor && !answer.editor.caret && lengthReader) {
+            answer.editor.utf16Length = lengthReader(element);
+        }
+        return answer;
     }
     return containerVisit(*batch);
 }
@@ -282,7 +360,7 @@ EditorRead readEditor(int pid) {
     const auto result = Search::search(
         *window,
         [&](const platform::AXElement& element, int attempt) {
-            return Search::visit(element, attempt, *windowFrame);
+            return Search::visit(element, attempt, {}, {}, *windowFrame);
         },
         Search::windowEditorBudget);
     auto [outcome, picked] = Search::pickEditor(result);

@@ -47,11 +47,39 @@ struct Result {
     bool isComplete() const { return !failure; }
 };
 
+// Where a visit's read went wrong.
+enum class ReadStage { batch, array, role };
+// What the role slot of a batch answer held; `missing` is a null in the slot.
+enum class RoleShape { missing, emptyString, string, axError, other };
+std::string_view rawValue(ReadStage stage);
+std::string_view rawValue(RoleShape shape);
+
+// One failed read of a visit, for the log of the walk's user.
+struct ReadFailure {
+    ReadStage stage = ReadStage::batch;
+    std::int32_t batchAX = 0; // 0 when the batch call succeeded
+    std::optional<std::int64_t> returnedCount;
+    std::optional<RoleShape> roleShape;
+    std::optional<std::int32_t> roleAX;
+    int attempt = 0; // 1 for the retry of an element
+    bool operator==(const ReadFailure&) const = default;
+    // "stage=… batchAX=… returnedCount=… roleShape=… roleAX=… attempt=…".
+    std::string summary() const;
+};
+
+using ReadFailureReporter = std::function<void(const ReadFailure& failure)>;
+// The UTF-16 length of an element's text, none when it cannot be read.
+using LengthReader = std::function<std::optional<std::int64_t>(const platform::AXElement& element)>;
 using Visitor = std::function<Visit(const platform::AXElement& element, int attempt)>;
 
 Result search(const platform::AXElement& root, const Visitor& visitor, double budget = defaultBudget,
               int nodes = nodeLimit, int depth = depthLimit, const std::function<double()>& clock = {});
-Visit visit(const platform::AXElement& element, int attempt, const platform::Rect& windowFrame);
+// The reporter hears every failed read; the length reader measures an editor whose caret is unreadable.
+Visit visit(const platform::AXElement& element, int attempt, const ReadFailureReporter& reporter,
+            const LengthReader& lengthReader, const platform::Rect& windowFrame);
+// The element's batch of attributes, none when the call failed or answered something unusable.
+std::optional<std::vector<platform::AXValue>> readBatch(const platform::AXElement& element, int attempt,
+                                                        const ReadFailureReporter& reporter);
 std::optional<platform::Rect> frame(const std::optional<platform::AXValue>& position,
                                     const std::optional<platform::AXValue>& size);
 // The outcome word and the one editor picked.

@@ -72,22 +72,29 @@ void DictationFocusRequest::searchAndPick(const Element& appElement, const Eleme
                                           const std::optional<Element>& keyDownFocus,
                                           const std::string& focusRole) {
     namespace Search = DictationEditorSearch;
+    std::optional<Search::ReadFailure> firstFailure;
+    std::optional<Search::ReadFailure> retryFailure;
+    const auto keepFailure = [&](const Search::ReadFailure& failure) {
+        if (!firstFailure) {
+            firstFailure = failure;
+        }
+        if (failure.attempt == 1) {
+            retryFailure = failure;
+        }
+    };
     const auto result = Search::search(
         window,
-        [&frame](const Element& element, int attempt) {
-            Search::Visit visit = Search::visit(element, attempt, frame);
-            if (visit.kind == Search::Visit::Kind::editor && !visit.editor.caret) {
-                visit.editor.utf16Length = readValueLength(element);
-            }
-            return visit;
+        [&](const Element& element, int attempt) {
+            return Search::visit(element, attempt, keepFailure, readValueLength, frame);
         },
         searchTimeLimit, Search::nodeLimit, Search::depthLimit, systemUptimeNow);
     const SearchSummary summary{result.visited, static_cast<std::int64_t>(result.fields.size()),
                                 result.failure};
     Log::write("Dictation editor search: nodes=" + std::to_string(summary.nodes) + " editors=" +
                std::to_string(summary.editors) + " outcome=" + result.failure.value_or("complete") + " " +
-               targetRequestText() + " readAttempts=" + std::to_string(result.readAttempts) +
-               " batchRetries=" + std::to_string(result.batchRetries));
+               targetRequestText() + (firstFailure ? " readFailure{" + firstFailure->summary() + "}" : "") +
+               (retryFailure ? " retryFailure{" + retryFailure->summary() + "}" : "") + " readAttempts=" +
+               std::to_string(result.readAttempts) + " batchRetries=" + std::to_string(result.batchRetries));
     Log::write("Dictation editor eligibility: " + targetRequestText() + " " +
                DictationAutofocusPolicy::eligibilitySummary(result.fields, result.isComplete()));
     const auto picked = DictationAutofocusPolicy::pickField(result.fields, result.isComplete());

@@ -94,6 +94,12 @@ std::string wordsPattern(std::string_view phrase) {
     return Text::joined(splitAtSpaces(phrase) | std::views::transform(Regex::escapedPattern), "[ \\t]+");
 }
 
+// No letter or digit before, and none after. The classes are not closed over case: a letter's other
+// case is a letter already, and the closure cost each pattern some 10 ms to compile, all of them half
+// a second of the first dictation.
+constexpr std::string_view wordStart = R"((?<!(?-i:[\p{L}\p{N}])))";
+constexpr std::string_view wordEnd = R"((?!(?-i:[\p{L}\p{N}])))";
+
 Regex compiled(const std::string& pattern) {
     return SmartCleanupRegex::compile(pattern, RegexOptions::caseInsensitive);
 }
@@ -360,7 +366,7 @@ const std::vector<Command>& DictationFormattingCommands::commandTable() {
     static const std::vector<Command> table = [] {
         std::vector<Command> commands;
         auto add = [&](const std::string& code, const std::string& phrase, const char* replacement) {
-            std::string pattern = R"((?<![\p{L}\p{N}]))" + wordsPattern(phrase) + R"((?![\p{L}\p{N}]))";
+            std::string pattern = std::string(wordStart) + wordsPattern(phrase) + std::string(wordEnd);
             commands.push_back({code, Text::lowercased(phrase), replacement, compiled(pattern)});
         };
         for (const auto& row : profileRows()) {
@@ -387,7 +393,7 @@ const Regex& DictationFormattingCommands::firstWordPattern() {
             alternatives += alternatives.empty() ? "" : "|";
             alternatives += Regex::escapedPattern(word);
         }
-        return compiled(R"((?<![\p{L}\p{N}])(?:)" + alternatives + R"()(?![\p{L}\p{N}]))");
+        return compiled(std::string(wordStart) + "(?:" + alternatives + ")" + std::string(wordEnd));
     }();
     return pattern;
 }

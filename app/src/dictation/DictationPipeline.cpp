@@ -319,8 +319,10 @@ void fail(Failure failure) {
     });
 }
 
+// Rounded: a difference of uptimes carries a floating error that truncation would turn into a
+// whole millisecond lost.
 std::int64_t millisecondsSince(double uptime) {
-    return static_cast<std::int64_t>((platform::Clock::active().uptime() - uptime) * 1000);
+    return std::llround((platform::Clock::active().uptime() - uptime) * 1000);
 }
 
 void onMain(std::function<void()> block) {

@@ -1,13 +1,33 @@
 #include "dictation/DictationPreparation.hpp"
 
 #include "common/Log.hpp"
+#include "dictation/AcronymSnap.hpp"
 #include "dictation/DictationModeTrigger.hpp"
 #include "dictation/cleanup/SmartCleanupEngine.hpp"
 
 namespace marlet {
 
-// Least body: acronyms, custom terms and learned replacements are not built yet; the spoken mode
-// trigger and Smart Cleanup run.
+namespace {
+
+// Spoken acronyms written back before anything else rewrites the words.
+void snapAcronyms(DictationPreparation::Result& result) {
+    auto snapped = AcronymSnap::apply(result.learned);
+    if (snapped.hits.empty()) {
+        return;
+    }
+    std::string hits;
+    for (const auto& [heard, written] : snapped.hits) {
+        hits += (hits.empty() ? "" : ", ") + heard + " → " + written;
+    }
+    Log::write("acronyms: " + hits);
+    result.learned = std::move(snapped.text);
+    result.changes.emplace_back("acronyms");
+}
+
+} // namespace
+
+// Least body: custom terms and learned replacements are not built yet; the spoken mode trigger,
+// the acronyms and Smart Cleanup run.
 DictationPreparation::Result DictationPreparation::prepare(const std::string& transcript,
                                                            const DictationAppIdentity&,
                                                            SmartCleanupMode requested,
@@ -22,6 +42,7 @@ DictationPreparation::Result DictationPreparation::prepare(const std::string& tr
         Log::write("Smart Cleanup: mode «" + std::string(rawValue(result.mode)) +
                    "» set by voice for this dictation");
     }
+    snapAcronyms(result);
     const auto cleaned = SmartCleanup::clean(result.learned, result.mode, languageView);
     result.output = cleaned.text;
     result.trace = cleaned.trace;

@@ -1,5 +1,7 @@
 #include "presence/LaunchArrivalFlight.hpp"
 
+#include "platform/foundation/Environment.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -31,6 +33,13 @@ const std::map<std::string, LaunchArrivalFlight::Tuning, std::less<>>& LaunchArr
     static const std::map<std::string, Tuning, std::less<>> table{
         {"arc", arc}, {"straight", straight}, {"wide", wide}};
     return table;
+}
+
+LaunchArrivalFlight::Tuning LaunchArrivalFlight::Tuning::fromEnvironment() {
+    const auto name = platform::Environment::current().value(environmentVariable);
+    const auto& table = presets();
+    const auto preset = name ? table.find(*name) : table.end();
+    return preset == table.end() ? arc : preset->second;
 }
 
 float LaunchArrivalFlight::Vector::length() const {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace marlet {
 
@@ -40,6 +41,8 @@ public:
         // The start direction's angle off the straight line, for a start-to-target distance `a`
         // and a screen height `x`.
         float bowAngle(float a, float x) const;
+        // The preset MARLET_LAUNCH_ARRIVAL_FLIGHT names exactly; "arc" without one.
+        static Tuning fromEnvironment();
     };
 
     // The screen area in points.
@@ -61,6 +64,7 @@ public:
     static constexpr float stepsPerSecond = 480;
     static constexpr float preflightStep = 1.0f / 240;
     static constexpr float preflightLimit = 2;
+    static constexpr std::string_view environmentVariable = "MARLET_LAUNCH_ARRIVAL_FLIGHT";
 
     static const Tuning arc;
     static const Tuning straight;

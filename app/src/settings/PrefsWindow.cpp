@@ -12,6 +12,9 @@ PrefsWindow& PrefsWindow::shared() {
 bool PrefsWindow::isVisible() const {
     return false;
 }
+bool PrefsWindow::isMeterVisible() const {
+    return false;
+}
 void PrefsWindow::bringToFront() {}
 void PrefsWindow::show(Page) {}
 void PrefsWindow::showClipboardHistory() {

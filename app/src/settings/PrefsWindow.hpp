@@ -9,6 +9,9 @@ public:
 
     // Whether its window exists and is visible.
     bool isVisible() const;
+    // Whether the microphone meter can be seen: the window visible, not miniaturized, not occluded,
+    // on the active space, the application not hidden, and the Dictation page shown.
+    bool isMeterVisible() const;
     // Activates the application ignoring other applications and makes the window key and front.
     void bringToFront();
 

@@ -197,7 +197,7 @@ void AppDelegate::finishLaunching() {
     if (!isSmoke) {
         QuickActionsServiceProvider::registerServices();
         if (presentation == LaunchPresentationRequest::automatic && !PermissionsOnboarding::isPresenting()) {
-            LaunchArrival::start();
+            LaunchArrival::shared().start();
         }
     }
 }

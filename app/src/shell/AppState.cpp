@@ -33,6 +33,7 @@
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/TypingFeatureMenuVisibility.hpp"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace marlet {
@@ -56,6 +57,12 @@ AppState& AppState::shared() {
 
 AppState::AppState() {
     observeLowerAreas();
+    // The drop is made during this constructor and so goes after this object: its anchor provider
+    // answers nothing once this object is gone.
+    DropPresence::shared().setStatusItemAnchorProvider(
+        [this, alive = std::weak_ptr<int>(alive_)]() -> std::optional<StatusItemPresenceAnchor> {
+            return alive.expired() ? std::nullopt : statusItemAnchor();
+        });
 }
 
 void AppState::observeLowerAreas() {
@@ -119,6 +126,29 @@ void AppState::setBarMode(const OrbIconMode& mode) {
     auto& button = item_->button();
     button.setImage(mode.imageName(), mode.isTemplate());
     button.setTitle(BuildStamp::isDeveloperBuild() ? " " + BuildStamp::shortBranchLabel() : "");
+}
+
+std::optional<StatusItemPresenceAnchor> AppState::statusItemAnchor() const {
+    if (!item_ || !item_->isVisible() || item_->button().isHidden()) {
+        return std::nullopt;
+    }
+    const platform::Rect button = item_->buttonFrame();
+    const platform::Point middle{button.minX() + button.size.width / 2,
+                                 button.minY() + button.size.height / 2};
+    const auto screens = platform::Desktop::current().screens().screens();
+    const auto screen =
+        std::ranges::find_if(screens, [&](const platform::Screen& s) { return s.frame.contains(middle); });
+    if (screen == screens.end() || !LadderPresence::screenShowsMenuBar(*screen)) {
+        return std::nullopt;
+    }
+    // The button draws its image centred in its bounds.
+    const platform::Rect icon{{middle.x - BarIcon::size / 2, middle.y - BarIcon::size / 2},
+                              {BarIcon::size, BarIcon::size}};
+    const auto source = StatusItemPresenceAnchor::sourcePoint(icon, button, screen->frame);
+    if (!source) {
+        return std::nullopt;
+    }
+    return StatusItemPresenceAnchor{*screen, *source};
 }
 
 void AppState::statusItemClicked() {

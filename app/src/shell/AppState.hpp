@@ -5,6 +5,7 @@
 #include "platform/desktop/RunningApplication.hpp"
 #include "platform/desktop/StatusItem.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "presence/StatusItemPresenceAnchor.hpp"
 #include "shell/OrbIconMode.hpp"
 
 #include <cstdint>
@@ -51,6 +52,9 @@ public:
     void installStatusItem();
     void removeStatusItem();
     void setBarMode(const OrbIconMode& mode);
+    // Where the drop attaches to the status icon: none unless the item and its button are shown on a
+    // screen whose menu bar is in view. The drop presence asks through its anchor provider.
+    std::optional<StatusItemPresenceAnchor> statusItemAnchor() const;
     // The status menu with every row, fixed at launch; the rows that change later are kept here.
     void buildStatusMenu(bool isSmoke);
     void updateModelMenuItem();
@@ -123,6 +127,7 @@ private:
     OrbIconMode lastBarMode_ = OrbIconMode::templateImage();
     std::optional<platform::RunningApplication> frontAppBeforeMenu_;
     std::vector<platform::NotificationCenter::Token> observers_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace marlet

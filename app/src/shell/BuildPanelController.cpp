@@ -95,12 +95,16 @@ void BuildPanelController::refresh() {
                    [] { BuildPanelController::shared().closeForSession(); })
             .accessibilityIdentifier("build.panel.close")
             .padding(PAD);
+    const auto plate = ui::Shape::roundedRectangle(cornerRadius);
     auto content = ui::ZStack(ui::Alignment::topTrailing(),
                               {ui::VisualEffect(ui::Material::hudWindow),
                                ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, rows)
                                    .padding({0, PAD, 0, PAD})
                                    .frame(W, height, ui::Alignment::topLeading()),
+                               plate.strokeBorder(ui::Color::separator().opacity(0.35), {.lineWidth = 0.5})
+                                   .allowsHitTesting(false),
                                close})
+                       .clipShape(plate)
                        .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                         : ui::LayoutDirection::leftToRight);
 

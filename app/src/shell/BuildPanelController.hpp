@@ -21,6 +21,7 @@ public:
     static constexpr double titleHeight = 15;
     static constexpr double metaHeight = 12;
     static constexpr double lineHeight = 14;
+    static constexpr double cornerRadius = 10;
 
     static BuildPanelController& shared();
 

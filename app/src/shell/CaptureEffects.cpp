@@ -18,7 +18,7 @@
 #include "recognition/NativePilot.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
-#include "settings/V4MicTest.hpp"
+#include "settings/kit/V4MicTest.hpp"
 
 namespace marlet {
 namespace {

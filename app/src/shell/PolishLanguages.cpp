@@ -1,6 +1,9 @@
 #include "shell/PolishLanguages.hpp"
 
+#include "dictation/LanguageRegistry.hpp"
 #include "platform/desktop/Desktop.hpp"
+
+#include <algorithm>
 
 namespace marlet::PolishLanguages {
 
@@ -12,9 +15,10 @@ bool isAvailable() {
     return containsPolishLanguage(languages);
 }
 
-// Least body: the language registry is not built yet, so every language counts as punctuated.
 bool containsPolishLanguage(const std::set<std::string>& languages) {
-    return !languages.empty();
+    return std::ranges::any_of(languages, [](const std::string& language) {
+        return LanguageRegistry::ability(language).punctuation;
+    });
 }
 
 } // namespace marlet::PolishLanguages

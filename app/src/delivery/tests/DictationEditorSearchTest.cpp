@@ -105,6 +105,59 @@ TEST_F(DictationEditorSearchTest, TheWalksLimits) {
     EXPECT_EQ(result.batchRetries, 1);
 }
 
+TEST_F(DictationEditorSearchTest, EveryFailedReadIsReportedWithItsShape) {
+    using Search = DictationEditorSearch::ReadFailure;
+    using DictationEditorSearch::ReadStage;
+    using DictationEditorSearch::RoleShape;
+    using Kind = DictationEditorSearch::Visit::Kind;
+    constexpr std::int32_t failure = -25200;
+    constexpr std::int32_t cannotComplete = -25204;
+    struct Case {
+        std::string name;
+        std::function<void(platform::AXNode&)> script;
+        Kind kind;
+        Search reported;
+    };
+    const Case cases[] = {
+        {"busy application",
+         [](auto& node) { node.failBatchReads(platform::AXError::cannotComplete, 1); },
+         Kind::batchCannotComplete,
+         {ReadStage::batch, cannotComplete, {}, {}, {}, 1}},
+        {"batch refused",
+         [](auto& node) { node.failBatchReads(platform::AXError::failure, 1); },
+         Kind::failure,
+         {ReadStage::batch, failure, {}, {}, {}, 1}},
+        {"role error",
+         [](auto& node) { node.fail("AXRole", platform::AXError::failure); },
+         Kind::failure,
+         {ReadStage::role, 0, 11, RoleShape::axError, failure, 1}},
+        {"empty role",
+         [](auto& node) { node.set("AXRole", platform::AXValue("")); },
+         Kind::failure,
+         {ReadStage::role, 0, 11, RoleShape::emptyString, {}, 1}},
+        {"role not text",
+         [](auto& node) { node.set("AXRole", platform::AXValue(5)); },
+         Kind::failure,
+         {ReadStage::role, 0, 11, RoleShape::other, {}, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto node = group("AXGroup", host);
+        app->modify([&] { c.script(*node); });
+        std::vector<Search> reports;
+        auto visit = DictationEditorSearch::visit(
+            node->element(), 1, [&](const Search& report) { reports.push_back(report); }, {},
+            Rect{{100, 100}, {600, 400}});
+        EXPECT_EQ(visit.kind, c.kind);
+        EXPECT_EQ(reports, std::vector<Search>{c.reported});
+    }
+    EXPECT_EQ(
+        (Search{ReadStage::batch, cannotComplete, {}, {}, {}, 0}).summary(),
+        "stage=batch batchAX=-25204 returnedCount=-1 roleShape=unavailable roleAX=unavailable attempt=0");
+    EXPECT_EQ((Search{ReadStage::role, 0, 11, RoleShape::axError, failure, 1}).summary(),
+              "stage=role batchAX=0 returnedCount=11 roleShape=axError roleAX=-25200 attempt=1");
+}
+
 TEST_F(DictationEditorSearchTest, TheBudgetAndTheDeadline) {
     for (int i = 0; i < 40; ++i) {
         group("AXGroup", host);

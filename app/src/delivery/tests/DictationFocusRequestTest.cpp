@@ -8,6 +8,7 @@
 #include "input/InputRouter.hpp"
 #include "input/PolishPhysicalInputEpoch.hpp"
 #include "input/tap/InputTap.hpp"
+#include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/desktop/StandInWebPage.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -251,6 +252,45 @@ TEST_F(DictationFocusRequestTest, noEditorIsPickedFromASelectionTwoCandidatesOrA
         EXPECT_EQ(retry(), "") << "not retried";
         EXPECT_FALSE(acquired);
         EXPECT_THAT(logLinesStarting("Dictation editor eligibility: ").back(), HasSubstr(c.summary));
+    }
+}
+
+TEST_F(DictationFocusRequestTest, theEditorSearchLineCarriesTheFirstAndTheRetriedReadFailure) {
+    const std::string busy = "stage=batch batchAX=-25204 returnedCount=-1 roleShape=unavailable "
+                             "roleAX=unavailable attempt=";
+    struct Case {
+        std::string name;
+        std::function<void(platform::AXNode&)> script;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"busy twice", [](auto& node) { node.failBatchReads(AXError::cannotComplete, 2); },
+         "nodes=2 editors=0 outcome=role-unreadable targetRequest=# readFailure{" + busy +
+             "0} retryFailure{" + busy + "1} readAttempts=3 batchRetries=1"},
+        {"busy once", [](auto& node) { node.failBatchReads(AXError::cannotComplete, 1); },
+         "nodes=3 editors=1 outcome=complete targetRequest=# readFailure{" + busy +
+             "0} readAttempts=4 batchRetries=1"},
+        {"role unreadable", [](auto& node) { node.fail("AXRole", AXError::failure); },
+         "nodes=2 editors=0 outcome=role-unreadable targetRequest=# readFailure{stage=role batchAX=0 "
+         "returnedCount=11 roleShape=axError roleAX=-25200 attempt=0} readAttempts=2 batchRetries=0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto app =
+            appWithWindow(Rect{{100, 100}, {600, 400}}, "com.example." + std::to_string(c.name.size()));
+        auto host = platform::AXNode::make("AXGroup");
+        app->modify([&] {
+            app->accessibilityRoot()->children().front()->addChild(host);
+            c.script(*host);
+        });
+        app->addField(TextField::Options{.multiline = true, .value = "a"}, host);
+        const auto before = logLinesStarting("Dictation editor search: ").size();
+        begin();
+        clock.advance(3);
+        std::string line = c.line;
+        line.replace(line.find('#'), 1, request->diagnosticID());
+        EXPECT_EQ(logLinesStarting("Dictation editor search: ").at(before),
+                  "Dictation editor search: " + line);
     }
 }
 

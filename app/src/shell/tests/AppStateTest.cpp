@@ -162,6 +162,29 @@ TEST_F(AppStateTest, TheStatusItemIsInstalledOnceAndShowsTheBranchOnlyInDevelope
     EXPECT_EQ(image(), "orb.template") << "a new item shows the current mode";
 }
 
+TEST_F(AppStateTest, TheDropAttachesUnderTheIconOnlyWhileTheIconIsInViewOnAMenuBar) {
+    const platform::Rect button = state.statusItem()->buttonFrame();
+    const auto anchor = DropPresence::shared().statusItemAnchor();
+    ASSERT_TRUE(anchor) << "the drop asks the status item through its provider";
+    EXPECT_EQ(anchor->screen, platform::Screens::builtInDisplay());
+    EXPECT_EQ(anchor->source, (platform::Point{button.minX() + button.size.width / 2, button.minY()}));
+
+    state.statusItem()->setVisible(false);
+    EXPECT_FALSE(state.statusItemAnchor()) << "item hidden";
+    state.statusItem()->setVisible(true);
+    state.statusItem()->button().setHidden(true);
+    EXPECT_FALSE(state.statusItemAnchor()) << "button hidden";
+    state.statusItem()->button().setHidden(false);
+    ASSERT_TRUE(state.statusItemAnchor());
+
+    auto player = launch("com.example.Player", "Player");
+    player->addWindow("full screen", platform::Rect{{0, 0}, {1512, 982}});
+    EXPECT_FALSE(state.statusItemAnchor()) << "a full-screen window hides the menu bar";
+
+    state.removeStatusItem();
+    EXPECT_FALSE(DropPresence::shared().statusItemAnchor()) << "no item";
+}
+
 TEST_F(AppStateTest, ARightOrControlClickOpensTheMenuAndAPlainClickRemembersTheFrontApplication) {
     auto editor = launch("com.example.Editor", "Editor");
     auto item = state.statusItem();

@@ -48,6 +48,7 @@ TEST_F(BuildPanelTest, ADeveloperBuildShowsFourWhatsNewLinesInTheBottomRightCorn
     EXPECT_NE(host.findText(BuildStamp::shortBranchLabel() + " ●"), nullptr) << host.dump();
     EXPECT_NE(host.findText("· line 3"), nullptr);
     EXPECT_EQ(host.findText("· line 4"), nullptr);
+    EXPECT_NE(host.dump().find("rounded-rectangle(10"), std::string::npos) << "a plate with rounded corners";
 
     click(host, "build.panel.close");
     EXPECT_EQ(controller.panel(), nullptr);

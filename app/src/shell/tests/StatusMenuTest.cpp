@@ -210,7 +210,11 @@ TEST_F(StatusMenuTest, TypingRowsHideWhenNoKeyboardLanguageServesThem) {
     const auto rows = openStatusMenu();
     EXPECT_THAT(rows, ::testing::Contains("Смена раскладки ✓ hidden (keyboard)"));
     EXPECT_THAT(rows, ::testing::Contains("└ звук при переключении ✓ hidden"));
-    EXPECT_THAT(rows, ::testing::Contains("Исправить ошибки — right ⇧ (wand.and.stars)"));
+    EXPECT_THAT(rows, ::testing::Contains("Исправить ошибки — right ⇧ hidden (wand.and.stars)"));
+
+    desktop.inputSources().enable(platform::InputSources::russianPCID);
+    clock.runUntilIdle();
+    EXPECT_THAT(openStatusMenu(), ::testing::Contains("Исправить ошибки — right ⇧ (wand.and.stars)"));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "settings/V4MicrophoneMeterInput.hpp"
+#include "settings/kit/V4MicrophoneMeterInput.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,0 +1,163 @@
+#include "shell/BuildDetailsWindow.hpp"
+
+#include "common/AppLanguage.hpp"
+#include "common/Log.hpp"
+#include "common/V4Text.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/ui/Hosted.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/TextFieldControl.hpp"
+#include "platform/ui/ViewGraph.hpp"
+#include "shell/QuickPanelBuild.hpp"
+
+namespace marlet {
+namespace {
+
+namespace ui = platform::ui;
+
+struct DetailLabel {
+    std::string text;
+    ui::Font font = ui::Font::system(11.5);
+    ui::Color color = ui::Color::label();
+    bool selectable = true;
+    ui::TruncationMode truncation = ui::TruncationMode::tail;
+};
+
+ui::View detailLabel(DetailLabel l, double labelWidth) {
+    return ui::Hosted<ui::TextFieldControl>([l] {
+               auto field = std::make_unique<ui::TextFieldControl>(
+                   ui::TextFieldControl::Options{.editable = false, .selectable = l.selectable}, l.text);
+               field->font = l.font;
+               field->textColor = l.color;
+               field->maximumLines = 1;
+               field->truncation = l.truncation;
+               return field;
+           })
+        .frame(labelWidth, BuildDetailsWindow::rowHeight);
+}
+
+// The "This build" header at the bottom of a view that keeps the section gap above it.
+ui::View sectionHeader(double width) {
+    constexpr double height =
+        BuildDetailsWindow::headerHeight + BuildDetailsWindow::sectionGap - BuildDetailsWindow::rowGap;
+    return ui::Text(V4Text("This build").resolvedString())
+        .font(ui::Font::system(11, ui::FontWeight::semibold))
+        .foreground(ui::Color::secondaryLabel())
+        .lineLimit(1)
+        .frame(width, BuildDetailsWindow::headerHeight, ui::Alignment::leading())
+        .frame(width, height, ui::Alignment::bottomLeading());
+}
+
+// Centred on the main screen's visible area; where the platform puts new windows without one.
+platform::Rect centred(platform::Size size) {
+    const auto screen = platform::Desktop::current().screens().mainScreen();
+    if (!screen) {
+        return {platform::Window::Options{}.frame.origin, size};
+    }
+    const auto& visible = screen->visibleFrame;
+    return {{visible.minX() + (visible.size.width - size.width) / 2,
+             visible.minY() + (visible.size.height - size.height) / 2},
+            size};
+}
+
+} // namespace
+
+BuildDetailsWindow& BuildDetailsWindow::shared() {
+    return platform::Platform::current().shared<BuildDetailsWindow>();
+}
+
+void BuildDetailsWindow::show() {
+    show(QuickPanelBuildDetails::current());
+}
+
+void BuildDetailsWindow::show(const QuickPanelBuildDetails& details) {
+    if (!details.isVisible) {
+        Log::write("build details: refused outside a developer build");
+        return;
+    }
+    if (panel_) {
+        panel_->window().orderFrontRegardless();
+        return;
+    }
+    const double contentWidth = width - 2 * padding;
+    std::vector<ui::View> views = rowViews(details.rows(), contentWidth);
+    if (!details.changes.empty()) {
+        views.push_back(sectionHeader(contentWidth));
+        for (ui::View& line : changeViews(details.changes, contentWidth)) {
+            views.push_back(std::move(line));
+        }
+    }
+    const double height = stackHeight(views, 2 * padding - rowGap);
+    auto content = ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = rowGap}, views)
+                       .padding(padding)
+                       .frame(width, height, ui::Alignment::topLeading())
+                       .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
+                                                        : ui::LayoutDirection::leftToRight);
+    platform::Window::Options options{
+        .title = V4Text("Build details").resolvedString(),
+        .frame = centred({width, height}),
+        .panel = true,
+        .nonactivating = true,
+        .canBecomeMain = false,
+        .level = platform::WindowLevel::floating,
+        .collectionBehavior = platform::CollectionBehavior::moveToActiveSpace |
+                              platform::CollectionBehavior::fullScreenAuxiliary,
+    };
+    panel_ = ui::HostingWindow::make(options, std::move(content), {.hidesOnDeactivate = false});
+    closeObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        std::string(platform::Windows::willClose),
+        [this](const platform::Notification&) { windowWillClose(); }, &panel_->window());
+    panel_->window().orderFrontRegardless();
+    Log::write("build details: shown (" + std::to_string(details.changes.size()) + " changes)");
+}
+
+void BuildDetailsWindow::windowWillClose() {
+    if (!panel_) {
+        return;
+    }
+    // The window is still closing, and this observer still running: both go once the close is done.
+    auto closing =
+        std::make_shared<std::pair<std::shared_ptr<ui::HostingWindow>, platform::NotificationCenter::Token>>(
+            std::move(panel_), std::move(closeObserver_));
+    panel_.reset();
+    platform::DispatchQueue::main().async([closing] {});
+}
+
+std::vector<ui::View>
+BuildDetailsWindow::rowViews(const std::vector<std::pair<std::string, std::string>>& rows, double width) {
+    std::vector<ui::View> views;
+    for (const auto& [label, value] : rows) {
+        views.push_back(
+            ui::HStack(
+                {.alignment = ui::VerticalAlignment::top, .spacing = 0},
+                {detailLabel({.text = label, .color = ui::Color::secondaryLabel(), .selectable = false},
+                             labelWidth),
+                 detailLabel({.text = value,
+                              .font = ui::Font::system(11.5).withMonospacedDigits(),
+                              .truncation = ui::TruncationMode::middle},
+                             width - labelWidth)})
+                .frame(width, rowHeight, ui::Alignment::topLeading()));
+    }
+    return views;
+}
+
+std::vector<ui::View> BuildDetailsWindow::changeViews(const std::vector<std::string>& lines, double width) {
+    std::vector<ui::View> views;
+    for (const std::string& line : lines) {
+        views.push_back(detailLabel({.text = "· " + line}, width));
+    }
+    return views;
+}
+
+double BuildDetailsWindow::stackHeight(const std::vector<ui::View>& views, double start) {
+    double height = start;
+    for (const ui::View& view : views) {
+        height += ui::ViewGraph(view).layout({std::nullopt, std::nullopt}).height + rowGap;
+    }
+    return height;
+}
+
+} // namespace marlet

@@ -1,0 +1,87 @@
+// The pipeline's overhead in one dictation: the wall time from the key-up to the text in the stand-in
+// editor, minus the wall time the worker client waited for the worker's final (the recognition of
+// the audio itself). The app's own waits (the capture tail, the paste settle) run on the manual
+// clock and cost no wall time. Each figure is reported as its median and 95th percentile; the whole
+// wait and the worker's share are the baseline beside it.
+
+#include "tests/e2e/desk/DictationDesk.hpp"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using marlet::testing::DictationDesk;
+
+double milliseconds(DictationDesk::WallClock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::ranges::sort(values);
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+std::string longPhrase() {
+    std::string text;
+    while (text.size() < 230) {
+        text += (text.empty() ? "" : " ") + std::string("the long dictation goes on");
+    }
+    return text;
+}
+
+void dictateRepeatedly(benchmark::State& state, const std::string& said) {
+    DictationDesk desk;
+    if (!desk.ready()) {
+        state.SkipWithError("the recognition worker did not start");
+        return;
+    }
+    std::vector<double> overhead;
+    std::vector<double> whole;
+    std::vector<double> worker;
+    for (auto _ : state) {
+        desk.clearEditor();
+        if (!desk.dictate(said) || desk.editorText() != said) {
+            state.SkipWithError("the dictation did not land in the editor");
+            return;
+        }
+        const auto& t = desk.timeline();
+        if (!t.textInField || !t.finishSent || !t.finalReceived) {
+            state.SkipWithError("the dictation's timeline is incomplete");
+            return;
+        }
+        whole.push_back(milliseconds(*t.textInField - t.keyUp));
+        worker.push_back(milliseconds(*t.finalReceived - *t.finishSent));
+        overhead.push_back(whole.back() - worker.back());
+        state.SetIterationTime(overhead.back() / 1000);
+        // The pasteboard comes back and the recording goes into the hold before the next dictation.
+        desk.clock.advance(4);
+    }
+    // The first dictation after the launch makes what later ones reuse.
+    state.counters["first_overhead_ms"] = overhead.front();
+    state.counters["overhead_median_ms"] = percentile(overhead, 0.5);
+    state.counters["overhead_p95_ms"] = percentile(overhead, 0.95);
+    state.counters["keyup_to_field_median_ms"] = percentile(whole, 0.5);
+    state.counters["worker_final_median_ms"] = percentile(worker, 0.5);
+}
+
+} // namespace
+
+// "Привет world 2025", typed directly.
+static void BM_DictationTyped(benchmark::State& state) {
+    dictateRepeatedly(state, "Привет world 2025");
+}
+BENCHMARK(BM_DictationTyped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// A phrase longer than 200 characters, pasted through the borrowed pasteboard.
+static void BM_DictationPasted(benchmark::State& state) {
+    dictateRepeatedly(state, longPhrase());
+}
+BENCHMARK(BM_DictationPasted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

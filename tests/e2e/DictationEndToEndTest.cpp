@@ -1,0 +1,233 @@
+// Dictation from the key to the field: the app launched in this process on the stand-in desktop with
+// its real recognition worker, the stand-in microphone playing tone speech while a trigger key is
+// held, and what lands in the stand-in text editor, on the pasteboard, in the screen reply, the
+// recent dictations, the recording hold and the log. The worker answers in real time; everything else
+// runs on the manual clock.
+
+#include "dictation/DictationHistory.hpp"
+#include "dictation/RecordingHold.hpp"
+#include "platform/desktop/Event.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/Pasteboard.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "screenreply/ReplyCommand.hpp"
+#include "screenreply/ScreenReplyCoordinator.hpp"
+#include "tests/e2e/desk/DictationDesk.hpp"
+#include "tests/support/RunMainUntil.hpp"
+
+#include <algorithm>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace marlet;
+using marlet::testing::DictationDesk;
+using platform::Pasteboard;
+using platform::PasteboardItem;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+constexpr int copyingApp = 4242;
+
+using Contents = std::vector<std::vector<std::pair<std::string, std::optional<std::string>>>>;
+
+class DictationEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(desk.ready()) << "the recognition worker never said it was ready"; }
+
+    // Another application's copy: a picture item and a text item.
+    void personCopies() {
+        auto picture = PasteboardItem::make();
+        picture->setData(std::string(Pasteboard::pngType), std::string("\x89PNG\r\n\x1a\n\0\x01\xff", 11));
+        auto text = PasteboardItem::make();
+        text->setData(std::string(Pasteboard::stringType), "the person's copy");
+        pasteboard().writeFrom(copyingApp, {picture, text});
+    }
+    Pasteboard& pasteboard() { return desk.desktop.pasteboard(); }
+    // Every item's types and bytes, in order.
+    Contents contents() {
+        Contents out;
+        for (const auto& item : pasteboard().items()) {
+            auto& row = out.emplace_back();
+            for (const auto& type : item->types()) {
+                row.emplace_back(type, item->data(type));
+            }
+        }
+        return out;
+    }
+
+    // The dictation's log lines that start with `prefix`.
+    std::vector<std::string> dictationLines(std::string_view prefix) const {
+        std::vector<std::string> found;
+        for (const auto& line : desk.logSinceMark()) {
+            if (line.starts_with(prefix)) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+    // The phases of the dictation's requests, in order.
+    std::vector<std::string> phases() const {
+        std::vector<std::string> found;
+        for (const auto& line : dictationLines(phasePrefix)) {
+            found.push_back(
+                line.substr(phasePrefix.size(), line.find(' ', phasePrefix.size()) - phasePrefix.size()));
+        }
+        return found;
+    }
+    // The line of a phase; empty when there is none.
+    std::string phaseLine(std::string_view phase) const {
+        const auto lines = dictationLines(std::string(phasePrefix) + std::string(phase) + " ");
+        return lines.empty() ? "" : lines.front();
+    }
+    static constexpr std::string_view phasePrefix = "Dictation pipeline: phase=";
+
+    // The dictation's log, for a failure's message.
+    std::string log() const {
+        std::string text;
+        for (const auto& line : desk.logSinceMark()) {
+            text += line + '\n';
+        }
+        return text;
+    }
+    long count(std::string_view prefix) const { return static_cast<long>(dictationLines(prefix).size()); }
+
+    // Each request that began completed exactly once, and no worker process outlives the app.
+    void expectEveryRequestCompletedOnceAndNoChildLeft() {
+        desk.quit();
+        const auto lines = DictationDesk::logLines();
+        auto requestOf = [](const std::string& line) {
+            const auto at = line.find("request=");
+            return line.substr(at, line.find(' ', at) - at);
+        };
+        std::map<std::string, int> completions;
+        for (const auto& line : lines) {
+            if (line.starts_with("Dictation pipeline: phase=begin ")) {
+                completions.emplace(requestOf(line), 0);
+            }
+        }
+        EXPECT_FALSE(completions.empty());
+        for (const auto& line : lines) {
+            if (line.starts_with(DictationDesk::completionLine)) {
+                ++completions[requestOf(line)];
+            }
+        }
+        for (const auto& [request, count] : completions) {
+            EXPECT_EQ(count, 1) << request;
+        }
+        // A measurement the last health pulse started ends by itself; a worker would not.
+        marlet::testing::runMainUntil([] { return DictationDesk::childProcesses().empty(); }, 10);
+        EXPECT_THAT(DictationDesk::childProcesses(), IsEmpty());
+    }
+
+    std::vector<std::filesystem::path> heldRecordings() const {
+        std::vector<std::filesystem::path> held;
+        for (const auto& entry : std::filesystem::directory_iterator(RecordingHold::recordingFolder())) {
+            if (entry.path().filename().string().starts_with(RecordingHold::prefix)) {
+                held.push_back(entry.path());
+            }
+        }
+        return held;
+    }
+
+    DictationDesk desk;
+};
+
+TEST_F(DictationEndToEndTest, TheDictationKeyTypesShortTextsAndPastesALongOneGivingThePasteboardBack) {
+    personCopies();
+    const auto before = contents();
+    const auto changeCount = pasteboard().changeCount();
+
+    ASSERT_TRUE(desk.dictate("Привет world 2025"));
+    EXPECT_EQ(desk.editorText(), "Привет world 2025");
+    EXPECT_EQ(pasteboard().changeCount(), changeCount) << "typed directly, the pasteboard is not borrowed";
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(phases(), (std::vector<std::string>{"begin", "recognition", "addressed", "ordinary-delivery",
+                                                  "completion"}))
+        << log();
+    EXPECT_THAT(phaseLine("addressed"), HasSubstr(" handled=false"));
+    EXPECT_THAT(phaseLine("ordinary-delivery"), HasSubstr(" posted=true"));
+    EXPECT_THAT(phaseLine("completion"), HasSubstr(" visualState=succeeded"));
+    EXPECT_EQ(count("wait "), 1);
+    EXPECT_EQ(count("dictation/end-timing (ms after key-up): "), 1);
+    EXPECT_EQ(count("paste: typed 17 chars directly"), 1);
+
+    desk.markLog();
+    ASSERT_TRUE(desk.dictate("и ещё 42"));
+    EXPECT_EQ(desk.editorText(), "Привет world 2025 и ещё 42") << "after exactly one space";
+    EXPECT_EQ(count(DictationDesk::completionLine), 1);
+
+    std::string longText;
+    while (longText.size() < 230) {
+        longText += (longText.empty() ? "" : " ") + std::string("the long dictation goes on");
+    }
+    desk.markLog();
+    const std::string typedSoFar = desk.editorText();
+    ASSERT_TRUE(desk.dictate(longText));
+    EXPECT_EQ(desk.editorText(), typedSoFar + " " + longText);
+    EXPECT_EQ(count("Dictation pipeline: phase=ordinary-delivery request="), 1);
+    EXPECT_EQ(count(DictationDesk::completionLine), 1);
+    EXPECT_THAT(desk.logSinceMark(), Contains(HasSubstr("paste: clipboard read 0 ms after ⌘V")));
+    const double pastedAt = desk.timeline().textInFieldUptime.value();
+    desk.clock.advanceTo(pastedAt + 2.9);
+    EXPECT_NE(contents(), before) << "still borrowed";
+    desk.clock.advanceTo(pastedAt + 3.0);
+    EXPECT_EQ(contents(), before) << "the PNG and the string are back, byte for byte";
+    EXPECT_THAT(desk.logSinceMark(), Contains(HasSubstr("paste: clipboard restored 3000 ms after ⌘V")));
+
+    expectEveryRequestCompletedOnceAndNoChildLeft();
+}
+
+TEST_F(DictationEndToEndTest, TheCommandKeyHandsThePhraseToTheScreenReply) {
+    personCopies();
+    const auto before = contents();
+    const auto changeCount = pasteboard().changeCount();
+
+    ASSERT_TRUE(desk.dictate("Thanks for the update", "rightoption"));
+    EXPECT_THAT(phaseLine("command"), HasSubstr(" route=screen-command")) << log();
+    EXPECT_THAT(phaseLine("completion"), HasSubstr(" visualState=continues"));
+    EXPECT_EQ(desk.editorText(), "");
+    EXPECT_EQ(pasteboard().changeCount(), changeCount);
+    EXPECT_EQ(contents(), before);
+    const auto& command = ScreenReplyCoordinator::shared().lastCommand();
+    ASSERT_TRUE(command);
+    EXPECT_EQ(ReplyCommand::rawValue(command->kind), "auto");
+    EXPECT_EQ(command->text, "Thanks for the update");
+
+    expectEveryRequestCompletedOnceAndNoChildLeft();
+}
+
+TEST_F(DictationEndToEndTest, EscapeKeepsTheDictationForTheHistoryOrDropsItWithTheHistoryOff) {
+    std::vector<std::uint16_t> editorKeys;
+    desk.desktop.inputEvents().addGlobalMonitor(
+        platform::eventMaskBit(platform::EventType::keyDown),
+        [&](const platform::Event& event) { editorKeys.push_back(event.keyCode()); });
+    auto escape = [&] { desk.scenario.press("escape"); };
+
+    ASSERT_TRUE(desk.dictate("keep this for later", "rightcmd", escape));
+    EXPECT_THAT(editorKeys, IsEmpty()) << "the Escape was swallowed";
+    EXPECT_EQ(count("dictation cancelled with Escape"), 1);
+    EXPECT_THAT(phaseLine("cancelled"), HasSubstr(" kept=true")) << log();
+    EXPECT_EQ(phases().back(), "completion");
+    EXPECT_EQ(DictationHistory::items().at(0), "keep this for later");
+    EXPECT_EQ(desk.editorText(), "");
+    EXPECT_EQ(heldRecordings().size(), 1u);
+
+    platform::Defaults::standard().set(DictationHistory::enabledKey, false);
+    desk.markLog();
+    ASSERT_TRUE(desk.dictate("drop this one", "rightcmd", escape, "dictation cancelled with Escape"))
+        << log();
+    desk.clock.advance(1);
+    EXPECT_EQ(count("dictation cancelled with Escape"), 1);
+    EXPECT_THAT(desk.logSinceMark(), Contains(HasSubstr("the recording is dropped, nothing inserted")));
+    EXPECT_THAT(phases(), IsEmpty()) << "no pipeline runs";
+    EXPECT_EQ(heldRecordings().size(), 1u);
+    EXPECT_EQ(desk.editorText(), "");
+
+    expectEveryRequestCompletedOnceAndNoChildLeft();
+}
+
+} // namespace

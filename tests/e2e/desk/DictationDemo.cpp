@@ -1,0 +1,28 @@
+// One dictation on the stand-in desktop, as a person first sees it: the stand-in text editor in
+// front, a phrase spoken into the stand-in microphone while right Command is held, and the editor's
+// text before and after, with the dictation's lines of the app log.
+#include "tests/e2e/desk/DictationDesk.hpp"
+
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv) {
+    const std::string said = argc > 1 ? argv[1] : "Привет world 2025";
+    marlet::testing::DictationDesk desk;
+    if (!desk.ready()) {
+        std::cerr << "the recognition worker did not start\n";
+        return 1;
+    }
+    std::cout << "editor before: \"" << desk.editorText() << "\"\n"
+              << "holding right Command while the microphone hears \"" << said << "\"\n";
+    const bool completed = desk.dictate(said);
+    std::cout << "editor after:  \"" << desk.editorText() << "\"\n--- the dictation's log lines\n";
+    for (const auto& line : desk.logSinceMark()) {
+        std::cout << line << '\n';
+    }
+    if (!completed) {
+        std::cerr << "the dictation did not complete\n";
+        return 1;
+    }
+    return 0;
+}

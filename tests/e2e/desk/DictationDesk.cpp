@@ -1,0 +1,211 @@
+#include "tests/e2e/desk/DictationDesk.hpp"
+
+#include "dictation/DictationPipelineServices.hpp"
+#include "platform/audio/MicrophoneSource.hpp"
+#include "platform/desktop/StandInApps.hpp"
+#include "recognition/NativePilot.hpp"
+#include "recognition/tests/NativePilotBundle.hpp"
+#include "shell/AppDelegate.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
+#include "tone/ToneSpeech.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace marlet::testing {
+namespace {
+
+constexpr double clockStep = 0.01;            // seconds of the manual clock per step of `settle`
+constexpr double workerReadyRealSeconds = 60; // the worker loads its model in real time
+
+// The log's text from byte `from` on, each line without its time.
+std::vector<std::string> logLinesFrom(std::size_t from) {
+    std::ifstream in(Log::filePath(), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line.size() > 9 ? line.substr(9) : "");
+    }
+    return lines;
+}
+
+std::size_t logSize() {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(Log::filePath(), error);
+    return error ? 0 : static_cast<std::size_t>(size);
+}
+
+double spokenSeconds(std::string_view said) {
+    const auto samples = tone::ToneSpeech::encode(said);
+    return samples ? static_cast<double>(samples->size()) / tone::ToneSpeech::sampleRate : 0;
+}
+
+} // namespace
+
+DictationDesk::DictationDesk() : bundle_(home() / "Applications") {
+    detail::keepRuntimeFilesIn(home());
+    installNativePilot(bundle_.path());
+    installWorkerHelper(bundle_.path(), MARLET_WORKER_PATH);
+    watchTheWorkerFinal();
+    AppDelegate::shared().setArguments({"Marlet"});
+    AppDelegate::shared().finishLaunching();
+    clock.advance(1.0); // the event taps settle
+    editor_ = platform::StandInApps::launchTextEditor(desktop.workspace());
+    clock.runUntilIdle();
+    auto& pilot = NativePilot::shared();
+    ready_ = runMainUntil([&] { return pilot.ready(); }, workerReadyRealSeconds);
+    markLog();
+}
+
+DictationDesk::~DictationDesk() {
+    quit();
+    DictationPipeline::useServices(DictationPipelineServices::live());
+}
+
+void DictationDesk::quit() {
+    if (std::exchange(quit_, true)) {
+        return;
+    }
+    AppDelegate::shared().terminate();
+    // Work still waiting for a slow application finishes before the platform stops its queues.
+    clock.advance(60);
+}
+
+// The pipeline's worker client, timed: when it was asked for a final and when it answered, both for a
+// streamed dictation and for a whole-file pass.
+void DictationDesk::watchTheWorkerFinal() {
+    using Services = DictationPipelineServices;
+    auto timed = [this](Services::WorkerCompletion completion) {
+        timeline_.finishSent = WallClock::now();
+        timeline_.finalReceived.reset();
+        return [this, completion = std::move(completion)](std::optional<std::string> text,
+                                                          Services::Receipt receipt) {
+            timeline_.finalReceived = WallClock::now();
+            completion(std::move(text), std::move(receipt));
+        };
+    };
+    // Nothing asked, no final awaited.
+    auto asked = [this](bool sent) {
+        if (!sent) {
+            timeline_.finishSent.reset();
+        }
+        return sent;
+    };
+    auto services = Services::live();
+    services.finishSession =
+        [timed, asked, live = services.finishSession](const Services::Path& file, const std::string& wav,
+                                                      const std::optional<std::string>& language,
+                                                      Services::WorkerCompletion completion) {
+            return asked(live(file, wav, language, timed(std::move(completion))));
+        };
+    services.askBridge = [timed, asked,
+                          live = services.askBridge](const Services::Path& file, const std::string& wav,
+                                                     const std::optional<std::string>& language,
+                                                     bool wholeFile, Services::WorkerCompletion completion) {
+        return asked(live(file, wav, language, wholeFile, timed(std::move(completion))));
+    };
+    DictationPipeline::useServices(std::move(services));
+}
+
+bool DictationDesk::settle(const std::function<bool()>& done, double realSeconds) {
+    const auto deadline = WallClock::now() + std::chrono::duration<double>(realSeconds);
+    const std::string before = editorText();
+    auto awaitingWorker = [this] { return timeline_.finishSent && !timeline_.finalReceived; };
+    auto noteField = [&] {
+        if (!timeline_.textInField && editorText() != before) {
+            timeline_.textInField = WallClock::now();
+            timeline_.textInFieldUptime = clock.uptime();
+        }
+    };
+    for (;;) {
+        noteField();
+        if (done()) {
+            return true;
+        }
+        const std::chrono::duration<double> left = deadline - WallClock::now();
+        if (left.count() <= 0) {
+            return false;
+        }
+        if (awaitingWorker()) {
+            runMainUntil([&] { return !awaitingWorker(); }, left.count());
+        } else {
+            clock.advance(clockStep);
+        }
+    }
+}
+
+bool DictationDesk::dictate(std::string_view said, std::string_view key,
+                            const std::function<void()>& whileHeld, std::string_view until,
+                            double realSeconds) {
+    timeline_ = Timeline{};
+    std::size_t checked = logSize();
+    if (auto source = platform::MicrophoneSource::toneSpeech(said)) {
+        scenario.play(std::move(*source));
+    }
+    scenario.hold(key, true);
+    clock.advance(spokenSeconds(said) + 0.2);
+    if (whileHeld) {
+        whileHeld();
+    }
+    timeline_.keyUp = WallClock::now();
+    scenario.hold(key, false);
+    return settle(
+        [&] {
+            const std::size_t size = logSize();
+            if (size == checked) {
+                return false;
+            }
+            for (const auto& line : logLinesFrom(checked)) {
+                if (line.starts_with(until)) {
+                    return true;
+                }
+            }
+            checked = size;
+            return false;
+        },
+        realSeconds);
+}
+
+void DictationDesk::clearEditor() {
+    editor_->modify([&] { editor_->focusedField()->write("AXValue", platform::AXValue(std::string())); });
+    clock.runUntilIdle();
+}
+
+std::vector<std::string> DictationDesk::logSinceMark() const {
+    return logLinesFrom(logMark_);
+}
+
+void DictationDesk::markLog() {
+    logMark_ = logSize();
+}
+
+std::vector<std::string> DictationDesk::logLines() {
+    return logLinesFrom(0);
+}
+
+std::vector<std::string> DictationDesk::childProcesses() {
+    std::vector<std::string> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) {
+            continue;
+        }
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && state != 'Z') {
+            std::ifstream command(entry.path() / "cmdline");
+            std::string executable;
+            std::getline(command, executable, '\0');
+            children.push_back(entry.path().filename().string() + " " + executable);
+        }
+    }
+    return children;
+}
+
+} // namespace marlet::testing
