@@ -20,18 +20,23 @@ Environment& Environment::current() {
     return Platform::current().shared<Environment>();
 }
 
+const std::string* Environment::find(std::string_view name) const {
+    if (!read_.contains(name)) {
+        read_.emplace(name);
+    }
+    auto it = variables_.find(name);
+    return it == variables_.end() ? nullptr : &it->second;
+}
+
 std::optional<std::string> Environment::value(std::string_view name) const {
     std::lock_guard lock(mutex_);
-    read_.emplace(name);
-    auto it = variables_.find(name);
-    if (it == variables_.end()) {
-        return std::nullopt;
-    }
-    return it->second;
+    const std::string* found = find(name);
+    return found ? std::optional(*found) : std::nullopt;
 }
 
 bool Environment::is(std::string_view name, std::string_view expected) const {
-    auto found = value(name);
+    std::lock_guard lock(mutex_);
+    const std::string* found = find(name);
     return found && *found == expected;
 }
 
@@ -51,7 +56,7 @@ void Environment::set(std::string name, std::optional<std::string> value) {
 
 std::set<std::string> Environment::namesRead() const {
     std::lock_guard lock(mutex_);
-    return read_;
+    return {read_.begin(), read_.end()};
 }
 
 } // namespace marlet::platform

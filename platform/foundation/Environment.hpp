@@ -21,7 +21,8 @@ public:
     static Environment& current();
 
     std::optional<std::string> value(std::string_view name) const;
-    // Whether the variable is set to exactly `expected`.
+    // Whether the variable is set to exactly `expected`. Allocates nothing once the name was read
+    // before: switches are asked on hot paths.
     bool is(std::string_view name, std::string_view expected) const;
     Variables all() const;
     void set(std::string name, std::optional<std::string> value);
@@ -29,9 +30,12 @@ public:
     std::set<std::string> namesRead() const;
 
 private:
+    // Under the lock: the variable, with the name noted as read.
+    const std::string* find(std::string_view name) const;
+
     mutable std::mutex mutex_;
     Variables variables_;
-    mutable std::set<std::string> read_;
+    mutable std::set<std::string, std::less<>> read_;
 };
 
 } // namespace marlet::platform

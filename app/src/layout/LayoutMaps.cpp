@@ -122,22 +122,31 @@ std::optional<std::string> convertWithDeadKeys(std::string_view text, std::strin
 } // namespace
 
 std::optional<std::string> convert(std::string_view text, std::string_view from, std::string_view to) {
+    std::optional<KeyMaps> maps = keyMaps(from, to);
+    return maps ? convert(text, from, to, *maps) : std::nullopt;
+}
+
+std::optional<KeyMaps> keyMaps(std::string_view from, std::string_view to) {
     if (from == "ar" || to == "ar") {
         return std::nullopt;
     }
-    std::shared_ptr<const KLayout> fromMap = mapFor(from);
-    std::shared_ptr<const KLayout> toMap = mapFor(to);
-    if (!fromMap || !toMap) {
+    KeyMaps maps{mapFor(from), mapFor(to)};
+    if (!maps.from || !maps.to) {
         return std::nullopt;
     }
+    return maps;
+}
+
+std::optional<std::string> convert(std::string_view text, std::string_view from, std::string_view to,
+                                   const KeyMaps& maps) {
     const auto& deadKeyLanguages = LayoutLanguagePacks::deadKeyLanguages();
     if (deadKeyLanguages.contains(from) || deadKeyLanguages.contains(to)) {
-        return convertWithDeadKeys(text, from, to, *fromMap, *toMap);
+        return convertWithDeadKeys(text, from, to, *maps.from, *maps.to);
     }
     std::string out;
     for (const std::string& c : LayoutText::characters(text)) {
-        std::optional<KLayout::Key> key = keyWithFolding(*fromMap, c);
-        std::optional<std::string> typed = key ? toMap->character(*key) : std::nullopt;
+        std::optional<KLayout::Key> key = keyWithFolding(*maps.from, c);
+        std::optional<std::string> typed = key ? maps.to->character(*key) : std::nullopt;
         if (!typed) {
             return std::nullopt;
         }

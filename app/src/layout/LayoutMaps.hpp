@@ -3,6 +3,7 @@
 #include "layout/KLayout.hpp"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,17 @@ namespace LayoutMaps {
 inline constexpr std::array<std::string_view, 2> pairLanguages{"en", "ru"};
 
 std::optional<std::string> convert(std::string_view text, std::string_view from, std::string_view to);
+
+// The two key maps a conversion reads, resolved once.
+struct KeyMaps {
+    std::shared_ptr<const KLayout> from;
+    std::shared_ptr<const KLayout> to;
+};
+// None where `convert` gives nothing whatever the text: a language without a source or map, Arabic.
+std::optional<KeyMaps> keyMaps(std::string_view from, std::string_view to);
+// `convert` on maps already resolved for the two languages.
+std::optional<std::string> convert(std::string_view text, std::string_view from, std::string_view to,
+                                   const KeyMaps& maps);
 // The key that types the character on the language's layout, without folding.
 std::optional<KLayout::Key> keyFor(std::string_view character, std::string_view language);
 // Logs "layout/maps: captured from the system — ..." for the pair languages.

@@ -8,6 +8,7 @@
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
 #include "layout/LayoutGates.hpp"
+#include "layout/LayoutReadings.hpp"
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutText.hpp"
 #include "layout/LayoutWordExclusionOutcome.hpp"
@@ -311,8 +312,8 @@ public:
     static std::pair<std::string, std::string> splitDigitTail(std::string_view text,
                                                               std::string_view language);
     // A reading that begins a link, and its language.
-    static std::optional<std::pair<std::string, std::string>> urlReading(std::string_view text,
-                                                                         std::string_view language);
+    std::optional<std::pair<std::string, std::string>> urlReading(std::string_view text,
+                                                                  std::string_view language) const;
     static bool isCommandForm(std::string_view token);
     static bool hasDigitOrCodeSign(std::string_view text);
     std::optional<std::string> languageOfWord(std::string_view token) const;
@@ -363,6 +364,10 @@ public:
                       bool boundaryIsLineBreak, bool starterPass, bool boundaryWasAlreadyDelivered,
                       std::function<bool()> shouldApply = nullptr);
     std::optional<Scores> scoreReadings(std::string_view head, std::string_view language) const;
+    // `LayoutMaps::convert`; during a word's evaluation each conversion is made once for all its
+    // steps.
+    std::optional<std::string> readingOf(std::string_view text, std::string_view from,
+                                         std::string_view to) const;
     void logKeptReading(std::string_view head, std::string_view language, std::string_view best,
                         double margin) const;
     std::uint64_t screenTruthUsed = 0;
@@ -549,8 +554,13 @@ private:
     bool readInFlight_ = false;
     mutable bool spellNotReadyLogged_ = false;
     mutable FrontmostBundle frontmost_;
-    // The checker's answers of the evaluation under way, by language and word; none between words.
-    mutable std::optional<NgramModel::StringMap<bool>> evaluationCheckerAnswers_;
+    // What the evaluation under way asks more than once: the checker's answers by language and
+    // word, and the conversions. None between words.
+    struct EvaluationMemo {
+        NgramModel::StringMap<bool> checkerAnswers;
+        LayoutReadings readings;
+    };
+    mutable std::optional<EvaluationMemo> evaluationMemo_;
     // Starts the spelling read from the tests that need the data, which only read the switcher.
     std::function<void()> spellReadStarter_;
 };

@@ -29,7 +29,7 @@ std::string LayoutSwitcher::assembleConversion(std::string_view lead, std::strin
     if (!std::ranges::any_of(characters, [](const std::string& c) { return punctAll().contains(c); })) {
         return result;
     }
-    std::optional<std::string> whole = LayoutMaps::convert(typed, source, "ru");
+    std::optional<std::string> whole = readingOf(typed, source, "ru");
     if (whole && isOnlyLetters(*whole) && isKnownWord(LayoutText::lowercased(*whole), "ru") == true) {
         return *whole;
     }
@@ -59,7 +59,7 @@ std::string LayoutSwitcher::mirrorTailSign(std::string_view core, std::string_vi
     }
     std::string tail = joined(characters, before, characters.size());
     std::string readingHead = joined(read, 0, read.size() - n);
-    std::optional<std::string> mirror = LayoutMaps::convert(tail, source, target);
+    std::optional<std::string> mirror = readingOf(tail, source, target);
     if (!mirror || *mirror == tail || !isOnlyLetters(readingHead) ||
         isKnownWord(LayoutText::lowercased(readingHead), target, true) != true) {
         return std::string(reading);

@@ -217,7 +217,7 @@ std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>&
         auto russian = std::ranges::count_if(characters, LayoutText::isRussianLetter);
         if (russian >= 2 && LayoutSwitcher::isRussianWordOrHyphen(rest) &&
             (!sw_.corpusFreq.contains(lower(rest)) || !sw_.isRussianContext())) {
-            if (std::optional<std::string> reading = LayoutMaps::convert(word_, "ru", "en")) {
+            if (std::optional<std::string> reading = sw_.readingOf(word_, "ru", "en")) {
                 Log::userTextLazy([&] { return "layout: [" + word_ + "] hyphen flag in ru -> " + *reading; });
                 return convert(*reading, "en", clean(), "hyphen-flag");
             }
@@ -246,7 +246,7 @@ std::optional<bool> WordEvaluation::coreRules() {
         if (other == language_) {
             continue;
         }
-        std::optional<std::string> reading = LayoutMaps::convert(core, language_, other);
+        std::optional<std::string> reading = sw_.readingOf(core, language_, other);
         if (!reading || !sw_.isKnownTarget(lower(*reading))) {
             continue;
         }
@@ -282,7 +282,7 @@ std::optional<bool> WordEvaluation::headRules() {
     auto [head, digitTail] = LayoutSwitcher::splitDigitTail(slashes.core, language_);
     head_ = head;
     tail2_ = digitTail + slashes.trail;
-    if (auto link = LayoutSwitcher::urlReading(head_, language_)) {
+    if (auto link = sw_.urlReading(head_, language_)) {
         return convert(split2_.lead + slashLead_ + link->first + tail2_ + split2_.trail, link->second,
                        clean(), "link");
     }
@@ -322,7 +322,7 @@ bool WordEvaluation::singleCharacter() {
         if (other == language_) {
             continue;
         }
-        std::optional<std::string> reading = LayoutMaps::convert(head_, language_, other);
+        std::optional<std::string> reading = sw_.readingOf(head_, language_, other);
         if (reading && !reading->empty() &&
             LayoutSwitcher::soloWords(other).contains(LayoutText::characters(lower(*reading)).front())) {
             best_ = other;
@@ -442,7 +442,7 @@ bool WordEvaluation::secondChances() {
 bool WordEvaluation::lastChance() {
     if (LayoutRules::shortPunctWord() && sw_.recentLang == "ru" && language_ != "ru" &&
         LayoutSwitcher::hasSignKeyRussianLetter(head_, language_)) {
-        std::optional<std::string> reading = LayoutMaps::convert(head_, language_, "ru");
+        std::optional<std::string> reading = sw_.readingOf(head_, language_, "ru");
         if (reading && LayoutSwitcher::frequentShortRussianWords().contains(lower(*reading))) {
             Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(*reading) +
                        " R52 letter on a punctuation key + frequent Russian word in Russian context -> flip");
@@ -560,7 +560,7 @@ std::optional<std::string> WordEvaluation::phraseStartReading() const {
     if (sw_.phraseStartPrior() != "ru" && !starterPass_) {
         return std::nullopt;
     }
-    std::optional<std::string> reading = LayoutMaps::convert(head_, "en", "ru");
+    std::optional<std::string> reading = sw_.readingOf(head_, "en", "ru");
     if (!reading || !LayoutSwitcher::phraseStartWords().contains(lower(*reading))) {
         return std::nullopt;
     }
@@ -580,25 +580,31 @@ void WordEvaluation::decisionLine(std::string_view code) const {
 bool LayoutSwitcher::evaluateWord(std::string_view word, std::optional<std::string> boundary, BufStart start,
                                   bool boundaryIsLineBreak, bool starterPass,
                                   bool boundaryWasAlreadyDelivered, std::function<bool()> shouldApply) {
-    // The checker's answers are kept for this word only (an evaluation started from within keeps
-    // adding to the outer one's).
-    struct CheckerAnswersForThisWord {
-        std::optional<NgramModel::StringMap<bool>>& answers;
-        const bool outermost = !answers;
-        explicit CheckerAnswersForThisWord(std::optional<NgramModel::StringMap<bool>>& kept) : answers(kept) {
+    // The checker's answers and the conversions are kept for this word only (an evaluation started
+    // from within keeps adding to the outer one's).
+    struct MemoForThisWord {
+        std::optional<EvaluationMemo>& memo;
+        const bool outermost = !memo;
+        explicit MemoForThisWord(std::optional<EvaluationMemo>& kept) : memo(kept) {
             if (outermost) {
-                answers.emplace();
+                memo.emplace();
             }
         }
-        ~CheckerAnswersForThisWord() {
+        ~MemoForThisWord() {
             if (outermost) {
-                answers.reset();
+                memo.reset();
             }
         }
-    } scope(evaluationCheckerAnswers_);
+    } scope(evaluationMemo_);
     return WordEvaluation(*this, word, std::move(boundary), start, boundaryIsLineBreak, starterPass,
                           boundaryWasAlreadyDelivered, std::move(shouldApply))
         .run();
+}
+
+std::optional<std::string> LayoutSwitcher::readingOf(std::string_view text, std::string_view from,
+                                                     std::string_view to) const {
+    return evaluationMemo_ ? evaluationMemo_->readings.convert(text, from, to)
+                           : LayoutMaps::convert(text, from, to);
 }
 
 std::optional<LayoutSwitcher::Scores> LayoutSwitcher::scoreReadings(std::string_view head,
@@ -606,7 +612,7 @@ std::optional<LayoutSwitcher::Scores> LayoutSwitcher::scoreReadings(std::string_
     std::map<std::string, std::string> readings;
     std::vector<std::pair<std::string, double>> scores;
     for (std::string_view pair : LayoutMaps::pairLanguages) {
-        std::optional<std::string> reading = LayoutMaps::convert(head, language, pair);
+        std::optional<std::string> reading = readingOf(head, language, pair);
         if (!reading) {
             continue;
         }
@@ -642,7 +648,7 @@ void LayoutSwitcher::logKeptReading(std::string_view head, std::string_view lang
     if (language != "en" || length(head) < 2 || LayoutText::containsNonLetter(head) || corpusFreq.empty()) {
         return;
     }
-    std::optional<std::string> reading = LayoutMaps::convert(lower(head), "en", "ru");
+    std::optional<std::string> reading = readingOf(lower(head), "en", "ru");
     if (!reading || LayoutText::containsNonLetter(*reading)) {
         return;
     }

@@ -91,7 +91,7 @@ LayoutWordExclusionOutcome LayoutSwitcher::wordExclusionOutcome(std::string_view
         return {Kind::notAWord, word};
     }
     std::string target = *language == "ru" ? "en" : "ru";
-    std::optional<std::string> twin = LayoutMaps::convert(word, *language, target);
+    std::optional<std::string> twin = readingOf(word, *language, target);
     if (twin && isKnownWord(LayoutText::lowercased(*twin), target) == true) {
         return {Kind::twinIsAWord, word};
     }

@@ -75,8 +75,7 @@ std::string LayoutSwitcher::screenCheckedWord(std::string_view buffered) {
     if (!verdict || LayoutScreenTruth::scriptLanguage(buffered) != verdict->stream) {
         return std::string(buffered);
     }
-    std::string shown =
-        LayoutMaps::convert(buffered, verdict->stream, verdict->screen).value_or(std::string(buffered));
+    std::string shown = readingOf(buffered, verdict->stream, verdict->screen).value_or(std::string(buffered));
     if (shown == buffered) {
         return shown;
     }

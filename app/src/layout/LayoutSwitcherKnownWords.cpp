@@ -21,16 +21,17 @@ platform::SpellChecker& checker() {
 // No misspelled range: the checker knows the word.
 bool LayoutSwitcher::checkerAccepts(std::string_view word, std::string_view checkerLanguage) const {
     std::string key;
-    if (evaluationCheckerAnswers_) {
+    if (evaluationMemo_) {
         key = std::string(checkerLanguage) + ":" + std::string(word);
-        if (auto answer = evaluationCheckerAnswers_->find(key); answer != evaluationCheckerAnswers_->end()) {
+        auto& answers = evaluationMemo_->checkerAnswers;
+        if (auto answer = answers.find(key); answer != answers.end()) {
             return answer->second;
         }
     }
     platform::SpellChecker::Range misspelled = checker().checkSpelling(word, 0, checkerLanguage, false);
     bool accepted = misspelled.location == platform::SpellChecker::notFound || misspelled.length == 0;
-    if (evaluationCheckerAnswers_) {
-        evaluationCheckerAnswers_->emplace(std::move(key), accepted);
+    if (evaluationMemo_) {
+        evaluationMemo_->checkerAnswers.emplace(std::move(key), accepted);
     }
     return accepted;
 }

@@ -51,13 +51,13 @@ LayoutSwitcher::leadingSignReading(std::string_view head, std::string_view langu
         if (other == language || !convertsToLetter(rest.front(), language, other)) {
             continue;
         }
-        std::optional<std::string> whole = LayoutMaps::convert(head, language, other);
+        std::optional<std::string> whole = readingOf(head, language, other);
         if (whole && isOnlyLetters(*whole) &&
             isKnownWord(LayoutText::lowercased(*whole), other, true) == true) {
             return std::pair(std::string(other), *whole);
         }
         if (!suffix.empty()) {
-            std::optional<std::string> core = LayoutMaps::convert(joined(rest), language, other);
+            std::optional<std::string> core = readingOf(joined(rest), language, other);
             if (core && isOnlyLetters(*core) && isKnownWord(LayoutText::lowercased(*core), other) == true) {
                 return std::pair(std::string(other), *core + suffix);
             }
@@ -78,7 +78,7 @@ std::optional<std::string> LayoutSwitcher::obviousRussianReading(std::string_vie
     if (lower != head && LayoutText::lowercased(tail) != tail) {
         return std::nullopt;
     }
-    std::optional<std::string> reading = LayoutMaps::convert(head, "en", "ru");
+    std::optional<std::string> reading = readingOf(head, "en", "ru");
     if (!reading || !isOnlyLetters(*reading)) {
         return std::nullopt;
     }
@@ -147,7 +147,7 @@ bool LayoutSwitcher::englishReadingNeedsWord(std::string_view head, std::string_
     }
     std::string text(reading);
     if (rest.size() < characters.size()) {
-        if (auto shorter = LayoutMaps::convert(joined(rest), language, best)) {
+        if (auto shorter = readingOf(joined(rest), language, best)) {
             text = *shorter;
         }
     }
@@ -170,12 +170,12 @@ bool LayoutSwitcher::russianReadingNeedsWord(std::string_view head, std::string_
     std::vector<std::string> rest =
         withoutTrailing(characters, [](const std::string& c) { return punctLetterTrail().contains(c); });
     if (rest.size() < characters.size() && !rest.empty()) {
-        if (auto shorter = LayoutMaps::convert(joined(rest), language, best)) {
+        if (auto shorter = readingOf(joined(rest), language, best)) {
             readings.push_back(*shorter);
         }
     }
     if (token != reading) {
-        if (auto whole = LayoutMaps::convert(token, language, best)) {
+        if (auto whole = readingOf(token, language, best)) {
             readings.push_back(*whole);
         }
     }

@@ -65,7 +65,7 @@ bool LayoutSwitcher::shouldPreserveTypingContext(std::string_view word, std::str
         if (typingContextTypoHold == TypingContextTypoHold::unlessForeignWord &&
             LayoutText::characterCount(word) >= static_cast<std::size_t>(typingContextForeignWordMinLength) &&
             other != profiles.end()) {
-            std::optional<std::string> reading = LayoutMaps::convert(lower, source, target);
+            std::optional<std::string> reading = readingOf(lower, source, target);
             if (reading && other->second.isStrongWord(*reading) &&
                 isKnownShortWord(lower, source, true) != true) {
                 Log::userTextLazy([&] {

@@ -70,7 +70,7 @@ LayoutSwitcher::punctuationSplitLanguage(std::string_view token, std::string_vie
         if (other == language || !convertsToLetter(characters.front(), language, other)) {
             continue;
         }
-        std::optional<std::string> reading = LayoutMaps::convert(token, language, other);
+        std::optional<std::string> reading = readingOf(token, language, other);
         if (reading && isOnlyLetters(*reading) &&
             isKnownWord(LayoutText::lowercased(*reading), other, true) == true) {
             return std::string(other);
@@ -122,13 +122,13 @@ std::pair<std::string, std::string> LayoutSwitcher::splitDigitTail(std::string_v
     return {head, tail};
 }
 
-std::optional<std::pair<std::string, std::string>> LayoutSwitcher::urlReading(std::string_view text,
-                                                                              std::string_view language) {
+std::optional<std::pair<std::string, std::string>>
+LayoutSwitcher::urlReading(std::string_view text, std::string_view language) const {
     for (std::string_view other : LayoutMaps::pairLanguages) {
         if (other == language) {
             continue;
         }
-        std::optional<std::string> reading = LayoutMaps::convert(text, language, other);
+        std::optional<std::string> reading = readingOf(text, language, other);
         if (reading && linkBeginnings().contains(LayoutText::lowercased(*reading))) {
             return std::pair(*reading, std::string(other));
         }

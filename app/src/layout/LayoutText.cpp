@@ -44,20 +44,43 @@ bool isSimple(char32_t c) {
     return (c < 0x300 && c != U'\r') || (c >= 0x400 && c <= 0x482) || (c >= 0x48A && c <= 0x4FF);
 }
 
-// The byte lengths of the text's characters when every one is a simple code point; else none, and
-// the text goes through the full normalisation and segmentation.
-std::optional<std::vector<std::size_t>> simpleLengths(std::string_view text) {
-    std::vector<std::size_t> lengths;
-    lengths.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        auto decoded = decode(text, at);
-        if (!decoded || !isSimple(decoded->first) || (decoded->second > 1 && decoded->first < 0x80)) {
-            return std::nullopt;
-        }
-        lengths.push_back(decoded->second);
-        at += decoded->second;
+// The byte length of the simple code point at `at`; none for anything else, and the text then goes
+// through the full normalisation and segmentation.
+std::optional<std::size_t> simpleLength(std::string_view text, std::size_t at) {
+    auto decoded = decode(text, at);
+    if (!decoded || !isSimple(decoded->first) || (decoded->second > 1 && decoded->first < 0x80)) {
+        return std::nullopt;
     }
-    return lengths;
+    return decoded->second;
+}
+
+// Every character of the text is a simple code point (the common case, taken without allocating).
+bool isAllSimple(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::optional<std::size_t> length = simpleLength(text, at);
+        if (!length) {
+            return false;
+        }
+        at += *length;
+    }
+    return true;
+}
+
+// The code point of a character that is one simple code point.
+std::optional<char32_t> simpleScalar(std::string_view character) {
+    std::optional<std::size_t> length = character.empty() ? std::nullopt : simpleLength(character, 0);
+    return length && *length == character.size() ? std::optional(decode(character, 0)->first) : std::nullopt;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += Text::toUtf8(std::u32string_view(&c, 1));
+    }
 }
 
 // Lower case of a code point whose mapping is one code point in the basic Latin and Cyrillic
@@ -81,24 +104,29 @@ std::optional<char32_t> simpleLower(char32_t c) {
 } // namespace
 
 std::vector<std::string> characters(std::string_view text) {
-    if (std::optional<std::vector<std::size_t>> lengths = simpleLengths(text)) {
-        std::vector<std::string> out;
-        out.reserve(lengths->size());
-        std::size_t at = 0;
-        for (std::size_t length : *lengths) {
-            out.emplace_back(text.substr(at, length));
-            at += length;
+    std::vector<std::string> out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        std::optional<std::size_t> length = simpleLength(text, at);
+        if (!length) {
+            return Text::graphemes(Text::nfc(text));
         }
-        return out;
+        out.emplace_back(text.substr(at, *length));
+        at += *length;
     }
-    return Text::graphemes(Text::nfc(text));
+    return out;
 }
 
 std::size_t characterCount(std::string_view text) {
-    if (std::optional<std::vector<std::size_t>> lengths = simpleLengths(text)) {
-        return lengths->size();
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count) {
+        std::optional<std::size_t> length = simpleLength(text, at);
+        if (!length) {
+            return Text::graphemeCount(Text::nfc(text));
+        }
+        at += *length;
     }
-    return Text::graphemeCount(Text::nfc(text));
+    return count;
 }
 
 bool isLetter(std::string_view character) {
@@ -115,7 +143,7 @@ bool hasLetter(std::string_view text) {
 }
 
 std::string lowercased(std::string_view text) {
-    std::u32string lower;
+    std::string lower;
     lower.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         auto decoded = decode(text, at);
@@ -123,14 +151,14 @@ std::string lowercased(std::string_view text) {
         if (!mapped) {
             return Text::nfc(Text::lowercased(Text::nfc(text)));
         }
-        lower += *mapped;
+        appendUtf8(lower, *mapped);
         at += decoded->second;
     }
-    return Text::toUtf8(lower);
+    return lower;
 }
 
 std::string composed(std::string_view text) {
-    return simpleLengths(text) ? std::string(text) : Text::nfc(text);
+    return isAllSimple(text) ? std::string(text) : Text::nfc(text);
 }
 
 char32_t baseScalar(std::string_view character) {
@@ -165,11 +193,15 @@ bool containsNonLetter(std::string_view text) {
 }
 
 bool isRussianLetter(std::string_view character) {
-    std::vector<char32_t> scalars = Text::codePoints(Text::nfc(character));
-    if (scalars.size() != 1) {
-        return false;
+    std::optional<char32_t> scalar = simpleScalar(character);
+    if (!scalar) {
+        std::vector<char32_t> scalars = Text::codePoints(Text::nfc(character));
+        if (scalars.size() != 1) {
+            return false;
+        }
+        scalar = scalars.front();
     }
-    char32_t c = scalars.front();
+    char32_t c = *scalar;
     return (c >= U'\u0410' && c <= U'\u044F') || c == U'\u0401' || c == U'\u0451';
 }
 

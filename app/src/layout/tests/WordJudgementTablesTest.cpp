@@ -52,7 +52,7 @@ TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
              {"год2023", "год", "2023"}, {"го-1", "го", "-1"}, {"г1", "г1", ""}, {"год-", "год-", ""}}) {
         EXPECT_EQ(LayoutSwitcher::splitDigitTail(c.text, "ru"), std::pair(c.head, c.tail)) << c.text;
     }
-    EXPECT_EQ(LayoutSwitcher::urlReading("реезы", "ru"), std::pair(std::string("https"), std::string("en")));
+    EXPECT_EQ(switcher.urlReading("реезы", "ru"), std::pair(std::string("https"), std::string("en")));
 }
 
 TEST_F(WordJudgementTablesTest, ReadingTests) {
