@@ -20,13 +20,13 @@ bool isMute(const AudioPropertyAddress& address) {
 const AudioVolumeControl* AudioDevice::volume(const AudioPropertyAddress& address) const {
     const std::optional<AudioVolumeControl>* control = nullptr;
     if (address.selector == AudioSelector::volumeScalar && address.scope == AudioScope::input &&
-        address.element < spec_.inputVolume.size()) {
-        control = &spec_.inputVolume[address.element];
+        address.element < description_.inputVolume.size()) {
+        control = &description_.inputVolume[address.element];
     } else if (address.scope == AudioScope::output && address.element == mainElement) {
         if (address.selector == AudioSelector::volumeScalar) {
-            control = &spec_.mainVolume;
+            control = &description_.mainVolume;
         } else if (address.selector == AudioSelector::virtualMainVolume) {
-            control = &spec_.virtualMainVolume;
+            control = &description_.virtualMainVolume;
         }
     }
     return control && *control ? &**control : nullptr;
@@ -37,9 +37,9 @@ const std::optional<std::uint32_t>* AudioDevice::dataSource(const AudioPropertyA
         return nullptr;
     }
     if (address.scope == AudioScope::input) {
-        return &spec_.inputDataSource;
+        return &description_.inputDataSource;
     }
-    return address.scope == AudioScope::output ? &spec_.outputDataSource : nullptr;
+    return address.scope == AudioScope::output ? &description_.outputDataSource : nullptr;
 }
 
 bool AudioDevice::has(const AudioPropertyAddress& address) const {
@@ -50,7 +50,7 @@ bool AudioDevice::isSettable(const AudioPropertyAddress& address) const {
     if (const auto* control = volume(address)) {
         return control->settable;
     }
-    return isMute(address) && spec_.muted && spec_.muteSettable;
+    return isMute(address) && description_.muted && description_.muteSettable;
 }
 
 std::optional<AudioPropertyValue> AudioDevice::value(const AudioPropertyAddress& address) const {
@@ -61,18 +61,19 @@ std::optional<AudioPropertyValue> AudioDevice::value(const AudioPropertyAddress&
         return *source ? std::optional<AudioPropertyValue>(**source) : std::nullopt;
     }
     if (isMute(address)) {
-        return spec_.muted ? std::optional<AudioPropertyValue>(std::uint32_t{*spec_.muted}) : std::nullopt;
+        return description_.muted ? std::optional<AudioPropertyValue>(std::uint32_t{*description_.muted})
+                                  : std::nullopt;
     }
     if (!isGlobalMain(address)) {
         return std::nullopt;
     }
     switch (address.selector) {
     case AudioSelector::deviceUID:
-        return spec_.uid;
+        return description_.uid;
     case AudioSelector::name:
-        return spec_.name;
+        return description_.name;
     case AudioSelector::transportType:
-        return spec_.transport;
+        return description_.transport;
     default:
         return std::nullopt;
     }
@@ -88,11 +89,11 @@ bool AudioDevice::store(const AudioPropertyAddress& address, const AudioProperty
     } else if (auto* source = dataSource(address)) {
         *source = std::get<std::uint32_t>(value);
     } else if (isMute(address)) {
-        spec_.muted = std::get<std::uint32_t>(value) != 0;
+        description_.muted = std::get<std::uint32_t>(value) != 0;
     } else if (address.selector == AudioSelector::name) {
-        spec_.name = std::get<std::string>(value);
+        description_.name = std::get<std::string>(value);
     } else {
-        spec_.transport = std::get<std::uint32_t>(value);
+        description_.transport = std::get<std::uint32_t>(value);
     }
     return true;
 }

@@ -14,10 +14,11 @@ namespace marlet::platform {
 // property only on the elements it exists on.
 class AudioDevice {
 public:
-    AudioDevice(AudioObjectID id, AudioDeviceDescription spec) : id_(id), spec_(std::move(spec)) {}
+    AudioDevice(AudioObjectID id, AudioDeviceDescription description)
+        : id_(id), description_(std::move(description)) {}
 
     AudioObjectID id() const { return id_; }
-    const AudioDeviceDescription& spec() const { return spec_; }
+    const AudioDeviceDescription& description() const { return description_; }
 
     bool has(const AudioPropertyAddress& address) const;
     bool isSettable(const AudioPropertyAddress& address) const;
@@ -38,7 +39,7 @@ private:
     }
 
     AudioObjectID id_;
-    AudioDeviceDescription spec_;
+    AudioDeviceDescription description_;
 };
 
 } // namespace marlet::platform

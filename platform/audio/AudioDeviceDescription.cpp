@@ -4,39 +4,39 @@ namespace marlet::platform {
 
 AudioDeviceDescription AudioDeviceDescription::microphone(std::string uid, std::string name,
                                                           std::uint32_t transport) {
-    AudioDeviceDescription spec;
-    spec.uid = std::move(uid);
-    spec.name = std::move(name);
-    spec.transport = transport;
-    spec.hasInput = true;
-    spec.inputVolume[0] = AudioVolumeControl{};
-    return spec;
+    AudioDeviceDescription description;
+    description.uid = std::move(uid);
+    description.name = std::move(name);
+    description.transport = transport;
+    description.hasInput = true;
+    description.inputVolume[0] = AudioVolumeControl{};
+    return description;
 }
 
 AudioDeviceDescription AudioDeviceDescription::output(std::string uid, std::string name,
                                                       std::uint32_t transport) {
-    AudioDeviceDescription spec;
-    spec.uid = std::move(uid);
-    spec.name = std::move(name);
-    spec.transport = transport;
-    spec.hasOutput = true;
-    spec.mainVolume = AudioVolumeControl{};
-    spec.muted = false;
-    return spec;
+    AudioDeviceDescription description;
+    description.uid = std::move(uid);
+    description.name = std::move(name);
+    description.transport = transport;
+    description.hasOutput = true;
+    description.mainVolume = AudioVolumeControl{};
+    description.muted = false;
+    return description;
 }
 
 AudioDeviceDescription AudioDeviceDescription::builtInMicrophone() {
-    auto spec = microphone(builtInMicrophoneUID, "Built-in Microphone");
-    spec.inputDataSource = AudioDataSource::internalMicrophone;
-    spec.inputVolume[0]->value = builtInMicrophoneVolume;
-    return spec;
+    auto description = microphone(builtInMicrophoneUID, "Built-in Microphone");
+    description.inputDataSource = AudioDataSource::internalMicrophone;
+    description.inputVolume[0]->value = builtInMicrophoneVolume;
+    return description;
 }
 
 AudioDeviceDescription AudioDeviceDescription::builtInSpeakers() {
-    auto spec = output(builtInSpeakersUID, "Built-in Speakers");
-    spec.outputDataSource = AudioDataSource::internalSpeaker;
-    spec.mainVolume->value = builtInSpeakersVolume;
-    return spec;
+    auto description = output(builtInSpeakersUID, "Built-in Speakers");
+    description.outputDataSource = AudioDataSource::internalSpeaker;
+    description.mainVolume->value = builtInSpeakersVolume;
+    return description;
 }
 
 } // namespace marlet::platform

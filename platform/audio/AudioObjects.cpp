@@ -52,8 +52,8 @@ AudioDevice* AudioObjects::find(AudioObjectID object) {
 }
 
 const AudioDevice* AudioObjects::find(std::string_view uid) const {
-    auto it =
-        std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d.spec().uid == uid; });
+    auto it = std::find_if(devices_.begin(), devices_.end(),
+                           [&](const auto& d) { return d.description().uid == uid; });
     return it == devices_.end() ? nullptr : &*it;
 }
 
@@ -151,7 +151,7 @@ AudioObjects::propertyData(AudioObjectID object, const AudioPropertyAddress& add
     if (!value) {
         return std::unexpected(AudioStatus::unknownProperty);
     }
-    if (auto script = takeRead(device->spec().uid, address)) {
+    if (auto script = takeRead(device->description().uid, address)) {
         if (script->failure) {
             return std::unexpected(*script->failure);
         }
@@ -202,7 +202,7 @@ AudioStatus AudioObjects::write(AudioDevice& device, const AudioPropertyAddress&
     if (!device.isSettable(address)) {
         return AudioStatus::illegalOperation;
     }
-    const auto script = takeWrite(device.spec().uid, address).value_or(AudioWriteScript{});
+    const auto script = takeWrite(device.description().uid, address).value_or(AudioWriteScript{});
     if (script.refusal) {
         return *script.refusal;
     }
@@ -240,7 +240,7 @@ AudioStatus AudioObjects::setPropertyData(AudioObjectID object, const AudioPrope
         } else if (!device) {
             record.status = AudioStatus::badObject;
         } else {
-            record.uid = device->spec().uid;
+            record.uid = device->description().uid;
             record.status = write(*device, address, value, changes);
         }
         writes_.push_back(record);
@@ -287,13 +287,13 @@ void AudioObjects::notify(const Changes& changes) {
     }
 }
 
-AudioObjectID AudioObjects::addDevice(AudioDeviceDescription spec) {
+AudioObjectID AudioObjects::addDevice(AudioDeviceDescription description) {
     Changes changes{{AudioObject::system, systemAddress(AudioSelector::devices)}};
     AudioObjectID id;
     {
         std::lock_guard lock(mutex_);
         id = nextID_++;
-        devices_.emplace_back(id, std::move(spec));
+        devices_.emplace_back(id, std::move(description));
     }
     notify(changes);
     return id;
@@ -309,7 +309,7 @@ void AudioObjects::unplug(std::vector<AudioDevice>::iterator device, Changes& ch
             return;
         }
         auto next = std::find_if(devices_.begin(), devices_.end(),
-                                 [&](const auto& d) { return d.spec().*direction; });
+                                 [&](const auto& d) { return d.description().*direction; });
         slot = next == devices_.end() ? AudioObject::unknown : next->id();
         changes.emplace_back(AudioObject::system, systemAddress(selector));
     };
@@ -322,7 +322,7 @@ bool AudioObjects::removeDevice(std::string_view uid) {
     {
         std::lock_guard lock(mutex_);
         auto it = std::find_if(devices_.begin(), devices_.end(),
-                               [&](const auto& d) { return d.spec().uid == uid; });
+                               [&](const auto& d) { return d.description().uid == uid; });
         if (it == devices_.end()) {
             return false;
         }
@@ -338,17 +338,17 @@ std::optional<AudioObjectID> AudioObjects::replug(std::string_view uid) {
     {
         std::lock_guard lock(mutex_);
         auto it = std::find_if(devices_.begin(), devices_.end(),
-                               [&](const auto& d) { return d.spec().uid == uid; });
+                               [&](const auto& d) { return d.description().uid == uid; });
         if (it == devices_.end()) {
             return std::nullopt;
         }
         const AudioObjectID old = it->id();
         const bool wasInput = defaultInput_ == old;
         const bool wasOutput = defaultOutput_ == old;
-        AudioDeviceDescription spec = it->spec();
+        AudioDeviceDescription description = it->description();
         unplug(it, changes);
         id = nextID_++;
-        devices_.emplace_back(id, std::move(spec));
+        devices_.emplace_back(id, std::move(description));
         defaultInput_ = wasInput ? id : defaultInput_;
         defaultOutput_ = wasOutput ? id : defaultOutput_;
     }
@@ -365,16 +365,16 @@ std::optional<AudioObjectID> AudioObjects::deviceID(std::string_view uid) const 
 std::optional<AudioDeviceDescription> AudioObjects::device(std::string_view uid) const {
     std::lock_guard lock(mutex_);
     const auto* device = find(uid);
-    return device ? std::optional(device->spec()) : std::nullopt;
+    return device ? std::optional(device->description()) : std::nullopt;
 }
 
 std::vector<AudioDeviceDescription> AudioObjects::devices() const {
     std::lock_guard lock(mutex_);
-    std::vector<AudioDeviceDescription> specs;
+    std::vector<AudioDeviceDescription> descriptions;
     for (const auto& device : devices_) {
-        specs.push_back(device.spec());
+        descriptions.push_back(device.description());
     }
-    return specs;
+    return descriptions;
 }
 
 bool AudioObjects::setDefault(AudioObjectID& slot, std::uint32_t selector,
@@ -407,13 +407,13 @@ bool AudioObjects::setDefaultOutput(std::optional<std::string_view> uid) {
 std::optional<std::string> AudioObjects::defaultInputUID() const {
     std::lock_guard lock(mutex_);
     const auto* device = find(defaultInput_);
-    return device ? std::optional(device->spec().uid) : std::nullopt;
+    return device ? std::optional(device->description().uid) : std::nullopt;
 }
 
 std::optional<std::string> AudioObjects::defaultOutputUID() const {
     std::lock_guard lock(mutex_);
     const auto* device = find(defaultOutput_);
-    return device ? std::optional(device->spec().uid) : std::nullopt;
+    return device ? std::optional(device->description().uid) : std::nullopt;
 }
 
 bool AudioObjects::change(std::string_view uid, const AudioPropertyAddress& address,

@@ -63,7 +63,7 @@ public:
     AudioStatus removePropertyListener(ListenerID id);
 
     // The test's side. Devices are listed in the order they were plugged in.
-    AudioObjectID addDevice(AudioDeviceDescription spec);
+    AudioObjectID addDevice(AudioDeviceDescription description);
     // Unplugs the device; a default device that goes is replaced by the first remaining device of its
     // direction, or none.
     bool removeDevice(std::string_view uid);

@@ -7,9 +7,9 @@ namespace marlet::platform {
 
 std::vector<CaptureDevice> CaptureDevice::audioDevices() {
     std::vector<CaptureDevice> devices;
-    for (const auto& spec : Audio::current().objects().devices()) {
-        if (spec.hasInput && spec.listedForCapture) {
-            devices.push_back(CaptureDevice(spec.uid, spec.name));
+    for (const auto& description : Audio::current().objects().devices()) {
+        if (description.hasInput && description.listedForCapture) {
+            devices.push_back(CaptureDevice(description.uid, description.name));
         }
     }
     return devices;

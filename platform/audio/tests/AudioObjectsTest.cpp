@@ -107,10 +107,10 @@ TEST_F(AudioObjectsTest, SpeakerVolumeScriptsShapeReadsAndWrites) {
          0.2f, AudioStatus::noError, 1.2f, -0.1f},
         {"not settable",
          [&](AudioObjects& o) {
-             auto spec = *o.device(uid);
-             spec.mainVolume->settable = false;
+             auto description = *o.device(uid);
+             description.mainVolume->settable = false;
              o.removeDevice(uid);
-             o.addDevice(spec);
+             o.addDevice(description);
          },
          0.2f, AudioStatus::illegalOperation, 0.25f, 0.25f},
     };
@@ -132,11 +132,11 @@ TEST_F(AudioObjectsTest, SpeakerVolumeScriptsShapeReadsAndWrites) {
 }
 
 TEST_F(AudioObjectsTest, OutputControlsAreOnlyWhatTheDeviceHas) {
-    auto spec = AudioDeviceDescription::output("usb-dac", "USB DAC", AudioTransport::usb);
-    spec.mainVolume->settable = false;
-    spec.virtualMainVolume = AudioVolumeControl{0.6f, true};
-    spec.muted.reset();
-    const auto dac = objects.addDevice(spec);
+    auto description = AudioDeviceDescription::output("usb-dac", "USB DAC", AudioTransport::usb);
+    description.mainVolume->settable = false;
+    description.virtualMainVolume = AudioVolumeControl{0.6f, true};
+    description.muted.reset();
+    const auto dac = objects.addDevice(description);
     EXPECT_TRUE(objects.hasProperty(dac, outputVolume));
     EXPECT_EQ(objects.isPropertySettable(dac, outputVolume), false);
     EXPECT_EQ(objects.isPropertySettable(dac, virtualVolume), true);

@@ -25,9 +25,9 @@ protected:
     platform::AudioObjects& objects = audio.objects();
     CoreAudioDuckingVolumeAccess access;
 
-    AudioDuckingDevice plug(AudioDeviceDescription spec) {
-        const auto id = objects.addDevice(spec);
-        return {id, spec.uid};
+    AudioDuckingDevice plug(AudioDeviceDescription description) {
+        const auto id = objects.addDevice(description);
+        return {id, description.uid};
     }
     // The value of the last write the app made.
     float lastWritten() { return std::get<float>(objects.writes().back().value); }
@@ -50,10 +50,10 @@ TEST_F(AudioDuckingVolumeAccessTest, TheMainVolumeWhereSettableElseTheVirtualOne
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto spec = AudioDeviceDescription::output(c.name, c.name, Transport::usb);
-        spec.mainVolume = c.main;
-        spec.virtualMainVolume = c.virtualMain;
-        const auto device = plug(spec);
+        auto description = AudioDeviceDescription::output(c.name, c.name, Transport::usb);
+        description.mainVolume = c.main;
+        description.virtualMainVolume = c.virtualMain;
+        const auto device = plug(description);
         EXPECT_EQ(access.device(c.name), device);
         EXPECT_EQ(access.hasSettableVolume(device), c.written.has_value());
         EXPECT_EQ(access.setVolume(0.3f, device), c.written.has_value());
@@ -94,9 +94,9 @@ TEST_F(AudioDuckingVolumeAccessTest, ValuesAreClampedAndWhatCannotBeTrustedIsAbs
 }
 
 TEST_F(AudioDuckingVolumeAccessTest, MuteIsUnsupportedUnreadableOrItsValue) {
-    auto spec = AudioDeviceDescription::output("dac", "DAC", Transport::usb);
-    spec.muted.reset();
-    const auto dac = plug(spec);
+    auto description = AudioDeviceDescription::output("dac", "DAC", Transport::usb);
+    description.muted.reset();
+    const auto dac = plug(description);
     EXPECT_EQ(access.muteState(dac), AudioDuckingMuteState::unsupported);
 
     const auto speakers = *access.defaultOutputDevice();
@@ -141,9 +141,9 @@ TEST_F(AudioDuckingVolumeAccessTest, OnlySpeakersHeadphonesAndBluetoothPassTheOu
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto spec = AudioDeviceDescription::output(c.name, c.name, c.transport);
-        spec.outputDataSource = c.source;
-        const auto device = plug(spec);
+        auto description = AudioDeviceDescription::output(c.name, c.name, c.transport);
+        description.outputDataSource = c.source;
+        const auto device = plug(description);
         if (c.sourceUnreadable) {
             objects.scriptReads(c.name, output(Selector::dataSource),
                                 AudioReadScript::failing(AudioStatus::unspecified));

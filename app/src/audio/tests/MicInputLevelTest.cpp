@@ -29,9 +29,9 @@ protected:
     // A microphone with these input volume elements (absent: none), chosen for dictation.
     void useMicrophone(std::array<std::optional<AudioVolumeControl>, 3> volumes,
                        std::uint32_t transport = platform::AudioTransport::usb) {
-        auto spec = AudioDeviceDescription::microphone("Mic", "Microphone", transport);
-        spec.inputVolume = volumes;
-        audio.objects().addDevice(spec);
+        auto description = AudioDeviceDescription::microphone("Mic", "Microphone", transport);
+        description.inputVolume = volumes;
+        audio.objects().addDevice(description);
         (void)defaults.set(DictationMicrophones::uidKey, "Mic");
     }
     float volume(std::uint32_t element) {
