@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace marlet::platform {
 
@@ -10,6 +11,13 @@ constexpr std::uint64_t le16(const unsigned char* at) {
 }
 constexpr std::uint64_t le32(const unsigned char* at) {
     return le16(at) | le16(at + 2) << 16;
+}
+// The same at a byte offset of `bytes`; the caller has checked that the bytes are there.
+inline std::uint64_t le16(std::string_view bytes, std::uint64_t offset) {
+    return le16(reinterpret_cast<const unsigned char*>(bytes.data()) + offset);
+}
+inline std::uint64_t le32(std::string_view bytes, std::uint64_t offset) {
+    return le32(reinterpret_cast<const unsigned char*>(bytes.data()) + offset);
 }
 
 } // namespace marlet::platform

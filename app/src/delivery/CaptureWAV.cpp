@@ -1,19 +1,13 @@
 #include "delivery/CaptureWAV.hpp"
 
+#include "platform/foundation/LittleEndian.hpp"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 namespace marlet::CaptureWAV {
 namespace {
-
-std::uint64_t readLittleEndian(std::string_view bytes, std::size_t at, int width) {
-    std::uint64_t value = 0;
-    for (int i = width - 1; i >= 0; --i) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-}
 
 void writeUInt32(std::string& bytes, std::size_t at, std::uint64_t value) {
     for (int i = 0; i < 4; ++i) {
@@ -33,14 +27,13 @@ std::optional<std::pair<std::size_t, std::size_t>> dataRange(std::string_view fi
     std::uint64_t offset = 12;
     while (file.size() - offset >= 8) {
         const std::string_view id = file.substr(offset, 4);
-        const std::uint64_t size = readLittleEndian(file, offset + 4, 4);
+        const std::uint64_t size = platform::le32(file, offset + 4);
         const std::uint64_t body = offset + 8;
         if (size > file.size() - body) {
             return std::nullopt;
         }
         if (id == "fmt " && size >= 16) {
-            formatAcceptable =
-                readLittleEndian(file, body, 2) == 1 && readLittleEndian(file, body + 14, 2) == 16;
+            formatAcceptable = platform::le16(file, body) == 1 && platform::le16(file, body + 14) == 16;
         } else if (id == "data") {
             data = std::pair<std::size_t, std::size_t>(body, body + size);
         }

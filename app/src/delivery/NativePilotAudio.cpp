@@ -1,22 +1,15 @@
 #include "delivery/NativePilotAudio.hpp"
 
+#include "platform/foundation/LittleEndian.hpp"
+
 #include <cstdint>
 
 namespace marlet::NativePilotAudio {
 namespace {
 
-std::uint32_t littleEndian(std::string_view bytes, std::size_t at, int width) {
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-}
-
 bool describesCapturePCM(std::string_view body) {
-    return littleEndian(body, 0, 2) == 1 && littleEndian(body, 2, 2) == 1 &&
-           littleEndian(body, 4, 4) == 16000 && littleEndian(body, 12, 2) == 2 &&
-           littleEndian(body, 14, 2) == 16;
+    return platform::le16(body, 0) == 1 && platform::le16(body, 2) == 1 && platform::le32(body, 4) == 16000 &&
+           platform::le16(body, 12) == 2 && platform::le16(body, 14) == 16;
 }
 
 } // namespace
@@ -31,7 +24,7 @@ std::optional<std::string> pcmData(std::string_view wav) {
             return std::nullopt;
         }
         const std::string_view identifier = wav.substr(chunk, 4);
-        const std::uint64_t size = littleEndian(wav, chunk + 4, 4);
+        const std::uint64_t size = platform::le32(wav, chunk + 4);
         const std::size_t body = chunk + 8;
         if (size > wav.size() - body) {
             return std::nullopt;
