@@ -33,7 +33,7 @@ std::uint32_t get32(const unsigned char* at) {
     return get16(at) | (get16(at + 2) << 16);
 }
 
-AudioError fileError(AudioFile::Failure failure, std::string message) {
+AudioError waveError(AudioFile::Failure failure, std::string message) {
     return {std::string(AudioError::fileDomain), static_cast<std::int64_t>(failure), std::move(message)};
 }
 
@@ -70,12 +70,12 @@ std::expected<AudioFormat, AudioError> parseFormat(const unsigned char* payload,
     if (tag == floatTag && bits == 32) {
         format.sample = AudioFormat::Sample::float32;
     } else if (tag != pcmTag || bits != 16) {
-        return std::unexpected(fileError(AudioFile::Failure::unsupportedFormat,
+        return std::unexpected(waveError(AudioFile::Failure::unsupportedFormat,
                                          "unsupported WAVE format " + std::to_string(tag) + ", " +
                                              std::to_string(bits) + " bits"));
     }
     if (!format.isValid() || blockAlign != channels * format.bytesPerSample()) {
-        return std::unexpected(fileError(AudioFile::Failure::unsupportedFormat,
+        return std::unexpected(waveError(AudioFile::Failure::unsupportedFormat,
                                          "invalid WAVE format: " + std::to_string(channels) + " channels, " +
                                              std::to_string(rate) + " Hz, block " +
                                              std::to_string(blockAlign)));
@@ -115,7 +115,7 @@ std::expected<WaveHeader, AudioError> WaveHeader::read(int fd, std::uint64_t fil
         return std::unexpected(got.error());
     }
     if (!*got || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
-        return std::unexpected(fileError(AudioFile::Failure::notWave, "not a RIFF/WAVE file"));
+        return std::unexpected(waveError(AudioFile::Failure::notWave, "not a RIFF/WAVE file"));
     }
     std::optional<AudioFormat> format;
     for (std::uint64_t position = 12; position + 8 <= fileSize;) {
@@ -123,14 +123,14 @@ std::expected<WaveHeader, AudioError> WaveHeader::read(int fd, std::uint64_t fil
         got = readAt(fd, position, chunk, sizeof chunk);
         if (!got || !*got) {
             return got ? std::unexpected(
-                             fileError(AudioFile::Failure::missingData, "the file ends in a chunk"))
+                             waveError(AudioFile::Failure::missingData, "the file ends in a chunk"))
                        : std::unexpected(got.error());
         }
         const std::uint32_t size = get32(chunk + 4);
         if (std::memcmp(chunk, "data", 4) == 0) {
             if (!format) {
                 return std::unexpected(
-                    fileError(AudioFile::Failure::missingFormat, "\"data\" before \"fmt \""));
+                    waveError(AudioFile::Failure::missingFormat, "\"data\" before \"fmt \""));
             }
             return WaveHeader{*format, position + 8, size};
         }
@@ -138,12 +138,12 @@ std::expected<WaveHeader, AudioError> WaveHeader::read(int fd, std::uint64_t fil
             unsigned char payload[40] = {};
             if (size < 16) {
                 return std::unexpected(
-                    fileError(AudioFile::Failure::unsupportedFormat, "short \"fmt \" chunk"));
+                    waveError(AudioFile::Failure::unsupportedFormat, "short \"fmt \" chunk"));
             }
             got = readAt(fd, position + 8, payload, std::min<std::uint32_t>(size, sizeof payload));
             if (!got || !*got) {
                 return got ? std::unexpected(
-                                 fileError(AudioFile::Failure::missingData, "the file ends in \"fmt \""))
+                                 waveError(AudioFile::Failure::missingData, "the file ends in \"fmt \""))
                            : std::unexpected(got.error());
             }
             auto parsed = parseFormat(payload, size);
@@ -155,7 +155,7 @@ std::expected<WaveHeader, AudioError> WaveHeader::read(int fd, std::uint64_t fil
         position += 8 + std::uint64_t{size} + (size & 1);
     }
     return std::unexpected(
-        fileError(format ? AudioFile::Failure::missingData : AudioFile::Failure::missingFormat,
+        waveError(format ? AudioFile::Failure::missingData : AudioFile::Failure::missingFormat,
                   format ? "no \"data\" chunk" : "no \"fmt \" chunk"));
 }
 

@@ -24,11 +24,11 @@ namespace {
 
 std::atomic<unsigned> socketSerial = 0;
 
-std::unexpected<Error> failure(Error::Kind kind, const fs::path& path, int code = errno) {
+std::unexpected<Error> notificationError(Error::Kind kind, const fs::path& path, int code = errno) {
     return std::unexpected(Error{kind, path, code});
 }
 
-std::optional<sockaddr_un> addressOf(const fs::path& path) {
+std::optional<sockaddr_un> socketAddress(const fs::path& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string& text = path.native();
@@ -102,19 +102,19 @@ DistributedNotifications& DistributedNotifications::shared() {
 
 std::expected<void, Error> DistributedNotifications::prepareFolder() const {
     if (auto made = Files::createPrivateFolder(folder_); !made) {
-        return failure(Error::Kind::unsafeFolder, folder_, made.error().code);
+        return notificationError(Error::Kind::unsafeFolder, folder_, made.error().code);
     }
     // Only this user may reach the sockets, so the folder must be a real folder of ours, closed to
     // everyone else.
     struct stat info {};
     if (::lstat(folder_.c_str(), &info) != 0) {
-        return failure(Error::Kind::unsafeFolder, folder_);
+        return notificationError(Error::Kind::unsafeFolder, folder_);
     }
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-        return failure(Error::Kind::unsafeFolder, folder_, 0);
+        return notificationError(Error::Kind::unsafeFolder, folder_, 0);
     }
     if ((info.st_mode & 077) != 0 && ::chmod(folder_.c_str(), Files::privateFolderMode) != 0) {
-        return failure(Error::Kind::unsafeFolder, folder_);
+        return notificationError(Error::Kind::unsafeFolder, folder_);
     }
     return {};
 }
@@ -124,13 +124,13 @@ std::expected<void, Error> DistributedNotifications::listen() {
         return ready;
     }
     socketPath_ = folder_ / (std::to_string(::getpid()) + "-" + std::to_string(socketSerial.fetch_add(1)));
-    auto address = addressOf(socketPath_);
+    auto address = socketAddress(socketPath_);
     if (!address) {
-        return failure(Error::Kind::socket, socketPath_, ENAMETOOLONG);
+        return notificationError(Error::Kind::socket, socketPath_, ENAMETOOLONG);
     }
     int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        return failure(Error::Kind::socket, socketPath_);
+        return notificationError(Error::Kind::socket, socketPath_);
     }
     int on = 1;
     ::unlink(socketPath_.c_str()); // left by an earlier process that had our pid
@@ -138,7 +138,7 @@ std::expected<void, Error> DistributedNotifications::listen() {
         ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
         int code = errno;
         ::close(fd);
-        return failure(Error::Kind::socket, socketPath_, code);
+        return notificationError(Error::Kind::socket, socketPath_, code);
     }
     ::chmod(socketPath_.c_str(), Files::privateFileMode);
     stop_ = ::eventfd(0, EFD_CLOEXEC);
@@ -146,7 +146,7 @@ std::expected<void, Error> DistributedNotifications::listen() {
         int code = errno;
         ::close(fd);
         ::unlink(socketPath_.c_str());
-        return failure(Error::Kind::socket, socketPath_, code);
+        return notificationError(Error::Kind::socket, socketPath_, code);
     }
     socket_ = fd;
     receiver_ = std::make_unique<Thread>("com.marlet.distributed-notifications", [this] { receive(); });
@@ -228,11 +228,11 @@ std::optional<Error> DistributedNotifications::listenError() const {
 
 std::expected<void, Error> DistributedNotifications::post(std::string_view name, Json userInfo) {
     if (name.empty() || name.size() > maxNameLength) {
-        return failure(Error::Kind::invalidName, folder_, 0);
+        return notificationError(Error::Kind::invalidName, folder_, 0);
     }
     std::string datagram = dumpJson(Json{{"name", name}, {"userInfo", userInfo}});
     if (datagram.size() > maxDatagram) {
-        return failure(Error::Kind::tooLarge, folder_, EMSGSIZE);
+        return notificationError(Error::Kind::tooLarge, folder_, EMSGSIZE);
     }
     local_.post(name, nullptr, std::move(userInfo));
     if (!Files::exists(folder_)) {
@@ -243,11 +243,11 @@ std::expected<void, Error> DistributedNotifications::post(std::string_view name,
     }
     auto entries = Files::list(folder_);
     if (!entries) {
-        return failure(Error::Kind::unsafeFolder, folder_, entries.error().code);
+        return notificationError(Error::Kind::unsafeFolder, folder_, entries.error().code);
     }
     int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        return failure(Error::Kind::socket, folder_);
+        return notificationError(Error::Kind::socket, folder_);
     }
     fs::path own;
     {
@@ -256,7 +256,7 @@ std::expected<void, Error> DistributedNotifications::post(std::string_view name,
     }
     for (const auto& entry : *entries) {
         fs::path target = folder_ / entry;
-        auto address = addressOf(target);
+        auto address = socketAddress(target);
         if (target == own || !address) {
             continue;
         }

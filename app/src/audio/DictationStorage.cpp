@@ -33,10 +33,6 @@ Storage& storage() {
     return platform::Platform::current().shared<Storage>();
 }
 
-double uptime() {
-    return platform::Clock::active().uptime();
-}
-
 std::string storageTitle() {
     return Localization::string("dictation.storage.title", "Not enough disk space");
 }
@@ -46,7 +42,7 @@ void readImportantUsage(Storage& state) {
         auto value = read();
         std::lock_guard lock(state.cacheLock);
         state.cache.value = value;
-        state.cache.readAt = uptime();
+        state.cache.readAt = platform::Clock::active().uptime();
         state.cache.readStartedAt.reset();
     });
 }
@@ -70,7 +66,7 @@ std::optional<std::uint64_t> DictationStorage::importantUsageCapacity() {
     std::optional<std::uint64_t> result;
     {
         std::lock_guard lock(state.cacheLock);
-        const double now = uptime();
+        const double now = platform::Clock::active().uptime();
         auto& cache = state.cache;
         if (cache.readAt) {
             const double age = now - *cache.readAt;

@@ -34,7 +34,7 @@ std::string wholeSeconds(double seconds) {
     return std::to_string(static_cast<long long>(seconds));
 }
 
-void removeFile(const std::filesystem::path& url) {
+void removeCapture(const std::filesystem::path& url) {
     ::unlink(url.c_str());
 }
 
@@ -180,7 +180,7 @@ std::optional<EarlyCapture::Started> EarlyCapture::openDevice(platform::Date pre
     }
     auto made = factory_(*url);
     if (!made) {
-        removeFile(*url);
+        removeCapture(*url);
         Log::write("audio: early capture: no device at the press (" + made.error().description() +
                    "); main starts it");
         return std::nullopt;
@@ -190,13 +190,13 @@ std::optional<EarlyCapture::Started> EarlyCapture::openDevice(platform::Date pre
     device.setMeteringEnabled(true);
     if (!device.prepareToRecord()) {
         device.stop();
-        removeFile(*url);
+        removeCapture(*url);
         Log::write("audio: early capture: file preparation failed; main starts the device");
         return std::nullopt;
     }
     if (!device.record()) {
         device.stop();
-        removeFile(*url);
+        removeCapture(*url);
         Log::write("audio: early capture: record()=false; main rebuilds and retries as before");
         return std::nullopt;
     }
@@ -294,7 +294,7 @@ void EarlyCapture::releaseUnclaimed(platform::Date pressDate) {
 void EarlyCapture::close(Started started, std::string_view reason) {
     queue_->async([device = started.device, url = started.url] {
         device->stop();
-        removeFile(url);
+        removeCapture(url);
     });
     Log::write("audio: early capture closed unused - " + std::string(reason));
 }
