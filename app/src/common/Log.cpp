@@ -171,7 +171,12 @@ void appendToFile(std::string_view text) {
     State& s = state();
     std::lock_guard lock(s.lock);
     s.prepare();
-    std::string bytes = platform::Text::validUtf8(text);
+    std::string repaired;
+    std::string_view bytes = text;
+    if (!platform::Text::isValidUtf8(text)) {
+        repaired = platform::Text::validUtf8(text);
+        bytes = repaired;
+    }
     std::uint64_t endOffset = 0;
     if (appendExisting(s.filePath, bytes, &endOffset)) {
         if (endOffset > maxFileSize) {
