@@ -7,21 +7,28 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace marlet::testing::AppLog {
 
+// Whether a line opens with its time, "hh:mm:ss ". Checked by hand: std::regex would cost every
+// test that reads the log seconds of compile time.
+inline bool startsWithTime(std::string_view line) {
+    constexpr std::string_view shape = "00:00:00 ";
+    return line.size() >= shape.size() &&
+           std::ranges::equal(line.substr(0, shape.size()), shape, [](char got, char wanted) {
+               return wanted == '0' ? got >= '0' && got <= '9' : got == wanted;
+           });
+}
+
 // The app log's messages so far, without their times.
 inline std::vector<std::string> lines() {
-    static const std::regex time("[0-9]{2}:[0-9]{2}:[0-9]{2} ");
     std::ifstream in(Log::filePath());
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
-        EXPECT_TRUE(std::regex_search(line, time, std::regex_constants::match_continuous))
-            << "a log line without its time: " << line;
+        EXPECT_TRUE(startsWithTime(line)) << "a log line without its time: " << line;
         lines.push_back(line.size() > 9 ? line.substr(9) : "");
     }
     return lines;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +103,60 @@ bool isSeparator(std::string_view grapheme) {
     return grapheme == " " || grapheme == "\n" || grapheme == "\t";
 }
 
+struct TextCounts {
+    std::size_t characters = 0;
+    std::size_t words = 0;
+    bool inWord = false;
+
+    void add(std::string_view character) {
+        ++characters;
+        bool separator = isSeparator(character);
+        if (!separator && !inWord) {
+            ++words;
+        }
+        inWord = !separator;
+    }
+};
+
+// Cyrillic letters U+0400-U+04FF as two bytes, without the combining marks U+0483-U+0489.
+std::size_t cyrillicLetterLength(std::string_view text, std::size_t at) {
+    auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0xD0 || lead > 0xD3 || at + 1 >= text.size()) {
+        return 0;
+    }
+    auto next = static_cast<unsigned char>(text[at + 1]);
+    bool continuation = (next & 0xC0) == 0x80;
+    bool combining = lead == 0xD2 && next >= 0x83 && next <= 0x89;
+    return continuation && !combining ? 2 : 0;
+}
+
+// Text of ASCII (without carriage returns, which pair with a line feed) and Cyrillic letters has one
+// character per code point: counted without the grapheme rules. Nothing for any other text.
+std::optional<TextCounts> plainTextCounts(std::string_view text) {
+    TextCounts counts;
+    for (std::size_t at = 0; at < text.size();) {
+        auto byte = static_cast<unsigned char>(text[at]);
+        std::size_t length = byte < 0x80 && byte != '\r' ? 1 : cyrillicLetterLength(text, at);
+        if (length == 0) {
+            return std::nullopt;
+        }
+        counts.add(text.substr(at, length));
+        at += length;
+    }
+    return counts;
+}
+
+TextCounts textCounts(std::string_view text) {
+    if (auto plain = plainTextCounts(text)) {
+        return *plain;
+    }
+    TextCounts counts;
+    for (const std::string& grapheme : platform::Text::graphemes(text)) {
+        counts.add(grapheme);
+    }
+    return counts;
+}
+
 } // namespace
 
 void write(std::string_view message) {
@@ -116,7 +171,12 @@ void appendToFile(std::string_view text) {
     State& s = state();
     std::lock_guard lock(s.lock);
     s.prepare();
-    std::string bytes = platform::Text::validUtf8(text);
+    std::string repaired;
+    std::string_view bytes = text;
+    if (!platform::Text::isValidUtf8(text)) {
+        repaired = platform::Text::validUtf8(text);
+        bytes = repaired;
+    }
     std::uint64_t endOffset = 0;
     if (appendExisting(s.filePath, bytes, &endOffset)) {
         if (endOffset > maxFileSize) {
@@ -139,21 +199,12 @@ std::string userText(std::string_view text) {
     if (logsUserText()) {
         return "[" + std::string(text) + "]";
     }
-    std::size_t characters = 0;
-    std::size_t words = 0;
-    bool inWord = false;
-    for (const std::string& grapheme : platform::Text::graphemes(text)) {
-        ++characters;
-        bool separator = isSeparator(grapheme);
-        if (!separator && !inWord) {
-            ++words;
-        }
-        inWord = !separator;
+    TextCounts counts = textCounts(text);
+    std::string characters = "[" + std::to_string(counts.characters) + " chars";
+    if (counts.words < 2) {
+        return characters + "]";
     }
-    if (words < 2) {
-        return "[" + std::to_string(characters) + " chars]";
-    }
-    return "[" + std::to_string(characters) + " chars, " + std::to_string(words) + " words]";
+    return characters + ", " + std::to_string(counts.words) + " words]";
 }
 
 void userTextLazy(const std::function<std::string()>& message) {

@@ -265,6 +265,9 @@ public:
     std::map<std::int64_t, SpellData::Words> livePrefixes;
     NgramModel::StringMap<std::string> corpusTypos;
     mutable NgramModel::StringMap<bool> caseVariantCache;
+    // The spelling checker's answers by language and word. The checker learns no words and reads
+    // its dictionaries once, so an answer holds for the switcher's life.
+    mutable NgramModel::StringMap<bool> checkerAnswers;
 
     // Reads the four spelling files, the two switches and the custom vocabulary. Any thread.
     static SpellData readSpellCorpus(const std::filesystem::path& folder,
@@ -554,10 +557,8 @@ private:
     bool readInFlight_ = false;
     mutable bool spellNotReadyLogged_ = false;
     mutable FrontmostBundle frontmost_;
-    // What the evaluation under way asks more than once: the checker's answers by language and
-    // word, and the conversions. None between words.
+    // What the evaluation under way asks more than once: the conversions. None between words.
     struct EvaluationMemo {
-        NgramModel::StringMap<bool> checkerAnswers;
         LayoutReadings readings;
     };
     mutable std::optional<EvaluationMemo> evaluationMemo_;

@@ -8,6 +8,7 @@ namespace marlet {
 namespace {
 
 constexpr std::size_t caseVariantCacheLimit = 4000;
+constexpr std::size_t checkerAnswerLimit = 20000;
 constexpr std::int64_t twinFloor = 900;
 constexpr std::size_t learnedNameSharedMin = 4;
 constexpr std::size_t learnedNameTailMax = 3;
@@ -20,19 +21,16 @@ platform::SpellChecker& checker() {
 
 // No misspelled range: the checker knows the word.
 bool LayoutSwitcher::checkerAccepts(std::string_view word, std::string_view checkerLanguage) const {
-    std::string key;
-    if (evaluationMemo_) {
-        key = std::string(checkerLanguage) + ":" + std::string(word);
-        auto& answers = evaluationMemo_->checkerAnswers;
-        if (auto answer = answers.find(key); answer != answers.end()) {
-            return answer->second;
-        }
+    std::string key = std::string(checkerLanguage) + ":" + std::string(word);
+    if (auto answer = checkerAnswers.find(key); answer != checkerAnswers.end()) {
+        return answer->second;
     }
     platform::SpellChecker::Range misspelled = checker().checkSpelling(word, 0, checkerLanguage, false);
     bool accepted = misspelled.location == platform::SpellChecker::notFound || misspelled.length == 0;
-    if (evaluationMemo_) {
-        evaluationMemo_->checkerAnswers.emplace(std::move(key), accepted);
+    if (checkerAnswers.size() > checkerAnswerLimit) {
+        checkerAnswers.clear();
     }
+    checkerAnswers.emplace(std::move(key), accepted);
     return accepted;
 }
 

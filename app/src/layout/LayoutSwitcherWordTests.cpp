@@ -186,6 +186,11 @@ std::optional<std::string> LayoutSwitcher::capsAbbreviationLanguage(std::string_
         return std::nullopt;
     }
     std::vector<std::string> typed = LayoutText::characters(head);
+    // Only trailing characters are dropped below and the first always stays: a word that does not
+    // start with a capital letter is no abbreviation, without looking up its keys.
+    if (typed.empty() || !isUpperLetter(typed.front())) {
+        return std::nullopt;
+    }
     std::vector<std::string> read = LayoutText::characters(reading);
     while (typed.size() > 1) {
         std::optional<KLayout::Key> key = LayoutMaps::keyFor(typed.back(), language);

@@ -260,6 +260,13 @@ bool localizedStandardLess(std::string_view a, std::string_view b) {
 
 std::string decimals(double value, int digits) {
     char buffer[64];
+    // The same digits as "%.*f" (both round the exact value half to even), without the locale and
+    // format parsing; printf's cut at the buffer's end for the rare longer numbers.
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::fixed, digits);
+    if (error == std::errc()) {
+        return std::string(buffer, end);
+    }
     std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
     return buffer;
 }

@@ -4,6 +4,7 @@
 #include "platform/foundation/Json.hpp"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace marlet {
 namespace {

@@ -4,7 +4,6 @@
 #include "platform/runtime/Clock.hpp"
 
 #include <gtest/gtest.h>
-#include <regex>
 #include <sys/time.h>
 
 namespace marlet {

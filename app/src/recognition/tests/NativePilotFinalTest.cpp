@@ -3,6 +3,8 @@
 
 #include "recognition/tests/NativePilotTest.hpp"
 
+#include <regex>
+
 namespace marlet {
 namespace {
 

@@ -113,7 +113,13 @@ TEST_F(LogTest, UserTextIsCountedUnlessLoggingItIsOn) {
                                            {"  ", "[2 chars]"},
                                            {"one\r\ntwo", "[7 chars]"},
                                            {"один\tдва три", "[12 chars, 3 words]"},
-                                           {"👍🏽 ok", "[4 chars, 2 words]"}}) {
+                                           {"👍🏽 ok", "[4 chars, 2 words]"},
+                                           {"е\u0301ж и\u0306", "[4 chars, 2 words]"},
+                                           {"а\u0483б\u0489", "[2 chars]"},
+                                           {"\u0400\u04ff\u0482\u048a", "[4 chars]"},
+                                           {"a\rb \x01", "[5 chars, 2 words]"},
+                                           {"ж\xd0", "[2 chars]"},
+                                           {"\xd2", "[1 chars]"}}) {
         EXPECT_EQ(Log::userText(c.text), c.logged) << c.text;
     }
     (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
