@@ -7,8 +7,8 @@
 #include "dictation/DictationPipeline.hpp"
 #include "dictation/DictationPipelineServices.hpp"
 #include "dictation/WavHeader.hpp"
+#include "dictation/tests/DictationPipelineRequest.hpp"
 #include "platform/desktop/StandInApps.hpp"
-#include "tests/support/RunMainUntil.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -90,18 +90,9 @@ protected:
         final = text;
         const auto file = temporary() / "capture.wav";
         std::ofstream(file, std::ios::binary) << toneCapture();
-        DictationPipeline::Request made;
-        made.recordingURL = file;
-        made.timing = DictationTiming::shared().beginRequest(std::nullopt, clock.now(), clock.uptime());
-        made.context = context;
-        made.finish = [this](DictationVisualCompletion state) { finishes.push_back(state); };
         DictationPipeline::useServices(services);
-        DictationPipeline::begin(std::move(made));
-        for (int round = 0; round < 300 && finishes.empty(); ++round) {
-            clock.advance(0.1);
-            runMainUntil([&] { return !finishes.empty(); }, 0.01);
-        }
-        clock.advance(30);
+        DictationPipeline::begin(pipelineRequest(file, clock, finishes, context));
+        runUntilFinished(clock, finishes);
     }
 
     Services services = Services::live();

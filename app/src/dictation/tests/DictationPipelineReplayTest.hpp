@@ -13,6 +13,7 @@
 #include "dictation/DictationPipelineServices.hpp"
 #include "dictation/RecordingHold.hpp"
 #include "dictation/SileroVAD.hpp"
+#include "dictation/tests/DictationPipelineRequest.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/SherpaEngine.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
@@ -178,12 +179,7 @@ protected:
     }
 
     DictationPipeline::Request request(const std::filesystem::path& file) {
-        DictationPipeline::Request made;
-        made.recordingURL = file;
-        made.timing = DictationTiming::shared().beginRequest(std::nullopt, clock.now(), clock.uptime());
-        made.context = {"com.example.Editor", "Editor"};
-        made.finish = [this](Visual state) { finishes.push_back(state); };
-        return made;
+        return pipelineRequest(file, clock, finishes);
     }
 
     // Begins the dictation and runs the clock past every timer; while the worker is asked, its

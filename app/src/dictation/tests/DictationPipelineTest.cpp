@@ -2,16 +2,16 @@
 // the app's own services; the worker client, the Whisper server's address and the measures of the
 // world outside are played by the test.
 #include "dictation/DictationPipeline.hpp"
-#include "dictation/RecordingHold.hpp"
 
 #include "delivery/tests/DeliveryTest.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "dictation/DictationPipelineServices.hpp"
+#include "dictation/RecordingHold.hpp"
+#include "dictation/tests/DictationPipelineRequest.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "recognition/SherpaEngine.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/LoopbackServer.hpp"
-#include "tests/support/RunMainUntil.hpp"
 
 #include <atomic>
 #include <cmath>
@@ -140,23 +140,14 @@ protected:
     }
 
     DictationPipeline::Request request(const std::filesystem::path& file) {
-        DictationPipeline::Request made;
-        made.recordingURL = file;
-        made.timing = DictationTiming::shared().beginRequest(std::nullopt, clock.now(), clock.uptime());
-        made.context = {"com.example.Editor", "Editor"};
-        made.finish = [this](Visual state) { finishes.push_back(state); };
-        return made;
+        return pipelineRequest(file, clock, finishes);
     }
 
     // Begins the dictation and runs the clock past every timer, answering the outside world on the way.
     void dictate(DictationPipeline::Request made) {
         DictationPipeline::useServices(services);
         DictationPipeline::begin(std::move(made));
-        for (int round = 0; round < 300 && finishes.empty(); ++round) {
-            clock.advance(0.1);
-            runMainUntil([&] { return !finishes.empty(); }, 0.01);
-        }
-        clock.advance(30);
+        runUntilFinished(clock, finishes);
     }
     void dictate(const std::string& bytes) { dictate(request(write(bytes))); }
 
