@@ -1,6 +1,7 @@
 #include "NativeASRWave.hpp"
 
 #include "NativeASRWorkerFailure.hpp"
+#include "tests/support/LittleEndianBytes.hpp"
 #include "tone/ToneWave.hpp"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,8 @@ using namespace marlet;
 
 namespace {
 
-std::string le32(std::uint32_t v) {
-    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
-std::string le16(std::uint16_t v) {
-    return std::string{char(v), char(v >> 8)};
-}
+using marlet::testing::le16;
+using marlet::testing::le32;
 
 std::string fmtBody(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t align,
                     std::uint16_t bits, std::uint32_t byteRate = 32000) {

@@ -2,6 +2,7 @@
 #include "audio/Recorder.hpp"
 #include "audio/tests/CaptureTest.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "tests/support/LittleEndianBytes.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
@@ -11,19 +12,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string le32(std::uint32_t value) {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-    return bytes;
-}
+using testing::le32;
 
 std::string chunk(const std::string& id, std::uint32_t size, const std::string& payload) {
     return id + le32(size) + payload;
 }
 
-const std::string fmt =
+const std::string pcmFormat =
     chunk("fmt ", 16, std::string("\x01\x00\x01\x00\x80\x3e\x00\x00\x00\x7d\x00\x00\x02\x00\x10\x00", 16));
 
 // RIFF, its size, WAVE and the chunks.
@@ -94,22 +89,22 @@ TEST_F(CaptureFileTest, CompleteOnlyWhenTheDataSizeCountsTheBytesAfterIt) {
     };
     const std::string padding(16384, '\0');
     const Case cases[] = {
-        {"finished", wave(fmt + chunk("data", 64, samples)), true},
-        {"the header alone, 44 bytes", wave(fmt + chunk("data", 0, "")), false},
-        {"data size 0 while it grows", wave(fmt + chunk("data", 0, samples)), false},
-        {"data size short of the file", wave(fmt + chunk("data", 62, samples)), false},
+        {"finished", wave(pcmFormat + chunk("data", 64, samples)), true},
+        {"the header alone, 44 bytes", wave(pcmFormat + chunk("data", 0, "")), false},
+        {"data size 0 while it grows", wave(pcmFormat + chunk("data", 0, samples)), false},
+        {"data size short of the file", wave(pcmFormat + chunk("data", 62, samples)), false},
         {"an odd LIST chunk with its pad byte",
-         wave(fmt + chunk("LIST", 3, "abc" + std::string(1, '\0')) + chunk("data", 64, samples)), true},
+         wave(pcmFormat + chunk("LIST", 3, "abc" + std::string(1, '\0')) + chunk("data", 64, samples)), true},
         {"an odd LIST chunk without its pad byte",
-         wave(fmt + chunk("LIST", 3, "abc") + chunk("data", 64, samples)), false},
+         wave(pcmFormat + chunk("LIST", 3, "abc") + chunk("data", 64, samples)), false},
         {"the data header past 16384 bytes",
-         wave(fmt + chunk("junk", 16384, padding) + chunk("data", 64, samples)), false},
+         wave(pcmFormat + chunk("junk", 16384, padding) + chunk("data", 64, samples)), false},
         {"a chunk of size 0", wave(chunk("fmt ", 0, "") + chunk("data", 64, samples)), false},
         {"a chunk size beyond the file",
-         wave(fmt + chunk("LIST", 0xFFFFFFF0u, "") + chunk("data", 64, samples)), false},
-        {"the largest chunk size", wave(fmt + chunk("LIST", 0xFFFFFFFFu, "") + chunk("data", 64, samples)),
-         false},
-        {"not a WAVE file", "RIFX" + wave(fmt + chunk("data", 64, samples)).substr(4), false},
+         wave(pcmFormat + chunk("LIST", 0xFFFFFFF0u, "") + chunk("data", 64, samples)), false},
+        {"the largest chunk size",
+         wave(pcmFormat + chunk("LIST", 0xFFFFFFFFu, "") + chunk("data", 64, samples)), false},
+        {"not a WAVE file", "RIFX" + wave(pcmFormat + chunk("data", 64, samples)).substr(4), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Recorder::isCaptureFileComplete(write("case.wav", c.bytes)), c.complete) << c.name;

@@ -1,5 +1,7 @@
 #include "audio/SpeechLevels.hpp"
 
+#include "tests/support/LittleEndianBytes.hpp"
+
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -10,12 +12,8 @@ namespace {
 
 using Region = SpeechLevels::Region;
 
-std::string le16(std::uint32_t value) {
-    return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
-std::string le32(std::uint32_t value) {
-    return le16(value & 0xFFFF) + le16(value >> 16);
-}
+using testing::le16;
+using testing::le32;
 
 std::string fmt(std::uint32_t rate, std::uint32_t channels, std::uint32_t tag = 1, std::uint32_t bits = 16) {
     return "fmt " + le32(16) + le16(tag) + le16(channels) + le32(rate) + le32(rate * channels * 2) +

@@ -1,17 +1,13 @@
 #include "delivery/CaptureWAV.hpp"
 
+#include "tests/support/LittleEndianBytes.hpp"
+
 #include <cstdint>
 #include <gtest/gtest.h>
 
 namespace marlet::testing {
 namespace {
 
-std::string le32(std::uint32_t v) {
-    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
-std::string le16(std::uint16_t v) {
-    return {char(v), char(v >> 8)};
-}
 std::string wavChunk(std::string_view id, std::string_view body, std::uint32_t size) {
     return std::string(id) + le32(size) + std::string(body);
 }

@@ -11,59 +11,61 @@
 namespace marlet::testing {
 namespace {
 
-using Reason = DictationLiveTypingAbsence::Reason;
-using Case = Reason::Case;
+using AbsenceReason = DictationLiveTypingAbsence::Reason;
+using AbsenceCase = AbsenceReason::Case;
 
 TEST(DictationLiveTypingAbsenceTest, EachReasonHasItsLogValue) {
     struct Row {
-        Reason reason;
+        AbsenceReason reason;
         std::string value;
     };
     for (const auto& [reason, value] : {
-             Row{Reason::workerBusy(DictationWorkerBusy::savedFilePass), "worker-busy:saved-file-pass"},
-             Row{Reason::target(std::string(48, 'a')), "target:" + std::string(48, 'a')},
-             Row{Reason::target(std::string(49, 'a')), "target:other"},
-             Row{Reason::target("ax:no-focus-2"), "target:ax:no-focus-2"},
-             Row{Reason::target("ax/no-focus"), "target:other"},
-             Row{Reason::target("No-focus"), "target:other"},
-             Row{Reason::target("no_focus"), "target:other"},
-             Row{Reason::target(""), "target:other"},
-             Row{Reason::armedNothingTyped(true), "armed-nothing-typed:hypothesis"},
-             Row{Reason::armedNothingTyped(false), "armed-nothing-typed:no-hypothesis"},
-             Row{Case::whisperEngine, "whisper-engine"},
-             Row{Case::liveTypingOff, "live-typing-off"},
-             Row{Case::workerUnavailable, "worker-unavailable"},
-             Row{Case::workerLost, "worker-lost"},
-             Row{Case::targetPending, "target:pending"},
-             Row{Case::noStableTarget, "no-stable-target"},
+             Row{AbsenceReason::workerBusy(DictationWorkerBusy::savedFilePass),
+                 "worker-busy:saved-file-pass"},
+             Row{AbsenceReason::target(std::string(48, 'a')), "target:" + std::string(48, 'a')},
+             Row{AbsenceReason::target(std::string(49, 'a')), "target:other"},
+             Row{AbsenceReason::target("ax:no-focus-2"), "target:ax:no-focus-2"},
+             Row{AbsenceReason::target("ax/no-focus"), "target:other"},
+             Row{AbsenceReason::target("No-focus"), "target:other"},
+             Row{AbsenceReason::target("no_focus"), "target:other"},
+             Row{AbsenceReason::target(""), "target:other"},
+             Row{AbsenceReason::armedNothingTyped(true), "armed-nothing-typed:hypothesis"},
+             Row{AbsenceReason::armedNothingTyped(false), "armed-nothing-typed:no-hypothesis"},
+             Row{AbsenceCase::whisperEngine, "whisper-engine"},
+             Row{AbsenceCase::liveTypingOff, "live-typing-off"},
+             Row{AbsenceCase::workerUnavailable, "worker-unavailable"},
+             Row{AbsenceCase::workerLost, "worker-lost"},
+             Row{AbsenceCase::targetPending, "target:pending"},
+             Row{AbsenceCase::noStableTarget, "no-stable-target"},
          }) {
         EXPECT_EQ(reason.logValue(), value);
     }
-    EXPECT_EQ(DictationLiveTypingAbsence::logLine(Case::notEligible),
+    EXPECT_EQ(DictationLiveTypingAbsence::logLine(AbsenceCase::notEligible),
               "Dictation live typing: none reason=not-eligible");
-    EXPECT_EQ(Reason::target("a"), Reason::target("a"));
-    EXPECT_NE(Reason::target("a"), Reason::target("b"));
-    EXPECT_NE(Reason::armedNothingTyped(true), Reason::armedNothingTyped(false));
-    EXPECT_NE(Reason::workerBusy(DictationWorkerBusy::liveFinal),
-              Reason::workerBusy(DictationWorkerBusy::openSession));
+    EXPECT_EQ(AbsenceReason::target("a"), AbsenceReason::target("a"));
+    EXPECT_NE(AbsenceReason::target("a"), AbsenceReason::target("b"));
+    EXPECT_NE(AbsenceReason::armedNothingTyped(true), AbsenceReason::armedNothingTyped(false));
+    EXPECT_NE(AbsenceReason::workerBusy(DictationWorkerBusy::liveFinal),
+              AbsenceReason::workerBusy(DictationWorkerBusy::openSession));
 }
 
 TEST(DictationLiveTypingAbsenceTest, TheFirstCauseThatHoldsIsTheReason) {
     using DictationLiveTypingAbsence::availability;
-    EXPECT_EQ(availability(false, false, false, false, false), Reason(Case::noModel));
-    EXPECT_EQ(availability(false, false, false, true, false), Reason(Case::whisperEngine));
-    EXPECT_EQ(availability(true, false, false, true, false), Reason(Case::streamingOff));
-    EXPECT_EQ(availability(true, true, false, true, false), Reason(Case::modelNotReady));
-    EXPECT_EQ(availability(true, true, true, true, false), Reason(Case::languageUnsupported));
+    EXPECT_EQ(availability(false, false, false, false, false), AbsenceReason(AbsenceCase::noModel));
+    EXPECT_EQ(availability(false, false, false, true, false), AbsenceReason(AbsenceCase::whisperEngine));
+    EXPECT_EQ(availability(true, false, false, true, false), AbsenceReason(AbsenceCase::streamingOff));
+    EXPECT_EQ(availability(true, true, false, true, false), AbsenceReason(AbsenceCase::modelNotReady));
+    EXPECT_EQ(availability(true, true, true, true, false), AbsenceReason(AbsenceCase::languageUnsupported));
     EXPECT_EQ(availability(true, true, true, true, true), std::nullopt);
 
     using DictationLiveTypingAbsence::afterSession;
     EXPECT_EQ(afterSession(true, true, false, false, std::nullopt), std::nullopt);
-    EXPECT_EQ(afterSession(true, false, true, false, std::nullopt), Reason::armedNothingTyped(true));
-    EXPECT_EQ(afterSession(false, false, false, false, "ax"), Reason(Case::noStableTarget));
-    EXPECT_EQ(afterSession(false, false, false, true, std::nullopt), Reason(Case::noStableTarget));
-    EXPECT_EQ(afterSession(false, false, false, true, "pending"), Reason(Case::targetPending));
-    EXPECT_EQ(afterSession(false, false, false, true, "ax"), Reason::target("ax"));
+    EXPECT_EQ(afterSession(true, false, true, false, std::nullopt), AbsenceReason::armedNothingTyped(true));
+    EXPECT_EQ(afterSession(false, false, false, false, "ax"), AbsenceReason(AbsenceCase::noStableTarget));
+    EXPECT_EQ(afterSession(false, false, false, true, std::nullopt),
+              AbsenceReason(AbsenceCase::noStableTarget));
+    EXPECT_EQ(afterSession(false, false, false, true, "pending"), AbsenceReason(AbsenceCase::targetPending));
+    EXPECT_EQ(afterSession(false, false, false, true, "ax"), AbsenceReason::target("ax"));
 }
 
 TEST(DictationWorkerBusyTest, TheLongestPassNamesTheBusyWorker) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "recognition/SherpaEngine.hpp"
 #include "tests/support/FreePort.hpp"
+#include "tests/support/LittleEndianBytes.hpp"
 #include "tests/support/LoopbackServer.hpp"
 
 #include <atomic>
@@ -28,13 +29,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Visual = DictationVisualCompletion;
 using Services = DictationPipelineServices;
-
-std::string le32(std::uint32_t v) {
-    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
-std::string le16(std::uint16_t v) {
-    return {char(v), char(v >> 8)};
-}
 
 // A capture file: a 440 Hz tone whose largest sample is `peak`, `dataBytes` of PCM.
 std::string captureBytes(std::size_t dataBytes, int peak) {

@@ -19,12 +19,12 @@ class LayoutMapsTest : public testing::LayoutTest {};
 
 // Base and Shift of the 49 keys in key-table order, read independently from Debian's xkb symbols
 // of each source's variant ("·" no symbol, "†" a dead key).
-struct Expected {
+struct SourceKeys {
     std::string_view id;
     std::string_view base;
     std::string_view shift;
 };
-constexpr Expected xkbKeys[] = {
+constexpr SourceKeys xkbKeys[] = {
     {InputSources::usID, "`1234567890-=qwertyuiop[]\\asdfghjkl;'zxcvbnm,./ §",
      "~!@#$%^&*()_+QWERTYUIOP{}|ASDFGHJKL:\"ZXCVBNM<>?·±"},
     {InputSources::abcID, "`1234567890-=qwertyuiop[]\\asdfghjkl;'zxcvbnm,./ §",
@@ -49,7 +49,7 @@ constexpr Expected xkbKeys[] = {
 };
 
 TEST_F(LayoutMapsTest, EveryInstalledSourceTypesWhatItsXkbVariantTypesOnTheFortyNineKeys) {
-    for (const Expected& expected : xkbKeys) {
+    for (const SourceKeys& expected : xkbKeys) {
         SCOPED_TRACE(expected.id);
         std::optional<KLayout> map = SystemLayouts::readKeyMap(expected.id, "xx");
         ASSERT_TRUE(map);

@@ -3,6 +3,7 @@
 #include "dictation/WavHeader.hpp"
 #include "recognition/WhisperCodeSwitchingRecovery.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/LittleEndianBytes.hpp"
 
 #include <gmock/gmock.h>
 
@@ -12,14 +13,8 @@ namespace {
 namespace CS = WhisperCodeSwitching;
 using WhisperCodeSwitchingTest = testing::AppTest;
 
-std::string le32(std::uint32_t v) {
-    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-            static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-}
-
-std::string le16(std::uint16_t v) {
-    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
+using testing::le16;
+using testing::le32;
 
 std::string chunk(std::string_view id, std::string_view body) {
     std::string out = std::string(id) + le32(static_cast<std::uint32_t>(body.size())) + std::string(body);

@@ -8,8 +8,6 @@
 namespace marlet::testing {
 namespace {
 
-using Reason = SmartCleanupEvaluationFailure::Reason;
-
 class SmartCleanupCorpusTest : public SmartCleanupTest {};
 
 TEST_F(SmartCleanupCorpusTest, EveryProtectedScenarioPassesWithAllSkills) {
