@@ -12,9 +12,11 @@
 # A batch twice as large costs well under twice the time of one, but a change to one source recompiles
 # its whole batch: shipped code takes larger batches than the tests, whose batches are heavier per
 # source (the test framework's macros); a build nobody edits in (ThreadSanitizer) takes larger still.
+# With the common headers precompiled, a batch of 32 shipped sources or 16 test sources recompiles
+# in 15 to 40 s on one core.
 option(MARLET_UNITY_BUILD "Compile each target's sources in batches" ON)
-set(MARLET_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of shipped code")
-set(MARLET_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of tests and test helpers")
+set(MARLET_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch of shipped code")
+set(MARLET_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of tests and test helpers")
 
 # marlet_unity_build(<target>): replaces the target's C++ sources by batches of them.
 # The target property MARLET_UNITY_PROLOGUE, when set, opens every batch.
@@ -75,14 +77,13 @@ endfunction()
 # and test helpers the test framework, are parsed once per build instead of once per batch. GCC
 # takes a precompiled header only with the same position independence, sanitizer, debug-info and
 # test-framework flags, so four donors compile them (libraries with -fPIC, executables with -fPIE,
-# each for shipped code and for tests) and every other target reuses its kind's.
-# Only targets that compile below -O2 take them (the tests at the release preset's -Og, and every
-# target of a debug, -Og or -O1 build): at -O2 GCC 12 with the headers precompiled crashes in its
-# interprocedural constant propagation on some batches. GCC 12 also drops the `#pragma GCC
+# each for shipped code and for tests) and every other target reuses its kind's. They halve the
+# compile time of the -O2 shipped code.
+# Tests take them only below -O2: at -O2 GCC 12 with the test framework precompiled crashes in its
+# interprocedural constant propagation on some test batches. GCC 12 also drops the `#pragma GCC
 # diagnostic` state a precompiled header holds, so the standard library's own silencing of its
 # false array-bounds and string-overflow warnings in char_traits.h (`std::string(a) + "/" + b`)
-# is lost: those three stay warnings, not errors, in the targets that take the headers. The shipped
-# code of the release build takes none and keeps them as errors.
+# is lost: those three stay warnings, not errors, in the targets that take the headers.
 option(MARLET_PRECOMPILED_HEADERS "Compile the common headers once per build" ON)
 set(MARLET_PRECOMPILED_STANDARD
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <expected>
@@ -153,17 +154,16 @@ function(marlet_precompile target type)
   if(test AND NOT type STREQUAL "EXECUTABLE")
     return()
   endif()
-  # The optimisation the target compiles with: the last -O of its flags, none meaning -O0.
-  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
-  set(flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
   if(test)
-    string(APPEND flags " ${MARLET_TEST_OPTIMIZATION}")
+    # The tests' optimisation: the last -O of their flags, none meaning -O0.
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+    string(REGEX MATCHALL "(^| )-O[0-9a-z]*" levels
+      "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} ${MARLET_TEST_OPTIMIZATION}")
+    list(POP_BACK levels level)
+    if(level AND NOT level MATCHES "-O[01g]?$")
+      return()
+    endif()
     set(donor ${donor}_test)
-  endif()
-  string(REGEX MATCHALL "(^| )-O[0-9a-z]*" levels "${flags}")
-  list(POP_BACK levels level)
-  if(level AND NOT level MATCHES "-O[01g]?$")
-    return()
   endif()
   target_precompile_headers(${target} REUSE_FROM ${donor})
   target_compile_options(${target} PRIVATE -pthread
