@@ -1,9 +1,9 @@
+#include "bench/layout/LayoutModelsFolder.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "tests/support/TempHome.hpp"
-#include "bench/layout/LayoutModelsFolder.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -15,7 +15,6 @@
 using namespace marlet;
 
 namespace {
-
 
 // Words at a boundary as people type them: Russian and English, each on its own layout and on the
 // other one, short and long, with punctuation and capitals.
@@ -113,3 +112,14 @@ static void BM_SpellingDataLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpellingDataLoad)->Unit(benchmark::kMillisecond);
+
+// The models read as the launch runs it off the main thread before the spelling data: both n-gram
+// models, both frequency lists and the English word beginnings made from them.
+static void BM_SwitcherModelsLoad(benchmark::State& state) {
+    marlet::testing::TempHome home;
+    platform::Platform platform{std::make_shared<platform::ManualClock>()};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LayoutSwitcher::readModels(layoutModelsFolder, false, {}));
+    }
+}
+BENCHMARK(BM_SwitcherModelsLoad)->Unit(benchmark::kMillisecond);

@@ -29,6 +29,32 @@ const Json* memberIf(const Json& object, std::string_view key, bool (Json::*chec
     return it != object.end() && ((*it).*check)() ? &*it : nullptr;
 }
 
+// No value of the text lies `limit` or more containers deep: the brackets outside strings never
+// stand open `limit` at a time. Text that is not JSON may pass; the parser then finds its fault.
+bool nestsBelow(std::string_view text, int limit) {
+    int open = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++open >= limit) {
+                return false;
+            }
+        } else if ((c == '}' || c == ']') && open > 0) {
+            --open;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::expected<Json, JsonError> parseJson(std::string_view text) {
@@ -39,6 +65,11 @@ std::expected<Json, JsonError> parseJson(std::string_view text) {
         return true;
     };
     try {
+        // The parser's per-value callback, which limits the depth, costs about as much as the parse
+        // itself: text shallow enough is parsed without it, to the same value or the same error.
+        if (nestsBelow(text, maxJsonDepth)) {
+            return Json::parse(text);
+        }
         return Json::parse(text, limitDepth);
     } catch (const Json::parse_error& error) {
         return std::unexpected(JsonError{JsonError::Kind::syntax, error.byte, error.what()});

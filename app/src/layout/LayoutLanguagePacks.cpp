@@ -144,8 +144,9 @@ std::shared_ptr<const Lexicon> readLexicon(const LayoutLanguagePack& pack,
     }
     if (file) {
         lexicon->reserve(file->size() / 16);
+        std::vector<std::string_view> fields;
         for (std::string_view line : file->lines()) {
-            std::vector<std::string_view> fields = WordListFile::fields(line);
+            WordListFile::fields(line, fields);
             if (fields.empty()) {
                 continue;
             }

@@ -358,7 +358,9 @@ LayoutSwitcher::buildEnglishWordBeginnings(const TypingContextProfile::Frequenci
     auto add = [&](std::string_view word) {
         for (std::size_t end = 1; end <= word.size(); ++end) {
             // Only whole UTF-8 sequences: a beginning ends before a continuation byte.
-            if (end == word.size() || (static_cast<unsigned char>(word[end]) & 0xC0) != 0x80) {
+            // Most beginnings are already there: looked up first, they make no string.
+            if ((end == word.size() || (static_cast<unsigned char>(word[end]) & 0xC0) != 0x80) &&
+                !beginnings.contains(word.substr(0, end))) {
                 beginnings.emplace(word.substr(0, end));
             }
         }

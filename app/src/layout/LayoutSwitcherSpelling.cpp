@@ -6,6 +6,7 @@
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace marlet {
@@ -79,24 +80,29 @@ LayoutSwitcher::buildLivePrefixes(const SpellData::Frequencies& words) {
     if (!LayoutRules::livePrefix()) {
         return table;
     }
-    std::map<std::int64_t, NgramModel::StringMap<int>> counts;
+    // Indexed by length; one beginning string grows and is reused across the words.
+    std::array<NgramModel::StringMap<int>, livePrefixMax + 1> counts;
+    std::string beginning;
     for (const auto& [word, frequency] : words) {
         std::vector<std::string> characters = LayoutText::characters(word);
         if (characters.size() <= livePrefixMin) {
             continue;
         }
-        std::string beginning = characters[0] + characters[1];
+        beginning.assign(characters[0]).append(characters[1]);
         std::size_t longest = std::min(livePrefixMax, characters.size() - 1);
         for (std::size_t length = livePrefixMin; length <= longest; ++length) {
             beginning += characters[length - 1];
-            ++counts[static_cast<std::int64_t>(length)][beginning];
+            ++counts[length][beginning];
         }
     }
-    for (auto& [length, beginnings] : counts) {
-        SpellData::Words& kept = table[length];
-        for (auto& [beginning, count] : beginnings) {
+    for (std::size_t length = 0; length < counts.size(); ++length) {
+        if (counts[length].empty()) {
+            continue;
+        }
+        SpellData::Words& kept = table[static_cast<std::int64_t>(length)];
+        for (auto& [prefix, count] : counts[length]) {
             if (count >= 2) {
-                kept.insert(beginning);
+                kept.insert(prefix);
             }
         }
     }

@@ -103,6 +103,10 @@ std::optional<char32_t> simpleLower(char32_t c) {
 
 } // namespace
 
+bool isSimpleCharacter(std::string_view character) {
+    return simpleScalar(character).has_value();
+}
+
 std::vector<std::string> characters(std::string_view text) {
     std::vector<std::string> out;
     out.reserve(text.size());

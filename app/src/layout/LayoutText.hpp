@@ -18,6 +18,9 @@ using Set = NgramModel::StringSet;
 // The characters of the text in canonical composed form.
 std::vector<std::string> characters(std::string_view text);
 std::size_t characterCount(std::string_view text);
+// One code point that is a whole character by itself and already composed (Latin, Cyrillic,
+// punctuation and the like): its own first character and canonical form.
+bool isSimpleCharacter(std::string_view character);
 // A character is a letter when its first scalar is one.
 bool isLetter(std::string_view character);
 bool hasLetter(std::string_view text);

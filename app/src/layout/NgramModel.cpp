@@ -17,6 +17,9 @@ using platform::Json;
 using platform::Text;
 
 std::string firstCharacter(std::string_view text) {
+    if (LayoutText::isSimpleCharacter(text)) {
+        return std::string(text); // most keys: one letter, no segmentation needed
+    }
     std::vector<std::size_t> bounds = Text::graphemeBoundaries(text);
     return bounds.size() < 2 ? std::string() : std::string(text.substr(0, bounds[1]));
 }

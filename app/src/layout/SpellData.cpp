@@ -18,8 +18,9 @@ std::optional<SpellData::Frequencies> SpellData::readCorpus(const std::filesyste
     Frequencies corpus;
     corpus.reserve(80'000);
     std::int64_t withoutCount = 0;
+    std::vector<std::string_view> fields;
     for (std::string_view line : list->lines()) {
-        std::vector<std::string_view> fields = WordListFile::fields(line);
+        WordListFile::fields(line, fields);
         if (fields.empty()) {
             continue; // tabs only
         }
@@ -40,8 +41,9 @@ std::optional<SpellData::OpenDictionary> SpellData::readOpenDictionary(const std
     OpenDictionary open;
     open.words.reserve(200'000);
     open.strong.reserve(150'000);
+    std::vector<std::string_view> fields;
     for (std::string_view line : list->lines()) {
-        std::vector<std::string_view> fields = WordListFile::fields(line);
+        WordListFile::fields(line, fields);
         if (fields.empty()) {
             continue; // tabs only
         }
@@ -60,8 +62,9 @@ std::optional<NgramModel::StringMap<std::string>> SpellData::readTypos(const std
     }
     NgramModel::StringMap<std::string> typos;
     std::int64_t skipped = 0;
+    std::vector<std::string_view> fields;
     for (std::string_view line : list->lines()) {
-        std::vector<std::string_view> fields = WordListFile::fields(line);
+        WordListFile::fields(line, fields);
         if (fields.size() < 2) {
             ++skipped;
             continue;
@@ -83,8 +86,9 @@ SpellData::readPersonalCorpus(const std::filesystem::path& file) {
     }
     std::vector<std::pair<std::string, std::int64_t>> entries;
     std::int64_t skipped = 0;
+    std::vector<std::string_view> fields;
     for (std::string_view line : list->lines()) {
-        std::vector<std::string_view> fields = WordListFile::fields(line);
+        WordListFile::fields(line, fields);
         std::optional<std::int64_t> count =
             fields.size() >= 2 ? WordListFile::number(fields[1]) : std::nullopt;
         if (!count) {

@@ -21,8 +21,9 @@ std::optional<TypingContextProfile::Frequencies> frequenciesIn(const std::filesy
     std::vector<std::string_view> lines = file->lines();
     frequencies.reserve(lines.size());
     std::int64_t skipped = 0;
+    std::vector<std::string_view> fields;
     for (std::string_view line : lines) {
-        std::vector<std::string_view> fields = WordListFile::fields(line);
+        WordListFile::fields(line, fields);
         std::optional<std::int64_t> count =
             fields.size() == 2 ? WordListFile::number(fields[1]) : std::nullopt;
         if (!count || *count < 1) {

@@ -52,14 +52,19 @@ std::vector<std::string_view> WordListFile::lines() const {
 
 std::vector<std::string_view> WordListFile::fields(std::string_view line) {
     std::vector<std::string_view> fields;
+    WordListFile::fields(line, fields);
+    return fields;
+}
+
+void WordListFile::fields(std::string_view line, std::vector<std::string_view>& into) {
+    into.clear();
     while (!line.empty()) {
         std::size_t end = line.find('\t');
         if (end != 0) {
-            fields.push_back(line.substr(0, end));
+            into.push_back(line.substr(0, end));
         }
         line = end == std::string_view::npos ? std::string_view() : line.substr(end + 1);
     }
-    return fields;
 }
 
 std::optional<std::int64_t> WordListFile::number(std::string_view field) {

@@ -25,6 +25,8 @@ public:
     std::vector<std::string_view> lines() const;
     // A line's fields: split at tabs, empty fields dropped.
     static std::vector<std::string_view> fields(std::string_view line);
+    // The same into `into` (cleared first), so that a loop over many lines reuses one vector.
+    static void fields(std::string_view line, std::vector<std::string_view>& into);
     // A decimal integer: an optional "+" or "-", then digits only, within the signed 64-bit range.
     static std::optional<std::int64_t> number(std::string_view field);
 

@@ -23,7 +23,9 @@ TEST(Json, RefusesNestingBeyondTheLimit) {
     EXPECT_TRUE(parseJson(nested(maxJsonDepth)));
     EXPECT_TRUE(parseJson("{\"a\": " + nested(maxJsonDepth - 1) + "}"));
     for (const std::string& deep :
-         {nested(maxJsonDepth + 1), "{\"a\": " + nested(maxJsonDepth) + "}", nested(100000)}) {
+         {nested(maxJsonDepth + 1), "{\"a\": " + nested(maxJsonDepth) + "}", nested(100000),
+          // quotes and brackets inside strings neither hide nor add a level
+          "[\"\\\"]\", " + nested(maxJsonDepth) + "]"}) {
         auto parsed = parseJson(deep);
         ASSERT_FALSE(parsed) << deep.size();
         EXPECT_EQ(parsed.error().kind, JsonError::Kind::tooDeep);

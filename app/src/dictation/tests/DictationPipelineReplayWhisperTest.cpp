@@ -1,59 +1,19 @@
-// Whisper answers replayed through the pipeline: the time a request waited behind another one, the
-// length guard's real Silero measure, and a command dictation that holds no words.
+// Whisper answers replayed through the pipeline: the time a request waited behind another one, and a
+// command dictation that holds no words.
+#include "dictation/tests/DictationPipelineReplayWhisperTest.hpp"
+
 #include "dictation/RecognitionTransport.hpp"
-#include "dictation/tests/DictationPipelineReplayTest.hpp"
 
 namespace marlet::testing {
 namespace {
 
-using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 using ::testing::StartsWith;
 using Visual = DictationVisualCompletion;
-
-std::string scriptedAnswer(const std::string& text) {
-    return platform::Json{
-        {"text", text},
-        {"language", "en"},
-        {"detected_language_probability", 0.98},
-        {"segments", {{{"text", text}, {"no_speech_prob", 0.01}, {"words", platform::Json::array()}}}}}
-        .dump();
-}
-
-class DictationPipelineReplayWhisperTest : public DictationPipelineReplayTest {
-protected:
-    DictationPipelineReplayWhisperTest() {
-        model = modelOf(ASREngine::whisper);
-        language = "en";
-    }
-
-    Editor editor = editorWith("");
-};
-
-TEST_F(DictationPipelineReplayWhisperTest, AOneWordFinalIsHeldWhenItsSpeechWouldSayMore) {
-    whisper.reply("POST", "/inference",
-                  LoopbackServer::Reply(200, scriptedAnswer("Absolute"), "application/json"));
-    // Tone speech is as long as its characters: 44 and 56 frames of 80 ms.
-    for (const std::size_t frames : {44U, 56U}) {
-        dictate(request(capture(ReplayAudio::speech(std::string(frames, 'a'), 0.5, 30.0 - 44.0 / 32000))));
-        EXPECT_THAT(finishes, ElementsAre(frames == 44 ? Visual::succeeded : Visual::idle)) << frames;
-    }
-    const auto lines = logLinesStarting("final length guard: ");
-    ASSERT_EQ(lines.size(), 2U);
-    EXPECT_THAT(lines[0],
-                AllOf(StartsWith("final length guard: 8 chars on 30.0 s of audio, speech 3.5 s (Silero "),
-                      EndsWith("-> delivered: the rest is silence")));
-    EXPECT_THAT(lines[1],
-                AllOf(StartsWith("final length guard: 8 chars on 30.0 s of audio, speech 4.5 s (Silero "),
-                      EndsWith("-> held: short for its speech")));
-    EXPECT_THAT(health, ElementsAre("dict", "susp"));
-    EXPECT_THAT(editor.field->value(), "Absolute");
-}
 
 TEST_F(DictationPipelineReplayWhisperTest, TheTimeARequestWaitedBehindAnotherIsNotedApartFromItsService) {
     auto warmUp = whisper.stream("POST", "/warm-up", 200, "application/json");

@@ -3,10 +3,7 @@
 #include "dictation/EngineIdle.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
-#include "standins/sherpa/src/ToneParakeetFolder.hpp"
-#include "tests/support/AppTest.hpp"
-#include "tone/ToneSpeech.hpp"
-#include "tone/ToneWave.hpp"
+#include "recognition/tests/SherpaEngineTest.hpp"
 
 #include <cstdlib>
 #include <gmock/gmock.h>
@@ -18,76 +15,7 @@ namespace {
 using platform::Json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using tone::ToneSpeech;
-
-constexpr int rate = 16000;
-
-// Tone speech of `text`, with silence after it up to `seconds` when given.
-std::vector<float> speech(std::string_view text, double seconds = 0) {
-    auto samples = ToneSpeech::encode(text).value();
-    samples.resize(std::max(samples.size(), static_cast<std::size_t>(seconds * rate)));
-    return samples;
-}
-
-// The app with the stand-in sherpa-onnx library in its bundle and the stand-in model in its models
-// folder; the library's calls are journalled and its faults scripted through its environment.
-class SherpaEngineTest : public testing::InstalledAppTest {
-protected:
-    explicit SherpaEngineTest(const char* library = SHERPA_LIBRARY) {
-        std::filesystem::create_directories(bundle.path() / "Contents/Frameworks");
-        std::filesystem::create_symlink(library,
-                                        bundle.path() / "Contents/Frameworks" / SherpaEngine::libraryName);
-        model = writeModel("parakeet-tdt-v3");
-        ::setenv("MARLET_SHERPA_STANDIN_JOURNAL", (home() / "journal.jsonl").c_str(), 1);
-        ::unsetenv("MARLET_SHERPA_STANDIN_FAULTS");
-    }
-    ~SherpaEngineTest() override {
-        ::unsetenv("MARLET_SHERPA_STANDIN_JOURNAL");
-        ::unsetenv("MARLET_SHERPA_STANDIN_FAULTS");
-    }
-
-    std::string writeModel(const std::string& name) const {
-        const auto folder = home() / ".whisper-models" / name;
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(standins::sherpa::ToneParakeetFolder::write(folder.string()));
-        return folder.string();
-    }
-
-    static void fault(const char* names) { ::setenv("MARLET_SHERPA_STANDIN_FAULTS", names, 1); }
-
-    // The journal's entries of one call.
-    std::vector<Json> calls(std::string_view name) const {
-        std::vector<Json> found;
-        std::ifstream in(home() / "journal.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            auto entry = Json::parse(line);
-            if (entry["call"] == name) {
-                found.push_back(std::move(entry));
-            }
-        }
-        return found;
-    }
-    std::size_t creations() const { return calls("SherpaOnnxCreateOfflineRecognizer").size(); }
-    std::vector<std::size_t> decodedSamples() const {
-        std::vector<std::size_t> counts;
-        for (const auto& decode : calls("SherpaOnnxDecodeOfflineStream")) {
-            counts.push_back(decode["samples"]);
-        }
-        return counts;
-    }
-
-    struct State {
-        bool loaded;
-        bool parked;
-        bool operator==(const State&) const = default;
-    };
-    static State state() {
-        EXPECT_EQ(SherpaEngine::isLoadedOrParked(), SherpaEngine::isLoaded() || SherpaEngine::isParked());
-        return {SherpaEngine::isLoaded(), SherpaEngine::isParked()};
-    }
-
-    std::string model;
-};
+using testing::SherpaEngineTest;
 
 TEST_F(SherpaEngineTest, LoadsParksAndUnloads) {
     const State absent{false, false}, loaded{true, false}, parked{false, true};
@@ -220,35 +148,6 @@ TEST_F(SherpaEngineTest, FailuresOfTheLibraryGiveNoText) {
     fault("tokens-mismatch");
     EXPECT_EQ(SherpaEngine::transcribe(speech("hello"), rate, model), "hello");
     EXPECT_FALSE(SherpaEngine::transcribe(speech("hello", 401), rate, model));
-}
-
-TEST_F(SherpaEngineTest, LongRecordingsAreCutAtTheEncoderLimit) {
-    EXPECT_EQ(SherpaEngine::transcribe(speech("", 400), rate, model), "");
-    EXPECT_THAT(decodedSamples(), ElementsAre(400 * rate));
-    EXPECT_EQ(SherpaEngine::transcribe(speech("", 401), rate, model), "");
-    EXPECT_EQ(decodedSamples().size(), 1u + 3u); // three windows
-}
-
-TEST_F(SherpaEngineTest, TenMinutesAreTranscribedExactlyAcrossTheirSeams) {
-    std::string said;
-    for (int phrase = 0; said.size() < 7000; ++phrase) {
-        said += "Phrase " + std::to_string(phrase) + " tells of tone speech, word after word.\n";
-    }
-    auto samples = ToneSpeech::encode(said).value();
-    ASSERT_GT(samples.size(), 600u * rate);
-    const std::string wav = tone::ToneWave::header(static_cast<std::uint32_t>(2 * samples.size())) +
-                            tone::ToneWave::pcm16(samples);
-    const auto read = SherpaEngine::readWAVSamples(wav);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(SherpaEngine::transcribe(read->samples, read->sampleRate, model),
-              ToneSpeech::canonicalText(said));
-    EXPECT_GE(decodedSamples().size(), 4u);
-
-    // A fresh recogniser hears the first window plainly and the later ones otherwise.
-    SherpaEngine::unloadAsync();
-    clock.runUntilIdle();
-    fault("seams");
-    EXPECT_FALSE(SherpaEngine::transcribe(read->samples, read->sampleRate, model));
 }
 
 TEST_F(SherpaEngineTest, TheArenaIsRebuiltOnceTheEngineIsQuietAfterALongDecode) {
