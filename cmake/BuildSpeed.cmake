@@ -77,8 +77,8 @@ endfunction()
 # and test helpers the test framework, are parsed once per build instead of once per batch. GCC
 # takes a precompiled header only with the same position independence, sanitizer, debug-info and
 # test-framework flags, so four donors compile them (libraries with -fPIC, executables with -fPIE,
-# each for shipped code and for tests) and every other target reuses its kind's. They halve the
-# compile time of the -O2 shipped code.
+# each for shipped code and for tests) and every other target reuses its kind's. They take about a
+# third off the compile time of the -O2 shipped code.
 # Tests take them only below -O2: at -O2 GCC 12 with the test framework precompiled crashes in its
 # interprocedural constant propagation on some test batches. GCC 12 also drops the `#pragma GCC
 # diagnostic` state a precompiled header holds, so the standard library's own silencing of its
