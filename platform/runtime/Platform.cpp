@@ -25,8 +25,10 @@ Platform::Platform(std::shared_ptr<Clock> clock)
 
 Platform::~Platform() {
     // Blocks still running on the global queues may use shared instances, so the queues stop (and
-    // their running blocks end) first. Shared instances then go in reverse order of making; one that
-    // starts a global queue again on its way out has that queue stopped before the next goes.
+    // their running blocks end) first; a long block that sees the platform ending ends early. Shared
+    // instances then go in reverse order of making; one that starts a global queue again on its way
+    // out has that queue stopped before the next goes.
+    ending_ = true;
     for (;;) {
         stopGlobalQueues();
         std::shared_ptr<void> instance;

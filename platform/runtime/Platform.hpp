@@ -5,6 +5,7 @@
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/RunLoop.hpp"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +37,10 @@ public:
     DispatchQueue& mainQueue() { return *mainQueue_; }
     DispatchQueue& globalQueue(QualityOfService qos);
     std::thread::id mainThread() const { return mainThread_; }
+    // True once the platform has begun to end: its queues stop and join their running blocks. Long
+    // work on a global queue asks between its steps and gives up, so that quitting does not wait for
+    // a result nobody will read.
+    bool isEnding() const { return ending_.load(std::memory_order_relaxed); }
 
     // The process-wide instance of T, made with T() on first use and destroyed with the platform,
     // in reverse order of making.
@@ -63,6 +68,7 @@ private:
     void stopGlobalQueues();
 
     std::shared_ptr<Clock> clock_;
+    std::atomic<bool> ending_ = false;
     Activity activity_;
     std::thread::id mainThread_;
     std::unique_ptr<RunLoop> mainLoop_;

@@ -219,7 +219,8 @@ public:
     bool liveEnglishPrefixOn;
 
     // The model read: threshold, models, frequency lists and, when asked, the spelling data. Any
-    // thread; touches no switcher state.
+    // thread; touches no switcher state. Once the platform is ending it stops between files, and what
+    // it returns then is not to be published.
     static ModelData readModels(const std::filesystem::path& folder, bool withSpelling,
                                 const std::filesystem::path& personalCorpus);
     // Installs a read once; later publishes only merge spelling data that is still missing.

@@ -50,7 +50,12 @@ LayoutSwitcher::ModelData LayoutSwitcher::readModels(const std::filesystem::path
     ModelData data;
     data.calibrated = NgramModel::calibratedThreshold(folder);
     std::vector<std::string> loadedLanguages;
+    platform::Platform& platform = platform::Platform::current();
     for (std::string_view language : LayoutMaps::pairLanguages) {
+        // A read the platform's end cuts short is dropped by its caller.
+        if (platform.isEnding()) {
+            return data;
+        }
         if (auto model = NgramModel::load(folder / (std::string(language) + ".json"))) {
             data.models.emplace(language, std::move(*model));
             loadedLanguages.emplace_back(language);
@@ -113,16 +118,23 @@ void LayoutSwitcher::startBackgroundRead(bool needModels, bool needSpelling) {
                 needModels, needSpelling, packs] {
             platform::Clock& clock = platform.clock();
             const double start = clock.uptime();
+            // Quitting does not wait for the rest of a read nothing will publish: each step asks.
             ModelData data;
             if (needModels) {
                 data = readModels(folder, false, {});
             }
-            if (needSpelling) {
+            if (needSpelling && !platform.isEnding()) {
                 data.spelling = readSpellCorpus(folder, current, personalCorpusPath());
                 warmSpellChecker();
             }
             for (const std::string& language : packs) {
+                if (platform.isEnding()) {
+                    return;
+                }
                 (void)LayoutLanguagePacks::loadLexicon(language, folder);
+            }
+            if (platform.isEnding()) {
+                return;
             }
             auto readMs = static_cast<std::int64_t>(std::floor((clock.uptime() - start) * 1000));
             platform::DispatchQueue::main().async(

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace marlet::platform {
@@ -167,6 +168,27 @@ TEST(PlatformTeardownTest, BlocksStillRunningOnGlobalQueuesEndBeforeSharedInstan
         proceed.signal(); // the platform goes while the block runs
     }
     EXPECT_TRUE(sawLiveStore);
+}
+
+TEST(PlatformTeardownTest, ABlockStillRunningSeesThePlatformEndingAndMayGiveUp) {
+    Semaphore started;
+    std::atomic<bool> endingAtStart = true;
+    std::atomic<bool> endingSeen = false;
+    {
+        Platform platform(std::make_shared<ManualClock>());
+        DispatchQueue::global().async([&] {
+            endingAtStart = platform.isEnding();
+            started.signal();
+            // Steps of long work: without the sign the platform would wait for all of them.
+            for (int step = 0; step < 10'000'000 && !platform.isEnding(); ++step) {
+                std::this_thread::yield();
+            }
+            endingSeen = platform.isEnding();
+        });
+        started.wait();
+    }
+    EXPECT_FALSE(endingAtStart);
+    EXPECT_TRUE(endingSeen);
 }
 
 TEST(PlatformTeardownTest, ASharedInstanceGoingAwayMayStillPostToTheGlobalQueueItWasGiven) {
