@@ -1,9 +1,12 @@
-# marlet_test(<name> SOURCES ... [THREADED ...] LIBS ...): one GoogleTest executable per area.
+# marlet_test(<name> SOURCES ... [THREADED ...] LIBS ... [SLOW]): one GoogleTest executable per area.
 # THREADED names the sources whose tests run threads against each other, with the helpers those
 # need (they may be in SOURCES too). The ThreadSanitizer build compiles only these into the
-# executable and labels its tests tsan; every other build compiles all the sources.
+# executable and labels its tests tsan; every other build compiles all the sources. SLOW tests
+# (whole processes on the real clock) start first in a parallel run, so that none is left running
+# alone at its end; ctest otherwise starts them in the order of their numbers, which puts the
+# scenarios last.
 function(marlet_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;THREADED;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SLOW" "" "SOURCES;THREADED;LIBS" ${ARGN})
   list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   list(TRANSFORM T_THREADED PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   set(sources ${T_SOURCES} ${T_THREADED})
@@ -27,8 +30,12 @@ function(marlet_test name)
   # Test files bring namespaces in at file level (`using namespace marlet`): the test framework's
   # headers open each unity batch, so that their own `testing::` cannot become ambiguous.
   set_target_properties(${name} PROPERTIES MARLET_UNITY_PROLOGUE "#include <gmock/gmock.h>")
+  set(cost 0)
+  if(T_SLOW)
+    set(cost 100)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${label} TIMEOUT 300)
+                       PROPERTIES LABELS ${label} TIMEOUT 300 COST ${cost})
 endfunction()
 
 # marlet_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program under bench/.
