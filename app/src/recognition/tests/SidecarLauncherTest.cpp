@@ -1,6 +1,7 @@
 #include "recognition/SidecarLauncher.hpp"
 
 #include "platform/foundation/Files.hpp"
+#include "platform/runtime/Semaphore.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
@@ -104,18 +105,22 @@ TEST_F(SidecarLauncherTest, ASystemPortIsPublishedPrivatelyAndTheStaleFileRemove
 }
 
 TEST_F(SidecarLauncherTest, ARaiseOvertakenBeforeOrDuringItsSpawnGivesUp) {
-    // The first check waits for the second raise, so the first raise is overtaken before its spawn.
+    // Checks wait until the second raise is asked, so the first raise is overtaken before its
+    // spawn, whether its check began before the second raise or not.
     auto secondAsked = std::make_shared<platform::Semaphore>(0);
     SidecarLauncher launcher(
         "whisper-server", std::nullopt, portFile(),
-        [secondAsked](int, const std::function<bool()>&) { secondAsked->wait(); }, 10);
+        [secondAsked](int, const std::function<bool()>&) {
+            secondAsked->wait();
+            secondAsked->signal(); // stays open for every later check
+        },
+        10);
     int spawns = 0;
     int handedOver = 0;
     auto onSpawned = [&](const ProcessPointer&) { ++handedOver; };
     // Overtaken before its spawn: no word, no spawn.
     launcher.raise([&](int) { return ++spawns, sleeper(); }, stopper(), onSpawned);
     launcher.raise([&](int) { return ++spawns, sleeper(); }, stopper(), onSpawned);
-    secondAsked->signal();
     secondAsked->signal();
     clock.runUntilIdle();
     EXPECT_EQ(spawns, 1);
@@ -124,14 +129,17 @@ TEST_F(SidecarLauncherTest, ARaiseOvertakenBeforeOrDuringItsSpawnGivesUp) {
     // Stopped while it spawns: the fresh process is stopped with a word, and nothing is up.
     auto child = launcher.takeChildForStop();
     ASSERT_TRUE(child);
+    platform::Semaphore seenRaising;
     launcher.raise(
         [&](int) {
+            seenRaising.wait();
             auto process = sleeper();
             EXPECT_FALSE(launcher.takeChildForStop());
             return process;
         },
         stopper(), onSpawned);
     EXPECT_TRUE(launcher.isRaising());
+    seenRaising.signal();
     clock.runUntilIdle();
     EXPECT_EQ(handedOver, 1);
     EXPECT_FALSE(launcher.isUpOrRaising());
