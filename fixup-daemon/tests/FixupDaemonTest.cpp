@@ -141,7 +141,9 @@ TEST_F(FixupDaemonTest, AProbeIsAnsweredWhileOtherClientsStall) {
         }
         ::close(socket);
     });
-    EXPECT_EQ(httpExchange(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 100ms), replyWith("ok"));
+    // Well inside the five seconds a stalled client may hold a reader, yet long enough for a daemon
+    // under ThreadSanitizer on busy cores to answer.
+    EXPECT_EQ(httpExchange(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 2s), replyWith("ok"));
     dribbler.request_stop();
     for (const int socket : idle) {
         ::close(socket);
