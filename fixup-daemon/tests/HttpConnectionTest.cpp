@@ -148,7 +148,8 @@ protected:
     }
 
     int sockets[2] = {-1, -1};
-    HttpLimits limits{.headerBytes = 1'048'576, .bodyBytes = 1'048'576, .timeout = 100ms};
+    // No test here waits for the deadline; it only has to outlast a late start of the sending thread.
+    HttpLimits limits{.headerBytes = 1'048'576, .bodyBytes = 1'048'576, .timeout = 10s};
 };
 
 TEST_F(HttpConnectionTest, APostIsACorrectionOfExactlyTheAnnouncedBody) {
