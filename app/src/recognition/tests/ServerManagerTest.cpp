@@ -195,11 +195,15 @@ TEST_F(ServerManagerTest, DeathsAMinuteApartAreEachTheFirst) {
 
 TEST_F(ServerManagerTest, AStopDisarmsTheDeathSlotAndKillsAServerThatIgnoresTerm) {
     auto script = home() / "stubborn.sh";
-    std::ofstream(script) << "#!/bin/sh\ntrap '' TERM\nexec sleep 600\n";
+    // The stop must come after the trap, or the server dies of the TERM it was meant to ignore.
+    const auto ignoring = home() / "ignoring-term";
+    std::ofstream(script) << "#!/bin/sh\ntrap '' TERM\n: > '" << ignoring.string() << "'\nexec sleep 600\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     installServer(script.string());
     manager.start(tiny());
-    ASSERT_TRUE(advanceUntil([&] { return manager.launcher().currentChild() != nullptr; }));
+    ASSERT_TRUE(advanceUntil([&] {
+        return manager.launcher().currentChild() != nullptr && std::filesystem::exists(ignoring);
+    }));
     auto child = manager.launcher().currentChild();
     EXPECT_EQ(DeathChild::registered(DeathChild::whisperServer), child->processIdentifier());
     manager.stopSidecar();
