@@ -21,10 +21,6 @@
 namespace marlet {
 namespace {
 
-platform::Date now() {
-    return platform::Clock::active().now();
-}
-
 void removeFile(const std::filesystem::path& url) {
     ::unlink(url.c_str());
 }
@@ -158,7 +154,7 @@ bool Recorder::start(Callback onRouteLost, Callback onStorageReserve, EarlyCaptu
         lastStartedInput_ = DictationMicrophones::shared().selectedMicrophone();
         capturedInputUID_ = lastStartedInput_ ? std::optional(lastStartedInput_->uid) : std::nullopt;
     }
-    effects_.markStartTiming("device", now());
+    effects_.markStartTiming("device", platform::Clock::active().now());
     if (primedInputUID_ != capturedInputUID_) {
         discardPrimed();
     }
@@ -204,7 +200,7 @@ bool Recorder::retryStart() {
 
 void Recorder::startSucceeded(const Callback& onRouteLost, const Callback& onStorageReserve) {
     activeURL_ = primedURL_;
-    startTime_ = now();
+    startTime_ = platform::Clock::active().now();
     claimedAt_ = startTime_;
     tapPressAt_.reset();
     deadRouteRetried_ = false;
@@ -230,7 +226,7 @@ bool Recorder::claimEarlyCapture(const EarlyCapture::Started& started, Callback 
     capturedInputUID_ = makeRecorder_ ? std::nullopt : primedInputUID_;
     lastStartedInput_ = started.input;
     startTime_ = started.startedAt;
-    claimedAt_ = now();
+    claimedAt_ = platform::Clock::active().now();
     tapPressAt_ = started.pressAt;
     deadRouteRetried_ = false;
     storageReserveCrossed_ = std::move(onStorageReserve);
@@ -275,9 +271,9 @@ std::optional<Recorder::HandOver> Recorder::finishAndHandOver() {
     }
     if (recoveredURLs_.empty()) {
         effects_.recordingHandedOver(url.string());
-        return HandOver{now() - started, url};
+        return HandOver{platform::Clock::active().now() - started, url};
     }
-    return handOverPieces(url, now() - started);
+    return handOverPieces(url, platform::Clock::active().now() - started);
 }
 
 std::optional<Recorder::HandOver> Recorder::handOverPieces(const Path& url, double duration) {

@@ -13,10 +13,6 @@ namespace {
 
 namespace KeyCode = platform::KeyCode;
 
-double now() {
-    return platform::Clock::active().uptime();
-}
-
 } // namespace
 
 MarletDialogPanel::MarletDialogPanel() {
@@ -103,7 +99,7 @@ void MarletDialogPanel::performClose() {
 }
 
 void MarletDialogPanel::armReturn() {
-    returnArmedAt = now() + returnArmDelay;
+    returnArmedAt = platform::Clock::active().uptime() + returnArmDelay;
 }
 
 void MarletDialogPanel::send(const std::string& action) const {
@@ -115,7 +111,7 @@ void MarletDialogPanel::send(const std::string& action) const {
 bool MarletDialogPanel::handleKey(const ui::KeyPress& key) const {
     bool isReturn = key.keyCode == KeyCode::returnKey || key.keyCode == KeyCode::keypadEnter;
     bool isEscape = key.keyCode == KeyCode::escape;
-    if (isReturn && now() < returnArmedAt) {
+    if (isReturn && platform::Clock::active().uptime() < returnArmedAt) {
         return true; // too soon after the panel appeared: swallowed
     }
     if ((!isReturn && !isEscape) || key.hasModifiers()) {

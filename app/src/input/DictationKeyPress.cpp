@@ -52,10 +52,6 @@ void post(std::function<void()> block) {
     platform::DispatchQueue::main().async(std::move(block));
 }
 
-platform::Date now() {
-    return platform::Clock::active().now();
-}
-
 // How the recording of a started press began, for its trigger line.
 std::optional<DictationTrigger::CaptureStart> captureStart() {
     const auto& recorder = Recorder::shared();
@@ -69,7 +65,7 @@ std::optional<DictationTrigger::CaptureStart> captureStart() {
 void recordOutcome(const DictationTriggerPress& press, DictationTriggerOutcome outcome,
                    platform::Date handledAt) {
     EarlyCapture::shared().cancel(unclaimedReason);
-    DictationTrigger::recordPress(press, outcome, handledAt, now(),
+    DictationTrigger::recordPress(press, outcome, handledAt, platform::Clock::active().now(),
                                   outcome.kind == DictationTriggerOutcome::Kind::started ? captureStart()
                                                                                          : std::nullopt);
 }
@@ -88,7 +84,7 @@ std::optional<DictationTriggerOutcome> outcomeWithoutRecording(bool isCommand) {
         DictationStorage::presentLowDiskDialogOnce();
         return Outcome::refused(TriggerReason::storageLow);
     }
-    DictationStartTiming::shared().start(now());
+    DictationStartTiming::shared().start(platform::Clock::active().now());
     if (MarletRuntimeSafety::peerRuntimeActive()) {
         Log::write("voice input ignored while another Marlet runtime owns an active key tap");
         return Outcome::refused(TriggerReason::runtimePeer);
@@ -145,7 +141,7 @@ void beginLiveSession(Recorder& recorder, bool isCommand, const std::optional<Sh
                 NativePilot::shared().attachDeferredTarget(target->element(), request->app(), file);
             }
         });
-    const double startUptime = platform::Clock::active().uptime() - (now() - *recorder.startTime());
+    const double startUptime = platform::Clock::active().uptime() - (platform::Clock::active().now() - *recorder.startTime());
     const bool streaming = NativePilot::shared().beginSession(
         file, {.deferredTarget = state.focusRequest != nullptr, .startUptime = startUptime, .useNow = false});
     DictationStartTiming::shared().mark("live-pilot");
@@ -228,7 +224,7 @@ bool gestureOwnsRecording() {
 void startGestureCapture(const DictationTriggerPress& press, const ShortcutBinding& binding) {
     if (keyState().isDictationRecording) {
         DictationTrigger::recordPress(
-            press, DictationTriggerOutcome::refused(TriggerReason::alreadyRecording), std::nullopt, now());
+            press, DictationTriggerOutcome::refused(TriggerReason::alreadyRecording), std::nullopt, platform::Clock::active().now());
         return;
     }
     handleDictationKeyDown(false, binding, 1, press);
@@ -257,7 +253,7 @@ void doubleTapDrop() {
         return;
     }
     const auto& claimed = Recorder::shared().claimedAt();
-    const double age = claimed ? now() - *claimed : 0;
+    const double age = claimed ? platform::Clock::active().now() - *claimed : 0;
     if (doubleTapDiscards(age)) {
         handleDictationKeyUp(std::nullopt, true);
         return;
@@ -307,7 +303,7 @@ bool isFocusedFieldSecure() {
 
 void handleDictationKeyDown(bool isCommand, const std::optional<ShortcutBinding>& binding, int modeOverride,
                             const DictationTriggerPress& press) {
-    const platform::Date handledAt = now();
+    const platform::Date handledAt = platform::Clock::active().now();
     if (auto outcome = outcomeWithoutRecording(isCommand)) {
         recordOutcome(press, *outcome, handledAt);
         return;
@@ -340,7 +336,7 @@ bool handleShortcutKeyDown(platform::EventType type, const platform::Event& even
     const auto matches = [&](const HotkeyDef& hotkey) {
         return hotkey.binding && hotkey.binding->matches(keyCode, event.flags);
     };
-    const platform::Date at = now();
+    const platform::Date at = platform::Clock::active().now();
     if (matches(dictation)) {
         pending.record(keyCode, Kind::dictation);
         const auto& state = keyState();
@@ -394,7 +390,7 @@ void handleGestureKeyDown(const ShortcutBinding& binding, platform::Date at, boo
                                       DictationTriggerOutcome::refused(otherModifiers
                                                                            ? TriggerReason::otherModifiers
                                                                            : TriggerReason::gesture),
-                                      std::nullopt, now());
+                                      std::nullopt, platform::Clock::active().now());
     }
 }
 

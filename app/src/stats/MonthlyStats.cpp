@@ -10,10 +10,6 @@
 namespace marlet {
 namespace {
 
-platform::Date now() {
-    return platform::Clock::active().now();
-}
-
 MonthlyStatsStore& store() {
     return MonthlyStatsStore::shared();
 }
@@ -28,7 +24,7 @@ bool MonthlyStats::isEnabled() {
 void MonthlyStats::setEnabled(bool on) {
     (void)platform::Defaults::standard().set(enabledKey, on);
     if (on) {
-        store().ensureFirstTrackedMonth(now());
+        store().ensureFirstTrackedMonth(platform::Clock::active().now());
     }
     postDidChange();
 }
@@ -37,16 +33,16 @@ bool MonthlyStats::ensureTrackingStarted() {
     if (!isEnabled()) {
         return false;
     }
-    store().ensureFirstTrackedMonth(now());
+    store().ensureFirstTrackedMonth(platform::Clock::active().now());
     return true;
 }
 
 MonthlyStatsSnapshot MonthlyStats::snapshot(platform::Date month) {
-    return store().snapshot(month, now());
+    return store().snapshot(month, platform::Clock::active().now());
 }
 
 void MonthlyStats::recordTypingGap(double seconds) {
-    if (isEnabled() && store().recordTypingGap(now(), seconds)) {
+    if (isEnabled() && store().recordTypingGap(platform::Clock::active().now(), seconds)) {
         postDidChange();
     }
 }
@@ -55,7 +51,7 @@ void MonthlyStats::recordTypingActivity(std::int64_t typedCharacters, std::int64
                                         std::int64_t correctionActions, bool startsBurst,
                                         double editingSeconds) {
     if (isEnabled() && store().recordTypingActivity(typedCharacters, editingEvents, correctionActions,
-                                                    startsBurst, now(), editingSeconds)) {
+                                                    startsBurst, platform::Clock::active().now(), editingSeconds)) {
         postDidChange();
     }
 }
@@ -63,7 +59,7 @@ void MonthlyStats::recordTypingActivity(std::int64_t typedCharacters, std::int64
 void MonthlyStats::recordBenefitSample(std::int64_t typedCharacters, std::int64_t editingEvents,
                                        std::int64_t correctionActions, std::optional<double> pauseSeconds) {
     if (isEnabled() &&
-        store().recordBenefitSample(typedCharacters, editingEvents, correctionActions, pauseSeconds, now())) {
+        store().recordBenefitSample(typedCharacters, editingEvents, correctionActions, pauseSeconds, platform::Clock::active().now())) {
         postDidChange();
     }
 }
@@ -74,7 +70,7 @@ void MonthlyStats::recordDictation(std::string_view text, std::optional<double> 
         return;
     }
     auto characters = static_cast<std::int64_t>(platform::Text::graphemeCount(text));
-    store().recordDictation(characters, countWords(text), speechWorkSeconds, now(), audioSeconds,
+    store().recordDictation(characters, countWords(text), speechWorkSeconds, platform::Clock::active().now(), audioSeconds,
                             processingSeconds);
     postDidChange();
 }
@@ -84,7 +80,7 @@ void MonthlyStats::recordCorrection(std::string_view before, std::string_view af
         return;
     }
     auto counts = scoreCorrection(before, after);
-    store().recordTextCorrection(counts.punctuation, counts.letterCase, counts.typos, now());
+    store().recordTextCorrection(counts.punctuation, counts.letterCase, counts.typos, platform::Clock::active().now());
     postDidChange();
 }
 
@@ -92,7 +88,7 @@ void MonthlyStats::record(const std::function<void(platform::Date, MonthlyStatsS
     if (!isEnabled()) {
         return;
     }
-    operation(now(), store());
+    operation(platform::Clock::active().now(), store());
     postDidChange();
 }
 
@@ -121,7 +117,7 @@ void MonthlyStats::recordMeetingSeconds(platform::Date meetingDate, double secon
 }
 
 void MonthlyStats::resetStatistics() {
-    store().reset(now());
+    store().reset(platform::Clock::active().now());
     postDidChange();
 }
 
