@@ -216,6 +216,52 @@ function(marlet_build_speed_all)
   endwhile()
 endfunction()
 
+# GCC starts collecting its garbage when its heap passes 128 MB; our batches grow to 0.7 to 1.2 GB
+# and spent 4 to 7% of their time collecting. From 512 MB on most never collect, for about a fifth
+# more memory at their peak.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-heapsize=524288)
+endif()
+
+# json.hpp defines its `_json` and `_json_pointer` string literals inline, and their bodies make GCC
+# instantiate json's whole parser for `const char*` at the end of every translation unit that
+# includes the header, precompiled or not: half a second each, though no source of ours uses them.
+# The build reads a copy of the header, written when CMake configures, in which both are deleted.
+# Should the installed header not have them as expected, the build reads it as it is.
+function(marlet_json_without_literals)
+  get_target_property(dirs nlohmann_json::nlohmann_json INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(dir IN LISTS dirs)
+    if(EXISTS ${dir}/nlohmann/json.hpp)
+      file(READ ${dir}/nlohmann/json.hpp header)
+      break()
+    endif()
+  endforeach()
+  foreach(literal
+      "nlohmann::json operator \"\" _json(const char* s, std::size_t n)|nlohmann::json::parse(s, s + n)"
+      "nlohmann::json::json_pointer operator \"\" _json_pointer(const char* s, std::size_t n)|nlohmann::json::json_pointer(std::string(s, n))")
+    string(REPLACE "|" ";" parts "${literal}")
+    list(GET parts 0 signature)
+    list(GET parts 1 body)
+    set(definition "inline ${signature}\n{\n    return ${body};\n}")
+    string(FIND "${header}" "${definition}" at)
+    if(at EQUAL -1)
+      message(STATUS "json.hpp is not as expected: its string literals stay")
+      return()
+    endif()
+    string(REPLACE "${definition}" "${signature} = delete;" header "${header}")
+  endforeach()
+  set(copy ${PROJECT_BINARY_DIR}/json/nlohmann/json.hpp)
+  if(EXISTS ${copy})
+    file(READ ${copy} written)
+  endif()
+  # Written only when it changes, so that a new configure rebuilds nothing.
+  if(NOT "${written}" STREQUAL "${header}")
+    file(WRITE ${copy} "${header}")
+  endif()
+  include_directories(BEFORE SYSTEM ${PROJECT_BINARY_DIR}/json)
+endfunction()
+marlet_json_without_literals()
+
 # lld links several times faster than the default ld.bfd.
 find_program(MARLET_LLD ld.lld)
 if(MARLET_LLD)
