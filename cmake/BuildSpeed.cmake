@@ -233,6 +233,8 @@ function(marlet_json_without_literals)
   foreach(dir IN LISTS dirs)
     if(EXISTS ${dir}/nlohmann/json.hpp)
       file(READ ${dir}/nlohmann/json.hpp header)
+      # An updated json package configures again, and the copy follows it.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/nlohmann/json.hpp)
       break()
     endif()
   endforeach()
