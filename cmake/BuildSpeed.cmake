@@ -217,8 +217,8 @@ function(marlet_build_speed_all)
 endfunction()
 
 # GCC starts collecting its garbage when its heap passes 128 MB; our batches grow to 0.7 to 1.2 GB
-# and spent 4 to 7% of their time collecting. From 512 MB on most never collect, for about a fifth
-# more memory at their peak.
+# and spent 4 to 7% of their time collecting. From 512 MB on they collect seldom or never, for
+# about a fifth more memory at their peak.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(--param=ggc-min-heapsize=524288)
 endif()
