@@ -141,7 +141,8 @@ void beginLiveSession(Recorder& recorder, bool isCommand, const std::optional<Sh
                 NativePilot::shared().attachDeferredTarget(target->element(), request->app(), file);
             }
         });
-    const double startUptime = platform::Clock::active().uptime() - (platform::Clock::active().now() - *recorder.startTime());
+    const double startUptime =
+        platform::Clock::active().uptime() - (platform::Clock::active().now() - *recorder.startTime());
     const bool streaming = NativePilot::shared().beginSession(
         file, {.deferredTarget = state.focusRequest != nullptr, .startUptime = startUptime, .useNow = false});
     DictationStartTiming::shared().mark("live-pilot");
@@ -223,8 +224,9 @@ bool gestureOwnsRecording() {
 
 void startGestureCapture(const DictationTriggerPress& press, const ShortcutBinding& binding) {
     if (keyState().isDictationRecording) {
-        DictationTrigger::recordPress(
-            press, DictationTriggerOutcome::refused(TriggerReason::alreadyRecording), std::nullopt, platform::Clock::active().now());
+        DictationTrigger::recordPress(press,
+                                      DictationTriggerOutcome::refused(TriggerReason::alreadyRecording),
+                                      std::nullopt, platform::Clock::active().now());
         return;
     }
     handleDictationKeyDown(false, binding, 1, press);

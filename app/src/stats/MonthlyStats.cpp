@@ -50,16 +50,17 @@ void MonthlyStats::recordTypingGap(double seconds) {
 void MonthlyStats::recordTypingActivity(std::int64_t typedCharacters, std::int64_t editingEvents,
                                         std::int64_t correctionActions, bool startsBurst,
                                         double editingSeconds) {
-    if (isEnabled() && store().recordTypingActivity(typedCharacters, editingEvents, correctionActions,
-                                                    startsBurst, platform::Clock::active().now(), editingSeconds)) {
+    if (isEnabled() &&
+        store().recordTypingActivity(typedCharacters, editingEvents, correctionActions, startsBurst,
+                                     platform::Clock::active().now(), editingSeconds)) {
         postDidChange();
     }
 }
 
 void MonthlyStats::recordBenefitSample(std::int64_t typedCharacters, std::int64_t editingEvents,
                                        std::int64_t correctionActions, std::optional<double> pauseSeconds) {
-    if (isEnabled() &&
-        store().recordBenefitSample(typedCharacters, editingEvents, correctionActions, pauseSeconds, platform::Clock::active().now())) {
+    if (isEnabled() && store().recordBenefitSample(typedCharacters, editingEvents, correctionActions,
+                                                   pauseSeconds, platform::Clock::active().now())) {
         postDidChange();
     }
 }
@@ -70,8 +71,8 @@ void MonthlyStats::recordDictation(std::string_view text, std::optional<double> 
         return;
     }
     auto characters = static_cast<std::int64_t>(platform::Text::graphemeCount(text));
-    store().recordDictation(characters, countWords(text), speechWorkSeconds, platform::Clock::active().now(), audioSeconds,
-                            processingSeconds);
+    store().recordDictation(characters, countWords(text), speechWorkSeconds, platform::Clock::active().now(),
+                            audioSeconds, processingSeconds);
     postDidChange();
 }
 
@@ -80,7 +81,8 @@ void MonthlyStats::recordCorrection(std::string_view before, std::string_view af
         return;
     }
     auto counts = scoreCorrection(before, after);
-    store().recordTextCorrection(counts.punctuation, counts.letterCase, counts.typos, platform::Clock::active().now());
+    store().recordTextCorrection(counts.punctuation, counts.letterCase, counts.typos,
+                                 platform::Clock::active().now());
     postDidChange();
 }
 
