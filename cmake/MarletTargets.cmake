@@ -1,16 +1,15 @@
 # marlet_test(<name> SOURCES ... [THREADED ...] LIBS ... [SLOW]): one GoogleTest executable per area.
 # THREADED names the sources whose tests run threads against each other, with the helpers those
 # need (they may be in SOURCES too). The ThreadSanitizer build compiles only these into the
-# executable and labels its tests tsan; every other build compiles all the sources. SLOW tests
-# (whole processes on the real clock) start first in a parallel run, so that none is left running
-# alone at its end; ctest otherwise starts them in the order of their numbers, which puts the
-# scenarios last.
+# executable and labels its tests tsan; every other build compiles all the sources. ctest runs each
+# suite of the executable as a test of its own (cmake/TestSuites.cmake). SLOW tests (whole processes
+# on the real clock) start first in a parallel run, so that none is left running alone at its end;
+# ctest otherwise starts them in the order of their numbers, which puts the scenarios last.
 function(marlet_test name)
   cmake_parse_arguments(T "SLOW" "" "SOURCES;THREADED;LIBS" ${ARGN})
   list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   list(TRANSFORM T_THREADED PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   set(sources ${T_SOURCES} ${T_THREADED})
-  # One label per test: gtest_discover_tests keeps only the first entry of a list.
   set(label unit)
   if(T_THREADED)
     set_property(GLOBAL APPEND PROPERTY MARLET_TSAN_TESTS ${name})
@@ -34,8 +33,12 @@ function(marlet_test name)
   if(T_SLOW)
     set(cost 100)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${label} TIMEOUT 300 COST ${cost})
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites)
+  file(GENERATE OUTPUT ${suites}.cmake CONTENT
+       "include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+marlet_add_test_suites([==[$<TARGET_FILE:${name}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${suites}.txt]==] ${label} ${cost})
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites}.cmake)
 endfunction()
 
 # marlet_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program under bench/.
