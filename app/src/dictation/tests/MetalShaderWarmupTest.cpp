@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace Warmup = MetalShaderWarmup;
 using Decision = Warmup::Decision;
-using Kind = Decision::Kind;
+using Action = Decision::Kind;
 using Reason = Warmup::Reason;
 
 TEST(MetalShaderWarmupDecisionTest, TheFirstRuleThatAppliesDecides) {
@@ -36,15 +36,15 @@ TEST(MetalShaderWarmupDecisionTest, TheFirstRuleThatAppliesDecides) {
          true,
          false,
          false,
-         {Kind::skip, Reason::metalUnavailable}},
-        {"no worker, dictating", f, {}, 0, true, false, true, false, {Kind::skip, Reason::noWorkerToWarm}},
-        {"ran already", f, {}, 0, true, true, true, true, {Kind::skip, Reason::ranThisLaunch}},
-        {"dictating", f, {}, 0, true, true, true, false, {Kind::postpone, Reason::dictationInFlight}},
-        {"first launch", f, {}, 0, true, true, false, false, {Kind::run, Reason::installedOrUpgraded}},
-        {"warm", f, f, 999.6, false, true, false, false, {Kind::skip, Reason::alreadyWarm}},
-        {"cold", f, f, 1000, false, true, false, false, {Kind::run, Reason::cacheWentCold}},
-        {"no milliseconds", f, f, 5000, true, true, false, false, {Kind::skip, Reason::alreadyWarm}},
-        {"not finite", f, f, INFINITY, false, true, false, false, {Kind::skip, Reason::alreadyWarm}},
+         {Action::skip, Reason::metalUnavailable}},
+        {"no worker, dictating", f, {}, 0, true, false, true, false, {Action::skip, Reason::noWorkerToWarm}},
+        {"ran already", f, {}, 0, true, true, true, true, {Action::skip, Reason::ranThisLaunch}},
+        {"dictating", f, {}, 0, true, true, true, false, {Action::postpone, Reason::dictationInFlight}},
+        {"first launch", f, {}, 0, true, true, false, false, {Action::run, Reason::installedOrUpgraded}},
+        {"warm", f, f, 999.6, false, true, false, false, {Action::skip, Reason::alreadyWarm}},
+        {"cold", f, f, 1000, false, true, false, false, {Action::run, Reason::cacheWentCold}},
+        {"no milliseconds", f, f, 5000, true, true, false, false, {Action::skip, Reason::alreadyWarm}},
+        {"not finite", f, f, INFINITY, false, true, false, false, {Action::skip, Reason::alreadyWarm}},
         {"replaced library",
          "812-1718000099",
          f,
@@ -53,7 +53,7 @@ TEST(MetalShaderWarmupDecisionTest, TheFirstRuleThatAppliesDecides) {
          true,
          false,
          false,
-         {Kind::run, Reason::installedOrUpgraded}},
+         {Action::run, Reason::installedOrUpgraded}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(
