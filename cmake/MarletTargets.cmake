@@ -34,10 +34,10 @@ function(marlet_test name)
     set(cost 100)
   endif()
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites)
-  file(GENERATE OUTPUT ${suites}.cmake CONTENT
-       "include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
-marlet_add_test_suites([==[$<TARGET_FILE:${name}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${suites}.txt]==] ${label} ${cost})
-")
+  set(arguments "[==[$<TARGET_FILE:${name}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${suites}.txt]==]")
+  file(GENERATE OUTPUT ${suites}.cmake
+       CONTENT "include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+marlet_add_test_suites(${arguments} ${label} ${cost})\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites}.cmake)
 endfunction()
 

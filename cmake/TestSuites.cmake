@@ -1,7 +1,7 @@
 # Read by ctest as it loads the tests, not by the configure step: one test per GoogleTest suite of a
 # test executable, named <executable>.<suite>, which runs that suite's tests in one process.
-# A process per test cost more than the tests themselves: 30 ms to start a test executable and
-# 120 ms under ThreadSanitizer, and each test's fixtures load again what the suite already had.
+# A process per test cost more than most tests take: 30 ms to start a test executable, 120 ms under
+# ThreadSanitizer.
 include_guard(GLOBAL)
 
 # marlet_add_test_suites(<executable> <working folder> <suite list> <label> <cost>): lists the
