@@ -11,7 +11,8 @@
 #
 # A batch twice as large costs well under twice the time of one, but a change to one source recompiles
 # its whole batch: shipped code takes larger batches than the tests, whose batches are heavier per
-# source (the test framework's macros); a build nobody edits in (ThreadSanitizer) takes larger still.
+# source (the test framework's macros); a build nobody edits in (ThreadSanitizer, and CI's release
+# build through the ci preset) takes larger still.
 # With the common headers precompiled, a batch of 32 shipped sources or 16 test sources recompiles
 # in 15 to 40 s on one core. A shipped batch's time grows with its bytes of source (about 8 s plus
 # 0.08 s per kilobyte at -O2), so a batch also closes before it passes a size in kilobytes: one area
