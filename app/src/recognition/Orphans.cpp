@@ -24,8 +24,7 @@ namespace {
 
 constexpr std::string_view sidecarNames[] = {"whisper-server", "fixup-daemon"};
 constexpr std::string_view developmentScripts[] = {"server_ct2.py", "server.py"};
-// Where a bundle keeps its side processes: the system's place, and this build's helper folder.
-constexpr std::string_view bundleFolders[] = {".app/Contents/MacOS/", ".app/Contents/Helpers/"};
+constexpr std::string_view bundleFolder = ".app/Contents/MacOS/";
 
 struct HungRun {
     std::mutex lock;
@@ -60,41 +59,12 @@ bool endsInAppFolder(std::string_view executable, const std::string& ending, boo
                             ignoringCase);
 }
 
+// What the reader of a run hands over once the program has ended.
 struct Reading {
     platform::Semaphore done;
     std::optional<std::string> output;
+    platform::Process::Termination termination{};
 };
-
-std::optional<std::string> runTable(double timeout) {
-    platform::Process::Options options;
-    options.executable = "/bin/ps";
-    options.arguments = {"-eo", "pid=,ppid=,rss=,command="};
-    options.standardOutput = platform::Process::Stdio::pipe();
-    auto launched = platform::Process::launch(options);
-    if (!launched) {
-        return std::nullopt;
-    }
-    auto reading = std::make_shared<Reading>();
-    auto output = std::make_shared<platform::FileHandle>(std::move(launched->output));
-    platform::DispatchQueue::global(platform::QualityOfService::utility).async([reading, output] {
-        auto bytes = output->readToEnd();
-        reading->output = bytes ? std::optional(std::move(*bytes)) : std::nullopt;
-        reading->done.signal();
-    });
-    if (!reading->done.waitFor(timeout)) {
-        launched->process->terminate();
-        std::lock_guard guard(hungRun().lock);
-        hungRun().process = launched->process;
-        Log::write("health: /bin/ps did not answer in " + std::to_string(static_cast<long long>(timeout)) +
-                   " s - leaving it behind and starting no new one while it lives");
-        return std::nullopt;
-    }
-    launched->process->waitUntilExit();
-    if (!reading->output || !platform::Text::isValidUtf8(*reading->output)) {
-        return std::nullopt;
-    }
-    return reading->output;
-}
 
 // The blank-separated words of a command line.
 std::vector<std::string_view> words(std::string_view command) {
@@ -121,6 +91,45 @@ bool isDevelopmentScript(std::string_view command) {
 
 } // namespace
 
+std::optional<std::string>
+runProcess(const std::string& path, const std::vector<std::string>& arguments, double timeout,
+           const std::function<void(std::shared_ptr<platform::Process>)>& onTimeout) {
+    platform::Process::Options options;
+    options.executable = path;
+    options.arguments = arguments;
+    options.standardOutput = platform::Process::Stdio::pipe();
+    auto launched = platform::Process::launch(options);
+    if (!launched) {
+        return std::nullopt;
+    }
+    auto reading = std::make_shared<Reading>();
+    auto output = std::make_shared<platform::FileHandle>(std::move(launched->output));
+    // A program can close its output and live on: its output counts once it has ended.
+    platform::DispatchQueue::global(platform::QualityOfService::utility)
+        .async([reading, output, process = launched->process] {
+            auto bytes = output->readToEnd();
+            reading->termination = process->waitUntilExit();
+            reading->output = bytes ? std::optional(std::move(*bytes)) : std::nullopt;
+            reading->done.signal();
+        });
+    if (!reading->done.waitFor(timeout)) {
+        launched->process->terminate();
+        if (onTimeout) {
+            onTimeout(launched->process);
+        }
+        return std::nullopt;
+    }
+    if (reading->termination.reason == platform::Process::Termination::Reason::uncaughtSignal) {
+        Log::write("health: " + path + " ended by signal " + std::to_string(reading->termination.status) +
+                   " - its output is not used");
+        return std::nullopt;
+    }
+    if (!reading->output || !platform::Text::isValidUtf8(*reading->output)) {
+        return std::nullopt;
+    }
+    return reading->output;
+}
+
 std::optional<std::string> processTable(double timeout) {
     {
         auto& hung = hungRun();
@@ -134,7 +143,14 @@ std::optional<std::string> processTable(double timeout) {
     if (onMain) {
         MainStallWatch::noteMainThreadActivity(tableActivity);
     }
-    auto table = runTable(timeout);
+    auto table = runProcess("/bin/ps", {"-eo", "pid=,ppid=,rss=,command="}, timeout,
+                            [timeout](std::shared_ptr<platform::Process> process) {
+                                std::lock_guard guard(hungRun().lock);
+                                hungRun().process = std::move(process);
+                                Log::write("health: /bin/ps did not answer in " +
+                                           std::to_string(static_cast<long long>(timeout)) +
+                                           " s - leaving it behind and starting no new one while it lives");
+                            });
     if (onMain) {
         MainStallWatch::clearMainThreadActivity();
     }
@@ -173,10 +189,8 @@ bool isSidecarExecutable(std::string_view executable) {
         if (endsInAppFolder(executable, "/release/" + std::string(name), true)) {
             return true;
         }
-        for (std::string_view folder : bundleFolders) {
-            if (endsInAppFolder(executable, std::string(folder) + std::string(name), false)) {
-                return true;
-            }
+        if (endsInAppFolder(executable, std::string(bundleFolder) + std::string(name), false)) {
+            return true;
         }
     }
     return false;

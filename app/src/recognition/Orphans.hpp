@@ -5,11 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <vector>
+
+namespace marlet::platform {
+class Process;
+} // namespace marlet::platform
 
 namespace marlet::Orphans {
 
@@ -17,9 +22,15 @@ using ProcRow = platform::ProcessRow;
 
 inline constexpr std::string_view tableActivity = "health: waiting for /bin/ps (process table snapshot)";
 
-// Runs `/bin/ps -eo pid=,ppid=,rss=,command=` and waits at most `timeout` seconds for its output.
-// None when it could not start, its output is not UTF-8, or it did not answer: that run is then kept
-// as the hung one, and no new run starts while it lives. On the main thread the wait is labelled.
+// Runs a program and gives its standard output once it has exited, within `timeout` seconds of the
+// active clock. None when it could not start, its output is not UTF-8, a signal ended it (logged),
+// or it had not ended by then: it is then terminated and handed to `onTimeout`.
+std::optional<std::string>
+runProcess(const std::string& path, const std::vector<std::string>& arguments, double timeout,
+           const std::function<void(std::shared_ptr<platform::Process>)>& onTimeout);
+// Runs `/bin/ps -eo pid=,ppid=,rss=,command=` by `runProcess`. A run that did not end in time is
+// logged and kept as the hung one, and no new run starts while it lives. On the main thread the
+// wait is labelled.
 std::optional<std::string> processTable(double timeout);
 std::vector<ProcRow> parse(std::string_view table);
 // The pids, in table order, of the app's side processes whose parent is pid 1, other than `ownPid`.

@@ -1,6 +1,7 @@
 #include "recognition/Orphans.hpp"
 
 #include "platform/foundation/Process.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ChildProgram.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -27,7 +28,8 @@ TEST_F(OrphansTest, SideProcessesAreKnownByTheirPlaceInAnAppFolder) {
     };
     for (const auto& c : std::vector<Case>{
              {"/Applications/Marlet.app/Contents/MacOS/whisper-server -m /x/ggml.bin --port 1", true},
-             {"/opt/Marlet Local.app/Contents/Helpers/fixup-daemon --port 5", true},
+             {"/opt/Marlet Local.app/Contents/MacOS/fixup-daemon --port 5", true},
+             {"/Applications/Marlet.app/Contents/Helpers/fixup-daemon --port 5", false}, // not its place
              {"/home/p/marlet-dev/release/whisper-server --port 1", true},
              {"/home/p/MARLET/release/fixup-daemon /models", true},
              {"/Applications/marlet.app/Contents/MacOS/whisper-server", false}, // "Marlet" with a capital
@@ -52,7 +54,8 @@ TEST_F(OrphansTest, AbandonedAreSideProcessesAdoptedByTheSystem) {
     auto rows = Orphans::parse("10 1 100 /A/Marlet.app/Contents/MacOS/whisper-server\n"
                                "11 50 100 /A/Marlet.app/Contents/MacOS/whisper-server\n"
                                "12 1 100 /usr/bin/whisper-server\n"
-                               "13 1 100 /A/Marlet.app/Contents/Helpers/fixup-daemon --port 2\n"
+                               "13 1 100 /A/Marlet.app/Contents/MacOS/fixup-daemon --port 2\n"
+                               "14 1 100 /A/Marlet.app/Contents/Helpers/whisper-server\n"
                                "1 1 100 /A/Marlet.app/Contents/MacOS/whisper-server\n");
     EXPECT_THAT(Orphans::abandoned(rows, 13), ::testing::ElementsAre(10));
     EXPECT_THAT(Orphans::abandoned(rows, 99), ::testing::ElementsAre(10, 13));
@@ -225,6 +228,44 @@ TEST_F(OrphanSweepTest, KillsOnlyThisUsersRealSideProgramsAdoptedByTheExpectedPa
     }
 }
 #endif
+
+// A program's output counts only once it has exited by itself, within the bound of the clock.
+TEST_F(OrphansTest, AProgramGivesItsOutputOnlyWhenItExitsInTime) {
+    struct Case {
+        std::string script;
+        std::optional<std::string> output;
+    };
+    for (const auto& c : std::vector<Case>{{"echo '1 1 1 x'; exit 3", "1 1 1 x\n"},
+                                           {"echo '1 1 1 x'; kill -KILL $$", std::nullopt},
+                                           {"printf '\\377'", std::nullopt}}) {
+        int timeouts = 0;
+        auto output = Orphans::runProcess("/bin/sh", {"-c", c.script}, 5, [&](auto) { ++timeouts; });
+        EXPECT_EQ(output, c.output) << c.script;
+        EXPECT_EQ(timeouts, 0) << c.script;
+    }
+    EXPECT_THAT(logLinesStarting("health: "),
+                ::testing::ElementsAre("health: /bin/sh ended by signal 9 - its output is not used"));
+}
+
+TEST_F(OrphansTest, AProgramThatHasNotExitedByTheBoundIsTerminatedAndGivesNothing) {
+    // Its output ends and it lives on, or its output stays open with it.
+    for (const std::string script : {"exec >&-; exec sleep 60", "echo '1 1 1 x'; exec sleep 60"}) {
+        platform::DispatchQueue queue("com.marlet.test.orphans-run");
+        std::optional<std::optional<std::string>> output;
+        std::shared_ptr<Process> late;
+        queue.async([&] {
+            output = Orphans::runProcess("/bin/sh", {"-c", script}, 5, [&](auto process) { late = process; });
+        });
+        clock.advance(4.9);
+        EXPECT_FALSE(output.has_value()) << script;
+        clock.advance(0.1);
+        ASSERT_TRUE(output.has_value()) << script;
+        EXPECT_EQ(*output, std::nullopt) << script;
+        ASSERT_TRUE(late) << script;
+        EXPECT_EQ(late->waitUntilExit(),
+                  (Process::Termination{Process::Termination::Reason::uncaughtSignal, SIGTERM}));
+    }
+}
 
 TEST_F(OrphansTest, TheProcessTableListsThisProcess) {
     auto table = Orphans::processTable(5);
