@@ -69,6 +69,9 @@ std::string Error::message() const {
     case Kind::invalidName:
         text = "invalid notification name";
         break;
+    case Kind::undelivered:
+        text = "notification not delivered";
+        break;
     }
     text += ": " + path.string();
     if (code != 0) {
@@ -254,21 +257,30 @@ std::expected<void, Error> DistributedNotifications::post(std::string_view name,
         std::lock_guard lock(mutex_);
         own = socketPath_;
     }
+    std::expected<void, Error> delivered;
     for (const auto& entry : *entries) {
         fs::path target = folder_ / entry;
         auto address = socketAddress(target);
         if (target == own || !address) {
-            continue;
+            continue; // a name too long for a socket was never bound
         }
         ssize_t sent = ::sendto(fd, datagram.data(), datagram.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
                                 reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
-        // Nobody bound: the process that made it is gone.
-        if (sent < 0 && errno == ECONNREFUSED && isSocket(target)) {
-            ::unlink(target.c_str());
+        if (sent >= 0 || errno == ENOENT) {
+            continue; // sent, or its process went and took its socket
+        }
+        if (errno == ECONNREFUSED) {
+            if (isSocket(target)) {
+                ::unlink(target.c_str()); // nobody bound: the process that made it is gone
+            }
+            continue;
+        }
+        if (delivered) {
+            delivered = notificationError(Error::Kind::undelivered, target);
         }
     }
     ::close(fd);
-    return {};
+    return delivered;
 }
 
 } // namespace marlet::platform

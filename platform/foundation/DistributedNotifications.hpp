@@ -29,6 +29,7 @@ public:
             socket,       // a socket could not be made or bound
             tooLarge,     // the post would not fit one datagram
             invalidName,  // empty or longer than `maxNameLength`
+            undelivered,  // a listening process's socket did not take the datagram (its queue full)
         };
         Kind kind;
         std::filesystem::path path;
@@ -54,6 +55,7 @@ public:
     // Starts listening on first use. Observers of this process are served even when listening
     // failed; `listenError` tells why other processes cannot reach them.
     [[nodiscard]] NotificationCenter::Token observe(std::string name, NotificationCenter::Handler handler);
+    // Goes to every listening process, also past one that does not take it; that one is the error.
     std::expected<void, Error> post(std::string_view name, Json userInfo = nullptr);
     std::optional<Error> listenError() const;
 

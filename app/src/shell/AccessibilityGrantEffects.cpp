@@ -98,7 +98,14 @@ AccessibilityGrant::Effects AccessibilityGrant::Effects::live() {
         .trusted = [] { return platform::Desktop::current().accessibility().isProcessTrusted(); },
         .recheckPostEnabled =
             [] { return platform::Defaults::standard().boolValue(recheckPostKey).value_or(true); },
-        .postRecheck = [] { (void)platform::DistributedNotifications::shared().post(recheckNotification); },
+        .postRecheck =
+            [] {
+                if (auto posted = platform::DistributedNotifications::shared().post(recheckNotification);
+                    !posted) {
+                    Log::write("accessibility: the recheck notice was not delivered: " +
+                               posted.error().message());
+                }
+            },
         .runningApplications = liveRunningApplications,
         .probe = liveProbe,
         .schedule =

@@ -107,7 +107,10 @@ void forwardPresentation(const platform::RunningApplication& application,
                std::string(ownerBundleIdentifier));
     platform::Desktop::current().workspace().activate(application.pid);
     auto name = LaunchPresentation::notificationName(std::string(ownerBundleIdentifier), presentation);
-    (void)platform::DistributedNotifications::shared().post(*name);
+    if (auto posted = platform::DistributedNotifications::shared().post(*name); !posted) {
+        Log::write("⚠ duplicate launch: the presentation request did not reach the live Marlet (pid " +
+                   std::to_string(application.pid) + "): " + posted.error().message());
+    }
 }
 
 std::optional<platform::RunningApplication> findOlderCopyWithoutLock(const Clock& clock) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/Process.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/FullDatagramSocket.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -126,6 +127,31 @@ TEST_F(DistributedNotificationsTest, APostRemovesTheSocketsOfGoneProcesses) {
     DistributedNotifications center(folder);
     ASSERT_TRUE(center.post("n"));
     EXPECT_FALSE(fs::exists(stale));
+}
+
+TEST_F(DistributedNotificationsTest, AListenerThatTakesNoMoreMakesThePostFailAndTheOthersStillHearIt) {
+    ASSERT_TRUE(Files::createPrivateFolder(folder));
+    // Named to come first, so the post goes on past it.
+    marlet::testing::FullDatagramSocket full(folder / "0-0");
+    ASSERT_TRUE(full.isFull());
+    DistributedNotifications other(folder); // a second listener, as another process would be
+    int otherHeard = 0;
+    auto otherToken = other.observe("n", [&](const Notification&) { ++otherHeard; });
+    ASSERT_EQ(other.listenError(), std::nullopt);
+
+    DistributedNotifications center(folder);
+    int ownHeard = 0;
+    auto ownToken = center.observe("n", [&](const Notification&) { ++ownHeard; });
+    auto posted = center.post("n");
+    ASSERT_FALSE(posted.has_value());
+    EXPECT_EQ(posted.error().kind, DistributedNotifications::Error::Kind::undelivered);
+    EXPECT_EQ(posted.error().path, folder / "0-0");
+    EXPECT_EQ(posted.error().code, EAGAIN);
+    ASSERT_TRUE(runMainUntil([&] { return otherHeard == 1; }));
+    EXPECT_EQ(ownHeard, 1);
+
+    full.drain();
+    EXPECT_TRUE(center.post("n"));
 }
 
 TEST_F(DistributedAcrossProcesses, APostReachesAnotherProcessAndItsAnswerComesBack) {

@@ -1,8 +1,10 @@
 #include "platform/foundation/DistributedNotifications.hpp"
+#include "platform/foundation/Files.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/SingleInstanceClaim.hpp"
 #include "shell/SingleInstanceLock.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/FullDatagramSocket.hpp"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -166,6 +168,27 @@ TEST_F(SingleInstanceTest, ADuplicateForwardsOnlyAnOnboardingPreviewToTheLiveCop
         logCount("forwarding an explicit presentation request to the live Marlet identity com.marlet.dev"),
         1);
     EXPECT_EQ(logCount("service exit: duplicate instance"), 2);
+}
+
+TEST_F(SingleInstanceTest, AForwardThatDoesNotReachTheLiveCopySaysSo) {
+    auto copy = launchCopy("com.marlet.dev");
+    holdLock("pid=" + std::to_string(copy->pid()) + "\nbundle=com.marlet.dev\n");
+    auto& notifications = platform::DistributedNotifications::shared();
+    ASSERT_TRUE(platform::Files::createPrivateFolder(notifications.folder()));
+    testing::FullDatagramSocket live(notifications.folder() / "0-0");
+    ASSERT_TRUE(live.isFull());
+
+    const std::string missed =
+        "⚠ duplicate launch: the presentation request did not reach the live Marlet (pid " +
+        std::to_string(copy->pid()) +
+        "): notification not delivered: " + (notifications.folder() / "0-0").string() +
+        " (Resource temporarily unavailable)";
+    EXPECT_FALSE(claim(LaunchPresentationRequest::onboardingPreview));
+    EXPECT_EQ(logCount(missed), 1);
+
+    live.drain();
+    EXPECT_FALSE(claim(LaunchPresentationRequest::onboardingPreview));
+    EXPECT_EQ(logCount(missed), 1);
 }
 
 TEST_F(SingleInstanceTest, AnOwnerThatIsNotALiveCopyIsNotForwardedTo) {
