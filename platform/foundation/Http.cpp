@@ -9,12 +9,16 @@
 #include <charconv>
 #include <curl/curl.h>
 #include <map>
+#include <netinet/in.h>
 #include <strings.h>
+#include <sys/socket.h>
 
 namespace marlet::platform {
 namespace {
 
 constexpr long maxRedirects = 16;
+constexpr int backgroundTrafficClass = 0x20; // DSCP CS1: background traffic
+constexpr std::string_view backgroundPriority = "Priority: u=7";
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -99,6 +103,21 @@ std::optional<Address> addressOf(const std::string& reference, const std::string
         return std::nullopt;
     }
     return Address{*full, *scheme, *host, *port};
+}
+
+// Marks the socket of a background transfer; a socket that cannot be marked still serves.
+int markBackground(void*, curl_socket_t socket, curlsocktype) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        int value = backgroundTrafficClass;
+        if (address.ss_family == AF_INET6) {
+            ::setsockopt(socket, IPPROTO_IPV6, IPV6_TCLASS, &value, sizeof value);
+        } else if (address.ss_family == AF_INET) {
+            ::setsockopt(socket, IPPROTO_IP, IP_TOS, &value, sizeof value);
+        }
+    }
+    return CURL_SOCKOPT_OK;
 }
 
 bool isHttpURL(const std::string& url) {
@@ -259,6 +278,9 @@ std::optional<Http::Error> Http::Transfer::prepare(const std::vector<std::string
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    if (request_.background) {
+        curl_easy_setopt(easy_, CURLOPT_SOCKOPTFUNCTION, &markBackground);
+    }
     configureRequest();
     return std::nullopt;
 }
@@ -280,6 +302,9 @@ void Http::Transfer::configureRequest() {
     headerList_ = nullptr;
     for (const auto& [name, value] : request_.headers) {
         headerList_ = curl_slist_append(headerList_, (name + ": " + value).c_str());
+    }
+    if (request_.background) {
+        headerList_ = curl_slist_append(headerList_, std::string(backgroundPriority).c_str());
     }
     headerList_ = curl_slist_append(headerList_, "Expect:"); // no 100-continue round trip
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
@@ -369,6 +394,9 @@ size_t Http::Transfer::onBody(char* bytes, size_t size, size_t count, void* self
         return size * count; // a redirect's own body is nobody's
     }
     transfer.received_ += size * count;
+    if (!transfer.completion_) {
+        transfer.deliverHeadLocked();
+    }
     if (transfer.received_ > transfer.request_.maxResponseBytes) {
         transfer.finishLocked(std::unexpected(Error{
             Error::Code::responseTooLarge,
@@ -378,7 +406,6 @@ size_t Http::Transfer::onBody(char* bytes, size_t size, size_t count, void* self
     if (transfer.completion_) {
         transfer.response_.body.append(bytes, size * count);
     } else {
-        transfer.deliverHeadLocked();
         if (transfer.handlers_.onData) {
             transfer.post([onData = transfer.handlers_.onData, piece = std::string(bytes, size * count)] {
                 onData(piece);

@@ -37,6 +37,9 @@ public:
         bool followRedirects = true;
         // The most bytes of body the answer may bring, counted as they arrive.
         std::size_t maxResponseBytes = 64 * 1024 * 1024;
+        // A bulk transfer that gives way to all other traffic: its packets are marked as background
+        // traffic (DSCP CS1) and the server is told its urgency is the lowest ("Priority: u=7").
+        bool background = false;
     };
 
     struct Response {
@@ -98,7 +101,7 @@ public:
 
     // The handlers of an answer read as it arrives. All run on the queue given with them, which
     // must be serial: the head once, then the body in pieces, then exactly one completion; nothing
-    // comes after the completion.
+    // comes after the completion. An answer that passes `maxResponseBytes` has shown its head.
     struct StreamHandlers {
         std::function<void(const Response& head)> onResponse; // status and headers; empty body
         std::function<void(std::string bytes)> onData;

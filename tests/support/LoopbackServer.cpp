@@ -10,6 +10,11 @@
 #include <strings.h>
 
 namespace marlet::testing {
+namespace {
+
+constexpr std::uint64_t generatedPiece = 64 * 1024; // the bytes of a generated answer made at a time
+
+} // namespace
 
 std::string LoopbackServer::Request::header(const std::string& name) const {
     for (const auto& [key, value] : headers) {
@@ -161,6 +166,40 @@ void LoopbackServer::replyCut(const std::string& method, const std::string& path
     });
 }
 
+void LoopbackServer::replyGenerated(const std::string& method, const std::string& path, std::uint64_t size,
+                                    bool announced) {
+    route(method, path, [size, announced](const Request&, httplib::Response& response) {
+        response.status = 200;
+        if (announced) {
+            response.set_content_provider(
+                size, "application/octet-stream",
+                [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    std::string bytes = generated(offset, std::min<std::uint64_t>(length, generatedPiece));
+                    return sink.write(bytes.data(), bytes.size());
+                });
+            return;
+        }
+        response.set_chunked_content_provider(
+            "application/octet-stream", [size](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= size) {
+                    sink.done();
+                    return true;
+                }
+                std::string bytes = generated(offset, std::min<std::uint64_t>(size - offset, generatedPiece));
+                return sink.write(bytes.data(), bytes.size());
+            });
+    });
+}
+
+std::string LoopbackServer::generated(std::uint64_t offset, std::size_t count) {
+    std::string bytes(count, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t at = offset + i;
+        bytes[i] = static_cast<char>((at ^ (at >> 8) ^ (at >> 16) ^ (at >> 24)) & 0xff);
+    }
+    return bytes;
+}
+
 void LoopbackServer::hang(const std::string& method, const std::string& path) {
     route(method, path, [this](const Request&, httplib::Response& response) {
         std::unique_lock lock(mutex_);
@@ -170,7 +209,7 @@ void LoopbackServer::hang(const std::string& method, const std::string& path) {
 }
 
 void LoopbackServer::serve(const httplib::Request& request, httplib::Response& response) {
-    Request recorded{request.method, request.path, {}, request.body, {}};
+    Request recorded{request.method, request.path, {}, request.body, {}, request.remote_port};
     for (const auto& [name, value] : request.headers) {
         recorded.headers.emplace_back(name, value);
     }

@@ -35,6 +35,7 @@ public:
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;        // empty for a multipart body, which is in `parts`
         std::vector<Part> parts; // the parts of a multipart/form-data body, in order of name
+        int remotePort = 0;      // the client's end of the connection
 
         // The first value of a header, its name compared without case; empty when missing.
         std::string header(const std::string& name) const;
@@ -92,6 +93,12 @@ public:
     // Announces all of `body` in Content-Length, sends its first `sentBytes` and drops the connection.
     void replyCut(const std::string& method, const std::string& path, std::string body,
                   std::size_t sentBytes);
+    // Answers 200 with `size` bytes made as they go out (see `generated`), announced in
+    // Content-Length when `announced`, else sent in chunks of no announced length.
+    void replyGenerated(const std::string& method, const std::string& path, std::uint64_t size,
+                        bool announced);
+    // The `count` bytes of a generated answer from `offset` on: not a short repetition.
+    static std::string generated(std::uint64_t offset, std::size_t count);
     // Takes the request and never answers.
     void hang(const std::string& method, const std::string& path);
 

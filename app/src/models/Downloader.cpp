@@ -50,14 +50,14 @@ std::string httpError(std::int64_t status, std::int64_t size) {
 Downloader::Downloader() : queue_(platform::Platform::current().shared<DownloadQueue>().queue) {}
 
 void Downloader::start(const std::string& url, const fs::path& dest,
-                       std::optional<std::string> expectedSHA256, std::int64_t minimumBytes,
+                       std::optional<std::string> expectedSHA256, std::int64_t minimumBytes, bool lowPriority,
                        std::optional<std::int64_t> expectedBytes) {
     dest_ = dest;
     expectedSHA256_ = std::move(expectedSHA256);
     minimumBytes_ = minimumBytes;
     expectedBytes_ = expectedBytes;
-    temporary_ =
-        dest.parent_path() / ("." + dest.filename().string() + ".download-" + platform::Crypto::uuidString());
+    temporary_ = dest.parent_path() / ("." + dest.filename().string() + std::string(temporaryMark) +
+                                       platform::Crypto::uuidString());
     file_ = platform::FileHandle(
         ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!file_.isOpen()) {
@@ -69,6 +69,10 @@ void Downloader::start(const std::string& url, const fs::path& dest,
     request.url = url;
     request.timeout = resourceTimeout;
     request.idleTimeout = requestTimeout;
+    request.background = lowPriority;
+    // A body past the exact size ends the transfer on the wire; `complete` refuses it by its size.
+    request.maxResponseBytes =
+        static_cast<std::size_t>(std::max<std::int64_t>(expectedBytes.value_or(unsizedLimit), 0));
     auto self = shared_from_this();
     auto task = Http::shared().stream(
         request, queue_,
@@ -140,10 +144,17 @@ bool Downloader::refuseEarly() {
             (*expectedBytes_ >= written_ && (announced_ < 1 || announced_ == *expectedBytes_))) {
             return false;
         }
+    }
+    refuseSize();
+    return true;
+}
+
+void Downloader::refuseSize() {
+    {
+        std::lock_guard guard(lock_);
         sizeRefused_ = true;
     }
     finish(false, std::string(sizeError));
-    return true;
 }
 
 void Downloader::complete(const std::expected<void, Http::Error>& outcome) {
@@ -151,12 +162,21 @@ void Downloader::complete(const std::expected<void, Http::Error>& outcome) {
         checkAndMove();
         return;
     }
+    bool pastExactSize;
     {
         std::lock_guard guard(lock_);
         if (finished_) {
             return; // after a cancel or a refusal
         }
-        transportError_ = outcome.error();
+        pastExactSize = outcome.error().code == Http::Error::Code::responseTooLarge && expectedBytes_ &&
+                        httpStatus_ == 200;
+        if (!pastExactSize) {
+            transportError_ = outcome.error();
+        }
+    }
+    if (pastExactSize) {
+        refuseSize();
+        return;
     }
     finish(false, outcome.error().message);
 }
@@ -166,11 +186,7 @@ void Downloader::checkAndMove() {
     std::int64_t status = httpStatus();
     std::int64_t size = fileSizeOnDisk(temporary_);
     if (status == 200 && expectedBytes_ && size != *expectedBytes_) {
-        std::lock_guard guard(lock_);
-        sizeRefused_ = true;
-    }
-    if (sizeRefused()) {
-        finish(false, std::string(sizeError));
+        refuseSize();
         return;
     }
     if (status != 200 || size < minimumBytes_) {

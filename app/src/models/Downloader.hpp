@@ -27,6 +27,10 @@ public:
     static constexpr double requestTimeout = 60; // the longest silence of the server
     static constexpr std::size_t digestChunk = 8388608;
     static constexpr std::string_view sizeError = "size";
+    // The most a transfer of unknown size may bring: well above the largest model offered (1.5 GB).
+    static constexpr std::int64_t unsizedLimit = std::int64_t{4} << 30;
+    // Marks a temporary file: "." + the destination's name + this + a UUID.
+    static constexpr std::string_view temporaryMark = ".download-";
 
     using Progress = std::function<void(std::int64_t written, std::int64_t expected, double fraction)>;
     using Done = std::function<void(bool ok, std::optional<std::string> error)>;
@@ -39,10 +43,12 @@ public:
     std::function<void()> onVerifying;
     Done onDone;
 
-    // Starts the transfer and returns at once; the folder of `dest` must exist.
+    // Starts the transfer and returns at once; the folder of `dest` must exist. A transfer may bring
+    // `expectedBytes` when they are given, else `unsizedLimit`. A low-priority transfer yields to
+    // other traffic (see `Http::Request::background`).
     void start(const std::string& url, const std::filesystem::path& dest,
                std::optional<std::string> expectedSHA256, std::int64_t minimumBytes = defaultMinimumBytes,
-               std::optional<std::int64_t> expectedBytes = std::nullopt);
+               bool lowPriority = false, std::optional<std::int64_t> expectedBytes = std::nullopt);
     // Main thread. Ends a running transfer with ok false and no error text.
     void cancel();
 
@@ -65,6 +71,7 @@ private:
     void complete(const std::expected<void, platform::Http::Error>& outcome);
     void checkAndMove();
     bool refuseEarly();
+    void refuseSize();
     void finish(bool ok, std::optional<std::string> error);
     void discardTemporary();
     void postToMain(std::function<void()> block) const;

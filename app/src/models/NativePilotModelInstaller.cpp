@@ -51,7 +51,7 @@ void NativePilotModelInstaller::install(Downloader::Progress progress, Completio
         }
     };
     downloader_->start(NativePilotAssets::artifactURL(), NativePilotAssets::modelURL(), artifact.sha256,
-                       artifact.minimumBytes, artifact.bytes);
+                       artifact.minimumBytes, false, artifact.bytes);
 }
 
 void NativePilotModelInstaller::finished(bool ok, std::optional<std::string> error,

@@ -10,6 +10,7 @@
 #include "tests/support/RunMainUntil.hpp"
 
 #include <arpa/inet.h>
+#include <filesystem>
 #include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -225,6 +226,56 @@ TEST_F(HttpTest, AnAnswerLargerThanItsLimitEndsTheExchange) {
     Answer fits = exchange(large);
     ASSERT_TRUE(fits.has_value()) << fits.error().message;
     EXPECT_EQ(fits->body.size(), body.size());
+}
+
+TEST_F(HttpTest, AStreamedAnswerPastItsLimitShowsItsHeadThenEnds) {
+    server.reply("GET", "/large", {200, std::string(100000, 'x')});
+    auto large = request("/large");
+    large.maxResponseBytes = 10; // the first piece passes it
+    Seen seen;
+    startStream(large, seen);
+    ASSERT_TRUE(testing::runMainUntil([&] { return seen.outcome.has_value(); }));
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"head 200", "end"}));
+    ASSERT_FALSE(seen.outcome->has_value());
+    EXPECT_EQ(seen.outcome->error().code, Code::responseTooLarge);
+}
+
+// The type of service of this process's socket that connects from `port` to `serverPort`; -1 when
+// there is none.
+int trafficClassOfClient(int port, int serverPort) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::stoi(entry.path().filename());
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port ||
+            ntohs(peer.sin_port) != serverPort) {
+            continue;
+        }
+        int value = -1;
+        socklen_t length = sizeof value;
+        return ::getsockopt(fd, IPPROTO_IP, IP_TOS, &value, &length) == 0 ? value : -1;
+    }
+    return -1;
+}
+
+TEST_F(HttpTest, ABackgroundTransferIsMarkedAsBackgroundTrafficOfTheLowestUrgency) {
+    // Read while the client's connection is open: the client is this process.
+    server.handle("GET", "/bulk", [this](const testing::LoopbackServer::Request& r) {
+        return testing::LoopbackServer::Reply{
+            200,
+            std::to_string(trafficClassOfClient(r.remotePort, server.port())) + " " + r.header("Priority")};
+    });
+    for (bool background : {true, false}) {
+        auto bulk = request("/bulk");
+        bulk.background = background;
+        Answer answer = exchange(bulk);
+        ASSERT_TRUE(answer.has_value()) << answer.error().message;
+        EXPECT_EQ(answer->body, background ? "32 u=7" : "0 ");
+    }
 }
 
 TEST_F(HttpTest, StreamHandsOverEachPieceAsItArrivesThenOneCompletion) {

@@ -1,5 +1,6 @@
 #include "models/Downloader.hpp"
 
+#include "common/ByteCount.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Thread.hpp"
@@ -37,7 +38,7 @@ protected:
 
     std::shared_ptr<Downloader> download(std::optional<std::string> sha256, std::int64_t minimum = 1000,
                                          std::optional<std::int64_t> exact = std::nullopt,
-                                         const std::string& path = "/model.bin") {
+                                         const std::string& path = "/model.bin", bool lowPriority = false) {
         auto downloader = std::make_shared<Downloader>();
         downloader->onProgress = [this](std::int64_t written, std::int64_t, double) {
             seen.offMain |= !platform::Thread::isMainThread();
@@ -50,7 +51,7 @@ protected:
             seen.ok = ok;
             seen.error = std::move(error);
         };
-        downloader->start(server.url(path), dest, std::move(sha256), minimum, exact);
+        downloader->start(server.url(path), dest, std::move(sha256), minimum, lowPriority, exact);
         EXPECT_TRUE(testing::runMainUntil([this] { return seen.done > 0; }));
         clock.runUntilIdle();
         return downloader;
@@ -139,6 +140,45 @@ TEST_F(DownloaderTest, TheExactSizeIsHeldToFromTheFirstBytes) {
     EXPECT_TRUE(seen.ok);
     EXPECT_EQ(seen.verifying, 0);
     EXPECT_EQ(platform::Files::read(dest).value_or(""), model);
+}
+
+// Far past the limit of an ordinary answer (64 MiB), made by the server as it goes out.
+TEST_F(DownloaderTest, AModelOfTensOfMegabytesInstallsAndOneThatOutgrowsItsSizeDoesNot) {
+    constexpr std::int64_t size = 70'000'000;
+    server.replyGenerated("GET", "/large.bin", size, true);
+    platform::Crypto::Sha256 hash;
+    for (std::int64_t at = 0; at < size; at += Downloader::digestChunk) {
+        hash.update(testing::LoopbackServer::generated(
+            static_cast<std::uint64_t>(at), std::min<std::size_t>(Downloader::digestChunk, size - at)));
+    }
+    const std::string large = hash.finishHex();
+    for (std::optional<std::int64_t> exact : {std::optional(size), std::optional<std::int64_t>()}) {
+        seen = {};
+        fs::remove(dest);
+        download(large, Downloader::defaultMinimumBytes, exact, "/large.bin");
+        EXPECT_TRUE(seen.ok) << seen.error.value_or("");
+        EXPECT_EQ(fileSizeOnDisk(dest), size);
+    }
+
+    installOld();
+    seen = {};
+    server.replyGenerated("GET", "/grows.bin", size + 1, false); // no length is announced
+    auto grows = download(std::nullopt, Downloader::defaultMinimumBytes, size, "/grows.bin");
+    EXPECT_EQ(seen.error, "size");
+    EXPECT_TRUE(grows->sizeRefused());
+    EXPECT_EQ(grows->httpStatus(), 200);
+    EXPECT_FALSE(grows->transportError().has_value());
+    expectUntouched();
+}
+
+TEST_F(DownloaderTest, ALowPriorityTransferAsksForTheLowestUrgency) {
+    server.reply("GET", "/model.bin", Reply(200, model, "application/octet-stream"));
+    for (bool lowPriority : {true, false}) {
+        seen = {};
+        download(digest, 1000, std::nullopt, "/model.bin", lowPriority);
+        EXPECT_TRUE(seen.ok);
+        EXPECT_EQ(server.requests().back().header("Priority"), lowPriority ? "u=7" : "") << lowPriority;
+    }
 }
 
 TEST_F(DownloaderTest, ACancelEndsTheTransferOnce) {
