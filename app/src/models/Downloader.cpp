@@ -4,6 +4,7 @@
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
@@ -38,6 +39,14 @@ std::string lowercased(std::string_view text) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return lower;
+}
+
+// ".<name>.download-<UUID>", as `Downloader::start` names its temporary files.
+bool isTemporaryName(std::string_view name) {
+    constexpr std::size_t uuidLength = 36;
+    auto mark = name.rfind(Downloader::temporaryMark);
+    return name.starts_with('.') && mark != std::string_view::npos && mark > 1 &&
+           name.size() - mark - Downloader::temporaryMark.size() == uuidLength;
 }
 
 std::string httpError(std::int64_t status, std::int64_t size) {
@@ -307,6 +316,42 @@ std::optional<std::string> Downloader::verifySHA256(const fs::path& file, std::s
         "контрольная сумма не сошлась: файл повреждён при загрузке или подменён.\n"
         "Ожидалось %1$@…, получено %2$@…",
         {FormatArgument(std::string(expected.substr(0, 12))), FormatArgument(actual->substr(0, 12))});
+}
+
+void Downloader::sweepStaleTemporaries(const fs::path& folder, platform::Date now) {
+    auto names = platform::Files::list(folder);
+    if (!names) {
+        if (!names.error().isNotFound()) {
+            Log::write("model: could not look for interrupted downloads: " + names.error().message());
+        }
+        return;
+    }
+    // A running transfer ends within `resourceTimeout`, and its file changes while it runs.
+    const double cutoffUnix = (now - resourceTimeout).unix();
+    int removed = 0;
+    std::int64_t bytes = 0;
+    for (const std::string& name : *names) {
+        if (!isTemporaryName(name)) {
+            continue;
+        }
+        fs::path path = folder / name;
+        auto status = platform::Files::status(path);
+        if (!status || !status->isOwnRegularFile() ||
+            static_cast<double>(status->modifiedNanoseconds) / 1e9 >= cutoffUnix) {
+            continue;
+        }
+        std::int64_t size = fileSizeOnDisk(path);
+        if (auto gone = platform::Files::remove(path); !gone) {
+            Log::write("model: could not remove an interrupted download: " + gone.error().message());
+            continue;
+        }
+        ++removed;
+        bytes += size;
+    }
+    if (removed > 0) {
+        Log::write("model: removed " + std::to_string(removed) + " interrupted downloads (" +
+                   formatByteCount(bytes, 3) + ") from " + folder.string());
+    }
 }
 
 } // namespace marlet

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileHandle.hpp"
 #include "platform/foundation/Http.hpp"
+#include "platform/runtime/Date.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
 #include <cstdint>
@@ -64,6 +65,10 @@ public:
     // None when the file's digest equals `expected` (either case); otherwise why not.
     static std::optional<std::string> verifySHA256(const std::filesystem::path& file,
                                                    std::string_view expected);
+    // Removes from `folder` this user's temporary files of downloads that ended with their process
+    // (a crash, a kill): those untouched for longer than a transfer may run. Logs what it removed and
+    // what it could not. Any thread.
+    static void sweepStaleTemporaries(const std::filesystem::path& folder, platform::Date now);
 
 private:
     void receiveHead(const platform::Http::Response& head);

@@ -37,6 +37,8 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "meetings/MeetingStore.hpp"
 #include "meetings/VoiceSplitter.hpp"
+#include "models/Downloader.hpp"
+#include "models/NativePilotAssets.hpp"
 #include "models/Updater.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
@@ -44,6 +46,7 @@
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
@@ -160,6 +163,9 @@ void AppDelegate::finishLaunching() {
     Orphans::sweep();
     auto& utility = platform::DispatchQueue::global(platform::QualityOfService::utility);
     utility.async([] { MeetingStore::housekeep(); });
+    utility.async([folder = NativePilotAssets::folderURL()] {
+        Downloader::sweepStaleTemporaries(folder, platform::Clock::active().now());
+    });
     utility.async([support = AppIdentity::supportDirectory()] { VoiceSplitter::stopLeftoverTools(support); });
     CodexRouteProbe::settleReasoningRouteOnce(defaults);
     InstallerVolume::scheduleCheck();

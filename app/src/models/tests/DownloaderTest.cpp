@@ -8,8 +8,10 @@
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace marlet {
 namespace {
@@ -179,6 +181,45 @@ TEST_F(DownloaderTest, ALowPriorityTransferAsksForTheLowestUrgency) {
         EXPECT_TRUE(seen.ok);
         EXPECT_EQ(server.requests().back().header("Priority"), lowPriority ? "u=7" : "") << lowPriority;
     }
+}
+
+// Files as a download killed with its process leaves them, aged against the clock's wall time.
+TEST_F(DownloaderTest, TemporariesOlderThanATransferCanRunAreSwept) {
+    const platform::Date now = clock.now();
+    auto plant = [&](const std::string& name, double age, bool asFolder = false) {
+        fs::path path = folder / name;
+        if (asFolder) {
+            fs::create_directory(path);
+        } else {
+            EXPECT_TRUE(platform::Files::writeAtomically(path, std::string(10, 'x')));
+        }
+        auto seconds = static_cast<std::time_t>((now - age).unix());
+        timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        return path;
+    };
+    const std::string uuid = platform::Crypto::uuidString();
+    fs::path stale = plant(".model.bin.download-" + uuid, Downloader::resourceTimeout + 1);
+    std::vector<fs::path> kept = {
+        // A transfer may still write it.
+        plant(".model.bin.download-" + platform::Crypto::uuidString(), Downloader::resourceTimeout - 1),
+        // Not named as a download's temporary file.
+        plant("model.bin", 90000), plant(".model.bin.download-" + uuid.substr(1), 90000),
+        plant("model.bin.download-" + uuid, 90000),
+        // Not a file.
+        plant(".other.download-" + platform::Crypto::uuidString(), 90000, true)};
+
+    Downloader::sweepStaleTemporaries(folder, now);
+
+    EXPECT_FALSE(fs::exists(stale));
+    for (const auto& path : kept) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    EXPECT_THAT(
+        logLinesStarting("model: "),
+        ::testing::ElementsAre("model: removed 1 interrupted downloads (10 bytes) from " + folder.string()));
+    Downloader::sweepStaleTemporaries(folder / "missing", now);
+    EXPECT_EQ(logLinesStarting("model: ").size(), 1u);
 }
 
 TEST_F(DownloaderTest, ACancelEndsTheTransferOnce) {

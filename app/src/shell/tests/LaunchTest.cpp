@@ -1,4 +1,6 @@
 #include "common/Log.hpp"
+#include "models/NativePilotAssets.hpp"
+#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
 #include "shell/AppDelegate.hpp"
@@ -7,7 +9,9 @@
 #include "shell/ServiceModes.hpp"
 #include "shell/tests/ShellTest.hpp"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace marlet {
 namespace {
@@ -88,6 +92,24 @@ TEST_F(LaunchTest, AnOrdinaryLaunchLocksOldRecordings) {
     fs::path recording = writeOldRecording();
     EXPECT_THAT(launch({}), HasSubstr(" recordings: 1 old files locked to mode 0600\n"));
     EXPECT_EQ(mode(recording), 0600u);
+}
+
+TEST_F(LaunchTest, ALaunchRemovesDownloadsLeftByAProcessThatEndedDuringThem) {
+    const fs::path folder = NativePilotAssets::folderURL();
+    auto partial = [&](double age) {
+        fs::path path = folder / (".parakeet-q8.gguf.download-" + platform::Crypto::uuidString());
+        write(path, "partial");
+        auto seconds = static_cast<std::time_t>((clock.now() - age).unix());
+        timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        return path;
+    };
+    fs::path left = partial(2 * 3600);
+    fs::path running = partial(60);
+    EXPECT_THAT(launch({}), HasSubstr(" model: removed 1 interrupted downloads (7 bytes) from " +
+                                      folder.string() + "\n"));
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(running));
 }
 
 TEST_F(LaunchTest, TheServicesStartOnceAProcess) {
