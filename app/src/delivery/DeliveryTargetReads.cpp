@@ -3,9 +3,9 @@
 #include "accessibility/AXTypedRead.hpp"
 #include "accessibility/AccessibilityQueues.hpp"
 #include "delivery/DeliveryTargetCheck.hpp"
+#include "keyexit/PolishSelectionConfirmation.hpp"
 #include "platform/desktop/Accessibility.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "polish/PolishSelectionConfirmation.hpp"
 
 namespace marlet {
 namespace {

@@ -4,9 +4,9 @@
 #include "delivery/DictationFocusRefusal.hpp"
 #include "delivery/DictationFocusRequest.hpp"
 #include "delivery/DictationWindowProof.hpp"
+#include "keyexit/PolishSelectionConfirmation.hpp"
 #include "platform/desktop/Accessibility.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "polish/PolishSelectionConfirmation.hpp"
 
 #include <cmath>
 

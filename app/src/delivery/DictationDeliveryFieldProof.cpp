@@ -3,7 +3,7 @@
 #include "delivery/DictationFocusRequest.hpp"
 #include "delivery/DictationWindowProof.hpp"
 #include "input/tap/EventTaps.hpp"
-#include "polish/PolishSelectionConfirmation.hpp"
+#include "keyexit/PolishSelectionConfirmation.hpp"
 
 namespace marlet::DictationDeliveryFieldProof {
 

@@ -1,13 +1,13 @@
 #include "delivery/DictationEditorSearch.hpp"
 
 #include "accessibility/AccessibilityQueues.hpp"
+#include "keyexit/PolishSelectionConfirmation.hpp"
 #include "platform/desktop/Accessibility.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Thread.hpp"
-#include "polish/PolishSelectionConfirmation.hpp"
 
 #include <array>
 #include <cassert>

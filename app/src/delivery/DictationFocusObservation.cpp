@@ -5,10 +5,10 @@
 #include "delivery/DictationFocusRefusal.hpp"
 #include "delivery/DictationFocusRequest.hpp"
 #include "delivery/DictationWindowProof.hpp"
+#include "keyexit/PolishSelectionConfirmation.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Accessibility.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "polish/PolishSelectionConfirmation.hpp"
 
 namespace marlet {
 namespace {

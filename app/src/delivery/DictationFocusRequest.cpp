@@ -9,12 +9,12 @@
 #include "delivery/DictationEditorSearch.hpp"
 #include "input/PolishPhysicalInputEpoch.hpp"
 #include "input/tap/EventTaps.hpp"
+#include "keyexit/PolishSelectionConfirmation.hpp"
 #include "platform/desktop/Accessibility.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
-#include "polish/PolishSelectionConfirmation.hpp"
 
 #include <algorithm>
 #include <cmath>

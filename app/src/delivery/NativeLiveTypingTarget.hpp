@@ -1,6 +1,6 @@
 #pragma once
 
-#include "delivery/DeliveryRepair.hpp"
+#include "keyexit/DeliveryRepair.hpp"
 #include "platform/desktop/AXElement.hpp"
 #include "platform/desktop/RunningApplication.hpp"
 

@@ -7,21 +7,15 @@
 #include "input/SecureInput.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
-#include <array>
 
 namespace marlet::Paste {
 
 namespace {
 
 using platform::Text;
-
-constexpr std::array<std::string_view, 8> remoteDesktopPrefixes{
-    "com.carriez.rustdesk",  "com.teamviewer.", "com.apple.screensharing", "com.philandro.anydesk",
-    "com.realvnc.vncviewer", "com.p5sys.jump.", "com.microsoft.rdc.",      "com.nomachine."};
 
 // Refuses a write the secure-input verdict forbids; true when it was refused.
 bool refusedBySecureInput(const Completion& completion) {
@@ -105,23 +99,6 @@ bool hasDeliverableText(std::string_view text, bool allowLineBreakOnly) {
     }
     return allowLineBreakOnly && !points.empty() &&
            std::ranges::all_of(points, [](char32_t c) { return c == U'\n' || c == U'\r'; });
-}
-
-bool isRemoteClipboardPaste() {
-    if (!platform::Defaults::standard().boolValue(viaClipboardKey).value_or(false)) {
-        return false;
-    }
-    auto front = platform::Desktop::current().workspace().frontmostApplication();
-    return front && isRemoteDesktopBundle(front->bundleIdentifier);
-}
-
-bool isRemoteDesktopBundle(const std::optional<std::string>& bundleIdentifier) {
-    if (!bundleIdentifier) {
-        return false;
-    }
-    const std::string lowered = Text::lowercased(*bundleIdentifier);
-    return std::ranges::any_of(remoteDesktopPrefixes,
-                               [&](std::string_view prefix) { return lowered.starts_with(prefix); });
 }
 
 DictationInsertionRoute chooseClipboardRoute(std::string_view text, bool remote, bool remoteCopy) {

@@ -2,7 +2,8 @@
 
 #include "accessibility/TextWriteOrigin.hpp"
 #include "clipboard/PasteboardSnapshot.hpp"
-#include "delivery/DeliveryRepair.hpp"
+#include "keyexit/DeliveryRepair.hpp"
+#include "keyexit/RemoteClipboardPaste.hpp"
 #include "platform/desktop/AXElement.hpp"
 
 #include <functional>
@@ -20,8 +21,6 @@ enum class DictationInsertionRoute { directUnicode, clipboard };
 // direct route (synthetic Unicode keys). Main thread.
 namespace Paste {
 
-// Set from outside the app; sends deliveries into remote-desktop clients through the clipboard.
-inline constexpr std::string_view viaClipboardKey = "dictationPasteViaClipboard";
 inline constexpr std::size_t typedCharacterLimit = 200;
 inline constexpr double localSettleDelay = 0.07;
 inline constexpr double remoteSettleDelay = 0.5;
@@ -37,8 +36,6 @@ void pasteText(std::string text, TextWriteOrigin origin, bool allowLineBreakOnly
                Completion completion = {});
 
 bool hasDeliverableText(std::string_view text, bool allowLineBreakOnly);
-bool isRemoteClipboardPaste();
-bool isRemoteDesktopBundle(const std::optional<std::string>& bundleIdentifier);
 DictationInsertionRoute chooseClipboardRoute(std::string_view text, bool remote, bool remoteCopy);
 
 // What callers of the clipboard route may add to a paste.

@@ -1,7 +1,7 @@
 #include "dictation/DictationTrigger.hpp"
 
 #include "common/Log.hpp"
-#include "delivery/SyntheticEventMarker.hpp"
+#include "keyexit/SyntheticEventMarker.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/ProcessNames.hpp"
 #include "platform/runtime/Platform.hpp"

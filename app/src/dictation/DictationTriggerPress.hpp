@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dictation/DictationInputMode.hpp"
+#include "input/DictationInputMode.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/runtime/Date.hpp"
 

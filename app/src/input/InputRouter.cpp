@@ -2,19 +2,15 @@
 
 #include "audio/EarlyCapture.hpp"
 #include "common/MarletRuntimeSafety.hpp"
-#include "delivery/SyntheticEventMarker.hpp"
-#include "dictation/DictationTrigger.hpp"
-#include "dictation/SwallowedKeys.hpp"
-#include "dictation/TypingStats.hpp"
-#include "input/DictationKeyRelease.hpp"
-#include "input/DictationKeyRouting.hpp"
 #include "input/MarletKeyboardOwner.hpp"
 #include "input/shortcuts/ShortcutRecorderSession.hpp"
 #include "input/tap/EventTaps.hpp"
 #include "input/tap/InputTap.hpp"
 #include "input/tap/InputTapWatchdog.hpp"
 #include "input/tap/MainHandoff.hpp"
+#include "input/tap/SwallowedKeys.hpp"
 #include "input/tap/TapFuse.hpp"
+#include "keyexit/SyntheticEventMarker.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -53,7 +49,7 @@ void reportMiss() {
     }
 }
 
-// The router's own steps: the gates between the owners' and the typing statistics.
+// The router's own steps: the gates between the owners'.
 void handleGates(InputRouter& router) {
     router.handle(tapFusePause, [](const RoutedEvent& routed) {
         const bool paused = routed.type != EventType::flagsChanged &&
@@ -66,12 +62,6 @@ void handleGates(InputRouter& router) {
     router.handle(keyboardOwner, [](const RoutedEvent&) {
         return MarletKeyboardOwner::ownsKeyboardNow() ? Routing::pass : Routing::next;
     });
-    router.handle(typingStats, [](const RoutedEvent& routed) {
-        if (routed.isPhysical()) {
-            TypingStats::record(routed.event.timestamp, routed.keyCode(), routed.event.flags);
-        }
-        return Routing::next;
-    });
 }
 
 } // namespace
@@ -82,7 +72,6 @@ InputRouter& InputRouter::shared() {
 
 InputRouter::InputRouter() {
     handleGates(*this);
-    DictationKeyRouting::handleSteps(*this);
 }
 
 void InputRouter::handle(Step step, Handler handler) {
@@ -97,6 +86,10 @@ void InputRouter::tell(Notice notice) const {
     if (auto found = observers_.find(notice); found != observers_.end()) {
         found->second();
     }
+}
+
+void InputRouter::handleDictationKeys(DictationKeys keys) {
+    dictationKeys_ = std::move(keys);
 }
 
 Routing InputRouter::run(Step step, const RoutedEvent& routed) const {
@@ -155,25 +148,27 @@ bool routeInputEvent(EventType type, const Event& event, platform::Date arrival)
         checkInputTap();
         return false;
     }
-    DictationTrigger::noteEvent(type, event.keyCode(), arrival);
+    auto& router = InputRouter::shared();
+    router.dictationKeys().noteEvent(type, event.keyCode(), arrival);
     if (event.isKeyboard() && ShortcutRecorderSession::isActive()) {
         return false;
     }
     if (MarletRuntimeSafety::peerRuntimeActive()) {
-        handleReleaseWhileRuntimePeer(type, event, arrival);
+        router.dictationKeys().whileRuntimePeer(type, event, arrival);
         return false;
     }
-    return InputRouter::shared().route(type, event, arrival, SyntheticEventMarker::isOwnEvent(event));
+    return router.route(type, event, arrival, SyntheticEventMarker::isOwnEvent(event));
 }
 
 void handleLateKeyDown(const Event& event, platform::Date arrival) {
     reportMiss();
-    DictationTrigger::noteEvent(EventType::keyDown, event.keyCode(), arrival);
+    auto& router = InputRouter::shared();
+    router.dictationKeys().noteEvent(EventType::keyDown, event.keyCode(), arrival);
     if (SyntheticEventMarker::isOwnEvent(event)) {
         return;
     }
-    DictationKeyRouting::refuseLateKeyDown(event, arrival);
-    InputRouter::shared().tell(InputRouter::Notice::keyPassedUnseen);
+    router.dictationKeys().lateKeyDown(event, arrival);
+    router.tell(InputRouter::Notice::keyPassedUnseen);
 }
 
 void afterRoutedEvent(EventType type, platform::Date arrival) {
@@ -187,10 +182,10 @@ void afterRoutedEvent(EventType type, platform::Date arrival) {
 void handleHotkeyRelease(PendingHotkeyRelease::Kind kind, std::int64_t keyCode, platform::Date arrival) {
     switch (kind) {
     case PendingHotkeyRelease::Kind::dictation:
-        DictationKeyRouting::releaseDictationKey(keyCode, arrival);
+        InputRouter::shared().dictationKeys().dictationKeyReleased(keyCode, arrival);
         return;
     case PendingHotkeyRelease::Kind::command:
-        DictationKeyRouting::releaseCommandKey(keyCode, arrival);
+        InputRouter::shared().dictationKeys().commandKeyReleased(keyCode, arrival);
         return;
     case PendingHotkeyRelease::Kind::polish:
         InputRouter::shared().tell(InputRouter::Notice::polishKeyReleased);

@@ -39,16 +39,16 @@ class InputRouter {
 public:
     enum class Step {
         // The input area's own.
-        pressGesture,    // a key or another modifier interrupts the dictation key's press gesture
-        hotkeys,         // the dictation, command and polish chords
-        recordingKeys,   // Return and Escape while a dictation records
-        tapFusePause,    // while the fuse pauses corrections, only modifier changes go on
-        globalInput,     // no further global handling while global input is not allowed
-        keyboardOwner,   // keys pass while one of the app's own panels has the keyboard
-        toggleRecording, // physical keys pass unseen while a toggle recording runs
-        modifierHotkeys, // the modifier-only dictation and command keys
-        typingStats,     // physical key-downs are counted
+        tapFusePause,  // while the fuse pauses corrections, only modifier changes go on
+        globalInput,   // no further global handling while global input is not allowed
+        keyboardOwner, // keys pass while one of the app's own panels has the keyboard
         // Other areas'.
+        pressGesture,          // dictation keys: a key or another modifier interrupts the press gesture
+        hotkeys,               // dictation keys: the dictation, command and polish chords
+        recordingKeys,         // dictation keys: Return and Escape while a dictation records
+        toggleRecording,       // dictation keys: physical keys pass unseen while a toggle recording runs
+        modifierHotkeys,       // dictation keys: the modifier-only dictation and command keys
+        typingStats,           // dictation: physical key-downs are counted
         clipboardPopup,        // clipboard: the open popup sees keys first
         quickMenuKeys,         // quick: the keys the quick menu sees held
         clipboardCommandGuard, // clipboard: a physical Command gives back a borrowed pasteboard
@@ -72,6 +72,25 @@ public:
         dictationLost,      // the recording's microphone route was lost
     };
 
+    // What the router tells the owner of the dictation and command keys besides its steps. Each
+    // does nothing until the owner registers its own.
+    struct DictationKeys {
+        // Every event the taps hand over, a late key-down too, before any step sees it.
+        std::function<void(platform::EventType, std::int64_t keyCode, platform::Date arrival)> noteEvent =
+            [](platform::EventType, std::int64_t, platform::Date) {};
+        // An event while another copy of the app owns the keys; the steps do not see it.
+        std::function<void(platform::EventType, const platform::Event&, platform::Date arrival)>
+            whileRuntimePeer = [](platform::EventType, const platform::Event&, platform::Date) {};
+        // A physical key-down that reached the application while the main thread was behind.
+        std::function<void(const platform::Event&, platform::Date arrival)> lateKeyDown =
+            [](const platform::Event&, platform::Date) {};
+        // The key-up of a dictation or command chord whose key-down was consumed.
+        std::function<void(std::int64_t keyCode, platform::Date arrival)> dictationKeyReleased =
+            [](std::int64_t, platform::Date) {};
+        std::function<void(std::int64_t keyCode, platform::Date arrival)> commandKeyReleased =
+            [](std::int64_t, platform::Date) {};
+    };
+
     static InputRouter& shared();
     // With the input area's own steps.
     InputRouter();
@@ -79,6 +98,8 @@ public:
     void handle(Step step, Handler handler);
     void observe(Notice notice, std::function<void()> observer);
     void tell(Notice notice) const;
+    void handleDictationKeys(DictationKeys keys);
+    const DictationKeys& dictationKeys() const { return dictationKeys_; }
 
     // The routing of one event after the router's own checks; true swallows a key-down.
     bool route(platform::EventType type, const platform::Event& event, platform::Date arrival, bool own);
@@ -89,10 +110,11 @@ private:
 
     std::map<Step, Handler> handlers_;
     std::map<Notice, std::function<void()>> observers_;
+    DictationKeys dictationKeys_;
 };
 
-// `InputRouter::route` behind the router's own checks (miss report, tap health, the dictation
-// trigger's record, shortcut recording, the runtime peer). For a key-down the answer decides whether
+// `InputRouter::route` behind the router's own checks (miss report, tap health, the dictation keys'
+// note of the event, shortcut recording, the runtime peer). For a key-down the answer decides whether
 // the key is swallowed (true) or reaches the frontmost application; for other events it is ignored.
 // A key swallowed here has its key-up swallowed on the tap thread.
 bool routeInputEvent(platform::EventType type, const platform::Event& event, platform::Date arrival);

@@ -2,7 +2,7 @@
 
 #include "accessibility/TextWriteOrigin.hpp"
 #include "accessibility/TextWriteTrace.hpp"
-#include "delivery/DeliveryRepair.hpp"
+#include "keyexit/DeliveryRepair.hpp"
 #include "layout/FrontmostBundle.hpp"
 #include "layout/InputSourceWatch.hpp"
 #include "layout/LayoutAppChoice.hpp"

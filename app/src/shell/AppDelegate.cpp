@@ -26,7 +26,7 @@
 #include "dictation/RecordingHold.hpp"
 #include "dictation/cleanup/SmartCleanupMode.hpp"
 #include "dictation/cleanup/SmartCleanupSelfLearningCoordinator.hpp"
-#include "input/DictationKeyPress.hpp"
+#include "dictationkeys/DictationKeyPress.hpp"
 #include "input/InputRouter.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"

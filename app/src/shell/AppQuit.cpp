@@ -3,7 +3,7 @@
 #include "audio/Recorder.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
-#include "input/DictationKeyPress.hpp"
+#include "dictationkeys/DictationKeyPress.hpp"
 #include "meetings/MeetingCapture.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Bundle.hpp"

@@ -7,7 +7,7 @@
 #include "diagnostics/Health.hpp"
 #include "dictation/DictationPipelineServices.hpp"
 #include "dictation/SpeechPresence.hpp"
-#include "input/DictationKeyPress.hpp"
+#include "dictationkeys/DictationKeyPress.hpp"
 #include "polish/RewriteGuard.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/ServerManager.hpp"

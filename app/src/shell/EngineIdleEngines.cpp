@@ -4,7 +4,7 @@
 #include "dictation/DictationFinalRoute.hpp"
 #include "dictation/EngineIdle.hpp"
 #include "dictation/MetalShaderWarmup.hpp"
-#include "input/DictationKeyPress.hpp"
+#include "dictationkeys/DictationKeyPress.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "polish/CorrectorManager.hpp"
 #include "recognition/NativePilot.hpp"

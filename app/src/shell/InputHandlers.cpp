@@ -3,6 +3,8 @@
 #include "clipboard/ClipboardInput.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardPopup.hpp"
+#include "dictation/TypingStatsInput.hpp"
+#include "dictationkeys/DictationKeyRouting.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/LayoutSwitcherInput.hpp"
 #include "polish/PolishInput.hpp"
@@ -13,6 +15,8 @@
 namespace marlet {
 
 void registerInputHandlers(InputRouter& router) {
+    DictationKeyRouting::handleSteps(router);
+    TypingStatsInput::handleSteps(router);
     ClipboardInput::handleSteps(router, ClipboardManager::shared(), ClipboardPopup::shared());
     QuickActionsInput::handleSteps(router, QuickActionsController::shared(), CloudResultWindow::shared());
     PolishInput::handleSteps(router);

@@ -1,7 +1,7 @@
 #include "delivery/DictationSubmitIntent.hpp"
 
-#include "delivery/SyntheticEventMarker.hpp"
 #include "delivery/tests/DeliveryTest.hpp"
+#include "keyexit/SyntheticEventMarker.hpp"
 #include "layout/LayoutSwitcher.hpp"
 
 #include <gmock/gmock.h>

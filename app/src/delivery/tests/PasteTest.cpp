@@ -1,9 +1,9 @@
 #include "delivery/Paste.hpp"
 
 #include "clipboard/ClipboardManager.hpp"
-#include "delivery/SyntheticEventMarker.hpp"
 #include "delivery/tests/DeliveryTest.hpp"
 #include "input/SecureInput.hpp"
+#include "keyexit/SyntheticEventMarker.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/foundation/Defaults.hpp"

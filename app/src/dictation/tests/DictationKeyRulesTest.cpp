@@ -1,9 +1,7 @@
 #include "dictation/DictationBridgeCeiling.hpp"
 #include "dictation/DictationEscapeCancel.hpp"
 #include "dictation/DictationLiveTypingAbsence.hpp"
-#include "dictation/SwallowedKeys.hpp"
 #include "platform/desktop/Event.hpp"
-#include "tests/support/PlatformTest.hpp"
 
 #include <gmock/gmock.h>
 #include <unordered_set>
@@ -93,27 +91,6 @@ TEST(DictationBridgeCeilingTest, AnHourOfAudioIsStillInsideTheDeadline) {
     EXPECT_EQ(DictationBridgeCeiling::verdict(hour, [](std::int64_t) { return 82.7; }),
               "longer than the worker can decode before its deadline");
     EXPECT_EQ(DictationBridgeCeiling::verdict(hour, [](std::int64_t) { return 82.8; }), std::nullopt);
-}
-
-using SwallowedKeysTest = PlatformTest;
-
-TEST_F(SwallowedKeysTest, AKeyUpIsSwallowedWithinTwoSecondsOfItsKeyDown) {
-    SwallowedKeys::swallow(7, 100.0);
-    EXPECT_TRUE(SwallowedKeys::consume(7, 102.0));
-    EXPECT_FALSE(SwallowedKeys::consume(7, 102.0)) << "consumed once";
-    SwallowedKeys::swallow(7, 100.0);
-    EXPECT_FALSE(SwallowedKeys::consume(7, 102.001));
-    EXPECT_EQ(SwallowedKeys::count(), 0u) << "a late key-up removes the entry too";
-
-    SwallowedKeys::swallow(1, 99.0);
-    SwallowedKeys::swallow(2, 100.0);
-    SwallowedKeys::swallow(3, 100.5);
-    SwallowedKeys::swallow(1, 100.5); // replaces the earlier expiry
-    SwallowedKeys::swallow(4, 99.9);
-    EXPECT_EQ(SwallowedKeys::prune(102.0), 1u) << "only the entry of 99.9 expired before 102.0";
-    EXPECT_EQ(SwallowedKeys::count(), 3u);
-    SwallowedKeys::reset();
-    EXPECT_EQ(SwallowedKeys::count(), 0u);
 }
 
 TEST(DictationEscapeCancelTest, EscapeCancelsADictationOnlyWithoutExtraModifiers) {

@@ -1,6 +1,6 @@
 #include "dictation/DictationTrigger.hpp"
 
-#include "delivery/SyntheticEventMarker.hpp"
+#include "keyexit/SyntheticEventMarker.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "tests/support/AppTest.hpp"
 

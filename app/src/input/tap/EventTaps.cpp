@@ -6,8 +6,7 @@
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
-#include "dictation/DictationInputMode.hpp"
-#include "dictation/SwallowedKeys.hpp"
+#include "input/DictationInputMode.hpp"
 #include "input/InputRouter.hpp"
 #include "input/PolishPhysicalInputEpoch.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
@@ -15,9 +14,8 @@
 #include "input/tap/InputTap.hpp"
 #include "input/tap/InputTapThread.hpp"
 #include "input/tap/InputTapWatchdog.hpp"
+#include "input/tap/SwallowedKeys.hpp"
 #include "input/tap/TapCallbacks.hpp"
-#include "onboarding/OnboardingDictationTrial.hpp"
-#include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -173,7 +171,7 @@ void removeEventTaps(std::string_view reason) {
     }
     taps.recoveryPaid = false;
     SwallowedKeys::reset();
-    PermissionsOnboarding::handlePracticeKey(false);
+    inputTapEffects().tapLive(false);
 }
 
 void setPolishEnabledQuery(std::function<bool()> isEnabled) {
@@ -228,7 +226,7 @@ void syncEarlyCaptureKeys() {
         ShortcutRecorderSession::isActive() ||
         !MarletRuntimeSafety::allowsGlobalInput(MarletRuntimeSafety::isQuickActionsSmoke(),
                                                 MarletRuntimeSafety::peerRuntimeActive()) ||
-        PermissionsOnboarding::isFlowActive() || OnboardingDictationTrial::isCapturing();
+        inputTapEffects().onboardingHoldsKeys();
     if (!handsNoKeys) {
         const HotkeyDef dictation = dictationHotkey();
         const std::int64_t dictationCode = dictation.binding ? dictation.binding->keyCode : -1;

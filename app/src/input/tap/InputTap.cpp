@@ -2,15 +2,9 @@
 
 #include "accessibility/AccessibilityGrant.hpp"
 #include "accessibility/PrivacyPermission.hpp"
-#include "audio/Recorder.hpp"
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
-#include "delivery/NativeLiveTypingReceipt.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
-#include "dictation/DictationActivity.hpp"
-#include "dictation/SwallowedKeys.hpp"
-#include "input/DictationKeyPress.hpp"
-#include "input/DictationKeyRelease.hpp"
 #include "input/InputRouter.hpp"
 #include "input/shortcuts/ShortcutRecorderSession.hpp"
 #include "input/tap/EventTaps.hpp"
@@ -21,9 +15,8 @@
 #include "input/tap/InputTapWatchdog.hpp"
 #include "input/tap/LoginConsole.hpp"
 #include "input/tap/RunningExecutable.hpp"
+#include "input/tap/SwallowedKeys.hpp"
 #include "input/tap/TapFuse.hpp"
-#include "meetings/MeetingCapture.hpp"
-#include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -51,6 +44,7 @@ struct Health {
     bool settleLogged = false;
     double lastClickTapAttempt = -std::numeric_limits<double>::infinity();
     InputTapActivationPolicy policy;
+    InputTapEffects effects = InputTapEffects::live();
 };
 
 Health& health() {
@@ -65,8 +59,8 @@ InputTapHeartbeat& heartbeat() {
     return InputTapWatchdog::shared().heartbeat();
 }
 
-void tellOnboardingWhetherLive() {
-    PermissionsOnboarding::handlePracticeKey(isKeyboardTapEnabled());
+void tellWhetherLive() {
+    health().effects.tapLive(isKeyboardTapEnabled());
 }
 
 void observeSessionAndWake(Health& state) {
@@ -113,17 +107,12 @@ void recoverFromStall(double now) {
     }
 }
 
-bool isBusy() {
-    return isDictationRecording() || Recorder::shared().isRecording() || pendingCaptureTail() ||
-           DictationActivity::isActive() || MeetingCapture::shared().isRecording();
-}
-
 // The presence verdict: none when the tap is allowed, else the refusal; changes are logged.
 std::optional<InputTapPresence::Refusal> checkPresence(Health& state, double now) {
     auto refusal = InputTapPresence::refusal(LoginConsole::isOnConsole(), RunningExecutable::isIntact());
     if (refusal == InputTapPresence::Refusal::executableReplaced) {
-        const bool busy = isBusy();
-        ExecutableHandover::attempt(busy, NativeLiveTypingReceipt::pendingReturnCount(), now);
+        const bool busy = state.effects.isBusy();
+        ExecutableHandover::attempt(busy, state.effects.pendingReturnCount(), now);
         if (ExecutableHandover::keepsTapWhileBusy(busy, now)) {
             refusal.reset();
         }
@@ -184,7 +173,7 @@ void keepTap(Health& state, double now) {
             InputRouter::shared().tell(InputRouter::Notice::tapGap);
             CrashDiagnostics::record(CrashDiagnosticEvent::tapActivated);
             Log::write("input tap: restored after eligibility and recovery-budget checks");
-            tellOnboardingWhetherLive();
+            tellWhetherLive();
             return;
         case InputTapRecovery::TapStep::remove:
             removeEventTaps("re-enable failed");
@@ -200,13 +189,17 @@ void keepTap(Health& state, double now) {
         return;
     }
     state.policy.noteSuccess();
-    tellOnboardingWhetherLive();
+    tellWhetherLive();
 }
 
 } // namespace
 
 InputTapActivationPolicy& inputTapActivationPolicy() {
     return health().policy;
+}
+
+const InputTapEffects& inputTapEffects() {
+    return health().effects;
 }
 
 void startInputTap() {
@@ -243,11 +236,11 @@ void checkInputTap() {
     const bool trusted = desktop.accessibility().isProcessTrusted();
     AccessibilityGrant::shared().refresh(trusted);
     if (trusted) {
-        PermissionsOnboarding::handlePermissionsGranted();
+        state.effects.permissionsGranted();
     }
     const auto frontmost = desktop.workspace().frontmostApplication();
     const bool settingsInFront = frontmost && frontmost->bundleIdentifier == systemSettings;
-    const bool blocked = settingsInFront || PermissionsOnboarding::isFirstLaunchSetupRunning();
+    const bool blocked = settingsInFront || state.effects.isFirstLaunchSetupRunning();
     noteTransitions(state, trusted, blocked);
     const auto refusal = checkPresence(state, now);
 

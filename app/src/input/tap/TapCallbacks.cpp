@@ -1,10 +1,8 @@
 #include "input/tap/TapCallbacks.hpp"
 
 #include "audio/EarlyCapture.hpp"
-#include "delivery/SyntheticEventMarker.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "diagnostics/MainStallWatch.hpp"
-#include "dictation/SwallowedKeys.hpp"
 #include "input/InputRouter.hpp"
 #include "input/PendingHotkeyRelease.hpp"
 #include "input/PolishPhysicalInputEpoch.hpp"
@@ -14,7 +12,9 @@
 #include "input/tap/InputTapWatchdog.hpp"
 #include "input/tap/KeyHandoff.hpp"
 #include "input/tap/MainHandoff.hpp"
+#include "input/tap/SwallowedKeys.hpp"
 #include "input/tap/TapFuse.hpp"
+#include "keyexit/SyntheticEventMarker.hpp"
 #include "platform/runtime/Clock.hpp"
 
 namespace marlet {

@@ -1,6 +1,6 @@
 #include "input/InputRouter.hpp"
 
-#include "dictation/SwallowedKeys.hpp"
+#include "input/tap/SwallowedKeys.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "tests/support/DesktopTest.hpp"
 

@@ -1,7 +1,7 @@
 #include "shell/AppState.hpp"
 
-#include "input/DictationIndicator.hpp"
-#include "input/DictationKeyPress.hpp"
+#include "dictationkeys/DictationIndicator.hpp"
+#include "dictationkeys/DictationKeyPress.hpp"
 #include "input/tap/TapFuse.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"

@@ -3,7 +3,7 @@
 
 #include "audio/DictationStorage.hpp"
 #include "dictation/DictationTrigger.hpp"
-#include "input/DictationKeyPress.hpp"
+#include "dictationkeys/DictationKeyPress.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "platform/desktop/KeyCodes.hpp"

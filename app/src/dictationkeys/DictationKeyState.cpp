@@ -1,4 +1,4 @@
-#include "input/DictationKeyState.hpp"
+#include "dictationkeys/DictationKeyState.hpp"
 
 #include "platform/runtime/Platform.hpp"
 

@@ -1,4 +1,4 @@
-#include "delivery/DeliveryRepair.hpp"
+#include "keyexit/DeliveryRepair.hpp"
 
 #include "accessibility/AXText.hpp"
 #include "platform/foundation/Text.hpp"

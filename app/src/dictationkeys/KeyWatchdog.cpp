@@ -1,8 +1,8 @@
-#include "input/KeyWatchdog.hpp"
+#include "dictationkeys/KeyWatchdog.hpp"
 
 #include "common/Log.hpp"
 #include "dictation/DictationTiming.hpp"
-#include "input/DictationKeyRelease.hpp"
+#include "dictationkeys/DictationKeyRelease.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"

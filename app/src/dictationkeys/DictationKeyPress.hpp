@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dictation/DictationTrigger.hpp"
-#include "input/DictationPressGesture.hpp"
+#include "dictationkeys/DictationPressGesture.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/runtime/Date.hpp"

@@ -1,4 +1,4 @@
-#include "input/DictationPressGesture.hpp"
+#include "dictationkeys/DictationPressGesture.hpp"
 
 namespace marlet {
 

@@ -1,4 +1,4 @@
-#include "delivery/SyntheticInputPostGate.hpp"
+#include "keyexit/SyntheticInputPostGate.hpp"
 
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Platform.hpp"

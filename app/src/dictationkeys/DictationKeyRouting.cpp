@@ -1,16 +1,16 @@
-#include "input/DictationKeyRouting.hpp"
+#include "dictationkeys/DictationKeyRouting.hpp"
 
 #include "audio/Recorder.hpp"
 #include "delivery/DictationSubmitIntent.hpp"
 #include "dictation/DictationEscapeCancel.hpp"
 #include "dictation/DictationHistory.hpp"
-#include "dictation/DictationInputMode.hpp"
 #include "dictation/DictationStartTiming.hpp"
 #include "dictation/DictationTiming.hpp"
 #include "dictation/DictationTrigger.hpp"
-#include "input/DictationKeyPress.hpp"
-#include "input/DictationKeyRelease.hpp"
-#include "input/DictationStopPolicy.hpp"
+#include "dictationkeys/DictationKeyPress.hpp"
+#include "dictationkeys/DictationKeyRelease.hpp"
+#include "dictationkeys/DictationStopPolicy.hpp"
+#include "input/DictationInputMode.hpp"
 #include "input/InputRouter.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
@@ -164,6 +164,13 @@ void handleSteps(InputRouter& router) {
     router.handle(recordingKeys, routeRecordingKey);
     router.handle(modifierHotkeys, routeModifierKeys);
     router.handle(toggleRecording, passWhileToggleRecording);
+    router.handleDictationKeys({
+        .noteEvent = DictationTrigger::noteEvent,
+        .whileRuntimePeer = handleReleaseWhileRuntimePeer,
+        .lateKeyDown = refuseLateKeyDown,
+        .dictationKeyReleased = releaseDictationKey,
+        .commandKeyReleased = releaseCommandKey,
+    });
 }
 
 void refuseLateKeyDown(const Event& event, platform::Date arrival) {

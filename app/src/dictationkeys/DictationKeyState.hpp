@@ -3,8 +3,8 @@
 #include "audio/DictationDeliveryHook.hpp"
 #include "delivery/DictationFocusRequest.hpp"
 #include "dictation/DictationAppIdentity.hpp"
-#include "input/DictationKeyboardScope.hpp"
-#include "input/DictationPressGesture.hpp"
+#include "dictationkeys/DictationKeyboardScope.hpp"
+#include "dictationkeys/DictationPressGesture.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
 
 #include <cstdint>

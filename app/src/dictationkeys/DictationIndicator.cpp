@@ -1,4 +1,4 @@
-#include "input/DictationIndicator.hpp"
+#include "dictationkeys/DictationIndicator.hpp"
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/Platform.hpp"

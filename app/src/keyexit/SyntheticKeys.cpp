@@ -1,14 +1,14 @@
-#include "delivery/SyntheticKeys.hpp"
+#include "keyexit/SyntheticKeys.hpp"
 
-#include "delivery/Paste.hpp"
-#include "delivery/SyntheticEventMarker.hpp"
-#include "delivery/SyntheticInputPostGate.hpp"
-#include "delivery/SyntheticKeyChord.hpp"
+#include "keyexit/PolishSelectionConfirmation.hpp"
+#include "keyexit/RemoteClipboardPaste.hpp"
+#include "keyexit/SyntheticEventMarker.hpp"
+#include "keyexit/SyntheticInputPostGate.hpp"
+#include "keyexit/SyntheticKeyChord.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Thread.hpp"
-#include "polish/PolishSelectionConfirmation.hpp"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "dictation/SwallowedKeys.hpp"
+#include "input/tap/SwallowedKeys.hpp"
 
 #include "platform/runtime/Platform.hpp"
 

@@ -14,6 +14,8 @@ class InputRouter;
 // what becomes of their late key-downs and released chords. Main thread.
 namespace DictationKeyRouting {
 
+// The steps, and what the router tells the keys besides them: every event for the trigger's
+// record, late key-downs, released chords and a release while another copy of the app owns the keys.
 void handleSteps(InputRouter& router);
 // A key-down that passed while the main thread was behind never starts a dictation: a dictation
 // chord is recorded as refused, and the press gesture is interrupted.

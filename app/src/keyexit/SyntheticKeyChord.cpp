@@ -1,4 +1,4 @@
-#include "delivery/SyntheticKeyChord.hpp"
+#include "keyexit/SyntheticKeyChord.hpp"
 
 #include "platform/desktop/Event.hpp"
 

@@ -1,4 +1,4 @@
-#include "input/KeyWatchdog.hpp"
+#include "dictationkeys/KeyWatchdog.hpp"
 
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "platform/desktop/KeyCodes.hpp"

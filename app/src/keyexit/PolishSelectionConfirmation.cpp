@@ -1,4 +1,4 @@
-#include "polish/PolishSelectionConfirmation.hpp"
+#include "keyexit/PolishSelectionConfirmation.hpp"
 
 #include "platform/runtime/Clock.hpp"
 

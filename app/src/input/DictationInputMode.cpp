@@ -1,4 +1,4 @@
-#include "dictation/DictationInputMode.hpp"
+#include "input/DictationInputMode.hpp"
 
 #include "platform/foundation/RawValues.hpp"
 

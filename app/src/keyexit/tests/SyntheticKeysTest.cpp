@@ -1,9 +1,9 @@
-#include "delivery/SyntheticKeys.hpp"
+#include "keyexit/SyntheticKeys.hpp"
 
-#include "delivery/SyntheticEventMarker.hpp"
-#include "delivery/SyntheticInputPostGate.hpp"
-#include "delivery/SyntheticKeyChord.hpp"
 #include "delivery/tests/DeliveryTest.hpp"
+#include "keyexit/SyntheticEventMarker.hpp"
+#include "keyexit/SyntheticInputPostGate.hpp"
+#include "keyexit/SyntheticKeyChord.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/foundation/Defaults.hpp"
 
