@@ -114,10 +114,12 @@ private:
     size_t end_ = 0;
 };
 
-// A body that is not there is no trouble; one of unknown length cannot be held to the limit.
+// A body that is not there is no trouble; one of unknown length cannot be held to the limit. These are
+// the methods whose body the HTTP library reads up to the end of the connection when no length is given.
 bool hasUnboundedBody(const httplib::Request& request) {
-    const bool bodyExpected =
-        request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+    const bool bodyExpected = request.method == "POST" || request.method == "PUT" ||
+                              request.method == "PATCH" || request.method == "DELETE" ||
+                              request.method == "PRI";
     return request.has_header("Transfer-Encoding") || (bodyExpected && !request.has_header("Content-Length"));
 }
 

@@ -405,20 +405,23 @@ TEST_F(WhisperServerTest, BodiesMustDeclareALengthWithinTheLimit) {
     auto server = start(false, "default-limit");
     struct Row {
         const char* what;
+        std::string method;
         std::string headers;
         std::string status;
     };
     const Row rows[] = {
-        {"a body at the limit", "Content-Length: " + std::to_string(limit) + "\r\nExpect: 100-continue\r\n",
+        {"a body at the limit", "POST",
+         "Content-Length: " + std::to_string(limit) + "\r\nExpect: 100-continue\r\n",
          "HTTP/1.1 100 Continue"},
-        {"a byte beyond it", "Content-Length: " + std::to_string(limit + 1) + "\r\nExpect: 100-continue\r\n",
-         "HTTP/1.1 413 "},
-        {"a body in chunks", "Transfer-Encoding: chunked\r\n", "HTTP/1.1 411 "},
-        {"no length at all", "", "HTTP/1.1 411 "},
+        {"a byte beyond it", "POST",
+         "Content-Length: " + std::to_string(limit + 1) + "\r\nExpect: 100-continue\r\n", "HTTP/1.1 413 "},
+        {"a body in chunks", "POST", "Transfer-Encoding: chunked\r\n", "HTTP/1.1 411 "},
+        {"no length at all", "POST", "", "HTTP/1.1 411 "},
+        {"a delete with no length", "DELETE", "", "HTTP/1.1 411 "},
     };
     for (const Row& row : rows) {
         RawConnection client(port);
-        client.send("POST /inference HTTP/1.1\r\nHost: 127.0.0.1\r\n" + row.headers + "\r\n");
+        client.send(row.method + " /inference HTTP/1.1\r\nHost: 127.0.0.1\r\n" + row.headers + "\r\n");
         EXPECT_TRUE(client.head().starts_with(row.status)) << row.what;
     }
 
