@@ -126,15 +126,19 @@ void DeliveryTargetCheck::perform(std::int32_t pid, const std::string& bundleIde
     run->reader.offMain(0, [run] { firstPhase(run); });
 }
 
+std::string DeliveryTargetCheck::lineHead(DeliveryTargetVerdict verdict, std::string_view role,
+                                          std::string_view bundleIdentifier, std::string_view path) {
+    return "delivery target: verdict=" + std::string(rawValue(verdict)) + " role=" + std::string(role) +
+           " app=" + std::string(bundleIdentifier) + " path=" + std::string(path);
+}
+
 std::string DeliveryTargetCheck::logLine(DeliveryTargetVerdict verdict, const DeliveryFocusRead& first,
                                          const std::optional<DeliveryFocusRead>& second,
                                          const std::optional<DeliveryWindowEditors>& pageInputs,
                                          std::string_view bundleIdentifier, long long elapsedMs,
                                          DeliveryTargetPolicy::Action action, bool noFieldNoTyping,
                                          bool browser) {
-    std::string line = "delivery target: verdict=" + std::string(rawValue(verdict)) +
-                       " role=" + first.logRole() + " app=" + std::string(bundleIdentifier) +
-                       " path=ordinary";
+    std::string line = lineHead(verdict, first.logRole(), bundleIdentifier, "ordinary");
     if (second) {
         line += " second=" + second->logRole();
         if (!second->sameAsFirst) {

@@ -87,6 +87,10 @@ public:
     static void perform(std::int32_t pid, const std::string& bundleIdentifier, bool noFieldNoTyping,
                         bool historyEnabled, std::function<void(Result)> completion);
 
+    // The beginning every delivery-target line shares; the path is "ordinary" for this check and
+    // "live" for the field live typing takes.
+    static std::string lineHead(DeliveryTargetVerdict verdict, std::string_view role,
+                                std::string_view bundleIdentifier, std::string_view path);
     static std::string logLine(DeliveryTargetVerdict verdict, const DeliveryFocusRead& first,
                                const std::optional<DeliveryFocusRead>& second,
                                const std::optional<DeliveryWindowEditors>& pageInputs,

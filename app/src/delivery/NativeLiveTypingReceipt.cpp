@@ -1,6 +1,10 @@
 #include "delivery/NativeLiveTypingReceipt.hpp"
 
+#include "accessibility/AXText.hpp"
 #include "common/Log.hpp"
+#include "delivery/DeliveryTargetCheck.hpp"
+#include "delivery/DictationFocusRequest.hpp"
+#include "platform/desktop/Desktop.hpp"
 
 namespace marlet {
 
@@ -13,15 +17,18 @@ NativeLiveTypingReceipt::make(bool liveTypingOn, const std::optional<std::string
     if (!liveTypingOn || targetDeferred || !element) {
         return nullptr;
     }
-    return std::make_shared<NativeLiveTypingReceipt>();
+    return std::make_shared<NativeLiveTypingReceipt>(*element);
 }
 
 std::shared_ptr<NativeLiveTypingReceipt>
-NativeLiveTypingReceipt::makeDeferred(const platform::AXElement&,
+NativeLiveTypingReceipt::makeDeferred(const platform::AXElement& element,
                                       const std::optional<platform::RunningApplication>&,
                                       const std::optional<std::string>&, double) {
-    return std::make_shared<NativeLiveTypingReceipt>();
+    return std::make_shared<NativeLiveTypingReceipt>(element);
 }
+
+NativeLiveTypingReceipt::NativeLiveTypingReceipt(const platform::AXElement& target)
+    : targetRole_(DictationFocusRequest::diagnosticRole(AXText::role(target))) {}
 
 // Least body: nothing is typed into the field yet; the receipt only keeps the hypotheses it was
 // handed until it is stopped, so it reports nothing typed.
@@ -44,8 +51,11 @@ NativeLiveTypingReceipt::Report NativeLiveTypingReceipt::report() const {
     return {};
 }
 
-// Least body: the delivery target check is not built, so no verdict is logged.
-void NativeLiveTypingReceipt::logDeliveryTarget() const {}
+void NativeLiveTypingReceipt::logDeliveryTarget() const {
+    const auto front = platform::Desktop::current().workspace().frontmostApplication();
+    const std::string app = front && front->bundleIdentifier ? *front->bundleIdentifier : "?";
+    Log::write(DeliveryTargetCheck::lineHead(DeliveryTargetVerdict::editable, targetRole_, app, "live"));
+}
 
 // Least body: nothing is typed live yet, so no receipt waits to return.
 void NativeLiveTypingReceipt::settlePendingReturns(bool) {}

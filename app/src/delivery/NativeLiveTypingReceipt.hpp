@@ -24,6 +24,9 @@ public:
         bool operator==(const Report&) const = default;
     };
 
+    // A receipt for the field `target`; `make` and `makeDeferred` decide whether there is one.
+    explicit NativeLiveTypingReceipt(const platform::AXElement& target);
+
     // For a dictation: none while live typing is off or its target is still being prepared; on
     // `element` when one is given, else on the field focused now when that can be captured.
     static std::shared_ptr<NativeLiveTypingReceipt>
@@ -47,7 +50,8 @@ public:
     void flushQueued();
     Report report() const;
     bool typedAnything() const { return !report().typed.empty(); }
-    // The delivery-target line of a receipt made for a target that was not deferred.
+    // The delivery-target line of the field it types into: the target check's first verdict, the
+    // field's role and the frontmost application, on the live path.
     void logDeliveryTarget() const;
 
     const std::optional<double>& firstHypothesisAt() const { return firstHypothesisAt_; }
@@ -74,6 +78,7 @@ public:
     static int pendingReturnCount();
 
 private:
+    std::string targetRole_; // the field's role token for the log
     std::optional<double> firstHypothesisAt_;
     std::vector<std::pair<std::string, bool>> hypotheses_;
     bool stopped_ = false;

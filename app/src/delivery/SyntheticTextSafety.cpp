@@ -4,6 +4,7 @@
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
+#include <string>
 #include <unicode/uchar.h>
 #include <vector>
 
@@ -108,6 +109,25 @@ std::optional<std::string> keySelectionRefusal(std::string_view text) {
         return "rtl-visual-order";
     }
     return std::nullopt;
+}
+
+std::string withoutControls(std::string_view text) {
+    const bool printableAscii = std::ranges::all_of(text, [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (printableAscii) {
+        return std::string(text);
+    }
+    std::u32string kept;
+    for (const char32_t c : Text::codePoints(text)) {
+        const auto point = static_cast<UChar32>(c);
+        if (u_charType(point) == U_CONTROL_CHAR) {
+            if (u_isUWhiteSpace(point)) {
+                kept += U' ';
+            }
+        } else if (!u_hasBinaryProperty(point, UCHAR_BIDI_CONTROL)) {
+            kept += c;
+        }
+    }
+    return Text::toUtf8(kept);
 }
 
 } // namespace marlet::SyntheticTextSafety

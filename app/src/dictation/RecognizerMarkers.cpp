@@ -1,5 +1,6 @@
 #include "dictation/RecognizerMarkers.hpp"
 
+#include "delivery/SyntheticTextSafety.hpp"
 #include "layout/RuForms.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -169,10 +170,12 @@ bool startsSentence(const std::vector<Unit>& units, std::size_t first,
     return previous ? endsSentence(*previous) : true;
 }
 
-std::string clean(std::string_view text, bool isFinal, const std::optional<std::string>& previous,
+std::string clean(std::string_view raw, bool isFinal, const std::optional<std::string>& previous,
                   const WordTest& isWord) {
+    const std::string safe = SyntheticTextSafety::withoutControls(raw);
+    std::string_view text = safe;
     if (text.find('<') == std::string_view::npos) {
-        return std::string(text);
+        return safe;
     }
     if (!isFinal) {
         const auto last = text.rfind('<');

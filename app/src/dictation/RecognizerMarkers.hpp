@@ -13,7 +13,8 @@
 namespace marlet {
 
 // Removes the special tokens recognisers write into their text ("<unk>", "<pad>", "<s>", "</s>" and
-// "<|...|>") before anybody sees it. An "<unk>" inside a Cyrillic word stands for a letter the
+// "<|...|>") before anybody sees it, and with them the control characters no field may receive
+// (`SyntheticTextSafety::withoutControls`). An "<unk>" inside a Cyrillic word stands for a letter the
 // model's vocabulary lacks: it becomes "ё" or "е", whichever makes a word of the Russian word-form
 // list. Pure apart from the word test; any thread.
 namespace RecognizerMarkers {

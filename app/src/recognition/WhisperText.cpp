@@ -1,5 +1,6 @@
 #include "recognition/WhisperText.hpp"
 
+#include "delivery/SyntheticTextSafety.hpp"
 #include "dictation/TextReplacements.hpp"
 #include "platform/foundation/Regex.hpp"
 #include "platform/foundation/Text.hpp"
@@ -208,7 +209,7 @@ bool looksLikeRepetitionLoop(std::string_view text) {
 namespace WhisperText {
 
 std::string clean(std::string_view text) {
-    std::string result(text);
+    std::string result = SyntheticTextSafety::withoutControls(text);
     for (auto pattern : removedPatterns) {
         result = removing(pattern, std::move(result));
     }

@@ -12,9 +12,9 @@ bool isWhisperHallucination(std::string_view text);
 // Whether a text repeats one word over and over, or says almost nothing but repeats.
 bool looksLikeRepetitionLoop(std::string_view text);
 
-// Whisper answers made into the text the app uses: subtitle credits, sign-offs, sound tags and
-// repeated sentences removed, the person's replacements applied. Pure functions; no text is the
-// empty text.
+// Whisper answers made into the text the app uses: control characters, subtitle credits, sign-offs,
+// sound tags and repeated sentences removed, the person's replacements applied. Pure functions; no
+// text is the empty text.
 namespace WhisperText {
 
 // Endings Whisper invents from the captions it learnt on: a sign-off, a link, a subtitle credit.

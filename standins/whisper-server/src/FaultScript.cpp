@@ -166,14 +166,21 @@ std::expected<FaultScript, std::string> FaultScript::parse(const std::string& js
     }
     FaultScript script;
     for (const auto& [key, value] : root.items()) {
+        std::expected<int, std::string> number = 0;
         if (key == "listenDelayMs") {
-            const auto delay = count(value, key, 0, 600000);
-            if (!delay) {
-                return std::unexpected(delay.error());
-            }
-            script.listenDelayMs_ = *delay;
+            number = count(value, key, 0, 600000);
+            script.listenDelayMs_ = number.value_or(0);
+        } else if (key == "requestDeadlineMs") {
+            number = count(value, key, 1, 600000);
+            script.requestDeadlineMs_ = number.value_or(0);
+        } else if (key == "bodyLimitBytes") {
+            number = count(value, key, 1, 1 << 30);
+            script.bodyLimitBytes_ = number.value_or(0);
         } else if (key != "faults") {
             return std::unexpected("unknown key " + key);
+        }
+        if (!number) {
+            return std::unexpected(number.error());
         }
     }
     const Json faults = root.value("faults", Json::array());

@@ -30,16 +30,16 @@ std::string processingLine(const InferenceRequest& request) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f",
                   static_cast<double>(request.audio.samples.size()) / request.audio.sampleRate);
-    return "processing " + request.form.file + " (" + std::to_string(request.fileBytes) + " bytes, " +
-           seconds + " s at " + std::to_string(request.audio.sampleRate) + " Hz, response_format " +
-           request.field("response_format").value_or("") + ", language " +
+    return "processing " + clientText(request.form.file) + " (" + std::to_string(request.fileBytes) +
+           " bytes, " + seconds + " s at " + std::to_string(request.audio.sampleRate) +
+           " Hz, response_format " + request.field("response_format").value_or("") + ", language " +
            request.field("language").value_or("auto") + ")";
 }
 
 } // namespace
 
-WhisperServer::WhisperServer(Recognizer recognizer)
-    : recognizer_(std::move(recognizer)), http_(std::make_unique<httplib::Server>()) {
+WhisperServer::WhisperServer(Recognizer recognizer, BoundedServer::Limits limits)
+    : recognizer_(std::move(recognizer)), http_(std::make_unique<BoundedServer>(limits)) {
     // Address reuse only: a port another server listens on stays refused.
     http_->set_socket_options([](int socket) {
         const int yes = 1;
@@ -118,7 +118,7 @@ void WhisperServer::answer(const InferenceRequest& request, const Faults& faults
     } else {
         response.set_content(answer.verboseJson(), "application/json");
     }
-    serverLog("answered " + request.form.file + ": " + std::to_string(answer.segments.size()) +
+    serverLog("answered " + clientText(request.form.file) + ": " + std::to_string(answer.segments.size()) +
               " segments, language " + answer.language);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoundedServer.hpp"
 #include "FaultScript.hpp"
 #include "Recognizer.hpp"
 
@@ -9,22 +10,16 @@
 #include <string>
 #include <vector>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
-
 namespace marlet::standins::whisper {
 
 struct InferenceRequest;
 
 // The HTTP side: GET / answers 200; POST /inference recognises the form's audio, one request at a
-// time, under the faults the script has for it; a bad body is answered 400 and other paths 404.
-// Every request logs a processing line that names its file.
+// time, under the faults the script has for it; a bad body is answered 400 and other paths 404, a
+// request is held to the limits. Every request logs a processing line that names its file.
 class WhisperServer {
 public:
-    explicit WhisperServer(Recognizer recognizer);
+    WhisperServer(Recognizer recognizer, BoundedServer::Limits limits);
     ~WhisperServer();
     WhisperServer(const WhisperServer&) = delete;
     WhisperServer& operator=(const WhisperServer&) = delete;
@@ -38,7 +33,7 @@ private:
     void answer(const InferenceRequest& request, const Faults& faults, httplib::Response& response);
 
     Recognizer recognizer_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<BoundedServer> http_;
     std::mutex mutex_; // one recognition at a time; guards history_
     std::vector<FaultScript::Request> history_;
 };

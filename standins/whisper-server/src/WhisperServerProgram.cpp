@@ -38,6 +38,18 @@ void stopOnTermination() {
     }).detach();
 }
 
+// The server's limits, lowered where the fault script says so.
+BoundedServer::Limits limits(const std::expected<FaultScript, std::string>& script) {
+    BoundedServer::Limits limits;
+    if (script && script->requestDeadlineMs()) {
+        limits.requestDeadline = std::chrono::milliseconds(*script->requestDeadlineMs());
+    }
+    if (script && script->bodyLimitBytes()) {
+        limits.bodyBytes = static_cast<std::size_t>(*script->bodyLimitBytes());
+    }
+    return limits;
+}
+
 std::string gateText(const CommandLine& line) {
     return line.vad ? "silence gate on (" + *line.vadModel + ")" : "silence gate off";
 }
@@ -70,7 +82,7 @@ int runWhisperServer(int argc, const char* const* argv) {
         serverLog("fault script: listening only after " + std::to_string(script->listenDelayMs()) + " ms");
         std::this_thread::sleep_for(std::chrono::milliseconds(script->listenDelayMs()));
     }
-    WhisperServer server(Recognizer({line->language, line->vad}));
+    WhisperServer server(Recognizer({line->language, line->vad}), limits(script));
     if (const auto bound = server.bind(line->host, line->port); !bound) {
         return fail(cannotListen, "cannot listen on " + line->host + ":" + std::to_string(line->port) + ": " +
                                       bound.error());

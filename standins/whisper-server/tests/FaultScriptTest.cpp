@@ -11,9 +11,21 @@ TEST(FaultScriptTest, RefusesWhatItCannotRead) {
                              "{\"faults\": [{\"mixedFirstPass\": \"swap\"}]}",
                              "{\"faults\": [{\"when\": []}]}", "{\"faults\": [{\"when\": {\"request\": 0}}]}",
                              "{\"faults\": [{\"when\": {\"fields\": {\"language\": 1}}}]}",
-                             "{\"faults\": [{\"explode\": true}]}", "{\"listenDelayMs\": -1}", "not json"}) {
+                             "{\"faults\": [{\"explode\": true}]}", "{\"listenDelayMs\": -1}",
+                             "{\"requestDeadlineMs\": 0}", "{\"bodyLimitBytes\": 0}", "not json"}) {
         EXPECT_FALSE(FaultScript::parse(json)) << json;
     }
+}
+
+TEST(FaultScriptTest, ReadsTheLimitsItLowers) {
+    const auto none = FaultScript::parse("{}");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->requestDeadlineMs(), std::nullopt);
+    EXPECT_EQ(none->bodyLimitBytes(), std::nullopt);
+    const auto limits = FaultScript::parse(R"({"requestDeadlineMs": 300, "bodyLimitBytes": 1000})");
+    ASSERT_TRUE(limits);
+    EXPECT_EQ(limits->requestDeadlineMs(), 300);
+    EXPECT_EQ(limits->bodyLimitBytes(), 1000);
 }
 
 TEST(FaultScriptTest, CountsRequestsAmongThoseTheRuleMatches) {

@@ -9,12 +9,18 @@
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace marlet::testing {
 namespace {
@@ -64,6 +70,59 @@ bool waitUntilAnswering(const ChildProgram& server, int port) {
     }
     return false;
 }
+
+// A client on a bare socket, for requests the HTTP client would not send: a byte at a time, or
+// headers whose body never follows.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(socket_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    void send(std::string_view bytes) const {
+        (void)::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    // What the server wrote until the end of its headers or of the connection, waiting at most 20 s.
+    std::string head() {
+        std::string got;
+        char chunk[4096];
+        while (got.find("\r\n\r\n") == std::string::npos && readable()) {
+            const ssize_t count = ::recv(socket_, chunk, sizeof chunk, 0);
+            if (count <= 0) {
+                break;
+            }
+            got.append(chunk, static_cast<std::size_t>(count));
+        }
+        return got;
+    }
+    // Whether the server ended the connection (after whatever it wrote) within 20 s.
+    bool ended() {
+        char chunk[4096];
+        while (readable()) {
+            if (::recv(socket_, chunk, sizeof chunk, 0) <= 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool readable() const {
+        pollfd entry{socket_, POLLIN, 0};
+        return ::poll(&entry, 1, 20000) > 0;
+    }
+
+    int socket_;
+    bool connected_ = false;
+};
 
 class WhisperServerTest : public PlatformTest {
 protected:
@@ -305,6 +364,105 @@ TEST_F(WhisperServerTest, DiesBySegmentationFaultOnTheScriptedRequestAfterNaming
     EXPECT_NE(log.find("fault script: listening only after 200 ms"), std::string::npos) << log;
     EXPECT_NE(log.find("processing second.wav ("), std::string::npos) << log;
     EXPECT_NE(log.find("fault script: SIGSEGV on this request"), std::string::npos) << log;
+}
+
+TEST_F(WhisperServerTest, ClientsThatSendSlowlyAreCutAtTheRequestDeadline) {
+    writeScript(R"({"requestDeadlineMs": 300})");
+    auto server = start(false, "server");
+    // More slow clients than the server has threads, each sending its request a byte at a time and
+    // never finishing its body.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (unsigned i = 0; i < std::max(8u, std::thread::hardware_concurrency()) + 2; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(slow.back()->connected());
+    }
+    std::atomic<bool> answered = false;
+    std::thread trickle([&] {
+        const std::string head =
+            "POST /inference HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000\r\n\r\n";
+        for (std::size_t at = 0; !answered; ++at) {
+            for (const auto& client : slow) {
+                client->send(at < head.size() ? head.substr(at, 1) : "x");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto answer = post(speech("Hello world"), {{"response_format", "text"}});
+    answered = true;
+    trickle.join();
+    ASSERT_TRUE(answer) << "the slow clients held every thread";
+    EXPECT_EQ(answer->body, "Hello world");
+    for (const auto& client : slow) {
+        EXPECT_TRUE(client->ended());
+    }
+    EXPECT_NE(server->standardOutput().find("request cut: headers and body did not arrive within 300 ms"),
+              std::string::npos)
+        << server->standardOutput();
+}
+
+TEST_F(WhisperServerTest, BodiesMustDeclareALengthWithinTheLimit) {
+    const std::size_t limit = 64 * 1024 * 1024;
+    auto server = start(false, "default-limit");
+    struct Row {
+        const char* what;
+        std::string method;
+        std::string headers;
+        std::string status;
+    };
+    const Row rows[] = {
+        {"a body at the limit", "POST",
+         "Content-Length: " + std::to_string(limit) + "\r\nExpect: 100-continue\r\n",
+         "HTTP/1.1 100 Continue"},
+        {"a byte beyond it", "POST",
+         "Content-Length: " + std::to_string(limit + 1) + "\r\nExpect: 100-continue\r\n", "HTTP/1.1 413 "},
+        {"a body in chunks", "POST", "Transfer-Encoding: chunked\r\n", "HTTP/1.1 411 "},
+        {"no length at all", "POST", "", "HTTP/1.1 411 "},
+        {"a delete with no length", "DELETE", "", "HTTP/1.1 411 "},
+    };
+    for (const Row& row : rows) {
+        RawConnection client(port);
+        client.send(row.method + " /inference HTTP/1.1\r\nHost: 127.0.0.1\r\n" + row.headers + "\r\n");
+        EXPECT_TRUE(client.head().starts_with(row.status)) << row.what;
+    }
+
+    writeScript(R"({"bodyLimitBytes": 200000})");
+    auto small = start(false, "small-limit");
+    const std::string hello = speech("Hello");
+    ASSERT_LT(hello.size(), 190000u);
+    const auto within = post(hello, {{"response_format", "text"}});
+    ASSERT_TRUE(within);
+    EXPECT_EQ(within->body, "Hello");
+    const auto beyond = post(hello + std::string(200000, '\0'), {{"response_format", "text"}});
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->status, 413);
+}
+
+TEST_F(WhisperServerTest, FieldsAreCheckedAndQuotedBeforeTheyReachTheLog) {
+    auto server = start(false, "server");
+    const std::string hello = speech("Hello");
+    const std::string flood = "\x1b[2J" + std::string(20000, 'x');
+    const auto refused = post(hello, {{"response_format", "text"}, {"language", flood}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_EQ(refused->body, "language must be auto or a language code, not \"\\x1b[2J" +
+                                 std::string(60, 'x') + "... (20004 bytes)\"\n");
+    for (const std::string language : {"auto", "ru", "haw"}) {
+        EXPECT_EQ(post(hello, {{"response_format", "text"}, {"language", language}})->status, 200)
+            << language;
+    }
+    EXPECT_EQ(post(hello, {{"response_format", "text"}, {"language", "RU"}})->status, 400);
+    EXPECT_EQ(post(hello, {{"response_format", "text"}}, "a\x1b]0;title\x07.wav")->status, 200);
+    EXPECT_EQ(post(hello, {{"response_format", "srt\x1b[31m"}})->status, 400);
+
+    ::kill(server->process()->processIdentifier(), SIGTERM);
+    EXPECT_EQ(server->waitForExit(), exited(0));
+    const std::string log = server->standardOutput();
+    EXPECT_NE(log.find("processing a\\x1b]0;title\\x07.wav ("), std::string::npos) << log;
+    EXPECT_NE(log.find("not \"srt\\x1b[31m\""), std::string::npos) << log;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << "no escape sequence reaches the log raw";
+    for (std::size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LT(end - start, 400u) << log.substr(start, 120);
+    }
 }
 
 } // namespace

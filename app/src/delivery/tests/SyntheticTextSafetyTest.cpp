@@ -34,3 +34,28 @@ TEST(SyntheticTextSafetyTest, OnlyTheTypedTailIsJudged) {
         << "the common prefix is not typed";
     EXPECT_EQ(SyntheticTextSafety::tailRefusal("ab", "a", "\u200F"), "directional-control");
 }
+
+TEST(SyntheticTextSafetyTest, ControlsAreTakenOutOfRecognisedText) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string kept;
+    };
+    const Row rows[] = {
+        {"plain text", "Привет world 2025", "Привет world 2025"},
+        {"a terminal escape", "a\u001b[2Jb", "a[2Jb"},
+        {"a NUL byte", std::string("a\0b", 3), "ab"},
+        {"a tab and line breaks", "a\tb\nc\r\nd", "a b c  d"},
+        {"a C1 next-line and a C1 escape", "a\u0085b\u009Bc", "a bc"},
+        {"a right-to-left override", "abc\u202Edef", "abcdef"},
+        {"isolates and marks", "\u2067x\u2069\u200E\u061C", "x"},
+        {"a family emoji keeps its joiners", "👨\u200D👩\u200D👧", "👨\u200D👩\u200D👧"},
+        {"a non-joiner stays", "a\u200Cb", "a\u200Cb"},
+        {"Hebrew with a point", "\u05D1\u05BC", "\u05D1\u05BC"},
+    };
+    for (const Row& row : rows) {
+        const std::string kept = SyntheticTextSafety::withoutControls(row.text);
+        EXPECT_EQ(kept, row.kept) << row.name;
+        EXPECT_NE(SyntheticTextSafety::refusal(kept), "directional-control") << row.name;
+    }
+}

@@ -189,6 +189,38 @@ TEST_F(DictationPipelineTest, AWorkerFinalIsRecognisedAndPastedIntoTheField) {
     EXPECT_EQ(cancels, 0);
 }
 
+TEST_F(DictationPipelineTest, RecognisedTextReachesTheFieldAndTheHistoryWithoutControlCharacters) {
+    auto editor = editorWith("");
+    LoopbackServer server;
+    server.reply("POST", "/inference",
+                 LoopbackServer::Reply(200, verboseAnswer(R"(Whisper\u001b[2J\u0000 says\u202e hi)"),
+                                       "application/json"));
+    inferenceURL = server.url("/inference");
+    struct Row {
+        const char* route;
+        std::optional<ModelChoice> model;
+        std::optional<std::optional<std::string>> final;
+        std::string delivered;
+    };
+    const Row rows[] = {
+        {"worker final", modelOf(ASREngine::sherpa),
+         std::optional<std::string>(std::string(1, '\0') + "\u001b[2J\u202eWorker\u0007 says hi"),
+         "[2JWorker says hi"},
+        {"whisper answer", modelOf(ASREngine::whisper), std::nullopt, "Whisper[2J says hi"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.route);
+        model = row.model;
+        worker.final = row.final;
+        finishes.clear();
+        dictate(captureBytes(64000, 8000));
+        EXPECT_THAT(finishes, ElementsAre(Visual::succeeded));
+        ASSERT_FALSE(DictationHistory::items().empty());
+        EXPECT_EQ(DictationHistory::items().front(), row.delivered);
+    }
+    EXPECT_EQ(editor.field->value(), "[2JWorker says hi Whisper[2J says hi");
+}
+
 TEST_F(DictationPipelineTest, LowSignalCapturesStopBeforeAnyRoute) {
     struct Row {
         int peak;

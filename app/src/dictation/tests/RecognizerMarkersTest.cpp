@@ -96,6 +96,17 @@ TEST(RecognizerMarkersTest, TimedWordsAreCleanedInTurnAndEmptyOnesDropped) {
         << "the dropped word leaves the previous character at «у»";
 }
 
+TEST(RecognizerMarkersTest, ControlCharactersGoBeforeTheMarkersAreRead) {
+    Words words;
+    EXPECT_EQ(RecognizerMarkers::clean("\u001b[2Jhello\u202E", true, std::nullopt, words.test()), "[2Jhello");
+    EXPECT_EQ(RecognizerMarkers::clean("<s>\u200F hi", true, std::nullopt, words.test()), "hi")
+        << "the mark between the marker and the space no longer keeps the space";
+    EXPECT_EQ(RecognizerMarkers::clean("hi <un\u0007", false, std::nullopt, words.test()), "hi ");
+    EXPECT_THAT(RecognizerMarkers::cleanWords({{"a", 0, 1}, {"\u001b", 1, 2}, {std::string("b\0", 2), 2, 3}},
+                                              words.test()),
+                ElementsAre(NativeASRStretchWord{"a", 0, 1}, NativeASRStretchWord{"b", 2, 3}));
+}
+
 TEST(RecognizerMarkersTest, TheTokeniserMakesOneUnitPerCharacterOrMarker) {
     using Unit = RecognizerMarkers::Unit;
     const Unit marker{Unit::Kind::marker, {}, false};

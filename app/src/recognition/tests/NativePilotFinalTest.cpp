@@ -53,6 +53,14 @@ TEST_F(NativePilotFinalTest, TheFinalOfTheFinishedAudioIsDelivered) {
                                  std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
 }
 
+TEST_F(NativePilotFinalTest, AVerifiedFinalReachesTheCompletionWithoutControlCharacters) {
+    shim(R"(set final text "\u0000\u001b[2J\u202e a final\r\n")");
+    finish();
+    ASSERT_TRUE(waitFor([&] { return completions == 1; }));
+    EXPECT_EQ(logCount("Native pilot final received; waveform identity verified"), 1);
+    EXPECT_EQ(text, "[2J a final  ");
+}
+
 TEST_F(NativePilotFinalTest, AFinalOverOtherAudioFails) {
     for (const std::string& change :
          {std::string("shift final bytes -1"), "set final sha256 \"" + std::string(64, '0') + "\"",

@@ -127,6 +127,25 @@ TEST_F(NativePilotSessionTest, ADeferredTargetGetsTheTextSoFarAndAnErrorEndsTheS
     EXPECT_EQ(pilot->takeLiveHandoff(dictation), receipt);
 }
 
+TEST_F(NativePilotSessionTest, AnArmedReceiptLogsTheFieldItTypesIntoOnTheLivePath) {
+    const std::string atPress =
+        "delivery target: verdict=editable role=AXTextField app=com.example.editor path=live";
+    openSession();
+    EXPECT_EQ(logLinesStarting("delivery target: "), std::vector<std::string>{atPress});
+    pilot->cancelSession(dictation);
+
+    auto notes = launchEditor("com.example.notes", "Notes", platform::TextField::make({.multiline = true}));
+    launch(std::nullopt, "Nameless");
+    const auto later = capture("marlet_rec_2_2.wav", recording.wav().substr(0, 44));
+    ASSERT_TRUE(pilot->beginSession(later, {.deferredTarget = true}));
+    EXPECT_EQ(logLinesStarting("delivery target: ").size(), 1u)
+        << "a target still being prepared logs nothing";
+    pilot->attachDeferredTarget(platform::AXElement::of(notes.field), std::nullopt, later);
+    EXPECT_EQ(logLinesStarting("delivery target: "),
+              (std::vector<std::string>{
+                  atPress, "delivery target: verdict=editable role=AXTextArea app=? path=live"}));
+}
+
 TEST_F(NativePilotSessionTest, ASecondPressWhileAFinalIsAwaitedFindsTheWorkerBusy) {
     shim("hold final");
     openSession();
