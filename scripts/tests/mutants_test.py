@@ -109,9 +109,9 @@ class FixtureCheckout(unittest.TestCase):
         cls.tree = os.path.join(cls.checkout, "build-mutants", "1", "tree")
 
     @classmethod
-    def tool(cls, *arguments, **options):
+    def tool(cls, *arguments):
         return subprocess.run([sys.executable, TOOL, "--cores", "1", *arguments], cwd=cls.checkout,
-                              env=GIT_ENV, capture_output=True, text=True, **options)
+                              env=GIT_ENV, capture_output=True, text=True)
 
     def read(self, *path):
         with open(os.path.join(*path)) as f:
