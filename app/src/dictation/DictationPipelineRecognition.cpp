@@ -5,6 +5,7 @@
 #include "dictation/DictationPipelineRun.hpp"
 #include "dictation/DictationPromptPlan.hpp"
 #include "dictation/SpeechMarks.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
 namespace marlet::DictationPipeline {
