@@ -91,7 +91,7 @@ struct PackState {
     std::optional<Machine> machine; // the packs of `enabled`, dropped with it
     platform::NotificationCenter::Token enabledObserver;
     std::map<std::string, std::shared_ptr<const Lexicon>, std::less<>> lexicons;
-    std::map<std::string, std::shared_ptr<const LayoutText::Set>, std::less<>> prefixes;
+    std::map<std::string, std::shared_ptr<const WordSet>, std::less<>> prefixes;
     std::map<std::string, std::int64_t, std::less<>> totals;
     std::map<std::string, std::shared_ptr<const DeadKeyTable>, std::less<>> deadKeyTables;
     std::map<std::string, std::string, std::less<>> rememberedSources;
@@ -143,17 +143,19 @@ std::shared_ptr<const Lexicon> readLexicon(const LayoutLanguagePack& pack,
         file = WordListFile::read(path, "layout/pack: ");
     }
     if (file) {
-        lexicon->reserve(file->size() / 16);
+        std::vector<std::string_view> lines = file->lines();
+        lexicon->reserve(lines.size(), file->size());
         std::vector<std::string_view> fields;
-        for (std::string_view line : file->lines()) {
+        for (std::string_view line : lines) {
             WordListFile::fields(line, fields);
             if (fields.empty()) {
                 continue;
             }
             std::optional<std::int64_t> count =
                 fields.size() > 1 ? WordListFile::number(fields[1]) : std::nullopt;
-            lexicon->insert_or_assign(std::string(fields[0]), count.value_or(1));
+            lexicon->insert_or_assign(fields[0], count.value_or(1));
         }
+        lexicon->shrinkToFit();
     }
     Log::write("layout/pack: " + pack.language + " word list " + pack.lexiconFile + " - " +
                std::to_string(lexicon->size()) + " words" +
@@ -525,8 +527,8 @@ std::string lookupKey(std::string_view word, const LayoutLanguagePack& pack) {
     return key;
 }
 
-std::shared_ptr<const LayoutText::Set> lexiconPrefixes(std::string_view language,
-                                                       const std::filesystem::path& folder) {
+std::shared_ptr<const WordSet> lexiconPrefixes(std::string_view language,
+                                               const std::filesystem::path& folder) {
     PackState& packState = state();
     {
         std::lock_guard lock(packState.mutex);
@@ -534,7 +536,7 @@ std::shared_ptr<const LayoutText::Set> lexiconPrefixes(std::string_view language
             return it->second;
         }
     }
-    auto prefixes = std::make_shared<LayoutText::Set>();
+    auto prefixes = std::make_shared<WordSet>();
     for (const auto& [word, count] : *loadLexicon(language, folder)) {
         std::vector<std::string> chars = LayoutText::characters(word);
         std::string beginning;
@@ -545,12 +547,13 @@ std::shared_ptr<const LayoutText::Set> lexiconPrefixes(std::string_view language
             }
         }
     }
+    prefixes->shrinkToFit();
     std::lock_guard lock(packState.mutex);
     packState.prefixes.insert_or_assign(std::string(language), prefixes);
     return prefixes;
 }
 
-std::int64_t lexiconTotal(const LayoutText::Map<std::int64_t>& frequencies, std::string_view language) {
+std::int64_t lexiconTotal(const Lexicon& frequencies, std::string_view language) {
     PackState& packState = state();
     {
         std::lock_guard lock(packState.mutex);

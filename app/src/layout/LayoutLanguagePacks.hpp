@@ -3,6 +3,7 @@
 #include "layout/DeadKeyTable.hpp"
 #include "layout/LayoutLanguagePack.hpp"
 #include "layout/TypingFixLanguages.hpp"
+#include "layout/WordTable.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -90,7 +91,7 @@ std::optional<std::string> conversionTarget(std::string_view from, const LayoutS
 std::shared_ptr<const DeadKeyTable> deadKeyTable(std::string_view sourceID);
 
 // --- Word lists ("<lang>_freq.tsv") and the pack source memory.
-using Lexicon = LayoutText::Map<std::int64_t>;
+using Lexicon = WordTable<std::int64_t>;
 
 // The pack's word list, read once per language and process; a missing or unreadable list is
 // empty and logged once with a MISSING tail.
@@ -98,10 +99,10 @@ std::shared_ptr<const Lexicon> loadLexicon(std::string_view language, const std:
 // Composed, lower-cased, word signs as "'", and a final σ as ς where the typed word ended in Σ.
 std::string lookupKey(std::string_view word, const LayoutLanguagePack& pack);
 // The first 2, 3 and 4 characters of the list's words.
-std::shared_ptr<const LayoutText::Set> lexiconPrefixes(std::string_view language,
-                                                       const std::filesystem::path& folder);
+std::shared_ptr<const WordSet> lexiconPrefixes(std::string_view language,
+                                               const std::filesystem::path& folder);
 // The sum of a table's counts, at least 1, cached per language.
-std::int64_t lexiconTotal(const LayoutText::Map<std::int64_t>& table, std::string_view language);
+std::int64_t lexiconTotal(const Lexicon& table, std::string_view language);
 // Remembers the source as its pack's, and stores it under `sourceKey` when it is new or changed.
 void rememberSource(std::string_view sourceID);
 bool isWordListLoaded(std::string_view language);

@@ -89,7 +89,7 @@ public:
         std::map<std::string, NgramModel> models;
         double calibrated = 0.5;
         std::map<std::string, TypingContextProfile::Frequencies> typingContext;
-        std::optional<Words> englishBeginnings;
+        std::optional<WordSet> englishBeginnings;
         std::optional<SpellData> spelling;
     };
 
@@ -207,7 +207,7 @@ public:
     std::map<std::string, NgramModel> models;
     bool loaded = false;
     std::map<std::string, TypingContextProfile::Frequencies, std::less<>> typingContextFrequencies;
-    std::optional<Words> englishWordBeginnings;
+    std::optional<WordSet> englishWordBeginnings;
     bool typingContextGuardEnabled = true;
     TypingContextTypoHold typingContextTypoHold = TypingContextTypoHold::unlessForeignWord;
     std::int64_t typingContextForeignWordMinLength = 3;
@@ -351,7 +351,8 @@ public:
                                 std::string_view reading, std::optional<bool> rule = std::nullopt);
     bool liveRussianReadingNeedsWord(std::string_view source, std::string_view target,
                                      std::string_view reading, bool rule, bool outsideContext) const;
-    static std::optional<Words> buildEnglishWordBeginnings(const TypingContextProfile::Frequencies* english);
+    static std::optional<WordSet>
+    buildEnglishWordBeginnings(const TypingContextProfile::Frequencies* english);
 
     // --- Converted token assembly.
     std::string assembleConversion(std::string_view lead, std::string_view core, std::string_view trail,

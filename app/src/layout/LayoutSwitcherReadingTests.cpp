@@ -349,12 +349,12 @@ bool LayoutSwitcher::liveRussianReadingNeedsWord(std::string_view source, std::s
     return isKnownRussianText(joined(run), true) != true;
 }
 
-std::optional<LayoutSwitcher::Words>
+std::optional<WordSet>
 LayoutSwitcher::buildEnglishWordBeginnings(const TypingContextProfile::Frequencies* english) {
     if (english == nullptr || english->empty()) {
         return std::nullopt;
     }
-    Words beginnings;
+    WordSet beginnings;
     auto add = [&](std::string_view word) {
         for (std::size_t end = 1; end <= word.size(); ++end) {
             // Only whole UTF-8 sequences: a beginning ends before a continuation byte.
@@ -371,6 +371,7 @@ LayoutSwitcher::buildEnglishWordBeginnings(const TypingContextProfile::Frequenci
     for (const std::string& contraction : englishContractions()) {
         add(contraction);
     }
+    beginnings.shrinkToFit();
     return beginnings;
 }
 

@@ -17,7 +17,7 @@ constexpr std::int64_t boostCap = 150;
 constexpr std::int64_t vocabularyFrequency = 150;
 constexpr std::size_t vocabularyMinLength = 3;
 
-void raise(SpellData::Frequencies& corpus, const std::string& word, std::int64_t frequency) {
+void raise(SpellData::Frequencies& corpus, std::string_view word, std::int64_t frequency) {
     auto [entry, inserted] = corpus.try_emplace(word, frequency);
     if (!inserted) {
         entry->second = std::max(entry->second, frequency);
@@ -46,7 +46,11 @@ SpellData LayoutSwitcher::readSpellCorpus(const std::filesystem::path& folder,
     const double start = clock.uptime();
     SpellData data;
     std::optional<SpellData::Frequencies> corpus = SpellData::readCorpus(folder / "ru_freq.tsv");
-    data.corpusFreq = corpus ? std::move(*corpus) : current;
+    if (corpus) {
+        data.corpusFreq = std::move(*corpus);
+    } else {
+        data.corpusFreq = current;
+    }
     if (!LayoutRules::noPersonalCorpus()) {
         for (const auto& [word, count] : SpellData::readPersonalCorpus(personalCorpus)
                                              .value_or(std::vector<std::pair<std::string, std::int64_t>>{})) {
@@ -62,6 +66,7 @@ SpellData LayoutSwitcher::readSpellCorpus(const std::filesystem::path& folder,
             ++data.vocabWords;
         }
     }
+    data.corpusFreq.shrinkToFit(); // after what the person's words added
     if (!LayoutRules::noOpenDictionary()) {
         if (auto open = SpellData::readOpenDictionary(folder / "ru_open.tsv")) {
             data.openWords = std::move(open->words);
@@ -81,7 +86,7 @@ LayoutSwitcher::buildLivePrefixes(const SpellData::Frequencies& words) {
         return table;
     }
     // Indexed by length; one beginning string grows and is reused across the words.
-    std::array<NgramModel::StringMap<int>, livePrefixMax + 1> counts;
+    std::array<WordTable<int>, livePrefixMax + 1> counts;
     std::string beginning;
     for (const auto& [word, frequency] : words) {
         std::vector<std::string> characters = LayoutText::characters(word);
@@ -100,11 +105,12 @@ LayoutSwitcher::buildLivePrefixes(const SpellData::Frequencies& words) {
             continue;
         }
         SpellData::Words& kept = table[static_cast<std::int64_t>(length)];
-        for (auto& [prefix, count] : counts[length]) {
+        for (const auto& [prefix, count] : counts[length]) {
             if (count >= 2) {
                 kept.insert(prefix);
             }
         }
+        kept.shrinkToFit();
     }
     return table;
 }

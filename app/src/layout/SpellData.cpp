@@ -16,10 +16,11 @@ std::optional<SpellData::Frequencies> SpellData::readCorpus(const std::filesyste
         return std::nullopt;
     }
     Frequencies corpus;
-    corpus.reserve(80'000);
+    std::vector<std::string_view> lines = list->lines();
+    corpus.reserve(lines.size(), list->size());
     std::int64_t withoutCount = 0;
     std::vector<std::string_view> fields;
-    for (std::string_view line : list->lines()) {
+    for (std::string_view line : lines) {
         WordListFile::fields(line, fields);
         if (fields.empty()) {
             continue; // tabs only
@@ -27,9 +28,10 @@ std::optional<SpellData::Frequencies> SpellData::readCorpus(const std::filesyste
         std::optional<std::int64_t> count =
             fields.size() > 1 ? WordListFile::number(fields[1]) : std::nullopt;
         withoutCount += count.value_or(0) == 0 ? 1 : 0;
-        corpus.insert_or_assign(std::string(fields[0]), count.value_or(0));
+        corpus.insert_or_assign(fields[0], count.value_or(0));
     }
     list->reportLines(withoutCount, "read with frequency 0 (no count, 0 or not a number)");
+    corpus.shrinkToFit();
     return corpus;
 }
 
@@ -39,10 +41,10 @@ std::optional<SpellData::OpenDictionary> SpellData::readOpenDictionary(const std
         return std::nullopt;
     }
     OpenDictionary open;
-    open.words.reserve(200'000);
-    open.strong.reserve(150'000);
+    std::vector<std::string_view> lines = list->lines();
+    open.words.reserve(lines.size(), list->size());
     std::vector<std::string_view> fields;
-    for (std::string_view line : list->lines()) {
+    for (std::string_view line : lines) {
         WordListFile::fields(line, fields);
         if (fields.empty()) {
             continue; // tabs only
@@ -52,6 +54,8 @@ std::optional<SpellData::OpenDictionary> SpellData::readOpenDictionary(const std
             open.strong.emplace(fields[0]);
         }
     }
+    open.words.shrinkToFit();
+    open.strong.shrinkToFit();
     return open;
 }
 

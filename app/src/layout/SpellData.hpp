@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/NgramModel.hpp"
+#include "layout/WordTable.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,8 +18,8 @@ namespace marlet {
 // word beginnings. The readers below take the shipped files; each returns nothing for a file it
 // cannot use, with one log line saying why.
 struct SpellData {
-    using Frequencies = NgramModel::StringMap<std::int64_t>;
-    using Words = NgramModel::StringSet;
+    using Frequencies = WordTable<std::int64_t>;
+    using Words = WordSet;
 
     Frequencies corpusFreq;
     std::int64_t personalWords = 0;

@@ -19,7 +19,7 @@ std::optional<TypingContextProfile::Frequencies> frequenciesIn(const std::filesy
     }
     TypingContextProfile::Frequencies frequencies;
     std::vector<std::string_view> lines = file->lines();
-    frequencies.reserve(lines.size());
+    frequencies.reserve(lines.size(), file->size());
     std::int64_t skipped = 0;
     std::vector<std::string_view> fields;
     for (std::string_view line : lines) {
@@ -30,13 +30,14 @@ std::optional<TypingContextProfile::Frequencies> frequenciesIn(const std::filesy
             ++skipped;
             continue;
         }
-        frequencies.insert_or_assign(std::string(fields[0]), *count);
+        frequencies.insert_or_assign(fields[0], *count);
     }
     file->reportLines(skipped, "skipped (not a word and a count of at least 1)");
     if (frequencies.empty()) {
         Log::write("layout: " + path.filename().string() + " has no entry");
         return std::nullopt;
     }
+    frequencies.shrinkToFit();
     return frequencies;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/NgramModel.hpp"
+#include "layout/WordTable.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +15,7 @@ namespace marlet {
 
 // What the typing context knows of one language: its letters and how often its words occur.
 struct TypingContextProfile {
-    using Frequencies = NgramModel::StringMap<std::int64_t>;
+    using Frequencies = WordTable<std::int64_t>;
 
     std::string language;
     // The characters of the language's n-gram model, of which the letters are the language's; and

@@ -1,0 +1,251 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace marlet {
+
+// The words of a word table, for tables of hundreds of thousands of short words that are read once
+// and looked up at every word boundary. As nodes of a hash map each word costs about a hundred bytes
+// (node, string, bucket, allocator headers); here it costs its bytes in one shared text, a 4-byte
+// start and a 4-byte slot of an open-addressing index. A slot holds 8 bits of the word's hash beside
+// its entry number, so a probe compares a word's bytes only when those bits agree. Entries keep the
+// order in which their words first came; none is ever removed.
+class WordKeys {
+public:
+    using Entry = std::uint32_t;
+    static constexpr Entry none = UINT32_MAX;
+    // Entry numbers must fit beside the hash bits.
+    static constexpr std::size_t maxEntries = (std::size_t{1} << 24) - 1;
+
+    WordKeys() = default;
+
+    // The word's entry, or `none`.
+    Entry find(std::string_view word) const;
+    // The word's entry, made when the word is new; `second` says whether it was. Throws
+    // std::length_error past `maxEntries` words or 4 GiB of text.
+    std::pair<Entry, bool> insert(std::string_view word);
+    std::string_view word(Entry entry) const {
+        return std::string_view(text_).substr(starts_[entry], starts_[entry + 1] - starts_[entry]);
+    }
+    std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+
+    // Room for `words` words of `bytes` bytes in all without growing.
+    void reserve(std::size_t words, std::size_t bytes = 0);
+    // Gives back the room that growing left unused.
+    void shrinkToFit();
+    void clear();
+    // The bytes the table holds, spare room included.
+    std::size_t byteCount() const;
+
+private:
+    std::size_t slotFor(std::string_view word, std::size_t hash) const;
+    void rebuildIndex(std::size_t capacity);
+
+    // Entry i is text_[starts_[i], starts_[i + 1]); no starts at all while there is no entry, so
+    // that an empty table allocates nothing and a table moved from is an empty one.
+    std::string text_;
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint32_t> slots_; // 0 for a free slot, else hash bits << 24 | (entry + 1)
+};
+
+// A set of words on `WordKeys`, with the members of std::unordered_set its readers use.
+class WordSet {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string_view*;
+        using reference = std::string_view;
+
+        iterator() = default;
+        iterator(const WordKeys* keys, WordKeys::Entry entry) : keys_(keys), entry_(entry) {}
+        std::string_view operator*() const { return keys_->word(entry_); }
+        iterator& operator++() {
+            ++entry_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++entry_;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return entry_ == other.entry_; }
+
+    private:
+        const WordKeys* keys_ = nullptr;
+        WordKeys::Entry entry_ = 0;
+    };
+    using const_iterator = iterator;
+    using value_type = std::string_view;
+    using reference = std::string_view;
+    using const_reference = std::string_view;
+    using size_type = std::size_t;
+
+    WordSet() = default;
+    WordSet(std::initializer_list<std::string_view> words) {
+        for (std::string_view word : words) {
+            insert(word);
+        }
+    }
+
+    bool contains(std::string_view word) const { return keys_.find(word) != WordKeys::none; }
+    std::size_t count(std::string_view word) const { return contains(word) ? 1 : 0; }
+    // Whether the word was new.
+    bool insert(std::string_view word) { return keys_.insert(word).second; }
+    bool emplace(std::string_view word) { return insert(word); }
+
+    std::size_t size() const { return keys_.size(); }
+    bool empty() const { return size() == 0; }
+    iterator begin() const { return {&keys_, 0}; }
+    iterator end() const { return {&keys_, static_cast<WordKeys::Entry>(keys_.size())}; }
+
+    void reserve(std::size_t words, std::size_t bytes = 0) { keys_.reserve(words, bytes); }
+    void shrinkToFit() { keys_.shrinkToFit(); }
+    void clear() { keys_.clear(); }
+    std::size_t byteCount() const { return keys_.byteCount(); }
+
+    // The same words, in whatever order.
+    bool operator==(const WordSet& other) const;
+
+private:
+    WordKeys keys_;
+};
+
+// A map from words to values on `WordKeys`, with the members of std::unordered_map its readers use.
+// An iterator reads as a pair of the word and a reference to its value.
+template <class Value> class WordTable {
+public:
+    template <bool constant> class Iterator {
+    public:
+        using Table = std::conditional_t<constant, const WordTable, WordTable>;
+        using Reference = std::conditional_t<constant, const Value&, Value&>;
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::pair<std::string_view, Reference>;
+        using difference_type = std::ptrdiff_t;
+        using reference = value_type;
+        struct pointer {
+            value_type pair;
+            const value_type* operator->() const { return &pair; }
+        };
+
+        Iterator() = default;
+        Iterator(Table* table, WordKeys::Entry entry) : table_(table), entry_(entry) {}
+        template <bool other>
+        requires(constant && !other) Iterator(const Iterator<other>& from)
+            : table_(from.table_), entry_(from.entry_) {}
+
+        value_type operator*() const { return {table_->keys_.word(entry_), table_->values_[entry_]}; }
+        pointer operator->() const { return {**this}; }
+        Iterator& operator++() {
+            ++entry_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++entry_;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return entry_ == other.entry_; }
+
+    private:
+        template <bool> friend class Iterator;
+
+        Table* table_ = nullptr;
+        WordKeys::Entry entry_ = 0;
+    };
+    using iterator = Iterator<false>;
+    using const_iterator = Iterator<true>;
+    using value_type = std::pair<std::string_view, const Value&>;
+    using reference = value_type;
+    using const_reference = value_type;
+    using size_type = std::size_t;
+
+    WordTable() = default;
+    WordTable(std::initializer_list<std::pair<std::string_view, Value>> entries) {
+        for (const auto& [word, value] : entries) {
+            insert_or_assign(word, value);
+        }
+    }
+
+    const_iterator find(std::string_view word) const { return {this, at(word)}; }
+    iterator find(std::string_view word) { return {this, at(word)}; }
+    bool contains(std::string_view word) const { return keys_.find(word) != WordKeys::none; }
+
+    // The word's value, value-initialised when the word is new.
+    Value& operator[](std::string_view word) { return values_[entryFor(word, Value{}).first]; }
+    std::pair<iterator, bool> try_emplace(std::string_view word, Value value) {
+        auto [entry, inserted] = entryFor(word, std::move(value));
+        return {iterator(this, entry), inserted};
+    }
+    std::pair<iterator, bool> insert_or_assign(std::string_view word, Value value) {
+        auto [entry, inserted] = entryFor(word, value);
+        if (!inserted) {
+            values_[entry] = std::move(value);
+        }
+        return {iterator(this, entry), inserted};
+    }
+
+    std::size_t size() const { return keys_.size(); }
+    bool empty() const { return size() == 0; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, endEntry()}; }
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, endEntry()}; }
+
+    void reserve(std::size_t words, std::size_t bytes = 0) {
+        keys_.reserve(words, bytes);
+        values_.reserve(words);
+    }
+    void shrinkToFit() {
+        keys_.shrinkToFit();
+        values_.shrink_to_fit();
+    }
+    void clear() {
+        keys_.clear();
+        values_.clear();
+    }
+    std::size_t byteCount() const { return keys_.byteCount() + values_.capacity() * sizeof(Value); }
+
+    // The same words with equal values, in whatever order.
+    bool operator==(const WordTable& other) const {
+        if (size() != other.size()) {
+            return false;
+        }
+        for (const auto& [word, value] : *this) {
+            auto found = other.find(word);
+            if (found == other.end() || !(found->second == value)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    WordKeys::Entry endEntry() const { return static_cast<WordKeys::Entry>(keys_.size()); }
+    WordKeys::Entry at(std::string_view word) const {
+        WordKeys::Entry entry = keys_.find(word);
+        return entry == WordKeys::none ? endEntry() : entry;
+    }
+    std::pair<WordKeys::Entry, bool> entryFor(std::string_view word, Value value) {
+        auto found = keys_.insert(word);
+        if (found.second) {
+            values_.push_back(std::move(value));
+        }
+        return found;
+    }
+
+    WordKeys keys_;
+    std::vector<Value> values_; // by entry
+};
+
+} // namespace marlet
