@@ -24,6 +24,25 @@ std::string firstCharacter(std::string_view text) {
     return bounds.size() < 2 ? std::string() : std::string(text.substr(0, bounds[1]));
 }
 
+void fillCells(NgramModel& model, const std::vector<std::vector<std::pair<std::uint32_t, double>>>& listed,
+               const NgramModel::StringMap<double>& unseen) {
+    const std::size_t width = model.columns.size();
+    model.rowUnseen.assign(listed.size(), model.defaultUnseen);
+    for (const auto& [context, row] : model.rows) {
+        if (auto value = unseen.find(context); value != unseen.end()) {
+            model.rowUnseen[row] = value->second;
+        }
+    }
+    model.cells.resize(listed.size() * width);
+    for (std::size_t row = 0; row < listed.size(); ++row) {
+        std::fill_n(model.cells.begin() + static_cast<std::ptrdiff_t>(row * width), width,
+                    model.rowUnseen[row]);
+        for (const auto& [column, value] : listed[row]) {
+            model.cells[row * width + column] = value;
+        }
+    }
+}
+
 // The members in the file's order of checks; the first one missing or of the wrong type refuses it.
 std::optional<NgramModel> modelFrom(const Json& json, std::string& why) {
     auto refuse = [&](std::string_view key, std::string_view need) {
@@ -53,24 +72,31 @@ std::optional<NgramModel> modelFrom(const Json& json, std::string& why) {
     if (logprob == nullptr) {
         return refuse("logprob", "an object");
     }
+    // Each row's listed values in the file's order (a later key of the same first character
+    // replaces an earlier one), kept until the values of unlisted characters are known.
+    std::vector<std::vector<std::pair<std::uint32_t, double>>> listed;
     for (const auto& [context, next] : logprob->items()) {
         if (!next.is_object()) {
             return refuse("logprob", "an object of objects");
         }
-        auto& values = model.logprob[context];
+        auto row = model.rows.try_emplace(context, static_cast<std::uint32_t>(listed.size())).first;
+        listed.resize(model.rows.size());
         for (const auto& [character, value] : next.items()) {
             if (!character.empty() && value.is_number()) {
-                values.insert_or_assign(firstCharacter(character), value.get<double>());
+                auto column = static_cast<std::uint32_t>(model.columns.size());
+                column = model.columns.try_emplace(firstCharacter(character), column).first->second;
+                listed[row->second].emplace_back(column, value.get<double>());
             }
         }
     }
-    const Json* unseen = platform::jsonObject(json, "unseen_logprob");
-    if (unseen == nullptr) {
+    const Json* unseenValues = platform::jsonObject(json, "unseen_logprob");
+    if (unseenValues == nullptr) {
         return refuse("unseen_logprob", "an object");
     }
-    for (const auto& [context, value] : unseen->items()) {
+    NgramModel::StringMap<double> unseen;
+    for (const auto& [context, value] : unseenValues->items()) {
         if (value.is_number()) {
-            model.unseen.emplace(context, value.get<double>());
+            unseen.emplace(context, value.get<double>());
         }
     }
     auto defaultUnseen = platform::jsonDouble(json, "default_unseen_logprob");
@@ -82,6 +108,7 @@ std::optional<NgramModel> modelFrom(const Json& json, std::string& why) {
         why = "order " + std::to_string(model.order) + " (only 3 is scored)";
         return std::nullopt;
     }
+    fillCells(model, listed, unseen);
     return model;
 }
 
@@ -104,8 +131,10 @@ std::optional<NgramModel> NgramModel::load(const std::filesystem::path& file) {
         return refuse("not a JSON object");
     }
     std::string why;
-    auto model = modelFrom(*json, why);
-    return model ? model : refuse(why);
+    if (auto model = modelFrom(*json, why)) {
+        return model;
+    }
+    return refuse(why);
 }
 
 std::optional<double> NgramModel::score(std::string_view word) const {
@@ -146,15 +175,13 @@ std::optional<double> NgramModel::score(std::string_view word) const {
 }
 
 double NgramModel::value(std::string_view context, std::string_view next) const {
-    auto listed = logprob.find(context);
-    if (listed == logprob.end()) {
+    auto row = rows.find(context);
+    if (row == rows.end()) {
         return defaultUnseen;
     }
-    if (auto value = listed->second.find(next); value != listed->second.end()) {
-        return value->second;
-    }
-    auto fallback = unseen.find(context);
-    return fallback != unseen.end() ? fallback->second : defaultUnseen;
+    auto column = columns.find(next);
+    return column == columns.end() ? rowUnseen[row->second]
+                                   : cells[row->second * columns.size() + column->second];
 }
 
 double NgramModel::calibratedThreshold(const std::filesystem::path& folder) {

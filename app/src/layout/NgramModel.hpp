@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace marlet {
 
@@ -25,11 +26,18 @@ struct NgramModel {
     using StringSet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
 
     std::int64_t order = 3;
-    std::string boundary;                 // one character, put before and after a word
-    StringSet alphabet;                   // characters the model knows; the rest read as spaces
-    StringMap<StringMap<double>> logprob; // context -> next character -> log-probability
-    StringMap<double> unseen;             // context -> value of a character it does not list
-    double defaultUnseen = 0;             // value under a context that `logprob` does not list
+    std::string boundary; // one character, put before and after a word
+    StringSet alphabet;   // characters the model knows; the rest read as spaces
+    // The file's log-probabilities (context -> next character -> value) as one row of values per
+    // listed context, over the characters any context lists: a model is dense over its alphabet,
+    // so a flat table of numbers holds it in a tenth of the memory of a map per context. Where a
+    // context lists no value for a character, its row holds the value the file gives a character
+    // the context does not list.
+    StringMap<std::uint32_t> rows;    // listed context -> its row
+    StringMap<std::uint32_t> columns; // listed next character -> its column
+    std::vector<double> cells;        // row * columns.size() + column
+    std::vector<double> rowUnseen;    // a row's value for a character outside `columns`
+    double defaultUnseen = 0;         // value under a context that is not listed
 
     // The model in the file, or nothing with one log line saying why it is unusable. Only order 3
     // is accepted: the scorer reads two-character contexts.

@@ -74,10 +74,10 @@ TEST_F(LayoutModelFilesTest, TheModelsLoadAndTellTheLayoutsApart) {
         EXPECT_GT(*en->score(english), -1.5) << english << " is protected by the floor";
         EXPECT_LT(*ru->score(russian), -1.5) << russian;
     }
-    for (const auto& [context, next] : ru->logprob) {
-        for (const auto& [character, value] : next) {
-            EXPECT_LE(value, 0.0) << context << character;
-        }
+    for (const NgramModel* model : {&*en, &*ru}) {
+        EXPECT_EQ(model->cells.size(), model->rows.size() * model->columns.size());
+        EXPECT_TRUE(std::ranges::all_of(model->cells, [](double value) { return value <= 0.0; }));
+        EXPECT_TRUE(std::ranges::all_of(model->rowUnseen, [](double value) { return value <= 0.0; }));
     }
     EXPECT_TRUE(logIsEmpty());
 }

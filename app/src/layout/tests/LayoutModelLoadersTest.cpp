@@ -112,7 +112,14 @@ TEST_F(LayoutModelLoadersTest, AModelScoresTheMeanOfItsWindows) {
     auto model = NgramModel::load(write("en.json", tinyModel));
     ASSERT_TRUE(model);
     EXPECT_EQ(model->boundary, "^");
-    EXPECT_EQ(model->logprob.at("^^").size(), 2u) << "an empty key and a non-number are skipped";
+    EXPECT_EQ(model->value("^^", "b"), -2);
+    // "^^" has no unseen value: a skipped key reads as the default.
+    EXPECT_EQ(model->value("^^", ""), -6) << "an empty key is skipped";
+    EXPECT_EQ(model->value("^^", "c"), -6) << "a non-number is skipped";
+    EXPECT_EQ(model->value("^a", "b"), -3) << "a character the context does not list";
+    EXPECT_EQ(model->value("^a", "z"), -3) << "a character no context lists";
+    EXPECT_EQ(model->value("aa", "a"), -6) << "a context that lists nothing, with no unseen value";
+    EXPECT_EQ(model->value("zz", "a"), -6) << "an unlisted context";
     // "a": (^^)a -1, (^a)^ -0.5, (a^)^ 0.
     EXPECT_DOUBLE_EQ(*model->score("a"), -0.5);
     EXPECT_DOUBLE_EQ(*model->score("A"), -0.5) << "lower-cased first";
