@@ -17,6 +17,7 @@
 #include "layout/NgramModel.hpp"
 #include "layout/SpellData.hpp"
 #include "layout/TypingContextProfile.hpp"
+#include "layout/WordBeginnings.hpp"
 #include "platform/desktop/AXElement.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -89,7 +90,7 @@ public:
         std::map<std::string, NgramModel> models;
         double calibrated = 0.5;
         std::map<std::string, TypingContextProfile::Frequencies> typingContext;
-        std::optional<WordSet> englishBeginnings;
+        std::optional<WordBeginnings> englishBeginnings;
         std::optional<SpellData> spelling;
     };
 
@@ -207,7 +208,7 @@ public:
     std::map<std::string, NgramModel> models;
     bool loaded = false;
     std::map<std::string, TypingContextProfile::Frequencies, std::less<>> typingContextFrequencies;
-    std::optional<WordSet> englishWordBeginnings;
+    std::optional<WordBeginnings> englishWordBeginnings;
     bool typingContextGuardEnabled = true;
     TypingContextTypoHold typingContextTypoHold = TypingContextTypoHold::unlessForeignWord;
     std::int64_t typingContextForeignWordMinLength = 3;
@@ -351,7 +352,7 @@ public:
                                 std::string_view reading, std::optional<bool> rule = std::nullopt);
     bool liveRussianReadingNeedsWord(std::string_view source, std::string_view target,
                                      std::string_view reading, bool rule, bool outsideContext) const;
-    static std::optional<WordSet>
+    static std::optional<WordBeginnings>
     buildEnglishWordBeginnings(const TypingContextProfile::Frequencies* english);
 
     // --- Converted token assembly.

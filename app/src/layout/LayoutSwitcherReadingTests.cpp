@@ -349,30 +349,18 @@ bool LayoutSwitcher::liveRussianReadingNeedsWord(std::string_view source, std::s
     return isKnownRussianText(joined(run), true) != true;
 }
 
-std::optional<WordSet>
+std::optional<WordBeginnings>
 LayoutSwitcher::buildEnglishWordBeginnings(const TypingContextProfile::Frequencies* english) {
     if (english == nullptr || english->empty()) {
         return std::nullopt;
     }
-    WordSet beginnings;
-    auto add = [&](std::string_view word) {
-        for (std::size_t end = 1; end <= word.size(); ++end) {
-            // Only whole UTF-8 sequences: a beginning ends before a continuation byte.
-            // Most beginnings are already there: looked up first, they make no string.
-            if ((end == word.size() || (static_cast<unsigned char>(word[end]) & 0xC0) != 0x80) &&
-                !beginnings.contains(word.substr(0, end))) {
-                beginnings.emplace(word.substr(0, end));
-            }
-        }
-    };
+    std::vector<std::string_view> words;
+    words.reserve(english->size() + englishContractions().size());
     for (const auto& [word, count] : *english) {
-        add(word);
+        words.push_back(word);
     }
-    for (const std::string& contraction : englishContractions()) {
-        add(contraction);
-    }
-    beginnings.shrinkToFit();
-    return beginnings;
+    words.insert(words.end(), englishContractions().begin(), englishContractions().end());
+    return WordBeginnings(std::move(words));
 }
 
 } // namespace marlet
