@@ -207,6 +207,8 @@ public:
     std::filesystem::path modelsDir;
     std::map<std::string, NgramModel> models;
     bool loaded = false;
+    // By language; the Russian counts are emptied once `corpusFreq` holds them (see
+    // `releaseRussianContextCounts`).
     std::map<std::string, TypingContextProfile::Frequencies, std::less<>> typingContextFrequencies;
     std::optional<WordBeginnings> englishWordBeginnings;
     bool typingContextGuardEnabled = true;
@@ -278,6 +280,10 @@ public:
     static std::map<std::int64_t, SpellData::Words> buildLivePrefixes(const SpellData::Frequencies& words);
     // Installs the data unless data were merged before.
     void mergeSpellData(SpellData data, bool readOffMain);
+    // Once the corpus counts are in, the typing context reads its Russian counts from them
+    // (`typingContextProfiles`), so the Russian counts read with the models, from the same file,
+    // are let go; their language stays listed.
+    void releaseRussianContextCounts();
     // Before the data are merged, starts their read off the main thread (once) and logs once that
     // words count as not known meanwhile; the caller goes on without them.
     void loadSpellDataIfNeeded() const;

@@ -88,6 +88,7 @@ void LayoutSwitcher::publishModels(ModelData data, bool readOffMain) {
     for (auto& [language, frequencies] : data.typingContext) {
         typingContextFrequencies.emplace(language, std::move(frequencies));
     }
+    releaseRussianContextCounts();
     englishWordBeginnings = std::move(data.englishBeginnings);
     loaded = !models.empty();
     std::vector<std::string> languages;

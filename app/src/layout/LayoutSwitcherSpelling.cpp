@@ -124,6 +124,7 @@ void LayoutSwitcher::mergeSpellData(SpellData data, bool readOffMain) {
     spellLang = checkerLanguage(languages, "ru");
     spellLangEn = checkerLanguage(languages, "en");
     corpusFreq = std::move(data.corpusFreq);
+    releaseRussianContextCounts();
     livePrefixes = std::move(data.livePrefixes);
     if (data.openWords) {
         openWords = std::move(*data.openWords);
@@ -150,6 +151,13 @@ void LayoutSwitcher::mergeSpellData(SpellData data, bool readOffMain) {
                " open=" + std::to_string(openWords.size()) + " typos=" + std::to_string(corpusTypos.size()) +
                " live prefixes=" + std::to_string(prefixes) + " in " + std::to_string(data.readMs) + " ms" +
                (readOffMain ? " off main" : " on main"));
+}
+
+void LayoutSwitcher::releaseRussianContextCounts() {
+    auto russian = typingContextFrequencies.find("ru");
+    if (russian != typingContextFrequencies.end() && !corpusFreq.empty()) {
+        russian->second = {};
+    }
 }
 
 void LayoutSwitcher::loadSpellDataIfNeeded() const {

@@ -1,5 +1,6 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/tests/LayoutTest.hpp"
+#include "platform/foundation/Defaults.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -29,6 +30,43 @@ TEST_F(SpellDataLoadTest, TheFirstNeedStartsTheReadOffTheMainThreadAndDoesNotWai
         logCount("layout/spell: spelling data still loading — until it arrives, words count as not known"),
         1);
     EXPECT_EQ(logLinesStarting("layout/load: read off main in ").size(), 1u);
+}
+
+// The Russian counts are read twice, with the models and with the spelling data; once the
+// corpus is in, the typing context counts from it and the first copy is let go, in either order of
+// arrival.
+TEST_F(SpellDataLoadTest, TheTypingContextCountsRussianFromTheCorpusOnceItIsIn) {
+    std::filesystem::path models = home() / "models";
+    std::filesystem::create_directories(models);
+    auto model = [](std::string_view alphabet) {
+        return R"({"order": 3, "boundary": "^", "alphabet": ")" + std::string(alphabet) +
+               R"(", "logprob": {}, "unseen_logprob": {}, "default_unseen_logprob": -5})";
+    };
+    std::ofstream(models / "ru.json") << model("кошамыь");
+    std::ofstream(models / "en.json") << model("cat");
+    std::ofstream(models / "ru_freq.tsv") << "кошка\t5\nмышь\n";
+    std::ofstream(models / "en_freq.tsv") << "cat\t7\n";
+    (void)platform::Defaults::standard().set("customVocab", std::string("словарь"));
+    auto russianCount = [](const LayoutSwitcher& switcher, std::string_view word) {
+        return switcher.typingContextProfiles().at("ru").count(word);
+    };
+
+    LayoutSwitcher apart;
+    apart.publishModels(LayoutSwitcher::readModels(models, false, {}), false);
+    EXPECT_EQ(russianCount(apart, "кошка"), 5);
+    EXPECT_EQ(russianCount(apart, "словарь"), 0) << "the models' own copy, before the corpus";
+    apart.mergeSpellData(LayoutSwitcher::readSpellCorpus(models, {}, {}), false);
+    EXPECT_TRUE(apart.typingContextFrequencies.at("ru").empty());
+    EXPECT_EQ(russianCount(apart, "кошка"), 5);
+    EXPECT_EQ(russianCount(apart, "словарь"), 150);
+    EXPECT_EQ(apart.typingContextProfiles().at("en").count("cat"), 7);
+
+    LayoutSwitcher together;
+    together.publishModels(LayoutSwitcher::readModels(models, true, {}), false);
+    EXPECT_TRUE(together.typingContextFrequencies.at("ru").empty());
+    EXPECT_EQ(together.typingContextFrequencies.at("en").size(), 1u);
+    EXPECT_EQ(russianCount(together, "кошка"), 5);
+    EXPECT_EQ(russianCount(together, "словарь"), 150);
 }
 
 } // namespace
