@@ -156,7 +156,9 @@ void LayoutSwitcher::mergeSpellData(SpellData data, bool readOffMain) {
 void LayoutSwitcher::releaseRussianContextCounts() {
     auto russian = typingContextFrequencies.find("ru");
     if (russian != typingContextFrequencies.end() && !corpusFreq.empty()) {
-        russian->second = {};
+        // Erased, not assigned: a string assigned an empty one keeps its bytes.
+        typingContextFrequencies.erase(russian);
+        typingContextFrequencies.emplace("ru", TypingContextProfile::Frequencies());
     }
 }
 

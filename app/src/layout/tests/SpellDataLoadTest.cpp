@@ -57,6 +57,7 @@ TEST_F(SpellDataLoadTest, TheTypingContextCountsRussianFromTheCorpusOnceItIsIn) 
     EXPECT_EQ(russianCount(apart, "словарь"), 0) << "the models' own copy, before the corpus";
     apart.mergeSpellData(LayoutSwitcher::readSpellCorpus(models, {}, {}), false);
     EXPECT_TRUE(apart.typingContextFrequencies.at("ru").empty());
+    EXPECT_LT(apart.typingContextFrequencies.at("ru").byteCount(), 100u) << "its memory is given back";
     EXPECT_EQ(russianCount(apart, "кошка"), 5);
     EXPECT_EQ(russianCount(apart, "словарь"), 150);
     EXPECT_EQ(apart.typingContextProfiles().at("en").count("cat"), 7);
