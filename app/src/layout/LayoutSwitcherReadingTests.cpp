@@ -354,7 +354,7 @@ LayoutSwitcher::buildEnglishWordBeginnings(const TypingContextProfile::Frequenci
     if (english == nullptr || english->empty()) {
         return std::nullopt;
     }
-    std::vector<std::string_view> words;
+    std::vector<std::string> words;
     words.reserve(english->size() + englishContractions().size());
     for (const auto& [word, count] : *english) {
         words.push_back(word);

@@ -13,12 +13,12 @@ bool isContinuationByte(char byte) {
 
 } // namespace
 
-WordBeginnings::WordBeginnings(std::vector<std::string_view> words) {
+WordBeginnings::WordBeginnings(std::vector<std::string> words) {
     std::ranges::sort(words);
     auto [last, end] = std::ranges::unique(words);
     words.erase(last, end);
     std::size_t bytes = 0;
-    for (std::string_view word : words) {
+    for (const std::string& word : words) {
         bytes += word.size();
     }
     if (bytes > std::numeric_limits<std::uint32_t>::max()) {
@@ -27,7 +27,7 @@ WordBeginnings::WordBeginnings(std::vector<std::string_view> words) {
     text_.reserve(bytes);
     starts_.reserve(words.size() + 1);
     starts_.push_back(0);
-    for (std::string_view word : words) {
+    for (const std::string& word : words) {
         text_.append(word);
         starts_.push_back(static_cast<std::uint32_t>(text_.size()));
     }

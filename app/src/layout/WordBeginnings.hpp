@@ -13,7 +13,7 @@ namespace marlet {
 class WordBeginnings {
 public:
     WordBeginnings() = default;
-    explicit WordBeginnings(std::vector<std::string_view> words);
+    explicit WordBeginnings(std::vector<std::string> words);
 
     // The empty text is no beginning.
     bool contains(std::string_view text) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace marlet {
@@ -30,44 +31,132 @@ std::size_t capacityFor(std::size_t words) {
     return std::max<std::size_t>(8, (words * 4 + 2) / 3);
 }
 
+constexpr unsigned char firstLetter = 0x80; // А, U+0410
+constexpr unsigned char capitalYo = 0xC0;   // Ё, U+0401
+constexpr unsigned char smallYo = 0xC1;     // ё, U+0451
+constexpr unsigned char keptAsItIs = 0xFF;
+
+// The short byte of the Russian letter whose UTF-8 is `lead` `next`, or 0.
+unsigned char shortLetter(unsigned char lead, unsigned char next) {
+    if (lead == 0xD0 && next >= 0x90 && next <= 0xBF) { // А to п
+        return static_cast<unsigned char>(firstLetter + (next - 0x90));
+    }
+    if (lead == 0xD1 && next >= 0x80 && next <= 0x8F) { // р to я
+        return static_cast<unsigned char>(firstLetter + 0x30 + (next - 0x80));
+    }
+    if (lead == 0xD0 && next == 0x81) {
+        return capitalYo;
+    }
+    return lead == 0xD1 && next == 0x91 ? smallYo : 0;
+}
+
+// The short form of the word into `out`, with its length; nothing when the word is not all ASCII
+// and Russian letters.
+std::optional<std::size_t> shortForm(std::string_view word, char* out) {
+    std::size_t length = 0;
+    for (std::size_t at = 0; at < word.size(); ++at) {
+        auto byte = static_cast<unsigned char>(word[at]);
+        if (byte < 0x80) {
+            out[length++] = static_cast<char>(byte);
+            continue;
+        }
+        unsigned char letter =
+            at + 1 < word.size() ? shortLetter(byte, static_cast<unsigned char>(word[at + 1])) : 0;
+        if (letter == 0) {
+            return std::nullopt;
+        }
+        out[length++] = static_cast<char>(letter);
+        ++at;
+    }
+    return length;
+}
+
 } // namespace
 
+WordKeys::Key::Key(std::string_view word) {
+    if (std::ranges::all_of(word, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+        form_ = word;
+        return;
+    }
+    // Neither form is longer than the word and its mark.
+    char* out = inline_;
+    if (word.size() + 1 > sizeof(inline_)) {
+        spilled_.resize(word.size() + 1);
+        out = spilled_.data();
+    }
+    if (std::optional<std::size_t> length = shortForm(word, out)) {
+        form_ = std::string_view(out, *length);
+        return;
+    }
+    out[0] = static_cast<char>(keptAsItIs);
+    std::copy(word.begin(), word.end(), out + 1);
+    form_ = std::string_view(out, word.size() + 1);
+}
+
+std::string WordKeys::wordOf(std::string_view form) {
+    if (!form.empty() && static_cast<unsigned char>(form.front()) == keptAsItIs) {
+        return std::string(form.substr(1));
+    }
+    std::string word;
+    word.reserve(form.size() * 2);
+    for (char byte : form) {
+        auto code = static_cast<unsigned char>(byte);
+        char32_t letter = code < firstLetter  ? code
+                          : code == capitalYo ? U'\u0401'
+                          : code == smallYo   ? U'\u0451'
+                                              : U'\u0410' + (code - firstLetter);
+        if (letter < 0x80) {
+            word += static_cast<char>(letter);
+        } else {
+            word += static_cast<char>(0xC0 | (letter >> 6));
+            word += static_cast<char>(0x80 | (letter & 0x3F));
+        }
+    }
+    return word;
+}
+
 WordKeys::Entry WordKeys::find(std::string_view word) const {
+    return slots_.empty() ? none : findForm(Key(word).form());
+}
+
+WordKeys::Entry WordKeys::findForm(std::string_view form) const {
     if (slots_.empty()) {
         return none;
     }
-    std::uint32_t slot = slots_[slotFor(word, hashOf(word))];
+    std::uint32_t slot = slots_[slotFor(form, hashOf(form))];
     return slot == 0 ? none : (slot & entryBits) - 1;
 }
 
-// The slot that holds the word, else the free slot where it goes.
-std::size_t WordKeys::slotFor(std::string_view word, std::size_t hash) const {
+// The slot that holds the form, else the free slot where it goes.
+std::size_t WordKeys::slotFor(std::string_view form, std::size_t hash) const {
     const std::uint32_t tag = tagOf(hash);
     for (std::size_t at = firstSlot(hash, slots_.size());; at = at + 1 == slots_.size() ? 0 : at + 1) {
         std::uint32_t slot = slots_[at];
-        if (slot == 0 || ((slot & ~entryBits) == tag && this->word((slot & entryBits) - 1) == word)) {
+        if (slot == 0 || ((slot & ~entryBits) == tag && this->form((slot & entryBits) - 1) == form)) {
             return at;
         }
     }
 }
 
 std::pair<WordKeys::Entry, bool> WordKeys::insert(std::string_view word) {
-    if (Entry found = find(word); found != none) {
+    const Key key(word);
+    const std::string_view form = key.form();
+    if (Entry found = findForm(form); found != none) {
         return {found, false};
     }
-    if (size() >= maxEntries || text_.size() + word.size() > std::numeric_limits<std::uint32_t>::max()) {
+    if (size() >= maxEntries || text_.size() + form.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("word table full");
     }
     if ((size() + 1) * 4 > slots_.size() * 3) {
         rebuildIndex(std::max(capacityFor(size() + 1), 2 * slots_.size()));
     }
-    const std::size_t hash = hashOf(word);
-    const std::size_t at = slotFor(word, hash);
+    const std::size_t hash = hashOf(form);
+    const std::size_t at = slotFor(form, hash);
     const auto entry = static_cast<Entry>(size());
     if (starts_.empty()) {
         starts_.push_back(0);
     }
-    text_.append(word);
+    text_.append(form);
     starts_.push_back(static_cast<std::uint32_t>(text_.size()));
     slots_[at] = tagOf(hash) | (entry + 1);
     return {entry, true};
@@ -76,10 +165,22 @@ std::pair<WordKeys::Entry, bool> WordKeys::insert(std::string_view word) {
 void WordKeys::rebuildIndex(std::size_t capacity) {
     slots_.assign(capacity, 0);
     for (Entry entry = 0; entry < size(); ++entry) {
-        std::string_view known = word(entry);
+        std::string_view known = form(entry);
         std::size_t hash = hashOf(known);
         slots_[slotFor(known, hash)] = tagOf(hash) | (entry + 1);
     }
+}
+
+bool WordKeys::sameWords(const WordKeys& other) const {
+    if (size() != other.size()) {
+        return false;
+    }
+    for (Entry entry = 0; entry < size(); ++entry) {
+        if (other.findForm(form(entry)) == none) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void WordKeys::reserve(std::size_t words, std::size_t bytes) {
@@ -109,11 +210,6 @@ void WordKeys::clear() {
 
 std::size_t WordKeys::byteCount() const {
     return text_.capacity() + (starts_.capacity() + slots_.capacity()) * sizeof(std::uint32_t);
-}
-
-bool WordSet::operator==(const WordSet& other) const {
-    return size() == other.size() &&
-           std::ranges::all_of(*this, [&](std::string_view word) { return other.contains(word); });
 }
 
 } // namespace marlet

@@ -18,12 +18,35 @@ namespace marlet {
 // start and a 4-byte slot of an open-addressing index. A slot holds 8 bits of the word's hash beside
 // its entry number, so a probe compares a word's bytes only when those bits agree. Entries keep the
 // order in which their words first came; none is ever removed.
+//
+// The text holds each word in a short form, so that the Russian words, most of the big lists, take
+// one byte a letter instead of two (see `Key`); the words are read back as the UTF-8 they came as.
 class WordKeys {
 public:
     using Entry = std::uint32_t;
     static constexpr Entry none = UINT32_MAX;
     // Entry numbers must fit beside the hash bits.
     static constexpr std::size_t maxEntries = (std::size_t{1} << 24) - 1;
+
+    // A word's short form: a word of ASCII and Russian letters (А to я, Ё and ё) has each letter as
+    // one byte from 0x80 (А) to 0xBF (я), then 0xC0 (Ё) and 0xC1 (ё); bytes UTF-8 puts only after a
+    // lead byte from 0xC2 up, which such a word does not hold. Any other word with a byte above
+    // ASCII (another script, a damaged sequence) is kept as it is behind a 0xFF, which no UTF-8 text
+    // and no short form holds. So two words have the same form only when they are the same.
+    class Key {
+    public:
+        explicit Key(std::string_view word);
+        Key(const Key&) = delete;
+        Key& operator=(const Key&) = delete;
+        std::string_view form() const { return form_; }
+
+    private:
+        char inline_[48];
+        std::string spilled_; // a form longer than `inline_`
+        std::string_view form_;
+    };
+    // The UTF-8 word of a short form.
+    static std::string wordOf(std::string_view form);
 
     WordKeys() = default;
 
@@ -32,9 +55,7 @@ public:
     // The word's entry, made when the word is new; `second` says whether it was. Throws
     // std::length_error past `maxEntries` words or 4 GiB of text.
     std::pair<Entry, bool> insert(std::string_view word);
-    std::string_view word(Entry entry) const {
-        return std::string_view(text_).substr(starts_[entry], starts_[entry + 1] - starts_[entry]);
-    }
+    std::string word(Entry entry) const { return wordOf(form(entry)); }
     std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
 
     // Room for `words` words of `bytes` bytes in all without growing.
@@ -45,8 +66,15 @@ public:
     // The bytes the table holds, spare room included.
     std::size_t byteCount() const;
 
+    // The same words, whatever the order of their entries.
+    bool sameWords(const WordKeys& other) const;
+
 private:
-    std::size_t slotFor(std::string_view word, std::size_t hash) const;
+    std::string_view form(Entry entry) const {
+        return std::string_view(text_).substr(starts_[entry], starts_[entry + 1] - starts_[entry]);
+    }
+    Entry findForm(std::string_view form) const;
+    std::size_t slotFor(std::string_view form, std::size_t hash) const;
     void rebuildIndex(std::size_t capacity);
 
     // Entry i is text_[starts_[i], starts_[i + 1]); no starts at all while there is no entry, so
@@ -62,14 +90,14 @@ public:
     class iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
-        using value_type = std::string_view;
+        using value_type = std::string;
         using difference_type = std::ptrdiff_t;
-        using pointer = const std::string_view*;
-        using reference = std::string_view;
+        using pointer = const std::string*;
+        using reference = std::string;
 
         iterator() = default;
         iterator(const WordKeys* keys, WordKeys::Entry entry) : keys_(keys), entry_(entry) {}
-        std::string_view operator*() const { return keys_->word(entry_); }
+        std::string operator*() const { return keys_->word(entry_); }
         iterator& operator++() {
             ++entry_;
             return *this;
@@ -86,9 +114,9 @@ public:
         WordKeys::Entry entry_ = 0;
     };
     using const_iterator = iterator;
-    using value_type = std::string_view;
-    using reference = std::string_view;
-    using const_reference = std::string_view;
+    using value_type = std::string;
+    using reference = std::string;
+    using const_reference = std::string;
     using size_type = std::size_t;
 
     WordSet() = default;
@@ -115,7 +143,7 @@ public:
     std::size_t byteCount() const { return keys_.byteCount(); }
 
     // The same words, in whatever order.
-    bool operator==(const WordSet& other) const;
+    bool operator==(const WordSet& other) const { return keys_.sameWords(other.keys_); }
 
 private:
     WordKeys keys_;
@@ -130,7 +158,7 @@ public:
         using Table = std::conditional_t<constant, const WordTable, WordTable>;
         using Reference = std::conditional_t<constant, const Value&, Value&>;
         using iterator_category = std::forward_iterator_tag;
-        using value_type = std::pair<std::string_view, Reference>;
+        using value_type = std::pair<std::string, Reference>;
         using difference_type = std::ptrdiff_t;
         using reference = value_type;
         struct pointer {
@@ -165,7 +193,7 @@ public:
     };
     using iterator = Iterator<false>;
     using const_iterator = Iterator<true>;
-    using value_type = std::pair<std::string_view, const Value&>;
+    using value_type = std::pair<std::string, const Value&>;
     using reference = value_type;
     using const_reference = value_type;
     using size_type = std::size_t;
@@ -218,12 +246,11 @@ public:
 
     // The same words with equal values, in whatever order.
     bool operator==(const WordTable& other) const {
-        if (size() != other.size()) {
+        if (!keys_.sameWords(other.keys_)) {
             return false;
         }
-        for (const auto& [word, value] : *this) {
-            auto found = other.find(word);
-            if (found == other.end() || !(found->second == value)) {
+        for (WordKeys::Entry entry = 0; entry < endEntry(); ++entry) {
+            if (!(other.values_[other.keys_.find(keys_.word(entry))] == values_[entry])) {
                 return false;
             }
         }

@@ -70,6 +70,81 @@ TEST(WordTableTest, ATableTakesItsWordsBytesAndLittleMore) {
     }
 }
 
+// Russian words are kept one byte a letter; every other word as it is, so none may meet another in
+// the text or come back changed: the letters at the ends of the short range, letters and bytes
+// beside it, other scripts, damaged UTF-8 and bytes that are short forms themselves.
+TEST(WordTableTest, EveryWordComesBackAsItCameAndMeetsNoOther) {
+    using namespace std::string_view_literals;
+    const std::vector<std::string_view> words{
+        ""sv,
+        "a"sv,
+        "е"sv,
+        "ё"sv,
+        "Е"sv,
+        "Ё"sv,
+        "ёж"sv,
+        "еж"sv,
+        "А"sv,
+        "а"sv,
+        "п"sv,
+        "р"sv,
+        "я"sv,
+        "Я"sv,
+        "ѐ"sv,
+        "Ѐ"sv,
+        "ђ"sv,
+        "і"sv,
+        "ґ"sv,
+        "é"sv,
+        "\x85"sv,
+        "\xC0"sv,
+        "\xC1"sv,
+        "\xD0"sv,
+        "\xFF"sv,
+        "\xFF\xC0"sv,
+        "\xFF"
+        "a"sv,
+        "привет"sv,
+        "Привет"sv,
+        "ПРИВЕТ"sv,
+        "приві"sv,
+        "прив\xD0"sv,
+        "wörd"sv,
+        "a\0б"sv,
+        "ab"sv,
+        "ab\xC0"sv,
+        "ё\xFF"sv,
+    };
+    WordSet set;
+    for (std::string_view word : words) {
+        EXPECT_TRUE(set.insert(word)) << word;
+    }
+    EXPECT_FALSE(set.insert("\xD1\x91")) << "ё by its bytes";
+    EXPECT_EQ(std::vector<std::string>(set.begin(), set.end()),
+              std::vector<std::string>(words.begin(), words.end()));
+    for (std::string_view word : words) {
+        EXPECT_TRUE(set.contains(word)) << word;
+    }
+    for (std::string_view missing : {"е\xFF"sv, "\x80"sv, "\xBF"sv, "Ж"sv, "приве"sv, "\xFF\xFF"sv}) {
+        EXPECT_FALSE(set.contains(missing)) << missing;
+    }
+
+    WordSet russian;
+    const char* const letters[] = {"а", "б", "в", "г", "д", "е", "ё", "ж"};
+    std::size_t utf8 = 0;
+    for (std::size_t n = 0; n < 4096; ++n) {
+        std::string word;
+        for (std::size_t rest = n + 4096; rest > 1; rest /= 8) {
+            word += letters[rest % 8];
+        }
+        utf8 += word.size();
+        russian.insert(word);
+    }
+    russian.shrinkToFit();
+    EXPECT_EQ(russian.size(), 4096u);
+    EXPECT_LE(russian.byteCount(), utf8 / 2 + russian.size() * 10) << "one byte a letter";
+}
+
 TEST(WordTableTest, ValuesFollowTheMapRulesOfTheirReaders) {
     WordTable<std::int64_t> table{{"да", 1}, {"нет", 2}, {"да", 3}};
     EXPECT_EQ(table.size(), 2u);
