@@ -123,3 +123,28 @@ static void BM_SwitcherModelsLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SwitcherModelsLoad)->Unit(benchmark::kMillisecond);
+
+// The memory the switcher's word data hold once the launch has read them, by the tables' own
+// accounting, in MB: the open dictionary (with its strong words), the corpus, the typing context's
+// counts (the Russian ones let go once the corpus holds them) and the live prefixes.
+static void BM_WordDataBytes(benchmark::State& state) {
+    Fixture fixture;
+    const LayoutSwitcher& switcher = fixture.switcher;
+    std::size_t live = 0;
+    for (const auto& [length, beginnings] : switcher.livePrefixes) {
+        live += beginnings.byteCount();
+    }
+    std::size_t typing = 0;
+    for (const auto& [language, frequencies] : switcher.typingContextFrequencies) {
+        typing += frequencies.byteCount();
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(switcher.openWords.size());
+    }
+    state.counters["open_MB"] =
+        static_cast<double>(switcher.openWords.byteCount() + switcher.openStrong.byteCount()) / 1e6;
+    state.counters["corpus_MB"] = static_cast<double>(switcher.corpusFreq.byteCount()) / 1e6;
+    state.counters["typing_MB"] = static_cast<double>(typing) / 1e6;
+    state.counters["live_prefixes_MB"] = static_cast<double>(live) / 1e6;
+}
+BENCHMARK(BM_WordDataBytes)->Iterations(1);
