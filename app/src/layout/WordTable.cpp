@@ -35,6 +35,8 @@ constexpr unsigned char firstLetter = 0x80; // А, U+0410
 constexpr unsigned char capitalYo = 0xC0;   // Ё, U+0401
 constexpr unsigned char smallYo = 0xC1;     // ё, U+0451
 constexpr unsigned char keptAsItIs = 0xFF;
+// The length byte of a form of 255 bytes or more, whose length follows in four bytes.
+constexpr std::size_t longLength = 0xFF;
 
 // The short byte of the Russian letter whose UTF-8 is `lead` `next`, or 0.
 unsigned char shortLetter(unsigned char lead, unsigned char next) {
@@ -115,6 +117,44 @@ std::string WordKeys::wordOf(std::string_view form) {
     return word;
 }
 
+WordKeys::WordKeys(WordKeys&& other) noexcept
+    : text_(std::move(other.text_)), blockStarts_(std::move(other.blockStarts_)),
+      slots_(std::move(other.slots_)), count_(std::exchange(other.count_, 0)) {
+    other.clear();
+}
+
+WordKeys& WordKeys::operator=(WordKeys&& other) noexcept {
+    if (this != &other) {
+        text_ = std::move(other.text_);
+        blockStarts_ = std::move(other.blockStarts_);
+        slots_ = std::move(other.slots_);
+        count_ = std::exchange(other.count_, 0);
+        other.clear();
+    }
+    return *this;
+}
+
+std::pair<std::string_view, std::size_t> WordKeys::formAt(std::size_t at) const {
+    std::size_t length = static_cast<unsigned char>(text_[at]);
+    std::size_t header = 1;
+    if (length == longLength) {
+        length = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            length |= std::size_t{static_cast<unsigned char>(text_[at + 1 + i])} << (8 * i);
+        }
+        header = 5;
+    }
+    return {std::string_view(text_).substr(at + header, length), at + header + length};
+}
+
+std::string_view WordKeys::form(Entry entry) const {
+    std::size_t at = blockStarts_[entry / blockSize];
+    for (Entry skipped = entry % blockSize; skipped > 0; --skipped) {
+        at = formAt(at).second;
+    }
+    return formAt(at).first;
+}
+
 WordKeys::Entry WordKeys::find(std::string_view word) const {
     return slots_.empty() ? none : findForm(Key(word).form());
 }
@@ -144,7 +184,7 @@ std::pair<WordKeys::Entry, bool> WordKeys::insert(std::string_view word) {
     if (Entry found = findForm(form); found != none) {
         return {found, false};
     }
-    if (size() >= maxEntries || text_.size() + form.size() > std::numeric_limits<std::uint32_t>::max()) {
+    if (size() >= maxEntries || text_.size() + 5 + form.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("word table full");
     }
     if ((size() + 1) * 4 > slots_.size() * 3) {
@@ -152,22 +192,31 @@ std::pair<WordKeys::Entry, bool> WordKeys::insert(std::string_view word) {
     }
     const std::size_t hash = hashOf(form);
     const std::size_t at = slotFor(form, hash);
-    const auto entry = static_cast<Entry>(size());
-    if (starts_.empty()) {
-        starts_.push_back(0);
+    const Entry entry = count_++;
+    if (entry % blockSize == 0) {
+        blockStarts_.push_back(static_cast<std::uint32_t>(text_.size()));
+    }
+    if (form.size() < longLength) {
+        text_ += static_cast<char>(form.size());
+    } else {
+        text_ += static_cast<char>(longLength);
+        for (std::size_t i = 0; i < 4; ++i) {
+            text_ += static_cast<char>((form.size() >> (8 * i)) & 0xFF);
+        }
     }
     text_.append(form);
-    starts_.push_back(static_cast<std::uint32_t>(text_.size()));
     slots_[at] = tagOf(hash) | (entry + 1);
     return {entry, true};
 }
 
 void WordKeys::rebuildIndex(std::size_t capacity) {
     slots_.assign(capacity, 0);
+    std::size_t at = 0;
     for (Entry entry = 0; entry < size(); ++entry) {
-        std::string_view known = form(entry);
+        auto [known, next] = formAt(at);
         std::size_t hash = hashOf(known);
         slots_[slotFor(known, hash)] = tagOf(hash) | (entry + 1);
+        at = next;
     }
 }
 
@@ -184,8 +233,8 @@ bool WordKeys::sameWords(const WordKeys& other) const {
 }
 
 void WordKeys::reserve(std::size_t words, std::size_t bytes) {
-    starts_.reserve(words + 1);
-    text_.reserve(bytes);
+    blockStarts_.reserve(words / blockSize + 1);
+    text_.reserve(bytes + words);
     if (capacityFor(words) > slots_.size()) {
         rebuildIndex(capacityFor(words));
     }
@@ -193,7 +242,7 @@ void WordKeys::reserve(std::size_t words, std::size_t bytes) {
 
 void WordKeys::shrinkToFit() {
     text_.shrink_to_fit();
-    starts_.shrink_to_fit();
+    blockStarts_.shrink_to_fit();
     if (size() == 0) {
         slots_ = {};
     } else if (capacityFor(size()) < slots_.size()) {
@@ -204,12 +253,13 @@ void WordKeys::shrinkToFit() {
 
 void WordKeys::clear() {
     text_.clear();
-    starts_.clear();
+    blockStarts_.clear();
     slots_.clear();
+    count_ = 0;
 }
 
 std::size_t WordKeys::byteCount() const {
-    return text_.capacity() + (starts_.capacity() + slots_.capacity()) * sizeof(std::uint32_t);
+    return text_.capacity() + (blockStarts_.capacity() + slots_.capacity()) * sizeof(std::uint32_t);
 }
 
 } // namespace marlet

@@ -14,10 +14,12 @@ namespace marlet {
 
 // The words of a word table, for tables of hundreds of thousands of short words that are read once
 // and looked up at every word boundary. As nodes of a hash map each word costs about a hundred bytes
-// (node, string, bucket, allocator headers); here it costs its bytes in one shared text, a 4-byte
-// start and a 4-byte slot of an open-addressing index. A slot holds 8 bits of the word's hash beside
-// its entry number, so a probe compares a word's bytes only when those bits agree. Entries keep the
-// order in which their words first came; none is ever removed.
+// (node, string, bucket, allocator headers); here it costs its bytes in one shared text behind a
+// length byte, a quarter of a 4-byte start (one for every `blockSize` entries, from which a word is
+// reached over the lengths of the words before it) and four thirds of a 4-byte slot of an
+// open-addressing index. A slot holds 8 bits of the word's hash beside its entry number, so a probe
+// reads a word only when those bits agree. Entries keep the order in which their words first came;
+// none is ever removed.
 //
 // The text holds each word in a short form, so that the Russian words, most of the big lists, take
 // one byte a letter instead of two (see `Key`); the words are read back as the UTF-8 they came as.
@@ -49,6 +51,11 @@ public:
     static std::string wordOf(std::string_view form);
 
     WordKeys() = default;
+    WordKeys(const WordKeys&) = default;
+    WordKeys& operator=(const WordKeys&) = default;
+    // A table moved from is an empty one.
+    WordKeys(WordKeys&& other) noexcept;
+    WordKeys& operator=(WordKeys&& other) noexcept;
 
     // The word's entry, or `none`.
     Entry find(std::string_view word) const;
@@ -56,7 +63,7 @@ public:
     // std::length_error past `maxEntries` words or 4 GiB of text.
     std::pair<Entry, bool> insert(std::string_view word);
     std::string word(Entry entry) const { return wordOf(form(entry)); }
-    std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+    std::size_t size() const { return count_; }
 
     // Room for `words` words of `bytes` bytes in all without growing.
     void reserve(std::size_t words, std::size_t bytes = 0);
@@ -70,18 +77,20 @@ public:
     bool sameWords(const WordKeys& other) const;
 
 private:
-    std::string_view form(Entry entry) const {
-        return std::string_view(text_).substr(starts_[entry], starts_[entry + 1] - starts_[entry]);
-    }
+    static constexpr Entry blockSize = 16;
+
+    std::string_view form(Entry entry) const;
+    // The form whose length byte is at `at`, and where the next entry's starts.
+    std::pair<std::string_view, std::size_t> formAt(std::size_t at) const;
     Entry findForm(std::string_view form) const;
     std::size_t slotFor(std::string_view form, std::size_t hash) const;
     void rebuildIndex(std::size_t capacity);
 
-    // Entry i is text_[starts_[i], starts_[i + 1]); no starts at all while there is no entry, so
-    // that an empty table allocates nothing and a table moved from is an empty one.
+    // Each entry: its form's length as one byte, or 0xFF and four bytes from 255 up, then the form.
     std::string text_;
-    std::vector<std::uint32_t> starts_;
-    std::vector<std::uint32_t> slots_; // 0 for a free slot, else hash bits << 24 | (entry + 1)
+    std::vector<std::uint32_t> blockStarts_; // where entry blockSize * i starts in text_
+    std::vector<std::uint32_t> slots_;       // 0 for a free slot, else hash bits << 24 | (entry + 1)
+    Entry count_ = 0;
 };
 
 // A set of words on `WordKeys`, with the members of std::unordered_set its readers use.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlet {
@@ -62,8 +63,9 @@ TEST(WordTableTest, ATableTakesItsWordsBytesAndLittleMore) {
     const std::size_t reserved = set.byteCount();
     set.shrinkToFit();
     EXPECT_LT(set.byteCount(), reserved) << "room reserved and not used is given back";
-    // The text, a 4-byte start and four thirds of a 4-byte index slot a word.
-    EXPECT_LE(set.byteCount(), bytes + words.size() * 10);
+    // The text, a length byte, a sixteenth of a 4-byte start and four thirds of a 4-byte index
+    // slot a word.
+    EXPECT_LE(set.byteCount(), bytes + words.size() * 7);
     EXPECT_EQ(set.size(), words.size());
     for (const std::string& word : words) {
         ASSERT_TRUE(set.contains(word)) << word;
@@ -74,60 +76,39 @@ TEST(WordTableTest, ATableTakesItsWordsBytesAndLittleMore) {
 // the text or come back changed: the letters at the ends of the short range, letters and bytes
 // beside it, other scripts, damaged UTF-8 and bytes that are short forms themselves.
 TEST(WordTableTest, EveryWordComesBackAsItCameAndMeetsNoOther) {
-    using namespace std::string_view_literals;
-    const std::vector<std::string_view> words{
-        ""sv,
-        "a"sv,
-        "е"sv,
-        "ё"sv,
-        "Е"sv,
-        "Ё"sv,
-        "ёж"sv,
-        "еж"sv,
-        "А"sv,
-        "а"sv,
-        "п"sv,
-        "р"sv,
-        "я"sv,
-        "Я"sv,
-        "ѐ"sv,
-        "Ѐ"sv,
-        "ђ"sv,
-        "і"sv,
-        "ґ"sv,
-        "é"sv,
-        "\x85"sv,
-        "\xC0"sv,
-        "\xC1"sv,
-        "\xD0"sv,
-        "\xFF"sv,
-        "\xFF\xC0"sv,
-        "\xFF"
-        "a"sv,
-        "привет"sv,
-        "Привет"sv,
-        "ПРИВЕТ"sv,
-        "приві"sv,
-        "прив\xD0"sv,
-        "wörd"sv,
-        "a\0б"sv,
-        "ab"sv,
-        "ab\xC0"sv,
-        "ё\xFF"sv,
-    };
+    using namespace std::literals;
+    std::vector<std::string> words{"",       "a",     "е",        "ё",    "Е",        "Ё",      "ёж",
+                                   "еж",     "А",     "а",        "п",    "р",        "я",      "Я",
+                                   "ѐ",      "Ѐ",     "ђ",        "і",    "ґ",        "é",      "\x85",
+                                   "\xC0",   "\xC1",  "\xD0",     "\xFF", "\xFF\xC0", "привет", "Привет",
+                                   "ПРИВЕТ", "приві", "прив\xD0", "wörd", "ab",       "ab\xC0", "ё\xFF"};
+    words.push_back("\xFF"s + "a");
+    words.push_back("a\0б"s);
+    // Forms of 255 bytes and more keep their length in four more bytes.
+    std::string yaYa;
+    std::string iI;
+    for (int i = 0; i < 300; ++i) {
+        yaYa += "я";
+        iI += "і";
+    }
+    for (const std::string& word : {std::string(254, 'b'), std::string(255, 'a'), std::string(256, 'a'), yaYa,
+                                    yaYa.substr(0, 508), iI, std::string(70'000, 'z'), std::string("end")}) {
+        words.push_back(word);
+    }
     WordSet set;
-    for (std::string_view word : words) {
-        EXPECT_TRUE(set.insert(word)) << word;
+    for (const std::string& word : words) {
+        EXPECT_TRUE(set.insert(word)) << word.size() << " bytes: " << word.substr(0, 20);
     }
     EXPECT_FALSE(set.insert("\xD1\x91")) << "ё by its bytes";
-    EXPECT_EQ(std::vector<std::string>(set.begin(), set.end()),
-              std::vector<std::string>(words.begin(), words.end()));
-    for (std::string_view word : words) {
-        EXPECT_TRUE(set.contains(word)) << word;
+    EXPECT_EQ(std::vector<std::string>(set.begin(), set.end()), words);
+    for (const std::string& word : words) {
+        EXPECT_TRUE(set.contains(word)) << word.size() << " bytes: " << word.substr(0, 20);
     }
     for (std::string_view missing : {"е\xFF"sv, "\x80"sv, "\xBF"sv, "Ж"sv, "приве"sv, "\xFF\xFF"sv}) {
         EXPECT_FALSE(set.contains(missing)) << missing;
     }
+    EXPECT_FALSE(set.contains(std::string(255, 'b')));
+    EXPECT_FALSE(set.contains(yaYa.substr(0, 510)));
 
     WordSet russian;
     const char* const letters[] = {"а", "б", "в", "г", "д", "е", "ё", "ж"};
@@ -142,7 +123,7 @@ TEST(WordTableTest, EveryWordComesBackAsItCameAndMeetsNoOther) {
     }
     russian.shrinkToFit();
     EXPECT_EQ(russian.size(), 4096u);
-    EXPECT_LE(russian.byteCount(), utf8 / 2 + russian.size() * 10) << "one byte a letter";
+    EXPECT_LE(russian.byteCount(), utf8 / 2 + russian.size() * 7) << "one byte a letter";
 }
 
 TEST(WordTableTest, ValuesFollowTheMapRulesOfTheirReaders) {
