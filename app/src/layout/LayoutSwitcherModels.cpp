@@ -5,6 +5,7 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/HeapMemory.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 
@@ -154,6 +155,11 @@ void LayoutSwitcher::startBackgroundRead(bool needModels, bool needSpelling) {
                     Log::write("layout/load: read off main in " + std::to_string(readMs) + " ms (packs " +
                                bracketed(packs) + "), published on main in " +
                                LayoutText::decimals((clock.uptime() - published) * 1000, 0) + " ms");
+                    // The read's temporaries (file texts, parsed JSON, line lists) and what the
+                    // published data replaced are gone; their pages go back off the main thread.
+                    platform::Platform::current().globalQueue(platform::QualityOfService::utility).async([] {
+                        platform::HeapMemory::releaseFreePages();
+                    });
                 });
         });
 }
