@@ -93,34 +93,46 @@ private:
     Entry count_ = 0;
 };
 
+// The walk over a table's entries in their order, which the iterators of sets and maps share;
+// `Derived` says what an entry reads as.
+template <class Derived> class EntryWalk {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using difference_type = std::ptrdiff_t;
+
+    Derived& operator++() {
+        ++entry_;
+        return static_cast<Derived&>(*this);
+    }
+    Derived operator++(int) {
+        Derived before = static_cast<Derived&>(*this);
+        ++entry_;
+        return before;
+    }
+    bool operator==(const EntryWalk& other) const { return entry_ == other.entry_; }
+
+protected:
+    EntryWalk() = default;
+    explicit EntryWalk(WordKeys::Entry entry) : entry_(entry) {}
+
+    WordKeys::Entry entry_ = 0;
+};
+
 // A set of words on `WordKeys`, with the members of std::unordered_set its readers use.
 class WordSet {
 public:
-    class iterator {
+    class iterator : public EntryWalk<iterator> {
     public:
-        using iterator_category = std::forward_iterator_tag;
         using value_type = std::string;
-        using difference_type = std::ptrdiff_t;
         using pointer = const std::string*;
         using reference = std::string;
 
         iterator() = default;
-        iterator(const WordKeys* keys, WordKeys::Entry entry) : keys_(keys), entry_(entry) {}
+        iterator(const WordKeys* keys, WordKeys::Entry entry) : EntryWalk(entry), keys_(keys) {}
         std::string operator*() const { return keys_->word(entry_); }
-        iterator& operator++() {
-            ++entry_;
-            return *this;
-        }
-        iterator operator++(int) {
-            iterator before = *this;
-            ++entry_;
-            return before;
-        }
-        bool operator==(const iterator& other) const { return entry_ == other.entry_; }
 
     private:
         const WordKeys* keys_ = nullptr;
-        WordKeys::Entry entry_ = 0;
     };
     using const_iterator = iterator;
     using value_type = std::string;
@@ -162,13 +174,11 @@ private:
 // An iterator reads as a pair of the word and a reference to its value.
 template <class Value> class WordTable {
 public:
-    template <bool constant> class Iterator {
+    template <bool constant> class Iterator : public EntryWalk<Iterator<constant>> {
     public:
         using Table = std::conditional_t<constant, const WordTable, WordTable>;
         using Reference = std::conditional_t<constant, const Value&, Value&>;
-        using iterator_category = std::forward_iterator_tag;
         using value_type = std::pair<std::string, Reference>;
-        using difference_type = std::ptrdiff_t;
         using reference = value_type;
         struct pointer {
             value_type pair;
@@ -176,29 +186,20 @@ public:
         };
 
         Iterator() = default;
-        Iterator(Table* table, WordKeys::Entry entry) : table_(table), entry_(entry) {}
+        Iterator(Table* table, WordKeys::Entry entry) : EntryWalk<Iterator>(entry), table_(table) {}
         template <bool other>
         requires(constant && !other) Iterator(const Iterator<other>& from)
-            : table_(from.table_), entry_(from.entry_) {}
+            : EntryWalk<Iterator>(from.entry_), table_(from.table_) {}
 
-        value_type operator*() const { return {table_->keys_.word(entry_), table_->values_[entry_]}; }
+        value_type operator*() const {
+            return {table_->keys_.word(this->entry_), table_->values_[this->entry_]};
+        }
         pointer operator->() const { return {**this}; }
-        Iterator& operator++() {
-            ++entry_;
-            return *this;
-        }
-        Iterator operator++(int) {
-            Iterator before = *this;
-            ++entry_;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return entry_ == other.entry_; }
 
     private:
         template <bool> friend class Iterator;
 
         Table* table_ = nullptr;
-        WordKeys::Entry entry_ = 0;
     };
     using iterator = Iterator<false>;
     using const_iterator = Iterator<true>;
