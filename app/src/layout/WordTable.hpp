@@ -15,8 +15,8 @@ namespace marlet {
 // The words of a word table, for tables of hundreds of thousands of short words that are read once
 // and looked up at every word boundary. As nodes of a hash map each word costs about a hundred bytes
 // (node, string, bucket, allocator headers); here it costs its bytes in one shared text behind a
-// length byte, a quarter of a 4-byte start (one for every `blockSize` entries, from which a word is
-// reached over the lengths of the words before it) and four thirds of a 4-byte slot of an
+// length byte, a share of a 4-byte start kept for every 16 entries (a word is reached from its
+// block's start over the lengths of the words before it) and four thirds of a 4-byte slot of an
 // open-addressing index. A slot holds 8 bits of the word's hash beside its entry number, so a probe
 // reads a word only when those bits agree. Entries keep the order in which their words first came;
 // none is ever removed.
@@ -30,11 +30,11 @@ public:
     // Entry numbers must fit beside the hash bits.
     static constexpr std::size_t maxEntries = (std::size_t{1} << 24) - 1;
 
-    // A word's short form: a word of ASCII and Russian letters (А to я, Ё and ё) has each letter as
-    // one byte from 0x80 (А) to 0xBF (я), then 0xC0 (Ё) and 0xC1 (ё); bytes UTF-8 puts only after a
-    // lead byte from 0xC2 up, which such a word does not hold. Any other word with a byte above
-    // ASCII (another script, a damaged sequence) is kept as it is behind a 0xFF, which no UTF-8 text
-    // and no short form holds. So two words have the same form only when they are the same.
+    // A word's short form. In a word of only ASCII and Russian letters (А to я, Ё and ё) each letter
+    // becomes one byte: 0x80 (А) to 0xBF (я), 0xC0 (Ё) and 0xC1 (ё); so a short form holds no byte
+    // from 0xC2 up. Every other word with a byte above ASCII (another script, a damaged sequence) is
+    // kept as it is behind a 0xFF, a byte neither UTF-8 nor a short form holds. So two words have
+    // the same form only when they are the same.
     class Key {
     public:
         explicit Key(std::string_view word);
