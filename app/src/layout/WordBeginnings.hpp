@@ -19,6 +19,8 @@ public:
     bool contains(std::string_view text) const;
     // The words kept; a word listed twice counts once.
     std::size_t wordCount() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+    // The bytes kept, spare room included.
+    std::size_t byteCount() const { return text_.capacity() + starts_.capacity() * sizeof(std::uint32_t); }
 
 private:
     std::string_view word(std::size_t index) const {

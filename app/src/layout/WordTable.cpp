@@ -25,10 +25,11 @@ std::size_t firstSlot(std::size_t hash, std::size_t capacity) {
         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash)) * capacity) >> 32);
 }
 
-// The slots for `words` words with at least a quarter of them free, so that a probe for a missing
-// word ends within a few slots. Any number of slots serves: no power of two wastes up to half.
+// The slots for `words` words with at least a quarter of them free (and one at least), so that a
+// probe for a missing word ends within a few slots. Any number of slots serves: no power of two
+// wastes up to half.
 std::size_t capacityFor(std::size_t words) {
-    return std::max<std::size_t>(8, (words * 4 + 2) / 3);
+    return (words * 4 + 2) / 3;
 }
 
 constexpr unsigned char firstLetter = 0x80; // А, U+0410
@@ -119,7 +120,7 @@ std::string WordKeys::wordOf(std::string_view form) {
 
 WordKeys::WordKeys(WordKeys&& other) noexcept
     : text_(std::move(other.text_)), blockStarts_(std::move(other.blockStarts_)),
-      slots_(std::move(other.slots_)), count_(std::exchange(other.count_, 0)) {
+      slots_(std::move(other.slots_)), count_(other.count_) {
     other.clear();
 }
 
@@ -128,7 +129,7 @@ WordKeys& WordKeys::operator=(WordKeys&& other) noexcept {
         text_ = std::move(other.text_);
         blockStarts_ = std::move(other.blockStarts_);
         slots_ = std::move(other.slots_);
-        count_ = std::exchange(other.count_, 0);
+        count_ = other.count_;
         other.clear();
     }
     return *this;

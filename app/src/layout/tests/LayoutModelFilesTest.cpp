@@ -1,3 +1,5 @@
+#include "layout/LayoutLanguagePacks.hpp"
+#include "layout/LayoutSwitcher.hpp"
 #include "layout/NgramModel.hpp"
 #include "layout/SpellData.hpp"
 #include "layout/TypingContextProfile.hpp"
@@ -153,6 +155,45 @@ TEST_F(LayoutModelFilesTest, TheSpellingDataAreSortedAndHaveAStrongSubset) {
         }
     }
     EXPECT_TRUE(logIsEmpty());
+}
+
+// The readers give back the room their reading left: each table is as small as a copy of it made
+// as small as it goes.
+TEST_F(LayoutModelFilesTest, TheWordTablesKeepNoSpareRoom) {
+    auto tight = [](const auto& table) {
+        auto copy = table;
+        copy.shrinkToFit();
+        return copy.byteCount() == table.byteCount();
+    };
+    auto corpus = SpellData::readCorpus(models / "ru_freq.tsv");
+    auto open = SpellData::readOpenDictionary(models / "ru_open.tsv");
+    ASSERT_TRUE(corpus && open);
+    EXPECT_TRUE(tight(*corpus));
+    EXPECT_TRUE(tight(open->words));
+    EXPECT_TRUE(tight(open->strong));
+    auto counts = TypingContextProfile::load({"en", "ru"}, models);
+    ASSERT_EQ(counts.size(), 2u);
+    for (const auto& [language, table] : counts) {
+        EXPECT_TRUE(tight(table)) << language;
+    }
+    auto prefixes = LayoutSwitcher::buildLivePrefixes(*corpus);
+    ASSERT_FALSE(prefixes.empty());
+    for (const auto& [length, beginnings] : prefixes) {
+        EXPECT_TRUE(tight(beginnings)) << length;
+    }
+    EXPECT_TRUE(tight(*LayoutLanguagePacks::loadLexicon("uk", models)));
+    EXPECT_TRUE(tight(*LayoutLanguagePacks::lexiconPrefixes("uk", models)));
+
+    std::optional<WordBeginnings> english = LayoutSwitcher::buildEnglishWordBeginnings(&counts.at("en"));
+    ASSERT_TRUE(english);
+    std::size_t bytes = 0;
+    for (const auto& [word, count] : counts.at("en")) {
+        bytes += word.size();
+    }
+    for (const std::string& contraction : LayoutSwitcher::englishContractions()) {
+        bytes += contraction.size();
+    }
+    EXPECT_LE(english->byteCount(), bytes + (english->wordCount() + 1) * sizeof(std::uint32_t));
 }
 
 } // namespace

@@ -32,6 +32,18 @@ TEST_F(SpellDataLoadTest, TheFirstNeedStartsTheReadOffTheMainThreadAndDoesNotWai
     EXPECT_EQ(logLinesStarting("layout/load: read off main in ").size(), 1u);
 }
 
+// A beginning of 3 to 8 letters is live when two corpus words longer than it start with it.
+TEST_F(SpellDataLoadTest, LiveBeginningsAreThoseOfTwoLongerWords) {
+    SpellData::Frequencies corpus{{"привет", 1},    {"привал", 0},     {"прилив", 9},
+                                  {"абвгдеёжз", 1}, {"абвгдеёжзи", 1}, {"при", 5},
+                                  {"кот", 5},       {"кота", 1},       {"коты", 1}};
+    std::map<std::int64_t, SpellData::Words> expected{
+        {3, {"при", "абв", "кот"}}, {4, {"прив", "абвг"}}, {5, {"абвгд"}}, {6, {"абвгде"}},
+        {7, {"абвгдеё"}},           {8, {"абвгдеёж"}},
+    };
+    EXPECT_EQ(LayoutSwitcher::buildLivePrefixes(corpus), expected);
+}
+
 // The Russian counts are read twice, with the models and with the spelling data; once the
 // corpus is in, the typing context counts from it and the first copy is let go, in either order of
 // arrival.

@@ -57,10 +57,12 @@ TEST(WordTableTest, ATableTakesItsWordsBytesAndLittleMore) {
     }
     WordSet set;
     set.reserve(2 * words.size(), 2 * bytes);
+    const std::size_t reserved = set.byteCount();
+    EXPECT_GE(reserved, 2 * bytes + 2 * words.size() * 6) << "the room asked for: text and slots";
     for (const std::string& word : words) {
         set.insert(word);
     }
-    const std::size_t reserved = set.byteCount();
+    EXPECT_EQ(set.byteCount(), reserved) << "the words fit into the room reserved";
     set.shrinkToFit();
     EXPECT_LT(set.byteCount(), reserved) << "room reserved and not used is given back";
     // The text, a length byte, a sixteenth of a 4-byte start and four thirds of a 4-byte index
@@ -77,11 +79,11 @@ TEST(WordTableTest, ATableTakesItsWordsBytesAndLittleMore) {
 // beside it, other scripts, damaged UTF-8 and bytes that are short forms themselves.
 TEST(WordTableTest, EveryWordComesBackAsItCameAndMeetsNoOther) {
     using namespace std::literals;
-    std::vector<std::string> words{"",       "a",     "е",        "ё",    "Е",        "Ё",      "ёж",
-                                   "еж",     "А",     "а",        "п",    "р",        "я",      "Я",
-                                   "ѐ",      "Ѐ",     "ђ",        "і",    "ґ",        "é",      "\x85",
-                                   "\xC0",   "\xC1",  "\xD0",     "\xFF", "\xFF\xC0", "привет", "Привет",
-                                   "ПРИВЕТ", "приві", "прив\xD0", "wörd", "ab",       "ab\xC0", "ё\xFF"};
+    std::vector<std::string> words{
+        "",         "a",    "е",    "ё",      "Е",     "Ё",        "ёж",     "еж",     "А",      "а",
+        "п",        "р",    "я",    "Я",      "ѐ",     "Ѐ",        "ђ",      "і",      "ґ",      "é",
+        "\x85",     "\xC0", "\xC1", "\xD0",   "\xFF",  "\xFF\xC0", "привет", "Привет", "ПРИВЕТ", "приві",
+        "прив\xD0", "wörd", "ab",   "ab\xC0", "ё\xFF", "Џ",        "\x7F",   "Á",      "Ñ"};
     words.push_back("\xFF"s + "a");
     words.push_back("a\0б"s);
     // Forms of 255 bytes and more keep their length in four more bytes.
@@ -154,6 +156,12 @@ TEST(WordTableTest, CopiesAreApartAndATableMovedFromIsEmpty) {
 
     WordTable<int> moved = std::move(table);
     EXPECT_EQ(moved.size(), 2u);
+    WordTable<int> movedAgain;
+    movedAgain = std::move(copy);
+    EXPECT_EQ(movedAgain.size(), 3u);
+    EXPECT_TRUE(copy.empty()); // NOLINT(bugprone-use-after-move)
+    EXPECT_FALSE(copy.contains("три"));
+    EXPECT_EQ(copy.begin(), copy.end());
     EXPECT_TRUE(table.empty()); // NOLINT(bugprone-use-after-move): a moved-from table stays usable
     EXPECT_FALSE(table.contains("один"));
     EXPECT_EQ(table.begin(), table.end());
