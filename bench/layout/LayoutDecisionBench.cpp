@@ -126,7 +126,8 @@ BENCHMARK(BM_SwitcherModelsLoad)->Unit(benchmark::kMillisecond);
 
 // The memory the switcher's word data hold once the launch has read them, by the tables' own
 // accounting, in MB: the open dictionary (with its strong words), the corpus, the typing context's
-// counts (the Russian ones let go once the corpus holds them) and the live prefixes.
+// counts (the Russian ones let go once the corpus holds them), the live prefixes and the English
+// word beginnings.
 static void BM_WordDataBytes(benchmark::State& state) {
     Fixture fixture;
     const LayoutSwitcher& switcher = fixture.switcher;
@@ -146,5 +147,9 @@ static void BM_WordDataBytes(benchmark::State& state) {
     state.counters["corpus_MB"] = static_cast<double>(switcher.corpusFreq.byteCount()) / 1e6;
     state.counters["typing_MB"] = static_cast<double>(typing) / 1e6;
     state.counters["live_prefixes_MB"] = static_cast<double>(live) / 1e6;
+    state.counters["english_beginnings_MB"] =
+        static_cast<double>(switcher.englishWordBeginnings ? switcher.englishWordBeginnings->byteCount()
+                                                           : 0) /
+        1e6;
 }
 BENCHMARK(BM_WordDataBytes)->Iterations(1);
