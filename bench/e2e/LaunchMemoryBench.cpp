@@ -16,10 +16,10 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,11 +33,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view settledLine = "layout/load: read off main";
 
-// The "<Key>: <n> kB" lines of a /proc file of the process, in kB.
+// The "<Key>: <n> kB" lines of a /proc file of the process, in kB. The file is read as a stream:
+// it tells no size.
 std::map<std::string, double> kilobytes(pid_t pid, std::string_view file) {
     std::map<std::string, double> values;
-    std::istringstream lines(
-        Files::read("/proc/" + std::to_string(pid) + "/" + std::string(file)).value_or(""));
+    std::ifstream lines("/proc/" + std::to_string(pid) + "/" + std::string(file));
     for (std::string line; std::getline(lines, line);) {
         std::size_t colon = line.find(':');
         if (colon != std::string::npos && line.ends_with(" kB")) {
