@@ -79,5 +79,20 @@ TEST_F(LayoutEvalSessionTest, InputLinesWithoutASourceAreKept) {
     EXPECT_EQ(session.judgeLine("ghbdtn\tcom.apple.keylayout.US\tconvert"), "convert\tпривет\tknown-target");
 }
 
+// The near-miss search of a token grows with the square of its length: past 64 characters (twice
+// the longest word of the models) a token is kept without a judgement.
+TEST_F(LayoutEvalSessionTest, TokensPastSixtyFourCharactersAreKeptAtOnce) {
+    std::string token;
+    while (token.size() < 100 * 1024) {
+        token += "ghtdtlvbn";
+    }
+    LayoutEvalSession::Result kept = session.judge(token, InputSources::usID);
+    EXPECT_FALSE(kept.converted);
+    EXPECT_EQ(kept.reason, "too-long");
+    std::string longest = token.substr(0, 64);
+    EXPECT_EQ(judge(longest, InputSources::usID), "keep\t" + longest + "\tkeep·not-a-russian-word");
+    EXPECT_EQ(judge(longest + "g", InputSources::usID), "keep\t" + longest + "g\ttoo-long");
+}
+
 } // namespace
 } // namespace marlet::tools
