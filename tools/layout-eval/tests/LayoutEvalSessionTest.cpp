@@ -2,14 +2,21 @@
 
 #include "layout/LayoutWordExclusionOutcome.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ChildProgram.hpp"
 
+#include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace marlet::tools {
 namespace {
 
 using platform::InputSources;
 using Kind = LayoutWordExclusionOutcome::Kind;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
 
 // The switcher with the shipped models, as the developer command runs it.
 class LayoutEvalSessionTest : public testing::AppTest {
@@ -79,6 +86,22 @@ TEST_F(LayoutEvalSessionTest, InputLinesWithoutASourceAreKept) {
     EXPECT_EQ(session.judgeLine("ghbdtn\tcom.apple.keylayout.US\tconvert"), "convert\tпривет\tknown-target");
 }
 
+// An unknown source is named, never the source of the line before it; what the output repeats of
+// the input has its control characters escaped.
+TEST_F(LayoutEvalSessionTest, UnknownSourcesAreNamedAndControlsEscaped) {
+    const std::string_view lines[][2] = {
+        {"ghbdtn\tcom.apple.keylayout.Klingon", "keep\tghbdtn\tunknown-source"},
+        {std::string_view("ghbdtn\tcom.apple.keylayout.US\0", 30), "keep\tghbdtn\tunknown-source"},
+        {std::string_view("ghbdtn\t\0", 8), "keep\tghbdtn\tunknown-source"},
+        {"\x1b[2Jghbdtn\r\tcom.apple.keylayout.Klingon", "keep\t\\x1b[2Jghbdtn\\x0d\tunknown-source"},
+        {"\x1b]0;title\x07", "keep\t\\x1b]0;title\\x07\tno-source"},
+    };
+    for (const auto& [input, expected] : lines) {
+        ASSERT_EQ(session.judgeLine("ghbdtn\tcom.apple.keylayout.US"), "convert\tпривет\tknown-target");
+        EXPECT_EQ(session.judgeLine(input), expected) << input;
+    }
+}
+
 // The near-miss search of a token grows with the square of its length: past 64 characters (twice
 // the longest word of the models) a token is kept without a judgement.
 TEST_F(LayoutEvalSessionTest, TokensPastSixtyFourCharactersAreKeptAtOnce) {
@@ -92,6 +115,42 @@ TEST_F(LayoutEvalSessionTest, TokensPastSixtyFourCharactersAreKeptAtOnce) {
     std::string longest = token.substr(0, 64);
     EXPECT_EQ(judge(longest, InputSources::usID), "keep\t" + longest + "\tkeep·not-a-russian-word");
     EXPECT_EQ(judge(longest + "g", InputSources::usID), "keep\t" + longest + "g\ttoo-long");
+}
+
+TEST_F(LayoutEvalSessionTest, TheSummaryLeavesOutAndNamesWhatIsNoTableRow) {
+    std::istringstream table("ghbdtn\tcom.apple.keylayout.US\tconvert\tпривет\tru-on-us\tcommon\t6\n"
+                             "ghbdtn\tcom.apple.keylayout.US\tconvert\n"
+                             "ghbdtn\tcom.apple.keylayout.Klingon\tconvert\tпривет\tru-on-us\tcommon\t6\n"
+                             "ghbdtn\tcom.apple.keylayout.US\tconvert\tпривет\tru\x1b[2J\tcommon\t6\n"
+                             "ghbdtn\tcom.apple.keylayout.US\tconvert\tпривет\tru-on-us\tsome\t6\n"
+                             "привет\tcom.apple.keylayout.Russian\tkeep\tпривет\tru\trare\t6\n");
+    LayoutEvalSession::Summary summary = session.summarize(table);
+    EXPECT_THAT(summary.malformed,
+                ElementsAre("line 2: not a table row: ghbdtn\\x09com.apple.keylayout.US\\x09convert",
+                            "line 3: unknown source: ghbdtn\\x09com.apple.keylayout.Klingon\\x09convert"
+                            "\\x09привет\\x09ru-on-us\\x09common\\x096",
+                            "line 4: not a table row: ghbdtn\\x09com.apple.keylayout.US\\x09convert"
+                            "\\x09привет\\x09ru\\x1b[2J\\x09common\\x096",
+                            "line 5: not a table row: ghbdtn\\x09com.apple.keylayout.US\\x09convert"
+                            "\\x09привет\\x09ru-on-us\\x09some\\x096"));
+    EXPECT_THAT(summary.text, HasSubstr("wrong-layout words of 3+ letters converted: 1 of 1 (100.00%)"));
+    EXPECT_THAT(summary.text, HasSubstr("right-layout words converted (false conversions): 0 of 1 (0.00%)"));
+    EXPECT_THAT(summary.text, EndsWith("\nlines left out: 4\n"));
+}
+
+// The developer command fails when its table had lines that are no rows, and names them.
+TEST_F(LayoutEvalSessionTest, TheSummaryCommandFailsOnLinesThatAreNoRows) {
+    std::filesystem::path table = home() / "heldout.tsv";
+    std::ofstream(table) << "ghbdtn\tcom.apple.keylayout.US\tconvert\tпривет\tru-on-us\tcommon\t6\n"
+                            "nonsense\n";
+    platform::Environment::Variables environment{{"HOME", home().string()}, {"TMPDIR", home().string()}};
+    marlet::testing::ChildProgram command(
+        "/bin/sh", {"-c", "exec \"$0\" --summary < \"$1\"", LAYOUT_EVAL_PATH, table.string()}, environment,
+        home() / "command");
+    EXPECT_EQ(command.waitForExit(),
+              (platform::Process::Termination{platform::Process::Termination::Reason::exit, 1}));
+    EXPECT_EQ(command.standardError(), "layout-eval: line 2: not a table row: nonsense\n");
+    EXPECT_THAT(command.standardOutput(), EndsWith("\nlines left out: 1\n"));
 }
 
 } // namespace
