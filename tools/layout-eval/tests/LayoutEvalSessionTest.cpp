@@ -123,6 +123,7 @@ TEST_F(LayoutEvalSessionTest, TheSummaryLeavesOutAndNamesWhatIsNoTableRow) {
                              "ghbdtn\tcom.apple.keylayout.Klingon\tconvert\tпривет\tru-on-us\tcommon\t6\n"
                              "ghbdtn\tcom.apple.keylayout.US\tconvert\tпривет\tru\x1b[2J\tcommon\t6\n"
                              "ghbdtn\tcom.apple.keylayout.US\tconvert\tпривет\tru-on-us\tsome\t6\n"
+                             "ghbdtn\tcom.apple.keylayout.US\tconvert\tпривет\tru-on-us\tcommon\t6\t6\n"
                              "привет\tcom.apple.keylayout.Russian\tkeep\tпривет\tru\trare\t6\n");
     LayoutEvalSession::Summary summary = session.summarize(table);
     EXPECT_THAT(summary.malformed,
@@ -132,25 +133,38 @@ TEST_F(LayoutEvalSessionTest, TheSummaryLeavesOutAndNamesWhatIsNoTableRow) {
                             "line 4: not a table row: ghbdtn\\x09com.apple.keylayout.US\\x09convert"
                             "\\x09привет\\x09ru\\x1b[2J\\x09common\\x096",
                             "line 5: not a table row: ghbdtn\\x09com.apple.keylayout.US\\x09convert"
-                            "\\x09привет\\x09ru-on-us\\x09some\\x096"));
+                            "\\x09привет\\x09ru-on-us\\x09some\\x096",
+                            "line 6: not a table row: ghbdtn\\x09com.apple.keylayout.US\\x09convert"
+                            "\\x09привет\\x09ru-on-us\\x09common\\x096\\x096"));
     EXPECT_THAT(summary.text, HasSubstr("wrong-layout words of 3+ letters converted: 1 of 1 (100.00%)"));
     EXPECT_THAT(summary.text, HasSubstr("right-layout words converted (false conversions): 0 of 1 (0.00%)"));
-    EXPECT_THAT(summary.text, EndsWith("\nlines left out: 4\n"));
+    EXPECT_THAT(summary.text, EndsWith("\nlines left out: 5\n"));
 }
 
-// The developer command fails when its table had lines that are no rows, and names them.
+// The developer command succeeds on a table of rows, and fails on lines that are none, naming them.
 TEST_F(LayoutEvalSessionTest, TheSummaryCommandFailsOnLinesThatAreNoRows) {
-    std::filesystem::path table = home() / "heldout.tsv";
-    std::ofstream(table) << "ghbdtn\tcom.apple.keylayout.US\tconvert\tпривет\tru-on-us\tcommon\t6\n"
-                            "nonsense\n";
+    const std::string row = "ghbdtn\tcom.apple.keylayout.US\tconvert\tпривет\tru-on-us\tcommon\t6\n";
+    struct Run {
+        std::string table;
+        int status;
+        std::string errors;
+    };
+    const Run runs[] = {
+        {row, 0, ""},
+        {row + "nonsense\n", 1, "layout-eval: line 2: not a table row: nonsense\n"},
+    };
     platform::Environment::Variables environment{{"HOME", home().string()}, {"TMPDIR", home().string()}};
-    marlet::testing::ChildProgram command(
-        "/bin/sh", {"-c", "exec \"$0\" --summary < \"$1\"", LAYOUT_EVAL_PATH, table.string()}, environment,
-        home() / "command");
-    EXPECT_EQ(command.waitForExit(),
-              (platform::Process::Termination{platform::Process::Termination::Reason::exit, 1}));
-    EXPECT_EQ(command.standardError(), "layout-eval: line 2: not a table row: nonsense\n");
-    EXPECT_THAT(command.standardOutput(), EndsWith("\nlines left out: 1\n"));
+    for (std::size_t i = 0; i < std::size(runs); ++i) {
+        std::filesystem::path table = home() / ("heldout-" + std::to_string(i) + ".tsv");
+        std::ofstream(table) << runs[i].table;
+        marlet::testing::ChildProgram command(
+            "/bin/sh", {"-c", "exec \"$0\" --summary < \"$1\"", LAYOUT_EVAL_PATH, table.string()},
+            environment, home() / ("command-" + std::to_string(i)));
+        EXPECT_EQ(command.waitForExit(), (platform::Process::Termination{
+                                             platform::Process::Termination::Reason::exit, runs[i].status}));
+        EXPECT_EQ(command.standardError(), runs[i].errors);
+        EXPECT_THAT(command.standardOutput(), HasSubstr("converted: 1 of 1 (100.00%)"));
+    }
 }
 
 } // namespace
