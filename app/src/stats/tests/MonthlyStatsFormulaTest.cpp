@@ -1,6 +1,8 @@
 #include "stats/MonthlyStatsMonth.hpp"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace marlet;
 using Window = MonthlyStatsMonth::BenefitWindow;
@@ -148,6 +150,10 @@ TEST(MonthlyStatsFormulaTest, CountedVoiceBenefitLeavesPendingDictationOut) {
 
     month.savedBenefitLedger->pendingVoiceByDay = {{8, {1500, 240}}};
     EXPECT_EQ(month.countedVoiceBenefit(), std::nullopt) << "everything still pending";
+
+    constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
+    month.savedBenefitLedger->pendingVoiceByDay = {{8, {int64Max, 240}}, {9, {int64Max, 240}}};
+    EXPECT_EQ(month.countedVoiceBenefit(), std::nullopt) << "more pending than dictated, without overflow";
 }
 
 TEST(MonthlyStatsFormulaTest, CorrectionsLayoutAndTotal) {
