@@ -97,9 +97,31 @@ TEST_F(LogTest, ALogThatCannotBeOpenedIsNeverReplaced) {
     fs::create_directories(logFile().parent_path());
     write(home() / "elsewhere.txt", "kept lines\n");
     fs::create_symlink(home() / "elsewhere.txt", logFile());
-    Log::write("refused");
+    EXPECT_EQ(Log::write("refused").error().code, ELOOP);
     EXPECT_TRUE(fs::is_symlink(logFile()));
     EXPECT_EQ(read(home() / "elsewhere.txt"), "kept lines\n");
+}
+
+// Why the process stops reaches standard error only when the log cannot take it.
+TEST_F(LogTest, AFatalLineTheLogCannotTakeGoesToStandardError) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Log::checkWritable());
+    Log::writeFatal("⛔ stopping");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_THAT(read(logFile()), ::testing::EndsWith(" ⛔ stopping\n"));
+
+    fs::remove_all(logFile().parent_path());
+    write(logFile().parent_path(), "");
+    const std::string failure = "open " + logFile().string() + ": Not a directory";
+    auto written = Log::write("lost");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message(), failure);
+    auto writable = Log::checkWritable();
+    ASSERT_FALSE(writable);
+    EXPECT_EQ(writable.error().message(), failure);
+    ::testing::internal::CaptureStderr();
+    Log::writeFatal("⛔ stopping");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "⛔ stopping (not in the log: " + failure + ")\n");
 }
 
 TEST_F(LogTest, UserTextIsCountedUnlessLoggingItIsOn) {

@@ -42,6 +42,7 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
     std::filesystem::create_directories(outside);
     std::filesystem::create_directory_symlink(outside, root / "link-out");
     const std::string refused = " (only folders inside " + root.string() + " are sent)";
+    const std::string notTranscribed = " (only folders inside " + root.string() + " are transcribed)";
     for (const Case& c : std::vector<Case>{
              {{"--meeting-preflight"}, Lines{"=== meeting recording readiness ==="}, "--meeting-preflight"},
              {{"--layout-preflight"}, std::nullopt, "--layout-preflight"},
@@ -62,6 +63,15 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
               Lines{"failed: meeting notes are not available in this build"},
               "--meeting-notes-send"},
              {{"--meeting-retranscribe"}, Lines{"specify the meeting folder"}, "--meeting-retranscribe"},
+             {{"--meeting-retranscribe", outside},
+              Lines{"not a meeting folder: " + outside + notTranscribed},
+              "--meeting-retranscribe"},
+             {{"--meeting-retranscribe", (root / "link-out").string()},
+              Lines{"not a meeting folder: " + (root / "link-out").string() + notTranscribed},
+              "--meeting-retranscribe"},
+             {{"--meeting-retranscribe", (meeting / "../../elsewhere").string()},
+              Lines{"not a meeting folder: " + (meeting / "../../elsewhere").string() + notTranscribed},
+              "--meeting-retranscribe"},
              {{"--meeting-retranscribe", meeting.string()}, Lines{"done in 0 s"}, "--meeting-retranscribe"},
              {{"--meeting-recover"}, Lines{"no abandoned recordings", "transcribed: 0"}, "--meeting-recover"},
              {{"--stay-awake-status"}, Lines{StayAwake::statusReport()}, "--stay-awake-status"},
