@@ -2,6 +2,7 @@
 
 #include "meetings/MeetingStore.hpp"
 #include "shell/AppDelegate.hpp"
+#include "shell/AppQuit.hpp"
 #include "shell/Autostart.hpp"
 #include "shell/stayawake/StayAwake.hpp"
 #include "shell/tests/ShellTest.hpp"
@@ -118,9 +119,11 @@ TEST_F(ServiceModesTest, RemovingAnInstalledDaemonReportsWhatIsLeft) {
     EXPECT_TRUE(run({"--stay-awake-uninstall"}));
     EXPECT_TRUE(printed.empty());
     EXPECT_EQ(logCount("service exit: --stay-awake-uninstall"), 0);
+    EXPECT_EQ(AppQuit::exitStatus(), 0);
     clock.runUntilIdle();
     EXPECT_THAT(printed, ElementsAre("could not remove: User canceled. (-128)"));
     EXPECT_EQ(logCount("service exit: --stay-awake-uninstall"), 1);
+    EXPECT_EQ(AppQuit::exitStatus(), 1) << "a removal that failed";
 
     desktop.launchServices().setPrivilegedShellResult({});
     run({"--stay-awake-uninstall"});
