@@ -148,6 +148,9 @@ TEST(MonthlyStatsFormulaTest, CountedVoiceBenefitLeavesPendingDictationOut) {
     EXPECT_EQ(month.countedVoiceBenefit(), (MonthlyStatsMonth::CountedVoiceBenefit{1200, 700, 200, 500}));
     EXPECT_EQ(MonthlyStatsMonth::perMinute(1200, 700), 1200.0 / 700 * 60);
 
+    month.savedBenefitLedger->pendingVoiceByDay = {{8, {300, 300}}};
+    EXPECT_EQ(month.countedVoiceBenefit(), (MonthlyStatsMonth::CountedVoiceBenefit{1200, 500, 0, 500}))
+        << "pending seconds beyond the voice cost leave no voice time, never less";
     month.savedBenefitLedger->pendingVoiceByDay = {{8, {1500, 240}}};
     EXPECT_EQ(month.countedVoiceBenefit(), std::nullopt) << "everything still pending";
 

@@ -167,7 +167,6 @@ TEST(MonthlySavedBenefitLedgerTest, TotalsAreMigratedPlusBookedSeconds) {
 TEST(MonthlySavedBenefitLedgerTest, ALedgerHoldsOnlyDaysOfAMonthAndAmountsInRange) {
     using Ledger = MonthlySavedBenefitLedger;
     constexpr std::int64_t largest = Ledger::largestAmount;
-    const Json pastLargest = static_cast<double>(largest) + 2;
     struct Case {
         const char* what;
         const char* key;
@@ -176,8 +175,9 @@ TEST(MonthlySavedBenefitLedgerTest, ALedgerHoldsOnlyDaysOfAMonthAndAmountsInRang
     } cases[] = {
         {"negative migrated seconds", "migratedVoiceSeconds", -1, "migratedVoiceSeconds"},
         {"huge migrated seconds", "migratedCorrectionSeconds", 1e308, "migratedCorrectionSeconds"},
-        {"migrated seconds past the largest", "migratedLayoutSeconds", pastLargest, "migratedLayoutSeconds"},
-        {"the largest migrated seconds", "migratedLayoutSeconds", largest, nullptr},
+        {"migrated seconds past 2^53 - 1", "migratedLayoutSeconds", Json::parse("9007199254740992"),
+         "migratedLayoutSeconds"},
+        {"migrated seconds of 2^53 - 1", "migratedLayoutSeconds", Json::parse("9007199254740991"), nullptr},
         {"negative booked seconds", "voiceSecondsByDay", Json::parse(R"({"3":-0.5})"), "voiceSecondsByDay"},
         {"huge booked seconds", "correctionSecondsByDay", Json::parse(R"({"3":1e308,"4":1e308})"),
          "correctionSecondsByDay"},
@@ -226,10 +226,11 @@ TEST(MonthlySavedBenefitLedgerTest, BookingStopsAtTheLargestAmountAndOnlyOnDaysO
     Ledger::book(ledger.layoutSecondsByDay, 4, largest - 1);
     Ledger::book(ledger.layoutSecondsByDay, 4, 3);
     Ledger::book(ledger.layoutSecondsByDay, 5, 1e308);
-    Ledger::book(ledger.layoutSecondsByDay, 6, -2);
+    Ledger::book(ledger.layoutSecondsByDay, 6, -0.5);
     Ledger::book(ledger.layoutSecondsByDay, 7, std::numeric_limits<double>::quiet_NaN());
+    Ledger::book(ledger.layoutSecondsByDay, 8, 0.5);
     EXPECT_EQ(ledger.layoutSecondsByDay,
-              (std::map<std::int64_t, double>{{4, largest}, {5, largest}, {6, 0}, {7, 0}}));
+              (std::map<std::int64_t, double>{{4, largest}, {5, largest}, {6, 0}, {7, 0}, {8, 0.5}}));
     for (std::int64_t day : {0, -7, 32, 999}) {
         Ledger::book(ledger.voiceSecondsByDay, day, 3);
         ledger.addPending(day, 10, 1);
