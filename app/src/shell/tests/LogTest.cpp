@@ -3,9 +3,11 @@
 #include "platform/foundation/Defaults.hpp"
 #include "shell/tests/ShellTest.hpp"
 
+#include <csignal>
 #include <gmock/gmock.h>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 #include <thread>
 
 namespace marlet {
@@ -122,6 +124,29 @@ TEST_F(LogTest, AFatalLineTheLogCannotTakeGoesToStandardError) {
     ::testing::internal::CaptureStderr();
     Log::writeFatal("⛔ stopping");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "⛔ stopping (not in the log: " + failure + ")\n");
+}
+
+// A disk that takes no more of the file, or only part of the line: the line was not written.
+TEST_F(LogTest, ALineTheFileDoesNotTakeWholeIsAFailedWrite) {
+    Log::write("first");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    auto writeWithRoomFor = [&](rlim_t bytes) {
+        rlimit full = before;
+        full.rlim_cur = fs::file_size(logFile()) + bytes;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        auto written = Log::write("second");
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        return written;
+    };
+    auto none = writeWithRoomFor(0);
+    auto part = writeWithRoomFor(3);
+    ::signal(SIGXFSZ, previous);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message(), "write " + logFile().string() + ": File too large");
+    ASSERT_FALSE(part);
+    EXPECT_EQ(part.error().message(), "write " + logFile().string() + ": Input/output error");
 }
 
 TEST_F(LogTest, UserTextIsCountedUnlessLoggingItIsOn) {
