@@ -5,6 +5,7 @@
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "shell/AppDelegate.hpp"
+#include "shell/AppQuit.hpp"
 #include "shell/ChildModes.hpp"
 #include "shell/MarletEditMenu.hpp"
 
@@ -49,5 +50,5 @@ int main(int argc, char** argv) {
     platform::RunLoop::main().run();
     // A quit that did not come from a signal leaves the signal thread waiting: wake it to finish.
     ::kill(::getpid(), SIGTERM);
-    return 0;
+    return AppQuit::exitStatus();
 }

@@ -121,6 +121,11 @@ void AppDelegate::finishLaunching() {
     if (ServiceModes::runFirstApplicable(arguments_)) {
         return;
     }
+    // A runtime without its log would fail unseen.
+    if (!Log::checkWritable()) {
+        Log::writeFatal("⛔ the log cannot be written; Marlet will not start its runtime");
+        return AppQuit::failedServiceExit("log unavailable");
+    }
 
     IdentityMigrationReport migration = IdentityMigration::run(defaults);
     ownsRuntimeInstance_ = true;
