@@ -77,6 +77,27 @@ TEST_F(CrashDiagnosticsTest, CancellingOrSwitchingOffWritesNothing) {
     EXPECT_EQ(panels.size(), 2u);
 }
 
+// Off and on again is another setting: the export begun before it is abandoned, though the switch is
+// on again when the report is built or the panel closes.
+TEST_F(CrashDiagnosticsTest, SwitchingOffAndOnAgainAbandonsTheExportUnderWay) {
+    CrashDiagnostics::exportReport();
+    CrashDiagnostics::setEnabled(false);
+    CrashDiagnostics::setEnabled(true);
+    clock.runUntilIdle();
+    EXPECT_TRUE(panels.empty()) << "the report built for the earlier setting is not offered";
+    EXPECT_FALSE(CrashDiagnostics::exportInProgress());
+
+    CrashDiagnostics::exportReport();
+    clock.runUntilIdle();
+    ASSERT_EQ(panels.size(), 1u);
+    CrashDiagnostics::setEnabled(false);
+    CrashDiagnostics::setEnabled(true);
+    closePanel(home() / "report.json");
+    EXPECT_FALSE(fs::exists(home() / "report.json"));
+    EXPECT_FALSE(CrashDiagnostics::exportInProgress());
+    EXPECT_THAT(messages, ::testing::ElementsAre("", "")) << "abandoned silently";
+}
+
 TEST_F(CrashDiagnosticsTest, AFolderThatCannotBeWrittenShowsTheFailureUntilTheNextExport) {
     CrashDiagnostics::exportReport();
     clock.runUntilIdle();
