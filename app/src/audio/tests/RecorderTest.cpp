@@ -135,6 +135,15 @@ TEST_F(RecorderTest, ARefusedRecordIsRetriedOnceOnAFreshDevice) {
     EXPECT_FALSE(recorder->startTime());
 }
 
+TEST_F(RecorderTest, WithNoMicrophoneAPressFailsAndLeavesNoCaptureFile) {
+    ASSERT_TRUE(audio.objects().removeDevice(builtInUID));
+    auto recorder = liveRecorder();
+    EXPECT_FALSE(start(*recorder));
+    EXPECT_EQ(logLinesStarting("prime error: ").size(), 2u) << "the first try and its retry";
+    EXPECT_TRUE(captureFiles().empty());
+    EXPECT_FALSE(DeathChild::armedFile());
+}
+
 TEST_F(RecorderTest, AClaimTakesTheEarlyCaptureAndALateOneIsLogged) {
     auto recorder = fakeRecorder();
     auto claim = [&](double startedAgo) {

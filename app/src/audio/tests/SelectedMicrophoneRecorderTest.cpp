@@ -187,12 +187,13 @@ TEST_F(SelectedMicrophoneRecorderTest, BuffersThatCannotBeTakenAreDroppedSilentl
     play(MicrophoneSource::noise(3, 0.3f, 16000, 1)
              .sendsEmptyBuffer(0.1)
              .sendsOversizeBuffer(0.2)
-             .sendsUnreadableBuffer(0.3));
+             .sendsUnreadableBuffer(0.3)
+             .sendsOversizeBuffer(0.4, 131072));
     auto recorder = make();
     ASSERT_TRUE(recorder->record());
     clock.advance(0.64);
     recorder->stop();
-    EXPECT_EQ(samplesOf(url).size(), 10u * 1024);
+    EXPECT_EQ(samplesOf(url).size(), 10u * 1024 + 131072) << "the largest buffer that is taken is written";
     EXPECT_TRUE(logLinesStarting("audio: selected microphone").empty());
 }
 
