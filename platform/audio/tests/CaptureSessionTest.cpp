@@ -210,6 +210,21 @@ TEST_F(CaptureSessionTest, AFormatChangeCutsTheBufferAtItsTimeAndTheAudioRunsOn)
               tone::ToneSpeech::canonicalText(text));
 }
 
+TEST_F(CaptureSessionTest, AFormatChangeOneFrameAfterABufferStillDeliversThatFrame) {
+    const AudioFormat before = AudioFormat::standard(48000, 1);
+    audio.play(mic, MicrophoneSource::noise(3, 0.1f, 48000)
+                        .changesFormat(1025.0 / 48000, AudioFormat::standard(16000, 1)));
+    auto session = capture(mic);
+    clock.advance(0.5);
+    std::vector<std::int64_t> sizes;
+    for (const auto& buffer : collector->buffers()) {
+        if (*buffer.formatDescription() == before) {
+            sizes.push_back(buffer.numSamples());
+        }
+    }
+    EXPECT_EQ(sizes, (std::vector<std::int64_t>{1024, 1}));
+}
+
 TEST_F(CaptureSessionTest, ADeadRouteStopsTheRunningCapturesAndALaterCaptureHearsAgain) {
     audio.play(mic, MicrophoneSource::noise(7, 0.1f, 16000).dies(0.5));
     auto session = capture(mic);
