@@ -109,6 +109,21 @@ TEST_F(CrashDiagnosticsTest, AFolderThatCannotBeWrittenShowsTheFailureUntilTheNe
     EXPECT_EQ(messages.back(), "");
 }
 
+TEST_F(CrashDiagnosticsTest, AReportThatCannotBeBuiltShowsWhy) {
+    CrashDiagnostics::setEnabled(false);
+    clock.runUntilIdle();
+    fs::remove_all(folder);
+    fs::create_directories(home() / "elsewhere");
+    fs::create_directory_symlink(home() / "elsewhere", folder); // no records behind a link
+    CrashDiagnostics::setEnabled(true);
+    clock.runUntilIdle();
+    CrashDiagnostics::exportReport();
+    clock.runUntilIdle();
+    EXPECT_TRUE(panels.empty());
+    EXPECT_THAT(messages, ::testing::ElementsAre("", "Отчёт не собрался. Попробуйте ещё раз."));
+    EXPECT_FALSE(CrashDiagnostics::exportInProgress());
+}
+
 TEST_F(CrashDiagnosticsTest, OtherBuildsKeepNoRecords) {
     EXPECT_TRUE(CrashDiagnostics::makeStore());
     bundle.setInfo({{"CFBundleIdentifier", "com.marlet.dev"}});
