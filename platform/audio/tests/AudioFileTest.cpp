@@ -220,6 +220,7 @@ TEST_F(AudioFileTest, ReadsPCMAndFloatFilesAndRefusesMalformedOnesWithTheirFailu
         {"just the header, its data size open", riff(fmt(1, 1, 16000, 16) + "data" + le32s(0)), {}, {}},
         {"empty", "", Failure::notWave, {}},
         {"not wave", "RIFF" + le32s(4) + "AVI ", Failure::notWave, {}},
+        {"only the RIFF header", riff(""), Failure::missingFormat, {}},
         {"data before fmt",
          riff(chunk("data", twoSamples) + fmt(1, 1, 16000, 16)),
          Failure::missingFormat,

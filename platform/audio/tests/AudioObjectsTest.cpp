@@ -54,6 +54,7 @@ TEST_F(AudioObjectsTest, TheMachineStartsWithABuiltInMicrophoneAndSpeakersAsDefa
               AudioStatus::unknownProperty);
     EXPECT_EQ(objects.float32Property(999, outputVolume).error(), AudioStatus::badObject);
     EXPECT_EQ(objects.isPropertySettable(999, outputVolume).error(), AudioStatus::badObject);
+    EXPECT_EQ(objects.propertyDataSize(999, outputVolume).error(), AudioStatus::badObject);
     EXPECT_EQ(objects.stringProperty(*mic, global(AudioSelector::transportType)).error(),
               AudioStatus::badPropertySize);
 }

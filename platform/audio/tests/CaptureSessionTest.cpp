@@ -174,6 +174,7 @@ TEST_F(CaptureSessionTest, BuffersArriveOnTheDelegateQueueAsTheClockPassesTheirL
     auto small = PCMBuffer::make(AudioFormat::standard(48000, 2), 512);
     EXPECT_EQ(first.copyPCMData(0, 1024, *small), SampleBuffer::CopyStatus::arrayTooSmall);
     EXPECT_EQ(first.copyPCMData(1000, 100, *small), SampleBuffer::CopyStatus::arrayTooSmall);
+    EXPECT_EQ(first.copyPCMData(0, -1, *small), SampleBuffer::CopyStatus::arrayTooSmall);
 
     clock.advance(static_cast<double>(*speech->frames()) / 48000);
     session->stopRunning();
