@@ -67,8 +67,20 @@ protected:
         auto lease = Ducking::leaseOnDisk();
         return lease ? std::optional(Ducking::phaseOf(*lease)) : std::nullopt;
     }
+    // The live ducking, its lease unreadable (permission denied) while `leaseReadable` is false.
+    void readLeaseWhileReadable() {
+        auto effects = DictationAudioDucking::Effects::live();
+        effects.store.dataLoader = [this](const fs::path& path) -> platform::FileResult<std::string> {
+            if (!leaseReadable) {
+                return std::unexpected(platform::FileError{EACCES, path, "open"});
+            }
+            return platform::Files::read(path);
+        };
+        DictationAudioDucking::useEffects(std::move(effects));
+    }
 
     Controls controls;
+    bool leaseReadable = true;
     Lines leases;
     const double start = clock.now().unix();
     const double startUptime = clock.uptime();
@@ -436,22 +448,15 @@ TEST_F(DictationAudioDuckingTest, AGarbageLeaseIsDiscardedAndAnUnreadableOneKept
     ASSERT_TRUE(
         AudioDuckingLeaseStore::standard().write(Ducking::speakersLease(Phase::applied, 0.62f, 0.2f, start)));
     Ducking::setVolume(0.2f);
-    bool readable = false;
-    auto effects = DictationAudioDucking::Effects::live();
-    effects.store.dataLoader = [&readable](const fs::path& path) -> platform::FileResult<std::string> {
-        if (!readable) {
-            return std::unexpected(platform::FileError{EACCES, path, "open"});
-        }
-        return platform::Files::read(path);
-    };
-    DictationAudioDucking::useEffects(std::move(effects));
+    leaseReadable = false;
+    readLeaseWhileReadable();
     DictationAudioDucking::recoverAtLaunch();
     clock.advance(100);
     EXPECT_EQ(duckingLines().back(),
               "audio ducking recovery: the recovery lease is temporarily unreadable; will retry");
     EXPECT_TRUE(DictationAudioDucking::isRecoveryAvailable());
     EXPECT_TRUE(fs::exists(file));
-    readable = true;
+    leaseReadable = true;
     clock.advance(30);
     EXPECT_EQ(duckingLines().back(), "audio ducking recovery: restored 62%");
     EXPECT_FLOAT_EQ(Ducking::volumeOf(), 0.62f);
@@ -465,20 +470,12 @@ TEST_F(DictationAudioDuckingTest, AfterAnUnreadablePassAnOldLeaseIsLeftForExplic
     Ducking::setVolume(0.2f);
     Ducking::objects().scriptWrites(Ducking::speakers, Ducking::volumeAddress,
                                     AudioWriteScript::refused(platform::AudioStatus::illegalOperation));
-    bool readable = true;
-    auto effects = DictationAudioDucking::Effects::live();
-    effects.store.dataLoader = [&readable](const fs::path& path) -> platform::FileResult<std::string> {
-        if (!readable) {
-            return std::unexpected(platform::FileError{EACCES, path, "open"});
-        }
-        return platform::Files::read(path);
-    };
-    DictationAudioDucking::useEffects(std::move(effects));
+    readLeaseWhileReadable();
     DictationAudioDucking::recoverAtLaunch();
     clock.advance(170); // the last refused pass at 158.7 s, the lease 178.7 s old
-    readable = false;
+    leaseReadable = false;
     clock.advance(30);
-    readable = true;
+    leaseReadable = true;
     Ducking::objects().clearScripts(Ducking::speakers);
     clock.advance(30);
     EXPECT_EQ(duckingLines(),
