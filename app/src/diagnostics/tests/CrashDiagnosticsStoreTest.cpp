@@ -158,6 +158,18 @@ TEST_F(CrashDiagnosticsStoreTest, SwitchingOffDeletesBothRecordsAndRefusesReport
     EXPECT_EQ(store->reportData(), std::unexpected(CrashDiagnosticFiles::Failure::unavailable));
 }
 
+TEST_F(CrashDiagnosticsStoreTest, AReportWithNoBreadcrumbPendingLeavesTheRecordAsItWas) {
+    auto store = makeStore();
+    store->setEnabled(true);
+    clock.runUntilIdle();
+    const auto written = Files::read(directory / "current.json");
+    ASSERT_TRUE(written);
+    clock.advance(30);
+    ASSERT_TRUE(store->reportData());
+    EXPECT_EQ(Files::read(directory / "current.json").value_or(""), *written)
+        << "nothing taken, nothing written";
+}
+
 TEST_F(CrashDiagnosticsStoreTest, AFolderBehindALinkKeepsNoRecords) {
     fs::create_directories(folder.path() / "elsewhere");
     fs::create_symlink(folder.path() / "elsewhere", directory);

@@ -110,6 +110,14 @@ TEST_F(DeathInstrumentationTest, ClearedChildrenAndDisarmedFilesSurvive) {
     EXPECT_TRUE(fs::exists(armedFile));
     EXPECT_THAT(log(), EndsWith("⚰ Marlet died: SIGINT\n"));
     whisper->kill();
+
+    status = inChild([&] {
+        DeathChild::armFileUnlink(armedFile.string());
+        DeathChild::disarmFileUnlink(); // the recording began: its file is kept
+        ::raise(SIGINT);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_TRUE(fs::exists(armedFile));
 }
 
 TEST_F(DeathInstrumentationTest, ANormalExitAndAnUncaughtExceptionLeaveTheirLines) {
