@@ -151,6 +151,37 @@ TEST_F(DictationFocusRequestTest, physicalInputDuringAWaitEndsTheLookupWithItsIn
     EXPECT_EQ(request->currentRefusal(), "capture-ended");
 }
 
+TEST_F(DictationFocusRequestTest, anAttemptEndedByInputNamesThatInputInThePreparationLine) {
+    struct Row {
+        const char* name;
+        std::function<void()> meanwhile; // while the attempt reads the slow application
+        std::string suffix;
+    };
+    const Row rows[] = {
+        {"a key", [this] { tapKey(platform::KeyCode::a); }, " input=key inputMs=30"},
+        {"a click",
+         [this] {
+             desktop.inputEvents().click({300, 300});
+         },
+         " input=click inputMs=30"},
+        {"an epoch moved by someone else", [] { DictationFocusRequest::finishedWith("no-window-proof"); },
+         " input=unknown"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto editor = editorWith("Hello");
+        editor.app->setAccessibilityLatency(0.02);
+        begin();
+        clock.advance(0.03);
+        row.meanwhile();
+        clock.advance(2);
+        EXPECT_FALSE(acquired);
+        EXPECT_EQ(preparation(), "Dictation target preparation: outcome=physical-input-changed ms=340 "
+                                 "targetRequest=" +
+                                     request->diagnosticID() + row.suffix);
+    }
+}
+
 TEST_F(DictationFocusRequestTest, theTerminalIsNotSearched) {
     auto terminal = platform::StandInApps::launchTerminal(desktop.workspace());
     terminal->focus(nullptr);
