@@ -1,6 +1,9 @@
 #include "delivery/LangGuess.hpp"
 
+#include "tests/support/AppTest.hpp"
 #include "tests/support/TempHome.hpp"
+
+#include <filesystem>
 
 namespace marlet::testing {
 namespace {
@@ -36,6 +39,33 @@ TEST_F(LangGuessTest, VerdictsWithoutTheWordFormList) {
     EXPECT_FALSE(LangGuess::hasForeignHardSign("подъезд объём"));
     EXPECT_TRUE(LangGuess::hasForeignHardSign("съм"));
     EXPECT_EQ(langGuessVerdictNames.rawValue(Verdict::cyrillicNotRu), "cyrillicNotRu");
+}
+
+// The app's bundle holds the shipped word-form list.
+class LangGuessFormsTest : public InstalledAppTest {
+protected:
+    LangGuessFormsTest() {
+        const auto forms = bundle.resources() / "layout-models/ru_forms.fst";
+        std::filesystem::create_directories(forms.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(MARLET_SOURCE_DIR) / "layout/models/ru_forms.fst",
+                                   forms);
+    }
+};
+
+TEST_F(LangGuessFormsTest, TheWordFormListWeighsOnlyWordsWithRussianLetters) {
+    ASSERT_TRUE(LangGuess::dictionaryAvailable());
+    struct Case {
+        std::string text;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"они пошли домой сегодня вечером", Verdict::ru},
+        {"они пошли домой сегодня вечером 12 34 56", Verdict::ru},
+        {"кргд тпрв вджж флкш мнрт", Verdict::cyrillicNotRu},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LangGuess::verdict(c.text, true), c.verdict) << c.text;
+    }
 }
 
 } // namespace
