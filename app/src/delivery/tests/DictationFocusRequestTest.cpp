@@ -389,6 +389,41 @@ TEST_F(DictationFocusRequestTest, anUnreadableWindowIsReadThreeTimes) {
     EXPECT_EQ(match, DictationWindowProof::Match::unavailable);
 }
 
+TEST(DictationFocusRoleTest, rolesAreWrittenAsTheyAreOnlyWhenPlain) {
+    const std::string longest = "AX" + std::string(38, 'x');
+    const std::pair<std::string, std::string> rows[] = {
+        {"AXTextArea", "AXTextArea"}, {longest, longest},  {longest + "x", "other"}, {"AXText2", "other"},
+        {"TextArea", "other"},        {"?", "unreadable"}, {"", "unreadable"},
+    };
+    for (const auto& [role, token] : rows) {
+        EXPECT_EQ(DictationFocusRequest::diagnosticRole(role), token) << role;
+    }
+}
+
+// The live-typing target stays the target only while its own element holds the focus of its
+// application in front.
+TEST_F(DictationFocusRequestTest, aTargetIsStillFocusedOnlyWhileItsElementHasTheFocus) {
+    auto editor = editorWith("Hello");
+    auto other = editor.app->addField(TextField::Options{.multiline = true, .value = "other"});
+    auto target =
+        NativeLiveTypingTarget::capture(editor.field->element(), *desktop.workspace().frontmostApplication());
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->isStillFocused());
+    editor.app->focus(other);
+    clock.runUntilIdle();
+    EXPECT_FALSE(target->isStillFocused()) << "another field of the same application";
+    editor.app->focus(editor.field);
+    clock.runUntilIdle();
+    EXPECT_TRUE(target->isStillFocused());
+    editor.app->focus(nullptr);
+    clock.runUntilIdle();
+    EXPECT_FALSE(target->isStillFocused()) << "nothing focused";
+    editor.app->focus(editor.field);
+    launchEditor("com.example.Other", "Other");
+    clock.runUntilIdle();
+    EXPECT_FALSE(target->isStillFocused()) << "another application in front";
+}
+
 TEST(DictationDeliveryFieldProofTest, decidesInOrderAndMeasuresTheReads) {
     double now = 10;
     std::vector<std::optional<std::int64_t>> epochs;
