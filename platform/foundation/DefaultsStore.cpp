@@ -15,6 +15,8 @@ namespace {
 // Data and dates are tagged objects; a dictionary that would look like one is wrapped in "$dict".
 constexpr std::string_view dateTag = "$date";
 constexpr std::string_view dictionaryTag = "$dict";
+// Far more than any domain holds; a file past it is not read at all.
+constexpr std::size_t maximumDomainBytes = 64 << 20;
 
 bool looksTagged(const Json& object) {
     if (!object.is_object() || object.size() != 1) {
@@ -185,7 +187,7 @@ void DefaultsStore::ensureLoaded(DefaultsDomain& domain, bool mayMoveFile) {
 
 void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
     domain.identity = FileIdentity::of(domain.file);
-    auto text = Files::read(domain.file);
+    auto text = Files::read(domain.file, maximumDomainBytes);
     if (!text && !text.error().isNotFound()) {
         domain.loaded = false;
         domain.failure = failureOf(DefaultsError::Kind::unreadable, domain);

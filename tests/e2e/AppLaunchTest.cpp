@@ -2,6 +2,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -20,15 +21,15 @@ using ::testing::HasSubstr;
 using AppLaunchTest = testing::TempHomeTest;
 
 std::string logOf(const fs::path& home) {
-    return platform::Files::read(home / "Library/Logs/Marlet/marlet.log").value_or("");
+    return testing::readBack(home / "Library/Logs/Marlet/marlet.log").value_or("");
 }
 
 std::string healthLogOf(const fs::path& home) {
-    return platform::Files::read(home / "Library/Logs/Marlet/health.log").value_or("");
+    return testing::readBack(home / "Library/Logs/Marlet/health.log").value_or("");
 }
 
 platform::Json crashRecord(const fs::path& home, std::string_view name) {
-    auto text = platform::Files::read(home / "Library/Application Support/Marlet/CrashDiagnostics" / name);
+    auto text = testing::readBack(home / "Library/Application Support/Marlet/CrashDiagnostics" / name);
     return text ? platform::parseJson(*text).value_or(platform::Json()) : platform::Json();
 }
 
@@ -93,7 +94,7 @@ TEST_F(AppLaunchTest, ACorruptSettingsFileIsSetAsideAndTheLogSaysWhere) {
     app.process->terminate();
     app.process->waitUntilExit();
     fs::path aside = preferences / "com.marlet.corrupt-1.json";
-    EXPECT_EQ(platform::Files::read(aside).value_or(""), "{not json");
+    EXPECT_EQ(testing::readBack(aside).value_or(""), "{not json");
     std::string log = logOf(home);
     EXPECT_THAT(log, HasSubstr(" ⚠ settings: defaults domain com.marlet: corrupt ("));
     EXPECT_THAT(log, HasSubstr(", kept as " + aside.string() + "\n"));

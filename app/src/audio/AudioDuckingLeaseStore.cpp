@@ -36,7 +36,8 @@ AudioDuckingLeaseStore AudioDuckingLeaseStore::standard() {
 }
 
 AudioDuckingLeaseStore AudioDuckingLeaseStore::at(fs::path fileURL) {
-    return {std::move(fileURL), systemRename, [](const fs::path& path) { return Files::read(path); }};
+    return {std::move(fileURL), systemRename,
+            [](const fs::path& path) { return Files::read(path, maximumFileBytes); }};
 }
 
 AudioDuckingLeaseRead AudioDuckingLeaseStore::read() const {

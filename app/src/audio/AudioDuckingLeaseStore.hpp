@@ -34,6 +34,9 @@ struct AudioDuckingLeaseStore {
         std::function<int(const std::filesystem::path& source, const std::filesystem::path& destination)>;
     using DataLoader = std::function<platform::FileResult<std::string>(const std::filesystem::path&)>;
 
+    // A lease takes some 300 bytes.
+    static constexpr std::size_t maximumFileBytes = 64 << 10;
+
     std::filesystem::path fileURL;
     AtomicRename atomicRename;
     DataLoader dataLoader;

@@ -113,7 +113,7 @@ void meetingNotesSend(const Arguments& arguments, const Print& print) {
     if (!written) {
         return print("failed: " + written.error().description);
     }
-    std::string text = platform::Files::read(*written).value_or("");
+    std::string text = platform::Files::read(*written, 16 << 20).value_or("");
     print(formatString("done in %.0f s, %d chars\n",
                        {elapsedSince(start), static_cast<std::int64_t>(platform::Text::graphemeCount(text))}));
     print(text);

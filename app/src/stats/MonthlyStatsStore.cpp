@@ -87,7 +87,7 @@ platform::Date MonthlyStatsStore::startOfMonth(platform::Date date) const {
 // A file that is missing starts the store empty. One that cannot be read, or holds parts that do not
 // decode, is moved aside before any write could replace it; whatever decoded is kept.
 void MonthlyStatsStore::load() {
-    auto text = Files::read(url_);
+    auto text = Files::read(url_, maximumFileBytes);
     if (!text) {
         if (!text.error().isNotFound()) {
             setAsideDamagedFile(text.error().message());

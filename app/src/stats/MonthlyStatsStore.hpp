@@ -31,6 +31,8 @@ public:
     static constexpr std::string_view testRunFileName = "marlet-monthly-stats.json";
     static constexpr std::string_view ioQueueLabel = "marlet.monthly-stats.io";
     static constexpr double flushDelay = 2.0;
+    // Far more than decades of months take.
+    static constexpr std::size_t maximumFileBytes = 16 << 20;
     // The typing operations schedule a write at every this many samples.
     static constexpr std::int64_t typingWriteInterval = 25;
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
 #include "tests/support/ForkedWriters.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <cmath>
@@ -107,7 +108,8 @@ TEST_F(DefaultsTest, WritesArePrivateFilesAndSharedByEveryHandleOfTheDomain) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(preferences().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(parseJson(Files::read(fileOf("com.example.shared")).value()).value(), Json({{"kept", true}}));
+    EXPECT_EQ(parseJson(marlet::testing::readBack(fileOf("com.example.shared")).value()).value(),
+              Json({{"kept", true}}));
 }
 
 TEST_F(DefaultsTest, StandardIsTheBundleDomainAndFallsBackToTheGlobalDomain) {
@@ -198,7 +200,7 @@ TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
         EXPECT_EQ(read.error().kind, DefaultsError::Kind::corrupt);
         fs::path aside = preferences() / ("com.example.bad.corrupt-" + std::to_string(++n) + ".json");
         EXPECT_EQ(read.error().setAside, aside);
-        EXPECT_EQ(Files::read(aside).value(), text);
+        EXPECT_EQ(marlet::testing::readBack(aside).value(), text);
         ASSERT_EQ(setAside.size(), 1u);
         EXPECT_EQ(jsonString(setAside[0], "domain"), "com.example.bad");
         EXPECT_EQ(jsonString(setAside[0], "setAside"), aside.string());
@@ -236,7 +238,7 @@ TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOver) {
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().kind, DefaultsError::Kind::unreadable);
     ASSERT_TRUE(read.error().file);
-    EXPECT_EQ(read.error().file->code, EISDIR);
+    EXPECT_EQ(read.error().file->refusal, FileError::Refusal::notRegularFile);
     auto write = defaults.set("a", 1);
     ASSERT_FALSE(write);
     EXPECT_EQ(write.error().kind, DefaultsError::Kind::unreadable);
@@ -276,7 +278,7 @@ TEST_F(DefaultsTest, ForeignDomainsAreReadOnlyAndFollowTheirFile) {
     // Another application's broken file is left where it is.
     writeFile("com.other.app", "{broken");
     EXPECT_EQ(foreign.boolValue("AppleShowAllFiles"), std::nullopt);
-    EXPECT_EQ(Files::read(fileOf("com.other.app")).value(), "{broken");
+    EXPECT_EQ(marlet::testing::readBack(fileOf("com.other.app")).value(), "{broken");
 }
 
 TEST_F(DefaultsTest, RefusesDomainsThatAreNotFileNamesAndValuesThatCannotBeStored) {

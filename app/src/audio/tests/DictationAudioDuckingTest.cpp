@@ -9,6 +9,7 @@
 #include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -441,7 +442,7 @@ TEST_F(DictationAudioDuckingTest, AGarbageLeaseIsDiscardedAndAnUnreadableOneKept
         if (!readable) {
             return std::unexpected(platform::FileError{EACCES, path, "open"});
         }
-        return platform::Files::read(path);
+        return testing::readBack(path);
     };
     DictationAudioDucking::useEffects(std::move(effects));
     DictationAudioDucking::recoverAtLaunch();

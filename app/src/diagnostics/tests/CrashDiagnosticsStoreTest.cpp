@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Files.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <filesystem>
@@ -30,7 +31,7 @@ protected:
     }
 
     Json record(std::string_view name) const {
-        auto text = Files::read(directory / name);
+        auto text = testing::readBack(directory / name);
         return text ? platform::parseJson(*text).value_or(Json()) : Json();
     }
 

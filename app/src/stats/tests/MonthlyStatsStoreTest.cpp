@@ -1,4 +1,5 @@
 #include "stats/tests/StatsTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(MonthlyStatsStoreTest, AMonthThatDoesNotDecodeKeepsTheOthersAndTheFileIsS
 
     auto store = openStore();
     fs::path aside = folder() / "monthly-stats.corrupt-1.json";
-    EXPECT_EQ(Files::read(aside).value(), original);
+    EXPECT_EQ(marlet::testing::readBack(aside).value(), original);
     EXPECT_FALSE(Files::exists(file()));
     EXPECT_EQ(logLinesStarting("stats:"),
               std::vector<std::string>{
@@ -111,7 +112,8 @@ TEST_F(MonthlyStatsStoreTest, AMonthThatDoesNotDecodeKeepsTheOthersAndTheFileIsS
     EXPECT_EQ(json["months"]["2025-01"]["quickActions"], 1);
     EXPECT_EQ(json["months"]["2025-03"]["quickActions"], 4);
     EXPECT_FALSE(json["months"].contains("2025-02"));
-    EXPECT_EQ(Files::read(aside).value(), original) << "the set-aside file is never written over";
+    EXPECT_EQ(marlet::testing::readBack(aside).value(), original)
+        << "the set-aside file is never written over";
 
     auto reopened = openStore();
     EXPECT_EQ(reopened->snapshot(date(1), date(1)), store->snapshot(date(1), date(1)));
@@ -149,7 +151,7 @@ TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStarts
         }
         EXPECT_FALSE(Files::exists(file()));
         auto aside = folder() / ("monthly-stats.corrupt-" + std::to_string(++n) + ".json");
-        EXPECT_EQ(Files::read(aside).value(), c.text);
+        EXPECT_EQ(marlet::testing::readBack(aside).value(), c.text);
         auto lines = logLinesStarting("stats:");
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(n));
         EXPECT_TRUE(lines.back().starts_with("stats: monthly numbers damaged (" + std::string(c.damage)))
@@ -179,7 +181,7 @@ TEST_F(MonthlyStatsStoreTest, AFailedWriteKeepsThePreviousFileAndLogs) {
     auto store = MonthlyStatsStore::create(longName, calendar);
     store->addQuickAction(date(6));
     clock.advance(2);
-    EXPECT_EQ(Files::read(longName).value(), previous.encode());
+    EXPECT_EQ(marlet::testing::readBack(longName).value(), previous.encode());
     auto lines = logLinesStarting("stats:");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("stats: monthly numbers not saved — open ")) << lines[0];
