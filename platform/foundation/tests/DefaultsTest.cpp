@@ -2,12 +2,16 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
+#include "tests/support/FifoInPlace.hpp"
 #include "tests/support/ForkedWriters.hpp"
+#include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <cmath>
+#include <functional>
 #include <gmock/gmock.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace marlet::platform;
@@ -230,19 +234,67 @@ TEST_F(DefaultsTest, AnIntegerBeyondTheIntegerRangeReadsAsAbsentAndTheRestOfTheD
     EXPECT_FALSE(Files::exists(preferences() / "com.example.big.corrupt-1.json"));
 }
 
-TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOver) {
-    ASSERT_TRUE(Files::createPrivateFolder(fileOf("com.example.locked")));
-    Defaults defaults = suite("com.example.locked");
-    EXPECT_EQ(defaults.object("a"), std::nullopt);
-    auto read = defaults.persistentDomain("com.example.locked");
-    ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().kind, DefaultsError::Kind::unreadable);
-    ASSERT_TRUE(read.error().file);
-    EXPECT_EQ(read.error().file->refusal, FileError::Refusal::notRegularFile);
-    auto write = defaults.set("a", 1);
-    ASSERT_FALSE(write);
-    EXPECT_EQ(write.error().kind, DefaultsError::Kind::unreadable);
-    EXPECT_TRUE(Files::isDirectory(fileOf("com.example.locked")));
+// A settings file that is no file to read (or may not be read) is left as it is, never set aside or
+// written over, and told once.
+TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOverAndToldOnce) {
+    std::optional<marlet::testing::FifoInPlace> fifo;
+    struct Case {
+        const char* domain;
+        std::function<void(const fs::path&)> place;
+        const char* reason;
+    } cases[] = {
+        {"com.example.folder", [](const fs::path& file) { ASSERT_TRUE(Files::createPrivateFolder(file)); },
+         "not a regular file"},
+        {"com.example.fifo", [&](const fs::path& file) { fifo.emplace(file); }, "not a regular file"},
+        {"com.example.null", [](const fs::path& file) { fs::create_symlink("/dev/null", file); },
+         "not a regular file"},
+        {"com.example.locked",
+         [&](const fs::path& file) { ASSERT_TRUE(Files::writeAtomically(file, R"({"kept": 1})", 0)); },
+         "Permission denied"},
+    };
+    std::vector<Json> told;
+    auto token = NotificationCenter::defaultCenter().observe(
+        std::string(Defaults::unreadableNotification),
+        [&](const Notification& notification) { told.push_back(notification.userInfo); });
+    ASSERT_TRUE(Files::createPrivateFolder(preferences()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.domain);
+        told.clear();
+        const fs::path file = fileOf(c.domain);
+        c.place(file);
+        const auto kind = fs::symlink_status(file).type();
+        marlet::testing::OrdinaryFileAccess ordinary;
+        Defaults defaults = suite(c.domain);
+        EXPECT_EQ(defaults.object("kept"), std::nullopt);
+        auto read = defaults.persistentDomain(c.domain);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().kind, DefaultsError::Kind::unreadable);
+        ASSERT_TRUE(read.error().file);
+        EXPECT_EQ(read.error().file->reason(), c.reason);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto write = defaults.set("a", 1);
+            ASSERT_FALSE(write);
+            EXPECT_EQ(write.error().kind, DefaultsError::Kind::unreadable);
+        }
+        EXPECT_EQ(fs::symlink_status(file).type(), kind);
+        EXPECT_FALSE(Files::exists(preferences() / (std::string(c.domain) + ".corrupt-1.json")));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(jsonString(told[0], "domain"), c.domain);
+        EXPECT_EQ(jsonString(told[0], "file"), file.string());
+        EXPECT_EQ(jsonString(told[0], "reason"), c.reason);
+    }
+    EXPECT_EQ(marlet::testing::readBack(fileOf("com.example.locked")).value(), R"({"kept": 1})");
+
+    // Once it reads again it is written as ever, and a later trouble is told anew.
+    fifo.reset();
+    ASSERT_TRUE(Files::remove(fileOf("com.example.fifo")));
+    Defaults mended = suite("com.example.fifo");
+    ASSERT_TRUE(mended.set("a", 1));
+    ASSERT_TRUE(Files::remove(fileOf("com.example.fifo")));
+    fifo.emplace(fileOf("com.example.fifo"));
+    told.clear();
+    EXPECT_FALSE(mended.set("a", 2));
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST_F(DefaultsTest, AWriteStartsFromWhatAnotherProcessSaved) {
