@@ -408,10 +408,14 @@ FileResult<void> Files::syncFolder(const fs::path& folder) {
     return {};
 }
 
+namespace {
+constexpr std::string_view setAsideMark = ".corrupt-";
+}
+
 FileResult<fs::path> Files::setAside(const fs::path& path) {
     for (int n = 1;; ++n) {
         fs::path aside = path;
-        aside.replace_filename(path.stem().string() + ".corrupt-" + std::to_string(n) +
+        aside.replace_filename(path.stem().string() + std::string(setAsideMark) + std::to_string(n) +
                                path.extension().string());
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
             return aside;
@@ -420,6 +424,17 @@ FileResult<fs::path> Files::setAside(const fs::path& path) {
             return failure("rename", path);
         }
     }
+}
+
+bool Files::isSetAsideName(std::string_view name, const fs::path& path) {
+    const std::string prefix = path.stem().string() + std::string(setAsideMark);
+    const std::string extension = path.extension().string();
+    if (name.size() <= prefix.size() + extension.size() || !name.starts_with(prefix) ||
+        !name.ends_with(extension)) {
+        return false;
+    }
+    auto number = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
+    return std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool Files::exists(const fs::path& path) {

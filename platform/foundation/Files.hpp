@@ -111,6 +111,8 @@ public:
     // Moves a file that could not be used out of the way, keeping it: "<stem>.corrupt-<n><ext>" in
     // the same folder, with the first n that names nothing yet. Returns the new path.
     static FileResult<std::filesystem::path> setAside(const std::filesystem::path& path);
+    // Whether `name` is one that setAside gives the file at `path`.
+    static bool isSetAsideName(std::string_view name, const std::filesystem::path& path);
 
     // Whether anything, a dangling link included, is at `path`.
     static bool exists(const std::filesystem::path& path);

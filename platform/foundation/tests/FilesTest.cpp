@@ -239,6 +239,11 @@ TEST_F(FilesTest, SetAsideKeepsEveryEarlierCopy) {
     EXPECT_EQ(Files::setAside(file).value(), home.path() / "domain.corrupt-2.json");
     EXPECT_EQ(Files::read(home.path() / "domain.corrupt-1.json", anySize).value(), "first");
     EXPECT_TRUE(Files::setAside(file).error().isNotFound());
+    EXPECT_TRUE(Files::isSetAsideName("domain.corrupt-2.json", file));
+    for (const char* other : {"domain.json", "domain.corrupt-.json", "domain.corrupt-1x.json",
+                              "domain.corrupt-1.txt", "other.corrupt-1.json", "xdomain.corrupt-1.json"}) {
+        EXPECT_FALSE(Files::isSetAsideName(other, file)) << other;
+    }
 }
 
 TEST_F(FilesTest, HomeComesFromThePlatformEnvironmentAndErrorsNameThePath) {
