@@ -79,4 +79,8 @@ void AudioDuckingLeaseStore::remove() const {
     (void)Files::remove(fileURL);
 }
 
+platform::FileResult<fs::path> AudioDuckingLeaseStore::setAside() const {
+    return Files::setAside(fileURL);
+}
+
 } // namespace marlet
