@@ -2,6 +2,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
+#include "tests/support/FifoInPlace.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
@@ -98,6 +99,35 @@ TEST_F(AppLaunchTest, ACorruptSettingsFileIsSetAsideAndTheLogSaysWhere) {
     std::string log = logOf(home);
     EXPECT_THAT(log, HasSubstr(" ⚠ settings: defaults domain com.marlet: corrupt ("));
     EXPECT_THAT(log, HasSubstr(", kept as " + aside.string() + "\n"));
+}
+
+// FIFOs in place of the settings, the ducking lease and the statistics neither hold the launch nor
+// the quit, are left where they are and are named in the log.
+TEST_F(AppLaunchTest, FilesThatAreNoFilesAreLeftAsTheyAreAndLogged) {
+    fs::path home = HomeBeforePlatform::home.path();
+    fs::path support = home / "Library/Application Support/Marlet";
+    fs::create_directories(home / "Library/Preferences");
+    fs::create_directories(support / "AudioDucking");
+    testing::FifoInPlace settings(home / "Library/Preferences/com.marlet.json");
+    testing::FifoInPlace lease(support / "AudioDucking/lease.json");
+    testing::FifoInPlace stats(support / "monthly-stats.json");
+    auto app = launchApp(home);
+    ASSERT_TRUE(
+        testing::runMainUntil([&] { return logOf(home).find("launch remains quiet") != std::string::npos; }));
+    app.process->terminate();
+    EXPECT_EQ(app.process->waitUntilExit(), (Process::Termination{Process::Termination::Reason::exit, 0}));
+    std::string log = logOf(home);
+    EXPECT_THAT(log, HasSubstr(" ⚠ settings unreadable: not a regular file (" + settings.path().string() +
+                               ") — left as it is, changes are not saved\n"));
+    EXPECT_THAT(
+        log,
+        HasSubstr(" audio ducking recovery: the recovery lease is temporarily unreadable; will retry\n"));
+    EXPECT_THAT(log,
+                HasSubstr(" stats: monthly numbers unreadable (not a regular file) — the file left as it "
+                          "is, this run's numbers are not saved\n"));
+    for (const auto& fifo : {settings.path(), lease.path(), stats.path()}) {
+        EXPECT_TRUE(fs::is_fifo(fifo)) << fifo;
+    }
 }
 
 TEST_F(AppLaunchTest, AServiceModeEndsTheProcessByItself) {
