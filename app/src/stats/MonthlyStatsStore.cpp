@@ -133,7 +133,8 @@ void MonthlyStatsStore::reset(platform::Date date) {
     payload_ = Payload{};
     payload_.firstTrackedMonth = monthKey(date);
     // Deleting the numbers is the person's word, also for a file that could not be read.
-    if (Files::remove(url_) || !Files::exists(url_)) {
+    (void)Files::remove(url_);
+    if (!Files::exists(url_)) {
         fileKept_ = false;
     }
     scheduleFlush();

@@ -242,15 +242,16 @@ TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOverAndToldOnce) {
         const char* domain;
         std::function<void(const fs::path&)> place;
         const char* reason;
+        bool wholeDomainFirst; // which read meets the file first: the one that tells
     } cases[] = {
         {"com.example.folder", [](const fs::path& file) { ASSERT_TRUE(Files::createPrivateFolder(file)); },
-         "not a regular file"},
-        {"com.example.fifo", [&](const fs::path& file) { fifo.emplace(file); }, "not a regular file"},
+         "not a regular file", false},
+        {"com.example.fifo", [&](const fs::path& file) { fifo.emplace(file); }, "not a regular file", true},
         {"com.example.null", [](const fs::path& file) { fs::create_symlink("/dev/null", file); },
-         "not a regular file"},
+         "not a regular file", false},
         {"com.example.locked",
          [&](const fs::path& file) { ASSERT_TRUE(Files::writeAtomically(file, R"({"kept": 1})", 0)); },
-         "Permission denied"},
+         "Permission denied", true},
     };
     std::vector<Json> told;
     auto token = NotificationCenter::defaultCenter().observe(
@@ -265,7 +266,12 @@ TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOverAndToldOnce) {
         const auto kind = fs::symlink_status(file).type();
         marlet::testing::OrdinaryFileAccess ordinary;
         Defaults defaults = suite(c.domain);
+        if (c.wholeDomainFirst) {
+            EXPECT_FALSE(defaults.persistentDomain(c.domain));
+            EXPECT_EQ(told.size(), 1u);
+        }
         EXPECT_EQ(defaults.object("kept"), std::nullopt);
+        EXPECT_EQ(told.size(), 1u);
         auto read = defaults.persistentDomain(c.domain);
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error().kind, DefaultsError::Kind::unreadable);
@@ -285,16 +291,22 @@ TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOverAndToldOnce) {
     }
     EXPECT_EQ(marlet::testing::readBack(fileOf("com.example.locked")).value(), R"({"kept": 1})");
 
-    // Once it reads again it is written as ever, and a later trouble is told anew.
-    fifo.reset();
-    ASSERT_TRUE(Files::remove(fileOf("com.example.fifo")));
+    // Once it reads again (or held no domain and was set aside) it is written as ever, and a later
+    // trouble is told anew.
+    const fs::path file = fileOf("com.example.fifo");
     Defaults mended = suite("com.example.fifo");
-    ASSERT_TRUE(mended.set("a", 1));
-    ASSERT_TRUE(Files::remove(fileOf("com.example.fifo")));
-    fifo.emplace(fileOf("com.example.fifo"));
-    told.clear();
-    EXPECT_FALSE(mended.set("a", 2));
-    EXPECT_EQ(told.size(), 1u);
+    for (const char* contents : {R"({"a": 0})", "{not json"}) {
+        SCOPED_TRACE(contents);
+        fifo.reset();
+        ASSERT_TRUE(Files::remove(file));
+        ASSERT_TRUE(Files::writeAtomically(file, contents));
+        ASSERT_TRUE(mended.set("a", 1));
+        ASSERT_TRUE(Files::remove(file));
+        fifo.emplace(file);
+        told.clear();
+        EXPECT_FALSE(mended.set("a", 2));
+        EXPECT_EQ(told.size(), 1u);
+    }
 }
 
 TEST_F(DefaultsTest, AWriteStartsFromWhatAnotherProcessSaved) {

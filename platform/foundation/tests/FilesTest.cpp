@@ -143,6 +143,7 @@ TEST_F(FilesTest, ReadTakesOnlyARegularFileWithinTheCallersSize) {
         auto read = Files::read(c.path, c.maxBytes);
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error().refusal, c.refusal);
+        EXPECT_EQ(read.error().code, 0) << "no error of the system's";
         EXPECT_FALSE(read.error().isNotFound());
         EXPECT_EQ(read.error().path, c.path);
     }
@@ -239,7 +240,9 @@ TEST_F(FilesTest, SetAsideKeepsEveryEarlierCopy) {
     EXPECT_EQ(Files::setAside(file).value(), home.path() / "domain.corrupt-2.json");
     EXPECT_EQ(Files::read(home.path() / "domain.corrupt-1.json", anySize).value(), "first");
     EXPECT_TRUE(Files::setAside(file).error().isNotFound());
-    EXPECT_TRUE(Files::isSetAsideName("domain.corrupt-2.json", file));
+    for (const char* aside : {"domain.corrupt-2.json", "domain.corrupt-109.json"}) {
+        EXPECT_TRUE(Files::isSetAsideName(aside, file)) << aside;
+    }
     for (const char* other : {"domain.json", "domain.corrupt-.json", "domain.corrupt-1x.json",
                               "domain.corrupt-1.txt", "other.corrupt-1.json", "xdomain.corrupt-1.json"}) {
         EXPECT_FALSE(Files::isSetAsideName(other, file)) << other;

@@ -127,6 +127,8 @@ TEST_F(CrashDiagnosticsStoreTest, DamagedRecordsAreSetAsideAndOutdatedOnesRemove
     padded["session"]["events"][0]["padding"] = std::string(65537, 'x');
     Json noPid = uncleanRecord(0);
     noPid["pid"] = 0;
+    Json hugePid = uncleanRecord(0);
+    hugePid["pid"] = 2147483648;
     Json backwards = uncleanRecord(0);
     backwards["startedAt"] = now + 100;
     struct Case {
@@ -138,6 +140,7 @@ TEST_F(CrashDiagnosticsStoreTest, DamagedRecordsAreSetAsideAndOutdatedOnesRemove
         {"not JSON", R"({"startedAt": )", "not JSON"},
         {"not a record", R"({"startedAt": 1})", "not a crash record"},
         {"pid 0", noPid.dump(), "not a crash record"},
+        {"pid past the largest", hugePid.dump(), "not a crash record"},
         {"updated before it started", backwards.dump(), "not a crash record"},
         {"updated in the future", uncleanRecord(-5).dump(), nullptr},
         {"more than seven days old", uncleanRecord(604801).dump(), nullptr},
@@ -161,6 +164,17 @@ TEST_F(CrashDiagnosticsStoreTest, DamagedRecordsAreSetAsideAndOutdatedOnesRemove
                                         ") — set aside as " + aside);
         }
         EXPECT_FALSE(fs::exists(directory / ("current.corrupt-" + std::to_string(setAside + 1) + ".json")));
+    }
+
+    // The edges of what a record may hold: the smallest and the largest pid, seven days of age.
+    for (auto [pid, age] : {std::pair<std::int64_t, double>{1, 0}, {2147483647, 604800}}) {
+        Json edge = uncleanRecord(age);
+        edge["pid"] = pid;
+        writeRecord("current.json", edge);
+        auto store = makeStore();
+        store->setEnabled(true);
+        clock.runUntilIdle();
+        EXPECT_EQ(record("previous.json")["pid"], pid);
     }
 
     // Switching off deletes the records' copies too, and nothing else.
