@@ -5,10 +5,10 @@
 // files, shared with other processes) and the proportional set size, which divides the shared
 // pages among the processes using them.
 
-#include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <algorithm>
@@ -27,7 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using marlet::platform::Files;
 using marlet::platform::Process;
 using Clock = std::chrono::steady_clock;
 
@@ -96,7 +95,7 @@ std::optional<Resident> launchAndMeasure(std::string& failure) {
     std::shared_ptr<Process> app = launched->process;
     const pid_t pid = app->processIdentifier();
     const fs::path log = home.path() / "Library/Logs/Marlet/marlet.log";
-    bool read = waitFor([&] { return Files::read(log).value_or("").find(settledLine) != std::string::npos; },
+    bool read = waitFor([&] { return marlet::testing::readBack(log).value_or("").find(settledLine) != std::string::npos; },
                         std::chrono::seconds(120));
     bool settled = read && settles(pid);
     std::map<std::string, double> status = kilobytes(pid, "status");
