@@ -113,7 +113,8 @@ TEST(WordTableTest, EveryWordComesBackAsItCameAndMeetsNoOther) {
     EXPECT_FALSE(set.contains(yaYa.substr(0, 510)));
 
     WordSet russian;
-    const char* const letters[] = {"а", "б", "в", "г", "д", "е", "ё", "ж"};
+    // The ends of the two runs of the alphabet in UTF-8, and both Ё.
+    const char* const letters[] = {"А", "п", "р", "я", "Ё", "ё", "а", "ж"};
     std::size_t utf8 = 0;
     for (std::size_t n = 0; n < 4096; ++n) {
         std::string word;
