@@ -129,6 +129,10 @@ struct DictionaryWords {
     std::optional<std::string> language;
 };
 
+struct TermSnapWordPattern {
+    platform::Regex pattern = platform::Regex::compile(wordExpression).value();
+};
+
 std::string englishLanguage(const std::vector<std::string>& available) {
     if (std::ranges::find(available, "en_US") != available.end()) {
         return "en_US";
@@ -243,7 +247,7 @@ Result snapTerms(std::string_view text, std::string_view vocabulary, const WordC
     if (terms.empty()) {
         return result;
     }
-    const auto wordPattern = platform::Regex::compile(wordExpression).value();
+    const auto& wordPattern = platform::Platform::current().shared<TermSnapWordPattern>().pattern;
     const std::u16string units = Text::toUtf16(text);
     std::vector<Replacement> replacements;
     for (const auto& match : wordPattern.matches(std::u16string_view(units))) {
