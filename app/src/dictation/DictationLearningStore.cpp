@@ -1,5 +1,6 @@
 #include "dictation/DictationLearningStore.hpp"
 
+#include "dictation/SpeechWords.hpp"
 #include "dictation/UnreadableSetting.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -28,29 +29,9 @@ bool sameTarget(const Rule& a, const Rule& b) {
            Text::lowercased(a.source) == Text::lowercased(b.source);
 }
 
-std::vector<std::string> words(std::string_view source) {
-    std::vector<std::string> found;
-    std::u32string word;
-    auto flush = [&] {
-        if (!word.empty()) {
-            found.push_back(Text::toUtf8(word));
-            word.clear();
-        }
-    };
-    for (char32_t c : Text::codePoints(source)) {
-        if (Text::isWhitespace(c)) {
-            flush();
-        } else {
-            word.push_back(c);
-        }
-    }
-    flush();
-    return found;
-}
-
 // The words of the source as whole words, any run of white space between them.
 std::optional<platform::Regex> sourcePattern(std::string_view source) {
-    const auto parts = words(source);
+    const auto parts = SpeechWords::whitespaceSeparatedWords(source);
     if (parts.empty()) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "dictation/TermSnap.hpp"
 
+#include "dictation/SpeechWords.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Regex.hpp"
 #include "platform/foundation/Text.hpp"
@@ -73,24 +74,6 @@ std::pair<std::string, std::string> cutTrailingStops(const std::string& word) {
     const std::size_t end = word.find_last_not_of('.');
     const std::size_t keep = end == std::string::npos ? 0 : end + 1;
     return {word.substr(0, keep), word.substr(keep)};
-}
-
-// The runs of letters of a word; digits and full stops part them.
-std::vector<std::string> letterRuns(std::string_view word) {
-    std::vector<std::string> runs;
-    std::u32string run;
-    for (char32_t c : Text::codePoints(word)) {
-        if (Text::isLetter(c)) {
-            run.push_back(c);
-        } else if (!run.empty()) {
-            runs.push_back(Text::toUtf8(run));
-            run.clear();
-        }
-    }
-    if (!run.empty()) {
-        runs.push_back(Text::toUtf8(run));
-    }
-    return runs;
 }
 
 bool allowed(std::size_t termKeyLength, std::size_t distance) {
@@ -263,7 +246,7 @@ Result snapTerms(std::string_view text, std::string_view vocabulary, const WordC
         if (!term || Text::lowercased(term->text) == Text::lowercased(word)) {
             continue;
         }
-        const auto runs = letterRuns(word);
+        const auto runs = SpeechWords::letterRuns(word);
         if (std::ranges::any_of(runs, [&](const std::string& run) { return isWord(run); })) {
             continue;
         }
