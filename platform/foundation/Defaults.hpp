@@ -88,6 +88,8 @@ public:
         // False for an integer beyond the 64-bit signed range: it reads as no number and cannot be
         // stored.
         bool fits() const { return fits_; }
+        // The value as a domain's file holds it (data and dates as tagged objects).
+        Json json() const;
 
         bool operator==(const Value& other) const;
 

@@ -154,6 +154,10 @@ bool corruptInPlace(const DefaultsDomain& domain) {
 
 } // namespace
 
+Json Defaults::Value::json() const {
+    return encode(*this);
+}
+
 DefaultsStore::DefaultsStore() : folder_(Files::home() / "Library" / "Preferences") {}
 
 DefaultsStore& DefaultsStore::current() {

@@ -23,6 +23,6 @@ void noteInsertedFromMenu(const std::string&) {}
 std::string textToInsert(const std::string& text) {
     return text;
 }
-void pruneToHistory(const std::vector<std::string>&) {}
+void pruneToHistory(const std::vector<std::string>&, const std::optional<std::string>&) {}
 
 } // namespace marlet::DictationRemainder

@@ -29,7 +29,9 @@ void noteInsertedFromMenu(const std::string& text);
 // What to insert of the text into the focused field: the whole text, or the part not yet before
 // the caret.
 std::string textToInsert(const std::string& text);
-// Drops the records of texts that are no longer in the history.
-void pruneToHistory(const std::vector<std::string>& history);
+// Drops the records of texts that are no longer in the history, and the one of the text just
+// recorded, which a new dictation of that text replaces.
+void pruneToHistory(const std::vector<std::string>& history,
+                    const std::optional<std::string>& recorded = std::nullopt);
 
 } // namespace marlet::DictationRemainder

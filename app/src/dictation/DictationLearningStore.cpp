@@ -1,25 +1,157 @@
 #include "dictation/DictationLearningStore.hpp"
 
+#include "dictation/SpeechWords.hpp"
+#include "dictation/UnreadableSetting.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/Platform.hpp"
+
+#include <algorithm>
+#include <set>
 
 namespace marlet {
+namespace {
+
+using Rule = LearnedDictationReplacement;
+using Text = platform::Text;
+
+std::optional<std::string> bundleOf(const std::optional<DictationContext>& context) {
+    return context ? std::optional(context->bundleID) : std::nullopt;
+}
+
+std::vector<Rule> holding(std::vector<Rule> rules, const std::optional<std::string>& bundleID) {
+    std::erase_if(rules, [&](const Rule& rule) { return !rule.holdsFor(bundleID); });
+    return rules;
+}
+
+bool sameTarget(const Rule& a, const Rule& b) {
+    return a.scope == b.scope && a.bundleID == b.bundleID &&
+           Text::lowercased(a.source) == Text::lowercased(b.source);
+}
+
+// The words of the source as whole words, any run of white space between them.
+std::optional<platform::Regex> sourcePattern(std::string_view source) {
+    const auto parts = SpeechWords::whitespaceSeparatedWords(source);
+    if (parts.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> escaped;
+    for (const auto& part : parts) {
+        escaped.push_back(platform::Regex::escapedPattern(part));
+    }
+    const std::string pattern =
+        "(?<![\\p{L}\\p{N}_])" + Text::joined(escaped, "\\s+") + "(?![\\p{L}\\p{N}_])";
+    auto compiled = platform::Regex::compile(pattern, platform::RegexOptions::caseInsensitive);
+    return compiled ? std::optional(std::move(*compiled)) : std::nullopt;
+}
+
+} // namespace
+
+DictationLearningStore::DictationLearningStore() : DictationLearningStore(platform::Defaults::standard()) {}
+
+DictationLearningStore::DictationLearningStore(platform::Defaults defaults)
+    : defaults_(std::move(defaults)),
+      tokenRegex_(platform::Regex::compile(DictationCorrectionCandidate::tokenPattern).value()) {}
 
 DictationLearningStore& DictationLearningStore::shared() {
-    static DictationLearningStore store;
-    return store;
+    return platform::Platform::current().shared<DictationLearningStore>();
 }
 
-// Least body: the last delivery is kept in memory; nothing is learned from it yet.
-void DictationLearningStore::rememberDelivered(std::string source, std::string delivered,
-                                               DictationAppIdentity context, SmartCleanupMode mode) {
-    std::lock_guard guard(lock_);
-    last_ = Delivered{std::move(source), std::move(delivered), std::move(context), mode,
-                      platform::Clock::active().now()};
+std::vector<LearnedDictationReplacement> DictationLearningStore::loadRules() const {
+    const auto stored = defaults_.data(rulesKey);
+    if (!stored) {
+        return {};
+    }
+    return Rule::decode(stored->bytes).value_or(std::vector<Rule>{});
 }
 
-std::optional<DictationLearningStore::Delivered> DictationLearningStore::lastDelivered() const {
-    std::lock_guard guard(lock_);
-    return last_;
+void DictationLearningStore::saveRules(const std::vector<LearnedDictationReplacement>& rules) {
+    if (auto old = defaults_.object(rulesKey)) {
+        const auto* data = old->asData();
+        if (!data || !Rule::decode(data->bytes)) {
+            UnreadableSetting::keepCopy(rulesKey, *old);
+        }
+    }
+    if (rules.empty()) {
+        (void)defaults_.remove(rulesKey);
+        return;
+    }
+    (void)defaults_.set(rulesKey, platform::Defaults::Data{Rule::encode(rules)});
+}
+
+void DictationLearningStore::learnRule(const LearnedDictationReplacement& rule) {
+    auto rules = loadRules();
+    std::erase_if(rules, [&](const Rule& stored) { return sameTarget(stored, rule); });
+    rules.insert(rules.begin(), rule);
+    saveRules(rules);
+}
+
+void DictationLearningStore::forgetRule(std::string_view id) {
+    auto rules = loadRules();
+    std::erase_if(rules, [&](const Rule& stored) { return stored.id == id; });
+    saveRules(rules);
+}
+
+void DictationLearningStore::clearAll() {
+    (void)defaults_.remove(rulesKey);
+}
+
+std::string DictationLearningStore::applyRules(std::string_view text,
+                                               const std::optional<DictationContext>& context) const {
+    return applyRules(text, loadRules(), bundleOf(context));
+}
+
+std::string DictationLearningStore::applyRules(std::string_view text,
+                                               const std::vector<LearnedDictationReplacement>& rules,
+                                               const std::optional<std::string>& bundleID) {
+    auto ordered = holding(rules, bundleID);
+    std::ranges::stable_sort(ordered, [](const Rule& a, const Rule& b) {
+        if (a.scope != b.scope) {
+            return a.scope == DictationLearningScope::application;
+        }
+        return Text::graphemeCount(a.source) > Text::graphemeCount(b.source);
+    });
+    std::string result(text);
+    std::set<std::string> seen;
+    for (const auto& rule : ordered) {
+        if (!seen.insert(Text::lowercased(rule.source)).second) {
+            continue;
+        }
+        const auto pattern = sourcePattern(rule.source);
+        if (!pattern) {
+            continue;
+        }
+        if (auto replaced =
+                pattern->replacingAll(result, platform::Regex::escapedTemplate(rule.replacement))) {
+            result = std::move(*replaced);
+        }
+    }
+    return result;
+}
+
+std::vector<std::string>
+DictationLearningStore::learnedTerms(const std::optional<DictationContext>& context) const {
+    std::vector<std::string> terms;
+    std::set<std::string> seen;
+    for (const auto& rule : holding(loadRules(), bundleOf(context))) {
+        if (seen.insert(Text::lowercased(rule.replacement)).second) {
+            terms.push_back(rule.replacement);
+        }
+    }
+    return terms;
+}
+
+void DictationLearningStore::rememberDelivered(std::string sourceText, std::string deliveredText,
+                                               std::optional<DictationContext> context,
+                                               SmartCleanupMode cleanupMode) {
+    latestDelivered_ =
+        LastDeliveredDictation{std::move(sourceText), std::move(deliveredText), std::move(context),
+                               cleanupMode, platform::Clock::active().now()};
+}
+
+std::optional<DictationCorrectionCandidate>
+DictationLearningStore::correctionCandidate(std::string_view delivered, std::string_view corrected) const {
+    return DictationCorrectionCandidate::derive(tokenRegex_, delivered, corrected);
 }
 
 } // namespace marlet

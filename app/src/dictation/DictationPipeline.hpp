@@ -2,7 +2,7 @@
 
 #include "delivery/DictationFocusRequest.hpp"
 #include "delivery/DictationSubmitIntent.hpp"
-#include "dictation/DictationAppIdentity.hpp"
+#include "dictation/DictationContext.hpp"
 #include "dictation/DictationTiming.hpp"
 
 #include <any>
@@ -36,7 +36,7 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 struct Request {
     std::filesystem::path recordingURL;
     std::shared_ptr<DictationTiming> timing;
-    DictationAppIdentity context;
+    std::optional<DictationContext> context;
     // The frontmost application at the press, handed unchanged to the screen command.
     std::any replyTarget;
     // Only for the practice dictation: it gets the transcript instead of any delivery.
@@ -59,7 +59,7 @@ struct Request {
 void begin(Request request);
 
 // The form fields of a dictation request to the local Whisper server.
-Fields whisperFields(const DictationAppIdentity& context);
+Fields whisperFields(const std::optional<DictationContext>& context);
 
 } // namespace DictationPipeline
 } // namespace marlet

@@ -7,15 +7,16 @@
 #include "delivery/DeliveryTargetPolicy.hpp"
 #include "delivery/DictationOrdinaryDeliveryRule.hpp"
 #include "delivery/Paste.hpp"
-#include "dictation/CustomVoiceCommands.hpp"
+#include "dictation/DictationDelivery.hpp"
 #include "dictation/DictationFormattingCommands.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "dictation/DictationLearningStore.hpp"
 #include "dictation/DictationOutputCase.hpp"
 #include "dictation/DictationOutputFormat.hpp"
 #include "dictation/DictationPipelineRun.hpp"
-#include "dictation/DictationPreparation.hpp"
+#include "dictation/PreparedDictation.hpp"
 #include "dictation/SpeechMarks.hpp"
+#include "dictation/VoiceCommands.hpp"
 #include "dictation/cleanup/SmartCleanupShadowMonitor.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -45,8 +46,8 @@ struct Prepared {
     bool literal = false;
 };
 
-void logCleanup(const DictationPreparation::Result& prepared, const std::string& transcript,
-                const std::string& finalText) {
+void logCleanup(const PreparedDictation& prepared, const std::string& transcript,
+                const std::string& finalText, SmartCleanupMode mode) {
     if (prepared.changes.empty()) {
         return;
     }
@@ -55,7 +56,7 @@ void logCleanup(const DictationPreparation::Result& prepared, const std::string&
         changes += (changes.empty() ? "" : ",") + change;
     }
     std::vector<std::string> labels;
-    for (const auto& entry : prepared.trace) {
+    for (const auto& entry : prepared.cleanupTrace) {
         const std::string label(rawValue(entry.stage));
         if (std::find(labels.begin(), labels.end(), label) == labels.end()) {
             labels.push_back(label);
@@ -66,16 +67,15 @@ void logCleanup(const DictationPreparation::Result& prepared, const std::string&
         joined += (joined.empty() ? "" : ",") + label;
     }
     Log::write("Smart Cleanup: " + changes + " [" + joined + "] (" + std::to_string(characters(transcript)) +
-               "→" + std::to_string(characters(finalText)) + " chars, " +
-               std::string(rawValue(prepared.mode)) + ")");
+               "→" + std::to_string(characters(finalText)) + " chars, " + std::string(rawValue(mode)) + ")");
 }
 
 Prepared prepare(const Transcript& transcript, const std::optional<std::string>& language) {
     const Run& run = *transcript.run;
-    auto prepared =
-        DictationPreparation::prepare(transcript.text, run.request.context, SmartCleanupMode::literal,
-                                      language, DictationLearningStore::shared());
-    const auto guarded = run.use().guardRewrite(prepared.output, prepared.learned);
+    // The requested mode; a mode said at the start of the dictation applies inside the preparation only.
+    const auto mode = SmartCleanupMode::literal;
+    const auto prepared = PreparedDictation::make(transcript.text, run.request.context, mode, language);
+    const auto guarded = run.use().guardRewrite(prepared.outputText, prepared.learnedText);
     const auto languageView = language ? std::optional<std::string_view>(*language) : std::nullopt;
     const bool literal = DictationFormattingCommands::startsWithLiteralPrefix(transcript.text, languageView);
     const auto formatted = DictationFormattingCommands::apply(
@@ -83,12 +83,12 @@ Prepared prepare(const Transcript& transcript, const std::optional<std::string>&
     Prepared result;
     result.finalText = DictationOutputFormat::apply(formatted.text, DictationOutputFormat::Options::current(),
                                                     DictationOutputCase::keepsCapitalByDictionary);
-    result.mode = prepared.mode;
+    result.mode = mode;
     result.commandCount = formatted.commandCount;
     result.literal = formatted.literal;
     stage(run, "cleanup");
-    SmartCleanupShadowMonitor::shared().record(prepared.learned, prepared.mode, result.finalText);
-    logCleanup(prepared, transcript.text, result.finalText);
+    SmartCleanupShadowMonitor::shared().record(prepared.learnedText, mode, result.finalText);
+    logCleanup(prepared, transcript.text, result.finalText, mode);
     return result;
 }
 
@@ -134,14 +134,13 @@ void deliverOrdinary(const TranscriptPtr& transcript) {
     }
     const bool commandsMayRun = prepared.commandCount == 0 && !prepared.literal;
     // Without formatting commands and outside literal text, a custom command that matches takes the text.
-    const bool mayAutoSubmit = !commandsMayRun || !CustomVoiceCommands::matches(prepared.finalText);
+    const bool mayAutoSubmit = !commandsMayRun || !VoiceCommands::matchStored(prepared.finalText);
     NativeLiveTypingReceipt::settlePendingReturns(false);
     const auto modeAndSubmit =
         static_cast<std::uint16_t>(static_cast<std::uint16_t>(prepared.mode) | (mayAutoSubmit ? 0x100 : 0));
     auto focus = run.request.focusRequest;
-    CustomVoiceCommands::deliver(
+    DictationDelivery::deliverWithVoiceCommands(
         prepared.finalText, focus, prepared.commandCount > 0, commandsMayRun,
-        [focus] { return deliveryRuleAllows(focus); },
         [transcript, finalText = prepared.finalText, modeAndSubmit](bool posted) {
             ordinaryDelivery(transcript, posted, finalText, modeAndSubmit);
         });

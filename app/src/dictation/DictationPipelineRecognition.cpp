@@ -114,12 +114,12 @@ void refuseEmpty(const RunPtr& run, const Answer& answer, const std::string& raw
 
 } // namespace
 
-Fields whisperFields(const DictationAppIdentity& context) {
+Fields whisperFields(const std::optional<DictationContext>& context) {
     Fields fields{{"response_format", "verbose_json"}, {"temperature", "0"}, {"beam_size", "5"}};
     if (auto language = currentServices()->forcedLanguage()) {
         fields.emplace_back("language", *language);
     }
-    auto prompt = trimmed(DictationPromptPlan::promptText(context));
+    auto prompt = trimmed(DictationPromptPlan::make(context).text);
     if (!prompt.empty()) {
         if (prompt.back() != '.') {
             prompt += '.';

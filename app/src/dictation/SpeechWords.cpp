@@ -61,6 +61,10 @@ std::vector<std::string> spaceSeparatedWords(std::string_view text) {
     return pieces(text, [](char32_t codePoint) { return codePoint == U' ' || codePoint == U'\n'; });
 }
 
+std::vector<std::string> whitespaceSeparatedWords(std::string_view text) {
+    return pieces(text, [](char32_t codePoint) { return Text::isWhitespace(codePoint); });
+}
+
 bool isFillerOnly(std::string_view text) {
     const auto runs = letterRuns(text);
     return !runs.empty() && std::ranges::all_of(runs, [](const std::string& run) {

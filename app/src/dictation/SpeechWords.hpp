@@ -20,6 +20,8 @@ bool isFiller(std::string_view word);
 std::vector<std::string> letterRuns(std::string_view text);
 // The pieces between spaces and line feeds; empty pieces dropped.
 std::vector<std::string> spaceSeparatedWords(std::string_view text);
+// The pieces between white-space characters, line breaks included; empty pieces dropped.
+std::vector<std::string> whitespaceSeparatedWords(std::string_view text);
 // The text has letters, and every run of them is a filler sound.
 bool isFillerOnly(std::string_view text);
 // Some word is neither empty once stripped nor a filler sound.

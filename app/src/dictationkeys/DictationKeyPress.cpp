@@ -172,10 +172,10 @@ void startRecording(bool isCommand, const std::optional<ShortcutBinding>& bindin
                     const DictationTriggerPress& press, platform::Date handledAt) {
     auto& state = keyState();
     state.isCommandRecording = isCommand;
-    state.recordingTargetApp = DictationAppIdentity::frontmost();
+    state.recordingTargetApp = DictationContext::frontmost();
     state.recordingReplyTarget = ScreenReplyCoordinator::shared().replyTarget();
     if (const auto& app = state.recordingTargetApp) {
-        Log::write("app: " + app->name + " [" + app->bundleIdentifier + "]");
+        Log::write("app: " + app->appName + " [" + app->bundleID + "]");
     }
     setDictationRecording(true);
     MarletRuntimeSafety::advancePressGeneration();
@@ -197,7 +197,8 @@ void startRecording(bool isCommand, const std::optional<ShortcutBinding>& bindin
     beginLiveSession(recorder, isCommand, binding ? binding : dictationHotkey().binding);
     DictationAudioDucking::begin();
     MicInputLevel::raiseIfNeeded(MicInputLevel::Trigger::dictationStart, recorder.lastStartedInput());
-    const std::string appName = state.recordingTargetApp ? state.recordingTargetApp->name : frontmostName();
+    const std::string appName =
+        state.recordingTargetApp ? state.recordingTargetApp->appName : frontmostName();
     DictationIndicator::show(isCommand ? Indicator::commandListening : Indicator::listening, isCommand,
                              appName);
     DictationStartTiming::shared().mark("glow");

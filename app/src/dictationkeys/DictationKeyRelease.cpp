@@ -41,7 +41,7 @@ using Indicator = DictationIndicator::State;
 // Everything a release collected for its capture tail and the pipeline.
 struct ReleasedCapture {
     std::shared_ptr<DictationTiming> timing;
-    std::optional<DictationAppIdentity> targetApp;
+    std::optional<DictationContext> targetApp;
     bool isCommand = false;
     std::optional<DictationSubmitIntent> releaseInfo;
     std::shared_ptr<DictationFocusRequest> focusRequest;
@@ -95,7 +95,7 @@ void startDictationPipeline(const std::shared_ptr<ReleasedCapture>& capture, con
     DictationPipeline::Request request;
     request.recordingURL = handed.url;
     request.timing = capture->timing;
-    request.context = capture->targetApp.value_or(DictationAppIdentity{});
+    request.context = capture->targetApp;
     request.isCommand = capture->isCommand;
     request.submitIntent = capture->releaseInfo;
     request.focusRequest = capture->focusRequest;

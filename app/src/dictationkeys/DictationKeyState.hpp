@@ -2,7 +2,7 @@
 
 #include "audio/DictationDeliveryHook.hpp"
 #include "delivery/DictationFocusRequest.hpp"
-#include "dictation/DictationAppIdentity.hpp"
+#include "dictation/DictationContext.hpp"
 #include "dictationkeys/DictationKeyboardScope.hpp"
 #include "dictationkeys/DictationPressGesture.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
@@ -29,7 +29,7 @@ struct DictationKeyState {
     bool isDictationRecording = false;
     bool isCommandRecording = false;
     bool recordingToggleMode = false;
-    std::optional<DictationAppIdentity> recordingTargetApp;
+    std::optional<DictationContext> recordingTargetApp;
     std::optional<ScreenReplyTarget> recordingReplyTarget;
     DictationPressGesture gesture;
     DictationKeyboardScope keyboardScope;

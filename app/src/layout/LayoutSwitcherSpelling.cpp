@@ -1,8 +1,8 @@
+#include "common/DictationSettings.hpp"
 #include "common/Log.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
@@ -58,7 +58,7 @@ SpellData LayoutSwitcher::readSpellCorpus(const std::filesystem::path& folder,
             ++data.personalWords;
         }
     }
-    std::string vocabulary = platform::Defaults::standard().string("customVocab").value_or("");
+    std::string vocabulary = DictationSettings::customVocabulary();
     for (const std::string& piece : LayoutText::splitAtNonLetters(LayoutText::lowercased(vocabulary))) {
         if (LayoutText::characterCount(piece) >= vocabularyMinLength &&
             !LayoutText::containsNonRussianLetter(piece)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dictation/WhisperRequestTerms.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,8 +21,6 @@ std::string multipartBody(std::string_view boundary, std::string_view filename, 
                           const Fields& fields);
 // A boundary: the client's prefix and a fresh UUID.
 std::string boundary(std::string_view prefix);
-// Terms of a vocabulary text, cut at commas and line breaks, trimmed, empty ones dropped.
-std::vector<std::string> splitTerms(std::string_view text);
 // The fields without the prompt, for the retry of an empty answer.
 Fields fieldsWithoutPrompt(const Fields& fields);
 // Whether an empty answer of a recording longer than 3 s is asked again without the prompt.

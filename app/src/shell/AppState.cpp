@@ -7,6 +7,7 @@
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
+#include "dictation/DictationHistory.hpp"
 #include "dictation/ModelChoice.hpp"
 #include "dictationkeys/DictationIndicator.hpp"
 #include "dictationkeys/DictationKeyPress.hpp"
@@ -78,6 +79,7 @@ void AppState::observeLowerAreas() {
     observe(ClipboardInput::shortcutNotification, &AppState::openClipboardPopup);
     observe(RuntimePeerGuard::changedNotification, &AppState::updateRuntimePeerItem);
     observe(DictationIndicator::changedNotification, &AppState::updateDictationIndicator);
+    observe(DictationHistory::didChangeNotification, &AppState::rebuildHistoryMenu);
 }
 
 std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) const {

@@ -96,7 +96,7 @@ void AppState::rebuildHistoryMenu() {
 void AppState::clearHistory() {
     DictationHistory::clear();
     DictationRemainder::pruneToHistory({});
-    rebuildHistoryMenu();
+    // The menu is rebuilt by the change news, as after every change of the list.
     platform::NotificationCenter::defaultCenter().post(DictationHistory::didChangeNotification);
     Log::write("history cleared");
 }

@@ -86,7 +86,7 @@ protected:
     }
 
     // The worker's final of one dictation, run until the pipeline finished.
-    void dictate(const std::string& text, const DictationAppIdentity& context) {
+    void dictate(const std::string& text, const DictationContext& context) {
         final = text;
         const auto file = temporary() / "capture.wav";
         std::ofstream(file, std::ios::binary) << toneCapture();

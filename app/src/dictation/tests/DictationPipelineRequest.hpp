@@ -16,7 +16,7 @@ namespace marlet::testing {
 inline DictationPipeline::Request
 pipelineRequest(const std::filesystem::path& file, platform::ManualClock& clock,
                 std::vector<DictationVisualCompletion>& finishes,
-                DictationAppIdentity context = {"com.example.Editor", "Editor"}) {
+                std::optional<DictationContext> context = DictationContext{"com.example.Editor", "Editor"}) {
     DictationPipeline::Request made;
     made.recordingURL = file;
     made.timing = DictationTiming::shared().beginRequest(std::nullopt, clock.now(), clock.uptime());

@@ -188,12 +188,12 @@ TEST_F(DictationPipelineTest, AWorkerFinalIsRecognisedAndPastedIntoTheField) {
     EXPECT_THAT(logLines(), Contains(HasSubstr("Dictation pipeline: phase=addressed request=")));
     EXPECT_THAT(logLines(), Contains(HasSubstr(" handled=false")));
     EXPECT_EQ(cancels, 0);
-    const auto remembered = DictationLearningStore::shared().lastDelivered();
+    const auto& remembered = DictationLearningStore::shared().latestDelivered();
     ASSERT_TRUE(remembered);
-    EXPECT_EQ(remembered->source, "Привет world 2025");
-    EXPECT_EQ(remembered->delivered, "Привет world 2025");
-    EXPECT_EQ(remembered->context, (DictationAppIdentity{"com.example.Editor", "Editor"}));
-    EXPECT_EQ(remembered->mode, SmartCleanupMode::literal);
+    EXPECT_EQ(remembered->sourceText, "Привет world 2025");
+    EXPECT_EQ(remembered->deliveredText, "Привет world 2025");
+    EXPECT_EQ(remembered->context, (DictationContext{"com.example.Editor", "Editor"}));
+    EXPECT_EQ(remembered->cleanupMode, SmartCleanupMode::literal);
 }
 
 TEST_F(DictationPipelineTest, RecognisedTextReachesTheFieldAndTheHistoryWithoutControlCharacters) {

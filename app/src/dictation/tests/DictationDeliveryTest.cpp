@@ -1,0 +1,75 @@
+#include "dictation/DictationDelivery.hpp"
+
+#include "dictation/DictationHistory.hpp"
+#include "tests/support/AppTest.hpp"
+
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+using ::testing::ElementsAre;
+using Runs = std::vector<std::pair<std::string, std::string>>;
+
+class DictationDeliveryTest : public testing::AppTest {
+protected:
+    Runs runs;
+    std::optional<bool> done;
+
+    VoiceCommands::Runner runner(VoiceCommandResult result) {
+        return [this, result](const std::string& command, const std::string& argument,
+                              VoiceCommands::Completion completion) {
+            runs.emplace_back(command, argument);
+            completion(result);
+        };
+    }
+    DictationDelivery::Completion completion() {
+        return [this](bool landed) { done = landed; };
+    }
+};
+
+TEST_F(DictationDeliveryTest, AMatchedCommandRunsWithTheArgumentAndOnlyItsLengthIsLogged) {
+    VoiceCommands::setStoredText("заметка = recorder --tag x");
+    DictationDelivery::deliverWithVoiceCommands("Заметка купить молоко", nullptr, false, true, completion(),
+                                                runner(VoiceCommandResult::silent()));
+    EXPECT_EQ(runs, (Runs{{"recorder --tag x", "купить молоко"}}));
+    EXPECT_EQ(done, true);
+    EXPECT_THAT(logLinesStarting("Custom dictation command"),
+                ElementsAre("Custom dictation command: inputChars=13"));
+
+    runs.clear();
+    DictationDelivery::deliverWithVoiceCommands("Заметка купить молоко", nullptr, true, false, completion(),
+                                                runner(VoiceCommandResult::silent()));
+    clock.runUntilIdle();
+    EXPECT_TRUE(runs.empty()) << "after formatting commands or in literal text no command runs";
+}
+
+TEST_F(DictationDeliveryTest, WhereNothingMayBeTypedAnOutputIsKeptAndAFailureIsLogged) {
+    struct Case {
+        VoiceCommandResult result;
+        bool landed;
+        std::vector<std::string> history;
+        long failureLines;
+    };
+    for (const auto& c : std::vector<Case>{
+             {VoiceCommandResult::output("ответ"), false, {"ответ"}, 0},
+             {VoiceCommandResult::failed("exit code 1"), false, {}, 1},
+             {VoiceCommandResult::silent(), true, {}, 0},
+         }) {
+        DictationHistory::clear();
+        const long before =
+            logCount("Custom dictation command failed; trying original dictation in its original editor");
+        std::optional<bool> landed;
+        DictationDelivery::handleCommandResult(
+            c.result, "надиктовано", [] { return false; }, false, [&](bool value) { landed = value; });
+        EXPECT_EQ(landed, c.landed) << c.result.text;
+        EXPECT_EQ(DictationHistory::items(), c.history) << c.result.text;
+        EXPECT_EQ(
+            logCount("Custom dictation command failed; trying original dictation in its original editor") -
+                before,
+            c.failureLines);
+    }
+}
+
+} // namespace
+} // namespace marlet
