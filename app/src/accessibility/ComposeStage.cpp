@@ -312,13 +312,13 @@ void ComposeStage::tickKeystroke() {
     if (!pending) {
         return;
     }
+    // A lag of k keeps k keystrokes in the old source; the next one is the first in the new.
     if (pending->countdown > 0) {
         --pending->countdown;
+        return;
     }
-    if (pending->countdown == 0) {
-        hidSource = pending->id;
-        pending.reset();
-    }
+    hidSource = pending->id;
+    pending.reset();
 }
 
 void ComposeStage::resetSource(std::string_view id) {
