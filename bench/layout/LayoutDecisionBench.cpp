@@ -113,8 +113,9 @@ static void BM_KeyDownMidWordLetter(benchmark::State& state) {
     timeEach(
         state,
         [&] {
+            // A word of 3 to 48 letters, as typed: the live reading grows with the buffer.
             if (fixture.switcher.buf.size() > 48) {
-                fixture.switcher.buf = "wor";
+                fixture.switcher.buf = fixture.switcher.liveRaw = fixture.switcher.liveRawPeak = "wor";
             }
         },
         [&] { return fixture.handle(letter); });
