@@ -779,6 +779,9 @@ private:
     // The reset shared by the event-tap gap and the click.
     void forgetCaretContext(std::string_view probeReason, BufStart start, bool clearTypedLine);
     void clearLiveState();
+    // The word being typed and what it armed; and the words before it.
+    void clearWordInProgress();
+    void forgetPreviousWords();
     void dropPendingSelection();
     // The selection's steps on the main queue.
     void selectSourceExactly(std::int64_t ticket, std::optional<std::string> scheduledSource,

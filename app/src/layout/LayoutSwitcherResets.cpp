@@ -29,17 +29,25 @@ void LayoutSwitcher::clearLiveState() {
     liveFlipTarget.clear();
 }
 
-void LayoutSwitcher::resetForNavigation() {
+void LayoutSwitcher::clearWordInProgress() {
     buf.clear();
     lastCorrection.reset();
     clearLiveState();
     editingExisting = false;
     bsEmptyRun = 0;
     lastConversionForVeto.reset();
-    undoneWordPrefix.reset();
+}
+
+void LayoutSwitcher::forgetPreviousWords() {
     recentLang.reset();
     setPrevWord("");
     setPrevBoundary(std::nullopt);
+}
+
+void LayoutSwitcher::resetForNavigation() {
+    clearWordInProgress();
+    undoneWordPrefix.reset();
+    forgetPreviousWords();
     resetTypedLine();
     clearLayoutVerify();
     setBufStart(BufStart::nav);
@@ -47,36 +55,22 @@ void LayoutSwitcher::resetForNavigation() {
 
 // The chord's own start and targets are the chord steps' and the command refresh's.
 void LayoutSwitcher::resetForChord() {
-    buf.clear();
-    lastCorrection.reset();
-    clearLiveState();
-    editingExisting = false;
-    bsEmptyRun = 0;
-    lastConversionForVeto.reset();
+    clearWordInProgress();
     resetTypedLine();
 }
 
 void LayoutSwitcher::resetForExcludedApp() {
     cancelPendingLayoutSelection();
     clearLayoutVerify();
-    buf.clear();
-    lastCorrection.reset();
-    clearLiveState();
-    editingExisting = false;
-    bsEmptyRun = 0;
-    lastConversionForVeto.reset();
-    recentLang.reset();
-    setPrevWord("");
-    setPrevBoundary(std::nullopt);
+    clearWordInProgress();
+    forgetPreviousWords();
 }
 
 void LayoutSwitcher::resetForRemote() {
     buf.clear();
     lastCorrection.reset();
     liveActive = false;
-    recentLang.reset();
-    setPrevWord("");
-    setPrevBoundary(std::nullopt);
+    forgetPreviousWords();
     clearLayoutVerify();
 }
 
@@ -85,20 +79,13 @@ void LayoutSwitcher::forgetCaretContext(std::string_view probeReason, BufStart s
     FocusSnapshot::shared().refreshAsync();
     closeFlipProbe(probeReason);
     cancelPendingLayoutSelection();
-    buf.clear();
-    lastCorrection.reset();
-    clearLiveState();
-    editingExisting = false;
-    bsEmptyRun = 0;
+    clearWordInProgress();
     undoneWordPrefix.reset();
-    lastConversionForVeto.reset();
     lastTypedWord.reset();
-    recentLang.reset();
     if (clearTypedLine) {
         resetTypedLine();
     }
-    setPrevWord("");
-    setPrevBoundary(std::nullopt);
+    forgetPreviousWords();
     setBufStart(start);
     atSentenceStart = false;
     graceTarget.reset();
