@@ -1,6 +1,9 @@
 #include "bench/layout/LayoutModelsFolder.hpp"
+#include "input/InputRouter.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "tests/support/TempHome.hpp"
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 using namespace marlet;
@@ -56,7 +60,81 @@ double threadCpuMicroseconds() {
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
+platform::Event keyDown(std::uint16_t keyCode, std::u16string text) {
+    platform::Event event;
+    event.type = platform::EventType::keyDown;
+    event.setField(platform::EventField::keyboardEventKeycode, keyCode);
+    event.setCharacters(std::move(text));
+    return event;
+}
+
+// Times each call of `step` after `prepare` (untimed) and notes the median and 99th percentile of
+// the wall time in microseconds.
+void timeEach(benchmark::State& state, const std::function<void()>& prepare,
+              const std::function<bool()>& step) {
+    std::vector<double> wall;
+    for (auto _ : state) {
+        prepare();
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(step());
+        wall.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["median_us"] = percentile(wall, 0.5);
+    state.counters["p99_us"] = percentile(wall, 0.99);
+}
+
+// The switcher on, with live conversion off, as the input tap's last step calls it.
+struct KeyFixture : Fixture {
+    KeyFixture() {
+        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, true);
+        (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, false);
+    }
+    bool handle(const platform::Event& event) { return switcher.handleKeyDown(event, true, true, false); }
+};
+
 } // namespace
+
+// Baseline of the three key rows: one key-down through the router with only the input area's own
+// steps, what every key costs before any owner sees it.
+static void BM_KeyDownBareRouter(benchmark::State& state) {
+    KeyFixture fixture;
+    InputRouter router;
+    const platform::Event letter = keyDown(platform::KeyCode::a, u"a");
+    timeEach(
+        state, [] {}, [&] { return router.route(letter.type, letter, platform::Date{}, false); });
+}
+BENCHMARK(BM_KeyDownBareRouter)->Unit(benchmark::kMicrosecond);
+
+// A letter in the middle of a word: the intake's steps and the buffer, no judgement.
+static void BM_KeyDownMidWordLetter(benchmark::State& state) {
+    KeyFixture fixture;
+    const platform::Event letter = keyDown(platform::KeyCode::a, u"a");
+    timeEach(
+        state,
+        [&] {
+            // A word of 3 to 48 letters, as typed: the live reading grows with the buffer.
+            if (fixture.switcher.buf.size() > 48) {
+                fixture.switcher.buf = fixture.switcher.liveRaw = fixture.switcher.liveRawPeak = "wor";
+            }
+        },
+        [&] { return fixture.handle(letter); });
+}
+BENCHMARK(BM_KeyDownMidWordLetter)->Unit(benchmark::kMicrosecond);
+
+// The space after a word that is kept: the boundary with the word's judgement.
+static void BM_KeyDownKeptWordSpace(benchmark::State& state) {
+    KeyFixture fixture;
+    const platform::Event space = keyDown(platform::KeyCode::space, u" ");
+    timeEach(
+        state,
+        [&] {
+            fixture.switcher.buf = "hello";
+            fixture.switcher.setPrevWord("");
+        },
+        [&] { return fixture.handle(space); });
+}
+BENCHMARK(BM_KeyDownKeptWordSpace)->Unit(benchmark::kMicrosecond);
 
 // One word's decision at a boundary with the models and spelling data in memory (each word once
 // before timing, so the spelling checker's answers for it are warm as well). Counters: the median

@@ -3,6 +3,7 @@
 #include "platform/audio/Audio.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/StandInApps.hpp"
+#include "platform/desktop/TextField.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -212,6 +213,29 @@ bool Scenario::hold(std::string_view key, bool down) {
     return code.has_value();
 }
 
+bool Scenario::click(std::int64_t offset) {
+    auto front = desktop_.workspace().frontmostApplication();
+    auto app = front ? desktop_.workspace().app(front->pid) : nullptr;
+    auto field = app ? app->focusedField() : nullptr;
+    std::optional<platform::Rect> caret;
+    if (field) {
+        app->modify([&] {
+            auto bounds =
+                field->readParameterized("AXBoundsForRange", platform::AXValue(platform::AXRange{offset, 0}));
+            if (const platform::Rect* rect = bounds ? bounds->get<platform::Rect>() : nullptr) {
+                caret = *rect;
+            }
+        });
+    }
+    if (!caret) {
+        return false;
+    }
+    // The caret's left edge, half a line down: the click lands on that offset.
+    desktop_.inputEvents().click({caret->origin.x, caret->origin.y + caret->size.height / 2});
+    settle();
+    return true;
+}
+
 void Scenario::copy(std::string_view text) {
     desktop_.pasteboard().writeStringFrom(0, std::string(text));
     settle();
@@ -298,6 +322,14 @@ std::optional<std::string> Scenario::step(std::string_view command, std::string_
         bool done = command == "press" ? press(text) : hold(text, command == "down");
         return done ? std::nullopt : std::optional("unknown key " + text);
     }
+    if (command == "click") {
+        std::int64_t offset = -1;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), offset);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            return "not a UTF-16 offset: " + text;
+        }
+        return click(offset) ? std::nullopt : std::optional("no focused field holds offset " + text);
+    }
     if (command == "copy") {
         copy(text);
         return std::nullopt;
@@ -328,6 +360,12 @@ std::optional<std::string> Scenario::step(std::string_view command, std::string_
             auto actual = frontmost().value_or("none");
             return actual == expected ? std::nullopt
                                       : std::optional("frontmost is " + actual + ", expected " + expected);
+        }
+        if (what == "source") {
+            std::string actual = desktop_.inputSources().currentKeyboardSource().id;
+            return actual == sourceID(expected)
+                       ? std::nullopt
+                       : std::optional("source is " + actual + ", expected " + expected);
         }
         if (what == "log") {
             for (const auto& line : logLines()) {

@@ -27,10 +27,12 @@ namespace marlet::testing {
 //   text привет                 characters with the keys of the selected source
 //   press cmd+shift+left        a chord: cmd, ctrl, option, shift, fn with a key name or label
 //   down rightcmd / up rightcmd a key held and let go
+//   click 3                     a click on the frontmost focused field, the caret at a UTF-16 offset
 //   copy "some text"            another application writes the pasteboard
 //   advance 0.5                 seconds of the clock
 //   expect field "ghbdtn"       the frontmost application's focused field
 //   expect frontmost texteditor
+//   expect source russian       the selected input source (us, abc, russian or an identifier)
 //   expect log "a line part"    a line of the log file (see setLogFile)
 //   mic play tone "some words" [16000|44100|48000] [mono|stereo]
 //                               the default microphone hears tone speech (16000 Hz mono unless given)
@@ -54,6 +56,8 @@ public:
     bool press(std::string_view chord);
     // Presses (down) or lets go of a key.
     bool hold(std::string_view key, bool down);
+    // A click that puts the caret of the frontmost focused field at the UTF-16 offset.
+    bool click(std::int64_t offset);
     void copy(std::string_view text);
     void advance(double seconds);
     // The default input (the built-in microphone when there is none) hears `source` from now on.

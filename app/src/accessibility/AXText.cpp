@@ -99,14 +99,14 @@ bool AXText::isEditable(const Element& element) {
 
 std::optional<std::string> AXText::readValue(const Element& element) {
     if (auto stage = ComposeStageAnswer::stage()) {
-        return stage->virtualText();
+        return stage->text();
     }
     return textAttribute(element, "AXValue");
 }
 
 std::optional<AXRange> AXText::selectedRange(const Element& element) {
     if (auto stage = ComposeStageAnswer::stage()) {
-        return AXRange{stage->virtualCaretOffset(), 0};
+        return AXRange{stage->caretUTF16(), 0};
     }
     return AXTypedRead::attribute<AXRange>(element, "AXSelectedTextRange");
 }
@@ -114,7 +114,7 @@ std::optional<AXRange> AXText::selectedRange(const Element& element) {
 std::int32_t AXText::setSelectedRangeStatus(const Element& element, std::int64_t location,
                                             std::int64_t length) {
     if (auto stage = ComposeStageAnswer::stage()) {
-        stage->setVirtualCaret(location);
+        stage->setCaretUTF16(location);
         return 0;
     }
     return platform::code(accessibility().setAttributeValue(element, "AXSelectedTextRange",

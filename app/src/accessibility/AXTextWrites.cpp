@@ -122,7 +122,7 @@ bool refusal(std::optional<int> pid) {
 bool AXText::replaceRange(const Element& element, std::int64_t location, std::int64_t length,
                           std::string_view text, bool allowWholeValue, TextWriteOrigin origin) {
     if (auto stage = ComposeStageAnswer::stage()) {
-        return stage->replaceVirtualRange(location, length, text, origin.rawValue());
+        return stage->replaceRange(location, length, text, origin.rawValue());
     }
     if (isSecureField(element)) {
         return false;
@@ -176,8 +176,8 @@ bool AXText::confirmValueWrite(const Element& element, std::string_view expected
             platform::passScriptedTime(confirmationPause);
         }
         auto stage = ComposeStageAnswer::stage();
-        auto value = stage ? std::optional(stage->virtualText())
-                           : AXTypedRead::attribute<std::string>(element, "AXValue");
+        auto value =
+            stage ? std::optional(stage->text()) : AXTypedRead::attribute<std::string>(element, "AXValue");
         if (!value) {
             continue;
         }

@@ -15,6 +15,9 @@ inline constexpr std::string_view argument = "--manual-input-release-gate";
 inline constexpr std::string_view environmentVariable = "MARLET_MANUAL_INPUT_TEST_FORCE_TIS_FAILURE";
 
 bool isActive(const std::vector<std::string>& arguments, const platform::Environment& environment);
+// With the process's arguments as the launch noted them, and its environment.
+bool isActive();
+void noteProcessArguments(std::vector<std::string> arguments);
 
 } // namespace ManualInputReleaseGateInjection
 } // namespace marlet

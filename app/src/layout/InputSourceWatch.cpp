@@ -17,26 +17,6 @@ namespace {
 
 using LayoutClock::now;
 
-std::string label(const std::optional<std::string>& id) {
-    if (!id) {
-        return "?";
-    }
-    if (auto language = ManualInputSourceProfileV1::languageForSourceID(id)) {
-        return *language;
-    }
-    std::string last;
-    std::size_t start = 0;
-    for (std::size_t dot = id->find('.'); start <= id->size(); dot = id->find('.', start)) {
-        std::string part = id->substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        last = part.empty() ? last : part;
-        if (dot == std::string::npos) {
-            break;
-        }
-        start = dot + 1;
-    }
-    return last.empty() ? *id : last;
-}
-
 std::string age(std::optional<double> moment, double at) {
     if (!moment) {
         return "-";
@@ -61,6 +41,26 @@ std::optional<InputSourceOrigin> inputSourceOrigin(std::string_view raw) {
     return std::nullopt;
 }
 
+std::string InputSourceWatch::sourceLabel(const std::optional<std::string>& id) {
+    if (!id) {
+        return "?";
+    }
+    if (auto language = ManualInputSourceProfileV1::languageForSourceID(id)) {
+        return *language;
+    }
+    std::string last;
+    std::size_t start = 0;
+    for (std::size_t dot = id->find('.'); start <= id->size(); dot = id->find('.', start)) {
+        std::string part = id->substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        last = part.empty() ? last : part;
+        if (dot == std::string::npos) {
+            break;
+        }
+        start = dot + 1;
+    }
+    return last.empty() ? *id : last;
+}
+
 bool InputSourceWatch::isRussianLetter(char32_t scalar) {
     return scalar == 0x0401 || scalar == 0x0451 || (scalar >= 0x0410 && scalar <= 0x044F);
 }
@@ -77,7 +77,7 @@ bool InputSourceWatch::isExternal(const std::optional<std::string>& newID,
 
 std::string InputSourceWatch::logLine(const InputSourceChange& change, const Observation& observation,
                                       long long unlogged) {
-    std::string line = "layout/source: " + label(change.from) + " -> " + label(change.to) + " " +
+    std::string line = "layout/source: " + sourceLabel(change.from) + " -> " + sourceLabel(change.to) + " " +
                        std::string(rawValue(change.origin));
     line += " app=" + observation.frontmostBundleID.value_or("?");
     std::string rivals;
@@ -88,7 +88,7 @@ std::string InputSourceWatch::logLine(const InputSourceChange& change, const Obs
     line += " key=" + age(observation.humanKeyAt, change.at) +
             " bs=" + age(observation.humanBackspaceAt, change.at);
     if (observation.servicesID && observation.servicesID != change.to) {
-        line += " tis=" + label(observation.servicesID);
+        line += " tis=" + sourceLabel(observation.servicesID);
     }
     if (unlogged > 0) {
         line += " +" + std::to_string(unlogged) + " unlogged";

@@ -42,6 +42,8 @@ struct Observation {
     std::vector<std::string> rivals;
 };
 
+// A source for a log line: its language, else the last piece of its ID, "?" without one.
+std::string sourceLabel(const std::optional<std::string>& id);
 // U+0401, U+0451 and U+0410 to U+044F.
 bool isRussianLetter(char32_t scalar);
 // A change counts as own only when it goes to the source the switcher selected last and is

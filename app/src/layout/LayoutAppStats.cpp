@@ -10,5 +10,6 @@ LayoutAppStats& LayoutAppStats::shared() {
 
 // Least body: the statistics per application are not counted yet, so nothing is pending.
 void LayoutAppStats::flush() {}
+void LayoutAppStats::noteSwitch() {}
 
 } // namespace marlet

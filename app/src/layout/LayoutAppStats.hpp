@@ -9,6 +9,8 @@ public:
 
     // Merges the pending counters, saves them and logs them (at quit).
     void flush();
+    // The switcher's selection of a source arrived in the frontmost application.
+    void noteSwitch();
 };
 
 } // namespace marlet

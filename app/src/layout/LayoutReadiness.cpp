@@ -215,7 +215,7 @@ std::string preflightReport() {
             names.push_back(SystemLayouts::displayName(id));
         }
     }
-    return report(current(), names, missingModelFiles(LayoutSwitcher::defaultModelsDir()));
+    return report(current(), names, missingModelFiles(LayoutSwitcher::modelsDirectory()));
 }
 
 } // namespace marlet::LayoutReadiness

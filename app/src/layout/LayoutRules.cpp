@@ -5,6 +5,13 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Platform.hpp"
 
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <initializer_list>
+#include <locale.h>
+#include <mutex>
+
 namespace marlet::LayoutRules {
 namespace {
 
@@ -16,69 +23,69 @@ std::optional<bool> key(std::string_view name) {
     return platform::Defaults::standard().boolValue(name);
 }
 
-bool onUnlessVariable(std::string_view name, std::string_view word = "0") {
-    std::optional<std::string> value = variable(name);
-    return !value || *value != word;
+bool kindA(std::string_view name, std::string_view offKey) {
+    return onUnless(variable(name), key(offKey));
+}
+bool kindB(std::string_view name) {
+    return onUnless(variable(name), std::nullopt);
+}
+bool kindC(std::string_view name) {
+    return offUnless(variable(name), std::nullopt);
+}
+bool kindD(std::string_view name, std::string_view onKey) {
+    return offUnless(variable(name), key(onKey));
+}
+bool kindE(std::string_view name, std::string_view positive) {
+    return positiveKey(variable(name), key(positive));
+}
+bool kindW(std::string_view name, std::string_view word) {
+    return variable(name) == word;
+}
+std::int64_t kindN(std::string_view name, std::int64_t fallback) {
+    return number(variable(name), fallback);
+}
+bool present(std::string_view name) {
+    return variable(name).has_value();
 }
 
-// All values at once, at the first read of any: the environment is the snapshot taken at launch,
-// so reading them together gives what reading each at its own first use would.
-struct Values {
-    bool leadingSignLetter =
-        onUnless(variable("MARLET_RULE_LEADING_SIGN_LETTER"), key("layoutLeadingSignLetterOff"));
-    bool ruAbbreviations = onUnlessVariable("MARLET_RULE_RU_ABBREVIATIONS");
-    bool digitVetoDirectional = onUnlessVariable("MARLET_RULE_DIGIT_VETO_DIRECTIONAL");
-    bool unknownBothSides = offUnless(variable("MARLET_RULE_UNKNOWN_BOTH_SIDES"), std::nullopt);
-    bool enNeedsWord = onUnlessVariable("MARLET_RULE_EN_NEEDS_WORD");
-    bool enNeedsWordSigns = onUnlessVariable("MARLET_RULE_EN_NEEDS_WORD", "strip");
-    bool ruNeedsWord = onUnlessVariable("MARLET_RULE_RU_NEEDS_WORD");
-    bool ruNeedsWordOutsideContext = onUnlessVariable("MARLET_RULE_RU_NEEDS_WORD", "ctx");
-    bool ruNeedsWordNearMiss = onUnlessVariable("MARLET_RULE_RU_NEEDS_WORD", "strict");
-    std::int64_t ruNeedsWordTypoLen = number(variable("MARLET_RU_NEEDS_WORD_TYPO_LEN"), 6);
-    bool punctKeyLetter = onUnlessVariable("MARLET_RULE_PUNCT_KEY_LETTER");
-    bool flippedIsWord = onUnless(variable("MARLET_RULE_FLIPPED_IS_WORD"), key("layoutFlippedIsWordOff"));
-    bool shortReading = onUnlessVariable("MARLET_RULE_SHORT_READING");
-    bool shortPunctWord = onUnless(variable("MARLET_RULE_SHORT_PUNCT_WORD"), key("layoutShortPunctWordOff"));
-    bool trailSignToEn = onUnless(variable("MARLET_RULE_TRAIL_SIGN_TO_EN"), key("layoutTrailSignToEnOff"));
-    std::int64_t shortGateMaxLen = number(variable("MARLET_SHORT_GATE_MAX_LEN"), 3);
-    std::int64_t hyphenProseFloor = number(variable("MARLET_HYPHEN_PROSE_FLOOR"), 50);
-    bool targetWord = onUnlessVariable("MARLET_RULE_TARGET_WORD");
-    bool capsAbbrev = onUnlessVariable("MARLET_RULE_CAPS_ABBREV");
-    bool innerMark = onUnlessVariable("MARLET_RULE_INNER_MARK");
-    bool nonletterCore = offUnless(variable("MARLET_RULE_NONLETTER_CORE"), std::nullopt);
-    bool digitTail = onUnlessVariable("MARLET_RULE_DIGIT_TAIL");
-    bool phraseStartLanguage =
-        onUnless(variable("MARLET_RULE_PHRASE_START_LANGUAGE"), key("layoutPhraseStartLanguageOff"));
-    std::int64_t liveRuPrefixLen = number(variable("MARLET_LIVE_RU_PREFIX_LEN"), 4);
-    std::int64_t liveEnPrefixLen = number(variable("MARLET_LIVE_EN_PREFIX_LEN"), 3);
-    bool liveRuPrefix = onUnlessVariable("MARLET_RULE_LIVE_RU_PREFIX");
-    bool liveEnPrefix = onUnlessVariable("MARLET_RULE_LIVE_EN_PREFIX");
+// One value computed at its first read, under the platform's once guard.
+template <class T> struct Once {
+    std::once_flag flag;
+    T value{};
 
-    bool shortRuCurated = onUnlessVariable("MARLET_RULE_SHORT_RU_CURATED");
-    bool twinFreq = onUnlessVariable("MARLET_RULE_TWIN_FREQ");
-    bool livePrefix = onUnlessVariable("MARLET_RULE_LIVE_PREFIX");
-    bool liveStem = onUnlessVariable("MARLET_RULE_LIVE_STEM");
-    std::int64_t liveStemMinLen = number(variable("MARLET_LIVE_STEM_MINLEN"), 4);
-    std::int64_t liveStemMinFreq = number(variable("MARLET_LIVE_STEM_MINFREQ"), 3);
-    bool liveStemFst = offUnless(variable("MARLET_LIVE_STEM_FST"), std::nullopt);
-
-    bool tisAlways = offUnless(variable("MARLET_RULE_TIS_ALWAYS"), key("layoutTisAlways"));
-    bool tisInEdit = positiveKey(variable("MARLET_RULE_TIS_IN_EDIT"), key("layoutTisInEdit"));
-    bool tisUnconfirmed = positiveKey(variable("MARLET_RULE_TIS_UNCONFIRMED"), key("layoutTisUnconfirmed"));
-    bool truthFromKeys = offUnless(variable("MARLET_RULE_TRUTH_FROM_KEYS"), key("layoutTruthFromKeys"));
-    bool alreadyExactByKeys =
-        onUnless(variable("MARLET_RULE_ALREADY_EXACT_BY_KEYS"), key("layoutAlreadyExactByKeysOff"));
-    bool appPriorConfirms = onUnlessVariable("MARLET_RULE_APP_PRIOR_CONFIRMS");
-    bool screenTruth = onUnless(variable("MARLET_RULE_SCREEN_TRUTH"), key("layoutScreenTruthOff"));
-    bool leftoverLatin = onUnless(variable("MARLET_RULE_LEFTOVER_LATIN"), key("layoutLeftoverLatinOff"));
-
-    bool noPersonalCorpus = variable("MARLET_NO_PERSONAL_CORPUS").has_value();
-    bool noOpenDictionary = variable("MARLET_NO_OPEN_DICT").has_value();
-    bool openDictNoConvert = variable("MARLET_OPEN_DICT_NO_CONVERT").has_value();
+    template <class Compute> const T& get(Compute compute) {
+        std::call_once(flag, [&] { value = compute(); });
+        return value;
+    }
 };
 
-const Values& values() {
+// The values of one platform: a test's fresh platform reads them afresh.
+struct Values {
+    Once<bool> leadingSignLetter, ruAbbreviations, digitVetoDirectional, unknownBothSides, enNeedsWord,
+        enNeedsWordStrip, ruNeedsWord, ruNeedsWordCtx, ruNeedsWordStrict, punctKeyLetter, flippedIsWord,
+        shortReading, shortPunctWord, trailSignToEn, targetWord, capsAbbrev, innerMark, nonletterCore,
+        digitTail, phraseStartLanguage, liveRuPrefix, liveEnPrefix;
+    Once<std::int64_t> ruNeedsWordTypoLen, shortGateMaxLen, hyphenProseFloor, liveRuPrefixLen,
+        liveEnPrefixLen;
+    Once<bool> shortRuCurated, twinFreq, livePrefix, liveStem, liveStemFst;
+    Once<std::int64_t> liveStemMinLen, liveStemMinFreq;
+    Once<bool> layoutOff, gluedTail, bridgeKeyTruth, livePunctDefer, vetoSecond, oneGesture, ownTranslation,
+        idleReselect, keySwitchStart, soloFieldRoute, caretWordLang, tailBridge, liveDictRevert,
+        liveShortWord, codeUndo;
+    Once<int> vetoStrikeLimit;
+    Once<std::string> mirrorPunct;
+    Once<std::int64_t> verifyRetries;
+    Once<LiveLadder> baseLadder;
+    Once<bool> tisAlways, tisInEdit, tisUnconfirmed, truthFromKeys, alreadyExactByKeys, appPriorConfirms,
+        screenTruth, leftoverLatin, noPersonalCorpus, noOpenDictionary, openDictNoConvert;
+};
+
+Values& values() {
     return platform::Platform::current().shared<Values>();
+}
+
+LiveLadder makeLadder(std::initializer_list<std::pair<const int, double>> lengths, double tail) {
+    return LiveLadder{2, std::map<int, double>(lengths), tail};
 }
 
 } // namespace
@@ -108,143 +115,133 @@ std::int64_t number(const std::optional<std::string>& variable, std::int64_t fal
     return PackRules::floorValue(variable, fallback);
 }
 
-bool leadingSignLetter() {
-    return values().leadingSignLetter;
-}
-bool ruAbbreviations() {
-    return values().ruAbbreviations;
-}
-bool digitVetoDirectional() {
-    return values().digitVetoDirectional;
-}
-bool unknownBothSides() {
-    return values().unknownBothSides;
-}
-bool enNeedsWord() {
-    return values().enNeedsWord;
-}
-bool enNeedsWordSigns() {
-    return values().enNeedsWordSigns;
-}
-bool ruNeedsWord() {
-    return values().ruNeedsWord;
-}
-bool ruNeedsWordOutsideContext() {
-    return values().ruNeedsWordOutsideContext;
-}
-bool ruNeedsWordNearMiss() {
-    return values().ruNeedsWordNearMiss;
-}
-std::int64_t ruNeedsWordTypoLen() {
-    return values().ruNeedsWordTypoLen;
-}
-bool punctKeyLetter() {
-    return values().punctKeyLetter;
-}
-bool flippedIsWord() {
-    return values().flippedIsWord;
-}
-bool shortReading() {
-    return values().shortReading;
-}
-bool shortPunctWord() {
-    return values().shortPunctWord;
-}
-bool trailSignToEn() {
-    return values().trailSignToEn;
-}
-std::int64_t shortGateMaxLen() {
-    return values().shortGateMaxLen;
-}
-std::int64_t hyphenProseFloor() {
-    return values().hyphenProseFloor;
-}
-bool targetWord() {
-    return values().targetWord;
-}
-bool capsAbbrev() {
-    return values().capsAbbrev;
-}
-bool innerMark() {
-    return values().innerMark;
-}
-bool nonletterCore() {
-    return values().nonletterCore;
-}
-bool digitTail() {
-    return values().digitTail;
-}
-bool phraseStartLanguage() {
-    return values().phraseStartLanguage;
-}
-std::int64_t liveRuPrefixLen() {
-    return values().liveRuPrefixLen;
-}
-std::int64_t liveEnPrefixLen() {
-    return values().liveEnPrefixLen;
-}
-bool liveRuPrefix() {
-    return values().liveRuPrefix;
-}
-bool liveEnPrefix() {
-    return values().liveEnPrefix;
+double seconds(const std::optional<std::string>& variable, double fallback) {
+    if (!variable || variable->empty() || std::isspace(static_cast<unsigned char>(variable->front()))) {
+        return fallback;
+    }
+    // The C locale whatever the process's: a decimal comma is no number here.
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    char* end = nullptr;
+    const double value = ::strtod_l(variable->c_str(), &end, cLocale);
+    return end == variable->c_str() + variable->size() ? value : fallback;
 }
 
-bool shortRuCurated() {
-    return values().shortRuCurated;
-}
-bool twinFreq() {
-    return values().twinFreq;
-}
-bool livePrefix() {
-    return values().livePrefix;
-}
-bool liveStem() {
-    return values().liveStem;
-}
-std::int64_t liveStemMinLen() {
-    return values().liveStemMinLen;
-}
-std::int64_t liveStemMinFreq() {
-    return values().liveStemMinFreq;
-}
-bool liveStemFst() {
-    return values().liveStemFst;
+LiveLadder ladder(const std::optional<std::string>& variable) {
+    return variable == "conservative" ? conservativeLadder() : standardLadder();
 }
 
-bool tisAlways() {
-    return values().tisAlways;
-}
-bool tisInEdit() {
-    return values().tisInEdit;
-}
-bool tisUnconfirmed() {
-    return values().tisUnconfirmed;
-}
-bool truthFromKeys() {
-    return values().truthFromKeys;
-}
-bool alreadyExactByKeys() {
-    return values().alreadyExactByKeys;
-}
-bool appPriorConfirms() {
-    return values().appPriorConfirms;
-}
-bool screenTruth() {
-    return values().screenTruth;
-}
-bool leftoverLatin() {
-    return values().leftoverLatin;
+// clang-format off
+bool leadingSignLetter() { return values().leadingSignLetter.get([] { return kindA("MARLET_RULE_LEADING_SIGN_LETTER", "layoutLeadingSignLetterOff"); }); }
+bool ruAbbreviations() { return values().ruAbbreviations.get([] { return kindB("MARLET_RULE_RU_ABBREVIATIONS"); }); }
+bool digitVetoDirectional() { return values().digitVetoDirectional.get([] { return kindB("MARLET_RULE_DIGIT_VETO_DIRECTIONAL"); }); }
+bool unknownBothSides() { return values().unknownBothSides.get([] { return kindC("MARLET_RULE_UNKNOWN_BOTH_SIDES"); }); }
+bool enNeedsWord() { return values().enNeedsWord.get([] { return kindB("MARLET_RULE_EN_NEEDS_WORD"); }); }
+bool enNeedsWordStrip() { return values().enNeedsWordStrip.get([] { return kindW("MARLET_RULE_EN_NEEDS_WORD", "strip"); }); }
+bool ruNeedsWord() { return values().ruNeedsWord.get([] { return kindB("MARLET_RULE_RU_NEEDS_WORD"); }); }
+bool ruNeedsWordCtx() { return values().ruNeedsWordCtx.get([] { return kindW("MARLET_RULE_RU_NEEDS_WORD", "ctx"); }); }
+bool ruNeedsWordStrict() { return values().ruNeedsWordStrict.get([] { return kindW("MARLET_RULE_RU_NEEDS_WORD", "strict"); }); }
+std::int64_t ruNeedsWordTypoLen() { return values().ruNeedsWordTypoLen.get([] { return kindN("MARLET_RU_NEEDS_WORD_TYPO_LEN", 6); }); }
+bool punctKeyLetter() { return values().punctKeyLetter.get([] { return kindB("MARLET_RULE_PUNCT_KEY_LETTER"); }); }
+bool flippedIsWord() { return values().flippedIsWord.get([] { return kindA("MARLET_RULE_FLIPPED_IS_WORD", "layoutFlippedIsWordOff"); }); }
+bool shortReading() { return values().shortReading.get([] { return kindB("MARLET_RULE_SHORT_READING"); }); }
+bool shortPunctWord() { return values().shortPunctWord.get([] { return kindA("MARLET_RULE_SHORT_PUNCT_WORD", "layoutShortPunctWordOff"); }); }
+bool trailSignToEn() { return values().trailSignToEn.get([] { return kindA("MARLET_RULE_TRAIL_SIGN_TO_EN", "layoutTrailSignToEnOff"); }); }
+std::int64_t shortGateMaxLen() { return values().shortGateMaxLen.get([] { return kindN("MARLET_SHORT_GATE_MAX_LEN", 3); }); }
+std::int64_t hyphenProseFloor() { return values().hyphenProseFloor.get([] { return kindN("MARLET_HYPHEN_PROSE_FLOOR", 50); }); }
+bool targetWord() { return values().targetWord.get([] { return kindB("MARLET_RULE_TARGET_WORD"); }); }
+bool capsAbbrev() { return values().capsAbbrev.get([] { return kindB("MARLET_RULE_CAPS_ABBREV"); }); }
+bool innerMark() { return values().innerMark.get([] { return kindB("MARLET_RULE_INNER_MARK"); }); }
+bool nonletterCore() { return values().nonletterCore.get([] { return kindC("MARLET_RULE_NONLETTER_CORE"); }); }
+bool digitTail() { return values().digitTail.get([] { return kindB("MARLET_RULE_DIGIT_TAIL"); }); }
+bool phraseStartLanguage() { return values().phraseStartLanguage.get([] { return kindA("MARLET_RULE_PHRASE_START_LANGUAGE", "layoutPhraseStartLanguageOff"); }); }
+std::int64_t liveRuPrefixLen() { return values().liveRuPrefixLen.get([] { return kindN("MARLET_LIVE_RU_PREFIX_LEN", 4); }); }
+std::int64_t liveEnPrefixLen() { return values().liveEnPrefixLen.get([] { return kindN("MARLET_LIVE_EN_PREFIX_LEN", 3); }); }
+bool liveRuPrefix() { return values().liveRuPrefix.get([] { return kindB("MARLET_RULE_LIVE_RU_PREFIX"); }); }
+bool liveEnPrefix() { return values().liveEnPrefix.get([] { return kindB("MARLET_RULE_LIVE_EN_PREFIX"); }); }
+
+bool shortRuCurated() { return values().shortRuCurated.get([] { return kindB("MARLET_RULE_SHORT_RU_CURATED"); }); }
+bool twinFreq() { return values().twinFreq.get([] { return kindB("MARLET_RULE_TWIN_FREQ"); }); }
+bool livePrefix() { return values().livePrefix.get([] { return kindB("MARLET_RULE_LIVE_PREFIX"); }); }
+bool liveStem() { return values().liveStem.get([] { return kindB("MARLET_RULE_LIVE_STEM"); }); }
+std::int64_t liveStemMinLen() { return values().liveStemMinLen.get([] { return kindN("MARLET_LIVE_STEM_MINLEN", 4); }); }
+std::int64_t liveStemMinFreq() { return values().liveStemMinFreq.get([] { return kindN("MARLET_LIVE_STEM_MINFREQ", 3); }); }
+bool liveStemFst() { return values().liveStemFst.get([] { return kindC("MARLET_LIVE_STEM_FST"); }); }
+
+bool layoutOff() { return values().layoutOff.get([] { return kindC("MARLET_LAYOUT_OFF"); }); }
+bool gluedTail() { return values().gluedTail.get([] { return kindA("MARLET_RULE_GLUED_TAIL", "layoutGluedTailOff"); }); }
+bool bridgeKeyTruth() { return values().bridgeKeyTruth.get([] { return kindA("MARLET_RULE_BRIDGE_KEY_TRUTH", "layoutBridgeKeyTruthOff"); }); }
+bool livePunctDefer() { return values().livePunctDefer.get([] { return kindA("MARLET_RULE_LIVE_PUNCT_DEFER", "layoutLivePunctDeferOff"); }); }
+bool vetoSecond() { return values().vetoSecond.get([] { return kindA("MARLET_RULE_VETO_SECOND", "layoutVetoSecondOff"); }); }
+int vetoStrikeLimit() { return values().vetoStrikeLimit.get([] { return vetoSecond() ? 2 : 1; }); }
+bool oneGesture() { return values().oneGesture.get([] { return kindA("MARLET_RULE_ONE_GESTURE", "layoutOneGestureOff"); }); }
+bool ownTranslation() { return values().ownTranslation.get([] { return kindA("MARLET_RULE_OWN_TRANSLATION", "layoutOwnTranslationOff"); }); }
+bool idleReselect() { return values().idleReselect.get([] { return kindA("MARLET_R50_IDLE_RESELECT", "layoutIdleReselectOff"); }); }
+bool keySwitchStart() { return values().keySwitchStart.get([] { return kindB("MARLET_RULE_KEY_SWITCH_START"); }); }
+bool soloFieldRoute() { return values().soloFieldRoute.get([] { return kindB("MARLET_RULE_SOLO_FIELD_ROUTE"); }); }
+bool caretWordLang() { return values().caretWordLang.get([] { return kindB("MARLET_RULE_CARET_WORD_LANG"); }); }
+bool tailBridge() { return values().tailBridge.get([] { return kindB("MARLET_RULE_TAIL_BRIDGE"); }); }
+bool liveDictRevert() { return values().liveDictRevert.get([] { return kindB("MARLET_RULE_LIVE_DICT_REVERT"); }); }
+bool liveShortWord() { return values().liveShortWord.get([] { return kindB("MARLET_RULE_LIVE_SHORT_WORD"); }); }
+bool codeUndo() { return values().codeUndo.get([] { return kindC("MARLET_RULE_CODE_UNDO"); }); }
+const std::string& mirrorPunct() { return values().mirrorPunct.get([] { return variable("MARLET_RULE_MIRROR_PUNCT").value_or("1"); }); }
+std::int64_t verifyRetries() { return values().verifyRetries.get([] { return kindN("MARLET_VERIFY_RETRIES", 2); }); }
+const LiveLadder& baseLadder() { return values().baseLadder.get([] { return ladder(variable("MARLET_LAYOUT_LADDER")); }); }
+
+bool tisAlways() { return values().tisAlways.get([] { return kindD("MARLET_RULE_TIS_ALWAYS", "layoutTisAlways"); }); }
+bool tisInEdit() { return values().tisInEdit.get([] { return kindE("MARLET_RULE_TIS_IN_EDIT", "layoutTisInEdit"); }); }
+bool tisUnconfirmed() { return values().tisUnconfirmed.get([] { return kindE("MARLET_RULE_TIS_UNCONFIRMED", "layoutTisUnconfirmed"); }); }
+bool truthFromKeys() { return values().truthFromKeys.get([] { return kindD("MARLET_RULE_TRUTH_FROM_KEYS", "layoutTruthFromKeys"); }); }
+bool alreadyExactByKeys() { return values().alreadyExactByKeys.get([] { return kindA("MARLET_RULE_ALREADY_EXACT_BY_KEYS", "layoutAlreadyExactByKeysOff"); }); }
+bool appPriorConfirms() { return values().appPriorConfirms.get([] { return kindB("MARLET_RULE_APP_PRIOR_CONFIRMS"); }); }
+bool screenTruth() { return values().screenTruth.get([] { return kindA("MARLET_RULE_SCREEN_TRUTH", "layoutScreenTruthOff"); }); }
+bool leftoverLatin() { return values().leftoverLatin.get([] { return kindA("MARLET_RULE_LEFTOVER_LATIN", "layoutLeftoverLatinOff"); }); }
+
+bool noPersonalCorpus() { return values().noPersonalCorpus.get([] { return present("MARLET_NO_PERSONAL_CORPUS"); }); }
+bool noOpenDictionary() { return values().noOpenDictionary.get([] { return present("MARLET_NO_OPEN_DICT"); }); }
+bool openDictNoConvert() { return values().openDictNoConvert.get([] { return present("MARLET_OPEN_DICT_NO_CONVERT"); }); }
+// clang-format on
+
+bool mirrorPunctOn() {
+    return mirrorPunct() != "0";
 }
 
-bool noPersonalCorpus() {
-    return values().noPersonalCorpus;
+bool mirrorPunctAll() {
+    return mirrorPunct() == "all";
 }
-bool noOpenDictionary() {
-    return values().noOpenDictionary;
+
+const LiveLadder& standardLadder() {
+    static const LiveLadder standard =
+        makeLadder({{2, 1.15}, {3, 1.09}, {4, 0.68}, {5, 0.41}, {6, 0.34}}, 0.30);
+    return standard;
 }
-bool openDictNoConvert() {
-    return values().openDictNoConvert;
+
+const LiveLadder& conservativeLadder() {
+    static const LiveLadder conservative =
+        makeLadder({{2, 1.15}, {3, 1.09}, {4, 0.68}, {5, 0.43}, {6, 0.34}, {7, 0.30}}, 0.35);
+    return conservative;
+}
+
+double graceWindow() {
+    return seconds(variable("MARLET_GRACE_WINDOW"), 1.0);
+}
+
+const LayoutText::Set& englishContractions() {
+    static const LayoutText::Set words = [] {
+        LayoutText::Set set;
+        for (std::string_view word : {
+                 "don't",   "doesn't", "didn't", "can't",   "couldn't", "won't",  "wouldn't", "shouldn't",
+                 "isn't",   "aren't",  "wasn't", "weren't", "haven't",  "hasn't", "hadn't",   "ain't",
+                 "mustn't", "needn't", "i'm",    "i've",    "i'll",     "i'd",    "you're",   "you've",
+                 "you'll",  "you'd",   "he's",   "he'll",   "he'd",     "she's",  "she'll",   "she'd",
+                 "it's",    "it'll",   "we're",  "we've",   "we'll",    "we'd",   "they're",  "they've",
+                 "they'll", "they'd",  "that's", "that'll", "there's",  "here's", "what's",   "who's",
+                 "where's", "how's",   "let's",  "o'clock",
+             }) {
+            set.emplace(word);
+        }
+        return set;
+    }();
+    return words;
 }
 
 } // namespace marlet::LayoutRules

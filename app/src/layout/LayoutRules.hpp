@@ -1,5 +1,8 @@
 #pragma once
 
+#include "layout/LayoutGates.hpp"
+#include "layout/LayoutText.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,20 +10,27 @@
 
 namespace marlet {
 
-// The switches and tunables of the word judgement, each read once per process at first use: the
-// environment variable first, then a settings key where the rule has one, then the default.
+// The switches and tunables of the layout switcher, each computed at its own first read and kept
+// for the process: the environment variable first, then a settings key where the rule has one,
+// then the default. A first read races safely with another; later reads are one guard check.
 namespace LayoutRules {
 
 // --- Reading rules, public for their tests.
-// On by default: "0" turns it off; otherwise the settings key, when given and true, turns it off.
+// Kinds A and B: on by default; "0" turns it off; otherwise the settings key, when given and true,
+// turns it off.
 bool onUnless(const std::optional<std::string>& variable, std::optional<bool> offKey);
-// Off by default: "1" turns it on; otherwise the settings key, when given and true, turns it on.
+// Kinds C and D: off by default; "1" turns it on; otherwise the settings key, when given and true,
+// turns it on.
 bool offUnless(const std::optional<std::string>& variable, std::optional<bool> onKey);
-// On by default, positive key: a present variable decides ("0" off, anything else on); absent, the
-// key's stored Boolean decides; absent or of another type, on.
+// Kind E: on by default, positive key: a present variable decides ("0" off, anything else on);
+// absent, the key's stored Boolean decides; absent or of another type, on.
 bool positiveKey(const std::optional<std::string>& variable, std::optional<bool> key);
-// A whole decimal integer with an optional sign, else the default.
+// Kind N: a whole decimal integer with an optional sign, else the default.
 std::int64_t number(const std::optional<std::string>& variable, std::int64_t fallback);
+// The grace window's reading: the whole text as a C-locale floating-point number, else 1.0.
+double seconds(const std::optional<std::string>& variable, double fallback);
+// "conservative" exactly gives the conservative ladder, anything else the standard one.
+LiveLadder ladder(const std::optional<std::string>& variable);
 
 // --- Word judgement.
 bool leadingSignLetter();
@@ -28,10 +38,10 @@ bool ruAbbreviations();
 bool digitVetoDirectional();
 bool unknownBothSides();
 bool enNeedsWord();
-bool enNeedsWordSigns(); // off with the word "strip"
+bool enNeedsWordStrip(); // MARLET_RULE_EN_NEEDS_WORD=strip
 bool ruNeedsWord();
-bool ruNeedsWordOutsideContext(); // off with the word "ctx"
-bool ruNeedsWordNearMiss();       // off with the word "strict"
+bool ruNeedsWordCtx();    // MARLET_RULE_RU_NEEDS_WORD=ctx
+bool ruNeedsWordStrict(); // MARLET_RULE_RU_NEEDS_WORD=strict
 std::int64_t ruNeedsWordTypoLen();
 bool punctKeyLetter();
 bool flippedIsWord();
@@ -60,6 +70,35 @@ std::int64_t liveStemMinLen();
 std::int64_t liveStemMinFreq();
 bool liveStemFst();
 
+// --- Key handling, boundaries, live flips and undo.
+bool layoutOff();
+bool gluedTail();
+bool bridgeKeyTruth();
+bool livePunctDefer();
+bool vetoSecond();
+// 2 while the second undo arms the veto, else 1; fixed at its own first read.
+int vetoStrikeLimit();
+bool oneGesture();
+bool ownTranslation();
+bool idleReselect();
+bool keySwitchStart();
+bool soloFieldRoute();
+bool caretWordLang();
+bool tailBridge();
+bool liveDictRevert();
+bool liveShortWord();
+bool codeUndo();
+// MARLET_RULE_MIRROR_PUNCT as written, "1" when absent.
+const std::string& mirrorPunct();
+bool mirrorPunctOn();
+bool mirrorPunctAll();
+std::int64_t verifyRetries();
+const LiveLadder& baseLadder();
+const LiveLadder& standardLadder();
+const LiveLadder& conservativeLadder();
+// MARLET_GRACE_WINDOW, read afresh at each call: the switcher reads it when it is made.
+double graceWindow();
+
 // --- Input sources and the decision model.
 bool tisAlways();
 bool tisInEdit();
@@ -74,6 +113,23 @@ bool leftoverLatin();
 bool noPersonalCorpus();
 bool noOpenDictionary();
 bool openDictNoConvert();
+
+// --- Fixed constants of the rules.
+inline constexpr std::size_t leadingSignMinLength = 3;
+inline constexpr std::size_t livePrefixMinLength = 3;
+inline constexpr std::size_t livePrefixMaxLength = 8;
+inline constexpr std::int64_t twinFrequencyFloor = 900;
+inline constexpr std::size_t digitTailMinLetters = 2;
+inline constexpr std::size_t capsAbbrevMinLength = 2;
+inline constexpr std::size_t capsAbbrevMaxLength = 4;
+inline constexpr double screenTruthMaxAge = 10;
+inline constexpr double screenProbeInterval = 2;
+inline constexpr double screenProbeWriteQuiet = 0.12;
+// Shift, Control, Option and Command: the modifier part of an input-source switch chord.
+inline constexpr std::uint64_t chordModifierMask = 0x1E0000;
+
+// The 52 English contractions whose beginnings join the English word beginnings.
+const LayoutText::Set& englishContractions();
 
 } // namespace LayoutRules
 } // namespace marlet

@@ -1,6 +1,7 @@
 #include "layout/LayoutSwitcher.hpp"
 
 #include "common/DeveloperRoot.hpp"
+#include "layout/LayoutClock.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "layout/TypingFixLanguages.hpp"
@@ -9,45 +10,34 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
-#include <array>
+#include <charconv>
 
 namespace marlet {
 namespace {
 
-// The clients into which synthetic input does not arrive.
-constexpr std::array<std::string_view, 5> remoteDesktopIDs{
-    "com.carriez.rustdesk", "com.realvnc.vncviewer", "com.teamviewer.TeamViewer", "com.anydesk.anydeskmac",
-    "com.apple.ScreenSharing"};
 constexpr std::size_t contextWordsKept = 4;
-constexpr double disagreementVetoTTL = 900;
 
-// MARLET_LAYOUT_OFF, read once per process.
-struct LayoutOff {
-    bool value = platform::Environment::current().is("MARLET_LAYOUT_OFF", "1");
+using LayoutClock::now;
+
+// MARLET_GATES, read once per process.
+struct BaseGates {
+    BoundaryGates value =
+        LayoutSwitcher::gatesFromText(platform::Environment::current().value("MARLET_GATES"));
 };
+
+std::optional<double> gateNumber(std::string_view piece) {
+    double value = 0;
+    auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    return error == std::errc() && end == piece.data() + piece.size() ? std::optional(value) : std::nullopt;
+}
 
 } // namespace
 
-std::string_view rawValue(LayoutSwitcher::BufStart start) {
-    switch (start) {
-    case LayoutSwitcher::BufStart::clean:
-        return "clean";
-    case LayoutSwitcher::BufStart::click:
-        return "click";
-    case LayoutSwitcher::BufStart::nav:
-        return "nav";
-    case LayoutSwitcher::BufStart::mod:
-        return "mod";
-    case LayoutSwitcher::BufStart::bs:
-        return "bs";
-    }
-    return "clean";
-}
-
-std::filesystem::path LayoutSwitcher::defaultModelsDir() {
+std::filesystem::path LayoutSwitcher::modelsDirectory() {
     if (auto checkout = DeveloperRoot::repositoryAppending("layout/models");
         checkout && platform::Files::exists(*checkout)) {
         return *checkout;
@@ -56,33 +46,113 @@ std::filesystem::path LayoutSwitcher::defaultModelsDir() {
     return resources.empty() ? resources : resources / "layout-models";
 }
 
+BoundaryGates LayoutSwitcher::gatesFromText(const std::optional<std::string>& text) {
+    std::vector<double> numbers;
+    if (text) {
+        std::string_view rest = *text;
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            if (std::optional<double> number = gateNumber(rest.substr(0, comma))) {
+                numbers.push_back(*number);
+            }
+            if (comma == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    if (numbers.size() < 3) {
+        return BoundaryGates{};
+    }
+    return BoundaryGates{numbers[0], numbers[1], numbers[2], numbers.size() > 3 ? numbers[3] : -1.5};
+}
+
+BoundaryGates LayoutSwitcher::baseBoundaryGates() {
+    return platform::Platform::current().shared<BaseGates>().value;
+}
+
 LayoutSwitcher& LayoutSwitcher::shared() {
     return platform::Platform::current().shared<LayoutSwitcher>();
 }
 
 LayoutSwitcher::LayoutSwitcher()
-    : modelsDir(defaultModelsDir()), openDictConverts(!LayoutRules::openDictNoConvert()),
-      liveEnglishPrefixOn(LayoutRules::liveEnPrefix()),
-      spellReadStarter_([this] { startBackgroundRead(false, !spellLoaded); }) {}
+    : graceWindow(LayoutRules::graceWindow()), modelsDir(modelsDirectory()),
+      openDictConverts(!LayoutRules::openDictNoConvert()), liveEnglishPrefixOn(LayoutRules::liveEnPrefix()),
+      boundaryGatesBase(baseBoundaryGates()), liveLadderBase(LayoutRules::baseLadder()),
+      spellReadStarter_([this] { startBackgroundRead(false, !spellLoaded); }) {
+    std::vector<std::string> unreliable =
+        platform::Defaults::standard().stringArray(UNRELIABLE_APPS_KEY).value_or(std::vector<std::string>{});
+    learnedUnreliableBundles.insert(unreliable.begin(), unreliable.end());
+}
 
 void LayoutSwitcher::start() {
     seedHighRiskExclusions();
+    prefetchSwitchChords();
     if (isEnabled()) {
         startModelLoad();
     }
+    if (watchdog) {
+        watchdog->invalidate();
+    }
+    watchdog = platform::RunLoop::main().scheduleTimer(watchdogInterval, true,
+                                                       [this, alive = lifetime()](platform::Timer&) {
+                                                           if (!alive.expired()) {
+                                                               watchdogTick();
+                                                           }
+                                                       });
+    if (!appActivationObserver) {
+        auto& workspace = platform::Desktop::current().workspace();
+        appActivationObserver = workspace.notificationCenter().observe(
+            std::string(platform::Workspace::didActivateApplication),
+            [this, alive = lifetime()](const platform::Notification& notification) {
+                if (alive.expired()) {
+                    return;
+                }
+                const platform::Json* app = notification.userInfo.is_object()
+                                                ? &notification.userInfo[platform::Workspace::applicationKey]
+                                                : nullptr;
+                handleAppActivation(app ? platform::RunningApplication::fromJson(*app) : std::nullopt);
+            },
+            &workspace, &platform::DispatchQueue::main());
+    }
 }
 
-// Least body: typing is not handled yet: the switcher takes no key and its gestures do nothing.
-void LayoutSwitcher::handleEventTapGap() {}
-bool LayoutSwitcher::handleKeyDown(const platform::Event&) {
-    return false;
+bool LayoutSwitcher::isEnabled() const {
+    if (LayoutRules::layoutOff()) {
+        return false;
+    }
+    if (auto stored = platform::Defaults::standard().boolValue(ENABLED_KEY)) {
+        return *stored;
+    }
+    return TypingFixLanguages::isAvailable();
 }
-void LayoutSwitcher::handleClick(bool) {}
-void LayoutSwitcher::handleMouseUp() {}
+
+// Turning on never reads the models here: a read on the main thread outlasts the tap's wait for
+// the key it answers, so keys pass untouched until the background publish.
+void LayoutSwitcher::setEnabled(bool enabled) {
+    (void)platform::Defaults::standard().set(ENABLED_KEY, enabled);
+    if (enabled && !loaded) {
+        startModelLoad();
+    }
+    buf.clear();
+    recentLang.reset();
+}
+
+bool LayoutSwitcher::liveConvertEnabled() const {
+    return platform::Defaults::standard().boolValue(LIVE_KEY).value_or(true);
+}
+
+bool LayoutSwitcher::nativeSwitchEnabled() const {
+    return platform::Defaults::standard().boolValue(NATIVE_KEY).value_or(true);
+}
+
+bool LayoutSwitcher::spellGuessEnabled() const {
+    return platform::Defaults::standard().boolValue(SPELL_GUESS_KEY).value_or(false);
+}
+
+// Least body: the right-Shift and polish-key gestures are not recognised yet.
 void LayoutSwitcher::handleRightShift(bool, bool, bool) {}
 void LayoutSwitcher::noteKeyBetweenShifts() {}
-void LayoutSwitcher::noteLeftCommand(bool) {}
-void LayoutSwitcher::noteCommandShortcut() {}
 void LayoutSwitcher::handlePolishTap() {}
 void LayoutSwitcher::resetPolishTap() {}
 // Least body: live polishing is not built yet, so nothing waits to be cancelled.
@@ -102,6 +172,27 @@ void LayoutSwitcher::setPrevWord(std::string word) {
     prevWord = std::move(word);
 }
 
+void LayoutSwitcher::setPrevBoundary(std::optional<std::string> boundary) {
+    prevBoundary = std::move(boundary);
+    if (!prevBoundary) {
+        leftOfWord = LeftOfWord{};
+    }
+}
+
+void LayoutSwitcher::setBufStart(BufStart start) {
+    bufStart = start;
+    if (start == BufStart::click || start == BufStart::nav || start == BufStart::mod) {
+        leftOfWord = LeftOfWord{};
+    }
+}
+
+void LayoutSwitcher::setCorrecting(bool correcting) {
+    isCorrecting = correcting;
+    if (!correcting) {
+        pendingPolishSelection.reset();
+    }
+}
+
 void LayoutSwitcher::noteVeto(std::string code) {
     lastVeto = code;
     if (vetoSink) {
@@ -109,19 +200,48 @@ void LayoutSwitcher::noteVeto(std::string code) {
     }
 }
 
-bool LayoutSwitcher::isEnabled() const {
-    if (platform::Platform::current().shared<LayoutOff>().value) {
-        return false;
+void LayoutSwitcher::appendTypedLine(std::string_view text) {
+    if (text.find_first_of("\n\r") != std::string_view::npos) {
+        resetTypedLine();
+        return;
     }
-    if (auto stored = platform::Defaults::standard().boolValue(ENABLED_KEY)) {
-        return *stored;
+    if (typedLine.empty()) {
+        typedLineStartedAt = now();
     }
-    return TypingFixLanguages::isAvailable();
+    typedLine += text;
+    if (LayoutText::characterCount(typedLine) > typedLineCap) {
+        resetTypedLine();
+    }
 }
 
-// Least body: turning the switcher on does not start loading the layout models yet.
-void LayoutSwitcher::setEnabled(bool enabled) {
-    (void)platform::Defaults::standard().set(ENABLED_KEY, enabled);
+void LayoutSwitcher::dropLastTypedLineCharacter() {
+    if (!typedLine.empty()) {
+        typedLine.resize(typedLine.size() - platform::Text::lastGrapheme(typedLine).size());
+    }
+}
+
+void LayoutSwitcher::resetTypedLine() {
+    typedLine.clear();
+    typedLineStartedAt = LayoutSwitcherRecords::distantPast;
+}
+
+std::optional<std::string> LayoutSwitcher::cleanTypedLine() const {
+    if (typedLine.empty() || typedLine.find_first_of("\n\r") != std::string::npos ||
+        !(screenTruthLastWriteAt < typedLineStartedAt)) {
+        return std::nullopt;
+    }
+    return typedLine;
+}
+
+std::optional<std::string> LayoutSwitcher::sharedLetterLanguage(std::string_view word,
+                                                                const std::optional<std::string>& next,
+                                                                bool on) const {
+    if (!on || !next || !LayoutText::isLetter(*next) || LayoutText::lettersOnly(word).empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> nextLanguage = languageOfWord(*next);
+    std::optional<std::string> wordLanguage = languageOfWord(word);
+    return nextLanguage && nextLanguage == wordLanguage ? nextLanguage : std::nullopt;
 }
 
 std::optional<std::string> LayoutSwitcher::currentLanguage() const {
@@ -138,7 +258,7 @@ std::optional<std::string> LayoutSwitcher::phraseStartPrior() const {
 }
 
 std::optional<std::string> LayoutSwitcher::appPrior() const {
-    if (!LayoutRules::appPriorConfirms()) {
+    if (!LayoutRules::appPriorConfirms() || ownFieldActive) {
         return std::nullopt;
     }
     if (appPriorProvider) {
@@ -168,49 +288,11 @@ bool LayoutSwitcher::isVetoedByDisagreement(std::string_view token) {
     if (entry == disagreementVeto.end()) {
         return false;
     }
-    if (platform::Platform::current().clock().uptime() - entry->second < disagreementVetoTTL) {
+    if (now() - entry->second < disagreementVetoTTL) {
         return true;
     }
     disagreementVeto.erase(entry);
     return false;
-}
-
-// Least body: the focused-application cache comes with the correction delivery; the workspace's
-// frontmost application answers meanwhile.
-std::optional<std::string> LayoutSwitcher::frontmostBundleID() const {
-    return frontmost_.bundleID();
-}
-
-std::optional<int> LayoutSwitcher::frontmostPID() const {
-    return platform::Desktop::current().workspace().frontmostPid();
-}
-
-bool LayoutSwitcher::frontmostIsRemoteDesktop() const {
-    std::optional<std::string> id = frontmostBundleID();
-    return id && std::ranges::find(remoteDesktopIDs, *id) != remoteDesktopIDs.end();
-}
-
-LayoutAppMode LayoutSwitcher::frontmostAppMode() const {
-    return appModeForBundleID(frontmostBundleID());
-}
-
-// Least body: the compose stage holds no input source of its own yet, so while it is active the
-// system's source stands.
-std::optional<std::string> LayoutSwitcher::systemSourceID() const {
-    if (sourceIDProvider) {
-        return sourceIDProvider();
-    }
-    std::string id = platform::Desktop::current().inputSources().currentKeyboardSource().id;
-    return id.empty() ? std::nullopt : std::optional(id);
-}
-
-std::optional<std::string> LayoutSwitcher::currentSourceID() const {
-    if (LayoutRules::truthFromKeys() && observedByKeys) {
-        if (auto source = ManualInputSourceProfileV1::sourceIDForLanguage(*observedByKeys)) {
-            return source;
-        }
-    }
-    return systemSourceID();
 }
 
 OwnFieldLayout& OwnFieldLayout::shared() {

@@ -2,26 +2,33 @@
 
 #include "accessibility/TextWriteOrigin.hpp"
 #include "accessibility/TextWriteTrace.hpp"
+#include "input/AutomaticLayoutAuthority.hpp"
 #include "keyexit/DeliveryRepair.hpp"
-#include "layout/FrontmostBundle.hpp"
+#include "layout/FieldContext.hpp"
 #include "layout/InputSourceWatch.hpp"
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutReadings.hpp"
 #include "layout/LayoutSwitchSound.hpp"
+#include "layout/LayoutSwitcherRecords.hpp"
 #include "layout/LayoutText.hpp"
 #include "layout/LayoutWordExclusionOutcome.hpp"
 #include "layout/LeftoverLatin.hpp"
 #include "layout/ManualInputDecisionV1.hpp"
 #include "layout/NgramModel.hpp"
 #include "layout/SpellData.hpp"
+#include "layout/SwitchChords.hpp"
 #include "layout/TypingContextProfile.hpp"
 #include "layout/WordBeginnings.hpp"
 #include "platform/desktop/AXElement.hpp"
 #include "platform/desktop/Event.hpp"
+#include "platform/desktop/RunningApplication.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/RunLoop.hpp"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -48,15 +55,22 @@ public:
     using LiveLadder = marlet::LiveLadder;
     using Words = LayoutText::Set;
 
-    // How the current word began.
-    enum class BufStart { clean, click, nav, mod, bs };
-
-    // The screen-truth verdict: the field shows the key stream's word in another layout.
-    struct ScreenTruthVerdict {
-        std::string stream;
-        std::string screen;
-        bool operator==(const ScreenTruthVerdict&) const = default;
-    };
+    using BufStart = LayoutSwitcherRecords::BufStart;
+    using CorrectionKind = LayoutSwitcherRecords::CorrectionKind;
+    using UndoTransport = LayoutSwitcherRecords::UndoTransport;
+    using LeftOfWord = LayoutSwitcherRecords::LeftOfWord;
+    using PendingCorrection = LayoutSwitcherRecords::PendingCorrection;
+    using LastLayoutConversion = LayoutSwitcherRecords::LastLayoutConversion;
+    using DisagreementStrike = LayoutSwitcherRecords::DisagreementStrike;
+    using TypedWord = LayoutSwitcherRecords::TypedWord;
+    using CorrectionEvent = LayoutSwitcherRecords::CorrectionEvent;
+    using LiveProbe = LayoutSwitcherRecords::LiveProbe;
+    using ChordStartMemo = LayoutSwitcherRecords::ChordStartMemo;
+    using ScreenTruthVerdict = LayoutSwitcherRecords::ScreenTruthVerdict;
+    using FieldContext = LayoutSwitcherRecords::FieldContext;
+    using FocusedApp = LayoutSwitcherRecords::FocusedApp;
+    using SwitchChord = LayoutSwitcherRecords::SwitchChord;
+    using SymbolicHotKeysRead = LayoutSwitcherRecords::SymbolicHotKeysRead;
 
     // What a correction carries to the correction delivery besides the two texts: how the word
     // ended and began, and the judgement's flags.
@@ -70,19 +84,24 @@ public:
         std::function<bool()> shouldApply;
     };
 
-    // A correction in flight, for its undo.
-    struct PendingCorrection {
-        enum class Kind { layout, spell };
-        std::string original;
-        Kind kind = Kind::layout;
-        std::optional<std::string> previousSourceID;
-        bool didSwitch = false;
-        std::optional<LeftoverLatin> leftover;
-    };
-
+    // A source selected by the app, and when.
     struct OwnSourceWrite {
         std::string sourceID;
         double at = 0;
+    };
+
+    // The frontmost application for checks and log lines.
+    struct FrontmostApp {
+        std::string name;
+        std::optional<std::string> bundle;
+        bool operator==(const FrontmostApp&) const = default;
+    };
+
+    // What the switcher asks of the dictation keys above it: whether a recording started in hold mode
+    // runs, and its stop as a release of the dictation key. Given by the shell; none, no recording.
+    struct DictationHold {
+        std::function<bool()> holdRecordingRunning;
+        std::function<void()> finishRecording;
     };
 
     // One model read, made off the main thread and published on it.
@@ -108,12 +127,6 @@ public:
         double margin = 0;
     };
 
-    // The words typed left of the current word, for the leftover rule.
-    struct LeftOfWord {
-        std::string text;
-        double at = -std::numeric_limits<double>::infinity();
-        std::optional<std::string> app;
-    };
     struct LeftoverArm {
         std::uint64_t writeCount = 0;
         double at = 0;
@@ -121,22 +134,35 @@ public:
 
     enum class TypingContextTypoHold { always, never, unlessForeignWord };
 
+    // Settings keys.
+    static constexpr std::string_view ENABLED_KEY = "layoutSwitchEnabled";
     static constexpr std::string_view EXC_KEY = "layoutExceptions";
-    static constexpr std::string_view APP_MODES_KEY = "layoutAppModes";
-    static constexpr std::string_view EXCLUDED_APPS_KEY = "layoutExcludedApps";
-    static constexpr std::string_view EXCLUDED_APPS_SEEDED_KEY = "layoutExcludedAppsSeeded";
     static constexpr std::string_view NAMES_KEY = "spellLearnedNames";
     static constexpr std::string_view BRANDS_KEY = "layoutBrandsSeen";
+    static constexpr std::string_view SPELL_GUESS_KEY = "layoutSpellGuess";
+    static constexpr std::string_view LIVE_KEY = "layoutLiveConvert";
+    static constexpr std::string_view EXCLUDED_APPS_KEY = "layoutExcludedApps";
+    static constexpr std::string_view EXCLUDED_APPS_SEEDED_KEY = "layoutExcludedAppsSeeded";
+    static constexpr std::string_view APP_MODES_KEY = "layoutAppModes";
     static constexpr std::string_view NATIVE_KEY = "layoutNativeSwitch";
-    static constexpr std::string_view ENABLED_KEY = "layoutSwitchEnabled";
+    // Applications where corrections did not reach the field; the correction delivery's.
+    static constexpr std::string_view UNRELIABLE_APPS_KEY = "layoutUnreliableDeliveryApps";
     static constexpr std::string_view wordExclusionsDidChange = "MarletLayoutWordExclusionsDidChange";
     static constexpr std::size_t exceptionsLimit = 500;
-    // Word lengths the word tests share: the live prefixes kept (3 to 8 letters), a short word (up
-    // to 3) and the shortest token a leading sign may begin.
-    static constexpr std::size_t livePrefixMin = 3;
-    static constexpr std::size_t livePrefixMax = 8;
+    // A short word has up to 3 characters.
     static constexpr std::size_t shortWordMaxLength = 3;
-    static constexpr std::size_t leadingSignMinLength = 3;
+    // The most characters the word buffer, the left-of-word text and the typed line hold.
+    static constexpr std::size_t bufCap = 64;
+    static constexpr std::size_t leftOfWordCap = 48;
+    static constexpr std::size_t typedLineCap = 600;
+    static constexpr double undoMaxAge = 2.0;
+    static constexpr double disagreementVetoTTL = 900;
+    static constexpr double disagreementEraseWindow = 120;
+    static constexpr double layoutSelectionDelay = 0.08;
+    static constexpr double verifyWindow = 5.0;
+    static constexpr double watchdogInterval = 1.5;
+    // Home, Page Up, Forward Delete, End, Page Down and the four arrows.
+    static constexpr std::array<std::uint16_t, 9> navKeys{115, 116, 117, 119, 121, 123, 124, 125, 126};
 
     static LayoutSwitcher& shared();
     LayoutSwitcher();
@@ -144,64 +170,178 @@ public:
     LayoutSwitcher& operator=(const LayoutSwitcher&) = delete;
     // The layout models folder: the checkout's "layout/models" in a developer run, else the
     // bundle's "layout-models", else empty.
-    static std::filesystem::path defaultModelsDir();
-    // The service start: seeds the high-risk exclusions, then loads the models and the spelling
-    // data off the main thread.
+    static std::filesystem::path modelsDirectory();
+    // The base gates, from MARLET_GATES once per process.
+    static BoundaryGates baseBoundaryGates();
+    // Three or four comma-separated numbers (the unparsable ones dropped), else the defaults.
+    static BoundaryGates gatesFromText(const std::optional<std::string>& text);
+
+    // --- Lifecycle.
+    // The service start, once at launch: the protected applications, the switch chords, the model
+    // load when switching is on, the watchdog and the application-activation observer.
     void start();
+    bool isEnabled() const;
+    // Writes the setting; turning on reads what is missing off the main thread, and keys pass
+    // untouched until the models are in.
+    void setEnabled(bool enabled);
+    bool liveConvertEnabled() const;
+    bool nativeSwitchEnabled() const;
+    bool spellGuessEnabled() const;
+    // What the dictation keys tell the switcher; given by the shell.
+    DictationHold dictationHold;
 
     // The typed-key generation: one more for each physical key-down the router passes on, and
     // before a tap gap.
     std::int64_t typedGen() const { return typedGen_; }
     void noteTypedKey() { ++typedGen_; }
 
-    // Events were lost: the field state, the pending correction and the last conversion are stale.
+    // --- Keystroke intake and word boundaries.
+    // The person's key-down with the three rule values the input tap passes; true when the key is
+    // consumed.
+    bool handleKeyDown(const platform::Event& event, bool oneGesture, bool ownTranslation, bool idleReselect);
+    // One typed character; true when the key that carried it is consumed.
+    bool ingest(const std::string& ch);
+    // Types a key that still arrived in the old layout in the target's layout, into the buffer.
+    void graceBridge(const std::string& typed, const std::string& target);
+    // The last character of the left-of-word text while it is still trusted.
+    std::optional<std::string> leftNeighbourCharacter() const;
+    void rememberBoundaryWord(const std::string& word, const std::string& boundary);
+    void noteLeftOfWord(const std::string& text, const std::string& boundary);
+    // A word ends a sentence: ".", "!", "?" or "…" once the closing quotes and brackets are off.
+    static bool endsSentence(std::string_view word);
+    // The event's characters, at most 4 UTF-16 units; none without any.
+    static std::optional<std::string> eventCharacters(const platform::Event& event);
+
+    // --- Resets, the event-tap gap, clicks and the person's commands.
     void handleEventTapGap();
-    // Whether the switcher takes the key-down (it is then swallowed).
-    bool handleKeyDown(const platform::Event& event);
-    void handleClick(bool adoptOnly);
-    void handleMouseUp();
-    void handleRightShift(bool down, bool polishBound, bool otherShiftHeld);
-    void noteKeyBetweenShifts();
+    void handleClick(bool adopt);
+    void cancelPendingLayoutSelection();
     void noteLeftCommand(bool down);
-    void noteCommandShortcut();
-    void handlePolishTap();
-    void resetPolishTap();
-    // A dictation starts: polishing that waits to run live is dropped.
-    void cancelLivePolish();
+    void noteUserCommand();
+    void clearLayoutVerify();
+    // The watchdog's tick: a stuck correction lock and an idle live flip are let go.
+    void watchdogTick();
+    // The word state of the navigation, chord, full (unsupported source, mode off) and remote
+    // resets.
+    void resetForNavigation();
+    void resetForChord();
+    void resetForExcludedApp();
+    void resetForRemote();
+
+    // --- Per-field context.
+    FieldContext captureFieldContext() const;
+    void restoreFieldContext(const FieldContext& context);
+    // Runs `work` inside the stored context of one of the app's own fields and leaves the foreign
+    // field's state as it was.
+    void withFieldContext(FieldContext& stored, const std::optional<std::string>& keyTruth,
+                          std::function<bool(std::int64_t, std::string_view)> writer,
+                          const std::function<void()>& work);
+    bool decideOwnFieldWord(FieldContext& stored, const std::string& word, const std::string& boundary,
+                            std::function<bool(std::int64_t, std::string_view)> writer,
+                            const std::optional<std::string>& keyTruth);
+
+    // --- Input-source switch chords.
+    void prefetchSwitchChords();
+    bool isSwitchChord(std::int64_t keyCode, std::uint64_t flags);
+    static SymbolicHotKeysRead readSymbolicHotKeys();
+    static std::set<SwitchChord> switchChords(const SymbolicHotKeysRead& read);
 
     // --- Typing context.
     std::optional<std::string> recentLang;
     std::optional<std::string> lastNonEnglishTyped;
-    std::string prevWord;
+    std::string prevWord; // through setPrevWord only
     std::string prevWord2;
     std::vector<std::string> contextWords; // most recent first, at most four
+    std::optional<std::string> prevBoundary; // through setPrevBoundary only
     std::string buf;
-    BufStart bufStart = BufStart::clean;
+    BufStart bufStart = BufStart::clean; // through setBufStart only
+    std::optional<BufStart> keySwitchPendingStart;
+    std::optional<ChordStartMemo> chordStartMemo;
+    bool editingExisting = false;
+    std::int64_t bsEmptyRun = 0;
+    bool capErased = false;
+    bool atSentenceStart = false;
+    std::optional<TypedWord> lastTypedWord;
+    std::optional<PendingCorrection> lastCorrection;
+    std::optional<LastLayoutConversion> lastConversionForVeto;
     std::optional<std::string> undoneWordPrefix;
     std::optional<std::string> lastVeto;
     std::function<void(const std::string&)> vetoSink;
     // Told the outcome of every evaluated word: converted or not, and the reason code that kept it
     // or the rule that converted it.
     std::function<void(bool converted, const std::string& reason)> decisionSink;
-    std::optional<std::string> lastKeyTruth;
-    std::optional<std::string> observedByKeys;
-    bool isCorrecting = false;
+    bool isCorrecting = false; // through setCorrecting only
+    std::optional<std::string> pendingPolishSelection;
     std::int64_t wordsTyped = 0;
-    std::int64_t nativeHoldUntilWord = 0;
+    std::int64_t nativeHoldUntilWord = -1;
+    std::string typedLine;
+    double typedLineStartedAt = LayoutSwitcherRecords::distantPast;
     // The phrase-start and application priors, when something provides them.
     std::function<std::optional<std::string>()> phraseStartPriorProvider;
     std::function<std::optional<std::string>()> appPriorProvider;
-    // Set while the switcher types into one of the app's own fields.
-    std::function<void(std::string_view)> ownFieldWriter;
+    // Set while the switcher decides a word of one of the app's own fields: the characters to erase
+    // and the text to write; false when it did not write.
+    std::function<bool(std::int64_t, std::string_view)> ownFieldWriter;
+    bool ownFieldActive = false;
 
+    // Assignments that carry their observers: the previous words follow `prevWord`; no boundary,
+    // and a click, navigation or chord start, empty the left-of-word text; the end of correcting
+    // forgets a pending polish selection.
     void setPrevWord(std::string word);
+    void setPrevBoundary(std::optional<std::string> boundary);
+    void setBufStart(BufStart start);
+    void setCorrecting(bool correcting);
     void noteVeto(std::string code);
-    bool isEnabled() const;
-    void setEnabled(bool enabled);
     bool isNativeHoldActive() const { return wordsTyped < nativeHoldUntilWord; }
     std::optional<std::string> currentLanguage() const;
     std::optional<std::string> phraseStartPrior() const;
     std::optional<std::string> appPrior() const;
+    // The line typed by hand since the last line break.
+    void appendTypedLine(std::string_view text);
+    void dropLastTypedLineCharacter();
+    void resetTypedLine();
+    // The line, when the switcher wrote nothing into the field since it began.
+    std::optional<std::string> cleanTypedLine() const;
+    // The language a word shares with the letter flush left of it, while the switch is on.
+    std::optional<std::string> sharedLetterLanguage(std::string_view word,
+                                                    const std::optional<std::string>& next, bool on) const;
+
+    // --- Key truth and the app's own selections.
+    std::optional<std::string> lastKeyTruth;
+    std::optional<std::string> observedByKeys;
+    std::uint64_t keyTruthMismatch = 0;
+    std::uint64_t keyTruthAgree = 0;
+    double lastTruthLogAt = LayoutSwitcherRecords::distantPast;
+    std::optional<std::string> graceTarget;
+    double graceUntil = LayoutSwitcherRecords::distantPast;
+    const double graceWindow;
+    std::optional<std::string> layoutVerifyTarget;
+    double layoutVerifyUntil = LayoutSwitcherRecords::distantPast;
+    int layoutVerifyRetries = 0;
+    LayoutSwitchSound::Policy layoutVerifySound =
+        LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::retry);
+    std::optional<OwnSourceWrite> lastOwnSelect;
+    std::uint64_t ownTranslated = 0;
+    std::uint64_t idleReselects = 0;
+    bool ownTranslationLogged = false;
+    bool idleReselectDone = false;
+
+    // --- Live conversion of the current word.
+    bool liveActive = false;
+    bool liveFlippedWord = false;
+    std::optional<std::string> liveFlipConversionID;
+    bool liveRetypeVeto = false;
+    std::string liveRaw;
+    std::string liveRawPeak;
+    std::string liveFlipTarget;
+    std::string liveLayout;
+    double liveLastActivityAt = LayoutSwitcherRecords::distantPast;
+
+    // --- Watchdog and service state.
+    std::shared_ptr<platform::Timer> watchdog;
+    bool wdCorrecting = false;
+    platform::NotificationCenter::Token appActivationObserver;
+    std::uint64_t cursorGeneration = 0;
 
     // --- Models and word data.
     std::filesystem::path modelsDir;
@@ -228,19 +368,26 @@ public:
                                 const std::filesystem::path& personalCorpus);
     // Installs a read once; later publishes only merge spelling data that is still missing.
     void publishModels(ModelData data, bool readOffMain);
-    // Reads what is missing (models, spelling data) on a background queue and publishes it on the
-    // main thread; one read at a time.
+    // Reads what is missing (models, spelling data, the packs' word lists) on a background queue and
+    // publishes it on the main thread; one read at a time. The publish that first loads the models
+    // forgets the word state the keys typed meanwhile left.
     void startModelLoad();
+    // Reads and installs the models on the calling thread when they are not loaded.
+    void loadModelsIfNeeded();
+    bool layerLoadInFlight = false;
+    std::int64_t layerPublishCount = 0;
+    std::optional<bool> layerReadOnMain;
+    // Told the milliseconds of each background publish; nothing installs it.
+    std::function<void(double)> publishTimer;
     // "<app folder>/personal_freq.tsv", read only.
     static std::filesystem::path personalCorpusPath();
 
     // --- Built-in word lists (lower case).
     static const Words& builtInExceptions();
     static const Words& russianAbbreviations();
-    static const Words& frequentShortRussianWords();
-    static const Words& phraseStartWords();
-    static const Words& linkBeginnings();
-    static const Words& englishContractions();
+    static const Words& russianFunctionWords();
+    static const Words& russianShortWords();
+    static const Words& webPrefixes();
     static const Words& punctAll();
     static const Words& punctPure();
     static const Words& punctLetterTrail();
@@ -253,11 +400,15 @@ public:
     // Words never converted: the built-in list, the person's exceptions, the personal dictionary.
     bool isExceptionWord(std::string_view lowercasedWord) const;
     // The built-in list and the person's exceptions only.
-    bool isNeverConvertWord(std::string_view word) const;
+    bool isException(std::string_view word) const;
     bool hasExceptionPrefix(std::string_view text) const;
-    bool isKnownTarget(std::string_view lowercasedReading) const;
+    bool isNoConvertWord(std::string_view lowercasedReading) const;
     bool isRussianAbbreviation(std::string_view lowercasedWord, bool rule) const;
-    void noteBrandSeen(std::string_view reading);
+    // Four or more letters, a proper beginning of a built-in never-converted word or a brand seen.
+    bool isBrandPrefix(std::string_view word) const;
+    // Remembers a brand-like word of four or more letters (at most 301) and saves the set.
+    void noteBrand(std::string_view word);
+    void saveLearnedNames() const;
 
     // --- Spelling data.
     std::optional<std::string> spellLang;   // the spelling checker's language for Russian
@@ -426,7 +577,6 @@ public:
     std::optional<LeftoverLatin>
     findLeftoverLatin(std::string_view target, std::optional<bool> force = std::nullopt,
                       const std::function<bool(std::string_view)>& wordTest = nullptr) const;
-    std::optional<std::string> leftOfWordLastCharacter() const;
 
     // --- Flip-then probe.
     std::optional<double> flipProbeAt;
@@ -472,23 +622,62 @@ public:
     void adoptScreenTruth(bool match, std::string_view screenWord, std::string_view buffered,
                           const std::string& app);
 
-    // --- Frontmost application.
-    std::optional<std::string> frontmostBundleID() const;
+    // --- Frontmost application and the applications where synthetic keys get lost.
+    // The cache is refreshed from the queries too, so it is mutable.
+    mutable std::optional<FocusedApp> focusedAppCache; // through setFocusedAppCache only
+    // Advanced by every assignment of the cache: an answer read across one is dropped.
+    mutable std::uint64_t frontmostCacheGeneration = 0;
+    mutable bool focusRefreshInFlight = false;
+    std::set<std::string> learnedUnreliableBundles;
+    std::map<std::string, std::int64_t> deliveryMisses;
+    void setFocusedAppCache(std::optional<FocusedApp> app) const;
+    // From the cache, however old (a cache 0.5 s old or older asks for a refresh); from the
+    // workspace while it is empty.
+    FrontmostApp frontmostApp() const;
+    // Read now through accessibility unless the cache is younger than 0.5 s; while the compose
+    // stage is on.
+    FrontmostApp focusedAppNow() const;
+    // "ComposeStage" while the compose stage is on.
+    std::string frontmostAppName() const;
+    // The cached name while the cache is younger than 0.5 s.
+    std::optional<std::string> cachedFrontmostAppName() const;
     std::optional<int> frontmostPID() const;
     bool frontmostIsRemoteDesktop() const;
     LayoutAppMode frontmostAppMode() const;
+    bool frontmostModeIsOff() const;
+    static std::optional<std::string> appNameOfElement(const platform::AXElement& element);
+    bool isFrontmostDeliveryUnreliable() const;
+    // A correction that did not arrive: true when it put the application on the list now.
+    bool noteDeliveryMiss(const std::string& bundle, const std::string& name, bool axWritesRefused);
+    void resetDeliveryMisses(const std::string& bundle);
+    void dropAfterAXWriteFailure();
     // The words typed into fields whose value cannot be read, with the typed-word count then.
     std::optional<std::pair<std::string, std::int64_t>> unreadableWord;
 
-    // --- Input sources.
+    // --- Input sources and their selection.
     // Harness attachments: while any is set, a harness drives the switcher (no packs, no probes).
     std::function<std::optional<std::string>()> sourceIDProvider;
-    std::function<void(const std::string&)> correctionSink;
-    std::function<void(const std::string&)> liveProbeSink;
+    std::function<void(const CorrectionEvent&)> correctionSink;
+    std::function<void(const LiveProbe&)> liveProbeSink;
+    // Carries out a selection instead of the system and answers its status.
+    std::function<int(const std::string&)> tisSelectOverride;
     bool hasHarnessAttachment() const { return sourceIDProvider || correctionSink || liveProbeSink; }
     // The input source as the system reports it (or the harness, or the compose stage).
     std::optional<std::string> systemSourceID() const;
     std::optional<std::string> currentSourceID() const;
+    AutomaticLayoutAuthority layoutSelectionAuthority;
+    std::shared_ptr<platform::WorkItem> pendingLayoutSelection;
+    std::optional<std::string> pendingLayoutSelectionSourceID;
+    // Schedules a selection 0.08 s later, guarded by the selection authority; true when scheduled.
+    // The completion hears whether the source arrived.
+    bool selectInputSource(const std::string& sourceID, bool isRepetition, LayoutSwitchSound::Policy policy,
+                           std::function<void(bool)> completion = nullptr);
+    bool selectLanguage(const std::string& language, bool isRepetition, LayoutSwitchSound::Policy policy,
+                        std::function<void(bool)> completion = nullptr);
+    // Selects at once, without the authority or the checks: the milliseconds it took, none on failure.
+    std::optional<double> selectSourceNow(const std::string& sourceID);
+    // Logs the three views when the system does not show the asked source.
+    void checkSourceArrival(const std::string& sourceID);
 
     // --- Input-source watch.
     std::optional<OwnSourceWrite> ownTISWrite;
@@ -525,7 +714,6 @@ public:
     bool includeApp(std::string_view bundleID) { return setAppMode(bundleID, LayoutAppMode::normal); }
     bool excludeAppAtURL(const std::filesystem::path& url);
     void seedHighRiskExclusions();
-    void forgetWordState();
     std::vector<LayoutAppChoice> configuredAppChoices() const;
     std::vector<LayoutAppChoice> appExclusionCandidates() const;
     static LayoutAppChoice appChoice(std::string_view bundleID, LayoutAppMode mode);
@@ -545,27 +733,75 @@ public:
                                std::optional<DeliveryRepair::FieldSnapshot> snapshot,
                                std::optional<platform::AXElement> element, double delay);
 
-    // --- Input-source selection state that the word state reset clears.
-    std::optional<std::string> graceTarget;
-    std::optional<std::string> layoutVerifyTarget;
-    LayoutSwitchSound::Policy layoutVerifySound =
-        LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::retry);
-    int layoutVerifyRetries = 0;
-    bool liveActive = false;
-    bool liveFlippedWord = false;
+    // --- The right-Shift and polish-key gestures.
+    void handleRightShift(bool down, bool polishBound, bool otherShiftHeld);
+    void noteKeyBetweenShifts();
+    void handlePolishTap();
+    void resetPolishTap();
+    // A dictation starts: polishing that waits to run live is dropped.
+    void cancelLivePolish();
+
+    // --- Services of the Parts still to come, least for now.
+    // The undo of the last correction on Command-Z; true when it took the correction back.
+    bool handleUndoKey(bool oneGesture);
+    // The person erased or undid a conversion of the word.
+    void noteDisagreement(const std::string& word, const std::string& reason,
+                          const std::optional<std::string>& conversionID, int need);
+    // The live conversion: a flip of the partial word, a character typed on in the live layout,
+    // the code-evidence undo and the dictionary revert at the boundary.
+    bool applyLiveFlip();
+    bool continueLiveWord(const std::string& ch);
+    bool codeEvidenceUndo(const std::string& ch);
+    void liveDictRevert();
+    // A boundary's word counted under its language for the frontmost application.
+    void noteWordForAppStats(const std::string& language, bool singleAsciiLetter);
+    // Another application became active.
+    void handleAppActivation(const std::optional<platform::RunningApplication>& application);
+    // A key typed into an application whose mode is off: what its field could take.
+    void probeExcludedFieldCapability();
+    // Caret-word adoption after a click or a focus change, and its first-key check.
+    void startClickAdoption();
+    void scheduleClickAdoption(bool on);
+    void checkCaretFirstKey(const std::string& language, double now);
+    std::optional<std::pair<std::string, double>> caretSwitchAwaitingKey;
+    // The starter check of a short first word, and its readings.
+    bool beginStarterCheck(const std::string& word, const std::string& boundary, BufStart start, bool late);
+    std::optional<std::string> shortWordReading(const std::string& word, const std::string& language);
+    std::optional<std::string> soloLetterReading(const std::string& word);
 
     // A handle that expires with the switcher: work scheduled for later holds it weakly.
     std::weak_ptr<const int> lifetime() const { return lifetime_; }
 
 private:
     void startBackgroundRead(bool needModels, bool needSpelling);
+    void finishModelLoad(std::optional<ModelData> modelData, std::optional<SpellData> spellData,
+                         const std::vector<std::string>& packs, std::int64_t readMs);
     void fieldProbeAttempt(const std::string& reason, bool onlyWhileEditing, int attempt);
+    // The intake's steps.
+    void chordKey(std::int64_t keyCode, std::uint64_t flags);
+    void backspaceKey();
+    bool characterKey(std::int64_t keyCode, std::uint64_t flags, const std::string& chars,
+                      bool ownTranslation, bool idleReselect);
+    std::optional<bool> graceAndVerify(const std::string& chars, const std::string& effective);
+    bool closeWord(const std::string& boundary);
+    // The reset shared by the event-tap gap and the click.
+    void forgetCaretContext(std::string_view probeReason, BufStart start, bool clearTypedLine);
+    void clearLiveState();
+    // The word being typed and what it armed; and the words before it.
+    void clearWordInProgress();
+    void forgetPreviousWords();
+    void dropPendingSelection();
+    // The selection's steps on the main queue.
+    void selectSourceExactly(std::int64_t ticket, std::optional<std::string> scheduledSource,
+                             std::function<void(bool)> completion, std::string target,
+                             LayoutSwitchSound::Policy policy);
+    void confirmSourceSelection(const std::string& target, const std::function<void(bool)>& completion);
+    void refreshFocusedApp() const;
+    FocusedApp focusedAppRecord(std::optional<std::int32_t> pid) const;
 
     std::int64_t typedGen_ = 0;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
-    bool readInFlight_ = false;
     mutable bool spellNotReadyLogged_ = false;
-    mutable FrontmostBundle frontmost_;
     // What the evaluation under way asks more than once: the conversions. None between words.
     struct EvaluationMemo {
         LayoutReadings readings;
@@ -574,8 +810,6 @@ private:
     // Starts the spelling read from the tests that need the data, which only read the switcher.
     std::function<void()> spellReadStarter_;
 };
-
-std::string_view rawValue(LayoutSwitcher::BufStart start);
 
 // The layout switcher's work on the app's own text fields.
 class OwnFieldLayout {

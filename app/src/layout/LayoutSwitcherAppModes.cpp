@@ -155,7 +155,7 @@ bool LayoutSwitcher::setAppMode(std::string_view bundleID, LayoutAppMode mode) {
     setAppModes(modes);
     setExcludedApps(excluded);
     if (mode != LayoutAppMode::normal) {
-        forgetWordState();
+        resetForExcludedApp();
     }
     return true;
 }
@@ -238,20 +238,6 @@ LayoutAppChoice LayoutSwitcher::appChoice(std::string_view bundleID, LayoutAppMo
     std::optional<std::string> path = applicationPath(bundleID);
     return LayoutAppChoice{std::string(bundleID), path ? displayName(*path) : std::string(bundleID), path,
                            mode};
-}
-
-// Least body: the switcher keeps only the word state its present fields hold; the pending
-// selection, the word buffer's companions and the previous boundary come with the key handling.
-void LayoutSwitcher::forgetWordState() {
-    graceTarget.reset();
-    layoutVerifyTarget.reset();
-    layoutVerifySound = LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::retry);
-    layoutVerifyRetries = 0;
-    buf.clear();
-    liveActive = false;
-    liveFlippedWord = false;
-    recentLang.reset();
-    setPrevWord("");
 }
 
 } // namespace marlet

@@ -256,7 +256,7 @@ std::optional<bool> WordEvaluation::coreRules() {
             continue;
         }
         std::optional<std::string> reading = sw_.readingOf(core, language_, other);
-        if (!reading || !sw_.isKnownTarget(lower(*reading))) {
+        if (!reading || !sw_.isNoConvertWord(lower(*reading))) {
             continue;
         }
         if (sw_.shouldPreserveTypingContext(core, language_, other, *reading)) {
@@ -268,7 +268,7 @@ std::optional<bool> WordEvaluation::coreRules() {
         }
         Log::write("layout: " + Log::userText(word_) + " core -> known " + Log::userText(*reading) +
                    " -> convert");
-        sw_.noteBrandSeen(*reading);
+        sw_.noteBrand(*reading);
         std::string text = sw_.assembleConversion(split_.lead, core, split_.trail, *reading, language_, other,
                                                   LayoutRules::trailSignToEn());
         return convert(text, other, clean(), "known-target");
@@ -452,7 +452,7 @@ bool WordEvaluation::lastChance() {
     if (LayoutRules::shortPunctWord() && sw_.recentLang == "ru" && language_ != "ru" &&
         LayoutSwitcher::hasSignKeyRussianLetter(head_, language_)) {
         std::optional<std::string> reading = sw_.readingOf(head_, language_, "ru");
-        if (reading && LayoutSwitcher::frequentShortRussianWords().contains(lower(*reading))) {
+        if (reading && LayoutSwitcher::russianFunctionWords().contains(lower(*reading))) {
             Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(*reading) +
                        " R52 letter on a punctuation key + frequent Russian word in Russian context -> flip");
             best_ = "ru";
@@ -475,7 +475,7 @@ bool WordEvaluation::conversionChecks() {
     } else if (!a.empty() && !b.empty() && (signKey || sw_.isKnownShortWord(a, language_) != true)) {
         evidence = sw_.isKnownWord(b, best_) == true;
         if (evidence && sw_.isKnownOnlyInOtherCase(b, best_)) {
-            sw_.noteBrandSeen(b);
+            sw_.noteBrand(b);
         }
     }
     bool dictionaryEvidence = false;
@@ -497,14 +497,13 @@ bool WordEvaluation::conversionChecks() {
     }
     if (!abbreviation) {
         if (sw_.englishReadingNeedsWord(head_, language_, best_, reading_, LayoutRules::enNeedsWord(),
-                                        LayoutRules::enNeedsWordSigns())) {
+                                        !LayoutRules::enNeedsWordStrip())) {
             decision("keep·not-an-english-word");
             return end();
         }
         if (sw_.screenTruthUsed == screenTruthUsedAtStart_ &&
             sw_.russianReadingNeedsWord(head_, language_, best_, reading_, word_, LayoutRules::ruNeedsWord(),
-                                        LayoutRules::ruNeedsWordOutsideContext(),
-                                        LayoutRules::ruNeedsWordNearMiss())) {
+                                        !LayoutRules::ruNeedsWordCtx(), !LayoutRules::ruNeedsWordStrict())) {
             decision("keep·not-a-russian-word");
             Log::write("layout/gate: " + Log::userText(head_) +
                        " cur=en - the Russian reading is not a word the dictionaries or the person know, "
@@ -570,7 +569,7 @@ std::optional<std::string> WordEvaluation::phraseStartReading() const {
         return std::nullopt;
     }
     std::optional<std::string> reading = sw_.readingOf(head_, "en", "ru");
-    if (!reading || !LayoutSwitcher::phraseStartWords().contains(lower(*reading))) {
+    if (!reading || !LayoutSwitcher::russianShortWords().contains(lower(*reading))) {
         return std::nullopt;
     }
     return reading;

@@ -18,10 +18,7 @@ using platform::Text;
 constexpr double editStartDelay = 0.06;
 constexpr double mismatchDelay = 0.06;
 constexpr double afterScreenCorrectionDelay = 0.25;
-constexpr double mismatchInterval = 2.0;
 constexpr double secondTryDelay = 0.2;
-constexpr double screenTruthMaxAge = 10;
-constexpr double screenWriteQuiet = 0.12;
 constexpr std::uint64_t busyLogEvery = 50;
 
 using LayoutClock::now;
@@ -63,7 +60,7 @@ std::optional<LayoutSwitcher::ScreenTruthVerdict> LayoutSwitcher::currentScreenT
     if (!LayoutRules::screenTruth() || !screenTruth) {
         return std::nullopt;
     }
-    if (now() - screenTruthAt < screenTruthMaxAge && screenTruthApp == frontmostBundleID()) {
+    if (now() - screenTruthAt < LayoutRules::screenTruthMaxAge && screenTruthApp == frontmostAppName()) {
         return screenTruth;
     }
     screenTruth.reset();
@@ -109,7 +106,7 @@ void LayoutSwitcher::probeFieldAfterEditStart() {
 
 void LayoutSwitcher::probeFieldOnMismatch() {
     if (!LayoutRules::screenTruth() || buf.empty() || currentScreenTruth() ||
-        now() - lastScreenProbeAt <= mismatchInterval) {
+        now() - lastScreenProbeAt <= LayoutRules::screenProbeInterval) {
         return;
     }
     lastScreenProbeAt = now();
@@ -120,8 +117,7 @@ void LayoutSwitcher::fieldProbeAttempt(const std::string& reason, bool onlyWhile
     if (buf.empty() || (onlyWhileEditing && bufStart == BufStart::clean)) {
         return;
     }
-    FieldProbeRequest request{
-        frontmostBundleID().value_or("?"), reason, onlyWhileEditing, attempt, typedGen_, buf};
+    FieldProbeRequest request{frontmostAppName(), reason, onlyWhileEditing, attempt, typedGen_, buf};
     if (axProbeInFlight) {
         ++axProbeDropped;
         if (axProbeDropped == 1 || axProbeDropped % busyLogEvery == 0) {
@@ -224,7 +220,8 @@ void LayoutSwitcher::adoptScreenTruth(bool match, std::string_view screenWord, s
         screenTruth.reset();
         return;
     }
-    if (liveActive || liveFlippedWord || graceTarget || now() - screenTruthLastWriteAt <= screenWriteQuiet) {
+    if (liveActive || liveFlippedWord || graceTarget ||
+        now() - screenTruthLastWriteAt <= LayoutRules::screenProbeWriteQuiet) {
         return;
     }
     std::optional<ScreenTruthVerdict> verdict = LayoutScreenTruth::verdict(buffered, screenWord, true);
@@ -240,5 +237,8 @@ void LayoutSwitcher::adoptScreenTruth(bool match, std::string_view screenWord, s
                    std::to_string(LayoutText::characterCount(buffered)) + " chars)");
     }
 }
+
+// Least body: what a field of an excluded application could take is not probed yet.
+void LayoutSwitcher::probeExcludedFieldCapability() {}
 
 } // namespace marlet

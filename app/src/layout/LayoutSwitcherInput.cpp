@@ -4,6 +4,7 @@
 #include "input/InputRouter.hpp"
 #include "input/SecureInput.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
+#include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/RightShiftGesture.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -29,7 +30,7 @@ Routing notePhysicalCommand(LayoutSwitcher& switcher, const RoutedEvent& routed)
             switcher.noteLeftCommand(commandDown);
         }
     } else if (routed.globalInputAllowed && routed.isPhysical() && commandDown) {
-        switcher.noteCommandShortcut();
+        switcher.noteUserCommand();
     }
     return Routing::next;
 }
@@ -77,14 +78,17 @@ Routing routeToSwitcher(LayoutSwitcher& switcher, const RoutedEvent& routed) {
             switcher.noteTypedKey();
             switcher.noteKeyBetweenShifts();
         }
-        return switcher.handleKeyDown(routed.event) ? Routing::swallow : Routing::pass;
+        return switcher.handleKeyDown(routed.event, LayoutRules::oneGesture(), LayoutRules::ownTranslation(),
+                                      LayoutRules::idleReselect())
+                   ? Routing::swallow
+                   : Routing::pass;
     case EventType::leftMouseDown:
     case EventType::rightMouseDown:
     case EventType::otherMouseDown:
         switcher.handleClick(false);
         return Routing::next;
     case EventType::leftMouseUp:
-        switcher.handleMouseUp();
+        switcher.startClickAdoption();
         return Routing::next;
     default:
         return Routing::next;

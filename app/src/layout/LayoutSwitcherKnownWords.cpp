@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::size_t caseVariantCacheLimit = 4000;
 constexpr std::size_t checkerAnswerLimit = 20000;
-constexpr std::int64_t twinFloor = 900;
 constexpr std::size_t learnedNameSharedMin = 4;
 constexpr std::size_t learnedNameTailMax = 3;
 
@@ -118,7 +117,7 @@ bool LayoutSwitcher::russianTwinOutweighs(std::string_view typed, std::string_vi
     // The twin's count before the spelling checker: the answer is the same, and the checker is the
     // slow step.
     auto frequency = corpusFreq.find(LayoutText::lowercased(twin));
-    if (frequency == corpusFreq.end() || frequency->second < twinFloor) {
+    if (frequency == corpusFreq.end() || frequency->second < LayoutRules::twinFrequencyFloor) {
         return false;
     }
     return isKnownWord(lower, typedLanguage, true) == true;
@@ -126,7 +125,8 @@ bool LayoutSwitcher::russianTwinOutweighs(std::string_view typed, std::string_vi
 
 bool LayoutSwitcher::isLivePrefix(std::string_view reading, std::string_view language) const {
     std::size_t length = LayoutText::characterCount(reading);
-    if (!LayoutRules::livePrefix() || language != "ru" || length < livePrefixMin || length > livePrefixMax) {
+    if (!LayoutRules::livePrefix() || language != "ru" || length < LayoutRules::livePrefixMinLength ||
+        length > LayoutRules::livePrefixMaxLength) {
         return false;
     }
     auto beginnings = livePrefixes.find(static_cast<std::int64_t>(length));

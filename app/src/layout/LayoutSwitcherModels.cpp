@@ -8,6 +8,7 @@
 #include "platform/foundation/HeapMemory.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/runtime/Thread.hpp"
 
 #include <cmath>
 
@@ -108,11 +109,17 @@ void LayoutSwitcher::startModelLoad() {
     startBackgroundRead(!loaded, !spellLoaded);
 }
 
+void LayoutSwitcher::loadModelsIfNeeded() {
+    if (!loaded) {
+        publishModels(readModels(modelsDir, false, {}), false);
+    }
+}
+
 void LayoutSwitcher::startBackgroundRead(bool needModels, bool needSpelling) {
-    if (readInFlight_ || (!needModels && !needSpelling)) {
+    if (layerLoadInFlight || (!needModels && !needSpelling)) {
         return;
     }
-    readInFlight_ = true;
+    layerLoadInFlight = true;
     std::vector<std::string> packs = LayoutLanguagePacks::currentMachine().packs;
     platform::Platform& platform = platform::Platform::current();
     platform.globalQueue(platform::QualityOfService::userInitiated)
@@ -120,13 +127,15 @@ void LayoutSwitcher::startBackgroundRead(bool needModels, bool needSpelling) {
                 needModels, needSpelling, packs] {
             platform::Clock& clock = platform.clock();
             const double start = clock.uptime();
+            const bool onMain = platform::Thread::isMainThread();
             // Quitting does not wait for the rest of a read nothing will publish: each step asks.
-            ModelData data;
+            std::optional<ModelData> modelData;
+            std::optional<SpellData> spellData;
             if (needModels) {
-                data = readModels(folder, false, {});
+                modelData = readModels(folder, false, {});
             }
             if (needSpelling && !platform.isEnding()) {
-                data.spelling = readSpellCorpus(folder, current, personalCorpusPath());
+                spellData = readSpellCorpus(folder, current, personalCorpusPath());
                 warmSpellChecker();
             }
             for (const std::string& language : packs) {
@@ -139,29 +148,45 @@ void LayoutSwitcher::startBackgroundRead(bool needModels, bool needSpelling) {
                 return;
             }
             auto readMs = static_cast<std::int64_t>(std::floor((clock.uptime() - start) * 1000));
-            platform::DispatchQueue::main().async(
-                [self, alive, data = std::move(data), needModels, packs, readMs]() mutable {
-                    if (alive.expired()) {
-                        return;
-                    }
-                    platform::Clock& clock = platform::Platform::current().clock();
-                    const double published = clock.uptime();
-                    self->readInFlight_ = false;
-                    if (needModels) {
-                        self->publishModels(std::move(data), true);
-                    } else if (data.spelling) {
-                        self->mergeSpellData(std::move(*data.spelling), true);
-                    }
-                    Log::write("layout/load: read off main in " + std::to_string(readMs) + " ms (packs " +
-                               bracketed(packs) + "), published on main in " +
-                               LayoutText::decimals((clock.uptime() - published) * 1000, 0) + " ms");
-                    // The read's temporaries (file texts, parsed JSON, line lists) and what the
-                    // published data replaced are gone; their pages go back off the main thread.
-                    platform::Platform::current().globalQueue(platform::QualityOfService::utility).async([] {
-                        platform::HeapMemory::releaseFreePages();
-                    });
-                });
+            platform::DispatchQueue::main().async([self, alive, onMain, modelData = std::move(modelData),
+                                                   spellData = std::move(spellData), packs,
+                                                   readMs]() mutable {
+                if (alive.expired()) {
+                    return;
+                }
+                self->layerReadOnMain = onMain;
+                self->finishModelLoad(std::move(modelData), std::move(spellData), packs, readMs);
+            });
         });
+}
+
+void LayoutSwitcher::finishModelLoad(std::optional<ModelData> modelData, std::optional<SpellData> spellData,
+                                     const std::vector<std::string>& packs, std::int64_t readMs) {
+    platform::Clock& clock = platform::Platform::current().clock();
+    const double start = clock.uptime();
+    layerLoadInFlight = false;
+    const bool wasLoaded = loaded;
+    if (spellData) {
+        mergeSpellData(std::move(*spellData), true);
+    }
+    if (modelData) {
+        publishModels(std::move(*modelData), true);
+    }
+    // Keys passed unseen while the models were missing: the word state they left is stale.
+    if (!wasLoaded && loaded) {
+        handleEventTapGap();
+    }
+    ++layerPublishCount;
+    const double publishMs = (clock.uptime() - start) * 1000;
+    if (publishTimer) {
+        publishTimer(publishMs);
+    }
+    Log::write("layout/load: read off main in " + std::to_string(readMs) + " ms (packs " + bracketed(packs) +
+               "), published on main in " + LayoutText::decimals(publishMs, 0) + " ms");
+    // The read's temporaries (file texts, parsed JSON, line lists) and what the published data
+    // replaced are gone; their pages go back off the main thread.
+    platform::Platform::current().globalQueue(platform::QualityOfService::utility).async(
+        [] { platform::HeapMemory::releaseFreePages(); });
 }
 
 } // namespace marlet

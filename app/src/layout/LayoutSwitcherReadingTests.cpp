@@ -44,7 +44,7 @@ LayoutSwitcher::leadingSignReading(std::string_view head, std::string_view langu
     std::vector<std::string> rest =
         withoutTrailing(characters, [](const std::string& c) { return punctLetterTrail().contains(c); });
     std::string suffix = joined(characters, rest.size());
-    if (rest.size() < leadingSignMinLength) {
+    if (rest.size() < LayoutRules::leadingSignMinLength) {
         return std::nullopt;
     }
     for (std::string_view other : LayoutMaps::pairLanguages) {
@@ -337,9 +337,9 @@ bool LayoutSwitcher::liveRussianReadingNeedsWord(std::string_view source, std::s
         return false;
     }
     std::int64_t setting = LayoutRules::liveRuPrefixLen();
-    std::size_t wanted = setting <= 0 ? livePrefixMax : static_cast<std::size_t>(setting);
-    std::size_t length = std::min({run.size(), wanted, livePrefixMax});
-    if (length < livePrefixMin) {
+    std::size_t wanted = setting <= 0 ? LayoutRules::livePrefixMaxLength : static_cast<std::size_t>(setting);
+    std::size_t length = std::min({run.size(), wanted, LayoutRules::livePrefixMaxLength});
+    if (length < LayoutRules::livePrefixMinLength) {
         return false;
     }
     auto beginnings = livePrefixes.find(static_cast<std::int64_t>(length));
@@ -355,11 +355,12 @@ LayoutSwitcher::buildEnglishWordBeginnings(const TypingContextProfile::Frequenci
         return std::nullopt;
     }
     std::vector<std::string> words;
-    words.reserve(english->size() + englishContractions().size());
+    words.reserve(english->size() + LayoutRules::englishContractions().size());
     for (const auto& [word, count] : *english) {
         words.push_back(word);
     }
-    words.insert(words.end(), englishContractions().begin(), englishContractions().end());
+    words.insert(words.end(), LayoutRules::englishContractions().begin(),
+                 LayoutRules::englishContractions().end());
     return WordBeginnings(std::move(words));
 }
 

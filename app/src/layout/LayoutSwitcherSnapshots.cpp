@@ -77,8 +77,8 @@ ManualInputDecisionV1 LayoutSwitcher::decideUndo(const PendingCorrection& pendin
     snapshot.event = event(ManualInputEventKindV1::undo, ManualInputAutomaticPhaseV1::boundary);
     snapshot.scope = {!isCorrecting, !frontmostIsRemoteDesktop(), currentSourceID()};
     snapshot.undo = {true, pending.original,
-                     pending.kind == PendingCorrection::Kind::layout ? ManualInputTextCauseV1::layout
-                                                                     : ManualInputTextCauseV1::spell,
+                     pending.kind == CorrectionKind::layout ? ManualInputTextCauseV1::layout
+                                                            : ManualInputTextCauseV1::spell,
                      pending.previousSourceID, pending.didSwitch};
     return ManualInputDecisionArbiterV1::decide(snapshot);
 }

@@ -86,16 +86,16 @@ LayoutSwitcher::buildLivePrefixes(const SpellData::Frequencies& words) {
         return table;
     }
     // Indexed by length; one beginning string grows and is reused across the words.
-    std::array<WordTable<int>, livePrefixMax + 1> counts;
+    std::array<WordTable<int>, LayoutRules::livePrefixMaxLength + 1> counts;
     std::string beginning;
     for (const auto& [word, frequency] : words) {
         std::vector<std::string> characters = LayoutText::characters(word);
-        if (characters.size() <= livePrefixMin) {
+        if (characters.size() <= LayoutRules::livePrefixMinLength) {
             continue;
         }
         beginning.assign(characters[0]).append(characters[1]);
-        std::size_t longest = std::min(livePrefixMax, characters.size() - 1);
-        for (std::size_t length = livePrefixMin; length <= longest; ++length) {
+        std::size_t longest = std::min(LayoutRules::livePrefixMaxLength, characters.size() - 1);
+        for (std::size_t length = LayoutRules::livePrefixMinLength; length <= longest; ++length) {
             beginning += characters[length - 1];
             ++counts[length][beginning];
         }

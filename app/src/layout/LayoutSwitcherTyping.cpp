@@ -46,15 +46,13 @@ TextWriteTraceToken LayoutSwitcher::typeText(std::string_view text, TextWriteOri
                                              bool carrySpaces) {
     TextWriteTraceToken trace =
         TextWriteTrace::begin(text, TextWriteRoute::directUnicode, origin, 0, typingTargetPid());
+    // A correction observer takes the corrections instead of the field.
     if (correctionSink) {
-        correctionSink(std::string(text));
         return trace;
     }
-    if (ComposeStage::isActive()) {
-        if (auto stage = ComposeStage::current(); stage && stage->virtualField) {
-            stage->insertText(text, origin.rawValue());
-            return trace;
-        }
+    if (std::shared_ptr<ComposeStage> stage = ComposeStage::active()) {
+        stage->typeKeys(text, origin.rawValue());
+        return trace;
     }
     for (const platform::Event& event : unicodeKeyEvents(text, carrySpaces)) {
         SyntheticKeys::postEvent(event);

@@ -21,6 +21,11 @@ Words wordSet(std::initializer_list<std::string_view> words) {
 
 constexpr std::size_t brandsKept = 300;
 
+// The whole set, as an array, under the key.
+void saveWords(std::string_view key, const Words& words) {
+    (void)platform::Defaults::standard().set(key, platform::Defaults::Array(words.begin(), words.end()));
+}
+
 bool hasEntryStartingWith(const Words& words, std::string_view text) {
     return std::ranges::any_of(words, [&](const std::string& word) { return word.starts_with(text); });
 }
@@ -115,32 +120,20 @@ const Words& LayoutSwitcher::russianAbbreviations() {
     return words;
 }
 
-const Words& LayoutSwitcher::frequentShortRussianWords() {
+const Words& LayoutSwitcher::russianFunctionWords() {
     static const Words words =
         wordSet({"это", "бы",  "всё", "был", "её",  "ещё", "уже", "же",  "их",  "об", "эту", "без", "эта",
                  "неё", "эти", "них", "чём", "моё", "всю", "мою", "тех", "нём", "уж", "сих", "оба", "этих"});
     return words;
 }
 
-const Words& LayoutSwitcher::phraseStartWords() {
+const Words& LayoutSwitcher::russianShortWords() {
     static const Words words = wordSet({"я", "мы", "вы", "а", "и", "в", "с", "к", "о", "у"});
     return words;
 }
 
-const Words& LayoutSwitcher::linkBeginnings() {
+const Words& LayoutSwitcher::webPrefixes() {
     static const Words words = wordSet({"http", "https", "http:", "https:", "www", "www."});
-    return words;
-}
-
-const Words& LayoutSwitcher::englishContractions() {
-    static const Words words = wordSet({
-        "don't",  "doesn't", "didn't",  "can't",   "couldn't", "won't",  "wouldn't", "shouldn't", "isn't",
-        "aren't", "wasn't",  "weren't", "haven't", "hasn't",   "hadn't", "ain't",    "mustn't",   "needn't",
-        "i'm",    "i've",    "i'll",    "i'd",     "you're",   "you've", "you'll",   "you'd",     "he's",
-        "he'll",  "he'd",    "she's",   "she'll",  "she'd",    "it's",   "it'll",    "we're",     "we've",
-        "we'll",  "we'd",    "they're", "they've", "they'll",  "they'd", "that's",   "that'll",   "there's",
-        "here's", "what's",  "who's",   "where's", "how's",    "let's",  "o'clock",
-    });
     return words;
 }
 
@@ -189,10 +182,10 @@ const Words& LayoutSwitcher::oneLetterWords(std::string_view language) {
 }
 
 bool LayoutSwitcher::isExceptionWord(std::string_view lowercasedWord) const {
-    return isNeverConvertWord(lowercasedWord) || PersonalDictionary::contains(lowercasedWord);
+    return isException(lowercasedWord) || PersonalDictionary::contains(lowercasedWord);
 }
 
-bool LayoutSwitcher::isNeverConvertWord(std::string_view word) const {
+bool LayoutSwitcher::isException(std::string_view word) const {
     return builtInExceptions().contains(word) || exceptions.contains(word);
 }
 
@@ -203,8 +196,8 @@ bool LayoutSwitcher::hasExceptionPrefix(std::string_view text) const {
     return hasEntryStartingWith(builtInExceptions(), text) || hasEntryStartingWith(exceptions, text);
 }
 
-bool LayoutSwitcher::isKnownTarget(std::string_view lowercasedReading) const {
-    if (isNeverConvertWord(lowercasedReading)) {
+bool LayoutSwitcher::isNoConvertWord(std::string_view lowercasedReading) const {
+    if (isException(lowercasedReading)) {
         return true;
     }
     return openDictConverts && LayoutText::characterCount(lowercasedReading) >= 4 &&
@@ -215,21 +208,31 @@ bool LayoutSwitcher::isRussianAbbreviation(std::string_view lowercasedWord, bool
     return rule && recentLang != "en" && russianAbbreviations().contains(lowercasedWord);
 }
 
-void LayoutSwitcher::noteBrandSeen(std::string_view reading) {
-    std::string letters;
-    for (const std::string& c : LayoutText::characters(LayoutText::lowercased(reading))) {
-        if (LayoutText::isLetter(c)) {
-            letters += c;
-        }
+bool LayoutSwitcher::isBrandPrefix(std::string_view word) const {
+    std::string lower = LayoutText::lowercased(word);
+    if (LayoutText::characterCount(lower) < 4 || !LayoutText::isOnlyLetters(lower)) {
+        return false;
     }
+    auto longerEntry = [&](const Words& words) {
+        return std::ranges::any_of(words, [&](const std::string& entry) {
+            return entry.size() > lower.size() && entry.starts_with(lower);
+        });
+    };
+    return longerEntry(builtInExceptions()) || longerEntry(brandsSeen);
+}
+
+void LayoutSwitcher::noteBrand(std::string_view word) {
+    std::string letters = LayoutText::lettersOnly(LayoutText::lowercased(word));
     if (LayoutText::characterCount(letters) < 4 || brandsSeen.contains(letters) ||
         brandsSeen.size() > brandsKept) {
         return;
     }
     brandsSeen.insert(letters);
-    std::vector<std::string> stored(brandsSeen.begin(), brandsSeen.end());
-    (void)platform::Defaults::standard().set(BRANDS_KEY,
-                                             platform::Defaults::Array(stored.begin(), stored.end()));
+    saveWords(BRANDS_KEY, brandsSeen);
+}
+
+void LayoutSwitcher::saveLearnedNames() const {
+    saveWords(NAMES_KEY, learnedNames);
 }
 
 } // namespace marlet

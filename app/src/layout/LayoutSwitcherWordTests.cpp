@@ -13,10 +13,6 @@ using LayoutText::isOnlyLetters;
 
 using platform::Text;
 
-constexpr std::size_t digitTailMinHead = 2;
-constexpr std::size_t abbreviationMin = 2;
-constexpr std::size_t abbreviationMax = 4;
-
 std::string joined(std::vector<std::string>::const_iterator first,
                    std::vector<std::string>::const_iterator last) {
     std::string out;
@@ -63,7 +59,7 @@ LayoutSwitcher::punctuationSplitLanguage(std::string_view token, std::string_vie
         return std::nullopt;
     }
     std::vector<std::string> characters = LayoutText::characters(token);
-    if (characters.size() < leadingSignMinLength) {
+    if (characters.size() < LayoutRules::leadingSignMinLength) {
         return std::nullopt;
     }
     for (std::string_view other : LayoutMaps::pairLanguages) {
@@ -115,8 +111,8 @@ std::pair<std::string, std::string> LayoutSwitcher::splitDigitTail(std::string_v
     std::string head = joined(characters.begin(), tailStart);
     std::string tail = joined(tailStart, characters.end());
     bool tailHasDigit = std::ranges::any_of(tail, [](char c) { return c >= '0' && c <= '9'; });
-    if (tail.empty() || !tailHasDigit || LayoutText::characterCount(head) < digitTailMinHead ||
-        !isOnlyLetters(head)) {
+    if (tail.empty() || !tailHasDigit ||
+        LayoutText::characterCount(head) < LayoutRules::digitTailMinLetters || !isOnlyLetters(head)) {
         return {std::string(text), ""};
     }
     return {head, tail};
@@ -129,7 +125,7 @@ LayoutSwitcher::urlReading(std::string_view text, std::string_view language) con
             continue;
         }
         std::optional<std::string> reading = readingOf(text, language, other);
-        if (reading && linkBeginnings().contains(LayoutText::lowercased(*reading))) {
+        if (reading && webPrefixes().contains(LayoutText::lowercased(*reading))) {
             return std::pair(*reading, std::string(other));
         }
     }
@@ -203,7 +199,7 @@ std::optional<std::string> LayoutSwitcher::capsAbbreviationLanguage(std::string_
         }
     }
     std::string readingRest = joined(read.begin(), read.end());
-    if (typed.size() < abbreviationMin || typed.size() > abbreviationMax ||
+    if (typed.size() < LayoutRules::capsAbbrevMinLength || typed.size() > LayoutRules::capsAbbrevMaxLength ||
         !std::ranges::all_of(typed, isUpperLetter) || !isOnlyLetters(readingRest)) {
         return std::nullopt;
     }

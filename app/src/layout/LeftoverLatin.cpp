@@ -85,14 +85,6 @@ LeftoverLatin::extendCorrection(std::int64_t erase, std::string text,
     return {erase + static_cast<std::int64_t>(Text::graphemeCount(erased)), front + text};
 }
 
-std::optional<std::string> LayoutSwitcher::leftOfWordLastCharacter() const {
-    if (leftOfWord.text.empty() || leftOfWord.at < screenTruthLastWriteAt ||
-        leftOfWord.app != frontmostBundleID()) {
-        return std::nullopt;
-    }
-    return Text::lastGrapheme(leftOfWord.text);
-}
-
 std::optional<LeftoverLatin>
 LayoutSwitcher::findLeftoverLatin(std::string_view target, std::optional<bool> force,
                                   const std::function<bool(std::string_view)>& wordTest) const {
@@ -102,7 +94,7 @@ LayoutSwitcher::findLeftoverLatin(std::string_view target, std::optional<bool> f
     }
     std::optional<std::string> neighbour =
         tokenLeftNeighbour ? tokenLeftNeighbour : boundaryTokenLeftNeighbour;
-    if (neighbour != " " || leftOfWordLastCharacter() != " ") {
+    if (neighbour != " " || leftNeighbourCharacter() != " ") {
         return std::nullopt;
     }
     if (!leftoverArm || leftoverArm->at != leftOfWord.at ||

@@ -112,7 +112,7 @@ bool isWord(std::string_view text, std::string_view language, bool strict, const
             if (frequencies->second.contains(lower)) {
                 return true;
             }
-            return strict ? switcher.isNeverConvertWord(lower) : switcher.isExceptionWord(lower);
+            return strict ? switcher.isException(lower) : switcher.isExceptionWord(lower);
         }
         return switcher.isDictionaryWord(text, "en");
     }
@@ -120,7 +120,7 @@ bool isWord(std::string_view text, std::string_view language, bool strict, const
         if (!strict) {
             return switcher.isDictionaryWord(text, "ru");
         }
-        return switcher.corpusFreq.contains(lower) || switcher.isNeverConvertWord(lower) ||
+        return switcher.corpusFreq.contains(lower) || switcher.isException(lower) ||
                spellCheckerAccepts(lower, switcher);
     }
     const LayoutLanguagePack* found = pack(language);

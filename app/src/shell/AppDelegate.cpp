@@ -29,6 +29,7 @@
 #include "dictationkeys/DictationKeyPress.hpp"
 #include "input/InputRouter.hpp"
 #include "input/KeyboardKeys.hpp"
+#include "input/ManualInputReleaseGateInjection.hpp"
 #include "input/SecureInput.hpp"
 #include "input/tap/InputRivals.hpp"
 #include "input/tap/InputTap.hpp"
@@ -121,6 +122,7 @@ void AppDelegate::finishLaunching() {
     application.setQuitHandler([] { AppDelegate::shared().requestTermination(); });
     application.setReopenHandler([] { AppDelegate::shared().handleReopen(); });
     MicrophoneGrantInjection::noteProcessArguments(arguments_);
+    ManualInputReleaseGateInjection::noteProcessArguments(arguments_);
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
     bool skipsLock = ServiceModes::skipsLock(arguments_);
     bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);

@@ -4,6 +4,8 @@
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardPopup.hpp"
 #include "dictation/TypingStatsInput.hpp"
+#include "dictationkeys/DictationKeyPress.hpp"
+#include "dictationkeys/DictationKeyRelease.hpp"
 #include "dictationkeys/DictationKeyRouting.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/LayoutSwitcherInput.hpp"
@@ -20,7 +22,11 @@ void registerInputHandlers(InputRouter& router) {
     ClipboardInput::handleSteps(router, ClipboardManager::shared(), ClipboardPopup::shared());
     QuickActionsInput::handleSteps(router, QuickActionsController::shared(), CloudResultWindow::shared());
     PolishInput::handleSteps(router);
-    LayoutSwitcherInput::handleSteps(router, LayoutSwitcher::shared());
+    LayoutSwitcher& switcher = LayoutSwitcher::shared();
+    switcher.dictationHold = {
+        .holdRecordingRunning = [] { return isDictationRecording() && !recordingToggleMode(); },
+        .finishRecording = [] { handleDictationKeyUp(); }};
+    LayoutSwitcherInput::handleSteps(router, switcher);
 }
 
 } // namespace marlet

@@ -28,7 +28,11 @@ TEST_F(ScenarioTest, ScriptsEditSelectPasteAndReportWhatDidNotHold) {
         text Hello world
         press option+shift+left
         press cmd+x
+        expect source us
         source russian
+        expect source russian
+        expect source com.apple.keylayout.Russian
+        expect source abc
         type vbh
         copy " и всё"
         press cmd+v
@@ -41,12 +45,31 @@ TEST_F(ScenarioTest, ScriptsEditSelectPasteAndReportWhatDidNotHold) {
         press hyper+k
         launch calculator
     )");
-    ASSERT_EQ(outcome.failures.size(), 4u);
-    EXPECT_EQ(outcome.failures[0], "line 14: field is \"Hello мир\", expected \"nope\"");
-    EXPECT_EQ(outcome.failures[1], "line 15: no log line contains \"anything\"");
-    EXPECT_EQ(outcome.failures[2], "line 16: unknown key hyper+k");
-    EXPECT_EQ(outcome.failures[3], "line 17: no stand-in application calculator");
+    ASSERT_EQ(outcome.failures.size(), 5u);
+    EXPECT_EQ(outcome.failures[0], "line 10: source is com.apple.keylayout.Russian, expected abc");
+    EXPECT_EQ(outcome.failures[1], "line 18: field is \"Hello мир\", expected \"nope\"");
+    EXPECT_EQ(outcome.failures[2], "line 19: no log line contains \"anything\"");
+    EXPECT_EQ(outcome.failures[3], "line 20: unknown key hyper+k");
+    EXPECT_EQ(outcome.failures[4], "line 21: no stand-in application calculator");
     EXPECT_EQ(*desktop.pasteboard().string(), " и всё");
+}
+
+TEST_F(ScenarioTest, AClickPutsTheCaretAtAnOffset) {
+    auto outcome = scenario.run(R"(
+        launch texteditor
+        text Hello world
+        click 5
+        type ,
+        expect field "Hello, world"
+        click 0
+        type x
+        expect field "xHello, world"
+        click 99
+        click 1.5
+    )");
+    ASSERT_EQ(outcome.failures.size(), 2u);
+    EXPECT_EQ(outcome.failures[0], "line 10: no focused field holds offset 99");
+    EXPECT_EQ(outcome.failures[1], "line 11: not a UTF-16 offset: 1.5");
 }
 
 TEST_F(ScenarioTest, AScriptReadsTheLogAndHoldsKeys) {

@@ -98,7 +98,7 @@ TEST_F(AXTextReadsTest, WithoutTrustNothingIsAsked) {
 
 TEST_F(AXTextReadsTest, TheComposeStageAnswersForTheField) {
     modify(editor, [](TextField& f) { f.setSecure(true); });
-    auto stage = std::make_shared<ComposeStage>();
+    auto stage = std::make_shared<ComposeStage>("com.apple.keylayout.US");
     stage->virtualField = true;
     stage->virtualTerminalInput = true;
     stage->insertText("a😀b", "human");

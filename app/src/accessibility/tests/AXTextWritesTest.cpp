@@ -197,7 +197,7 @@ TEST_F(AXTextWritesTest, ASuccessInAnAppListedAsRefusedIsLoggedSoItsEntryCanBeCl
 }
 
 TEST_F(AXTextWritesTest, TheComposeStageTakesTheWriteWhenItAnswers) {
-    auto stage = std::make_shared<ComposeStage>();
+    auto stage = std::make_shared<ComposeStage>("com.apple.keylayout.US");
     stage->virtualField = true;
     stage->insertText("hi there", "human");
     ComposeStage::setCurrent(stage);
@@ -206,7 +206,7 @@ TEST_F(AXTextWritesTest, TheComposeStageTakesTheWriteWhenItAnswers) {
     EXPECT_FALSE(AXText::replaceRange(element(editor), 0, 2, "hello", true, TextWriteOrigin::layout));
     stage->forceAXDelivery = true;
     EXPECT_TRUE(AXText::replaceRange(element(editor), 0, 2, "hello", true, TextWriteOrigin::layout));
-    EXPECT_EQ(stage->virtualText(), "hello there");
+    EXPECT_EQ(stage->text(), "hello there");
     EXPECT_EQ(stage->writes().back(), (ComposeStage::Write{"layout", 2, "hello"}));
     EXPECT_EQ(editor.field->value(), "untouched");
 }

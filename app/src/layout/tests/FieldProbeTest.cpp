@@ -17,7 +17,7 @@ class FieldProbeTest : public testing::LayoutTest {
 protected:
     std::shared_ptr<platform::StandInApp> editor = launchTextEditor();
     LayoutSwitcher switcher;
-    std::string app = switcher.frontmostBundleID().value_or("?");
+    std::string app = switcher.frontmostAppName();
 
     FieldProbeTest() { clock.runUntilIdle(); }
 

@@ -1,4 +1,5 @@
 #include "layout/LayoutLanguagePacks.hpp"
+#include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/NgramModel.hpp"
 #include "layout/SpellData.hpp"
@@ -190,7 +191,7 @@ TEST_F(LayoutModelFilesTest, TheWordTablesKeepNoSpareRoom) {
     for (const auto& [word, count] : counts.at("en")) {
         bytes += word.size();
     }
-    for (const std::string& contraction : LayoutSwitcher::englishContractions()) {
+    for (const std::string& contraction : LayoutRules::englishContractions()) {
         bytes += contraction.size();
     }
     EXPECT_LE(english->byteCount(), bytes + (english->wordCount() + 1) * sizeof(std::uint32_t));

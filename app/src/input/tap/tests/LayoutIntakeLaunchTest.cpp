@@ -1,0 +1,250 @@
+#include "input/tap/EventTaps.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/StandInApps.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "shell/AppDelegate.hpp"
+#include "shell/tests/ShellTest.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace marlet;
+
+namespace {
+
+namespace KeyCode = platform::KeyCode;
+using BufStart = LayoutSwitcher::BufStart;
+
+// One word the switcher handed to the correction delivery.
+struct Handed {
+    std::string word;
+    std::string text;
+    std::string to;
+    std::optional<std::string> boundary;
+    BufStart start = BufStart::clean;
+    bool operator==(const Handed&) const = default;
+    friend void PrintTo(const Handed& h, std::ostream* out) {
+        *out << h.word << " -> " << h.text << " (" << h.to << ") boundary \"" << h.boundary.value_or("none")
+             << "\" start " << rawValue(h.start);
+    }
+};
+
+// The launched app with switching on and live conversion off, the editor frontmost on the U.S.
+// source, and every correction caught where the correction delivery takes it.
+class LayoutIntakeLaunchTest : public marlet::testing::ShellTest {
+protected:
+    void launchApp(bool enabled) {
+        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, enabled);
+        (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, false);
+        switcher.modelsDir = std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models";
+        AppDelegate::shared().setArguments({"Marlet"});
+        AppDelegate::shared().finishLaunching();
+        editor = platform::StandInApps::launchTextEditor(desktop.workspace());
+        clock.advance(1.0);
+        clock.runUntilIdle();
+        ASSERT_TRUE(EventTaps::shared().keyboardTap);
+        switcher.correctionDelivery = [this](std::string_view word, std::string_view text,
+                                             std::string_view to,
+                                             const LayoutSwitcher::CorrectionDelivery& delivery) {
+            handed.push_back({std::string(word), std::string(text), std::string(to), delivery.boundary,
+                              delivery.bufStart});
+            return false;
+        };
+    }
+    void TearDown() override {
+        AppDelegate::shared().terminate();
+        ShellTest::TearDown();
+    }
+    void type(std::string_view labels) {
+        desktop.inputEvents().typeKeys(labels);
+        clock.runUntilIdle();
+    }
+    void tap(std::uint16_t keyCode, std::uint64_t modifiers = 0) {
+        desktop.inputEvents().tapKey(keyCode, modifiers);
+        clock.runUntilIdle();
+    }
+
+    LayoutSwitcher& switcher = LayoutSwitcher::shared();
+    std::shared_ptr<platform::StandInApp> editor;
+    std::vector<Handed> handed;
+};
+
+TEST_F(LayoutIntakeLaunchTest, KeyScriptsLeaveTheWordStateTheirKeysCall) {
+    launchApp(true);
+    ASSERT_TRUE(switcher.loaded);
+    struct State {
+        std::string buf;
+        BufStart start;
+        bool editingExisting;
+        std::int64_t bsEmptyRun;
+        std::int64_t words; // typed since the script began
+    };
+    struct Case {
+        std::string_view name;
+        std::function<void()> keys;
+        State state;
+    };
+    const std::string sixtyFive(65, 'x');
+    const Case cases[] = {
+        {"65 characters without a space", [&] { type(sixtyFive); }, {"", BufStart::clean, false, 0, 0}},
+        {"64 characters",
+         [&] { type(sixtyFive.substr(1)); },
+         {sixtyFive.substr(1), BufStart::clean, false, 0, 0}},
+        {"Left Arrow mid-word",
+         [&] {
+             type("wor");
+             tap(KeyCode::leftArrow);
+         },
+         {"", BufStart::nav, false, 0, 0}},
+        {"Forward Delete",
+         [&] {
+             type("wor");
+             tap(KeyCode::forwardDelete);
+         },
+         {"", BufStart::nav, false, 0, 0}},
+        {"letters after a navigation",
+         [&] {
+             tap(KeyCode::home);
+             type("ab");
+         },
+         {"ab", BufStart::nav, false, 0, 0}},
+        {"one Backspace on an empty buffer",
+         [&] { tap(KeyCode::deleteKey); },
+         {"", BufStart::bs, true, 1, 0}},
+        {"Backspace mid-word",
+         [&] {
+             type("wor");
+             tap(KeyCode::deleteKey);
+         },
+         {"wo", BufStart::clean, false, 0, 0}},
+        {"three Backspaces on an empty buffer",
+         [&] {
+             tap(KeyCode::deleteKey);
+             tap(KeyCode::deleteKey);
+             tap(KeyCode::deleteKey);
+         },
+         {"", BufStart::bs, false, 3, 0}},
+        {"Return",
+         [&] {
+             type("wor");
+             tap(KeyCode::returnKey);
+         },
+         {"", BufStart::clean, false, 0, 1}},
+        {"Tab",
+         [&] {
+             type("wor");
+             tap(KeyCode::tab);
+         },
+         {"", BufStart::clean, false, 0, 1}},
+        {"two spaces", [&] { type("wor  "); }, {"", BufStart::clean, false, 0, 2}},
+        {"Command-C",
+         [&] {
+             type("wor");
+             tap(KeyCode::c, platform::EventFlags::command);
+         },
+         {"", BufStart::mod, false, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        tap(KeyCode::returnKey); // each script starts on a fresh line
+        const std::int64_t before = switcher.wordsTyped;
+        c.keys();
+        EXPECT_EQ(switcher.buf, c.state.buf) << c.name;
+        EXPECT_EQ(switcher.bufStart, c.state.start) << c.name;
+        EXPECT_EQ(switcher.editingExisting, c.state.editingExisting) << c.name;
+        EXPECT_EQ(switcher.bsEmptyRun, c.state.bsEmptyRun) << c.name;
+        EXPECT_EQ(switcher.wordsTyped - before, c.state.words) << c.name;
+    }
+}
+
+TEST_F(LayoutIntakeLaunchTest, AWordTypedOnTheWrongLayoutIsHandedOnConverted) {
+    launchApp(true);
+    EXPECT_EQ(switcher.bufStart, BufStart::nav) << "the launch's publish forgot what keys came before";
+    tap(KeyCode::returnKey);
+    type("ghbdtn ");
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], (Handed{"ghbdtn", "привет", "ru", " ", BufStart::clean}));
+    EXPECT_TRUE(switcher.leftOfWord.text.ends_with("ghbdtn ")) << switcher.leftOfWord.text;
+
+    type("hello ");
+    EXPECT_EQ(handed.size(), 1u) << "an English word on the English layout is kept";
+    ASSERT_TRUE(switcher.lastTypedWord);
+    EXPECT_EQ(switcher.lastTypedWord->shown, "hello");
+}
+
+TEST_F(LayoutIntakeLaunchTest, AWordEndedRightAfterAnEraseIsATailCorrectionAndKept) {
+    launchApp(true);
+    type("wor ");
+    tap(KeyCode::deleteKey);
+    EXPECT_TRUE(switcher.editingExisting);
+    type("d ");
+    EXPECT_TRUE(handed.empty());
+    EXPECT_EQ(logLinesStarting("layout/gate: ").size(), 1u);
+    EXPECT_TRUE(logLinesStarting("layout/gate: ")
+                    .front()
+                    .ends_with("the tail of a word, keep (R65; kept by the short-tail rule anyway)"))
+        << logLinesStarting("layout/gate: ").front();
+    EXPECT_EQ(switcher.bsEmptyRun, 0);
+    EXPECT_FALSE(switcher.editingExisting);
+}
+
+TEST_F(LayoutIntakeLaunchTest, SwitchingTurnedOnLaterPassesKeysUntilTheModelsAreIn) {
+    launchApp(false);
+    EXPECT_FALSE(switcher.loaded);
+    switcher.setEnabled(true);
+    EXPECT_FALSE(switcher.loaded) << "the models are read off the main thread";
+    // The publish waits for the main loop: a key decided before it passes untouched.
+    platform::Event key;
+    key.type = platform::EventType::keyDown;
+    key.setField(platform::EventField::keyboardEventKeycode, KeyCode::a);
+    key.setCharacters(u"f");
+    EXPECT_FALSE(switcher.handleKeyDown(key, true, true, false));
+    EXPECT_EQ(switcher.buf, "");
+    switcher.buf = "stale";
+    clock.runUntilIdle();
+    EXPECT_TRUE(switcher.loaded);
+    EXPECT_EQ(switcher.buf, "") << "the first publish forgets the stale word state";
+    EXPECT_EQ(switcher.bufStart, BufStart::nav);
+    EXPECT_EQ(logLinesStarting("layout/load: read off main in").size(), 1u);
+
+    type(" ghbdtn ");
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].text, "привет");
+}
+
+TEST_F(LayoutIntakeLaunchTest, ASwitchChordAfterAClickGivesTheWordItsStartBackFromTheSecondLetter) {
+    launchApp(true);
+    type("hello ");
+    switcher.handleClick(false);
+    tap(KeyCode::space, platform::EventFlags::control);
+    EXPECT_EQ(switcher.bufStart, BufStart::mod);
+    ASSERT_TRUE(switcher.chordStartMemo);
+    EXPECT_EQ(switcher.chordStartMemo->start, BufStart::click);
+    desktop.inputSources().select(platform::InputSources::russianID);
+    clock.runUntilIdle();
+
+    type("f");
+    EXPECT_EQ(switcher.bufStart, BufStart::mod) << "one letter waits";
+    EXPECT_EQ(logLinesStarting("layout/start: ").size(), 1u);
+    EXPECT_EQ(logLinesStarting("layout/start: ").front(),
+              "layout/start: the shortcut switched the keys en -> ru and moved no caret - from its second "
+              "letter the word starts click, not as an edit (R71)");
+    type(",");
+    EXPECT_EQ(switcher.bufStart, BufStart::click);
+    EXPECT_EQ(switcher.buf, "аб");
+}
+
+TEST_F(LayoutIntakeLaunchTest, ASwitchChordMidWordLeavesTheModifierStart) {
+    launchApp(true);
+    type("wor");
+    tap(KeyCode::space, platform::EventFlags::control);
+    EXPECT_FALSE(switcher.chordStartMemo);
+    desktop.inputSources().select(platform::InputSources::russianID);
+    clock.runUntilIdle();
+    type("fb");
+    EXPECT_EQ(switcher.bufStart, BufStart::mod);
+    EXPECT_TRUE(logLinesStarting("layout/start: ").empty());
+}
+
+} // namespace

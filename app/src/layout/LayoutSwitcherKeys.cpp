@@ -1,0 +1,347 @@
+#include "common/Log.hpp"
+#include "keyexit/SyntheticEventMarker.hpp"
+#include "layout/KeyboardTruth.hpp"
+#include "layout/LayoutClock.hpp"
+#include "layout/LayoutLanguagePacks.hpp"
+#include "layout/LayoutMaps.hpp"
+#include "layout/LayoutRules.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "layout/ManualInputSourceProfileV1.hpp"
+#include "layout/ShadowCoreV2.hpp"
+#include "layout/SystemInputSourcePrefs.hpp"
+#include "platform/foundation/Text.hpp"
+
+#include <algorithm>
+
+namespace marlet {
+namespace {
+
+using LayoutClock::now;
+using platform::Text;
+namespace Flags = platform::EventFlags;
+
+constexpr std::int64_t backspaceKeyCode = 51;
+constexpr std::int64_t zKeyCode = 6;
+constexpr std::size_t eventCharactersMax = 4;
+constexpr double truthLogInterval = 5;
+constexpr std::uint64_t agreementLogEvery = 200;
+
+std::string orUnknown(const std::optional<std::string>& text) {
+    return text.value_or("?");
+}
+
+// The language a key gave, or none: the language list of the packs in play, else the pair.
+std::optional<std::string> keyLanguage(const LayoutSwitcher& switcher, std::int64_t keyCode,
+                                       std::uint64_t flags, const std::string& chars) {
+    std::optional<std::vector<std::string>> inPlay = LayoutLanguagePacks::languagesInPlay(switcher);
+    return KeyboardTruth::language(static_cast<std::uint16_t>(keyCode), flags, chars,
+                                   inPlay ? *inPlay : KeyboardTruth::defaultCandidates());
+}
+
+} // namespace
+
+std::optional<std::string> LayoutSwitcher::eventCharacters(const platform::Event& event) {
+    std::u16string units = event.unicode.substr(0, eventCharactersMax);
+    if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
+        units.pop_back(); // half a pair past the limit is no character
+    }
+    if (units.empty()) {
+        return std::nullopt;
+    }
+    return Text::toUtf8(units);
+}
+
+bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture, bool ownTranslation,
+                                   bool idleReselect) {
+    const std::int64_t keyCode = event.keyCode();
+    const bool own = SyntheticEventMarker::isOwnEvent(event);
+    if (!own) {
+        noteHumanKey(static_cast<std::uint16_t>(keyCode), now());
+    }
+    if (!isEnabled() || !loaded || own) {
+        return false;
+    }
+    lastTypedWord.reset();
+    const std::uint64_t flags = event.flags;
+    if (dictationHold.holdRecordingRunning && dictationHold.holdRecordingRunning()) {
+        if ((flags & Flags::command) != 0) {
+            return false;
+        }
+        Log::write("layout: typing without ⌘ during a live recording — finishing the dictation");
+        if (dictationHold.finishRecording) {
+            dictationHold.finishRecording();
+        }
+    }
+    if (std::ranges::find(navKeys, keyCode) != navKeys.end()) {
+        closeFlipProbe("navigation");
+        cancelPendingLayoutSelection();
+        resetForNavigation();
+        atSentenceStart = false;
+        return false;
+    }
+    constexpr std::uint64_t fourModifiers = Flags::shift | Flags::control | Flags::option | Flags::command;
+    if (keyCode == zKeyCode && (flags & fourModifiers) == Flags::command && lastCorrection &&
+        !frontmostModeIsOff() && handleUndoKey(oneGesture)) {
+        return true;
+    }
+    if ((flags & (Flags::control | Flags::option | Flags::command)) != 0) {
+        chordKey(keyCode, flags);
+        return false;
+    }
+    if (!ManualInputSourceProfileV1::isSupportedSourceID(currentSourceID())) {
+        resetForExcludedApp();
+        return false;
+    }
+    if (frontmostIsRemoteDesktop()) {
+        cancelPendingLayoutSelection();
+        resetForRemote();
+        return false;
+    }
+    activeAppMode = frontmostAppMode();
+    if (activeAppMode == LayoutAppMode::off) {
+        probeExcludedFieldCapability();
+        resetForExcludedApp();
+        return false;
+    }
+    if (keyCode == backspaceKeyCode) {
+        backspaceKey();
+        return false;
+    }
+    std::optional<std::string> chars = eventCharacters(event);
+    if (!chars) {
+        return false;
+    }
+    return characterKey(keyCode, flags, *chars, ownTranslation, idleReselect);
+}
+
+void LayoutSwitcher::chordKey(std::int64_t keyCode, std::uint64_t flags) {
+    closeFlipProbe("modifier");
+    noteUserCommand();
+    const bool bufWasEmpty = buf.empty();
+    resetForChord();
+    // After a chord just before, the start that chord remembered.
+    const bool afterChord = bufStart == BufStart::mod;
+    const bool hasKeep = !afterChord || chordStartMemo;
+    const BufStart keep = afterChord && chordStartMemo ? chordStartMemo->start : bufStart;
+    keySwitchPendingStart.reset();
+    if (bufWasEmpty && LayoutRules::keySwitchStart() && isSwitchChord(keyCode, flags) && hasKeep &&
+        observedByKeys) {
+        chordStartMemo = ChordStartMemo{keep, *observedByKeys};
+    } else {
+        chordStartMemo.reset();
+    }
+    setBufStart(BufStart::mod);
+}
+
+void LayoutSwitcher::backspaceKey() {
+    if (ShadowCoreV2* shadow = ShadowCoreV2::shared()) {
+        shadow->erase();
+    }
+    const bool boundaryErase = lastCorrection &&
+                               lastCorrection->phase == ManualInputAutomaticPhaseV1::boundary &&
+                               lastCorrection->boundary.has_value();
+    lastCorrection.reset();
+    if (buf.empty()) {
+        if (!leftOfWord.text.empty()) {
+            leftOfWord.text.resize(leftOfWord.text.size() - Text::lastGrapheme(leftOfWord.text).size());
+        }
+        ++bsEmptyRun;
+        if (bsEmptyRun == 1 && !boundaryErase && lastConversionForVeto &&
+            now() - lastConversionForVeto->at < disagreementEraseWindow) {
+            noteDisagreement(lastConversionForVeto->typed, "erased a fresh correction",
+                             lastConversionForVeto->id, LayoutRules::vetoStrikeLimit());
+            lastConversionForVeto.reset();
+        }
+        editingExisting = bsEmptyRun < 3;
+        setBufStart(BufStart::bs);
+        if (boundaryErase) {
+            bsEmptyRun = 0;
+        }
+    } else {
+        buf.resize(buf.size() - Text::lastGrapheme(buf).size());
+        dropLastTypedLineCharacter();
+        capErased = buf.empty();
+        if (LayoutRules::codeUndo() && !liveRaw.empty()) {
+            liveRaw.resize(liveRaw.size() - Text::lastGrapheme(liveRaw).size());
+        }
+    }
+    if (liveActive && buf.empty()) {
+        liveActive = false;
+    }
+    if (liveFlippedWord && buf.empty()) {
+        liveRetypeVeto = true;
+        liveFlippedWord = false;
+        noteDisagreement(liveRawPeak, "live word erased to empty", liveFlipConversionID,
+                         LayoutRules::vetoStrikeLimit());
+    }
+    flipProbeBackspace();
+}
+
+bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, const std::string& chars,
+                                  bool ownTranslation, bool idleReselect) {
+    const double at = now();
+    if (buf.empty()) {
+        tokenLeftNeighbour = leftNeighbourCharacter();
+    }
+    const std::optional<std::string> keyTruth = keyLanguage(*this, keyCode, flags, chars);
+    if (keyTruth && caretSwitchAwaitingKey) {
+        checkCaretFirstKey(*keyTruth, at);
+    }
+    const std::optional<std::string> target = layoutVerifyTarget;
+    const std::optional<std::string> targetSource =
+        target ? ManualInputSourceProfileV1::sourceIDForLanguage(*target) : std::nullopt;
+    // R50: the app just selected a source and the event still carries another layout.
+    const bool mismatch = target && at < layoutVerifyUntil && lastOwnSelect && targetSource &&
+                          *targetSource == lastOwnSelect->sourceID && keyTruth && *keyTruth != *target;
+    std::string effective = chars;
+    bool readByOwn = false;
+    if (ownTranslation && mismatch) {
+        std::optional<std::string> own =
+            KeyboardTruth::character(static_cast<std::uint16_t>(keyCode), flags, *target);
+        if (own && !own->empty() && *own != chars) {
+            effective = *own;
+            readByOwn = true;
+        }
+    }
+    noteTypedCharacters(effective, at);
+    if (readByOwn) {
+        ++ownTranslated;
+        if (!ownTranslationLogged) {
+            ownTranslationLogged = true;
+            Log::write("layout/R50: after our select the event carries " + orUnknown(keyTruth) +
+                       ", our TIS " + orUnknown(target) + " - reading the key by our own (kc=" +
+                       std::to_string(keyCode) + "; this session " + std::to_string(ownTranslated) + ")");
+        }
+    }
+    if (mismatch && idleReselect && !idleReselectDone && targetSource) {
+        idleReselectDone = true;
+        if (std::optional<double> ms = selectSourceNow(*targetSource)) {
+            ++idleReselects;
+            Log::write("layout/R50: idle TIS select " + *target + " on the first mismatch (event carries " +
+                       orUnknown(keyTruth) + ") - " + LayoutText::decimals(*ms, 2) + " ms, this session " +
+                       std::to_string(idleReselects));
+        } else {
+            Log::write("layout/R50: idle TIS select " + *target + " failed - source not found or refused");
+        }
+    }
+    lastKeyTruth = readByOwn ? target : keyTruth;
+    if (chordStartMemo) {
+        const ChordStartMemo memo = *chordStartMemo;
+        chordStartMemo.reset();
+        if (LayoutRules::keySwitchStart() && buf.empty() && bufStart == BufStart::mod && lastKeyTruth &&
+            *lastKeyTruth != memo.scriptBefore) {
+            keySwitchPendingStart = memo.start;
+            Log::write("layout/start: the shortcut switched the keys " + memo.scriptBefore + " -> " +
+                       *lastKeyTruth + " and moved no caret - from its second letter the word starts " +
+                       std::string(rawValue(memo.start)) + ", not as an edit (R71)");
+        }
+    }
+    if (keyTruth) {
+        observedByKeys = lastKeyTruth ? lastKeyTruth : keyTruth;
+        std::optional<std::string> system = ManualInputSourceProfileV1::languageForSourceID(systemSourceID());
+        if (system && *system != *keyTruth) {
+            ++keyTruthMismatch;
+            if (at - lastTruthLogAt > truthLogInterval) {
+                lastTruthLogAt = at;
+                Log::write("layout/truth: by keys " + *keyTruth + ", system says " + *system + ", prefs " +
+                           orUnknown(SystemInputSourcePrefs::selectedLanguage()) +
+                           " - mismatches this session " + std::to_string(keyTruthMismatch));
+            }
+            probeFieldOnMismatch();
+        } else if (++keyTruthAgree % agreementLogEvery == 0) {
+            Log::write("layout/truth: agrees, " + std::to_string(keyTruthAgree) +
+                       " presses in a row (mismatches this session " + std::to_string(keyTruthMismatch) +
+                       ")");
+        }
+    }
+    if (ShadowCoreV2* shadow = ShadowCoreV2::shared()) {
+        shadow->observe(keyCode, effective, lastKeyTruth);
+    }
+    if (std::optional<bool> consumed = graceAndVerify(chars, effective)) {
+        return *consumed;
+    }
+    lastCorrection.reset();
+    bool consumed = false;
+    for (const std::string& ch : Text::graphemes(effective)) {
+        consumed = ingest(ch) || consumed;
+    }
+    return consumed;
+}
+
+// A letter key (or a punctuation key whose place holds a letter in the target layout) right after
+// the app's own selection: bridged while the grace window lasts, the selection repeated while the
+// keys still come in the old language. None when the key goes on to the buffer.
+std::optional<bool> LayoutSwitcher::graceAndVerify(const std::string& chars, const std::string& effective) {
+    std::vector<std::string> characters = Text::graphemes(effective);
+    if (characters.size() != 1) {
+        return std::nullopt;
+    }
+    const std::string& c = characters.front();
+    bool letterKey = LayoutText::isLetter(c);
+    if (!letterKey && graceTarget && LayoutRules::bridgeKeyTruth() && lastKeyTruth &&
+        *lastKeyTruth != *graceTarget && c != "'") {
+        std::optional<std::string> there = LayoutMaps::convert(c, *lastKeyTruth, *graceTarget);
+        std::vector<std::string> converted = there ? Text::graphemes(*there) : std::vector<std::string>{};
+        letterKey = !converted.empty() && LayoutText::isLetter(converted.front());
+    }
+    if (!letterKey) {
+        return std::nullopt;
+    }
+    const double at = now();
+    if (graceTarget) {
+        if (!(LayoutRules::truthFromKeys() && lastKeyTruth == graceTarget) && at < graceUntil) {
+            graceBridge(effective, *graceTarget);
+            return true;
+        }
+        graceTarget.reset();
+    }
+    if (layoutVerifyTarget) {
+        const std::string target = *layoutVerifyTarget;
+        std::optional<std::string> typedIn = languageOfWord(chars);
+        if (at < layoutVerifyUntil && typedIn.value_or(target) != target &&
+            layoutVerifyRetries < LayoutRules::verifyRetries()) {
+            ++layoutVerifyRetries;
+            Log::write("⚠ layout: flip to " + target + " did not reach HID (events in " + orUnknown(typedIn) +
+                       ") — repeated TIS select #" + std::to_string(layoutVerifyRetries));
+            selectLanguage(target, true, layoutVerifySound);
+            graceBridge(effective, target);
+            return true;
+        }
+        layoutVerifyTarget.reset();
+        layoutVerifySound = LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::retry);
+    }
+    return std::nullopt;
+}
+
+void LayoutSwitcher::graceBridge(const std::string& typed, const std::string& target) {
+    std::optional<std::string> source;
+    if ((LayoutRules::bridgeKeyTruth() || LayoutRules::truthFromKeys()) && lastKeyTruth) {
+        source = lastKeyTruth;
+    } else {
+        source = languageOfWord(typed);
+    }
+    std::string text = typed;
+    if (source && *source != target) {
+        text = LayoutMaps::convert(typed, *source, target).value_or(typed);
+    }
+    typeText(text, TextWriteOrigin::layout, false);
+    lastCorrection.reset();
+    bsEmptyRun = 0;
+    for (const std::string& ch : Text::graphemes(text)) {
+        buf += ch;
+        const std::size_t length = Text::graphemeCount(buf);
+        if (length > 2) {
+            editingExisting = false;
+        }
+        if (length > bufCap) {
+            buf.clear();
+            Log::write("layout/buf: reset >64 chars (bridge) - diagnostics, not a rule");
+        }
+    }
+    if (text != typed) {
+        Log::write("layout: grace bridge " + Log::userText(typed) + "→" + Log::userText(text) + " (" +
+                   target + ")");
+    }
+}
+
+} // namespace marlet

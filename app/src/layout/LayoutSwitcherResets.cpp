@@ -1,0 +1,160 @@
+#include "accessibility/FocusSnapshot.hpp"
+#include "common/Log.hpp"
+#include "layout/LayoutClock.hpp"
+#include "layout/LayoutRules.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/runtime/Platform.hpp"
+
+namespace marlet {
+namespace {
+
+using LayoutClock::now;
+
+// How long automatic selection waits after the person's own Command.
+constexpr double commandHold = 0.35;
+constexpr double liveIdleLimit = 30;
+
+platform::Date wallNow() {
+    return platform::Platform::current().clock().now();
+}
+
+} // namespace
+
+void LayoutSwitcher::clearLiveState() {
+    liveActive = false;
+    liveFlippedWord = false;
+    liveRetypeVeto = false;
+    liveRaw.clear();
+    liveRawPeak.clear();
+    liveFlipTarget.clear();
+}
+
+void LayoutSwitcher::clearWordInProgress() {
+    buf.clear();
+    lastCorrection.reset();
+    clearLiveState();
+    editingExisting = false;
+    bsEmptyRun = 0;
+    lastConversionForVeto.reset();
+}
+
+void LayoutSwitcher::forgetPreviousWords() {
+    recentLang.reset();
+    setPrevWord("");
+    setPrevBoundary(std::nullopt);
+}
+
+void LayoutSwitcher::resetForNavigation() {
+    clearWordInProgress();
+    undoneWordPrefix.reset();
+    forgetPreviousWords();
+    resetTypedLine();
+    clearLayoutVerify();
+    setBufStart(BufStart::nav);
+}
+
+// The chord's own start and targets are the chord steps' and the command refresh's.
+void LayoutSwitcher::resetForChord() {
+    clearWordInProgress();
+    resetTypedLine();
+}
+
+void LayoutSwitcher::resetForExcludedApp() {
+    cancelPendingLayoutSelection();
+    clearLayoutVerify();
+    clearWordInProgress();
+    forgetPreviousWords();
+}
+
+void LayoutSwitcher::resetForRemote() {
+    buf.clear();
+    lastCorrection.reset();
+    liveActive = false;
+    forgetPreviousWords();
+    clearLayoutVerify();
+}
+
+void LayoutSwitcher::forgetCaretContext(std::string_view probeReason, BufStart start, bool clearTypedLine) {
+    setFocusedAppCache(std::nullopt);
+    FocusSnapshot::shared().refreshAsync();
+    closeFlipProbe(probeReason);
+    cancelPendingLayoutSelection();
+    clearWordInProgress();
+    undoneWordPrefix.reset();
+    lastTypedWord.reset();
+    if (clearTypedLine) {
+        resetTypedLine();
+    }
+    forgetPreviousWords();
+    setBufStart(start);
+    atSentenceStart = false;
+    graceTarget.reset();
+    layoutVerifyTarget.reset();
+    layoutVerifySound = LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::retry);
+}
+
+void LayoutSwitcher::handleEventTapGap() {
+    forgetCaretContext("event-tap-gap", BufStart::nav, false);
+}
+
+void LayoutSwitcher::handleClick(bool adopt) {
+    ++cursorGeneration;
+    forgetCaretContext("click", BufStart::click, true);
+    if (adopt) {
+        scheduleClickAdoption(LayoutRules::caretWordLang());
+    }
+}
+
+void LayoutSwitcher::dropPendingSelection() {
+    if (pendingLayoutSelection) {
+        pendingLayoutSelection->cancel();
+        pendingLayoutSelection.reset();
+    }
+}
+
+void LayoutSwitcher::cancelPendingLayoutSelection() {
+    dropPendingSelection();
+    layoutSelectionAuthority.invalidate();
+}
+
+void LayoutSwitcher::noteLeftCommand(bool down) {
+    dropPendingSelection();
+    layoutSelectionAuthority.setLeftCommand(down, wallNow(), commandHold);
+    if (down) {
+        clearLayoutVerify();
+    }
+}
+
+void LayoutSwitcher::noteUserCommand() {
+    setFocusedAppCache(std::nullopt);
+    FocusSnapshot::shared().refreshAsync();
+    dropPendingSelection();
+    layoutSelectionAuthority.suppress(wallNow(), commandHold);
+    clearLayoutVerify();
+}
+
+void LayoutSwitcher::clearLayoutVerify() {
+    graceTarget.reset();
+    layoutVerifyTarget.reset();
+    layoutVerifySound = LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::retry);
+    layoutVerifyRetries = 0;
+}
+
+void LayoutSwitcher::watchdogTick() {
+    if (isCorrecting && wdCorrecting) {
+        Log::write(
+            "⚠ watchdog: isCorrecting stuck ~3s — releasing the lock (otherwise endless keep, «everything "
+            "in English»)");
+        setCorrecting(false);
+    }
+    wdCorrecting = isCorrecting;
+    if (liveActive && now() - liveLastActivityAt > liveIdleLimit) {
+        Log::write("⚠ watchdog: liveActive without activity >30s — resetting (buf=" + Log::userText(buf) +
+                   " liveLayout=" + liveLayout + ")");
+        liveActive = false;
+        buf.clear();
+        leftOfWord = LeftOfWord{};
+    }
+}
+
+} // namespace marlet
