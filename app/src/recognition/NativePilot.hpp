@@ -202,7 +202,7 @@ private:
     std::optional<Session> session_;
     std::optional<LiveAbsence> liveAbsence_;
     bool demonstrationWanted_ = false;
-    NativeLiveTypingHandoff liveHandoff_;
+    NativeLiveTypingHandoff<NativeLiveTypingReceipt> liveHandoff_;
     std::deque<Stretch> stretchQueue_;
     std::optional<Stretch> stretchInFlight_;
     std::map<std::string, Draft> drafts_;

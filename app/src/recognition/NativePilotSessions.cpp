@@ -37,7 +37,7 @@ bool NativePilot::beginSession(const Path& file, const SessionStart& start) {
     platform::assertMainThread();
     ReturnOfferPlate::closeOffer(ReturnOfferPlate::CloseReason::newDictation);
     NativeLiveTypingReceipt::settlePendingReturns(true);
-    liveHandoff_.remove(file);
+    liveHandoff_.hold(nullptr, file);
     liveAbsence_.reset();
     const auto selected = ModelChoice::selected();
     const bool sherpa = selected && selected->engine == ASREngine::sherpa;
@@ -74,11 +74,7 @@ void NativePilot::sendStart(const Path& file, const std::optional<std::string>& 
     const bool liveTyping = liveTypingSetting();
     auto receipt = NativeLiveTypingReceipt::make(liveTyping, language, start.element, start.application,
                                                  start.deferredTarget);
-    if (receipt) {
-        liveHandoff_.set(file, receipt);
-    } else {
-        liveHandoff_.remove(file);
-    }
+    liveHandoff_.hold(receipt, file);
     Session session;
     session.id = platform::Crypto::uuidString();
     session.url = file;
@@ -167,7 +163,7 @@ void NativePilot::attachDeferredTarget(const platform::AXElement& element,
         NativeLiveTypingReceipt::makeDeferred(element, application, session.language, session.startedAt);
     receipt->arm();
     session.liveTyping = receipt;
-    liveHandoff_.set(file, receipt);
+    liveHandoff_.hold(receipt, file);
     if (!receipt->firstHypothesisAt() && session.firstHypothesisAt) {
         receipt->setFirstHypothesisAt(*session.firstHypothesisAt);
     }

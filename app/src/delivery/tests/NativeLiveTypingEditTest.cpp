@@ -1,5 +1,6 @@
 #include "delivery/NativeLiveTypingEdit.hpp"
 
+#include "delivery/tests/FieldAt.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
@@ -9,14 +10,11 @@
 namespace marlet {
 namespace {
 
+using testing::fieldAt;
+
 namespace Edit = NativeLiveTypingEdit;
 namespace Code = platform::KeyCode;
 using Snapshot = DeliveryRepair::FieldSnapshot;
-
-Snapshot at(std::string value, std::optional<std::int64_t> caret, std::int64_t selection = 0,
-            std::optional<std::string> placeholder = std::nullopt) {
-    return Snapshot{std::move(value), caret, selection, std::move(placeholder)};
-}
 
 class NativeLiveTypingEditTest : public testing::AppTest {};
 
@@ -90,26 +88,26 @@ TEST(NativeLiveTypingEditSeamTest, TheSeamAddsOrDropsOneSpaceBetweenThePersonsTe
         Edit::Seam seam;
     };
     const Case cases[] = {
-        {"after an opening parenthesis", "w", at("say (", 5), Edit::Seam::asIs},
-        {"after a guillemet", "w", at("«", 1), Edit::Seam::asIs},
-        {"after a low quote", "w", at("„", 1), Edit::Seam::asIs},
-        {"after a letter", "w", at("hello", 5), Edit::Seam::addSpace},
-        {"after a full stop", "W", at("Done.", 5), Edit::Seam::addSpace},
-        {"a digit after a letter", "4", at("hello", 5), Edit::Seam::addSpace},
-        {"after an emoji", "w", at("hi 🙂", 5), Edit::Seam::addSpace},
-        {"a space at the start of an empty field", " ", at("", 0), Edit::Seam::dropSpace},
-        {"a space after a space", " ", at("hello ", 6), Edit::Seam::dropSpace},
-        {"a space after a line feed", " ", at("hello\n", 6), Edit::Seam::dropSpace},
-        {"a space after a letter", " ", at("hello", 5), Edit::Seam::asIs},
-        {"a comma after a letter", ",", at("hello", 5), Edit::Seam::asIs},
-        {"a letter after a space", "w", at("hello ", 6), Edit::Seam::asIs},
-        {"a letter at the start", "w", at("", 0), Edit::Seam::asIs},
-        {"the caret inside the text", "w", at("hello world", 5), Edit::Seam::addSpace},
-        {"a placeholder shown as value", " ", at("Search", 6, 0, "Search"), Edit::Seam::dropSpace},
-        {"a placeholder with a letter next", "w", at("Search", 6, 0, "Search"), Edit::Seam::asIs},
-        {"no caret", " ", at("hello ", std::nullopt), Edit::Seam::asIs},
-        {"a negative caret", " ", at("", -1), Edit::Seam::asIs},
-        {"a caret past the value", " ", at("ab", 3), Edit::Seam::asIs},
+        {"after an opening parenthesis", "w", fieldAt("say (", 5), Edit::Seam::asIs},
+        {"after a guillemet", "w", fieldAt("«", 1), Edit::Seam::asIs},
+        {"after a low quote", "w", fieldAt("„", 1), Edit::Seam::asIs},
+        {"after a letter", "w", fieldAt("hello", 5), Edit::Seam::addSpace},
+        {"after a full stop", "W", fieldAt("Done.", 5), Edit::Seam::addSpace},
+        {"a digit after a letter", "4", fieldAt("hello", 5), Edit::Seam::addSpace},
+        {"after an emoji", "w", fieldAt("hi 🙂", 5), Edit::Seam::addSpace},
+        {"a space at the start of an empty field", " ", fieldAt("", 0), Edit::Seam::dropSpace},
+        {"a space after a space", " ", fieldAt("hello ", 6), Edit::Seam::dropSpace},
+        {"a space after a line feed", " ", fieldAt("hello\n", 6), Edit::Seam::dropSpace},
+        {"a space after a letter", " ", fieldAt("hello", 5), Edit::Seam::asIs},
+        {"a comma after a letter", ",", fieldAt("hello", 5), Edit::Seam::asIs},
+        {"a letter after a space", "w", fieldAt("hello ", 6), Edit::Seam::asIs},
+        {"a letter at the start", "w", fieldAt("", 0), Edit::Seam::asIs},
+        {"the caret inside the text", "w", fieldAt("hello world", 5), Edit::Seam::addSpace},
+        {"a placeholder shown as value", " ", fieldAt("Search", 6, 0, "Search"), Edit::Seam::dropSpace},
+        {"a placeholder with a letter next", "w", fieldAt("Search", 6, 0, "Search"), Edit::Seam::asIs},
+        {"no caret", " ", fieldAt("hello ", std::nullopt), Edit::Seam::asIs},
+        {"a negative caret", " ", fieldAt("", -1), Edit::Seam::asIs},
+        {"a caret past the value", " ", fieldAt("ab", 3), Edit::Seam::asIs},
         {"no field", " ", std::nullopt, Edit::Seam::asIs},
     };
     for (const auto& c : cases) {
@@ -119,18 +117,18 @@ TEST(NativeLiveTypingEditSeamTest, TheSeamAddsOrDropsOneSpaceBetweenThePersonsTe
 
 TEST(NativeLiveTypingEditWitnessTest, TheWitnessHoldsUpToEightyUnitsBeforeTheCaretOnACharacterBoundary) {
     const std::string hundred(100, 'a');
-    EXPECT_EQ(Edit::witness(at(hundred + "tail", 100)), std::string(80, 'a'));
+    EXPECT_EQ(Edit::witness(fieldAt(hundred + "tail", 100)), std::string(80, 'a'));
     // Position 20 falls inside the emoji that takes units 19 and 20.
     const std::string split = std::string(19, 'b') + "🙂" + std::string(79, 'c');
-    EXPECT_EQ(Edit::witness(at(split, 100)), std::string(79, 'c'));
+    EXPECT_EQ(Edit::witness(fieldAt(split, 100)), std::string(79, 'c'));
     const std::string whole = std::string(20, 'b') + "🙂" + std::string(78, 'c');
-    EXPECT_EQ(Edit::witness(at(whole, 100)), "🙂" + std::string(78, 'c'));
-    EXPECT_EQ(Edit::witness(at("hello", 3)), "hel");
-    EXPECT_EQ(Edit::witness(at("hello", 3, 2)), "hel") << "a selection leaves the text before its start";
-    EXPECT_EQ(Edit::witness(at("hello", 0)), std::nullopt);
-    EXPECT_EQ(Edit::witness(at("hello", std::nullopt)), std::nullopt);
-    EXPECT_EQ(Edit::witness(at("ab", 3)), std::nullopt);
-    EXPECT_EQ(Edit::witness(at("Search", 6, 0, "Search")), std::nullopt);
+    EXPECT_EQ(Edit::witness(fieldAt(whole, 100)), "🙂" + std::string(78, 'c'));
+    EXPECT_EQ(Edit::witness(fieldAt("hello", 3)), "hel");
+    EXPECT_EQ(Edit::witness(fieldAt("hello", 3, 2)), "hel") << "a selection leaves the text before its start";
+    EXPECT_EQ(Edit::witness(fieldAt("hello", 0)), std::nullopt);
+    EXPECT_EQ(Edit::witness(fieldAt("hello", std::nullopt)), std::nullopt);
+    EXPECT_EQ(Edit::witness(fieldAt("ab", 3)), std::nullopt);
+    EXPECT_EQ(Edit::witness(fieldAt("Search", 6, 0, "Search")), std::nullopt);
     EXPECT_EQ(Edit::witness(std::nullopt), std::nullopt);
 }
 
@@ -143,17 +141,17 @@ TEST(NativeLiveTypingEditWitnessTest, OnlyLiveTextAddedAllowsOnlyAPieceOfTheType
         bool only;
     };
     const Case cases[] = {
-        {"unchanged", at("Hello", std::nullopt), "Hello", "", true},
-        {"the typed tail at the caret", at("Hello", 5), "Hello world", "Hello world", true},
-        {"the typed tail inside the text", at("Hi there", 2), "Hi you there", "Hi you", true},
-        {"another text at the caret", at("Hello", 5), "Hello earth", "Hello world", false},
-        {"more than was typed", at("Hello", 5), "Hello world", "ld", false},
-        {"a character deleted", at("Hello", 5), "Hell", "Hello", false},
-        {"the same length, changed", at("Hello", 5), "Jello", "Hello", false},
-        {"inserted away from the caret", at("Hello", 2), "Hello world", "Hello world", false},
-        {"no caret", at("Hello", std::nullopt), "Hello world", " world", false},
-        {"a selection", at("Hello", 5, 1), "Hello world", " world", false},
-        {"a caret past the value", at("Hello", 6), "Hello world", " world", false},
+        {"unchanged", fieldAt("Hello", std::nullopt), "Hello", "", true},
+        {"the typed tail at the caret", fieldAt("Hello", 5), "Hello world", "Hello world", true},
+        {"the typed tail inside the text", fieldAt("Hi there", 2), "Hi you there", "Hi you", true},
+        {"another text at the caret", fieldAt("Hello", 5), "Hello earth", "Hello world", false},
+        {"more than was typed", fieldAt("Hello", 5), "Hello world", "ld", false},
+        {"a character deleted", fieldAt("Hello", 5), "Hell", "Hello", false},
+        {"the same length, changed", fieldAt("Hello", 5), "Jello", "Hello", false},
+        {"inserted away from the caret", fieldAt("Hello", 2), "Hello world", "Hello world", false},
+        {"no caret", fieldAt("Hello", std::nullopt), "Hello world", " world", false},
+        {"a selection", fieldAt("Hello", 5, 1), "Hello world", " world", false},
+        {"a caret past the value", fieldAt("Hello", 6), "Hello world", " world", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Edit::onlyLiveTextAdded(c.before, c.after, c.typed), c.only) << c.name;
