@@ -510,6 +510,11 @@ bool Text::isWhitespace(char32_t codePoint) {
     return u_isUWhiteSpace(static_cast<UChar32>(codePoint));
 }
 
+bool Text::beginsWithWhitespace(std::string_view character) {
+    const auto points = codePoints(character.substr(0, 4));
+    return !points.empty() && isWhitespace(points.front());
+}
+
 bool Text::isLineBreak(char32_t codePoint) {
     return (codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x85 || codePoint == 0x2028 ||
            codePoint == 0x2029;

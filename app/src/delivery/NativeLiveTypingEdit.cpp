@@ -29,10 +29,6 @@ char32_t firstScalar(std::string_view character) {
     return points.empty() ? 0 : points.front();
 }
 
-bool isSpaceCharacter(std::string_view character) {
-    return !character.empty() && Text::isWhitespace(firstScalar(character));
-}
-
 } // namespace
 
 double quietSeconds() {
@@ -118,7 +114,7 @@ Seam seam(std::string_view next, const std::optional<FieldSnapshot>& field) {
     if (caret > 0 && !showsPlaceholder(*field)) {
         before = Text::lastGrapheme(Text::toUtf8(std::u16string_view(value).substr(0, caret)));
     }
-    const bool nothingOrSpaceBefore = before.empty() || isSpaceCharacter(before);
+    const bool nothingOrSpaceBefore = before.empty() || Text::beginsWithWhitespace(before);
     if (firstScalar(next) == U' ') {
         return nothingOrSpaceBefore ? Seam::dropSpace : Seam::asIs;
     }

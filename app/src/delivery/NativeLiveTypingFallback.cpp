@@ -9,11 +9,6 @@ namespace {
 
 using platform::Text;
 
-bool isWhitespace(std::string_view character) {
-    const auto points = Text::codePoints(character.substr(0, 4));
-    return !points.empty() && Text::isWhitespace(points.front());
-}
-
 std::string key(std::string_view word) {
     std::u32string kept;
     for (char32_t c : Text::codePoints(Text::lowercased(word))) {
@@ -36,13 +31,13 @@ std::vector<Unit> units(std::string_view text) {
             ++k;
             continue;
         }
-        if (isWhitespace(character)) {
+        if (Text::beginsWithWhitespace(character)) {
             ++k;
             continue;
         }
         const std::size_t start = k;
         while (k + 1 < boundaries.size() &&
-               !isWhitespace(text.substr(boundaries[k], boundaries[k + 1] - boundaries[k]))) {
+               !Text::beginsWithWhitespace(text.substr(boundaries[k], boundaries[k + 1] - boundaries[k]))) {
             ++k;
         }
         if (auto word = key(text.substr(boundaries[start], boundaries[k] - boundaries[start]));
@@ -77,7 +72,7 @@ std::optional<std::string> rest(std::string_view typed, std::string_view final) 
         return std::string();
     }
     const Unit& next = f[t.size()];
-    const bool noJoiner = isWhitespace(Text::lastGrapheme(typed)) || !hasNonLineBreak(next.key);
+    const bool noJoiner = Text::beginsWithWhitespace(Text::lastGrapheme(typed)) || !hasNonLineBreak(next.key);
     return (noJoiner ? "" : " ") + std::string(final.substr(next.lower));
 }
 

@@ -13,20 +13,20 @@ using platform::Text;
 using Projection = NativeLiveTypingFormattingProjection;
 using Run = Projection::RefusedRun;
 
-char32_t firstScalar(const std::string& character) {
+char32_t leadingScalar(const std::string& character) {
     const auto points = Text::codePoints(std::string_view(character).substr(0, 4));
     return points.empty() ? 0 : points.front();
 }
 
-bool isLineBreak(const std::string& character) {
+bool isBreakCharacter(const std::string& character) {
     return Text::isLineBreak(std::string_view(character));
 }
 
 bool isSpaceNotBreak(const std::string& character) {
-    return Text::isWhitespace(firstScalar(character)) && !isLineBreak(character);
+    return Text::beginsWithWhitespace(character) && !isBreakCharacter(character);
 }
 
-std::string joined(const std::vector<std::string>& characters, std::size_t from, std::size_t to) {
+std::string joinedCharacters(const std::vector<std::string>& characters, std::size_t from, std::size_t to) {
     std::string text;
     for (std::size_t k = from; k < to; ++k) {
         text += characters[k];
@@ -38,11 +38,11 @@ bool runsHold(const std::vector<std::string>& characters, const std::vector<Run>
     std::size_t previousEnd = 0;
     for (const Run& run : sorted) {
         if (run.start < previousEnd || run.start >= run.end || run.end > characters.size() ||
-            !Text::canonicallyEqual(joined(characters, 0, run.start), run.prefix)) {
+            !Text::canonicallyEqual(joinedCharacters(characters, 0, run.start), run.prefix)) {
             return false;
         }
         for (std::size_t k = run.start; k < run.end; ++k) {
-            if (!isLineBreak(characters[k])) {
+            if (!isBreakCharacter(characters[k])) {
                 return false;
             }
         }
@@ -58,7 +58,7 @@ std::map<std::size_t, const ParagraphCapital*> capitalsToUndo(const std::vector<
     std::map<std::size_t, const ParagraphCapital*> undo;
     for (const ParagraphCapital& capital : capitals) {
         if (capital.length < 1 || capital.offset + capital.length > characters.size() ||
-            joined(characters, capital.offset, capital.offset + capital.length) !=
+            joinedCharacters(characters, capital.offset, capital.offset + capital.length) !=
                 Text::uppercased(capital.original)) {
             continue;
         }
@@ -68,7 +68,7 @@ std::map<std::size_t, const ParagraphCapital*> capitalsToUndo(const std::vector<
             }
             for (std::size_t k = run.end; k < capital.offset; ++k) {
                 const bool mark =
-                    Projection::openingMarks.find(firstScalar(characters[k])) != std::u32string_view::npos;
+                    Projection::openingMarks.find(leadingScalar(characters[k])) != std::u32string_view::npos;
                 if (!isSpaceNotBreak(characters[k]) && !mark) {
                     return false;
                 }
@@ -82,8 +82,8 @@ std::map<std::size_t, const ParagraphCapital*> capitalsToUndo(const std::vector<
     return undo;
 }
 
-bool endsWithWhitespace(const std::string& text) {
-    return !text.empty() && Text::isWhitespace(firstScalar(Text::lastGrapheme(text)));
+bool endsWithSpace(const std::string& text) {
+    return Text::beginsWithWhitespace(Text::lastGrapheme(text));
 }
 
 } // namespace
@@ -104,7 +104,7 @@ Projection::Result Projection::project(std::string_view stream, const std::vecto
     std::size_t next = 0;
     for (std::size_t p = 0; p < characters.size();) {
         if (next < sorted.size() && p == sorted[next].start) {
-            if (!result.text.empty() && !endsWithWhitespace(result.text)) {
+            if (!result.text.empty() && !endsWithSpace(result.text)) {
                 result.text += ' ';
                 result.map.push_back(p);
             }
@@ -152,16 +152,16 @@ std::optional<std::string> Projection::refuseLineBreaks(std::string_view stream,
     }
     const auto characters = Text::graphemes(stream);
     const std::size_t d = current.map[count];
-    if (!isLineBreak(characters[d]) ||
+    if (!isBreakCharacter(characters[d]) ||
         std::ranges::any_of(refused, [d](const Run& run) { return run.start <= d && d < run.end; })) {
         return std::nullopt;
     }
     std::size_t e = d;
-    while (e < characters.size() && isLineBreak(characters[e])) {
+    while (e < characters.size() && isBreakCharacter(characters[e])) {
         ++e;
     }
     std::vector<Run> extended = refused;
-    extended.push_back(Run{d, e, joined(characters, 0, d)});
+    extended.push_back(Run{d, e, joinedCharacters(characters, 0, d)});
     Result next = project(stream, capitals, extended);
     if (!next.valid || !next.text.starts_with(written)) {
         return std::nullopt;

@@ -10,13 +10,10 @@ std::optional<std::string> leadingBreakBatch(const std::vector<std::string>& que
     if (queued.empty() || !Text::isLineBreak(std::string_view(queued.front()))) {
         return std::nullopt;
     }
-    auto isWhitespace = [](const std::string& character) {
-        const auto points = Text::codePoints(std::string_view(character).substr(0, 4));
-        return !points.empty() && Text::isWhitespace(points.front());
-    };
     std::string batch;
     for (const std::string& character : queued) {
-        if (needsFollowingText ? !isWhitespace(character) : !Text::isLineBreak(std::string_view(character))) {
+        if (needsFollowingText ? !Text::beginsWithWhitespace(character)
+                               : !Text::isLineBreak(std::string_view(character))) {
             if (needsFollowingText) {
                 return batch + character;
             }

@@ -208,6 +208,10 @@ TEST(TextTest, GeneralCategoriesAndProperties) {
     EXPECT_TRUE(Text::isLineBreak(std::string_view("\u2029")));
     EXPECT_FALSE(Text::isLineBreak(std::string_view("a\n")));
     EXPECT_FALSE(Text::isLineBreak(std::string_view("")));
+    EXPECT_TRUE(Text::beginsWithWhitespace("\u00A0"));
+    EXPECT_TRUE(Text::beginsWithWhitespace("\r\n"));
+    EXPECT_FALSE(Text::beginsWithWhitespace("a "));
+    EXPECT_FALSE(Text::beginsWithWhitespace(""));
     EXPECT_TRUE(Text::isUppercase(U'Ж'));
     EXPECT_TRUE(Text::isLowercase(U'ж'));
     EXPECT_FALSE(Text::isLowercase(U'1'));
