@@ -1,6 +1,7 @@
 #include "delivery/NativeLiveTypingReceipt.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tests/support/LiveTypingField.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <benchmark/benchmark.h>
@@ -9,49 +10,6 @@
 using namespace marlet;
 
 namespace {
-
-using Snapshot = DeliveryRepair::FieldSnapshot;
-
-// A field that takes every packet typed into it and answers every question the simplest way.
-class BenchField final : public NativeLiveTypingTargeting {
-public:
-    const std::string& appName() const override { return name_; }
-    const std::string& diagnosticRole() const override { return name_; }
-    const std::optional<Snapshot>& before() const override { return before_; }
-    std::optional<Snapshot> paragraphBase() const override { return before_; }
-    bool secureInputBlocks() const override { return false; }
-    bool readsThroughAccessibility() const override { return false; }
-    bool multilineNeedsFollowingText() const override { return false; }
-    bool requiresVerifiedDelivery() const override { return false; }
-    void noteRepresentationRefusal(NativeLiveTypingDiagnosticPhase) override {}
-    std::optional<std::string> readFieldValue() override { return value_; }
-    bool isStillFocused() override { return true; }
-    std::optional<Snapshot> readSnapshot() override { return Snapshot{value_, 0, 0, std::nullopt}; }
-    bool typeText(std::string_view text, bool) override {
-        value_ += text;
-        return true;
-    }
-    void pasteMultiline(std::string, std::string, PasteCompletion completion) override {
-        completion(NativeLiveTypingPasteOutcome::notPosted);
-    }
-    bool frameContains(double, double) override { return true; }
-    bool beginParagraphProof(const std::optional<Snapshot>&) override { return false; }
-    std::shared_ptr<NativeLiveTypingTargeting> findRecreatedField(std::string_view) override {
-        return nullptr;
-    }
-    std::optional<std::string> windowTitle() override { return std::nullopt; }
-    NativeLiveTypingFocusStanding focusStanding(std::string_view) override {
-        return NativeLiveTypingFocusStanding::inField;
-    }
-    bool frontmostIsTarget() const override { return true; }
-    bool elementIsFocused() override { return true; }
-    bool carriesSpaces() const override { return false; }
-
-private:
-    std::string name_ = "Bench";
-    std::optional<Snapshot> before_ = Snapshot{"", 0, 0, std::nullopt};
-    std::string value_;
-};
 
 struct Desk {
     marlet::testing::TempHome home;
@@ -76,8 +34,10 @@ std::shared_ptr<NativeLiveTypingReceipt> receiptFor(bool formatting) {
     NativeLiveTypingReceipt::Environment environment{
         std::make_shared<const NativeLiveTypingDictationServices>(std::move(services)),
         NativeLiveTypingScheduler::live(), [](int) { return false; }};
-    return std::make_shared<NativeLiveTypingReceipt>(std::make_shared<BenchField>(), std::string("en"), 0,
-                                                     true, std::move(environment));
+    auto field = std::make_shared<marlet::testing::LiveTypingField>();
+    field->pasteOutcome = NativeLiveTypingPasteOutcome::notPosted;
+    return std::make_shared<NativeLiveTypingReceipt>(std::move(field), std::string("en"), 0, true,
+                                                     std::move(environment));
 }
 
 // One hypothesis of `size` bytes that extends the one before it by a word, on a receipt that has
