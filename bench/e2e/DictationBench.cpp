@@ -4,6 +4,8 @@
 // clock and cost no wall time. Each figure is reported as its median and 95th percentile; the whole
 // wait and the worker's share are the baseline beside it.
 
+#include "platform/foundation/Defaults.hpp"
+#include "recognition/NativePilot.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 
 #include <algorithm>
@@ -39,6 +41,8 @@ std::string longPhrase() {
 
 void dictateRepeatedly(benchmark::State& state, const std::string& said) {
     DictationDesk desk;
+    // Measured without live typing: every text goes to the editor after the key-up.
+    marlet::platform::Defaults::standard().set(marlet::NativePilot::liveTypingKey, false);
     if (!desk.ready()) {
         state.SkipWithError("the recognition worker did not start");
         return;

@@ -17,6 +17,7 @@ constexpr std::uint16_t v = 9;
 constexpr std::uint16_t returnKey = 36;
 constexpr std::uint16_t tab = 48;
 constexpr std::uint16_t space = 49;
+constexpr std::uint16_t grave = 50;
 constexpr std::uint16_t deleteKey = 51;
 constexpr std::uint16_t escape = 53;
 constexpr std::uint16_t rightCommand = 54;

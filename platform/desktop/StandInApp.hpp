@@ -30,6 +30,8 @@ public:
         // What its bundle holds: Info dictionary values and the entries of Contents/Frameworks.
         std::map<std::string, std::string> info;
         std::vector<std::string> frameworks;
+        // The entries of a framework's Versions/Current/Helpers, by the framework's entry name.
+        std::map<std::string, std::vector<std::string>> frameworkHelpers;
         // An application whose accessibility tree sleeps until this attribute is set to true.
         std::optional<std::string> wakeAttribute;
         bool treeAsleep = false;

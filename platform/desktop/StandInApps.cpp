@@ -29,6 +29,8 @@ std::shared_ptr<StandInApp> launchBrowser(Workspace& workspace) {
     auto s = profile("com.google.Chrome", "Google Chrome", "/Applications/Google Chrome.app");
     s.info["NSPrincipalClass"] = "BrowserCrApplication";
     s.frameworks = {"Google Chrome Framework.framework"};
+    s.frameworkHelpers["Google Chrome Framework.framework"] = {"Google Chrome Helper.app",
+                                                               "Google Chrome Helper (Renderer).app"};
     s.wakeAttribute = "AXEnhancedUserInterface";
     s.treeAsleep = true;
     auto app = workspace.launch(std::move(s));
@@ -49,7 +51,7 @@ std::shared_ptr<StandInApp> launchBrowser(Workspace& workspace) {
 
 std::shared_ptr<StandInApp> launchWebTerminal(Workspace& workspace) {
     auto s = profile("com.microsoft.VSCode", "Code", "/Applications/Visual Studio Code.app");
-    s.frameworks = {"Electron Framework.framework"};
+    s.frameworks = {"Electron Framework.framework", "Code Helper.app", "Code Helper (Renderer).app"};
     s.wakeAttribute = "AXManualAccessibility";
     auto app = workspace.launch(std::move(s));
     app->addWindow("zsh", windowFrame);

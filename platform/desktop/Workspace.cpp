@@ -205,7 +205,8 @@ std::shared_ptr<StandInApp> Workspace::launch(StandInApp::Profile profile, bool 
         }
         record.bundlePath = profile.bundlePath;
         if (profile.bundlePath) {
-            bundles_[*profile.bundlePath] = BundleContents{profile.info, profile.frameworks};
+            bundles_[*profile.bundlePath] =
+                BundleContents{profile.info, profile.frameworks, profile.frameworkHelpers};
             record.executablePath =
                 *profile.bundlePath + "/Contents/MacOS/" + profile.localizedName.value_or("app");
         }

@@ -43,6 +43,8 @@ public:
     struct BundleContents {
         std::map<std::string, std::string> info;
         std::vector<std::string> frameworks;
+        // The entries of a framework's Versions/Current/Helpers, by the framework's entry name.
+        std::map<std::string, std::vector<std::string>> frameworkHelpers;
     };
 
     explicit Workspace(Desktop& desktop);

@@ -510,6 +510,21 @@ bool Text::isWhitespace(char32_t codePoint) {
     return u_isUWhiteSpace(static_cast<UChar32>(codePoint));
 }
 
+bool Text::beginsWithWhitespace(std::string_view character) {
+    const auto points = codePoints(character.substr(0, 4));
+    return !points.empty() && isWhitespace(points.front());
+}
+
+bool Text::isLineBreak(char32_t codePoint) {
+    return (codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x85 || codePoint == 0x2028 ||
+           codePoint == 0x2029;
+}
+
+bool Text::isLineBreak(std::string_view character) {
+    const auto points = codePoints(character.substr(0, 4));
+    return !points.empty() && isLineBreak(points.front());
+}
+
 std::u16string_view Text::trimmed(std::u16string_view text) {
     // Every White_Space character is in the Basic Multilingual Plane: code units will do.
     while (!text.empty() && isWhitespace(text.front())) {

@@ -127,6 +127,12 @@ public:
     static bool isPunctuation(char32_t codePoint);
     static bool isSymbol(char32_t codePoint);
     static bool isWhitespace(char32_t codePoint); // the White_Space property, line breaks included
+    // Whether the character (a grapheme as UTF-8) begins with white space.
+    static bool beginsWithWhitespace(std::string_view character);
+    // U+000A to U+000D, U+0085, U+2028 and U+2029.
+    static bool isLineBreak(char32_t codePoint);
+    // Whether the character (a grapheme as UTF-8) begins with a line break: "\r\n" is one.
+    static bool isLineBreak(std::string_view character);
     static bool isUppercase(char32_t codePoint);  // the Uppercase property
     static bool isLowercase(char32_t codePoint);  // the Lowercase property
 

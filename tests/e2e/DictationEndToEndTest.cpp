@@ -10,6 +10,7 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "recognition/NativePilot.hpp"
 #include "screenreply/ReplyCommand.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
@@ -164,6 +165,8 @@ TEST_F(DictationEndToEndTest, TheDictationKeyTypesShortTextsAndPastesALongOneGiv
     while (longText.size() < 230) {
         longText += (longText.empty() ? "" : " ") + std::string("the long dictation goes on");
     }
+    // Live typing would type it while it is spoken; off, the long text goes through the pasteboard.
+    platform::Defaults::standard().set(NativePilot::liveTypingKey, false);
     desk.markLog();
     const std::string typedSoFar = desk.editorText();
     ASSERT_TRUE(desk.dictate(longText));

@@ -188,7 +188,7 @@ std::string DictationFocusRequest::diagnosticRole(std::string_view role) {
 }
 
 std::optional<std::int64_t> DictationFocusRequest::readValueLength(const Element& element) {
-    auto value = NativeLiveTypingTarget::readFieldValue(element);
+    auto value = NativeLiveTypingTarget::readValueOf(element);
     return value ? std::optional(static_cast<std::int64_t>(platform::Text::utf16Length(*value)))
                  : std::nullopt;
 }

@@ -34,16 +34,12 @@ bool startsWithoutSpace(Before value) {
            value == Before::punctuation || value == Before::closer;
 }
 
-bool isWhitespace(std::string_view character) {
-    auto points = Text::codePoints(character);
-    return !points.empty() && Text::isWhitespace(points.front());
-}
-
 std::string trimmed(std::string_view text) {
     auto characters = Text::graphemes(text);
-    auto first = std::ranges::find_if(characters, [](const std::string& c) { return !isWhitespace(c); });
+    auto first =
+        std::ranges::find_if(characters, [](const std::string& c) { return !Text::beginsWithWhitespace(c); });
     auto last = std::find_if(characters.rbegin(), characters.rend(),
-                             [](const std::string& c) { return !isWhitespace(c); });
+                             [](const std::string& c) { return !Text::beginsWithWhitespace(c); });
     std::string out;
     for (auto it = first; it != characters.end() && it < last.base(); ++it) {
         out += *it;
@@ -100,7 +96,7 @@ std::string_view skipBlanks(std::string_view text) {
 std::string lastWord(std::string_view text) {
     std::string word;
     for (const std::string& character : Text::graphemes(text)) {
-        word = isWhitespace(character) ? std::string() : word + character;
+        word = Text::beginsWithWhitespace(character) ? std::string() : word + character;
     }
     return word;
 }
@@ -108,8 +104,8 @@ std::string lastWord(std::string_view text) {
 // The text as spoken: one leading blank goes when a non-blank follows it.
 std::string_view withoutLeadingBlank(std::string_view text) {
     const auto first = firstCharacter(text);
-    if (first && isWhitespace(*first) && text.size() > first->size() &&
-        !isWhitespace(*firstCharacter(text.substr(first->size())))) {
+    if (first && Text::beginsWithWhitespace(*first) && text.size() > first->size() &&
+        !Text::beginsWithWhitespace(*firstCharacter(text.substr(first->size())))) {
         return text.substr(first->size());
     }
     return text;
@@ -174,7 +170,7 @@ std::string trailingSpace(std::string_view text, const Surroundings& around, boo
         return "";
     }
     const std::string last = text.empty() ? std::string() : Text::lastGrapheme(text);
-    if (last.empty() || isWhitespace(last) || isSpaceless(last)) {
+    if (last.empty() || Text::beginsWithWhitespace(last) || isSpaceless(last)) {
         return "";
     }
     if (isGuardedWord(lastWord(text), true, false)) {
@@ -205,7 +201,7 @@ bool isAlreadyTyped(std::string_view text, const std::optional<FieldSnapshot>& s
     int taken = 0;
     bool leading = true;
     for (const std::string& character : Text::graphemes(text)) {
-        if (leading && isWhitespace(character)) {
+        if (leading && Text::beginsWithWhitespace(character)) {
             continue;
         }
         leading = false;
@@ -312,7 +308,7 @@ void logFinal(const std::optional<FieldSnapshot>& start, std::string text, std::
         if (d.terminalPeriod) {
             const auto characters = Text::graphemes(spoken);
             auto last = std::find_if(characters.rbegin(), characters.rend(),
-                                     [](const std::string& c) { return !isWhitespace(c); });
+                                     [](const std::string& c) { return !Text::beginsWithWhitespace(c); });
             const auto offset = static_cast<std::int64_t>(characters.rend() - last - 1);
             periodIn = offset < typedCount ? "live" : "final";
         }

@@ -1,33 +1,40 @@
 #pragma once
 
-#include "delivery/NativeLiveTypingReceipt.hpp"
-
 #include <filesystem>
-#include <map>
 #include <memory>
+#include <optional>
 
 namespace marlet {
 
-// Live-typing receipts waiting for the dictation pipeline, by capture file. Main thread.
-class NativeLiveTypingHandoff {
+// The live typing of one recording, from the start of its streaming to the pipeline that handles its
+// result, keyed by the capture file: a result picks up only its own recording's live typing, once.
+// Main thread.
+template <class Receipt> class NativeLiveTypingHandoff {
 public:
-    using Receipt = std::shared_ptr<NativeLiveTypingReceipt>;
+    using Path = std::filesystem::path;
 
-    void set(const std::filesystem::path& file, Receipt receipt) { pending_[file] = std::move(receipt); }
-    void remove(const std::filesystem::path& file) { pending_.erase(file); }
-    // The file's receipt, which leaves the table; none when it holds none.
-    Receipt take(const std::filesystem::path& file) {
-        auto found = pending_.find(file);
-        if (found == pending_.end()) {
+    // The one pending pair is replaced; holding none drops what was pending.
+    void hold(std::shared_ptr<Receipt> receipt, const Path& url) {
+        pending_.reset();
+        if (receipt) {
+            pending_ = Pending{url, std::move(receipt)};
+        }
+    }
+    std::shared_ptr<Receipt> take(const Path& url) {
+        if (!pending_ || pending_->url != url) {
             return nullptr;
         }
-        Receipt receipt = std::move(found->second);
-        pending_.erase(found);
+        auto receipt = std::move(pending_->receipt);
+        pending_.reset();
         return receipt;
     }
 
 private:
-    std::map<std::filesystem::path, Receipt> pending_;
+    struct Pending {
+        Path url;
+        std::shared_ptr<Receipt> receipt;
+    };
+    std::optional<Pending> pending_;
 };
 
 } // namespace marlet

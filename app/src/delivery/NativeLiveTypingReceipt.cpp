@@ -1,95 +1,236 @@
 #include "delivery/NativeLiveTypingReceipt.hpp"
 
-#include "accessibility/AXText.hpp"
 #include "common/Log.hpp"
-#include "delivery/DeliveryTargetCheck.hpp"
-#include "delivery/DictationFocusRequest.hpp"
+#include "delivery/NativeLiveTypingFieldChecks.hpp"
+#include "delivery/NativeLiveTypingTarget.hpp"
+#include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/runtime/Thread.hpp"
+
+#include <algorithm>
 
 namespace marlet {
+namespace {
 
-// Least body: the focused field of the moment is not captured for live typing yet, so only a given
-// element gets a receipt.
+constexpr double insertionPauseInterval = 0.2;
+
+// Whether a held key or button is still down as the system sees it; under the contract-test runtime
+// every held input counts as down.
+bool isPhysicallyDown(int held) {
+    if (platform::Environment::current().is("MARLET_CONTRACT_TEST_RUNTIME", "1")) {
+        return true;
+    }
+    auto& input = platform::Desktop::current().inputEvents();
+    constexpr auto session = platform::EventSourceState::combinedSessionState;
+    if (held == NativeLiveTypingObservedInput::leftButton) {
+        return input.buttonState(session, platform::MouseButton::left);
+    }
+    if (held == NativeLiveTypingObservedInput::rightButton) {
+        return input.buttonState(session, platform::MouseButton::right);
+    }
+    return held >= 0 && held < 65536 && input.keyState(session, static_cast<std::uint16_t>(held));
+}
+
+struct WaitingReceipts {
+    std::vector<std::shared_ptr<NativeLiveTypingReceipt>> receipts;
+};
+
+} // namespace
+
+NativeLiveTypingReceipt::Environment
+NativeLiveTypingReceipt::Environment::live(std::shared_ptr<const Services> services) {
+    return Environment{std::move(services), NativeLiveTypingScheduler::live(), isPhysicallyDown};
+}
+
 std::shared_ptr<NativeLiveTypingReceipt>
-NativeLiveTypingReceipt::make(bool liveTypingOn, const std::optional<std::string>&,
-                              const std::optional<platform::AXElement>& element,
-                              const std::optional<platform::RunningApplication>&, bool targetDeferred) {
-    if (!liveTypingOn || targetDeferred || !element) {
+NativeLiveTypingReceipt::arm(bool liveTypingOn, const std::optional<std::string>& language,
+                             Target handedTarget, bool targetDeferred, Environment environment) {
+    if (!liveTypingOn || targetDeferred) {
         return nullptr;
     }
-    return std::make_shared<NativeLiveTypingReceipt>(*element);
+    if (handedTarget) {
+        return std::make_shared<NativeLiveTypingReceipt>(std::move(handedTarget), language, 0, true,
+                                                         std::move(environment));
+    }
+    Target captured = NativeLiveTypingTarget::capture();
+    if (!captured) {
+        return nullptr;
+    }
+    auto receipt = std::make_shared<NativeLiveTypingReceipt>(std::move(captured), language, 0, true,
+                                                             std::move(environment));
+    Log::write(std::string("Native live typing formatting: ") +
+               (receipt->accumulator_.formattingEnabled ? "enabled" : "disabled") + ", language " +
+               language.value_or("auto"));
+    receipt->startMonitors();
+    return receipt;
 }
 
-std::shared_ptr<NativeLiveTypingReceipt>
-NativeLiveTypingReceipt::makeDeferred(const platform::AXElement& element,
-                                      const std::optional<platform::RunningApplication>&,
-                                      const std::optional<std::string>&, double) {
-    return std::make_shared<NativeLiveTypingReceipt>(element);
-}
+NativeLiveTypingReceipt::NativeLiveTypingReceipt(Target target, std::optional<std::string> language,
+                                                 double armedAt, bool armedNow, Environment environment)
+    : target_(std::move(target)),
+      accumulator_(environment.services, std::move(language), environment.services->formattingEnabled(),
+                   DictationLeadingSpace::before(target_->before())),
+      armedAt_(armedNow ? environment.scheduler.uptime() : armedAt),
+      editQuiet_(NativeLiveTypingEdit::quietSeconds()), scheduler_(std::move(environment.scheduler)),
+      physicallyDown_(std::move(environment.physicallyDown)), services_(std::move(environment.services)) {}
 
-NativeLiveTypingReceipt::NativeLiveTypingReceipt(const platform::AXElement& target)
-    : targetRole_(DictationFocusRequest::diagnosticRole(AXText::role(target))) {}
-
-// Least body: nothing is typed into the field yet; the receipt only keeps the hypotheses it was
-// handed until it is stopped, so it reports nothing typed.
-void NativeLiveTypingReceipt::arm() {}
-
-void NativeLiveTypingReceipt::receiveHypothesis(const std::string& text, bool phraseBoundary) {
-    if (!stopped_) {
-        hypotheses_.emplace_back(text, phraseBoundary);
+NativeLiveTypingReceipt::~NativeLiveTypingReceipt() {
+    releaseMonitors();
+    if (insertionPauseTimer_) {
+        insertionPauseTimer_->invalidate();
     }
 }
 
-void NativeLiveTypingReceipt::stop(const std::string& reason) {
-    stopped_ = true;
-    Log::write("Native live typing stopped: " + reason);
+void NativeLiveTypingReceipt::receiveHypothesis(const std::string& text, bool boundary) {
+    platform::assertMainThread();
+    if (finishRequested_ || accumulator_.isInvalid) {
+        return;
+    }
+    latestText_ = text;
+    latestBoundary_ = boundary;
+    if (!text.empty() && !firstHypothesisAt_) {
+        firstHypothesisAt_ = scheduler_.uptime();
+        services_->markStartTiming("first-hypothesis");
+    }
+    if (!insertionPauseTimer_) {
+        insertionPauseTimer_ = scheduler_.every(insertionPauseInterval, [weak = weak()] {
+            if (auto self = weak.lock()) {
+                self->insertionPauseTick();
+            }
+        });
+    }
+    if (paused_) {
+        acceptWhilePaused(text, boundary);
+        return;
+    }
+    pacer_.noteArrival(scheduler_.uptime());
+    if (auto stable = accumulator_.accept(text, boundary)) {
+        if (!target_->isStillFocused()) {
+            pause("the original field is not writable (focus left, or secure input)", true);
+            return;
+        }
+        if (auto seamed = applySeam(*stable, true); !seamed.empty()) {
+            enqueueStable(seamed);
+        }
+        return;
+    }
+    if (accumulator_.isInvalid) {
+        stop("hypothesis changed");
+    }
 }
 
-void NativeLiveTypingReceipt::flushQueued() {}
-
-NativeLiveTypingReceipt::Report NativeLiveTypingReceipt::report() const {
-    return {};
+// While paused only phrase boundaries move the phrase state on; nothing is typed.
+void NativeLiveTypingReceipt::acceptWhilePaused(const std::string& text, bool boundary) {
+    if (boundary) {
+        accumulator_.accept(text, true);
+        rebaseOnTyped();
+    }
+    checkReturn();
 }
 
-void NativeLiveTypingReceipt::logDeliveryTarget() const {
-    const auto front = platform::Desktop::current().workspace().frontmostApplication();
-    const std::string app = front && front->bundleIdentifier ? *front->bundleIdentifier : "?";
-    Log::write(DeliveryTargetCheck::lineHead(DeliveryTargetVerdict::editable, targetRole_, app, "live"));
+// What was handed out but not typed goes back into the accumulator, to be handed out again; the
+// accumulator is done only when it no longer continues what was typed.
+void NativeLiveTypingReceipt::rebaseOnTyped() {
+    if (!accumulator_.retractDelivered(typed_)) {
+        accumulator_.isInvalid = true;
+    }
 }
 
-// Least body: nothing is typed live yet, so no receipt waits to return.
+std::optional<std::string> NativeLiveTypingReceipt::typedTextStillInField() {
+    namespace Checks = NativeLiveTypingFieldChecks;
+    if (typed_.empty() || paused_ || isStopped() || !target_->isStillFocused()) {
+        return std::nullopt;
+    }
+    if (editedByPerson_) {
+        const auto now = target_->readSnapshot();
+        return now && Checks::textBeforeCaret(witness_, *now) ? std::optional(witness_) : std::nullopt;
+    }
+    const auto& before = target_->before();
+    if (target_->requiresVerifiedDelivery()) {
+        const auto typedAt = LayoutSwitcher::shared().typedGen();
+        const auto now = target_->readSnapshot();
+        const bool stands = now && before && Checks::typedTextAtCaret(typed_, *before, *now) &&
+                            target_->isStillFocused() && LayoutSwitcher::shared().typedGen() == typedAt;
+        return stands ? std::optional(typed_) : std::nullopt;
+    }
+    const auto verdict = NativeLiveTypingAudit::verdict(typed_, before, target_->readFieldValue());
+    return verdict == NativeLiveTypingAudit::Verdict::exact() ? std::optional(typed_) : std::nullopt;
+}
+
+bool NativeLiveTypingReceipt::hasTouchedField() const {
+    return hasWritten_ || didStartMultiline_ || waitingForMultilineText_ || paused_;
+}
+
+std::vector<std::shared_ptr<NativeLiveTypingReceipt>>& NativeLiveTypingReceipt::waiting() {
+    return platform::Platform::current().shared<WaitingReceipts>().receipts;
+}
+
+int NativeLiveTypingReceipt::waitingCount() {
+    return static_cast<int>(waiting().size());
+}
+
+// Least body: no final waits for a return yet (the final is typed or refused at once), so no receipt
+// is in the waiting list to settle.
 void NativeLiveTypingReceipt::settlePendingReturns(bool) {}
+void NativeLiveTypingReceipt::supersedePendingReturns(bool) {}
 
-// Least body: live typing never engages yet, so a final is refused and nothing waits to return.
-bool NativeLiveTypingReceipt::isEngaged() const {
-    return false;
-}
-void NativeLiveTypingReceipt::completeFinal(const std::string&, const std::string&,
-                                            std::function<void(std::optional<std::string>)> continuation) {
-    continuation(std::nullopt);
-}
-bool NativeLiveTypingReceipt::holdsPendingReturn() const {
-    return false;
-}
-std::optional<DictationRemainder::Remainder>
-NativeLiveTypingReceipt::finalRemainder(const std::string&, const std::string&) const {
-    return std::nullopt;
-}
-void NativeLiveTypingReceipt::awaitReturn(const std::string&, std::function<void(bool)> continuation) {
-    continuation(false);
-}
-bool NativeLiveTypingReceipt::tailOfferedOnReturn() const {
-    return false;
-}
-std::optional<std::string> NativeLiveTypingReceipt::submissionText() const {
-    return std::nullopt;
-}
-
-int NativeLiveTypingReceipt::pendingReturnCount() {
-    return 0;
+void NativeLiveTypingReceipt::stop(const std::string& reason) {
+    for (auto* timer : {&insertionPauseTimer_, &returnTimer_}) {
+        if (*timer) {
+            (*timer)->invalidate();
+            timer->reset();
+        }
+    }
+    deferredFinal_.reset();
+    std::erase_if(waiting(), [this](const auto& receipt) { return receipt.get() == this; });
+    releaseMonitors();
+    emptyQueue();
+    editPending_ = false;
+    editBeganAway_ = false;
+    sameTextCheck_.reset();
+    heldInputs_.clear();
+    accumulator_.isInvalid = true;
+    endPendingReturn(false);
+    if (!didLogStop_) {
+        didLogStop_ = true;
+        stopReason_ = reason;
+        Log::write("Native live typing stopped: " + reason);
+    }
 }
 
-// Least body: return offers are not built yet, so none is ever pending.
-void NativeLiveTypingReceipt::supersedePendingReturns() {}
+void NativeLiveTypingReceipt::awaitReturn(const std::string& transcript,
+                                          std::function<void(bool)> completion) {
+    platform::assertMainThread();
+    if (!deferredFinal_) {
+        completion(false);
+        return;
+    }
+    if (auto earlier = std::exchange(pendingReturnCompletion_, nullptr)) {
+        pendingReturnCompletion_ = [earlier = std::move(earlier),
+                                    later = std::move(completion)](bool verified) {
+            earlier(verified);
+            later(verified);
+        };
+        return;
+    }
+    pendingReturnTranscript_ = transcript;
+    pendingReturnCompletion_ = std::move(completion);
+}
+
+void NativeLiveTypingReceipt::endPendingReturn(bool verified) {
+    auto completion = std::exchange(pendingReturnCompletion_, nullptr);
+    if (!completion) {
+        return;
+    }
+    if (deferredDeadline_) {
+        const double waited = std::max(0.0, scheduler_.uptime() - (*deferredDeadline_ - 3600));
+        Log::write("Native live typing pending return ended in " + target_->appName() + " after " +
+                   std::to_string(static_cast<std::int64_t>(waited + 0.5)) +
+                   " s: " + (verified ? "verified in the field" : "not verified in the field"));
+    }
+    completion(verified);
+}
 
 } // namespace marlet

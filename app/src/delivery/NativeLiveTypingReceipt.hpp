@@ -1,87 +1,235 @@
 #pragma once
 
 #include "delivery/DictationRemainder.hpp"
-#include "platform/desktop/AXElement.hpp"
-#include "platform/desktop/RunningApplication.hpp"
+#include "delivery/NativeLiveTypingAccumulator.hpp"
+#include "delivery/NativeLiveTypingDictationServices.hpp"
+#include "delivery/NativeLiveTypingObservedInput.hpp"
+#include "delivery/NativeLiveTypingPacer.hpp"
+#include "delivery/NativeLiveTypingScheduler.hpp"
+#include "delivery/NativeLiveTypingTargeting.hpp"
+#include "platform/desktop/InputEvents.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace marlet {
 
-// One live-typing session's account of what it typed into a field while the person spoke. Main
-// thread.
-class NativeLiveTypingReceipt {
+// The live typing of one dictation into the field that had the focus when it started: the stable
+// text of the worker's hypotheses queued and typed at the pace of speech, paused by the person's own
+// keys and clicks and resumed once they are done, flushed when the key comes up, and the rest of the
+// final typed when the pipeline asks it to finish. It never erases what it typed. Main thread; its
+// delayed steps hold it weakly and carry the drain generation they were scheduled under.
+class NativeLiveTypingReceipt : public std::enable_shared_from_this<NativeLiveTypingReceipt> {
 public:
-    // What the receipt reports after a flush.
-    struct Report {
-        std::string typed;
+    using Target = std::shared_ptr<NativeLiveTypingTargeting>;
+    using FieldSnapshot = DeliveryRepair::FieldSnapshot;
+    using Services = NativeLiveTypingDictationServices;
+    using Completion = std::function<void(std::optional<std::string> text)>;
 
-        bool operator==(const Report&) const = default;
+    // What a receipt works with: the dictation's rules, time and timers, and the system's answer
+    // whether a held key or button is still down.
+    struct Environment {
+        std::shared_ptr<const Services> services;
+        NativeLiveTypingScheduler scheduler;
+        std::function<bool(int held)> physicallyDown;
+
+        static Environment live(std::shared_ptr<const Services> services);
     };
 
-    // A receipt for the field `target`; `make` and `makeDeferred` decide whether there is one.
-    explicit NativeLiveTypingReceipt(const platform::AXElement& target);
+    // Receipt for a capture: none while live typing is off or its target is still being prepared;
+    // around `handedTarget` when one is given, else on the field focused now when it can be captured.
+    static std::shared_ptr<NativeLiveTypingReceipt> arm(bool liveTypingOn,
+                                                        const std::optional<std::string>& language,
+                                                        Target handedTarget, bool targetDeferred,
+                                                        Environment environment);
+    // `armedAt` is the capture's start in seconds of uptime, unless `armedNow` takes the clock now.
+    NativeLiveTypingReceipt(Target target, std::optional<std::string> language, double armedAt, bool armedNow,
+                            Environment environment);
+    ~NativeLiveTypingReceipt();
+    NativeLiveTypingReceipt(const NativeLiveTypingReceipt&) = delete;
+    NativeLiveTypingReceipt& operator=(const NativeLiveTypingReceipt&) = delete;
 
-    // For a dictation: none while live typing is off or its target is still being prepared; on
-    // `element` when one is given, else on the field focused now when that can be captured.
-    static std::shared_ptr<NativeLiveTypingReceipt>
-    make(bool liveTypingOn, const std::optional<std::string>& language,
-         const std::optional<platform::AXElement>& element,
-         const std::optional<platform::RunningApplication>& application, bool targetDeferred);
-    // For a target that was prepared after the press; `arm` starts it.
-    static std::shared_ptr<NativeLiveTypingReceipt>
-    makeDeferred(const platform::AXElement& element,
-                 const std::optional<platform::RunningApplication>& application,
-                 const std::optional<std::string>& language, double startUptime);
-    void arm();
-    // Closes the return offers still pending, as a newer insertion replaces them.
-    static void supersedePendingReturns();
+    // The person's keys and clicks, and application activations.
+    void startMonitors();
 
-    // A new hypothesis of the dictation, a phrase boundary or not.
-    void receiveHypothesis(const std::string& text, bool phraseBoundary);
-    // Stops live typing; what is already typed stays.
+    // Intake, from the worker client.
+    void receiveHypothesis(const std::string& text, bool boundary);
+    // Types everything queued at once; true when nothing is left and the receipt was not stopped.
+    bool flushQueued();
+    // The text live typing put into the field, while it still stands there as typed.
+    std::optional<std::string> typedTextStillInField();
+
+    // The end, from the pipeline.
+    bool hasTouchedField() const;
+    void requestFinish(const std::string& raw, const std::string& processed, Completion completion);
+    std::optional<DictationRemainder::Remainder> landedPart(const std::string& raw,
+                                                            const std::string& processed) const;
+    bool isWaitingForReturn() const { return deferredFinal_.has_value(); }
+    void awaitReturn(const std::string& transcript, std::function<void(bool verified)> completion);
+    void endPendingReturn(bool verified);
+    bool tailOfferedOnReturn() const { return tailOfferedOnReturn_; }
+    // The text a Return after the dictation submits when the person edited the field.
+    const std::optional<std::string>& submissionText() const { return submissionText_; }
+
+    // Final: nothing more is typed; what is typed stays.
     void stop(const std::string& reason);
-    // Types every queued character at once.
-    void flushQueued();
-    Report report() const;
-    bool typedAnything() const { return !report().typed.empty(); }
-    // The delivery-target line of the field it types into: the target check's first verdict, the
-    // field's role and the frontmost application, on the live path.
-    void logDeliveryTarget() const;
+    // Stops typing for a while; answers the reason.
+    std::string pause(const std::string& reason, bool byLeave);
+    // Whether the person is back and typing may go on.
+    void checkReturn();
 
+    // The receipts whose tail waits for the person's return, process-wide.
+    static int waitingCount();
+    static void settlePendingReturns(bool newCapture);
+    static void supersedePendingReturns(bool closingPlate);
+
+    const Target& target() const { return target_; }
+    const NativeLiveTypingAccumulator& accumulator() const { return accumulator_; }
+    const std::string& typed() const { return typed_; }
+    bool isPaused() const { return paused_; }
+    bool isStopped() const { return stopReason_.has_value(); }
+    bool hasWritten() const { return hasWritten_; }
+    const std::optional<std::string>& stopReason() const { return stopReason_; }
+    std::size_t queuedCount() const { return pendingCharacters_.size(); }
+    double pacingDelay() const { return pacingDelay_; }
+    const std::string& latestText() const { return latestText_; }
+    bool latestBoundary() const { return latestBoundary_; }
     const std::optional<double>& firstHypothesisAt() const { return firstHypothesisAt_; }
     void setFirstHypothesisAt(double uptime) { firstHypothesisAt_ = uptime; }
-    // The hypotheses handed over so far, in order, each with whether it was a phrase boundary.
-    const std::vector<std::pair<std::string, bool>>& hypotheses() const { return hypotheses_; }
-
-    // The end of a dictation that live typing typed: whether live typing is engaged for its
-    // recording; the final handed over (`continuation` gets the verified text, none when refused);
-    // a return to the field the dictation began in.
-    bool isEngaged() const;
-    void completeFinal(const std::string& rawText, const std::string& transcript,
-                       std::function<void(std::optional<std::string> verified)> continuation);
-    bool holdsPendingReturn() const;
-    std::optional<DictationRemainder::Remainder> finalRemainder(const std::string& rawText,
-                                                                const std::string& transcript) const;
-    void awaitReturn(const std::string& waitingText, std::function<void(bool verified)> continuation);
-    bool tailOfferedOnReturn() const;
-    // The text a Return after the dictation submits, when it is not the verified suffix.
-    std::optional<std::string> submissionText() const;
-    // Receipts waiting to return their tail settle when a new dictation starts.
-    static void settlePendingReturns(bool newDictation);
-    // Receipts still waiting to return to their fields.
-    static int pendingReturnCount();
 
 private:
-    std::string targetRole_; // the field's role token for the log
+    struct DeferredFinal {
+        std::string raw;
+        std::string processed;
+    };
+
+    // Intake and the accumulator.
+    void rebaseOnTyped();
+    void acceptWhilePaused(const std::string& text, bool boundary);
+
+    // The queue (NativeLiveTypingReceiptQueue.cpp).
+    void enqueueStable(const std::string& text);
+    void drain(bool paced);
+    void typePacket(bool paced);
+    void sendBatch(const std::vector<std::string>& queued);
+    bool documentStillShown();
+    void plainTextContinuation(bool paced);
+    void scheduleDrain();
+    void logPacedBatch();
+    void firstCharacterTyped();
+    void runPendingFinish();
+    void emptyQueue();
+
+    // Clipboard batches (NativeLiveTypingReceiptBatches.cpp).
+    void completeLiveBatch(NativeLiveTypingPasteOutcome outcome, const std::string& batch,
+                           std::int64_t generation);
+    bool plainTextFallback();
+    void countBatchAsWritten(const std::string& batch);
+    void continueQueue();
+
+    // The person's input (NativeLiveTypingReceiptInput.cpp).
+    void observe(const platform::Event& event);
+    void observeInput(const NativeLiveTypingObservedInput& input);
+    void noteInputEdge(int held, bool down);
+    void noteManualInput(const NativeLiveTypingObservedInput& input, bool clickInside);
+    bool sameTextCheckStops(const std::optional<FieldSnapshot>& snapshot);
+    void noteWordInterruption();
+    bool closePendingEdit();
+    void takeFieldAsEdited(const std::optional<FieldSnapshot>& snapshot);
+    std::string applySeam(const std::string& text, bool writeNow);
+    void reconcileHeldInputs();
+    bool readyToResume();
+    bool isOnOtherDocument(const std::optional<FieldSnapshot>& snapshot);
+    // The receipt's text still stands in the field; a title that changed is adopted then.
+    bool witnessStillInField(const FieldSnapshot& snapshot, const std::optional<std::string>& title);
+    void insertionPauseTick();
+    void stopManualInputMonitor();
+    void releaseMonitors();
+    void resume();
+
+    // The end (NativeLiveTypingReceiptFinish.cpp).
+    void finish(const std::string& raw, const std::string& processed, const Completion& completion);
+    void completeFinal(const std::string& suffix, const Completion& completion);
+    void logAuditSkipped(const std::string& reason) const;
+
+    static std::vector<std::shared_ptr<NativeLiveTypingReceipt>>& waiting();
+    std::weak_ptr<NativeLiveTypingReceipt> weak() { return weak_from_this(); }
+
+    Target target_;
+    NativeLiveTypingAccumulator accumulator_;
+    NativeLiveTypingPacer pacer_;
+    std::vector<std::string> pendingCharacters_;
+    double pacingDelay_ = 0.03;
+    std::uint64_t drainGeneration_ = 0;
+    bool drainScheduled_ = false;
+    bool hasWritten_ = false;
+    std::int64_t pacedBatchCount_ = 0;
+    std::optional<double> pacedBatchStartedAt_;
+    bool didLogStop_ = false;
+    bool waitingForMultilineText_ = false;
+    bool multilineInFlight_ = false;
+    bool didStartMultiline_ = false;
+    bool flushing_ = false;
+    bool finishRequested_ = false;
+    std::function<void()> pendingFinish_;
+    std::unique_ptr<NativeLiveTypingRepeating> insertionPauseTimer_;
+    std::optional<double> lastInsertionAt_;
     std::optional<double> firstHypothesisAt_;
-    std::vector<std::pair<std::string, bool>> hypotheses_;
-    bool stopped_ = false;
+    std::string lastPauseFlushedText_;
+    double armedAt_ = 0;
+    // The monitor, on the input events of the desktop it was added to.
+    std::optional<platform::InputEvents::MonitorToken> manualInputMonitor_;
+    platform::InputEvents* monitoredInput_ = nullptr;
+    platform::NotificationCenter::Token activationMonitor_;
+    std::unique_ptr<NativeLiveTypingRepeating> returnTimer_;
+    std::string latestText_;
+    bool latestBoundary_ = false;
+    std::optional<DeferredFinal> deferredFinal_;
+    std::optional<double> deferredDeadline_;
+    std::function<void(bool)> pendingReturnCompletion_;
+    std::optional<std::string> pendingReturnTranscript_;
+    bool returnsOnlyUnderItsTitle_ = false;
+    bool tailOfferedOnReturn_ = false;
+    std::string typed_;
+    bool paused_ = false;
+    double inputSettleUntil_ = 0;
+    std::optional<FieldSnapshot> atLeave_;
+    std::string witness_;
+    bool editedByPerson_ = false;
+    std::optional<std::int64_t> witnessStart_;
+    std::int64_t witnessAnchorUnits_ = 0;
+    std::optional<FieldSnapshot> rightSeamField_;
+    std::optional<std::int64_t> witnessBaseLength_;
+    bool editedFormattingReady_ = false;
+    bool editPending_ = false;
+    bool pausedByLeave_ = false;
+    bool editBeganAway_ = false;
+    bool personTypedSinceLeave_ = false;
+    double editQuietUntil_ = 0;
+    std::optional<FieldSnapshot> sameTextCheck_;
+    std::set<int> heldInputs_;
+    double lastInputAt_ = 0;
+    bool interruptedWord_ = false;
+    bool skipRestOfWord_ = false;
+    bool seamPending_ = false;
+    std::optional<FieldSnapshot> seamField_;
+    double editQuiet_;
+    NativeLiveTypingScheduler scheduler_;
+    std::optional<std::string> submissionText_;
+    std::int64_t pacedBatches_ = 0;
+    std::optional<std::string> stopReason_;
+    std::function<bool(int)> physicallyDown_;
+    std::optional<std::string> documentTitle_;
+    double documentCheckedAt_ = 0;
+    bool documentWaitLogged_ = false;
+    std::shared_ptr<const Services> services_;
 };
 
 } // namespace marlet

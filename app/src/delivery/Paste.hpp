@@ -6,6 +6,7 @@
 #include "keyexit/RemoteClipboardPaste.hpp"
 #include "platform/desktop/AXElement.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,6 +64,11 @@ void typeDirectly(std::optional<platform::AXElement> element,
 // The direct route as the router enters it: the target read, and the window's editor read first when
 // the focused element cannot tell what stands before the caret.
 void deliverDirectly(std::string text, TextWriteOrigin origin, Check canPaste, Completion completion);
+
+// How many characters of `text`, from its start, stand right before the caret of the snapshot (at
+// least 12 UTF-16 units of it, ending on a character boundary); none without a collapsed caret.
+std::optional<std::int64_t> locateTextInField(std::string_view text,
+                                              const std::optional<DeliveryRepair::FieldSnapshot>& snapshot);
 
 // The front application's name for log lines; "?" without one.
 std::string frontAppName();

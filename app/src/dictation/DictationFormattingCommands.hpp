@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ParagraphCapital.hpp"
 #include "platform/foundation/Regex.hpp"
 
 #include <cstddef>
@@ -19,15 +20,8 @@ class DictationFormattingCommands {
 public:
     static constexpr std::string_view enabledKey = "dictationFormattingCommandsEnabled";
 
-    // A capital made after a paragraph break. Offsets and lengths count characters (grapheme clusters).
-    struct ParagraphCapital {
-        std::size_t offset = 0;
-        std::size_t length = 1;
-        std::string original;
-
-        ParagraphCapital shifted(std::size_t by) const { return {offset + by, length, original}; }
-        friend bool operator==(const ParagraphCapital&, const ParagraphCapital&) = default;
-    };
+    // A capital made after a paragraph break; live typing takes it back where it refuses the break.
+    using ParagraphCapital = marlet::ParagraphCapital;
 
     struct Result {
         std::string text;

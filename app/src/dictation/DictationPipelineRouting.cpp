@@ -51,7 +51,7 @@ void liveFinal(const TranscriptPtr& transcript, std::optional<std::string> verif
     const Run& run = *transcript->run;
     const auto& receipt = transcript->receipt;
     event(run, "live-final");
-    const bool pending = !verified && receipt->holdsPendingReturn();
+    const bool pending = !verified && receipt->isWaitingForReturn();
     Log::write("Dictation pipeline: phase=live-final request=" + run.id() + " result=" +
                (verified  ? "verified"
                 : pending ? "pending"
@@ -78,7 +78,7 @@ void liveFinal(const TranscriptPtr& transcript, std::optional<std::string> verif
     }
     Log::write("Native live typing capture complete; suffix waits for the original field");
     const auto raw = rawTranscript(*transcript);
-    if (auto remainder = receipt->finalRemainder(raw, transcript->text)) {
+    if (auto remainder = receipt->landedPart(raw, transcript->text)) {
         DictationRemainder::record(*transcript->accepted, *remainder);
     }
     receipt->awaitReturn(raw, [transcript](bool returned) { pendingReturn(transcript, returned); });
@@ -90,8 +90,8 @@ void liveFinal(const TranscriptPtr& transcript, std::optional<std::string> verif
 
 void routeTranscript(TranscriptPtr transcript) {
     const Run& run = *transcript->run;
-    if (const auto& receipt = transcript->receipt; receipt && receipt->isEngaged()) {
-        receipt->completeFinal(rawTranscript(*transcript), transcript->text,
+    if (const auto& receipt = transcript->receipt; receipt && receipt->hasTouchedField()) {
+        receipt->requestFinish(rawTranscript(*transcript), transcript->text,
                                [transcript](std::optional<std::string> verified) {
                                    liveFinal(transcript, std::move(verified));
                                });

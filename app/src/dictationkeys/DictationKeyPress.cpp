@@ -138,7 +138,7 @@ void beginLiveSession(Recorder& recorder, bool isCommand, const std::optional<Sh
         DictationFocusRequest::begin(shortcut, [file](std::shared_ptr<NativeLiveTypingTarget> target) {
             const auto& request = keyState().focusRequest;
             if (request && Recorder::shared().activeURL() == std::filesystem::path(file)) {
-                NativePilot::shared().attachDeferredTarget(target->element(), request->app(), file);
+                NativePilot::shared().attachDeferredTarget(target, file);
             }
         });
     const double startUptime =

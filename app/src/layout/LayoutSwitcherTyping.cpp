@@ -3,6 +3,7 @@
 #include "common/Log.hpp"
 #include "keyexit/SyntheticKeyChord.hpp"
 #include "keyexit/SyntheticKeys.hpp"
+#include "keyexit/UnicodeKeyPackets.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
@@ -27,11 +28,10 @@ const std::set<std::string, std::less<>>& LayoutSwitcher::terminalBundleIDs() {
     return ids;
 }
 
-// Least body: key packets come with live typing; every piece is one character, whatever carrySpaces
-// says.
-std::vector<platform::Event> LayoutSwitcher::unicodeKeyEvents(std::string_view text, bool) {
+std::vector<platform::Event> LayoutSwitcher::unicodeKeyEvents(std::string_view text, bool carrySpaces) {
     std::vector<platform::Event> events;
-    for (const std::string& piece : platform::Text::graphemes(text)) {
+    const auto pieces = carrySpaces ? UnicodeKeyPackets::packets(text) : platform::Text::graphemes(text);
+    for (const std::string& piece : pieces) {
         for (bool down : {true, false}) {
             platform::Event event =
                 SyntheticKeys::makeEvent(platform::EventSourceState::combinedSessionState, 0, down, 0);

@@ -4,7 +4,7 @@
 
 namespace marlet {
 
-using namespace platform;
+namespace EventFlags = platform::EventFlags;
 
 RightShiftGesture::SideFlags RightShiftGesture::sideFlags(std::uint64_t flags) {
     if ((flags & EventFlags::shift) == 0) {

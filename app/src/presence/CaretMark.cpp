@@ -1,5 +1,6 @@
 #include "presence/CaretMark.hpp"
 
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
@@ -14,6 +15,13 @@ void CaretMark::show(Phase phase) {
 }
 void CaretMark::hide() {
     phase_.reset();
+}
+
+// Least body: the mark does not fade after a quiet time yet, so the activity is only noted.
+void CaretMark::noteWrite() {
+    if (phase_) {
+        lastActivity_ = platform::Clock::active().uptime();
+    }
 }
 
 } // namespace marlet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NativePilotEngine.hpp"
+#include "delivery/NativeLiveTypingDictationServices.hpp"
 #include "delivery/NativeLiveTypingHandoff.hpp"
 #include "delivery/NativeLiveTypingReceipt.hpp"
 #include "dictation/DictationLiveTypingAbsence.hpp"
@@ -55,8 +56,9 @@ public:
     // application, or one still being prepared), when it started and whether it is the practice
     // dictation.
     struct SessionStart {
-        std::optional<platform::AXElement> element = std::nullopt;
-        std::optional<platform::RunningApplication> application = std::nullopt;
+        // A field of the app's own that live typing types into (the practice dictation's); none
+        // captures the focused field.
+        std::shared_ptr<NativeLiveTypingTargeting> target = nullptr;
         bool deferredTarget = false;
         // The key press, in seconds of uptime; the start is now when `useNow` holds.
         double startUptime = 0;
@@ -110,12 +112,9 @@ public:
     // Streaming dictation sessions.
     bool beginSession(const Path& file, const SessionStart& start);
     bool beginSession(const Path& file) { return beginSession(file, SessionStart{}); }
-    void attachDeferredTarget(const platform::AXElement& element,
-                              const std::optional<platform::RunningApplication>& application,
-                              const Path& file);
+    void attachDeferredTarget(const std::shared_ptr<NativeLiveTypingTargeting>& target, const Path& file);
     void keyReleased(const Path& file);
     void escapeCancelled(const Path& file);
-    std::optional<NativeLiveTypingReceipt::Report> flushLiveTyping(const Path& file);
     // Logs why the recording had no live typing; `targetState` is the deferred target's state
     // ("pending" while it is prepared).
     void reportLiveAbsence(const std::optional<Path>& file, const std::optional<std::string>& targetState);
@@ -202,7 +201,10 @@ private:
     std::optional<Session> session_;
     std::optional<LiveAbsence> liveAbsence_;
     bool demonstrationWanted_ = false;
-    NativeLiveTypingHandoff liveHandoff_;
+    NativeLiveTypingHandoff<NativeLiveTypingReceipt> liveHandoff_;
+    // The dictation's rules every live-typing receipt is handed.
+    std::shared_ptr<const NativeLiveTypingDictationServices> liveTypingServices_ =
+        std::make_shared<const NativeLiveTypingDictationServices>(NativeLiveTypingDictationServices::live());
     std::deque<Stretch> stretchQueue_;
     std::optional<Stretch> stretchInFlight_;
     std::map<std::string, Draft> drafts_;

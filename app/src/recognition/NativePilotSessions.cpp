@@ -2,6 +2,7 @@
 // verified final, cancel and the watchdogs.
 #include "common/Log.hpp"
 #include "delivery/DictationAutofocusPolicy.hpp"
+#include "delivery/NativeLiveTypingTarget.hpp"
 #include "delivery/NativePilotAudio.hpp"
 #include "delivery/ReturnOfferPlate.hpp"
 #include "dictation/DictationStartTiming.hpp"
@@ -37,7 +38,7 @@ bool NativePilot::beginSession(const Path& file, const SessionStart& start) {
     platform::assertMainThread();
     ReturnOfferPlate::closeOffer(ReturnOfferPlate::CloseReason::newDictation);
     NativeLiveTypingReceipt::settlePendingReturns(true);
-    liveHandoff_.remove(file);
+    liveHandoff_.hold(nullptr, file);
     liveAbsence_.reset();
     const auto selected = ModelChoice::selected();
     const bool sherpa = selected && selected->engine == ASREngine::sherpa;
@@ -72,13 +73,10 @@ bool NativePilot::beginSession(const Path& file, const SessionStart& start) {
 void NativePilot::sendStart(const Path& file, const std::optional<std::string>& language,
                             const SessionStart& start, ASREngine engine) {
     const bool liveTyping = liveTypingSetting();
-    auto receipt = NativeLiveTypingReceipt::make(liveTyping, language, start.element, start.application,
-                                                 start.deferredTarget);
-    if (receipt) {
-        liveHandoff_.set(file, receipt);
-    } else {
-        liveHandoff_.remove(file);
-    }
+    auto receipt =
+        NativeLiveTypingReceipt::arm(liveTyping, language, start.target, start.deferredTarget,
+                                     NativeLiveTypingReceipt::Environment::live(liveTypingServices_));
+    liveHandoff_.hold(receipt, file);
     Session session;
     session.id = platform::Crypto::uuidString();
     session.url = file;
@@ -101,7 +99,7 @@ void NativePilot::sendStart(const Path& file, const std::optional<std::string>& 
             Log::write("Native live typing pending: preparing target beside recognition");
         } else if (receipt) {
             Log::write("Native live typing armed for the original focused field");
-            receipt->logDeliveryTarget();
+            logLiveDeliveryTarget(receipt->target()->diagnosticRole());
         } else {
             Log::write("Native live typing unavailable: no stable editable target");
         }
@@ -153,8 +151,7 @@ void NativePilot::handleHypothesis(const Json& event, bool phraseBoundary) {
     }
 }
 
-void NativePilot::attachDeferredTarget(const platform::AXElement& element,
-                                       const std::optional<platform::RunningApplication>& application,
+void NativePilot::attachDeferredTarget(const std::shared_ptr<NativeLiveTypingTargeting>& target,
                                        const Path& file) {
     platform::assertMainThread();
     const bool same = hasSessionFor(file);
@@ -163,11 +160,12 @@ void NativePilot::attachDeferredTarget(const platform::AXElement& element,
         return;
     }
     Session& session = *session_;
-    auto receipt =
-        NativeLiveTypingReceipt::makeDeferred(element, application, session.language, session.startedAt);
-    receipt->arm();
+    auto receipt = std::make_shared<NativeLiveTypingReceipt>(
+        target, session.language, session.startedAt, false,
+        NativeLiveTypingReceipt::Environment::live(liveTypingServices_));
+    receipt->startMonitors();
     session.liveTyping = receipt;
-    liveHandoff_.set(file, receipt);
+    liveHandoff_.hold(receipt, file);
     if (!receipt->firstHypothesisAt() && session.firstHypothesisAt) {
         receipt->setFirstHypothesisAt(*session.firstHypothesisAt);
     }
@@ -177,7 +175,7 @@ void NativePilot::attachDeferredTarget(const platform::AXElement& element,
                                        session.lastBoundaryBytes == session.lastPartialBytes);
     }
     Log::write("Native live typing armed after asynchronous target preparation");
-    receipt->logDeliveryTarget();
+    logLiveDeliveryTarget(target->diagnosticRole());
 }
 
 void NativePilot::keyReleased(const Path& file) {
@@ -201,15 +199,6 @@ void NativePilot::escapeCancelled(const Path& file) {
     }
 }
 
-std::optional<NativeLiveTypingReceipt::Report> NativePilot::flushLiveTyping(const Path& file) {
-    platform::assertMainThread();
-    if (!hasSessionFor(file) || !session_->liveTyping) {
-        return std::nullopt;
-    }
-    session_->liveTyping->flushQueued();
-    return session_->liveTyping->report();
-}
-
 void NativePilot::reportLiveAbsence(const std::optional<Path>& file,
                                     const std::optional<std::string>& targetState) {
     platform::assertMainThread();
@@ -220,7 +209,7 @@ void NativePilot::reportLiveAbsence(const std::optional<Path>& file,
         const Session& session = *session_;
         const auto& receipt = session.liveTyping;
         reason = DictationLiveTypingAbsence::afterSession(
-            receipt != nullptr, receipt && receipt->typedAnything(), session.firstHypothesisAt.has_value(),
+            receipt != nullptr, receipt && receipt->hasWritten(), session.firstHypothesisAt.has_value(),
             session.deferredTarget, targetState);
     }
     liveAbsence_.reset();
@@ -341,9 +330,12 @@ std::shared_ptr<NativeLiveTypingReceipt> NativePilot::takeLiveHandoff(const Path
     return receipt;
 }
 
-// Least body: live typing types nothing yet, so no text is verified in any field.
-std::optional<std::string> NativePilot::livePrefix(const std::optional<Path>&) const {
-    return std::nullopt;
+std::optional<std::string> NativePilot::livePrefix(const std::optional<Path>& captureFile) const {
+    platform::assertMainThread();
+    if (!captureFile || !hasSessionFor(*captureFile) || !session_->liveTyping) {
+        return std::nullopt;
+    }
+    return session_->liveTyping->typedTextStillInField();
 }
 
 } // namespace marlet

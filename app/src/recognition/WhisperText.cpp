@@ -208,6 +208,17 @@ bool looksLikeRepetitionLoop(std::string_view text) {
 
 namespace WhisperText {
 
+std::string removeNoiseTags(std::string_view text) {
+    std::string result(text);
+    for (auto pattern : removedPatterns) {
+        result = removing(pattern, std::move(result));
+    }
+    auto doubled = Regex::compile(" {2,}");
+    auto single =
+        doubled ? doubled->replacingAll(result, " ") : std::expected<std::string, platform::RegexError>();
+    return trimmed(single ? *single : result);
+}
+
 std::string clean(std::string_view text) {
     std::string result = SyntheticTextSafety::withoutControls(text);
     for (auto pattern : removedPatterns) {

@@ -26,6 +26,8 @@ inline constexpr std::string_view subtitleCreditPattern =
     R"((?i)\s*([А-ЯЁ]\.\s*[А-ЯЁ][а-яё]+\s+)?(редактор субтитров|корректор|субтитры)\s*[:—-]?\s*([А-ЯЁ]\.\s*)?[А-ЯЁ][а-яё]+\s*$)";
 
 std::string clean(std::string_view text);
+// Bracketed tags and parenthesised noise words taken out of a line, and the line trimmed.
+std::string removeNoiseTags(std::string_view text);
 // Empty unless a letter or digit remains.
 std::string cleanIfMeaningful(std::string_view text);
 std::string segmentsText(const platform::Json& answer, bool dropNoSpeech);

@@ -212,7 +212,7 @@ void AppState::finishPasteFromMenu(const std::string& text, std::string_view sou
         Log::write("⚠ paste from " + from + " refused: possible password field");
         return;
     }
-    NativeLiveTypingReceipt::supersedePendingReturns();
+    NativeLiveTypingReceipt::supersedePendingReturns(true);
     const std::string inserted = DictationRemainder::textToInsert(text);
     Paste::ClipboardPasteOptions options;
     options.validation = allowed;

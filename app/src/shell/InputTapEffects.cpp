@@ -6,6 +6,7 @@
 #include "dictation/DictationActivity.hpp"
 #include "dictationkeys/DictationKeyPress.hpp"
 #include "dictationkeys/DictationKeyRelease.hpp"
+#include "dictationkeys/KeyWatchdog.hpp"
 #include "input/tap/InputTap.hpp"
 #include "meetings/MeetingCapture.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
@@ -20,12 +21,13 @@ InputTapEffects InputTapEffects::live() {
                 return isDictationRecording() || Recorder::shared().isRecording() || pendingCaptureTail() ||
                        DictationActivity::isActive() || MeetingCapture::shared().isRecording();
             },
-        .pendingReturnCount = NativeLiveTypingReceipt::pendingReturnCount,
+        .pendingReturnCount = NativeLiveTypingReceipt::waitingCount,
         .isFirstLaunchSetupRunning = PermissionsOnboarding::isFirstLaunchSetupRunning,
         .permissionsGranted = PermissionsOnboarding::handlePermissionsGranted,
         .tapLive = PermissionsOnboarding::handlePracticeKey,
         .onboardingHoldsKeys =
             [] { return PermissionsOnboarding::isFlowActive() || OnboardingDictationTrial::isCapturing(); },
+        .disarmKeyWatchdogForLiveTyping = disableKeyWatchdogForLiveTyping,
     };
 }
 

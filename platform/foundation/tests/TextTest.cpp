@@ -197,6 +197,21 @@ TEST(TextTest, GeneralCategoriesAndProperties) {
         EXPECT_TRUE(Text::isWhitespace(space)) << unsigned(space);
     }
     EXPECT_FALSE(Text::isWhitespace(char32_t(0x200B)));
+    for (char32_t lineBreak :
+         {U'\n', U'\v', U'\f', U'\r', char32_t(0x85), char32_t(0x2028), char32_t(0x2029)}) {
+        EXPECT_TRUE(Text::isLineBreak(lineBreak)) << unsigned(lineBreak);
+    }
+    for (char32_t other : {U'\t', U' ', char32_t(0x09), char32_t(0x0E), char32_t(0x2027), char32_t(0x202A)}) {
+        EXPECT_FALSE(Text::isLineBreak(other)) << unsigned(other);
+    }
+    EXPECT_TRUE(Text::isLineBreak(std::string_view("\r\n")));
+    EXPECT_TRUE(Text::isLineBreak(std::string_view("\u2029")));
+    EXPECT_FALSE(Text::isLineBreak(std::string_view("a\n")));
+    EXPECT_FALSE(Text::isLineBreak(std::string_view("")));
+    EXPECT_TRUE(Text::beginsWithWhitespace("\u00A0"));
+    EXPECT_TRUE(Text::beginsWithWhitespace("\r\n"));
+    EXPECT_FALSE(Text::beginsWithWhitespace("a "));
+    EXPECT_FALSE(Text::beginsWithWhitespace(""));
     EXPECT_TRUE(Text::isUppercase(U'Ж'));
     EXPECT_TRUE(Text::isLowercase(U'ж'));
     EXPECT_FALSE(Text::isLowercase(U'1'));

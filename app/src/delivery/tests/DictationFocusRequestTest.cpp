@@ -176,7 +176,7 @@ TEST_F(DictationFocusRequestTest, anAttemptEndedByInputNamesThatInputInThePrepar
         row.meanwhile();
         clock.advance(2);
         EXPECT_FALSE(acquired);
-        EXPECT_EQ(preparation(), "Dictation target preparation: outcome=physical-input-changed ms=340 "
+        EXPECT_EQ(preparation(), "Dictation target preparation: outcome=physical-input-changed ms=360 "
                                  "targetRequest=" +
                                      request->diagnosticID() + row.suffix);
     }

@@ -22,6 +22,8 @@ struct InputTapEffects {
     std::function<void(bool live)> tapLive;
     // The onboarding has the dictation keys to itself: early capture gets none of them.
     std::function<bool()> onboardingHoldsKeys;
+    // Live typing has begun to write: the dictation key's watchdog stands down for this recording.
+    std::function<void()> disarmKeyWatchdogForLiveTyping;
 
     static InputTapEffects live();
 };

@@ -20,7 +20,7 @@ protected:
         auto editor = launchEditor("com.example.editor", "Editor");
         ASSERT_TRUE(startWorker());
         dictation = capture("marlet_rec_1_1.wav", recording.wav().substr(0, 44));
-        ASSERT_TRUE(pilot->beginSession(dictation, {.element = platform::AXElement::of(editor.field)}));
+        ASSERT_TRUE(pilot->beginSession(dictation));
     }
     void hypothesis(const std::string& type, Json bytes, Json text, Json extra = Json::object()) {
         Json event{{"type", type}, {"id", pilot->session()->id}, {"bytes", bytes}, {"text", text}};
@@ -71,9 +71,10 @@ TEST_F(NativePilotSessionTest, HypothesesAreCheckedBeforeLiveTypingGetsThem) {
         {"phrase_boundary", 6400, "hello you", true},  // before the last partial
     };
     for (const auto& c : refused) {
-        const auto before = stops();
         hypothesis(c.type, c.bytes, c.text);
-        EXPECT_EQ(stops(), before + 1) << c.type << " " << c.bytes << " " << c.text;
+        EXPECT_EQ(stops(), 1) << "the first stop is logged, once: " << c.type << " " << c.bytes << " "
+                              << c.text;
+        EXPECT_EQ(receipt->stopReason(), "stream identity changed");
         EXPECT_EQ(session.lastPartialText, "hello you");
         EXPECT_EQ(session.lastPartialBytes, 9600);
     }
@@ -90,9 +91,9 @@ TEST_F(NativePilotSessionTest, HypothesesAreCheckedBeforeLiveTypingGetsThem) {
     hypothesis("partial", 16000, "hello you there again");
     EXPECT_EQ(session.lastPartialBytes, 12800);
     EXPECT_EQ(stops(), stopsBefore);
-    EXPECT_EQ(receipt->hypotheses(), (std::vector<std::pair<std::string, bool>>{
-                                         {"", false}, {"hello", false}, {"hello you", false}}))
-        << "the receipt stops at the first refused hypothesis";
+    EXPECT_EQ(receipt->latestText(), "hello you") << "the receipt stops at the first refused hypothesis";
+    EXPECT_FALSE(receipt->latestBoundary());
+    EXPECT_TRUE(receipt->isStopped());
 }
 
 TEST_F(NativePilotSessionTest, ADeferredTargetGetsTheTextSoFarAndAnErrorEndsTheSession) {
@@ -105,10 +106,12 @@ TEST_F(NativePilotSessionTest, ADeferredTargetGetsTheTextSoFarAndAnErrorEndsTheS
     hypothesis("partial", 3200, "so far");
     hypothesis("phrase_boundary", 3200, "so far");
 
-    pilot->attachDeferredTarget(platform::AXElement::of(editor.field), std::nullopt, dictation);
+    pilot->attachDeferredTarget(targetOf(editor), dictation);
     const auto receipt = pilot->session()->liveTyping;
     ASSERT_TRUE(receipt);
-    EXPECT_EQ(receipt->hypotheses(), (std::vector<std::pair<std::string, bool>>{{"so far", true}}));
+    EXPECT_EQ(receipt->latestText(), "so far") << "the text so far, replayed once";
+    EXPECT_TRUE(receipt->latestBoundary());
+    EXPECT_EQ(logLinesStarting("Native live typing queued ").size(), 1u);
     EXPECT_EQ(receipt->firstHypothesisAt(), pilot->session()->firstHypothesisAt);
     EXPECT_EQ(logCount("Native live typing armed after asynchronous target preparation"), 1);
 
@@ -140,7 +143,7 @@ TEST_F(NativePilotSessionTest, AnArmedReceiptLogsTheFieldItTypesIntoOnTheLivePat
     ASSERT_TRUE(pilot->beginSession(later, {.deferredTarget = true}));
     EXPECT_EQ(logLinesStarting("delivery target: ").size(), 1u)
         << "a target still being prepared logs nothing";
-    pilot->attachDeferredTarget(platform::AXElement::of(notes.field), std::nullopt, later);
+    pilot->attachDeferredTarget(targetOf(notes), later);
     EXPECT_EQ(logLinesStarting("delivery target: "),
               (std::vector<std::string>{
                   atPress, "delivery target: verdict=editable role=AXTextArea app=? path=live"}));

@@ -15,11 +15,13 @@ class NativePilotStreamingTest : public testing::NativePilotTest {
 protected:
     NativePilotStreamingTest() { install(Helper::worker); }
 
-    // A field of a frontmost editor, for the session's live-typing receipt.
+    // A field of a frontmost editor, focused, for the session's live-typing receipt.
     NativePilot::SessionStart withReceipt() {
-        auto editor = launchEditor("com.example.editor", "Editor");
-        return NativePilot::SessionStart{.element = platform::AXElement::of(editor.field)};
+        editor = launchEditor("com.example.editor", "Editor");
+        return NativePilot::SessionStart{};
     }
+
+    Editor editor;
 };
 
 TEST_F(NativePilotStreamingTest, AGrowingCaptureStreamsToTheReceiptAndFinishesWithTheVerifiedText) {
@@ -44,15 +46,13 @@ TEST_F(NativePilotStreamingTest, AGrowingCaptureStreamsToTheReceiptAndFinishesWi
         }
         written = true;
     });
-    ASSERT_TRUE(waitFor([&] { return written && receipt->hypotheses().size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] {
+        return written && logLinesStarting("Native live typing queued ").size() >= 2;
+    })) << "two hypotheses, each with new stable text";
     writer.join();
     EXPECT_EQ(logCount("Native pilot ready: parakeet; confidence unavailable"), 1);
-    const auto& hypotheses = receipt->hypotheses();
-    for (std::size_t i = 1; i < hypotheses.size(); ++i) {
-        EXPECT_TRUE(hypotheses[i].first.starts_with(hypotheses[i - 1].first))
-            << hypotheses[i - 1].first << " -> " << hypotheses[i].first;
-        EXPECT_GT(hypotheses[i].first.size(), hypotheses[i - 1].first.size());
-    }
+    EXPECT_FALSE(receipt->isStopped()) << "every hypothesis extended the one before it";
+    EXPECT_TRUE(receipt->hasWritten());
     EXPECT_EQ(logLinesStarting("Native latency: first hypothesis ms=").size(), 1u);
 
     pilot->keyReleased(file);
@@ -64,7 +64,7 @@ TEST_F(NativePilotStreamingTest, AGrowingCaptureStreamsToTheReceiptAndFinishesWi
     EXPECT_EQ(outcome->liveTyping, receipt);
     EXPECT_EQ(logCount("Native pilot final received; waveform identity verified"), 1);
     EXPECT_FALSE(pilot->session());
-    EXPECT_TRUE(recording.text.starts_with(hypotheses.back().first));
+    EXPECT_TRUE(recording.text.starts_with(receipt->latestText())) << receipt->latestText();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // worker-shim in front of it. The worker runs in real time, so what it answers is awaited on the
 // main loop with a generous real-time bound; the client's own timers run on the manual clock.
 
+#include "delivery/NativeLiveTypingTarget.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Json.hpp"
@@ -102,6 +103,12 @@ private:
     }
 
 protected:
+    // The live-typing target on an editor's field, as the focus request prepares it.
+    std::shared_ptr<NativeLiveTypingTargeting> targetOf(const Editor& editor) {
+        return NativeLiveTypingTarget::capture(platform::AXElement::of(editor.field),
+                                               *desktop.workspace().runningApplication(editor.pid()));
+    }
+
     std::optional<std::string> language;
     std::optional<std::filesystem::path> activeRecording;
     std::filesystem::path shimFolder = home() / "shim";

@@ -1,0 +1,118 @@
+// The end of a live-typed dictation: the queue flushed, the rest of the final typed, and the whole
+// text reported to the pipeline.
+#include "common/Log.hpp"
+#include "delivery/NativeLiveTypingReceipt.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/runtime/Thread.hpp"
+
+namespace marlet {
+namespace {
+
+using platform::Text;
+
+std::string characterCount(std::string_view text) {
+    return std::to_string(Text::graphemeCount(text));
+}
+
+} // namespace
+
+void NativeLiveTypingReceipt::requestFinish(const std::string& raw, const std::string& processed,
+                                            Completion completion) {
+    platform::assertMainThread();
+    if ((!hasWritten_ && !didStartMultiline_ && !waitingForMultilineText_ && !paused_) || finishRequested_) {
+        completion(std::nullopt);
+        return;
+    }
+    finishRequested_ = true;
+    if (insertionPauseTimer_) {
+        insertionPauseTimer_->invalidate();
+        insertionPauseTimer_.reset();
+    }
+    pendingFinish_ = [weak = weak(), raw, processed, completion = std::move(completion)] {
+        if (auto self = weak.lock()) {
+            self->finish(raw, processed, completion);
+        }
+    };
+    flushQueued();
+    runPendingFinish();
+}
+
+// Least body: a final that finds the person away or editing does not wait for the return and is not
+// audited; only a receipt that is still typing in its focused field types the rest, on one line.
+void NativeLiveTypingReceipt::finish(const std::string& raw, const std::string& processed,
+                                     const Completion& completion) {
+    if (isStopped() || !flushQueued()) {
+        logAuditSkipped("live typing stopped (" + stopReason_.value_or("flush refused") + ")");
+        completion(std::nullopt);
+        return;
+    }
+    if (paused_ || !target_->isStillFocused()) {
+        logAuditSkipped("the original field is not focused");
+        completion(std::nullopt);
+        return;
+    }
+    const std::string delivered = accumulator_.delivered;
+    const auto suffix = accumulator_.finalSuffixApplyingFinalPeriod(raw, processed);
+    std::optional<std::string> refusal;
+    if (typed_ != delivered) {
+        refusal = "the typed text and the delivered prefix disagree";
+    } else if (!suffix) {
+        refusal = "the final does not continue the typed text";
+    } else if (!suffix->empty() && target_->secureInputBlocks()) {
+        refusal = "secure input is on";
+    }
+    if (refusal) {
+        stop(*refusal);
+        Log::write("Native live typing final refused: " + *refusal + "; " + characterCount(typed_) +
+                   " characters typed, " + characterCount(suffix.value_or("")) +
+                   " missing, nothing typed anywhere");
+        logAuditSkipped(*refusal);
+        completion(std::nullopt);
+        return;
+    }
+    std::string rest = editedByPerson_ ? applySeam(*suffix, false) : *suffix;
+    const std::string line =
+        NativeLiveTypingAccumulator::flattenLineBreaks(typed_ + rest, Text::graphemeCount(typed_));
+    rest = line.substr(std::min(typed_.size(), line.size()));
+    if (!rest.empty() && !target_->typeText(rest, false)) {
+        stop("the original field could not accept the final suffix");
+        logAuditSkipped("the original field could not accept the final suffix");
+        completion(std::nullopt);
+        return;
+    }
+    completeFinal(rest, completion);
+}
+
+void NativeLiveTypingReceipt::completeFinal(const std::string& suffix, const Completion& completion) {
+    accumulator_.isInvalid = true;
+    stopManualInputMonitor();
+    const std::size_t typedBefore = Text::graphemeCount(typed_);
+    typed_ += suffix;
+    witness_ += suffix;
+    const std::string delivered = typed_;
+    std::function<std::optional<FieldSnapshot>()> reread;
+    if (target_->readsThroughAccessibility() && !LayoutSwitcher::shared().correctionSink) {
+        reread = [target = target_] { return target->readSnapshot(); };
+    }
+    DictationLeadingSpace::logFinal(target_->before(), delivered, static_cast<std::int64_t>(typedBefore),
+                                    target_->appName(), editedByPerson_, std::move(reread));
+    if (editedByPerson_) {
+        submissionText_ = witness_.empty() ? std::nullopt : std::optional(witness_);
+    }
+    completion(delivered);
+}
+
+void NativeLiveTypingReceipt::logAuditSkipped(const std::string& reason) const {
+    Log::write("live-typing/audit: skipped - " + reason + " (" + target_->appName() + ", " +
+               characterCount(typed_) + " chars typed live, " + std::to_string(pacedBatches_) +
+               " paced batches)");
+}
+
+// Least body: a final never waits for the return yet, so no part of it is left for the menu.
+std::optional<DictationRemainder::Remainder> NativeLiveTypingReceipt::landedPart(const std::string&,
+                                                                                 const std::string&) const {
+    return std::nullopt;
+}
+
+} // namespace marlet

@@ -1,0 +1,210 @@
+#include "delivery/NativeLiveTypingReceipt.hpp"
+
+#include "platform/foundation/Text.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/LiveTypingField.hpp"
+
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using FieldStandIn = testing::LiveTypingField;
+
+// The dictation's rules reduced to what these tests look at: texts are kept as spoken, a trailing
+// period is what the no-final-period option drops.
+std::shared_ptr<const NativeLiveTypingDictationServices> plainServices(std::vector<std::string>* marks) {
+    using Services = NativeLiveTypingDictationServices;
+    auto same = [](std::string_view text) { return std::string(text); };
+    return std::make_shared<const Services>(Services{
+        .formattingEnabled = [] { return true; },
+        .format =
+            [](std::string_view text, const Services::Language&, bool, bool, bool, bool) {
+                Services::Formatted formatted;
+                formatted.text = std::string(text);
+                return formatted;
+            },
+        .endsWithPartialCommand = [](std::string_view, const Services::Language&) { return false; },
+        .trimLeadingPunctuation = same,
+        .restoreParagraphCapitals = [](std::string_view text, const std::vector<ParagraphCapital>&,
+                                       std::size_t) { return std::string(text); },
+        .outputFormat = [] { return Services::OutputFormat{}; },
+        .applyOutputCase = [](std::string_view text, bool) { return std::string(text); },
+        .dropFinalPeriod = same,
+        .removeNoiseTags = same,
+        .collapseRepeats = same,
+        .markStartTiming = [marks](std::string_view mark) { marks->emplace_back(mark); },
+    });
+}
+
+class NativeLiveTypingReceiptTest : public testing::AppTest {
+protected:
+    std::shared_ptr<NativeLiveTypingReceipt> arm() {
+        NativeLiveTypingReceipt::Environment environment{plainServices(&marks),
+                                                         NativeLiveTypingScheduler::live(),
+                                                         [this](int held) { return down.contains(held); }};
+        return std::make_shared<NativeLiveTypingReceipt>(field, std::string("en"), 0, true,
+                                                         std::move(environment));
+    }
+
+    std::shared_ptr<FieldStandIn> field = std::make_shared<FieldStandIn>();
+    std::set<int> down;
+    std::vector<std::string> marks;
+};
+
+TEST_F(NativeLiveTypingReceiptTest, StableTextIsTypedOneCharacterAtATimeAtThePaceOfSpeech) {
+    auto receipt = arm();
+    receipt->receiveHypothesis("", false);
+    EXPECT_FALSE(receipt->firstHypothesisAt()) << "an empty hypothesis is no first hypothesis";
+    EXPECT_TRUE(marks.empty());
+
+    receipt->receiveHypothesis("hel", false);
+    EXPECT_EQ(field->value, "h") << "the first character goes out at once";
+    EXPECT_EQ(receipt->queuedCount(), 2u);
+    EXPECT_DOUBLE_EQ(receipt->pacingDelay(), 0.03);
+    clock.advance(0.03);
+    EXPECT_EQ(field->value, "he");
+    clock.advance(0.03);
+    EXPECT_EQ(field->value, "hel");
+    EXPECT_EQ(receipt->typed(), "hel");
+    EXPECT_TRUE(receipt->hasWritten());
+    EXPECT_TRUE(receipt->hasTouchedField());
+
+    receipt->receiveHypothesis("hello", false);
+    receipt->receiveHypothesis("hello wor", false);
+    clock.advance(1);
+    EXPECT_EQ(field->value, "hello wor");
+    EXPECT_EQ(field->packets.size(), 9u) << "one key packet per character";
+    EXPECT_EQ(logCount("Native live typing queued 3 stable characters at 30 ms pacing"), 1);
+    EXPECT_EQ(std::ranges::count(marks, "first-hypothesis"), 1);
+    EXPECT_EQ(std::ranges::count(marks, "first-char"), 9);
+    EXPECT_EQ(logLinesStarting("Native live typing first character ").size(), 1u);
+}
+
+TEST_F(NativeLiveTypingReceiptTest, AFlushTypesTheQueueAtOnceAndALateStepDoesNothing) {
+    auto receipt = arm();
+    receipt->receiveHypothesis("one two", false);
+    EXPECT_EQ(field->value, "o");
+    EXPECT_TRUE(receipt->flushQueued());
+    EXPECT_EQ(field->value, "one two");
+    EXPECT_EQ(logCount("Native live typing flushed 6 queued characters on key-up/final"), 1);
+    clock.advance(1);
+    EXPECT_EQ(field->value, "one two") << "the step scheduled before the flush types nothing";
+    EXPECT_TRUE(receipt->flushQueued()) << "an empty queue flushes";
+    EXPECT_EQ(logLinesStarting("Native live typing flushed").size(), 1u);
+}
+
+TEST_F(NativeLiveTypingReceiptTest, AHypothesisThatRewritesTypedTextStopsAndErasesNothing) {
+    auto receipt = arm();
+    receipt->receiveHypothesis("hello", false);
+    receipt->flushQueued();
+    receipt->receiveHypothesis("help me", false);
+    EXPECT_TRUE(receipt->isStopped());
+    EXPECT_EQ(receipt->stopReason(), "hypothesis changed");
+    EXPECT_EQ(field->value, "hello");
+    receipt->receiveHypothesis("hello there", false);
+    EXPECT_EQ(field->value, "hello") << "nothing after a stop";
+    EXPECT_FALSE(receipt->flushQueued());
+}
+
+TEST_F(NativeLiveTypingReceiptTest, APauseWithCharactersQueuedResumesWithThemOnceThePersonIsBack) {
+    auto receipt = arm();
+    receipt->receiveHypothesis("hello world", false);
+    clock.advance(0.1);
+    ASSERT_LT(receipt->typed().size(), 11u);
+    const std::string typedAtLeave = receipt->typed();
+    EXPECT_EQ(receipt->pause("mouse focus transition", true), "mouse focus transition");
+    EXPECT_TRUE(receipt->isPaused());
+    EXPECT_FALSE(receipt->accumulator().isInvalid) << "what was queued goes back to the accumulator";
+    EXPECT_EQ(receipt->accumulator().delivered, typedAtLeave);
+    EXPECT_EQ(receipt->queuedCount(), 0u);
+
+    field->focused = false;
+    receipt->receiveHypothesis("hello world again", true);
+    EXPECT_FALSE(receipt->accumulator().isInvalid) << "a boundary while paused keeps what was typed";
+    clock.advance(1);
+    EXPECT_EQ(field->value, typedAtLeave) << "nothing is typed while paused";
+
+    field->focused = true;
+    clock.advance(0.4);
+    EXPECT_FALSE(receipt->isPaused());
+    EXPECT_TRUE(receipt->flushQueued());
+    EXPECT_EQ(field->value, "hello world again");
+}
+
+TEST_F(NativeLiveTypingReceiptTest, EveryLineBreakGoesOutAsABatchNeverAsAKeyPacket) {
+    for (const std::string lineBreak : {"\n", "\r", "\u2028", "\u2029", "\u0085", "\v", "\f"}) {
+        field = std::make_shared<FieldStandIn>();
+        field->pasteOutcome = NativeLiveTypingPasteOutcome::inserted;
+        auto receipt = arm();
+        receipt->receiveHypothesis("ab" + lineBreak + "cd", false);
+        receipt->flushQueued();
+        for (const auto& packet : field->packets) {
+            EXPECT_FALSE(platform::Text::isLineBreak(std::string_view(packet)))
+                << "a key packet of a line break";
+        }
+        EXPECT_FALSE(field->pasted.empty()) << "a line break as a batch";
+        EXPECT_EQ(field->value, "ab" + lineBreak + "cd");
+        EXPECT_EQ(receipt->typed(), "ab" + lineBreak + "cd");
+    }
+}
+
+TEST_F(NativeLiveTypingReceiptTest, ARefusedFirstCharacterStopsAndALaterRefusalPauses) {
+    field->acceptsTyping = false;
+    auto receipt = arm();
+    receipt->receiveHypothesis("hi", false);
+    EXPECT_TRUE(receipt->isStopped());
+    EXPECT_FALSE(receipt->hasTouchedField()) << "ordinary insertion delivers the transcript";
+
+    field = std::make_shared<FieldStandIn>();
+    receipt = arm();
+    receipt->receiveHypothesis("hi", false);
+    field->acceptsTyping = false;
+    clock.advance(0.1);
+    EXPECT_FALSE(receipt->isStopped());
+    EXPECT_TRUE(receipt->isPaused());
+    EXPECT_EQ(
+        logLinesStarting("Native live typing paused: the original field could not accept a paced character")
+            .size(),
+        1u);
+}
+
+TEST_F(NativeLiveTypingReceiptTest, AHeldKeyWhoseReleaseWasMissedBlocksResumingUntilTheSystemReportsItUp) {
+    auto receipt = arm();
+    receipt->receiveHypothesis("abc", false);
+    receipt->flushQueued();
+    receipt->startMonitors();
+    down.insert(NativeLiveTypingObservedInput::leftButton);
+    desktop.inputEvents().mouseDown({900, 900}); // its release is never seen
+    clock.runUntilIdle();
+    EXPECT_TRUE(receipt->isPaused());
+    clock.advance(2);
+    EXPECT_TRUE(receipt->isPaused()) << "the button is still down";
+    down.clear();
+    clock.advance(0.4);
+    EXPECT_FALSE(receipt->isPaused());
+    EXPECT_EQ(
+        logCount("Native live typing: 1 held input(s) had no observed release and the system reports them "
+                 "up (codes 1000)"),
+        1);
+}
+
+TEST_F(NativeLiveTypingReceiptTest, TheFinalAfterAPauseWithCharactersQueuedIsNotRefused) {
+    auto receipt = arm();
+    receipt->receiveHypothesis("hello world", false);
+    receipt->pause("command key in the original field", false);
+    field->focused = true;
+    clock.advance(1.5);
+    std::optional<std::string> landed;
+    bool completed = false;
+    receipt->requestFinish("hello world", "hello world", [&](std::optional<std::string> text) {
+        completed = true;
+        landed = std::move(text);
+    });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(landed, "hello world");
+    EXPECT_EQ(field->value, "hello world");
+}
+
+} // namespace
+} // namespace marlet
