@@ -127,6 +127,26 @@ TEST_F(LayoutMapsTest, DeadKeyTablesOfGreekAndUsInternational) {
     EXPECT_EQ(intl->decompose.at("ñ"), (DeadKeyTable::Sequence{Stroke{"`", true}, Stroke{"n", false}}));
 }
 
+// A dead key stands for its spacing accent at the base and Shift levels only: at the Option levels
+// a key that gives no text has no output.
+TEST_F(LayoutMapsTest, ADeadKeyGivesItsSpacingAccentAtTheBaseAndShiftLevelsOnly) {
+    using SystemLayouts::Level;
+    const platform::KeyLayout& greek = *SystemLayouts::keyLayoutData(InputSources::greekID);
+    constexpr std::uint16_t semicolonKey = 41; // dead at all four levels of the Greek layout
+    for (Level level : SystemLayouts::allLevels) {
+        EXPECT_EQ(SystemLayouts::translate(semicolonKey, level, greek), std::nullopt) << rawValue(level);
+    }
+    EXPECT_EQ(SystemLayouts::output(semicolonKey, Level::base, greek), "´");
+    EXPECT_EQ(SystemLayouts::output(semicolonKey, Level::shift, greek), "¨");
+    EXPECT_EQ(SystemLayouts::output(semicolonKey, Level::option, greek), std::nullopt);
+    EXPECT_EQ(SystemLayouts::output(semicolonKey, Level::optionShift, greek), std::nullopt);
+
+    const platform::KeyLayout& intl = *SystemLayouts::keyLayoutData(InputSources::usInternationalPCID);
+    constexpr std::uint16_t twoKey = 19; // "2", "@", "²" and a dead key
+    EXPECT_EQ(SystemLayouts::output(twoKey, Level::option, intl), "²");
+    EXPECT_EQ(SystemLayouts::output(twoKey, Level::optionShift, intl), std::nullopt);
+}
+
 TEST_F(LayoutMapsTest, ConversionIsKeyByKeyAndAllOrNothing) {
     struct Case {
         std::string_view text, from, to;

@@ -1,10 +1,22 @@
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutText.hpp"
 #include "layout/tests/LayoutTest.hpp"
 
 #include <gtest/gtest.h>
 
 namespace marlet {
 namespace {
+
+// What the evaluator decided for a word: converted or kept, and the reason code it reported.
+struct Judgement {
+    bool converted = false;
+    std::string reason;
+    bool operator==(const Judgement&) const = default;
+};
+
+void PrintTo(const Judgement& judgement, std::ostream* out) {
+    *out << (judgement.converted ? "convert " : "keep ") << judgement.reason;
+}
 
 // The word tests, reading tests, token assembly and known-word tests one by one, on small spelling
 // data set by hand and the stand-in's spelling checker.
@@ -18,6 +30,38 @@ protected:
         switcher.spellLoaded = true;
         switcher.corpusFreq = {{"было", 5000}, {"привет", 4000}, {"дела", 3000}, {"нулевое", 0},
                                {"как", 9000},  {"ты", 299},      {"мы", 300},    {"кот", 2000}};
+    }
+
+    // Models under which every word of their alphabet scores the same: a Russian reading then leads
+    // the typed English word by exactly `margin`.
+    void setMargin(double margin) {
+        auto flat = [](std::string_view letters, double score) {
+            NgramModel model;
+            model.boundary = " ";
+            for (std::string& letter : LayoutText::characters(letters)) {
+                model.alphabet.insert(std::move(letter));
+            }
+            model.defaultUnseen = score;
+            return model;
+        };
+        switcher.models.clear();
+        switcher.models.emplace("en", flat("abcdefghijklmnopqrstuvwxyz", -2.0));
+        switcher.models.emplace("ru", flat("абвгдеёжзийклмнопрстуфхцчшщъыьэюя", -2.0 + margin));
+    }
+
+    // The whole judgement of one word finished by a space, after a word of `recent` or none.
+    Judgement judge(std::string_view typed, std::optional<std::string> recent) {
+        switcher.setPrevWord(recent ? "слово" : "");
+        switcher.recentLang = std::move(recent);
+        switcher.lastVeto.reset();
+        Judgement judgement;
+        switcher.decisionSink = [&](bool converted, const std::string& reason) {
+            judgement = {converted, reason};
+        };
+        switcher.correctionDelivery = [](std::string_view, std::string_view, std::string_view,
+                                         const LayoutSwitcher::CorrectionDelivery&) { return true; };
+        switcher.evaluateWord(typed, " ", LayoutSwitcher::BufStart::clean, false, false, false);
+        return judgement;
     }
 };
 
@@ -134,6 +178,58 @@ TEST_F(WordJudgementTablesTest, KnownWordTests) {
     for (const OneLetter& c : std::vector<OneLetter>{
              {"В", "ru", true}, {"I", "en", true}, {"б", "ru", false}, {"в", "uk", false}}) {
         EXPECT_EQ(LayoutSwitcher::isOneLetterWord(c.word, c.language), c.expected) << c.word << c.language;
+    }
+}
+
+// The margin gate is 0.1 with no recent language and 0.3 after a word of either language; below
+// it, a longer word still converts when only its reading is a known word (R15), a short one when
+// its reading is a frequent short Russian word and the recent language is not English.
+TEST_F(WordJudgementTablesTest, TheMarginGateFollowsTheRecentLanguage) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    struct Case {
+        std::string typed;
+        std::optional<std::string> recent;
+        double margin;
+        Judgement expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"ghbdtn", std::nullopt, 0.11, {true, "margin"}},
+             {"ghbdtn", std::nullopt, 0.09, {true, "R15"}},
+             {"ghbdtn", "ru", 0.31, {true, "margin"}},
+             {"ghbdtn", "ru", 0.29, {true, "R15"}},
+             {"ghbdtn", "en", 0.31, {true, "margin"}},
+             {"ghbdtn", "en", 0.29, {true, "R15"}},
+             {"rjn", std::nullopt, 0.11, {true, "margin"}},
+             {"rjn", std::nullopt, 0.09, {true, "short-reading"}},
+             {"rjn", "ru", 0.31, {true, "margin"}},
+             {"rjn", "ru", 0.29, {true, "short-reading"}},
+             {"rjn", "en", 0.31, {true, "margin"}},
+             {"rjn", "en", 0.29, {false, "threshold"}},
+         }) {
+        setMargin(c.margin);
+        EXPECT_EQ(judge(c.typed, c.recent), c.expected)
+            << c.typed << " after " << c.recent.value_or("nothing") << ", margin " << c.margin;
+    }
+    // With the context and disagreement gates apart, the recent language picks between them.
+    switcher.boundaryGatesBase = {.normal = 0.1, .context = 0.2, .disagree = 0.4};
+    setMargin(0.3);
+    EXPECT_EQ(judge("rjn", "ru"), (Judgement{true, "margin"}));
+    EXPECT_EQ(judge("rjn", "en"), (Judgement{false, "threshold"}));
+}
+
+TEST_F(WordJudgementTablesTest, CommandFormsAreKeptAsTyped) {
+    for (std::string_view token :
+         {"-ghbdtn", "./ghbdtn", "~/ghbdtn", "%ghbdtn", "ghbdtn://", "gh$bdtn", "ghbdtn="}) {
+        EXPECT_TRUE(LayoutSwitcher::isCommandForm(token)) << token;
+    }
+    for (std::string_view token : {"ghbdtn", "ghb-dtn", ".ghbdtn", "~ghbdtn", "ghbdtn%", "ghbdtn:/"}) {
+        EXPECT_FALSE(LayoutSwitcher::isCommandForm(token)) << token;
+    }
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    setMargin(0.5);
+    EXPECT_EQ(judge("ghbdtn", std::nullopt), (Judgement{true, "margin"}));
+    for (std::string_view typed : {"$ghbdtn", "ghbdtn=", "-ghbdtn"}) {
+        EXPECT_EQ(judge(typed, std::nullopt), (Judgement{false, "command-form"})) << typed;
     }
 }
 
