@@ -31,5 +31,18 @@ TEST_F(SpellDataLoadTest, TheFirstNeedStartsTheReadOffTheMainThreadAndDoesNotWai
     EXPECT_EQ(logLinesStarting("layout/load: read off main in ").size(), 1u);
 }
 
+// A beginning of 3 to 8 letters is live when at least two corpus words longer than it start with it.
+TEST_F(SpellDataLoadTest, LivePrefixesAreBeginningsOfAtLeastTwoLongerWords) {
+    using Words = SpellData::Words;
+    auto table = LayoutSwitcher::buildLivePrefixes(
+        {{"абвгдежзи", 1}, {"абвгдежзк", 0}, {"абвгд", 3}, {"абвг", 9}, {"эюя", 4}, {"эюяё", 2}});
+    EXPECT_EQ(table, (std::map<std::int64_t, Words>{{3, Words{"абв"}},
+                                                    {4, Words{"абвг"}},
+                                                    {5, Words{"абвгд"}},
+                                                    {6, Words{"абвгде"}},
+                                                    {7, Words{"абвгдеж"}},
+                                                    {8, Words{"абвгдежз"}}}));
+}
+
 } // namespace
 } // namespace marlet

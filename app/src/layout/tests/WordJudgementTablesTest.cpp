@@ -1,6 +1,7 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/LayoutText.hpp"
 #include "layout/tests/LayoutTest.hpp"
+#include "platform/foundation/Defaults.hpp"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,80 @@ TEST_F(WordJudgementTablesTest, CommandFormsAreKeptAsTyped) {
     for (std::string_view typed : {"$ghbdtn", "ghbdtn=", "-ghbdtn"}) {
         EXPECT_EQ(judge(typed, std::nullopt), (Judgement{false, "command-form"})) << typed;
     }
+}
+
+// The typed word is protected by what the checker knows as written: a name that only its capital
+// makes a word does not hold the lower-case душа typed on the English layout (too rare a twin to
+// outweigh it on its count).
+TEST_F(WordJudgementTablesTest, ALowerCaseNameDoesNotProtectTheTypedWord) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    switcher.corpusFreq["душа"] = 500;
+    ASSERT_EQ(switcher.isKnownWord("leif", "en", true), true);
+    setMargin(0.5);
+    EXPECT_EQ(judge("leif", std::nullopt), (Judgement{true, "margin"}));
+}
+
+TEST_F(WordJudgementTablesTest, AnEnglishReadingKeepsItsTrailingSignOnlyAfterARussianWord) {
+    struct Case {
+        std::optional<std::string> recent;
+        bool keepSigns;
+        bool needsWord;
+    };
+    // руддщж reads hello; on the English layout: a word only once the sign is stripped.
+    for (const Case& c : std::vector<Case>{
+             {std::nullopt, true, false}, {"ru", true, true}, {"ru", false, false}, {"en", true, false}}) {
+        switcher.recentLang = c.recent;
+        EXPECT_EQ(switcher.englishReadingNeedsWord("руддщж", "ru", "en", "hello;", true, c.keepSigns),
+                  c.needsWord)
+            << c.recent.value_or("no recent language") << " keepSigns=" << c.keepSigns;
+    }
+}
+
+TEST_F(WordJudgementTablesTest, StrictRussianTextIsTheSpellingDataAlone) {
+    ASSERT_EQ(switcher.isKnownWord("собака", "ru"), true) << "the checker knows it; the corpus does not";
+    EXPECT_EQ(switcher.isKnownRussianText("собака", false), true);
+    EXPECT_EQ(switcher.isKnownRussianText("собака", true), false);
+    EXPECT_EQ(switcher.isKnownRussianText("привет, кот", true), true);
+    EXPECT_EQ(switcher.isKnownRussianText("щщщщ", false), false);
+}
+
+// After two frequent English words, a near miss of an English word stays as typed unless it is
+// long enough and its Russian reading is a strong Russian word.
+TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIsAStrongWord) {
+    (void)platform::Defaults::standard().set("logUserText", true);
+    using Hold = LayoutSwitcher::TypingContextTypoHold;
+    setMargin(0.5);
+    switcher.typingContextFrequencies["en"] = {{"the", 5000}, {"and", 5000}, {"ron", 600}};
+    switcher.typingContextFrequencies["ru"] = {};
+    switcher.contextWords = {"the", "and"};
+    struct Case {
+        std::string typed;
+        std::optional<std::string> recent;
+        Hold hold;
+        std::int64_t foreignMinLength;
+        bool holds;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"rjn", "en", Hold::unlessForeignWord, 3,
+              false}, // кот is strong: the near miss of ron gives way
+             {"rjn", "en", Hold::unlessForeignWord, 4, true},
+             {"rjn", "en", Hold::always, 3, true},
+             {"rjn", "en", Hold::never, 3, false},
+             {"ron", "en", Hold::never, 3, true}, // a word of the context language itself
+             {"rjn", "ru", Hold::always, 3, false},
+         }) {
+        switcher.recentLang = c.recent;
+        switcher.typingContextTypoHold = c.hold;
+        switcher.typingContextForeignWordMinLength = c.foreignMinLength;
+        EXPECT_EQ(switcher.shouldPreserveTypingContext(c.typed, "en", "ru", ""), c.holds)
+            << c.typed << " hold " << static_cast<int>(c.hold) << " from " << c.foreignMinLength;
+    }
+    EXPECT_EQ(logLinesStarting("layout/context: "),
+              (std::vector<std::string>{
+                  "layout/context: [rjn] is the ru word [кот]; the en near miss [ron] does not hold it",
+                  "layout/context: [rjn] resembles en [ron]; preserve context",
+                  "layout/context: [rjn] resembles en [ron]; preserve context",
+                  "layout/context: [ron] resembles en [ron]; preserve context"}));
 }
 
 } // namespace
