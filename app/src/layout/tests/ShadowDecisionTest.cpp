@@ -80,6 +80,7 @@ TEST_F(ShadowDecisionTest, TheDecisionTable) {
         // Capitals on the Russian layout that are no Russian word are pulled to English.
         {typed("ЫЙД", "ru"), {V::convert("en"), "r39-caps-rescue"}},
         {typed("ЫЙДЫЙ", "ru"), {V::keep(), "no-evidence"}},
+        {typed("Ы", "ru"), {V::keep(), "no-evidence"}}, // one capital is no abbreviation
     };
     LanguagePairV2 p = pair();
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -50,9 +51,11 @@ protected:
         switcher.models.emplace("ru", flat("абвгдеёжзийклмнопрстуфхцчшщъыьэюя", -2.0 + margin));
     }
 
-    // The whole judgement of one word finished by a space, after a word of `recent` or none.
-    Judgement judge(std::string_view typed, std::optional<std::string> recent) {
-        switcher.setPrevWord(recent ? "слово" : "");
+    // The whole judgement of one word finished by a space, with `recent` the recent language and
+    // `previous` the previous word.
+    Judgement judge(std::string_view typed, std::optional<std::string> recent, std::string previous = "") {
+        switcher.setPrevWord("");
+        switcher.setPrevWord(std::move(previous));
         switcher.recentLang = std::move(recent);
         switcher.lastVeto.reset();
         Judgement judgement;
@@ -76,6 +79,7 @@ TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
              {"«ghbdtn»,", std::nullopt, "«", "ghbdtn", "»,"},
              {"?!", std::nullopt, "?!", "", ""},
              {",skj", "en", "", ",skj", ""}, // its reading было is a Russian word: the comma is a letter
+             {",jhbc", "en", "", ",jhbc", ""}, // Борис, a word with its capital
          }) {
         LayoutSwitcher::Split split =
             switcher.splitPunctuation(c.token, LayoutSwitcher::punctAll(), c.language, true);
@@ -306,6 +310,41 @@ TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIs
                   "layout/context: [rjn] resembles en [ron]; preserve context",
                   "layout/context: [rjn] resembles en [ron]; preserve context",
                   "layout/context: [ron] resembles en [ron]; preserve context"}));
+}
+
+// Short words whose reading on the other layout is a word as well stay as typed, even where the
+// other language's model prefers the reading.
+TEST_F(WordJudgementTablesTest, TwinWordsStayAsTyped) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    for (std::string_view typed : {"зуд", "шаг", "кг", "рф"}) {
+        setMargin(-0.5);
+        EXPECT_EQ(judge(typed, std::nullopt), (Judgement{false, "twin"})) << typed;
+    }
+    for (std::string_view typed : {"ds", "tls", "hfcs"}) {
+        setMargin(0.5);
+        EXPECT_EQ(judge(typed, std::nullopt), (Judgement{false, "twin"})) << typed;
+    }
+}
+
+// A hyphen and Russian letters typed on the Russian layout is a command-line flag, unless its rest
+// is a corpus word after a frequent Russian word.
+TEST_F(WordJudgementTablesTest, AFlagTypedOnTheRussianLayoutIsConvertedOutsideRussianProse) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    setMargin(-0.5);
+    EXPECT_EQ(judge("-дела", std::nullopt), (Judgement{true, "hyphen-flag"}));
+    EXPECT_EQ(judge("-дела", std::nullopt, "нулевое"), (Judgement{true, "hyphen-flag"}));
+    EXPECT_EQ(judge("-дела", std::nullopt, "ты"), (Judgement{false, "dictionary-protected-source"}));
+    EXPECT_EQ(judge("-ащщ", std::nullopt, "ты"), (Judgement{true, "hyphen-flag"}));
+}
+
+TEST_F(WordJudgementTablesTest, ConvertedBrandsOfFourLettersOrMoreAreRemembered) {
+    for (std::string_view reading : {"iPhone", "Mac", "Wi-Fi", "Zoom"}) {
+        switcher.noteBrandSeen(reading);
+    }
+    EXPECT_THAT(platform::Defaults::standard()
+                    .stringArray(std::string(LayoutSwitcher::BRANDS_KEY))
+                    .value_or(std::vector<std::string>{}),
+                ::testing::UnorderedElementsAre("iphone", "wifi", "zoom"));
 }
 
 } // namespace
