@@ -347,5 +347,26 @@ TEST_F(WordJudgementTablesTest, ConvertedBrandsOfFourLettersOrMoreAreRemembered)
                 ::testing::UnorderedElementsAre("iphone", "wifi", "zoom"));
 }
 
+// A live Russian reading needs to be a word only when its first four letters begin no two corpus
+// words.
+TEST_F(WordJudgementTablesTest, ALiveRussianReadingIsHeldByItsFirstFourLetters) {
+    switcher.livePrefixes = {{4, {"прив"}}, {6, {}}};
+    struct Case {
+        std::string reading;
+        std::optional<std::string> recent;
+        bool needsWord;
+    };
+    for (const Case& c : std::vector<Case>{{"привхх", std::nullopt, false},
+                                           {"прохх", std::nullopt, true},
+                                           {"проч", "en", true},
+                                           {"прохх", "ru", false},
+                                           {"пр", std::nullopt, false}}) {
+        switcher.recentLang = c.recent;
+        EXPECT_EQ(switcher.liveRussianReadingNeedsWord("en", "ru", c.reading, true, false), c.needsWord)
+            << c.reading;
+    }
+    EXPECT_FALSE(switcher.liveRussianReadingNeedsWord("en", "ru", "прохх", false, false));
+}
+
 } // namespace
 } // namespace marlet
