@@ -155,5 +155,26 @@ TEST_F(FieldProbeTest, AWordBegunAfterAnEditIsProbedSixtyMillisecondsLater) {
     EXPECT_EQ(logLinesStarting("layout/ax-probe: "), expected);
 }
 
+// A mismatch of the key check reads the field 0.06 s later, at most once every 2 s.
+TEST_F(FieldProbeTest, AMismatchProbesTheFieldSixtyMillisecondsLaterAtMostEveryTwoSeconds) {
+    typeOn(InputSources::usID, "ghbdtn");
+    switcher.buf = "ghbdtn";
+    std::string line = "layout/ax-probe: " + app +
+                       " ax=ok left=field-start match=yes len=6 caret=6 word=6 0ms try=1 (mismatch)";
+    switcher.probeFieldOnMismatch();
+    clock.advance(0.055);
+    EXPECT_THAT(logLinesStarting("layout/ax-probe: "), IsEmpty());
+    clock.advance(0.01);
+    EXPECT_THAT(logLinesStarting("layout/ax-probe: "), ElementsAre(line));
+    clock.advance(1.9);
+    switcher.probeFieldOnMismatch();
+    clock.advance(0.1);
+    EXPECT_EQ(logLinesStarting("layout/ax-probe: ").size(), 1u);
+    clock.advance(0.1);
+    switcher.probeFieldOnMismatch();
+    clock.advance(0.1);
+    EXPECT_EQ(logLinesStarting("layout/ax-probe: ").size(), 2u);
+}
+
 } // namespace
 } // namespace marlet

@@ -165,7 +165,8 @@ TEST_P(PackFloorTest, StrictShortWordsNeedTheirFloor) {
     if (!GetParam().twoLetterFloor.empty()) {
         setEnvironment("MARLET_PACK_TWO_LETTER_FLOOR", GetParam().twoLetterFloor);
     }
-    writeList("el_freq.tsv", "να\t" + std::to_string(GetParam().count) + "\nκαι\t49\nτου\t50\nμηδέν\t0\n");
+    writeList("el_freq.tsv",
+              "να\t" + std::to_string(GetParam().count) + "\nκαι\t49\nτου\t50\nμηδέν\t0\nκαλά\t1\n");
     EXPECT_TRUE(isWord("να", "el", false, switcher));
     EXPECT_EQ(isWord("να", "el", true, switcher), GetParam().strictWord);
     EXPECT_FALSE(isWord("και", "el", true, switcher));
@@ -173,6 +174,17 @@ TEST_P(PackFloorTest, StrictShortWordsNeedTheirFloor) {
     EXPECT_TRUE(isWord("μηδέν", "el", false, switcher));
     EXPECT_FALSE(isWord("μηδέν", "el", true, switcher));
     EXPECT_FALSE(isWord("όχι", "el", false, switcher));
+    EXPECT_TRUE(isWord("καλά", "el", true, switcher)) << "a longer word needs a count of one";
+}
+
+TEST_F(LanguagePacksTest, TheSpellCheckerAcceptsWhatItFindsNoFaultIn) {
+    switcher.spellLoaded = true;
+    EXPECT_FALSE(spellCheckerAccepts("дом", switcher)) << "without a checker language";
+    switcher.spellLang = "ru_RU";
+    EXPECT_TRUE(spellCheckerAccepts("дом", switcher));
+    for (std::string_view word : {"ъ", "щщщщ"}) {
+        EXPECT_FALSE(spellCheckerAccepts(word, switcher)) << word;
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Floors, PackFloorTest,
                          ::testing::Values(FloorCase{"", 199, false}, FloorCase{"", 200, true},

@@ -98,6 +98,24 @@ TEST_F(ShadowDecisionTest, DisagreeingKeysFallBackToTheScript) {
     EXPECT_EQ(LanguagePairV2::keysLanguage(mixed), std::nullopt);
 }
 
+// A backspace right after a boundary begins the next word as an edit.
+TEST_F(ShadowDecisionTest, ABackspaceAfterTheBoundaryBeginsTheNextWord) {
+    ShadowCoreV2 core;
+    for (char c : std::string("old ")) {
+        core.observe(1, std::string(1, c), "en");
+    }
+    core.erase();
+    core.observe(2, "r", "en");
+    EXPECT_EQ(core.erased(), 1);
+    LayoutSwitcher switcher;
+    EvidenceModelV2 evidence = core.evidence("oldr", " ", LayoutSwitcher::BufStart::bs, switcher);
+    EXPECT_EQ(evidence.erasedCount, 1);
+    EXPECT_THAT(evidence.keys,
+                ElementsAre(KeyEvidenceV2{std::nullopt, "o", std::nullopt},
+                            KeyEvidenceV2{std::nullopt, "l", std::nullopt},
+                            KeyEvidenceV2{std::nullopt, "d", std::nullopt}, KeyEvidenceV2{2, "r", "en"}));
+}
+
 TEST_F(ShadowDecisionTest, KeyMemoryFollowsTheWordBeingTyped) {
     ShadowCoreV2 core;
     for (char c : std::string("old ")) {

@@ -279,7 +279,8 @@ TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIs
     (void)platform::Defaults::standard().set("logUserText", true);
     using Hold = LayoutSwitcher::TypingContextTypoHold;
     setMargin(0.5);
-    switcher.typingContextFrequencies["en"] = {{"the", 5000}, {"and", 5000}, {"ron", 600}};
+    switcher.typingContextFrequencies["en"] = {{"the", 5000}, {"and", 5000}, {"ron", 600}, {"leaf", 600}};
+    switcher.corpusFreq["душа"] = 3000;
     switcher.typingContextFrequencies["ru"] = {};
     switcher.contextWords = {"the", "and"};
     struct Case {
@@ -297,6 +298,7 @@ TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIs
              {"rjn", "en", Hold::never, 3, false},
              {"ron", "en", Hold::never, 3, true}, // a word of the context language itself
              {"rjn", "ru", Hold::always, 3, false},
+             {"leif", "en", Hold::unlessForeignWord, 3, true}, // Leif is a name: known with its capital
          }) {
         switcher.recentLang = c.recent;
         switcher.typingContextTypoHold = c.hold;
@@ -309,7 +311,8 @@ TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIs
                   "layout/context: [rjn] is the ru word [кот]; the en near miss [ron] does not hold it",
                   "layout/context: [rjn] resembles en [ron]; preserve context",
                   "layout/context: [rjn] resembles en [ron]; preserve context",
-                  "layout/context: [ron] resembles en [ron]; preserve context"}));
+                  "layout/context: [ron] resembles en [ron]; preserve context",
+                  "layout/context: [leif] resembles en [leaf]; preserve context"}));
 }
 
 // Short words whose reading on the other layout is a word as well stay as typed, even where the
@@ -335,6 +338,10 @@ TEST_F(WordJudgementTablesTest, AFlagTypedOnTheRussianLayoutIsConvertedOutsideRu
     EXPECT_EQ(judge("-дела", std::nullopt, "нулевое"), (Judgement{true, "hyphen-flag"}));
     EXPECT_EQ(judge("-дела", std::nullopt, "ты"), (Judgement{false, "dictionary-protected-source"}));
     EXPECT_EQ(judge("-ащщ", std::nullopt, "ты"), (Judgement{true, "hyphen-flag"}));
+    switcher.corpusFreq["раз"] = 50; // frequent enough to make prose
+    EXPECT_EQ(judge("-дела", std::nullopt, "раз"), (Judgement{false, "dictionary-protected-source"}));
+    switcher.corpusFreq["раз"] = 49;
+    EXPECT_EQ(judge("-дела", std::nullopt, "раз"), (Judgement{true, "hyphen-flag"}));
 }
 
 TEST_F(WordJudgementTablesTest, ConvertedBrandsOfFourLettersOrMoreAreRemembered) {
@@ -345,6 +352,17 @@ TEST_F(WordJudgementTablesTest, ConvertedBrandsOfFourLettersOrMoreAreRemembered)
                     .stringArray(std::string(LayoutSwitcher::BRANDS_KEY))
                     .value_or(std::vector<std::string>{}),
                 ::testing::UnorderedElementsAre("iphone", "wifi", "zoom"));
+    // Past 300 remembered, one more still goes in and then no other.
+    while (switcher.brandsSeen.size() < 300) {
+        switcher.brandsSeen.insert("brand" + std::string(switcher.brandsSeen.size() / 26 + 1, 'x') +
+                                   static_cast<char>('a' + switcher.brandsSeen.size() % 26));
+    }
+    switcher.noteBrandSeen("Netflix");
+    switcher.noteBrandSeen("Spotify");
+    EXPECT_TRUE(switcher.brandsSeen.contains("netflix"));
+    EXPECT_FALSE(switcher.brandsSeen.contains("spotify"));
+    EXPECT_EQ(platform::Defaults::standard().stringArray(std::string(LayoutSwitcher::BRANDS_KEY))->size(),
+              301u);
 }
 
 // A live Russian reading needs to be a word only when its first four letters begin no two corpus
@@ -366,6 +384,39 @@ TEST_F(WordJudgementTablesTest, ALiveRussianReadingIsHeldByItsFirstFourLetters) 
             << c.reading;
     }
     EXPECT_FALSE(switcher.liveRussianReadingNeedsWord("en", "ru", "прохх", false, false));
+}
+
+// A live English reading is held while its first three letters begin no English word.
+TEST_F(WordJudgementTablesTest, ALiveEnglishReadingIsHeldByItsFirstThreeLetters) {
+    switcher.englishWordBeginnings = LayoutSwitcher::Words{"p", "pq", "w", "wo", "wor"};
+    struct Case {
+        std::string typed, reading;
+        std::optional<std::string> recent;
+        bool holds;
+    };
+    for (const Case& c : std::vector<Case>{{"зйч", "pqx", std::nullopt, true},
+                                           {"цщк", "wor", std::nullopt, false},
+                                           {"цщкв", "word", std::nullopt, false},
+                                           {"зйч", "pqx", "en", false},
+                                           {"зйч", "pqx", "ru", true}}) {
+        switcher.recentLang = c.recent;
+        EXPECT_EQ(switcher.liveEnglishPrefixHolds(c.typed, "ru", "en", c.reading, true), c.holds)
+            << c.reading;
+    }
+    switcher.recentLang.reset();
+    EXPECT_FALSE(switcher.liveEnglishPrefixHolds("зйч", "ru", "en", "pqx", false));
+}
+
+// The rule switches turn their rules off entirely.
+TEST_F(WordJudgementTablesTest, ARuleSwitchedOffLeavesTheReadingAlone) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    // The full stop of the Russian layout reads "&": as a sign after a word it stays a full stop (R45).
+    EXPECT_EQ(switcher.mirrorTailSign("руддщ.", "hello&", "ru", "en", true), "hello.");
+    EXPECT_EQ(switcher.mirrorTailSign("руддщ.", "hello&", "ru", "en", false), "hello&");
+    EXPECT_TRUE(
+        switcher.russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx", true, false, false));
+    EXPECT_FALSE(
+        switcher.russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx", false, false, false));
 }
 
 } // namespace
