@@ -1,6 +1,9 @@
 #include "platform/ui/Blur.hpp"
+#include "platform/ui/ButtonControl.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/Hosted.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
@@ -138,6 +141,49 @@ TEST_F(RenderTest, QuadraticCurvesAreDrawnWhereTheyRun) {
         Rgba pixel = bitmap.pixel(static_cast<int>(c.at.x * 4), static_cast<int>(c.at.y * 4));
         EXPECT_EQ(pixel.r < 0.5, c.inside) << c.at.x << "," << c.at.y;
     }
+}
+
+// A scroll indicator is a capsule 5 points thick, 2 points in from the scroll view's edge.
+TEST_F(RenderTest, ScrollIndicatorsAreFivePointsThickTwoFromTheEdge) {
+    auto scroller = [](Axis axis, Size content) {
+        return ZStack(
+            Alignment::topLeading(),
+            {Shape::rectangle().fill(Color::white()),
+             ScrollView({.axis = axis},
+                        Shape::rectangle().fill(Color::white()).frame(content.width, content.height))
+                 .frame(100, 100)});
+    };
+    auto inked = [](const Bitmap& bitmap, double x, double y) {
+        return bitmap.pixel(static_cast<int>(x * 4), static_cast<int>(y * 4)).r < 0.8;
+    };
+    Bitmap across = ImageRenderer(scroller(Axis::horizontal, {400, 100})).render({100, 100}, 4);
+    EXPECT_FALSE(inked(across, 12.5, 92.8));
+    EXPECT_TRUE(inked(across, 12.5, 93.2));
+    EXPECT_TRUE(inked(across, 12.5, 97.8));
+    EXPECT_FALSE(inked(across, 12.5, 98.2));
+    EXPECT_FALSE(inked(across, 40, 95.5)) << "the knob is a quarter of the track";
+    Bitmap down = ImageRenderer(scroller(Axis::vertical, {100, 400})).render({100, 100}, 4);
+    EXPECT_FALSE(inked(down, 92.8, 12.5));
+    EXPECT_TRUE(inked(down, 93.2, 12.5));
+    EXPECT_TRUE(inked(down, 97.8, 12.5));
+    EXPECT_FALSE(inked(down, 98.2, 12.5));
+}
+
+// A bordered push button's bezel is drawn with a line of half a point.
+TEST_F(RenderTest, APushButtonsBezelIsAHalfPointLine) {
+    View button = Hosted<ButtonControl>([] {
+        auto control = std::make_unique<ButtonControl>();
+        control->title = "";
+        return control;
+    });
+    ImageRenderer renderer(ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::white()),
+                                                            button.frame(80, 30).offset(10, 10)}));
+    Bitmap bitmap = renderer.render({100, 50}, 4);
+    // The line is centred on the edge at y = 10: a quarter point each side, one pixel row at scale 4.
+    EXPECT_LT(bitmap.pixel(200, 39).r, 0.95);
+    EXPECT_LT(bitmap.pixel(200, 40).r, 0.95);
+    EXPECT_GT(bitmap.pixel(200, 38).r, 0.99);
+    EXPECT_GT(bitmap.pixel(200, 41).r, 0.99);
 }
 
 } // namespace
