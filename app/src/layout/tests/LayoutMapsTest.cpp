@@ -100,6 +100,23 @@ TEST_F(LayoutMapsTest, KeyMapsNameTheirSourceAndPreferUnshiftedKeysBackwards) {
     EXPECT_TRUE(SystemLayouts::readKeyMap("com.apple.keylayout.Nope", "en"));
 }
 
+// Input methods and their modes type through their own engine: the keys of a layout they carry say
+// nothing of what lands on screen, and one without a layout has nothing to read.
+TEST_F(LayoutMapsTest, OnlyKeyboardLayoutsHaveKeyMaps) {
+    struct Case {
+        std::string id;
+        platform::InputSourceType type;
+        std::shared_ptr<const platform::KeyLayout> layout;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"com.apple.inputmethod.Sample", platform::InputSourceType::keyboardInputMethod, nullptr},
+             {"com.apple.inputmethod.Sample.Roman", platform::InputSourceType::keyboardInputMode,
+              sources.source(InputSources::usID)->layout}}) {
+        sources.install({c.id, "Sample", c.type, {"ja"}, true, true, c.layout}, true);
+        EXPECT_FALSE(SystemLayouts::readKeyMap(c.id, "ja")) << c.id;
+    }
+}
+
 TEST_F(LayoutMapsTest, DeadKeyTablesOfGreekAndUsInternational) {
     EXPECT_FALSE(DeadKeyTable::build(*SystemLayouts::keyLayoutData(InputSources::usID)));
 
