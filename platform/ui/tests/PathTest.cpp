@@ -75,6 +75,28 @@ TEST(PathTest, RoundedShapesCutTheirCornersAndKeepTheirEdges) {
     EXPECT_NEAR(bounds.maxY(), 60, 1e-9);
 }
 
+// A rounded rectangle squeezed flat, as a frame of no height leaves it, has no room for a corner: it
+// is its plain outline, with no point off the rectangle.
+TEST(PathTest, ARoundedRectangleWithNoRoomForACornerIsItsRectangle) {
+    for (const Rect& rect : {Rect{{10, 20}, {100, 0}}, Rect{{10, 20}, {0, 60}}}) {
+        for (CornerStyle style : {CornerStyle::circular, CornerStyle::continuous}) {
+            Path path = Shape::roundedRectangle(10, style).path(rect);
+            Rect bounds = path.boundingRect();
+            EXPECT_NEAR(bounds.minX(), rect.minX(), 1e-9);
+            EXPECT_NEAR(bounds.minY(), rect.minY(), 1e-9);
+            EXPECT_NEAR(bounds.maxX(), rect.maxX(), 1e-9);
+            EXPECT_NEAR(bounds.maxY(), rect.maxY(), 1e-9);
+            for (const auto& line : path.polylines()) {
+                for (Point p : line) {
+                    EXPECT_TRUE(p.x >= rect.minX() && p.x <= rect.maxX() && p.y >= rect.minY() &&
+                                p.y <= rect.maxY())
+                        << p.x << "," << p.y;
+                }
+            }
+        }
+    }
+}
+
 // A rounded rectangle is a closed outline of its own: what is added after it starts afresh.
 TEST(PathTest, ARoundedRectangleIsAClosedSubpath) {
     Path path;
