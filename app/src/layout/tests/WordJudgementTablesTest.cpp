@@ -222,6 +222,20 @@ TEST_F(WordJudgementTablesTest, TheMarginGateFollowsTheRecentLanguage) {
     EXPECT_EQ(judge("rjn", "en"), (Judgement{false, "threshold"}));
 }
 
+// A word typed in capitals is an abbreviation of its own language at two to four letters only.
+TEST_F(WordJudgementTablesTest, CapitalAbbreviationsHaveTwoToFourLetters) {
+    struct Case {
+        std::string_view typed, reading;
+        std::optional<std::string> language;
+    };
+    for (const Case& c : std::vector<Case>{{"N", "Т", std::nullopt},
+                                           {"NF", "ТА", "en"},
+                                           {"NFCH", "ТАСР", "en"},
+                                           {"NFCHB", "ТАСРИ", std::nullopt}}) {
+        EXPECT_EQ(switcher.capsAbbreviationLanguage(c.typed, "en", c.reading, "ru"), c.language) << c.typed;
+    }
+}
+
 TEST_F(WordJudgementTablesTest, CommandFormsAreKeptAsTyped) {
     for (std::string_view token :
          {"-ghbdtn", "./ghbdtn", "~/ghbdtn", "%ghbdtn", "ghbdtn://", "gh$bdtn", "ghbdtn="}) {
