@@ -177,9 +177,6 @@ const LayoutLanguagePack& arabic() {
 const std::vector<LayoutLanguagePack>& basePacks() {
     return table().base;
 }
-const std::vector<LayoutLanguagePack>& pilotPacks() {
-    return table().pilot;
-}
 const std::vector<LayoutLanguagePack>& packs() {
     return table().active;
 }
@@ -200,26 +197,6 @@ const LayoutLanguagePack* pack(std::string_view language) {
         }
     }
     return nullptr;
-}
-
-std::vector<const LayoutLanguagePack*> cyrillicPacks() {
-    std::vector<const LayoutLanguagePack*> out;
-    for (const LayoutLanguagePack& candidate : packs()) {
-        if (candidate.cyrillic) {
-            out.push_back(&candidate);
-        }
-    }
-    return out;
-}
-
-std::vector<const LayoutLanguagePack*> deadKeyPacks() {
-    std::vector<const LayoutLanguagePack*> out;
-    for (const LayoutLanguagePack& candidate : packs()) {
-        if (candidate.deadKeys) {
-            out.push_back(&candidate);
-        }
-    }
-    return out;
 }
 
 std::optional<std::string> languageForSourceID(const std::optional<std::string>& id) {

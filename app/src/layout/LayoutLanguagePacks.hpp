@@ -36,7 +36,6 @@ const LayoutLanguagePack& ukrainian();
 const LayoutLanguagePack& greek();
 const LayoutLanguagePack& arabic();
 const std::vector<LayoutLanguagePack>& basePacks();
-const std::vector<LayoutLanguagePack>& pilotPacks();
 // The base packs, and the pilot packs while the Arabic pilot is on; fixed for the process.
 const std::vector<LayoutLanguagePack>& packs();
 const SourceIDs& allSourceIDs();
@@ -45,8 +44,6 @@ const std::set<std::string, std::less<>>& deadKeyLanguages();
 const LayoutText::Set& romanizedArabicWords();
 
 const LayoutLanguagePack* pack(std::string_view language);
-std::vector<const LayoutLanguagePack*> cyrillicPacks();
-std::vector<const LayoutLanguagePack*> deadKeyPacks();
 std::optional<std::string> languageForSourceID(const std::optional<std::string>& id);
 
 // Enabled input sources, cached until the system reports a change of them.

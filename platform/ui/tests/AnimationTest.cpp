@@ -40,6 +40,27 @@ TEST(AnimationCurveTest, CurvesSpringsAndDelaysMoveAsTheirTimingSays) {
     EXPECT_EQ(critical.progress(critical.totalDuration()), 1);
 }
 
+TEST(AnimationCurveTest, SpringsOfEveryDampingSettle) {
+    for (double damping : {0.3, 0.825, 1.0, 1.5}) {
+        Animation spring = Animation::spring(0.5, damping);
+        double settled = spring.totalDuration();
+        ASSERT_TRUE(std::isfinite(settled)) << damping;
+        EXPECT_GT(settled, 0.25) << damping;
+        EXPECT_LT(settled, 5) << damping;
+        EXPECT_NEAR(spring.progress(settled - 1e-6), 1, 0.01) << damping;
+    }
+}
+
+// Colours mix along the way; the accent colour, which is resolved only when drawn, changes at the end.
+TEST(AnimationCurveTest, ColoursMixButTheAccentChangesAtTheEnd) {
+    const Rgba accent{0, 0.5, 1, 1};
+    EXPECT_EQ(lerp(Color::black(), Color::white(), 0.5).resolve(ColorScheme::light, accent),
+              (Rgba{0.5, 0.5, 0.5, 1}));
+    EXPECT_EQ(lerp(Color::accent(), Color::white(), 0.99), Color::accent());
+    EXPECT_EQ(lerp(Color::white(), Color::accent(), 0.5), Color::white());
+    EXPECT_EQ(lerp(Color::accent(), Color::white(), 1), Color::white());
+}
+
 struct Knob {
     Published<bool>* on;
     int* evaluations;

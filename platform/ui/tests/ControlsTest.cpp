@@ -100,6 +100,38 @@ TEST_F(ControlsTest, ATextFieldEditsWithTheMacKeysPasteboardAndUndoAndKeepsItsTe
     EXPECT_NE(host->dump().find("text-view #notes \"one!\\ntwo\""), std::string::npos) << host->dump();
 }
 
+// A click puts the caret where it lands in the text; the keys a field acts on stay with it, the
+// others go on to the window.
+TEST_F(ControlsTest, AClickPlacesTheCaretAndTheFieldKeepsTheKeysItActsOn) {
+    auto host = show(Form{&rebuilds, &log});
+    std::vector<std::string> unhandled;
+    host->keyDownHandler = [&](const KeyPress& key) {
+        unhandled.push_back(std::to_string(key.keyCode));
+        return false;
+    };
+    TextFieldControl& name = field(*host, "name");
+    Rect frame = node(*host, "name").frame();
+    desktop.inputEvents().click(host->screenPoint({frame.minX() + 1, frame.minY() + frame.size.height / 2}));
+    clock.runUntilIdle();
+    EXPECT_EQ(name.editing().selection(), (AXRange{0, 0}));
+    desktop.inputEvents().click(host->screenPoint({frame.maxX() - 2, frame.minY() + frame.size.height / 2}));
+    clock.runUntilIdle();
+    EXPECT_EQ(name.editing().selection(), (AXRange{4, 0})); // after "seed"
+    for (std::uint16_t key : {Key::upArrow, Key::downArrow, Key::leftArrow}) {
+        tapKey(key);
+    }
+    click(*host, "notes");
+    typeText("one");
+    tapKey(Key::returnKey);
+    typeText("two");
+    for (std::uint16_t key : {Key::upArrow, Key::downArrow}) {
+        tapKey(key);
+    }
+    EXPECT_TRUE(unhandled.empty()) << unhandled.front();
+    tapKey(Key::escape);
+    EXPECT_EQ(unhandled, std::vector<std::string>{std::to_string(Key::escape)});
+}
+
 TEST_F(ControlsTest, CheckBoxesAndPopUpButtonsKeepTheirStateAndReportChoices) {
     auto popupView = Hosted<PopUpButtonControl>(
         [] {

@@ -1,6 +1,7 @@
 #include "platform/ui/CustomLayout.hpp"
 #include "platform/ui/GeometryReader.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/Published.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
@@ -40,6 +41,27 @@ struct FramesKey {
     using Value = std::vector<Rect>;
     static Value defaultValue() { return {}; }
     static void reduce(Value& all, Value next) { all.insert(all.end(), next.begin(), next.end()); }
+};
+
+// Children side by side with a gap between them.
+struct Gapped {
+    double gap;
+    Size sizeThatFits(ProposedSize, LayoutSubviews& subviews) const {
+        Size total;
+        for (auto& s : subviews) {
+            Size size = s.sizeThatFits(ProposedSize::unspecified());
+            total = {total.width + size.width, std::max(total.height, size.height)};
+        }
+        return {total.width + gap * static_cast<double>(subviews.size() - 1), total.height};
+    }
+    void placeSubviews(Rect bounds, ProposedSize, LayoutSubviews& subviews) const {
+        Point at = bounds.origin;
+        for (auto& s : subviews) {
+            Size size = s.sizeThatFits(ProposedSize::unspecified());
+            s.place(at, ProposedSize::unspecified());
+            at.x += size.width + gap;
+        }
+    }
 };
 
 class GeometryTest : public testing::PlatformTest {
@@ -114,6 +136,52 @@ TEST_F(GeometryTest, PreferencesAndAnchorsReachTheViewsAroundInTheirNamedSpace) 
     graph.layout({300.0, 300.0}); // nothing moved: nobody is told again
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(watched.size(), 1u);
+}
+
+// A view's parameters changing between two evaluations: the next layout measures it afresh.
+TEST_F(GeometryTest, ChangedParametersOfALayoutAreMeasuredAgain) {
+    struct Spaced {
+        Published<bool>* changed;
+        View body() const {
+            return CustomLayout(Gapped{changed->get() ? 10.0 : 0.0}, {box("a", 10, 10), box("b", 20, 5)})
+                .accessibilityIdentifier("gapped");
+        }
+    };
+    struct Fits {
+        Published<bool>* changed;
+        View body() const {
+            return ViewThatFits({box("wide", 200, 20), box("tall", 80, 100)},
+                                changed->get() ? Axis::vertical : Axis::horizontal)
+                .accessibilityIdentifier("fits");
+        }
+    };
+    Published<bool> changed{false};
+    ViewGraph spaced(Spaced{&changed});
+    ViewGraph fits(Fits{&changed});
+    spaced.layout({150.0, 300.0});
+    fits.layout({150.0, 300.0});
+    EXPECT_EQ(frameOf(spaced, "gapped").size, (Size{30, 10}));
+    EXPECT_EQ(frameOf(fits, "fits").size, (Size{80, 100})); // 200 is too wide
+    changed.set(true);
+    clock.runUntilIdle();
+    EXPECT_EQ(frameOf(spaced, "gapped").size, (Size{40, 10}));
+    EXPECT_EQ(frameOf(spaced, "b").origin.x - frameOf(spaced, "a").origin.x, 20);
+    EXPECT_EQ(frameOf(fits, "fits").size, (Size{200, 20})); // only the height counts now
+}
+
+TEST_F(GeometryTest, UnitPointsNameTheCornersAndTheMiddlesOfTheEdges) {
+    const Rect rect{{10, 20}, {100, 40}};
+    struct Case {
+        UnitPoint unit;
+        Point at;
+    };
+    for (const Case& c : {Case{UnitPoint::topLeading(), {10, 20}}, Case{UnitPoint::top(), {60, 20}},
+                          Case{UnitPoint::topTrailing(), {110, 20}}, Case{UnitPoint::leading(), {10, 40}},
+                          Case{UnitPoint::center(), {60, 40}}, Case{UnitPoint::trailing(), {110, 40}},
+                          Case{UnitPoint::bottomLeading(), {10, 60}}, Case{UnitPoint::bottom(), {60, 60}},
+                          Case{UnitPoint::bottomTrailing(), {110, 60}}}) {
+        EXPECT_EQ(c.unit.in(rect), c.at) << c.at.x << "," << c.at.y;
+    }
 }
 
 } // namespace

@@ -144,6 +144,12 @@ TEST_F(LayoutTest, StacksFramesPaddingAndFlexibleFramesComeOutAsWorkedByHand) {
          },
          {300.0, 300.0},
          {{"a", {{0, 0}, {10, 10}}}, {"b", {{0, 90}, {10, 10}}}}},
+        {"a background behind nothing takes no room",
+         [] {
+             return HStack({.spacing = 0}, {View().background(stretch("bg", 30)), box("a", 10, 10)});
+         },
+         {300.0, 300.0},
+         {{"root", {{0, 0}, {10, 10}}}, {"a", {{0, 0}, {10, 10}}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +159,15 @@ TEST_F(LayoutTest, StacksFramesPaddingAndFlexibleFramesComeOutAsWorkedByHand) {
             EXPECT_EQ(frames[id], frame) << id;
         }
     }
+}
+
+// What the lower priorities need at least is kept for them even when that leaves nothing.
+TEST_F(LayoutTest, ChildrenTooWideForTheStackLeaveTheFirstServedNothing) {
+    View shape = Shape::rectangle().fill(Color::gray(0.5)).accessibilityIdentifier("b");
+    Frames frames =
+        layout(HStack({.spacing = 0}, {shape.layoutPriority(1), box("a", 150, 10)}), {100.0, 50.0});
+    EXPECT_EQ(frames["b"].size.width, 0);
+    EXPECT_EQ(frames["a"], (Rect{{0, 20}, {150, 10}}));
 }
 
 TEST_F(LayoutTest, RightToLeftMirrorsStacksAlignmentsAndPadding) {

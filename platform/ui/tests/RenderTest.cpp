@@ -1,5 +1,9 @@
+#include "platform/ui/Blur.hpp"
+#include "platform/ui/ButtonControl.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/Hosted.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
@@ -82,6 +86,104 @@ TEST_F(RenderTest, TheTreeDumpNamesKindsIdentifiersTextsFramesAndColours) {
               "    frame (10, 59.789, 20, 10) disabled hidden\n"
               "      rounded-rectangle(8 continuous) (10, 59.789, 20, 10) border=#FFFFFF80 width=0.5 "
               "dash=3,3 disabled\n");
+}
+
+// Three box blurs stand in for the Gaussian: a point keeps its weight and spreads by about sigma.
+TEST_F(RenderTest, ABlurSpreadsAPointBySigmaAndKeepsItsWeight) {
+    for (double sigma : {2.0, 3.5, 5.0}) {
+        ImageRenderer renderer(ZStack(Alignment::topLeading(),
+                                      {Shape::rectangle().fill(Color::white()).frame(1, 1).offset(100, 0)}));
+        Bitmap bitmap = renderer.render({201, 1});
+        ASSERT_EQ(bitmap.pixel(100, 0).a, 1);
+        gaussianBlur(bitmap.surface(), sigma);
+        double weight = 0;
+        double moment = 0;
+        for (int x = 0; x < bitmap.width(); ++x) {
+            double a = bitmap.pixel(x, 0).a;
+            weight += a;
+            moment += a * (x - 100) * (x - 100);
+        }
+        EXPECT_NEAR(weight, 1, 0.05) << sigma;
+        EXPECT_NEAR(std::sqrt(moment / weight), sigma, 0.12 * sigma) << sigma;
+    }
+}
+
+TEST_F(RenderTest, ABlurredViewIsItsOwnDrawingSoftened) {
+    ImageRenderer renderer(
+        ZStack(Alignment::topLeading(),
+               {Shape::rectangle().fill(Color::white()),
+                Shape::rectangle().fill(Color::hex(0xFF0000)).frame(40, 40).blur(4).offset(40, 40)}));
+    Bitmap bitmap = renderer.render({120, 120});
+    EXPECT_PRED2(near, bitmap.pixel(60, 60), (Rgba{1, 0, 0, 1}));
+    EXPECT_PRED2(near, bitmap.pixel(60, 20), (Rgba{1, 1, 1, 1}));
+    Rgba edge = bitmap.pixel(40, 60); // half inside the square
+    EXPECT_NEAR(edge.g, 0.5, 0.1);
+    EXPECT_LT(bitmap.pixel(44, 60).g, 0.1); // two sigmas inside: nearly the square's red
+    EXPECT_GT(bitmap.pixel(36, 60).g, 0.9); // two sigmas outside: nearly the white behind
+}
+
+// A quadratic curve is drawn as the cubic that traces it: at x = 25 the arch from (0, 0) over the
+// control point (50, 100) to (100, 0) is 37.5 high, at x = 50 it is 50 high.
+TEST_F(RenderTest, QuadraticCurvesAreDrawnWhereTheyRun) {
+    Path arch;
+    arch.moveTo({0, 0});
+    arch.quadTo({50, 100}, {100, 0});
+    arch.closeSubpath();
+    ImageRenderer renderer(ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::white()),
+                                                            Shape::path(arch).fill(Color::black())}));
+    Bitmap bitmap = renderer.render({100, 100}, 4);
+    struct Case {
+        Point at;
+        bool inside;
+    };
+    for (const Case& c : {Case{{25, 36.5}, true}, Case{{25, 38.5}, false}, Case{{50, 49.4}, true},
+                          Case{{50, 50.6}, false}, Case{{75, 36.5}, true}, Case{{75, 38.5}, false}}) {
+        Rgba pixel = bitmap.pixel(static_cast<int>(c.at.x * 4), static_cast<int>(c.at.y * 4));
+        EXPECT_EQ(pixel.r < 0.5, c.inside) << c.at.x << "," << c.at.y;
+    }
+}
+
+// A scroll indicator is a capsule 5 points thick, 2 points in from the scroll view's edge.
+TEST_F(RenderTest, ScrollIndicatorsAreFivePointsThickTwoFromTheEdge) {
+    auto scroller = [](Axis axis, Size content) {
+        return ZStack(
+            Alignment::topLeading(),
+            {Shape::rectangle().fill(Color::white()),
+             ScrollView({.axis = axis},
+                        Shape::rectangle().fill(Color::white()).frame(content.width, content.height))
+                 .frame(100, 100)});
+    };
+    auto inked = [](const Bitmap& bitmap, double x, double y) {
+        return bitmap.pixel(static_cast<int>(x * 4), static_cast<int>(y * 4)).r < 0.8;
+    };
+    Bitmap across = ImageRenderer(scroller(Axis::horizontal, {400, 100})).render({100, 100}, 4);
+    EXPECT_FALSE(inked(across, 12.5, 92.8));
+    EXPECT_TRUE(inked(across, 12.5, 93.2));
+    EXPECT_TRUE(inked(across, 12.5, 97.8));
+    EXPECT_FALSE(inked(across, 12.5, 98.2));
+    EXPECT_FALSE(inked(across, 40, 95.5)) << "the knob is a quarter of the track";
+    Bitmap down = ImageRenderer(scroller(Axis::vertical, {100, 400})).render({100, 100}, 4);
+    EXPECT_FALSE(inked(down, 92.8, 12.5));
+    EXPECT_TRUE(inked(down, 93.2, 12.5));
+    EXPECT_TRUE(inked(down, 97.8, 12.5));
+    EXPECT_FALSE(inked(down, 98.2, 12.5));
+}
+
+// A bordered push button's bezel is drawn with a line of half a point.
+TEST_F(RenderTest, APushButtonsBezelIsAHalfPointLine) {
+    View button = Hosted<ButtonControl>([] {
+        auto control = std::make_unique<ButtonControl>();
+        control->title = "";
+        return control;
+    });
+    ImageRenderer renderer(ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::white()),
+                                                            button.frame(80, 30).offset(10, 10)}));
+    Bitmap bitmap = renderer.render({100, 50}, 4);
+    // The line is centred on the edge at y = 10: a quarter point each side, one pixel row at scale 4.
+    EXPECT_LT(bitmap.pixel(200, 39).r, 0.95);
+    EXPECT_LT(bitmap.pixel(200, 40).r, 0.95);
+    EXPECT_GT(bitmap.pixel(200, 38).r, 0.99);
+    EXPECT_GT(bitmap.pixel(200, 41).r, 0.99);
 }
 
 } // namespace

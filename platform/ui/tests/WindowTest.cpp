@@ -124,6 +124,22 @@ TEST_F(WindowTest, TheClickThatActivatesAPanelActsOnlyOnControlsThatTakeTheFirst
     EXPECT_EQ(log, (std::vector<std::string>{"shy", "eager"}));
 }
 
+// Even a press whose release went elsewhere does not act when the click that activates the window ends.
+TEST_F(WindowTest, TheClickThatActivatesAWindowReleasesNothing) {
+    auto host = show(Button(Text("Save"), [this] { log.push_back("save"); }).accessibilityIdentifier("save"),
+                     {{100, 100}, {300, 200}});
+    pressMouse(*host, "save");
+    desktop.inputEvents().mouseDown({700, 700}); // outside every window: the release goes nowhere
+    releaseMouse({700, 700});
+    auto other = show(Text("other"), {{450, 100}, {200, 100}});
+    ASSERT_FALSE(host->window().isKey());
+    click(*host, "save");
+    EXPECT_TRUE(host->window().isKey());
+    EXPECT_TRUE(log.empty());
+    click(*host, "save");
+    EXPECT_EQ(log, std::vector<std::string>{"save"});
+}
+
 TEST_F(WindowTest, HoverFollowsThePointerWithCursorsAndTrackingAreas) {
     auto host =
         show(HStack({.spacing = 0}, {box("row", 100, 40)

@@ -1,6 +1,7 @@
 #include "layout/AXProbeReader.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/tests/LayoutTest.hpp"
+#include "platform/foundation/Text.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -99,6 +100,80 @@ TEST_F(FieldProbeTest, ProbesWhileOneIsInFlightAreDroppedWithSparseLines) {
         ElementsAre(
             "layout/ax-probe: " + app + " ax=busy - another probe still in flight, dropped 1 (mismatch)",
             "layout/ax-probe: " + app + " ax=busy - another probe still in flight, dropped 50 (mismatch)"));
+}
+
+TEST_F(FieldProbeTest, TheProbeLineNamesWhatIsLeftOfTheWord) {
+    struct Case {
+        std::string before;
+        std::string left;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", "field-start"},   {" ", "space"},        {"\t", "space"},    {"\n", "newline"},
+             {"\v", "newline"},     {"\f", "newline"},     {"\r", "newline"},  {"\u0085", "newline"},
+             {"\u2028", "newline"}, {"\u2029", "newline"}, {"7", "digit"},     {"\u0663", "digit"},
+             {"ж", "letter-ru"},    {"Ё", "letter-ru"},    {"z", "letter-en"}, {"A", "letter-en"},
+             {"é", "letter-other"}, {"🙂", "sign"},      {"-", "sign"},
+         }) {
+        std::string field = c.before + "ghbdtn";
+        AXProbeReader::setReader([field](int, float) {
+            return AXProbeReading::ok(field,
+                                      static_cast<std::int64_t>(platform::Text::toUtf16(field).size()));
+        });
+        probe("ghbdtn");
+        std::vector<std::string> lines = logLinesStarting("layout/ax-probe: ");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_THAT(lines.back(), ::testing::HasSubstr(" ax=ok left=" + c.left + " match=yes ")) << c.before;
+    }
+}
+
+// A word begun after a click, a chord, a navigation key or a backspace is read from the field
+// 0.06 s later; one begun clean is not.
+TEST_F(FieldProbeTest, AWordBegunAfterAnEditIsProbedSixtyMillisecondsLater) {
+    typeOn(InputSources::usID, "ghbdtn");
+    using enum LayoutSwitcher::BufStart;
+    struct Case {
+        LayoutSwitcher::BufStart start;
+        std::string reason;
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : {Case{click, "click/hotkey"}, Case{mod, "click/hotkey"},
+                          Case{nav, "backspace/arrows"}, Case{bs, "backspace/arrows"}}) {
+        switcher.buf = "ghbdtn";
+        switcher.bufStart = c.start;
+        switcher.probeFieldAfterEditStart();
+        clock.advance(0.05);
+        EXPECT_EQ(logLinesStarting("layout/ax-probe: "), expected) << c.reason;
+        clock.advance(0.02);
+        expected.push_back("layout/ax-probe: " + app +
+                           " ax=ok left=field-start match=yes len=6 caret=6 word=6 0ms try=1 (" + c.reason +
+                           ")");
+        EXPECT_EQ(logLinesStarting("layout/ax-probe: "), expected) << c.reason;
+    }
+    switcher.bufStart = clean;
+    switcher.probeFieldAfterEditStart();
+    clock.advance(1);
+    EXPECT_EQ(logLinesStarting("layout/ax-probe: "), expected);
+}
+
+// A mismatch of the key check reads the field 0.06 s later, at most once every 2 s.
+TEST_F(FieldProbeTest, AMismatchProbesTheFieldSixtyMillisecondsLaterAtMostEveryTwoSeconds) {
+    typeOn(InputSources::usID, "ghbdtn");
+    switcher.buf = "ghbdtn";
+    std::string line = "layout/ax-probe: " + app +
+                       " ax=ok left=field-start match=yes len=6 caret=6 word=6 0ms try=1 (mismatch)";
+    switcher.probeFieldOnMismatch();
+    clock.advance(0.055);
+    EXPECT_THAT(logLinesStarting("layout/ax-probe: "), IsEmpty());
+    clock.advance(0.01);
+    EXPECT_THAT(logLinesStarting("layout/ax-probe: "), ElementsAre(line));
+    clock.advance(1.9);
+    switcher.probeFieldOnMismatch();
+    clock.advance(0.1);
+    EXPECT_EQ(logLinesStarting("layout/ax-probe: ").size(), 1u);
+    clock.advance(0.1);
+    switcher.probeFieldOnMismatch();
+    clock.advance(0.1);
+    EXPECT_EQ(logLinesStarting("layout/ax-probe: ").size(), 2u);
 }
 
 } // namespace

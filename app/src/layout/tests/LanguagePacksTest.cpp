@@ -153,10 +153,15 @@ TEST_F(LanguagePacksTest, RuleSwitchesAndFloorsParseStrictly) {
     }
 }
 
+// The floors of two- and three-letter words ("να" of `count`, "και" of `shortCount`), unset when
+// empty; a count of zero never makes a strict word, whatever the floor.
 struct FloorCase {
     std::string twoLetterFloor;
     std::int64_t count;
     bool strictWord;
+    std::string shortFloor = "";
+    std::int64_t shortCount = 49;
+    bool strictShortWord = false;
 };
 class PackFloorTest : public LanguagePacksTest, public ::testing::WithParamInterface<FloorCase> {};
 
@@ -165,19 +170,36 @@ TEST_P(PackFloorTest, StrictShortWordsNeedTheirFloor) {
     if (!GetParam().twoLetterFloor.empty()) {
         setEnvironment("MARLET_PACK_TWO_LETTER_FLOOR", GetParam().twoLetterFloor);
     }
-    writeList("el_freq.tsv", "να\t" + std::to_string(GetParam().count) + "\nκαι\t49\nτου\t50\nμηδέν\t0\n");
+    if (!GetParam().shortFloor.empty()) {
+        setEnvironment("MARLET_PACK_SHORT_FLOOR", GetParam().shortFloor);
+    }
+    writeList("el_freq.tsv", "να\t" + std::to_string(GetParam().count) + "\nκαι\t" +
+                                 std::to_string(GetParam().shortCount) + "\nτου\t50\nμηδέν\t0\nκαλά\t1\n");
     EXPECT_TRUE(isWord("να", "el", false, switcher));
     EXPECT_EQ(isWord("να", "el", true, switcher), GetParam().strictWord);
-    EXPECT_FALSE(isWord("και", "el", true, switcher));
+    EXPECT_EQ(isWord("και", "el", true, switcher), GetParam().strictShortWord);
     EXPECT_TRUE(isWord("ΤΟΥ", "el", true, switcher));
     EXPECT_TRUE(isWord("μηδέν", "el", false, switcher));
     EXPECT_FALSE(isWord("μηδέν", "el", true, switcher));
     EXPECT_FALSE(isWord("όχι", "el", false, switcher));
+    EXPECT_TRUE(isWord("καλά", "el", true, switcher)) << "a longer word needs a count of one";
+}
+
+TEST_F(LanguagePacksTest, TheSpellCheckerAcceptsWhatItFindsNoFaultIn) {
+    switcher.spellLoaded = true;
+    EXPECT_FALSE(spellCheckerAccepts("дом", switcher)) << "without a checker language";
+    switcher.spellLang = "ru_RU";
+    EXPECT_TRUE(spellCheckerAccepts("дом", switcher));
+    for (std::string_view word : {"ъ", "щщщщ"}) {
+        EXPECT_FALSE(spellCheckerAccepts(word, switcher)) << word;
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Floors, PackFloorTest,
                          ::testing::Values(FloorCase{"", 199, false}, FloorCase{"", 200, true},
                                            FloorCase{"", 150, false}, FloorCase{"150", 150, true},
-                                           FloorCase{" 150", 150, false}));
+                                           FloorCase{" 150", 150, false},
+                                           FloorCase{"0", 0, false, "0", 0, false},
+                                           FloorCase{"1", 1, true, "1", 1, true}));
 
 TEST_F(LanguagePacksTest, ArabicPilotRefusals) {
     struct Case {

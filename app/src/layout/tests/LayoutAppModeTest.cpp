@@ -66,9 +66,19 @@ TEST_F(LayoutAppModeTest, SettingAModeKeepsTheModesAndTheExcludedListInStep) {
     EXPECT_TRUE(switcher.setAppMode(" com.listed ", normal));
     EXPECT_TRUE(stored("layoutExcludedApps").empty());
 
+    switcher.buf = "hel";
+    switcher.graceTarget = switcher.layoutVerifyTarget = "com.apple.keylayout.Russian";
+    switcher.layoutVerifyRetries = 2;
+    switcher.liveActive = switcher.liveFlippedWord = true;
+    switcher.setPrevWord("word");
     EXPECT_TRUE(switcher.setAppMode("com.b", obvious));
-    EXPECT_TRUE(switcher.buf.empty()) << "obvious forgets the word state";
+    // Obvious forgets the word state: nothing of the word typed before carries into the next one.
+    EXPECT_TRUE(switcher.buf.empty());
     EXPECT_FALSE(switcher.recentLang);
+    EXPECT_FALSE(switcher.graceTarget || switcher.layoutVerifyTarget);
+    EXPECT_EQ(switcher.layoutVerifyRetries, 0);
+    EXPECT_FALSE(switcher.liveActive || switcher.liveFlippedWord);
+    EXPECT_EQ(switcher.prevWord, "");
     switcher.buf = "x";
     EXPECT_TRUE(switcher.setAppMode("com.b", off));
     EXPECT_TRUE(switcher.buf.empty());

@@ -100,6 +100,23 @@ TEST_F(LayoutMapsTest, KeyMapsNameTheirSourceAndPreferUnshiftedKeysBackwards) {
     EXPECT_TRUE(SystemLayouts::readKeyMap("com.apple.keylayout.Nope", "en"));
 }
 
+// Input methods and their modes type through their own engine: the keys of a layout they carry say
+// nothing of what lands on screen, and one without a layout has nothing to read.
+TEST_F(LayoutMapsTest, OnlyKeyboardLayoutsHaveKeyMaps) {
+    struct Case {
+        std::string id;
+        platform::InputSourceType type;
+        std::shared_ptr<const platform::KeyLayout> layout;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"com.apple.inputmethod.Sample", platform::InputSourceType::keyboardInputMethod, nullptr},
+             {"com.apple.inputmethod.Sample.Roman", platform::InputSourceType::keyboardInputMode,
+              sources.source(InputSources::usID)->layout}}) {
+        sources.install({c.id, "Sample", c.type, {"ja"}, true, true, c.layout}, true);
+        EXPECT_FALSE(SystemLayouts::readKeyMap(c.id, "ja")) << c.id;
+    }
+}
+
 TEST_F(LayoutMapsTest, DeadKeyTablesOfGreekAndUsInternational) {
     EXPECT_FALSE(DeadKeyTable::build(*SystemLayouts::keyLayoutData(InputSources::usID)));
 
@@ -125,6 +142,26 @@ TEST_F(LayoutMapsTest, DeadKeyTablesOfGreekAndUsInternational) {
     EXPECT_EQ(intl->decompose.at("ü"), (DeadKeyTable::Sequence{Stroke{"'", true}, Stroke{"u", false}}));
     EXPECT_EQ(intl->decompose.at("ê"), (DeadKeyTable::Sequence{Stroke{"6", true}, Stroke{"e", false}}));
     EXPECT_EQ(intl->decompose.at("ñ"), (DeadKeyTable::Sequence{Stroke{"`", true}, Stroke{"n", false}}));
+}
+
+// A dead key stands for its spacing accent at the base and Shift levels only: at the Option levels
+// a key that gives no text has no output.
+TEST_F(LayoutMapsTest, ADeadKeyGivesItsSpacingAccentAtTheBaseAndShiftLevelsOnly) {
+    using SystemLayouts::Level;
+    const platform::KeyLayout& greek = *SystemLayouts::keyLayoutData(InputSources::greekID);
+    constexpr std::uint16_t semicolonKey = 41; // dead at all four levels of the Greek layout
+    for (Level level : SystemLayouts::allLevels) {
+        EXPECT_EQ(SystemLayouts::translate(semicolonKey, level, greek), std::nullopt) << rawValue(level);
+    }
+    EXPECT_EQ(SystemLayouts::output(semicolonKey, Level::base, greek), "´");
+    EXPECT_EQ(SystemLayouts::output(semicolonKey, Level::shift, greek), "¨");
+    EXPECT_EQ(SystemLayouts::output(semicolonKey, Level::option, greek), std::nullopt);
+    EXPECT_EQ(SystemLayouts::output(semicolonKey, Level::optionShift, greek), std::nullopt);
+
+    const platform::KeyLayout& intl = *SystemLayouts::keyLayoutData(InputSources::usInternationalPCID);
+    constexpr std::uint16_t twoKey = 19; // "2", "@", "²" and a dead key
+    EXPECT_EQ(SystemLayouts::output(twoKey, Level::option, intl), "²");
+    EXPECT_EQ(SystemLayouts::output(twoKey, Level::optionShift, intl), std::nullopt);
 }
 
 TEST_F(LayoutMapsTest, ConversionIsKeyByKeyAndAllOrNothing) {

@@ -33,5 +33,13 @@ TEST(LayoutTextTest, DecimalsRoundLikePrintf) {
     }
 }
 
+// Bytes that are not well-formed UTF-8 (a stray continuation byte, a sequence cut short) still make
+// characters of their own: a field's text may hold them, and splitting it must end.
+TEST(LayoutTextTest, MalformedBytesAreCharactersOfTheirOwn) {
+    for (std::string_view text : {"a\200b", "ab\320"}) {
+        EXPECT_EQ(LayoutText::characterCount(text), 3u) << text;
+    }
+}
+
 } // namespace
 } // namespace marlet

@@ -5,6 +5,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace marlet {
 namespace {
@@ -74,6 +75,35 @@ protected:
         }
     }
 };
+
+// Each of the first `count` cases reads back from its raw value; no other text names a case.
+template <class Enum> void expectRawValuesReadBack(int count) {
+    std::set<std::string_view> raws;
+    for (int i = 0; i < count; ++i) {
+        auto value = static_cast<Enum>(i);
+        std::string_view raw = rawValue(value);
+        EXPECT_FALSE(raw.empty()) << i;
+        EXPECT_EQ(manualInputValue<Enum>(raw), value) << raw;
+        raws.insert(raw);
+    }
+    EXPECT_EQ(raws.size(), static_cast<std::size_t>(count));
+    for (std::string_view other : {"", "none ", "Undo", "unknown"}) {
+        if (!raws.contains(other)) {
+            EXPECT_EQ(manualInputValue<Enum>(other), std::nullopt) << "\"" << other << "\"";
+        }
+    }
+}
+
+TEST_F(ManualInputDecisionArbiterTest, EveryEnumerationReadsBackFromItsRawValuesOnly) {
+    expectRawValuesReadBack<ManualInputLaneV1>(4);
+    expectRawValuesReadBack<ManualInputTextCauseV1>(3);
+    expectRawValuesReadBack<ManualInputConfidenceLevelV1>(5);
+    expectRawValuesReadBack<ManualInputEventKindV1>(6);
+    expectRawValuesReadBack<ManualInputAutomaticPhaseV1>(2);
+    expectRawValuesReadBack<ManualInputTokenProtectionV1>(8);
+    expectRawValuesReadBack<ManualInputStateUpdateV1>(10);
+    EXPECT_EQ(allManualInputStateUpdates().size(), 10u);
+}
 
 TEST_F(ManualInputDecisionArbiterTest, ControlEventsAndScopeChecksComeFirstInTheirOrder) {
     auto forbidAll = [](Snapshot& s) {

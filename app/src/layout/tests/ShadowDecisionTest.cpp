@@ -80,6 +80,7 @@ TEST_F(ShadowDecisionTest, TheDecisionTable) {
         // Capitals on the Russian layout that are no Russian word are pulled to English.
         {typed("ЫЙД", "ru"), {V::convert("en"), "r39-caps-rescue"}},
         {typed("ЫЙДЫЙ", "ru"), {V::keep(), "no-evidence"}},
+        {typed("Ы", "ru"), {V::keep(), "no-evidence"}}, // one capital is no abbreviation
     };
     LanguagePairV2 p = pair();
     for (const Case& c : cases) {
@@ -95,6 +96,24 @@ TEST_F(ShadowDecisionTest, DisagreeingKeysFallBackToTheScript) {
     EXPECT_EQ(LanguagePairV2::keysLanguage(mixed), "ru"); // a tie counts as Russian
     mixed.word = "12";
     EXPECT_EQ(LanguagePairV2::keysLanguage(mixed), std::nullopt);
+}
+
+// A backspace right after a boundary begins the next word as an edit.
+TEST_F(ShadowDecisionTest, ABackspaceAfterTheBoundaryBeginsTheNextWord) {
+    ShadowCoreV2 core;
+    for (char c : std::string("old ")) {
+        core.observe(1, std::string(1, c), "en");
+    }
+    core.erase();
+    core.observe(2, "r", "en");
+    EXPECT_EQ(core.erased(), 1);
+    LayoutSwitcher switcher;
+    EvidenceModelV2 evidence = core.evidence("oldr", " ", LayoutSwitcher::BufStart::bs, switcher);
+    EXPECT_EQ(evidence.erasedCount, 1);
+    EXPECT_THAT(evidence.keys,
+                ElementsAre(KeyEvidenceV2{std::nullopt, "o", std::nullopt},
+                            KeyEvidenceV2{std::nullopt, "l", std::nullopt},
+                            KeyEvidenceV2{std::nullopt, "d", std::nullopt}, KeyEvidenceV2{2, "r", "en"}));
 }
 
 TEST_F(ShadowDecisionTest, KeyMemoryFollowsTheWordBeingTyped) {

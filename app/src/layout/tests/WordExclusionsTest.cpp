@@ -47,6 +47,21 @@ TEST_F(WordExclusionsTest, OutcomesOfOfferedWords) {
     EXPECT_FALSE(switcher.isExceptionWord("qwerty"));
 }
 
+TEST_F(WordExclusionsTest, AWordHasFourToThirtyTwoLettersCountedAsCharacters) {
+    std::string latin32(32, 'q');
+    std::string cyrillic32;
+    for (int i = 0; i < 32; ++i) {
+        cyrillic32 += "ж";
+    }
+    std::vector<LayoutWordExclusionOutcome> outcomes = switcher.addWordExceptionsFromText(
+        "zxcv " + latin32 + " " + latin32 + "q " + cyrillic32 + " " + cyrillic32 + "ж");
+    EXPECT_THAT(outcomes, ElementsAre(LayoutWordExclusionOutcome{Kind::added, "zxcv"},
+                                      LayoutWordExclusionOutcome{Kind::added, latin32},
+                                      LayoutWordExclusionOutcome{Kind::notAWord, latin32 + "q"},
+                                      LayoutWordExclusionOutcome{Kind::added, cyrillic32},
+                                      LayoutWordExclusionOutcome{Kind::notAWord, cyrillic32 + "ж"}));
+}
+
 TEST_F(WordExclusionsTest, TheListHoldsAtMostFiveHundredWords) {
     platform::Defaults::Array words;
     for (std::size_t i = 0; i + 1 < LayoutSwitcher::exceptionsLimit; ++i) {
@@ -61,12 +76,14 @@ TEST_F(WordExclusionsTest, TheListHoldsAtMostFiveHundredWords) {
 }
 
 TEST_F(WordExclusionsTest, StoredWordsOfTheWrongShapeAreDroppedAtLoad) {
-    ASSERT_TRUE(platform::Defaults::standard().set(std::string(LayoutSwitcher::EXC_KEY),
-                                                   platform::Defaults::Array{"qwerty", "abc", "two words"}));
-    EXPECT_THAT(switcher.sortedWordExceptions(), ElementsAre("qwerty"));
-    EXPECT_THAT(stored(), ElementsAre("qwerty"));
+    std::string longest(32, 'z');
+    ASSERT_TRUE(platform::Defaults::standard().set(
+        std::string(LayoutSwitcher::EXC_KEY),
+        platform::Defaults::Array{"qwerty", "abc", "two words", longest, longest + "z"}));
+    EXPECT_THAT(switcher.sortedWordExceptions(), ElementsAre("qwerty", longest));
+    EXPECT_THAT(stored(), ::testing::UnorderedElementsAre("qwerty", longest));
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(logCount("layout: removed 2 stored exceptions (shorter than four letters or not a word)"), 1);
+    EXPECT_EQ(logCount("layout: removed 3 stored exceptions (shorter than four letters or not a word)"), 1);
 }
 
 } // namespace

@@ -1,10 +1,25 @@
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutText.hpp"
+#include "layout/WordBeginnings.hpp"
 #include "layout/tests/LayoutTest.hpp"
+#include "platform/foundation/Defaults.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace marlet {
 namespace {
+
+// What the evaluator decided for a word: converted or kept, and the reason code it reported.
+struct Judgement {
+    bool converted = false;
+    std::string reason;
+    bool operator==(const Judgement&) const = default;
+};
+
+void PrintTo(const Judgement& judgement, std::ostream* out) {
+    *out << (judgement.converted ? "convert " : "keep ") << judgement.reason;
+}
 
 // The word tests, reading tests, token assembly and known-word tests one by one, on small spelling
 // data set by hand and the stand-in's spelling checker.
@@ -19,6 +34,40 @@ protected:
         switcher.corpusFreq = {{"было", 5000}, {"привет", 4000}, {"дела", 3000}, {"нулевое", 0},
                                {"как", 9000},  {"ты", 299},      {"мы", 300},    {"кот", 2000}};
     }
+
+    // Models under which every word of their alphabet scores the same: a Russian reading then leads
+    // the typed English word by exactly `margin`.
+    void setMargin(double margin) {
+        auto flat = [](std::string_view letters, double score) {
+            NgramModel model;
+            model.boundary = " ";
+            for (std::string& letter : LayoutText::characters(letters)) {
+                model.alphabet.insert(std::move(letter));
+            }
+            model.defaultUnseen = score;
+            return model;
+        };
+        switcher.models.clear();
+        switcher.models.emplace("en", flat("abcdefghijklmnopqrstuvwxyz", -2.0));
+        switcher.models.emplace("ru", flat("абвгдеёжзийклмнопрстуфхцчшщъыьэюя", -2.0 + margin));
+    }
+
+    // The whole judgement of one word finished by a space, with `recent` the recent language and
+    // `previous` the previous word.
+    Judgement judge(std::string_view typed, std::optional<std::string> recent, std::string previous = "") {
+        switcher.setPrevWord("");
+        switcher.setPrevWord(std::move(previous));
+        switcher.recentLang = std::move(recent);
+        switcher.lastVeto.reset();
+        Judgement judgement;
+        switcher.decisionSink = [&](bool converted, const std::string& reason) {
+            judgement = {converted, reason};
+        };
+        switcher.correctionDelivery = [](std::string_view, std::string_view, std::string_view,
+                                         const LayoutSwitcher::CorrectionDelivery&) { return true; };
+        switcher.evaluateWord(typed, " ", LayoutSwitcher::BufStart::clean, false, false, false);
+        return judgement;
+    }
 };
 
 TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
@@ -31,6 +80,7 @@ TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
              {"«ghbdtn»,", std::nullopt, "«", "ghbdtn", "»,"},
              {"?!", std::nullopt, "?!", "", ""},
              {",skj", "en", "", ",skj", ""}, // its reading было is a Russian word: the comma is a letter
+             {",jhbc", "en", "", ",jhbc", ""}, // Борис, a word with its capital
          }) {
         LayoutSwitcher::Split split =
             switcher.splitPunctuation(c.token, LayoutSwitcher::punctAll(), c.language, true);
@@ -135,6 +185,253 @@ TEST_F(WordJudgementTablesTest, KnownWordTests) {
              {"В", "ru", true}, {"I", "en", true}, {"б", "ru", false}, {"в", "uk", false}}) {
         EXPECT_EQ(LayoutSwitcher::isOneLetterWord(c.word, c.language), c.expected) << c.word << c.language;
     }
+}
+
+// The margin gate is 0.1 with no recent language and 0.3 after a word of either language; below
+// it, a longer word still converts when only its reading is a known word (R15), a short one when
+// its reading is a frequent short Russian word and the recent language is not English.
+TEST_F(WordJudgementTablesTest, TheMarginGateFollowsTheRecentLanguage) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    struct Case {
+        std::string typed;
+        std::optional<std::string> recent;
+        double margin;
+        Judgement expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"ghbdtn", std::nullopt, 0.11, {true, "margin"}},
+             {"ghbdtn", std::nullopt, 0.09, {true, "R15"}},
+             {"ghbdtn", "ru", 0.31, {true, "margin"}},
+             {"ghbdtn", "ru", 0.29, {true, "R15"}},
+             {"ghbdtn", "en", 0.31, {true, "margin"}},
+             {"ghbdtn", "en", 0.29, {true, "R15"}},
+             {"rjn", std::nullopt, 0.11, {true, "margin"}},
+             {"rjn", std::nullopt, 0.09, {true, "short-reading"}},
+             {"rjn", "ru", 0.31, {true, "margin"}},
+             {"rjn", "ru", 0.29, {true, "short-reading"}},
+             {"rjn", "en", 0.31, {true, "margin"}},
+             {"rjn", "en", 0.29, {false, "threshold"}},
+         }) {
+        setMargin(c.margin);
+        EXPECT_EQ(judge(c.typed, c.recent), c.expected)
+            << c.typed << " after " << c.recent.value_or("nothing") << ", margin " << c.margin;
+    }
+    // With the context and disagreement gates apart, the recent language picks between them.
+    switcher.boundaryGatesBase = {.normal = 0.1, .context = 0.2, .disagree = 0.4};
+    setMargin(0.3);
+    EXPECT_EQ(judge("rjn", "ru"), (Judgement{true, "margin"}));
+    EXPECT_EQ(judge("rjn", "en"), (Judgement{false, "threshold"}));
+}
+
+// A word typed in capitals is an abbreviation of its own language at two to four letters only.
+TEST_F(WordJudgementTablesTest, CapitalAbbreviationsHaveTwoToFourLetters) {
+    struct Case {
+        std::string_view typed, reading;
+        std::optional<std::string> language;
+    };
+    for (const Case& c : std::vector<Case>{{"N", "Т", std::nullopt},
+                                           {"NF", "ТА", "en"},
+                                           {"NFCH", "ТАСР", "en"},
+                                           {"NFCHB", "ТАСРИ", std::nullopt}}) {
+        EXPECT_EQ(switcher.capsAbbreviationLanguage(c.typed, "en", c.reading, "ru"), c.language) << c.typed;
+    }
+}
+
+TEST_F(WordJudgementTablesTest, CommandFormsAreKeptAsTyped) {
+    for (std::string_view token :
+         {"-ghbdtn", "./ghbdtn", "~/ghbdtn", "%ghbdtn", "ghbdtn://", "gh$bdtn", "ghbdtn="}) {
+        EXPECT_TRUE(LayoutSwitcher::isCommandForm(token)) << token;
+    }
+    for (std::string_view token : {"ghbdtn", "ghb-dtn", ".ghbdtn", "~ghbdtn", "ghbdtn%", "ghbdtn:/"}) {
+        EXPECT_FALSE(LayoutSwitcher::isCommandForm(token)) << token;
+    }
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    setMargin(0.5);
+    EXPECT_EQ(judge("ghbdtn", std::nullopt), (Judgement{true, "margin"}));
+    for (std::string_view typed : {"$ghbdtn", "ghbdtn=", "-ghbdtn"}) {
+        EXPECT_EQ(judge(typed, std::nullopt), (Judgement{false, "command-form"})) << typed;
+    }
+}
+
+// The typed word is protected by what the checker knows as written: a name that only its capital
+// makes a word does not hold the lower-case душа typed on the English layout (too rare a twin to
+// outweigh it on its count).
+TEST_F(WordJudgementTablesTest, ALowerCaseNameDoesNotProtectTheTypedWord) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    switcher.corpusFreq["душа"] = 500;
+    ASSERT_EQ(switcher.isKnownWord("leif", "en", true), true);
+    setMargin(0.5);
+    EXPECT_EQ(judge("leif", std::nullopt), (Judgement{true, "margin"}));
+}
+
+TEST_F(WordJudgementTablesTest, AnEnglishReadingKeepsItsTrailingSignOnlyAfterARussianWord) {
+    struct Case {
+        std::optional<std::string> recent;
+        bool keepSigns;
+        bool needsWord;
+    };
+    // руддщж reads hello; on the English layout: a word only once the sign is stripped.
+    for (const Case& c : std::vector<Case>{
+             {std::nullopt, true, false}, {"ru", true, true}, {"ru", false, false}, {"en", true, false}}) {
+        switcher.recentLang = c.recent;
+        EXPECT_EQ(switcher.englishReadingNeedsWord("руддщж", "ru", "en", "hello;", true, c.keepSigns),
+                  c.needsWord)
+            << c.recent.value_or("no recent language") << " keepSigns=" << c.keepSigns;
+    }
+}
+
+TEST_F(WordJudgementTablesTest, StrictRussianTextIsTheSpellingDataAlone) {
+    ASSERT_EQ(switcher.isKnownWord("собака", "ru"), true) << "the checker knows it; the corpus does not";
+    EXPECT_EQ(switcher.isKnownRussianText("собака", false), true);
+    EXPECT_EQ(switcher.isKnownRussianText("собака", true), false);
+    EXPECT_EQ(switcher.isKnownRussianText("привет, кот", true), true);
+    EXPECT_EQ(switcher.isKnownRussianText("щщщщ", false), false);
+}
+
+// After two frequent English words, a near miss of an English word stays as typed unless it is
+// long enough and its Russian reading is a strong Russian word.
+TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIsAStrongWord) {
+    (void)platform::Defaults::standard().set("logUserText", true);
+    using Hold = LayoutSwitcher::TypingContextTypoHold;
+    setMargin(0.5);
+    switcher.typingContextFrequencies["en"] = {{"the", 5000}, {"and", 5000}, {"ron", 600}, {"leaf", 600}};
+    switcher.corpusFreq["душа"] = 3000;
+    switcher.typingContextFrequencies["ru"] = {};
+    switcher.contextWords = {"the", "and"};
+    struct Case {
+        std::string typed;
+        std::optional<std::string> recent;
+        Hold hold;
+        std::int64_t foreignMinLength;
+        bool holds;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"rjn", "en", Hold::unlessForeignWord, 3,
+              false}, // кот is strong: the near miss of ron gives way
+             {"rjn", "en", Hold::unlessForeignWord, 4, true},
+             {"rjn", "en", Hold::always, 3, true},
+             {"rjn", "en", Hold::never, 3, false},
+             {"ron", "en", Hold::never, 3, true}, // a word of the context language itself
+             {"rjn", "ru", Hold::always, 3, false},
+             {"leif", "en", Hold::unlessForeignWord, 3, true}, // Leif is a name: known with its capital
+         }) {
+        switcher.recentLang = c.recent;
+        switcher.typingContextTypoHold = c.hold;
+        switcher.typingContextForeignWordMinLength = c.foreignMinLength;
+        EXPECT_EQ(switcher.shouldPreserveTypingContext(c.typed, "en", "ru", ""), c.holds)
+            << c.typed << " hold " << static_cast<int>(c.hold) << " from " << c.foreignMinLength;
+    }
+    EXPECT_EQ(logLinesStarting("layout/context: "),
+              (std::vector<std::string>{
+                  "layout/context: [rjn] is the ru word [кот]; the en near miss [ron] does not hold it",
+                  "layout/context: [rjn] resembles en [ron]; preserve context",
+                  "layout/context: [rjn] resembles en [ron]; preserve context",
+                  "layout/context: [ron] resembles en [ron]; preserve context",
+                  "layout/context: [leif] resembles en [leaf]; preserve context"}));
+}
+
+// Short words whose reading on the other layout is a word as well stay as typed, even where the
+// other language's model prefers the reading.
+TEST_F(WordJudgementTablesTest, TwinWordsStayAsTyped) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    for (std::string_view typed : {"зуд", "шаг", "кг", "рф"}) {
+        setMargin(-0.5);
+        EXPECT_EQ(judge(typed, std::nullopt), (Judgement{false, "twin"})) << typed;
+    }
+    for (std::string_view typed : {"ds", "tls", "hfcs"}) {
+        setMargin(0.5);
+        EXPECT_EQ(judge(typed, std::nullopt), (Judgement{false, "twin"})) << typed;
+    }
+}
+
+// A hyphen and Russian letters typed on the Russian layout is a command-line flag, unless its rest
+// is a corpus word after a frequent Russian word.
+TEST_F(WordJudgementTablesTest, AFlagTypedOnTheRussianLayoutIsConvertedOutsideRussianProse) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    setMargin(-0.5);
+    EXPECT_EQ(judge("-дела", std::nullopt), (Judgement{true, "hyphen-flag"}));
+    EXPECT_EQ(judge("-дела", std::nullopt, "нулевое"), (Judgement{true, "hyphen-flag"}));
+    EXPECT_EQ(judge("-дела", std::nullopt, "ты"), (Judgement{false, "dictionary-protected-source"}));
+    EXPECT_EQ(judge("-ащщ", std::nullopt, "ты"), (Judgement{true, "hyphen-flag"}));
+    switcher.corpusFreq["раз"] = 50; // frequent enough to make prose
+    EXPECT_EQ(judge("-дела", std::nullopt, "раз"), (Judgement{false, "dictionary-protected-source"}));
+    switcher.corpusFreq["раз"] = 49;
+    EXPECT_EQ(judge("-дела", std::nullopt, "раз"), (Judgement{true, "hyphen-flag"}));
+}
+
+TEST_F(WordJudgementTablesTest, ConvertedBrandsOfFourLettersOrMoreAreRemembered) {
+    for (std::string_view reading : {"iPhone", "Mac", "Wi-Fi", "Zoom"}) {
+        switcher.noteBrand(reading);
+    }
+    EXPECT_THAT(platform::Defaults::standard()
+                    .stringArray(std::string(LayoutSwitcher::BRANDS_KEY))
+                    .value_or(std::vector<std::string>{}),
+                ::testing::UnorderedElementsAre("iphone", "wifi", "zoom"));
+    // Past 300 remembered, one more still goes in and then no other.
+    while (switcher.brandsSeen.size() < 300) {
+        switcher.brandsSeen.insert("brand" + std::string(switcher.brandsSeen.size() / 26 + 1, 'x') +
+                                   static_cast<char>('a' + switcher.brandsSeen.size() % 26));
+    }
+    switcher.noteBrand("Netflix");
+    switcher.noteBrand("Spotify");
+    EXPECT_TRUE(switcher.brandsSeen.contains("netflix"));
+    EXPECT_FALSE(switcher.brandsSeen.contains("spotify"));
+    EXPECT_EQ(platform::Defaults::standard().stringArray(std::string(LayoutSwitcher::BRANDS_KEY))->size(),
+              301u);
+}
+
+// A live Russian reading needs to be a word only when its first four letters begin no two corpus
+// words.
+TEST_F(WordJudgementTablesTest, ALiveRussianReadingIsHeldByItsFirstFourLetters) {
+    switcher.livePrefixes = {{4, {"прив"}}, {6, {}}};
+    struct Case {
+        std::string reading;
+        std::optional<std::string> recent;
+        bool needsWord;
+    };
+    for (const Case& c : std::vector<Case>{{"привхх", std::nullopt, false},
+                                           {"прохх", std::nullopt, true},
+                                           {"проч", "en", true},
+                                           {"прохх", "ru", false},
+                                           {"пр", std::nullopt, false}}) {
+        switcher.recentLang = c.recent;
+        EXPECT_EQ(switcher.liveRussianReadingNeedsWord("en", "ru", c.reading, true, false), c.needsWord)
+            << c.reading;
+    }
+    EXPECT_FALSE(switcher.liveRussianReadingNeedsWord("en", "ru", "прохх", false, false));
+}
+
+// A live English reading is held while its first three letters begin no English word.
+TEST_F(WordJudgementTablesTest, ALiveEnglishReadingIsHeldByItsFirstThreeLetters) {
+    switcher.englishWordBeginnings = WordBeginnings(std::vector<std::string>{"pq", "wor"});
+    struct Case {
+        std::string typed, reading;
+        std::optional<std::string> recent;
+        bool holds;
+    };
+    for (const Case& c : std::vector<Case>{{"зйч", "pqx", std::nullopt, true},
+                                           {"цщк", "wor", std::nullopt, false},
+                                           {"цщкв", "word", std::nullopt, false},
+                                           {"зйч", "pqx", "en", false},
+                                           {"зйч", "pqx", "ru", true}}) {
+        switcher.recentLang = c.recent;
+        EXPECT_EQ(switcher.liveEnglishPrefixHolds(c.typed, "ru", "en", c.reading, true), c.holds)
+            << c.reading;
+    }
+    switcher.recentLang.reset();
+    EXPECT_FALSE(switcher.liveEnglishPrefixHolds("зйч", "ru", "en", "pqx", false));
+}
+
+// The rule switches turn their rules off entirely.
+TEST_F(WordJudgementTablesTest, ARuleSwitchedOffLeavesTheReadingAlone) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    // The full stop of the Russian layout reads "&": as a sign after a word it stays a full stop (R45).
+    EXPECT_EQ(switcher.mirrorTailSign("руддщ.", "hello&", "ru", "en", true), "hello.");
+    EXPECT_EQ(switcher.mirrorTailSign("руддщ.", "hello&", "ru", "en", false), "hello&");
+    EXPECT_TRUE(
+        switcher.russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx", true, false, false));
+    EXPECT_FALSE(
+        switcher.russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx", false, false, false));
 }
 
 } // namespace
