@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace marlet;
+namespace ui = platform::ui;
 using W = BuildDetailsWindow;
 
 namespace {
