@@ -90,6 +90,10 @@ TEST(MonthlyStatsFormulaTest, SavedTimeTypingSpeedSinceTheProbeAndOverTheMonth) 
     // net 900, events 1,100, starts 200, timed 900, time 200 + 200 x 0.2 = 240 s: 225.
     EXPECT_EQ(month.benefitTypingSpeed(Window::sinceProbe, 300), 225);
     EXPECT_EQ(month.effectiveTypingSpeed(), 225) << "the probe's window comes first";
+    // A probe that counted more starts than the month holds gives no negative starts: 900 / 200 s.
+    month.benefitPauseProbe = MonthlyBenefitPauseProbe{3000, 100, 3400, 800, 700, {}, std::nullopt};
+    EXPECT_EQ(month.benefitTypingSpeed(Window::sinceProbe, 12), 270);
+    month.benefitPauseProbe = MonthlyBenefitPauseProbe{3000, 100, 3400, 500, 700, {}, std::nullopt};
     month.benefitPauseProbe->baseTypingCharacters = 3901;
     EXPECT_EQ(month.benefitTypingSpeed(Window::sinceProbe, 300), std::nullopt)
         << "99 characters since the probe";
@@ -148,6 +152,11 @@ TEST(MonthlyStatsFormulaTest, CountedVoiceBenefitLeavesPendingDictationOut) {
 
     month.savedBenefitLedger->pendingVoiceByDay = {{8, {1500, 240}}};
     EXPECT_EQ(month.countedVoiceBenefit(), std::nullopt) << "everything still pending";
+
+    month.savedBenefitLedger->pendingVoiceByDay.clear();
+    month.savedBenefitLedger->voiceSecondsByDay.clear();
+    month.dictationSeconds = 0;
+    EXPECT_EQ(month.countedVoiceBenefit(), std::nullopt) << "characters that took no time give no pace";
 }
 
 TEST(MonthlyStatsFormulaTest, CorrectionsLayoutAndTotal) {
@@ -182,6 +191,11 @@ TEST(MonthlyStatsFormulaTest, VoicePaceAndSpeedup) {
     EXPECT_EQ(month.voiceCharactersPerMinute(), 240);
     month.measuredCappedProcessingSeconds = 60;
     EXPECT_EQ(month.voiceCharactersPerMinute(), 240) << "processing is not part of the pace";
+    for (double work : {0.0, -0.5}) {
+        MonthlyStatsMonth timeless = month;
+        timeless.measuredCappedSpeechWorkSeconds = work;
+        EXPECT_EQ(timeless.voiceCharactersPerMinute(), std::nullopt) << work;
+    }
     EXPECT_DOUBLE_EQ(*month.voiceSecondsPerCharacter(), 0.3);
     EXPECT_DOUBLE_EQ(*month.voiceSpeedup(250), 0.8);
     EXPECT_EQ(month.voiceSpeedup(0), std::nullopt);
@@ -228,6 +242,11 @@ TEST(MonthlyStatsFormulaTest, DictatedShareObservedDaysAndProjection) {
     projected.benefitFirstObservedDay = 3;
     projected.benefitLastObservedDay = 12;
     EXPECT_NEAR(*projected.projectedExtraSeconds(), 420, 1e-9);
+    projected.measuredBenefitTypingCharacters = 1; // 1 x 0.25 x 0.14 / 10 x 30
+    EXPECT_NEAR(*projected.projectedExtraSeconds(), 0.105, 1e-9);
+    projected.measuredBenefitTypingCharacters = 0;
+    EXPECT_EQ(projected.projectedExtraSeconds(), std::nullopt) << "nothing typed, nothing to move to voice";
+    projected.measuredBenefitTypingCharacters = 4000;
     projected.measuredCappedSpeechWorkSeconds = 300; // 0.3 s a character: slower than typing
     EXPECT_EQ(projected.projectedExtraSeconds(), 0.0);
     projected.benefitFirstObservedDay.reset();
