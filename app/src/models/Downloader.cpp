@@ -145,12 +145,12 @@ void Downloader::receiveBytes(const std::string& bytes) {
     });
 }
 
-// A transfer that already breaks the exact size stops at once.
+// A transfer whose announced length is not the exact size stops at once. One that grows past the
+// exact size never brings its surplus here: the transfer's own limit ends it (see `start`).
 bool Downloader::refuseEarly() {
     {
         std::lock_guard guard(lock_);
-        if (httpStatus_ != 200 || !expectedBytes_ ||
-            (*expectedBytes_ >= written_ && (announced_ < 1 || announced_ == *expectedBytes_))) {
+        if (httpStatus_ != 200 || !expectedBytes_ || announced_ < 1 || announced_ == *expectedBytes_) {
             return false;
         }
     }
