@@ -173,6 +173,63 @@ TEST_F(DownloaderTest, AModelOfTensOfMegabytesInstallsAndOneThatOutgrowsItsSizeD
     expectUntouched();
 }
 
+// The server announces no length and keeps the answer open: only the early stop ends the transfer.
+TEST_F(DownloaderTest, ABodyThatOutgrowsTheExactSizeStopsBeforeItEnds) {
+    installOld();
+    auto stream = server.stream("GET", "/open", 200, "application/octet-stream");
+    stream->send(model + "!");
+    auto downloader = std::make_shared<Downloader>();
+    downloader->onProgress = [this](std::int64_t written, std::int64_t, double) {
+        seen.written.push_back(written);
+    };
+    downloader->onDone = [this](bool ok, std::optional<std::string> error) {
+        ++seen.done;
+        seen.ok = ok;
+        seen.error = std::move(error);
+    };
+    downloader->start(server.url("/open"), dest, std::nullopt, 1000, false, 2000);
+    ASSERT_TRUE(testing::runMainUntil(
+        [this] { return seen.done > 0 || (!seen.written.empty() && seen.written.back() > 2000); }));
+    clock.runUntilIdle();
+    EXPECT_EQ(seen.done, 1);
+    EXPECT_EQ(seen.error, "size");
+    EXPECT_TRUE(downloader->sizeRefused());
+    EXPECT_FALSE(downloader->transportError().has_value());
+    EXPECT_THAT(seen.written, ::testing::Each(::testing::Le(2000)));
+    stream->cut();
+    clock.runUntilIdle();
+    EXPECT_EQ(seen.done, 1);
+    expectUntouched();
+}
+
+// The fraction is of the announced length, and 0 while no length is announced.
+TEST_F(DownloaderTest, ProgressIsAFractionOfTheAnnouncedLength) {
+    server.reply("GET", "/model.bin", Reply(200, model, "application/octet-stream"));
+    server.reply("GET", "/one", Reply(200, "m", "application/octet-stream"));
+    server.replyGenerated("GET", "/unannounced", 2000, false);
+    struct Case {
+        std::string path;
+        std::int64_t expected;
+        double lastFraction;
+    };
+    for (const auto& c :
+         {Case{"/model.bin", 2000, 1.0}, Case{"/one", 1, 1.0}, Case{"/unannounced", -1, 0.0}}) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::pair<std::int64_t, double>> reports;
+        auto downloader = std::make_shared<Downloader>();
+        bool finished = false;
+        downloader->onProgress = [&](std::int64_t, std::int64_t expected, double fraction) {
+            reports.emplace_back(expected, fraction);
+        };
+        downloader->onDone = [&](bool, std::optional<std::string>) { finished = true; };
+        downloader->start(server.url(c.path), dest, std::nullopt, 1);
+        ASSERT_TRUE(testing::runMainUntil([&] { return finished; }));
+        clock.runUntilIdle();
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back(), std::make_pair(c.expected, c.lastFraction));
+    }
+}
+
 TEST_F(DownloaderTest, ALowPriorityTransferAsksForTheLowestUrgency) {
     server.reply("GET", "/model.bin", Reply(200, model, "application/octet-stream"));
     for (bool lowPriority : {true, false}) {
@@ -228,10 +285,12 @@ TEST_F(DownloaderTest, ACancelEndsTheTransferOnce) {
     stream->send(std::string(100, 'x'));
     auto downloader = std::make_shared<Downloader>();
     int done = 0;
+    bool ok = true;
     std::optional<std::string> error = "unset";
     downloader->onProgress = [&](std::int64_t, std::int64_t, double) { downloader->cancel(); };
-    downloader->onDone = [&](bool, std::optional<std::string> e) {
+    downloader->onDone = [&](bool success, std::optional<std::string> e) {
         ++done;
+        ok = success;
         error = e;
     };
     downloader->start(server.url("/slow"), dest, digest, 10);
@@ -240,6 +299,7 @@ TEST_F(DownloaderTest, ACancelEndsTheTransferOnce) {
     stream->cut();
     clock.runUntilIdle();
     EXPECT_EQ(done, 1);
+    EXPECT_FALSE(ok);
     EXPECT_EQ(error, std::nullopt);
     EXPECT_TRUE(downloader->isCancelled());
     EXPECT_FALSE(downloader->transportError().has_value());

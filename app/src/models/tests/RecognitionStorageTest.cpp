@@ -66,12 +66,18 @@ TEST_F(RecognitionStorageTest, TheListHoldsTheCatalogueTheStreamingModelAndLefto
     ASSERT_TRUE(Files::writeAtomically(models / "notes.txt", "x"));
     ASSERT_TRUE(Files::writeAtomically(models / ".hidden.bin", "x"));
     fs::create_symlink(models / "ggml-old.bin", models / "link.bin");
+    fs::create_symlink(models / "ggml-old.bin", models / "foo/link"); // not followed
     ASSERT_TRUE(Files::writeAtomically(models / "ggml-turbo.bin", "turbo weights"));
-    auto listed = RecognitionStorage::withSizes(RecognitionStorage::items(false, sources));
+    const auto unmeasured = RecognitionStorage::items(false, sources);
+    EXPECT_TRUE(std::ranges::all_of(unmeasured, [](const Item& i) { return i.bytes == 0; }));
+    auto listed = RecognitionStorage::withSizes(unmeasured);
     EXPECT_THAT(ids(listed), ElementsAre("turbo", "q5", "parakeet-tdt-v3", "parakeet-bridge-q8", "legacy-foo",
                                          "legacy-ggml-old.bin"));
     EXPECT_EQ(row(listed, "legacy-foo").bytes, 4);
     EXPECT_TRUE(row(listed, "legacy-ggml-old.bin").isDeletable());
+    // The catalogue no longer offers a left-over file.
+    EXPECT_FALSE(row(listed, "legacy-ggml-old.bin").canRedownload);
+    EXPECT_TRUE(row(listed, "turbo").canRedownload);
     EXPECT_EQ(row(listed, "turbo").protection, Protection::dictation);
     EXPECT_FALSE(row(listed, "turbo").isDeletable());
 
@@ -96,6 +102,7 @@ TEST_F(RecognitionStorageTest, ProtectionsFollowWhatRecognitionUses) {
     EXPECT_FALSE(row(items, "parakeet-tdt-v3").managedRoot);
     EXPECT_EQ(row(items, "parakeet-tdt-v3-download").protection, Protection::fallback);
     EXPECT_TRUE(row(items, "parakeet-tdt-v3-download").downloaded);
+    EXPECT_TRUE(row(items, "parakeet-tdt-v3-download").canRedownload);
     EXPECT_EQ(row(items, "parakeet-bridge-q8").protection, Protection::dictation);
     sources.workerFinal = false;
     sources.nativePilotCanRun = true;
@@ -149,6 +156,8 @@ TEST_F(RecognitionStorageTest, AudioAndHistoryAreMeasured) {
         many.push_back(std::to_string(i));
     }
     EXPECT_EQ(RecognitionStorage::audioUsage(saved, temporary, many).history, 2336);
+    // A string of 256 units needs a two-byte length.
+    EXPECT_EQ(RecognitionStorage::audioUsage(saved, temporary, {std::string(256, 'a')}).history, 306);
 }
 
 TEST_F(RecognitionStorageTest, SizesInTheInterfaceLanguage) {

@@ -23,6 +23,9 @@ TEST_F(UpdateNotesTest, MarkdownListItemsWinOverParagraphs) {
     EXPECT_EQ(UpdateNotes::plainText("# Title\nFirst\n\nSecond\n# Next\nThird", "markdown"),
               (Lines{"First", "Second"}));
     EXPECT_EQ(UpdateNotes::stripHTML("&amp;lt;"), "<");
+    // Every line break of Unicode ends a line.
+    EXPECT_EQ(UpdateNotes::plainText("- a\v- b\f- c\u0085- d\u2028- e\u2029- f\r- g", "markdown"),
+              (Lines{"a", "b", "c", "d", "e", "f", "g"}));
 }
 
 TEST_F(UpdateNotesTest, DisplayLinesAreFewAndShort) {
