@@ -202,6 +202,27 @@ TEST_F(DownloaderTest, ABodyThatOutgrowsTheExactSizeStopsBeforeItEnds) {
     expectUntouched();
 }
 
+// A transfer refused at its first bytes lets go of its connection: the server's next pieces find no
+// reader.
+TEST_F(DownloaderTest, ARefusedTransferStopsOnTheWire) {
+    installOld();
+    constexpr std::size_t announced = 100'000'000;
+    auto stream = server.stream("GET", "/announced", 200, "application/octet-stream", announced);
+    stream->send(std::string(1000, 'x'));
+    auto downloader = download(std::nullopt, 1000, announced - 1, "/announced");
+    EXPECT_EQ(seen.error, "size");
+    EXPECT_TRUE(downloader->sizeRefused());
+    // A closed connection shows only when the server writes to it: each look sends a piece more.
+    EXPECT_TRUE(testing::runMainUntil(
+        [&] {
+            stream->send(std::string(1000, 'x'));
+            return stream->clientGone();
+        },
+        10));
+    stream->cut();
+    expectUntouched();
+}
+
 // The fraction is of the announced length, and 0 while no length is announced.
 TEST_F(DownloaderTest, ProgressIsAFractionOfTheAnnouncedLength) {
     server.reply("GET", "/model.bin", Reply(200, model, "application/octet-stream"));
