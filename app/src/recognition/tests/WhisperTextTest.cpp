@@ -48,6 +48,7 @@ TEST_F(WhisperTextTest, HallucinationsAndLoops) {
     for (const auto& [text, loop] :
          std::vector<std::pair<std::string, bool>>{{"go go go", true},
                                                    {"go go", false},
+                                                   {"yes yes no", false},
                                                    {"a b c d e f g h x x x", false},
                                                    {"x x x y y y z z z z", true},
                                                    {"Да, да, да, нет.", true},
