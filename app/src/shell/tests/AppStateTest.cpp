@@ -14,6 +14,7 @@
 #include "shell/BarIcon.hpp"
 #include "shell/tests/ShellTest.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -219,6 +220,16 @@ TEST_F(AppStateTest, TheIconIsTheDrawnBlobInEachMode) {
         ASSERT_EQ(bitmap.width(), 36);
         EXPECT_EQ(bitmap.pixel(18, 18).hex(), row.centre.hex());
         EXPECT_EQ(bitmap.pixel(1, 1).a, 0) << "the corners stay clear";
+    }
+    // The template is the blob alone: nothing beyond its widest reach (6.5 pt x 1.115 from the
+    // centre, 2 px a point).
+    auto plain = BarIcon::make(OrbIconMode::templateImage(), 2);
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (std::hypot(x + 0.5 - 18, y + 0.5 - 18) > 2 * 6.5 * 1.115 + 1) {
+                ASSERT_EQ(plain.pixel(x, y).a, 0) << x << ", " << y;
+            }
+        }
     }
     auto chrome = BarIcon::make(OrbIconMode::chrome(), 2);
     const ui::Rgba highlight = chrome.pixel(15, 14); // up and to the left of the centre
