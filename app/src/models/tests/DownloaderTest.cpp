@@ -38,9 +38,11 @@ protected:
     };
     Seen seen;
 
+    // `realSeconds` bounds a broken transfer; a loopback one of a few bytes takes milliseconds.
     std::shared_ptr<Downloader> download(std::optional<std::string> sha256, std::int64_t minimum = 1000,
                                          std::optional<std::int64_t> exact = std::nullopt,
-                                         const std::string& path = "/model.bin", bool lowPriority = false) {
+                                         const std::string& path = "/model.bin", bool lowPriority = false,
+                                         double realSeconds = 10) {
         auto downloader = std::make_shared<Downloader>();
         downloader->onProgress = [this](std::int64_t written, std::int64_t, double) {
             seen.offMain |= !platform::Thread::isMainThread();
@@ -54,7 +56,7 @@ protected:
             seen.error = std::move(error);
         };
         downloader->start(server.url(path), dest, std::move(sha256), minimum, lowPriority, exact);
-        EXPECT_TRUE(testing::runMainUntil([this] { return seen.done > 0; }));
+        EXPECT_TRUE(testing::runMainUntil([this] { return seen.done > 0; }, realSeconds));
         clock.runUntilIdle();
         return downloader;
     }
@@ -157,7 +159,7 @@ TEST_F(DownloaderTest, AModelOfTensOfMegabytesInstallsAndOneThatOutgrowsItsSizeD
     for (std::optional<std::int64_t> exact : {std::optional(size), std::optional<std::int64_t>()}) {
         seen = {};
         fs::remove(dest);
-        download(large, Downloader::defaultMinimumBytes, exact, "/large.bin");
+        download(large, Downloader::defaultMinimumBytes, exact, "/large.bin", false, 60);
         EXPECT_TRUE(seen.ok) << seen.error.value_or("");
         EXPECT_EQ(fileSizeOnDisk(dest), size);
     }
@@ -165,7 +167,7 @@ TEST_F(DownloaderTest, AModelOfTensOfMegabytesInstallsAndOneThatOutgrowsItsSizeD
     installOld();
     seen = {};
     server.replyGenerated("GET", "/grows.bin", size + 1, false); // no length is announced
-    auto grows = download(std::nullopt, Downloader::defaultMinimumBytes, size, "/grows.bin");
+    auto grows = download(std::nullopt, Downloader::defaultMinimumBytes, size, "/grows.bin", false, 60);
     EXPECT_EQ(seen.error, "size");
     EXPECT_TRUE(grows->sizeRefused());
     EXPECT_EQ(grows->httpStatus(), 200);
@@ -189,7 +191,7 @@ TEST_F(DownloaderTest, ABodyThatOutgrowsTheExactSizeStopsBeforeItEnds) {
     };
     downloader->start(server.url("/open"), dest, std::nullopt, 1000, false, 2000);
     ASSERT_TRUE(testing::runMainUntil(
-        [this] { return seen.done > 0 || (!seen.written.empty() && seen.written.back() > 2000); }));
+        [this] { return seen.done > 0 || (!seen.written.empty() && seen.written.back() > 2000); }, 10));
     clock.runUntilIdle();
     EXPECT_EQ(seen.done, 1);
     EXPECT_EQ(seen.error, "size");
@@ -244,7 +246,7 @@ TEST_F(DownloaderTest, ProgressIsAFractionOfTheAnnouncedLength) {
         };
         downloader->onDone = [&](bool, std::optional<std::string>) { finished = true; };
         downloader->start(server.url(c.path), dest, std::nullopt, 1);
-        ASSERT_TRUE(testing::runMainUntil([&] { return finished; }));
+        ASSERT_TRUE(testing::runMainUntil([&] { return finished; }, 10));
         clock.runUntilIdle();
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports.back(), std::make_pair(c.expected, c.lastFraction));

@@ -135,6 +135,15 @@ TEST_F(RecognitionStorageTest, DeletionStaysInsideTheManagedFolder) {
     ASSERT_TRUE(RecognitionStorage::deleteItem("parakeet-bridge-q8", items));
     EXPECT_FALSE(fs::exists(NativePilotAssets::modelURL()));
     EXPECT_FALSE(fs::exists(NativePilotAssets::manifestURL()));
+
+    // Nothing is deleted through a link on the way to the models folder.
+    fs::create_directory_symlink(models, home() / "linked");
+    sources.modelsDir = home() / "linked";
+    ASSERT_TRUE(Files::writeAtomically(models / "ggml-linked.bin", "linked weights"));
+    items = RecognitionStorage::withSizes(RecognitionStorage::items(false, sources));
+    EXPECT_EQ(RecognitionStorage::deleteItem("legacy-ggml-linked.bin", items).error(),
+              std::errc::permission_denied);
+    EXPECT_TRUE(fs::exists(models / "ggml-linked.bin"));
 }
 
 TEST_F(RecognitionStorageTest, AudioAndHistoryAreMeasured) {
@@ -156,8 +165,17 @@ TEST_F(RecognitionStorageTest, AudioAndHistoryAreMeasured) {
         many.push_back(std::to_string(i));
     }
     EXPECT_EQ(RecognitionStorage::audioUsage(saved, temporary, many).history, 2336);
-    // A string of 256 units needs a two-byte length.
-    EXPECT_EQ(RecognitionStorage::audioUsage(saved, temporary, {std::string(256, 'a')}).history, 306);
+    // Lengths from 15 units on are written after the marker, from 256 on in two bytes; offsets
+    // past 65535 take four bytes each.
+    struct Case {
+        std::size_t units;
+        std::int64_t bytes;
+    };
+    for (const auto& c : {Case{14, 59}, Case{15, 62}, Case{255, 304}, Case{256, 306}, Case{70000, 70056}}) {
+        EXPECT_EQ(RecognitionStorage::audioUsage(saved, temporary, {std::string(c.units, 'a')}).history,
+                  c.bytes)
+            << c.units;
+    }
 }
 
 TEST_F(RecognitionStorageTest, SizesInTheInterfaceLanguage) {
