@@ -5,6 +5,7 @@
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "shell/AppDelegate.hpp"
+#include "shell/AppQuit.hpp"
 #include "shell/ChildModes.hpp"
 #include "shell/MarletEditMenu.hpp"
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &termination, nullptr);
 
     platform::Platform platform(std::make_shared<platform::SystemClock>());
-    auto setAsideSettings = AppDelegate::logSettingsSetAside();
+    auto settingsFiles = AppDelegate::logSettingsFiles();
     auto& defaults = platform::Defaults::standard();
     (void)defaults.set("AppleFontSmoothing", 0);
     (void)defaults.remove("settingsV4");
@@ -49,5 +50,5 @@ int main(int argc, char** argv) {
     platform::RunLoop::main().run();
     // A quit that did not come from a signal leaves the signal thread waiting: wake it to finish.
     ::kill(::getpid(), SIGTERM);
-    return 0;
+    return AppQuit::exitStatus();
 }

@@ -86,6 +86,21 @@ static void BM_OneWordDecisionWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_OneWordDecisionWarm)->Unit(benchmark::kMicrosecond);
 
+// A token of 1 KB at a boundary (a field's text read back whole): English keys whose Russian reading
+// is no word, the path that searches the dictionaries for near misses. Compare with the one-word row.
+static void BM_OneKilobyteToken(benchmark::State& state) {
+    Fixture fixture;
+    std::string token;
+    while (token.size() < 1024) {
+        token += "ghtdtlvbn";
+    }
+    token.resize(1024);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fixture.judge(token));
+    }
+}
+BENCHMARK(BM_OneKilobyteToken)->Unit(benchmark::kMicrosecond);
+
 // Baseline: the scoring step alone (each word's readings on both layouts and their n-gram scores),
 // the part of a decision every word goes through.
 static void BM_ScoringStepOnly(benchmark::State& state) {

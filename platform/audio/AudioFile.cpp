@@ -87,20 +87,6 @@ AudioFile::AudioFile(AudioFile&& other) noexcept
       header_(other.header_), length_(other.length_), position_(other.position_),
       bytes_(std::move(other.bytes_)) {}
 
-AudioFile& AudioFile::operator=(AudioFile&& other) noexcept {
-    if (this != &other) {
-        (void)close();
-        path_ = std::move(other.path_);
-        fd_ = std::exchange(other.fd_, -1);
-        writing_ = other.writing_;
-        header_ = other.header_;
-        length_ = other.length_;
-        position_ = other.position_;
-        bytes_ = std::move(other.bytes_);
-    }
-    return *this;
-}
-
 AudioFile::~AudioFile() {
     (void)close();
 }

@@ -46,7 +46,6 @@ public:
     static std::expected<AudioFile, AudioError> forReading(const std::filesystem::path& path);
 
     AudioFile(AudioFile&& other) noexcept;
-    AudioFile& operator=(AudioFile&& other) noexcept;
     ~AudioFile(); // closes, ignoring a failure
     AudioFile(const AudioFile&) = delete;
     AudioFile& operator=(const AudioFile&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/foundation/Text.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <unicode/brkiter.h>
@@ -133,6 +134,28 @@ std::string Text::validUtf8(std::string_view text) {
     out.reserve(text.size() + 8);
     for (std::size_t i = 0; i < text.size();) {
         appendUtf8(out, nextCodePoint(text, i));
+    }
+    return out;
+}
+
+std::string Text::escapedControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        auto index = static_cast<int32_t>(i);
+        UChar32 c = 0;
+        U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), index, static_cast<int32_t>(text.size()), c);
+        i = static_cast<std::size_t>(index);
+        if (c >= 0x20 && (c < 0x7F || c > 0x9F)) {
+            out.append(text.substr(start, i - start));
+            continue;
+        }
+        for (std::size_t byte = start; byte < i; ++byte) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(text[byte]));
+            out += escaped;
+        }
     }
     return out;
 }

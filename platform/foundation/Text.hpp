@@ -77,6 +77,9 @@ public:
     static std::string fromCodePoint(char32_t codePoint);
     static std::vector<char32_t> codePoints(std::string_view text);
     static std::vector<char32_t> codePoints(std::u16string_view text);
+    // Text from outside as a log line or a terminal may show it: control characters (C0, DEL and C1)
+    // and bytes that are not UTF-8 written as \xNN, one per byte, everything else as it is.
+    static std::string escapedControls(std::string_view text);
 
     // UTF-16 measures of UTF-8 text. An offset inside a character, or beyond the end, has no
     // counterpart.

@@ -2,11 +2,14 @@
 // one-shot modes, and the handover to a replaced executable through the relaunch shell.
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace marlet {
@@ -43,6 +46,7 @@ protected:
                                {"XDG_RUNTIME_DIR", (home / "run").string()},
                                {"PATH", "/usr/bin:/bin"}};
         options.standardOutput = Process::Stdio::pipe();
+        options.standardError = Process::Stdio::pipe();
         auto launched = Process::launch(options);
         if (!launched) {
             throw std::runtime_error(launched.error().message());
@@ -50,7 +54,11 @@ protected:
         running.push_back(launched->process);
         return std::move(*launched);
     }
-    std::string logText() const { return platform::Files::read(log).value_or(""); }
+    static void plantFile(const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        std::ofstream{path};
+    }
+    std::string logText() const { return testing::readBack(log).value_or(""); }
     long count(std::string_view line) const {
         std::string text = logText();
         long found = 0;
@@ -63,13 +71,14 @@ protected:
         return testing::runMainUntil([&] { return count(line) >= times; });
     }
     static constexpr Process::Termination cleanExit{Process::Termination::Reason::exit, 0};
+    static constexpr Process::Termination failedExit{Process::Termination::Reason::exit, 1};
 };
 
 TEST_F(AppLifecycleTest, ASecondCopyForwardsOnlyTheOnboardingPreviewToTheFirstAndQuits) {
     auto first = launch();
     ASSERT_TRUE(logShows("launch remains quiet"));
     const std::string firstPid = std::to_string(first.process->processIdentifier());
-    EXPECT_EQ(platform::Files::read(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock"),
+    EXPECT_EQ(testing::readBack(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock"),
               "pid=" + firstPid + "\nbundle=com.marlet\n");
 
     auto plain = launch();
@@ -99,7 +108,7 @@ TEST_F(AppLifecycleTest, ALinkPlantedAsTheLockFileStopsTheLaunchAndIsNotFollowed
     fs::create_symlink(home / "target",
                        home / "Library/Application Support/Marlet/Runtime/gui-instance.lock");
     auto app = launch();
-    EXPECT_EQ(app.process->waitUntilExit(), cleanExit);
+    EXPECT_EQ(app.process->waitUntilExit(), failedExit);
     EXPECT_THAT(logText(),
                 HasSubstr("⛔ single-instance lock is unavailable (errno 40: Too many levels of symbolic "
                           "links); Marlet will not start its runtime\n"));
@@ -107,22 +116,78 @@ TEST_F(AppLifecycleTest, ALinkPlantedAsTheLockFileStopsTheLaunchAndIsNotFollowed
     EXPECT_FALSE(fs::exists(home / "target"));
 }
 
-// Each mode prints its report on standard output and exits by itself; the runtime never starts.
+// A launch that cannot start its runtime ends with a failure status; when its log cannot take the
+// reason, standard error has it.
+TEST_F(AppLifecycleTest, ALaunchThatCannotStartEndsWithAFailureAndSaysWhy) {
+    const fs::path runtime = home / "Library/Application Support/Marlet/Runtime";
+    const std::string notLogged = " (not in the log: open " + log.string() + ": Not a directory)\n";
+    struct Case {
+        std::string name;
+        std::function<void()> plant;
+        std::string logged;
+        std::string standardError;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the lock a folder", [&] { fs::create_directories(runtime / "gui-instance.lock"); },
+              "⛔ single-instance lock is unavailable (errno 21: Is a directory); Marlet will not start its "
+              "runtime\n",
+              ""},
+             // A home where nothing can be made, whoever runs the test: its Library is a file.
+             {"nothing writable in the home", [&] { plantFile(home / "Library"); }, "",
+              "⛔ single-instance lock is unavailable (errno 20: Not a directory); Marlet will not start its "
+              "runtime" +
+                  notLogged},
+             {"the log folder a file", [&] { plantFile(home / "Library/Logs/Marlet"); }, "",
+              "⛔ the log cannot be written; Marlet will not start its runtime" + notLogged},
+         }) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home / "Library");
+        c.plant();
+        auto app = launch();
+        std::string output = app.output.readToEnd().value_or("");
+        std::string error = app.error.readToEnd().value_or("");
+        EXPECT_EQ(app.process->waitUntilExit(), failedExit);
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(error, c.standardError);
+        if (!c.logged.empty()) {
+            EXPECT_THAT(logText(), HasSubstr(c.logged));
+            EXPECT_THAT(logText(), Not(HasSubstr("=== Marlet launched ===")));
+        }
+    }
+}
+
+// Each mode prints its report on standard output and exits by itself, with a failure status when it
+// could not do its job; the runtime never starts.
 TEST_F(AppLifecycleTest, TheOneShotModesPrintTheirReportsAndExit) {
     struct Case {
         std::vector<std::string> arguments;
         std::string printed;
+        Process::Termination ending = cleanExit;
     };
+    const fs::path meetings = home / "Library/Application Support/Marlet/Meetings";
+    const std::string meeting = (meetings / "2024-05-01 10-00 Standup").string();
+    fs::create_directories(meeting);
     for (const Case& c : std::vector<Case>{
              {{"--stay-awake-status"}, "public mode:                   idle-sleep prevention\n"},
              {{"--meeting-recover"}, "no abandoned recordings\ntranscribed: 0\n"},
-             {{"--meeting-notes-send"}, "specify the meeting folder\n"},
-             {{"--meeting-notes-send", "/etc"}, "not a meeting folder: /etc (only folders inside "},
+             {{"--meeting-notes-send"}, "specify the meeting folder\n", failedExit},
+             {{"--meeting-notes-send", "/etc"},
+              "not a meeting folder: /etc (only folders inside ",
+              failedExit},
+             {{"--meeting-notes-send", meeting},
+              "failed: meeting notes are not available in this build\n",
+              failedExit},
+             {{"--meeting-retranscribe"}, "specify the meeting folder\n", failedExit},
+             {{"--meeting-retranscribe", meeting + "/../../.."},
+              "not a meeting folder: " + meeting + "/../../.. (only folders inside " + meetings.string() +
+                  " are transcribed)\n",
+              failedExit},
+             {{"--meeting-retranscribe", meeting}, "done in 0 s\n", failedExit},
              {{"--migrate-autostart"}, "migration not needed: no legacy agent ("},
          }) {
         auto app = launch(c.arguments);
         std::string output = app.output.readToEnd().value_or("");
-        EXPECT_EQ(app.process->waitUntilExit(), cleanExit) << c.arguments.front();
+        EXPECT_EQ(app.process->waitUntilExit(), c.ending) << c.arguments.front();
         EXPECT_THAT(output, ::testing::StartsWith(c.printed)) << c.arguments.front();
         EXPECT_THAT(logText(), HasSubstr("service exit: " + c.arguments.front() + "\n"));
     }
@@ -154,7 +219,7 @@ TEST_F(AppLifecycleTest, AReplacedExecutableHandsOverToTheInstalledCopy) {
     ASSERT_TRUE(logShows("=== Marlet launched ===", 2));
     std::string lock;
     ASSERT_TRUE(testing::runMainUntil([&] {
-        lock = platform::Files::read(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock")
+        lock = testing::readBack(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock")
                    .value_or("");
         return lock.starts_with("pid=") && lock != oldLock;
     }));

@@ -5,6 +5,7 @@
 #include "layout/WordListFile.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/InputSources.hpp"
+#include "platform/foundation/Text.hpp"
 #include "tools/layout-models/HeldOutTable.hpp"
 
 #include <algorithm>
@@ -15,6 +16,9 @@ namespace marlet::tools::HeldOutWords {
 namespace {
 
 using platform::InputSources;
+using platform::Text;
+
+constexpr std::string_view kinds[] = {"ru-on-us", "en-on-ru", "ru", "en"};
 
 // Past the tool's 300 most frequent words with room for ties that rounding may have reordered.
 constexpr std::size_t skipsTop = HeldOutTable::skipsTop + 50;
@@ -104,7 +108,9 @@ std::string line(const Row& row) {
 
 std::optional<Row> parse(std::string_view text) {
     std::vector<std::string_view> fields = WordListFile::fields(text);
-    if (fields.size() != 7 || (fields[2] != "keep" && fields[2] != "convert")) {
+    if (fields.size() != 7 || (fields[2] != "keep" && fields[2] != "convert") ||
+        std::ranges::find(kinds, fields[4]) == std::end(kinds) ||
+        (fields[5] != "common" && fields[5] != "rare")) {
         return std::nullopt;
     }
     std::optional<std::int64_t> letters = WordListFile::number(fields[6]);
@@ -149,7 +155,8 @@ std::string summary(const std::vector<Judged>& judged) {
             ++keptBecause[row.kind + " " + j.reason];
         }
         if (!row.shouldConvert && j.converted) {
-            falseConversions += "  " + row.kind + "\t" + row.typed + " -> " + j.word + "\t" + j.reason + "\n";
+            falseConversions += "  " + row.kind + "\t" + Text::escapedControls(row.typed) + " -> " +
+                                Text::escapedControls(j.word) + "\t" + j.reason + "\n";
         }
     }
     std::string out = "kind       group  words  converted\n";

@@ -2,7 +2,9 @@
 //   layout-eval [--models DIR]              reads "<typed>\t<source id>" lines from standard input
 //                                           and prints "<keep or convert>\t<word>\t<reason>" for each
 //   layout-eval [--models DIR] --held-out   prints the held-out table (see HeldOutWords.hpp)
-//   layout-eval [--models DIR] --summary    reads the held-out table and prints its figures
+//   layout-eval [--models DIR] --summary    reads the held-out table and prints its figures; lines
+//                                           that are no rows are named on standard error and make
+//                                           it exit 1
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -70,19 +72,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     LayoutEvalSession session(models);
-    std::vector<HeldOutWords::Judged> judged;
-    for (std::string line; std::getline(std::cin, line);) {
-        if (mode == "--summary") {
-            if (auto row = HeldOutWords::parse(line)) {
-                LayoutEvalSession::Result result = session.judge(row->typed, row->source);
-                judged.push_back({*row, result.converted, result.word, result.reason});
-            }
-            continue;
-        }
-        std::cout << session.judgeLine(line) << "\n" << std::flush;
-    }
     if (mode == "--summary") {
-        std::cout << HeldOutWords::summary(judged);
+        LayoutEvalSession::Summary summary = session.summarize(std::cin);
+        std::cout << summary.text;
+        for (const std::string& line : summary.malformed) {
+            std::cerr << "layout-eval: " << line << "\n";
+        }
+        return summary.malformed.empty() ? 0 : 1;
+    }
+    for (std::string line; std::getline(std::cin, line);) {
+        std::cout << session.judgeLine(line) << "\n" << std::flush;
     }
     return 0;
 }

@@ -1,11 +1,15 @@
 #include "tools/layout-eval/LayoutEvalSession.hpp"
 
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tools/layout-eval/HeldOutWords.hpp"
 
 namespace marlet::tools {
 namespace {
+
+using platform::Text;
 
 std::vector<std::string> spaceSeparated(std::string_view text) {
     std::vector<std::string> words;
@@ -38,14 +42,17 @@ LayoutEvalSession::LayoutEvalSession(const std::filesystem::path& models) {
     switcher_.decisionSink = [this](bool, const std::string& reason) { reason_ = reason; };
 }
 
-void LayoutEvalSession::select(std::string_view sourceID) {
+bool LayoutEvalSession::select(std::string_view sourceID) {
     platform::InputSources& sources = platform::Desktop::current().inputSources();
     if (sources.currentKeyboardSource().id == sourceID) {
-        return;
+        return true;
     }
-    sources.enable(sourceID);
-    sources.select(sourceID);
+    if (sources.enable(sourceID) != platform::InputSources::noError ||
+        sources.select(sourceID) != platform::InputSources::noError) {
+        return false;
+    }
     platform::Platform::current().clockAs<platform::ManualClock>().runUntilIdle();
+    return sources.currentKeyboardSource().id == sourceID;
 }
 
 bool LayoutEvalSession::evaluate(const std::string& word) {
@@ -61,7 +68,9 @@ bool LayoutEvalSession::evaluate(const std::string& word) {
 }
 
 LayoutEvalSession::Result LayoutEvalSession::judge(std::string_view typed, std::string_view sourceID) {
-    select(sourceID);
+    if (!select(sourceID)) {
+        return {false, std::string(typed), std::string(unknownSource)};
+    }
     switcher_.recentLang.reset();
     switcher_.setPrevWord("");
     switcher_.lastVeto.reset();
@@ -77,7 +86,8 @@ LayoutEvalSession::Result LayoutEvalSession::judge(std::string_view typed, std::
 }
 
 std::string LayoutEvalSession::line(const Result& result) {
-    return std::string(result.converted ? "convert" : "keep") + "\t" + result.word + "\t" + result.reason;
+    return std::string(result.converted ? "convert" : "keep") + "\t" + Text::escapedControls(result.word) +
+           "\t" + Text::escapedControls(result.reason);
 }
 
 std::string LayoutEvalSession::judgeLine(std::string_view input) {
@@ -86,9 +96,39 @@ std::string LayoutEvalSession::judgeLine(std::string_view input) {
     std::string_view rest = tab == std::string_view::npos ? std::string_view() : input.substr(tab + 1);
     std::string_view source = rest.substr(0, rest.find('\t'));
     if (source.empty()) {
-        return "keep\t" + std::string(typed) + "\tno-source";
+        return line({false, std::string(typed), "no-source"});
     }
     return line(judge(typed, source));
+}
+
+LayoutEvalSession::Summary LayoutEvalSession::summarize(std::istream& table) {
+    Summary summary;
+    std::vector<HeldOutWords::Judged> judged;
+    std::size_t number = 0;
+    for (std::string text; std::getline(table, text);) {
+        ++number;
+        auto leftOut = [&](std::string_view why) {
+            summary.malformed.push_back("line " + std::to_string(number) + ": " + std::string(why) + ": " +
+                                        Text::escapedControls(text));
+        };
+        std::optional<HeldOutWords::Row> row = HeldOutWords::parse(text);
+        if (!row) {
+            leftOut("not a table row");
+            continue;
+        }
+        Result result = judge(row->typed, row->source);
+        if (result.reason == unknownSource) {
+            leftOut("unknown source");
+            continue;
+        }
+        judged.push_back(
+            {std::move(*row), result.converted, std::move(result.word), std::move(result.reason)});
+    }
+    summary.text = HeldOutWords::summary(judged);
+    if (!summary.malformed.empty()) {
+        summary.text += "\nlines left out: " + std::to_string(summary.malformed.size()) + "\n";
+    }
+    return summary;
 }
 
 } // namespace marlet::tools

@@ -7,13 +7,13 @@
 #include "tools/layout-models/HeldOutTable.hpp"
 #include "tools/layout-models/KeyReading.hpp"
 #include "tools/layout-models/Markup.hpp"
+#include "tools/layout-models/OutputFile.hpp"
 #include "tools/layout-models/Sources.hpp"
 #include "tools/layout-models/WordCounts.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
 
@@ -34,15 +34,6 @@ const LanguageLetters russian("абвгдеёжзийклмнопрстуфхц�
 const LanguageLetters ukrainian("абвгґдеєжзиіїйклмнопрстуфхцчшщьюя", "'");
 const LanguageLetters greek("αβγδεζηθικλμνξοπρσςτυφχψωάέήίόύώϊϋΐΰ", "");
 const LanguageLetters arabic("ءآأؤإئابتثجحخدذرزسشصضطظعغفقكلمنهويىة", "");
-
-void writeFile(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-        throw std::runtime_error("cannot write " + file.string());
-    }
-    std::cout << formatted("%-14s %10zu bytes\n", file.filename().string().c_str(), text.size());
-}
 
 bool pureLetters(const std::string& word, const LanguageLetters& letters) {
     return letters.holds(word, false);
@@ -297,11 +288,11 @@ void buildModels(const fs::path& work, const fs::path& models, const fs::path& t
         formatted("\nthreshold.json: %.2f, the smallest margin at which at most 0.1%% of the right-layout "
                   "words of 4+ letters convert\n",
                   threshold);
-    writeFile(models / "en.json", enJson);
-    writeFile(models / "ru.json", ruJson);
-    writeFile(models / "threshold.json", formatted("{\"threshold\": %.2f}\n", threshold));
-    writeFile(toolFolder / "calibration.txt", report);
-    writeFile(work / "heldout.tsv", table.tsv(enModel, ruModel));
+    writeOutput(models / "en.json", enJson);
+    writeOutput(models / "ru.json", ruJson);
+    writeOutput(models / "threshold.json", formatted("{\"threshold\": %.2f}\n", threshold));
+    writeOutput(toolFolder / "calibration.txt", report);
+    writeOutput(work / "heldout.tsv", table.tsv(enModel, ruModel));
     std::cout << report;
 }
 
@@ -309,13 +300,13 @@ void build(const fs::path& work, const fs::path& models, const fs::path& toolFol
     Russian ru = readRussian(work);
     English en = readEnglish(work);
     buildModels(work, models, toolFolder, ru, en);
-    writeFile(models / "en_freq.tsv", frequencyList(en.subtitles));
-    writeFile(models / "ru_freq.tsv", frequencyList(ru.frequencies));
-    writeFile(models / "ru_open.tsv", openDictionary(ru, en));
-    writeFile(models / "ru_typos.tsv", typoTable(toolFolder / "ru-typos.txt", ru));
-    writeFile(models / "uk_freq.tsv", packList(work, "uk", ukrainian, true));
-    writeFile(models / "el_freq.tsv", packList(work, "el", greek, false));
-    writeFile(models / "ar_freq.tsv", arabicList(work));
+    writeOutput(models / "en_freq.tsv", frequencyList(en.subtitles));
+    writeOutput(models / "ru_freq.tsv", frequencyList(ru.frequencies));
+    writeOutput(models / "ru_open.tsv", openDictionary(ru, en));
+    writeOutput(models / "ru_typos.tsv", typoTable(toolFolder / "ru-typos.txt", ru));
+    writeOutput(models / "uk_freq.tsv", packList(work, "uk", ukrainian, true));
+    writeOutput(models / "el_freq.tsv", packList(work, "el", greek, false));
+    writeOutput(models / "ar_freq.tsv", arabicList(work));
 }
 
 } // namespace

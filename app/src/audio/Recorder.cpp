@@ -49,10 +49,6 @@ void Recorder::warmUp() {
             "recorder: microphone not granted yet — not warming up, so the request comes from onboarding");
         return;
     }
-    if (makeRecorder_) {
-        prime();
-        return;
-    }
     MicInputLevel::raiseIfNeeded(MicInputLevel::Trigger::warmUp);
     auto microphone = DictationMicrophones::shared().selectedMicrophone();
     if (!microphone || microphone->isBluetooth()) {

@@ -11,6 +11,7 @@
 #include "platform/runtime/Platform.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -80,23 +81,29 @@ std::string timeOfDay() {
     return LocalTime::format(platform::Clock::active().now(), "%H:%M:%S");
 }
 
-// Appends to an existing file; false when it could not be opened.
-bool appendExisting(const std::string& path, std::string_view bytes, std::uint64_t* endOffset) {
+// Never through a link.
+platform::FileResult<int> openExisting(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        return false;
+        return std::unexpected(platform::FileError{errno, path, "open"});
     }
-    off_t end = ::lseek(fd, 0, SEEK_END);
-    if (end >= 0) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (endOffset) {
-            *endOffset = written == static_cast<ssize_t>(bytes.size())
-                             ? static_cast<std::uint64_t>(end) + bytes.size()
-                             : 0;
-        }
+    return fd;
+}
+
+// Appends to an existing file; gives the file's end after the bytes.
+platform::FileResult<std::uint64_t> appendExisting(const std::string& path, std::string_view bytes) {
+    auto fd = openExisting(path);
+    if (!fd) {
+        return std::unexpected(fd.error());
     }
-    ::close(fd);
-    return true;
+    off_t end = ::lseek(*fd, 0, SEEK_END);
+    ssize_t written = end >= 0 ? ::write(*fd, bytes.data(), bytes.size()) : -1;
+    int error = errno;
+    ::close(*fd);
+    if (written != static_cast<ssize_t>(bytes.size())) {
+        return std::unexpected(platform::FileError{written < 0 ? error : EIO, path, "write"});
+    }
+    return static_cast<std::uint64_t>(end) + bytes.size();
 }
 
 bool isSeparator(std::string_view grapheme) {
@@ -159,15 +166,15 @@ TextCounts textCounts(std::string_view text) {
 
 } // namespace
 
-void write(std::string_view message) {
+platform::FileResult<void> write(std::string_view message) {
     std::string line = timeOfDay();
     line += ' ';
     line += message;
     line += '\n';
-    appendToFile(line);
+    return appendToFile(line);
 }
 
-void appendToFile(std::string_view text) {
+platform::FileResult<void> appendToFile(std::string_view text) {
     State& s = state();
     std::lock_guard lock(s.lock);
     s.prepare();
@@ -177,18 +184,40 @@ void appendToFile(std::string_view text) {
         repaired = platform::Text::validUtf8(text);
         bytes = repaired;
     }
-    std::uint64_t endOffset = 0;
-    if (appendExisting(s.filePath, bytes, &endOffset)) {
-        if (endOffset > maxFileSize) {
+    auto end = appendExisting(s.filePath, bytes);
+    if (end) {
+        if (*end > maxFileSize) {
             std::string rotated = s.filePath + ".1";
             ::unlink(rotated.c_str());
             ::rename(s.filePath.c_str(), rotated.c_str());
             (void)Files::createPrivate(s.filePath, "");
         }
-        return;
+        return {};
     }
     // A log that cannot be opened is never replaced: only a missing one is created, with this line.
-    (void)Files::createPrivate(s.filePath, bytes);
+    if (!end.error().isNotFound()) {
+        return std::unexpected(end.error());
+    }
+    return Files::createPrivate(s.filePath, bytes);
+}
+
+void writeFatal(std::string_view message) {
+    if (auto written = write(message); !written) {
+        std::string line = std::string(message) + " (not in the log: " + written.error().message() + ")\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+}
+
+platform::FileResult<void> checkWritable() {
+    State& s = state();
+    std::lock_guard lock(s.lock);
+    s.prepare();
+    auto fd = openExisting(s.filePath);
+    if (!fd) {
+        return std::unexpected(fd.error());
+    }
+    ::close(*fd);
+    return {};
 }
 
 bool logsUserText() {
@@ -254,7 +283,7 @@ void writeChildLogHeader(const std::string& path, std::string_view name) {
                          " " + std::string(name) + " ===\n";
     State& s = state();
     std::lock_guard lock(s.lock);
-    appendExisting(path, header, nullptr);
+    (void)appendExisting(path, header);
 }
 
 void noteTemporaryLog() {
@@ -263,14 +292,15 @@ void noteTemporaryLog() {
         return;
     }
     std::string notice = "log moved: " + filePath();
-    if (auto content = Files::read(legacy)) {
+    // The last 401 graphemes lie in the file's last 64 KiB, however long the file grew.
+    if (auto content = Files::readTail(legacy, 64 << 10)) {
         auto graphemes = platform::Text::graphemeBoundaries(*content);
         std::size_t start = graphemes.size() > 401 ? graphemes[graphemes.size() - 401] : 0;
         if (std::string_view(*content).substr(start).find(notice) != std::string_view::npos) {
             return;
         }
     }
-    appendExisting(legacy, timeOfDay() + " " + notice + "\n", nullptr);
+    (void)appendExisting(legacy, timeOfDay() + " " + notice + "\n");
 }
 
 std::string copyDescription() {

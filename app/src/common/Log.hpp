@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Files.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,9 +17,15 @@ namespace Log {
 inline constexpr std::uint64_t maxFileSize = 8 * 1024 * 1024;
 inline constexpr std::string_view userTextDefaultsKey = "logUserText";
 
-void write(std::string_view message);
+// Never fails for the caller; the result tells whether the line reached the file.
+platform::FileResult<void> write(std::string_view message);
 // Appends the text unchanged (no time, no line feed), with rotation.
-void appendToFile(std::string_view text);
+platform::FileResult<void> appendToFile(std::string_view text);
+// A line that says why the process stops: written like any other, and on standard error as well
+// when the log cannot take it, so whoever started the process learns why.
+void writeFatal(std::string_view message);
+// Whether a line could be written now: the log file opens for writing (a missing one is made).
+platform::FileResult<void> checkWritable();
 
 // The text as it may appear inside a line: itself in brackets when "logUserText" is on, otherwise
 // only its length in characters and words.

@@ -1,6 +1,6 @@
 #include "dictation/RecognizerMarkers.hpp"
 
-#include "delivery/SyntheticTextSafety.hpp"
+#include "keyexit/SyntheticTextSafety.hpp"
 #include "layout/RuForms.hpp"
 #include "platform/foundation/Text.hpp"
 

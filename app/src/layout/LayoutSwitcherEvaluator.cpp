@@ -25,6 +25,12 @@ std::size_t length(std::string_view text) {
     return LayoutText::characterCount(text);
 }
 
+// The longest token judged: about twice the longest word in the models' lists (31 letters,
+// "dichlorodiphenyltrichloroethane") and the most a typed word's buffer holds. A longer one (a
+// field's text read back, a developer's table line) is kept at once: the near-miss search over a
+// token grows with the square of its length.
+constexpr std::size_t longestJudgedWord = 64;
+
 // The characters of the head with the keys that carry Russian letters taken off its end.
 std::vector<std::string> withoutLetterTrail(std::string_view head, std::size_t* removed = nullptr) {
     std::vector<std::string> characters = LayoutText::characters(head);
@@ -140,6 +146,9 @@ bool WordEvaluation::chain() {
     std::optional<std::string> undonePrefix = std::exchange(sw_.undoneWordPrefix, std::nullopt);
     if (word_.empty()) {
         return keep("empty");
+    }
+    if (length(word_) > longestJudgedWord) {
+        return keep("too-long");
     }
     std::optional<std::string> language = sw_.languageOfWord(word_);
     if (!language) {

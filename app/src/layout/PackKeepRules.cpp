@@ -1,6 +1,7 @@
 #include "layout/PackKeepRules.hpp"
 
 #include "common/Log.hpp"
+#include "keyexit/SyntheticTextSafety.hpp"
 #include "layout/ArabicLayoutPilot.hpp"
 #include "layout/LayoutLanguagePacks.hpp"
 #include "layout/LayoutMaps.hpp"
@@ -39,10 +40,9 @@ struct Recorder {
     }
 };
 
-// Least body: the synthetic-text safety check of the dictation delivery is not built yet, so only
-// the pilot's own refusals keep Arabic text here.
+// Arabic text that the pilot does not handle, or that synthetic keys may not type, stays as typed.
 bool arabicRefuses(std::string_view text) {
-    return ArabicLayoutPilot::refusal(text).has_value();
+    return ArabicLayoutPilot::refusal(text) || SyntheticTextSafety::refusal(text);
 }
 
 // With the pack-word rule off, or the keyboard language undecided: pack sources keep, a Russian
@@ -170,7 +170,7 @@ KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool
         break;
     }
     if (*cur == "ar" || verdict.to == "ar") {
-        if (ArabicLayoutPilot::refusal(verdict.text) || arabicRefuses(word) ||
+        if (ArabicLayoutPilot::refusal(verdict.text) || SyntheticTextSafety::refusal(word) ||
             ArabicLayoutPilot::convert(word, *cur, verdict.to, source, enabledSourceIDs()) != verdict.text) {
             return KeepOutcome::kept;
         }

@@ -5,9 +5,10 @@
 namespace marlet::MeetingTranscriber {
 
 // Least body: meeting transcription is not built yet; the log says that nothing was transcribed.
-void transcribeSession(const MeetingRecovery::Session& session) {
+std::optional<std::filesystem::path> transcribeSession(const MeetingRecovery::Session& session) {
     Log::write("meeting: transcription is not available in this build; " +
                session.folder.url.filename().string() + " was not transcribed");
+    return std::nullopt;
 }
 
 } // namespace marlet::MeetingTranscriber

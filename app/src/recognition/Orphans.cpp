@@ -130,7 +130,8 @@ runProcess(const std::string& path, const std::vector<std::string>& arguments, d
     return reading->output;
 }
 
-std::optional<std::string> processTable(double timeout) {
+std::optional<std::string> runUnlessHung(const std::string& path, const std::vector<std::string>& arguments,
+                                         double timeout) {
     {
         auto& hung = hungRun();
         std::lock_guard guard(hung.lock);
@@ -139,18 +140,21 @@ std::optional<std::string> processTable(double timeout) {
         }
         hung.process.reset();
     }
+    return runProcess(path, arguments, timeout, [&path, timeout](std::shared_ptr<platform::Process> process) {
+        std::lock_guard guard(hungRun().lock);
+        hungRun().process = std::move(process);
+        Log::write("health: " + path + " did not answer in " +
+                   std::to_string(static_cast<long long>(timeout)) +
+                   " s - leaving it behind and starting no new one while it lives");
+    });
+}
+
+std::optional<std::string> processTable(double timeout) {
     bool onMain = platform::Thread::isMainThread();
     if (onMain) {
         MainStallWatch::noteMainThreadActivity(tableActivity);
     }
-    auto table = runProcess("/bin/ps", {"-eo", "pid=,ppid=,rss=,command="}, timeout,
-                            [timeout](std::shared_ptr<platform::Process> process) {
-                                std::lock_guard guard(hungRun().lock);
-                                hungRun().process = std::move(process);
-                                Log::write("health: /bin/ps did not answer in " +
-                                           std::to_string(static_cast<long long>(timeout)) +
-                                           " s - leaving it behind and starting no new one while it lives");
-                            });
+    auto table = runUnlessHung("/bin/ps", {"-eo", "pid=,ppid=,rss=,command="}, timeout);
     if (onMain) {
         MainStallWatch::clearMainThreadActivity();
     }

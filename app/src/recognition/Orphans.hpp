@@ -28,9 +28,12 @@ inline constexpr std::string_view tableActivity = "health: waiting for /bin/ps (
 std::optional<std::string>
 runProcess(const std::string& path, const std::vector<std::string>& arguments, double timeout,
            const std::function<void(std::shared_ptr<platform::Process>)>& onTimeout);
-// Runs `/bin/ps -eo pid=,ppid=,rss=,command=` by `runProcess`. A run that did not end in time is
-// logged and kept as the hung one, and no new run starts while it lives. On the main thread the
-// wait is labelled.
+// Runs a program by `runProcess`. A run that did not end in time is logged and kept as the hung one,
+// and while it lives no new run starts: none at once.
+std::optional<std::string> runUnlessHung(const std::string& path, const std::vector<std::string>& arguments,
+                                         double timeout);
+// Runs `/bin/ps -eo pid=,ppid=,rss=,command=` by `runUnlessHung`. On the main thread the wait is
+// labelled.
 std::optional<std::string> processTable(double timeout);
 std::vector<ProcRow> parse(std::string_view table);
 // The pids, in table order, of the app's side processes whose parent is pid 1, other than `ownPid`.

@@ -1,7 +1,7 @@
 #include "recognition/WhisperText.hpp"
 
-#include "delivery/SyntheticTextSafety.hpp"
 #include "dictation/TextReplacements.hpp"
+#include "keyexit/SyntheticTextSafety.hpp"
 #include "platform/foundation/Regex.hpp"
 #include "platform/foundation/Text.hpp"
 #include "recognition/WhisperCaptionArtifact.hpp"

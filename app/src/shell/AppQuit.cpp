@@ -22,6 +22,7 @@ namespace {
 
 struct Flags {
     std::atomic<bool> serviceExit = false;
+    std::atomic<bool> failed = false;
     bool confirmed = false; // main thread
 };
 
@@ -75,6 +76,15 @@ Effects Effects::live() {
 void serviceExit(std::string_view reason) {
     markServiceExit(reason);
     AppDelegate::shared().requestTermination();
+}
+
+void failedServiceExit(std::string_view reason) {
+    flags().failed = true;
+    serviceExit(reason);
+}
+
+int exitStatus() {
+    return flags().failed ? 1 : 0;
 }
 
 void markServiceExit(std::string_view reason) {

@@ -39,6 +39,10 @@ struct Effects {
 
 // Quits without the question for a service reason (service modes, duplicate launch, relaunch).
 void serviceExit(std::string_view reason);
+// The same when the process failed at what it was started for: it then ends with exit status 1.
+void failedServiceExit(std::string_view reason);
+// What the process returns: 1 after a failed service exit, else 0.
+int exitStatus();
 // The same without terminating: the updater's own terminate request follows.
 void markServiceExit(std::string_view reason);
 bool isServiceExit();

@@ -90,44 +90,74 @@ void meetingNames(const Print& print) {
     (void)done->waitFor(meetingNamesWait);
 }
 
-void meetingNotesSend(const Arguments& arguments, const Print& print) {
-    auto argument = after(arguments, "--meeting-notes-send");
+// How a mode ended: its job done, failed (the process then ends with a failure status), or not yet,
+// when the mode ends the process itself later.
+enum class Outcome { done, failed, endsLater };
+
+void endMode(std::string_view mode, Outcome outcome) {
+    if (outcome == Outcome::done) {
+        AppQuit::serviceExit(mode);
+    } else if (outcome == Outcome::failed) {
+        AppQuit::failedServiceExit(mode);
+    }
+}
+
+// The meeting folder that follows `option`; none, with the reason printed, when there is none or the
+// argument names no folder inside the meetings root.
+std::optional<fs::path> meetingFolderArgument(const Arguments& arguments, std::string_view option,
+                                              std::string_view use, const Print& print) {
+    auto argument = after(arguments, option);
     if (!argument) {
-        return print("specify the meeting folder");
+        print("specify the meeting folder");
+        return std::nullopt;
     }
     auto folder = meetingFolderInsideRoot(*argument);
     if (!folder) {
-        return print("not a meeting folder: " + *argument + " (only folders inside " +
-                     MeetingStore::rootPath().string() + " are sent)");
+        print("not a meeting folder: " + *argument + " (only folders inside " +
+              MeetingStore::rootPath().string() + " are " + std::string(use) + ")");
+    }
+    return folder;
+}
+
+Outcome meetingNotesSend(const Arguments& arguments, const Print& print) {
+    auto folder = meetingFolderArgument(arguments, "--meeting-notes-send", "sent", print);
+    if (!folder) {
+        return Outcome::failed;
     }
     auto kind = after(arguments, "--meeting-notes-send", 2) == "summary" ? MeetingNotes::Kind::summary
                                                                           : MeetingNotes::Kind::notes;
     auto draft = MeetingNotes::makeDraft(MeetingStore::Folder{*folder}, kind);
     if (!draft) {
-        return print("failed: " + draft.error().description);
+        print("failed: " + draft.error().description);
+        return Outcome::failed;
     }
     print("sending " + std::to_string(MeetingNotes::draftLength(*draft)) + " chars to the Marlet server, cloud route " +
           (AIRoute::isConfigured() ? "ready" : "NOT READY"));
     const double start = platform::Clock::active().uptime();
     auto written = MeetingNotes::send(*draft);
     if (!written) {
-        return print("failed: " + written.error().description);
+        print("failed: " + written.error().description);
+        return Outcome::failed;
     }
-    std::string text = platform::Files::read(*written).value_or("");
+    std::string text = platform::Files::read(*written, 16 << 20).value_or("");
     print(formatString("done in %.0f s, %d chars\n",
                        {elapsedSince(start), static_cast<std::int64_t>(platform::Text::graphemeCount(text))}));
     print(text);
+    return Outcome::done;
 }
 
-void meetingRetranscribe(const Arguments& arguments, const Print& print) {
-    auto argument = after(arguments, "--meeting-retranscribe");
-    if (!argument) {
-        return print("specify the meeting folder");
+// A transcription that made no transcript is a failure, though it prints how long it took.
+Outcome meetingRetranscribe(const Arguments& arguments, const Print& print) {
+    auto folder = meetingFolderArgument(arguments, "--meeting-retranscribe", "transcribed", print);
+    if (!folder) {
+        return Outcome::failed;
     }
     const double start = platform::Clock::active().uptime();
-    MeetingTranscriber::transcribeSession(MeetingRecovery::session(MeetingStore::Folder{*argument}));
+    auto transcript =
+        MeetingTranscriber::transcribeSession(MeetingRecovery::session(MeetingStore::Folder{*folder}));
     print(formatString("done in %.0f s", {elapsedSince(start)}));
     ServerManager::shared().stopSidecar();
+    return transcript ? Outcome::done : Outcome::failed;
 }
 
 void meetingRecover(const Print& print) {
@@ -145,19 +175,19 @@ void meetingRecover(const Print& print) {
 }
 
 // Returns to the event loop when the removal runs; its completion ends the process.
-void stayAwakeUninstall(const Print& print) {
+Outcome stayAwakeUninstall(const Print& print) {
     if (!StayAwake::daemonInstalled()) {
         print("watchdog not installed - nothing to remove");
-        return AppQuit::serviceExit("--stay-awake-uninstall");
+        return Outcome::done;
     }
     StayAwake::uninstall([print](std::optional<std::string> error) {
         print(error ? "could not remove: " + *error : StayAwake::statusReport());
-        AppQuit::serviceExit("--stay-awake-uninstall");
+        endMode("--stay-awake-uninstall", error ? Outcome::failed : Outcome::done);
     });
+    return Outcome::endsLater;
 }
 
-// Runs the mode of `option`; false when it ends the process itself later.
-bool runMode(std::string_view option, const Arguments& arguments, const Print& print) {
+Outcome runMode(std::string_view option, const Arguments& arguments, const Print& print) {
     if (option == "--meeting-preflight") {
         print(MeetingPreflight::report());
     } else if (option == "--layout-preflight") {
@@ -165,20 +195,19 @@ bool runMode(std::string_view option, const Arguments& arguments, const Print& p
     } else if (option == "--meeting-names") {
         meetingNames(print);
     } else if (option == "--meeting-notes-send") {
-        meetingNotesSend(arguments, print);
+        return meetingNotesSend(arguments, print);
     } else if (option == "--meeting-retranscribe") {
-        meetingRetranscribe(arguments, print);
+        return meetingRetranscribe(arguments, print);
     } else if (option == "--meeting-recover") {
         meetingRecover(print);
     } else if (option == "--stay-awake-status") {
         print(StayAwake::statusReport());
     } else if (option == "--stay-awake-uninstall") {
-        stayAwakeUninstall(print);
-        return false;
+        return stayAwakeUninstall(print);
     } else if (option == "--migrate-autostart") {
         Autostart::migrateLegacyAgent(print);
     }
-    return true;
+    return Outcome::done;
 }
 
 // The order in which the modes are tried after the probe.
@@ -214,9 +243,7 @@ bool runFirstApplicable(const Arguments& arguments, const Print& print) {
     }
     for (std::string_view mode : modeOrder) {
         if (has(arguments, mode)) {
-            if (runMode(mode, arguments, print)) {
-                AppQuit::serviceExit(mode);
-            }
+            endMode(mode, runMode(mode, arguments, print));
             return true;
         }
     }

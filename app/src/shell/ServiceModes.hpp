@@ -8,7 +8,7 @@
 #include <vector>
 
 // The one-shot modes the executable also serves: each does one job, prints its findings and ends
-// the process through the service exit, also after a failure.
+// the process through the service exit, also after a failure, which ends it with a failure status.
 namespace marlet::ServiceModes {
 
 inline constexpr double meetingNamesWait = 20;

@@ -65,9 +65,9 @@ bool claim(LaunchPresentationRequest presentation, std::unique_ptr<SingleInstanc
         return false;
     }
     if (auto* unavailable = std::get_if<SingleInstanceLock::Unavailable>(&acquisition)) {
-        Log::write("⛔ single-instance lock is unavailable (errno " + std::to_string(unavailable->error) +
-                   ": " + std::strerror(unavailable->error) + "); Marlet will not start its runtime");
-        AppQuit::serviceExit("single-instance lock unavailable");
+        Log::writeFatal("⛔ single-instance lock is unavailable (errno " + std::to_string(unavailable->error) +
+                        ": " + std::strerror(unavailable->error) + "); Marlet will not start its runtime");
+        AppQuit::failedServiceExit("single-instance lock unavailable");
         return false;
     }
     lock = std::move(std::get<std::unique_ptr<SingleInstanceLock>>(acquisition));

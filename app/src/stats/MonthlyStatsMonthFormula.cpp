@@ -172,14 +172,10 @@ double MonthlyStatsMonth::perMinute(std::int64_t count, double seconds) {
 
 std::optional<MonthlyStatsMonth::CountedVoiceBenefit> MonthlyStatsMonth::countedVoiceBenefit() const {
     double saved = 0;
-    std::int64_t pendingCharacters = 0;
-    double pendingSeconds = 0;
+    MonthlySavedBenefitLedger::PendingVoiceBenefit pending;
     if (savedBenefitLedger) {
         saved = savedBenefitLedger->voiceTotal();
-        for (const auto& [day, pending] : savedBenefitLedger->pendingVoiceByDay) {
-            pendingCharacters += pending.characters;
-            pendingSeconds += pending.voiceSeconds;
-        }
+        pending = savedBenefitLedger->pendingTotal();
     } else if (dictatedCharacters != 0) {
         auto withoutLedger = voiceSavedSeconds();
         if (!withoutLedger) {
@@ -187,8 +183,8 @@ std::optional<MonthlyStatsMonth::CountedVoiceBenefit> MonthlyStatsMonth::counted
         }
         saved = *withoutLedger;
     }
-    std::int64_t characters = dictatedCharacters - pendingCharacters;
-    double voice = std::max(voiceCostSeconds() - pendingSeconds, 0.0);
+    std::int64_t characters = dictatedCharacters - pending.characters;
+    double voice = std::max(voiceCostSeconds() - pending.voiceSeconds, 0.0);
     if (characters < 1 || !(saved + voice > 0)) {
         return std::nullopt;
     }

@@ -8,6 +8,8 @@
 namespace marlet {
 namespace {
 
+using Ledger = MonthlySavedBenefitLedger;
+
 // Adds to a counter that may be absent; absent counts as 0 and is present afterwards.
 template <class T> T& add(std::optional<T>& field, T amount) {
     return field.emplace(field.value_or(T{}) + amount);
@@ -231,7 +233,8 @@ void MonthlyStatsStore::noteBenefitDay(MonthlyStatsMonth& month, std::int64_t da
 }
 
 // Creates the ledger from the month's totals as they stand before the event. Dictation the month
-// cannot price yet waits as pending on the anchor day.
+// cannot price yet waits as pending on the anchor day, or on the event's day when the month's days
+// name none of a month.
 bool MonthlyStatsStore::migrateLedgerIfNeeded(MonthlyStatsMonth& month, std::int64_t day) {
     if (month.savedBenefitLedger) {
         return false;
@@ -242,14 +245,15 @@ bool MonthlyStatsStore::migrateLedgerIfNeeded(MonthlyStatsMonth& month, std::int
     MonthlySavedBenefitLedger ledger;
     if (month.dictatedCharacters != 0 && speed >= 1) {
         ledger.migratedVoiceSeconds =
-            std::max(typingSeconds(month.dictatedCharacters, speed) - month.voiceCostSeconds(), 0.0);
+            Ledger::storable(typingSeconds(month.dictatedCharacters, speed) - month.voiceCostSeconds());
     }
-    ledger.migratedCorrectionSeconds =
-        static_cast<double>(month.correctionCount()) * MonthlyBenefitFormula::secondsPerTextCorrection;
-    ledger.migratedLayoutSeconds =
-        static_cast<double>(month.layoutCorrections) * MonthlyBenefitFormula::secondsPerLayoutCorrection;
+    ledger.migratedCorrectionSeconds = Ledger::storable(static_cast<double>(month.correctionCount()) *
+                                                        MonthlyBenefitFormula::secondsPerTextCorrection);
+    ledger.migratedLayoutSeconds = Ledger::storable(static_cast<double>(month.layoutCorrections) *
+                                                    MonthlyBenefitFormula::secondsPerLayoutCorrection);
     if (month.dictatedCharacters > 0 && speed <= 0) {
-        ledger.pendingVoiceByDay[anchor] = {month.dictatedCharacters, month.voiceCostSeconds()};
+        ledger.addPending(Ledger::isDay(anchor) ? anchor : day, month.dictatedCharacters,
+                          month.voiceCostSeconds());
     }
     month.savedBenefitLedger = std::move(ledger);
     return true;
@@ -257,26 +261,23 @@ bool MonthlyStatsStore::migrateLedgerIfNeeded(MonthlyStatsMonth& month, std::int
 
 void MonthlyStatsStore::addPendingVoiceBenefit(MonthlyStatsMonth& month, std::int64_t characters,
                                                double voiceSeconds, std::int64_t day) {
-    if (day < 1 || !month.savedBenefitLedger) {
-        return;
+    if (month.savedBenefitLedger) {
+        month.savedBenefitLedger->addPending(day, characters, voiceSeconds);
     }
-    auto& pending = month.savedBenefitLedger->pendingVoiceByDay[day];
-    pending.characters += characters;
-    pending.voiceSeconds += std::max(voiceSeconds, 0.0);
 }
 
 void MonthlyStatsStore::addCorrectionBenefit(MonthlyStatsMonth& month, std::int64_t corrections,
                                              std::int64_t day) {
     if (month.savedBenefitLedger) {
-        month.savedBenefitLedger->correctionSecondsByDay[day] +=
-            static_cast<double>(corrections) * MonthlyBenefitFormula::secondsPerTextCorrection;
+        Ledger::book(month.savedBenefitLedger->correctionSecondsByDay, day,
+                     static_cast<double>(corrections) * MonthlyBenefitFormula::secondsPerTextCorrection);
     }
 }
 
 void MonthlyStatsStore::addLayoutBenefit(MonthlyStatsMonth& month, std::int64_t day) {
     if (month.savedBenefitLedger) {
-        month.savedBenefitLedger->layoutSecondsByDay[day] +=
-            MonthlyBenefitFormula::secondsPerLayoutCorrection;
+        Ledger::book(month.savedBenefitLedger->layoutSecondsByDay, day,
+                     MonthlyBenefitFormula::secondsPerLayoutCorrection);
     }
 }
 
@@ -291,8 +292,8 @@ bool MonthlyStatsStore::settlePendingVoiceBenefit(MonthlyStatsMonth& month) {
     }
     auto& ledger = *month.savedBenefitLedger;
     for (const auto& [day, pending] : ledger.pendingVoiceByDay) {
-        ledger.voiceSecondsByDay[day] +=
-            std::max(typingSeconds(pending.characters, *speed) - pending.voiceSeconds, 0.0);
+        Ledger::book(ledger.voiceSecondsByDay, day,
+                     typingSeconds(pending.characters, *speed) - pending.voiceSeconds);
     }
     ledger.pendingVoiceByDay.clear();
     return true;

@@ -132,9 +132,12 @@ TEST_F(AudioFileTest, WritesOnlySixteenBitPCMFromItsProcessingFormat) {
     wide.bitDepth = 24;
     AudioSettings noRate = captureSettings;
     noRate.sampleRate.reset();
-    for (const auto& settings : {floating, wide, noRate}) {
-        EXPECT_EQ(AudioFile::forWriting(folder.path() / "x.wav", settings).error().code,
-                  static_cast<std::int64_t>(AudioFile::Failure::unsupportedFormat));
+    AudioSettings noChannel = captureSettings;
+    noChannel.numberOfChannels = 0;
+    for (const auto& settings : {floating, wide, noRate, noChannel}) {
+        auto refused = AudioFile::forWriting(folder.path() / "x.wav", settings);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().code, static_cast<std::int64_t>(AudioFile::Failure::unsupportedFormat));
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "x.wav"));
     auto writer = AudioFile::forWriting(folder.path() / "y.wav", captureSettings);
@@ -161,6 +164,30 @@ std::string fmt(std::uint32_t tag, std::uint32_t channels, std::uint32_t rate, s
 std::string riff(const std::string& chunks) {
     return "RIFF" + le32s(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
 }
+// The extensible form of a format, naming the sample type by the leading code of its sub-format.
+std::string extensibleFmt(std::uint32_t subformat, std::uint32_t channels, std::uint32_t rate,
+                          std::uint32_t bits) {
+    const std::uint32_t block = channels * bits / 8;
+    return chunk("fmt ", le16s(0xFFFE) + le16s(channels) + le32s(rate) + le32s(rate * block) + le16s(block) +
+                             le16s(bits) + le16s(22) + le16s(bits) + le32s(4) + le16s(subformat) +
+                             std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14));
+}
+
+TEST_F(AudioFileTest, AFileCutAfterItWasOpenedIsReadToItsEnd) {
+    const auto path = folder.path() / "cut.wav";
+    auto writer = AudioFile::forWriting(path, captureSettings);
+    ASSERT_TRUE(writer->write(monoBuffer({0.5f, -0.25f, 0.0f, 0.0f, 0.0f, 0.0f})));
+    ASSERT_TRUE(writer->close());
+    auto reader = AudioFile::forReading(path);
+    ASSERT_TRUE(reader) << reader.error().description();
+    EXPECT_EQ(reader->length(), 6);
+    std::filesystem::resize_file(path, 44 + 2 * 2);
+    auto buffer = PCMBuffer::make(reader->processingFormat(), 16);
+    ASSERT_TRUE(reader->read(*buffer));
+    EXPECT_EQ(
+        std::vector<float>(buffer->floatChannelData(0), buffer->floatChannelData(0) + buffer->frameLength()),
+        (std::vector<float>{0.5f, -0.25f}));
+}
 
 TEST_F(AudioFileTest, ReadsPCMAndFloatFilesAndRefusesMalformedOnesWithTheirFailure) {
     using Failure = AudioFile::Failure;
@@ -186,8 +213,14 @@ TEST_F(AudioFileTest, ReadsPCMAndFloatFilesAndRefusesMalformedOnesWithTheirFailu
          {},
          {0.5f, -1.0f}},
         {"float", riff(fmt(3, 1, 8000, 32) + chunk("data", le32s(0x3F000000))), {}, {0.5f}},
+        {"extensible pcm",
+         riff(extensibleFmt(1, 1, 16000, 16) + chunk("data", twoSamples)),
+         {},
+         {0.5f, -1.0f}},
+        {"just the header, its data size open", riff(fmt(1, 1, 16000, 16) + "data" + le32s(0)), {}, {}},
         {"empty", "", Failure::notWave, {}},
         {"not wave", "RIFF" + le32s(4) + "AVI ", Failure::notWave, {}},
+        {"only the RIFF header", riff(""), Failure::missingFormat, {}},
         {"data before fmt",
          riff(chunk("data", twoSamples) + fmt(1, 1, 16000, 16)),
          Failure::missingFormat,

@@ -53,6 +53,8 @@ TEST_F(AudioObjectsTest, TheMachineStartsWithABuiltInMicrophoneAndSpeakersAsDefa
     EXPECT_EQ(objects.stringProperty(*mic, {AudioSelector::deviceUID, AudioScope::input, 0}).error(),
               AudioStatus::unknownProperty);
     EXPECT_EQ(objects.float32Property(999, outputVolume).error(), AudioStatus::badObject);
+    EXPECT_EQ(objects.isPropertySettable(999, outputVolume).error(), AudioStatus::badObject);
+    EXPECT_EQ(objects.propertyDataSize(999, outputVolume).error(), AudioStatus::badObject);
     EXPECT_EQ(objects.stringProperty(*mic, global(AudioSelector::transportType)).error(),
               AudioStatus::badPropertySize);
 }

@@ -174,6 +174,7 @@ TEST_F(CaptureSessionTest, BuffersArriveOnTheDelegateQueueAsTheClockPassesTheirL
     auto small = PCMBuffer::make(AudioFormat::standard(48000, 2), 512);
     EXPECT_EQ(first.copyPCMData(0, 1024, *small), SampleBuffer::CopyStatus::arrayTooSmall);
     EXPECT_EQ(first.copyPCMData(1000, 100, *small), SampleBuffer::CopyStatus::arrayTooSmall);
+    EXPECT_EQ(first.copyPCMData(0, -1, *small), SampleBuffer::CopyStatus::arrayTooSmall);
 
     clock.advance(static_cast<double>(*speech->frames()) / 48000);
     session->stopRunning();
@@ -208,6 +209,21 @@ TEST_F(CaptureSessionTest, AFormatChangeCutsTheBufferAtItsTimeAndTheAudioRunsOn)
     EXPECT_EQ(before, 48000) << "the last buffer of the old format ends at the change";
     EXPECT_EQ(tone::ToneSpeech::decode(asCaptured(collector->buffers())),
               tone::ToneSpeech::canonicalText(text));
+}
+
+TEST_F(CaptureSessionTest, AFormatChangeOneFrameAfterABufferStillDeliversThatFrame) {
+    const AudioFormat before = AudioFormat::standard(48000, 1);
+    audio.play(mic, MicrophoneSource::noise(3, 0.1f, 48000)
+                        .changesFormat(1025.0 / 48000, AudioFormat::standard(16000, 1)));
+    auto session = capture(mic);
+    clock.advance(0.5);
+    std::vector<std::int64_t> sizes;
+    for (const auto& buffer : collector->buffers()) {
+        if (*buffer.formatDescription() == before) {
+            sizes.push_back(buffer.numSamples());
+        }
+    }
+    EXPECT_EQ(sizes, (std::vector<std::int64_t>{1024, 1}));
 }
 
 TEST_F(CaptureSessionTest, ADeadRouteStopsTheRunningCapturesAndALaterCaptureHearsAgain) {

@@ -42,8 +42,12 @@ TEST_F(MicrophoneSourceTest, ToneSpeechAtOtherRatesIsResampledAndBadTextIsRefuse
     EXPECT_NEAR(static_cast<double>(*speech->frames()), 6 * 1280 * 44100.0 / 16000, 2);
     EXPECT_EQ(MicrophoneSource::toneSpeech("a\u00a7b").error().code,
               static_cast<std::int64_t>(MicrophoneSource::Failure::toneText));
-    EXPECT_EQ(MicrophoneSource::toneSpeech("ab", 1000).error().code,
-              static_cast<std::int64_t>(MicrophoneSource::Failure::toneRate));
+    for (auto [rate, channels] :
+         {std::pair{1000.0, 1u}, {400000.0, 1u}, {16000.0, 0u}, {16000.0, AudioFormat::maxChannels + 1}}) {
+        auto refused = MicrophoneSource::toneSpeech("ab", rate, channels);
+        ASSERT_FALSE(refused) << rate << " Hz, " << channels << " channels";
+        EXPECT_EQ(refused.error().code, static_cast<std::int64_t>(MicrophoneSource::Failure::toneRate));
+    }
 
     auto timeline = MicrophoneSource::silence().dies(2).sendsEmptyBuffer(0.5).leavesDeviceList(1);
     std::vector<double> times;

@@ -75,6 +75,23 @@ TEST(TextTest, IllFormedUtf8ReadsAsReplacementCharactersConsistently) {
     EXPECT_EQ(Text::validUtf8("ab\xC3"), "ab\xEF\xBF\xBD");
 }
 
+TEST(TextTest, ControlsAndBytesThatAreNotUtf8AreEscapedOneByteEach) {
+    struct Case {
+        std::string text;
+        std::string escaped;
+    };
+    const Case cases[] = {
+        {" ~жé😀", " ~жé😀"},
+        {std::string("a\0b\tc\x1f", 6), "a\\x00b\\x09c\\x1f"},
+        {"\x7f\xc2\x80\xc2\x9f\xc2\xa0", "\\x7f\\xc2\\x80\\xc2\\x9f\xc2\xa0"}, // DEL, C1, then no-break space
+        {"ab\xC3", "ab\\xc3"},
+        {"x\xF0\x9F\x98y", "x\\xf0\\x9f\\x98y"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Text::escapedControls(c.text), c.escaped) << c.escaped;
+    }
+}
+
 TEST(TextTest, GraphemeClustersKeepEmojiSequencesFlagsAndMarksWhole) {
     struct Case {
         std::string text;

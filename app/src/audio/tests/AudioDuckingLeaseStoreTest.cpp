@@ -107,6 +107,7 @@ TEST_F(AudioDuckingLeaseStoreTest, WhatDoesNotDecodeOrIsNotValidIsInvalidAndNeve
         {"version as text", with([](Json& o) { o["version"] = "1"; })},
         {"requested = before", with([](Json& o) { o["requested"] = 0.62; })},
         {"requested above before", with([](Json& o) { o["requested"] = 0.7; })},
+        {"requested below 0", with([](Json& o) { o["requested"] = -0.1; })},
         {"before above 1", with([](Json& o) { o["before"] = 1.5; })},
         {"before beyond a float", with([](Json& o) { o["before"] = 1e300; })},
         {"restoring without applied", with([](Json& o) {

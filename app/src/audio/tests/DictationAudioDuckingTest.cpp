@@ -9,6 +9,8 @@
 #include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "tests/support/FifoInPlace.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -67,8 +69,20 @@ protected:
         auto lease = Ducking::leaseOnDisk();
         return lease ? std::optional(Ducking::phaseOf(*lease)) : std::nullopt;
     }
+    // The live ducking, its lease unreadable (permission denied) while `leaseReadable` is false.
+    void readLeaseWhileReadable() {
+        auto effects = DictationAudioDucking::Effects::live();
+        effects.store.dataLoader = [this](const fs::path& path) -> platform::FileResult<std::string> {
+            if (!leaseReadable) {
+                return std::unexpected(platform::FileError{EACCES, path, "open"});
+            }
+            return testing::readBack(path);
+        };
+        DictationAudioDucking::useEffects(std::move(effects));
+    }
 
     Controls controls;
+    bool leaseReadable = true;
     Lines leases;
     const double start = clock.now().unix();
     const double startUptime = clock.uptime();
@@ -408,6 +422,7 @@ TEST_P(LeftoverLeaseTest, ItIsRestoredOnlyFromRecentProofOfOurLevel) {
     DictationAudioDucking::recoverAtLaunch();
     clock.advance(1);
     EXPECT_EQ(duckingLines(), leftover.lines);
+    EXPECT_EQ(logLinesStarting("audio ducking").size(), leftover.lines.size()) << "settled: no retry";
     EXPECT_EQ(leaseLeft(), leftover.kept);
     EXPECT_EQ(DictationAudioDucking::isRecoveryAvailable(), leftover.kept.has_value());
     if (leftover.kept) {
@@ -424,36 +439,71 @@ TEST_P(LeftoverLeaseTest, ItIsRestoredOnlyFromRecentProofOfOurLevel) {
 INSTANTIATE_TEST_SUITE_P(Leftovers, LeftoverLeaseTest, ::testing::ValuesIn(leftovers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DictationAudioDuckingTest, AGarbageLeaseIsDiscardedAndAnUnreadableOneKeptAndRetried) {
+// An invalid lease may still be the only record of the volume before ducking: it is kept aside.
+TEST_F(DictationAudioDuckingTest, AGarbageLeaseIsSetAsideAndAnUnreadableOneKeptAndRetried) {
     const auto file = AudioDuckingLeaseStore::standardFileURL();
     fs::create_directories(file.parent_path());
-    std::ofstream(file) << "{\"version\": 2";
-    DictationAudioDucking::recoverAtLaunch();
-    EXPECT_EQ(duckingLines(), Lines{"audio ducking recovery: discarded an invalid lease"});
+    for (const char* garbage : {"{\"version\": 2", "{\"before\": 0.62}"}) {
+        std::ofstream(file) << garbage;
+        DictationAudioDucking::recoverAtLaunch();
+    }
+    EXPECT_EQ(duckingLines(),
+              (Lines{"audio ducking recovery: set aside an invalid lease as lease.corrupt-1.json",
+                     "audio ducking recovery: set aside an invalid lease as lease.corrupt-2.json"}));
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(testing::readBack(file.parent_path() / "lease.corrupt-1.json").value(), "{\"version\": 2");
+    EXPECT_EQ(testing::readBack(file.parent_path() / "lease.corrupt-2.json").value(), "{\"before\": 0.62}");
+    {
+        // Not a file to read at all: left as it is, like a lease that cannot be read now.
+        testing::FifoInPlace fifo(file);
+        DictationAudioDucking::recoverAtLaunch();
+        EXPECT_EQ(duckingLines().back(),
+                  "audio ducking recovery: the recovery lease is temporarily unreadable; will retry");
+        EXPECT_TRUE(fs::is_fifo(file));
+        EXPECT_FALSE(fs::exists(file.parent_path() / "lease.corrupt-3.json"));
+    }
+    fs::remove(file);
 
     ASSERT_TRUE(
         AudioDuckingLeaseStore::standard().write(Ducking::speakersLease(Phase::applied, 0.62f, 0.2f, start)));
     Ducking::setVolume(0.2f);
-    bool readable = false;
-    auto effects = DictationAudioDucking::Effects::live();
-    effects.store.dataLoader = [&readable](const fs::path& path) -> platform::FileResult<std::string> {
-        if (!readable) {
-            return std::unexpected(platform::FileError{EACCES, path, "open"});
-        }
-        return platform::Files::read(path);
-    };
-    DictationAudioDucking::useEffects(std::move(effects));
+    leaseReadable = false;
+    readLeaseWhileReadable();
     DictationAudioDucking::recoverAtLaunch();
     clock.advance(100);
     EXPECT_EQ(duckingLines().back(),
               "audio ducking recovery: the recovery lease is temporarily unreadable; will retry");
     EXPECT_TRUE(DictationAudioDucking::isRecoveryAvailable());
     EXPECT_TRUE(fs::exists(file));
-    readable = true;
+    leaseReadable = true;
     clock.advance(30);
     EXPECT_EQ(duckingLines().back(), "audio ducking recovery: restored 62%");
     EXPECT_FLOAT_EQ(Ducking::volumeOf(), 0.62f);
+}
+
+// A pass that cannot read the lease forgets which lease recovery was restoring: found again past its
+// 180 s, it is old proof like any other.
+TEST_F(DictationAudioDuckingTest, AfterAnUnreadablePassAnOldLeaseIsLeftForExplicitRestoration) {
+    ASSERT_TRUE(AudioDuckingLeaseStore::standard().write(
+        Ducking::speakersLease(Phase::applied, 0.62f, 0.2f, start - 20)));
+    Ducking::setVolume(0.2f);
+    Ducking::objects().scriptWrites(Ducking::speakers, Ducking::volumeAddress,
+                                    AudioWriteScript::refused(platform::AudioStatus::illegalOperation));
+    readLeaseWhileReadable();
+    DictationAudioDucking::recoverAtLaunch();
+    clock.advance(170); // the last refused pass at 158.7 s, the lease 178.7 s old
+    leaseReadable = false;
+    clock.advance(30);
+    leaseReadable = true;
+    Ducking::objects().clearScripts(Ducking::speakers);
+    clock.advance(30);
+    EXPECT_EQ(duckingLines(),
+              (Lines{"audio ducking recovery: Core Audio refused restoration",
+                     "audio ducking recovery: the recovery lease is temporarily unreadable; will retry",
+                     "audio ducking recovery: old or future-dated proof retained for explicit restoration"}));
+    EXPECT_FLOAT_EQ(Ducking::volumeOf(), 0.2f);
+    EXPECT_EQ(leaseLeft(), "restoring 0.2");
+    EXPECT_TRUE(DictationAudioDucking::isRecoveryAvailable());
 }
 
 TEST_F(DictationAudioDuckingTest, AnAbsentOutputIsRetriedWhileTheLeaseIsRecentAndFoundAgainByItsUID) {

@@ -33,6 +33,7 @@ protected:
         effects.recordingHandedOver = [this](const std::string& file) {
             notices.push_back("handed over " + file);
         };
+        effects.yieldMicrophoneTest = [this] { ++microphoneTestsYielded; };
         DictationStorage::callbacks().availableCapacity = [this] { return capacity; };
         DictationStorage::callbacks().readImportantUsageCapacity = [] { return std::nullopt; };
         DictationStorage::callbacks().runDialog = [this](const DictationStorage::Dialog&) { ++dialogs; };
@@ -68,6 +69,7 @@ protected:
     int dialogs = 0;
     int routesLost = 0;
     int storageStops = 0;
+    int microphoneTestsYielded = 0;
 };
 
 TEST_F(RecorderTest, AWarmUpPrimesTheChosenMicrophoneUnlessItIsBluetoothOrNotGranted) {
@@ -78,6 +80,10 @@ TEST_F(RecorderTest, AWarmUpPrimesTheChosenMicrophoneUnlessItIsBluetoothOrNotGra
     EXPECT_EQ(bytesOf(primed).size(), 44u);
     EXPECT_EQ(DeathChild::armedFile(), primed) << "a fatal signal deletes a file that holds nothing yet";
     EXPECT_FALSE(recorder->isRecording());
+    clock.runUntilIdle();
+    EXPECT_EQ(
+        logLinesStarting("microphone:"),
+        std::vector<std::string>{"microphone: input level 50% -> 90% before dictation (built-in) [warm-up]"});
 
     audio.objects().addDevice(
         AudioDeviceDescription::microphone("Headset", "Headset", platform::AudioTransport::bluetooth));
@@ -100,6 +106,7 @@ TEST_F(RecorderTest, APressOnAnotherMicrophoneThanThePrimedOneRecordsTheNewOne) 
         AudioDeviceDescription::microphone("USB", "USB Microphone", platform::AudioTransport::usb));
     (void)platform::Defaults::standard().set(DictationMicrophones::uidKey, "USB");
     ASSERT_TRUE(start(*recorder));
+    EXPECT_EQ(microphoneTestsYielded, 1) << "the settings' microphone test lets the microphone go";
     EXPECT_EQ(recorder->lastStartedInput()->uid, "USB");
     EXPECT_EQ(audio.runningCaptures(), std::vector<std::string>{"USB"});
     EXPECT_FALSE(fs::exists(temporary() / primed[0]));
@@ -133,6 +140,15 @@ TEST_F(RecorderTest, ARefusedRecordIsRetriedOnceOnAFreshDevice) {
     EXPECT_EQ(logLines().back(), "second record()=false");
     EXPECT_FALSE(recorder->activeURL());
     EXPECT_FALSE(recorder->startTime());
+}
+
+TEST_F(RecorderTest, WithNoMicrophoneAPressFailsAndLeavesNoCaptureFile) {
+    ASSERT_TRUE(audio.objects().removeDevice(builtInUID));
+    auto recorder = liveRecorder();
+    EXPECT_FALSE(start(*recorder));
+    EXPECT_EQ(logLinesStarting("prime error: ").size(), 2u) << "the first try and its retry";
+    EXPECT_TRUE(captureFiles().empty());
+    EXPECT_FALSE(DeathChild::armedFile());
 }
 
 TEST_F(RecorderTest, AClaimTakesTheEarlyCaptureAndALateOneIsLogged) {

@@ -89,6 +89,41 @@ TEST_F(SelectedMicrophoneRecorderTest, SixteenKilohertzMonoIsWrittenAsItComesAnd
     EXPECT_EQ(written.size() % 1024, 0u) << "whole buffers, unconverted";
 }
 
+// The meter reads digital silence as -160 dB, never as minus infinity, and the first voice is the
+// first buffer louder than -50 dB.
+TEST_F(SelectedMicrophoneRecorderTest, DigitalSilenceReadsMinus160AndOnlyALevelAboveMinus50IsAVoice) {
+    audio.scriptConverters(AudioConverter::Script::refusing());
+    struct Case {
+        const char* name;
+        MicrophoneSource source;
+        float lowest;
+        float highest;
+        bool voice;
+    };
+    // Uniform noise of peak p has a level of 20 log10(p / sqrt(3)) dB.
+    const Case cases[] = {
+        {"digital silence", MicrophoneSource::silence(16000, 1), -160, -160, false},
+        {"noise at -50.5 dB", MicrophoneSource::noise(5, 0.00517f, 16000, 1), -50.9f, -50.1f, false},
+        {"noise at -49.5 dB", MicrophoneSource::noise(5, 0.00580f, 16000, 1), -49.9f, -49.1f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(c.source);
+        auto recorder = make();
+        ASSERT_TRUE(recorder->record());
+        takeMarks();
+        clock.advance(0.3);
+        const float level = recorder->averagePower(0);
+        EXPECT_GE(level, c.lowest);
+        EXPECT_LE(level, c.highest);
+        const auto buffers = takeMarks();
+        ASSERT_FALSE(buffers.empty());
+        EXPECT_EQ(buffers.front(), "first-audio");
+        EXPECT_EQ(std::ranges::count(buffers, "first-voice") > 0, c.voice);
+        recorder->stop();
+    }
+}
+
 TEST_F(SelectedMicrophoneRecorderTest, OtherRatesAreConvertedAndDrainedAtTheStop) {
     for (double rate : {44100.0, 48000.0}) {
         SCOPED_TRACE(rate);
@@ -152,12 +187,13 @@ TEST_F(SelectedMicrophoneRecorderTest, BuffersThatCannotBeTakenAreDroppedSilentl
     play(MicrophoneSource::noise(3, 0.3f, 16000, 1)
              .sendsEmptyBuffer(0.1)
              .sendsOversizeBuffer(0.2)
-             .sendsUnreadableBuffer(0.3));
+             .sendsUnreadableBuffer(0.3)
+             .sendsOversizeBuffer(0.4, 131072));
     auto recorder = make();
     ASSERT_TRUE(recorder->record());
     clock.advance(0.64);
     recorder->stop();
-    EXPECT_EQ(samplesOf(url).size(), 10u * 1024);
+    EXPECT_EQ(samplesOf(url).size(), 10u * 1024 + 131072) << "the largest buffer that is taken is written";
     EXPECT_TRUE(logLinesStarting("audio: selected microphone").empty());
 }
 

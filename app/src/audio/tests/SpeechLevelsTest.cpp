@@ -60,6 +60,8 @@ TEST(SpeechLevelsTest, OnePeakPerTwentyMillisecondsOfEveryChannel) {
     stereo[1919] = 700;  // the right channel of the first frame's last sample
     stereo[1920] = -800; // the second frame's first sample
     EXPECT_EQ(SpeechLevels::measureWAV(wav(fmt(48000, 2), samples(stereo))), (std::vector<int>{700, 800}));
+    EXPECT_EQ(SpeechLevels::measureWAV(wav(fmt(50, 1), samples({-1234}))), (std::vector<int>{1234}))
+        << "the smallest file: one sample a frame at the lowest rate";
 
     const std::string list = "LIST" + le32(3) + "abc" + std::string(1, '\0') + "junk" + le32(2) + "xy";
     EXPECT_EQ(SpeechLevels::measureWAV(wav(fmt(16000, 1), monoFrames({9}), std::nullopt, list)),

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -50,7 +51,7 @@ TEST_F(CrashDiagnosticsTest, TheReportIsSavedPrivatelyWhereThePersonChooses) {
     EXPECT_EQ(panels[0].contentType, "public.json");
     EXPECT_THAT(messages, ::testing::ElementsAre(""));
     closePanel(home() / "Marlet-diagnostic.json");
-    auto saved = platform::Files::read(home() / "Marlet-diagnostic.json");
+    auto saved = testing::readBack(home() / "Marlet-diagnostic.json");
     ASSERT_TRUE(saved);
     EXPECT_EQ(platform::parseJson(*saved).value()["schemaVersion"], 1);
     struct stat status {};
@@ -77,6 +78,27 @@ TEST_F(CrashDiagnosticsTest, CancellingOrSwitchingOffWritesNothing) {
     EXPECT_EQ(panels.size(), 2u);
 }
 
+// Off and on again is another setting: the export begun before it is abandoned, though the switch is
+// on again when the report is built or the panel closes.
+TEST_F(CrashDiagnosticsTest, SwitchingOffAndOnAgainAbandonsTheExportUnderWay) {
+    CrashDiagnostics::exportReport();
+    CrashDiagnostics::setEnabled(false);
+    CrashDiagnostics::setEnabled(true);
+    clock.runUntilIdle();
+    EXPECT_TRUE(panels.empty()) << "the report built for the earlier setting is not offered";
+    EXPECT_FALSE(CrashDiagnostics::exportInProgress());
+
+    CrashDiagnostics::exportReport();
+    clock.runUntilIdle();
+    ASSERT_EQ(panels.size(), 1u);
+    CrashDiagnostics::setEnabled(false);
+    CrashDiagnostics::setEnabled(true);
+    closePanel(home() / "report.json");
+    EXPECT_FALSE(fs::exists(home() / "report.json"));
+    EXPECT_FALSE(CrashDiagnostics::exportInProgress());
+    EXPECT_THAT(messages, ::testing::ElementsAre("", "")) << "abandoned silently";
+}
+
 TEST_F(CrashDiagnosticsTest, AFolderThatCannotBeWrittenShowsTheFailureUntilTheNextExport) {
     CrashDiagnostics::exportReport();
     clock.runUntilIdle();
@@ -86,6 +108,21 @@ TEST_F(CrashDiagnosticsTest, AFolderThatCannotBeWrittenShowsTheFailureUntilTheNe
     CrashDiagnostics::exportReport();
     clock.runUntilIdle();
     EXPECT_EQ(messages.back(), "");
+}
+
+TEST_F(CrashDiagnosticsTest, AReportThatCannotBeBuiltShowsWhy) {
+    CrashDiagnostics::setEnabled(false);
+    clock.runUntilIdle();
+    fs::remove_all(folder);
+    fs::create_directories(home() / "elsewhere");
+    fs::create_directory_symlink(home() / "elsewhere", folder); // no records behind a link
+    CrashDiagnostics::setEnabled(true);
+    clock.runUntilIdle();
+    CrashDiagnostics::exportReport();
+    clock.runUntilIdle();
+    EXPECT_TRUE(panels.empty());
+    EXPECT_THAT(messages, ::testing::ElementsAre("", "Отчёт не собрался. Попробуйте ещё раз."));
+    EXPECT_FALSE(CrashDiagnostics::exportInProgress());
 }
 
 TEST_F(CrashDiagnosticsTest, OtherBuildsKeepNoRecords) {

@@ -1,12 +1,13 @@
-#include "diagnostics/DeathChild.hpp"
 #include "diagnostics/DeathInstrumentation.hpp"
 
 #include "common/Log.hpp"
+#include "diagnostics/DeathChild.hpp"
 #include "diagnostics/tests/AllocationGuard.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <csignal>
 #include <cstdlib>
@@ -57,7 +58,7 @@ protected:
         return status;
     }
 
-    std::string log() const { return platform::Files::read(Log::filePath()).value_or(""); }
+    std::string log() const { return testing::readBack(Log::filePath()).value_or(""); }
 };
 
 TEST_F(DeathInstrumentationTest, AFatalSignalKillsTheChildrenDeletesTheArmedFileAndNamesTheCause) {
@@ -110,6 +111,14 @@ TEST_F(DeathInstrumentationTest, ClearedChildrenAndDisarmedFilesSurvive) {
     EXPECT_TRUE(fs::exists(armedFile));
     EXPECT_THAT(log(), EndsWith("⚰ Marlet died: SIGINT\n"));
     whisper->kill();
+
+    status = inChild([&] {
+        DeathChild::armFileUnlink(armedFile.string());
+        DeathChild::disarmFileUnlink(); // the recording began: its file is kept
+        ::raise(SIGINT);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_TRUE(fs::exists(armedFile));
 }
 
 TEST_F(DeathInstrumentationTest, ANormalExitAndAnUncaughtExceptionLeaveTheirLines) {

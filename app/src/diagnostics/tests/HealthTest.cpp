@@ -5,6 +5,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -28,11 +29,13 @@ protected:
     std::string table;
     std::vector<pid_t> killed;
     int tablesAsked = 0;
+    std::optional<double> tableTimeout;
 
     Health::Effects effects() {
         return {.processTable =
-                    [this](double) {
+                    [this](double timeout) {
                         ++tablesAsked;
+                        tableTimeout = timeout;
                         return std::optional(table);
                     },
                 .abandoned =
@@ -66,7 +69,7 @@ protected:
     static std::vector<std::string> linesOf(const std::string& path, std::string_view containing,
                                             int timeWords) {
         std::vector<std::string> found;
-        std::istringstream text(platform::Files::read(path).value_or(""));
+        std::istringstream text(testing::readBack(path).value_or(""));
         for (std::string line; std::getline(text, line);) {
             if (line.find(containing) != std::string::npos) {
                 std::size_t start = 0;
@@ -123,6 +126,7 @@ TEST_F(HealthTest, APulseKillsOrphansAndWritesItsFigures) {
                                            "orphan_n=0 dict=2 empty=0 lost=0 susp=0 retry=1"));
     clock.advance(5);
     EXPECT_EQ(tablesAsked, 2); // healthMonitorSeconds
+    EXPECT_EQ(tableTimeout, 5) << "the process table is awaited 5 s";
 }
 
 TEST_F(HealthTest, AlarmsAreThrottledPerKey) {
@@ -134,9 +138,25 @@ TEST_F(HealthTest, AlarmsAreThrottledPerKey) {
                 ElementsAre("ALARM memory: total 6145 MB (app 6145, whisper 0, corrector 0) — "
                             "above the 6144 MB threshold"));
     EXPECT_EQ(appLines("⚠ health — memory").size(), 1u);
-    clock.advance(900);
-    EXPECT_EQ(healthLines("ALARM").size(), 2u);
+    clock.advance(780);
+    EXPECT_EQ(healthLines("ALARM").size(), 1u) << "840 s after the first";
+    clock.advance(60);
+    EXPECT_EQ(healthLines("ALARM").size(), 2u) << "900 s after the first";
+    clock.advance(60);
     EXPECT_EQ(healthLines("app_mb=6145").size(), 17u);
+}
+
+// The first pulse that measures the app sets the baseline the leak alarm compares with.
+TEST_F(HealthTest, TheFirstMeasuredAppMemoryIsTheLeakBaseline) {
+    table = row(301, 900, 1024, "/usr/bin/true"); // the app's own row missing: 0 MB
+    Health::start(effects());
+    clock.runUntilIdle();
+    for (std::int64_t mb : {350, 700}) {
+        table = ownRow(mb * 1024);
+        clock.advance(60);
+    }
+    EXPECT_THAT(healthLines("ALARM"),
+                ElementsAre("ALARM app memory: 350 MB at start → 700 MB now — looks like a leak"));
 }
 
 TEST_F(HealthTest, TheAnalysisRules) {
@@ -160,6 +180,7 @@ TEST_F(HealthTest, TheAnalysisRules) {
                                            {{.appMB = 6144}, 0, true, {}},
                                            {{.appMB = 6000, .whisperMB = 145}, 0, true, {"memory"}},
                                            {{.whisperMB = 10, .whisperN = 2}, 0, true, {"recognition"}},
+                                           {{.whisperMB = 10, .whisperN = 1}, 0, true, {}},
                                            {{.orphanN = 1}, 0, true, {"orphans"}}}) {
         EXPECT_EQ(keys(Health::analyze(c.snapshot, c.baseline, c.noBaseline)), c.keys) << c.snapshot.appMB;
     }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 namespace marlet {
 namespace {
@@ -115,6 +116,14 @@ TEST_F(MainStallWatchTest, LongStallsAreSampledAtMostEveryTenMinutesAndListingsA
     EXPECT_THAT(samples[0].filename().string(), ::testing::StartsWith("stall-"));
     EXPECT_THAT(lines("stack sampled"), ElementsAre("stall: stack sampled — " + samples[0].string(),
                                                     "stall: stack sampled — " + samples[1].string()));
+}
+
+TEST_F(MainStallWatchTest, AStallTheAnswerMeasuresIsSampledUnderItsMilliseconds) {
+    (void)platform::Defaults::standard().set(MainStallWatch::samplerKey, true);
+    start();
+    blockMain(1.75); // answered before the next tick sees it
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0].filename().string(), "stall-" + std::to_string(::getpid()) + "-1750ms.txt");
 }
 
 TEST_F(MainStallWatchTest, TakingASampleKeepsTheTwentyNewest) {

@@ -58,6 +58,8 @@ TEST(SystemCrashSummaryTest, ReportsOfAnotherAppProcessOrTimeGiveNone) {
          [](Json&, Json& b) {
              b["bundleInfo"] = {{"CFBundleIdentifier", "com.other"}};
          }},
+        {"no bundle info", [](Json&, Json& b) { b.erase("bundleInfo"); }},
+        {"bundle info as text", [](Json&, Json& b) { b["bundleInfo"] = "com.marlet"; }},
         {"other pid", [](Json&, Json& b) { b["pid"] = pid + 1; }},
         {"pid as text", [](Json&, Json& b) { b["pid"] = std::to_string(pid); }},
         {"no exception", [](Json&, Json& b) { b.erase("exception"); }},
@@ -104,12 +106,25 @@ TEST(SystemCrashSummaryTest, FramesAreCheckedOneByOne) {
     Json many = body();
     Json frames = Json::array();
     for (int i = 0; i < 100; ++i) {
-        frames.push_back({{"imageIndex", i == 10 || i == 70 ? 0 : 1}, {"imageOffset", i}});
+        frames.push_back(
+            {{"imageIndex", i == 10 || i == 63 || i == 64 || i == 70 ? 0 : 1}, {"imageOffset", i}});
     }
     many["threads"][0]["frames"] = frames;
     auto summary = parsed(header(), many);
-    ASSERT_EQ(summary->appFrames.size(), 1u);
+    ASSERT_EQ(summary->appFrames.size(), 2u) << "the first 64 frames";
     EXPECT_EQ(summary->appFrames[0].position, 10);
+    EXPECT_EQ(summary->appFrames[1].position, 63);
+    // The largest thread and image index, 4095, still names a thread and an image.
+    Json largest = body();
+    largest["usedImages"] = Json::array();
+    largest["threads"] = Json::array();
+    for (int i = 0; i < 4096; ++i) {
+        largest["usedImages"].push_back({{"name", i == 4095 ? "Marlet" : "x"}, {"uuid", appUUID}});
+        largest["threads"].push_back({{"frames", Json::array()}});
+    }
+    largest["faultingThread"] = 4095;
+    largest["threads"][4095]["frames"] = Json::array({{{"imageIndex", 4095}, {"imageOffset", 7}}});
+    EXPECT_EQ(parsed(header(), largest)->appFrames.size(), 1u);
     for (Json faulting : {Json(nullptr), Json(-1), Json(4096), Json(1)}) {
         Json b = body();
         b["faultingThread"] = faulting;

@@ -116,6 +116,29 @@ TEST_F(PackWordsRuleOffTest, PackSourcesKeepAndTheRussianPairPasses) {
     EXPECT_THAT(delivered, IsEmpty());
 }
 
+class ArabicPilotTest : public PackKeepRulesTest {
+protected:
+    ArabicPilotTest() {
+        setEnvironment("MARLET_ARABIC_LAYOUT_PILOT", "1");
+        std::ofstream(models / "ar_freq.tsv") << "كتاب\t900\n";
+    }
+};
+
+// Text the pilot does not handle (a digit, a tatweel) and text synthetic keys may not carry stay as
+// typed, before any judgement and without a line.
+TEST_F(ArabicPilotTest, ArabicTextThatCannotBeRetypedIsKeptBeforeTheJudgement) {
+    enableOnly({InputSources::usID, InputSources::arabicID});
+    select(InputSources::arabicID);
+    for (std::string_view word : {"كتاب1", "كتـاب", "كت\u200Fاب"}) {
+        EXPECT_EQ(apply(word), KeepOutcome::kept) << word;
+        EXPECT_EQ(switcher.prevWord, word);
+    }
+    EXPECT_THAT(logLinesStarting("layout/R68: "), IsEmpty());
+    EXPECT_EQ(apply("كتاب"), KeepOutcome::kept);
+    EXPECT_THAT(logLinesStarting("layout/R68: "),
+                ElementsAre("layout/R68: [كتاب] cur=ar → keep (word as typed)"));
+}
+
 TEST_F(PackKeepRulesTest, JudgementOfReadings) {
     PackDecision decision = packDecision(switcher);
     enableOnly({InputSources::usID, InputSources::russianID, InputSources::ukrainianPCID});

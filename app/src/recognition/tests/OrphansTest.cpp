@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -270,6 +271,34 @@ TEST_F(OrphansTest, AProgramThatHasNotExitedByTheBoundIsTerminatedAndGivesNothin
         EXPECT_EQ(late->waitUntilExit(),
                   (Process::Termination{Process::Termination::Reason::uncaughtSignal, SIGTERM}));
     }
+}
+
+TEST_F(OrphansTest, WhileAHungRunLivesNoNewRunStarts) {
+    // A program that lives on after it is told to end, as a `ps` stuck in the kernel does; it tells
+    // its pid once it ignores the termination.
+    const std::string ready = (temporary() / "ready").string();
+    const std::vector<std::string> hangs{"-c", "trap '' TERM; echo $$ > '" + ready + ".new'; mv '" + ready +
+                                                   ".new' '" + ready + "'; exec sleep 60"};
+    const std::optional<std::optional<std::string>> none{std::in_place};
+    platform::DispatchQueue queue("com.marlet.test.orphans-hung");
+    std::optional<std::optional<std::string>> first, second;
+    queue.async([&] { first = Orphans::runUnlessHung("/bin/sh", hangs, 5); });
+    ASSERT_TRUE(testing::runMainUntil([&] { return std::filesystem::exists(ready); }));
+    pid_t hung = 0;
+    std::ifstream(ready) >> hung;
+    clock.advance(5);
+    EXPECT_EQ(first, none);
+
+    queue.async([&] { second = Orphans::runUnlessHung("/bin/sh", {"-c", "echo '1 1 1 x'"}, 5); });
+    clock.runUntilIdle();
+    const auto atOnce = second;
+    clock.advance(5); // a run that did start waits out its bound
+    ::kill(hung, SIGKILL);
+    EXPECT_EQ(atOnce, none) << "none at once, nothing started";
+    EXPECT_THAT(
+        logLinesStarting("health: "),
+        ::testing::ElementsAre("health: /bin/sh did not answer in 5 s - leaving it behind and starting "
+                               "no new one while it lives"));
 }
 
 TEST_F(OrphansTest, TheProcessTableListsThisProcess) {

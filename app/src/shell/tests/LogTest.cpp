@@ -3,9 +3,11 @@
 #include "platform/foundation/Defaults.hpp"
 #include "shell/tests/ShellTest.hpp"
 
+#include <csignal>
 #include <gmock/gmock.h>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 #include <thread>
 
 namespace marlet {
@@ -97,9 +99,54 @@ TEST_F(LogTest, ALogThatCannotBeOpenedIsNeverReplaced) {
     fs::create_directories(logFile().parent_path());
     write(home() / "elsewhere.txt", "kept lines\n");
     fs::create_symlink(home() / "elsewhere.txt", logFile());
-    Log::write("refused");
+    EXPECT_EQ(Log::write("refused").error().code, ELOOP);
     EXPECT_TRUE(fs::is_symlink(logFile()));
     EXPECT_EQ(read(home() / "elsewhere.txt"), "kept lines\n");
+}
+
+// Why the process stops reaches standard error only when the log cannot take it.
+TEST_F(LogTest, AFatalLineTheLogCannotTakeGoesToStandardError) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Log::checkWritable());
+    Log::writeFatal("⛔ stopping");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_THAT(read(logFile()), ::testing::EndsWith(" ⛔ stopping\n"));
+
+    fs::remove_all(logFile().parent_path());
+    write(logFile().parent_path(), "");
+    const std::string failure = "open " + logFile().string() + ": Not a directory";
+    auto written = Log::write("lost");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message(), failure);
+    auto writable = Log::checkWritable();
+    ASSERT_FALSE(writable);
+    EXPECT_EQ(writable.error().message(), failure);
+    ::testing::internal::CaptureStderr();
+    Log::writeFatal("⛔ stopping");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "⛔ stopping (not in the log: " + failure + ")\n");
+}
+
+// A disk that takes no more of the file, or only part of the line: the line was not written.
+TEST_F(LogTest, ALineTheFileDoesNotTakeWholeIsAFailedWrite) {
+    Log::write("first");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    auto writeWithRoomFor = [&](rlim_t bytes) {
+        rlimit full = before;
+        full.rlim_cur = fs::file_size(logFile()) + bytes;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        auto written = Log::write("second");
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        return written;
+    };
+    auto none = writeWithRoomFor(0);
+    auto part = writeWithRoomFor(3);
+    ::signal(SIGXFSZ, previous);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message(), "write " + logFile().string() + ": File too large");
+    ASSERT_FALSE(part);
+    EXPECT_EQ(part.error().message(), "write " + logFile().string() + ": Input/output error");
 }
 
 TEST_F(LogTest, UserTextIsCountedUnlessLoggingItIsOn) {

@@ -2,6 +2,7 @@
 
 #include "meetings/MeetingStore.hpp"
 #include "shell/AppDelegate.hpp"
+#include "shell/AppQuit.hpp"
 #include "shell/Autostart.hpp"
 #include "shell/stayawake/StayAwake.hpp"
 #include "shell/tests/ShellTest.hpp"
@@ -38,10 +39,6 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
         std::optional<Lines> printed; // none: the owner's report, not checked here
         std::string reason;
     };
-    const std::string outside = (home() / "elsewhere").string();
-    std::filesystem::create_directories(outside);
-    std::filesystem::create_directory_symlink(outside, root / "link-out");
-    const std::string refused = " (only folders inside " + root.string() + " are sent)";
     for (const Case& c : std::vector<Case>{
              {{"--meeting-preflight"}, Lines{"=== meeting recording readiness ==="}, "--meeting-preflight"},
              {{"--layout-preflight"}, std::nullopt, "--layout-preflight"},
@@ -49,15 +46,6 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
               Lines{"nobody is playing audio - cannot identify the call app"},
               "--meeting-names"},
              {{"--meeting-notes-send"}, Lines{"specify the meeting folder"}, "--meeting-notes-send"},
-             {{"--meeting-notes-send", outside},
-              Lines{"not a meeting folder: " + outside + refused},
-              "--meeting-notes-send"},
-             {{"--meeting-notes-send", (root / "link-out").string()},
-              Lines{"not a meeting folder: " + (root / "link-out").string() + refused},
-              "--meeting-notes-send"},
-             {{"--meeting-notes-send", (meeting / "../../elsewhere").string()},
-              Lines{"not a meeting folder: " + (meeting / "../../elsewhere").string() + refused},
-              "--meeting-notes-send"},
              {{"--meeting-notes-send", meeting.string(), "summary"},
               Lines{"failed: meeting notes are not available in this build"},
               "--meeting-notes-send"},
@@ -85,6 +73,22 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
         logCount("meeting: transcription is not available in this build; 2024-05-01 10-00 Standup was not "
                  "transcribed"),
         1);
+}
+
+// Both meeting commands refuse a folder outside the meetings root, however the path leads there.
+TEST_F(ServiceModesTest, TheMeetingCommandsTakeOnlyAFolderInsideTheMeetingsRoot) {
+    const std::filesystem::path outside = home() / "elsewhere";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, root / "link-out");
+    for (auto [mode, use] : {std::pair{"--meeting-notes-send", "sent"}, {"--meeting-retranscribe", "transcribed"}}) {
+        for (const auto& folder : {outside, root / "link-out", meeting / "../../elsewhere"}) {
+            EXPECT_TRUE(run({mode, folder.string()}));
+            EXPECT_THAT(printed, ElementsAre("not a meeting folder: " + folder.string() + " (only folders inside " +
+                                             root.string() + " are " + use + ")"));
+        }
+        EXPECT_EQ(logCount("service exit: " + std::string(mode)), 3);
+    }
+    EXPECT_TRUE(logLinesStarting("meeting:").empty()) << "nothing outside the root is transcribed";
 }
 
 TEST_F(ServiceModesTest, WithoutAModeTheOrdinaryLaunchGoesOn) {
@@ -115,9 +119,11 @@ TEST_F(ServiceModesTest, RemovingAnInstalledDaemonReportsWhatIsLeft) {
     EXPECT_TRUE(run({"--stay-awake-uninstall"}));
     EXPECT_TRUE(printed.empty());
     EXPECT_EQ(logCount("service exit: --stay-awake-uninstall"), 0);
+    EXPECT_EQ(AppQuit::exitStatus(), 0);
     clock.runUntilIdle();
     EXPECT_THAT(printed, ElementsAre("could not remove: User canceled. (-128)"));
     EXPECT_EQ(logCount("service exit: --stay-awake-uninstall"), 1);
+    EXPECT_EQ(AppQuit::exitStatus(), 1) << "a removal that failed";
 
     desktop.launchServices().setPrivilegedShellResult({});
     run({"--stay-awake-uninstall"});

@@ -1,6 +1,7 @@
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "platform/foundation/Files.hpp"
 #include "shell/AppDelegate.hpp"
+#include "shell/AppQuit.hpp"
 #include "shell/SingleInstanceClaim.hpp"
 #include "shell/SingleInstanceLock.hpp"
 #include "shell/tests/ShellTest.hpp"
@@ -140,6 +141,7 @@ TEST_F(SingleInstanceTest, ALaunchThatCannotTakeTheLockDoesNotStart) {
                     "service exit: single-instance lock unavailable",
                     "non-owner process: skipping shared termination cleanup"));
     EXPECT_FALSE(std::filesystem::exists(home() / "elsewhere"));
+    EXPECT_EQ(AppQuit::exitStatus(), 1);
 }
 
 TEST_F(SingleInstanceTest, ADuplicateForwardsOnlyAnOnboardingPreviewToTheLiveCopy) {
@@ -168,6 +170,7 @@ TEST_F(SingleInstanceTest, ADuplicateForwardsOnlyAnOnboardingPreviewToTheLiveCop
         logCount("forwarding an explicit presentation request to the live Marlet identity com.marlet.dev"),
         1);
     EXPECT_EQ(logCount("service exit: duplicate instance"), 2);
+    EXPECT_EQ(AppQuit::exitStatus(), 0) << "a duplicate is no failure";
 }
 
 TEST_F(SingleInstanceTest, AForwardThatDoesNotReachTheLiveCopySaysSo) {

@@ -1,6 +1,8 @@
 #include "stats/MonthlyStatsMonth.hpp"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace marlet;
 using Window = MonthlyStatsMonth::BenefitWindow;
@@ -150,9 +152,15 @@ TEST(MonthlyStatsFormulaTest, CountedVoiceBenefitLeavesPendingDictationOut) {
     EXPECT_EQ(month.countedVoiceBenefit(), (MonthlyStatsMonth::CountedVoiceBenefit{1200, 700, 200, 500}));
     EXPECT_EQ(MonthlyStatsMonth::perMinute(1200, 700), 1200.0 / 700 * 60);
 
+    month.savedBenefitLedger->pendingVoiceByDay = {{8, {300, 300}}};
+    EXPECT_EQ(month.countedVoiceBenefit(), (MonthlyStatsMonth::CountedVoiceBenefit{1200, 500, 0, 500}))
+        << "pending seconds beyond the voice cost leave no voice time, never less";
     month.savedBenefitLedger->pendingVoiceByDay = {{8, {1500, 240}}};
     EXPECT_EQ(month.countedVoiceBenefit(), std::nullopt) << "everything still pending";
 
+    constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
+    month.savedBenefitLedger->pendingVoiceByDay = {{8, {int64Max, 240}}, {9, {int64Max, 240}}};
+    EXPECT_EQ(month.countedVoiceBenefit(), std::nullopt) << "more pending than dictated, without overflow";
     month.savedBenefitLedger->pendingVoiceByDay.clear();
     month.savedBenefitLedger->voiceSecondsByDay.clear();
     month.dictationSeconds = 0;

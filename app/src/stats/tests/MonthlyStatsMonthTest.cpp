@@ -1,7 +1,9 @@
 #include "stats/MonthlyStatsMonth.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace marlet;
 using platform::Json;
@@ -162,4 +164,93 @@ TEST(MonthlySavedBenefitLedgerTest, TotalsAreMigratedPlusBookedSeconds) {
     EXPECT_EQ(ledger.voiceTotal(), 436) << "pending dictation is in no total";
     EXPECT_EQ(ledger.correctionTotal(), 15);
     EXPECT_EQ(ledger.layoutTotal(), 9);
+}
+
+// No ledger step books a day outside the month, an amount below 0 or one whose sums would leave the
+// range (1e308 twice is infinite, two pending INT64_MAX overflow): such a ledger does not decode.
+TEST(MonthlySavedBenefitLedgerTest, ALedgerHoldsOnlyDaysOfAMonthAndAmountsInRange) {
+    using Ledger = MonthlySavedBenefitLedger;
+    constexpr std::int64_t largest = Ledger::largestAmount;
+    struct Case {
+        const char* what;
+        const char* key;
+        Json value;
+        const char* failure; // none: it decodes
+    } cases[] = {
+        {"negative migrated seconds", "migratedVoiceSeconds", -1, "migratedVoiceSeconds"},
+        {"huge migrated seconds", "migratedCorrectionSeconds", 1e308, "migratedCorrectionSeconds"},
+        {"migrated seconds past 2^53 - 1", "migratedLayoutSeconds", Json::parse("9007199254740992"),
+         "migratedLayoutSeconds"},
+        {"migrated seconds of 2^53 - 1", "migratedLayoutSeconds", Json::parse("9007199254740991"), nullptr},
+        {"negative booked seconds", "voiceSecondsByDay", Json::parse(R"({"3":-0.5})"), "voiceSecondsByDay"},
+        {"huge booked seconds", "correctionSecondsByDay", Json::parse(R"({"3":1e308,"4":1e308})"),
+         "correctionSecondsByDay"},
+        {"day -7", "layoutSecondsByDay", Json::parse(R"({"-7":3})"), "layoutSecondsByDay"},
+        {"day 0", "voiceSecondsByDay", Json::parse(R"({"0":3})"), "voiceSecondsByDay"},
+        {"day 32", "voiceSecondsByDay", Json::parse(R"({"32":3})"), "voiceSecondsByDay"},
+        {"day 999", "correctionSecondsByDay", Json::parse(R"({"999":3})"), "correctionSecondsByDay"},
+        {"days 1 and 31", "layoutSecondsByDay", Json::parse(R"({"1":3,"31":0})"), nullptr},
+        {"pending on day 999", "pendingVoiceByDay",
+         Json::parse(R"({"999":{"characters":10,"voiceSeconds":1}})"), "pendingVoiceByDay"},
+        {"negative pending characters", "pendingVoiceByDay",
+         Json::parse(R"({"9":{"characters":-5,"voiceSeconds":1}})"), "pendingVoiceByDay.characters"},
+        {"two pending INT64_MAX", "pendingVoiceByDay",
+         Json{{"8", {{"characters", std::numeric_limits<std::int64_t>::max()}, {"voiceSeconds", 1}}},
+              {"9", {{"characters", std::numeric_limits<std::int64_t>::max()}, {"voiceSeconds", 1}}}},
+         "pendingVoiceByDay.characters"},
+        {"pending characters past the largest", "pendingVoiceByDay",
+         Json{{"9", {{"characters", largest + 1}, {"voiceSeconds", 1}}}}, "pendingVoiceByDay.characters"},
+        {"the largest pending amounts", "pendingVoiceByDay",
+         Json{{"9", {{"characters", largest}, {"voiceSeconds", largest}}}}, nullptr},
+        {"negative pending seconds", "pendingVoiceByDay",
+         Json::parse(R"({"9":{"characters":5,"voiceSeconds":-1}})"), "pendingVoiceByDay.voiceSeconds"},
+        {"huge pending seconds", "pendingVoiceByDay",
+         Json::parse(R"({"9":{"characters":5,"voiceSeconds":1e308}})"), "pendingVoiceByDay.voiceSeconds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json month = emptyMonthJson();
+        month["savedBenefitLedger"] = fullMonth().encode()["savedBenefitLedger"];
+        month["savedBenefitLedger"][c.key] = c.value;
+        auto decoded = MonthlyStatsMonth::decode(month);
+        if (c.failure) {
+            ASSERT_FALSE(decoded);
+            EXPECT_EQ(decoded.error(), std::string("savedBenefitLedger.") + c.failure);
+        } else {
+            ASSERT_TRUE(decoded) << decoded.error();
+            EXPECT_EQ(decoded->encode()["savedBenefitLedger"][c.key], c.value);
+        }
+    }
+}
+
+TEST(MonthlySavedBenefitLedgerTest, BookingStopsAtTheLargestAmountAndOnlyOnDaysOfAMonth) {
+    using Ledger = MonthlySavedBenefitLedger;
+    constexpr auto largest = static_cast<double>(Ledger::largestAmount);
+    Ledger ledger;
+    Ledger::book(ledger.layoutSecondsByDay, 4, largest - 1);
+    Ledger::book(ledger.layoutSecondsByDay, 4, 3);
+    Ledger::book(ledger.layoutSecondsByDay, 5, 1e308);
+    Ledger::book(ledger.layoutSecondsByDay, 6, -0.5);
+    Ledger::book(ledger.layoutSecondsByDay, 7, std::numeric_limits<double>::quiet_NaN());
+    Ledger::book(ledger.layoutSecondsByDay, 8, 0.5);
+    EXPECT_EQ(ledger.layoutSecondsByDay,
+              (std::map<std::int64_t, double>{{4, largest}, {5, largest}, {6, 0}, {7, 0}, {8, 0.5}}));
+    for (std::int64_t day : {0, -7, 32, 999}) {
+        Ledger::book(ledger.voiceSecondsByDay, day, 3);
+        ledger.addPending(day, 10, 1);
+    }
+    EXPECT_TRUE(ledger.voiceSecondsByDay.empty());
+    EXPECT_TRUE(ledger.pendingVoiceByDay.empty());
+
+    constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
+    ledger.addPending(9, int64Max, 1e308);
+    ledger.addPending(9, int64Max, 1e308);
+    ledger.addPending(10, -4, -1);
+    EXPECT_EQ(ledger.pendingVoiceByDay, (std::map<std::int64_t, Ledger::PendingVoiceBenefit>{
+                                            {9, {Ledger::largestAmount, largest}}, {10, {0, 0}}}));
+    EXPECT_EQ(Ledger::decode(ledger.encode()), ledger) << "whatever is booked reads back";
+
+    // A ledger built in memory past the range still sums without overflow.
+    ledger.pendingVoiceByDay = {{8, {int64Max, 1e308}}, {9, {int64Max, 1e308}}};
+    EXPECT_EQ(ledger.pendingTotal(), (Ledger::PendingVoiceBenefit{Ledger::largestAmount, largest}));
 }

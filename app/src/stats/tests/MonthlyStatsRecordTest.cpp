@@ -342,3 +342,36 @@ TEST_F(MonthlyStatsRecordTest, PendingDictationIsSettledAtTheSpeedOfItsMoment) {
     store->addQuickAction(date(2, 12, 4));
     EXPECT_EQ(march(*store).savedBenefitLedger, waiting.savedBenefitLedger);
 }
+
+// What the steps book from counters past the ledger's range stops at its largest amount, so the file
+// written reads back; a file whose ledger holds more is set aside.
+TEST_F(MonthlyStatsRecordTest, LedgerAmountsStopAtTheLargestAndAFileBeyondIsSetAside) {
+    constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto largest = static_cast<double>(Ledger::largestAmount);
+    MonthlyStatsMonth huge;
+    huge.dictatedCharacters = int64Max / 2;
+    huge.dictationSeconds = 1e308;
+    huge.layoutCorrections = int64Max / 4;
+    huge.typoCorrections = int64Max / 4;
+    huge.benefitLastObservedDay = 999; // no day of a month: the pending entry goes to the event's day
+    auto store = storeWith({{"2025-03", huge}});
+    store->recordDictation(100, 20, std::nullopt, date(15), 10, 0);
+    store->addLayoutCorrection(date(15));
+    Ledger expected{0, largest, largest, {}, {}, {{15, 3}}, {{15, {Ledger::largestAmount, largest}}}};
+    EXPECT_EQ(march(*store).savedBenefitLedger, expected);
+    store->write();
+    EXPECT_EQ(openStore()->snapshot(date(1), date(1)).record.savedBenefitLedger, expected);
+    EXPECT_TRUE(logLinesStarting("stats:").empty());
+
+    MonthlyStatsMonth beyond = withSpeed200();
+    beyond.savedBenefitLedger.emplace();
+    beyond.savedBenefitLedger->pendingVoiceByDay = {{8, {int64Max, 1}}, {9, {int64Max, 1}}};
+    store = storeWith({{"2025-02", withSpeed200()}, {"2025-03", beyond}});
+    EXPECT_EQ(
+        logLinesStarting("stats:"),
+        std::vector<std::string>{
+            "stats: monthly numbers damaged (month 2025-03: savedBenefitLedger.pendingVoiceByDay.characters) "
+            "— 1 months kept, the file set aside as monthly-stats.corrupt-1.json"});
+    EXPECT_EQ(march(*store), MonthlyStatsMonth{});
+    EXPECT_EQ(store->snapshot(date(1, 12, 2), date(1)).record, withSpeed200());
+}

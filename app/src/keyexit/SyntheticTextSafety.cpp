@@ -1,4 +1,4 @@
-#include "delivery/SyntheticTextSafety.hpp"
+#include "keyexit/SyntheticTextSafety.hpp"
 
 #include "platform/foundation/Regex.hpp"
 #include "platform/foundation/Text.hpp"

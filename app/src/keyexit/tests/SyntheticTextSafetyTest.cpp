@@ -1,4 +1,4 @@
-#include "delivery/SyntheticTextSafety.hpp"
+#include "keyexit/SyntheticTextSafety.hpp"
 
 #include <gtest/gtest.h>
 
