@@ -67,6 +67,12 @@ TEST(MonthlyStatsFormulaTest, TypingTestSpeedAndItsThresholds) {
     EXPECT_EQ(withTypingTest().shownTypingSpeed(), 211);
     EXPECT_EQ(withTypingTest(99).testTypingSpeed(), std::nullopt) << "under 100 characters";
     EXPECT_EQ(withTypingTest(500, 450).testTypingSpeed(), std::nullopt) << "fewer events than characters";
+    // 100 characters less 50 corrections over 100 + 8 s: round(27.8) = 28.
+    auto atTheNetBound = withTypingTest(100);
+    atTheNetBound.measuredTestCorrectionActions = 50;
+    EXPECT_EQ(atTheNetBound.testTypingSpeed(), 28) << "50 net characters are enough";
+    atTheNetBound.measuredTestCorrectionActions = 51;
+    EXPECT_EQ(atTheNetBound.testTypingSpeed(), std::nullopt) << "49 net characters are not";
     auto noSeconds = withTypingTest();
     noSeconds.measuredTestEditingSeconds.reset();
     EXPECT_EQ(noSeconds.testTypingSpeed(), std::nullopt);
@@ -107,21 +113,24 @@ TEST(MonthlyStatsFormulaTest, VoiceSavingWithoutALedger) {
         const char* what;
         std::int64_t characters;
         double voiceCost; // dictation seconds, no capped measurement
-        bool typingSpeed;
+        std::int64_t gapMilliseconds; // of 50 typing gaps; 0 for none
         std::optional<double> saved;
     } cases[] = {
-        // 3,000 / 250 x 60 - 200 = 520.
-        {"saves", 3000, 200, true, 520.0},
+        // 3,000 / (60000 / 240 = 250) x 60 - 200 = 520.
+        {"saves", 3000, 200, 240, 520.0},
         // 720 - 800 is below 0.
-        {"never below 0", 3000, 800, true, 0.0},
-        {"no dictation", 0, 0, false, 0.0},
-        {"no typing speed", 3000, 200, false, std::nullopt},
+        {"never below 0", 3000, 800, 240, 0.0},
+        {"no dictation", 0, 0, 0, 0.0},
+        {"no typing speed", 3000, 200, 0, std::nullopt},
+        // Minute-long gaps: 1 a minute, 3,000 minutes of typing.
+        {"the slowest typing speed", 3000, 200, 60000, 180000.0 - 200},
+        {"a typing speed that rounds to 0", 3000, 200, 120001, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MonthlyStatsMonth month;
-        if (c.typingSpeed) {
-            month.typingGapHistogram = {{240, 50}}; // 60000 / 240 = 250
+        if (c.gapMilliseconds > 0) {
+            month.typingGapHistogram = {{c.gapMilliseconds, 50}};
         }
         month.dictatedCharacters = c.characters;
         month.dictationSeconds = c.voiceCost;
@@ -165,6 +174,14 @@ TEST(MonthlyStatsFormulaTest, CountedVoiceBenefitLeavesPendingDictationOut) {
     month.savedBenefitLedger->voiceSecondsByDay.clear();
     month.dictationSeconds = 0;
     EXPECT_EQ(month.countedVoiceBenefit(), std::nullopt) << "characters that took no time give no pace";
+
+    MonthlyStatsMonth noLedger;
+    noLedger.dictationSeconds = 10;
+    for (std::int64_t characters : {1, 2}) {
+        noLedger.dictatedCharacters = characters;
+        EXPECT_EQ(noLedger.countedVoiceBenefit(), std::nullopt)
+            << characters << " characters without a ledger or a typing speed";
+    }
 }
 
 TEST(MonthlyStatsFormulaTest, CorrectionsLayoutAndTotal) {
@@ -204,6 +221,13 @@ TEST(MonthlyStatsFormulaTest, VoicePaceAndSpeedup) {
         timeless.measuredCappedSpeechWorkSeconds = work;
         EXPECT_EQ(timeless.voiceCharactersPerMinute(), std::nullopt) << work;
     }
+    MonthlyStatsMonth quick = month;
+    quick.measuredCappedSpeechWorkSeconds = 1;
+    EXPECT_EQ(quick.voiceCharactersPerMinute(), 72000) << "a second of work is a pace";
+    MonthlyStatsMonth instant;
+    instant.measuredCappedDictatedCharacters = 3;
+    instant.measuredCappedSpeechWorkSeconds = std::numeric_limits<double>::denorm_min();
+    EXPECT_EQ(instant.voiceSpeedup(250), std::nullopt) << "a time per character too small to divide by";
     EXPECT_DOUBLE_EQ(*month.voiceSecondsPerCharacter(), 0.3);
     EXPECT_DOUBLE_EQ(*month.voiceSpeedup(250), 0.8);
     EXPECT_EQ(month.voiceSpeedup(0), std::nullopt);

@@ -108,6 +108,13 @@ TEST_F(MonthlyStatsRecordTest, TypingOperationsWriteAtEveryTwentyFifthSample) {
     auto priced = storeWith({{"2025-03", withSpeed200()}});
     priced->recordDictation(100, 20, std::nullopt, date(2), 10, 0);
     EXPECT_FALSE(priced->recordTypingGap(date(2), 0.3)) << "settled by the dictation itself";
+    auto waiting = withSpeed200();
+    waiting.savedBenefitLedger.emplace();
+    waiting.savedBenefitLedger->pendingVoiceByDay = {{2, {100, 10}}};
+    auto unsettled = storeWith({{"2025-03", waiting}});
+    EXPECT_TRUE(unsettled->recordTypingGap(date(2), 0.3)) << "the 51st gap settles what was waiting";
+    EXPECT_EQ(march(*unsettled).savedBenefitLedger->voiceSecondsByDay,
+              (std::map<std::int64_t, double>{{2, 100.0 / 200 * 60 - 10}}));
 }
 
 TEST_F(MonthlyStatsRecordTest, TypingGapsCountInSteps) {
@@ -215,6 +222,7 @@ TEST_F(MonthlyStatsRecordTest, DictationsWithAndWithoutMeasuredSpeech) {
     EXPECT_EQ(month.measuredCappedSpeechWorkSeconds, 12);
     EXPECT_EQ(month.measuredCappedProcessingSeconds, 2);
     EXPECT_EQ(month.measuredCappedDictationAudioSeconds, 12);
+    EXPECT_EQ(month.voiceCharactersPerMinute(), 250) << "50 characters over 12 s of speech work";
     EXPECT_EQ(month.savedBenefitLedger->pendingVoiceByDay.at(4), (Pending{50, 14}));
     EXPECT_EQ(month.activeDays, (std::vector<std::int64_t>{4, 12}));
     EXPECT_EQ(month.longestDictationCharacters, 200);
