@@ -294,7 +294,11 @@ std::optional<std::string> Downloader::fileSHA256(const fs::path& file) {
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
+        if (got < 0) {
+            ::close(fd); // a read that fails part-way has no digest
+            return std::nullopt;
+        }
+        if (got == 0) {
             break;
         }
         hash.update(std::string_view(buffer.data(), static_cast<std::size_t>(got)));

@@ -332,6 +332,8 @@ TEST_F(DownloaderTest, ACancelEndsTheTransferOnce) {
 
 TEST_F(DownloaderTest, DigestsOfFiles) {
     EXPECT_EQ(Downloader::fileSHA256(folder / "none"), std::nullopt);
+    EXPECT_EQ(Downloader::fileSHA256(folder), std::nullopt) << "a folder opens but cannot be read";
+    EXPECT_THAT(Downloader::verifySHA256(folder, digest).value_or(""), HasSubstr("суммы"));
     auto file = folder / "f";
     ASSERT_TRUE(platform::Files::writeAtomically(file, model));
     EXPECT_EQ(Downloader::fileSHA256(file), digest);
