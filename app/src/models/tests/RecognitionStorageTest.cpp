@@ -75,6 +75,8 @@ TEST_F(RecognitionStorageTest, TheListHoldsTheCatalogueTheStreamingModelAndLefto
                                          "legacy-ggml-old.bin"));
     EXPECT_EQ(row(listed, "legacy-foo").bytes, 4);
     EXPECT_TRUE(row(listed, "legacy-ggml-old.bin").isDeletable());
+    EXPECT_TRUE(row(listed, "legacy-ggml-old.bin").downloaded);
+    EXPECT_TRUE(row(listed, "legacy-ggml-old.bin").downloadAvailable) << "not shown as unsupported";
     // The catalogue no longer offers a left-over file.
     EXPECT_FALSE(row(listed, "legacy-ggml-old.bin").canRedownload);
     EXPECT_TRUE(row(listed, "turbo").canRedownload);
@@ -97,6 +99,7 @@ TEST_F(RecognitionStorageTest, ProtectionsFollowWhatRecognitionUses) {
     auto items = RecognitionStorage::items(false, sources);
     EXPECT_THAT(ids(items), ElementsAre("turbo", "q5", "parakeet-tdt-v3", "parakeet-tdt-v3-download",
                                         "parakeet-bridge-q8"));
+    EXPECT_TRUE(std::ranges::all_of(items, [](const Item& i) { return i.bytes == 0; })) << "not yet measured";
     EXPECT_EQ(row(items, "q5").protection, Protection::meeting);
     EXPECT_EQ(row(items, "parakeet-tdt-v3").protection, Protection::shared);
     EXPECT_FALSE(row(items, "parakeet-tdt-v3").managedRoot);
@@ -165,13 +168,14 @@ TEST_F(RecognitionStorageTest, AudioAndHistoryAreMeasured) {
         many.push_back(std::to_string(i));
     }
     EXPECT_EQ(RecognitionStorage::audioUsage(saved, temporary, many).history, 2336);
-    // Lengths from 15 units on are written after the marker, from 256 on in two bytes; offsets
-    // past 65535 take four bytes each.
+    // Lengths from 15 units on are written after the marker, from 256 on in two bytes and from 65536
+    // on in four; offsets past 65535 take four bytes each.
     struct Case {
         std::size_t units;
         std::int64_t bytes;
     };
-    for (const auto& c : {Case{14, 59}, Case{15, 62}, Case{255, 304}, Case{256, 306}, Case{70000, 70056}}) {
+    for (const auto& c : {Case{14, 59}, Case{15, 62}, Case{255, 304}, Case{256, 306}, Case{65535, 65589},
+                          Case{65536, 65592}, Case{70000, 70056}}) {
         EXPECT_EQ(RecognitionStorage::audioUsage(saved, temporary, {std::string(c.units, 'a')}).history,
                   c.bytes)
             << c.units;
