@@ -121,7 +121,7 @@ TEST_F(AppStateTest, AFlashEndsAfterItsDurationUnlessAnotherStateCameFirst) {
     state.flashBarWarning();
     EXPECT_EQ(image(), "orb.solid.#FF9500");
     EXPECT_EQ(LadderPresence::state(), LadderState::error);
-    clock.advance(AppState::flashDuration - 0.01);
+    clock.advance(3.99); // a flash lasts 4 s
     EXPECT_EQ(image(), "orb.solid.#FF9500");
     clock.advance(0.01);
     EXPECT_EQ(image(), "orb.template");
@@ -131,7 +131,7 @@ TEST_F(AppStateTest, AFlashEndsAfterItsDurationUnlessAnotherStateCameFirst) {
     EXPECT_EQ(image(), "orb.solid.#FF3B30");
     clock.advance(1);
     state.showCommandListening();
-    clock.advance(AppState::flashDuration);
+    clock.advance(4);
     EXPECT_EQ(image(), "orb.solid.#AF52DE") << "the later state stays";
     EXPECT_EQ(LadderPresence::state(), LadderState::live);
 }
