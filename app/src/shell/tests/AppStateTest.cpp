@@ -221,13 +221,16 @@ TEST_F(AppStateTest, TheIconIsTheDrawnBlobInEachMode) {
         EXPECT_EQ(bitmap.pixel(18, 18).hex(), row.centre.hex());
         EXPECT_EQ(bitmap.pixel(1, 1).a, 0) << "the corners stay clear";
     }
-    // The template is the blob alone: nothing beyond its widest reach (6.5 pt x 1.115 from the
-    // centre, 2 px a point).
+    // The template is the blob alone, centred: nothing beyond its widest reach (6.5 pt x 1.115
+    // from the centre, 2 px a point) and ink within its narrowest (6.5 pt x 0.885).
     auto plain = BarIcon::make(OrbIconMode::templateImage(), 2);
     for (int y = 0; y < plain.height(); ++y) {
         for (int x = 0; x < plain.width(); ++x) {
-            if (std::hypot(x + 0.5 - 18, y + 0.5 - 18) > 2 * 6.5 * 1.115 + 1) {
+            const double fromCentre = std::hypot(x + 0.5 - 18, y + 0.5 - 18);
+            if (fromCentre > 2 * 6.5 * 1.115 + 1) {
                 ASSERT_EQ(plain.pixel(x, y).a, 0) << x << ", " << y;
+            } else if (fromCentre < 2 * 6.5 * 0.885 - 2) {
+                ASSERT_GT(plain.pixel(x, y).a, 0) << "within its narrowest reach: " << x << ", " << y;
             }
         }
     }
