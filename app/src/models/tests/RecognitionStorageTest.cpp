@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace marlet {
 namespace {
@@ -160,6 +161,7 @@ TEST_F(RecognitionStorageTest, AudioAndHistoryAreMeasured) {
     ASSERT_TRUE(Files::writeAtomically(temporary / "marlet_hold_2.wav", "123"));
     ASSERT_TRUE(Files::writeAtomically(temporary / "other.wav", "12345"));
     ASSERT_TRUE(Files::writeAtomically(temporary / "marlet_rec_3.raw", "12345"));
+    ASSERT_EQ(::mkfifo((saved / "b.wav").c_str(), 0600), 0); // neither file nor folder: nothing on disk
     auto usage = RecognitionStorage::audioUsage(saved, temporary, {"hello", "hello", "мир"});
     EXPECT_EQ(usage, (RecognitionStorage::AudioUsage{4, 5, 60}));
     EXPECT_EQ(RecognitionStorage::audioUsage(saved, temporary, {}).history, 42);

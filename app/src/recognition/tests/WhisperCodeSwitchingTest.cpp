@@ -6,6 +6,7 @@
 #include "tests/support/LittleEndianBytes.hpp"
 
 #include <gmock/gmock.h>
+#include <limits>
 
 namespace marlet {
 namespace {
@@ -284,6 +285,26 @@ TEST_F(CodeSwitchingPlanTest, CutsFallAtTheLongestPausesBetweenCropsOfAllowedLen
     EXPECT_EQ(CS::scriptClass(U'é'), "en");
     EXPECT_EQ(CS::scriptClass(U'ж'), "other");
     EXPECT_EQ(CS::scriptClass(U'5'), std::nullopt);
+    EXPECT_EQ(CS::scriptClass(0xFEFC), "ar");    // the last Arabic presentation form
+    EXPECT_EQ(CS::scriptClass(0xFF21), "other"); // a fullwidth Latin letter just past them
+}
+
+TEST_F(CodeSwitchingPlanTest, AProbabilityFloorIsZeroOrANormalNumberUpToOne) {
+    for (const auto& [floor, valid] :
+         std::vector<std::pair<double, bool>>{{0, true},
+                                              {1, true},
+                                              {0.35, true},
+                                              {1.5, false},
+                                              {-0.1, false},
+                                              {std::numeric_limits<double>::denorm_min(), false},
+                                              {std::numeric_limits<double>::quiet_NaN(), false}}) {
+        CS::Configuration language;
+        language.minimumLanguageProbability = floor;
+        EXPECT_EQ(language.isValid(), valid) << floor;
+        CS::Configuration alternative;
+        alternative.minimumGlobalAlternativeProbability = floor;
+        EXPECT_EQ(alternative.isValid(), valid) << floor;
+    }
 }
 
 } // namespace
@@ -505,6 +526,8 @@ TEST_F(CodeSwitchingRepairTest, SpeechTheFirstPassLeftOutIsARepair) {
     const Case cases[] = {
         {"a word left out before the first pass's word", word(" بكم", 1.2, 1.5),
          Json::array({word(" مرحبا", 0.1, 0.9), word(" بكم", 1.2, 1.5)}), true},
+        {"a left-out word of just the meaningful letters", word(" بكم", 1.2, 1.5),
+         Json::array({word(" سلام", 0.1, 0.9), word(" بكم", 1.2, 1.5)}), true},
         {"a word that starts at the tolerance after it", word(" بكم", 0.1, 0.5),
          Json::array(
              {word(" بكم", 0.1, 0.5), word(" مرحبا", 0.5 + configuration.timestampToleranceSeconds, 1.4)}),
