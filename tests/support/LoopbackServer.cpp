@@ -58,6 +58,11 @@ void LoopbackServer::Stream::cut() {
     changed_.notify_all();
 }
 
+bool LoopbackServer::Stream::clientGone() {
+    std::lock_guard lock(mutex_);
+    return gone_;
+}
+
 LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) {
     server_->set_keep_alive_max_count(1);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
@@ -116,41 +121,54 @@ void LoopbackServer::handle(const std::string& method, const std::string& path,
 
 std::shared_ptr<LoopbackServer::Stream> LoopbackServer::stream(const std::string& method,
                                                                const std::string& path, int status,
-                                                               const std::string& contentType) {
+                                                               const std::string& contentType,
+                                                               std::optional<std::size_t> announced) {
     auto stream = std::make_shared<Stream>();
     {
         std::lock_guard lock(mutex_);
         streams_.push_back(stream);
     }
-    route(method, path, [stream, status, contentType](const Request&, httplib::Response& response) {
-        {
-            std::lock_guard lock(stream->mutex_);
-            if (std::exchange(stream->taken_, true)) {
-                response.status = 503;
-                return;
-            }
-        }
-        response.status = status;
-        response.set_chunked_content_provider(contentType, [stream](std::size_t, httplib::DataSink& sink) {
-            std::unique_lock lock(stream->mutex_);
-            stream->changed_.wait(
-                lock, [&] { return !stream->pending_.empty() || stream->end_ != Stream::End::open; });
-            while (!stream->pending_.empty()) {
-                std::string piece = std::move(stream->pending_.front());
-                stream->pending_.pop_front();
-                lock.unlock();
-                bool written = sink.write(piece.data(), piece.size());
-                lock.lock();
-                if (!written) {
-                    return false;
+    route(
+        method, path, [stream, status, contentType, announced](const Request&, httplib::Response& response) {
+            {
+                std::lock_guard lock(stream->mutex_);
+                if (std::exchange(stream->taken_, true)) {
+                    response.status = 503;
+                    return;
                 }
             }
-            if (stream->end_ == Stream::End::finished) {
-                sink.done();
+            response.status = status;
+            // Writes what was sent so far, after waiting for a piece or the end; false ends the answer.
+            auto serve = [stream](httplib::DataSink& sink, bool chunked) {
+                std::unique_lock lock(stream->mutex_);
+                stream->changed_.wait(
+                    lock, [&] { return !stream->pending_.empty() || stream->end_ != Stream::End::open; });
+                while (!stream->pending_.empty()) {
+                    std::string piece = std::move(stream->pending_.front());
+                    stream->pending_.pop_front();
+                    lock.unlock();
+                    bool written = sink.write(piece.data(), piece.size());
+                    lock.lock();
+                    if (!written) {
+                        stream->gone_ = true;
+                        return false;
+                    }
+                }
+                if (chunked && stream->end_ == Stream::End::finished) {
+                    sink.done();
+                }
+                return stream->end_ != Stream::End::cut;
+            };
+            if (announced) {
+                response.set_content_provider(*announced, contentType,
+                                              [serve](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                                  return serve(sink, false);
+                                              });
+            } else {
+                response.set_chunked_content_provider(
+                    contentType, [serve](std::size_t, httplib::DataSink& sink) { return serve(sink, true); });
             }
-            return stream->end_ != Stream::End::cut;
         });
-    });
     return stream;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -64,6 +65,8 @@ public:
         void finish();
         // Drops the connection without ending the answer.
         void cut();
+        // Whether a piece found the connection closed by the client.
+        bool clientGone();
 
     private:
         friend class LoopbackServer;
@@ -74,6 +77,7 @@ public:
         std::deque<std::string> pending_;
         End end_ = End::open;
         bool taken_ = false;
+        bool gone_ = false;
     };
 
     LoopbackServer();
@@ -88,8 +92,10 @@ public:
     void reply(const std::string& method, const std::string& path, Reply reply);
     void handle(const std::string& method, const std::string& path,
                 std::function<Reply(const Request&)> handler);
+    // With `announced`, the head announces that many bytes in Content-Length.
     std::shared_ptr<Stream> stream(const std::string& method, const std::string& path, int status = 200,
-                                   const std::string& contentType = "text/event-stream");
+                                   const std::string& contentType = "text/event-stream",
+                                   std::optional<std::size_t> announced = std::nullopt);
     // Announces all of `body` in Content-Length, sends its first `sentBytes` and drops the connection.
     void replyCut(const std::string& method, const std::string& path, std::string body,
                   std::size_t sentBytes);

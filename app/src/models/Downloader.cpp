@@ -145,12 +145,12 @@ void Downloader::receiveBytes(const std::string& bytes) {
     });
 }
 
-// A transfer that already breaks the exact size stops at once.
+// A transfer whose announced length is not the exact size stops at once. One that grows past the
+// exact size never brings its surplus here: the transfer's own limit ends it (see `start`).
 bool Downloader::refuseEarly() {
     {
         std::lock_guard guard(lock_);
-        if (httpStatus_ != 200 || !expectedBytes_ ||
-            (*expectedBytes_ >= written_ && (announced_ < 1 || announced_ == *expectedBytes_))) {
+        if (httpStatus_ != 200 || !expectedBytes_ || announced_ < 1 || announced_ == *expectedBytes_) {
             return false;
         }
     }
@@ -294,7 +294,11 @@ std::optional<std::string> Downloader::fileSHA256(const fs::path& file) {
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
+        if (got < 0) {
+            ::close(fd); // a read that fails part-way has no digest
+            return std::nullopt;
+        }
+        if (got == 0) {
             break;
         }
         hash.update(std::string_view(buffer.data(), static_cast<std::size_t>(got)));

@@ -90,7 +90,6 @@ private:
     std::optional<std::int64_t> expectedBytes_;
     std::int64_t written_ = 0;
     std::int64_t announced_ = -1;
-    bool writeFailed_ = false;
 
     mutable std::mutex lock_; // the flags and read-outs; finish tests and sets `finished_` under it
     std::shared_ptr<platform::Http::Task> task_;

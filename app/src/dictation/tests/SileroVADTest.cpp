@@ -6,11 +6,15 @@
 #include "dictation/SpeechPresence.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/runtime/Wait.hpp"
 #include "tests/support/FixtureBundle.hpp"
+#include "tests/support/PlatformTest.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/SileroVADWeights.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -257,6 +261,44 @@ TEST_F(SileroVADTest, WindowsCoverEverySampleAndTheDeadlineIsReadBeforeTheFirst)
     EXPECT_EQ(vad->probabilities(std::vector<float>(1, 0.1f), now - 0.001), std::nullopt);
     EXPECT_EQ(vad->probabilities(std::vector<float>(1, 0.1f), now)->size(), 1u);
     EXPECT_EQ(vad->probabilities({}, now - 1), std::vector<float>{});
+}
+
+// A clock one second later at every read, so that a pass sees time move exactly as often as it
+// looks.
+class SteppingClock final : public platform::Clock {
+public:
+    double uptime() const override { return reads_++; }
+    platform::Date now() const override { return platform::Date{800000000.0}; }
+    void sleep(const std::shared_ptr<platform::Waiter>& waiter, double) override { waiter->waitReleased(); }
+
+private:
+    mutable std::atomic<int> reads_ = 0;
+};
+
+class SileroVADDeadlineTest : protected detail::TemporaryBeforePlatform, public ::testing::Test {
+protected:
+    std::shared_ptr<SteppingClock> clock = std::make_shared<SteppingClock>();
+    platform::Platform platform{clock};
+};
+
+// A long pass gives up when the deadline passes in its middle, not only when it had passed before.
+TEST_F(SileroVADDeadlineTest, TheDeadlineIsLookedAtAgainBeforeEvery64thWindow) {
+    const auto vad = SileroVAD::load(shippedWeights);
+    ASSERT_TRUE(vad);
+    struct Case {
+        std::size_t windows;
+        int readsInTime; // how many reads of the clock the deadline allows
+        bool answers;
+    };
+    for (const auto& c : {Case{64, 1, true}, Case{65, 1, false}, Case{128, 2, true}, Case{129, 2, false}}) {
+        const double firstRead = clock->uptime() + 1;
+        const auto answer =
+            vad->probabilities(std::vector<float>(c.windows * 512, 0.0f), firstRead + c.readsInTime - 0.5);
+        ASSERT_EQ(answer.has_value(), c.answers) << c.windows << " windows";
+        if (answer) {
+            EXPECT_EQ(answer->size(), c.windows);
+        }
+    }
 }
 
 // The shipped weights are the Silero network's: what the network's own runtime answers for the

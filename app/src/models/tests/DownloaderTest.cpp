@@ -39,9 +39,11 @@ protected:
     };
     Seen seen;
 
+    // `realSeconds` bounds a broken transfer; a loopback one of a few bytes takes milliseconds.
     std::shared_ptr<Downloader> download(std::optional<std::string> sha256, std::int64_t minimum = 1000,
                                          std::optional<std::int64_t> exact = std::nullopt,
-                                         const std::string& path = "/model.bin", bool lowPriority = false) {
+                                         const std::string& path = "/model.bin", bool lowPriority = false,
+                                         double realSeconds = 10) {
         auto downloader = std::make_shared<Downloader>();
         downloader->onProgress = [this](std::int64_t written, std::int64_t, double) {
             seen.offMain |= !platform::Thread::isMainThread();
@@ -55,7 +57,7 @@ protected:
             seen.error = std::move(error);
         };
         downloader->start(server.url(path), dest, std::move(sha256), minimum, lowPriority, exact);
-        EXPECT_TRUE(testing::runMainUntil([this] { return seen.done > 0; }));
+        EXPECT_TRUE(testing::runMainUntil([this] { return seen.done > 0; }, realSeconds));
         clock.runUntilIdle();
         return downloader;
     }
@@ -158,7 +160,7 @@ TEST_F(DownloaderTest, AModelOfTensOfMegabytesInstallsAndOneThatOutgrowsItsSizeD
     for (std::optional<std::int64_t> exact : {std::optional(size), std::optional<std::int64_t>()}) {
         seen = {};
         fs::remove(dest);
-        download(large, Downloader::defaultMinimumBytes, exact, "/large.bin");
+        download(large, Downloader::defaultMinimumBytes, exact, "/large.bin", false, 60);
         EXPECT_TRUE(seen.ok) << seen.error.value_or("");
         EXPECT_EQ(fileSizeOnDisk(dest), size);
     }
@@ -166,12 +168,90 @@ TEST_F(DownloaderTest, AModelOfTensOfMegabytesInstallsAndOneThatOutgrowsItsSizeD
     installOld();
     seen = {};
     server.replyGenerated("GET", "/grows.bin", size + 1, false); // no length is announced
-    auto grows = download(std::nullopt, Downloader::defaultMinimumBytes, size, "/grows.bin");
+    auto grows = download(std::nullopt, Downloader::defaultMinimumBytes, size, "/grows.bin", false, 60);
     EXPECT_EQ(seen.error, "size");
     EXPECT_TRUE(grows->sizeRefused());
     EXPECT_EQ(grows->httpStatus(), 200);
     EXPECT_FALSE(grows->transportError().has_value());
     expectUntouched();
+}
+
+// The server announces no length and keeps the answer open: only the early stop ends the transfer.
+TEST_F(DownloaderTest, ABodyThatOutgrowsTheExactSizeStopsBeforeItEnds) {
+    installOld();
+    auto stream = server.stream("GET", "/open", 200, "application/octet-stream");
+    stream->send(model + "!");
+    auto downloader = std::make_shared<Downloader>();
+    downloader->onProgress = [this](std::int64_t written, std::int64_t, double) {
+        seen.written.push_back(written);
+    };
+    downloader->onDone = [this](bool ok, std::optional<std::string> error) {
+        ++seen.done;
+        seen.ok = ok;
+        seen.error = std::move(error);
+    };
+    downloader->start(server.url("/open"), dest, std::nullopt, 1000, false, 2000);
+    ASSERT_TRUE(testing::runMainUntil(
+        [this] { return seen.done > 0 || (!seen.written.empty() && seen.written.back() > 2000); }, 10));
+    clock.runUntilIdle();
+    EXPECT_EQ(seen.done, 1);
+    EXPECT_EQ(seen.error, "size");
+    EXPECT_TRUE(downloader->sizeRefused());
+    EXPECT_FALSE(downloader->transportError().has_value());
+    EXPECT_THAT(seen.written, ::testing::Each(::testing::Le(2000)));
+    stream->cut();
+    clock.runUntilIdle();
+    EXPECT_EQ(seen.done, 1);
+    expectUntouched();
+}
+
+// A transfer refused at its first bytes lets go of its connection: the server's next pieces find no
+// reader.
+TEST_F(DownloaderTest, ARefusedTransferStopsOnTheWire) {
+    installOld();
+    constexpr std::size_t announced = 100'000'000;
+    auto stream = server.stream("GET", "/announced", 200, "application/octet-stream", announced);
+    stream->send(std::string(1000, 'x'));
+    auto downloader = download(std::nullopt, 1000, announced - 1, "/announced");
+    EXPECT_EQ(seen.error, "size");
+    EXPECT_TRUE(downloader->sizeRefused());
+    // A closed connection shows only when the server writes to it: each look sends a piece more.
+    EXPECT_TRUE(testing::runMainUntil(
+        [&] {
+            stream->send(std::string(1000, 'x'));
+            return stream->clientGone();
+        },
+        10));
+    stream->cut();
+    expectUntouched();
+}
+
+// The fraction is of the announced length, and 0 while no length is announced.
+TEST_F(DownloaderTest, ProgressIsAFractionOfTheAnnouncedLength) {
+    server.reply("GET", "/model.bin", Reply(200, model, "application/octet-stream"));
+    server.reply("GET", "/one", Reply(200, "m", "application/octet-stream"));
+    server.replyGenerated("GET", "/unannounced", 2000, false);
+    struct Case {
+        std::string path;
+        std::int64_t expected;
+        double lastFraction;
+    };
+    for (const auto& c :
+         {Case{"/model.bin", 2000, 1.0}, Case{"/one", 1, 1.0}, Case{"/unannounced", -1, 0.0}}) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::pair<std::int64_t, double>> reports;
+        auto downloader = std::make_shared<Downloader>();
+        bool finished = false;
+        downloader->onProgress = [&](std::int64_t, std::int64_t expected, double fraction) {
+            reports.emplace_back(expected, fraction);
+        };
+        downloader->onDone = [&](bool, std::optional<std::string>) { finished = true; };
+        downloader->start(server.url(c.path), dest, std::nullopt, 1);
+        ASSERT_TRUE(testing::runMainUntil([&] { return finished; }, 10));
+        clock.runUntilIdle();
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back(), std::make_pair(c.expected, c.lastFraction));
+    }
 }
 
 TEST_F(DownloaderTest, ALowPriorityTransferAsksForTheLowestUrgency) {
@@ -229,10 +309,12 @@ TEST_F(DownloaderTest, ACancelEndsTheTransferOnce) {
     stream->send(std::string(100, 'x'));
     auto downloader = std::make_shared<Downloader>();
     int done = 0;
+    bool ok = true;
     std::optional<std::string> error = "unset";
     downloader->onProgress = [&](std::int64_t, std::int64_t, double) { downloader->cancel(); };
-    downloader->onDone = [&](bool, std::optional<std::string> e) {
+    downloader->onDone = [&](bool success, std::optional<std::string> e) {
         ++done;
+        ok = success;
         error = e;
     };
     downloader->start(server.url("/slow"), dest, digest, 10);
@@ -241,6 +323,7 @@ TEST_F(DownloaderTest, ACancelEndsTheTransferOnce) {
     stream->cut();
     clock.runUntilIdle();
     EXPECT_EQ(done, 1);
+    EXPECT_FALSE(ok);
     EXPECT_EQ(error, std::nullopt);
     EXPECT_TRUE(downloader->isCancelled());
     EXPECT_FALSE(downloader->transportError().has_value());
@@ -249,6 +332,8 @@ TEST_F(DownloaderTest, ACancelEndsTheTransferOnce) {
 
 TEST_F(DownloaderTest, DigestsOfFiles) {
     EXPECT_EQ(Downloader::fileSHA256(folder / "none"), std::nullopt);
+    EXPECT_EQ(Downloader::fileSHA256(folder), std::nullopt) << "a folder opens but cannot be read";
+    EXPECT_THAT(Downloader::verifySHA256(folder, digest).value_or(""), HasSubstr("суммы"));
     auto file = folder / "f";
     ASSERT_TRUE(platform::Files::writeAtomically(file, model));
     EXPECT_EQ(Downloader::fileSHA256(file), digest);

@@ -102,6 +102,17 @@ TEST_F(NativePilotModelInstallerTest, TheStandInModelInstallsAndIsReady) {
     EXPECT_EQ(files->second, NativePilotAssets::modelURL());
 }
 
+// A verified model whose manifest cannot be written is not kept: nothing unrecorded stays.
+TEST_F(NativePilotModelInstallerTest, AModelThatCannotBeRecordedIsRemoved) {
+    server.reply("GET", "/parakeet/model.gguf", Reply(200, model, "application/octet-stream"));
+    fs::create_directories(NativePilotAssets::manifestURL() / "in-the-way");
+    auto outcome = install();
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_THAT(*outcome.error, HasSubstr("Could not record the verified model: "));
+    EXPECT_FALSE(fs::exists(NativePilotAssets::modelURL()));
+    EXPECT_NE(NativePilotAssets::readiness(), Readiness::ready);
+}
+
 TEST_F(NativePilotModelInstallerTest, FailedDownloadsLeaveTheInstalledModelUntouched) {
     server.reply("GET", "/parakeet/model.gguf", Reply(200, model, "application/octet-stream"));
     ASSERT_EQ(install().error, std::nullopt);

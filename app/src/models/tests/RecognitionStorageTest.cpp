@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace marlet {
 namespace {
@@ -66,12 +67,20 @@ TEST_F(RecognitionStorageTest, TheListHoldsTheCatalogueTheStreamingModelAndLefto
     ASSERT_TRUE(Files::writeAtomically(models / "notes.txt", "x"));
     ASSERT_TRUE(Files::writeAtomically(models / ".hidden.bin", "x"));
     fs::create_symlink(models / "ggml-old.bin", models / "link.bin");
+    fs::create_symlink(models / "ggml-old.bin", models / "foo/link"); // not followed
     ASSERT_TRUE(Files::writeAtomically(models / "ggml-turbo.bin", "turbo weights"));
-    auto listed = RecognitionStorage::withSizes(RecognitionStorage::items(false, sources));
+    const auto unmeasured = RecognitionStorage::items(false, sources);
+    EXPECT_TRUE(std::ranges::all_of(unmeasured, [](const Item& i) { return i.bytes == 0; }));
+    auto listed = RecognitionStorage::withSizes(unmeasured);
     EXPECT_THAT(ids(listed), ElementsAre("turbo", "q5", "parakeet-tdt-v3", "parakeet-bridge-q8", "legacy-foo",
                                          "legacy-ggml-old.bin"));
     EXPECT_EQ(row(listed, "legacy-foo").bytes, 4);
     EXPECT_TRUE(row(listed, "legacy-ggml-old.bin").isDeletable());
+    EXPECT_TRUE(row(listed, "legacy-ggml-old.bin").downloaded);
+    EXPECT_TRUE(row(listed, "legacy-ggml-old.bin").downloadAvailable) << "not shown as unsupported";
+    // The catalogue no longer offers a left-over file.
+    EXPECT_FALSE(row(listed, "legacy-ggml-old.bin").canRedownload);
+    EXPECT_TRUE(row(listed, "turbo").canRedownload);
     EXPECT_EQ(row(listed, "turbo").protection, Protection::dictation);
     EXPECT_FALSE(row(listed, "turbo").isDeletable());
 
@@ -91,11 +100,13 @@ TEST_F(RecognitionStorageTest, ProtectionsFollowWhatRecognitionUses) {
     auto items = RecognitionStorage::items(false, sources);
     EXPECT_THAT(ids(items), ElementsAre("turbo", "q5", "parakeet-tdt-v3", "parakeet-tdt-v3-download",
                                         "parakeet-bridge-q8"));
+    EXPECT_TRUE(std::ranges::all_of(items, [](const Item& i) { return i.bytes == 0; })) << "not yet measured";
     EXPECT_EQ(row(items, "q5").protection, Protection::meeting);
     EXPECT_EQ(row(items, "parakeet-tdt-v3").protection, Protection::shared);
     EXPECT_FALSE(row(items, "parakeet-tdt-v3").managedRoot);
     EXPECT_EQ(row(items, "parakeet-tdt-v3-download").protection, Protection::fallback);
     EXPECT_TRUE(row(items, "parakeet-tdt-v3-download").downloaded);
+    EXPECT_TRUE(row(items, "parakeet-tdt-v3-download").canRedownload);
     EXPECT_EQ(row(items, "parakeet-bridge-q8").protection, Protection::dictation);
     sources.workerFinal = false;
     sources.nativePilotCanRun = true;
@@ -128,6 +139,15 @@ TEST_F(RecognitionStorageTest, DeletionStaysInsideTheManagedFolder) {
     ASSERT_TRUE(RecognitionStorage::deleteItem("parakeet-bridge-q8", items));
     EXPECT_FALSE(fs::exists(NativePilotAssets::modelURL()));
     EXPECT_FALSE(fs::exists(NativePilotAssets::manifestURL()));
+
+    // Nothing is deleted through a link on the way to the models folder.
+    fs::create_directory_symlink(models, home() / "linked");
+    sources.modelsDir = home() / "linked";
+    ASSERT_TRUE(Files::writeAtomically(models / "ggml-linked.bin", "linked weights"));
+    items = RecognitionStorage::withSizes(RecognitionStorage::items(false, sources));
+    EXPECT_EQ(RecognitionStorage::deleteItem("legacy-ggml-linked.bin", items).error(),
+              std::errc::permission_denied);
+    EXPECT_TRUE(fs::exists(models / "ggml-linked.bin"));
 }
 
 TEST_F(RecognitionStorageTest, AudioAndHistoryAreMeasured) {
@@ -141,6 +161,7 @@ TEST_F(RecognitionStorageTest, AudioAndHistoryAreMeasured) {
     ASSERT_TRUE(Files::writeAtomically(temporary / "marlet_hold_2.wav", "123"));
     ASSERT_TRUE(Files::writeAtomically(temporary / "other.wav", "12345"));
     ASSERT_TRUE(Files::writeAtomically(temporary / "marlet_rec_3.raw", "12345"));
+    ASSERT_EQ(::mkfifo((saved / "b.wav").c_str(), 0600), 0); // neither file nor folder: nothing on disk
     auto usage = RecognitionStorage::audioUsage(saved, temporary, {"hello", "hello", "мир"});
     EXPECT_EQ(usage, (RecognitionStorage::AudioUsage{4, 5, 60}));
     EXPECT_EQ(RecognitionStorage::audioUsage(saved, temporary, {}).history, 42);
@@ -149,6 +170,18 @@ TEST_F(RecognitionStorageTest, AudioAndHistoryAreMeasured) {
         many.push_back(std::to_string(i));
     }
     EXPECT_EQ(RecognitionStorage::audioUsage(saved, temporary, many).history, 2336);
+    // Lengths from 15 units on are written after the marker, from 256 on in two bytes and from 65536
+    // on in four; offsets past 65535 take four bytes each.
+    struct Case {
+        std::size_t units;
+        std::int64_t bytes;
+    };
+    for (const auto& c : {Case{14, 59}, Case{15, 62}, Case{255, 304}, Case{256, 306}, Case{65535, 65589},
+                          Case{65536, 65592}, Case{70000, 70056}}) {
+        EXPECT_EQ(RecognitionStorage::audioUsage(saved, temporary, {std::string(c.units, 'a')}).history,
+                  c.bytes)
+            << c.units;
+    }
 }
 
 TEST_F(RecognitionStorageTest, SizesInTheInterfaceLanguage) {

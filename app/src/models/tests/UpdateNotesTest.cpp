@@ -23,6 +23,11 @@ TEST_F(UpdateNotesTest, MarkdownListItemsWinOverParagraphs) {
     EXPECT_EQ(UpdateNotes::plainText("# Title\nFirst\n\nSecond\n# Next\nThird", "markdown"),
               (Lines{"First", "Second"}));
     EXPECT_EQ(UpdateNotes::stripHTML("&amp;lt;"), "<");
+    EXPECT_EQ(UpdateNotes::plainText("   - one \n\t- two", "markdown"), (Lines{"one", "two"}))
+        << "blanks around a line are not part of it";
+    // Every line break of Unicode ends a line.
+    EXPECT_EQ(UpdateNotes::plainText("- a\v- b\f- c\u0085- d\u2028- e\u2029- f\r- g", "markdown"),
+              (Lines{"a", "b", "c", "d", "e", "f", "g"}));
 }
 
 TEST_F(UpdateNotesTest, DisplayLinesAreFewAndShort) {
@@ -32,12 +37,14 @@ TEST_F(UpdateNotesTest, DisplayLinesAreFewAndShort) {
     }
     EXPECT_EQ(UpdateNotes::displayLines(notes, "markdown").size(), 4u);
     EXPECT_EQ(UpdateNotes::shortened(std::string(200, 'a')), std::string(160, 'a') + "…");
-    std::string sentence;
-    while (sentence.size() < 170) {
-        sentence += "words, ";
+    // The cut drops the punctuation it ends on.
+    for (std::string mark : {",", ";", ":", "."}) {
+        std::string sentence;
+        while (sentence.size() < 170) {
+            sentence += "words" + mark + " ";
+        }
+        EXPECT_TRUE(UpdateNotes::shortened(sentence).ends_with("words…")) << mark;
     }
-    std::string shown = UpdateNotes::shortened(sentence);
-    EXPECT_TRUE(shown.ends_with("words…"));
     EXPECT_EQ(UpdateNotes::shortened("short line."), "short line.");
 }
 

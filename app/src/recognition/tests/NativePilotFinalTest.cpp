@@ -25,10 +25,11 @@ protected:
                 text = std::move(c.text);
             }));
     }
+    bool finishSent(std::size_t launch) const {
+        return launches().size() > launch && requestsOf("finish", launches()[launch]).size() == 1;
+    }
     bool finishWritten(std::size_t launch) {
-        return waitFor([&] {
-            return launches().size() > launch && requestsOf("finish", launches()[launch]).size() == 1;
-        });
+        return waitFor([&] { return finishSent(launch); });
     }
 
     testing::ToneRecording recording;
@@ -93,8 +94,9 @@ TEST_F(NativePilotFinalTest, AWorkerKilledBeforeItsFinalIsRelaunchedOnceForTheSa
     finish();
     ASSERT_TRUE(finishWritten(0));
     killWorker();
-    ASSERT_TRUE(finishWritten(1));
-    EXPECT_EQ(completions, 0);
+    ASSERT_TRUE(waitFor([&] { return completions > 0 || finishSent(1); }));
+    ASSERT_EQ(completions, 0);
+    ASSERT_TRUE(finishSent(1));
     EXPECT_EQ(
         logCount("Native pilot worker died with a final pass in flight; relaunched, repeating the final "
                  "over " +
@@ -129,18 +131,43 @@ TEST_F(NativePilotFinalTest, AWorkerKilledBeforeTheFinishDropsTheSession) {
     EXPECT_EQ(completions, 0);
 }
 
-TEST_F(NativePilotFinalTest, AKilledWorkerWhoseCaptureIsGoneIsNotRelaunched) {
-    shim("hold final");
-    finish();
-    ASSERT_TRUE(finishWritten(0));
-    std::filesystem::remove(file);
-    killWorker();
-    ASSERT_TRUE(waitFor([&] { return completions == 1; }));
-    EXPECT_EQ(text, std::nullopt);
-    EXPECT_EQ(launches().size(), 1u);
-    EXPECT_EQ(logCount("Native pilot worker died: the saved audio is gone; the saved audio falls back to the "
-                       "selected recognizer"),
-              1);
+// A worker that died before its final and cannot repeat it ends the final at once: the session
+// waits for no worker that will not come.
+TEST_F(NativePilotFinalTest, AKilledWorkerThatCannotRepeatTheFinalFailsItAtOnce) {
+    struct Case {
+        std::string what;
+        std::function<void()> take;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"capture gone", [&] { std::filesystem::remove(file); },
+         "Native pilot worker died: the saved audio is gone; the saved audio falls back to the selected "
+         "recognizer"},
+        {"helper gone",
+         [&] { std::filesystem::remove(bundle.path() / "Contents/Helpers/MarletNativeASRWorker"); },
+         "Native pilot worker died and could not be relaunched; the saved audio falls back to the selected "
+         "recognizer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        install(Helper::shim);
+        std::filesystem::remove(shimFolder / "launches");
+        completions = 0;
+        text = "unset";
+        shim("hold final");
+        finish();
+        ASSERT_TRUE(finishWritten(0));
+        c.take();
+        killWorker();
+        ASSERT_TRUE(waitFor([&] { return !pilot->hasWorker(); }));
+        clock.runUntilIdle();
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(text, std::nullopt);
+        EXPECT_FALSE(pilot->session());
+        EXPECT_EQ(launches().size(), 1u);
+        EXPECT_EQ(logCount(c.line), 1);
+        std::filesystem::remove(shimFolder / "control");
+    }
 }
 
 TEST_F(NativePilotFinalTest, ATimedOutFinalIsNeverRepeated) {

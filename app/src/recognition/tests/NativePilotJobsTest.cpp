@@ -102,6 +102,27 @@ TEST_F(NativePilotJobsTest, AJobWithoutAnAnswerTimesOutAndReplacesTheWorker) {
     EXPECT_FALSE(pilot->hasWorker());
 }
 
+// With no worker to be had, queued jobs fail at once instead of waiting for one that never starts.
+TEST_F(NativePilotJobsTest, JobsFailAtOnceWhenNoWorkerCanBeStarted) {
+    const auto helper = bundle.path() / "Contents/Helpers/MarletNativeASRWorker";
+    std::filesystem::remove(helper);
+    queueStretch();
+    EXPECT_EQ(reasons(), std::vector<std::string>{"worker-unavailable"});
+
+    // The worker dies under two jobs and cannot be started again for their repeat.
+    outcomes.clear();
+    install(Helper::shim);
+    shim("hold decoded");
+    queueStretch();
+    queueStretch();
+    ASSERT_TRUE(waitFor([&] { return requestsOf("decode").size() == 1; }));
+    std::filesystem::remove(helper);
+    killWorker();
+    ASSERT_TRUE(waitFor([&] { return !pilot->hasWorker(); }));
+    EXPECT_EQ(reasons(), (std::vector<std::string>{"worker-unavailable", "worker-unavailable"}));
+    EXPECT_EQ(launches().size(), 1u);
+}
+
 TEST_F(NativePilotJobsTest, AQuitFailsEveryJobEndsEveryDraftAndLeavesTheSessionUncalled) {
     shim("hold final");
     ASSERT_TRUE(startWorker());

@@ -263,6 +263,11 @@ TEST_F(OrphansTest, AProgramThatHasNotExitedByTheBoundIsTerminatedAndGivesNothin
         ASSERT_TRUE(output.has_value()) << script;
         EXPECT_EQ(*output, std::nullopt) << script;
         ASSERT_TRUE(late) << script;
+        const bool ended = testing::runMainUntil([&] { return !late->isRunning(); }, 10);
+        if (!ended) {
+            late->terminate(); // leaves no program behind when the bound did not end it
+        }
+        ASSERT_TRUE(ended) << script;
         EXPECT_EQ(late->waitUntilExit(),
                   (Process::Termination{Process::Termination::Reason::uncaughtSignal, SIGTERM}));
     }

@@ -6,6 +6,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Http.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Semaphore.hpp"
 #include "recognition/WhisperCodeSwitching.hpp"
 #include "recognition/WhisperCodeSwitchingRecovery.hpp"
@@ -13,9 +14,11 @@
 #include "recognition/WhisperRequest.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ReadBack.hpp"
+#include "tests/support/RunMainUntil.hpp"
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <gmock/gmock.h>
@@ -125,8 +128,13 @@ TEST_F(ServerManagerTest, StartsWarmsServesParksRevivesAndStopsForParakeet) {
     EXPECT_TRUE(manager.waitUntilAnswering(5));
     EXPECT_EQ(manager.waitUntilAnswering(0), false);
     EXPECT_EQ(recognise("hello there"), "hello there");
-    EXPECT_THAT(testing::readBack(whisperServerLogPath()).value_or(""),
+    const auto serverLog = testing::readBack(whisperServerLogPath()).value_or("");
+    EXPECT_THAT(serverLog,
                 ::testing::HasSubstr("whisper-server start ggml-tiny.bin port " + std::to_string(port)));
+    // The warm-up is half a second of 16 kHz audio in which nothing is heard.
+    EXPECT_THAT(serverLog, ::testing::HasSubstr("processing warmup.wav (16044 bytes, 0.50 s at 16000 Hz, "
+                                                "response_format text, language auto)"));
+    EXPECT_THAT(serverLog, ::testing::HasSubstr("answered warmup.wav: 0 segments"));
 
     // Idle with a Whisper model selected: parked, and raised again on demand.
     manager.beginSidecarRequest();
@@ -139,8 +147,17 @@ TEST_F(ServerManagerTest, StartsWarmsServesParksRevivesAndStopsForParakeet) {
     EXPECT_FALSE(manager.isSidecarProcessRunning());
     EXPECT_FALSE(std::filesystem::exists(portFile));
     EXPECT_EQ(DeathChild::registered(DeathChild::whisperServer), 0);
-    manager.ensureRunning();
+    // A request raises it first and waits until it answers.
+    std::atomic<bool> prepared = false;
+    platform::DispatchQueue caller("com.marlet.test.request");
+    caller.async([&] {
+        manager.prepareForRequest();
+        prepared = true;
+    });
+    ASSERT_TRUE(advanceUntil([&] { return prepared.load(); }));
     EXPECT_TRUE(logged("whisper-server not running — starting on demand"));
+    EXPECT_FALSE(logged("⚠ sidecar did not come up"));
+    EXPECT_TRUE(manager.isSidecarProcessRunning());
     ASSERT_TRUE(advanceUntil([&] { return logged("whisper-server: background warmup completed in ", 2); }));
     EXPECT_FALSE(manager.isParked());
     EXPECT_EQ(recognise("again"), "again");
@@ -178,20 +195,34 @@ TEST_F(ServerManagerTest, RestartsAfterDeathsUntilTheSixthInAMinute) {
     EXPECT_FALSE(manager.launcher().isUpOrRaising());
 }
 
+// A death counts with the one before it while that one is less than a minute old. The deaths are
+// handled with the clock standing, so each happens exactly when the test says.
 TEST_F(ServerManagerTest, DeathsAMinuteApartAreEachTheFirst) {
     installServer();
     manager.start(tiny());
-    for (int round = 1; round <= 2; ++round) {
+    struct Death {
+        double afterPrevious;
+        int number;
+    };
+    const std::vector<Death> deaths = {{0, 1}, {60, 1}, {59.5, 2}};
+    double previous = 0;
+    for (std::size_t i = 0; i < deaths.size(); ++i) {
         ASSERT_TRUE(
-            advanceUntil([&] { return logged("whisper-server: background warmup completed in ", round); }));
-        clock.advance(61);
+            advanceUntil([&] { return logged("whisper-server: background warmup completed in ", i + 1); }));
+        if (i > 0) {
+            ASSERT_LT(clock.uptime(), previous + deaths[i].afterPrevious);
+            clock.advanceTo(previous + deaths[i].afterPrevious);
+        }
         ::kill(manager.launcher().currentChild()->processIdentifier(), SIGKILL);
-        ASSERT_TRUE(advanceUntil([&] { return logged("⚰", round); }));
+        ASSERT_TRUE(testing::runMainUntil([&] { return logged("⚰", i + 1); }));
+        previous = clock.uptime();
     }
-    auto death = ::testing::AllOf(
-        StartsWith("⚰ whisper-server died (code 9), SIGKILL - the server was killed from outside"),
-        ::testing::EndsWith("— restarting (death #1 in a minute)"));
-    EXPECT_THAT(logLinesStarting("⚰"), ElementsAre(death, death));
+    const auto deathNumber = [](int number) {
+        return ::testing::AllOf(
+            StartsWith("⚰ whisper-server died (code 9), SIGKILL - the server was killed from outside"),
+            ::testing::EndsWith("— restarting (death #" + std::to_string(number) + " in a minute)"));
+    };
+    EXPECT_THAT(logLinesStarting("⚰"), ElementsAre(deathNumber(1), deathNumber(1), deathNumber(2)));
 }
 
 TEST_F(ServerManagerTest, AStopDisarmsTheDeathSlotAndKillsAServerThatIgnoresTerm) {
@@ -202,9 +233,8 @@ TEST_F(ServerManagerTest, AStopDisarmsTheDeathSlotAndKillsAServerThatIgnoresTerm
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     installServer(script.string());
     manager.start(tiny());
-    ASSERT_TRUE(advanceUntil([&] {
-        return manager.launcher().currentChild() != nullptr && std::filesystem::exists(ignoring);
-    }));
+    ASSERT_TRUE(advanceUntil(
+        [&] { return manager.launcher().currentChild() != nullptr && std::filesystem::exists(ignoring); }));
     auto child = manager.launcher().currentChild();
     EXPECT_EQ(DeathChild::registered(DeathChild::whisperServer), child->processIdentifier());
     manager.stopSidecar();

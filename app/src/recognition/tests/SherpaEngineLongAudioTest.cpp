@@ -34,6 +34,7 @@ TEST_F(SherpaEngineTest, TenMinutesAreTranscribedExactlyAcrossTheirSeams) {
                             tone::ToneWave::pcm16(samples);
     const auto read = SherpaEngine::readWAVSamples(wav);
     ASSERT_TRUE(read);
+    ASSERT_EQ(read->sampleRate, rate); // read at another rate, ten minutes would take hours
     EXPECT_EQ(SherpaEngine::transcribe(read->samples, read->sampleRate, model),
               ToneSpeech::canonicalText(said));
     EXPECT_GE(decodedSamples().size(), 4u);

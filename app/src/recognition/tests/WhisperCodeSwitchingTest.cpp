@@ -6,6 +6,7 @@
 #include "tests/support/LittleEndianBytes.hpp"
 
 #include <gmock/gmock.h>
+#include <limits>
 
 namespace marlet {
 namespace {
@@ -164,6 +165,17 @@ TEST_F(CodeSwitchingPlanTest, AMixedAutomaticAnswerIsCutAtItsPause) {
     EXPECT_EQ(planned->crops[1].segmentIndex, 1);
     EXPECT_EQ(planned->original, platform::dumpJson(answer));
     EXPECT_TRUE(planFor(answer, "auto"));
+
+    // A pause of faint noise under the quiet floor is a pause too.
+    auto samples = audio({{true, 2}, {false, 0.2}, {true, 2}});
+    for (std::size_t i = 32000; i < 32000 + 3200; ++i) {
+        samples[i] = static_cast<std::int16_t>(i % 2 ? 200 : -200);
+    }
+    const std::string noisy = pcmOf(samples);
+    auto again = planFor(answer, std::nullopt, &noisy);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->crops.size(), 2u);
+    EXPECT_EQ(again->crops[0].endSample, 32000 + 1600);
 }
 
 TEST_F(CodeSwitchingPlanTest, EveryCheckCanRefuseAPlan) {
@@ -273,6 +285,26 @@ TEST_F(CodeSwitchingPlanTest, CutsFallAtTheLongestPausesBetweenCropsOfAllowedLen
     EXPECT_EQ(CS::scriptClass(U'é'), "en");
     EXPECT_EQ(CS::scriptClass(U'ж'), "other");
     EXPECT_EQ(CS::scriptClass(U'5'), std::nullopt);
+    EXPECT_EQ(CS::scriptClass(0xFEFC), "ar");    // the last Arabic presentation form
+    EXPECT_EQ(CS::scriptClass(0xFF21), "other"); // a fullwidth Latin letter just past them
+}
+
+TEST_F(CodeSwitchingPlanTest, AProbabilityFloorIsZeroOrANormalNumberUpToOne) {
+    for (const auto& [floor, valid] :
+         std::vector<std::pair<double, bool>>{{0, true},
+                                              {1, true},
+                                              {0.35, true},
+                                              {1.5, false},
+                                              {-0.1, false},
+                                              {std::numeric_limits<double>::denorm_min(), false},
+                                              {std::numeric_limits<double>::quiet_NaN(), false}}) {
+        CS::Configuration language;
+        language.minimumLanguageProbability = floor;
+        EXPECT_EQ(language.isValid(), valid) << floor;
+        CS::Configuration alternative;
+        alternative.minimumGlobalAlternativeProbability = floor;
+        EXPECT_EQ(alternative.isValid(), valid) << floor;
+    }
 }
 
 } // namespace
@@ -437,6 +469,86 @@ TEST_F(CodeSwitchingRepairTest, TheStretchInTheWrongScriptIsReplacedByItsCrop) {
     EXPECT_EQ(repaired["marlet_code_switching_languages"], platform::Json::array({"ar", "en"}));
     EXPECT_EQ(repaired["marlet_code_switching_crops"].size(), 2u);
     EXPECT_EQ(repaired["language"], "ar"); // the first pass still describes itself
+}
+
+// A first answer over the fixture's recording with these two segments.
+std::string firstAnswerOf(const std::string& text, platform::Json first, platform::Json second) {
+    return platform::dumpJson({{"task", "transcribe"},
+                               {"language", "ar"},
+                               {"detected_language", "ar"},
+                               {"language_probabilities", {{"ar", 0.9}, {"en", 0.1}}},
+                               {"duration", 4.2},
+                               {"text", text},
+                               {"segments", platform::Json::array({std::move(first), std::move(second)})}});
+}
+
+// The first pass wrote both halves in Latin letters; the first crop hears Arabic, so it is the crop to
+// repair, unless the first pass's timing says that its words cannot be placed in it.
+TEST_F(CodeSwitchingRepairTest, OnlyCropsWhoseFirstPassWordsCanBePlacedAreRepaired) {
+    using platform::Json;
+    struct Case {
+        std::string what;
+        Json firstWords;
+        Json secondWords;
+        bool repaired;
+    };
+    const Json wellTimed = Json::array({word(" hello", 0.1, 0.8), word(" world", 0.9, 1.5)});
+    const Json secondWellTimed = Json::array({word(" hello", 2.3, 2.8), word(" world", 2.9, 3.6)});
+    const Case cases[] = {
+        {"well timed", wellTimed, secondWellTimed, true},
+        {"a word timed before the recording",
+         Json::array({word(" hello", -1, -0.5), word(" world", 0.9, 1.5)}), secondWellTimed, false},
+        // The cut itself belongs to the crop after it.
+        {"a word out of order at the cut", wellTimed,
+         Json::array({word(" hello", 2.3, 2.8), word(" world", 2.1, 2.1)}), true},
+    };
+    for (const auto& c : cases) {
+        const std::string answer =
+            firstAnswerOf(" hello world hello world", segment(0, " hello world", 0, 2, c.firstWords),
+                          segment(1, " hello world", 2.2, 4, c.secondWords));
+        const auto planned = CS::plan(answer, pcm, std::nullopt, CS::Configuration());
+        ASSERT_TRUE(planned) << c.what;
+        ASSERT_EQ(planned->crops.size(), 2u) << c.what;
+        EXPECT_EQ(CS::repair(answer, *planned, {arabicCrop, englishCrop}) != answer, c.repaired) << c.what;
+    }
+}
+
+// Speech the first pass left out counts only before or after its words, beyond the tolerance.
+TEST_F(CodeSwitchingRepairTest, SpeechTheFirstPassLeftOutIsARepair) {
+    using platform::Json;
+    const CS::Configuration configuration;
+    struct Case {
+        std::string what;
+        Json firstWord;
+        Json cropWords;
+        bool repaired;
+    };
+    const Case cases[] = {
+        {"a word left out before the first pass's word", word(" بكم", 1.2, 1.5),
+         Json::array({word(" مرحبا", 0.1, 0.9), word(" بكم", 1.2, 1.5)}), true},
+        {"a left-out word of just the meaningful letters", word(" بكم", 1.2, 1.5),
+         Json::array({word(" سلام", 0.1, 0.9), word(" بكم", 1.2, 1.5)}), true},
+        {"a word that starts at the tolerance after it", word(" بكم", 0.1, 0.5),
+         Json::array(
+             {word(" بكم", 0.1, 0.5), word(" مرحبا", 0.5 + configuration.timestampToleranceSeconds, 1.4)}),
+         false},
+    };
+    for (const auto& c : cases) {
+        const double start = c.firstWord["start"].get<double>();
+        const double end = c.firstWord["end"].get<double>();
+        const std::string answer =
+            firstAnswerOf(" بكم hello world", segment(0, " بكم", start, end, Json::array({c.firstWord})),
+                          segment(1, " hello world", 2.2, 4,
+                                  Json::array({word(" hello", 2.3, 2.8), word(" world", 2.9, 3.6)})));
+        std::string cropText;
+        for (const auto& w : c.cropWords) {
+            cropText += w["word"].get<std::string>();
+        }
+        const std::string crop = platform::dumpJson(cropAnswer("ar", cropText, c.cropWords));
+        const auto planned = CS::plan(answer, pcm, std::nullopt, configuration);
+        ASSERT_TRUE(planned) << c.what;
+        EXPECT_EQ(CS::repair(answer, *planned, {crop, englishCrop}) != answer, c.repaired) << c.what;
+    }
 }
 
 TEST_F(CodeSwitchingRepairTest, AnythingLessGivesTheFirstAnswerBack) {

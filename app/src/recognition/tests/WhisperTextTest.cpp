@@ -48,8 +48,12 @@ TEST_F(WhisperTextTest, HallucinationsAndLoops) {
     for (const auto& [text, loop] :
          std::vector<std::pair<std::string, bool>>{{"go go go", true},
                                                    {"go go", false},
+                                                   {"yes yes no", false},
                                                    {"a b c d e f g h x x x", false},
                                                    {"x x x y y y z z z z", true},
+                                                   // 7 distinct words in 20, 6 in 20
+                                                   {"a a a b c d e f g b c d e f g b c d e f", false},
+                                                   {"a a a b c d e f b c d e f b c d e f b c", true},
                                                    {"Да, да, да, нет.", true},
                                                    {"one two three", false}}) {
         EXPECT_EQ(looksLikeRepetitionLoop(text), loop) << text;

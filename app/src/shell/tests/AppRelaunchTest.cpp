@@ -1,5 +1,6 @@
 #include "shell/AppRelaunch.hpp"
 
+#include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Process.hpp"
 #include "shell/tests/ShellTest.hpp"
 
@@ -36,6 +37,15 @@ TEST_F(AppRelaunchTest, TheWaitingShellOpensANewInstanceOfTheBundleAfterItsLastS
     ASSERT_TRUE(AppRelaunch::start(bundle, ::getpid(), opener.string(), 1));
     EXPECT_EQ(read(fifo), "-n\n" + bundle.string() + "\nrunning\n");
     ::waitpid(-1, nullptr, 0); // the opener has written; collect it
+}
+
+// A shell that cannot start (here: an environment value longer than the system takes) is no relaunch.
+TEST_F(AppRelaunchTest, AWaitingShellThatCannotStartIsReportedAndNoRelaunch) {
+    platform::Environment::current().set("MARLET_TEST_OVERSIZED", std::string(200 * 1024, 'x'));
+    auto opener = home() / "opener";
+    writeRecorder(opener, ::getpid());
+    EXPECT_FALSE(AppRelaunch::start(home() / "Applications" / "Marlet.app", ::getpid(), opener.string(), 1));
+    EXPECT_EQ(logLinesStarting("relaunch: the waiting shell could not be started (").size(), 1u);
 }
 
 // Without the open tool the shell starts the bundle's executable itself, once the process it waits

@@ -14,6 +14,7 @@
 #include "shell/BarIcon.hpp"
 #include "shell/tests/ShellTest.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -120,7 +121,7 @@ TEST_F(AppStateTest, AFlashEndsAfterItsDurationUnlessAnotherStateCameFirst) {
     state.flashBarWarning();
     EXPECT_EQ(image(), "orb.solid.#FF9500");
     EXPECT_EQ(LadderPresence::state(), LadderState::error);
-    clock.advance(AppState::flashDuration - 0.01);
+    clock.advance(3.99); // a flash lasts 4 s
     EXPECT_EQ(image(), "orb.solid.#FF9500");
     clock.advance(0.01);
     EXPECT_EQ(image(), "orb.template");
@@ -130,7 +131,7 @@ TEST_F(AppStateTest, AFlashEndsAfterItsDurationUnlessAnotherStateCameFirst) {
     EXPECT_EQ(image(), "orb.solid.#FF3B30");
     clock.advance(1);
     state.showCommandListening();
-    clock.advance(AppState::flashDuration);
+    clock.advance(4);
     EXPECT_EQ(image(), "orb.solid.#AF52DE") << "the later state stays";
     EXPECT_EQ(LadderPresence::state(), LadderState::live);
 }
@@ -219,6 +220,19 @@ TEST_F(AppStateTest, TheIconIsTheDrawnBlobInEachMode) {
         ASSERT_EQ(bitmap.width(), 36);
         EXPECT_EQ(bitmap.pixel(18, 18).hex(), row.centre.hex());
         EXPECT_EQ(bitmap.pixel(1, 1).a, 0) << "the corners stay clear";
+    }
+    // The template is the blob alone, centred: nothing beyond its widest reach (6.5 pt x 1.115
+    // from the centre, 2 px a point) and ink within its narrowest (6.5 pt x 0.885).
+    auto plain = BarIcon::make(OrbIconMode::templateImage(), 2);
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const double fromCentre = std::hypot(x + 0.5 - 18, y + 0.5 - 18);
+            if (fromCentre > 2 * 6.5 * 1.115 + 1) {
+                ASSERT_EQ(plain.pixel(x, y).a, 0) << x << ", " << y;
+            } else if (fromCentre < 2 * 6.5 * 0.885 - 2) {
+                ASSERT_GT(plain.pixel(x, y).a, 0) << "within its narrowest reach: " << x << ", " << y;
+            }
+        }
     }
     auto chrome = BarIcon::make(OrbIconMode::chrome(), 2);
     const ui::Rgba highlight = chrome.pixel(15, 14); // up and to the left of the centre

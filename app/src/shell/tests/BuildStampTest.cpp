@@ -113,6 +113,13 @@ TEST_F(BuildStampTest, DeveloperIdentityAndDetails) {
     auto rows = details.rows();
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[5], (std::pair<std::string, std::string>{"Behind main", "2 commits"}));
+
+    // One commit behind is a row of its own; level with main is none.
+    info["MarletBuildBehindMain"] = "1";
+    EXPECT_EQ(QuickPanelBuildDetails(info).rows().back(),
+              (std::pair<std::string, std::string>{"Behind main", "1 commit"}));
+    info["MarletBuildBehindMain"] = "0";
+    EXPECT_EQ(QuickPanelBuildDetails(info).rows().size(), 5u);
 }
 
 TEST_F(BuildStampTest, ReleaseNotesPreferTheLanguageThenEnglish) {

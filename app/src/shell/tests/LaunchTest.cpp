@@ -232,6 +232,12 @@ TEST_F(LaunchTest, ProbeCountIsASignedDecimal) {
         platform::Environment::current().set("MARLET_SCREEN_CONTEXT_PROBE", value);
         EXPECT_EQ(ScreenContextProbe::requestedCount(), count) << value.value_or("unset");
     }
+    // A probe of one screen or more runs beside the app, without its lock.
+    for (auto [value, skips] :
+         std::vector<std::pair<std::string, bool>>{{"0", false}, {"1", true}, {"-3", false}}) {
+        platform::Environment::current().set("MARLET_SCREEN_CONTEXT_PROBE", value);
+        EXPECT_EQ(ServiceModes::skipsLock(Arguments{}), skips) << value;
+    }
 }
 
 TEST_F(LaunchTest, KeychainRepairIsRetriedUntilItSucceeds) {

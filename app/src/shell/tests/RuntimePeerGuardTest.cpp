@@ -101,6 +101,22 @@ TEST_F(RuntimePeerGuardTest, TheLaunchIsScannedTwiceAndAPeerStaysUntilItsProcess
     EXPECT_EQ(logLines().size(), 1u);
 }
 
+// The guard looks again every half second for as long as it runs, and only a tap of key events
+// makes a copy a peer.
+TEST_F(RuntimePeerGuardTest, ACopyThatTapsKeysLongAfterItsLaunchIsSeenAtTheNextRescan) {
+    guard.start();
+    auto dev = launch("com.marlet.dev", "Marlet Dev");
+    desktop.inputEvents().installForeignTap(dev->pid(),
+                                            platform::eventMaskBit(platform::EventType::mouseMoved), true);
+    clock.advance(2);
+    EXPECT_FALSE(guard.hasPeers()) << "a tap of the mouse alone";
+    tap(dev);
+    clock.advance(0.25);
+    EXPECT_FALSE(guard.hasPeers());
+    clock.advance(0.25);
+    EXPECT_TRUE(guard.hasPeers());
+}
+
 TEST_F(RuntimePeerGuardTest, AStoppedGuardScansOnlyWhenAskedAndStartsAfresh) {
     guard.start();
     guard.start();

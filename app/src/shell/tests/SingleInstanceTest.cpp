@@ -221,7 +221,7 @@ TEST_F(SingleInstanceTest, AnOwnerThatIsNotALiveCopyIsNotForwardedTo) {
         EXPECT_FALSE(claim(LaunchPresentationRequest::onboardingPreview));
         EXPECT_EQ(logCount(c.line), before + 1) << c.contents;
     }
-    EXPECT_DOUBLE_EQ(uptime, Lock::readAttempts * Lock::readPause); // the empty file was read 40 times
+    EXPECT_NEAR(uptime, 0.2, 1e-9); // the empty file was read 40 times, 5 ms apart
 }
 
 TEST_F(SingleInstanceTest, ALegacyAgentWithKeepAliveIsNamedAsTheSourceOfRepeatLaunches) {

@@ -59,6 +59,16 @@ TEST(MonthlyBenefitFormulaTest, PauseBucketsAtTheirBounds) {
         SCOPED_TRACE(c.gap);
         EXPECT_EQ(formula::pauseBucket(c.gap), c.key);
     }
+    // Each bucket starts at its own bound; a millisecond less is the bucket below.
+    const std::int64_t bounds[] = {1000, 1500, 2000,  2500,  3000,  3500,   4000,
+                                   4500, 5000, 10000, 30000, 60000, 300000, 1800000};
+    for (std::size_t i = 0; i < std::size(bounds); ++i) {
+        SCOPED_TRACE(bounds[i]);
+        EXPECT_EQ(formula::pauseBucket(static_cast<double>(bounds[i]) / 1000), bounds[i]);
+        if (i > 0) {
+            EXPECT_EQ(formula::pauseBucket(static_cast<double>(bounds[i] - 1) / 1000), bounds[i - 1]);
+        }
+    }
 }
 
 TEST(MonthlyBenefitFormulaTest, SumsOfHistogramsAndSeconds) {

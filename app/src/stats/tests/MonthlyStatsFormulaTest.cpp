@@ -67,6 +67,12 @@ TEST(MonthlyStatsFormulaTest, TypingTestSpeedAndItsThresholds) {
     EXPECT_EQ(withTypingTest().shownTypingSpeed(), 211);
     EXPECT_EQ(withTypingTest(99).testTypingSpeed(), std::nullopt) << "under 100 characters";
     EXPECT_EQ(withTypingTest(500, 450).testTypingSpeed(), std::nullopt) << "fewer events than characters";
+    // 100 characters less 50 corrections over 100 + 8 s: round(27.8) = 28.
+    auto atTheNetBound = withTypingTest(100);
+    atTheNetBound.measuredTestCorrectionActions = 50;
+    EXPECT_EQ(atTheNetBound.testTypingSpeed(), 28) << "50 net characters are enough";
+    atTheNetBound.measuredTestCorrectionActions = 51;
+    EXPECT_EQ(atTheNetBound.testTypingSpeed(), std::nullopt) << "49 net characters are not";
     auto noSeconds = withTypingTest();
     noSeconds.measuredTestEditingSeconds.reset();
     EXPECT_EQ(noSeconds.testTypingSpeed(), std::nullopt);
@@ -92,6 +98,10 @@ TEST(MonthlyStatsFormulaTest, SavedTimeTypingSpeedSinceTheProbeAndOverTheMonth) 
     // net 900, events 1,100, starts 200, timed 900, time 200 + 200 x 0.2 = 240 s: 225.
     EXPECT_EQ(month.benefitTypingSpeed(Window::sinceProbe, 300), 225);
     EXPECT_EQ(month.effectiveTypingSpeed(), 225) << "the probe's window comes first";
+    // A probe that counted more starts than the month holds gives no negative starts: 900 / 200 s.
+    month.benefitPauseProbe = MonthlyBenefitPauseProbe{3000, 100, 3400, 800, 700, {}, std::nullopt};
+    EXPECT_EQ(month.benefitTypingSpeed(Window::sinceProbe, 12), 270);
+    month.benefitPauseProbe = MonthlyBenefitPauseProbe{3000, 100, 3400, 500, 700, {}, std::nullopt};
     month.benefitPauseProbe->baseTypingCharacters = 3901;
     EXPECT_EQ(month.benefitTypingSpeed(Window::sinceProbe, 300), std::nullopt)
         << "99 characters since the probe";
@@ -103,21 +113,24 @@ TEST(MonthlyStatsFormulaTest, VoiceSavingWithoutALedger) {
         const char* what;
         std::int64_t characters;
         double voiceCost; // dictation seconds, no capped measurement
-        bool typingSpeed;
+        std::int64_t gapMilliseconds; // of 50 typing gaps; 0 for none
         std::optional<double> saved;
     } cases[] = {
-        // 3,000 / 250 x 60 - 200 = 520.
-        {"saves", 3000, 200, true, 520.0},
+        // 3,000 / (60000 / 240 = 250) x 60 - 200 = 520.
+        {"saves", 3000, 200, 240, 520.0},
         // 720 - 800 is below 0.
-        {"never below 0", 3000, 800, true, 0.0},
-        {"no dictation", 0, 0, false, 0.0},
-        {"no typing speed", 3000, 200, false, std::nullopt},
+        {"never below 0", 3000, 800, 240, 0.0},
+        {"no dictation", 0, 0, 0, 0.0},
+        {"no typing speed", 3000, 200, 0, std::nullopt},
+        // Minute-long gaps: 1 a minute, 3,000 minutes of typing.
+        {"the slowest typing speed", 3000, 200, 60000, 180000.0 - 200},
+        {"a typing speed that rounds to 0", 3000, 200, 120001, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MonthlyStatsMonth month;
-        if (c.typingSpeed) {
-            month.typingGapHistogram = {{240, 50}}; // 60000 / 240 = 250
+        if (c.gapMilliseconds > 0) {
+            month.typingGapHistogram = {{c.gapMilliseconds, 50}};
         }
         month.dictatedCharacters = c.characters;
         month.dictationSeconds = c.voiceCost;
@@ -157,6 +170,18 @@ TEST(MonthlyStatsFormulaTest, CountedVoiceBenefitLeavesPendingDictationOut) {
     constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
     month.savedBenefitLedger->pendingVoiceByDay = {{8, {int64Max, 240}}, {9, {int64Max, 240}}};
     EXPECT_EQ(month.countedVoiceBenefit(), std::nullopt) << "more pending than dictated, without overflow";
+    month.savedBenefitLedger->pendingVoiceByDay.clear();
+    month.savedBenefitLedger->voiceSecondsByDay.clear();
+    month.dictationSeconds = 0;
+    EXPECT_EQ(month.countedVoiceBenefit(), std::nullopt) << "characters that took no time give no pace";
+
+    MonthlyStatsMonth noLedger;
+    noLedger.dictationSeconds = 10;
+    for (std::int64_t characters : {1, 2}) {
+        noLedger.dictatedCharacters = characters;
+        EXPECT_EQ(noLedger.countedVoiceBenefit(), std::nullopt)
+            << characters << " characters without a ledger or a typing speed";
+    }
 }
 
 TEST(MonthlyStatsFormulaTest, CorrectionsLayoutAndTotal) {
@@ -191,6 +216,18 @@ TEST(MonthlyStatsFormulaTest, VoicePaceAndSpeedup) {
     EXPECT_EQ(month.voiceCharactersPerMinute(), 240);
     month.measuredCappedProcessingSeconds = 60;
     EXPECT_EQ(month.voiceCharactersPerMinute(), 240) << "processing is not part of the pace";
+    for (double work : {0.0, -0.5}) {
+        MonthlyStatsMonth timeless = month;
+        timeless.measuredCappedSpeechWorkSeconds = work;
+        EXPECT_EQ(timeless.voiceCharactersPerMinute(), std::nullopt) << work;
+    }
+    MonthlyStatsMonth quick = month;
+    quick.measuredCappedSpeechWorkSeconds = 1;
+    EXPECT_EQ(quick.voiceCharactersPerMinute(), 72000) << "a second of work is a pace";
+    MonthlyStatsMonth instant;
+    instant.measuredCappedDictatedCharacters = 3;
+    instant.measuredCappedSpeechWorkSeconds = std::numeric_limits<double>::denorm_min();
+    EXPECT_EQ(instant.voiceSpeedup(250), std::nullopt) << "a time per character too small to divide by";
     EXPECT_DOUBLE_EQ(*month.voiceSecondsPerCharacter(), 0.3);
     EXPECT_DOUBLE_EQ(*month.voiceSpeedup(250), 0.8);
     EXPECT_EQ(month.voiceSpeedup(0), std::nullopt);
@@ -237,6 +274,11 @@ TEST(MonthlyStatsFormulaTest, DictatedShareObservedDaysAndProjection) {
     projected.benefitFirstObservedDay = 3;
     projected.benefitLastObservedDay = 12;
     EXPECT_NEAR(*projected.projectedExtraSeconds(), 420, 1e-9);
+    projected.measuredBenefitTypingCharacters = 1; // 1 x 0.25 x 0.14 / 10 x 30
+    EXPECT_NEAR(*projected.projectedExtraSeconds(), 0.105, 1e-9);
+    projected.measuredBenefitTypingCharacters = 0;
+    EXPECT_EQ(projected.projectedExtraSeconds(), std::nullopt) << "nothing typed, nothing to move to voice";
+    projected.measuredBenefitTypingCharacters = 4000;
     projected.measuredCappedSpeechWorkSeconds = 300; // 0.3 s a character: slower than typing
     EXPECT_EQ(projected.projectedExtraSeconds(), 0.0);
     projected.benefitFirstObservedDay.reset();

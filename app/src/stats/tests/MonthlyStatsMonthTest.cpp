@@ -45,6 +45,8 @@ MonthlyStatsMonth fullMonth() {
     month.measuredCappedProcessingSeconds = 7.0 / 3.0;
     MonthlySavedBenefitLedger ledger;
     ledger.migratedVoiceSeconds = 10.5;
+    ledger.migratedCorrectionSeconds = 6;
+    ledger.migratedLayoutSeconds = 3;
     ledger.voiceSecondsByDay = {{3, 240}};
     ledger.pendingVoiceByDay = {{9, {1200, 61.5}}};
     month.savedBenefitLedger = ledger;
@@ -106,6 +108,8 @@ TEST(MonthlyStatsMonthTest, WhatDoesNotDecodeNamesItsMember) {
         {"histogram key of letters", [](Json& j) { j["typingGapHistogram"] = Json::parse(R"({"abc":1})"); },
          "typingGapHistogram"},
         {"day that is not an integer", [](Json& j) { j["activeDays"] = Json::parse("[1, \"2\"]"); },
+         "activeDays"},
+        {"days that are no list", [](Json& j) { j["activeDays"] = Json::parse(R"({"1": 1})"); },
          "activeDays"},
         {"optional of the wrong type", [](Json& j) { j["measuredEditingSeconds"] = "1"; },
          "measuredEditingSeconds"},

@@ -108,6 +108,13 @@ TEST_F(MonthlyStatsRecordTest, TypingOperationsWriteAtEveryTwentyFifthSample) {
     auto priced = storeWith({{"2025-03", withSpeed200()}});
     priced->recordDictation(100, 20, std::nullopt, date(2), 10, 0);
     EXPECT_FALSE(priced->recordTypingGap(date(2), 0.3)) << "settled by the dictation itself";
+    auto waiting = withSpeed200();
+    waiting.savedBenefitLedger.emplace();
+    waiting.savedBenefitLedger->pendingVoiceByDay = {{2, {100, 10}}};
+    auto unsettled = storeWith({{"2025-03", waiting}});
+    EXPECT_TRUE(unsettled->recordTypingGap(date(2), 0.3)) << "the 51st gap settles what was waiting";
+    EXPECT_EQ(march(*unsettled).savedBenefitLedger->voiceSecondsByDay,
+              (std::map<std::int64_t, double>{{2, 100.0 / 200 * 60 - 10}}));
 }
 
 TEST_F(MonthlyStatsRecordTest, TypingGapsCountInSteps) {
@@ -177,6 +184,9 @@ TEST_F(MonthlyStatsRecordTest, SavedTimeSamplesByTheirPause) {
         EXPECT_EQ(month.measuredBenefitTypingCharacters, 3);
         EXPECT_EQ(month.measuredBenefitCorrectionActions, 0);
         EXPECT_EQ(month.benefitPauseProbe->histogram, c.histogram);
+        EXPECT_EQ(month.benefitPauseProbe->baseTypingCharacters, 0)
+            << "a probe of an empty month starts at 0";
+        EXPECT_EQ(month.benefitPauseProbe->baseEditingEvents, 0);
         EXPECT_EQ(month.benefitPauseProbe->droppedHistogram, c.dropped);
         EXPECT_EQ(month.benefitFirstObservedDay, 9);
         EXPECT_EQ(month.benefitLastObservedDay, 9);
@@ -212,6 +222,7 @@ TEST_F(MonthlyStatsRecordTest, DictationsWithAndWithoutMeasuredSpeech) {
     EXPECT_EQ(month.measuredCappedSpeechWorkSeconds, 12);
     EXPECT_EQ(month.measuredCappedProcessingSeconds, 2);
     EXPECT_EQ(month.measuredCappedDictationAudioSeconds, 12);
+    EXPECT_EQ(month.voiceCharactersPerMinute(), 250) << "50 characters over 12 s of speech work";
     EXPECT_EQ(month.savedBenefitLedger->pendingVoiceByDay.at(4), (Pending{50, 14}));
     EXPECT_EQ(month.activeDays, (std::vector<std::int64_t>{4, 12}));
     EXPECT_EQ(month.longestDictationCharacters, 200);
@@ -223,6 +234,9 @@ TEST_F(MonthlyStatsRecordTest, DictationsWithAndWithoutMeasuredSpeech) {
     EXPECT_EQ(march(*store).savedBenefitLedger->pendingVoiceByDay.at(4), (Pending{60, 15.5}));
     store->recordDictation(0, 0, 1, date(4), 2, 0.5);
     EXPECT_EQ(march(*store).dictations, 3) << "a dictation without characters is ignored";
+    store->recordDictation(30, 5, std::nullopt, date(1), 6, 1);
+    EXPECT_EQ(march(*store).savedBenefitLedger->pendingVoiceByDay.at(1), (Pending{30, 6}))
+        << "the first of the month is a day like the others";
 }
 
 TEST_F(MonthlyStatsRecordTest, AmountsThatAreNoNumberCountAsNothing) {
@@ -301,6 +315,13 @@ TEST_F(MonthlyStatsRecordTest, ALedgerIsMadeOnceFromTheMonthsTotals) {
     store->addQuickAction(date(15));
     store->addQuickAction(date(16));
     expected = Ledger{400, 6, 3, {}, {}, {}, {}};
+    EXPECT_EQ(march(*store).savedBenefitLedger, expected);
+
+    // At one character a minute (gaps of a minute) the dictation is priced: 3,000 minutes - 200 s.
+    priced.typingGapHistogram = {{60000, 60}};
+    store = storeWith({{"2025-03", priced}});
+    store->addQuickAction(date(15));
+    expected = Ledger{3000 * 60 - 200, 6, 3, {}, {}, {}, {}};
     EXPECT_EQ(march(*store).savedBenefitLedger, expected);
 
     store = openStore();

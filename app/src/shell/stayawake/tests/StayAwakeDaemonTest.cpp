@@ -188,10 +188,12 @@ TEST_F(StayAwakeDaemonTest, RemovalAndReleaseRunTheirCommandsAsAdministrator) {
     EXPECT_EQ(logLines().back(), "stay-awake: daemon removed, nothing left in the system");
 
     desktop.launchServices().setPrivilegedShellResult({-128, "User canceled."});
+    StayAwake::setUntil(2e9);
     std::optional<std::string> released;
     StayAwake::releaseManually([&](std::optional<std::string> error) { released = error; });
     clock.runUntilIdle();
     EXPECT_EQ(released, "User canceled. (-128)");
+    EXPECT_EQ(StayAwake::until(), 0) << "a manual release forgets the deadline, refused or not";
     EXPECT_EQ(logLines().back(), "stay-awake: could not release the block: User canceled. (-128)");
     EXPECT_THAT(
         privileged(),

@@ -120,7 +120,11 @@ TEST_F(StayAwakeTest, TheThirtySecondCheckEndsTheHoldAtTheDeadlineOrTheFloor) {
 
 TEST_F(StayAwakeTest, ClosingTheLidDropsTheDisplayAndBeepsAfterFiveSecondsUnlessTheMacSleeps) {
     arm();
-    lid(true);
+    // The lid is looked at every half second.
+    desktop.power().setRootDomainFlag(platform::Power::clamshellState, true);
+    clock.advance(0.49);
+    EXPECT_TRUE(logLinesStarting("stay-awake: lid closed").empty());
+    clock.advance(0.01);
     EXPECT_THAT(assertions(), ElementsAre(Type::preventUserIdleSystemSleep));
     EXPECT_EQ(logLines().back(),
               "stay-awake: lid closed; display assertion released; checking process in 5s");
