@@ -50,10 +50,6 @@ struct ReleasedCapture {
     bool ran = false;
 };
 
-double uptime() {
-    return platform::Clock::active().uptime();
-}
-
 // Seconds to the microsecond: wall-clock dates carry less than that.
 double microseconds(double seconds) {
     return std::round(seconds * 1e6) / 1e6;
@@ -90,7 +86,7 @@ void markSilence() {
 void startDictationPipeline(const std::shared_ptr<ReleasedCapture>& capture, const Recorder::HandOver& handed,
                             std::int64_t pressGeneration, Hooks hooks) {
     capture->timing->stage("pause");
-    capture->timing->recordEvent("wav-ready", true, uptime());
+    capture->timing->recordEvent("wav-ready", true, platform::Clock::active().uptime());
     const bool historyOnly = capture->escape == Escape::historyOnly;
     DictationPipeline::Request request;
     request.recordingURL = handed.url;
@@ -122,7 +118,7 @@ void finishDictationCapture(const std::shared_ptr<ReleasedCapture>& capture) {
     state.pendingCaptureTail.reset();
     Hooks hooks = std::exchange(state.deliveryHooks, {});
     capture->timing->stage("tail");
-    capture->timing->recordEvent("tail", true, uptime());
+    capture->timing->recordEvent("tail", true, platform::Clock::active().uptime());
     const std::int64_t generation = MarletRuntimeSafety::currentPressGeneration();
     auto& recorder = Recorder::shared();
     auto handed = recorder.finishAndHandOver();
@@ -205,7 +201,7 @@ void loseWithoutStart(const ReleasedCapture& capture) {
 std::shared_ptr<ReleasedCapture> stopRecording(const std::optional<DictationSubmitIntent>& releaseInfo,
                                                std::optional<Escape> escape) {
     auto& state = DictationKeyState::current();
-    EarlyCapture::shared().setTail(true, uptime());
+    EarlyCapture::shared().setTail(true, platform::Clock::active().uptime());
     setDictationRecording(false);
     DictationStartTiming::shared().logReport();
     auto capture = std::make_shared<ReleasedCapture>();
@@ -213,15 +209,15 @@ std::shared_ptr<ReleasedCapture> stopRecording(const std::optional<DictationSubm
     if (capture->focusRequest) {
         capture->focusRequest->stopPreparing();
     }
-    const double stopEntered = uptime();
+    const double stopEntered = platform::Clock::active().uptime();
     if (const auto& active = Recorder::shared().activeURL()) {
         escape ? NativePilot::shared().escapeCancelled(*active) : NativePilot::shared().keyReleased(*active);
     }
-    const double captureEnding = uptime();
+    const double captureEnding = platform::Clock::active().uptime();
     MainStallWatch::scheduleTick(false);
     cancelDictationKeyTimer();
     capture->timing = DictationTiming::shared().beginRequest(state.activityToken,
-                                                             platform::Clock::active().now(), uptime());
+                                                             platform::Clock::active().now(), platform::Clock::active().uptime());
     capture->timing->recordEvent("stop-entered", true, stopEntered);
     capture->timing->recordEvent("capture-ending", true, captureEnding);
     capture->isCommand = std::exchange(state.isCommandRecording, false);
@@ -311,7 +307,7 @@ void abandonLostRecording() {
     state.gesture.interrupt();
     state.gestureCaptureURL.reset();
     auto timing = DictationTiming::shared().beginRequest(state.activityToken, platform::Clock::active().now(),
-                                                         uptime());
+                                                         platform::Clock::active().uptime());
     DictationActivity::end(std::exchange(state.activityToken, std::nullopt));
     if (auto request = std::exchange(state.focusRequest, nullptr)) {
         request->stopPreparing();

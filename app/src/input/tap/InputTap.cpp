@@ -51,10 +51,6 @@ Health& health() {
     return platform::Platform::current().shared<Health>();
 }
 
-double uptime() {
-    return platform::Clock::active().uptime();
-}
-
 InputTapHeartbeat& heartbeat() {
     return InputTapWatchdog::shared().heartbeat();
 }
@@ -73,16 +69,16 @@ void observeSessionAndWake(Health& state) {
     };
     observe(Workspace::sessionDidResignActive, checkInputTap);
     observe(Workspace::sessionDidBecomeActive, [] {
-        TapFuse::noteWake(uptime());
+        TapFuse::noteWake(platform::Clock::active().uptime());
         checkInputTap();
     });
-    observe(Workspace::didWake, [] { TapFuse::noteWake(uptime()); });
-    observe(Workspace::screensDidWake, [] { TapFuse::noteWake(uptime()); });
+    observe(Workspace::didWake, [] { TapFuse::noteWake(platform::Clock::active().uptime()); });
+    observe(Workspace::screensDidWake, [] { TapFuse::noteWake(platform::Clock::active().uptime()); });
     auto& distributed = platform::DistributedNotifications::shared();
     for (bool locked : {true, false}) {
         state.distributedObservers.push_back(distributed.observe(
             locked ? "com.apple.screenIsLocked" : "com.apple.screenIsUnlocked",
-            [locked](const platform::Notification&) { TapFuse::noteScreenLock(locked, uptime()); }));
+            [locked](const platform::Notification&) { TapFuse::noteScreenLock(locked, platform::Clock::active().uptime()); }));
     }
 }
 
@@ -217,7 +213,7 @@ void startInputTap() {
             }
         });
     InputTapWatchdog::shared().start([] { CrashDiagnostics::record(CrashDiagnosticEvent::mainStall); });
-    InputTapThread::shared().start([&beating = heartbeat()] { beating.beat(uptime()); });
+    InputTapThread::shared().start([&beating = heartbeat()] { beating.beat(platform::Clock::active().uptime()); });
     ShortcutRecorderSession::setKeySync(syncEarlyCaptureKeys);
     state.timer = platform::RunLoop::main().scheduleTimer(
         healthInterval, true, [](platform::Timer&) { checkInputTap(); }, platform::RunLoopModes::common());
@@ -229,7 +225,7 @@ void checkInputTap() {
     if (!state.timer) {
         return;
     }
-    const double now = uptime();
+    const double now = platform::Clock::active().uptime();
     recoverFromStall(now);
 
     auto& desktop = platform::Desktop::current();
