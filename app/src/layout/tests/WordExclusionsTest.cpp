@@ -47,6 +47,29 @@ TEST_F(WordExclusionsTest, OutcomesOfOfferedWords) {
     EXPECT_FALSE(switcher.isExceptionWord("qwerty"));
 }
 
+// A refused word counts as protected once the personal dictionary holds it, whether it was added now
+// (with the protection line) or was there already (silently).
+TEST_F(WordExclusionsTest, ProtectionAnswersWhetherThePersonalDictionaryHoldsTheWord) {
+    struct Case {
+        LayoutWordExclusionOutcome outcome;
+        bool protects;
+        std::size_t protectionLines;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{Kind::tooShort, "abc"}, true, 1},
+             {{Kind::tooShort, "abc"}, true, 1}, // already held: no second line
+             {{Kind::twinIsAWord, "ghbdtn"}, true, 2},
+             {{Kind::tooShort, "x"}, false, 2}, // too short for the personal dictionary too
+             {{Kind::notAWord, "x1y2"}, false, 2},
+             {{Kind::added, "qwerty"}, false, 2},
+         }) {
+        EXPECT_EQ(switcher.protectRefusedWord(c.outcome), c.protects) << c.outcome.word;
+        EXPECT_EQ(logLinesStarting("layout: word ").size(), c.protectionLines) << c.outcome.word;
+    }
+    EXPECT_TRUE(PersonalDictionary::contains("ghbdtn"));
+    EXPECT_FALSE(PersonalDictionary::contains("qwerty"));
+}
+
 TEST_F(WordExclusionsTest, AWordHasFourToThirtyTwoLettersCountedAsCharacters) {
     std::string latin32(32, 'q');
     std::string cyrillic32;

@@ -223,6 +223,31 @@ TEST_F(WordJudgementTablesTest, TheMarginGateFollowsTheRecentLanguage) {
     EXPECT_EQ(judge("rjn", "en"), (Judgement{false, "threshold"}));
 }
 
+// A single letter converts only into a single-letter word of the other language, and stays when it
+// is one of its own.
+TEST_F(WordJudgementTablesTest, ASingleLetterConvertsIntoASingleLetterWordOnly) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    setMargin(0.5);
+    struct Case {
+        std::string typed;
+        Judgement expected;
+    };
+    for (const Case& c : std::vector<Case>{{"f", {true, "single-letter"}},
+                                           {"a", {false, "single.own-word"}},
+                                           {"ф", {true, "single-letter"}},
+                                           {"ж", {false, "single.own-word"}}}) {
+        EXPECT_EQ(judge(c.typed, std::nullopt), c.expected) << c.typed;
+    }
+}
+
+// A word of Latin and Cyrillic letters belongs to the alphabet with more of them; a tie is Russian.
+TEST_F(WordJudgementTablesTest, AMixedWordIsOfTheAlphabetWithMoreLetters) {
+    for (const auto& [word, language] : std::vector<std::pair<std::string, std::string>>{
+             {"abвг", "ru"}, {"abcвг", "en"}, {"aвгд", "ru"}, {"aв", "ru"}}) {
+        EXPECT_EQ(switcher.languageOfWord(word), language) << word;
+    }
+}
+
 // A word typed in capitals is an abbreviation of its own language at two to four letters only.
 TEST_F(WordJudgementTablesTest, CapitalAbbreviationsHaveTwoToFourLetters) {
     struct Case {
@@ -269,14 +294,20 @@ TEST_F(WordJudgementTablesTest, AnEnglishReadingKeepsItsTrailingSignOnlyAfterARu
         std::optional<std::string> recent;
         bool keepSigns;
         bool needsWord;
+        bool englishChecker = true; // without one nothing can say the reading is no word
     };
     // руддщж reads hello; on the English layout: a word only once the sign is stripped.
-    for (const Case& c : std::vector<Case>{
-             {std::nullopt, true, false}, {"ru", true, true}, {"ru", false, false}, {"en", true, false}}) {
+    for (const Case& c : std::vector<Case>{{std::nullopt, true, false},
+                                           {"ru", true, true},
+                                           {"ru", false, false},
+                                           {"en", true, false},
+                                           {"ru", true, false, false}}) {
         switcher.recentLang = c.recent;
+        switcher.spellLangEn = c.englishChecker ? std::optional<std::string>("en_US") : std::nullopt;
         EXPECT_EQ(switcher.englishReadingNeedsWord("руддщж", "ru", "en", "hello;", true, c.keepSigns),
                   c.needsWord)
-            << c.recent.value_or("no recent language") << " keepSigns=" << c.keepSigns;
+            << c.recent.value_or("no recent language") << " keepSigns=" << c.keepSigns
+            << " checker=" << c.englishChecker;
     }
 }
 
@@ -286,6 +317,9 @@ TEST_F(WordJudgementTablesTest, StrictRussianTextIsTheSpellingDataAlone) {
     EXPECT_EQ(switcher.isKnownRussianText("собака", true), false);
     EXPECT_EQ(switcher.isKnownRussianText("привет, кот", true), true);
     EXPECT_EQ(switcher.isKnownRussianText("щщщщ", false), false);
+    // A word of four letters or more in the open dictionary is known even when strict.
+    switcher.openWords = {"собака"};
+    EXPECT_EQ(switcher.isKnownRussianText("собака", true), true);
 }
 
 // After two frequent English words, a near miss of an English word stays as typed unless it is
