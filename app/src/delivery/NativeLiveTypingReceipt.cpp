@@ -1,6 +1,7 @@
 #include "delivery/NativeLiveTypingReceipt.hpp"
 
 #include "common/Log.hpp"
+#include "delivery/NativeLiveTypingAudit.hpp"
 #include "delivery/NativeLiveTypingFieldChecks.hpp"
 #include "delivery/NativeLiveTypingTarget.hpp"
 #include "layout/LayoutSwitcher.hpp"

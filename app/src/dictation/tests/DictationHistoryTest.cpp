@@ -2,6 +2,7 @@
 
 #include "common/AppIdentity.hpp"
 #include "common/DictationSettings.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
 #include "tests/support/AppTest.hpp"
