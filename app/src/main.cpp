@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &termination, nullptr);
 
     platform::Platform platform(std::make_shared<platform::SystemClock>());
-    auto setAsideSettings = AppDelegate::logSettingsSetAside();
+    auto settingsFiles = AppDelegate::logSettingsFiles();
     auto& defaults = platform::Defaults::standard();
     (void)defaults.set("AppleFontSmoothing", 0);
     (void)defaults.remove("settingsV4");

@@ -36,7 +36,7 @@ BENCHMARK(BM_LoadAllModelsAtLaunch)->Unit(benchmark::kMillisecond);
 static void BM_ReadTheSameFilesBytes(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* name : launchFiles) {
-            benchmark::DoNotOptimize(platform::Files::read(layoutModelsFolder / name));
+            benchmark::DoNotOptimize(platform::Files::read(layoutModelsFolder / name, 64 << 20));
         }
     }
 }

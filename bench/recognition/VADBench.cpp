@@ -25,7 +25,7 @@ constexpr std::size_t sixtySeconds = 60 * SpeechPresence::sampleRate;
 const std::string& recording() {
     static const std::string bytes = [] {
         const auto phrase = NativePilotAudio::pcmData(
-            *platform::Files::read(source / "app/src/dictation/tests/fixtures/espeak-phrase.wav"));
+            *platform::Files::read(source / "app/src/dictation/tests/fixtures/espeak-phrase.wav", 64 << 20));
         std::string pcm;
         while (pcm.size() < 2 * sixtySeconds) {
             pcm += *phrase + std::string(2 * SpeechPresence::sampleRate, '\0');
@@ -58,7 +58,7 @@ static void BM_SpeechCheck60s(benchmark::State& state) {
     platform::Platform platform(std::make_shared<platform::SystemClock>());
     marlet::testing::TempFolder folder;
     marlet::testing::FixtureBundle bundle(folder.path());
-    bundle.writeResource(std::string(whisperVADModelFileName), *platform::Files::read(weights));
+    bundle.writeResource(std::string(whisperVADModelFileName), *platform::Files::read(weights, 64 << 20));
     std::optional<std::int64_t> milliseconds;
     for (auto _ : state) {
         milliseconds = SpeechPresence::check(recording(), never);

@@ -10,6 +10,8 @@
 namespace marlet::platform {
 namespace {
 
+constexpr std::size_t maximumMountTableBytes = 4 << 20;
+
 constexpr std::array<std::string_view, 12> networkFileSystems = {"nfs",  "nfs4",  "cifs",      "smbfs",
                                                                  "smb3", "afpfs", "sshfs",     "fuse.sshfs",
                                                                  "9p",   "ceph",  "glusterfs", "davfs"};
@@ -62,7 +64,7 @@ std::vector<Volumes::Mount> Volumes::parseMountTable(std::string_view text) {
 }
 
 std::optional<std::vector<Volumes::Mount>> Volumes::mounted() const {
-    auto text = Files::read(Files::systemPath("/proc/mounts"));
+    auto text = Files::read(Files::systemPath("/proc/mounts"), maximumMountTableBytes);
     if (!text) {
         return std::nullopt;
     }

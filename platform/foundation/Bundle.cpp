@@ -29,6 +29,8 @@ struct MainBundle {
 
 namespace {
 
+constexpr std::size_t maximumInfoBytes = 1 << 20;
+
 bool leavesFolder(const fs::path& relative) {
     if (relative.is_absolute()) {
         return true;
@@ -42,7 +44,7 @@ bool leavesFolder(const fs::path& relative) {
 }
 
 std::expected<Json, BundleError> readInfo(const fs::path& infoPath) {
-    auto text = Files::read(infoPath);
+    auto text = Files::read(infoPath, maximumInfoBytes);
     if (!text) {
         if (text.error().isNotFound()) {
             return Json::object();

@@ -103,6 +103,10 @@ public:
     // Posted on the default notification center once a domain's file was found corrupt and moved
     // aside; userInfo holds "domain", "setAside" (the file's new path) and "message".
     static constexpr std::string_view didSetAsideNotification = "MarletDefaultsDidSetAside";
+    // Posted on the default notification center once a domain's file was found unreadable (not a
+    // regular file, too large, no permission); the file is left as it is and no write replaces it
+    // until it reads again. userInfo holds "domain", "file", "reason" and "message".
+    static constexpr std::string_view unreadableNotification = "MarletDefaultsUnreadable";
 
     // The domain of the running bundle's identifier (the executable's name outside a bundle).
     static Defaults& standard();

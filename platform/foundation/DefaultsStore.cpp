@@ -15,6 +15,8 @@ namespace {
 // Data and dates are tagged objects; a dictionary that would look like one is wrapped in "$dict".
 constexpr std::string_view dateTag = "$date";
 constexpr std::string_view dictionaryTag = "$dict";
+// Far more than any domain holds; a file past it is not read at all.
+constexpr std::size_t maximumDomainBytes = 64 << 20;
 
 bool looksTagged(const Json& object) {
     if (!object.is_object() || object.size() != 1) {
@@ -180,17 +182,25 @@ void DefaultsStore::ensureLoaded(DefaultsDomain& domain, bool mayMoveFile) {
             loadLocked(domain, mayMoveFile);
         }
     }
-    announceSetAside(domain);
+    announce(domain);
 }
 
 void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
-    domain.identity = FileIdentity::of(domain.file);
-    auto text = Files::read(domain.file);
-    if (!text && !text.error().isNotFound()) {
+    // Nothing is written over a file that could not be read (or moved aside): it stays as it is.
+    auto unreadable = [&](FileError error) {
         domain.loaded = false;
         domain.failure = failureOf(DefaultsError::Kind::unreadable, domain);
-        domain.failure->file = text.error();
-        return;
+        domain.failure->file = std::move(error);
+        // Told once, not at every write it refuses; another application's file is its own affair.
+        if (mayMoveFile && !domain.unreadableAnnounced) {
+            domain.unreadableAnnounced = true;
+            domain.unannounced = domain.failure;
+        }
+    };
+    domain.identity = FileIdentity::of(domain.file);
+    auto text = Files::read(domain.file, maximumDomainBytes);
+    if (!text && !text.error().isNotFound()) {
+        return unreadable(text.error());
     }
     std::optional<Dictionary> values = Dictionary{};
     std::optional<JsonError> syntax;
@@ -204,6 +214,7 @@ void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
     if (values) {
         domain.values = std::move(*values);
         domain.loaded = true;
+        domain.unreadableAnnounced = false;
         if (domain.failure && domain.failure->kind != DefaultsError::Kind::corrupt) {
             domain.failure.reset();
         }
@@ -213,34 +224,42 @@ void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
     DefaultsError corrupt = failureOf(DefaultsError::Kind::corrupt, domain);
     corrupt.json = syntax;
     domain.values.clear();
-    domain.loaded = true;
     if (mayMoveFile) {
         auto aside = Files::setAside(domain.file);
         if (!aside) {
-            domain.loaded = false;
-            domain.failure = failureOf(DefaultsError::Kind::unreadable, domain);
-            domain.failure->file = aside.error();
-            return;
+            return unreadable(aside.error());
         }
         corrupt.setAside = *aside;
         domain.identity = {};
-        domain.unannouncedSetAside = corrupt;
+        domain.unannounced = corrupt;
     }
+    domain.loaded = true;
+    domain.unreadableAnnounced = false;
     domain.failure = std::move(corrupt);
 }
 
-void DefaultsStore::announceSetAside(DefaultsDomain& domain) {
-    std::optional<DefaultsError> setAside;
+void DefaultsStore::announce(DefaultsDomain& domain) {
+    std::optional<DefaultsError> notice;
     {
         std::unique_lock lock(domain.mutex);
-        setAside = std::exchange(domain.unannouncedSetAside, std::nullopt);
+        notice = std::exchange(domain.unannounced, std::nullopt);
     }
-    if (setAside) {
-        NotificationCenter::defaultCenter().post(Defaults::didSetAsideNotification, this,
-                                                 Json{{"domain", domain.name},
-                                                      {"setAside", setAside->setAside.string()},
-                                                      {"message", setAside->message()}});
+    if (!notice) {
+        return;
     }
+    auto& center = NotificationCenter::defaultCenter();
+    if (notice->kind == DefaultsError::Kind::corrupt) {
+        center.post(Defaults::didSetAsideNotification, this,
+                    Json{{"domain", domain.name},
+                         {"setAside", notice->setAside.string()},
+                         {"message", notice->message()}});
+        return;
+    }
+    center.post(Defaults::unreadableNotification, this,
+                Json{{"domain", domain.name},
+                     {"file", domain.file.string()},
+                     {"reason", notice->file ? notice->file->reason() : ""},
+                     {"message", notice->message()}});
 }
 
 void DefaultsStore::refreshIfChanged(DefaultsDomain& domain) {
@@ -267,14 +286,14 @@ std::expected<Dictionary, DefaultsError> DefaultsStore::snapshot(DefaultsDomain&
         values = domain.failure ? std::expected<Dictionary, DefaultsError>(std::unexpected(*domain.failure))
                                 : domain.values;
     }
-    announceSetAside(domain);
+    announce(domain);
     return values;
 }
 
 std::expected<void, DefaultsError> DefaultsStore::write(DefaultsDomain& domain, const Change& change) {
     std::vector<std::string> changed;
     auto result = save(domain, change, changed);
-    announceSetAside(domain);
+    announce(domain);
     auto& center = NotificationCenter::defaultCenter();
     for (const auto& key : changed) {
         center.post(Defaults::didChangeNotification, this, Json{{"domain", domain.name}, {"key", key}});

@@ -22,7 +22,9 @@ struct DefaultsDomain {
     Defaults::Dictionary values;
     bool loaded = false;
     std::optional<DefaultsError> failure; // a corrupt file stays reported until the domain is written
-    std::optional<DefaultsError> unannouncedSetAside; // a file moved aside, posted once no lock is held
+    // A file moved aside or found unreadable, posted once no lock is held.
+    std::optional<DefaultsError> unannounced;
+    bool unreadableAnnounced = false; // told once for as long as the file stays unreadable
     FileIdentity identity; // of the file the values came from or went to: another process's write changes it
 
     std::mutex writeMutex; // keeps writes of the domain's file in order
@@ -76,8 +78,9 @@ private:
     // keys `change` changed, which hold in memory even when the file could not be written.
     std::expected<void, DefaultsError> save(DefaultsDomain& domain, const Change& change,
                                             std::vector<std::string>& changed);
-    // Posts the notice of a file set aside by the last load, if any; the caller holds no lock.
-    void announceSetAside(DefaultsDomain& domain);
+    // Posts the notice of a file the last load set aside or could not read, if any; the caller
+    // holds no lock.
+    void announce(DefaultsDomain& domain);
     // Makes the preferences folder and takes the lock every process's writes share.
     FileResult<FileLock> lockFolder() const;
 

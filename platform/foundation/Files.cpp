@@ -9,10 +9,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace marlet::platform {
 namespace fs = std::filesystem;
@@ -31,6 +33,7 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
     // Closes now so that a failing close is seen (it can report a lost write).
     int close() {
         int rc = ::close(fd_);
@@ -60,12 +63,40 @@ FileResult<void> writeAll(int fd, std::string_view contents, const fs::path& pat
     return {};
 }
 
-FileResult<std::string> readAll(int fd, std::size_t sizeHint, const fs::path& path) {
+std::unexpected<FileError> refused(FileError::Refusal refusal, const fs::path& path) {
+    return std::unexpected(FileError{0, path, "read", refusal});
+}
+
+// Opens what is at `path` for reading without waiting (a FIFO with no writer would block open()
+// for good) and takes only what `accept` allows; `info` gets the file's status.
+FileResult<int> openToRead(const fs::path& path, Files::Accept accept, struct stat& info) {
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (accept == Files::Accept::ownFile ? O_NOFOLLOW : 0);
+    Descriptor file(::open(path.c_str(), flags));
+    if (!file.valid()) {
+        return failure("open", path);
+    }
+    if (::fstat(file.get(), &info) != 0) {
+        return failure("stat", path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return refused(FileError::Refusal::notRegularFile, path);
+    }
+    if (accept == Files::Accept::ownFile && (info.st_uid != ::getuid() || info.st_nlink != 1)) {
+        return refused(FileError::Refusal::notOwnFile, path);
+    }
+    return file.release();
+}
+
+// Reads to the end, refusing a file that holds more than `maxBytes` (also one that grows while it
+// is read).
+FileResult<std::string> readAll(int fd, std::size_t sizeHint, std::size_t maxBytes, const fs::path& path) {
     std::string out;
-    out.reserve(sizeHint);
+    out.reserve(std::min(sizeHint, maxBytes));
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        std::size_t room = maxBytes - out.size();
+        std::size_t wanted = room < sizeof buffer ? room + 1 : sizeof buffer;
+        ssize_t n = ::read(fd, buffer, wanted);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -74,6 +105,9 @@ FileResult<std::string> readAll(int fd, std::size_t sizeHint, const fs::path& pa
         }
         if (n == 0) {
             return out;
+        }
+        if (static_cast<std::size_t>(n) > room) {
+            return refused(FileError::Refusal::tooLarge, path);
         }
         out.append(buffer, static_cast<std::size_t>(n));
     }
@@ -106,8 +140,22 @@ FileIdentity FileIdentity::of(const fs::path& path) {
     return identityOf(info);
 }
 
+std::string FileError::reason() const {
+    switch (refusal) {
+    case Refusal::notRegularFile:
+        return "not a regular file";
+    case Refusal::tooLarge:
+        return "too large to read";
+    case Refusal::notOwnFile:
+        return "not a file of this user alone";
+    case Refusal::none:
+        break;
+    }
+    return std::strerror(code);
+}
+
 std::string FileError::message() const {
-    return operation + " " + path.string() + ": " + std::strerror(code);
+    return operation + " " + path.string() + ": " + reason();
 }
 
 FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::string_view contents,
@@ -211,32 +259,33 @@ FileResult<void> Files::createPrivateFolder(const fs::path& path, ExistingFolder
     return {};
 }
 
-FileResult<std::string> Files::read(const fs::path& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) {
-        return failure("open", path);
-    }
+FileResult<std::string> Files::read(const fs::path& path, std::size_t maxBytes, Accept accept) {
     struct stat info {};
-    std::size_t hint =
-        ::fstat(file.get(), &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-    return readAll(file.get(), hint, path);
+    auto opened = openToRead(path, accept, info);
+    if (!opened) {
+        return std::unexpected(opened.error());
+    }
+    Descriptor file(*opened);
+    auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    if (size > maxBytes) {
+        return refused(FileError::Refusal::tooLarge, path);
+    }
+    return readAll(file.get(), size, maxBytes, path);
 }
 
 FileResult<std::string> Files::readTail(const fs::path& path, std::size_t maxBytes) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) {
-        return failure("open", path);
-    }
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        return failure("stat", path);
+    auto opened = openToRead(path, Accept::anyFile, info);
+    if (!opened) {
+        return std::unexpected(opened.error());
     }
+    Descriptor file(*opened);
     auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
     std::size_t start = size > maxBytes ? size - maxBytes : 0;
     if (::lseek(file.get(), static_cast<off_t>(start), SEEK_SET) < 0) {
         return failure("seek", path);
     }
-    auto tail = readAll(file.get(), size - start, path);
+    auto tail = readAll(file.get(), size - start, std::numeric_limits<std::size_t>::max(), path);
     // A file that grew meanwhile still gives at most the asked length: its newest bytes.
     if (tail && tail->size() > maxBytes) {
         tail->erase(0, tail->size() - maxBytes);
@@ -284,7 +333,8 @@ FileResult<void> Files::moveExclusive(const fs::path& from, const fs::path& to) 
     if (errno != EXDEV) {
         return failure("rename", from);
     }
-    auto contents = read(from);
+    // A file the app moves is its own: it is copied whole, whatever its size.
+    auto contents = read(from, std::numeric_limits<std::size_t>::max());
     if (!contents) {
         return std::unexpected(contents.error());
     }
@@ -358,10 +408,14 @@ FileResult<void> Files::syncFolder(const fs::path& folder) {
     return {};
 }
 
+namespace {
+constexpr std::string_view setAsideMark = ".corrupt-";
+}
+
 FileResult<fs::path> Files::setAside(const fs::path& path) {
     for (int n = 1;; ++n) {
         fs::path aside = path;
-        aside.replace_filename(path.stem().string() + ".corrupt-" + std::to_string(n) +
+        aside.replace_filename(path.stem().string() + std::string(setAsideMark) + std::to_string(n) +
                                path.extension().string());
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
             return aside;
@@ -370,6 +424,17 @@ FileResult<fs::path> Files::setAside(const fs::path& path) {
             return failure("rename", path);
         }
     }
+}
+
+bool Files::isSetAsideName(std::string_view name, const fs::path& path) {
+    const std::string prefix = path.stem().string() + std::string(setAsideMark);
+    const std::string extension = path.extension().string();
+    if (name.size() <= prefix.size() + extension.size() || !name.starts_with(prefix) ||
+        !name.ends_with(extension)) {
+        return false;
+    }
+    auto number = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
+    return std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool Files::exists(const fs::path& path) {

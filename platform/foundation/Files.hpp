@@ -14,13 +14,20 @@
 namespace marlet::platform {
 
 // A failed file operation: the system's error number, the path it concerned and what was tried.
+// A read may also refuse what it opened (`code` is 0 then): anything but a regular file, a file
+// larger than its caller reads, or, where only the user's own files are read, someone else's.
 struct FileError {
+    enum class Refusal { none, notRegularFile, tooLarge, notOwnFile };
+
     int code = 0;
     std::filesystem::path path;
     std::string operation;
+    Refusal refusal = Refusal::none;
 
-    bool isNotFound() const { return code == ENOENT; }
-    // "<operation> <path>: <system text>"
+    bool isNotFound() const { return code == ENOENT && refusal == Refusal::none; }
+    // The system's text for `code`, or what was refused ("not a regular file").
+    std::string reason() const;
+    // "<operation> <path>: <reason>"
     std::string message() const;
 };
 
@@ -75,8 +82,15 @@ public:
     static FileResult<void> createPrivateFolder(const std::filesystem::path& path,
                                                 ExistingFolder existing = ExistingFolder::keepMode);
 
-    static FileResult<std::string> read(const std::filesystem::path& path);
-    // The last `maxBytes` bytes (the whole file when it is shorter).
+    // Which files a read takes: any regular file, or only one of this process's real user that is
+    // not reached through a link in its last component and has no other name (hard link).
+    enum class Accept { anyFile, ownFile };
+
+    // The whole file, when it is a regular file of at most `maxBytes` bytes. It is opened without
+    // waiting, so a FIFO or a device in its place is refused at once, never read.
+    static FileResult<std::string> read(const std::filesystem::path& path, std::size_t maxBytes,
+                                        Accept accept = Accept::anyFile);
+    // The last `maxBytes` bytes of a regular file (the whole file when it is shorter).
     static FileResult<std::string> readTail(const std::filesystem::path& path, std::size_t maxBytes);
     // Appends to the file, making it private when it is missing.
     static FileResult<void> append(const std::filesystem::path& path, std::string_view contents);
@@ -97,6 +111,8 @@ public:
     // Moves a file that could not be used out of the way, keeping it: "<stem>.corrupt-<n><ext>" in
     // the same folder, with the first n that names nothing yet. Returns the new path.
     static FileResult<std::filesystem::path> setAside(const std::filesystem::path& path);
+    // Whether `name` is one that setAside gives the file at `path`.
+    static bool isSetAsideName(std::string_view name, const std::filesystem::path& path);
 
     // Whether anything, a dangling link included, is at `path`.
     static bool exists(const std::filesystem::path& path);

@@ -14,6 +14,8 @@
 namespace marlet::platform::ProcessTable {
 namespace {
 
+constexpr std::size_t maximumStatusBytes = 64 << 10;
+
 namespace fs = std::filesystem;
 
 template <class T> bool readInteger(std::string_view text, T& value) {
@@ -41,7 +43,7 @@ std::string procPath(pid_t pid, std::string_view leaf) {
 
 // The first field of the /proc/<pid>/status line that begins with `key`.
 template <class T> std::optional<T> statusField(pid_t pid, std::string_view key) {
-    auto status = Files::read(procPath(pid, "status"));
+    auto status = Files::read(procPath(pid, "status"), maximumStatusBytes);
     if (!status) {
         return std::nullopt;
     }

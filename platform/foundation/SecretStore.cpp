@@ -8,6 +8,9 @@
 namespace marlet::platform {
 namespace {
 
+// Far more than the items of one account take.
+constexpr std::size_t maximumFileBytes = 16 << 20;
+
 constexpr RawValues<SecretStore::Accessibility, 2> accessibilityNames{{{
     {SecretStore::Accessibility::whenUnlocked, "whenUnlocked"},
     {SecretStore::Accessibility::afterFirstUnlockThisDeviceOnly, "afterFirstUnlockThisDeviceOnly"},
@@ -64,7 +67,7 @@ bool SecretStore::refreshLocked() {
     if (loaded_ && onDisk == identity_) {
         return true;
     }
-    auto text = Files::read(file_);
+    auto text = Files::read(file_, maximumFileBytes);
     if (!text) {
         if (!text.error().isNotFound()) {
             return false;

@@ -2,6 +2,8 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
+#include "tests/support/FifoInPlace.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -20,15 +22,15 @@ using ::testing::HasSubstr;
 using AppLaunchTest = testing::TempHomeTest;
 
 std::string logOf(const fs::path& home) {
-    return platform::Files::read(home / "Library/Logs/Marlet/marlet.log").value_or("");
+    return testing::readBack(home / "Library/Logs/Marlet/marlet.log").value_or("");
 }
 
 std::string healthLogOf(const fs::path& home) {
-    return platform::Files::read(home / "Library/Logs/Marlet/health.log").value_or("");
+    return testing::readBack(home / "Library/Logs/Marlet/health.log").value_or("");
 }
 
 platform::Json crashRecord(const fs::path& home, std::string_view name) {
-    auto text = platform::Files::read(home / "Library/Application Support/Marlet/CrashDiagnostics" / name);
+    auto text = testing::readBack(home / "Library/Application Support/Marlet/CrashDiagnostics" / name);
     return text ? platform::parseJson(*text).value_or(platform::Json()) : platform::Json();
 }
 
@@ -93,10 +95,39 @@ TEST_F(AppLaunchTest, ACorruptSettingsFileIsSetAsideAndTheLogSaysWhere) {
     app.process->terminate();
     app.process->waitUntilExit();
     fs::path aside = preferences / "com.marlet.corrupt-1.json";
-    EXPECT_EQ(platform::Files::read(aside).value_or(""), "{not json");
+    EXPECT_EQ(testing::readBack(aside).value_or(""), "{not json");
     std::string log = logOf(home);
     EXPECT_THAT(log, HasSubstr(" ⚠ settings: defaults domain com.marlet: corrupt ("));
     EXPECT_THAT(log, HasSubstr(", kept as " + aside.string() + "\n"));
+}
+
+// FIFOs in place of the settings, the ducking lease and the statistics neither hold the launch nor
+// the quit, are left where they are and are named in the log.
+TEST_F(AppLaunchTest, FilesThatAreNoFilesAreLeftAsTheyAreAndLogged) {
+    fs::path home = HomeBeforePlatform::home.path();
+    fs::path support = home / "Library/Application Support/Marlet";
+    fs::create_directories(home / "Library/Preferences");
+    fs::create_directories(support / "AudioDucking");
+    testing::FifoInPlace settings(home / "Library/Preferences/com.marlet.json");
+    testing::FifoInPlace lease(support / "AudioDucking/lease.json");
+    testing::FifoInPlace stats(support / "monthly-stats.json");
+    auto app = launchApp(home);
+    ASSERT_TRUE(
+        testing::runMainUntil([&] { return logOf(home).find("launch remains quiet") != std::string::npos; }));
+    app.process->terminate();
+    EXPECT_EQ(app.process->waitUntilExit(), (Process::Termination{Process::Termination::Reason::exit, 0}));
+    std::string log = logOf(home);
+    EXPECT_THAT(log, HasSubstr(" ⚠ settings unreadable: not a regular file (" + settings.path().string() +
+                               ") — left as it is, changes are not saved\n"));
+    EXPECT_THAT(
+        log,
+        HasSubstr(" audio ducking recovery: the recovery lease is temporarily unreadable; will retry\n"));
+    EXPECT_THAT(log,
+                HasSubstr(" stats: monthly numbers unreadable (not a regular file) — the file left as it "
+                          "is, this run's numbers are not saved\n"));
+    for (const auto& fifo : {settings.path(), lease.path(), stats.path()}) {
+        EXPECT_TRUE(fs::is_fifo(fifo)) << fifo;
+    }
 }
 
 TEST_F(AppLaunchTest, AServiceModeEndsTheProcessByItself) {

@@ -2,6 +2,7 @@
 // one-shot modes, and the handover to a replaced executable through the relaunch shell.
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -57,7 +58,7 @@ protected:
         fs::create_directories(path.parent_path());
         std::ofstream{path};
     }
-    std::string logText() const { return platform::Files::read(log).value_or(""); }
+    std::string logText() const { return testing::readBack(log).value_or(""); }
     long count(std::string_view line) const {
         std::string text = logText();
         long found = 0;
@@ -77,7 +78,7 @@ TEST_F(AppLifecycleTest, ASecondCopyForwardsOnlyTheOnboardingPreviewToTheFirstAn
     auto first = launch();
     ASSERT_TRUE(logShows("launch remains quiet"));
     const std::string firstPid = std::to_string(first.process->processIdentifier());
-    EXPECT_EQ(platform::Files::read(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock"),
+    EXPECT_EQ(testing::readBack(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock"),
               "pid=" + firstPid + "\nbundle=com.marlet\n");
 
     auto plain = launch();
@@ -218,7 +219,7 @@ TEST_F(AppLifecycleTest, AReplacedExecutableHandsOverToTheInstalledCopy) {
     ASSERT_TRUE(logShows("=== Marlet launched ===", 2));
     std::string lock;
     ASSERT_TRUE(testing::runMainUntil([&] {
-        lock = platform::Files::read(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock")
+        lock = testing::readBack(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock")
                    .value_or("");
         return lock.starts_with("pid=") && lock != oldLock;
     }));

@@ -15,7 +15,7 @@ std::string wordOf(const std::string& line) {
 } // namespace
 
 std::string readText(const std::filesystem::path& file) {
-    auto text = platform::Files::read(file);
+    auto text = platform::Files::read(file, std::size_t{1} << 30);
     if (!text) {
         throw std::runtime_error(text.error().message());
     }

@@ -24,6 +24,8 @@ using namespace marlet;
 
 namespace {
 
+constexpr std::size_t maximumInputBytes = std::size_t{1} << 30;
+
 int usage() {
     std::fputs("usage: silero-vad convert --onnx MODEL.onnx --out FILE.bin\n"
                "       silero-vad design --out FILE.bin\n"
@@ -57,7 +59,7 @@ int write(const testing::SileroVADWeights& weights, const std::string& path) {
 }
 
 int convert(const std::string& onnxPath, const std::string& out) {
-    const auto model = platform::Files::read(onnxPath);
+    const auto model = platform::Files::read(onnxPath, maximumInputBytes);
     if (!model) {
         return fail("cannot read " + onnxPath + ": " + model.error().message());
     }
@@ -78,7 +80,7 @@ int probabilities(const std::string& weightsPath, const std::string& wavPath) {
     if (!vad) {
         return fail(weightsPath + " is not a weights file of the app's layout");
     }
-    const auto wav = platform::Files::read(wavPath);
+    const auto wav = platform::Files::read(wavPath, maximumInputBytes);
     const auto pcm = wav ? NativePilotAudio::pcmData(*wav) : std::nullopt;
     if (!pcm) {
         return fail(wavPath + " is not a 16 kHz mono 16-bit WAV file");

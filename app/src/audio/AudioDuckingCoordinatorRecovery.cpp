@@ -165,12 +165,15 @@ bool AudioDuckingCoordinator::recover(bool explicitRecovery) {
         automaticRecoveryIdentity_.reset();
         unreadableRecoveryStartedAt_.reset();
         return false;
-    case ReadKind::invalid:
+    case ReadKind::invalid: {
         automaticRecoveryIdentity_.reset();
         unreadableRecoveryStartedAt_.reset();
-        store_.remove();
-        logger_("audio ducking recovery: discarded an invalid lease");
+        auto aside = store_.setAside();
+        logger_(aside ? "audio ducking recovery: set aside an invalid lease as " + aside->filename().string()
+                      : "audio ducking recovery: an invalid lease could not be set aside: " +
+                            aside.error().message());
         return false;
+    }
     case ReadKind::unavailable:
         automaticRecoveryIdentity_.reset();
         logger_("audio ducking recovery: the recovery lease is temporarily unreadable; will retry");

@@ -36,7 +36,8 @@ AudioDuckingLeaseStore AudioDuckingLeaseStore::standard() {
 }
 
 AudioDuckingLeaseStore AudioDuckingLeaseStore::at(fs::path fileURL) {
-    return {std::move(fileURL), systemRename, [](const fs::path& path) { return Files::read(path); }};
+    return {std::move(fileURL), systemRename,
+            [](const fs::path& path) { return Files::read(path, maximumFileBytes); }};
 }
 
 AudioDuckingLeaseRead AudioDuckingLeaseStore::read() const {
@@ -76,6 +77,10 @@ bool AudioDuckingLeaseStore::write(const AudioDuckingLease& lease) const {
 
 void AudioDuckingLeaseStore::remove() const {
     (void)Files::remove(fileURL);
+}
+
+platform::FileResult<fs::path> AudioDuckingLeaseStore::setAside() const {
+    return Files::setAside(fileURL);
 }
 
 } // namespace marlet

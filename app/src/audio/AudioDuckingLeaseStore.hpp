@@ -26,13 +26,16 @@ struct AudioDuckingLeaseRead {
 };
 
 // The lease file: read, written atomically (a temporary file of mode 0600 in the same folder, synced,
-// renamed over it, the folder synced) and removed. The standard store lives under the home folder
-// and is shared by every build of the app on one account. Main thread only.
+// renamed over it, the folder synced), removed, and set aside when it is not a valid lease. The standard
+// store lives under the home folder and is shared by every build of the app on one account. Main thread only.
 struct AudioDuckingLeaseStore {
     // Renames `source` onto `destination`; 0 for success.
     using AtomicRename =
         std::function<int(const std::filesystem::path& source, const std::filesystem::path& destination)>;
     using DataLoader = std::function<platform::FileResult<std::string>(const std::filesystem::path&)>;
+
+    // A lease takes some 300 bytes.
+    static constexpr std::size_t maximumFileBytes = 64 << 10;
 
     std::filesystem::path fileURL;
     AtomicRename atomicRename;
@@ -50,6 +53,9 @@ struct AudioDuckingLeaseStore {
     bool write(const AudioDuckingLease& lease) const;
     // Errors, a file already gone among them, are ignored.
     void remove() const;
+    // Moves a file that does not read as a valid lease out of the way under a name of its own
+    // ("lease.corrupt-1.json"): it may be the only record of the volume before ducking.
+    platform::FileResult<std::filesystem::path> setAside() const;
 };
 
 } // namespace marlet

@@ -28,13 +28,13 @@ struct LevelState {
                                   platform::QualityOfService::utility};
 };
 
-LevelState& state() {
+LevelState& levelState() {
     return platform::Platform::current().shared<LevelState>();
 }
 
 void publish(std::optional<bool> adjustable) {
     platform::DispatchQueue::main().async([adjustable] {
-        auto& current = state();
+        auto& current = levelState();
         if (current.adjustable != adjustable) {
             current.adjustable = adjustable;
             platform::NotificationCenter::defaultCenter().post(MicInputLevel::supportDidChangeNotification);
@@ -53,7 +53,7 @@ bool firstLineFor(LevelState& current, const std::string& uid) {
 
 // On the queue only.
 void raise(Trigger trigger, std::optional<DictationMicrophone> microphone, bool raiseMode, float target) {
-    auto& current = state();
+    auto& current = levelState();
     if (!microphone) {
         microphone = DictationMicrophones::shared().selectedMicrophone();
     }
@@ -89,7 +89,7 @@ void raise(Trigger trigger, std::optional<DictationMicrophone> microphone, bool 
 
 void queueRaise(Trigger trigger, std::optional<DictationMicrophone> microphone, bool raiseMode,
                 float target) {
-    state().queue.async([trigger, microphone = std::move(microphone), raiseMode, target] {
+    levelState().queue.async([trigger, microphone = std::move(microphone), raiseMode, target] {
         raise(trigger, microphone, raiseMode, target);
     });
 }
@@ -111,7 +111,7 @@ std::string_view MicInputLevel::rawValue(Trigger trigger) {
 void MicInputLevel::raiseIfNeeded(Trigger trigger, const std::optional<DictationMicrophone>& microphone) {
     auto& defaults = platform::Defaults::standard();
     const bool enabled = MicInputLevelPreferences::isEnabled(defaults);
-    const bool meeting = state().meetingRecording();
+    const bool meeting = levelState().meetingRecording();
     if (enabled && !meeting) {
         queueRaise(trigger, microphone, true,
                    static_cast<float>(MicInputLevelPreferences::targetPercent(defaults)) / 100);
@@ -130,7 +130,7 @@ void MicInputLevel::refreshSupport(Trigger trigger) {
 }
 
 std::optional<bool> MicInputLevel::adjustable() {
-    return state().adjustable;
+    return levelState().adjustable;
 }
 
 } // namespace marlet

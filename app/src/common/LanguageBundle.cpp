@@ -19,7 +19,8 @@ const StringsTable& LanguageBundle::tableNamed(std::string_view table) const {
     std::lock_guard lock(mutex_);
     auto it = tables_.find(table);
     if (it == tables_.end()) {
-        auto text = platform::Files::read(folder_ / (std::string(table) + ".strings"));
+        constexpr std::size_t maximumTableBytes = 8 << 20;
+        auto text = platform::Files::read(folder_ / (std::string(table) + ".strings"), maximumTableBytes);
         StringsTable parsed;
         if (text) {
             parsed = StringsTable::parse(*text).value_or(StringsTable{});

@@ -292,7 +292,8 @@ void noteTemporaryLog() {
         return;
     }
     std::string notice = "log moved: " + filePath();
-    if (auto content = Files::read(legacy)) {
+    // The last 401 graphemes lie in the file's last 64 KiB, however long the file grew.
+    if (auto content = Files::readTail(legacy, 64 << 10)) {
         auto graphemes = platform::Text::graphemeBoundaries(*content);
         std::size_t start = graphemes.size() > 401 ? graphemes[graphemes.size() - 401] : 0;
         if (std::string_view(*content).substr(start).find(notice) != std::string_view::npos) {

@@ -93,7 +93,7 @@ struct Current {
     platform::NotificationCenter::Token observer;
 };
 
-Current& state() {
+Current& paletteState() {
     Current& current = platform::Platform::current().shared<Current>();
     std::call_once(current.once,
                    [&] { current.palette = MarletMaterialPalette::load(platform::Defaults::standard()); });
@@ -212,11 +212,11 @@ MarletMaterialPalette MarletMaterialPalette::load(const platform::Defaults& defa
 }
 
 MarletMaterialPalette MarletMaterialPalette::current() {
-    return state().palette;
+    return paletteState().palette;
 }
 
 ui::Color MarletMaterialPalette::currentPrimaryEdge() {
-    return state().palette.primaryEdge;
+    return paletteState().palette.primaryEdge;
 }
 
 std::string MarletMaterialPalette::appearanceSignature(const platform::Defaults& defaults) {
@@ -227,7 +227,7 @@ std::string MarletMaterialPalette::appearanceSignature(const platform::Defaults&
 }
 
 void MarletMaterialPalette::refresh(const platform::Defaults& defaults) {
-    Current& current = state();
+    Current& current = paletteState();
     std::string signature = appearanceSignature(defaults);
     if (signature == current.signature) {
         return;

@@ -3,92 +3,72 @@
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/FileHandle.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace marlet::CrashDiagnosticFiles {
 namespace {
 
+using platform::FileError;
 using platform::FileHandle;
+using platform::FileResult;
+using platform::Files;
 
-constexpr std::size_t readChunk = 8192;
-
-bool isAcceptable(int fd, std::size_t maximumBytes) {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::getuid() &&
-           status.st_nlink == 1 && status.st_size >= 0 &&
-           static_cast<std::size_t>(status.st_size) <= maximumBytes;
+std::unexpected<FileError> failure(std::string operation, const std::filesystem::path& path,
+                                   int code = errno) {
+    return std::unexpected(FileError{code, path, std::move(operation)});
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+// 0, or the error that stopped the write (EIO for a write that took nothing).
+int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
-            return false;
+        if (written < 0) {
+            return errno;
+        }
+        if (written == 0) {
+            return EIO;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return 0;
 }
 
 } // namespace
 
-std::expected<std::string, Failure> read(const std::filesystem::path& path, std::size_t maximumBytes) {
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.isOpen() || !isAcceptable(file.fd(), maximumBytes)) {
-        return std::unexpected(Failure::unavailable);
-    }
-    std::string bytes;
-    for (;;) {
-        if (bytes.size() > maximumBytes) {
-            return std::unexpected(Failure::unavailable); // it grew after the check
-        }
-        char buffer[readChunk];
-        std::size_t wanted = std::min(readChunk, maximumBytes + 1 - bytes.size());
-        ssize_t got = ::read(file.fd(), buffer, wanted);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return std::unexpected(Failure::unavailable);
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+FileResult<std::string> read(const std::filesystem::path& path, std::size_t maximumBytes) {
+    return Files::read(path, maximumBytes, Files::Accept::ownFile);
 }
 
-std::expected<void, Failure> writeAtomically(std::string_view bytes, const std::filesystem::path& path) {
+FileResult<void> writeAtomically(std::string_view bytes, const std::filesystem::path& path) {
     if (bytes.size() > maximumRecordBytes) {
-        return std::unexpected(Failure::unavailable);
+        return failure("write", path, EFBIG);
     }
     auto parent = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     FileHandle folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.isOpen()) {
-        return std::unexpected(Failure::unavailable);
+        return failure("open", parent);
     }
     std::string temporary = std::string(temporaryPrefix) + platform::Crypto::uuidString();
     FileHandle file(::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!file.isOpen()) {
-        return std::unexpected(Failure::unavailable);
+        return failure("create", parent / temporary);
     }
     std::string target = path.filename().string();
-    bool written = writeAll(file.fd(), bytes) &&
-                   ::renameat(folder.fd(), temporary.c_str(), folder.fd(), target.c_str()) == 0;
+    FileResult<void> written;
+    if (int code = writeAll(file.fd(), bytes); code != 0) {
+        written = failure("write", parent / temporary, code);
+    } else if (::renameat(folder.fd(), temporary.c_str(), folder.fd(), target.c_str()) != 0) {
+        written = failure("rename", path);
+    }
     file.close();
     // After a rename nothing is left under the temporary name; after a failure this removes it.
     (void)::unlinkat(folder.fd(), temporary.c_str(), 0);
-    if (!written) {
-        return std::unexpected(Failure::unavailable);
-    }
-    return {};
+    return written;
 }
 
 } // namespace marlet::CrashDiagnosticFiles

@@ -1,5 +1,6 @@
 #include "diagnostics/CrashDiagnosticsStore.hpp"
 
+#include "common/Log.hpp"
 #include "diagnostics/CrashRecordJson.hpp"
 #include "diagnostics/CrashReport.hpp"
 #include "diagnostics/UUIDText.hpp"
@@ -142,7 +143,7 @@ void CrashDiagnosticsStore::markCleanShutdown() {
         }
         current_->session.cleanShutdown = true;
         current_->updatedAt = now_();
-        storageAvailable_ = write(*current_, currentName);
+        writeCurrent();
         if (timer_) {
             timer_->cancel();
             timer_.reset();
@@ -165,12 +166,17 @@ void CrashDiagnosticsStore::apply(bool enabled, std::int64_t epoch) {
     if (!enabled) {
         if (!liesBehindLink(directory_)) {
             removeLeftoverTemporaryFiles();
-            remove(currentName);
-            remove(previousName);
+            removeRecords();
         }
         return;
     }
-    if (prepareFolder() && startRecord()) {
+    auto started = prepareFolder();
+    if (started) {
+        started = startRecord();
+    }
+    if (!started) {
+        Log::write("⚠ crash records off: " + started.error());
+    } else {
         storageAvailable_ = true;
         timer_ = queue_->scheduleTimer(pruneInterval, pruneInterval, 0, [weak = weak_from_this()] {
             if (auto store = weak.lock()) {
@@ -182,15 +188,22 @@ void CrashDiagnosticsStore::apply(bool enabled, std::int64_t epoch) {
 }
 
 // Moves an unclean record of the run before to "previous.json" and writes this run's record.
-bool CrashDiagnosticsStore::startRecord() {
+CrashDiagnosticsStore::Outcome CrashDiagnosticsStore::startRecord() {
     Date at = now_();
-    previous_ = load(previousName, at);
+    auto previous = load(previousName, at);
+    if (!previous) {
+        return std::unexpected(previous.error());
+    }
+    previous_ = std::move(*previous);
     auto found = load(currentName, at);
-    if (found && !found->session.cleanShutdown) {
-        found->endedBefore = at;
-        previous_ = found;
-        if (!write(*found, previousName)) {
-            return false;
+    if (!found) {
+        return std::unexpected(found.error());
+    }
+    if (*found && !(*found)->session.cleanShutdown) {
+        (*found)->endedBefore = at;
+        previous_ = *found;
+        if (auto written = write(**found, previousName); !written) {
+            return written;
         }
     }
     LocalRecord record{at, at, pid_, std::nullopt,
@@ -199,13 +212,15 @@ bool CrashDiagnosticsStore::startRecord() {
     return write(record, currentName);
 }
 
-bool CrashDiagnosticsStore::prepareFolder() const {
-    if (liesBehindLink(directory_) ||
-        !Files::createPrivateFolder(directory_, Files::ExistingFolder::tightenMode)) {
-        return false;
+CrashDiagnosticsStore::Outcome CrashDiagnosticsStore::prepareFolder() const {
+    if (liesBehindLink(directory_)) {
+        return std::unexpected(directory_.string() + " lies behind a link");
+    }
+    if (auto folder = Files::createPrivateFolder(directory_, Files::ExistingFolder::tightenMode); !folder) {
+        return std::unexpected(folder.error().message());
     }
     removeLeftoverTemporaryFiles();
-    return true;
+    return {};
 }
 
 void CrashDiagnosticsStore::removeLeftoverTemporaryFiles() const {
@@ -221,17 +236,43 @@ void CrashDiagnosticsStore::removeLeftoverTemporaryFiles() const {
     }
 }
 
-std::optional<CrashDiagnosticsStore::LocalRecord> CrashDiagnosticsStore::load(std::string_view name,
-                                                                              Date at) const {
-    std::optional<LocalRecord> record;
-    if (auto bytes =
-            CrashDiagnosticFiles::read(directory_ / name, CrashDiagnosticFiles::maximumRecordBytes)) {
-        if (auto json = platform::parseJson(*bytes)) {
-            record = LocalRecord::fromJson(*json);
+// The set-aside copies of damaged records go with the records.
+void CrashDiagnosticsStore::removeRecords() const {
+    remove(currentName);
+    remove(previousName);
+    auto names = Files::list(directory_);
+    for (const auto& name : names.value_or(std::vector<std::string>{})) {
+        if (Files::isSetAsideName(name, currentName) || Files::isSetAsideName(name, previousName)) {
+            remove(name);
         }
     }
-    if (!record || record->updatedAt < record->startedAt || record->updatedAt > at ||
-        at - record->updatedAt > maximumRecordAge || record->pid < 1 || record->pid > largestPid) {
+}
+
+// A record that cannot be read is not damaged: it is left as it is, and since this run's records
+// would be written over it, crash records stay off. A damaged one is set aside; an outdated one goes.
+CrashDiagnosticsStore::Loaded CrashDiagnosticsStore::load(std::string_view name, Date at) const {
+    using platform::FileError;
+    auto bytes = CrashDiagnosticFiles::read(directory_ / name, CrashDiagnosticFiles::maximumRecordBytes);
+    if (!bytes && bytes.error().isNotFound()) {
+        return std::nullopt;
+    }
+    if (!bytes && bytes.error().refusal != FileError::Refusal::tooLarge) {
+        return std::unexpected(std::string(name) + " unreadable (" + bytes.error().reason() +
+                               "), left as it is");
+    }
+    if (!bytes) {
+        return setAsideDamaged(name, "larger than " +
+                                         std::to_string(CrashDiagnosticFiles::maximumRecordBytes) + " bytes");
+    }
+    auto json = platform::parseJson(*bytes);
+    if (!json) {
+        return setAsideDamaged(name, "not JSON");
+    }
+    auto record = LocalRecord::fromJson(*json);
+    if (!record || record->updatedAt < record->startedAt || record->pid < 1 || record->pid > largestPid) {
+        return setAsideDamaged(name, "not a crash record");
+    }
+    if (record->updatedAt > at || at - record->updatedAt > maximumRecordAge) {
         remove(name);
         return std::nullopt;
     }
@@ -239,9 +280,33 @@ std::optional<CrashDiagnosticsStore::LocalRecord> CrashDiagnosticsStore::load(st
     return record;
 }
 
-bool CrashDiagnosticsStore::write(const LocalRecord& record, std::string_view name) const {
-    return CrashDiagnosticFiles::writeAtomically(platform::dumpJson(record.toJson()), directory_ / name)
-        .has_value();
+CrashDiagnosticsStore::Loaded CrashDiagnosticsStore::setAsideDamaged(std::string_view name,
+                                                                     std::string_view damage) const {
+    std::string what = std::string(name) + " damaged (" + std::string(damage) + ")";
+    auto aside = Files::setAside(directory_ / name);
+    if (!aside) {
+        return std::unexpected(what + " and not set aside: " + aside.error().message());
+    }
+    Log::write("crash records: " + what + " — set aside as " + aside->filename().string());
+    return std::nullopt;
+}
+
+CrashDiagnosticsStore::Outcome CrashDiagnosticsStore::write(const LocalRecord& record,
+                                                            std::string_view name) const {
+    auto written =
+        CrashDiagnosticFiles::writeAtomically(platform::dumpJson(record.toJson()), directory_ / name);
+    if (!written) {
+        return std::unexpected(written.error().message());
+    }
+    return {};
+}
+
+void CrashDiagnosticsStore::writeCurrent() {
+    auto written = write(*current_, currentName);
+    storageAvailable_ = written.has_value();
+    if (!written) {
+        Log::write("⚠ crash records off: " + written.error());
+    }
 }
 
 void CrashDiagnosticsStore::remove(std::string_view name) const {
@@ -273,7 +338,7 @@ void CrashDiagnosticsStore::flush(std::optional<std::int64_t> epoch, bool force)
         events.erase(events.begin(), events.end() - CrashDiagnosticSession::maximumEvents);
     }
     current_->updatedAt = now_();
-    storageAvailable_ = write(*current_, currentName);
+    writeCurrent();
 }
 
 void CrashDiagnosticsStore::prune() {

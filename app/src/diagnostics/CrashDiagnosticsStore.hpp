@@ -21,7 +21,9 @@ namespace marlet {
 // The on-disk record of each run: "current.json" for the running one and "previous.json" for the
 // last run that did not end cleanly, in a private folder. Breadcrumbs come in from any thread and
 // are written in batches; every file operation runs on the store's serial queue, which owns the file
-// state, while one lock guards the intake. It sends nothing anywhere and logs nothing.
+// state, while one lock guards the intake. It sends nothing anywhere. It logs only why crash records
+// are off (a record file it cannot read is left as it is, and nothing is written then) and which
+// damaged record it set aside.
 class CrashDiagnosticsStore : public std::enable_shared_from_this<CrashDiagnosticsStore> {
 public:
     static constexpr std::string_view queueLabel = "com.marlet.crash-diagnostics";
@@ -61,12 +63,21 @@ private:
         static std::optional<LocalRecord> fromJson(const platform::Json& json);
     };
 
+    // Why crash records are off, for the log.
+    using Outcome = std::expected<void, std::string>;
+    // A record, none (missing, outdated, or damaged and set aside), or why records must stay off.
+    using Loaded = std::expected<std::optional<LocalRecord>, std::string>;
+
     void apply(bool enabled, std::int64_t epoch);
-    bool startRecord();
-    bool prepareFolder() const;
+    Outcome startRecord();
+    Outcome prepareFolder() const;
     void removeLeftoverTemporaryFiles() const;
-    std::optional<LocalRecord> load(std::string_view name, platform::Date at) const;
-    bool write(const LocalRecord& record, std::string_view name) const;
+    void removeRecords() const;
+    Loaded load(std::string_view name, platform::Date at) const;
+    Loaded setAsideDamaged(std::string_view name, std::string_view damage) const;
+    Outcome write(const LocalRecord& record, std::string_view name) const;
+    // Writes `current_` to "current.json"; a failure turns the storage off and says why.
+    void writeCurrent();
     void remove(std::string_view name) const;
     void flush(std::optional<std::int64_t> epoch, bool force);
     void prune();

@@ -25,7 +25,9 @@ std::optional<std::filesystem::path> store(const std::filesystem::path& recordin
     const std::filesystem::path destination = folder / ("rec-" + std::to_string(milliseconds) + ".wav");
     bool stored = false;
     if (copy) {
-        auto contents = Files::read(recording);
+        // The most a WAV file can hold.
+        constexpr std::size_t maximumRecordingBytes = std::size_t{4} << 30;
+        auto contents = Files::read(recording, maximumRecordingBytes);
         stored = contents && Files::createPrivate(destination, *contents);
     } else {
         stored = Files::moveExclusive(recording, destination).has_value();

@@ -182,7 +182,7 @@ void SileroVAD::EncoderLayer::arrangeByTap() {
 }
 
 std::optional<SileroVAD> SileroVAD::load(const std::filesystem::path& path) {
-    auto bytes = platform::Files::read(path);
+    auto bytes = platform::Files::read(path, 64 << 20);
     if (!bytes) {
         return std::nullopt;
     }

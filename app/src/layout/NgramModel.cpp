@@ -13,6 +13,9 @@
 namespace marlet {
 namespace {
 
+// Some fifty times the largest shipped model.
+constexpr std::size_t maximumModelBytes = 64 << 20;
+
 using platform::Json;
 using platform::Text;
 
@@ -92,7 +95,7 @@ std::optional<NgramModel> NgramModel::load(const std::filesystem::path& file) {
         Log::write("layout: model " + file.filename().string() + " not loaded: " + std::string(why));
         return std::nullopt;
     };
-    auto text = platform::Files::read(file);
+    auto text = platform::Files::read(file, maximumModelBytes);
     if (!text) {
         return refuse(text.error().isNotFound() ? "missing (" + file.string() + ")" : text.error().message());
     }
@@ -159,7 +162,7 @@ double NgramModel::value(std::string_view context, std::string_view next) const 
 
 double NgramModel::calibratedThreshold(const std::filesystem::path& folder) {
     constexpr double fallback = 0.5;
-    auto text = platform::Files::read(folder / "threshold.json");
+    auto text = platform::Files::read(folder / "threshold.json", 64 << 10);
     auto json = text ? platform::parseJson(*text) : std::unexpected(platform::JsonError{});
     auto threshold = json ? platform::jsonDouble(*json, "threshold") : std::nullopt;
     if (!threshold) {

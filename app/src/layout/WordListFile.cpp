@@ -18,7 +18,9 @@ std::optional<WordListFile> WordListFile::read(const std::filesystem::path& path
         Log::write(std::string(logPrefix) + name + " not read: " + std::string(why));
         return std::nullopt;
     };
-    auto contents = platform::Files::read(path);
+    // Some ten times the largest list the app reads.
+    constexpr std::size_t maximumListBytes = 64 << 20;
+    auto contents = platform::Files::read(path, maximumListBytes);
     if (!contents) {
         return contents.error().isNotFound() ? refuse("missing (" + path.string() + ")")
                                              : refuse(contents.error().message());

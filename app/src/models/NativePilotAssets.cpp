@@ -25,7 +25,7 @@ TestTable& testTable() {
 }
 
 bool manifestMatches(const NativePilotArtifact& expected) {
-    auto text = Files::read(manifestURL());
+    auto text = Files::read(manifestURL(), 1 << 20);
     if (!text) {
         return false;
     }

@@ -75,11 +75,13 @@ std::string sessionProvider() {
         Log::write("Parakeet: session config path holds a colon, keeping ORT defaults");
         return "cpu";
     }
-    if (const auto current = Files::read(path); !current || *current != sessionConfigLine) {
+    constexpr std::size_t maximumConfigBytes = 64 << 10;
+    if (const auto current = Files::read(path, maximumConfigBytes);
+        !current || *current != sessionConfigLine) {
         (void)Files::createPrivateFolder(supportFolder());
         (void)Files::writeAtomically(path, sessionConfigLine);
     }
-    if (!Files::read(path)) {
+    if (!Files::read(path, maximumConfigBytes)) {
         Log::write("Parakeet: session config unwritable at " + path.string() + ", keeping ORT defaults");
         return "cpu";
     }

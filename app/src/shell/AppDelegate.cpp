@@ -99,11 +99,20 @@ AppDelegate& AppDelegate::shared() {
     return platform::Platform::current().shared<AppDelegate>();
 }
 
-platform::NotificationCenter::Token AppDelegate::logSettingsSetAside() {
-    return platform::NotificationCenter::defaultCenter().observe(
-        std::string(platform::Defaults::didSetAsideNotification), [](const platform::Notification& notice) {
-            Log::write("⚠ settings: " + platform::jsonString(notice.userInfo, "message").value_or(""));
-        });
+std::array<platform::NotificationCenter::Token, 2> AppDelegate::logSettingsFiles() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    auto field = [](const platform::Notification& notice, std::string_view key) {
+        return platform::jsonString(notice.userInfo, key).value_or("");
+    };
+    return {center.observe(std::string(platform::Defaults::didSetAsideNotification),
+                           [field](const platform::Notification& notice) {
+                               Log::write("⚠ settings: " + field(notice, "message"));
+                           }),
+            center.observe(std::string(platform::Defaults::unreadableNotification),
+                           [field](const platform::Notification& notice) {
+                               Log::write("⚠ settings unreadable: " + field(notice, "reason") + " (" +
+                                          field(notice, "file") + ") — left as it is, changes are not saved");
+                           })};
 }
 
 void AppDelegate::finishLaunching() {

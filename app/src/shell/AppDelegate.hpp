@@ -8,6 +8,7 @@
 #include "shell/SharedCleanup.hpp"
 #include "shell/SingleInstanceLock.hpp"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,9 +38,9 @@ public:
     using RunDialog = std::function<MarletDialogResult(const MarletDialogSpecification&)>;
 
     static AppDelegate& shared();
-    // Logs every settings file found corrupt and set aside while the token lives; made before the
-    // first read of the settings.
-    [[nodiscard]] static platform::NotificationCenter::Token logSettingsSetAside();
+    // Logs every settings file found corrupt and set aside, or found unreadable and left as it is,
+    // while the tokens live; made before the first read of the settings.
+    [[nodiscard]] static std::array<platform::NotificationCenter::Token, 2> logSettingsFiles();
 
     void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     const std::vector<std::string>& arguments() const { return arguments_; }

@@ -123,7 +123,7 @@ bool legacyAgentKeepAlive() {
     if (AppIdentity::isLocal()) {
         return false;
     }
-    auto text = platform::Files::read(legacyAgentPath());
+    auto text = platform::Files::read(legacyAgentPath(), 1 << 20);
     auto plist = text ? platform::PropertyList::parse(*text) : std::nullopt;
     return plist && platform::jsonBool(*plist, "KeepAlive").value_or(false);
 }

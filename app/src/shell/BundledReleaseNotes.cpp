@@ -28,7 +28,7 @@ std::vector<std::string> notes(std::string_view language,
         candidates.emplace_back("en");
     }
     for (const std::string& candidate : candidates) {
-        auto text = platform::Files::read(*folder / (candidate + ".md"));
+        auto text = platform::Files::read(*folder / (candidate + ".md"), 1 << 20);
         if (!text || !platform::Text::isValidUtf8(*text)) {
             continue;
         }

@@ -139,7 +139,7 @@ Outcome meetingNotesSend(const Arguments& arguments, const Print& print) {
         print("failed: " + written.error().description);
         return Outcome::failed;
     }
-    std::string text = platform::Files::read(*written).value_or("");
+    std::string text = platform::Files::read(*written, 16 << 20).value_or("");
     print(formatString("done in %.0f s, %d chars\n",
                        {elapsedSince(start), static_cast<std::int64_t>(platform::Text::graphemeCount(text))}));
     print(text);

@@ -84,13 +84,15 @@ platform::Date MonthlyStatsStore::startOfMonth(platform::Date date) const {
     return calendar_.monthStart(parts.year, parts.month).value_or(date);
 }
 
-// A file that is missing starts the store empty. One that cannot be read, or holds parts that do not
-// decode, is moved aside before any write could replace it; whatever decoded is kept.
+// A file that is missing starts the store empty. One that holds parts that do not decode is moved
+// aside before any write could replace it; whatever decoded is kept. One that cannot be read is not
+// damaged: it may hold every month, so it stays where it is and is never written over.
 void MonthlyStatsStore::load() {
-    auto text = Files::read(url_);
+    auto text = Files::read(url_, maximumFileBytes);
     if (!text) {
         if (!text.error().isNotFound()) {
-            setAsideDamagedFile(text.error().message());
+            keepFile("stats: monthly numbers unreadable (" + text.error().reason() +
+                     ") — the file left as it is");
         }
         return;
     }
@@ -102,11 +104,20 @@ void MonthlyStatsStore::load() {
 }
 
 void MonthlyStatsStore::setAsideDamagedFile(const std::string& damage) {
-    std::string kept = std::to_string(payload_.months.size()) + " months kept";
+    std::string line = "stats: monthly numbers damaged (" + damage + ") — " +
+                       std::to_string(payload_.months.size()) + " months kept";
     auto aside = Files::setAside(url_);
-    Log::write("stats: monthly numbers damaged (" + damage + ") — " + kept +
-               (aside ? ", the file set aside as " + aside->filename().string()
-                      : ", the file could not be set aside: " + aside.error().message()));
+    if (!aside) {
+        keepFile(line + ", the file could not be set aside (" + aside.error().message() +
+                 ") and is left as it is");
+        return;
+    }
+    Log::write(line + ", the file set aside as " + aside->filename().string());
+}
+
+void MonthlyStatsStore::keepFile(const std::string& line) {
+    fileKept_ = true;
+    Log::write(line + ", this run's numbers are not saved");
 }
 
 void MonthlyStatsStore::ensureFirstTrackedMonth(platform::Date date) {
@@ -121,7 +132,11 @@ void MonthlyStatsStore::reset(platform::Date date) {
     std::lock_guard lock(lock_);
     payload_ = Payload{};
     payload_.firstTrackedMonth = monthKey(date);
+    // Deleting the numbers is the person's word, also for a file that could not be read.
     (void)Files::remove(url_);
+    if (!Files::exists(url_)) {
+        fileKept_ = false;
+    }
     scheduleFlush();
 }
 
@@ -143,6 +158,9 @@ void MonthlyStatsStore::write() {
     {
         std::lock_guard lock(lock_);
         flushScheduled_ = false;
+        if (fileKept_) {
+            return;
+        }
         bytes = payload_.encode();
     }
     MainStallWatch::noteMainThreadActivity("stats: atomic write to disk");

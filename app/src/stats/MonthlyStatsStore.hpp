@@ -31,11 +31,14 @@ public:
     static constexpr std::string_view testRunFileName = "marlet-monthly-stats.json";
     static constexpr std::string_view ioQueueLabel = "marlet.monthly-stats.io";
     static constexpr double flushDelay = 2.0;
+    // Far more than decades of months take.
+    static constexpr std::size_t maximumFileBytes = 16 << 20;
     // The typing operations schedule a write at every this many samples.
     static constexpr std::int64_t typingWriteInterval = 25;
 
     // Loads the file at `url`. A file that does not wholly decode keeps what does and is set aside
-    // once under another name ("monthly-stats.corrupt-1.json"), so no write replaces it.
+    // once under another name ("monthly-stats.corrupt-1.json"), so no write replaces it. A file that
+    // cannot be read (or set aside) is left as it is, and this store never writes over it.
     static std::shared_ptr<MonthlyStatsStore>
     create(std::filesystem::path url, platform::Calendar calendar = platform::Calendar::current());
     MonthlyStatsStore(Key, std::filesystem::path url, platform::Calendar calendar);
@@ -81,6 +84,8 @@ public:
 private:
     void load();
     void setAsideDamagedFile(const std::string& damage);
+    // Leaves the file at `url_` as it is: no write replaces it until a reset deletes it. Logs `line`.
+    void keepFile(const std::string& line);
     // Lock held.
     void scheduleFlush();
     // Runs `apply(month, day)` on the month of `date` inside the record frame: the first tracked
@@ -103,9 +108,10 @@ private:
 
     const std::filesystem::path url_;
     const platform::Calendar calendar_;
-    mutable std::mutex lock_; // guards payload_ and flushScheduled_
+    mutable std::mutex lock_; // guards payload_, flushScheduled_ and fileKept_
     Payload payload_;
     bool flushScheduled_ = false;
+    bool fileKept_ = false; // the file could not be read or set aside: it is never written over
     std::mutex writeLock_; // keeps whole writes in order, so the newest encoding is the one left on disk
 };
 

@@ -2,11 +2,16 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
+#include "tests/support/FifoInPlace.hpp"
 #include "tests/support/ForkedWriters.hpp"
+#include "tests/support/OrdinaryFileAccess.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <cmath>
+#include <functional>
 #include <gmock/gmock.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace marlet::platform;
@@ -107,7 +112,8 @@ TEST_F(DefaultsTest, WritesArePrivateFilesAndSharedByEveryHandleOfTheDomain) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(preferences().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(parseJson(Files::read(fileOf("com.example.shared")).value()).value(), Json({{"kept", true}}));
+    EXPECT_EQ(parseJson(marlet::testing::readBack(fileOf("com.example.shared")).value()).value(),
+              Json({{"kept", true}}));
 }
 
 TEST_F(DefaultsTest, StandardIsTheBundleDomainAndFallsBackToTheGlobalDomain) {
@@ -198,7 +204,7 @@ TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
         EXPECT_EQ(read.error().kind, DefaultsError::Kind::corrupt);
         fs::path aside = preferences() / ("com.example.bad.corrupt-" + std::to_string(++n) + ".json");
         EXPECT_EQ(read.error().setAside, aside);
-        EXPECT_EQ(Files::read(aside).value(), text);
+        EXPECT_EQ(marlet::testing::readBack(aside).value(), text);
         ASSERT_EQ(setAside.size(), 1u);
         EXPECT_EQ(jsonString(setAside[0], "domain"), "com.example.bad");
         EXPECT_EQ(jsonString(setAside[0], "setAside"), aside.string());
@@ -228,19 +234,79 @@ TEST_F(DefaultsTest, AnIntegerBeyondTheIntegerRangeReadsAsAbsentAndTheRestOfTheD
     EXPECT_FALSE(Files::exists(preferences() / "com.example.big.corrupt-1.json"));
 }
 
-TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOver) {
-    ASSERT_TRUE(Files::createPrivateFolder(fileOf("com.example.locked")));
-    Defaults defaults = suite("com.example.locked");
-    EXPECT_EQ(defaults.object("a"), std::nullopt);
-    auto read = defaults.persistentDomain("com.example.locked");
-    ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().kind, DefaultsError::Kind::unreadable);
-    ASSERT_TRUE(read.error().file);
-    EXPECT_EQ(read.error().file->code, EISDIR);
-    auto write = defaults.set("a", 1);
-    ASSERT_FALSE(write);
-    EXPECT_EQ(write.error().kind, DefaultsError::Kind::unreadable);
-    EXPECT_TRUE(Files::isDirectory(fileOf("com.example.locked")));
+// A settings file that is no file to read (or may not be read) is left as it is, never set aside or
+// written over, and told once.
+TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOverAndToldOnce) {
+    std::optional<marlet::testing::FifoInPlace> fifo;
+    struct Case {
+        const char* domain;
+        std::function<void(const fs::path&)> place;
+        const char* reason;
+        bool wholeDomainFirst; // which read meets the file first: the one that tells
+    } cases[] = {
+        {"com.example.folder", [](const fs::path& file) { ASSERT_TRUE(Files::createPrivateFolder(file)); },
+         "not a regular file", false},
+        {"com.example.fifo", [&](const fs::path& file) { fifo.emplace(file); }, "not a regular file", true},
+        {"com.example.null", [](const fs::path& file) { fs::create_symlink("/dev/null", file); },
+         "not a regular file", false},
+        {"com.example.locked",
+         [&](const fs::path& file) { ASSERT_TRUE(Files::writeAtomically(file, R"({"kept": 1})", 0)); },
+         "Permission denied", true},
+    };
+    std::vector<Json> told;
+    auto token = NotificationCenter::defaultCenter().observe(
+        std::string(Defaults::unreadableNotification),
+        [&](const Notification& notification) { told.push_back(notification.userInfo); });
+    ASSERT_TRUE(Files::createPrivateFolder(preferences()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.domain);
+        told.clear();
+        const fs::path file = fileOf(c.domain);
+        c.place(file);
+        const auto kind = fs::symlink_status(file).type();
+        marlet::testing::OrdinaryFileAccess ordinary;
+        Defaults defaults = suite(c.domain);
+        if (c.wholeDomainFirst) {
+            EXPECT_FALSE(defaults.persistentDomain(c.domain));
+            EXPECT_EQ(told.size(), 1u);
+        }
+        EXPECT_EQ(defaults.object("kept"), std::nullopt);
+        EXPECT_EQ(told.size(), 1u);
+        auto read = defaults.persistentDomain(c.domain);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().kind, DefaultsError::Kind::unreadable);
+        ASSERT_TRUE(read.error().file);
+        EXPECT_EQ(read.error().file->reason(), c.reason);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto write = defaults.set("a", 1);
+            ASSERT_FALSE(write);
+            EXPECT_EQ(write.error().kind, DefaultsError::Kind::unreadable);
+        }
+        EXPECT_EQ(fs::symlink_status(file).type(), kind);
+        EXPECT_FALSE(Files::exists(preferences() / (std::string(c.domain) + ".corrupt-1.json")));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(jsonString(told[0], "domain"), c.domain);
+        EXPECT_EQ(jsonString(told[0], "file"), file.string());
+        EXPECT_EQ(jsonString(told[0], "reason"), c.reason);
+    }
+    EXPECT_EQ(marlet::testing::readBack(fileOf("com.example.locked")).value(), R"({"kept": 1})");
+
+    // Once it reads again (or held no domain and was set aside) it is written as ever, and a later
+    // trouble is told anew.
+    const fs::path file = fileOf("com.example.fifo");
+    Defaults mended = suite("com.example.fifo");
+    for (const char* contents : {R"({"a": 0})", "{not json"}) {
+        SCOPED_TRACE(contents);
+        fifo.reset();
+        ASSERT_TRUE(Files::remove(file));
+        ASSERT_TRUE(Files::writeAtomically(file, contents));
+        ASSERT_TRUE(mended.set("a", 1));
+        ASSERT_TRUE(Files::remove(file));
+        fifo.emplace(file);
+        told.clear();
+        EXPECT_FALSE(mended.set("a", 2));
+        EXPECT_EQ(told.size(), 1u);
+    }
 }
 
 TEST_F(DefaultsTest, AWriteStartsFromWhatAnotherProcessSaved) {
@@ -276,7 +342,7 @@ TEST_F(DefaultsTest, ForeignDomainsAreReadOnlyAndFollowTheirFile) {
     // Another application's broken file is left where it is.
     writeFile("com.other.app", "{broken");
     EXPECT_EQ(foreign.boolValue("AppleShowAllFiles"), std::nullopt);
-    EXPECT_EQ(Files::read(fileOf("com.other.app")).value(), "{broken");
+    EXPECT_EQ(marlet::testing::readBack(fileOf("com.other.app")).value(), "{broken");
 }
 
 TEST_F(DefaultsTest, RefusesDomainsThatAreNotFileNamesAndValuesThatCannotBeStored) {

@@ -1,10 +1,13 @@
 #include "platform/foundation/Files.hpp"
 
+#include "tests/support/FifoInPlace.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace marlet::platform;
 using marlet::testing::modeOf;
@@ -14,13 +17,15 @@ namespace {
 
 class FilesTest : public marlet::testing::TempHomeTest {};
 
+constexpr std::size_t anySize = 1 << 20;
+
 } // namespace
 
 TEST_F(FilesTest, AtomicWriteReplacesContentsPrivatelyAndLeavesNoTemporaryFile) {
     fs::path file = home.path() / "state.json";
     ASSERT_TRUE(Files::writeAtomically(file, "first"));
     ASSERT_TRUE(Files::writeAtomically(file, "second"));
-    EXPECT_EQ(Files::read(file).value(), "second");
+    EXPECT_EQ(Files::read(file, anySize).value(), "second");
     EXPECT_EQ(modeOf(file), 0600u);
     EXPECT_EQ(Files::list(home.path()).value(), std::vector<std::string>{"state.json"});
 
@@ -43,7 +48,7 @@ TEST_F(FilesTest, AtomicWriteThatFailsKeepsTheOldContents) {
     auto missing = Files::writeAtomically(home.path() / "nowhere" / "state.json", "x");
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().isNotFound());
-    EXPECT_EQ(Files::read(file).value(), "kept");
+    EXPECT_EQ(Files::read(file, anySize).value(), "kept");
 }
 
 TEST_F(FilesTest, PrivateCreateIsExclusiveAndNeverFollowsLinks) {
@@ -51,7 +56,7 @@ TEST_F(FilesTest, PrivateCreateIsExclusiveAndNeverFollowsLinks) {
     ASSERT_TRUE(Files::createPrivate(file, "8911"));
     EXPECT_EQ(modeOf(file), 0600u);
     EXPECT_EQ(Files::createPrivate(file, "1").error().code, EEXIST);
-    EXPECT_EQ(Files::read(file).value(), "8911");
+    EXPECT_EQ(Files::read(file, anySize).value(), "8911");
 
     fs::path target = home.path() / "target";
     fs::path link = home.path() / "link";
@@ -99,11 +104,86 @@ TEST_F(FilesTest, AppendAndTailRead) {
     ASSERT_TRUE(Files::append(log, "one\n"));
     ASSERT_TRUE(Files::append(log, "two\n"));
     EXPECT_EQ(modeOf(log), 0600u);
-    EXPECT_EQ(Files::read(log).value(), "one\ntwo\n");
+    EXPECT_EQ(Files::read(log, anySize).value(), "one\ntwo\n");
     EXPECT_EQ(Files::readTail(log, 4).value(), "two\n");
     EXPECT_EQ(Files::readTail(log, 100).value(), "one\ntwo\n");
     EXPECT_EQ(Files::readTail(log, 0).value(), "");
     EXPECT_TRUE(Files::readTail(home.path() / "missing", 4).error().isNotFound());
+}
+
+TEST_F(FilesTest, ReadTakesOnlyARegularFileWithinTheCallersSize) {
+    using Refusal = FileError::Refusal;
+    fs::path exact = home.path() / "exact";
+    ASSERT_TRUE(Files::createPrivate(exact, std::string(100, 'x')));
+    EXPECT_EQ(Files::read(exact, 100).value(), std::string(100, 'x'));
+    EXPECT_EQ(Files::readTail(exact, 100).value(), std::string(100, 'x'));
+    fs::path sparse = home.path() / "sparse";
+    ASSERT_TRUE(Files::createPrivate(sparse, ""));
+    fs::resize_file(sparse, std::uintmax_t{1} << 32);
+    fs::create_symlink("/dev/zero", home.path() / "zero");
+    fs::create_directory(home.path() / "folder");
+    marlet::testing::FifoInPlace fifo(home.path() / "fifo");
+
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::size_t maxBytes;
+        Refusal refusal;
+    } cases[] = {
+        {"one byte over", exact, 99, Refusal::tooLarge},
+        {"larger than it says it is", sparse, 1 << 20, Refusal::tooLarge},
+        // Its size reads as 0 until it is read.
+        {"grows as it is read", "/proc/self/status", 10, Refusal::tooLarge},
+        {"a device behind a link", home.path() / "zero", 1 << 20, Refusal::notRegularFile},
+        {"a folder", home.path() / "folder", 1 << 20, Refusal::notRegularFile},
+        {"a FIFO without a writer", fifo.path(), 1 << 20, Refusal::notRegularFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = Files::read(c.path, c.maxBytes);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().refusal, c.refusal);
+        EXPECT_EQ(read.error().code, 0) << "no error of the system's";
+        EXPECT_FALSE(read.error().isNotFound());
+        EXPECT_EQ(read.error().path, c.path);
+    }
+    EXPECT_EQ(Files::read(fifo.path(), 1 << 20).error().message(),
+              "read " + fifo.path().string() + ": not a regular file");
+    EXPECT_EQ(Files::readTail(fifo.path(), 10).error().refusal, Refusal::notRegularFile);
+    fs::create_symlink("/dev/null", home.path() / "null");
+    EXPECT_EQ(Files::readTail(home.path() / "null", 10).error().refusal, Refusal::notRegularFile);
+    EXPECT_TRUE(Files::read(home.path() / "missing", 10).error().isNotFound());
+}
+
+TEST_F(FilesTest, AFileWithoutReadPermissionIsUnreadableNotMissing) {
+    fs::path locked = home.path() / "locked.json";
+    ASSERT_TRUE(Files::createPrivate(locked, "{}"));
+    ASSERT_TRUE(Files::setMode(locked, 0));
+    marlet::testing::OrdinaryFileAccess ordinary;
+    auto read = Files::read(locked, 1 << 20);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().code, EACCES);
+    EXPECT_FALSE(read.error().isNotFound());
+    EXPECT_EQ(read.error().reason(), "Permission denied");
+}
+
+TEST_F(FilesTest, AnOwnFileReadRefusesLinksSecondNamesAndOtherUsersFiles) {
+    using Refusal = FileError::Refusal;
+    fs::path file = home.path() / "record.json";
+    ASSERT_TRUE(Files::createPrivate(file, "{}"));
+    EXPECT_EQ(Files::read(file, 10, Files::Accept::ownFile).value(), "{}");
+    fs::create_symlink(file, home.path() / "link");
+    EXPECT_EQ(Files::read(home.path() / "link", 10, Files::Accept::ownFile).error().code, ELOOP);
+    EXPECT_EQ(Files::read(home.path() / "link", 10).value(), "{}");
+    fs::create_hard_link(file, home.path() / "second");
+    EXPECT_EQ(Files::read(file, 10, Files::Accept::ownFile).error().refusal, Refusal::notOwnFile);
+    EXPECT_EQ(Files::read(file, 10).value(), "{}");
+    if (::geteuid() == 0) {
+        fs::path foreign = home.path() / "foreign.json";
+        ASSERT_TRUE(Files::createPrivate(foreign, "{}"));
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(Files::read(foreign, 10, Files::Accept::ownFile).error().refusal, Refusal::notOwnFile);
+    }
 }
 
 TEST_F(FilesTest, ExistenceListingRemovalAndSpace) {
@@ -137,10 +217,10 @@ TEST_F(FilesTest, AnExclusiveMoveNeverReplacesAndStatusDoesNotFollowLinks) {
     ASSERT_TRUE(Files::writeAtomically(from, "a"));
     ASSERT_TRUE(Files::writeAtomically(to, "b"));
     EXPECT_EQ(Files::moveExclusive(from, to).error().code, EEXIST);
-    EXPECT_EQ(Files::read(to).value(), "b");
+    EXPECT_EQ(Files::read(to, anySize).value(), "b");
     ASSERT_TRUE(Files::moveExclusive(from, home.path() / "c.wav"));
     EXPECT_FALSE(Files::exists(from));
-    EXPECT_EQ(Files::read(home.path() / "c.wav").value(), "a");
+    EXPECT_EQ(Files::read(home.path() / "c.wav", anySize).value(), "a");
 
     fs::create_symlink(to, home.path() / "link.wav");
     EXPECT_EQ(Files::status(to)->kind, FileStatus::Kind::regular);
@@ -158,13 +238,20 @@ TEST_F(FilesTest, SetAsideKeepsEveryEarlierCopy) {
     EXPECT_EQ(Files::setAside(file).value(), home.path() / "domain.corrupt-1.json");
     ASSERT_TRUE(Files::createPrivate(file, "second"));
     EXPECT_EQ(Files::setAside(file).value(), home.path() / "domain.corrupt-2.json");
-    EXPECT_EQ(Files::read(home.path() / "domain.corrupt-1.json").value(), "first");
+    EXPECT_EQ(Files::read(home.path() / "domain.corrupt-1.json", anySize).value(), "first");
     EXPECT_TRUE(Files::setAside(file).error().isNotFound());
+    for (const char* aside : {"domain.corrupt-2.json", "domain.corrupt-109.json"}) {
+        EXPECT_TRUE(Files::isSetAsideName(aside, file)) << aside;
+    }
+    for (const char* other : {"domain.json", "domain.corrupt-.json", "domain.corrupt-1x.json",
+                              "domain.corrupt-1.txt", "other.corrupt-1.json", "xdomain.corrupt-1.json"}) {
+        EXPECT_FALSE(Files::isSetAsideName(other, file)) << other;
+    }
 }
 
 TEST_F(FilesTest, HomeComesFromThePlatformEnvironmentAndErrorsNameThePath) {
     EXPECT_EQ(Files::home(), home.path());
-    auto error = Files::read(home.path() / "missing.json").error();
+    auto error = Files::read(home.path() / "missing.json", anySize).error();
     EXPECT_EQ(error.message(),
               "open " + (home.path() / "missing.json").string() + ": No such file or directory");
 }

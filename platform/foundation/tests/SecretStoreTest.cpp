@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/ForkedWriters.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,8 @@ TEST_F(SecretStoreTest, ACorruptFileIsSetAsideAndReportedOnce) {
         Store& store = restart();
         EXPECT_EQ(store.copy(session).status, Store::ioError);
         EXPECT_EQ(store.copy(session).status, Store::itemNotFound);
-        EXPECT_EQ(Files::read(file().parent_path() / "marlet-secrets.corrupt-1.json").value(), text);
+        EXPECT_EQ(marlet::testing::readBack(file().parent_path() / "marlet-secrets.corrupt-1.json").value(),
+                  text);
         ASSERT_TRUE(Files::remove(file().parent_path() / "marlet-secrets.corrupt-1.json"));
     }
 }

@@ -3,6 +3,7 @@
 #include "ToneVADDesign.hpp"
 #include "dictation/SileroVAD.hpp"
 #include "platform/foundation/Files.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <bit>
@@ -115,8 +116,8 @@ TEST(SileroVADToolTest, ConvertedWeightsLoadInTheAppWithTheirBytesInPlace) {
 }
 
 TEST(SileroVADToolTest, TheCommittedToneWeightsAreTheDesign) {
-    const auto committed = platform::Files::read(std::string(MARLET_SOURCE_DIR) +
-                                                 "/app/src/dictation/tests/fixtures/silero-tone-vad.bin");
+    const auto committed = testing::readBack(std::string(MARLET_SOURCE_DIR) +
+                                             "/app/src/dictation/tests/fixtures/silero-tone-vad.bin");
     ASSERT_TRUE(committed);
     EXPECT_TRUE(*committed == designToneVAD().bytes()) << "run: silero-vad design --out <that file>";
 }

@@ -1,6 +1,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "wordforms/marlet_fst.h"
 
@@ -54,7 +55,7 @@ TEST_F(ToolOutputTest, TheAutomatonBuilderReplacesItsOutput) {
     const fs::path words = folder.write("words.txt", "мир\nпривет\n");
     const fs::path output = linkedOutput("forms.fst");
     ASSERT_EQ(run(MARLET_FST_BUILD, {words, output}), kSuccess);
-    EXPECT_EQ(Files::read(kept).value_or(""), "the old contents");
+    EXPECT_EQ(testing::readBack(kept).value_or(""), "the old contents");
     EXPECT_TRUE(contains(output, "мир"));
 
     // A dictionary open on the old file goes on reading it whole while a new one takes its name.
@@ -72,8 +73,8 @@ TEST_F(ToolOutputTest, TheFormSelectionReplacesItsOutputs) {
     const fs::path spellings = folder.write("spellings.txt", "");
     const fs::path output = linkedOutput("selected.txt");
     ASSERT_EQ(run(RU_FORMS_SELECT, {"join", forms, spellings, output}), kSuccess);
-    EXPECT_EQ(Files::read(kept).value_or(""), "the old contents");
-    EXPECT_EQ(Files::read(output).value_or(""), "мир\nпривет\n");
+    EXPECT_EQ(testing::readBack(kept).value_or(""), "the old contents");
+    EXPECT_EQ(testing::readBack(output).value_or(""), "мир\nпривет\n");
 }
 
 } // namespace

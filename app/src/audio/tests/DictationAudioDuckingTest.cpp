@@ -9,6 +9,8 @@
 #include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "tests/support/FifoInPlace.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -74,7 +76,7 @@ protected:
             if (!leaseReadable) {
                 return std::unexpected(platform::FileError{EACCES, path, "open"});
             }
-            return platform::Files::read(path);
+            return testing::readBack(path);
         };
         DictationAudioDucking::useEffects(std::move(effects));
     }
@@ -437,13 +439,30 @@ TEST_P(LeftoverLeaseTest, ItIsRestoredOnlyFromRecentProofOfOurLevel) {
 INSTANTIATE_TEST_SUITE_P(Leftovers, LeftoverLeaseTest, ::testing::ValuesIn(leftovers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DictationAudioDuckingTest, AGarbageLeaseIsDiscardedAndAnUnreadableOneKeptAndRetried) {
+// An invalid lease may still be the only record of the volume before ducking: it is kept aside.
+TEST_F(DictationAudioDuckingTest, AGarbageLeaseIsSetAsideAndAnUnreadableOneKeptAndRetried) {
     const auto file = AudioDuckingLeaseStore::standardFileURL();
     fs::create_directories(file.parent_path());
-    std::ofstream(file) << "{\"version\": 2";
-    DictationAudioDucking::recoverAtLaunch();
-    EXPECT_EQ(duckingLines(), Lines{"audio ducking recovery: discarded an invalid lease"});
+    for (const char* garbage : {"{\"version\": 2", "{\"before\": 0.62}"}) {
+        std::ofstream(file) << garbage;
+        DictationAudioDucking::recoverAtLaunch();
+    }
+    EXPECT_EQ(duckingLines(),
+              (Lines{"audio ducking recovery: set aside an invalid lease as lease.corrupt-1.json",
+                     "audio ducking recovery: set aside an invalid lease as lease.corrupt-2.json"}));
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(testing::readBack(file.parent_path() / "lease.corrupt-1.json").value(), "{\"version\": 2");
+    EXPECT_EQ(testing::readBack(file.parent_path() / "lease.corrupt-2.json").value(), "{\"before\": 0.62}");
+    {
+        // Not a file to read at all: left as it is, like a lease that cannot be read now.
+        testing::FifoInPlace fifo(file);
+        DictationAudioDucking::recoverAtLaunch();
+        EXPECT_EQ(duckingLines().back(),
+                  "audio ducking recovery: the recovery lease is temporarily unreadable; will retry");
+        EXPECT_TRUE(fs::is_fifo(file));
+        EXPECT_FALSE(fs::exists(file.parent_path() / "lease.corrupt-3.json"));
+    }
+    fs::remove(file);
 
     ASSERT_TRUE(
         AudioDuckingLeaseStore::standard().write(Ducking::speakersLease(Phase::applied, 0.62f, 0.2f, start)));

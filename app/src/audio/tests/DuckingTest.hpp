@@ -2,6 +2,7 @@
 
 #include "audio/AudioDuckingLeaseStore.hpp"
 #include "platform/audio/Audio.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -68,7 +69,7 @@ inline AudioDuckingLeaseStore::AtomicRename notingLeases(AudioDuckingLeaseStore:
         if (fail) {
             return EIO;
         }
-        if (auto bytes = platform::Files::read(source)) {
+        if (auto bytes = testing::readBack(source)) {
             if (auto lease = AudioDuckingLease::decode(*bytes)) {
                 leases.push_back(phaseOf(*lease) + " @" +
                                  std::to_string(std::lround(lease->updatedAt - start)));

@@ -2,6 +2,7 @@
 
 #include "tests/support/LittleEndianBytes.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 
@@ -89,6 +90,8 @@ TEST(CaptureWAVTest, TrimmedCutsOnlyMoreThanTheLeastCut) {
     EXPECT_EQ(CaptureWAV::trimmed(captureOf(64000), 1.00003)->size(), 44U + 32000U);
     EXPECT_FALSE(CaptureWAV::trimmed(captureOf(64000), 0));
     EXPECT_FALSE(CaptureWAV::trimmed(captureOf(64000), -1));
+    EXPECT_FALSE(CaptureWAV::trimmed(captureOf(64000), -0.5));
+    EXPECT_FALSE(CaptureWAV::trimmed(captureOf(64000), std::nan("")));
     EXPECT_FALSE(CaptureWAV::trimmed(captureOf(64000), 5));
     EXPECT_FALSE(
         CaptureWAV::trimmed(riffFile(fmtChunk(1, 8) + wavChunk("data", std::string(64000, 'a'))), 1));

@@ -62,6 +62,25 @@ TEST_F(DeliveryTargetCheckTest, aTextFieldIsEditableAfterOneRead) {
     EXPECT_THAT(line(), Not(HasSubstr(" page=")));
 }
 
+TEST_F(DeliveryTargetCheckTest, withoutAnEditableSignalOnlyTheTextRolesAreFields) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"AXTextField", "editable role=AXTextField"},  {"AXTextArea", "editable role=AXTextArea"},
+        {"AXComboBox", "editable role=AXComboBox"},    {"AXSearchField", "editable role=AXSearchField"},
+        {"AXStaticText", "unknown role=AXStaticText"}, {"", "unknown role=unreadable"},
+    };
+    for (const auto& [role, verdict] : rows) {
+        SCOPED_TRACE(role);
+        auto app = launch("com.example.Roles", "Roles");
+        auto window = app->addWindow("Roles", platform::Rect{{100, 100}, {600, 400}});
+        auto focused = AXNode::make(role);
+        app->modify([&] { window->addChild(focused); });
+        app->focus(focused);
+        clock.runUntilIdle();
+        EXPECT_EQ(check(), "type");
+        EXPECT_THAT(line(), StartsWith("delivery target: verdict=" + verdict + " app=com.example.Roles "));
+    }
+}
+
 TEST_F(DeliveryTargetCheckTest, aSecureFieldWithAnEditableSignalIsUnknown) {
     launchEditor("com.example.Login", "Login", platform::TextField::make({.secure = true}));
     clock.runUntilIdle();

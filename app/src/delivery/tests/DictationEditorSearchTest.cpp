@@ -192,3 +192,92 @@ TEST_F(DictationEditorSearchTest, ANonEditableFocusIsDecidedByTheWindowsEditor) 
                 Contains("dictation/lead-space (shadow): after=letter starts=letter -> would add a space "
                          "(direct, Canvas, by window-editor)"));
 }
+
+TEST_F(DictationEditorSearchTest, ADepthOfSixtyFourIsStillSearched) {
+    struct Row {
+        int deepestGroup; // the editor sits one level below it; the window is level 0
+        const char* outcome;
+    };
+    for (const Row& row : {Row{63, "single-editor"}, Row{64, "incomplete-depth-limit"}}) {
+        SCOPED_TRACE(row.deepestGroup);
+        app->modify([&] { window->removeChild(host); });
+        host = group("AXGroup");
+        app->modify([&] { window->addChild(host); });
+        auto chain = host;
+        for (int level = 2; level <= row.deepestGroup; ++level) {
+            chain = group("AXGroup", chain);
+        }
+        area(chain);
+        EXPECT_EQ(read().outcome, row.outcome);
+    }
+}
+
+TEST_F(DictationEditorSearchTest, TheQueueHoldsAtMostTwiceTheNodes) {
+    std::vector<std::shared_ptr<AXNode>> children;
+    for (int i = 0; i < 4; ++i) {
+        children.push_back(group("AXGroup", host));
+    }
+    std::size_t offered = 0;
+    const auto fanOut = [&](const platform::AXElement& element, int) {
+        DictationEditorSearch::Visit visit;
+        if (element != host->element()) {
+            return visit;
+        }
+        visit.kind = DictationEditorSearch::Visit::Kind::children;
+        for (std::size_t i = 0; i < offered; ++i) {
+            visit.children.push_back(children[i]->element());
+        }
+        return visit;
+    };
+    struct Row {
+        std::size_t children;
+        const char* failure;
+    };
+    for (const Row& row : {Row{3, "node-limit"}, Row{4, "queue-limit"}}) {
+        SCOPED_TRACE(row.children);
+        offered = row.children;
+        const auto result = DictationEditorSearch::search(host->element(), fanOut, 1, 2);
+        EXPECT_EQ(result.failure, row.failure) << "two nodes: the root and its children may queue four";
+    }
+}
+
+TEST_F(DictationEditorSearchTest, AContainerIsALeafWhenItHasNoChildrenToGive) {
+    using Kind = DictationEditorSearch::Visit::Kind;
+    struct Row {
+        platform::AXError error;
+        Kind kind;
+        std::string failure;
+    };
+    const Row rows[] = {
+        {platform::AXError::noValue, Kind::ignored, ""},
+        {platform::AXError::attributeUnsupported, Kind::ignored, ""},
+        {platform::AXError::cannotComplete, Kind::failure, "children-ax--25204"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.failure);
+        auto node = group("AXGroup", host);
+        app->modify([&] { node->fail("AXChildren", row.error); });
+        const auto visit =
+            DictationEditorSearch::visit(node->element(), 0, {}, {}, Rect{{100, 100}, {600, 400}});
+        EXPECT_EQ(visit.kind, row.kind);
+        EXPECT_EQ(visit.failure, row.failure);
+    }
+}
+
+TEST_F(DictationEditorSearchTest, TheLengthIsReadOnlyForAnEditorWithoutACaret) {
+    int reads = 0;
+    const DictationEditorSearch::LengthReader length = [&](const platform::AXElement&) {
+        ++reads;
+        return std::optional<std::int64_t>(5);
+    };
+    const Rect frame{{100, 100}, {600, 400}};
+    EXPECT_TRUE(DictationEditorSearch::visit(area(host)->element(), 0, {}, length, frame).editor.caret);
+    DictationEditorSearch::visit(host->element(), 0, {}, length, frame);
+    EXPECT_EQ(reads, 0) << "neither an editor with a caret nor a container is measured";
+    auto hidden = area(host);
+    app->modify([&] { hidden->setCaretHiddenWhileUnfocused(true); });
+    const auto seen = DictationEditorSearch::visit(hidden->element(), 0, {}, length, frame);
+    EXPECT_FALSE(seen.editor.caret);
+    EXPECT_EQ(seen.editor.utf16Length, 5);
+    EXPECT_EQ(reads, 1);
+}

@@ -151,6 +151,37 @@ TEST_F(DictationFocusRequestTest, physicalInputDuringAWaitEndsTheLookupWithItsIn
     EXPECT_EQ(request->currentRefusal(), "capture-ended");
 }
 
+TEST_F(DictationFocusRequestTest, anAttemptEndedByInputNamesThatInputInThePreparationLine) {
+    struct Row {
+        const char* name;
+        std::function<void()> meanwhile; // while the attempt reads the slow application
+        std::string suffix;
+    };
+    const Row rows[] = {
+        {"a key", [this] { tapKey(platform::KeyCode::a); }, " input=key inputMs=30"},
+        {"a click",
+         [this] {
+             desktop.inputEvents().click({300, 300});
+         },
+         " input=click inputMs=30"},
+        {"an epoch moved by someone else", [] { DictationFocusRequest::finishedWith("no-window-proof"); },
+         " input=unknown"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto editor = editorWith("Hello");
+        editor.app->setAccessibilityLatency(0.02);
+        begin();
+        clock.advance(0.03);
+        row.meanwhile();
+        clock.advance(2);
+        EXPECT_FALSE(acquired);
+        EXPECT_EQ(preparation(), "Dictation target preparation: outcome=physical-input-changed ms=340 "
+                                 "targetRequest=" +
+                                     request->diagnosticID() + row.suffix);
+    }
+}
+
 TEST_F(DictationFocusRequestTest, theTerminalIsNotSearched) {
     auto terminal = platform::StandInApps::launchTerminal(desktop.workspace());
     terminal->focus(nullptr);
@@ -356,6 +387,41 @@ TEST_F(DictationFocusRequestTest, anUnreadableWindowIsReadThreeTimes) {
     clock.advance(0.002);
     EXPECT_EQ(unavailable(), 3u);
     EXPECT_EQ(match, DictationWindowProof::Match::unavailable);
+}
+
+TEST(DictationFocusRoleTest, rolesAreWrittenAsTheyAreOnlyWhenPlain) {
+    const std::string longest = "AX" + std::string(38, 'x');
+    const std::pair<std::string, std::string> rows[] = {
+        {"AXTextArea", "AXTextArea"}, {longest, longest},  {longest + "x", "other"}, {"AXText2", "other"},
+        {"TextArea", "other"},        {"?", "unreadable"}, {"", "unreadable"},
+    };
+    for (const auto& [role, token] : rows) {
+        EXPECT_EQ(DictationFocusRequest::diagnosticRole(role), token) << role;
+    }
+}
+
+// The live-typing target stays the target only while its own element holds the focus of its
+// application in front.
+TEST_F(DictationFocusRequestTest, aTargetIsStillFocusedOnlyWhileItsElementHasTheFocus) {
+    auto editor = editorWith("Hello");
+    auto other = editor.app->addField(TextField::Options{.multiline = true, .value = "other"});
+    auto target =
+        NativeLiveTypingTarget::capture(editor.field->element(), *desktop.workspace().frontmostApplication());
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->isStillFocused());
+    editor.app->focus(other);
+    clock.runUntilIdle();
+    EXPECT_FALSE(target->isStillFocused()) << "another field of the same application";
+    editor.app->focus(editor.field);
+    clock.runUntilIdle();
+    EXPECT_TRUE(target->isStillFocused());
+    editor.app->focus(nullptr);
+    clock.runUntilIdle();
+    EXPECT_FALSE(target->isStillFocused()) << "nothing focused";
+    editor.app->focus(editor.field);
+    launchEditor("com.example.Other", "Other");
+    clock.runUntilIdle();
+    EXPECT_FALSE(target->isStillFocused()) << "another application in front";
 }
 
 TEST(DictationDeliveryFieldProofTest, decidesInOrderAndMeasuresTheReads) {

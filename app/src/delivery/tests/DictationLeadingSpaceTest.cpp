@@ -124,6 +124,14 @@ TEST(DictationLeadingSpaceShapeTest, TheCaretsSurroundings) {
         {at("see /usr/lo|"), Before::letter, Before::unknown, lower, lower, edge, edge, false},
         {at("«|»"), Before::opener, Before::opener, opener, opener, closer, closer, false},
         {at("a\r\n|"), Before::lineStart, Before::lineStart, line, line, edge, edge, false},
+        {at("|" + std::string(255, ' ') + "x"), Before::fieldStart, Before::fieldStart, edge, edge, space,
+         lower, false},
+        {at("|" + std::string(256, ' ') + "x"), Before::fieldStart, Before::fieldStart, edge, edge, space,
+         unknown, false},
+        {at("x" + std::string(255, ' ') + "|"), Before::space, Before::space, space, lower, edge, edge,
+         false},
+        {at("x" + std::string(256, ' ') + "|"), Before::space, Before::space, space, unknown, edge, edge,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.field.value);
@@ -139,12 +147,29 @@ TEST(DictationLeadingSpaceShapeTest, TheCaretsSurroundings) {
     EXPECT_EQ(before(selected), Before::selection);
     EXPECT_EQ(surroundings(selected).selection, Neighbor::upper);
     EXPECT_EQ(surroundings(selected).right, Neighbor::space);
+    EXPECT_EQ(surroundings(FieldSnapshot{"", 0, -1, std::nullopt}), Surroundings::unknown())
+        << "a negative selection is unreadable, even in an empty field";
     const FieldSnapshot beyond{"abc", 9, 0, std::nullopt};
     EXPECT_EQ(before(beyond), Before::unknown);
     EXPECT_EQ(surroundings(beyond), Surroundings::unknown());
     const std::string run(300, 'a');
     EXPECT_EQ(guardedBefore(FieldSnapshot{run, 300, 0, std::nullopt}), Before::unknown)
         << "a word longer than the window may run past it";
+}
+
+TEST(DictationLeadingSpaceShapeTest, SpacelessScriptsEndWhereTheirBlocksEnd) {
+    const std::pair<char32_t, bool> rows[] = {
+        {U'a', false},   {0x0DFF, false},  {0x0E00, true},  {0x0EFF, true},  {0x0F00, false},
+        {0x0FFF, false}, {0x1000, true},   {0x109F, true},  {0x10A0, false}, {0x177F, false},
+        {0x1780, true},  {0x17FF, true},   {0x1800, false}, {0x303F, false}, {0x3040, true},
+        {0x30FF, true},  {0x3100, false},  {0x33FF, false}, {0x3400, true},  {0x9FFF, true},
+        {0xA000, false}, {0x1FFFF, false}, {0x20000, true}, {0x323AF, true}, {0x323B0, false},
+    };
+    for (const auto& [scalar, spaceless] : rows) {
+        EXPECT_EQ(isSpaceless(platform::Text::toUtf8(std::u32string(1, scalar))), spaceless)
+            << std::hex << static_cast<std::uint32_t>(scalar);
+    }
+    EXPECT_TRUE(isSpaceless("a\u0E31")) << "any scalar of the character counts";
 }
 
 TEST_F(DictationLeadingSpaceTest, TheLiveTypingLinesAtStartAndAfterTheFinalReadBack) {

@@ -1,6 +1,7 @@
 #include "diagnostics/CrashDiagnosticFiles.hpp"
 #include "diagnostics/CrashDiagnosticSession.hpp"
 #include "diagnostics/CrashReport.hpp"
+#include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <filesystem>
@@ -130,6 +131,7 @@ TEST_F(CrashDiagnosticFilesTest, ReadingRefusesLinksFoldersHardLinksAndOversized
 
 TEST_F(CrashDiagnosticFilesTest, WritingReplacesThePrivateTargetOrLeavesItUntouched) {
     auto target = folder.path() / "current.json";
+    ASSERT_TRUE(CrashDiagnosticFiles::writeAtomically("1", target));
     ASSERT_TRUE(CrashDiagnosticFiles::writeAtomically("old", target));
     ASSERT_TRUE(CrashDiagnosticFiles::writeAtomically(std::string(65536, 'n'), target));
     EXPECT_EQ(fs::file_size(target), 65536u);
@@ -141,6 +143,15 @@ TEST_F(CrashDiagnosticFilesTest, WritingReplacesThePrivateTargetOrLeavesItUntouc
     fs::create_directory(folder.path() / "real");
     fs::create_symlink(folder.path() / "real", folder.path() / "linked");
     EXPECT_FALSE(CrashDiagnosticFiles::writeAtomically("x", folder.path() / "linked/report.json"));
+    fs::create_directory(folder.path() / "read-only");
+    fs::permissions(folder.path() / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        testing::OrdinaryFileAccess ordinary;
+        auto refused = CrashDiagnosticFiles::writeAtomically("x", folder.path() / "read-only/report.json");
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().operation, "create");
+        EXPECT_EQ(refused.error().code, EACCES);
+    }
     EXPECT_FALSE(fs::exists(folder.path() / "real/report.json"));
     EXPECT_FALSE(leftoverTemporary());
 }

@@ -2,10 +2,13 @@
 
 #include "platform/foundation/Files.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace marlet {
 namespace {
@@ -30,7 +33,7 @@ protected:
     }
 
     Json record(std::string_view name) const {
-        auto text = Files::read(directory / name);
+        auto text = testing::readBack(directory / name);
         return text ? platform::parseJson(*text).value_or(Json()) : Json();
     }
 
@@ -117,26 +120,137 @@ TEST_F(CrashDiagnosticsStoreTest, AnUncleanRunBecomesThePreviousRecordAndACleanO
     EXPECT_TRUE(report.contains("previousUnclean"));
 }
 
-TEST_F(CrashDiagnosticsStoreTest, RecordsThatFailTheirChecksAreRemovedAtSwitchOn) {
+// Neither gives an earlier run: a damaged record is set aside with a line, an outdated one removed.
+TEST_F(CrashDiagnosticsStoreTest, DamagedRecordsAreSetAsideAndOutdatedOnesRemovedAtSwitchOn) {
     double now = clock.now().sinceReference;
-    std::vector<Json> refused;
-    refused.push_back(uncleanRecord(0));
-    refused.back()["session"]["events"][0]["padding"] = std::string(65537, 'x');
-    refused.push_back(uncleanRecord(-5));     // updated in the future
-    refused.push_back(uncleanRecord(604801)); // more than seven days old
-    refused.push_back(uncleanRecord(0));
-    refused.back()["pid"] = 0;
-    refused.push_back(uncleanRecord(0));
-    refused.back()["startedAt"] = now + 100; // updated before it started
-    for (const auto& json : refused) {
-        writeRecord("current.json", json);
+    Json padded = uncleanRecord(0);
+    padded["session"]["events"][0]["padding"] = std::string(65537, 'x');
+    Json noPid = uncleanRecord(0);
+    noPid["pid"] = 0;
+    Json hugePid = uncleanRecord(0);
+    hugePid["pid"] = 2147483648;
+    Json backwards = uncleanRecord(0);
+    backwards["startedAt"] = now + 100;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* damage; // null: outdated
+    } cases[] = {
+        {"too large", padded.dump(), "larger than 65536 bytes"},
+        {"not JSON", R"({"startedAt": )", "not JSON"},
+        {"not a record", R"({"startedAt": 1})", "not a crash record"},
+        {"pid 0", noPid.dump(), "not a crash record"},
+        {"pid past the largest", hugePid.dump(), "not a crash record"},
+        {"updated before it started", backwards.dump(), "not a crash record"},
+        {"updated in the future", uncleanRecord(-5).dump(), nullptr},
+        {"more than seven days old", uncleanRecord(604801).dump(), nullptr},
+    };
+    ASSERT_TRUE(Files::createPrivateFolder(directory));
+    int setAside = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Files::writeAtomically(directory / "current.json", c.text));
         auto store = makeStore();
         store->setEnabled(true);
         clock.runUntilIdle();
-        EXPECT_FALSE(fs::exists(directory / "previous.json")) << json.dump().substr(0, 200);
-        store->setEnabled(false);
-        clock.runUntilIdle();
+        EXPECT_FALSE(fs::exists(directory / "previous.json"));
+        EXPECT_EQ(record("current.json")["pid"], 100) << "this run's record is kept";
+        auto lines = logLinesStarting("crash records");
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(setAside + (c.damage ? 1 : 0)));
+        if (c.damage) {
+            std::string aside = "current.corrupt-" + std::to_string(++setAside) + ".json";
+            EXPECT_EQ(testing::readBack(directory / aside).value(), c.text);
+            EXPECT_EQ(lines.back(), "crash records: current.json damaged (" + std::string(c.damage) +
+                                        ") — set aside as " + aside);
+        }
+        EXPECT_FALSE(fs::exists(directory / ("current.corrupt-" + std::to_string(setAside + 1) + ".json")));
     }
+
+    // The edges of what a record may hold: the smallest and the largest pid, seven days of age.
+    for (auto [pid, age] : {std::pair<std::int64_t, double>{1, 0}, {2147483647, 604800}}) {
+        Json edge = uncleanRecord(age);
+        edge["pid"] = pid;
+        writeRecord("current.json", edge);
+        auto store = makeStore();
+        store->setEnabled(true);
+        clock.runUntilIdle();
+        EXPECT_EQ(record("previous.json")["pid"], pid);
+    }
+
+    // Switching off deletes the records' copies too, and nothing else.
+    ASSERT_TRUE(Files::writeAtomically(directory / "previous.corrupt-1.json", "{"));
+    ASSERT_TRUE(Files::writeAtomically(directory / "notes.corrupt-1.json", "{"));
+    ASSERT_TRUE(Files::writeAtomically(directory / "current.corrupt-x.json", "{"));
+    auto store = makeStore();
+    store->setEnabled(false);
+    clock.runUntilIdle();
+    EXPECT_EQ(Files::list(directory).value(),
+              (std::vector<std::string>{"current.corrupt-x.json", "notes.corrupt-1.json"}));
+}
+
+// The records are off, and the log says why; a file that could not be read is left as it is.
+TEST_F(CrashDiagnosticsStoreTest, CrashRecordsThatCannotBeKeptAreOffAndTheLogSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        std::string line;
+    } cases[] = {
+        {"the folder is a file", [&] { folder.write("CrashDiagnostics", "x"); },
+         "⚠ crash records off: mkdir " + directory.string() + ": Not a directory"},
+        {"current.json is a folder", [&] { fs::create_directories(directory / "current.json" / "inside"); },
+         "⚠ crash records off: current.json unreadable (not a regular file), left as it is"},
+        {"previous.json is a FIFO",
+         [&] {
+             fs::create_directories(directory);
+             ::mkfifo((directory / "previous.json").c_str(), 0600);
+         },
+         "⚠ crash records off: previous.json unreadable (not a regular file), left as it is"},
+        {"current.json has a second name",
+         [&] {
+             writeRecord("current.json", uncleanRecord(10));
+             fs::create_hard_link(directory / "current.json", folder.path() / "second name");
+         },
+         "⚠ crash records off: current.json unreadable (not a file of this user alone), left as it is"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(directory);
+        fs::remove_all(folder.path() / "second name");
+        c.place();
+        const auto kinds = [&] {
+            std::vector<fs::file_type> found;
+            for (const char* name : {"current.json", "previous.json"}) {
+                found.push_back(fs::symlink_status(directory / name).type());
+            }
+            return found;
+        };
+        const auto before = kinds();
+        auto store = makeStore();
+        store->setEnabled(true);
+        store->record(Event::tapActivated);
+        clock.advance(1);
+        EXPECT_EQ(logLinesStarting("⚠ crash records").back(), c.line);
+        EXPECT_FALSE(store->reportData());
+        EXPECT_EQ(kinds(), before);
+    }
+    EXPECT_EQ(logLinesStarting("⚠ crash records").size(), std::size(cases));
+}
+
+TEST_F(CrashDiagnosticsStoreTest, AWriteThatFailsLaterTurnsTheRecordsOffOnceWithItsReason) {
+    auto store = makeStore();
+    store->setEnabled(true);
+    clock.runUntilIdle();
+    ASSERT_TRUE(Files::remove(directory / "current.json"));
+    fs::create_directories(directory / "current.json" / "inside");
+    store->record(Event::tapActivated);
+    clock.advance(1);
+    store->record(Event::tapRemoved);
+    clock.advance(1);
+    store->markCleanShutdown();
+    EXPECT_EQ(logLinesStarting("⚠ crash records"),
+              std::vector<std::string>{"⚠ crash records off: rename " +
+                                       (directory / "current.json").string() + ": Is a directory"});
+    EXPECT_FALSE(store->reportData());
 }
 
 TEST_F(CrashDiagnosticsStoreTest, SwitchingOffDeletesBothRecordsAndRefusesReports) {
@@ -162,11 +276,11 @@ TEST_F(CrashDiagnosticsStoreTest, AReportWithNoBreadcrumbPendingLeavesTheRecordA
     auto store = makeStore();
     store->setEnabled(true);
     clock.runUntilIdle();
-    const auto written = Files::read(directory / "current.json");
+    const auto written = testing::readBack(directory / "current.json");
     ASSERT_TRUE(written);
     clock.advance(30);
     ASSERT_TRUE(store->reportData());
-    EXPECT_EQ(Files::read(directory / "current.json").value_or(""), *written)
+    EXPECT_EQ(testing::readBack(directory / "current.json").value_or(""), *written)
         << "nothing taken, nothing written";
 }
 
@@ -179,6 +293,8 @@ TEST_F(CrashDiagnosticsStoreTest, AFolderBehindALinkKeepsNoRecords) {
     clock.advance(1);
     EXPECT_TRUE(fs::is_empty(folder.path() / "elsewhere"));
     EXPECT_FALSE(store->reportData());
+    EXPECT_EQ(logLinesStarting("⚠ crash records"),
+              std::vector<std::string>{"⚠ crash records off: " + directory.string() + " lies behind a link"});
 }
 
 TEST_F(CrashDiagnosticsStoreTest, AnOldPreviousRecordIsPrunedHourly) {

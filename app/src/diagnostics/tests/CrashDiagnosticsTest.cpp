@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -50,7 +51,7 @@ TEST_F(CrashDiagnosticsTest, TheReportIsSavedPrivatelyWhereThePersonChooses) {
     EXPECT_EQ(panels[0].contentType, "public.json");
     EXPECT_THAT(messages, ::testing::ElementsAre(""));
     closePanel(home() / "Marlet-diagnostic.json");
-    auto saved = platform::Files::read(home() / "Marlet-diagnostic.json");
+    auto saved = testing::readBack(home() / "Marlet-diagnostic.json");
     ASSERT_TRUE(saved);
     EXPECT_EQ(platform::parseJson(*saved).value()["schemaVersion"], 1);
     struct stat status {};

@@ -1,12 +1,13 @@
-#include "diagnostics/DeathChild.hpp"
 #include "diagnostics/DeathInstrumentation.hpp"
 
 #include "common/Log.hpp"
+#include "diagnostics/DeathChild.hpp"
 #include "diagnostics/tests/AllocationGuard.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <csignal>
 #include <cstdlib>
@@ -57,7 +58,7 @@ protected:
         return status;
     }
 
-    std::string log() const { return platform::Files::read(Log::filePath()).value_or(""); }
+    std::string log() const { return testing::readBack(Log::filePath()).value_or(""); }
 };
 
 TEST_F(DeathInstrumentationTest, AFatalSignalKillsTheChildrenDeletesTheArmedFileAndNamesTheCause) {

@@ -5,6 +5,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -68,7 +69,7 @@ protected:
     static std::vector<std::string> linesOf(const std::string& path, std::string_view containing,
                                             int timeWords) {
         std::vector<std::string> found;
-        std::istringstream text(platform::Files::read(path).value_or(""));
+        std::istringstream text(testing::readBack(path).value_or(""));
         for (std::string line; std::getline(text, line);) {
             if (line.find(containing) != std::string::npos) {
                 std::size_t start = 0;

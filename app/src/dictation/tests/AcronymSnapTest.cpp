@@ -1,5 +1,6 @@
 #include "dictation/AcronymSnap.hpp"
 
+#include "platform/foundation/Environment.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <gtest/gtest.h>

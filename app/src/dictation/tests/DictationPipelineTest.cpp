@@ -5,6 +5,7 @@
 
 #include "delivery/tests/DeliveryTest.hpp"
 #include "dictation/DictationHistory.hpp"
+#include "dictation/DictationLearningStore.hpp"
 #include "dictation/DictationPipelineServices.hpp"
 #include "dictation/RecordingHold.hpp"
 #include "dictation/tests/DictationPipelineRequest.hpp"
@@ -187,6 +188,12 @@ TEST_F(DictationPipelineTest, AWorkerFinalIsRecognisedAndPastedIntoTheField) {
     EXPECT_THAT(logLines(), Contains(HasSubstr("Dictation pipeline: phase=addressed request=")));
     EXPECT_THAT(logLines(), Contains(HasSubstr(" handled=false")));
     EXPECT_EQ(cancels, 0);
+    const auto remembered = DictationLearningStore::shared().lastDelivered();
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->source, "Привет world 2025");
+    EXPECT_EQ(remembered->delivered, "Привет world 2025");
+    EXPECT_EQ(remembered->context, (DictationAppIdentity{"com.example.Editor", "Editor"}));
+    EXPECT_EQ(remembered->mode, SmartCleanupMode::literal);
 }
 
 TEST_F(DictationPipelineTest, RecognisedTextReachesTheFieldAndTheHistoryWithoutControlCharacters) {
@@ -628,15 +635,57 @@ TEST_F(DictationPipelineTest, BookkeepingOverFiftyMillisecondsIsLogged) {
                 ElementsAre("bookkeeping after paste took 51 ms — the drop now hides this much earlier"));
 }
 
-TEST_F(DictationPipelineTest, AnAddressedDictationTheBridgeRefusedIsPastedAsSpoken) {
-    auto editor = editorWith("");
+TEST_F(DictationPipelineTest, AnAddressedDictationTheBridgeRefusedIsPastedAsSpokenOrKeptWhenThatIsRefused) {
+    struct Row {
+        const char* field;
+        bool secure;
+        std::vector<std::string> phases;
+        Visual finish;
+        std::string delivered;
+        std::vector<std::string> health;
+        std::vector<std::string> flashes;
+    };
+    const Row rows[] = {
+        {"a text field",
+         false,
+         {"begin", "recognition", "addressed", "addressed-fallback", "completion"},
+         Visual::succeeded,
+         "Marlet, open the notes",
+         {"dict"},
+         {}},
+        {"a password field",
+         true,
+         {"begin", "recognition", "addressed", "addressed-fallback", "failure", "completion"},
+         Visual::idle,
+         "",
+         {"dict", "lost"},
+         {"warning"}},
+    };
     worker.final = std::optional<std::string>("Marlet, open the notes");
-    dictate(captureBytes(64000, 8000));
-    EXPECT_THAT(phases(),
-                ElementsAre("begin", "recognition", "addressed", "addressed-fallback", "completion"));
-    EXPECT_EQ(editor.field->value(), "Marlet, open the notes");
-    EXPECT_THAT(statistics, IsEmpty());
-    EXPECT_THAT(finishes, ElementsAre(Visual::succeeded));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        auto editor =
+            launchEditor("com.example.Editor", "Editor", platform::TextField::make({.secure = row.secure}));
+        clock.runUntilIdle();
+        finishes.clear();
+        health.clear();
+        flashes.clear();
+        const auto file = write(captureBytes(64000, 8000), std::string(row.field) + ".wav");
+        const auto phasesBefore = phases().size();
+        dictate(request(file));
+        const auto all = phases();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(phasesBefore), all.end()),
+                  row.phases);
+        EXPECT_EQ(editor.field->value(), row.delivered);
+        EXPECT_THAT(statistics, IsEmpty());
+        EXPECT_THAT(finishes, ElementsAre(row.finish));
+        EXPECT_EQ(health, row.health);
+        EXPECT_EQ(flashes, row.flashes);
+    }
+    EXPECT_THAT(logLines(),
+                Contains("Recognition failed: addressed dictation fallback refused at delivery; audio "
+                         "retained: " +
+                         (temporary() / "a password field.wav").string()));
 }
 
 TEST_F(DictationPipelineTest, APracticeDictationGetsItsTranscriptInsteadOfADelivery) {
@@ -650,6 +699,35 @@ TEST_F(DictationPipelineTest, APracticeDictationGetsItsTranscriptInsteadOfADeliv
     EXPECT_THAT(finishes, ElementsAre(Visual::succeeded));
     EXPECT_EQ(editor.field->value(), "");
     EXPECT_THAT(phases(), ElementsAre("begin", "completion"));
+}
+
+// The in-process recogniser finds no text: a practice recording stays on disk only when it is too long
+// for the encoder, where a shorter take would have been recognised.
+TEST_F(DictationPipelineTest, AFailedPracticeRecordingIsKeptOnlyWhenTooLongForTheEncoder) {
+    worker.final = std::optional<std::string>(std::nullopt);
+    services.sherpaModelFolder = [](const ModelChoice&) { return std::optional<std::string>("parakeet"); };
+    services.sherpaRuntimeLoaded = [] { return true; };
+    services.recognizeSamples = [](const Services::Samples&, const std::string&) { return std::nullopt; };
+    services.releaseSherpaAfterPass = [] {};
+    std::vector<std::pair<std::size_t, int>> asked;
+    for (const bool fits : {true, false}) {
+        SCOPED_TRACE(fits ? "fits the encoder" : "too long for the encoder");
+        services.encoderAccepts = [&asked, fits](std::size_t samples, int rate) {
+            asked.emplace_back(samples, rate);
+            return fits;
+        };
+        finishes.clear();
+        std::vector<std::optional<std::string>> heard;
+        const auto file = write(captureBytes(64000, 8000), fits ? "fits.wav" : "long.wav");
+        auto made = request(file);
+        made.practiceCallback = [&](std::optional<std::string> transcript) { heard.push_back(transcript); };
+        dictate(std::move(made));
+        EXPECT_EQ(std::filesystem::exists(file), !fits);
+        EXPECT_THAT(heard, ElementsAre(std::nullopt));
+        EXPECT_THAT(finishes, ElementsAre(Visual::idle));
+    }
+    const std::vector<std::pair<std::size_t, int>> recording(2, {32000, 16000});
+    EXPECT_EQ(asked, recording) << "the recording's own samples and rate are measured";
 }
 
 TEST_F(DictationPipelineTest, AHistoryOnlyDictationIsKeptForTheListAlone) {

@@ -44,7 +44,7 @@ TEST(RecognizerMarkersTest, MarkersGoWithoutLeavingALeadingOrDoubleSpace) {
 }
 
 TEST(RecognizerMarkersTest, AnUnknownLetterInARussianWordBecomesYoOrYeByTheWordList) {
-    Words words{{"всё", "ёлка", "жёлтый", "привет", "ёж"}};
+    Words words{{"всё", "ёлка", "жёлтый", "привет", "ёж", "трёхзвёздный"}};
     struct Case {
         std::string text, cleaned;
         std::optional<std::string> previous = std::nullopt;
@@ -60,6 +60,7 @@ TEST(RecognizerMarkersTest, AnUnknownLetterInARussianWordBecomesYoOrYeByTheWordL
              Case{"<unk>лка", "Ёлка", std::string("!")},
              Case{"Ж<unk>ЛТЫЙ", "ЖЁЛТЫЙ"},
              Case{"Ж<unk>лтый", "Жёлтый"},
+             Case{"тр<unk>хзв<unk>здный", "трёхзвёздный"},
          }) {
         words.lookups = 0;
         EXPECT_EQ(RecognizerMarkers::clean(text, true, previous, words.test()), cleaned) << text;

@@ -3,6 +3,7 @@
 #include "dictation/Recordings.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -76,7 +77,7 @@ TEST_F(RecordingHoldTest, ARecordingIsHeldPrivatelyWithItsTimeAndReplacesAnOlder
     const fs::path held = folder / "marlet_hold_1718000000000_3.wav";
     EXPECT_EQ(keep(recording, false, false, 3600), Disposal{Disposal::Held{held}});
     EXPECT_FALSE(fs::exists(recording));
-    EXPECT_EQ(platform::Files::read(held), "RIFF");
+    EXPECT_EQ(testing::readBack(held), "RIFF");
     EXPECT_EQ(testing::modeOf(held), 0600u);
     EXPECT_EQ(fs::last_write_time(held), modified);
     EXPECT_THAT(lines, ElementsAre("recording hold: marlet_hold_1718000000000_3.wav for 3600 s"));
@@ -129,7 +130,7 @@ TEST_F(RecordingHoldTest, AHeldRecordingIsCopiedWhenThePersonKeepsRecordings) {
     EXPECT_TRUE(fs::exists(held));
     const std::string name = "rec-" + std::to_string(static_cast<long long>(now().unix() * 1000)) + ".wav";
     EXPECT_THAT(savedFiles(), ElementsAre(name));
-    EXPECT_EQ(platform::Files::read(saved / name), "RIFF");
+    EXPECT_EQ(testing::readBack(saved / name), "RIFF");
     EXPECT_EQ(testing::modeOf(saved / name), 0600u);
     EXPECT_EQ(testing::modeOf(saved), 0700u);
     EXPECT_THAT(lines, ElementsAre("recording hold: marlet_hold_1718000000000_3.wav for 3600 s",
@@ -154,7 +155,7 @@ TEST_F(RecordingHoldTest, AHoldNameTakenByWhatIsNotOursFailsTheMove) {
     EXPECT_EQ(keep(recording, false, false, 3600),
               Disposal{Disposal::Skipped{"rename into " + folder.string() + " failed: marlet_rec_1.wav"}});
     EXPECT_TRUE(fs::is_symlink(folder / "marlet_hold_1.wav"));
-    EXPECT_EQ(platform::Files::read(elsewhere), "precious");
+    EXPECT_EQ(testing::readBack(elsewhere), "precious");
     EXPECT_FALSE(fs::exists(recording));
 }
 
@@ -213,12 +214,12 @@ TEST_F(RecordingHoldTest, StoresCreateTheFolderAndNeverOverwrite) {
     const fs::path second = write(home() / "two.wav", 0, "two");
     EXPECT_FALSE(Recordings::store(second, deep, false)) << "the same millisecond";
     EXPECT_TRUE(fs::exists(second));
-    EXPECT_EQ(platform::Files::read(*stored), "one");
+    EXPECT_EQ(testing::readBack(*stored), "one");
     clock.advance(0.001);
     const auto moved = Recordings::store(second, deep, false);
     ASSERT_TRUE(moved);
     EXPECT_FALSE(fs::exists(second));
-    EXPECT_EQ(platform::Files::read(*moved), "two");
+    EXPECT_EQ(testing::readBack(*moved), "two");
     EXPECT_EQ(Recordings::folderPath(), fs::path(Log::runtimeFilesDirectory()) / "recordings");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "tests/support/FixtureBundle.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/SileroVADWeights.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -30,7 +31,7 @@ const std::filesystem::path shippedWeights =
 constexpr double never = std::numeric_limits<double>::infinity();
 
 std::string read(const std::filesystem::path& path) {
-    auto bytes = platform::Files::read(path);
+    auto bytes = testing::readBack(path);
     if (!bytes) {
         throw std::runtime_error("cannot read " + path.string());
     }

@@ -6,6 +6,7 @@
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/LoopbackServer.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <fcntl.h>
@@ -63,7 +64,7 @@ protected:
 
     // The destination keeps the installed file and nothing else is left in the folder.
     void expectUntouched() const {
-        EXPECT_EQ(platform::Files::read(dest).value_or(""), "installed");
+        EXPECT_EQ(testing::readBack(dest).value_or(""), "installed");
         for (const auto& entry : fs::directory_iterator(folder)) {
             EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr(".download-")));
         }
@@ -83,7 +84,7 @@ TEST_F(DownloaderTest, AVerifiedFileReplacesTheInstalledOne) {
     ASSERT_FALSE(seen.written.empty());
     EXPECT_EQ(seen.written.back(), 2000);
     EXPECT_FALSE(seen.offMain);
-    EXPECT_EQ(platform::Files::read(dest).value_or(""), model);
+    EXPECT_EQ(testing::readBack(dest).value_or(""), model);
     downloader->cancel(); // after the end: nothing more
     clock.runUntilIdle();
     EXPECT_EQ(seen.done, 1);
@@ -141,7 +142,7 @@ TEST_F(DownloaderTest, TheExactSizeIsHeldToFromTheFirstBytes) {
     download(std::nullopt, 2000, 2000); // exactly the minimum, and the exact size
     EXPECT_TRUE(seen.ok);
     EXPECT_EQ(seen.verifying, 0);
-    EXPECT_EQ(platform::Files::read(dest).value_or(""), model);
+    EXPECT_EQ(testing::readBack(dest).value_or(""), model);
 }
 
 // Far past the limit of an ordinary answer (64 MiB), made by the server as it goes out.

@@ -10,6 +10,7 @@
 #include "platform/foundation/Files.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/LoopbackServer.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tone/ToneModelFile.hpp"
 
@@ -36,7 +37,7 @@ protected:
         fs::create_directories(runtime.parent_path());
         ASSERT_TRUE(Files::writeAtomically(runtime, "library"));
         ASSERT_TRUE(tone::ToneModelFile::parakeet().write((home() / "stand-in.gguf").string()));
-        model = Files::read(home() / "stand-in.gguf").value();
+        model = testing::readBack(home() / "stand-in.gguf").value();
         table = {"/parakeet/model.gguf", platform::Crypto::sha256Hex(model),
                  static_cast<std::int64_t>(model.size()), 1};
         NativePilotAssets::useArtifactForTesting(table);
@@ -88,13 +89,13 @@ TEST_F(NativePilotModelInstallerTest, TheStandInModelInstallsAndIsReady) {
     EXPECT_EQ(NativePilotAssets::readiness(), Readiness::ready);
     EXPECT_TRUE(streamingRow().downloaded);
     EXPECT_FALSE(NativePilotModelInstaller::shared().isRunning());
-    auto manifest = platform::parseJson(Files::read(NativePilotAssets::manifestURL()).value()).value();
+    auto manifest = platform::parseJson(testing::readBack(NativePilotAssets::manifestURL()).value()).value();
     EXPECT_EQ(manifest, (platform::Json{{"bytes", table.bytes},
                                         {"sha256", table.sha256},
                                         {"source", server.url("/parakeet/model.gguf")}}));
     EXPECT_EQ(fs::status(NativePilotAssets::modelURL()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_THAT(Files::read(Log::filePath()).value_or(""),
+    EXPECT_THAT(testing::readBack(Log::filePath()).value_or(""),
                 HasSubstr("Native pilot model installed and verified"));
     auto files = NativePilotAssets::workerFiles(NativePilotEngine::parakeet);
     ASSERT_TRUE(files);
@@ -127,7 +128,7 @@ TEST_F(NativePilotModelInstallerTest, FailedDownloadsLeaveTheInstalledModelUntou
         auto outcome = install();
         ASSERT_TRUE(outcome.error.has_value());
         EXPECT_THAT(*outcome.error, HasSubstr(c.error));
-        EXPECT_EQ(Files::read(NativePilotAssets::modelURL()).value_or(""), model);
+        EXPECT_EQ(testing::readBack(NativePilotAssets::modelURL()).value_or(""), model);
         EXPECT_EQ(NativePilotAssets::readiness(), Readiness::ready);
         EXPECT_EQ(Files::list(NativePilotAssets::folderURL())->size(), 2u); // no temporary file left
     }
@@ -155,7 +156,7 @@ TEST_F(NativePilotModelInstallerTest, ReadinessTrustsOnlyTheExactSizeAndTheManif
     auto outcome = install();
     EXPECT_EQ(outcome.error, "This Marlet build does not contain the streaming runtime");
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_EQ(Files::read(NativePilotAssets::modelURL()).value_or(""), model.substr(1));
+    EXPECT_EQ(testing::readBack(NativePilotAssets::modelURL()).value_or(""), model.substr(1));
 }
 
 TEST_F(NativePilotModelInstallerTest, ASecondInstallWhileOneRunsIsIgnored) {

@@ -12,6 +12,7 @@
 #include "recognition/WhisperEndpoint.hpp"
 #include "recognition/WhisperRequest.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
 
@@ -113,7 +114,7 @@ TEST_F(ServerManagerTest, StartsWarmsServesParksRevivesAndStopsForParakeet) {
     ASSERT_TRUE(child);
     const int port = manager.launcher().port();
     auto portFile = Log::pathInLogDirectory("whisper-server.port");
-    EXPECT_EQ(platform::Files::read(portFile).value_or(""), std::to_string(port) + "\n");
+    EXPECT_EQ(testing::readBack(portFile).value_or(""), std::to_string(port) + "\n");
     struct stat info {};
     ASSERT_EQ(::stat(portFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -124,7 +125,7 @@ TEST_F(ServerManagerTest, StartsWarmsServesParksRevivesAndStopsForParakeet) {
     EXPECT_TRUE(manager.waitUntilAnswering(5));
     EXPECT_EQ(manager.waitUntilAnswering(0), false);
     EXPECT_EQ(recognise("hello there"), "hello there");
-    EXPECT_THAT(platform::Files::read(whisperServerLogPath()).value_or(""),
+    EXPECT_THAT(testing::readBack(whisperServerLogPath()).value_or(""),
                 ::testing::HasSubstr("whisper-server start ggml-tiny.bin port " + std::to_string(port)));
 
     // Idle with a Whisper model selected: parked, and raised again on demand.

@@ -4,6 +4,7 @@
 #include "recognition/SherpaEngine.hpp"
 #include "standins/sherpa/src/ToneParakeetFolder.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <cstdlib>
 #include <gmock/gmock.h>
@@ -71,8 +72,7 @@ protected:
         model.filename = "parakeet-tdt-v3";
         model.engine = ASREngine::sherpa;
         for (const auto name : SherpaEngine::requiredFiles) {
-            model.files.emplace_back(name,
-                                     platform::Crypto::sha256Hex(*platform::Files::read(packed() / name)));
+            model.files.emplace_back(name, platform::Crypto::sha256Hex(*testing::readBack(packed() / name)));
         }
     }
 
@@ -201,7 +201,7 @@ TEST_F(SherpaEngineInstallTest, UnsafeMembersAreRefusedBeforeAnythingIsUnpacked)
     const std::string folder = "sherpa-onnx-nemo-parakeet-tdt-0.6b-v3-int8/";
     std::vector<RawMember> model;
     for (const auto name : SherpaEngine::requiredFiles) {
-        model.push_back({folder + std::string(name), '0', *platform::Files::read(packed() / name), ""});
+        model.push_back({folder + std::string(name), '0', *testing::readBack(packed() / name), ""});
     }
     const fs::path outside = home() / "outside";
     struct Case {

@@ -4,6 +4,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
 #include "recognition/tests/SherpaEngineTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <cstdlib>
 #include <gmock/gmock.h>
@@ -112,7 +113,7 @@ TEST_F(SherpaEngineTest, TheLibraryGetsTheModelFilesAndASessionConfigurationWith
                               {"provider", "cpu:" + (support / "session-config.conf").string()},
                               {"model_type", "nemo_transducer"}}},
                             {"decoding_method", "greedy_search"}}));
-    EXPECT_EQ(platform::Files::read(support / "session-config.conf"),
+    EXPECT_EQ(testing::readBack(support / "session-config.conf"),
               "SessionConfig.session.disable_prepacking=1\n");
 
     std::filesystem::remove_all(support);

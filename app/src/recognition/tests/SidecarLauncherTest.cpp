@@ -3,6 +3,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Semaphore.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <atomic>
@@ -67,7 +68,7 @@ TEST_F(SidecarLauncherTest, AFixedPortNeedsNoPortFileAndCountsAsRunningWithoutAC
     EXPECT_TRUE(launcher.childIsRunning());
     EXPECT_FALSE(launcher.isRunning()); // a child of its own must really listen there
     launcher.takeChildForStop();
-    EXPECT_EQ(platform::Files::read(portFile()).value_or(""), "4711\n");
+    EXPECT_EQ(testing::readBack(portFile()).value_or(""), "4711\n");
 }
 
 TEST_F(SidecarLauncherTest, ASystemPortIsPublishedPrivatelyAndTheStaleFileRemoved) {
@@ -82,7 +83,7 @@ TEST_F(SidecarLauncherTest, ASystemPortIsPublishedPrivatelyAndTheStaleFileRemove
     ASSERT_TRUE(handed);
     EXPECT_EQ(launcher.currentChild(), handed);
     EXPECT_GT(launcher.port(), 0);
-    EXPECT_EQ(platform::Files::read(portFile()).value_or(""), std::to_string(launcher.port()) + "\n");
+    EXPECT_EQ(testing::readBack(portFile()).value_or(""), std::to_string(launcher.port()) + "\n");
     struct stat info {};
     ASSERT_EQ(::stat(portFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);

@@ -298,7 +298,7 @@ void uninstall(Completion completion) {
 // The reason file is the daemon's (root's); a reason is taken once, by its modification time.
 std::optional<std::string> takeLastEndReason() {
     const auto path = platform::Files::systemPath(reasonPath());
-    auto text = platform::Files::read(path);
+    auto text = platform::Files::read(path, 64 << 10);
     auto modified = modificationTime(path);
     if (!text || !modified) {
         return std::nullopt;

@@ -73,6 +73,26 @@ TEST_F(LaunchTest, TheLaunchWritesItsLinesInOrder) {
     EXPECT_EQ(mode(Log::filePath()), 0600u);
 }
 
+TEST_F(LaunchTest, SettingsFilesThatCannotBeUsedAreLoggedOnceEach) {
+    auto logging = AppDelegate::logSettingsFiles();
+    const fs::path preferences = home() / "Library/Preferences";
+    fs::create_directories(preferences / "com.example.folder.json");
+    write(preferences / "com.example.broken.json", "{not json");
+    for (const char* domain : {"com.example.folder", "com.example.broken"}) {
+        auto defaults = platform::Defaults::suite(domain).value();
+        (void)defaults.set("AppleFontSmoothing", 0);
+        (void)defaults.set("AppleFontSmoothing", 1);
+    }
+    EXPECT_EQ(logLinesStarting("⚠ settings"),
+              (std::vector<std::string>{"⚠ settings unreadable: not a regular file (" +
+                                            (preferences / "com.example.folder.json").string() +
+                                            ") — left as it is, changes are not saved",
+                                        "⚠ settings: defaults domain com.example.broken: corrupt (" +
+                                            platform::parseJson("{not json").error().message + "), kept as " +
+                                            (preferences / "com.example.broken.corrupt-1.json").string()}));
+    EXPECT_TRUE(fs::is_directory(preferences / "com.example.folder.json"));
+}
+
 TEST_F(LaunchTest, SmokeModeSaysSoAndStillStartsTheServices) {
     platform::Environment::current().set("MARLET_QUICK_ACTIONS_SMOKE", "1");
     platform::Environment::current().set("MARLET_SOLAR_CALIBRATION", "1");

@@ -1,7 +1,12 @@
 #include "stats/tests/StatsTest.hpp"
+#include "tests/support/FifoInPlace.hpp"
+#include "tests/support/OrdinaryFileAccess.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -93,7 +98,7 @@ TEST_F(MonthlyStatsStoreTest, AMonthThatDoesNotDecodeKeepsTheOthersAndTheFileIsS
 
     auto store = openStore();
     fs::path aside = folder() / "monthly-stats.corrupt-1.json";
-    EXPECT_EQ(Files::read(aside).value(), original);
+    EXPECT_EQ(marlet::testing::readBack(aside).value(), original);
     EXPECT_FALSE(Files::exists(file()));
     EXPECT_EQ(logLinesStarting("stats:"),
               std::vector<std::string>{
@@ -111,7 +116,8 @@ TEST_F(MonthlyStatsStoreTest, AMonthThatDoesNotDecodeKeepsTheOthersAndTheFileIsS
     EXPECT_EQ(json["months"]["2025-01"]["quickActions"], 1);
     EXPECT_EQ(json["months"]["2025-03"]["quickActions"], 4);
     EXPECT_FALSE(json["months"].contains("2025-02"));
-    EXPECT_EQ(Files::read(aside).value(), original) << "the set-aside file is never written over";
+    EXPECT_EQ(marlet::testing::readBack(aside).value(), original)
+        << "the set-aside file is never written over";
 
     auto reopened = openStore();
     EXPECT_EQ(reopened->snapshot(date(1), date(1)), store->snapshot(date(1), date(1)));
@@ -149,7 +155,7 @@ TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStarts
         }
         EXPECT_FALSE(Files::exists(file()));
         auto aside = folder() / ("monthly-stats.corrupt-" + std::to_string(++n) + ".json");
-        EXPECT_EQ(Files::read(aside).value(), c.text);
+        EXPECT_EQ(marlet::testing::readBack(aside).value(), c.text);
         auto lines = logLinesStarting("stats:");
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(n));
         EXPECT_TRUE(lines.back().starts_with("stats: monthly numbers damaged (" + std::string(c.damage)))
@@ -157,16 +163,53 @@ TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStarts
     }
 }
 
-TEST_F(MonthlyStatsStoreTest, AFileThatCannotBeReadIsSetAsideToo) {
-    fs::create_directories(file() / "inside");
-    auto store = openStore();
-    EXPECT_TRUE(Files::isDirectory(folder() / "monthly-stats.corrupt-1.json"));
-    auto lines = logLinesStarting("stats:");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0].starts_with("stats: monthly numbers damaged (read ")) << lines[0];
-    store->addQuickAction(date(2));
+// Such a file may hold every month: it is neither set aside nor written over; only a reset deletes it.
+TEST_F(MonthlyStatsStoreTest, AFileThatCannotBeReadIsLeftAsItIsAndNeverWrittenOver) {
+    const std::string months = MonthlyStatsPayload{6, "2025-01", {{"2025-01", withQuickActions(9)}}}.encode();
+    std::optional<marlet::testing::FifoInPlace> fifo;
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        const char* reason;
+    } cases[] = {
+        {"a folder", [&] { fs::create_directories(file() / "inside"); }, "not a regular file"},
+        {"a FIFO", [&] { fifo.emplace(file()); }, "not a regular file"},
+        {"a link to a device", [&] { fs::create_symlink("/dev/null", file()); }, "not a regular file"},
+        {"no read permission",
+         [&] {
+             writeFile(months);
+             fs::permissions(file(), fs::perms::none);
+         },
+         "Permission denied"},
+    };
+    std::shared_ptr<MonthlyStatsStore> store;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fifo.reset();
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+        c.place();
+        const auto before = fs::symlink_status(file()).type();
+        {
+            marlet::testing::OrdinaryFileAccess ordinary;
+            store = openStore();
+        }
+        EXPECT_EQ(logLinesStarting("stats:").back(),
+                  "stats: monthly numbers unreadable (" + std::string(c.reason) +
+                      ") — the file left as it is, this run's numbers are not saved");
+        store->addQuickAction(date(2));
+        clock.advance(2);
+        store->write();
+        EXPECT_EQ(fs::symlink_status(file()).type(), before);
+        EXPECT_EQ(Files::list(folder()).value(), std::vector<std::string>{"monthly-stats.json"});
+    }
+    EXPECT_EQ(logLinesStarting("stats:").size(), std::size(cases));
+    EXPECT_EQ(marlet::testing::readBack(file()).value(), months);
+
+    store->reset(date(3));
     clock.advance(2);
-    EXPECT_EQ(fileJson()["months"]["2025-03"]["quickActions"], 1);
+    EXPECT_EQ(fileJson(), Json::parse(R"({"version":6,"firstTrackedMonth":"2025-03","months":{}})"))
+        << "deleting the numbers is the person's word";
 }
 
 TEST_F(MonthlyStatsStoreTest, AFailedWriteKeepsThePreviousFileAndLogs) {
@@ -179,7 +222,7 @@ TEST_F(MonthlyStatsStoreTest, AFailedWriteKeepsThePreviousFileAndLogs) {
     auto store = MonthlyStatsStore::create(longName, calendar);
     store->addQuickAction(date(6));
     clock.advance(2);
-    EXPECT_EQ(Files::read(longName).value(), previous.encode());
+    EXPECT_EQ(marlet::testing::readBack(longName).value(), previous.encode());
     auto lines = logLinesStarting("stats:");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("stats: monthly numbers not saved — open ")) << lines[0];

@@ -3,6 +3,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "stats/tests/StatsTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -112,7 +113,9 @@ TEST_F(MonthlyStatsTest, SwitchingOnStartsTrackingBeforeAnyEvent) {
     MonthlyStats::setEnabled(true);
     EXPECT_EQ(deliveredNotifications(), 1);
     clock.advance(2);
-    auto json = platform::parseJson(Files::read(temporary() / "marlet-monthly-stats.json").value()).value();
+    auto json =
+        platform::parseJson(marlet::testing::readBack(temporary() / "marlet-monthly-stats.json").value())
+            .value();
     EXPECT_EQ(json["firstTrackedMonth"], "2025-03");
     EXPECT_EQ(json["months"], platform::Json::object());
     EXPECT_TRUE(MonthlyStats::ensureTrackingStarted());

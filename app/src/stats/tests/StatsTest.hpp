@@ -5,6 +5,7 @@
 #include "platform/foundation/Json.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -35,9 +36,7 @@ protected:
         std::filesystem::create_directories(folder());
         std::ofstream(file(), std::ios::binary) << text;
     }
-    platform::Json fileJson() const {
-        return platform::parseJson(platform::Files::read(file()).value()).value();
-    }
+    platform::Json fileJson() const { return platform::parseJson(testing::readBack(file()).value()).value(); }
 
     // Noon (or the hour given) of a day in March 2025 unless another month is named, in UTC.
     platform::Date date(int day, int hour = 12, int month = 3, int year = 2025) const {

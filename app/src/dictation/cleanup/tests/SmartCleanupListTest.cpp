@@ -3,6 +3,8 @@
 #include "dictation/cleanup/SmartCleanupListSyntax.hpp"
 #include "dictation/cleanup/tests/SmartCleanupFixture.hpp"
 
+#include <sstream>
+
 namespace marlet::testing {
 namespace {
 
@@ -111,6 +113,85 @@ TEST_F(SmartCleanupListTest, DetectorFindsOneCandidatePerMarker) {
     for (std::string none :
          {"пункт слово", "это второй раз", "версия 2.5", "123. x", "итог 3.", "пункт3", "_пункт 3"}) {
         EXPECT_TRUE(candidates(none).empty()) << none;
+    }
+}
+
+TEST_F(SmartCleanupListTest, EveryNumberWordIsReadAsItsNumber) {
+    struct Number {
+        std::int64_t value;
+        std::string words; // separated by spaces
+    };
+    struct Vocabulary {
+        std::string before; // what the words follow
+        Form form;
+        std::vector<Number> numbers;
+    };
+    const Vocabulary vocabularies[] = {
+        {"пункт ",
+         Form::markerThenNumber,
+         {{0, "ноль"},
+          {1, "один одна первый первое первая"},
+          {2, "два две второй второе вторая"},
+          {3, "три третий третье третья"},
+          {4, "четыре четвертый четвёртый четвертое четвёртое"},
+          {5, "пять пятый пятое"},
+          {6, "шесть шестой шестое"},
+          {7, "семь седьмой седьмое"},
+          {8, "восемь восьмой восьмое"},
+          {9, "девять девятый девятое"},
+          {10, "десять десятый десятое"},
+          {11, "одиннадцать"},
+          {12, "двенадцать"},
+          {13, "тринадцать"},
+          {14, "четырнадцать"},
+          {15, "пятнадцать"},
+          {16, "шестнадцать"},
+          {17, "семнадцать"},
+          {18, "восемнадцать"},
+          {19, "девятнадцать"},
+          {20, "двадцать"}}},
+        {"так ",
+         Form::discourseOrdinal,
+         {{1, "во-первых"},
+          {2, "во-вторых"},
+          {3, "в-третьих"},
+          {4, "в-четвертых в-четвёртых"},
+          {5, "в-пятых"},
+          {6, "в-шестых"},
+          {7, "в-седьмых"},
+          {8, "в-восьмых"},
+          {9, "в-девятых"},
+          {10, "в-десятых"}}},
+        {"step ",
+         Form::markerThenNumber,
+         {{0, "zero"},       {1, "one first"}, {2, "two second"},    {3, "three third"},  {4, "four fourth"},
+          {5, "five fifth"}, {6, "six sixth"}, {7, "seven seventh"}, {8, "eight eighth"}, {9, "nine ninth"},
+          {10, "ten tenth"}, {11, "eleven"},   {12, "twelve"},       {13, "thirteen"},    {14, "fourteen"},
+          {15, "fifteen"},   {16, "sixteen"},  {17, "seventeen"},    {18, "eighteen"},    {19, "nineteen"},
+          {20, "twenty"}}},
+        {"so ",
+         Form::discourseOrdinal,
+         {{1, "firstly"},
+          {2, "secondly"},
+          {3, "thirdly"},
+          {4, "fourthly"},
+          {5, "fifthly"},
+          {6, "sixthly"},
+          {7, "seventhly"},
+          {8, "eighthly"},
+          {9, "ninthly"},
+          {10, "tenthly"}}},
+    };
+    for (const auto& vocabulary : vocabularies) {
+        for (const auto& number : vocabulary.numbers) {
+            std::istringstream words(number.words);
+            for (std::string word; words >> word;) {
+                const auto found = candidates(vocabulary.before + word);
+                ASSERT_EQ(found.size(), 1u) << word;
+                EXPECT_EQ(found[0].form, vocabulary.form) << word;
+                EXPECT_EQ(found[0].number, number.value) << word;
+            }
+        }
     }
 }
 
