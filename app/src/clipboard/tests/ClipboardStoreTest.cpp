@@ -7,6 +7,7 @@
 #include "tests/support/AppLog.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST_F(ClipboardStoreTest, ADamagedStoreKeepsWhatDecodesAndIsSetAsideOnce) {
         ASSERT_THAT(setAside(), ElementsAre("clipboardHistory.corrupt-1.json"));
         const fs::path aside = support() / "clipboardHistory.corrupt-1.json";
         EXPECT_EQ(testing::modeOf(aside), 0600u);
-        EXPECT_EQ(platform::Files::read(aside).value(), row.bytes);
+        EXPECT_EQ(testing::readBack(aside).value(), row.bytes);
         EXPECT_EQ(testing::AppLog::count(row.line), before + 1);
         EXPECT_EQ(ClipboardHistoryStore::decode(stored()).items, damaged.items())
             << "the cleaned list is stored";
@@ -149,8 +150,8 @@ TEST_F(ClipboardStoreTest, AnotherDamagedStoreTakesTheNextFreeName) {
     start();
     EXPECT_THAT(setAside(),
                 ElementsAre("clipboardHistory.corrupt-1.json", "clipboardHistory.corrupt-2.json"));
-    EXPECT_EQ(platform::Files::read(support() / "clipboardHistory.corrupt-1.json").value(), "earlier");
-    EXPECT_EQ(platform::Files::read(support() / "clipboardHistory.corrupt-2.json").value(), "damaged");
+    EXPECT_EQ(testing::readBack(support() / "clipboardHistory.corrupt-1.json").value(), "earlier");
+    EXPECT_EQ(testing::readBack(support() / "clipboardHistory.corrupt-2.json").value(), "damaged");
 }
 
 TEST_F(ClipboardStoreTest, AStoreThatCannotBeSetAsideIsLeftAsItWas) {
