@@ -1,24 +1,12 @@
 #include "clipboard/ClipboardManager.hpp"
-#include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "platform/runtime/ManualClock.hpp"
-#include "platform/runtime/Platform.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/BenchDesk.hpp"
 
 #include <benchmark/benchmark.h>
-#include <memory>
 
 using namespace marlet;
 
 namespace {
-
-// A fresh platform on a manual clock with the stand-in desktop.
-struct ClipboardDesk {
-    marlet::testing::TempHome home;
-    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
-    platform::Platform platform{clock};
-    platform::Desktop& desktop = platform.shared<platform::Desktop>();
-};
 
 // The fullest list the history keeps: 10 pinned and 50 unpinned entries of 10 KB each.
 std::vector<ClipboardItem> fullList() {
@@ -38,7 +26,7 @@ std::vector<ClipboardItem> fullList() {
 
 // The baseline of a tick: one read of the pasteboard's change count.
 static void BM_ChangeCountRead(benchmark::State& state) {
-    ClipboardDesk desk;
+    marlet::testing::BenchDesk desk;
     platform::Pasteboard& pasteboard = desk.desktop.pasteboard();
     for (auto _ : state) {
         benchmark::DoNotOptimize(pasteboard.changeCount());
@@ -48,7 +36,7 @@ BENCHMARK(BM_ChangeCountRead);
 
 // A tick on a pasteboard nobody wrote since the last one reads the change count only.
 static void BM_QuietPollTick(benchmark::State& state) {
-    ClipboardDesk desk;
+    marlet::testing::BenchDesk desk;
     ClipboardManager& manager = ClipboardManager::shared();
     for (auto _ : state) {
         manager.pollPasteboard();
@@ -59,7 +47,7 @@ BENCHMARK(BM_QuietPollTick);
 
 // The baseline of saving and loading: the same number of bytes stored and read back as they are.
 static void BM_StoreAndReadRawBytes(benchmark::State& state) {
-    ClipboardDesk desk;
+    marlet::testing::BenchDesk desk;
     std::size_t bytes = 0;
     for (const ClipboardItem& item : fullList()) {
         bytes += item.text.size();
@@ -75,7 +63,7 @@ BENCHMARK(BM_StoreAndReadRawBytes)->Unit(benchmark::kMillisecond);
 
 // Installing the fullest list saves it whole.
 static void BM_Save60EntriesOf10KB(benchmark::State& state) {
-    ClipboardDesk desk;
+    marlet::testing::BenchDesk desk;
     ClipboardManager& manager = ClipboardManager::shared();
     const auto items = fullList();
     for (auto _ : state) {
@@ -86,7 +74,7 @@ BENCHMARK(BM_Save60EntriesOf10KB)->Unit(benchmark::kMillisecond);
 
 // A launch's load of the fullest list.
 static void BM_Load60EntriesOf10KB(benchmark::State& state) {
-    ClipboardDesk desk;
+    marlet::testing::BenchDesk desk;
     ClipboardManager::shared().replaceItems(fullList());
     for (auto _ : state) {
         ClipboardManager loaded;
