@@ -27,7 +27,7 @@ TEST_F(ClipboardHistoryTest, ACopyInTheEditorIsRecordedAtTheNextTickAsItWasCopie
     editor->modify([&] { editor->focusedField()->setValue("  two words \n"); });
     editor->modify([&] { editor->focusedField()->selectAll(); });
     tapKey(platform::KeyCode::c, platform::EventFlags::command);
-    clock.advance(ClipboardManager::pollInterval - 0.01);
+    clock.advance(0.59);
     EXPECT_THAT(texts(), IsEmpty()) << "not before the tick";
     clock.advance(0.01);
     EXPECT_THAT(texts(), ElementsAre("  two words \n"));
@@ -161,6 +161,7 @@ TEST_F(ClipboardHistoryTest, AnArrivingCopyIsSeenOnceUntilTheChangeCountMoves) {
     clock.advance(2);
     EXPECT_FALSE(manager.isRemoteCopyInProgress(pasteboard));
     copy("local");
+    EXPECT_FALSE(manager.isRemoteCopyInProgress(pasteboard)) << "a local copy";
     copyTypes({std::string(Pasteboard::stringType), std::string(Pasteboard::remoteClipboardType)});
     clock.advance(ClipboardManager::remoteCopyWindow - 1);
     EXPECT_TRUE(manager.isRemoteCopyInProgress(pasteboard)) << "a new copy, a new period";

@@ -209,6 +209,66 @@ TEST_F(ClipboardPopupTest, TheAppsOwnKeysPassWhileThePopupShows) {
     EXPECT_EQ(field(), "");
 }
 
+// Events meant for the app's own windows reach the popup through its local monitor alone.
+TEST_F(ClipboardPopupTest, EscapeOrAClickOutsideThePanelSentToTheAppItselfClosesThePopup) {
+    history({"first", "second"});
+    auto event = [](platform::EventType type) {
+        platform::Event made;
+        made.type = type;
+        return made;
+    };
+    open();
+    ASSERT_TRUE(popup.isShown());
+    auto inside = event(platform::EventType::leftMouseDown);
+    inside.location = centerOf(*popup.panel(), "clips.row.ID-first");
+    desktop.application().receive(inside);
+    clock.runUntilIdle();
+    EXPECT_TRUE(popup.isShown()) << "a click on the panel";
+    auto escape = event(platform::EventType::keyDown);
+    escape.setField(platform::EventField::keyboardEventKeycode, Key::escape);
+    desktop.application().receive(escape);
+    clock.runUntilIdle();
+    EXPECT_FALSE(popup.isShown()) << "Escape";
+
+    open();
+    ASSERT_TRUE(popup.isShown());
+    auto outside = event(platform::EventType::leftMouseDown);
+    outside.location = {5, 900};
+    desktop.application().receive(outside);
+    clock.runUntilIdle();
+    EXPECT_FALSE(popup.isShown()) << "a click outside the panel";
+}
+
+// While the app itself is in front no other application sees its keys, so the popup alone decides.
+TEST_F(ClipboardPopupTest, OverTheAppItselfEscapeIsSwallowedAndALetterClosesThePopupAndPasses) {
+    history({"first"});
+    auto& input = desktop.inputEvents();
+    std::vector<std::uint16_t> reached;
+    const auto watcher = desktop.application().addLocalMonitor(
+        platform::eventMaskBit(platform::EventType::keyDown),
+        [&](const platform::Event& event) -> std::optional<platform::Event> {
+            reached.push_back(event.keyCode());
+            return event;
+        });
+    desktop.application().activate();
+    clock.runUntilIdle();
+    popup.show(); // the interface's own pointer monitor comes with the first window
+    popup.close();
+    const std::size_t monitors = input.globalMonitorCount();
+    for (std::uint16_t key : {Key::escape, Key::a}) {
+        SCOPED_TRACE(key);
+        reached.clear();
+        popup.show();
+        ASSERT_TRUE(popup.isShown());
+        EXPECT_EQ(input.globalMonitorCount(), monitors + 1);
+        tapKey(key);
+        EXPECT_FALSE(popup.isShown());
+        EXPECT_EQ(input.globalMonitorCount(), monitors) << "the global monitor goes with the popup";
+        EXPECT_EQ(reached, key == Key::a ? std::vector<std::uint16_t>{Key::a} : std::vector<std::uint16_t>{});
+    }
+    desktop.application().removeLocalMonitor(watcher);
+}
+
 TEST_F(ClipboardPopupTest, AClickElsewhereClosesThePopupAndAClickOnARowPastesIt) {
     history({"first", "second"});
     auto other = launch("com.example.Other", "Other");

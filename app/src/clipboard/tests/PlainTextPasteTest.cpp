@@ -116,6 +116,35 @@ TEST_F(PlainTextPasteTest, RichTextLandsPlainAndEveryItemComesBackThreeSecondsLa
     EXPECT_THAT(refusals(), IsEmpty());
 }
 
+// The delays as the person lives them: 0.15 s for the target, Command-V 0.07 s after the plain
+// write, the clipboard back 3 s after Command-V.
+TEST_F(PlainTextPasteTest, ThePlainWriteWaitsForTheTargetAndTheRestoreWaitsThreeSeconds) {
+    copy(richCopy);
+    paste();
+    clock.advance(0.149);
+    EXPECT_EQ(onPasteboard(), richCopy) << "the target still coming to the front";
+    clock.advance(0.002);
+    EXPECT_EQ(onPasteboard().size(), 1u);
+    EXPECT_EQ(pasteboard.string(), "bold words");
+    clock.advance(0.07);
+    EXPECT_EQ(editor.field->value(), "bold words");
+    clock.advance(2.998);
+    EXPECT_EQ(pasteboard.string(), "bold words") << "not before 3 s";
+    clock.advance(0.002);
+    EXPECT_EQ(onPasteboard(), richCopy);
+}
+
+TEST_F(PlainTextPasteTest, APasteStartedWhileAnotherApplicationIsInFrontBringsTheTargetForward) {
+    copy(richCopy);
+    desktop.workspace().activate(writer->pid());
+    clock.runUntilIdle();
+    paste();
+    clock.advance(1);
+    EXPECT_EQ(desktop.workspace().frontmostPid(), editor.pid());
+    EXPECT_EQ(editor.field->value(), "bold words");
+    EXPECT_THAT(refusals(), IsEmpty());
+}
+
 TEST_F(PlainTextPasteTest, ASpacesOnlyStringIsPastedAsItIs) {
     copy({{{"public.utf8-plain-text", "   "}}});
     paste();
@@ -139,6 +168,14 @@ TEST_F(PlainTextPasteTest, EveryRefusalLeavesTheClipboardAndOnlyAChangedClipboar
         {"no-frontmost-target", richCopy,
          [] { return platform::Desktop::current().workspace().currentApplication(); }, During::nothing,
          std::nullopt},
+        {"no-frontmost-target", richCopy,
+         [this] {
+             auto gone = launch("com.example.Gone", "Gone");
+             auto record = desktop.workspace().runningApplication(gone->pid());
+             desktop.workspace().terminate(gone->pid());
+             return record;
+         },
+         During::nothing, std::nullopt},
         {"protected-clipboard",
          {{{"public.utf8-plain-text", "hunter2"}, {"org.nspasteboard.ConcealedType", ""}}},
          theEditor,
