@@ -12,7 +12,7 @@
 #include "platform/desktop/StandInWebPage.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/BenchDesk.hpp"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -31,13 +31,7 @@ DeliveryRepair::FieldSnapshot fieldOf(std::size_t size) {
     return {value, static_cast<std::int64_t>(size / 2), 0, std::nullopt};
 }
 
-// A fresh platform on a manual clock with the stand-in desktop.
-struct Desk {
-    marlet::testing::TempHome home;
-    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
-    platform::Platform platform{clock};
-    platform::Desktop& desktop = platform.shared<platform::Desktop>();
-};
+using Desk = marlet::testing::BenchDesk;
 
 } // namespace
 

@@ -11,7 +11,7 @@
 #include "settings/kit/V4PageFrame.hpp"
 #include "settings/kit/V4Row.hpp"
 #include "settings/kit/V4Switch.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/support/BenchDesk.hpp"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -21,12 +21,7 @@ using namespace marlet;
 
 namespace {
 
-struct Fixture {
-    marlet::testing::TempHome home;
-    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
-    platform::Platform platform{clock};
-    platform::Desktop& desktop = platform::Desktop::current();
-};
+using Fixture = marlet::testing::BenchDesk;
 
 ui::View dialog() {
     using Role = MarletDialogRole;

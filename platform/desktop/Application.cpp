@@ -1,6 +1,7 @@
 #include "platform/desktop/Application.hpp"
 
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/runtime/Thread.hpp"
@@ -27,6 +28,16 @@ bool Application::isActive() const {
 
 void Application::activate() {
     desktop_.workspace().activate(::getpid());
+}
+
+std::optional<std::filesystem::path> Application::iconFile() const {
+    const Bundle& bundle = Bundle::main();
+    const Json* name = bundle.infoValue("CFBundleIconFile");
+    if (!name || !name->is_string()) {
+        return std::nullopt;
+    }
+    const std::filesystem::path file(name->get<std::string>());
+    return bundle.resource(file.stem().string(), "png");
 }
 
 std::optional<Event> Application::currentEvent() const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,9 @@ public:
     bool setActivationPolicy(ActivationPolicy policy);
     bool isActive() const;
     void activate();
+    // The application's icon: the PNG its main bundle names under "CFBundleIconFile" among its
+    // resources; none when it names none or the file is missing.
+    std::optional<std::filesystem::path> iconFile() const;
 
     // The event being handled right now on the main thread, if any.
     std::optional<Event> currentEvent() const;

@@ -139,6 +139,11 @@ void InputEvents::removeGlobalMonitor(MonitorToken token) {
     monitors_.erase(token);
 }
 
+std::size_t InputEvents::globalMonitorCount() const {
+    std::lock_guard lock(mutex_);
+    return monitors_.size();
+}
+
 void InputEvents::notifyGlobalMonitors(const Event& event) {
     std::lock_guard lock(mutex_);
     for (const auto& [token, monitor] : monitors_) {

@@ -52,6 +52,8 @@ public:
     // Global monitors: copies of the events other applications receive, on the main queue.
     MonitorToken addGlobalMonitor(EventMask mask, std::function<void(const Event&)> handler);
     void removeGlobalMonitor(MonitorToken token);
+    // The global monitors installed now (tests).
+    std::size_t globalMonitorCount() const;
 
     // Key and button state as a source state sees it: the HID state holds the person's input, the
     // combined session state also what was posted.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unistd.h>
+#include <utility>
 
 namespace marlet::platform {
 
@@ -73,6 +74,14 @@ std::vector<std::string> Pasteboard::types() const {
             }
         }
     }
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(mutex_);
+        hook = std::exchange(afterTypesRead_, nullptr);
+    }
+    if (hook) {
+        hook();
+    }
     return out;
 }
 
@@ -124,6 +133,11 @@ int Pasteboard::owner() const {
 void Pasteboard::refuseWrites(bool refuse) {
     std::lock_guard lock(mutex_);
     refuseWrites_ = refuse;
+}
+
+void Pasteboard::afterNextTypesRead(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    afterTypesRead_ = std::move(hook);
 }
 
 } // namespace marlet::platform

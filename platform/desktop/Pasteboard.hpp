@@ -64,6 +64,9 @@ public:
 
     // Scripting: writes answer false.
     void refuseWrites(bool refuse);
+    // Scripting: runs `hook` once, right after the next read of the types has its answer, as another
+    // application that copies between two reads of this process does.
+    void afterNextTypesRead(std::function<void()> hook);
 
 private:
     mutable std::mutex mutex_;
@@ -72,6 +75,7 @@ private:
     int owner_ = 0;
     std::vector<Read> reads_;
     bool refuseWrites_ = false;
+    mutable std::function<void()> afterTypesRead_; // scripting; taken by the next read of the types
 };
 
 } // namespace marlet::platform

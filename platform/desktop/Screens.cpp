@@ -2,6 +2,8 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 
+#include <algorithm>
+
 namespace marlet::platform {
 
 Screen Screens::builtInDisplay() {
@@ -26,6 +28,16 @@ std::vector<Screen> Screens::screens() const {
 
 std::optional<Screen> Screens::mainScreen() const {
     std::lock_guard lock(mutex_);
+    return screens_.empty() ? std::nullopt : std::optional(screens_.front());
+}
+
+std::optional<Screen> Screens::screenContaining(Point point) const {
+    std::lock_guard lock(mutex_);
+    auto found = std::find_if(screens_.begin(), screens_.end(),
+                              [point](const Screen& screen) { return screen.frame.contains(point); });
+    if (found != screens_.end()) {
+        return *found;
+    }
     return screens_.empty() ? std::nullopt : std::optional(screens_.front());
 }
 

@@ -39,6 +39,8 @@ public:
 
     std::vector<Screen> screens() const;
     std::optional<Screen> mainScreen() const;
+    // The first screen whose frame holds the point (bottom-left coordinates), else the main screen.
+    std::optional<Screen> screenContaining(Point point) const;
     // Converts between event coordinates (top-left origin) and frame coordinates (bottom-left).
     Point flipped(Point location) const;
 

@@ -70,6 +70,10 @@ bool Window::canBecomeMain() const {
     return options_.canBecomeMain && !options_.panel;
 }
 
+bool Window::ignoresMouseEvents() const {
+    return options_.ignoresMouseEvents;
+}
+
 bool Window::isVisible() const {
     std::lock_guard lock(owner_.mutex_);
     return visible_;

@@ -46,6 +46,7 @@ public:
         bool canBecomeMain = true;
         int level = WindowLevel::normal;
         std::uint64_t collectionBehavior = 0;
+        bool ignoresMouseEvents = false; // clicks go through to what lies below
     };
 
     Window(Windows& owner, int number, Options options);
@@ -64,6 +65,7 @@ public:
     bool isNonactivatingPanel() const;
     bool canBecomeKey() const;
     bool canBecomeMain() const;
+    bool ignoresMouseEvents() const;
 
     bool isVisible() const;
     bool isMiniaturized() const;

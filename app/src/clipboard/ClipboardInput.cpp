@@ -19,23 +19,23 @@ using platform::EventFlags::command;
 
 Routing routePopupKey(ClipboardPopup& popup, const RoutedEvent& routed) {
     if (routed.type == EventType::keyUp) {
-        popup.handleKeyUp(routed.event);
+        popup.handleKeyUp(routed.event, routed.own);
         return Routing::next;
     }
     const bool offered =
         routed.type == EventType::keyDown && routed.isPhysical() && routed.globalInputAllowed;
-    return offered && popup.handleKeyDown(routed.event) ? Routing::swallow : Routing::next;
+    return offered && popup.handleKeyDown(routed.event, routed.own) ? Routing::swallow : Routing::next;
 }
 
 Routing guardPhysicalCommand(ClipboardManager& manager, const RoutedEvent& routed) {
     const bool commandDown = (routed.event.flags & command) != 0;
     if (routed.type == EventType::flagsChanged) {
         if (GlobalInputEventPolicy::isPhysicalLeftCommand(routed.keyCode(), routed.own) && commandDown &&
-            manager.yieldToPhysicalShortcut()) {
+            manager.abandonLease()) {
             Log::write("clipboard: physical ⌘ - internal write cancelled, contents restored immediately");
         }
     } else if (routed.type == EventType::keyDown && routed.globalInputAllowed && routed.isPhysical() &&
-               commandDown && manager.yieldToPhysicalShortcut()) {
+               commandDown && manager.abandonLease()) {
         Log::write(
             "clipboard: physical ⌘ shortcut - internal write cancelled, contents restored immediately");
     }

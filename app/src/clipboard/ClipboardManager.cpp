@@ -1,31 +1,43 @@
 #include "clipboard/ClipboardManager.hpp"
 
+#include "clipboard/ClipboardHistoryStore.hpp"
+#include "clipboard/ClipboardMenuPolicy.hpp"
+#include "common/AppIdentity.hpp"
+#include "common/Log.hpp"
+#include "diagnostics/MainStallWatch.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/runtime/RunLoop.hpp"
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 namespace marlet {
 
-struct ClipboardManager::PreservedPasteboardState {
-    Token token;
-    platform::Pasteboard* pasteboard = nullptr;
-    Items items;
-    std::optional<std::int64_t> expectedChangeCount;
-    std::optional<std::int64_t> writtenChangeCount;
-    bool wrote = false;
-    RestoreGuard restoreGuard;
-    std::optional<PasteboardRestore> outcome;
-};
+namespace {
+
+platform::Pasteboard& generalPasteboard() {
+    return platform::Desktop::current().pasteboard();
+}
+
+} // namespace
 
 ClipboardManager& ClipboardManager::shared() {
     return platform::Platform::current().shared<ClipboardManager>();
 }
 
-// Least body: the history is not kept yet, so there is no poll and no change count to adopt.
-void ClipboardManager::startPolling() {}
+ClipboardManager::ClipboardManager() : lastChangeCount_(generalPasteboard().changeCount()) {
+    load();
+}
+
+ClipboardManager::~ClipboardManager() {
+    stopPolling();
+}
 
 bool ClipboardManager::isEnabled() {
     return platform::Defaults::standard().boolValue(enabledKey).value_or(true);
@@ -35,128 +47,57 @@ bool ClipboardManager::isMenuShortcutEnabled() {
     return platform::Defaults::standard().boolValue(menuShortcutEnabledKey).value_or(true);
 }
 
-ClipboardManager::Token ClipboardManager::beginTemporaryLease(platform::Pasteboard& pasteboard,
-                                                              std::optional<Items> items,
-                                                              std::int64_t changeCount, bool noExpectedCount,
-                                                              RestoreGuard restoreGuard) {
-    abandonLease();
-    auto state = std::make_shared<PreservedPasteboardState>();
-    state->pasteboard = &pasteboard;
-    state->restoreGuard = std::move(restoreGuard);
-    if (items) {
-        state->items = std::move(*items);
+void ClipboardManager::setEnabled(bool enabled) {
+    (void)platform::Defaults::standard().set(enabledKey, enabled);
+    if (enabled) {
+        startPolling();
     } else {
-        PasteboardSnapshot own = Paste::snapshotPasteboard(pasteboard);
-        state->items = std::move(own.items);
-        if (!own.isComplete) {
-            noExpectedCount = true;
-        }
+        stopPolling();
     }
-    if (!noExpectedCount && changeCount == pasteboard.changeCount()) {
-        state->expectedChangeCount = changeCount;
-    }
-    state->token = lease_.acquire([state] { state->outcome = restore(*state); });
-    preserved_ = state;
-    return state->token;
 }
 
-PasteboardRestore ClipboardManager::restore(PreservedPasteboardState& state) {
-    if (state.restoreGuard && state.restoreGuard()) {
-        return PasteboardRestore::skippedByGuard;
+void ClipboardManager::startPolling() {
+    if (!isEnabled() || timer_) {
+        return;
     }
-    if (!state.wrote || !state.writtenChangeCount) {
-        return PasteboardRestore::nothingWritten;
-    }
-    if (state.pasteboard->changeCount() != *state.writtenChangeCount) {
-        return PasteboardRestore::changedSince;
-    }
-    return Paste::restorePasteboard(*state.pasteboard, state.items, state.writtenChangeCount, false);
+    adoptChangeCount();
+    timer_ = platform::RunLoop::main().scheduleTimer(pollInterval, true, [this](platform::Timer&) {
+        MainStallWatch::noteMainThreadActivity(pollActivity);
+        pollPasteboard();
+        MainStallWatch::clearMainThreadActivity();
+    });
 }
 
-bool ClipboardManager::writeUnderLease(const Token& token,
-                                       const std::function<TemporaryPasteboardWrite()>& write) {
-    if (!hasActiveLease(token) || !preserved_ || preserved_->token != token) {
-        return false;
+void ClipboardManager::stopPolling() {
+    if (timer_) {
+        timer_->invalidate();
+        timer_.reset();
     }
-    PreservedPasteboardState& state = *preserved_;
-    if (state.pasteboard->changeCount() != state.expectedChangeCount) {
-        return false;
-    }
-    const TemporaryPasteboardWrite result = write();
-    state.wrote = true;
-    state.writtenChangeCount =
-        result.changeCount < 0 ? std::nullopt : std::optional<std::int64_t>(result.changeCount);
-    state.expectedChangeCount = state.writtenChangeCount;
-    if (!state.writtenChangeCount || *state.writtenChangeCount != state.pasteboard->changeCount()) {
-        return false;
-    }
-    return result.succeeded;
 }
 
-bool ClipboardManager::isLeaseUntouched(const Token& token) const {
-    return hasActiveLease(token) && preserved_ && preserved_->token == token &&
-           preserved_->pasteboard->changeCount() == preserved_->expectedChangeCount;
-}
-
-bool ClipboardManager::hasActiveLease(const Token& token) const {
-    return lease_.isActive(token);
-}
-
-std::optional<PasteboardRestore> ClipboardManager::endTemporaryLease(const Token& token) {
-    std::shared_ptr<PreservedPasteboardState> state = preserved_;
-    if (state && state->token == token) {
-        preserved_.reset();
-    }
-    if (!lease_.end(token) || !state || state->token != token) {
-        return std::nullopt;
-    }
-    return state->outcome;
-}
-
-bool ClipboardManager::abandonLease() {
-    preserved_.reset();
-    return lease_.endActive();
-}
-
-bool ClipboardManager::isRemoteCopyInProgress(const platform::Pasteboard& pasteboard) {
-    if (!Paste::pasteboardHasRemoteCopy(pasteboard)) {
-        remoteCopySeen_.reset();
-        return false;
-    }
-    const double now = platform::Clock::active().uptime();
+// The change count is read again after the string: a concealed copy that lands between the reads
+// would otherwise be recorded in clear. The next tick judges the new contents.
+void ClipboardManager::pollPasteboard() {
+    platform::Pasteboard& pasteboard = generalPasteboard();
     const std::int64_t changeCount = pasteboard.changeCount();
-    if (!remoteCopySeen_ || remoteCopySeen_->first != changeCount) {
-        remoteCopySeen_ = {changeCount, now};
+    if (changeCount == lastChangeCount_) {
+        return;
     }
-    return now - remoteCopySeen_->second < remoteCopyWindow;
-}
-
-std::vector<ClipboardItem> ClipboardManager::menuItems() const {
-    std::vector<ClipboardItem> ordered;
-    std::ranges::copy_if(items_, std::back_inserter(ordered), &ClipboardItem::pinned);
-    std::ranges::copy_if(items_, std::back_inserter(ordered),
-                         [](const ClipboardItem& item) { return !item.pinned; });
-    return ordered;
-}
-
-bool ClipboardManager::canPin(const ClipboardItem& item) const {
-    return item.pinned || std::ranges::count_if(items_, &ClipboardItem::pinned) < static_cast<long>(pinLimit);
-}
-
-// Least body: the history is neither trimmed nor saved yet.
-void ClipboardManager::togglePin(const std::string& id) {
-    auto item = std::ranges::find(items_, id, &ClipboardItem::id);
-    if (item != items_.end() && canPin(*item)) {
-        item->pinned = !item->pinned;
+    lastChangeCount_ = changeCount;
+    if (containsIgnoredType(pasteboard.types())) {
+        if (Paste::pasteboardHasRemoteCopy(pasteboard)) {
+            noteRemoteCopy(changeCount);
+        } else {
+            remoteCopySeen_.reset();
+        }
+        return;
     }
-}
-
-// Least body: the history is not saved yet.
-void ClipboardManager::bringToFront(const std::string& id) {
-    auto item = std::ranges::find(items_, id, &ClipboardItem::id);
-    if (item != items_.end()) {
-        std::rotate(items_.begin(), item, item + 1);
+    remoteCopySeen_.reset();
+    const auto text = pasteboard.string();
+    if (pasteboard.changeCount() != changeCount || !text || platform::Text::trimmed(*text).empty()) {
+        return;
     }
+    add(*text);
 }
 
 bool ClipboardManager::containsIgnoredType(const std::vector<std::string>& types) {
@@ -165,6 +106,118 @@ bool ClipboardManager::containsIgnoredType(const std::vector<std::string>& types
         "org.nspasteboard.AutoGeneratedType", platform::Pasteboard::remoteClipboardType};
     return std::ranges::any_of(
         types, [](const std::string& type) { return std::ranges::find(ignored, type) != std::end(ignored); });
+}
+
+void ClipboardManager::add(const std::string& text) {
+    auto found = std::ranges::find(items_, text, &ClipboardItem::text);
+    if (found == items_.end()) {
+        items_.insert(items_.begin(), ClipboardItem{platform::Crypto::uuidString(), text,
+                                                    platform::Clock::active().now(), false});
+    } else {
+        items_ = ClipboardMenuPolicy::bringingToFront(found->id, items_);
+    }
+    trim();
+    changed();
+}
+
+void ClipboardManager::togglePin(const std::string& id) {
+    auto item = std::ranges::find(items_, id, &ClipboardItem::id);
+    if (item == items_.end() || !canPin(*item)) {
+        return;
+    }
+    item->pinned = !item->pinned;
+    trim();
+    changed();
+}
+
+void ClipboardManager::bringToFront(const std::string& id) {
+    if (std::ranges::find(items_, id, &ClipboardItem::id) == items_.end()) {
+        return;
+    }
+    items_ = ClipboardMenuPolicy::bringingToFront(id, items_);
+    changed();
+}
+
+void ClipboardManager::remove(const std::string& id) {
+    std::erase_if(items_, [&id](const ClipboardItem& item) { return item.id == id; });
+    changed();
+}
+
+void ClipboardManager::replaceItems(std::vector<ClipboardItem> items) {
+    items_ = std::move(items);
+    trim();
+    changed();
+}
+
+std::vector<ClipboardItem> ClipboardManager::menuItems() const {
+    return ClipboardMenuPolicy::ordered(items_);
+}
+
+bool ClipboardManager::canPin(const ClipboardItem& item) const {
+    auto stored = std::ranges::find(items_, item.id, &ClipboardItem::id);
+    return ClipboardMenuPolicy::canPin(stored == items_.end() ? item : *stored, items_);
+}
+
+std::vector<ClipboardItem> ClipboardManager::pinnedItems(const std::vector<ClipboardItem>& items) {
+    std::vector<ClipboardItem> pinned;
+    std::ranges::copy_if(items, std::back_inserter(pinned), &ClipboardItem::pinned);
+    return pinned;
+}
+
+// Every pinned entry and the first `max` unpinned ones stay, in list order.
+void ClipboardManager::trim() {
+    std::set<std::string> kept;
+    for (const ClipboardItem& item : items_) {
+        if (!item.pinned && kept.size() < max) {
+            kept.insert(item.id);
+        }
+    }
+    std::erase_if(items_,
+                  [&kept](const ClipboardItem& item) { return !item.pinned && !kept.contains(item.id); });
+}
+
+void ClipboardManager::save() {
+    (void)platform::Defaults::standard().set(storeKey,
+                                             platform::Defaults::Data{ClipboardHistoryStore::encode(items_)});
+}
+
+void ClipboardManager::changed() {
+    save();
+    if (onChange) {
+        onChange();
+    }
+}
+
+// A stored list with entries that do not decode keeps the ones that do; the stored bytes are kept
+// aside before the cleaned list replaces them, so no pin is lost to a damaged neighbour.
+void ClipboardManager::load() {
+    auto stored = platform::Defaults::standard().data(storeKey);
+    if (!stored) {
+        return;
+    }
+    auto decoded = ClipboardHistoryStore::decode(stored->bytes);
+    items_ = std::move(decoded.items);
+    if (decoded.damaged()) {
+        setAsideDamagedStore(stored->bytes, decoded.dropped, decoded.unreadable);
+    }
+}
+
+void ClipboardManager::setAsideDamagedStore(const std::string& bytes, std::size_t dropped, bool unreadable) {
+    const std::string damage =
+        "clipboard: ⚠ stored history damaged: " +
+        (unreadable ? std::string("not a list, nothing kept")
+                    : std::to_string(items_.size()) + " kept, " + std::to_string(dropped) + " dropped");
+    auto aside = ClipboardHistoryStore::setAside(AppIdentity::supportDirectory(), storeKey, bytes);
+    if (!aside) {
+        Log::write(damage + " - it could not be set aside: " + aside.error().message());
+        return;
+    }
+    Log::write(damage + " - set aside as " + aside->filename().string());
+    save();
+}
+
+void ClipboardManager::adoptChangeCount() {
+    lastChangeCount_ = generalPasteboard().changeCount();
 }
 
 } // namespace marlet

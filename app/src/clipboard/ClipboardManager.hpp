@@ -1,41 +1,45 @@
 #pragma once
 
+#include "clipboard/ClipboardItem.hpp"
 #include "clipboard/PasteboardSnapshot.hpp"
 #include "input/TemporaryClipboardLease.hpp"
 #include "platform/desktop/Pasteboard.hpp"
-#include "platform/runtime/Date.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+namespace marlet::platform {
+class Timer;
+}
 
 namespace marlet {
 
 // The answer of a write under a temporary lease.
 struct TemporaryPasteboardWrite {
-    std::int64_t changeCount = 0;
+    std::int64_t changeCount = 0; // right after the write; negative when it cannot be told
     bool succeeded = false;
 };
 
-// One entry of the clipboard history.
-struct ClipboardItem {
-    std::string id;
-    std::string text;
-    platform::Date date;
-    bool pinned = false;
-    bool operator==(const ClipboardItem&) const = default;
-};
-
-// The clipboard history, and the temporary lease under which a delivery borrows the general
-// pasteboard and gives the person's items back. Main thread.
+// The clipboard history: the plain texts the person copies, read from the general pasteboard by a
+// poll, with their pins, kept in the user defaults. It also lends the general pasteboard to the
+// deliveries under temporary leases and gives the person's items back; the history never records
+// what the app writes under a lease nor what it puts back. Main thread.
 class ClipboardManager {
 public:
+    static constexpr std::string_view storeKey = "clipboardHistory";
     static constexpr std::string_view enabledKey = "clipboardEnabled";
     static constexpr std::string_view menuShortcutEnabledKey = "clipboardMenuShortcutEnabled";
+    // Unpinned entries kept after every trim; pinned ones are never trimmed.
+    static constexpr std::size_t max = 50;
+    static constexpr double pollInterval = 0.6;
+    static constexpr std::string_view pollActivity = "clipboard: polling the pasteboard";
     // How long a copy arriving from another device counts as still arriving.
     static constexpr double remoteCopyWindow = 180;
 
@@ -45,49 +49,81 @@ public:
     using Items = std::vector<std::shared_ptr<platform::PasteboardItem>>;
 
     static ClipboardManager& shared();
-    void startPolling();
+    // Adopts the pasteboard's change count, so nothing copied before is recorded, and loads the list.
+    ClipboardManager();
+    ~ClipboardManager();
+    ClipboardManager(const ClipboardManager&) = delete;
+    ClipboardManager& operator=(const ClipboardManager&) = delete;
 
     // The stored settings; true when absent.
     static bool isEnabled();
     static bool isMenuShortcutEnabled();
+    // Stores the setting; off stops the poll, on starts it.
+    void setEnabled(bool enabled);
 
-    // The history, newest first.
-    static constexpr std::size_t pinLimit = 10;
-    std::vector<ClipboardItem>& items() { return items_; }
-    // Pinned entries first, each group in history order.
-    std::vector<ClipboardItem> menuItems() const;
-    // Already pinned, or fewer than `pinLimit` pinned.
-    bool canPin(const ClipboardItem& item) const;
-    // Refuses a pin past the limit.
-    void togglePin(const std::string& id);
-    void bringToFront(const std::string& id);
+    // A poll every 0.6 s on the main run loop while history is on; a copy made before it starts is
+    // never recorded.
+    void startPolling();
+    void stopPolling();
+    bool isPolling() const { return timer_ != nullptr; }
+    // One tick: reads only the change count unless the pasteboard changed.
+    void pollPasteboard();
     // A concealed, transient, auto-generated or remote-clipboard marker among the types.
     static bool containsIgnoredType(const std::vector<std::string>& types);
 
+    // The history, newest first; pinned entries keep their place in it.
+    const std::vector<ClipboardItem>& items() const { return items_; }
+    // Records a text as read, or moves its unpinned entry to the front with its id and date.
+    void add(const std::string& text);
+    // Refuses a pin past the limit.
+    void togglePin(const std::string& id);
+    void bringToFront(const std::string& id);
+    void remove(const std::string& id);
+    void replaceItems(std::vector<ClipboardItem> items);
+    // Called after every change of the list; one listener at a time.
+    std::function<void()> onChange;
+
+    // Pinned entries first, each group in history order.
+    std::vector<ClipboardItem> menuItems() const;
+    bool canPin(const ClipboardItem& item) const;
+    static std::vector<ClipboardItem> pinnedItems(const std::vector<ClipboardItem>& items);
+
     // Ends any lease in force, then borrows the pasteboard. Without items the lease takes its own
-    // snapshot. The change count is expected only while it is still the pasteboard's, so a write
-    // between the snapshot and the lease makes the first write under it fail.
+    // snapshot and expects the change count it read, when the snapshot is complete. The expected
+    // count holds only while it is still the pasteboard's, so a write between the snapshot and the
+    // lease makes every write under it fail; without one nothing is ever put back.
     Token beginTemporaryLease(platform::Pasteboard& pasteboard, std::optional<Items> items,
-                              std::int64_t changeCount, bool noExpectedCount, RestoreGuard restoreGuard);
+                              std::optional<std::int64_t> expectedChangeCount, RestoreGuard restoreGuard);
+    // A lease whose restore does its own giving back.
+    Token beginLease(std::function<void()> restore);
     bool writeUnderLease(const Token& token, const std::function<TemporaryPasteboardWrite()>& write);
-    // The lease is in force and the pasteboard still holds what was written under it.
+    // The lease is in force and the pasteboard still holds what it expects.
     bool isLeaseUntouched(const Token& token) const;
     bool hasActiveLease(const Token& token) const;
-    // How the giving back went; none when the token's lease was not in force.
+    // How the giving back went; none when the token's lease was not in force or keeps no items.
     std::optional<PasteboardRestore> endTemporaryLease(const Token& token);
     // Ends the lease in force, giving the pasteboard back at once; true when there was one.
     bool abandonLease();
-    // A physical Command shortcut wins over an internal pasteboard write.
-    bool yieldToPhysicalShortcut() { return abandonLease(); }
+    // Runs a write of the general pasteboard that the history must not record.
+    void performWithoutRecording(const std::function<void()>& write);
     // A copy from another device has been on the pasteboard for less than three minutes.
     bool isRemoteCopyInProgress(const platform::Pasteboard& pasteboard);
 
 private:
     struct PreservedPasteboardState;
 
-    static PasteboardRestore restore(PreservedPasteboardState& state);
+    void load();
+    void setAsideDamagedStore(const std::string& bytes, std::size_t dropped, bool unreadable);
+    void trim();
+    void save();
+    void changed();
+    void noteRemoteCopy(std::int64_t changeCount);
+    void adoptChangeCount();
+    PasteboardRestore restore(PreservedPasteboardState& state);
 
     std::vector<ClipboardItem> items_;
+    std::int64_t lastChangeCount_ = 0;
+    std::shared_ptr<platform::Timer> timer_;
     TemporaryClipboardLease lease_;
     std::shared_ptr<PreservedPasteboardState> preserved_;
     std::optional<std::pair<std::int64_t, double>> remoteCopySeen_; // change count, first seen (uptime)

@@ -94,7 +94,7 @@ void ClipboardPaste::start() {
     }
     state_.app = frontAppName();
     auto self = shared_from_this();
-    token_ = manager.beginTemporaryLease(pasteboard(), snapshot.items, changeCount, false,
+    token_ = manager.beginTemporaryLease(pasteboard(), snapshot.items, changeCount,
                                          [self] { return self->restoreGuard(); });
     remote_ = isRemoteClipboardPaste();
     if (!manager.writeUnderLease(token_, [self] { return self->publish(); })) {

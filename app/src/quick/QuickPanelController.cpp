@@ -1,5 +1,6 @@
 #include "quick/QuickPanelController.hpp"
 
+#include "clipboard/ClipboardPopup.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
@@ -9,12 +10,18 @@ QuickPanelController& QuickPanelController::shared() {
 }
 
 // Least body: the quick panel is not built yet, so it is never open.
-void QuickPanelController::close(std::string_view) {}
-// Least body: the settings window is not built yet.
-void QuickPanelController::openSettings() {
-    close("Settings opened");
+void QuickPanelController::close(std::string_view) {
+    ClipboardPopup::shared().close();
 }
+
+void QuickPanelController::openSettings(PrefsWindow::Page page) {
+    close("Settings opened");
+    PrefsWindow::shared().show(page);
+}
+
 // Least body: the quick panel is not built yet, so nothing opens.
-void QuickPanelController::toggleAtStatusItem(const platform::Rect&) {}
+void QuickPanelController::toggleAtStatusItem(const platform::Rect&) {
+    ClipboardPopup::shared().close();
+}
 
 } // namespace marlet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/Geometry.hpp"
+#include "settings/PrefsWindow.hpp"
 
 #include <string_view>
 
@@ -11,11 +12,12 @@ class QuickPanelController {
 public:
     static QuickPanelController& shared();
 
-    // Closes the panel when it is open, naming the reason in the log.
+    // Closes the clipboard popup, then the panel when it is open, naming the reason in the log.
     void close(std::string_view reason);
-    // Closes the panel ("Settings opened") and shows the settings window on its home page.
-    void openSettings();
-    // Opens the panel below the status item (its rectangle on that screen), or closes it when open.
+    // Closes the panel ("Settings opened") and shows the settings window on a page.
+    void openSettings(PrefsWindow::Page page = PrefsWindow::Page::home);
+    // Opens the panel below the status item (its rectangle on that screen), or closes it when open;
+    // either way the clipboard popup closes.
     void toggleAtStatusItem(const platform::Rect& statusItemRect);
 };
 

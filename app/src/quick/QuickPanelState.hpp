@@ -1,9 +1,15 @@
 #pragma once
 
+#include "clipboard/ClipboardListState.hpp"
+
 namespace marlet {
 
-// Least body: the quick panel's state is not built yet; only the kinds of its flyouts exist.
-struct QuickPanelState {
+class ClipboardManager;
+
+// What the quick panel shows, reloaded from each owner.
+// Least body: of the panel's lists and switches only the clipboard history is kept yet.
+class QuickPanelState : public ClipboardListState {
+public:
     enum class FlyoutKind {
         history,
         cloudActions,
@@ -15,6 +21,13 @@ struct QuickPanelState {
         power,
         feedback
     };
+
+    explicit QuickPanelState(ClipboardManager& clipboard) : clipboard_(clipboard) {}
+
+    void refresh() override;
+
+private:
+    ClipboardManager& clipboard_;
 };
 
 } // namespace marlet

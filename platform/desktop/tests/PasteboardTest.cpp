@@ -71,6 +71,18 @@ TEST_F(PasteboardTest, ItemsKeepTheirTypesAndDeclaredButMissingData) {
     EXPECT_FALSE(pasteboard.writeObjects({PasteboardItem::make()}));
 }
 
+TEST_F(PasteboardTest, AHookCopiesRightAfterTheNextReadOfTheTypes) {
+    pasteboard.writeStringFrom(4242, "first");
+    const auto count = pasteboard.changeCount();
+    pasteboard.afterNextTypesRead([&] { pasteboard.writeStringFrom(4242, "second"); });
+    EXPECT_EQ(pasteboard.changeCount(), count) << "not before the read";
+    EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"public.utf8-plain-text"});
+    EXPECT_EQ(pasteboard.changeCount(), count + 1);
+    EXPECT_EQ(pasteboard.string(), "second");
+    pasteboard.types();
+    EXPECT_EQ(pasteboard.changeCount(), count + 1) << "once";
+}
+
 TEST_F(PasteboardTest, ARemoteDesktopClientReadsThePasteboardLate) {
     auto remote = StandInApps::launchRemoteDesktop(desktop.workspace());
     pasteboard.clearContents();

@@ -76,6 +76,16 @@ TEST_F(SystemServicesTest, ThisProcessIsNamedByItsMainBundleAndKeepsItsPolicy) {
     EXPECT_EQ(desktop.workspace().frontmostPid(), ::getpid());
 }
 
+TEST_F(SystemServicesTest, TheApplicationsIconIsThePngItsBundleNames) {
+    testing::TempHome home;
+    testing::FixtureBundle bundle(home.path());
+    EXPECT_EQ(desktop.application().iconFile(), std::nullopt) << "none named";
+    bundle.setInfo(Json{{"CFBundleIdentifier", "com.marlet"}, {"CFBundleIconFile", "AppIcon.icns"}});
+    EXPECT_EQ(desktop.application().iconFile(), std::nullopt) << "named but missing";
+    bundle.writeResource("AppIcon.png", "png");
+    EXPECT_EQ(desktop.application().iconFile(), bundle.resources() / "AppIcon.png");
+}
+
 TEST_F(SystemServicesTest, AProcessIsNamedByItsStandInApplicationOrByTheKernel) {
     StandInApp::Profile profile;
     profile.localizedName = "Notes";

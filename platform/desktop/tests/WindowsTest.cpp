@@ -83,6 +83,31 @@ TEST_F(WindowsTest, TheWindowServerListsEveryApplicationsWindowsFrontToBack) {
     EXPECT_EQ(desktop.workspace().appAt(Point{700, 300}), editor->pid());
 }
 
+TEST_F(WindowsTest, APanelThatIgnoresTheMouseLetsClicksThrough) {
+    auto editor = launchTextEditor();
+    auto badge = windows.create({.title = "Badge",
+                                 .frame = Rect{{600, 600}, {300, 200}}, // over the editor's window
+                                 .panel = true,
+                                 .level = WindowLevel::statusBar,
+                                 .ignoresMouseEvents = true});
+    badge->orderFrontRegardless();
+    EXPECT_TRUE(badge->ignoresMouseEvents());
+    EXPECT_EQ(windows.windowAt(Point{700, 300}), nullptr);
+    EXPECT_EQ(desktop.workspace().appAt(Point{700, 300}), editor->pid());
+}
+
+TEST_F(WindowsTest, TheScreenUnderAPointIsTheFirstThatHoldsItElseTheMainOne) {
+    Screen external = Screens::builtInDisplay();
+    external.displayID = 2;
+    external.frame = Rect{{1512, 0}, {2560, 1440}};
+    desktop.screens().setScreens({Screens::builtInDisplay(), external});
+    EXPECT_EQ(desktop.screens().screenContaining(Point{2000, 100})->displayID, 2u);
+    EXPECT_EQ(desktop.screens().screenContaining(Point{100, 100})->displayID, 1u);
+    EXPECT_EQ(desktop.screens().screenContaining(Point{-50, 5000})->displayID, 1u) << "off every screen";
+    desktop.screens().setScreens({});
+    EXPECT_EQ(desktop.screens().screenContaining(Point{100, 100}), std::nullopt);
+}
+
 TEST_F(WindowsTest, ScreenChangesAreAnnouncedAlsoWhenNothingChanged) {
     int posted = 0;
     auto token = NotificationCenter::defaultCenter().observe(std::string(Screens::didChangeScreenParameters),

@@ -25,7 +25,9 @@ protected:
     }
 
     void clip(std::string id, std::string text, bool pinned = false) {
-        ClipboardManager::shared().items().push_back({std::move(id), std::move(text), {}, pinned});
+        auto items = ClipboardManager::shared().items();
+        items.push_back({std::move(id), std::move(text), {}, pinned});
+        ClipboardManager::shared().replaceItems(std::move(items));
     }
 
     // Opens the status menu by a right click, then the named submenu; answers the submenu's rows

@@ -1,0 +1,172 @@
+#include "clipboard/ClipboardHistoryStore.hpp"
+#include "clipboard/ClipboardManager.hpp"
+#include "common/AppIdentity.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Json.hpp"
+#include "tests/support/AppLog.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/FileMode.hpp"
+#include "tests/support/ReadBack.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// The history over launches: each run a fresh platform in the same home.
+class ClipboardStoreTest : public testing::AppRunsTest {
+protected:
+    static constexpr platform::Date launch{700000000.0};
+
+    ClipboardManager& start() {
+        relaunch(launch);
+        return ClipboardManager::shared();
+    }
+    static void store(const std::string& bytes) {
+        ASSERT_TRUE(
+            platform::Defaults::standard().set(ClipboardManager::storeKey, platform::Defaults::Data{bytes}));
+    }
+    static std::string stored() {
+        return platform::Defaults::standard()
+            .data(ClipboardManager::storeKey)
+            .value_or(platform::Defaults::Data{})
+            .bytes;
+    }
+    static std::vector<std::string> texts(const ClipboardManager& manager) {
+        std::vector<std::string> out;
+        for (const auto& item : manager.items()) {
+            out.push_back((item.pinned ? "*" : "") + item.text);
+        }
+        return out;
+    }
+    static fs::path support() { return AppIdentity::supportDirectory(); }
+    static std::vector<std::string> setAside() {
+        std::vector<std::string> names;
+        if (fs::exists(support())) {
+            for (const auto& entry : fs::directory_iterator(support())) {
+                if (entry.path().filename().string().starts_with("clipboardHistory.corrupt-")) {
+                    names.push_back(entry.path().filename().string());
+                }
+            }
+        }
+        std::ranges::sort(names);
+        return names;
+    }
+};
+
+TEST_F(ClipboardStoreTest, TheListAndItsPinsSurviveANewLaunch) {
+    {
+        auto& manager = start();
+        manager.startPolling();
+        run->platform.shared<platform::Desktop>().pasteboard().writeStringFrom(4242, "копия");
+        run->clock.advance(ClipboardManager::pollInterval);
+        manager.add("pinned");
+        manager.togglePin(manager.items().front().id);
+    }
+    const auto before = ClipboardManager::shared().items();
+    auto& manager = start();
+    EXPECT_THAT(texts(manager), ElementsAre("*pinned", "копия"));
+    ASSERT_EQ(manager.items().size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(manager.items()[i].id, before[i].id);
+        EXPECT_NEAR(manager.items()[i].date - before[i].date, 0, 1e-6);
+    }
+    auto json = platform::parseJson(stored());
+    ASSERT_TRUE(json);
+    EXPECT_EQ(platform::dumpJson(*json), stored()) << "compact";
+    EXPECT_NEAR((*json)[1]["date"].get<double>(), before[1].date.unix(), 1e-6) << "seconds since 1970";
+}
+
+TEST_F(ClipboardStoreTest, ADamagedStoreKeepsWhatDecodesAndIsSetAsideOnce) {
+    const std::string good1 = R"({"id":"A","text":"one","date":1700000000.5,"pinned":true})";
+    const std::string good2 = R"({"id":"B","text":"two","date":1700000001,"pinned":false})";
+    struct Row {
+        std::string name;
+        std::string bytes;
+        std::vector<std::string> kept;
+        std::string line;
+    };
+    const Row rows[] = {
+        {"an entry without pinned",
+         "[" + good1 + R"(,{"id":"C","text":"three","date":1700000002},)" + good2 + "]",
+         {"*one", "two"},
+         "clipboard: ⚠ stored history damaged: 2 kept, 1 dropped - set aside as "
+         "clipboardHistory.corrupt-1.json"},
+        {"a string date",
+         "[" + good1 + R"(,{"id":"C","text":"three","date":"today","pinned":false}])",
+         {"*one"},
+         "clipboard: ⚠ stored history damaged: 1 kept, 1 dropped - set aside as "
+         "clipboardHistory.corrupt-1.json"},
+        {"every entry bad",
+         R"([{"id":1},"text",null])",
+         {},
+         "clipboard: ⚠ stored history damaged: 0 kept, 3 dropped - set aside as "
+         "clipboardHistory.corrupt-1.json"},
+        {"not JSON",
+         "[{\"id\":",
+         {},
+         "clipboard: ⚠ stored history damaged: not a list, nothing kept - set aside as "
+         "clipboardHistory.corrupt-1.json"},
+        {"not a list",
+         R"({"id":"A"})",
+         {},
+         "clipboard: ⚠ stored history damaged: not a list, nothing kept - set aside as "
+         "clipboardHistory.corrupt-1.json"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        relaunch(launch);
+        fs::remove_all(support());
+        store(row.bytes);
+        const long before = testing::AppLog::count(row.line);
+        auto& damaged = start();
+        EXPECT_THAT(texts(damaged), ::testing::ElementsAreArray(row.kept));
+        ASSERT_THAT(setAside(), ElementsAre("clipboardHistory.corrupt-1.json"));
+        const fs::path aside = support() / "clipboardHistory.corrupt-1.json";
+        EXPECT_EQ(testing::modeOf(aside), 0600u);
+        EXPECT_EQ(testing::readBack(aside).value(), row.bytes);
+        EXPECT_EQ(testing::AppLog::count(row.line), before + 1);
+        EXPECT_EQ(ClipboardHistoryStore::decode(stored()).items, damaged.items())
+            << "the cleaned list is stored";
+
+        auto& next = start();
+        EXPECT_THAT(texts(next), ::testing::ElementsAreArray(row.kept));
+        EXPECT_THAT(setAside(), ElementsAre("clipboardHistory.corrupt-1.json"))
+            << "nothing more at the next launch";
+        EXPECT_EQ(testing::AppLog::count(row.line), before + 1);
+    }
+}
+
+TEST_F(ClipboardStoreTest, AnotherDamagedStoreTakesTheNextFreeName) {
+    start();
+    ASSERT_TRUE(ClipboardHistoryStore::setAside(support(), "clipboardHistory", "earlier"));
+    store("damaged");
+    start();
+    EXPECT_THAT(setAside(),
+                ElementsAre("clipboardHistory.corrupt-1.json", "clipboardHistory.corrupt-2.json"));
+    EXPECT_EQ(testing::readBack(support() / "clipboardHistory.corrupt-1.json").value(), "earlier");
+    EXPECT_EQ(testing::readBack(support() / "clipboardHistory.corrupt-2.json").value(), "damaged");
+}
+
+TEST_F(ClipboardStoreTest, AStoreThatCannotBeSetAsideIsLeftAsItWas) {
+    start();
+    fs::create_directories(support().parent_path());
+    fs::remove_all(support());
+    { std::ofstream(support()) << "a file where the folder should be"; }
+    store("[1]");
+    auto& manager = start();
+    EXPECT_THAT(manager.items(), IsEmpty());
+    EXPECT_EQ(stored(), "[1]") << "not replaced while its bytes are nowhere else";
+    EXPECT_THAT(testing::AppLog::linesStarting("clipboard:"),
+                ElementsAre(::testing::StartsWith(
+                    "clipboard: ⚠ stored history damaged: 0 kept, 1 dropped - it could not be set aside: ")));
+}
+
+} // namespace
+} // namespace marlet
