@@ -14,20 +14,20 @@ namespace {
 
 using LayoutText::trimmed;
 
-using Kind = LayoutWordExclusionOutcome::Kind;
+using ExclusionKind = LayoutWordExclusionOutcome::Kind;
 using platform::Text;
 
 constexpr std::size_t wordMinLength = 4;
 constexpr std::size_t wordMaxLength = 32;
 
 // The shape rules alone: a word of 4 to 32 letters.
-std::optional<Kind> shapeFault(std::string_view word) {
+std::optional<ExclusionKind> shapeFault(std::string_view word) {
     std::size_t length = LayoutText::characterCount(word);
     if (word.empty() || length > wordMaxLength || LayoutText::containsNonLetter(word)) {
-        return Kind::notAWord;
+        return ExclusionKind::notAWord;
     }
     if (length < wordMinLength) {
-        return Kind::tooShort;
+        return ExclusionKind::tooShort;
     }
     return std::nullopt;
 }
@@ -45,9 +45,9 @@ void LayoutSwitcher::loadExceptions() {
         platform::Defaults::standard().stringArray(EXC_KEY).value_or(std::vector<std::string>{});
     exceptions = Words(stored.begin(), stored.end());
     exceptionsLoaded = true;
-    std::vector<std::pair<std::string, Kind>> failed;
+    std::vector<std::pair<std::string, ExclusionKind>> failed;
     for (const std::string& word : exceptions) {
-        if (std::optional<Kind> fault = shapeFault(word)) {
+        if (std::optional<ExclusionKind> fault = shapeFault(word)) {
             failed.emplace_back(word, *fault);
         }
     }
@@ -56,7 +56,7 @@ void LayoutSwitcher::loadExceptions() {
     }
     for (const auto& [word, fault] : failed) {
         exceptions.erase(word);
-        if (fault == Kind::tooShort) {
+        if (fault == ExclusionKind::tooShort) {
             protectRefusedWord({fault, word});
         }
     }
@@ -73,40 +73,40 @@ void LayoutSwitcher::saveExceptions() const {
 
 LayoutWordExclusionOutcome LayoutSwitcher::wordExclusionOutcome(std::string_view candidate) {
     std::string word = LayoutText::lowercased(trimmed(candidate));
-    if (std::optional<Kind> fault = shapeFault(word)) {
+    if (std::optional<ExclusionKind> fault = shapeFault(word)) {
         return {*fault, word};
     }
     ensureExceptionsLoaded();
     if (exceptions.contains(word)) {
-        return {Kind::alreadyThere, word};
+        return {ExclusionKind::alreadyThere, word};
     }
     if (builtInExceptions().contains(word)) {
-        return {Kind::builtIn, word};
+        return {ExclusionKind::builtIn, word};
     }
     if (exceptions.size() >= exceptionsLimit) {
-        return {Kind::listFull, word};
+        return {ExclusionKind::listFull, word};
     }
     std::optional<std::string> language = languageOfWord(word);
     if (!language) {
-        return {Kind::notAWord, word};
+        return {ExclusionKind::notAWord, word};
     }
     std::string target = *language == "ru" ? "en" : "ru";
     std::optional<std::string> twin = readingOf(word, *language, target);
     if (twin && isKnownWord(LayoutText::lowercased(*twin), target) == true) {
-        return {Kind::twinIsAWord, word};
+        return {ExclusionKind::twinIsAWord, word};
     }
-    return {Kind::added, word};
+    return {ExclusionKind::added, word};
 }
 
 LayoutWordExclusionOutcome LayoutSwitcher::learnManualWordException(std::string_view candidate) {
     LayoutWordExclusionOutcome outcome = wordExclusionOutcome(candidate);
-    if (outcome.kind == Kind::added) {
+    if (outcome.kind == ExclusionKind::added) {
         exceptions.insert(outcome.word);
         saveExceptions();
         postWordExclusionsDidChange();
         return outcome;
     }
-    if (outcome.kind == Kind::twinIsAWord) {
+    if (outcome.kind == ExclusionKind::twinIsAWord) {
         Log::write("layout: manual word " + Log::userText(outcome.word) +
                    " NOT learned — its twin is a real word (dict-double)");
     }
@@ -170,8 +170,8 @@ void LayoutSwitcher::postWordExclusionsDidChange() {
 }
 
 bool LayoutSwitcher::protectRefusedWord(const LayoutWordExclusionOutcome& outcome) {
-    if (outcome.kind != Kind::tooShort && outcome.kind != Kind::twinIsAWord &&
-        outcome.kind != Kind::listFull) {
+    if (outcome.kind != ExclusionKind::tooShort && outcome.kind != ExclusionKind::twinIsAWord &&
+        outcome.kind != ExclusionKind::listFull) {
         return false;
     }
     if (!PersonalDictionary::normalize(outcome.word)) {

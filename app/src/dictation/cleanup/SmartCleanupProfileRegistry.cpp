@@ -8,7 +8,7 @@
 
 namespace marlet {
 
-using Kind = SmartCleanupBacktrackKind;
+using BacktrackKind = SmartCleanupBacktrackKind;
 
 namespace {
 
@@ -25,10 +25,10 @@ SmartCleanupProfile makeRussian() {
     p->backtrackRules = {
         {{"ru.backtrack.tail"},
          R"((?:,\s*нет\s*,\s*(?:лучше\s*,?\s*)?|[,;—–-]\s*(?:точнее|вернее)\s*,\s*))",
-         Kind::replaceTail},
+         BacktrackKind::replaceTail},
         {{"ru.backtrack.discard"},
          R"([,;—–-]\s*(?:отмени(?:\s+это)?|забудь(?:\s+это)?)\s*[,;:]?\s*)",
-         Kind::discardClause},
+         BacktrackKind::discardClause},
     };
     p->unsafeCorrectionStarts = {"чем", "потому", "что", "если", "когда"};
     p->fillerRules = {{{"ru.filler.hesitation"}, "(?:э+(?:-э+)*|эм+)"}};
@@ -77,8 +77,10 @@ SmartCleanupProfile makeEnglish() {
     auto p = std::make_shared<SmartCleanupLanguageProfile>();
     p->id = {"en"};
     p->backtrackRules = {
-        {{"en.backtrack.tail"}, R"([,;—–-]\s*(?:actually|rather|i\s+mean)\s*,?\s*)", Kind::replaceTail},
-        {{"en.backtrack.discard"}, R"([,;—–-]\s*scratch\s+that\s*[,;:]?\s*)", Kind::discardClause},
+        {{"en.backtrack.tail"},
+         R"([,;—–-]\s*(?:actually|rather|i\s+mean)\s*,?\s*)",
+         BacktrackKind::replaceTail},
+        {{"en.backtrack.discard"}, R"([,;—–-]\s*scratch\s+that\s*[,;:]?\s*)", BacktrackKind::discardClause},
     };
     p->unsafeCorrectionStarts = {"than", "because", "that", "if", "when"};
     p->fillerRules = {{{"en.filler.hesitation"}, "(?:uh+|um+|erm+)"}};
