@@ -10,6 +10,7 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -81,9 +82,10 @@ std::string timeOfDay() {
     return LocalTime::format(platform::Clock::active().now(), "%H:%M:%S");
 }
 
-// Never through a link.
+// Never through a link. Appending, so that the copies of the app sharing the file never write over
+// each other's lines.
 platform::FileResult<int> openExisting(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         return std::unexpected(platform::FileError{errno, path, "open"});
     }
@@ -96,14 +98,15 @@ platform::FileResult<std::uint64_t> appendExisting(const std::string& path, std:
     if (!fd) {
         return std::unexpected(fd.error());
     }
-    off_t end = ::lseek(*fd, 0, SEEK_END);
-    ssize_t written = end >= 0 ? ::write(*fd, bytes.data(), bytes.size()) : -1;
+    ssize_t written = ::write(*fd, bytes.data(), bytes.size());
     int error = errno;
+    // An end that cannot be told leaves the rotation to the next line.
+    off_t end = ::lseek(*fd, 0, SEEK_CUR);
     ::close(*fd);
     if (written != static_cast<ssize_t>(bytes.size())) {
         return std::unexpected(platform::FileError{written < 0 ? error : EIO, path, "write"});
     }
-    return static_cast<std::uint64_t>(end) + bytes.size();
+    return static_cast<std::uint64_t>(std::max<off_t>(end, 0));
 }
 
 bool isSeparator(std::string_view grapheme) {

@@ -4,11 +4,13 @@
 #include "shell/tests/ShellTest.hpp"
 
 #include <csignal>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace marlet {
 namespace {
@@ -93,6 +95,32 @@ TEST_F(LogTest, LinesOfManyThreadsAreAllWrittenWhole) {
         seen.insert(line.substr(9));
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * linesEach));
+}
+
+// Copies of the app share the file: a line of one never overwrites a line another wrote meanwhile.
+TEST_F(LogTest, LinesOfAnotherCopyWritingAtTheSameTimeAreAllKept) {
+    constexpr int linesEach = 5000;
+    Log::write("first");
+    std::thread other([path = logFile()] {
+        for (int i = 0; i < linesEach; ++i) {
+            const std::string line = "00:00:00 other line " + std::to_string(i) + "\n";
+            const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+            ::close(fd);
+        }
+    });
+    for (int i = 0; i < linesEach; ++i) {
+        Log::write("own line " + std::to_string(i));
+    }
+    other.join();
+    std::istringstream lines(read(logFile()));
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_THAT(line, MatchesRegex("[0-9:]{8} (first|(own|other) line [0-9]+)"));
+        seen.insert(line.substr(9));
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(1 + 2 * linesEach));
 }
 
 TEST_F(LogTest, ALogThatCannotBeOpenedIsNeverReplaced) {
