@@ -165,6 +165,10 @@ TEST_F(ClipboardHistoryTest, AnArrivingCopyIsSeenOnceUntilTheChangeCountMoves) {
     copyTypes({std::string(Pasteboard::stringType), std::string(Pasteboard::remoteClipboardType)});
     clock.advance(ClipboardManager::remoteCopyWindow - 1);
     EXPECT_TRUE(manager.isRemoteCopyInProgress(pasteboard)) << "a new copy, a new period";
+    copyTypes({std::string(Pasteboard::stringType), std::string(Pasteboard::remoteClipboardType)});
+    clock.advance(ClipboardManager::remoteCopyWindow - 1);
+    EXPECT_TRUE(manager.isRemoteCopyInProgress(pasteboard))
+        << "another copy from a device, straight after the first, starts its own period";
 }
 
 } // namespace
