@@ -2,6 +2,8 @@
 project in mutants-fixture/, which each suite copies into a git checkout of its own under the folder
 MUTANTS_TEST_WORK names. Usage: mutants_test.py <suite>"""
 
+import concurrent.futures
+import contextlib
 import importlib.machinery
 import importlib.util
 import os
@@ -9,8 +11,10 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 import unittest
+from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(HERE, "..", "mutants")
@@ -210,6 +214,54 @@ class MutantInterrupt(FixtureCheckout):
                 process.wait()
         self.assertEqual(process.returncode, 130, errors)
         self.assertEqual(self.read(source), edited)
+
+    def test_an_interrupt_while_the_jobs_are_handed_out_stops_them(self):
+        # A signal lands in the run just after a job went to its thread, before the run waits for it.
+        log = os.path.join(self.checkout, "blocked.log")
+
+        class BlockedSlot:
+            inside = 0
+
+            @contextlib.contextmanager
+            def applied(self, mutant):
+                self.inside += 1
+                try:
+                    yield
+                finally:
+                    self.inside -= 1
+
+            def compile(self, readonly_cache):
+                # A build that ends only when it is stopped.
+                return mutants.run_logged([sys.executable, "-c", "import signal; signal.pause()"], log) == 0
+
+            def test(self, tests, timeout):
+                return "survived"
+
+        slot = BlockedSlot()
+        mutant = mutants.file_mutants("gate.cpp", "bool f() {\n    return true;\n}\n")[0]
+        real_submit = concurrent.futures.ThreadPoolExecutor.submit
+
+        def submit_then_interrupt(pool, *arguments):
+            future = real_submit(pool, *arguments)
+            raise KeyboardInterrupt
+
+        outcome = []
+
+        def consume():
+            try:
+                outcome.extend(mutants.run_mutants([mutant], [slot], "gate_tests", None))
+            except KeyboardInterrupt:
+                outcome.append("interrupted")
+
+        self.addCleanup(mutants.stop_running)
+        with mock.patch.object(concurrent.futures.ThreadPoolExecutor, "submit", submit_then_interrupt):
+            consumer = threading.Thread(target=consume, daemon=True)
+            consumer.start()
+            # A bound on a broken run, not a timing: the job stops as soon as the interrupt is seen.
+            consumer.join(60)
+        self.assertEqual(outcome, ["interrupted"])
+        self.assertEqual(slot.inside, 0, "the mutant is given back")
+        self.assertEqual(mutants.running, set(), "nothing the job started runs on")
 
 
 if __name__ == "__main__":
