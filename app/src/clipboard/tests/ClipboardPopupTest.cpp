@@ -291,6 +291,48 @@ TEST_F(ClipboardPopupTest, AClickElsewhereClosesThePopupAndAClickOnARowPastesIt)
     EXPECT_THAT(texts(), ElementsAre("second", "first"));
 }
 
+// A paste waits for the next turn of the main queue; a popup closed or opened again by then has
+// dropped it.
+TEST_F(ClipboardPopupTest, AKeyForAPopupClosedOrReopenedBeforeItsPastePastesNothing) {
+    static constexpr std::uint16_t one = 18;
+    auto keyDown = [this](std::uint16_t key) {
+        platform::Event event;
+        event.type = platform::EventType::keyDown;
+        event.setField(platform::EventField::keyboardEventKeycode, key);
+        return popup.handleKeyDown(event, false);
+    };
+    struct Row {
+        const char* name;
+        std::vector<std::uint16_t> keys;
+        bool reopen;
+    };
+    const Row rows[] = {
+        {"1, then closed", {one}, false},
+        {"1, then reopened", {one}, true},
+        {"Return, then closed", {Key::downArrow, Key::returnKey}, false},
+        {"Return, then reopened", {Key::downArrow, Key::returnKey}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        history({"entry", "*pinned"});
+        modify(editor, [](platform::TextField& field) { field.setValue(""); });
+        open();
+        ASSERT_TRUE(popup.isShown());
+        for (auto key : row.keys) {
+            EXPECT_TRUE(keyDown(key));
+        }
+        popup.close();
+        if (row.reopen) {
+            popup.show();
+        }
+        clock.advance(1);
+        EXPECT_EQ(field(), "");
+        EXPECT_THAT(texts(), ElementsAre("entry", "pinned"));
+        EXPECT_EQ(popup.isShown(), row.reopen);
+        popup.close();
+    }
+}
+
 TEST_F(ClipboardPopupTest, ThePanelStaysInsideTheVisibleFrameWhereverThePointerIs) {
     // The built-in display's visible frame is 1512 × 945 from the bottom-left corner; the flyout is
     // 440 wide, the panel 476.
