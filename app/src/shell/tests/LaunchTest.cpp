@@ -69,6 +69,7 @@ TEST_F(LaunchTest, TheLaunchWritesItsLinesInOrder) {
                          ".* model choice at launch: automatic parakeet-tdt-v3, speech language auto\n"
                          ".* no recognition model is available \\(selected: parakeet-tdt-v3\\); launch "
                          "remains quiet\n"));
+    EXPECT_THAT(log, Not(HasSubstr("onboarding: preview requested"))) << "no preview was asked for";
     EXPECT_TRUE(AppDelegate::shared().ownsRuntimeInstance());
     EXPECT_EQ(mode(Log::filePath()), 0600u);
 }
@@ -198,6 +199,14 @@ TEST_F(LaunchTest, TheLaunchLogsTheLayoutReadinessAndTheCapturedKeyMaps) {
 TEST_F(LaunchTest, ScreenContextProbeComesFirst) {
     platform::Environment::current().set("MARLET_SCREEN_CONTEXT_PROBE", "2");
     EXPECT_THAT(launch({"--meeting-preflight"}), HasSubstr("service exit: --screen-context-probe\n"));
+}
+
+// The preview asked for on the command line goes to the onboarding's model check, not its ordinary
+// launch decision.
+TEST_F(LaunchTest, AnOnboardingPreviewLaunchAsksTheOnboardingForItsPreview) {
+    EXPECT_EQ(count(launch({"--onboarding-preview"}),
+                    "onboarding: preview requested; the onboarding window is not built yet\n"),
+              1);
 }
 
 TEST_F(LaunchTest, ArgumentsDecidePresentationAndLock) {
