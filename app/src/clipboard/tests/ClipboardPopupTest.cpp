@@ -77,6 +77,8 @@ TEST_F(ClipboardPopupTest, ControlOptionVInTheEditorOpensThePopupOverIt) {
     EXPECT_TRUE(window.isNonactivatingPanel());
     EXPECT_EQ(window.level(), 101);
     EXPECT_EQ(window.collectionBehavior(), 257u);
+    EXPECT_FALSE(popup.panel()->style().opaque);
+    EXPECT_FALSE(popup.panel()->style().hasShadow);
     EXPECT_EQ(desktop.workspace().frontmostPid(), editor.pid()) << "the editor keeps the keyboard";
     EXPECT_EQ(field(), "") << "the shortcut is swallowed";
     std::vector<std::string> shown;
@@ -289,6 +291,35 @@ TEST_F(ClipboardPopupTest, AClickElsewhereClosesThePopupAndAClickOnARowPastesIt)
     EXPECT_FALSE(popup.isShown());
     EXPECT_EQ(field(), "second");
     EXPECT_THAT(texts(), ElementsAre("second", "first"));
+}
+
+TEST_F(ClipboardPopupTest, OnANarrowScreenTheFlyoutTakesTheVisibleWidthLessTheMargins) {
+    history({"one"});
+    platform::Screen narrow;
+    narrow.displayID = 7;
+    narrow.frame = {{0, 0}, {420, 700}};
+    narrow.visibleFrame = {{0, 0}, {420, 680}};
+    desktop.screens().setScreens({narrow});
+    moveMouse({100, 100});
+    popup.show();
+    ASSERT_TRUE(popup.isShown());
+    EXPECT_EQ(popup.panel()->window().frame().size.width, 420 - 2 * 12) << "12 points inside each edge";
+    EXPECT_EQ(popup.panel()->window().frame().minX(), 12);
+}
+
+// A popup that goes away takes its watchers with it: no event reaches a popup that is gone.
+TEST_F(ClipboardPopupTest, APopupThatGoesAwayWhileShownLeavesNoWatcherBehind) {
+    popup.show();
+    popup.close();
+    const std::size_t before = desktop.inputEvents().globalMonitorCount();
+    auto other = std::make_unique<ClipboardPopup>(ClipboardPopup::Effects::live(), manager);
+    other->show();
+    ASSERT_TRUE(other->isShown());
+    EXPECT_GT(desktop.inputEvents().globalMonitorCount(), before);
+    other.reset();
+    EXPECT_EQ(desktop.inputEvents().globalMonitorCount(), before);
+    desktop.inputEvents().click({900, 600});
+    clock.runUntilIdle();
 }
 
 // A paste waits for the next turn of the main queue; a popup closed or opened again by then has
