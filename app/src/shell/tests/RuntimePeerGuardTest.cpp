@@ -111,9 +111,10 @@ TEST_F(RuntimePeerGuardTest, ACopyThatTapsKeysLongAfterItsLaunchIsSeenAtTheNextR
     clock.advance(2);
     EXPECT_FALSE(guard.hasPeers()) << "a tap of the mouse alone";
     tap(dev);
-    clock.advance(0.25);
+    // Just after the rescan at 2 s: seen at the next one, half a second later, and not before.
+    clock.advance(0.4375);
     EXPECT_FALSE(guard.hasPeers());
-    clock.advance(0.25);
+    clock.advance(0.0625);
     EXPECT_TRUE(guard.hasPeers());
 }
 
