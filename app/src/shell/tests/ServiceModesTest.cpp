@@ -75,6 +75,13 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
         1);
 }
 
+// Run from a terminal, a mode's report reaches standard output line by line, exactly as printed.
+TEST_F(ServiceModesTest, AModeRunFromATerminalPrintsItsReportOnStandardOutput) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(ServiceModes::runFirstApplicable({"Marlet", "--meeting-recover"}));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "no abandoned recordings\ntranscribed: 0\n");
+}
+
 // Both meeting commands refuse a folder outside the meetings root, however the path leads there.
 TEST_F(ServiceModesTest, TheMeetingCommandsTakeOnlyAFolderInsideTheMeetingsRoot) {
     const std::filesystem::path outside = home() / "elsewhere";
