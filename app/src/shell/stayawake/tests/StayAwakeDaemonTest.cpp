@@ -97,6 +97,15 @@ TEST_F(StayAwakeDaemonTest, ACancelledOrFailedInstallLeavesNoToken) {
     }
 }
 
+TEST_F(StayAwakeDaemonTest, ATokenThatCannotBeWrittenFailsTheArmingAndAsksForNoPassword) {
+    write(StayAwake::stateDirectory(), "a file where the folder goes");
+    arm();
+    EXPECT_EQ(result, StayAwake::ArmResult(StayAwake::Failed{"не смогла записать отметку срока"}));
+    EXPECT_TRUE(privileged().empty());
+    EXPECT_THAT(logLinesStarting("stay-awake: "),
+                ElementsAre(::testing::StartsWith("stay-awake: could not write the token: ")));
+}
+
 TEST_F(StayAwakeDaemonTest, ABlockThatNeverComesUpFailsAtTheFifteenthReading) {
     installDaemon();
     StayAwake::setHours(0);
