@@ -70,7 +70,9 @@ TEST_F(StayAwakeTest, TheFirstCompleteSourceGivesTheChargeRoundedToTheNearestPer
 
 TEST_F(StayAwakeTest, ArmingOnBatteryIsRefusedAtTheFloorAndHoldsAboveIt) {
     desktop.power().setSources({Source::battery(20, false)});
+    StayAwake::setUntil(now() + 600); // an earlier term still standing
     EXPECT_EQ(arm(), StayAwake::ArmResult(StayAwake::Failed{"Заряд 20% уже достиг выбранного порога 20%"}));
+    EXPECT_EQ(StayAwake::until(), 0) << "the refusal ends the term";
     EXPECT_FALSE(StayAwake::lidClosedEnabled());
     EXPECT_TRUE(assertions().empty());
 
