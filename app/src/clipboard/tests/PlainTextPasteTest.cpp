@@ -274,6 +274,44 @@ TEST_F(PlainTextPasteTest, ACopyAfterThePasteStaysAndASecondPasteGivesTheFirstBa
     EXPECT_THAT(recorded, ::testing::ElementsAre("bold words", "copied after")) << "only the copies";
 }
 
+// The badge's card: 13 and 10 points of margin, 9 between the icon and the 11-point text, a 1-point
+// border, corners of 16 points clipping the whole.
+TEST_F(PlainTextPasteTest, TheBadgeIsARoundedCardOfItsOwnMeasures) {
+    feedback.showSuccess();
+    clock.runUntilIdle();
+    ASSERT_TRUE(feedback.panel());
+    const std::string drawn = feedback.panel()->dump();
+    for (std::string_view part : {"PlainTextPasteBadge (0, 0, ", ") clip=rounded-rectangle(16)\n",
+                                  "#plain-paste-badge (0, 0, ", ") clip=rounded-rectangle(16 continuous)\n",
+                                  "insets=10,13,10,13\n", "spacing=9\n", "font=11 ", " width=1\n"}) {
+        EXPECT_THAT(drawn, ::testing::HasSubstr(std::string(part)));
+    }
+}
+
+// A new badge takes the place of the one showing, whose time starts again; with no screen at all
+// it sits at the origin.
+TEST_F(PlainTextPasteTest, ANewBadgeReplacesTheShownOneAndStartsItsTimeAgain) {
+    feedback.showSuccess();
+    clock.runUntilIdle();
+    const auto first = feedback.panel();
+    ASSERT_TRUE(first);
+    clock.advance(1);
+    feedback.showChanged();
+    clock.runUntilIdle();
+    EXPECT_FALSE(first->window().isVisible()) << "the first badge is gone";
+    EXPECT_EQ(badge(), changed);
+    clock.advance(PlainTextPasteFeedback::shownFor - 0.01);
+    EXPECT_EQ(badge(), changed) << "its own 1.35 s";
+    clock.advance(0.02);
+    EXPECT_EQ(badge(), std::nullopt);
+
+    desktop.screens().setScreens({});
+    feedback.showSuccess();
+    clock.runUntilIdle();
+    ASSERT_TRUE(feedback.panel());
+    EXPECT_EQ(feedback.panel()->window().frame().origin, (platform::Point{0, 0}));
+}
+
 TEST_F(PlainTextPasteTest, TheBadgeShowsTheAppsIconWhenItsBundleHasOne) {
     copy({{{"public.utf8-plain-text", "x"}}});
     paste();
