@@ -21,6 +21,16 @@ using ::testing::MatchesRegex;
 class LogTest : public testing::ShellTest {
 protected:
     fs::path logFile() const { return home() / "Library/Logs/Marlet/marlet.log"; }
+    // The log's distinct lines without their time; every whole line must match `line`.
+    std::set<std::string> distinctLines(const std::string& line) const {
+        std::istringstream lines(read(logFile()));
+        std::set<std::string> seen;
+        for (std::string text; std::getline(lines, text);) {
+            EXPECT_THAT(text, MatchesRegex("[0-9:]{8} " + line));
+            seen.insert(text.substr(9));
+        }
+        return seen;
+    }
 };
 
 TEST_F(LogTest, LinesCarryTheTimeAndLandInThePrivateLogFolder) {
@@ -88,13 +98,8 @@ TEST_F(LogTest, LinesOfManyThreadsAreAllWrittenWhole) {
     for (std::thread& writer : writers) {
         writer.join();
     }
-    std::istringstream lines(read(logFile()));
-    std::set<std::string> seen;
-    for (std::string line; std::getline(lines, line);) {
-        ASSERT_THAT(line, MatchesRegex("[0-9:]{8} writer [0-9] line [0-9]+"));
-        seen.insert(line.substr(9));
-    }
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * linesEach));
+    EXPECT_EQ(distinctLines("writer [0-9] line [0-9]+").size(),
+              static_cast<std::size_t>(threads * linesEach));
 }
 
 // Copies of the app share the file: a line of one never overwrites a line another wrote meanwhile.
@@ -114,13 +119,8 @@ TEST_F(LogTest, LinesOfAnotherCopyWritingAtTheSameTimeAreAllKept) {
         Log::write("own line " + std::to_string(i));
     }
     other.join();
-    std::istringstream lines(read(logFile()));
-    std::set<std::string> seen;
-    for (std::string line; std::getline(lines, line);) {
-        ASSERT_THAT(line, MatchesRegex("[0-9:]{8} (first|(own|other) line [0-9]+)"));
-        seen.insert(line.substr(9));
-    }
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(1 + 2 * linesEach));
+    EXPECT_EQ(distinctLines("(first|(own|other) line [0-9]+)").size(),
+              static_cast<std::size_t>(1 + 2 * linesEach));
 }
 
 TEST_F(LogTest, ALogThatCannotBeOpenedIsNeverReplaced) {
