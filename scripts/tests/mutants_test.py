@@ -152,7 +152,7 @@ class MutantSelection(FixtureCheckout):
         everything = self.tool("--list", "gate.cpp", "gate_tests").stdout.splitlines()
         first = self.tool("--list", "--sample", "2", "--seed", "7", "gate.cpp", "gate_tests")
         again = self.tool("--list", "--sample", "2", "--seed", "7", "gate.cpp", "gate_tests")
-        self.assertEqual(len(everything), 4)
+        self.assertEqual(len(everything), 6)
         self.assertEqual(first.stdout, again.stdout)
         self.assertEqual(len(first.stdout.splitlines()), 2)
         self.assertTrue(set(first.stdout.splitlines()) <= set(everything))
@@ -174,8 +174,10 @@ class MutantRun(FixtureCheckout):
             "killed        gate.cpp:16  return first && second; -> return first || second;",
             "survived      gate.cpp:20  return false; -> return true;",
             "timeout       gate.cpp:25  walker.step(); -> ;",
+            "uncompilable  gate.cpp:31  return first && second && third; -> return first || second && third;",
+            "uncompilable  gate.cpp:31  return first && second && third; -> return first && second || third;",
         ])
-        self.assertRegex(lines[-1], r"^score: 1/3 killed \(33%\): 1 survived, 1 timeout, 1 uncompilable not "
+        self.assertRegex(lines[-1], r"^score: 1/3 killed \(33%\): 1 survived, 1 timeout, 3 uncompilable not "
                                     r"counted; \d+\.\d s per mutant, \d+ s in all$")
 
     def test_mutants_are_made_in_the_scratch_tree_only_and_undone(self):

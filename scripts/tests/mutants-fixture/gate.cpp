@@ -1,4 +1,4 @@
-// Each behaviour line below has one mutant; "first && second" in a comment has none.
+// Each behaviour line below but the last has one mutant; "first && second" in a comment has none.
 #include "gate.hpp"
 
 #include <cstdio>
@@ -24,4 +24,9 @@ int walk(Walker walker) {
     while (!walker.arrived())
         walker.step();
     return walker.position;
+}
+
+// Its two mutants compile only with a warning ("a || b && c"), which the build takes as an error.
+bool allThree(bool first, bool second, bool third) {
+    return first && second && third;
 }

@@ -19,3 +19,4 @@ std::expected<Opened, std::string> open(bool first, bool second);
 bool bothKeys(bool first, bool second);
 bool chatty();
 int walk(Walker walker);
+bool allThree(bool first, bool second, bool third);
