@@ -86,11 +86,15 @@ void MeetingLiveCutter::step(double level, std::vector<Stretch>& out) {
                     static_cast<double>(k + 1) * frame_,
                     static_cast<double>(lastLoud_ + 1) * frame_,
                     peak_});
-        open_ = false;
-        splitDue_ = false;
-        silence_ = 0;
-        levels_.clear();
+        close();
     }
+}
+
+void MeetingLiveCutter::close() {
+    open_ = false;
+    splitDue_ = false;
+    silence_ = 0;
+    levels_.clear();
 }
 
 MeetingLiveCutter::Stretch MeetingLiveCutter::cutAtMaximum() {
@@ -145,10 +149,7 @@ std::vector<MeetingLiveCutter::Stretch> MeetingLiveCutter::finish() {
                               static_cast<double>(lastLoud_ + 1) * frame_,
                               peak_});
     }
-    open_ = false;
-    splitDue_ = false;
-    silence_ = 0;
-    levels_.clear();
+    close();
     return out;
 }
 

@@ -53,6 +53,8 @@ public:
 private:
     void step(double level, std::vector<Stretch>& out);
     Stretch cutAtMaximum();
+    // No stretch is open any more; the level history keeps its storage.
+    void close();
     bool continues() const { return settings_.join == Join::overlap && !first_; }
 
     Settings settings_;

@@ -119,11 +119,7 @@ std::optional<std::string> cleanTitle(const std::optional<std::string>& title) {
     for (char c : *title) {
         replaced += titleReplacedCharacters.find(c) == std::string_view::npos ? c : '-';
     }
-    auto points = platform::Text::codePoints(replaced);
-    auto first = std::ranges::find_if_not(points, platform::Text::isWhitespace);
-    auto last =
-        std::find_if_not(points.rbegin(), std::make_reverse_iterator(first), platform::Text::isWhitespace);
-    std::string trimmed = platform::Text::toUtf8(std::u32string(first, last.base()));
+    std::string trimmed(platform::Text::trimmed(replaced));
     if (trimmed.empty()) {
         return std::nullopt;
     }

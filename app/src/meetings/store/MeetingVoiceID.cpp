@@ -30,13 +30,6 @@ struct VoiceprintWrites {
     std::mutex lock;
 };
 
-std::string trimmedName(std::string_view name) {
-    auto points = Text::codePoints(name);
-    auto first = std::ranges::find_if_not(points, Text::isWhitespace);
-    auto last = std::find_if_not(points.rbegin(), std::make_reverse_iterator(first), Text::isWhitespace);
-    return Text::toUtf8(std::u32string(first, last.base()));
-}
-
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     return Text::lowercased(a) == Text::lowercased(b);
 }
@@ -184,7 +177,7 @@ std::map<std::string, Match> match(const std::vector<std::pair<std::string, std:
 }
 
 void remember(const std::string& name, const std::vector<double>& embedding, const std::string& meeting) {
-    std::string trimmed = trimmedName(name);
+    std::string trimmed(Text::trimmed(name));
     if (!isEnabled() || embedding.empty() || trimmed.empty()) {
         return;
     }

@@ -28,21 +28,17 @@ bool isSpaceOrTab(char32_t c) {
     return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
-template <class Predicate> std::string trimmedBy(std::string_view text, Predicate strip) {
+std::string trimmedLine(std::string_view text) {
     auto points = Text::codePoints(text);
     std::size_t first = 0;
     std::size_t last = points.size();
-    while (first < last && strip(points[first])) {
+    while (first < last && isSpaceOrTab(points[first])) {
         ++first;
     }
-    while (last > first && strip(points[last - 1])) {
+    while (last > first && isSpaceOrTab(points[last - 1])) {
         --last;
     }
     return Text::toUtf8(std::u32string_view(points.data() + first, last - first));
-}
-
-std::string trimmedLine(std::string_view text) {
-    return trimmedBy(text, isSpaceOrTab);
 }
 
 bool isTitleLine(const std::string& line) {
@@ -180,7 +176,7 @@ Document parse(std::string_view text) {
         tail += (i == 0 ? "" : "\n");
         tail += tailLines[i];
     }
-    document.tail = trimmedBy(tail, [](char32_t c) { return Text::isWhitespace(c); });
+    document.tail = std::string(Text::trimmed(tail));
     return document;
 }
 

@@ -73,15 +73,11 @@ std::vector<MeetingWord> MeetingStitch::wordsFromAnswer(std::string_view json, d
         }
         for (const auto& piece : *pieces) {
             std::string raw = platform::jsonString(piece, "word").value_or("");
-            auto points = platform::Text::codePoints(raw);
-            auto first = std::ranges::find_if_not(points, platform::Text::isWhitespace);
-            auto last = std::find_if_not(points.rbegin(), std::make_reverse_iterator(first),
-                                         platform::Text::isWhitespace);
-            std::string text = platform::Text::toUtf8(std::u32string(first, last.base()));
+            std::string text(platform::Text::trimmed(raw));
             if (text.empty()) {
                 continue;
             }
-            bool startsWord = platform::Text::isWhitespace(points.front());
+            bool startsWord = platform::Text::isWhitespace(platform::Text::codePoints(raw).front());
             double start = numberOr(piece, "start", 0) + offset;
             double end = numberOr(piece, "end", 0) + offset;
             double prob = numberOr(piece, "probability", -1);
