@@ -1,3 +1,4 @@
+#include "meetings/capture/MeetingChannel.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "meetings/store/MeetingVoiceID.hpp"
 #include "meetings/windows/MeetingSpeech.hpp"
@@ -148,5 +149,61 @@ void BM_Match10Voices200Prints(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Match10Voices200Prints)->Unit(benchmark::kMicrosecond);
+
+std::vector<float> secondOf48kStereo() {
+    std::vector<float> samples(96000);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = 0.1f * static_cast<float>(std::sin(0.01 * static_cast<double>(i)));
+    }
+    return samples;
+}
+
+// The baseline of a drain: the converter alone, made once, turning a second of 48 kHz stereo into
+// 16 kHz mono.
+void BM_ConvertSecond48kStereo(benchmark::State& state) {
+    MeetingsSetting setting;
+    platform::AudioFormat from{48000, 2, platform::AudioFormat::Sample::float32, true};
+    platform::AudioFormat to{16000, 1, platform::AudioFormat::Sample::int16, true};
+    auto converter = platform::AudioConverter::make(from, to);
+    auto samples = secondOf48kStereo();
+    auto input = platform::PCMBuffer::make(from, 48000);
+    auto output = platform::PCMBuffer::make(to, 16000 + 1024);
+    for (auto _ : state) {
+        input->assign(samples.data(), 48000);
+        output->setFrameLength(16000 + 1024);
+        bool given = false;
+        converter->convert(*output, [&](std::uint32_t, platform::AudioConverter::InputStatus& status)
+                                        -> const platform::PCMBuffer* {
+            if (given) {
+                status = platform::AudioConverter::InputStatus::noDataNow;
+                return nullptr;
+            }
+            given = true;
+            status = platform::AudioConverter::InputStatus::haveData;
+            return &*input;
+        });
+        benchmark::DoNotOptimize(output->frameLength());
+    }
+}
+BENCHMARK(BM_ConvertSecond48kStereo)->Unit(benchmark::kMillisecond);
+
+// A second of 48 kHz stereo fed in 10 ms chunks and drained: ring, level matcher, conversion and
+// the file (the drain runs through a source change of the same format, which also makes a converter).
+void BM_FeedAndDrainSecond48kStereo(benchmark::State& state) {
+    MeetingsSetting setting;
+    platform::AudioFormat format{48000, 2, platform::AudioFormat::Sample::float32, true};
+    auto channel = MeetingChannel::create("microphone", setting.home.path() / "mic.wav", format).value();
+    auto samples = secondOf48kStereo();
+    double host = 0;
+    for (auto _ : state) {
+        for (int chunk = 0; chunk < 100; ++chunk) {
+            channel->feed(samples.data() + chunk * 960, 480, 2, false, host);
+            host += 0.01;
+        }
+        (void)channel->replaceSource(format);
+    }
+    channel->stop();
+}
+BENCHMARK(BM_FeedAndDrainSecond48kStereo)->Unit(benchmark::kMillisecond);
 
 } // namespace
