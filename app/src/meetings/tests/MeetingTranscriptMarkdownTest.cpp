@@ -49,6 +49,13 @@ TEST_F(MeetingTranscriptMarkdownTest, DurationsAndStamps) {
     }
 }
 
+TEST_F(MeetingTranscriptMarkdownTest, TheDateIsALongDateWithItsTime) {
+    auto text = MeetingTranscriber::dateText(platform::Date::fromUnix(1772719620));
+    EXPECT_THAT(text, HasSubstr("2026"));
+    EXPECT_THAT(text, ::testing::ContainsRegex("[0-9]+:[0-9][0-9]"));
+    EXPECT_NE(text, MeetingTranscriber::dateText(platform::Date::fromUnix(1772719620 + 86400 * 40)));
+}
+
 TEST_F(MeetingTranscriptMarkdownTest, AWavFileCountsItsWholeFramesAfterTheHeader) {
     struct Case {
         std::uintmax_t bytes;
