@@ -10,7 +10,7 @@ using platform::Text;
 
 namespace {
 
-bool isAsciiLetter(char32_t c) {
+bool isLatinLetter(char32_t c) {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string> candidates(std::string_view line) {
         }
         char32_t first = word.front();
         bool candidate =
-            isAsciiLetter(first) ? Text::isUppercase(first) : Text::isUppercase(first) && !sentenceStart;
+            isLatinLetter(first) ? Text::isUppercase(first) : Text::isUppercase(first) && !sentenceStart;
         if (candidate) {
             found.push_back(Text::toUtf8(word));
         }
@@ -47,7 +47,7 @@ std::vector<std::string> candidates(std::string_view line) {
             token += c;
             continue;
         }
-        if (c == U'.' && token.size() == 1 && isAsciiLetter(token[0])) {
+        if (c == U'.' && token.size() == 1 && isLatinLetter(token[0])) {
             token += c;
             continue;
         }

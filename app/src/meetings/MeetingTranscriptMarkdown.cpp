@@ -12,7 +12,7 @@ namespace marlet::MeetingTranscriber {
 
 namespace {
 
-std::string joined(const std::vector<std::string>& parts) {
+std::string joinedWithCommas(const std::vector<std::string>& parts) {
     std::string text;
     for (const auto& part : parts) {
         text += (text.empty() ? "" : ", ") + part;
@@ -62,7 +62,7 @@ std::optional<std::string> voicesNote(const MarkdownInput& input, const MeetingS
         arguments);
 }
 
-std::vector<std::string> notes(const MarkdownInput& input, const MeetingStore::Meta& meta) {
+std::vector<std::string> transcriptNotes(const MarkdownInput& input, const MeetingStore::Meta& meta) {
     std::vector<std::string> result;
     if (input.echoShare >= 0.1) {
         result.push_back(Localization::format(
@@ -86,7 +86,7 @@ std::vector<std::string> notes(const MarkdownInput& input, const MeetingStore::M
         result.push_back(Localization::format(
             "meeting.md.voices.recognised",
             "Узнаны по голосу с прошлых встреч: %@. Это сходство звучания, а не подпись участника.",
-            {joined(names)}));
+            {joinedWithCommas(names)}));
     }
     if (!meta.nameCandidates.empty()) {
         bool named = !meta.voiceNames.empty() || !meta.recognisedVoices.empty();
@@ -95,11 +95,11 @@ std::vector<std::string> notes(const MarkdownInput& input, const MeetingStore::M
                                          "В окне звонка были: %@. Имена у реплик стоят там, где владелец "
                                          "записи связал их с голосом; остальные участники названы только "
                                          "этим списком.",
-                                         {joined(meta.nameCandidates)})
+                                         {joinedWithCommas(meta.nameCandidates)})
                   : Localization::format("meeting.md.participants",
                                          "В окне звонка были: %@. Кто из них что сказал, запись не "
                                          "различает - дальняя сторона записана одним каналом.",
-                                         {joined(meta.nameCandidates)}));
+                                         {joinedWithCommas(meta.nameCandidates)}));
     }
     result.push_back(meta.announced
                          ? Localization::string("meeting.md.announced", "Участникам сообщили о записи.")
@@ -127,7 +127,7 @@ std::string markdown(const MarkdownInput& input) {
                       : input.meta && input.meta->seconds > 0 ? input.meta->seconds
                                                               : wavSeconds(input.micURL);
     text += "_" + dateText(date) + " · " + durationText(duration) + "_\n\n";
-    for (const auto& note : notes(input, meta)) {
+    for (const auto& note : transcriptNotes(input, meta)) {
         text += "> " + note + "\n\n";
     }
     for (const auto& line : input.lines) {

@@ -19,7 +19,7 @@ namespace marlet {
 
 namespace {
 
-std::expected<void, std::string> writeAll(int fd, std::string_view bytes) {
+std::expected<void, std::string> writeAllBytes(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
         if (wrote < 0) {
@@ -33,7 +33,7 @@ std::expected<void, std::string> writeAll(int fd, std::string_view bytes) {
     return {};
 }
 
-void raise(std::atomic<float>& peak, float value) {
+void raiseWavPeak(std::atomic<float>& peak, float value) {
     float seen = peak.load(std::memory_order_relaxed);
     while (value > seen && !peak.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
     }
@@ -56,7 +56,7 @@ MeetingWAV::create(const std::filesystem::path& url, int sampleRate, int channel
         return std::unexpected(Error{"MeetingWAV", 1, "cannot open for writing: " + url.string()});
     }
     (void)::fchmod(fd, platform::Files::privateFileMode);
-    if (auto wrote = writeAll(fd, header(sampleRate, channels, 0)); !wrote) {
+    if (auto wrote = writeAllBytes(fd, header(sampleRate, channels, 0)); !wrote) {
         ::close(fd);
         return std::unexpected(Error{"MeetingWAV", 2, wrote.error()});
     }
@@ -91,8 +91,8 @@ void MeetingWAV::count(std::span<const std::int16_t> samples) {
     }
     clipped_.fetch_add(clipped, std::memory_order_relaxed);
     total_.fetch_add(static_cast<std::int64_t>(samples.size()), std::memory_order_relaxed);
-    raise(runningPeak_, peak);
-    raise(maxPeak_, peak);
+    raiseWavPeak(runningPeak_, peak);
+    raiseWavPeak(maxPeak_, peak);
     if (!blocks.empty()) {
         std::lock_guard held(envelopeLock_);
         envelope_.insert(envelope_.end(), blocks.begin(), blocks.end());
@@ -113,7 +113,7 @@ void MeetingWAV::append(std::span<const std::int16_t> samples) {
         bytes_[2 * i] = static_cast<char>(value & 0xff);
         bytes_[2 * i + 1] = static_cast<char>(value >> 8);
     }
-    auto wrote = writeChunk_ ? writeChunk_(bytes_, fd_) : writeAll(fd_, bytes_);
+    auto wrote = writeChunk_ ? writeChunk_(bytes_, fd_) : writeAllBytes(fd_, bytes_);
     if (!wrote) {
         failed_.store(true, std::memory_order_relaxed);
         writeHeader();

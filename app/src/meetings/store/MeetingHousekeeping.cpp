@@ -24,7 +24,7 @@ namespace {
 constexpr double bytesPerMegabyte = 1048576.0;
 constexpr double secondsPerDay = 86400.0;
 
-std::string megabytes(std::int64_t bytes, const char* format) {
+std::string meetingMegabytes(std::int64_t bytes, const char* format) {
     char text[64];
     std::snprintf(text, sizeof text, format, static_cast<double>(bytes) / bytesPerMegabyte);
     return text;
@@ -49,7 +49,7 @@ DeleteResult trash(const Folder& folder) {
         Log::write("⚠ meeting: «" + folder.name() + "» was not deleted (" + moved.error() + ")");
         return DeleteResult{};
     }
-    Log::write("meeting: «" + folder.name() + "» moved to Trash (" + megabytes(bytes, "%.1f") + " MB audio)");
+    Log::write("meeting: «" + folder.name() + "» moved to Trash (" + meetingMegabytes(bytes, "%.1f") + " MB audio)");
     return DeleteResult{DeleteResult::Kind::trashed, *moved};
 }
 
@@ -82,7 +82,7 @@ std::int64_t applyRetention(const fs::path& root, platform::Date now, std::int64
         char daysText[32];
         std::snprintf(daysText, sizeof daysText, "%.0f", age / secondsPerDay);
         Log::write("meeting/cleanup: audio «" + folder.name() + "» deleted by retention (" + daysText +
-                   " days, " + megabytes(freed, "%.1f") + " MB freed)");
+                   " days, " + meetingMegabytes(freed, "%.1f") + " MB freed)");
     }
     return total;
 }

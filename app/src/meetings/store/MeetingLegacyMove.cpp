@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view legacyPrefix = "meeting-";
+constexpr std::string_view legacyMeetingPrefix = "meeting-";
 constexpr std::pair<std::string_view, std::string_view> legacySuffixes[] = {
     {"-mic.wav", micFileName}, {"-system.wav", systemFileName}, {".md", transcriptFileName}};
 
@@ -39,10 +39,10 @@ std::map<std::int64_t, std::map<std::string, std::string>>
 legacyGroups(const std::vector<std::string>& names) {
     std::map<std::int64_t, std::map<std::string, std::string>> groups;
     for (const auto& name : names) {
-        if (!name.starts_with(legacyPrefix)) {
+        if (!name.starts_with(legacyMeetingPrefix)) {
             continue;
         }
-        std::string_view rest = std::string_view(name).substr(legacyPrefix.size());
+        std::string_view rest = std::string_view(name).substr(legacyMeetingPrefix.size());
         for (const auto& [suffix, newName] : legacySuffixes) {
             if (rest.ends_with(suffix)) {
                 if (auto seconds = legacySeconds(rest.substr(0, rest.size() - suffix.size()))) {

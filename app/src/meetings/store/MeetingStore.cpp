@@ -57,7 +57,7 @@ bool rootIsOurs(const fs::path& root) {
            mode && *mode == Files::privateFolderMode;
 }
 
-std::filesystem::filesystem_error fileError(const platform::FileError& error) {
+std::filesystem::filesystem_error storeFileError(const platform::FileError& error) {
     return fs::filesystem_error(error.operation, error.path,
                                 std::error_code(error.code ? error.code : EACCES, std::generic_category()));
 }
@@ -163,7 +163,7 @@ Folder create(platform::Date started, const std::optional<std::string>& app) {
     fs::path root = rootPath();
     Folder folder{root / uniqueName(folderName(started, app), root)};
     if (auto made = Files::createPrivateFolder(folder.url); !made) {
-        throw fileError(made.error());
+        throw storeFileError(made.error());
     }
     writeMeta(Meta::fresh(started, app), folder);
     return folder;

@@ -37,7 +37,7 @@ Agreement longestAgreement(const std::vector<std::string>& a, const std::vector<
     return best;
 }
 
-std::vector<std::string> keys(std::vector<MeetingWord>::const_iterator first,
+std::vector<std::string> normalizedKeys(std::vector<MeetingWord>::const_iterator first,
                               std::vector<MeetingWord>::const_iterator last) {
     std::vector<std::string> result;
     for (auto it = first; it != last; ++it) {
@@ -109,7 +109,7 @@ std::pair<std::vector<MeetingWord>, MeetingSeam> MeetingStitch::seam(const std::
     auto tail = std::ranges::find_if(left, [&](const MeetingWord& w) { return w.end >= overlapStart; });
     auto head = std::ranges::find_if(right, [&](const MeetingWord& w) { return w.start > overlapEnd; });
     if (tail != left.end() && head != right.begin()) {
-        auto agreement = longestAgreement(keys(tail, left.end()), keys(right.begin(), head));
+        auto agreement = longestAgreement(normalizedKeys(tail, left.end()), normalizedKeys(right.begin(), head));
         if (agreement.length >= static_cast<std::size_t>(minimumRun)) {
             std::vector<MeetingWord> joined(left.begin(), tail + static_cast<std::ptrdiff_t>(agreement.left));
             auto kept = right.begin() + static_cast<std::ptrdiff_t>(agreement.right);
