@@ -172,16 +172,17 @@ void BM_ConvertSecond48kStereo(benchmark::State& state) {
         input->assign(samples.data(), 48000);
         output->setFrameLength(16000 + 1024);
         bool given = false;
-        converter->convert(*output, [&](std::uint32_t, platform::AudioConverter::InputStatus& status)
-                                        -> const platform::PCMBuffer* {
-            if (given) {
-                status = platform::AudioConverter::InputStatus::noDataNow;
-                return nullptr;
-            }
-            given = true;
-            status = platform::AudioConverter::InputStatus::haveData;
-            return &*input;
-        });
+        converter->convert(
+            *output,
+            [&](std::uint32_t, platform::AudioConverter::InputStatus& status) -> const platform::PCMBuffer* {
+                if (given) {
+                    status = platform::AudioConverter::InputStatus::noDataNow;
+                    return nullptr;
+                }
+                given = true;
+                status = platform::AudioConverter::InputStatus::haveData;
+                return &*input;
+            });
         benchmark::DoNotOptimize(output->frameLength());
     }
 }

@@ -131,6 +131,11 @@ void MeetingChannel::feed(const float* samples, std::uint32_t frames, std::uint3
     source->ring->write(samples, count);
 }
 
+std::shared_ptr<MeetingChannel::Source> MeetingChannel::currentSource() const {
+    std::lock_guard held(lock_);
+    return source_;
+}
+
 bool MeetingChannel::matches(std::uint32_t channels, double rate) const {
     std::lock_guard held(lock_);
     return source_->channels == channels && source_->rate == rate;
@@ -204,11 +209,7 @@ void MeetingChannel::anchor(Source& source) {
 }
 
 void MeetingChannel::drain() {
-    std::shared_ptr<Source> source;
-    {
-        std::lock_guard held(lock_);
-        source = source_;
-    }
+    auto source = currentSource();
     source->ring->takeAll(drained_);
     if (drained_.empty()) {
         return;
@@ -333,11 +334,7 @@ std::expected<void, MeetingChannel::Error> MeetingChannel::replaceSource(const A
     }
     queue_.sync([&] {
         drain();
-        std::shared_ptr<Source> old;
-        {
-            std::lock_guard held(lock_);
-            old = source_;
-        }
+        auto old = currentSource();
         closeRecord(*old);
         if (!firstRunOver_) {
             firstRunOver_ = true;
@@ -358,11 +355,7 @@ double MeetingChannel::stop() {
     std::int64_t lost = 0;
     queue_.sync([&] {
         drain();
-        std::shared_ptr<Source> current;
-        {
-            std::lock_guard held(lock_);
-            current = source_;
-        }
+        auto current = currentSource();
         closeRecord(*current);
         lost = current->ring->droppedFrames();
         writer_->close();

@@ -91,6 +91,7 @@ private:
     MeetingChannel(std::string name, std::unique_ptr<MeetingWAV> writer, std::shared_ptr<Source> source);
     static std::expected<std::shared_ptr<Source>, Error> makeSource(const platform::AudioFormat& format,
                                                                     std::optional<float> baseline);
+    std::shared_ptr<Source> currentSource() const;
     void drain();
     void anchor(Source& source);
     void convert(Source& source, std::int64_t frames);

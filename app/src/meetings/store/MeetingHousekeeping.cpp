@@ -49,7 +49,8 @@ DeleteResult trash(const Folder& folder) {
         Log::write("⚠ meeting: «" + folder.name() + "» was not deleted (" + moved.error() + ")");
         return DeleteResult{};
     }
-    Log::write("meeting: «" + folder.name() + "» moved to Trash (" + meetingMegabytes(bytes, "%.1f") + " MB audio)");
+    Log::write("meeting: «" + folder.name() + "» moved to Trash (" + meetingMegabytes(bytes, "%.1f") +
+               " MB audio)");
     return DeleteResult{DeleteResult::Kind::trashed, *moved};
 }
 

@@ -38,7 +38,7 @@ Agreement longestAgreement(const std::vector<std::string>& a, const std::vector<
 }
 
 std::vector<std::string> normalizedKeys(std::vector<MeetingWord>::const_iterator first,
-                              std::vector<MeetingWord>::const_iterator last) {
+                                        std::vector<MeetingWord>::const_iterator last) {
     std::vector<std::string> result;
     for (auto it = first; it != last; ++it) {
         result.push_back(it->normalized());
@@ -109,7 +109,8 @@ std::pair<std::vector<MeetingWord>, MeetingSeam> MeetingStitch::seam(const std::
     auto tail = std::ranges::find_if(left, [&](const MeetingWord& w) { return w.end >= overlapStart; });
     auto head = std::ranges::find_if(right, [&](const MeetingWord& w) { return w.start > overlapEnd; });
     if (tail != left.end() && head != right.begin()) {
-        auto agreement = longestAgreement(normalizedKeys(tail, left.end()), normalizedKeys(right.begin(), head));
+        auto agreement =
+            longestAgreement(normalizedKeys(tail, left.end()), normalizedKeys(right.begin(), head));
         if (agreement.length >= static_cast<std::size_t>(minimumRun)) {
             std::vector<MeetingWord> joined(left.begin(), tail + static_cast<std::ptrdiff_t>(agreement.left));
             auto kept = right.begin() + static_cast<std::ptrdiff_t>(agreement.right);
