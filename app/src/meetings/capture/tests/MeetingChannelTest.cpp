@@ -103,6 +103,21 @@ TEST_F(MeetingChannelTest, SixChannelsAreMixedAndAWrongChannelCountIsCounted) {
     EXPECT_GT(parts[0].writtenPeak, 0.05f);
 }
 
+TEST_F(MeetingChannelTest, ALaterQuieterSourceIsRaisedToTheFirstSourcesFloor) {
+    auto mic = channel("microphone", interleaved(16000, 1));
+    feedTone(*mic, interleaved(16000, 1), 3, 0, 0.01f);
+    ASSERT_TRUE(mic->replaceSource(interleaved(16000, 1)));
+    feedTone(*mic, interleaved(16000, 1), 1, 3, 0.001f);
+    mic->stop();
+    auto parts = mic->closed();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].gainDB, 0) << "the first run only measures";
+    ASSERT_TRUE(parts[0].floorDB);
+    EXPECT_NEAR(*parts[0].floorDB, -43, 0.5);
+    EXPECT_NEAR(parts[1].gainDB, 20, 0.5) << "20 dB quieter: raised by 20 dB";
+    EXPECT_FALSE(parts[1].gainLimited);
+}
+
 TEST_F(MeetingChannelTest, OverloadIsReportedOnceAfterTenSeconds) {
     auto mic = channel("microphone", interleaved(16000, 1));
     feedTone(*mic, interleaved(16000, 1), 4, 0, 2.0f);

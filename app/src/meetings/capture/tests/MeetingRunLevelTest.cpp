@@ -67,6 +67,7 @@ TEST(MeetingRunLevel, AQuieterRunIsRaisedTowardsTheFirstRunsFloor) {
         if (c.gain > 1) {
             EXPECT_THAT(run.target(), FloatEq(c.gain)) << c.name;
             EXPECT_THAT(run.step(), FloatEq((c.gain - 1) / 100)) << c.name;
+            EXPECT_THAT(run.process(c.floor), FloatEq(1 + (c.gain - 1) / 100)) << c.name << ": the gain rises step by step";
         }
         levelBlock(run, c.floor);
         levelBlock(run, c.floor);

@@ -191,6 +191,7 @@ TEST(MeetingIsoDates, OnlyWholeSecondInternetDatesRead) {
         std::optional<double> unix;
     } cases[] = {
         {"2026-03-05T11:07:31Z", 1772708851},
+        {"2026-01-05T23:07:31Z", 1767654451},
         {"2026-03-05T13:07:31+02:00", 1772708851},
         {"2026-03-05T06:07:31-05:00", 1772708851},
         {"2026-03-05T11:07:31.5Z", std::nullopt},

@@ -70,6 +70,8 @@ TEST_F(MeetingVoiceIDTest, TheLeadDecidesBetweenTwoClosePrints) {
     EXPECT_EQ(named->name, "Anna");
     EXPECT_NEAR(named->similarity, 0.82, 1e-9);
     EXPECT_EQ(MeetingVoiceID::similarity({0, 0}, {0, 0}), 0);
+    EXPECT_EQ(MeetingVoiceID::similarity({0, 0}, {1, 0}), 0) << "a silent embedding is like none";
+    EXPECT_EQ(MeetingVoiceID::similarity({1, 0}, {0, 0}), 0);
     EXPECT_EQ(MeetingVoiceID::similarity({}, {}), 0);
 }
 
