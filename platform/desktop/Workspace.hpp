@@ -4,6 +4,8 @@
 #include "platform/desktop/StandInApp.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 
+#include <expected>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +66,10 @@ public:
     // Shows files in the file viewer; recorded.
     void activateFileViewerSelecting(std::vector<std::string> paths);
     std::optional<BundleContents> bundleContents(const std::string& bundlePath) const;
+    // Moves a file or folder to the home's Trash ("~/.local/share/Trash": the item under "files",
+    // its origin and date in "info/<name>.trashinfo"), a name already there taking ".2", ".3", …;
+    // the item's new path, or why it was not moved.
+    std::expected<std::filesystem::path, std::string> moveToTrash(const std::filesystem::path& path);
     // Whether this login session owns the console (the screen and keyboard), as the session dictionary says.
     bool isSessionOnConsole() const;
 
@@ -83,6 +89,8 @@ public:
     std::vector<std::string> openedURLs() const;
     std::vector<std::vector<std::string>> revealedFiles() const;
     void setOpenURLAnswer(bool answer);
+    // Every move to the Trash refuses with this reason until it is cleared.
+    void setTrashRefusal(std::optional<std::string> reason);
 
     // The desktop's side.
     std::shared_ptr<StandInApp> app(int pid) const;
@@ -120,6 +128,7 @@ private:
     std::vector<std::string> openedURLs_;
     std::vector<std::vector<std::string>> revealed_;
     bool openURLAnswer_ = true;
+    std::optional<std::string> trashRefusal_;
     bool onConsole_ = true;
     std::map<std::string, BundleContents> bundles_;
     NotificationCenter center_;

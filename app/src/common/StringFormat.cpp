@@ -1,5 +1,6 @@
 #include "common/StringFormat.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace marlet {
@@ -61,6 +62,17 @@ std::string formatString(std::string_view format, const std::vector<FormatArgume
             index = std::stoul(std::string(format.substr(j, digitsEnd - j))) - 1;
             j = digitsEnd + 1;
         }
+        // Optional zero-padded width "0N" of integers ("%02d").
+        std::size_t zeroWidth = 0;
+        if (j < format.size() && format[j] == '0') {
+            std::size_t k = j + 1;
+            while (k < format.size() && isDigit(format[k])) {
+                zeroWidth =
+                    std::min<std::size_t>(zeroWidth * 10 + static_cast<std::size_t>(format[k] - '0'), 64);
+                ++k;
+            }
+            j = k;
+        }
         // Optional precision ".N".
         int precision = 6;
         if (j < format.size() && format[j] == '.') {
@@ -87,7 +99,16 @@ std::string formatString(std::string_view format, const std::vector<FormatArgume
             continue;
         }
         if (index < arguments.size()) {
-            out += conversion == 'f' ? decimal(arguments[index], precision) : plainText(arguments[index]);
+            std::string text =
+                conversion == 'f' ? decimal(arguments[index], precision) : plainText(arguments[index]);
+            if (conversion != '@' && conversion != 'f' &&
+                std::holds_alternative<std::int64_t>(arguments[index])) {
+                std::size_t sign = text.starts_with('-') ? 1 : 0;
+                if (text.size() < zeroWidth) {
+                    text.insert(sign, zeroWidth - text.size(), '0');
+                }
+            }
+            out += text;
         }
         nextArgument = index + 1;
         i = j;

@@ -2,7 +2,8 @@
 
 namespace marlet::MeetingRecovery {
 
-// Least body: no meetings are recorded or stored yet, so none is abandoned and none transcribed.
+// Least body: recovery is not built yet, so no stored meeting is taken as abandoned and none is
+// transcribed.
 std::vector<MeetingStore::Folder> abandonedFolders() {
     return {};
 }

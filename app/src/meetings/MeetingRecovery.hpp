@@ -1,6 +1,6 @@
 #pragma once
 
-#include "meetings/MeetingStore.hpp"
+#include "meetings/store/MeetingStore.hpp"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "shell/ServiceModes.hpp"
 
-#include "meetings/MeetingStore.hpp"
+#include "meetings/store/MeetingStore.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppQuit.hpp"
 #include "shell/Autostart.hpp"

@@ -1,0 +1,113 @@
+#include "meetings/store/MeetingHousekeeping.hpp"
+
+#include "common/Log.hpp"
+#include "meetings/MeetingRecovery.hpp"
+#include "meetings/store/MeetingMeta.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/Workspace.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace marlet::MeetingStore {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double bytesPerMegabyte = 1048576.0;
+constexpr double secondsPerDay = 86400.0;
+
+std::string meetingMegabytes(std::int64_t bytes, const char* format) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, static_cast<double>(bytes) / bytesPerMegabyte);
+    return text;
+}
+
+// The folder's birth time where the file system keeps one, else its last change of contents.
+std::optional<platform::Date> creationDate(const fs::path& path) {
+    struct statx status {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &status) != 0) {
+        return std::nullopt;
+    }
+    const auto& stamp = (status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime : status.stx_mtime;
+    return platform::Date::fromUnix(static_cast<double>(stamp.tv_sec) + stamp.tv_nsec / 1e9);
+}
+
+} // namespace
+
+DeleteResult trash(const Folder& folder) {
+    std::int64_t bytes = folder.audioBytes();
+    auto moved = platform::Desktop::current().workspace().moveToTrash(folder.url);
+    if (!moved) {
+        Log::write("⚠ meeting: «" + folder.name() + "» was not deleted (" + moved.error() + ")");
+        return DeleteResult{};
+    }
+    Log::write("meeting: «" + folder.name() + "» moved to Trash (" + meetingMegabytes(bytes, "%.1f") +
+               " MB audio)");
+    return DeleteResult{DeleteResult::Kind::trashed, *moved};
+}
+
+std::int64_t audioRetentionDays() {
+    return platform::Defaults::standard().integer(audioDaysKey).value_or(defaultAudioDays);
+}
+
+std::int64_t applyRetention(const fs::path& root, platform::Date now, std::int64_t days, bool useSetting) {
+    if (useSetting) {
+        days = audioRetentionDays();
+    }
+    std::int64_t total = 0;
+    for (const auto& folder : folders(root)) {
+        if (!folder.hasAudio()) {
+            continue;
+        }
+        auto meta = readMeta(folder);
+        platform::Date start = meta ? meta->started : creationDate(folder.url).value_or(now);
+        double age = now - start;
+        if (!folder.hasTranscript() || days < 0 || age / secondsPerDay < static_cast<double>(days)) {
+            continue;
+        }
+        std::int64_t freed = folder.audioBytes();
+        (void)platform::Files::remove(folder.micURL());
+        (void)platform::Files::remove(folder.systemURL());
+        if (meta) {
+            updateMeta(folder, [](Meta& record) { record.audioRemoved = true; });
+        }
+        total += freed;
+        char daysText[32];
+        std::snprintf(daysText, sizeof daysText, "%.0f", age / secondsPerDay);
+        Log::write("meeting/cleanup: audio «" + folder.name() + "» deleted by retention (" + daysText +
+                   " days, " + meetingMegabytes(freed, "%.1f") + " MB freed)");
+    }
+    return total;
+}
+
+void housekeep() {
+    if (!Log::isAppBundleRuntime()) {
+        return;
+    }
+    ensureRoot();
+    fs::path root = rootPath();
+    moveLegacyRecordings(legacyPath(), root);
+    applyRetention(root, platform::Clock::active().now(), 0, true);
+    auto waiting = foldersWithoutTranscript(root);
+    if (waiting.empty()) {
+        return;
+    }
+    std::string names;
+    for (const auto& folder : waiting) {
+        names += (names.empty() ? "" : ", ") + folder.name();
+    }
+    Log::write("meeting: " + std::to_string(waiting.size()) + " recordings without a transcript - " + names);
+    platform::DispatchQueue::global(platform::QualityOfService::utility).asyncAfter(recoveryDelaySeconds, [] {
+        MeetingRecovery::run(recoveryMaximumSeconds);
+    });
+}
+
+} // namespace marlet::MeetingStore

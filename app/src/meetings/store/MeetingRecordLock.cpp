@@ -1,0 +1,34 @@
+#include "meetings/store/MeetingRecordLock.hpp"
+
+#include "platform/runtime/Platform.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace marlet::MeetingStore {
+
+namespace {
+
+struct RecordLocks {
+    std::mutex guard;
+    std::map<std::string, std::unique_ptr<std::mutex>> byPath;
+};
+
+} // namespace
+
+std::unique_lock<std::mutex> lockRecord(const Folder& folder) {
+    auto& locks = platform::Platform::current().shared<RecordLocks>();
+    std::mutex* lock = nullptr;
+    {
+        std::lock_guard held(locks.guard);
+        auto& entry = locks.byPath[folder.url.lexically_normal().string()];
+        if (!entry) {
+            entry = std::make_unique<std::mutex>();
+        }
+        lock = entry.get();
+    }
+    return std::unique_lock(*lock);
+}
+
+} // namespace marlet::MeetingStore

@@ -1,0 +1,212 @@
+#include "meetings/store/MeetingMeta.hpp"
+
+#include "meetings/store/tests/MeetingStoreFixture.hpp"
+#include "tests/support/FileMode.hpp"
+
+#include <gmock/gmock.h>
+#include <thread>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using MeetingStore::Meta;
+using testing::MeetingStoreTest;
+
+class MeetingMetaTest : public MeetingStoreTest {
+protected:
+    MeetingStore::Folder folder{root() / "2026-03-05 14-07"};
+    MeetingMetaTest() { fs::create_directories(folder.url); }
+    void store(const std::string& json) { writeFile(folder.url / "meta.json", json); }
+    std::string stored() const { return readFile(folder.url / "meta.json"); }
+};
+
+TEST_F(MeetingMetaTest, EachKeyReadsOnItsOwn) {
+    struct Case {
+        std::string json;
+        bool record;
+        std::int64_t version = 1;
+        bool startedIsNow = true;
+        double seconds = 0;
+        double echoShare = 0;
+        std::optional<std::string> app = std::nullopt;
+    } cases[] = {
+        {"{}", true},
+        {"[]", false},
+        {"not json", false},
+        {"", false},
+        {R"({"seconds": "12", "app": "Zoom", "version": 3})", true, 3, true, 0, 0, "Zoom"},
+        {R"({"started": "2026-03-05T11:07:31.250Z", "seconds": 61.5})", true, 1, true, 61.5},
+        {R"({"started": "2026-03-05T11:07:31Z", "echoShare": 1})", true, 1, false, 0, 1},
+        {R"({"version": 2.5, "app": null, "echoShare": 0.25})", true, 1, true, 0, 0.25},
+    };
+    for (const auto& c : cases) {
+        store(c.json);
+        auto meta = MeetingStore::readMeta(folder);
+        ASSERT_EQ(meta.has_value(), c.record) << c.json;
+        if (!meta) {
+            continue;
+        }
+        EXPECT_EQ(meta->version, c.version) << c.json;
+        EXPECT_EQ(meta->started, c.startedIsNow ? clock.now() : platform::Date::fromUnix(1772708851))
+            << c.json;
+        EXPECT_EQ(meta->seconds, c.seconds) << c.json;
+        EXPECT_EQ(meta->echoShare, c.echoShare) << c.json;
+        EXPECT_EQ(meta->app, c.app) << c.json;
+    }
+    EXPECT_FALSE(MeetingStore::readMeta(MeetingStore::Folder{root() / "none"}));
+}
+
+TEST_F(MeetingMetaTest, AFullRecordIsWrittenPrettyWithSortedKeysAndAWholeSecondUtcDate) {
+    Meta meta = Meta::fresh(platform::Date::fromUnix(1772708851.75), "Zoom");
+    meta.seconds = 61.5;
+    meta.micOnly = true;
+    meta.transcribed = true;
+    meta.echoShare = 0.25;
+    meta.otherName = "Anna";
+    meta.voices = {{"voice 2", 12.5}, {"voice 1", 30}};
+    meta.voiceNames = {{"voice 1", "Boris"}};
+    meta.recognisedVoices = {{"voice 2", "Clara"}};
+    meta.voicesSplitRan = true;
+    meta.engine = "whisper";
+    meta.language = "ru";
+    meta.announced = true;
+    meta.nameCandidates = {"Zed", "Anna"};
+    meta.title = "Plan";
+    meta.ownerTitle = "";
+    MeetingStore::writeMeta(meta, folder);
+    EXPECT_EQ(stored(), R"({
+  "announced": true,
+  "app": "Zoom",
+  "audioRemoved": false,
+  "echoShare": 0.25,
+  "engine": "whisper",
+  "language": "ru",
+  "micOnly": true,
+  "nameCandidates": [
+    "Zed",
+    "Anna"
+  ],
+  "notesCreated": false,
+  "notesOffered": false,
+  "otherName": "Anna",
+  "ownerTitle": "",
+  "recognisedVoices": {
+    "voice 2": "Clara"
+  },
+  "seconds": 61.5,
+  "started": "2026-03-05T11:07:31Z",
+  "summaryCreated": false,
+  "title": "Plan",
+  "transcribed": true,
+  "version": 1,
+  "voiceNames": {
+    "voice 1": "Boris"
+  },
+  "voices": {
+    "voice 1": 30.0,
+    "voice 2": 12.5
+  },
+  "voicesNotSplit": false,
+  "voicesSplitRan": true
+}
+)");
+    EXPECT_EQ(MeetingStore::readMeta(folder)->shownTitle(), "") << "the owner's title wins, even empty";
+
+    MeetingStore::writeMeta(Meta::fresh(platform::Date::fromUnix(1772708851), std::nullopt), folder);
+    EXPECT_THAT(stored(), ::testing::Not(::testing::HasSubstr("\"app\"")));
+    EXPECT_THAT(stored(), ::testing::Not(::testing::HasSubstr("\"title\"")));
+    EXPECT_EQ(MeetingStore::readMeta(folder)->shownTitle(), std::nullopt);
+}
+
+TEST_F(MeetingMetaTest, TheRecordIsPrivateAndAnUnwritableNumberLeavesTheOldFile) {
+    store("{}");
+    fs::permissions(folder.url / "meta.json", fs::perms::owner_read | fs::perms::owner_write |
+                                                  fs::perms::group_read | fs::perms::others_read);
+    MeetingStore::updateMeta(folder, [](Meta& meta) { meta.seconds = 5; });
+    EXPECT_EQ(testing::modeOf(folder.url / "meta.json"), 0600u);
+    EXPECT_EQ(MeetingStore::readMeta(folder)->seconds, 5);
+    MeetingStore::updateMeta(folder, [](Meta& meta) { meta.seconds = INFINITY; });
+    EXPECT_EQ(MeetingStore::readMeta(folder)->seconds, 5);
+    MeetingStore::updateMeta(folder, [](Meta& meta) { meta.voices["voice 1"] = NAN; });
+    EXPECT_TRUE(MeetingStore::readMeta(folder)->voices.empty());
+}
+
+TEST_F(MeetingMetaTest, AnUpdateLeavesAFolderWithoutARecordAlone) {
+    for (const char* json : {"[1, 2]", "not json"}) {
+        store(json);
+        MeetingStore::updateMeta(folder, [](Meta& meta) { meta.transcribed = true; });
+        EXPECT_EQ(stored(), json);
+    }
+    MeetingStore::Folder bare{root() / "bare"};
+    fs::create_directories(bare.url);
+    MeetingStore::updateMeta(bare, [](Meta& meta) { meta.transcribed = true; });
+    EXPECT_FALSE(fs::exists(bare.url / "meta.json"));
+}
+
+// What this build cannot read is another writer's: an update must not replace it with a default.
+TEST_F(MeetingMetaTest, AnUpdateKeepsWhatDidNotDecodeAndWhatItDoesNotKnow) {
+    store(R"({"started": "2026-03-05T11:07:31.250Z", "otherName": ["Anna", "Boris"],
+              "seconds": "long", "future": {"x": 1}, "app": "Zoom"})");
+    MeetingStore::updateMeta(folder, [](Meta& meta) { meta.transcribed = true; });
+    auto json = platform::parseJson(stored()).value();
+    EXPECT_EQ(json["started"], "2026-03-05T11:07:31.250Z");
+    EXPECT_EQ(json["otherName"], platform::Json::array({"Anna", "Boris"}));
+    EXPECT_EQ(json["seconds"], "long");
+    EXPECT_EQ(json["future"], platform::Json::parse(R"({"x": 1})"));
+    EXPECT_EQ(json["transcribed"], true);
+    EXPECT_EQ(json["app"], "Zoom");
+
+    MeetingStore::updateMeta(folder, [](Meta& meta) {
+        meta.started = platform::Date::fromUnix(1772708851);
+        meta.seconds = 42;
+        meta.otherName = "Clara";
+    });
+    json = platform::parseJson(stored()).value();
+    EXPECT_EQ(json["started"], "2026-03-05T11:07:31Z") << "a value the change set is written";
+    EXPECT_EQ(json["seconds"], 42);
+    EXPECT_EQ(json["otherName"], "Clara");
+    EXPECT_EQ(json["future"], platform::Json::parse(R"({"x": 1})"));
+}
+
+TEST_F(MeetingMetaTest, ConcurrentUpdatesOfOneFolderLoseNothing) {
+    MeetingStore::writeMeta(Meta::fresh(clock.now(), std::nullopt), folder);
+    auto work = [this](bool micOnlySide) {
+        for (int i = 0; i < 500; ++i) {
+            MeetingStore::updateMeta(folder,
+                                     [&](Meta& meta) { (micOnlySide ? meta.seconds : meta.echoShare) += 1; });
+        }
+    };
+    std::thread other(work, true);
+    work(false);
+    other.join();
+    auto meta = MeetingStore::readMeta(folder);
+    EXPECT_EQ(meta->seconds, 500);
+    EXPECT_EQ(meta->echoShare, 500);
+}
+
+TEST(MeetingIsoDates, OnlyWholeSecondInternetDatesRead) {
+    struct Case {
+        std::string text;
+        std::optional<double> unix;
+    } cases[] = {
+        {"2026-03-05T11:07:31Z", 1772708851},
+        {"2026-01-05T23:07:31Z", 1767654451},
+        {"2026-03-05T13:07:31+02:00", 1772708851},
+        {"2026-03-05T06:07:31-05:00", 1772708851},
+        {"2026-03-05T11:07:31.5Z", std::nullopt},
+        {"2026-03-05T11:07:31", std::nullopt},
+        {"2026-02-30T11:07:31Z", std::nullopt},
+        {"2026-13-05T11:07:31Z", std::nullopt},
+        {"2026-03-05 11:07:31Z", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto date = MeetingStore::isoDate(c.text);
+        EXPECT_EQ(date ? std::optional(date->unix()) : std::nullopt, c.unix) << c.text;
+    }
+    EXPECT_EQ(MeetingStore::isoDateText(platform::Date::fromUnix(1772708851.999)), "2026-03-05T11:07:31Z");
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,189 @@
+#include "meetings/store/MeetingVoiceID.hpp"
+
+#include "meetings/store/MeetingMeta.hpp"
+#include "meetings/store/tests/MeetingStoreFixture.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "tests/support/FileMode.hpp"
+
+#include <cmath>
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using MeetingVoiceID::Match;
+using MeetingVoiceID::Print;
+using ::testing::ElementsAre;
+using testing::MeetingStoreTest;
+
+// A unit vector at `similarity` (cosine) from (1, 0).
+std::vector<double> unitAt(double similarity) {
+    return {similarity, std::sqrt(1 - similarity * similarity)};
+}
+
+class MeetingVoiceIDTest : public MeetingStoreTest {
+protected:
+    MeetingVoiceIDTest() { (void)platform::Defaults::standard().set(MeetingVoiceID::enabledKey, true); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (const auto& print : MeetingVoiceID::load()) {
+            result.push_back(print.name);
+        }
+        return result;
+    }
+};
+
+TEST_F(MeetingVoiceIDTest, TheBestPrintMustPassTheThresholdAndLeadTheNext) {
+    struct Case {
+        std::string name;
+        std::vector<double> voice;
+        std::vector<Print> prints;
+        std::optional<Match> best;
+    } cases[] = {
+        {"alone at 0.82", unitAt(0.82), {{"Anna", {1, 0}, {}, "m"}}, Match{"Anna", 0.82}},
+        {"below the threshold", unitAt(0.69), {{"Anna", {1, 0}, {}, "m"}}, std::nullopt},
+        {"another length scores 0", unitAt(0.9), {{"Anna", {1, 0, 0}, {}, "m"}}, std::nullopt},
+        {"no prints", unitAt(0.9), {}, std::nullopt},
+        {"no embedding", {}, {{"Anna", {1, 0}, {}, "m"}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto best = MeetingVoiceID::best(c.voice, c.prints, MeetingVoiceID::threshold);
+        ASSERT_EQ(best.has_value(), c.best.has_value()) << c.name;
+        if (best) {
+            EXPECT_EQ(best->name, c.best->name) << c.name;
+            EXPECT_NEAR(best->similarity, c.best->similarity, 1e-9) << c.name;
+        }
+    }
+}
+
+TEST_F(MeetingVoiceIDTest, TheLeadDecidesBetweenTwoClosePrints) {
+    // The voice (1, 0) scores 0.82 on Anna, on one side of it, and 0.75 or 0.70 on Boris, on the other.
+    auto otherSide = [](double score) { return std::vector<double>{score, -std::sqrt(1 - score * score)}; };
+    std::vector<Print> close{{"Anna", unitAt(0.82), {}, "m"}, {"Boris", otherSide(0.75), {}, "m"}};
+    std::vector<Print> apart{{"Anna", unitAt(0.82), {}, "m"}, {"Boris", otherSide(0.70), {}, "m"}};
+    EXPECT_NEAR(MeetingVoiceID::similarity({1, 0}, close[1].embedding), 0.75, 1e-9);
+    EXPECT_FALSE(MeetingVoiceID::best({1, 0}, close, 0.7)) << "a lead of 0.07";
+    auto named = MeetingVoiceID::best({1, 0}, apart, 0.7);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->name, "Anna");
+    EXPECT_NEAR(named->similarity, 0.82, 1e-9);
+    EXPECT_EQ(MeetingVoiceID::similarity({0, 0}, {0, 0}), 0);
+    EXPECT_EQ(MeetingVoiceID::similarity({0, 0}, {1, 0}), 0) << "a silent embedding is like none";
+    EXPECT_EQ(MeetingVoiceID::similarity({1, 0}, {0, 0}), 0);
+    EXPECT_EQ(MeetingVoiceID::similarity({}, {}), 0);
+}
+
+TEST_F(MeetingVoiceIDTest, OneNamePerVoiceAndOneVoicePerName) {
+    std::vector<Print> prints{{"Anna", {1, 0, 0}, {}, "m"}, {"Boris", {0, 1, 0}, {}, "m"}};
+    auto matched = MeetingVoiceID::match(
+        {{"Собеседник 1", {0.9, 0.1, 0}}, {"Собеседник 2", {0.99, 0.05, 0}}, {"Собеседник 3", {0, 0, 1}}},
+        prints, 0.7);
+    ASSERT_EQ(matched.size(), 1u);
+    EXPECT_EQ(matched.at("Собеседник 2").name, "Anna") << "the higher score takes the name";
+}
+
+TEST_F(MeetingVoiceIDTest, RememberKeepsOnePrintPerVoiceAndPerName) {
+    MeetingVoiceID::remember(" Анна\n", {1, 0}, "2026-03-05 14-07");
+    MeetingVoiceID::remember("Анна", {1, 0}, "2026-03-06 10-00");
+    EXPECT_THAT(names(), ElementsAre("Анна"));
+    EXPECT_EQ(MeetingVoiceID::load()[0].meeting, "2026-03-06 10-00");
+    EXPECT_TRUE(logLinesStarting("meeting/voices: «").empty()) << "the same name logs no merge";
+
+    MeetingVoiceID::remember("Борис", unitAt(0.75), "m");
+    EXPECT_THAT(names(), ElementsAre("Борис"));
+    EXPECT_THAT(logLinesStarting("meeting/voices: «"),
+                ElementsAre("meeting/voices: «Анна» and «Борис» - one voice, keeping «Борис»"));
+
+    MeetingVoiceID::remember("Clara", {0, 0, 1}, "m");
+    MeetingVoiceID::remember("clara", {0, 1, 0}, "m");
+    MeetingVoiceID::remember("Dan", {0, 0, 0, 1}, "m");
+    EXPECT_THAT(names(), ElementsAre("Борис", "clara", "Dan"));
+    EXPECT_EQ(logLinesStarting("meeting/voices: remembered").back(),
+              "meeting/voices: remembered voice «Dan» (voiceprints total 3)");
+    EXPECT_EQ(MeetingVoiceID::load().back().added, clock.now());
+    EXPECT_EQ(testing::modeOf(MeetingVoiceID::url()), 0600u);
+    EXPECT_EQ(MeetingVoiceID::url(), root() / "voiceprints.json");
+    EXPECT_THAT(readFile(MeetingVoiceID::url()), ::testing::HasSubstr(R"({
+    "added": ")"));
+
+    MeetingVoiceID::remember("  ", {1, 0}, "m");
+    MeetingVoiceID::remember("Eve", {}, "m");
+    (void)platform::Defaults::standard().remove(MeetingVoiceID::enabledKey);
+    MeetingVoiceID::remember("Eve", {1, 1}, "m");
+    EXPECT_EQ(names().size(), 3u) << "blank names, empty embeddings and the setting off store nothing";
+}
+
+TEST_F(MeetingVoiceIDTest, AFileThatDoesNotReadIsKeptAsideBeforeANewOne) {
+    fs::create_directories(root());
+    const std::string damaged = R"([{"name": "Anna", "embedding": [1, 0], "added": "2026-03-05T14:07:00Z"}])";
+    writeFile(root() / "voiceprints.json", damaged);
+    EXPECT_TRUE(MeetingVoiceID::load().empty()) << "one entry without its meeting";
+    MeetingVoiceID::remember("Boris", {0, 1}, "m");
+    EXPECT_EQ(readFile(root() / "voiceprints.corrupt-1.json"), damaged);
+    EXPECT_EQ(testing::modeOf(root() / "voiceprints.corrupt-1.json"), 0600u);
+    EXPECT_THAT(names(), ElementsAre("Boris"));
+    EXPECT_THAT(
+        logLinesStarting("⚠ meeting/voices:"),
+        ElementsAre("⚠ meeting/voices: voiceprints.json does not read - kept as voiceprints.corrupt-1.json"));
+    MeetingVoiceID::remember("Clara", {1, 0}, "m");
+    EXPECT_FALSE(fs::exists(root() / "voiceprints.corrupt-2.json")) << "a file that reads is written over";
+}
+
+TEST_F(MeetingVoiceIDTest, TheFolderComesFromTheEnvironmentWithTheHomeForATilde) {
+    platform::Environment::current().set("MARLET_VOICEPRINTS", "~/vp");
+    EXPECT_EQ(MeetingVoiceID::url(), home() / "vp/voiceprints.json");
+    MeetingVoiceID::remember("Anna", {1, 0}, "m");
+    EXPECT_TRUE(fs::exists(home() / "vp/voiceprints.json"));
+    EXPECT_EQ(testing::modeOf(home() / "vp"), 0700u);
+    platform::Environment::current().set("MARLET_VOICEPRINTS", "");
+    EXPECT_EQ(MeetingVoiceID::url(), fs::path("voiceprints.json")) << "an empty value is not absent";
+}
+
+TEST(MeetingVoiceIDLegacy, OldLabelListsParseIntoVoiceNames) {
+    using Names = std::map<std::string, std::string>;
+    struct Case {
+        std::string text;
+        Names names;
+    } cases[] = {
+        {"Собеседник 1 - анна, Собеседник 2 - Борис", {{"Собеседник 1", "Анна"}, {"Собеседник 2", "Борис"}}},
+        {"Анна, Борис", {}},
+        {"1 - А, 2 - Борис", {{"Собеседник 2", "Борис"}}},
+        {"1 - А Борис", {{"Собеседник 1", "Борис"}}},
+        {"1 - Анна Петрова", {{"Собеседник 1", "Анна"}}},
+        {"0 - Анна", {}},
+        {"Собеседник 12 - Олег, 21 - Вера", {{"Собеседник 12", "Олег"}}},
+        {"1 - анна, 1 - вера", {{"Собеседник 1", "Вера"}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MeetingVoiceID::parseLegacyLabels(c.text, "Собеседник"), c.names) << c.text;
+    }
+}
+
+TEST_F(MeetingVoiceIDTest, ARecordsOldLabelListBecomesItsVoiceNamesOnce) {
+    MeetingStore::Folder folder{root() / "m"};
+    fs::create_directories(folder.url);
+    auto meta = MeetingStore::Meta::fresh(clock.now(), std::nullopt);
+    meta.otherName = "Собеседник 2 - Борис, Собеседник 1 - анна";
+    MeetingStore::writeMeta(meta, folder);
+    auto names = MeetingVoiceID::voiceNamesFromLegacyLabels(folder, "Собеседник");
+    std::map<std::string, std::string> expected{{"Собеседник 1", "Анна"}, {"Собеседник 2", "Борис"}};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(MeetingStore::readMeta(folder)->voiceNames, expected);
+    EXPECT_THAT(
+        logLinesStarting("meeting/voices: legacy"),
+        ElementsAre("meeting/voices: legacy labels «Собеседник 2 - Борис, Собеседник 1 - анна» parsed into "
+                    "voice names - Собеседник 1 = Анна, Собеседник 2 = Борис"));
+    EXPECT_TRUE(MeetingVoiceID::voiceNamesFromLegacyLabels(folder, "Собеседник").empty())
+        << "names already there";
+
+    meta.otherName = "Анна и Борис";
+    MeetingStore::writeMeta(meta, folder);
+    std::string before = readFile(folder.url / "meta.json");
+    EXPECT_TRUE(MeetingVoiceID::voiceNamesFromLegacyLabels(folder, "Собеседник").empty());
+    EXPECT_EQ(readFile(folder.url / "meta.json"), before);
+}
+
+} // namespace
+} // namespace marlet
