@@ -39,7 +39,7 @@ TEST_F(CloudConsentTest, EverythingLocalOutranksAStoredConsent) {
         std::optional<bool> cloudEnabled;
         bool everythingLocal;
     };
-    for (const Case c : {Case{std::nullopt, false}, Case{true, false}, Case{false, true}}) {
+    for (const Case& c : {Case{std::nullopt, false}, Case{true, false}, Case{false, true}}) {
         if (c.cloudEnabled) {
             (void)defaults.set(CloudConsent::everythingLocalKey, *c.cloudEnabled);
         } else {
