@@ -17,6 +17,19 @@ std::string trimmedOf(std::string_view text) {
     return std::string(platform::Text::trimmed(text));
 }
 
+// The schema, the model parameters and the limits of a quick action's or a quick reply's answer.
+template <class Catalogue>
+void setAnswerShape(AIPromptPlan& plan, const Catalogue& catalogue, const char* textKey,
+                    std::int64_t maxBytes) {
+    plan.schema = AIResultShaper::outputSchema(textKey);
+    plan.schemaName = catalogue.schemaName;
+    plan.maxOutputTokens = catalogue.maxOutputTokens;
+    plan.reasoningEffort = catalogue.reasoningEffort;
+    plan.verbosity = catalogue.verbosity;
+    plan.primary = textKey;
+    plan.resultMaxBytes = maxBytes;
+}
+
 AIPromptPlan::Result quickActionPlan(const platform::Json& body, const AIPromptText& text) {
     auto action = platform::jsonString(body, "action");
     if (!action) {
@@ -41,14 +54,8 @@ AIPromptPlan::Result quickActionPlan(const platform::Json& body, const AIPromptT
     plan.input =
         AIPromptText::jsonObject({{"action", *action == "natural_english" ? "naturalEnglish" : *action},
                                   {"selected_text", *selected}});
-    plan.schema = AIResultShaper::outputSchema("text");
-    plan.schemaName = catalogue.schemaName;
     plan.model = fast ? text.models.fast : text.models.quality;
-    plan.maxOutputTokens = catalogue.maxOutputTokens;
-    plan.reasoningEffort = catalogue.reasoningEffort;
-    plan.verbosity = catalogue.verbosity;
-    plan.primary = "text";
-    plan.resultMaxBytes = 80000;
+    setAnswerShape(plan, catalogue, "text", 80000);
     return plan;
 }
 
@@ -106,14 +113,8 @@ AIPromptPlan::Result quickReplyPlan(const platform::Json& body, const AIPromptTe
     plan.instructions = instructions + "\n" + catalogue.titleRule;
     plan.input = AIPromptText::jsonObject(
         {{"context_source", sourceName->second}, {"quoted_message", *quoted}, {"spoken_intent", *intent}});
-    plan.schema = AIResultShaper::outputSchema("reply");
-    plan.schemaName = catalogue.schemaName;
     plan.model = text.models.quality;
-    plan.maxOutputTokens = catalogue.maxOutputTokens;
-    plan.reasoningEffort = catalogue.reasoningEffort;
-    plan.verbosity = catalogue.verbosity;
-    plan.primary = "reply";
-    plan.resultMaxBytes = 32000;
+    setAnswerShape(plan, catalogue, "reply", 32000);
     return plan;
 }
 

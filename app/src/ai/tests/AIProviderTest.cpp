@@ -116,6 +116,17 @@ TEST_F(AIProviderTest, TheRequestIsSignedAndGoesToTheOperationUnderTheBase) {
                                                              {"x-region", "eu-west-1"}}));
         EXPECT_EQ(request->body, R"({"action":"improve","input":{"text":"карта [скрыто]"}})");
     }
+    (void)defaults.remove(consentKey(CloudRecipient::marletCloud));
+    auto refused = requestNow();
+    ASSERT_FALSE(refused);
+    for (const auto& text : [&] {
+             auto lines = logLines();
+             lines.push_back(errorText(refused.error()));
+             return lines;
+         }()) {
+        EXPECT_EQ(text.find("secret-token"), std::string::npos) << text;
+        EXPECT_EQ(text.find(publishableKey), std::string::npos) << text;
+    }
 }
 
 TEST_F(AIProviderTest, EachStepRefusesWithItsOwnError) {
