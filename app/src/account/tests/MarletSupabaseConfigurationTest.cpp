@@ -58,6 +58,10 @@ TEST(MarletSupabaseConfigurationTest, KeyNeedsThePrefixVisibleAsciiAndItsLength)
     withSpace[20] = ' ';
     std::string withTab = keyOfBytes(30);
     withTab[20] = '\t';
+    std::string withTilde = keyOfBytes(30);
+    withTilde[20] = '~';
+    std::string withBang = keyOfBytes(30);
+    withBang[20] = '!';
     std::string withControl = keyOfBytes(30);
     withControl[20] = '\x7f';
     const Case cases[] = {
@@ -65,6 +69,8 @@ TEST(MarletSupabaseConfigurationTest, KeyNeedsThePrefixVisibleAsciiAndItsLength)
         {keyOfBytes(24), true},
         {keyOfBytes(4096), true},
         {keyOfBytes(4097), false},
+        {withTilde, true},
+        {withBang, true},
         {withSpace, false},
         {withTab, false},
         {withControl, false},

@@ -214,6 +214,8 @@ TEST(AIPromptPlanTest, AbsentOrMistypedContextFieldsLeaveTheirLineOut) {
         {"duration as text", {{"duration_seconds", "60"}}, "unknown"},
         {"duration as boolean", {{"duration_seconds", true}}, "unknown"},
         {"duration past 64 bits", {{"duration_seconds", 1e300}}, "unknown"},
+        {"minutes just past 64 bits", {{"duration_seconds", 7e20}}, "unknown"},
+        {"half a second", {{"duration_seconds", 0.5}}, "duration(0s)\nunknown"},
         {"empty names", {{"participant_name_candidates", Json::array()}}, "unknown"},
         {"mixed names", {{"participant_name_candidates", {"Ann", 3}}}, "unknown"},
         {"blank terms", {{"vocabulary_terms", {" "}}}, "unknown"},
