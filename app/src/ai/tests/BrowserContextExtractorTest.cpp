@@ -180,6 +180,21 @@ TEST_F(BrowserContextExtractorTest, TheTitleLeadsOnceAndAnArticleBodyStandsAlone
     EXPECT_EQ(extract(std::nullopt, false).text, "T\n" + std::string(150, 'a') + "\n" + body)
         << "not repeated";
 
+    Page small;
+    page = small;
+    window = page.add("AXWindow");
+    int titled = page.add("AXWebArea", "", std::nullopt, window);
+    page.add("AXStaticText", "", "12345", titled);
+    page.title = "T";
+    EXPECT_EQ(extract(std::nullopt, false, 7).text, "T\n12345") << "the title and its line break fit exactly";
+    EXPECT_TRUE(extract(std::nullopt, false, 6).hitLimit) << "the title's line break costs one character";
+
+    page = Page();
+    window = page.add("AXWindow");
+    area = page.add("AXWebArea", "", std::nullopt, window);
+    page.add("AXHeading", "", "T", area);
+    page.add("AXStaticText", "", std::string(150, 'a'), area);
+    page.add("AXStaticText", "", body, area);
     page.title = "Other";
     EXPECT_EQ(extract(std::nullopt, true).text, "Other\nT\n" + std::string(150, 'a') + "\n" + body)
         << "no title part: normal assembly with the title first";
