@@ -65,4 +65,23 @@ void StandInWebPage::addText(int count, std::shared_ptr<AXNode> parent) {
     });
 }
 
+std::shared_ptr<AXNode> StandInWebPage::addStaticText(std::string value, std::shared_ptr<AXNode> parent) {
+    auto text = AXNode::make("AXStaticText");
+    text->set("AXValue", AXValue(std::move(value)));
+    return add(std::move(text), parent);
+}
+
+std::shared_ptr<AXNode> StandInWebPage::addLandmark(std::string subrole, std::shared_ptr<AXNode> parent) {
+    auto group = AXNode::make("AXGroup");
+    group->set("AXSubrole", AXValue(std::move(subrole)));
+    return add(std::move(group), parent);
+}
+
+std::shared_ptr<AXNode> StandInWebPage::addSecureField(std::string value, std::shared_ptr<AXNode> parent) {
+    auto field = AXNode::make("AXTextField");
+    field->set("AXSubrole", AXValue(std::string("AXSecureTextField")));
+    field->set("AXValue", AXValue(std::move(value)));
+    return add(std::move(field), parent);
+}
+
 } // namespace marlet::platform

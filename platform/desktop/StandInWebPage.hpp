@@ -27,6 +27,13 @@ public:
     std::shared_ptr<AXNode> addGroupChain(int depth, std::shared_ptr<AXNode> parent = nullptr);
     // `count` leaves of plain text.
     void addText(int count, std::shared_ptr<AXNode> parent = nullptr);
+    // A leaf of text showing `value`.
+    std::shared_ptr<AXNode> addStaticText(std::string value, std::shared_ptr<AXNode> parent = nullptr);
+    // A group with a landmark or document subrole ("AXLandmarkMain", "AXLandmarkNavigation",
+    // "AXDocumentArticle", ...).
+    std::shared_ptr<AXNode> addLandmark(std::string subrole, std::shared_ptr<AXNode> parent = nullptr);
+    // A password field holding `value`.
+    std::shared_ptr<AXNode> addSecureField(std::string value, std::shared_ptr<AXNode> parent = nullptr);
 
 private:
     std::shared_ptr<AXNode> add(std::shared_ptr<AXNode> node, const std::shared_ptr<AXNode>& parent);

@@ -2,9 +2,13 @@
 
 #include "platform/foundation/Defaults.hpp"
 
+#include <string_view>
+
 namespace marlet::CodexRouteProbe {
 
 // Chooses the screen-reply reasoning route once, when none was ever stored.
 void settleReasoningRouteOnce(platform::Defaults& defaults);
+// The route log line, once per change.
+void logRoute(std::string_view route, std::string_view reason);
 
 } // namespace marlet::CodexRouteProbe

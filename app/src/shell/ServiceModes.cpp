@@ -131,8 +131,9 @@ Outcome meetingNotesSend(const Arguments& arguments, const Print& print) {
         print("failed: " + draft.error().description);
         return Outcome::failed;
     }
-    print("sending " + std::to_string(MeetingNotes::draftLength(*draft)) + " chars to the Marlet server, cloud route " +
-          (AIRoute::isConfigured() ? "ready" : "NOT READY"));
+    print("sending " + std::to_string(MeetingNotes::draftLength(*draft)) +
+          " chars to the Marlet server, cloud route " +
+          (AIRouteStore::isConfigured() ? "ready" : "NOT READY"));
     const double start = platform::Clock::active().uptime();
     auto written = MeetingNotes::send(*draft);
     if (!written) {

@@ -1,0 +1,266 @@
+#include "ai/AIProvider.hpp"
+
+#include "account/MarletSupabaseAccount.hpp"
+#include "ai/AIRoute.hpp"
+#include "ai/BundledKey.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "tests/support/AppTest.hpp"
+
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace marlet {
+namespace {
+
+const std::string publishableKey =
+    std::string(MarletSupabaseConfiguration::publishableKeyPrefix) + "0123456789";
+
+class AIProviderTest : public testing::InstalledAppTest {
+protected:
+    platform::Defaults& defaults = platform::Defaults::standard();
+
+    void configure() {
+        platform::Environment::current().set("SUPABASE_URL", "https://gateway.test");
+        platform::Environment::current().set("SUPABASE_PUBLISHABLE_KEY", publishableKey);
+    }
+    std::shared_ptr<MarletSupabaseAccount> account() {
+        return MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current());
+    }
+    void signIn(const std::string& token = "access-token-1") {
+        account()->setSessionForTesting(
+            MarletSupabaseAccount::Session{token, clock.now().sinceReference + 3600});
+    }
+    void consent() { (void)defaults.set(consentKey(CloudRecipient::marletCloud), true); }
+
+    // The answer, which must come before the call returns.
+    AIProvider::RequestResult requestNow(const platform::Json& body = {{"action", "improve"}}) {
+        std::optional<AIProvider::RequestResult> answer;
+        int calls = 0;
+        AIProvider::makeRequest("v1/operations/quick-actions", body, "key-1", 30, [&](auto result) {
+            ++calls;
+            answer = std::move(result);
+        });
+        EXPECT_EQ(calls, 1);
+        return answer.value_or(std::unexpected(AIError(GatewayStreamError::invalidResponse())));
+    }
+};
+
+TEST_F(AIProviderTest, OnlyTheExactWordChoosesTheKeyRoute) {
+    configure();
+    for (std::optional<std::string> stored :
+         {std::optional<std::string>(), std::optional<std::string>("ownBackend"),
+          std::optional<std::string>("userkey"), std::optional<std::string>("UserKey"),
+          std::optional<std::string>("other")}) {
+        if (stored) {
+            (void)defaults.set(AIRouteStore::routeKey, *stored);
+        }
+        EXPECT_EQ(AIRouteStore::current(defaults), AIRoute::ownBackend) << stored.value_or("absent");
+        EXPECT_TRUE(AIRouteStore::isConfigured(defaults));
+    }
+    AIRouteStore::setCurrent(AIRoute::userKey, defaults);
+    EXPECT_EQ(defaults.string(AIRouteStore::routeKey), "userKey");
+    EXPECT_FALSE(AIRouteStore::isConfigured(defaults));
+    consent();
+    signIn();
+    auto refused = requestNow();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(errorText(refused.error()), "Сервер Marlet не настроен.");
+}
+
+TEST_F(AIProviderTest, TheBaseAddressIsTheHttpsOverrideOrTheProjectsFunctionsPath) {
+    struct Case {
+        std::optional<std::string> override;
+        bool project;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, "https://gateway.test/functions/v1/ai"},
+        {"", true, "https://gateway.test/functions/v1/ai"},
+        {std::nullopt, false, std::nullopt},
+        {"https://own.example/ai", false, "https://own.example/ai"},
+        {"http://own.example/ai", true, std::nullopt},
+        {"not a url", true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        platform::Environment::current().set(
+            "SUPABASE_URL", c.project ? std::optional<std::string>("https://gateway.test") : std::nullopt);
+        platform::Environment::current().set("SUPABASE_PUBLISHABLE_KEY", publishableKey);
+        if (c.override) {
+            (void)defaults.set(AIRouteStore::backendURLKey, *c.override);
+        } else {
+            (void)defaults.remove(AIRouteStore::backendURLKey);
+        }
+        EXPECT_EQ(AIRouteStore::backendURL(defaults), c.expected) << c.override.value_or("absent");
+        EXPECT_EQ(AIRouteStore::isConfigured(defaults), c.expected.has_value());
+    }
+}
+
+TEST_F(AIProviderTest, TheRequestIsSignedAndGoesToTheOperationUnderTheBase) {
+    configure();
+    consent();
+    signIn("secret-token");
+    for (std::string override : {"https://own.example/ai", "https://own.example/ai/"}) {
+        (void)defaults.set(AIRouteStore::backendURLKey, override);
+        auto request =
+            requestNow({{"action", "improve"}, {"input", {{"text", "карта 4111 1111 1111 1111"}}}});
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->url, "https://own.example/ai/v1/operations/quick-actions") << override;
+        EXPECT_EQ(request->method, "POST");
+        EXPECT_FALSE(request->followRedirects);
+        EXPECT_EQ(request->timeout, 30);
+        EXPECT_EQ(request->headers, (platform::Http::Headers{{"Authorization", "Bearer secret-token"},
+                                                             {"apikey", publishableKey},
+                                                             {"Idempotency-Key", "key-1"},
+                                                             {"Content-Type", "application/json"},
+                                                             {"Accept", "text/event-stream"},
+                                                             {"x-region", "eu-west-1"}}));
+        EXPECT_EQ(request->body, R"({"action":"improve","input":{"text":"карта [скрыто]"}})");
+    }
+    (void)defaults.remove(consentKey(CloudRecipient::marletCloud));
+    auto refused = requestNow();
+    ASSERT_FALSE(refused);
+    for (const auto& text : [&] {
+             auto lines = logLines();
+             lines.push_back(errorText(refused.error()));
+             return lines;
+         }()) {
+        EXPECT_EQ(text.find("secret-token"), std::string::npos) << text;
+        EXPECT_EQ(text.find(publishableKey), std::string::npos) << text;
+    }
+}
+
+TEST_F(AIProviderTest, EachStepRefusesWithItsOwnError) {
+    using Refusal = AIProviderError::AccessRefusal;
+    configure();
+    EXPECT_EQ(requestNow().error(), AIError(CloudConsentError{CloudConsentError::Kind::refused}));
+    consent();
+    EXPECT_EQ(requestNow().error(), AIError(AIProviderError::accessRefused(Refusal::signInRequired)));
+    account()->setAwaitingKeychainForTesting(true);
+    EXPECT_EQ(requestNow().error(), AIError(AIProviderError::accessRefused(Refusal::keychainUnanswered)));
+    EXPECT_EQ(requestNow(platform::Json::array()).error(), AIError(GatewayStreamError::invalidResponse()))
+        << "a body that is no object";
+
+    account()->holdAnswersForTesting(true);
+    std::vector<AIProvider::RequestResult> later;
+    AIProvider::makeRequest("v1/operations/quick-actions", {{"a", 1}}, "key-2", 30,
+                            [&](auto result) { later.push_back(std::move(result)); });
+    EXPECT_TRUE(later.empty()) << "waits for the token";
+    account()->answerHeld(std::unexpected(MarletSupabaseAccountError::transportUnavailable));
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].error(), AIError(MarletSupabaseAccountError::transportUnavailable))
+        << "passed on unchanged";
+
+    (void)defaults.set(AIRouteStore::backendURLKey, "http://own.example");
+    EXPECT_EQ(requestNow().error(), AIError(AIProviderError::backendNotConfigured()));
+}
+
+TEST_F(AIProviderTest, IdempotencyKeysAreFreshLowerCaseUUIDs) {
+    const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        auto key = AIProvider::makeIdempotencyKey();
+        EXPECT_TRUE(std::regex_match(key, form)) << key;
+        seen.insert(key);
+    }
+    EXPECT_EQ(seen.size(), 50u);
+}
+
+class GatewayErrorTest : public testing::AppTest {};
+
+TEST_F(GatewayErrorTest, TheErrorBodyParsesOnlyAKnownCode) {
+    struct Case {
+        std::string body;
+        std::optional<GatewayError> expected;
+    };
+    using Code = GatewayError::Code;
+    const Case cases[] = {
+        {R"({"error":{"code":"overloaded","retry_after_seconds":5}})",
+         GatewayError{Code::overloaded, 5, std::nullopt}},
+        {R"({"error":{"code":"overloaded","retry_after_seconds":"5"}})",
+         GatewayError{Code::overloaded, {}, {}}},
+        {R"({"error":{"code":"input_limit_exceeded","accounted_tokens":12}})",
+         GatewayError{Code::inputLimitExceeded, std::nullopt, 12}},
+        {R"({"error":{"code":"authentication_required"}})",
+         GatewayError{Code::authenticationRequired, {}, {}}},
+        {R"({"error":{"code":"Overloaded"}})", std::nullopt},
+        {R"({"error":{"code":"teapot"}})", std::nullopt},
+        {R"({"error":"overloaded"})", std::nullopt},
+        {R"({"code":"overloaded"})", std::nullopt},
+        {R"([{"error":{"code":"overloaded"}}])", std::nullopt},
+        {"<html>Bad gateway</html>", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GatewayError::parse(c.body), c.expected) << c.body;
+    }
+}
+
+TEST_F(GatewayErrorTest, EveryCodeRoundTripsAndHasItsText) {
+    std::set<std::string> texts;
+    for (int i = 0; i <= int(GatewayError::Code::internalError); ++i) {
+        auto code = GatewayError::Code(i);
+        EXPECT_EQ(GatewayError::codeOf(GatewayError::rawValue(code)), code);
+        texts.insert(GatewayError::text(code));
+    }
+    EXPECT_EQ(texts.size(), 15u);
+    EXPECT_EQ(GatewayError::text(GatewayError::Code::authenticationInvalid),
+              "Сессия Marlet недействительна - войдите снова.");
+    EXPECT_EQ(GatewayStreamError::streamCut().text(),
+              "Нет связи с сервером Marlet: ответ оборвался до конца");
+    EXPECT_EQ(GatewayStreamError::cancelled().text(), "Действие отменено.");
+    EXPECT_EQ(GatewayStreamError::invalidResponse().text(),
+              "Сервер Marlet вернул непонятный ответ. Попробуйте ещё раз.");
+    EXPECT_EQ(AIProviderError::missingKey().text(), "Сначала добавьте ключ облачных ответов в Настройках.");
+    EXPECT_EQ(AIProviderError::gatewayRefused({GatewayError::Code::overloaded, 5, {}}).text(),
+              "Сервер Marlet временно перегружен.");
+}
+
+struct BundledKeyCase {
+    std::optional<std::string> file;
+    std::optional<std::string> expected;
+    std::string line;
+};
+
+const std::string twentyCharacters = "abcdefghij0123456789";
+const std::string refusedLine = "build key: file present, but the value does not look like a key — ignoring";
+
+class BundledKeyTest : public AIProviderTest, public ::testing::WithParamInterface<BundledKeyCase> {};
+
+TEST_P(BundledKeyTest, TheBuildKeyIsReadOnceAndOnlyItsLengthIsLogged) {
+    const auto& c = GetParam();
+    if (c.file) {
+        bundle.writeResource("bundled-key.txt", *c.file);
+    }
+    const auto before = logLines().size();
+    EXPECT_EQ(BundledKey::load(), c.expected);
+    bundle.writeResource("bundled-key.txt", "zzzzzzzzzzzzzzzzzzzzzzzzz");
+    EXPECT_EQ(BundledKey::load(), c.expected) << "read once";
+    auto lines = logLines();
+    std::vector<std::string> added(lines.begin() + std::ptrdiff_t(before), lines.end());
+    EXPECT_EQ(added, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+    for (const auto& line : added) {
+        EXPECT_EQ(line.find("abcdefghij"), std::string::npos) << "the value is never logged";
+    }
+    EXPECT_EQ(AIProvider::keySource([] { return std::optional<std::string>("sk-person"); }),
+              AIKeySource::personal);
+    EXPECT_EQ(AIProvider::key([] { return std::optional<std::string>("sk-person"); }), "sk-person");
+    EXPECT_EQ(AIProvider::key([] { return std::optional<std::string>(""); }), c.expected);
+    EXPECT_EQ(AIProvider::keySource(nullptr), c.expected ? AIKeySource::bundled : AIKeySource::none);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BundledKeyTest,
+    ::testing::Values(BundledKeyCase{std::nullopt, std::nullopt, ""},
+                      BundledKeyCase{"\n  " + twentyCharacters + "\n\n", twentyCharacters,
+                                     "build key: embedded (20 chars)"},
+                      BundledKeyCase{twentyCharacters.substr(1), std::nullopt, refusedLine},
+                      BundledKeyCase{"abcdefghij 0123456789", std::nullopt, refusedLine},
+                      BundledKeyCase{"abcdefghij\t0123456789", std::nullopt, refusedLine},
+                      BundledKeyCase{"abcdefghij\n0123456789", std::nullopt, refusedLine},
+                      BundledKeyCase{"abcdefghijж0123456789", std::nullopt, refusedLine},
+                      BundledKeyCase{"abcdefghij\x7f"
+                                     "0123456789",
+                                     std::nullopt, refusedLine}));
+
+} // namespace
+} // namespace marlet

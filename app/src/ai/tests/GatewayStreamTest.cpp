@@ -1,0 +1,224 @@
+#include "ai/GatewayStream.hpp"
+
+#include "account/MarletSupabaseAccount.hpp"
+#include "ai/AIProvider.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Thread.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/LoopbackServer.hpp"
+#include "tests/support/RunMainUntil.hpp"
+
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+const std::string operationPath = "/v1/operations/quick-actions";
+
+class GatewayStreamTest : public testing::AppTest {
+protected:
+    std::unique_ptr<testing::LoopbackServer> server = std::make_unique<testing::LoopbackServer>();
+    std::vector<std::string> deltas;
+    std::vector<GatewayOutcome> outcomes;
+    std::vector<bool> onMain;
+
+    std::shared_ptr<GatewayStream> open(double timeout = 30) {
+        auto request =
+            AIProvider::gatewayURLRequest(server->url(operationPath), "token", "key", "idem", timeout);
+        request.body = R"({"action":"improve"})";
+        return GatewayStream::create(
+            request, platform::DispatchQueue::main(),
+            [this](const std::string& text) {
+                deltas.push_back(text);
+                onMain.push_back(platform::Thread::isMainThread());
+            },
+            [this](GatewayOutcome outcome) {
+                outcomes.push_back(std::move(outcome));
+                onMain.push_back(platform::Thread::isMainThread());
+            },
+            timeout);
+    }
+    bool waitForOutcome() {
+        return testing::runMainUntil([&] { return !outcomes.empty(); });
+    }
+    // The one outcome's error text, or "completed".
+    std::string outcomeText() {
+        EXPECT_EQ(outcomes.size(), 1u);
+        if (outcomes.empty()) {
+            return "none";
+        }
+        return outcomes[0] ? "completed" : errorText(outcomes[0].error());
+    }
+};
+
+TEST_F(GatewayStreamTest, DeltasArriveWholeInOrderThenOneCompletion) {
+    auto stream = server->stream("POST", operationPath);
+    auto call = open();
+    stream->send("event: operation.started\r\ndata: {}\r\n\r\n");
+    stream->send("event: operation.text_delta\r\ndata: {\"delta\":\"Пр\xd0");
+    stream->send("\xb8\"}\r\n\r\nevent: operation.text_delta\r");
+    stream->send(
+        "\ndata: {\"delta\":\"вет\"}\r\n\r\nevent: operation.text_delta\ndata: {\"delta\":\"!\"}\n\n");
+    stream->send(
+        "event: operation.completed\ndata: {\"status\":\"succeeded\",\"result\":{\"text\":\"Привет!\"},"
+        "\"usage\":{\"input_tokens\":3,\"output_tokens\":4,\"total_tokens\":7,\"accounted_tokens\":7}}\n\n"
+        "event: operation.text_delta\ndata: {\"delta\":\"late\"}\n\n");
+    ASSERT_TRUE(waitForOutcome());
+    stream->send("event: operation.text_delta\ndata: {\"delta\":\"later\"}\n\n");
+    clock.runUntilIdle();
+    EXPECT_EQ(deltas, (std::vector<std::string>{"При", "вет", "!"}));
+    ASSERT_EQ(outcomes.size(), 1u);
+    ASSERT_TRUE(outcomes[0]);
+    EXPECT_EQ(outcomes[0]->result, (platform::Json{{"text", "Привет!"}}));
+    EXPECT_EQ(outcomes[0]->usage, (GatewayUsage{3, 4, 7, 7}));
+    EXPECT_EQ(onMain, std::vector<bool>(4, true));
+}
+
+TEST_F(GatewayStreamTest, ErrorAnswersAndBrokenStreamsEndWithTheirError) {
+    const std::string invalid = "Сервер Marlet вернул непонятный ответ. Попробуйте ещё раз.";
+    struct Case {
+        std::string name;
+        std::function<void(testing::LoopbackServer&)> script;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"401 with an error body",
+         [](auto& s) {
+             s.reply("POST", operationPath,
+                     {401, R"({"error":{"code":"authentication_required"}})", "application/json"});
+         },
+         "Нужен вход в аккаунт Marlet."},
+        {"502 with HTML",
+         [](auto& s) {
+             s.reply("POST", operationPath, {502, "<html>bad</html>", "text/html"});
+         },
+         invalid},
+        {"302 is not followed",
+         [](auto& s) {
+             s.reply("POST", operationPath, {302, "", "text/plain", {{"Location", "/elsewhere"}}});
+             s.reply("POST", "/elsewhere",
+                     {200, "event: operation.completed\ndata: {}\n\n", "text/event-stream"});
+         },
+         invalid},
+        {"error body over its limit",
+         [](auto& s) {
+             s.reply("POST", operationPath,
+                     {500, R"({"error":{"code":"overloaded"},"pad":")" + std::string(100 * 1024, 'x') + "\"}",
+                      "application/json"});
+         },
+         invalid},
+        {"clean end after deltas",
+         [](auto& s) {
+             auto stream = s.stream("POST", operationPath);
+             stream->sendEvent("operation.text_delta", R"({"delta":"a"})");
+             stream->finish();
+         },
+         "Нет связи с сервером Marlet: ответ оборвался до конца"},
+        {"malformed event data",
+         [](auto& s) {
+             auto stream = s.stream("POST", operationPath);
+             stream->sendEvent("operation.text_delta", R"({"delta":1})");
+         },
+         invalid},
+        {"failed event",
+         [](auto& s) {
+             auto stream = s.stream("POST", operationPath);
+             stream->sendEvent("operation.failed", R"({"error":{"code":"content_rejected"}})");
+         },
+         "Marlet не может выполнить это облачное действие."},
+        {"cancelled event",
+         [](auto& s) {
+             auto stream = s.stream("POST", operationPath);
+             stream->sendEvent("operation.cancelled", R"({"status":"cancelled"})");
+         },
+         "Действие отменено."},
+        {"a 2 MiB line",
+         [](auto& s) {
+             auto stream = s.stream("POST", operationPath);
+             stream->send("data: " + std::string(2 * 1024 * 1024, 'a'));
+         },
+         invalid},
+    };
+    for (const auto& c : cases) {
+        server = std::make_unique<testing::LoopbackServer>();
+        deltas.clear();
+        outcomes.clear();
+        c.script(*server);
+        open();
+        ASSERT_TRUE(waitForOutcome()) << c.name;
+        clock.runUntilIdle();
+        EXPECT_EQ(outcomeText(), c.expected) << c.name;
+    }
+}
+
+TEST_F(GatewayStreamTest, AHangEndsAtTheTimeLimitOfTheWholeExchange) {
+    auto stream = server->stream("POST", operationPath);
+    open(30);
+    stream->sendEvent("operation.text_delta", R"({"delta":"a"})");
+    ASSERT_TRUE(testing::runMainUntil([&] { return !deltas.empty(); }));
+    clock.advance(29);
+    clock.runUntilIdle();
+    EXPECT_TRUE(outcomes.empty()) << "the limit has not passed";
+    clock.advance(2);
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_FALSE(outcomes[0]);
+    auto* error = std::get_if<GatewayStreamError>(&outcomes[0].error());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind, GatewayStreamError::Kind::transport);
+}
+
+TEST_F(GatewayStreamTest, CancelMidStreamEndsOnceWithCancelled) {
+    auto stream = server->stream("POST", operationPath);
+    auto call = open();
+    stream->sendEvent("operation.text_delta", R"({"delta":"a"})");
+    ASSERT_TRUE(testing::runMainUntil([&] { return !deltas.empty(); }));
+    call->cancel();
+    call->cancel();
+    ASSERT_TRUE(waitForOutcome());
+    stream->sendEvent("operation.completed", R"({"status":"succeeded","result":{}})");
+    clock.runUntilIdle();
+    EXPECT_EQ(outcomeText(), "Действие отменено.");
+}
+
+class GatewayStartTest : public GatewayStreamTest {
+protected:
+    void SetUp() override {
+        platform::Environment::current().set("SUPABASE_URL", "https://gateway.test");
+        platform::Environment::current().set("SUPABASE_PUBLISHABLE_KEY",
+                                             std::string(MarletSupabaseConfiguration::publishableKeyPrefix) +
+                                                 "0123456789");
+    }
+    std::shared_ptr<AICall> start() {
+        return GatewayStream::start(
+            "v1/operations/quick-actions", {{"action", "improve"}},
+            [this](const std::string& text) { deltas.push_back(text); },
+            [this](GatewayOutcome outcome) { outcomes.push_back(std::move(outcome)); }, 30);
+    }
+};
+
+TEST_F(GatewayStartTest, ARefusedRequestIsToldOnTheMainQueueAfterStartReturns) {
+    start()->cancel();
+    EXPECT_TRUE(outcomes.empty()) << "never before start returns";
+    clock.runUntilIdle();
+    EXPECT_EQ(
+        outcomeText(),
+        "Ничего не отправлено: передача в сервис Marlet не разрешена. Всё локальное работает как прежде.")
+        << "a refusal goes through even after a cancel";
+}
+
+TEST_F(GatewayStartTest, CancelWhileTheTokenIsPendingSendsNothing) {
+    (void)platform::Defaults::standard().set(consentKey(CloudRecipient::marletCloud), true);
+    auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current());
+    account->holdAnswersForTesting(true);
+    auto call = start();
+    ASSERT_EQ(account->heldCount(), 1u);
+    call->cancel();
+    account->answerHeld("token");
+    clock.runUntilIdle();
+    EXPECT_EQ(outcomeText(), "Действие отменено.");
+    EXPECT_TRUE(server->requests().empty());
+}
+
+} // namespace
+} // namespace marlet
