@@ -137,28 +137,30 @@ protected:
     DictationDesk desk;
 };
 
-TEST_F(DictationEndToEndTest, TheDictationKeyTypesShortTextsAndPastesALongOneGivingThePasteboardBack) {
+TEST_F(DictationEndToEndTest, TheDictationKeyTypesWhileSpeakingAndPastesALongOneGivingThePasteboardBack) {
     personCopies();
     const auto before = contents();
     const auto changeCount = pasteboard().changeCount();
 
-    ASSERT_TRUE(desk.dictate("Привет world 2025"));
-    EXPECT_EQ(desk.editorText(), "Привет world 2025");
-    EXPECT_EQ(pasteboard().changeCount(), changeCount) << "typed directly, the pasteboard is not borrowed";
+    const std::string said = "Привет world 2025";
+    desk.press(said);
+    // The worker hears a stretch of audio after it, so the first words come while the key is held.
+    ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().starts_with("Привет"); })) << log();
+    const std::string beforeKeyUp = desk.editorText();
+    EXPECT_TRUE(said.starts_with(beforeKeyUp)) << beforeKeyUp;
+    ASSERT_TRUE(desk.release());
+    EXPECT_EQ(desk.editorText(), said) << "the phrase once\n" << log();
+    EXPECT_EQ(pasteboard().changeCount(), changeCount) << "typed, the pasteboard is not borrowed";
     EXPECT_EQ(contents(), before);
-    EXPECT_EQ(phases(), (std::vector<std::string>{"begin", "recognition", "addressed", "ordinary-delivery",
-                                                  "completion"}))
+    EXPECT_EQ(phases(), (std::vector<std::string>{"begin", "recognition", "live-final", "completion"}))
         << log();
-    EXPECT_THAT(phaseLine("addressed"), HasSubstr(" handled=false"));
-    EXPECT_THAT(phaseLine("ordinary-delivery"), HasSubstr(" posted=true"));
+    EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified"));
     EXPECT_THAT(phaseLine("completion"), HasSubstr(" visualState=succeeded"));
-    EXPECT_EQ(count("wait "), 1);
     EXPECT_EQ(count("dictation/end-timing (ms after key-up): "), 1);
-    EXPECT_EQ(count("paste: typed 17 chars directly"), 1);
 
     desk.markLog();
     ASSERT_TRUE(desk.dictate("и ещё 42"));
-    EXPECT_EQ(desk.editorText(), "Привет world 2025 и ещё 42") << "after exactly one space";
+    EXPECT_EQ(desk.editorText(), "Привет world 2025 и ещё 42") << "after exactly one space\n" << log();
     EXPECT_EQ(count(DictationDesk::completionLine), 1);
 
     std::string longText;
