@@ -1,6 +1,12 @@
 #include "delivery/NativeLiveTypingReceipt.hpp"
 
+#include "delivery/NativeLiveTypingDeliveryRule.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Text.hpp"
+
+#include <functional>
 #include "tests/support/AppTest.hpp"
 #include "tests/support/LiveTypingField.hpp"
 
@@ -187,6 +193,85 @@ TEST_F(NativeLiveTypingReceiptTest, AHeldKeyWhoseReleaseWasMissedBlocksResumingU
         logCount("Native live typing: 1 held input(s) had no observed release and the system reports them "
                  "up (codes 1000)"),
         1);
+}
+
+TEST_F(NativeLiveTypingReceiptTest, TheReturnCheckAfterALeaveWaitsForTheFocusToSettle) {
+    struct Case {
+        const char* rule;
+        bool navigation; // Command-Tab rather than a click elsewhere
+        double stillPausedAt;
+        double resumedBy;
+    };
+    const Case cases[] = {
+        {"proof", false, 0.15, 0.17},
+        {"caret", false, 0.39, 0.42},
+        {"caret", true, 0.15, 0.17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + (c.navigation ? " navigation" : " click"));
+        platform::Defaults::standard().set(std::string(NativeLiveTypingDeliveryRules::ruleKey),
+                                           std::string(c.rule));
+        auto receipt = arm();
+        receipt->receiveHypothesis("abc", false);
+        receipt->flushQueued();
+        receipt->startMonitors();
+        const double start = clock.uptime();
+        if (c.navigation) {
+            desktop.inputEvents().tapKey(platform::KeyCode::tab, platform::EventFlags::command);
+        } else {
+            desktop.inputEvents().click({900, 900});
+        }
+        clock.runUntilIdle();
+        ASSERT_TRUE(receipt->isPaused());
+        clock.advanceTo(start + c.stillPausedAt);
+        EXPECT_TRUE(receipt->isPaused()) << "the focus is still settling";
+        clock.advanceTo(start + c.resumedBy);
+        EXPECT_FALSE(receipt->isPaused());
+        receipt->stop("next case");
+    }
+}
+
+TEST_F(NativeLiveTypingReceiptTest, AReleaseNoMonitorSawCountsOnceTheSystemReportsTheInputUp) {
+    struct Case {
+        const char* input;
+        std::function<void()> press;
+        std::function<void()> releaseUnseen;
+        bool contractRuntime; // there every held input counts as down
+    };
+    auto& input = desktop.inputEvents();
+    const Case cases[] = {
+        {"left button", [&] { input.mouseDown({900, 900}); },
+         [&] { input.releaseButtonUnseen(platform::MouseButton::left); }, false},
+        {"right button", [&] { input.mouseDown({900, 900}, platform::MouseButton::right); },
+         [&] { input.releaseButtonUnseen(platform::MouseButton::right); }, false},
+        {"letter key", [&] { input.pressKey(platform::KeyCode::a); },
+         [&] { input.releaseKeyUnseen(platform::KeyCode::a); }, false},
+        {"left button under the contract runtime", [&] { input.mouseDown({900, 900}); },
+         [&] { input.releaseButtonUnseen(platform::MouseButton::left); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        platform::Environment::current().set("MARLET_CONTRACT_TEST_RUNTIME",
+                                             c.contractRuntime ? std::optional<std::string>("1") : std::nullopt);
+        NativeLiveTypingReceipt::Environment environment = NativeLiveTypingReceipt::Environment::live(
+            plainServices(&marks));
+        environment.scheduler = NativeLiveTypingScheduler::live();
+        auto receipt = std::make_shared<NativeLiveTypingReceipt>(field, std::string("en"), 0, true,
+                                                                 std::move(environment));
+        receipt->receiveHypothesis("abc", false);
+        receipt->flushQueued();
+        receipt->startMonitors();
+        c.press();
+        clock.runUntilIdle();
+        ASSERT_TRUE(receipt->isPaused());
+        clock.advance(3);
+        EXPECT_TRUE(receipt->isPaused()) << "still held";
+        c.releaseUnseen();
+        clock.advance(1.5);
+        EXPECT_EQ(receipt->isPaused(), c.contractRuntime);
+        receipt->stop("next case");
+    }
+    platform::Environment::current().set("MARLET_CONTRACT_TEST_RUNTIME", std::nullopt);
 }
 
 TEST_F(NativeLiveTypingReceiptTest, TheFinalAfterAPauseWithCharactersQueuedIsNotRefused) {
