@@ -5,11 +5,10 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Text.hpp"
-
-#include <functional>
 #include "tests/support/AppTest.hpp"
 #include "tests/support/LiveTypingField.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -45,12 +44,23 @@ std::shared_ptr<const NativeLiveTypingDictationServices> plainServices(std::vect
 
 class NativeLiveTypingReceiptTest : public testing::AppTest {
 protected:
-    std::shared_ptr<NativeLiveTypingReceipt> arm() {
-        NativeLiveTypingReceipt::Environment environment{plainServices(&marks),
-                                                         NativeLiveTypingScheduler::live(),
-                                                         [this](int held) { return down.contains(held); }};
+    // `physicallyDown` answers from `down` unless another is given.
+    std::shared_ptr<NativeLiveTypingReceipt> arm(std::function<bool(int)> physicallyDown = {}) {
+        if (!physicallyDown) {
+            physicallyDown = [this](int held) { return down.contains(held); };
+        }
+        NativeLiveTypingReceipt::Environment environment{
+            plainServices(&marks), NativeLiveTypingScheduler::live(), std::move(physicallyDown)};
         return std::make_shared<NativeLiveTypingReceipt>(field, std::string("en"), 0, true,
                                                          std::move(environment));
+    }
+    // A receipt that typed "abc" and watches the person's input.
+    std::shared_ptr<NativeLiveTypingReceipt> armWatching(std::function<bool(int)> physicallyDown = {}) {
+        auto receipt = arm(std::move(physicallyDown));
+        receipt->receiveHypothesis("abc", false);
+        receipt->flushQueued();
+        receipt->startMonitors();
+        return receipt;
     }
 
     std::shared_ptr<FieldStandIn> field = std::make_shared<FieldStandIn>();
@@ -176,10 +186,7 @@ TEST_F(NativeLiveTypingReceiptTest, ARefusedFirstCharacterStopsAndALaterRefusalP
 }
 
 TEST_F(NativeLiveTypingReceiptTest, AHeldKeyWhoseReleaseWasMissedBlocksResumingUntilTheSystemReportsItUp) {
-    auto receipt = arm();
-    receipt->receiveHypothesis("abc", false);
-    receipt->flushQueued();
-    receipt->startMonitors();
+    auto receipt = armWatching();
     down.insert(NativeLiveTypingObservedInput::leftButton);
     desktop.inputEvents().mouseDown({900, 900}); // its release is never seen
     clock.runUntilIdle();
@@ -211,10 +218,7 @@ TEST_F(NativeLiveTypingReceiptTest, TheReturnCheckAfterALeaveWaitsForTheFocusToS
         SCOPED_TRACE(std::string(c.rule) + (c.navigation ? " navigation" : " click"));
         platform::Defaults::standard().set(std::string(NativeLiveTypingDeliveryRules::ruleKey),
                                            std::string(c.rule));
-        auto receipt = arm();
-        receipt->receiveHypothesis("abc", false);
-        receipt->flushQueued();
-        receipt->startMonitors();
+        auto receipt = armWatching();
         const double start = clock.uptime();
         if (c.navigation) {
             desktop.inputEvents().tapKey(platform::KeyCode::tab, platform::EventFlags::command);
@@ -240,27 +244,32 @@ TEST_F(NativeLiveTypingReceiptTest, AReleaseNoMonitorSawCountsOnceTheSystemRepor
     };
     auto& input = desktop.inputEvents();
     const Case cases[] = {
-        {"left button", [&] { input.mouseDown({900, 900}); },
+        {"left button",
+         [&] {
+             input.mouseDown({900, 900});
+         },
          [&] { input.releaseButtonUnseen(platform::MouseButton::left); }, false},
-        {"right button", [&] { input.mouseDown({900, 900}, platform::MouseButton::right); },
+        {"right button",
+         [&] {
+             input.mouseDown({900, 900}, platform::MouseButton::right);
+         },
          [&] { input.releaseButtonUnseen(platform::MouseButton::right); }, false},
         {"letter key", [&] { input.pressKey(platform::KeyCode::a); },
          [&] { input.releaseKeyUnseen(platform::KeyCode::a); }, false},
-        {"left button under the contract runtime", [&] { input.mouseDown({900, 900}); },
+        {"left button under the contract runtime",
+         [&] {
+             input.mouseDown({900, 900});
+         },
          [&] { input.releaseButtonUnseen(platform::MouseButton::left); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         platform::Environment::current().set("MARLET_CONTRACT_TEST_RUNTIME",
-                                             c.contractRuntime ? std::optional<std::string>("1") : std::nullopt);
-        NativeLiveTypingReceipt::Environment environment = NativeLiveTypingReceipt::Environment::live(
-            plainServices(&marks));
-        environment.scheduler = NativeLiveTypingScheduler::live();
-        auto receipt = std::make_shared<NativeLiveTypingReceipt>(field, std::string("en"), 0, true,
-                                                                 std::move(environment));
-        receipt->receiveHypothesis("abc", false);
-        receipt->flushQueued();
-        receipt->startMonitors();
+                                             c.contractRuntime ? std::optional<std::string>("1")
+                                                               : std::nullopt);
+        // The system's own answer, as the app asks it.
+        auto receipt =
+            armWatching(NativeLiveTypingReceipt::Environment::live(plainServices(&marks)).physicallyDown);
         c.press();
         clock.runUntilIdle();
         ASSERT_TRUE(receipt->isPaused());
