@@ -208,16 +208,18 @@ TEST_F(NativeLiveTypingReceiptTest, TheReturnCheckAfterALeaveWaitsForTheFocusToS
         bool navigation; // Command-Tab rather than a click elsewhere
         double stillPausedAt;
         double resumedBy;
+        std::string reason;
     };
     const Case cases[] = {
-        {"proof", false, 0.15, 0.17},
-        {"caret", false, 0.39, 0.42},
-        {"caret", true, 0.15, 0.17},
+        {"proof", false, 0.15, 0.17, "mouse focus transition"},
+        {"caret", false, 0.39, 0.42, "mouse focus transition"},
+        {"caret", true, 0.15, 0.17, "window navigation"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + (c.navigation ? " navigation" : " click"));
         platform::Defaults::standard().set(std::string(NativeLiveTypingDeliveryRules::ruleKey),
                                            std::string(c.rule));
+        field = std::make_shared<FieldStandIn>();
         auto receipt = armWatching();
         const double start = clock.uptime();
         if (c.navigation) {
@@ -225,12 +227,16 @@ TEST_F(NativeLiveTypingReceiptTest, TheReturnCheckAfterALeaveWaitsForTheFocusToS
         } else {
             desktop.inputEvents().click({900, 900});
         }
+        const auto pausesBefore = logLinesStarting("Native live typing paused: " + c.reason + ";").size();
         clock.runUntilIdle();
         ASSERT_TRUE(receipt->isPaused());
+        EXPECT_EQ(logLinesStarting("Native live typing paused: " + c.reason + ";").size(), pausesBefore + 1);
         clock.advanceTo(start + c.stillPausedAt);
         EXPECT_TRUE(receipt->isPaused()) << "the focus is still settling";
+        EXPECT_EQ(receipt->typedTextStillInField(), std::nullopt) << "a paused receipt vouches for nothing";
         clock.advanceTo(start + c.resumedBy);
         EXPECT_FALSE(receipt->isPaused());
+        EXPECT_EQ(receipt->typedTextStillInField(), "abc");
         receipt->stop("next case");
     }
 }
