@@ -1,5 +1,6 @@
 // The pipeline's overhead in one dictation: the wall time from the key-up to the text in the stand-in
-// editor, minus the wall time the worker client waited for the worker's final (the recognition of
+// editor (with live typing, to the dictation's completion, its first words typed while the key was
+// held), minus the wall time the worker client waited for the worker's final (the recognition of
 // the audio itself). The app's own waits (the capture tail, the paste settle) run on the manual
 // clock and cost no wall time. Each figure is reported as its median and 95th percentile; the whole
 // wait and the worker's share are the baseline beside it.
@@ -39,10 +40,16 @@ std::string longPhrase() {
     return text;
 }
 
-void dictateRepeatedly(benchmark::State& state, const std::string& said) {
+// One dictation with live typing: the key stays down until the first words stand in the editor.
+bool dictateLive(DictationDesk& desk, const std::string& said) {
+    desk.press(said);
+    return desk.speakUntil([&] { return !desk.editorText().empty(); }) && desk.release();
+}
+
+void dictateRepeatedly(benchmark::State& state, const std::string& said, bool live = false) {
     DictationDesk desk;
-    // Measured without live typing: every text goes to the editor after the key-up.
-    marlet::platform::Defaults::standard().set(marlet::NativePilot::liveTypingKey, false);
+    // Without live typing every text goes to the editor after the key-up.
+    marlet::platform::Defaults::standard().set(marlet::NativePilot::liveTypingKey, live);
     if (!desk.ready()) {
         state.SkipWithError("the recognition worker did not start");
         return;
@@ -52,16 +59,17 @@ void dictateRepeatedly(benchmark::State& state, const std::string& said) {
     std::vector<double> worker;
     for (auto _ : state) {
         desk.clearEditor();
-        if (!desk.dictate(said) || desk.editorText() != said) {
+        if (!(live ? dictateLive(desk, said) : desk.dictate(said)) || desk.editorText() != said) {
             state.SkipWithError("the dictation did not land in the editor");
             return;
         }
+        const auto completed = DictationDesk::WallClock::now();
         const auto& t = desk.timeline();
-        if (!t.textInField || !t.finishSent || !t.finalReceived) {
+        if ((!live && !t.textInField) || !t.finishSent || !t.finalReceived) {
             state.SkipWithError("the dictation's timeline is incomplete");
             return;
         }
-        whole.push_back(milliseconds(*t.textInField - t.keyUp));
+        whole.push_back(milliseconds((live ? completed : *t.textInField) - t.keyUp));
         worker.push_back(milliseconds(*t.finalReceived - *t.finishSent));
         overhead.push_back(whole.back() - worker.back());
         state.SetIterationTime(overhead.back() / 1000);
@@ -83,6 +91,13 @@ static void BM_DictationTyped(benchmark::State& state) {
     dictateRepeatedly(state, "Привет world 2025");
 }
 BENCHMARK(BM_DictationTyped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// "Привет world 2025" typed by live typing, its first words while the key is held; from the key-up
+// to the completion.
+static void BM_DictationLive(benchmark::State& state) {
+    dictateRepeatedly(state, "Привет world 2025", true);
+}
+BENCHMARK(BM_DictationLive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A phrase longer than 200 characters, pasted through the borrowed pasteboard.
 static void BM_DictationPasted(benchmark::State& state) {

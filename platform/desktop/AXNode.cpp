@@ -42,6 +42,9 @@ void AXNode::markGone() {
 }
 
 int AXNode::pid() const {
+    if (owner_) {
+        return *owner_;
+    }
     auto up = parent();
     return up ? up->pid() : -1;
 }

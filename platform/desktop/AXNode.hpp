@@ -39,8 +39,10 @@ public:
     std::shared_ptr<AXNode> parent() const { return parent_.lock(); }
     bool isAlive() const { return alive_; }
     void markGone();
-    // The process that owns the tree; -1 for a node outside any application.
+    // The process that owns the tree; -1 for a node outside any application. A node a helper process
+    // of its application draws (a renderer) answers the helper's.
     virtual int pid() const;
+    void setOwner(std::optional<int> helperPid) { owner_ = helperPid; }
     // Whether its application's focus is on this node.
     bool hasApplicationFocus();
     // The nearest ancestor-or-self with the role.
@@ -76,6 +78,7 @@ protected:
 
 private:
     const std::uint64_t identity_;
+    std::optional<int> owner_;
     std::string role_;
     std::string subrole_;
     std::weak_ptr<AXNode> parent_;

@@ -288,6 +288,16 @@ void InputEvents::releaseKey(std::uint16_t keyCode) {
     submitPhysical(std::move(event));
 }
 
+void InputEvents::releaseKeyUnseen(std::uint16_t keyCode) {
+    std::lock_guard lock(mutex_);
+    hidKeys_.erase(keyCode);
+}
+
+void InputEvents::releaseButtonUnseen(MouseButton button) {
+    std::lock_guard lock(mutex_);
+    buttons_.erase(button);
+}
+
 void InputEvents::repeatKey(std::uint16_t keyCode) {
     Event event;
     {

@@ -76,6 +76,10 @@ public:
     // The person's keyboard (tests). Modifier keys send flag changes.
     void pressKey(std::uint16_t keyCode);
     void releaseKey(std::uint16_t keyCode);
+    // A release no tap or monitor ever sees, as when it went to a secure prompt: the key or button
+    // is up in the state the system reports, and no event is sent.
+    void releaseKeyUnseen(std::uint16_t keyCode);
+    void releaseButtonUnseen(MouseButton button);
     // A key-down of a held key as the keyboard repeats it.
     void repeatKey(std::uint16_t keyCode);
     // Presses the key with the modifiers held around it (Command, Control, Option, Shift, Fn).

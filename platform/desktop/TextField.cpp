@@ -81,10 +81,13 @@ AXResult<AXValue> TextField::read(std::string_view name) {
         return std::unexpected(*error);
     }
     if (name == "AXValue") {
-        return secure_ ? AXResult<AXValue>(std::unexpected(AXError::noValue)) : AXValue(value());
+        if (secure_) {
+            return std::unexpected(AXError::noValue);
+        }
+        return valueLimit_ && *valueLimit_ < length() ? AXValue(substring(0, *valueLimit_)) : AXValue(value());
     }
     if (name == "AXNumberOfCharacters") {
-        return AXValue(length());
+        return AXValue(length() + countDrift_ * countReads_++);
     }
     if (name == "AXSelectedTextRange") {
         if (caretHiddenWhileUnfocused_ && !hasApplicationFocus()) {

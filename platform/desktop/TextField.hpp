@@ -45,6 +45,12 @@ public:
     // Its selected range answers no value until the field has its application's focus, as some web
     // editors do.
     void setCaretHiddenWhileUnfocused(bool hidden) { caretHiddenWhileUnfocused_ = hidden; }
+    // Its value answers only its first `units` UTF-16 units while its count and ranges tell the whole
+    // text, as large web editors do; none answers all of it.
+    void setValueLimit(std::optional<std::int64_t> units) { valueLimit_ = units; }
+    // Each read of its character count answers `step` more than the one before, as a field the
+    // application is still filling does.
+    void setCountDrift(std::int64_t step) { countDrift_ = step; }
 
     // Editing, as the person does it through the keyboard, is the editable text's; Return types a line
     // break in a text area and is the default action of a single-line field.
@@ -68,6 +74,9 @@ private:
     bool textMarkers_;
     bool writesIgnored_ = false;
     bool caretHiddenWhileUnfocused_ = false;
+    std::optional<std::int64_t> valueLimit_;
+    std::int64_t countDrift_ = 0;
+    std::int64_t countReads_ = 0;
     int returnCount_ = 0;
 };
 

@@ -6,10 +6,13 @@
 
 #include "dictation/DictationHistory.hpp"
 #include "dictation/RecordingHold.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/Pasteboard.hpp"
+#include "platform/desktop/StandInApps.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Text.hpp"
 #include "recognition/NativePilot.hpp"
 #include "screenreply/ReplyCommand.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
@@ -137,28 +140,30 @@ protected:
     DictationDesk desk;
 };
 
-TEST_F(DictationEndToEndTest, TheDictationKeyTypesShortTextsAndPastesALongOneGivingThePasteboardBack) {
+TEST_F(DictationEndToEndTest, TheDictationKeyTypesWhileSpeakingAndPastesALongOneGivingThePasteboardBack) {
     personCopies();
     const auto before = contents();
     const auto changeCount = pasteboard().changeCount();
 
-    ASSERT_TRUE(desk.dictate("Привет world 2025"));
-    EXPECT_EQ(desk.editorText(), "Привет world 2025");
-    EXPECT_EQ(pasteboard().changeCount(), changeCount) << "typed directly, the pasteboard is not borrowed";
+    const std::string said = "Привет world 2025";
+    desk.press(said);
+    // The worker hears a stretch of audio after it, so the first words come while the key is held.
+    ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().starts_with("Привет"); })) << log();
+    const std::string beforeKeyUp = desk.editorText();
+    EXPECT_TRUE(said.starts_with(beforeKeyUp)) << beforeKeyUp;
+    ASSERT_TRUE(desk.release());
+    EXPECT_EQ(desk.editorText(), said) << "the phrase once\n" << log();
+    EXPECT_EQ(pasteboard().changeCount(), changeCount) << "typed, the pasteboard is not borrowed";
     EXPECT_EQ(contents(), before);
-    EXPECT_EQ(phases(), (std::vector<std::string>{"begin", "recognition", "addressed", "ordinary-delivery",
-                                                  "completion"}))
+    EXPECT_EQ(phases(), (std::vector<std::string>{"begin", "recognition", "live-final", "completion"}))
         << log();
-    EXPECT_THAT(phaseLine("addressed"), HasSubstr(" handled=false"));
-    EXPECT_THAT(phaseLine("ordinary-delivery"), HasSubstr(" posted=true"));
+    EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified"));
     EXPECT_THAT(phaseLine("completion"), HasSubstr(" visualState=succeeded"));
-    EXPECT_EQ(count("wait "), 1);
     EXPECT_EQ(count("dictation/end-timing (ms after key-up): "), 1);
-    EXPECT_EQ(count("paste: typed 17 chars directly"), 1);
 
     desk.markLog();
     ASSERT_TRUE(desk.dictate("и ещё 42"));
-    EXPECT_EQ(desk.editorText(), "Привет world 2025 и ещё 42") << "after exactly one space";
+    EXPECT_EQ(desk.editorText(), "Привет world 2025 и ещё 42") << "after exactly one space\n" << log();
     EXPECT_EQ(count(DictationDesk::completionLine), 1);
 
     std::string longText;
@@ -182,6 +187,84 @@ TEST_F(DictationEndToEndTest, TheDictationKeyTypesShortTextsAndPastesALongOneGiv
     EXPECT_THAT(desk.logSinceMark(), Contains(HasSubstr("paste: clipboard restored 3000 ms after ⌘V")));
 
     expectEveryRequestCompletedOnceAndNoChildLeft();
+}
+
+// A phrase long enough for a step in its middle.
+constexpr std::string_view longPhrase = "one two three four five six seven eight nine ten";
+
+TEST_F(DictationEndToEndTest, AClickIntoAnotherAppMidPhrasePausesAndAClickBackResumes) {
+    auto browser = platform::StandInApps::launchBrowser(desk.desktop.workspace());
+    browser->modify([&] {
+        for (const auto& child : browser->accessibilityRoot()->children()) {
+            if (child->role() == "AXWindow") {
+                child->setFrame(platform::Rect{{1020, 120}, {380, 300}}); // beside the editor
+            }
+        }
+    });
+    desk.desktop.workspace().activate(desk.editor()->pid());
+    desk.clock.runUntilIdle();
+    desk.markLog();
+
+    desk.press(longPhrase);
+    ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().size() >= 3; })) << log();
+    desk.desktop.inputEvents().click({1100, 200});
+    desk.clock.runUntilIdle();
+    const std::string atClick = desk.editorText();
+    ASSERT_TRUE(desk.speakToTheEnd());
+    EXPECT_EQ(count("Native live typing paused: mouse focus transition"), 1) << log();
+    EXPECT_EQ(browser->fieldValue(), "") << "nothing is typed in the other app";
+    EXPECT_EQ(desk.editorText(), atClick) << "nor in the editor while away";
+
+    ASSERT_TRUE(desk.scenario.click(
+        desk.editor(), static_cast<std::int64_t>(platform::Text::utf16Length(desk.editorText()))));
+    ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().size() > atClick.size(); })) << log();
+    // The click back may reach the app's monitor before or after the editor is in front again: a
+    // return to the unchanged field, or a click in it taken as the person's edit.
+    EXPECT_EQ(count("Native live typing resumed "), 1) << log();
+    ASSERT_TRUE(desk.release());
+    EXPECT_EQ(desk.editorText(), longPhrase) << log();
+    EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified"));
+    EXPECT_EQ(browser->fieldValue(), "");
+}
+
+TEST_F(DictationEndToEndTest, AWordTypedMidPhrasePausesAndTheRestFollowsASecondAfterItsLastKey) {
+    // Held Fn leaves the letters the person types plain letters.
+    setDictationHotkeyCode(platform::KeyCode::function);
+    desk.clock.runUntilIdle();
+    desk.press(longPhrase, "fn");
+    ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().size() >= 3; })) << log();
+    ASSERT_TRUE(desk.scenario.typeText(" hey"));
+    const std::string atEdit = desk.editorText();
+    const double lastKeyAt = desk.clock.uptime();
+    ASSERT_TRUE(atEdit.ends_with(" hey")) << atEdit;
+    EXPECT_EQ(count("Native live typing paused: manual edit in the original field"), 1) << log();
+    ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText() != atEdit; })) << log();
+    const double resumedAfter = desk.clock.uptime() - lastKeyAt;
+    EXPECT_GE(resumedAfter, 1.0);
+    EXPECT_LT(resumedAfter, 1.0 + 0.5) << "at the next return check";
+    ASSERT_TRUE(desk.speakToTheEnd());
+    ASSERT_TRUE(desk.release());
+    const std::string text = desk.editorText();
+    ASSERT_TRUE(text.starts_with(atEdit + " ")) << "one space after the person's word: " << text;
+    const std::string rest = text.substr(atEdit.size() + 1);
+    EXPECT_FALSE(rest.empty());
+    EXPECT_TRUE(longPhrase.ends_with(rest) && longPhrase[longPhrase.size() - rest.size() - 1] == ' ')
+        << "the rest of the phrase from a word's start: " << rest << "\n"
+        << log();
+    EXPECT_EQ(text.find("  "), std::string::npos) << text;
+    EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified")) << log();
+}
+
+TEST_F(DictationEndToEndTest, EscapeMidPhraseKeepsWhatWasTypedAndTypesNothingMore) {
+    desk.press(longPhrase);
+    ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().size() >= 3; })) << log();
+    desk.scenario.press("escape");
+    const std::string atEscape = desk.editorText();
+    ASSERT_TRUE(desk.speakToTheEnd());
+    ASSERT_TRUE(desk.release("dictation cancelled with Escape")) << log();
+    desk.clock.advance(2);
+    EXPECT_EQ(desk.editorText(), atEscape) << log();
+    EXPECT_EQ(count("Native live typing stopped: the dictation was cancelled with Escape"), 1);
 }
 
 TEST_F(DictationEndToEndTest, TheCommandKeyHandsThePhraseToTheScreenReply) {

@@ -215,7 +215,10 @@ bool Scenario::hold(std::string_view key, bool down) {
 
 bool Scenario::click(std::int64_t offset) {
     auto front = desktop_.workspace().frontmostApplication();
-    auto app = front ? desktop_.workspace().app(front->pid) : nullptr;
+    return click(front ? desktop_.workspace().app(front->pid) : nullptr, offset);
+}
+
+bool Scenario::click(const std::shared_ptr<platform::StandInApp>& app, std::int64_t offset) {
     auto field = app ? app->focusedField() : nullptr;
     std::optional<platform::Rect> caret;
     if (field) {

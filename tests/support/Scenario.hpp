@@ -2,6 +2,7 @@
 
 #include "platform/audio/MicrophoneSource.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/StandInApp.hpp"
 #include "platform/runtime/ManualClock.hpp"
 
 #include <cstdint>
@@ -58,6 +59,8 @@ public:
     bool hold(std::string_view key, bool down);
     // A click that puts the caret of the frontmost focused field at the UTF-16 offset.
     bool click(std::int64_t offset);
+    // The same on the focused field of `app`, frontmost or not.
+    bool click(const std::shared_ptr<platform::StandInApp>& app, std::int64_t offset);
     void copy(std::string_view text);
     void advance(double seconds);
     // The default input (the built-in microphone when there is none) hears `source` from now on.

@@ -1,10 +1,17 @@
 // One dictation on the stand-in desktop, as a person first sees it: the stand-in text editor in
 // front, a phrase spoken into the stand-in microphone while right Command is held, and the editor's
-// text before and after, with the dictation's lines of the app log.
+// text before, while the key is held (what live typing typed as the person spoke) and after, with the
+// dictation's lines of the app log.
 #include "tests/e2e/desk/DictationDesk.hpp"
 
 #include <iostream>
 #include <string>
+
+namespace {
+
+constexpr double heldPastTheSpeech = 3; // seconds of real time at most
+
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string said = argc > 1 ? argv[1] : "Привет world 2025";
@@ -15,7 +22,12 @@ int main(int argc, char** argv) {
     }
     std::cout << "editor before: \"" << desk.editorText() << "\"\n"
               << "holding right Command while the microphone hears \"" << said << "\"\n";
-    const bool completed = desk.dictate(said);
+    desk.press(said);
+    // The key stays down a little past the speech, as long as the worker takes to hear its end.
+    desk.speakToTheEnd();
+    desk.speakUntil([&] { return desk.latestHypothesis() == said; }, heldPastTheSpeech);
+    std::cout << "editor while the key is held: \"" << desk.editorText() << "\"\n";
+    const bool completed = desk.release();
     std::cout << "editor after:  \"" << desk.editorText() << "\"\n--- the dictation's log lines\n";
     for (const auto& line : desk.logSinceMark()) {
         std::cout << line << '\n';

@@ -19,6 +19,12 @@ namespace {
 
 constexpr double clockStep = 0.01;            // seconds of the manual clock per step of `settle`
 constexpr double workerReadyRealSeconds = 60; // the worker loads its model in real time
+constexpr double speechTail = 0.2;            // the key stays down this long after the speech
+// One tone frame of audio, and the wall time in which the worker, polling every 20 ms, reads what
+// the microphone wrote and answers.
+constexpr double toneFrameSeconds =
+    static_cast<double>(tone::ToneSpeech::frameLength) / tone::ToneSpeech::sampleRate;
+constexpr double workerTurnsSeconds = 0.08;
 
 // The log's text from byte `from` on, each line without its time.
 std::vector<std::string> logLinesFrom(std::size_t from) {
@@ -139,18 +145,54 @@ bool DictationDesk::settle(const std::function<bool()>& done, double realSeconds
 bool DictationDesk::dictate(std::string_view said, std::string_view key,
                             const std::function<void()>& whileHeld, std::string_view until,
                             double realSeconds) {
-    timeline_ = Timeline{};
-    std::size_t checked = logSize();
-    if (auto source = platform::MicrophoneSource::toneSpeech(said)) {
-        scenario.play(std::move(*source));
-    }
-    scenario.hold(key, true);
-    clock.advance(spokenSeconds(said) + 0.2);
+    press(said, key);
+    clock.advanceTo(speechEndsAt_);
     if (whileHeld) {
         whileHeld();
     }
+    return release(until, realSeconds);
+}
+
+void DictationDesk::press(std::string_view said, std::string_view key) {
+    timeline_ = Timeline{};
+    logAtPress_ = logSize();
+    if (auto source = platform::MicrophoneSource::toneSpeech(said)) {
+        scenario.play(std::move(*source));
+    }
+    heldKey_ = std::string(key);
+    scenario.hold(key, true);
+    speechEndsAt_ = clock.uptime() + spokenSeconds(said) + speechTail;
+}
+
+bool DictationDesk::speakUntil(const std::function<bool()>& done, double realSeconds) {
+    const auto deadline = WallClock::now() + std::chrono::duration<double>(realSeconds);
+    for (;;) {
+        if (done()) {
+            return true;
+        }
+        if (WallClock::now() >= deadline) {
+            return false;
+        }
+        clock.advance(toneFrameSeconds);
+        const std::string before = latestHypothesis();
+        runMainUntil([&] { return latestHypothesis() != before; }, workerTurnsSeconds);
+    }
+}
+
+bool DictationDesk::speakToTheEnd(double realSeconds) {
+    return speakUntil([this] { return clock.uptime() >= speechEndsAt_; }, realSeconds);
+}
+
+std::string DictationDesk::latestHypothesis() const {
+    const auto& session = NativePilot::shared().session();
+    return session ? session->lastPartialText : std::string();
+}
+
+bool DictationDesk::release(std::string_view until, double realSeconds) {
     timeline_.keyUp = WallClock::now();
-    scenario.hold(key, false);
+    scenario.hold(heldKey_, false);
+    // A line the held key's steps wrote counts too.
+    std::size_t checked = logAtPress_;
     return settle(
         [&] {
             const std::size_t size = logSize();

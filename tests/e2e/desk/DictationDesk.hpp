@@ -56,6 +56,17 @@ public:
     bool dictate(std::string_view said, std::string_view key = "rightcmd",
                  const std::function<void()>& whileHeld = {}, std::string_view until = completionLine,
                  double realSeconds = 30);
+    // The same in steps, so that a test can act mid-phrase: `press` holds the key and starts the
+    // speech; `speakUntil` moves the clock on one tone frame at a time, after each step giving the
+    // worker a few of its turns to answer for the audio so far, until `done` holds (false when
+    // `realSeconds` pass first); `release` lets the key go and runs as `dictate` does.
+    void press(std::string_view said, std::string_view key = "rightcmd");
+    bool speakUntil(const std::function<bool()>& done, double realSeconds = 20);
+    // Speaks on until the whole speech has played.
+    bool speakToTheEnd(double realSeconds = 20);
+    bool release(std::string_view until = completionLine, double realSeconds = 30);
+    // The worker's latest hypothesis of the dictation in progress; empty before the first.
+    std::string latestHypothesis() const;
     // Runs main-loop events and timers until `done` holds: the main loop while the worker has a
     // final to give, the manual clock in small steps otherwise. False when `realSeconds` pass first.
     bool settle(const std::function<bool()>& done, double realSeconds = 30);
@@ -85,6 +96,9 @@ public:
 
 private:
     void watchTheWorkerFinal();
+    std::string heldKey_;
+    std::size_t logAtPress_ = 0;
+    double speechEndsAt_ = 0; // uptime when the speech and its tail have played
 
     FixtureBundle bundle_;
     std::shared_ptr<platform::StandInApp> editor_;

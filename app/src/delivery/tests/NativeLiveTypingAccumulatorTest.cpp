@@ -94,6 +94,15 @@ TEST_F(NativeLiveTypingAccumulatorTest, WithoutALeadingCapitalTheFirstWordIsLowe
     EXPECT_EQ(accumulator.accept("Hello world", true), " world");
 }
 
+TEST_F(NativeLiveTypingAccumulatorTest, WithoutAFinalPeriodTheStopComesBackWhenTheNextSentenceDoes) {
+    platform::Defaults::standard().set(DictationOutputFormat::noFinalPeriodKey, true);
+    auto accumulator = make();
+    EXPECT_EQ(handedOut(accumulator, {{"Done.", true}, {"Done. Next", true}}),
+              (std::vector<std::string>{"Done", ". Next"}));
+    EXPECT_FALSE(accumulator.isInvalid);
+    EXPECT_EQ(accumulator.delivered, "Done. Next");
+}
+
 TEST_F(NativeLiveTypingAccumulatorTest, TheFinalSuffixIsTheRestOfTheRenderedFinal) {
     struct Case {
         const char* name;

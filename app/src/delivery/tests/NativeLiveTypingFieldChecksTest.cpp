@@ -48,6 +48,8 @@ TEST(NativeLiveTypingAuditTest, TheVerdictComparesTheTextInsertedAtTheKeyDownCar
         << "past 4n + 256";
     EXPECT_EQ(Audit::verdict("a", fieldAt("", 0), hundredAndFive.substr(1)), Verdict::mismatch(260));
     EXPECT_EQ(Audit::insertedText(fieldAt("ab", 1), "aXb"), "X");
+    EXPECT_EQ(Audit::insertedText(fieldAt("ab", 1), "ab"), "") << "nothing inserted";
+    EXPECT_EQ(Audit::insertedText(fieldAt("ab", 1), "b"), std::nullopt) << "shorter than before";
     EXPECT_EQ(Audit::insertedText(fieldAt("ab", std::nullopt), "aXb"), std::nullopt);
     EXPECT_EQ(Audit::insertedText(fieldAt("ab", 1, 2), "aXb"), std::nullopt)
         << "the selection runs past the value";

@@ -1,9 +1,14 @@
 #include "delivery/NativeLiveTypingReceipt.hpp"
 
+#include "delivery/NativeLiveTypingDeliveryRule.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Text.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/LiveTypingField.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -39,12 +44,23 @@ std::shared_ptr<const NativeLiveTypingDictationServices> plainServices(std::vect
 
 class NativeLiveTypingReceiptTest : public testing::AppTest {
 protected:
-    std::shared_ptr<NativeLiveTypingReceipt> arm() {
-        NativeLiveTypingReceipt::Environment environment{plainServices(&marks),
-                                                         NativeLiveTypingScheduler::live(),
-                                                         [this](int held) { return down.contains(held); }};
+    // `physicallyDown` answers from `down` unless another is given.
+    std::shared_ptr<NativeLiveTypingReceipt> arm(std::function<bool(int)> physicallyDown = {}) {
+        if (!physicallyDown) {
+            physicallyDown = [this](int held) { return down.contains(held); };
+        }
+        NativeLiveTypingReceipt::Environment environment{
+            plainServices(&marks), NativeLiveTypingScheduler::live(), std::move(physicallyDown)};
         return std::make_shared<NativeLiveTypingReceipt>(field, std::string("en"), 0, true,
                                                          std::move(environment));
+    }
+    // A receipt that typed "abc" and watches the person's input.
+    std::shared_ptr<NativeLiveTypingReceipt> armWatching(std::function<bool(int)> physicallyDown = {}) {
+        auto receipt = arm(std::move(physicallyDown));
+        receipt->receiveHypothesis("abc", false);
+        receipt->flushQueued();
+        receipt->startMonitors();
+        return receipt;
     }
 
     std::shared_ptr<FieldStandIn> field = std::make_shared<FieldStandIn>();
@@ -170,10 +186,7 @@ TEST_F(NativeLiveTypingReceiptTest, ARefusedFirstCharacterStopsAndALaterRefusalP
 }
 
 TEST_F(NativeLiveTypingReceiptTest, AHeldKeyWhoseReleaseWasMissedBlocksResumingUntilTheSystemReportsItUp) {
-    auto receipt = arm();
-    receipt->receiveHypothesis("abc", false);
-    receipt->flushQueued();
-    receipt->startMonitors();
+    auto receipt = armWatching();
     down.insert(NativeLiveTypingObservedInput::leftButton);
     desktop.inputEvents().mouseDown({900, 900}); // its release is never seen
     clock.runUntilIdle();
@@ -187,6 +200,93 @@ TEST_F(NativeLiveTypingReceiptTest, AHeldKeyWhoseReleaseWasMissedBlocksResumingU
         logCount("Native live typing: 1 held input(s) had no observed release and the system reports them "
                  "up (codes 1000)"),
         1);
+}
+
+TEST_F(NativeLiveTypingReceiptTest, TheReturnCheckAfterALeaveWaitsForTheFocusToSettle) {
+    struct Case {
+        const char* rule;
+        bool navigation; // Command-Tab rather than a click elsewhere
+        double stillPausedAt;
+        double resumedBy;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"proof", false, 0.15, 0.17, "mouse focus transition"},
+        {"caret", false, 0.39, 0.42, "mouse focus transition"},
+        {"caret", true, 0.15, 0.17, "window navigation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + (c.navigation ? " navigation" : " click"));
+        platform::Defaults::standard().set(std::string(NativeLiveTypingDeliveryRules::ruleKey),
+                                           std::string(c.rule));
+        field = std::make_shared<FieldStandIn>();
+        auto receipt = armWatching();
+        const double start = clock.uptime();
+        if (c.navigation) {
+            desktop.inputEvents().tapKey(platform::KeyCode::tab, platform::EventFlags::command);
+        } else {
+            desktop.inputEvents().click({900, 900});
+        }
+        const auto pausesBefore = logLinesStarting("Native live typing paused: " + c.reason + ";").size();
+        clock.runUntilIdle();
+        ASSERT_TRUE(receipt->isPaused());
+        EXPECT_EQ(logLinesStarting("Native live typing paused: " + c.reason + ";").size(), pausesBefore + 1);
+        clock.advanceTo(start + c.stillPausedAt);
+        EXPECT_TRUE(receipt->isPaused()) << "the focus is still settling";
+        EXPECT_EQ(receipt->typedTextStillInField(), std::nullopt) << "a paused receipt vouches for nothing";
+        clock.advanceTo(start + c.resumedBy);
+        EXPECT_FALSE(receipt->isPaused());
+        EXPECT_EQ(receipt->typedTextStillInField(), "abc");
+        receipt->stop("next case");
+    }
+}
+
+TEST_F(NativeLiveTypingReceiptTest, AReleaseNoMonitorSawCountsOnceTheSystemReportsTheInputUp) {
+    struct Case {
+        const char* input;
+        std::function<void()> press;
+        std::function<void()> releaseUnseen;
+        bool contractRuntime; // there every held input counts as down
+    };
+    auto& input = desktop.inputEvents();
+    const Case cases[] = {
+        {"left button",
+         [&] {
+             input.mouseDown({900, 900});
+         },
+         [&] { input.releaseButtonUnseen(platform::MouseButton::left); }, false},
+        {"right button",
+         [&] {
+             input.mouseDown({900, 900}, platform::MouseButton::right);
+         },
+         [&] { input.releaseButtonUnseen(platform::MouseButton::right); }, false},
+        {"letter key", [&] { input.pressKey(platform::KeyCode::a); },
+         [&] { input.releaseKeyUnseen(platform::KeyCode::a); }, false},
+        {"left button under the contract runtime",
+         [&] {
+             input.mouseDown({900, 900});
+         },
+         [&] { input.releaseButtonUnseen(platform::MouseButton::left); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        platform::Environment::current().set("MARLET_CONTRACT_TEST_RUNTIME",
+                                             c.contractRuntime ? std::optional<std::string>("1")
+                                                               : std::nullopt);
+        // The system's own answer, as the app asks it.
+        auto receipt =
+            armWatching(NativeLiveTypingReceipt::Environment::live(plainServices(&marks)).physicallyDown);
+        c.press();
+        clock.runUntilIdle();
+        ASSERT_TRUE(receipt->isPaused());
+        clock.advance(3);
+        EXPECT_TRUE(receipt->isPaused()) << "still held";
+        c.releaseUnseen();
+        clock.advance(1.5);
+        EXPECT_EQ(receipt->isPaused(), c.contractRuntime);
+        receipt->stop("next case");
+    }
+    platform::Environment::current().set("MARLET_CONTRACT_TEST_RUNTIME", std::nullopt);
 }
 
 TEST_F(NativeLiveTypingReceiptTest, TheFinalAfterAPauseWithCharactersQueuedIsNotRefused) {
