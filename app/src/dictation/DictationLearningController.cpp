@@ -17,17 +17,17 @@
 namespace marlet {
 namespace {
 
-using Role = MarletDialogRole;
+using LearningRole = MarletDialogRole;
 using platform::Text;
 
 constexpr std::string_view learnSymbol = "character.cursor.ibeam";
 
-std::string text(std::string_view key, std::string_view defaultText) {
+std::string learningText(std::string_view key, std::string_view defaultText) {
     return Localization::string(key, defaultText);
 }
 
 MarletDialogSpecification learnNotice(std::string_view titleKey, std::string_view title, std::string body) {
-    return MarletDialogSpecification::notice(text(titleKey, title), std::string(learnSymbol),
+    return MarletDialogSpecification::notice(learningText(titleKey, title), std::string(learnSymbol),
                                              {std::move(body)});
 }
 
@@ -45,29 +45,29 @@ std::string withCapital(const std::string& phrase) {
 }
 
 MarletDialogSpecification fixSpecification(const LastDeliveredDictation& last) {
-    std::vector<std::string> scopes{text("learn.scope.everywhere", "Применять: во всех приложениях")};
+    std::vector<std::string> scopes{learningText("learn.scope.everywhere", "Применять: во всех приложениях")};
     if (last.context) {
         scopes.push_back(onlyIn("learn.scope.onlyIn", "Применять: только в %1$@", last.context->appName));
     }
     return MarletDialogSpecification::fromButtons(
-        text("learn.fixLast.title", "Исправить последнюю диктовку"), std::string(learnSymbol),
-        {text("learn.fixLast.body", "Поправьте текст - я найду, что изменилось.")},
-        {{"cancel", text("learn.cancel", "Отмена"), Role::cancel},
-         {"continue", text("learn.continue", "Дальше"), Role::primary}},
+        learningText("learn.fixLast.title", "Исправить последнюю диктовку"), std::string(learnSymbol),
+        {learningText("learn.fixLast.body", "Поправьте текст - я найду, что изменилось.")},
+        {{"cancel", learningText("learn.cancel", "Отмена"), LearningRole::cancel},
+         {"continue", learningText("learn.continue", "Дальше"), LearningRole::primary}},
         {MarletDialogField::textField(last.deliveredText), MarletDialogField::choice(std::move(scopes), 0)});
 }
 
 MarletDialogSpecification rememberSpecification(const LearnedDictationReplacement& rule) {
     const std::string where = rule.scope == DictationLearningScope::application
                                   ? onlyIn("learn.where.onlyIn", "только в %1$@", rule.appName.value_or(""))
-                                  : text("learn.where.everywhere", "во всех приложениях");
+                                  : learningText("learn.where.everywhere", "во всех приложениях");
     return MarletDialogSpecification::fromButtons(
-        text("learn.remember.title", "Запомнить исправление?"), "text.badge.checkmark",
+        learningText("learn.remember.title", "Запомнить исправление?"), "text.badge.checkmark",
         {Localization::format("learn.remember.rule", "%1$@ → %2$@", {rule.source, rule.replacement}),
          Localization::format("learn.remember.body", "%1$@, только на этом Mac. Убрать можно в Настройках.",
                               {withCapital(where)})},
-        {{"cancel", text("learn.remember.cancel", "Не запоминать"), Role::cancel},
-         {"remember", text("learn.remember", "Запомнить"), Role::primary}});
+        {{"cancel", learningText("learn.remember.cancel", "Не запоминать"), LearningRole::cancel},
+         {"remember", learningText("learn.remember", "Запомнить"), LearningRole::primary}});
 }
 
 void remember(const LastDeliveredDictation& last, const DictationCorrectionCandidate& candidate, int choice) {
@@ -89,24 +89,25 @@ void remember(const LastDeliveredDictation& last, const DictationCorrectionCandi
 void addScenario(const LastDeliveredDictation& last, const std::string& corrected) {
     const auto scenario = SmartCleanupStructureLearner::confirmedScenario(last.sourceText, corrected);
     if (!scenario) {
-        (void)MarletDialog::run(
-            learnNotice("learn.tooBig.title", "Нужна одна точечная правка",
-                        text("learn.tooBig.body",
-                             "Измените слово или фразу до пяти слов - большие правки я не запоминаю.")));
+        (void)MarletDialog::run(learnNotice(
+            "learn.tooBig.title", "Нужна одна точечная правка",
+            learningText("learn.tooBig.body",
+                         "Измените слово или фразу до пяти слов - большие правки я не запоминаю.")));
         return;
     }
     const auto question = MarletDialogSpecification::fromButtons(
-        text("learn.addScenario.title", "Запомнить правку структуры?"), "list.number",
-        {text("learn.addScenario.body", "Сохраню пример на этом Mac и проверю навыки, прежде чем включить.")},
-        {{"cancel", text("learn.cancel", "Отмена"), Role::cancel},
-         {"add", text("learn.addScenario.add", "Добавить и проверить"), Role::primary}});
+        learningText("learn.addScenario.title", "Запомнить правку структуры?"), "list.number",
+        {learningText("learn.addScenario.body",
+                      "Сохраню пример на этом Mac и проверю навыки, прежде чем включить.")},
+        {{"cancel", learningText("learn.cancel", "Отмена"), LearningRole::cancel},
+         {"add", learningText("learn.addScenario.add", "Добавить и проверить"), LearningRole::primary}});
     if (MarletDialog::run(question).action != "add") {
         return;
     }
     if (!SmartCleanupScenarioStore::shared().saveConfirmedScenario(*scenario)) {
-        (void)MarletDialog::run(
-            learnNotice("learn.scenarioFailed.title", "Сценарий не сохранился",
-                        text("learn.scenarioFailed.body", "Пример слишком большой или в другом формате.")));
+        (void)MarletDialog::run(learnNotice(
+            "learn.scenarioFailed.title", "Сценарий не сохранился",
+            learningText("learn.scenarioFailed.body", "Пример слишком большой или в другом формате.")));
         return;
     }
     const SmartCleanupEvaluationReport report = SmartCleanupSelfLearningCoordinator::shared().evaluate();
@@ -132,9 +133,10 @@ void DictationLearningController::presentLearnDialog() {
     // A copy: the dialogs run the main loop, and a delivery meanwhile replaces the stored one.
     const auto last = DictationLearningStore::shared().latestDelivered();
     if (!last) {
-        (void)MarletDialog::run(learnNotice(
-            "learn.nothing.title", "Пока нечего исправлять",
-            text("learn.nothing.body", "Сначала продиктуйте что-нибудь - исправлять буду последний текст.")));
+        (void)MarletDialog::run(
+            learnNotice("learn.nothing.title", "Пока нечего исправлять",
+                        learningText("learn.nothing.body",
+                                     "Сначала продиктуйте что-нибудь - исправлять буду последний текст.")));
         return;
     }
     const MarletDialogResult fix = MarletDialog::run(fixSpecification(*last));
@@ -152,11 +154,11 @@ void DictationLearningController::presentLearnDialog() {
 
 MarletDialogSpecification DictationLearningController::deleteAllSpecification() {
     return MarletDialogSpecification::fromButtons(
-        text("learn.deleteAll.title", "Забыть все исправления?"), "trash",
-        {text("learn.deleteAll.body",
-              "Я перестану их применять и подсказывать распознаванию. Словарь терминов останется.")},
-        {{"delete", text("learn.deleteAll.action", "Забыть все"), Role::destructive},
-         {"cancel", text("learn.cancel", "Отмена"), Role::cancel}});
+        learningText("learn.deleteAll.title", "Забыть все исправления?"), "trash",
+        {learningText("learn.deleteAll.body",
+                      "Я перестану их применять и подсказывать распознаванию. Словарь терминов останется.")},
+        {{"delete", learningText("learn.deleteAll.action", "Забыть все"), LearningRole::destructive},
+         {"cancel", learningText("learn.cancel", "Отмена"), LearningRole::cancel}});
 }
 
 void DictationLearningController::forgetAll() {
