@@ -65,7 +65,7 @@ BENCHMARK(BM_PrepareWithoutRules)->Unit(benchmark::kMicrosecond);
 // 100 rules whose sources no dictation had before: every pattern is compiled in the iteration.
 static void BM_PrepareWith100RulesCold(benchmark::State& state) {
     PreparationDesk desk;
-    int round = 0;
+    static int round = 0; // across repetitions too, so that no source is met twice
     for (auto _ : state) {
         state.PauseTiming();
         desk.store.saveRules(benchRules(100, "r" + std::to_string(round++) + "x"));
