@@ -1,5 +1,7 @@
 #include "dictation/OwnerVoiceShadow.hpp"
 
+#include "dictation/Recordings.hpp"
+
 #include "common/DeveloperRoot.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -74,6 +76,27 @@ protected:
     std::vector<std::string> ownerLines() { return logLinesStarting("owner-voice: "); }
     bool waitForOwnerLines(std::size_t count) {
         return testing::runMainUntil([&] { return ownerLines().size() >= count; }, 20);
+    }
+
+    // `usable` recordings of the owner kept long enough ago, beside some that may not be used.
+    void keepRecordings(int usable) {
+        const auto folder = Recordings::folderPath();
+        std::filesystem::create_directories(folder);
+        const auto now = static_cast<std::int64_t>(clock.now().unix() * 1000);
+        const auto keep = [&](const std::string& name, double seconds) {
+            std::ofstream(folder / name, std::ios::binary) << voiceRecording(1, seconds);
+        };
+        for (int i = 0; i < usable; ++i) {
+            keep("rec-" + std::to_string(now - Owner::keptRecordingMinimumAgeMs - 1000 * (i + 1)) + ".wav", 5);
+        }
+        const std::string old = std::to_string(now - 2 * Owner::keptRecordingMinimumAgeMs);
+        keep("rec-" + std::to_string(now - Owner::keptRecordingMinimumAgeMs + 1000) + ".wav", 5); // too young
+        keep("rec-" + old + "1.wav", 3.5);                                                          // too short
+        keep("rec-" + old + "2.wav", 21);                                                           // too long
+        keep("rec-" + old + "x.wav", 5);
+        keep("take-" + old + ".wav", 5);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator{}),
+                  usable + 5);
     }
 
     void* library_ = nullptr;
@@ -163,6 +186,31 @@ TEST_F(OwnerVoiceShadowTest, EightDictationsOfTheOwnerBuildTheVoiceprintThatTell
     EXPECT_THAT(lines[2], ::testing::HasSubstr(" verdict=not-owner audio=5.0s "));
     EXPECT_THAT(lines[3], ::testing::HasSubstr(" verdict=unsure audio=2.9s ")) << "too short for a verdict";
     EXPECT_EQ(Owner::loadStore(), store) << "comparing saves nothing";
+}
+
+TEST_F(OwnerVoiceShadowTest, FiveOldKeptRecordingsOfFourToTwentySecondsBuildTheVoiceprint) {
+    keepRecordings(5);
+    Owner::process(voiceRecording(1, 5));
+    Owner::process(voiceRecording(1, 5));
+    EXPECT_THAT(ownerLines(), ElementsAre("owner-voice: voiceprint built from 5 kept recordings",
+                                          StartsWith("owner-voice: similarity=1.000 verdict=owner "),
+                                          ::testing::EndsWith(" voiceprint=5/kept-recordings")));
+    const auto store = Owner::loadStore();
+    ASSERT_TRUE(store && store->voiceprint);
+    EXPECT_EQ(store->source, Owner::Store::Source::keptRecordings);
+    EXPECT_TRUE(store->built);
+}
+
+TEST_F(OwnerVoiceShadowTest, FourUsableKeptRecordingsAreTooFewAndAreTriedOncePerRun) {
+    keepRecordings(4);
+    Owner::process(voiceRecording(1, 5));
+    keepRecordings(5);
+    Owner::process(voiceRecording(1, 5));
+    EXPECT_TRUE(ownerLines().empty());
+    const auto store = Owner::loadStore();
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->voiceprint);
+    EXPECT_EQ(store->pending.size(), 2u) << "the dictations wait for a voiceprint of their own";
 }
 
 TEST_F(OwnerVoiceShadowTest, WithoutAVoiceprintOnlyClipsOfFourToTwentySecondsArePending) {
