@@ -21,7 +21,9 @@
 #include "recognition/NativePilot.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 #include "tests/support/ReadBack.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -109,7 +111,18 @@ TEST_F(DictationAddressedEndToEndTest, AVoiceCommandGetsTheRestOfTheDictationAnd
     platform::Environment::current().set("MARLET_RECORDER_REPLY", "записано\n");
     VoiceCommands::setStoredText("заметка = '" MARLET_RECORDER_PATH "' --tag x");
 
-    ASSERT_TRUE(desk.dictate("заметка купить молоко"));
+    // The desk moves the manual clock while it waits; the shell runs in real time, so the clock
+    // stands still from the launch until the shell has gone, or a busy machine would meet the
+    // command's time-out before the command.
+    ASSERT_TRUE(desk.dictate("заметка купить молоко", "rightcmd", {}, "Custom dictation command: inputChars="));
+    ASSERT_TRUE(marlet::testing::runMainUntil(
+        [&] {
+            const auto children = DictationDesk::childProcesses();
+            return std::filesystem::exists(record) &&
+                   std::ranges::none_of(children, [](const std::string& c) { return c.ends_with("zsh"); });
+        },
+        30))
+        << "the recorder never finished";
     ASSERT_TRUE(desk.settle([&] { return desk.editorText() == "записано"; })) << desk.editorText();
     const auto seen = platform::parseJson(marlet::testing::readBack(record).value_or(""));
     ASSERT_TRUE(seen) << "the recorder never ran";
