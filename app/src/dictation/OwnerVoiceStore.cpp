@@ -141,8 +141,7 @@ bool saveStore(const Store& store) {
     if (!saved) {
         // Whatever of the file is there may not be private: none of it stays.
         (void)platform::Files::remove(path);
-        Log::write("owner-voice: voiceprint not saved (" + saved.error().operation + ": " +
-                   saved.error().reason() + ")");
+        Log::write("owner-voice: voiceprint not saved");
         return false;
     }
     return true;

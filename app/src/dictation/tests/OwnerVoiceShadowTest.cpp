@@ -296,7 +296,7 @@ TEST_F(OwnerVoiceShadowTest, AVoiceprintIsOnlySavedPrivateInAFolderOfOurOwn) {
     std::filesystem::create_directory_symlink(elsewhere, folder);
     EXPECT_FALSE(Owner::saveStore(store));
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing is written through a link";
-    EXPECT_THAT(ownerLines(), ElementsAre(StartsWith("owner-voice: voiceprint not saved (")));
+    EXPECT_THAT(ownerLines(), ElementsAre("owner-voice: voiceprint not saved"));
 
     std::filesystem::remove(folder);
     std::ofstream(folder) << "a file";
