@@ -133,18 +133,17 @@ std::optional<Store> loadStore() {
 
 bool saveStore(const Store& store) {
     const std::filesystem::path path = storePath();
-    auto saved = privateFolder(path.parent_path());
-    if (saved) {
-        auto written = platform::Files::writeAtomically(path, platform::dumpJson(jsonOf(store)));
-        saved = written ? platform::FileResult<void>{} : std::unexpected(written.error());
+    const bool ours = privateFolder(path.parent_path()).has_value();
+    if (ours && platform::Files::writeAtomically(path, platform::dumpJson(jsonOf(store)))) {
+        return true;
     }
-    if (!saved) {
-        // Whatever of the file is there may not be private: none of it stays.
+    if (ours) {
+        // Whatever of the file the failed write left in our folder goes with it; nothing is removed
+        // through a folder that is not ours.
         (void)platform::Files::remove(path);
-        Log::write("owner-voice: voiceprint not saved");
-        return false;
     }
-    return true;
+    Log::write("owner-voice: voiceprint not saved");
+    return false;
 }
 
 } // namespace marlet::OwnerVoiceShadow

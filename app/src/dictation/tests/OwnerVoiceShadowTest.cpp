@@ -293,9 +293,11 @@ TEST_F(OwnerVoiceShadowTest, AVoiceprintIsOnlySavedPrivateInAFolderOfOurOwn) {
     const auto elsewhere = home() / "elsewhere";
     std::filesystem::create_directories(elsewhere);
     std::filesystem::remove_all(folder);
+    std::ofstream(elsewhere / "voiceprint.json") << "someone else's";
     std::filesystem::create_directory_symlink(elsewhere, folder);
     EXPECT_FALSE(Owner::saveStore(store));
-    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing is written through a link";
+    EXPECT_EQ(testing::readBack(elsewhere / "voiceprint.json").value_or(""), "someone else's")
+        << "nothing is written or removed through a link";
     EXPECT_THAT(ownerLines(), ElementsAre("owner-voice: voiceprint not saved"));
 
     std::filesystem::remove(folder);
