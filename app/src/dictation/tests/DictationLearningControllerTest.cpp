@@ -3,6 +3,7 @@
 #include "design/MarletDialog.hpp"
 #include "dictation/DictationLearningStore.hpp"
 #include "dictation/cleanup/SmartCleanupScenarioStore.hpp"
+#include "dictation/cleanup/SmartCleanupSelfLearningCoordinator.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/Hosting.hpp"
@@ -226,8 +227,10 @@ TEST_F(DictationLearningControllerTest, ACorrectedListIsAddedAsAScenarioAndSelfT
                   shows("Сохраню пример на этом Mac и проверю навыки, прежде чем включить.");
         click(shown(), "marlet-dialog-add");
     });
+    std::string addedDump;
     then([&] {
         added = shows("Сценарий добавлен");
+        addedDump = shown().dump();
         click(shown(), "marlet-dialog-ok");
     });
     DictationLearningController::shared().presentLearnDialog();
@@ -238,7 +241,18 @@ TEST_F(DictationLearningControllerTest, ACorrectedListIsAddedAsAScenarioAndSelfT
     EXPECT_EQ(scenarios.front().expected, "1. купить молоко\n2. хлеб.");
     const auto lines = logLinesStarting("Smart Cleanup learning: scenario confirmed, self-test ");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines.front().find(", failures="), std::string::npos) << lines.front();
+    const auto at = lines.front().find(", failures=");
+    ASSERT_NE(at, std::string::npos) << lines.front();
+    const int failures = std::stoi(lines.front().substr(at + std::string_view(", failures=").size()));
+    const auto report = SmartCleanupSelfLearningCoordinator::shared().latest();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(failures, static_cast<int>(report->failures.size()));
+    const std::string paragraph =
+        failures > 0 ? "Не прошло проверок: " + std::to_string(failures) + ". Небезопасное я не включила."
+                     : "Все " + std::to_string(report->totalCount) + " проверок прошли, навыки включены.";
+    EXPECT_NE(addedDump.find("text \"" + paragraph + "\""), std::string::npos)
+        << "the notice tells how the self-test went\n"
+        << addedDump;
     EXPECT_TRUE(rules().empty());
 }
 
