@@ -1,11 +1,14 @@
 // tonegen: makes tone-speech fixtures and the stand-in speech models.
 //   tonegen speech --out FILE.wav (--text TEXT | --text-file FILE) [--rate HZ] [--level L]
 //                  [--lead-frames N] [--trail-frames N] [--word-gap-frames N] [--phrase-gap-frames N]
+//                  [--voice N]                 (a speaker's chord under the speech, 1 to 4)
 //   tonegen model --kind parakeet|nemotron --out FILE.gguf
 //   tonegen whisper-model --out FILE.bin       (a Whisper model for whisper-server, named as FILE)
 //   tonegen vad-model --out FILE.bin           (silence-gate weights for whisper-server)
 //   tonegen sherpa-model --out FOLDER          (the Parakeet model folder for libsherpa-onnx-c-api)
+//   tonegen speaker-model --out FILE.onnx      (the speaker-embedding model of libsherpa-onnx-c-api)
 
+#include "standins/sherpa/src/SpeakerModelFile.hpp"
 #include "standins/sherpa/src/ToneParakeetFolder.hpp"
 #include "standins/whisper-server/src/VadModelFile.hpp"
 #include "standins/whisper-server/src/WhisperModelFile.hpp"
@@ -30,11 +33,12 @@ int usage() {
     std::fputs(
         "usage: tonegen speech --out FILE.wav (--text TEXT | --text-file FILE) [--rate HZ] [--level L]\n"
         "                      [--lead-frames N] [--trail-frames N] [--word-gap-frames N]\n"
-        "                      [--phrase-gap-frames N]\n"
+        "                      [--phrase-gap-frames N] [--voice N]\n"
         "       tonegen model --kind parakeet|nemotron --out FILE.gguf\n"
         "       tonegen whisper-model --out FILE.bin\n"
         "       tonegen vad-model --out FILE.bin\n"
-        "       tonegen sherpa-model --out FOLDER\n",
+        "       tonegen sherpa-model --out FOLDER\n"
+        "       tonegen speaker-model --out FILE.onnx\n",
         stderr);
     return 2;
 }
@@ -87,12 +91,14 @@ int speech(const std::map<std::string, std::string>& o) {
     const auto trail = number(o, "trail-frames", options.trailFrames);
     const auto wordGap = number(o, "word-gap-frames", options.wordGapFrames);
     const auto phraseGap = number(o, "phrase-gap-frames", options.phraseGapFrames);
-    if (!rate || !lead || !trail || !wordGap || !phraseGap || !o.contains("out")) {
+    const auto voice = number(o, "voice", options.voice);
+    if (!rate || !lead || !trail || !wordGap || !phraseGap || !voice || !o.contains("out")) {
         return usage();
     }
     options = {*rate,    o.contains("level") ? std::stod(o.at("level")) : options.level,
                *lead,    *trail,
-               *wordGap, *phraseGap};
+               *wordGap, *phraseGap,
+               *voice};
     const auto audio = ToneSpeech::encode(text, options);
     if (!audio) {
         return fail(audio.error());
@@ -146,6 +152,14 @@ int sherpaModel(const std::map<std::string, std::string>& o) {
     return written ? 0 : fail(written.error());
 }
 
+int speakerModel(const std::map<std::string, std::string>& o) {
+    if (!o.contains("out")) {
+        return usage();
+    }
+    const auto written = marlet::standins::sherpa::SpeakerModelFile::write(o.at("out"));
+    return written ? 0 : fail(written.error());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +185,9 @@ int main(int argc, char** argv) {
     }
     if (command == "sherpa-model") {
         return sherpaModel(*parsed);
+    }
+    if (command == "speaker-model") {
+        return speakerModel(*parsed);
     }
     return usage();
 }

@@ -1,6 +1,6 @@
 #include "dictation/DictationLearningStore.hpp"
 
-#include "dictation/SpeechWords.hpp"
+#include "dictation/LearnedRulePattern.hpp"
 #include "dictation/UnreadableSetting.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -27,22 +27,6 @@ std::vector<Rule> holding(std::vector<Rule> rules, const std::optional<std::stri
 bool sameTarget(const Rule& a, const Rule& b) {
     return a.scope == b.scope && a.bundleID == b.bundleID &&
            Text::lowercased(a.source) == Text::lowercased(b.source);
-}
-
-// The words of the source as whole words, any run of white space between them.
-std::optional<platform::Regex> sourcePattern(std::string_view source) {
-    const auto parts = SpeechWords::whitespaceSeparatedWords(source);
-    if (parts.empty()) {
-        return std::nullopt;
-    }
-    std::vector<std::string> escaped;
-    for (const auto& part : parts) {
-        escaped.push_back(platform::Regex::escapedPattern(part));
-    }
-    const std::string pattern =
-        "(?<![\\p{L}\\p{N}_])" + Text::joined(escaped, "\\s+") + "(?![\\p{L}\\p{N}_])";
-    auto compiled = platform::Regex::compile(pattern, platform::RegexOptions::caseInsensitive);
-    return compiled ? std::optional(std::move(*compiled)) : std::nullopt;
 }
 
 } // namespace
@@ -104,29 +88,35 @@ std::string DictationLearningStore::applyRules(std::string_view text,
 std::string DictationLearningStore::applyRules(std::string_view text,
                                                const std::vector<LearnedDictationReplacement>& rules,
                                                const std::optional<std::string>& bundleID) {
-    auto ordered = holding(rules, bundleID);
-    std::ranges::stable_sort(ordered, [](const Rule& a, const Rule& b) {
-        if (a.scope != b.scope) {
-            return a.scope == DictationLearningScope::application;
+    struct Applied {
+        const Rule* rule;
+        std::shared_ptr<const LearnedRulePattern> made;
+    };
+    std::vector<Applied> ordered;
+    for (const auto& rule : rules) {
+        if (rule.holdsFor(bundleID)) {
+            ordered.push_back({&rule, LearnedRulePattern::of(rule.source)});
         }
-        return Text::graphemeCount(a.source) > Text::graphemeCount(b.source);
+    }
+    std::ranges::stable_sort(ordered, [](const Applied& a, const Applied& b) {
+        if (a.rule->scope != b.rule->scope) {
+            return a.rule->scope == DictationLearningScope::application;
+        }
+        return a.made->characters > b.made->characters;
     });
-    std::string result(text);
-    std::set<std::string> seen;
-    for (const auto& rule : ordered) {
-        if (!seen.insert(Text::lowercased(rule.source)).second) {
+    // One conversion for all the rules: each runs over the result of the one before.
+    std::u16string result = Text::toUtf16(text);
+    std::set<std::string_view> seen;
+    for (const auto& [rule, made] : ordered) {
+        if (!seen.insert(made->lowered).second || !made->pattern || !made->mayMatch(result)) {
             continue;
         }
-        const auto pattern = sourcePattern(rule.source);
-        if (!pattern) {
-            continue;
-        }
-        if (auto replaced =
-                pattern->replacingAll(result, platform::Regex::escapedTemplate(rule.replacement))) {
+        if (auto replaced = made->pattern->replacingAll(
+                result, Text::toUtf16(platform::Regex::escapedTemplate(rule->replacement)))) {
             result = std::move(*replaced);
         }
     }
-    return result;
+    return Text::toUtf8(result);
 }
 
 std::vector<std::string>

@@ -72,9 +72,11 @@ void logCleanup(const PreparedDictation& prepared, const std::string& transcript
 
 Prepared prepare(const Transcript& transcript, const std::optional<std::string>& language) {
     const Run& run = *transcript.run;
-    // The requested mode; a mode said at the start of the dictation applies inside the preparation only.
-    const auto mode = SmartCleanupMode::literal;
-    const auto prepared = PreparedDictation::make(transcript.text, run.request.context, mode, language);
+    // Every dictation asks for the literal mode; one said at its start is the mode it was cleaned,
+    // logged, compared and remembered with.
+    const auto prepared =
+        PreparedDictation::make(transcript.text, run.request.context, SmartCleanupMode::literal, language);
+    const auto mode = prepared.cleanupMode;
     const auto guarded = run.use().guardRewrite(prepared.outputText, prepared.learnedText);
     const auto languageView = language ? std::optional<std::string_view>(*language) : std::nullopt;
     const bool literal = DictationFormattingCommands::startsWithLiteralPrefix(transcript.text, languageView);

@@ -60,6 +60,7 @@ PreparedDictation PreparedDictation::make(std::string_view text,
         prepared.changes.push_back(std::move(stage));
     }
     prepared.cleanupTrace = std::move(cleaned.trace);
+    prepared.cleanupMode = mode;
     return prepared;
 }
 

@@ -21,6 +21,9 @@ struct PreparedDictation {
     std::string outputText;
     std::vector<SmartCleanupTrace> cleanupTrace;
     std::vector<std::string> changes;
+    // The mode Smart Cleanup ran with: the one asked for, or the one said at the start. The
+    // delivery remembers it and the shadow comparison follows it.
+    SmartCleanupMode cleanupMode = SmartCleanupMode::literal;
 
     static PreparedDictation make(std::string_view text, const std::optional<DictationContext>& context,
                                   SmartCleanupMode mode = SmartCleanupMode::literal,

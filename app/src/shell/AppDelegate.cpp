@@ -23,6 +23,7 @@
 #include "dictation/DictationAutoModel.hpp"
 #include "dictation/EngineIdle.hpp"
 #include "dictation/ModelStartDecision.hpp"
+#include "dictation/OwnerVoiceShadow.hpp"
 #include "dictation/RecordingHold.hpp"
 #include "dictation/cleanup/SmartCleanupMode.hpp"
 #include "dictation/cleanup/SmartCleanupSelfLearningCoordinator.hpp"
@@ -61,6 +62,7 @@
 #include "recognition/NativePilot.hpp"
 #include "recognition/Orphans.hpp"
 #include "recognition/ServerManager.hpp"
+#include "recognition/SherpaEngine.hpp"
 #include "settings/AppAppearance.hpp"
 #include "settings/PrefsWindow.hpp"
 #include "shell/AppQuit.hpp"
@@ -230,6 +232,14 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     }
     servicesStarted = true;
     SmartCleanupSelfLearningCoordinator::shared().runSelfTest();
+    // The owner-voice check sits below recognition: it reaches the recogniser's library through these.
+    OwnerVoiceShadow::setNatives(
+        {SherpaEngine::symbol, [](std::string_view wav) -> std::optional<OwnerVoiceShadow::Natives::Samples> {
+             auto read = SherpaEngine::readWAVSamples(wav);
+             return read ? std::optional(
+                               OwnerVoiceShadow::Natives::Samples{std::move(read->samples), read->sampleRate})
+                         : std::nullopt;
+         }});
     FocusSnapshot::shared().startObserving();
     registerInputHandlers(InputRouter::shared());
     startInputTap();

@@ -1,8 +1,10 @@
 #include "sherpa-onnx/c-api.h"
+#include "standins/sherpa/src/SpeakerModelFile.hpp"
 #include "standins/sherpa/src/ToneParakeetFolder.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tone/ToneSpeech.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fstream>
@@ -270,5 +272,82 @@ TEST_F(SherpaStandInTest, FaultsFromTheEnvironment) {
     destroy(recognizer);
 }
 
+// The embedding the library gives for `samples`, or none, through its functions by name.
+std::optional<std::vector<float>> speakerEmbedding(const Library& library, const std::string& modelFile,
+                                                   const std::vector<float>& samples) {
+    const auto create = library.function<SherpaOnnxCreateSpeakerEmbeddingExtractorFunction>(
+        "SherpaOnnxCreateSpeakerEmbeddingExtractor");
+    SherpaOnnxSpeakerEmbeddingExtractorConfig config{modelFile.c_str(), 1, 0, "cpu"};
+    const auto* extractor = create(&config);
+    if (extractor == nullptr) {
+        return std::nullopt;
+    }
+    const auto* stream = library.function<SherpaOnnxSpeakerEmbeddingExtractorCreateStreamFunction>(
+        "SherpaOnnxSpeakerEmbeddingExtractorCreateStream")(extractor);
+    library.function<SherpaOnnxOnlineStreamAcceptWaveformFunction>("SherpaOnnxOnlineStreamAcceptWaveform")(
+        stream, 16000, samples.data(), static_cast<int32_t>(samples.size()));
+    const auto isReady = library.function<SherpaOnnxSpeakerEmbeddingExtractorIsReadyFunction>(
+        "SherpaOnnxSpeakerEmbeddingExtractorIsReady");
+    EXPECT_EQ(isReady(extractor, stream), 0) << "not ready before the input is finished";
+    library.function<SherpaOnnxOnlineStreamInputFinishedFunction>("SherpaOnnxOnlineStreamInputFinished")(
+        stream);
+    std::optional<std::vector<float>> embedding;
+    if (isReady(extractor, stream) != 0) {
+        const float* values = library.function<SherpaOnnxSpeakerEmbeddingExtractorComputeEmbeddingFunction>(
+            "SherpaOnnxSpeakerEmbeddingExtractorComputeEmbedding")(extractor, stream);
+        const int32_t dim = library.function<SherpaOnnxSpeakerEmbeddingExtractorDimFunction>(
+            "SherpaOnnxSpeakerEmbeddingExtractorDim")(extractor);
+        embedding = std::vector<float>(values, values + dim);
+        library.function<SherpaOnnxSpeakerEmbeddingExtractorDestroyEmbeddingFunction>(
+            "SherpaOnnxSpeakerEmbeddingExtractorDestroyEmbedding")(values);
+    }
+    library.function<SherpaOnnxDestroyOnlineStreamFunction>("SherpaOnnxDestroyOnlineStream")(stream);
+    library.function<void (*)(const SherpaOnnxSpeakerEmbeddingExtractor*)>(
+        "SherpaOnnxDestroySpeakerEmbeddingExtractor")(extractor);
+    return embedding;
+}
+
+double cosine(const std::vector<float>& a, const std::vector<float>& b) {
+    double dot = 0, na = 0, nb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        dot += a[i] * b[i];
+        na += a[i] * a[i];
+        nb += b[i] * b[i];
+    }
+    return dot / std::sqrt(na * nb);
+}
+
+std::vector<float> voiced(std::string_view text, int voice) {
+    marlet::tone::ToneSpeech::Options options;
+    options.voice = voice;
+    return marlet::tone::ToneSpeech::encode(text, options).value();
+}
+
 } // namespace
+
+TEST(SherpaSpeakerEmbeddingTest, OneVoiceStaysNearItselfAndTwoVoicesFarApartUnderAnySpeech) {
+    marlet::testing::TempFolder folder;
+    const std::string modelFile = (folder.path() / "speaker.onnx").string();
+    ASSERT_TRUE(marlet::standins::sherpa::SpeakerModelFile::write(modelFile));
+    Library library(SHERPA_LIBRARY);
+    ASSERT_TRUE(library.isOpen());
+
+    const auto first = speakerEmbedding(library, modelFile, voiced("привет как дела", 1));
+    const auto again = speakerEmbedding(library, modelFile, voiced("совсем другие слова", 1));
+    const auto other = speakerEmbedding(library, modelFile, voiced("привет как дела", 2));
+    ASSERT_TRUE(first && again && other);
+    EXPECT_EQ(first->size(), 8u);
+    EXPECT_GT(cosine(*first, *again), 0.99);
+    EXPECT_LT(cosine(*first, *other), 0.05);
+    EXPECT_EQ(marlet::tone::ToneSpeech::decode(voiced("привет как дела", 2)), "привет как дела")
+        << "the voice leaves the words as they were";
+    EXPECT_FALSE(marlet::tone::ToneSpeech::encode("a", {.voice = 5})) << "voices are 1 to 4";
+
+    EXPECT_FALSE(speakerEmbedding(library, modelFile, std::vector<float>(100, 0.1f)))
+        << "shorter than a frame";
+    std::ofstream(modelFile, std::ios::trunc) << "another model";
+    EXPECT_FALSE(speakerEmbedding(library, modelFile, voiced("привет", 1))) << "the model does not load";
+    EXPECT_FALSE(speakerEmbedding(library, (folder.path() / "missing.onnx").string(), voiced("привет", 1)));
+}
+
 } // namespace marlet::testing

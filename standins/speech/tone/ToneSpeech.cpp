@@ -1,5 +1,6 @@
 #include "ToneSpeech.hpp"
 
+#include "ToneVoice.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
@@ -60,7 +61,8 @@ void appendSilence(std::vector<float>& audio, int frames, int frameLength) {
     audio.insert(audio.end(), static_cast<size_t>(frames) * frameLength, 0.0f);
 }
 
-void appendCharacter(std::vector<float>& audio, int symbol, int rate, int frameLength, double level) {
+void appendCharacter(std::vector<float>& audio, int symbol, int rate, int frameLength, double level,
+                     int voice) {
     const double low = toneFrequency(symbol / ToneSpeech::toneGroupSize);
     const double high = toneFrequency(ToneSpeech::toneGroupSize + symbol % ToneSpeech::toneGroupSize);
     for (int n = 0; n < frameLength; ++n) {
@@ -68,7 +70,7 @@ void appendCharacter(std::vector<float>& audio, int symbol, int rate, int frameL
         const double t = static_cast<double>(n) / rate;
         const double value =
             0.5 * (std::sin(2 * std::numbers::pi * low * t) + std::sin(2 * std::numbers::pi * high * t));
-        audio.push_back(static_cast<float>(level * envelope * value));
+        audio.push_back(static_cast<float>(envelope * level * value + ToneVoice::value(voice, t)));
     }
 }
 
@@ -105,6 +107,9 @@ std::expected<std::vector<float>, std::string> ToneSpeech::encode(std::string_vi
     if (options.sampleRate < sampleRate || options.sampleRate % sampleRate != 0) {
         return std::unexpected("sample rate must be a multiple of 16000");
     }
+    if (options.voice != 0 && ToneVoice::chord(options.voice).empty()) {
+        return std::unexpected("voices are 1 to " + std::to_string(ToneVoice::voiceCount));
+    }
     const int length = frameLength * (options.sampleRate / sampleRate);
     std::vector<float> audio;
     appendSilence(audio, options.leadFrames, length);
@@ -125,7 +130,7 @@ std::expected<std::vector<float>, std::string> ToneSpeech::encode(std::string_vi
             appendSilence(audio, phraseGap ? options.phraseGapFrames : options.wordGapFrames, length);
         }
         gap = phraseGap = false;
-        appendCharacter(audio, symbol, options.sampleRate, length, options.level);
+        appendCharacter(audio, symbol, options.sampleRate, length, options.level, options.voice);
         wroteCharacter = true;
     }
     appendSilence(audio, options.trailFrames, length);

@@ -32,6 +32,7 @@ public:
         int trailFrames = 2;                     // silence after the last character
         int wordGapFrames = 1;
         int phraseGapFrames = 6; // a line break in the text
+        int voice = 0;           // a speaker's chord under the characters (ToneVoice), 0 for none
     };
 
     // The gain of a character frame `edge` samples from its nearer end, out of `frameLength` samples.

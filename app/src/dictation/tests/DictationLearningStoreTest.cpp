@@ -1,7 +1,9 @@
 #include "dictation/DictationLearningStore.hpp"
 
 #include "common/AppIdentity.hpp"
+#include "dictation/LearnedRulePattern.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/foundation/Text.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FileMode.hpp"
 #include "tests/support/ReadBack.hpp"
@@ -199,6 +201,33 @@ TEST_F(DictationLearningStoreTest, TheFrontmostContextNamesAnApplicationWithoutI
     ASSERT_TRUE(context);
     EXPECT_EQ(context->bundleID, "pid." + std::to_string(bare->pid()));
     EXPECT_FALSE(context->appName.empty());
+}
+
+} // namespace
+} // namespace marlet
+
+namespace marlet {
+namespace {
+
+TEST(LearnedRulePatternTest, EachSourceIsPreparedOnceAndItsFirstWordRulesOutTextsItCannotMatch) {
+    const auto first = LearnedRulePattern::of("Open  AI");
+    EXPECT_EQ(LearnedRulePattern::of("Open  AI"), first) << "made once, then shared";
+    EXPECT_NE(LearnedRulePattern::of("open ai"), first) << "each source has its own";
+    EXPECT_EQ(first->lowered, "open  ai");
+    EXPECT_EQ(first->characters, 8u);
+    struct Case {
+        std::u16string text;
+        bool mayMatch;
+    };
+    for (const auto& c : std::vector<Case>{{u"we use OPEN ai", true},
+                                           {u"reopened", true}, // the word alone, without its boundaries
+                                           {u"we use closed ai", false},
+                                           {u"", false}}) {
+        EXPECT_EQ(first->mayMatch(c.text), c.mayMatch) << platform::Text::toUtf8(c.text);
+    }
+    const auto blank = LearnedRulePattern::of("   ");
+    EXPECT_FALSE(blank->pattern);
+    EXPECT_TRUE(blank->mayMatch(u"anything")) << "nothing to rule out with";
 }
 
 } // namespace

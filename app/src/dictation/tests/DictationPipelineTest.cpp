@@ -8,6 +8,7 @@
 #include "dictation/DictationLearningStore.hpp"
 #include "dictation/DictationPipelineServices.hpp"
 #include "dictation/RecordingHold.hpp"
+#include "dictation/cleanup/SmartCleanupShadowMonitor.hpp"
 #include "dictation/tests/DictationPipelineRequest.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "recognition/SherpaEngine.hpp"
@@ -194,6 +195,36 @@ TEST_F(DictationPipelineTest, AWorkerFinalIsRecognisedAndPastedIntoTheField) {
     EXPECT_EQ(remembered->deliveredText, "Привет world 2025");
     EXPECT_EQ(remembered->context, (DictationContext{"com.example.Editor", "Editor"}));
     EXPECT_EQ(remembered->cleanupMode, SmartCleanupMode::literal);
+}
+
+TEST_F(DictationPipelineTest, AModeSaidAtTheStartIsTheOneLoggedComparedAndRemembered) {
+    auto editor = editorWith("");
+    struct Row {
+        const char* spoken;
+        SmartCleanupMode mode;
+        const char* logEnd; // of the cleanup line
+        std::int64_t compared;
+    };
+    const Row rows[] = {
+        {"Со знаками привет как дела", SmartCleanupMode::structured, " structured)", 1},
+        {"Дословно, привет как дела", SmartCleanupMode::literal, " literal)", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.spoken);
+        (void)platform::Defaults::standard().remove(SmartCleanupShadowMonitor::key);
+        worker.final = std::optional<std::string>(row.spoken);
+        dictate(captureBytes(64000, 8000));
+        const auto& remembered = DictationLearningStore::shared().latestDelivered();
+        ASSERT_TRUE(remembered);
+        EXPECT_EQ(remembered->sourceText, row.spoken);
+        EXPECT_EQ(remembered->cleanupMode, row.mode);
+        const auto cleanup = logLinesStarting("Smart Cleanup: trigger");
+        ASSERT_FALSE(cleanup.empty());
+        EXPECT_TRUE(cleanup.back().ends_with(row.logEnd)) << cleanup.back();
+        const auto shadow = platform::Defaults::standard().object(SmartCleanupShadowMonitor::key);
+        EXPECT_EQ(shadow.has_value(), row.compared > 0) << "only a cleaned dictation is compared";
+    }
+    EXPECT_EQ(editor.field->value().find("знаками"), std::string::npos) << editor.field->value();
 }
 
 TEST_F(DictationPipelineTest, RecognisedTextReachesTheFieldAndTheHistoryWithoutControlCharacters) {

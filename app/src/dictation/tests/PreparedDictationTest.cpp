@@ -38,20 +38,26 @@ TEST_F(PreparedDictationTest, EachStepThatChangedTheTextIsNamedInStepOrder) {
         std::string text;
         std::vector<std::string> changes;
         std::string output;
+        SmartCleanupMode asked = SmartCleanupMode::literal;
+        SmartCleanupMode used = SmartCleanupMode::literal;
     };
     for (const auto& c : std::vector<Case>{
              {"просто текст", {}, "просто текст"},
              {"Дословно, привет", {"trigger"}, "Привет"},
              {"Проверь Апи ключ", {"acronyms"}, "Проверь API-ключ"},
+             {"Дословно, привет", {"trigger"}, "Привет", SmartCleanupMode::structured, SmartCleanupMode::literal},
+             {"просто текст", {}, "просто текст", SmartCleanupMode::clean, SmartCleanupMode::clean},
          }) {
-        const auto prepared = PreparedDictation::make(c.text, std::nullopt, SmartCleanupMode::literal, "ru");
+        const auto prepared = PreparedDictation::make(c.text, std::nullopt, c.asked, "ru");
         EXPECT_EQ(prepared.changes, c.changes) << c.text;
         EXPECT_EQ(prepared.outputText, c.output) << c.text;
+        EXPECT_EQ(prepared.cleanupMode, c.used) << c.text;
         EXPECT_EQ(prepared.sourceText, c.text);
     }
     EXPECT_THAT(logLinesStarting("acronyms: "), ElementsAre("acronyms: Апи ключ → API-ключ"));
     EXPECT_THAT(logLinesStarting("Smart Cleanup: mode"),
-                ElementsAre(::testing::StartsWith("Smart Cleanup: mode «")));
+                ElementsAre(::testing::StartsWith("Smart Cleanup: mode «"),
+                            ::testing::StartsWith("Smart Cleanup: mode «")));
 }
 
 TEST_F(PreparedDictationTest, APromptTakesTheVocabularyWholeThenTermsWithinTheLimit) {

@@ -7,8 +7,10 @@
 #include "tests/support/RunMainUntil.hpp"
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 namespace marlet {
 namespace {
@@ -128,6 +130,28 @@ TEST_F(VoiceCommandsRunTest, ExitStatusAndStandardErrorGiveTheFailureMessage) {
          }) {
         EXPECT_EQ(runCommand(c.command, "x").result, c.expected) << c.command;
     }
+}
+
+TEST_F(VoiceCommandsRunTest, AShellThatCannotStartFailsAsNotLaunched) {
+    // No descriptor left for the pipes: the launch itself fails, before any shell runs.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                      std::filesystem::directory_iterator{}));
+    std::optional<CommandResult> result;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    VoiceCommands::run("'" MARLET_RECORDER_PATH "'", "x", [&](CommandResult r) { result = std::move(r); });
+    const bool finished = testing::runMainUntil([&] {
+        clock.advance(0.01);
+        return result.has_value();
+    });
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(result->kind, CommandResult::Kind::failed);
+    EXPECT_TRUE(result->text.starts_with("did not launch: ")) << result->text;
+    EXPECT_GT(result->text.size(), std::string_view("did not launch: ").size()) << "with the system's reason";
+    EXPECT_FALSE(std::filesystem::exists(record)) << "no command ran";
 }
 
 TEST_F(VoiceCommandsRunTest, ACommandThatDoesNotEndIsStoppedWithinItsBounds) {

@@ -73,6 +73,54 @@ typedef const SherpaOnnxOfflineRecognizerResult* (*SherpaOnnxGetOfflineStreamRes
 typedef void (*SherpaOnnxDestroyOfflineRecognizerResultFunction)(const SherpaOnnxOfflineRecognizerResult*);
 typedef void (*SherpaOnnxDestroyOfflineStreamFunction)(SherpaOnnxOfflineStream*);
 
+/* Speaker embeddings: a model that maps a recording to a vector whose direction stands for the
+   voice. A stream takes the whole recording, then says it is finished. */
+typedef struct SherpaOnnxSpeakerEmbeddingExtractorConfig {
+    const char* model; /* file path */
+    int32_t num_threads;
+    int32_t debug;
+    const char* provider; /* "cpu" */
+} SherpaOnnxSpeakerEmbeddingExtractorConfig;
+
+typedef struct SherpaOnnxSpeakerEmbeddingExtractor SherpaOnnxSpeakerEmbeddingExtractor;
+typedef struct SherpaOnnxOnlineStream SherpaOnnxOnlineStream;
+
+/* Null when the model cannot be loaded. */
+const SherpaOnnxSpeakerEmbeddingExtractor*
+SherpaOnnxCreateSpeakerEmbeddingExtractor(const SherpaOnnxSpeakerEmbeddingExtractorConfig* config);
+void SherpaOnnxDestroySpeakerEmbeddingExtractor(const SherpaOnnxSpeakerEmbeddingExtractor* extractor);
+int32_t SherpaOnnxSpeakerEmbeddingExtractorDim(const SherpaOnnxSpeakerEmbeddingExtractor* extractor);
+/* Null on failure; freed with SherpaOnnxDestroyOnlineStream. */
+const SherpaOnnxOnlineStream*
+SherpaOnnxSpeakerEmbeddingExtractorCreateStream(const SherpaOnnxSpeakerEmbeddingExtractor* extractor);
+void SherpaOnnxOnlineStreamAcceptWaveform(const SherpaOnnxOnlineStream* stream, int32_t sample_rate,
+                                          const float* samples, int32_t n);
+void SherpaOnnxOnlineStreamInputFinished(const SherpaOnnxOnlineStream* stream);
+/* Whether the stream holds enough audio for an embedding. */
+int32_t SherpaOnnxSpeakerEmbeddingExtractorIsReady(const SherpaOnnxSpeakerEmbeddingExtractor* extractor,
+                                                   const SherpaOnnxOnlineStream* stream);
+/* Dim values, or null; freed with SherpaOnnxSpeakerEmbeddingExtractorDestroyEmbedding. */
+const float*
+SherpaOnnxSpeakerEmbeddingExtractorComputeEmbedding(const SherpaOnnxSpeakerEmbeddingExtractor* extractor,
+                                                    const SherpaOnnxOnlineStream* stream);
+void SherpaOnnxSpeakerEmbeddingExtractorDestroyEmbedding(const float* embedding);
+void SherpaOnnxDestroyOnlineStream(const SherpaOnnxOnlineStream* stream);
+
+typedef const SherpaOnnxSpeakerEmbeddingExtractor* (*SherpaOnnxCreateSpeakerEmbeddingExtractorFunction)(
+    const SherpaOnnxSpeakerEmbeddingExtractorConfig*);
+typedef int32_t (*SherpaOnnxSpeakerEmbeddingExtractorDimFunction)(const SherpaOnnxSpeakerEmbeddingExtractor*);
+typedef const SherpaOnnxOnlineStream* (*SherpaOnnxSpeakerEmbeddingExtractorCreateStreamFunction)(
+    const SherpaOnnxSpeakerEmbeddingExtractor*);
+typedef void (*SherpaOnnxOnlineStreamAcceptWaveformFunction)(const SherpaOnnxOnlineStream*, int32_t,
+                                                             const float*, int32_t);
+typedef void (*SherpaOnnxOnlineStreamInputFinishedFunction)(const SherpaOnnxOnlineStream*);
+typedef int32_t (*SherpaOnnxSpeakerEmbeddingExtractorIsReadyFunction)(
+    const SherpaOnnxSpeakerEmbeddingExtractor*, const SherpaOnnxOnlineStream*);
+typedef const float* (*SherpaOnnxSpeakerEmbeddingExtractorComputeEmbeddingFunction)(
+    const SherpaOnnxSpeakerEmbeddingExtractor*, const SherpaOnnxOnlineStream*);
+typedef void (*SherpaOnnxSpeakerEmbeddingExtractorDestroyEmbeddingFunction)(const float*);
+typedef void (*SherpaOnnxDestroyOnlineStreamFunction)(const SherpaOnnxOnlineStream*);
+
 #ifdef __cplusplus
 }
 #endif
