@@ -284,8 +284,8 @@ TEST_F(LayoutIntakeLaunchTest, ASwitchChordAfterAClickGivesTheWordItsStartBackFr
     EXPECT_EQ(switcher.bufStart, BufStart::mod);
     ASSERT_TRUE(switcher.chordStartMemo);
     EXPECT_EQ(switcher.chordStartMemo->start, BufStart::click);
-    desktop.inputSources().select(platform::InputSources::russianID);
-    clock.runUntilIdle();
+    EXPECT_EQ(desktop.inputSources().currentKeyboardSource().id, platform::InputSources::russianID)
+        << "the system takes the chord after the tap";
 
     type("f");
     EXPECT_EQ(switcher.bufStart, BufStart::mod) << "one letter waits";
@@ -303,8 +303,7 @@ TEST_F(LayoutIntakeLaunchTest, ASwitchChordMidWordLeavesTheModifierStart) {
     type("wor");
     tap(KeyCode::space, platform::EventFlags::control);
     EXPECT_FALSE(switcher.chordStartMemo);
-    desktop.inputSources().select(platform::InputSources::russianID);
-    clock.runUntilIdle();
+    EXPECT_EQ(desktop.inputSources().currentKeyboardSource().id, platform::InputSources::russianID);
     type("fb");
     EXPECT_EQ(switcher.bufStart, BufStart::mod);
     EXPECT_TRUE(logLinesStarting("layout/start: ").empty());
