@@ -13,7 +13,7 @@ namespace marlet::platform::InputSourceChords {
 namespace {
 
 constexpr std::string_view hotKeysDomain = "com.apple.symbolichotkeys";
-constexpr std::uint64_t chordModifiers =
+constexpr std::uint64_t switchChordModifiers =
     EventFlags::shift | EventFlags::control | EventFlags::option | EventFlags::command;
 
 struct HotKey {
@@ -44,13 +44,14 @@ std::optional<std::pair<std::int64_t, std::uint64_t>> storedChord(const Defaults
     if (numbers.size() < 3 || !numbers[1].asInt() || !numbers[2].asInt()) {
         return std::nullopt;
     }
-    return std::pair(*numbers[1].asInt(), static_cast<std::uint64_t>(*numbers[2].asInt()) & chordModifiers);
+    return std::pair(*numbers[1].asInt(),
+                     static_cast<std::uint64_t>(*numbers[2].asInt()) & switchChordModifiers);
 }
 
 } // namespace
 
 std::optional<Step> chordOf(const Event& event) {
-    const std::uint64_t modifiers = event.flags & chordModifiers;
+    const std::uint64_t modifiers = event.flags & switchChordModifiers;
     if (event.type != EventType::keyDown || modifiers == 0) {
         return std::nullopt;
     }

@@ -13,7 +13,7 @@ using platform::InputSources;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const std::string russian(InputSources::russianID);
+const std::string selectedRussian(InputSources::russianID);
 
 class LayoutSelectionTest : public testing::LayoutTest {
 protected:
@@ -41,13 +41,13 @@ TEST_F(LayoutSelectionTest, TheSystemCallComesTheDelayAfterTheLastOfTwoRequests)
     clock.advance(0.07); // past the first request's time
     EXPECT_THAT(systemCalls(), IsEmpty());
     clock.advance(0.011);
-    EXPECT_THAT(systemCalls(), ElementsAre(russian));
+    EXPECT_THAT(systemCalls(), ElementsAre(selectedRussian));
     clock.runUntilIdle();
-    EXPECT_THAT(systemCalls(), ElementsAre(russian));
+    EXPECT_THAT(systemCalls(), ElementsAre(selectedRussian));
     EXPECT_THAT(outcomes, ElementsAre(true)) << "the cancelled request reports nothing";
-    EXPECT_EQ(sources.currentKeyboardSource().id, russian);
+    EXPECT_EQ(sources.currentKeyboardSource().id, selectedRussian);
     ASSERT_TRUE(switcher.lastOwnSelect);
-    EXPECT_EQ(switcher.lastOwnSelect->sourceID, russian);
+    EXPECT_EQ(switcher.lastOwnSelect->sourceID, selectedRussian);
     EXPECT_THAT(soundsPlayed(), ElementsAre("Pop")) << "the Russian cue";
     EXPECT_TRUE(logLinesStarting("layout/arrival: ").empty());
 }
@@ -150,7 +150,7 @@ TEST_F(LayoutSelectionTest, AnAppSourceOutsideTheProfileOrNotEnabledSchedulesNot
     EXPECT_FALSE(selectRussian());
     EXPECT_THAT(outcomes, IsEmpty()) << "a source that is not enabled reports nothing";
     clock.runUntilIdle();
-    EXPECT_THAT(systemCalls(), ::testing::Not(::testing::Contains(russian)));
+    EXPECT_THAT(systemCalls(), ::testing::Not(::testing::Contains(selectedRussian)));
 }
 
 } // namespace
