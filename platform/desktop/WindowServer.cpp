@@ -1,6 +1,7 @@
 #include "platform/desktop/WindowServer.hpp"
 
 #include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/InputSourceChords.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -160,6 +161,9 @@ void WindowServer::advance(const std::shared_ptr<Job>& job) {
     }
     if (job->event.isMouse()) {
         deliverMouse(job->event);
+    } else if (std::optional<InputSourceChords::Step> step = InputSourceChords::chordOf(job->event)) {
+        InputSourceChords::take(desktop_.inputSources(), *step);
+        finish();
     } else {
         deliver(job->event);
     }

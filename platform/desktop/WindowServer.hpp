@@ -20,7 +20,8 @@ class DispatchQueue;
 // The road every input event travels, one event after the other on the desktop's system queue: a
 // physical key is translated with the selected input source, the event passes the taps from its
 // location on in placement order, and what the taps let through reaches its application: the
-// frontmost one for keys, the one under the mouse for clicks. Nothing on the road blocks a thread:
+// frontmost one for keys, the one under the mouse for clicks; a key-down that is one of the system's
+// input-source switch chords switches the source instead. Nothing on the road blocks a thread:
 // a tap's answer and an application's handling come back as continuations, so the next event waits
 // for the one before it without anyone waiting on a clock.
 class WindowServer {

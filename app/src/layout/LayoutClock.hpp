@@ -9,4 +9,9 @@ inline double now() {
     return platform::Platform::current().clock().uptime();
 }
 
+// The wall time on the same clock, which the selection authority keeps its holds in.
+inline platform::Date date() {
+    return platform::Platform::current().clock().now();
+}
+
 } // namespace marlet::LayoutClock

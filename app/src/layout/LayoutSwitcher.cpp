@@ -3,6 +3,7 @@
 #include "common/DeveloperRoot.hpp"
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutRules.hpp"
+#include "layout/LayoutText.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "layout/TypingFixLanguages.hpp"
 #include "platform/desktop/Desktop.hpp"
@@ -83,6 +84,13 @@ LayoutSwitcher::LayoutSwitcher()
     std::vector<std::string> unreliable =
         platform::Defaults::standard().stringArray(UNRELIABLE_APPS_KEY).value_or(std::vector<std::string>{});
     learnedUnreliableBundles.insert(unreliable.begin(), unreliable.end());
+    auto dropAppModeTable = [this] {
+        std::lock_guard lock(appModeTableMutex);
+        appModeTableCache.reset();
+    };
+    appModeSettingObservers = {
+        platform::Defaults::standard().observe(std::string(APP_MODES_KEY), dropAppModeTable),
+        platform::Defaults::standard().observe(std::string(EXCLUDED_APPS_KEY), dropAppModeTable)};
 }
 
 void LayoutSwitcher::start() {
@@ -209,7 +217,9 @@ void LayoutSwitcher::appendTypedLine(std::string_view text) {
         typedLineStartedAt = now();
     }
     typedLine += text;
-    if (LayoutText::characterCount(typedLine) > typedLineCap) {
+    std::optional<std::size_t> added = LayoutText::simpleCount(text);
+    typedLineLength = typedLineLength && added ? std::optional(*typedLineLength + *added) : std::nullopt;
+    if ((typedLineLength ? *typedLineLength : LayoutText::characterCount(typedLine)) > typedLineCap) {
         resetTypedLine();
     }
 }
@@ -217,11 +227,15 @@ void LayoutSwitcher::appendTypedLine(std::string_view text) {
 void LayoutSwitcher::dropLastTypedLineCharacter() {
     if (!typedLine.empty()) {
         typedLine.resize(typedLine.size() - platform::Text::lastGrapheme(typedLine).size());
+        if (typedLineLength) {
+            --*typedLineLength;
+        }
     }
 }
 
 void LayoutSwitcher::resetTypedLine() {
     typedLine.clear();
+    typedLineLength = 0;
     typedLineStartedAt = LayoutSwitcherRecords::distantPast;
 }
 

@@ -35,6 +35,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -275,6 +276,9 @@ public:
     std::int64_t wordsTyped = 0;
     std::int64_t nativeHoldUntilWord = -1;
     std::string typedLine;
+    // The typed line's characters while every one is a simple code point, so a key adds to the
+    // count instead of counting the line again; none once the line holds any other.
+    std::optional<std::size_t> typedLineLength = 0;
     double typedLineStartedAt = LayoutSwitcherRecords::distantPast;
     // The phrase-start and application priors, when something provides them.
     std::function<std::optional<std::string>()> phraseStartPriorProvider;
@@ -714,6 +718,16 @@ public:
     bool includeApp(std::string_view bundleID) { return setAppMode(bundleID, LayoutAppMode::normal); }
     bool excludeAppAtURL(const std::filesystem::path& url);
     void seedHighRiskExclusions();
+    // The two settings as every key reads them: parsed once, dropped when either one changes (on
+    // whatever thread writes it).
+    struct AppModeTable {
+        std::map<std::string, LayoutAppMode> modes;
+        std::set<std::string> excluded;
+    };
+    std::shared_ptr<const AppModeTable> appModeTable() const;
+    mutable std::mutex appModeTableMutex;
+    mutable std::shared_ptr<const AppModeTable> appModeTableCache;
+    std::array<platform::NotificationCenter::Token, 2> appModeSettingObservers;
     std::vector<LayoutAppChoice> configuredAppChoices() const;
     std::vector<LayoutAppChoice> appExclusionCandidates() const;
     static LayoutAppChoice appChoice(std::string_view bundleID, LayoutAppMode mode);

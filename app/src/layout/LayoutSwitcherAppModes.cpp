@@ -86,11 +86,19 @@ LayoutAppMode LayoutSwitcher::appModeForBundleID(const std::optional<std::string
     if (id.empty()) {
         return LayoutAppMode::normal;
     }
-    std::map<std::string, LayoutAppMode> modes = appModes();
-    if (auto it = modes.find(id); it != modes.end()) {
+    std::shared_ptr<const AppModeTable> table = appModeTable();
+    if (auto it = table->modes.find(id); it != table->modes.end()) {
         return it->second;
     }
-    return excludedApps().contains(id) ? LayoutAppMode::off : LayoutAppMode::normal;
+    return table->excluded.contains(id) ? LayoutAppMode::off : LayoutAppMode::normal;
+}
+
+std::shared_ptr<const LayoutSwitcher::AppModeTable> LayoutSwitcher::appModeTable() const {
+    std::lock_guard lock(appModeTableMutex);
+    if (!appModeTableCache) {
+        appModeTableCache = std::make_shared<const AppModeTable>(AppModeTable{appModes(), excludedApps()});
+    }
+    return appModeTableCache;
 }
 
 bool LayoutSwitcher::isAppExcluded(const std::optional<std::string>& bundleID) const {

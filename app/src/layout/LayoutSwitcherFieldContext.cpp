@@ -1,4 +1,5 @@
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutText.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 
 namespace marlet {
@@ -69,6 +70,7 @@ void LayoutSwitcher::restoreFieldContext(const FieldContext& context) {
     keySwitchPendingStart = context.keySwitchPendingStart;
     chordStartMemo = context.chordStartMemo;
     typedLine = context.typedLine;
+    typedLineLength = LayoutText::simpleCount(typedLine);
     typedLineStartedAt = context.typedLineStartedAt;
 }
 

@@ -6,6 +6,7 @@
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutText.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "layout/ShadowCoreV2.hpp"
 #include "layout/SystemInputSourcePrefs.hpp"
@@ -262,7 +263,7 @@ bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, con
     }
     lastCorrection.reset();
     bool consumed = false;
-    for (const std::string& ch : Text::graphemes(effective)) {
+    for (const std::string& ch : LayoutText::graphemes(effective)) {
         consumed = ingest(ch) || consumed;
     }
     return consumed;
@@ -272,7 +273,7 @@ bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, con
 // the app's own selection: bridged while the grace window lasts, the selection repeated while the
 // keys still come in the old language. None when the key goes on to the buffer.
 std::optional<bool> LayoutSwitcher::graceAndVerify(const std::string& chars, const std::string& effective) {
-    std::vector<std::string> characters = Text::graphemes(effective);
+    std::vector<std::string> characters = LayoutText::graphemes(effective);
     if (characters.size() != 1) {
         return std::nullopt;
     }
@@ -281,7 +282,8 @@ std::optional<bool> LayoutSwitcher::graceAndVerify(const std::string& chars, con
     if (!letterKey && graceTarget && LayoutRules::bridgeKeyTruth() && lastKeyTruth &&
         *lastKeyTruth != *graceTarget && c != "'") {
         std::optional<std::string> there = LayoutMaps::convert(c, *lastKeyTruth, *graceTarget);
-        std::vector<std::string> converted = there ? Text::graphemes(*there) : std::vector<std::string>{};
+        std::vector<std::string> converted =
+            there ? LayoutText::graphemes(*there) : std::vector<std::string>{};
         letterKey = !converted.empty() && LayoutText::isLetter(converted.front());
     }
     if (!letterKey) {
@@ -329,7 +331,7 @@ void LayoutSwitcher::graceBridge(const std::string& typed, const std::string& ta
     bsEmptyRun = 0;
     for (const std::string& ch : Text::graphemes(text)) {
         buf += ch;
-        const std::size_t length = Text::graphemeCount(buf);
+        const std::size_t length = LayoutText::graphemeCount(buf);
         if (length > 2) {
             editingExisting = false;
         }

@@ -3,7 +3,6 @@
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
-#include "platform/runtime/Platform.hpp"
 
 namespace marlet {
 namespace {
@@ -13,10 +12,6 @@ using LayoutClock::now;
 // How long automatic selection waits after the person's own Command.
 constexpr double commandHold = 0.35;
 constexpr double liveIdleLimit = 30;
-
-platform::Date wallNow() {
-    return platform::Platform::current().clock().now();
-}
 
 } // namespace
 
@@ -88,9 +83,8 @@ void LayoutSwitcher::forgetCaretContext(std::string_view probeReason, BufStart s
     forgetPreviousWords();
     setBufStart(start);
     atSentenceStart = false;
-    graceTarget.reset();
-    layoutVerifyTarget.reset();
-    layoutVerifySound = LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::retry);
+    // Also the retry count, which counts only while a target is open.
+    clearLayoutVerify();
 }
 
 void LayoutSwitcher::handleEventTapGap() {
@@ -119,7 +113,7 @@ void LayoutSwitcher::cancelPendingLayoutSelection() {
 
 void LayoutSwitcher::noteLeftCommand(bool down) {
     dropPendingSelection();
-    layoutSelectionAuthority.setLeftCommand(down, wallNow(), commandHold);
+    layoutSelectionAuthority.setLeftCommand(down, LayoutClock::date(), commandHold);
     if (down) {
         clearLayoutVerify();
     }
@@ -129,7 +123,7 @@ void LayoutSwitcher::noteUserCommand() {
     setFocusedAppCache(std::nullopt);
     FocusSnapshot::shared().refreshAsync();
     dropPendingSelection();
-    layoutSelectionAuthority.suppress(wallNow(), commandHold);
+    layoutSelectionAuthority.suppress(LayoutClock::date(), commandHold);
     clearLayoutVerify();
 }
 

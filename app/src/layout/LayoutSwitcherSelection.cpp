@@ -10,7 +10,6 @@
 #include "layout/SystemInputSourcePrefs.hpp"
 #include "layout/SystemLayouts.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
 
@@ -21,10 +20,6 @@ using LayoutClock::now;
 
 constexpr double arrivalCheckDelay = 0.06;
 constexpr double secondLookDelay = 0.05;
-
-platform::Date authorityNow() {
-    return platform::Platform::current().clock().now();
-}
 
 void report(const std::function<void(bool)>& completion, bool arrived) {
     if (completion) {
@@ -77,7 +72,7 @@ bool LayoutSwitcher::selectInputSource(const std::string& target, bool isRepetit
         report(completion, false);
         return false;
     }
-    std::optional<std::int64_t> ticket = layoutSelectionAuthority.begin(authorityNow(), current);
+    std::optional<std::int64_t> ticket = layoutSelectionAuthority.begin(LayoutClock::date(), current);
     if (!ticket) {
         return false;
     }
@@ -127,7 +122,7 @@ void LayoutSwitcher::selectSourceExactly(std::int64_t ticket, std::optional<std:
                                          std::function<void(bool)> completion, std::string target,
                                          LayoutSwitchSound::Policy policy) {
     std::optional<std::string> current = currentSourceID();
-    if (!layoutSelectionAuthority.confirm(ticket, authorityNow(), current)) {
+    if (!layoutSelectionAuthority.confirm(ticket, LayoutClock::date(), current)) {
         pendingLayoutSelection.reset();
         clearLayoutVerify();
         if (!current || current != scheduledSource) {

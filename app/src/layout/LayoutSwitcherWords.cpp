@@ -2,6 +2,7 @@
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutText.hpp"
 #include "layout/ShadowCoreV2.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -69,16 +70,16 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
     if (keySwitchPendingStart) {
         if (bufStart != BufStart::mod) {
             keySwitchPendingStart.reset();
-        } else if (Text::graphemeCount(LayoutText::lettersOnly(buf)) > 1) {
+        } else if (LayoutText::graphemeCount(LayoutText::lettersOnly(buf)) > 1) {
             setBufStart(*keySwitchPendingStart);
             keySwitchPendingStart.reset();
         }
     }
     liveRaw += ch;
-    if (Text::graphemeCount(liveRaw) > Text::graphemeCount(liveRawPeak)) {
+    if (LayoutText::graphemeCount(liveRaw) > LayoutText::graphemeCount(liveRawPeak)) {
         liveRawPeak = liveRaw;
     }
-    const std::size_t length = Text::graphemeCount(buf);
+    const std::size_t length = LayoutText::graphemeCount(buf);
     if (bufStart != BufStart::clean && length == 1 && LayoutText::isLetter(buf)) {
         probeFieldAfterEditStart();
     }

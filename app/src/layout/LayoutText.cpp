@@ -54,13 +54,16 @@ std::optional<std::size_t> simpleLength(std::string_view text, std::size_t at) {
     return decoded->second;
 }
 
-// Every character of the text is a simple code point (the common case, taken without allocating).
-bool isAllSimple(std::string_view text) {
+// Each simple code point of the text as a character of its own (they are one grapheme each); false,
+// with `out` unfinished, at the first code point that is not simple.
+bool splitSimple(std::string_view text, std::vector<std::string>& out) {
+    out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         std::optional<std::size_t> length = simpleLength(text, at);
         if (!length) {
             return false;
         }
+        out.emplace_back(text.substr(at, *length));
         at += *length;
     }
     return true;
@@ -109,24 +112,30 @@ bool isSimpleCharacter(std::string_view character) {
 
 std::vector<std::string> characters(std::string_view text) {
     std::vector<std::string> out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        std::optional<std::size_t> length = simpleLength(text, at);
-        if (!length) {
-            return Text::graphemes(Text::nfc(text));
-        }
-        out.emplace_back(text.substr(at, *length));
-        at += *length;
-    }
-    return out;
+    return splitSimple(text, out) ? out : Text::graphemes(Text::nfc(text));
 }
 
 std::size_t characterCount(std::string_view text) {
+    std::optional<std::size_t> count = simpleCount(text);
+    return count ? *count : Text::graphemeCount(Text::nfc(text));
+}
+
+std::vector<std::string> graphemes(std::string_view text) {
+    std::vector<std::string> out;
+    return splitSimple(text, out) ? out : Text::graphemes(text);
+}
+
+std::size_t graphemeCount(std::string_view text) {
+    std::optional<std::size_t> count = simpleCount(text);
+    return count ? *count : Text::graphemeCount(text);
+}
+
+std::optional<std::size_t> simpleCount(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t at = 0; at < text.size(); ++count) {
         std::optional<std::size_t> length = simpleLength(text, at);
         if (!length) {
-            return Text::graphemeCount(Text::nfc(text));
+            return std::nullopt;
         }
         at += *length;
     }
@@ -162,7 +171,7 @@ std::string lowercased(std::string_view text) {
 }
 
 std::string composed(std::string_view text) {
-    return isAllSimple(text) ? std::string(text) : Text::nfc(text);
+    return simpleCount(text) ? std::string(text) : Text::nfc(text);
 }
 
 char32_t baseScalar(std::string_view character) {

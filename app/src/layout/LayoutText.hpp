@@ -2,6 +2,7 @@
 
 #include "layout/NgramModel.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,12 @@ using Set = NgramModel::StringSet;
 // The characters of the text in canonical composed form.
 std::vector<std::string> characters(std::string_view text);
 std::size_t characterCount(std::string_view text);
+// The grapheme clusters of the text as it stands (`Text::graphemes`), without the segmenter when
+// every code point is simple.
+std::vector<std::string> graphemes(std::string_view text);
+std::size_t graphemeCount(std::string_view text);
+// How many code points the text holds when every one is simple (and so a character of its own).
+std::optional<std::size_t> simpleCount(std::string_view text);
 // One code point that is a whole character by itself and already composed (Latin, Cyrillic,
 // punctuation and the like): its own first character and canonical form.
 bool isSimpleCharacter(std::string_view character);

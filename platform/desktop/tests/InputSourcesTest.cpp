@@ -1,6 +1,11 @@
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DesktopTest.hpp"
+#include "tests/support/TempHome.hpp"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +83,65 @@ TEST_F(InputSourcesTest, EnablingChangesTheListAndIsAnnounced) {
     EXPECT_EQ(notes, (std::vector<std::string>{"EnabledKeyboardInputSourcesChanged",
                                                "EnabledKeyboardInputSourcesChanged"}));
     EXPECT_EQ(sources.source(InputSources::abcID)->layout->source(), "us(mac)");
+}
+
+// The window server carries out the system's switch chords once the taps let the key through:
+// Control-Space the previous source, Control-Option-Space the next, as the preferences define
+// them, and the chord reaches no application.
+TEST_F(InputSourcesTest, TheSwitchChordsMoveTheSelectionRoundTheEnabledSources) {
+    testing::TempHome home;
+    auto editor = launchTextEditor();
+    sources.enable(InputSources::greekID);
+    int delivered = 0;
+    InputEvents::MonitorToken monitor = desktop.inputEvents().addGlobalMonitor(
+        eventMaskBit(EventType::keyDown), [&](const Event&) { ++delivered; });
+    const std::uint64_t control = EventFlags::control;
+    const std::uint64_t controlOption = EventFlags::control | EventFlags::option;
+    const std::uint64_t controlShift = EventFlags::control | EventFlags::shift;
+    auto entry = [](bool enabled, std::int64_t keyCode, std::int64_t modifiers) {
+        return Defaults::Value(Defaults::Dictionary{
+            {"enabled", enabled},
+            {"value", Defaults::Dictionary{{"parameters", Defaults::Array{32, keyCode, modifiers}},
+                                           {"type", "standard"}}}});
+    };
+    struct Case {
+        std::string_view name;
+        std::optional<Defaults::Dictionary> stored;
+        std::uint64_t modifiers;
+        std::string_view selected;
+    };
+    const Case cases[] = {
+        {"no preferences: Control-Space", std::nullopt, control, InputSources::greekID},
+        {"no preferences: Control-Option-Space", std::nullopt, controlOption, InputSources::russianID},
+        {"no preferences: Control-Shift-Space", std::nullopt, controlShift, InputSources::usID},
+        {"no table: the defaults", Defaults::Dictionary{}, control, InputSources::greekID},
+        {"previous turned off", Defaults::Dictionary{{"60", entry(false, 49, 0x40000)}}, control,
+         InputSources::usID},
+        {"next moved to Control-Shift-Space", Defaults::Dictionary{{"61", entry(true, 49, 0x60000)}},
+         controlShift, InputSources::russianID},
+        {"a chord without a key", Defaults::Dictionary{{"60", entry(true, 65535, 0x40000)}}, control,
+         InputSources::usID},
+    };
+    for (const Case& c : cases) {
+        sources.select(InputSources::usID);
+        clock.runUntilIdle();
+        auto written = Defaults::suite("com.apple.symbolichotkeys");
+        ASSERT_TRUE(written.has_value());
+        Defaults::Dictionary preferences;
+        if (c.stored) {
+            preferences.insert_or_assign("AppleSymbolicHotKeys", *c.stored);
+        }
+        ASSERT_TRUE(written->setPersistentDomain("com.apple.symbolichotkeys", preferences).has_value());
+        if (!c.stored) {
+            std::filesystem::remove(home.path() / "Library/Preferences/com.apple.symbolichotkeys.json");
+        }
+        delivered = 0;
+        desktop.inputEvents().tapKey(KeyCode::space, c.modifiers);
+        clock.runUntilIdle();
+        EXPECT_EQ(sources.currentKeyboardSource().id, c.selected) << c.name;
+        EXPECT_EQ(delivered, c.selected == InputSources::usID ? 1 : 0) << c.name << ": key-downs delivered";
+    }
+    desktop.inputEvents().removeGlobalMonitor(monitor);
 }
 
 } // namespace

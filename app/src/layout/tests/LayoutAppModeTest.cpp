@@ -3,6 +3,7 @@
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -54,6 +55,33 @@ TEST_F(LayoutAppModeTest, StoredModesAndTheExcludedListDecideAnAppsMode) {
     storeModes({{"com.a", "obvious"}, {"com.b", Defaults::Value(true)}});
     EXPECT_EQ(switcher.appModeForBundleID("com.a"), normal);
     EXPECT_EQ(switcher.appModeForBundleID("com.d"), off);
+}
+
+// Keys read the two settings from a table parsed once: a write of either one, by the switcher or
+// by anyone else, is seen by the very next key.
+TEST_F(LayoutAppModeTest, EachWriteOfEitherSettingIsSeenByTheNextRead) {
+    using enum LayoutAppMode;
+    struct Step {
+        std::function<void()> write;
+        LayoutAppMode expected;
+    };
+    const Step steps[] = {
+        {[] {}, normal},
+        {[&] { storeExcluded({"com.a"}); }, off},
+        {[&] {
+             storeModes({{"com.a", "obvious"}});
+         },
+         obvious},
+        {[&] { ASSERT_TRUE(defaults.remove("layoutAppModes")); }, off},
+        {[&] { ASSERT_TRUE(defaults.remove("layoutExcludedApps")); }, normal},
+        {[&] { switcher.setAppMode("com.a", off); }, off},
+        {[&] { switcher.setAppMode("com.a", normal); }, normal},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        s.write();
+        EXPECT_EQ(switcher.appModeForBundleID("com.a"), s.expected) << "step " << step++;
+    }
 }
 
 TEST_F(LayoutAppModeTest, SettingAModeKeepsTheModesAndTheExcludedListInStep) {

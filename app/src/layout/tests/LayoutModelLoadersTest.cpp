@@ -1,3 +1,4 @@
+#include "layout/LayoutSwitcher.hpp"
 #include "layout/NgramModel.hpp"
 #include "layout/SpellData.hpp"
 #include "layout/TypingContextProfile.hpp"
@@ -8,6 +9,9 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace marlet {
 namespace {
@@ -165,6 +169,66 @@ TEST_F(LayoutModelLoadersTest, TheCalibratedThresholdFallsBackToHalf) {
     write("threshold.json", R"({"threshold": "0.25"})");
     EXPECT_EQ(NgramModel::calibratedThreshold(folder), 0.5);
     EXPECT_THAT(logLines(), ElementsAre("layout: threshold.json unusable, calibrated threshold 0.5"));
+}
+
+// What a models folder holds decides which languages load: a missing or malformed model loads
+// nothing for its language, and the "layout: models" line says what is in.
+TEST_F(LayoutModelLoadersTest, AFolderLoadsTheLanguagesWhoseModelsReadAndSaysSo) {
+    const fs::path shipped = fs::path(MARLET_SOURCE_DIR) / "layout" / "models";
+    struct Case {
+        std::string_view name;
+        std::vector<std::pair<std::string, std::optional<std::string>>> files; // none: the shipped one
+        std::vector<std::string> languages;
+        bool beginnings;
+    };
+    const Case cases[] = {
+        {"English alone", {{"en.json", {}}, {"en_freq.tsv", {}}}, {"en"}, true},
+        {"both", {{"en.json", {}}, {"ru.json", {}}, {"en_freq.tsv", {}}}, {"en", "ru"}, true},
+        {"a malformed Russian model", {{"en.json", {}}, {"ru.json", "{"}, {"en_freq.tsv", {}}}, {"en"}, true},
+        {"an empty English frequency list", {{"en.json", {}}, {"en_freq.tsv", ""}}, {"en"}, false},
+        {"nothing", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& [name, bytes] : c.files) {
+            if (bytes) {
+                write(name, *bytes);
+            } else {
+                fs::copy_file(shipped / name, folder / name);
+            }
+        }
+        LayoutSwitcher switcher;
+        switcher.publishModels(LayoutSwitcher::readModels(folder, false, {}), false);
+        std::vector<std::string> languages;
+        for (const auto& [language, model] : switcher.models) {
+            languages.push_back(language);
+        }
+        EXPECT_EQ(languages, c.languages) << c.name;
+        EXPECT_EQ(switcher.loaded, !c.languages.empty()) << c.name;
+        EXPECT_EQ(switcher.englishWordBeginnings.has_value(), c.beginnings) << c.name;
+        const std::vector<std::string> lines = logLinesStarting("layout: models ");
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_TRUE(lines.back().ends_with(c.languages.empty() ? " loaded=false" : " loaded=true"))
+            << c.name << ": " << lines.back();
+        std::string listed = "[";
+        for (const std::string& language : c.languages) {
+            listed += (listed.size() > 1 ? ", \"" : "\"") + language + "\"";
+        }
+        EXPECT_TRUE(lines.back().starts_with("layout: models " + listed + "] "))
+            << c.name << ": " << lines.back();
+    }
+}
+
+TEST_F(LayoutModelLoadersTest, OnlyTheFirstPublishOfModelsIsInstalled) {
+    const fs::path shipped = fs::path(MARLET_SOURCE_DIR) / "layout" / "models";
+    LayoutSwitcher switcher;
+    fs::copy_file(shipped / "en.json", folder / "en.json");
+    switcher.publishModels(LayoutSwitcher::readModels(folder, false, {}), false);
+    fs::copy_file(shipped / "ru.json", folder / "ru.json");
+    switcher.publishModels(LayoutSwitcher::readModels(folder, false, {}), false);
+    EXPECT_EQ(switcher.models.size(), 1u);
+    EXPECT_EQ(logLinesStarting("layout: models ").size(), 1u);
 }
 
 } // namespace

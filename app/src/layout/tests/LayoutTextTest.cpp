@@ -1,5 +1,7 @@
 #include "layout/LayoutText.hpp"
 
+#include "platform/foundation/Text.hpp"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -39,6 +41,21 @@ TEST(LayoutTextTest, MalformedBytesAreCharactersOfTheirOwn) {
     for (std::string_view text : {"a\200b", "ab\320"}) {
         EXPECT_EQ(LayoutText::characterCount(text), 3u) << text;
     }
+}
+
+// The keys' path splits simple text without the segmenter: it must split every text as the
+// segmenter does, the joining sequences (a carriage return before a line feed, marks, joiners,
+// flags) and malformed bytes included.
+TEST(LayoutTextTest, GraphemesAgreeWithTheSegmenter) {
+    for (std::string_view text :
+         {"", "word", "слово", "Ёжик, ok!", "\r\n", "a\r", "e\u0301", "и\u0306", "\u00e9",
+          "\xF0\x9F\x91\x8B\xF0\x9F\x8F\xBD", "a\u200Db", "\xF0\x9F\x87\xB7\xF0\x9F\x87\xBA", "\u0928\u093F",
+          "\u1100\u1161", "a\200b", "ab\320", "\u0482\u0483"}) {
+        EXPECT_EQ(LayoutText::graphemes(text), platform::Text::graphemes(text)) << text;
+        EXPECT_EQ(LayoutText::graphemeCount(text), platform::Text::graphemeCount(text)) << text;
+    }
+    EXPECT_EQ(LayoutText::simpleCount("ёж, ok"), 6u);
+    EXPECT_EQ(LayoutText::simpleCount("e\u0301"), std::nullopt);
 }
 
 } // namespace

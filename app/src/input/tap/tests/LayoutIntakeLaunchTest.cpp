@@ -1,9 +1,12 @@
 #include "input/tap/EventTaps.hpp"
+#include "keyexit/SyntheticKeys.hpp"
+#include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/tests/ShellTest.hpp"
 
@@ -68,7 +71,27 @@ protected:
 
     LayoutSwitcher& switcher = LayoutSwitcher::shared();
     std::shared_ptr<platform::StandInApp> editor;
+    // The app selects Russian and the system reports it at once while the keys still arrive on the
+    // U.S. layout, as they do while the new layout has not reached the keyboard.
+    void appSelectsRussianBeforeTheKeysFollow() {
+        switcher.sourceIDProvider = [this] { return reportedSource; };
+        switcher.tisSelectOverride = [this](const std::string& target) {
+            reportedSource = target;
+            return platform::InputSources::noError;
+        };
+        tap(KeyCode::returnKey);
+        ASSERT_TRUE(switcher.selectLanguage("ru", false, LayoutSwitchSound::Policy::silent(),
+                                            [this](bool arrived) { selected = arrived; }));
+        clock.advance(LayoutSwitcher::layoutSelectionDelay);
+        clock.runUntilIdle();
+        ASSERT_TRUE(selected);
+    }
+
     std::vector<Handed> handed;
+    std::string reportedSource{platform::InputSources::usID};
+    bool selected = false;
+    bool holdRecording = false;
+    int recordingsFinished = 0;
 };
 
 TEST_F(LayoutIntakeLaunchTest, KeyScriptsLeaveTheWordStateTheirKeysCall) {
@@ -145,7 +168,33 @@ TEST_F(LayoutIntakeLaunchTest, KeyScriptsLeaveTheWordStateTheirKeysCall) {
              tap(KeyCode::c, platform::EventFlags::command);
          },
          {"", BufStart::mod, false, 0, 0}},
+        {"Command-C during a hold dictation, then a letter",
+         [&] {
+             type("wor");
+             holdRecording = true;
+             tap(KeyCode::c, platform::EventFlags::command);
+             EXPECT_TRUE(holdRecording) << "a shortcut leaves the recording on";
+             type("d");
+         },
+         {"word", BufStart::clean, false, 0, 0}},
+        {"the app's marked events",
+         [&] {
+             type("wor");
+             for (std::uint16_t key : {KeyCode::leftArrow, KeyCode::deleteKey, KeyCode::x, KeyCode::space}) {
+                 SyntheticKeys::postEvent(SyntheticKeys::makeEvent(
+                     platform::EventSourceState::combinedSessionState, key, true, 0));
+                 SyntheticKeys::postEvent(SyntheticKeys::makeEvent(
+                     platform::EventSourceState::combinedSessionState, key, false, 0));
+             }
+             clock.runUntilIdle();
+         },
+         {"wor", BufStart::clean, false, 0, 0}},
     };
+    switcher.dictationHold = {[&] { return holdRecording; },
+                              [&] {
+                                  holdRecording = false;
+                                  ++recordingsFinished;
+                              }};
     for (const Case& c : cases) {
         tap(KeyCode::returnKey); // each script starts on a fresh line
         const std::int64_t before = switcher.wordsTyped;
@@ -156,6 +205,8 @@ TEST_F(LayoutIntakeLaunchTest, KeyScriptsLeaveTheWordStateTheirKeysCall) {
         EXPECT_EQ(switcher.bsEmptyRun, c.state.bsEmptyRun) << c.name;
         EXPECT_EQ(switcher.wordsTyped - before, c.state.words) << c.name;
     }
+    EXPECT_EQ(recordingsFinished, 1) << "the letter without Command stops the recording";
+    EXPECT_EQ(logLinesStarting("layout: typing without ⌘ during a live recording").size(), 1u);
 }
 
 TEST_F(LayoutIntakeLaunchTest, AWordTypedOnTheWrongLayoutIsHandedOnConverted) {
@@ -171,6 +222,18 @@ TEST_F(LayoutIntakeLaunchTest, AWordTypedOnTheWrongLayoutIsHandedOnConverted) {
     EXPECT_EQ(handed.size(), 1u) << "an English word on the English layout is kept";
     ASSERT_TRUE(switcher.lastTypedWord);
     EXPECT_EQ(switcher.lastTypedWord->shown, "hello");
+}
+
+TEST_F(LayoutIntakeLaunchTest, ARussianWordOnTheRussianLayoutIsKept) {
+    launchApp(true);
+    desktop.inputSources().select(platform::InputSources::russianID);
+    tap(KeyCode::returnKey);
+    const std::int64_t before = switcher.wordsTyped;
+    type("ghbdtn ");
+    EXPECT_TRUE(handed.empty());
+    ASSERT_TRUE(switcher.lastTypedWord);
+    EXPECT_EQ(switcher.lastTypedWord->shown, "привет");
+    EXPECT_EQ(switcher.wordsTyped - before, 1);
 }
 
 TEST_F(LayoutIntakeLaunchTest, AWordEndedRightAfterAnEraseIsATailCorrectionAndKept) {
@@ -221,8 +284,8 @@ TEST_F(LayoutIntakeLaunchTest, ASwitchChordAfterAClickGivesTheWordItsStartBackFr
     EXPECT_EQ(switcher.bufStart, BufStart::mod);
     ASSERT_TRUE(switcher.chordStartMemo);
     EXPECT_EQ(switcher.chordStartMemo->start, BufStart::click);
-    desktop.inputSources().select(platform::InputSources::russianID);
-    clock.runUntilIdle();
+    EXPECT_EQ(desktop.inputSources().currentKeyboardSource().id, platform::InputSources::russianID)
+        << "the system takes the chord after the tap";
 
     type("f");
     EXPECT_EQ(switcher.bufStart, BufStart::mod) << "one letter waits";
@@ -240,11 +303,60 @@ TEST_F(LayoutIntakeLaunchTest, ASwitchChordMidWordLeavesTheModifierStart) {
     type("wor");
     tap(KeyCode::space, platform::EventFlags::control);
     EXPECT_FALSE(switcher.chordStartMemo);
-    desktop.inputSources().select(platform::InputSources::russianID);
-    clock.runUntilIdle();
+    EXPECT_EQ(desktop.inputSources().currentKeyboardSource().id, platform::InputSources::russianID);
     type("fb");
     EXPECT_EQ(switcher.bufStart, BufStart::mod);
     EXPECT_TRUE(logLinesStarting("layout/start: ").empty());
+}
+
+// The keys right after the app's own selection, while they still carry the U.S. layout: read by the
+// switcher's own table, else bridged while the grace second lasts, and the selection repeated a
+// bounded number of times while they keep coming in English.
+TEST_F(LayoutIntakeLaunchTest, KeysStillOnTheOldLayoutAfterTheAppsSelectionAreReadAsTheNewOne) {
+    launchApp(true);
+    appSelectsRussianBeforeTheKeysFollow();
+    clock.advance(0.5);
+    tap(KeyCode::a);
+    EXPECT_EQ(switcher.buf, "ф");
+    EXPECT_EQ(
+        logLinesStarting("layout/R50: after our select the event carries en, our TIS ru - reading the key "
+                         "by our own (kc=0; this session 1)")
+            .size(),
+        1u);
+    EXPECT_EQ(
+        logLinesStarting("layout/R50: idle TIS select ru on the first mismatch (event carries en)").size(),
+        1u);
+    EXPECT_EQ(desktop.inputSources().currentKeyboardSource().id, platform::InputSources::russianID)
+        << "the idle reselect goes to the system at once";
+    EXPECT_TRUE(logLinesStarting("layout: grace bridge").empty());
+}
+
+TEST_F(LayoutIntakeLaunchTest, WithoutTheOwnReadingTheGraceSecondBridgesLetterKeysButNeverTheApostrophe) {
+    platform::Environment::current().set("MARLET_RULE_OWN_TRANSLATION", "0");
+    platform::Environment::current().set("MARLET_R50_IDLE_RESELECT", "0"); // the keys stay on U.S.
+    launchApp(true);
+    appSelectsRussianBeforeTheKeysFollow();
+    type("a,'");
+    EXPECT_EQ(switcher.buf, "фб'");
+    EXPECT_EQ(logLinesStarting("layout: grace bridge").size(), 2u);
+    EXPECT_TRUE(logLinesStarting("layout/R50: ").empty());
+}
+
+TEST_F(LayoutIntakeLaunchTest, TheSelectionIsRepeatedOnlyAsOftenAsTheRetriesAllow) {
+    platform::Environment::current().set("MARLET_RULE_OWN_TRANSLATION", "0");
+    platform::Environment::current().set("MARLET_VERIFY_RETRIES", "1");
+    platform::Environment::current().set("MARLET_R50_IDLE_RESELECT", "0");
+    launchApp(true);
+    appSelectsRussianBeforeTheKeysFollow();
+    const std::string repeated =
+        "⚠ layout: flip to ru did not reach HID (events in en) — repeated TIS select #";
+    for (int key = 0; key < 3; ++key) {
+        clock.advance(1.1); // past the grace second each repetition opens again
+        type("f");
+    }
+    EXPECT_EQ(logLinesStarting(repeated), std::vector<std::string>{repeated + "1"});
+    EXPECT_EQ(switcher.buf, "аff") << "the repetition bridges its key; those after the limit go on as typed";
+    EXPECT_FALSE(switcher.layoutVerifyTarget);
 }
 
 } // namespace

@@ -1,0 +1,95 @@
+#include "layout/LayoutSwitcher.hpp"
+#include "layout/tests/LayoutTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using FieldContext = LayoutSwitcher::FieldContext;
+using BufStart = LayoutSwitcher::BufStart;
+
+// Every one of the 31 properties away from its empty value, each value its own.
+FieldContext filled(const std::string& tag) {
+    FieldContext c;
+    c.buf = tag + "buf";
+    c.recentLang = "en";
+    c.prevWord = tag + "prev";
+    c.prevWord2 = tag + "prev2";
+    c.contextWords = {tag + "a", tag + "b"};
+    c.prevBoundary = ",";
+    c.bufStart = BufStart::bs;
+    c.leftOfWord = {tag + "left ", 5, "com.example." + tag};
+    c.tokenLeftNeighbour = tag + "n";
+    c.lastCorrection.emplace();
+    c.lastCorrection->id = tag + "c";
+    c.lastTypedWord.emplace();
+    c.lastTypedWord->shown = tag + "w";
+    c.lastConversionForVeto = LayoutSwitcher::LastLayoutConversion{tag + "id", "ghb", "при", 3};
+    c.undoneWordPrefix = tag + "un";
+    c.wordsTyped = 7;
+    c.nativeHoldUntilWord = 9;
+    c.activeAppMode = LayoutAppMode::obvious;
+    c.screenTruth = LayoutSwitcher::ScreenTruthVerdict{tag + "s", tag + "t"};
+    c.atSentenceStart = true;
+    c.capErased = true;
+    c.editingExisting = true;
+    c.bsEmptyRun = 2;
+    c.liveActive = true;
+    c.liveFlippedWord = true;
+    c.liveRetypeVeto = true;
+    c.liveRaw = tag + "raw";
+    c.liveRawPeak = tag + "peak";
+    c.liveFlipTarget = "ru";
+    c.keySwitchPendingStart = BufStart::click;
+    c.chordStartMemo = LayoutSwitcher::ChordStartMemo{BufStart::nav, "en"};
+    c.typedLine = tag + "line";
+    c.typedLineStartedAt = 4;
+    return c;
+}
+
+class FieldContextTest : public testing::LayoutTest {
+protected:
+    LayoutSwitcher switcher;
+};
+
+// A run in one of the app's own fields swaps that field's state in and leaves the field the person
+// typed in before exactly as it was; what the run changed is the own field's next time.
+TEST_F(FieldContextTest, ARunInAnOwnFieldLeavesTheOtherFieldsStateAsItWas) {
+    const FieldContext foreign = filled("f-");
+    switcher.restoreFieldContext(foreign);
+    ASSERT_EQ(switcher.captureFieldContext(), foreign) << "every property goes in and out";
+
+    FieldContext own = filled("o-");
+    bool ran = false;
+    switcher.withFieldContext(own, "ru", nullptr, [&] {
+        ran = true;
+        EXPECT_TRUE(switcher.ownFieldActive);
+        // The word in progress starts afresh; the sentence and the line carry over.
+        EXPECT_EQ(switcher.buf, "");
+        EXPECT_EQ(switcher.bufStart, BufStart::clean);
+        EXPECT_EQ(switcher.leftOfWord, LayoutSwitcher::LeftOfWord{});
+        EXPECT_FALSE(switcher.lastCorrection);
+        EXPECT_FALSE(switcher.chordStartMemo);
+        EXPECT_FALSE(switcher.liveActive);
+        EXPECT_EQ(switcher.activeAppMode, LayoutAppMode::normal);
+        EXPECT_EQ(switcher.prevWord, "o-prev");
+        EXPECT_EQ(switcher.prevWord2, "o-prev2");
+        EXPECT_EQ(switcher.typedLine, "o-line");
+        EXPECT_EQ(switcher.undoneWordPrefix, "o-un");
+        EXPECT_EQ(switcher.wordsTyped, 7);
+        EXPECT_EQ(switcher.lastKeyTruth, "ru");
+        switcher.buf = "run";
+        switcher.setPrevWord("changed");
+        switcher.wordsTyped = 100;
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(switcher.ownFieldActive);
+    EXPECT_EQ(switcher.captureFieldContext(), foreign);
+    EXPECT_EQ(own.buf, "run");
+    EXPECT_EQ(own.prevWord, "changed");
+    EXPECT_EQ(own.wordsTyped, 100);
+}
+
+} // namespace
+} // namespace marlet
