@@ -55,7 +55,12 @@ std::string shortMonthName(platform::Date date, std::string_view language) {
 }
 
 std::string monthYear(platform::Date date, std::string_view language) {
-    return withoutAll(dateFormatter("LLLL yyyy", language).string(date), " г.");
+    // The mark follows a plain, a no-break or (in ICU's data) a narrow no-break space.
+    std::string text = dateFormatter("LLLL yyyy", language).string(date);
+    for (std::string_view mark : {" г.", "\u00A0г.", "\u202Fг."}) {
+        text = withoutAll(std::move(text), mark);
+    }
+    return text;
 }
 
 } // namespace marlet::StatsFormat
