@@ -27,7 +27,10 @@ protected:
         platform::Environment::current().set("TZ", "UTC");
     }
     static void useLanguage(std::string_view code) {
-        ASSERT_TRUE(Defaults::standard().set(AppLanguage::defaultsKey, code));
+        // As the settings choose it: the strings tables too, where the bundle has the language.
+        if (!AppLanguage::select(code, Defaults::standard())) {
+            ASSERT_TRUE(Defaults::standard().set(AppLanguage::defaultsKey, code));
+        }
     }
     // Noon UTC of a day.
     static platform::Date day(int year, int month, int dayOfMonth) {
