@@ -106,9 +106,11 @@ bool hasUnseen(const StatsAchievements::Months& months, platform::Date shownMont
     return !unseen(board, seen).empty();
 }
 
-PageCheck check(const StatsAchievements::Months& allMonths, platform::Date month,
-                platform::Defaults& defaults, bool seeds) {
-    StatsAchievements::Board board = referenceBoard(allMonths, month);
+PageCheck check(const V4StatsModel& model, platform::Defaults& defaults, bool seeds) {
+    if (!model.isCurrentMonth) {
+        return {};
+    }
+    StatsAchievements::Board board = referenceBoard(model.allMonths, model.month);
     std::set<std::string> reached = idSet(board.reached);
     std::optional<std::set<std::string>> seen = load(defaults);
     if (!seen) {

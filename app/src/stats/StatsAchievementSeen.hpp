@@ -3,6 +3,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Date.hpp"
 #include "stats/StatsAchievements.hpp"
+#include "stats/V4StatsModel.hpp"
 
 #include <optional>
 #include <set>
@@ -46,15 +47,15 @@ StatsAchievements::Board referenceBoard(const StatsAchievements::Months& months,
 bool hasUnseen(const StatsAchievements::Months& months, platform::Date shownMonth,
                const platform::Defaults& defaults);
 
-// The page's check on the current month: what it announces and whether the new-achievements flag
-// is to be cleared.
+// The page's check: what it announces and whether the new-achievements flag is to be cleared. Only
+// the current month checks. Saves what the check makes seen; seeds a missing list only when `seeds`
+// (the app's own bundle).
 struct PageCheck {
     std::optional<StatsAchievement> congrats;
     bool clearsFlag = false;
+    bool operator==(const PageCheck&) const = default;
 };
-// Saves what the check makes seen; seeds a missing list only when `seeds` (the app's own bundle).
-PageCheck check(const StatsAchievements::Months& allMonths, platform::Date month,
-                platform::Defaults& defaults, bool seeds);
+PageCheck check(const V4StatsModel& model, platform::Defaults& defaults, bool seeds);
 
 } // namespace StatsAchievementSeen
 } // namespace marlet
