@@ -208,9 +208,10 @@ TEST_F(StatsFormatTest, TheInterfaceLocaleKeepsTheRegionAndSettingsOfTheBase) {
         const char* base;
         const char* locale;
     };
-    for (const Case& c : {Case{"ru", "en_US", "ru_US"}, Case{"en", "en_GB", "en_GB"},
-                          Case{"pt", "en_US@calendar=buddhist", "pt_US@calendar=buddhist"},
-                          Case{"de", "sr_Latn_RS", "de_RS"}, Case{"RU", "fr", "ru"}}) {
+    for (const Case& c :
+         {Case{"ru", "en_US", "ru_US"}, Case{"en", "en_GB", "en_GB"},
+          Case{"pt", "en_US@calendar=buddhist", "pt_US@calendar=buddhist"}, Case{"de", "sr_Latn_RS", "de_RS"},
+          Case{"RU", "fr", "ru"}, Case{"es", "en_419", "es_419"}, Case{"es", "en_Latn", "es"}}) {
         EXPECT_EQ(StatsLocale::locale(c.language, c.base), c.locale) << c.language << " " << c.base;
     }
     EXPECT_TRUE(StatsLocale::languageMatches("ru_RU", "ru"));

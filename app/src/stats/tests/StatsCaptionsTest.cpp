@@ -70,6 +70,8 @@ TEST_F(StatsCaptionsTest, QuietDaysTakeTheFirstRuleThatHolds) {
     EXPECT_EQ(quiet(Quiet::rest, 2).resolvedString(), "и 2 дня заслуженного отдыха");
     EXPECT_EQ(quiet("mutePast"), Quiet::mutePast);
     EXPECT_EQ(quiet("quiet"), std::nullopt);
+    EXPECT_EQ(quiet(""), std::nullopt);
+    EXPECT_EQ(StatsCaptions::bestDay(""), std::nullopt);
 }
 
 TEST_F(StatsCaptionsTest, TheEverydayComparisonHasHalfOpenBands) {

@@ -57,6 +57,11 @@ TEST_F(V4BadgeTest, AReachedStepShowsItsMonthAndTheNextDistanceWithoutAPercent) 
               node(*host, "3,700 more words to 5,000").frame().minY());
     EXPECT_GE(node(*host, "Worth a thousand words").frame().minY(), 14 + 46 + 9 - 1e-9)
         << "under the compact medal and its gap";
+    auto regular = show(V4Badge{reached.achievement, p, {false}}, {{0, 0}, {200, 240}});
+    EXPECT_NEAR(node(*regular, "Worth a thousand words").frame().minY() -
+                    node(*host, "Worth a thousand words").frame().minY(),
+                (20 + 52 + 12) - (14 + 46 + 9), 1e-9)
+        << "the regular top padding, medal and gap";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "settings/stats/V4DayGrid.hpp"
 
 #include "common/AppLanguage.hpp"
+#include "design/V4Font.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/ui/Node.hpp"
@@ -74,6 +75,9 @@ TEST_F(V4DayGridTest, TheHeaderStartsOnTheCalendarsFirstWeekday) {
     };
     EXPECT_NEAR(centreX("Mo"), 14, 1e-9) << "over the first column";
     EXPECT_NEAR(centreX("Su"), 6 * 33 + 14, 1e-9) << "over the last column";
+    EXPECT_NEAR(node(*host, "Mo").frame().size.height, V4Font::metrics(12, ui::FontWeight::regular).height,
+                1e-9)
+        << "a 12-point label";
     ASSERT_TRUE(AppLanguage::select("ru", Defaults::standard()));
     EXPECT_EQ(V4DayGrid::weekdaySymbols().front(), "Пн");
 }
