@@ -9,6 +9,8 @@
 
 namespace marlet {
 
+namespace ui = platform::ui;
+
 // A button that knows where it sits in the settings window: it keeps its frame in the window's
 // coordinate space "v4win" and hands it to its action, so that a card can open beside it. Until it
 // has been laid out the frame is the zero rectangle.

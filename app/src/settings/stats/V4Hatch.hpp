@@ -4,6 +4,8 @@
 
 namespace marlet {
 
+namespace ui = platform::ui;
+
 // Diagonal stripes of one colour over the whole frame, rising 45° to the right, 6 points apart.
 struct V4Hatch {
     ui::Color color;
