@@ -71,7 +71,7 @@ TEST_F(StatsFormatTest, PluralFormsFollowEachLanguagesRules) {
     };
     for (const Case& c : {Case{1, Form::one}, Case{2, Form::few}, Case{4, Form::few}, Case{5, Form::many},
                           Case{11, Form::many}, Case{12, Form::many}, Case{14, Form::many},
-                          Case{21, Form::one}, Case{22, Form::few}, Case{101, Form::one},
+                          Case{21, Form::one}, Case{22, Form::few}, Case{32, Form::few}, Case{44, Form::few}, Case{101, Form::one},
                           Case{111, Form::many}, Case{0, Form::many}, Case{-1, Form::one},
                           Case{-3, Form::few}, Case{std::numeric_limits<std::int64_t>::min(), Form::many}}) {
         EXPECT_EQ(StatsPlural::russianForm(c.count), c.russian) << c.count;
