@@ -1,6 +1,8 @@
 #include "platform/foundation/Calendar.hpp"
 
+#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -65,7 +67,9 @@ Calendar::Calendar(std::string_view timeZone) {
     zone_ = std::make_shared<const Zone>(icu::TimeZone::createTimeZone(id));
 }
 
-Calendar Calendar::current() {
+namespace {
+
+Calendar currentZone() {
     auto variable = Environment::current().value("TZ");
     if (!variable) {
         std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
@@ -79,6 +83,35 @@ Calendar Calendar::current() {
         name.remove_prefix(1);
     }
     return Calendar(name.empty() ? "UTC" : name);
+}
+
+// The person's first weekday of the Gregorian calendar, as the system keeps it per calendar.
+int settingFirstWeekday() {
+    if (!Platform::exists()) {
+        return 1;
+    }
+    auto perCalendar = Defaults::standard().dictionary(Calendar::firstWeekdayKey);
+    if (!perCalendar) {
+        return 1;
+    }
+    auto found = perCalendar->find("gregorian");
+    if (found == perCalendar->end()) {
+        return 1;
+    }
+    std::optional<std::int64_t> weekday = found->second.asInt();
+    return weekday && *weekday >= 1 && *weekday <= 7 ? static_cast<int>(*weekday) : 1;
+}
+
+} // namespace
+
+Calendar Calendar::current() {
+    return currentZone().withFirstWeekday(settingFirstWeekday());
+}
+
+Calendar Calendar::withFirstWeekday(int weekday) const {
+    Calendar copy = *this;
+    copy.firstWeekday_ = weekday >= 1 && weekday <= 7 ? weekday : 1;
+    return copy;
 }
 
 const std::string& Calendar::timeZone() const {
@@ -113,6 +146,53 @@ std::optional<Date> Calendar::monthStart(std::int64_t year, std::int64_t month) 
     double localMilliseconds = std::chrono::sys_days{civil}.time_since_epoch().count() * millisecondsPerDay;
     double unixMilliseconds = localMilliseconds - zone_->offsetFromLocal(localMilliseconds);
     return Date::fromUnix(unixMilliseconds / 1000.0);
+}
+
+int Calendar::weekday(Date date) const {
+    Components parts = components(date);
+    std::chrono::year_month_day civil{std::chrono::year{static_cast<int>(parts.year)},
+                                      std::chrono::month{static_cast<unsigned>(parts.month)},
+                                      std::chrono::day{static_cast<unsigned>(parts.day)}};
+    return static_cast<int>(std::chrono::weekday{std::chrono::sys_days{civil}}.c_encoding()) + 1;
+}
+
+std::optional<int> Calendar::daysInMonth(std::int64_t year, int month) const {
+    if (month < 1 || month > 12 || year < firstYear || year > lastYear) {
+        return std::nullopt;
+    }
+    std::chrono::year_month_day_last last{std::chrono::year{static_cast<int>(year)} /
+                                          std::chrono::month{static_cast<unsigned>(month)} /
+                                          std::chrono::last};
+    return static_cast<int>(static_cast<unsigned>(last.day()));
+}
+
+std::optional<Date> Calendar::addingMonths(Date date, std::int64_t months) const {
+    constexpr std::int64_t monthLimit = (lastYear - firstYear + 1) * 12;
+    if (months < -monthLimit || months > monthLimit) {
+        return std::nullopt;
+    }
+    Components parts = components(date);
+    std::optional<Date> start = monthStart(parts.year, parts.month);
+    std::optional<Date> target = monthStart(parts.year, parts.month + months);
+    if (!start || !target) {
+        return std::nullopt;
+    }
+    Components targetParts = components(*target);
+    std::optional<int> length = daysInMonth(targetParts.year, targetParts.month);
+    if (!length) {
+        return std::nullopt;
+    }
+    double unixMilliseconds = date.unix() * 1000.0;
+    double intoDay =
+        unixMilliseconds + zone_->offsetAt(unixMilliseconds) -
+        std::floor((start->unix() * 1000.0 + zone_->offsetAt(start->unix() * 1000.0)) / millisecondsPerDay) *
+            millisecondsPerDay -
+        (parts.day - 1) * millisecondsPerDay;
+    double local = std::floor((target->unix() * 1000.0 + zone_->offsetAt(target->unix() * 1000.0)) /
+                              millisecondsPerDay) *
+                       millisecondsPerDay +
+                   (std::min(parts.day, *length) - 1) * millisecondsPerDay + intoDay;
+    return Date::fromUnix((local - zone_->offsetFromLocal(local)) / 1000.0);
 }
 
 } // namespace marlet::platform

@@ -5,6 +5,7 @@
 #include "common/PluralRules.hpp"
 #include "common/StatsFormat.hpp"
 #include "common/StatsLocale.hpp"
+#include "common/StatsPlural.hpp"
 #include "common/StringFormat.hpp"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ void V4Text::Interpolation::appendInterpolation(std::string_view value) {
 
 void V4Text::Interpolation::appendInterpolation(std::int64_t count, std::string_view one,
                                                 std::string_view other) {
-    bool single = count == 1 || count == -1;
+    bool single = StatsPlural::englishForm(count) == StatsPlural::Form::one;
     append(std::string(single ? one : other), Plural{count, std::string(one), std::string(other)});
 }
 

@@ -1,11 +1,13 @@
 #include "stats/MonthlyStats.hpp"
 
+#include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "stats/MonthlyStatsStore.hpp"
+#include "stats/StatsAchievementSeen.hpp"
 
 namespace marlet {
 namespace {
@@ -120,6 +122,9 @@ void MonthlyStats::recordMeetingSeconds(platform::Date meetingDate, double secon
 
 void MonthlyStats::resetStatistics() {
     store().reset(platform::Clock::active().now());
+    if (Log::isAppBundleRuntime()) {
+        StatsAchievementSeen::clear(platform::Defaults::standard());
+    }
     postDidChange();
 }
 

@@ -3,10 +3,13 @@
 #include "common/AppIdentity.hpp"
 #include "common/Log.hpp"
 #include "diagnostics/MainStallWatch.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "stats/StatsAchievementSeen.hpp"
 #include "stats/StatsJson.hpp"
 
 #include <cstdio>
@@ -47,7 +50,13 @@ MonthlyStatsStore& MonthlyStatsStore::shared() {
 }
 
 std::shared_ptr<MonthlyStatsStore> MonthlyStatsStore::make() {
-    return create(defaultFileURL());
+    std::shared_ptr<MonthlyStatsStore> store = create(defaultFileURL());
+    if (Log::isAppBundleRuntime()) {
+        platform::Date now = platform::Clock::active().now();
+        StatsAchievementSeen::seedIfMissing(store->snapshot(now, now).trackedMonths,
+                                            platform::Defaults::standard(), now);
+    }
+    return store;
 }
 
 std::filesystem::path MonthlyStatsStore::defaultFileURL() {

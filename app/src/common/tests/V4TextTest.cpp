@@ -1,6 +1,7 @@
 #include "common/V4Text.hpp"
 
 #include "common/LanguageBundle.hpp"
+#include "tests/support/PlatformTest.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <fstream>
@@ -10,8 +11,8 @@ using namespace marlet;
 
 namespace {
 
-// A language folder with a "V4" table.
-class V4TextTest : public ::testing::Test {
+// A language folder with a "V4" table; month names come from the user's calendar of the platform.
+class V4TextTest : public marlet::testing::PlatformTest {
 protected:
     marlet::testing::TempFolder folder;
 
