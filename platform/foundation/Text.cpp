@@ -362,6 +362,12 @@ std::u16string Text::uppercased(std::u16string_view text) {
     return utf16(mapped);
 }
 
+std::u16string Text::caseFolded(std::u16string_view text) {
+    icu::UnicodeString folded = unicode(text);
+    folded.foldCase(U_FOLD_CASE_DEFAULT);
+    return utf16(folded);
+}
+
 Script Text::script(char32_t codePoint) {
     UErrorCode status = U_ZERO_ERROR;
     UScriptCode code = uscript_getScript(static_cast<UChar32>(codePoint), &status);

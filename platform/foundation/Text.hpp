@@ -112,6 +112,8 @@ public:
     static std::string titlecased(std::string_view text);
     static std::u16string lowercased(std::u16string_view text);
     static std::u16string uppercased(std::u16string_view text);
+    // Full default case folding: texts that match without regard to case fold to the same text.
+    static std::u16string caseFolded(std::u16string_view text);
 
     // Scripts. A text's script is the one script of its code points apart from common and
     // inherited ones: `common` when there is none, `mixed` when there are several.

@@ -106,14 +106,16 @@ std::string DictationLearningStore::applyRules(std::string_view text,
     });
     // One conversion for all the rules: each runs over the result of the one before.
     std::u16string result = Text::toUtf16(text);
+    std::u16string folded = Text::caseFolded(result);
     std::set<std::string_view> seen;
     for (const auto& [rule, made] : ordered) {
-        if (!seen.insert(made->lowered).second || !made->pattern || !made->mayMatch(result)) {
+        if (!seen.insert(made->lowered).second || !made->pattern || !made->mayMatch(folded)) {
             continue;
         }
         if (auto replaced = made->pattern->replacingAll(
                 result, Text::toUtf16(platform::Regex::escapedTemplate(rule->replacement)))) {
             result = std::move(*replaced);
+            folded = Text::caseFolded(result);
         }
     }
     return Text::toUtf8(result);

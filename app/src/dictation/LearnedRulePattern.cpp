@@ -50,15 +50,10 @@ std::shared_ptr<const LearnedRulePattern> LearnedRulePattern::of(std::string_vie
     }
     const auto parts = SpeechWords::whitespaceSeparatedWords(source);
     auto pattern = wholeWordsPattern(parts);
-    std::optional<platform::Regex> firstWord;
-    if (pattern) {
-        if (auto compiled = platform::Regex::compile(platform::Regex::escapedPattern(parts.front()),
-                                                     platform::RegexOptions::caseInsensitive)) {
-            firstWord = std::move(*compiled);
-        }
-    }
-    auto made = std::make_shared<const LearnedRulePattern>(LearnedRulePattern{
-        std::move(pattern), std::move(firstWord), Text::lowercased(source), Text::graphemeCount(source)});
+    std::u16string foldedFirstWord = pattern ? Text::caseFolded(Text::toUtf16(parts.front())) : u"";
+    auto made = std::make_shared<const LearnedRulePattern>(
+        LearnedRulePattern{std::move(pattern), std::move(foldedFirstWord), Text::lowercased(source),
+                           Text::graphemeCount(source)});
     std::unique_lock lock(cache.mutex);
     if (cache.entries.size() >= limit) {
         cache.entries.clear();

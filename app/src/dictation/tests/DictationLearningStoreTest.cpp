@@ -223,11 +223,40 @@ TEST(LearnedRulePatternTest, EachSourceIsPreparedOnceAndItsFirstWordRulesOutText
                                            {u"reopened", true}, // the word alone, without its boundaries
                                            {u"we use closed ai", false},
                                            {u"", false}}) {
-        EXPECT_EQ(first->mayMatch(c.text), c.mayMatch) << platform::Text::toUtf8(c.text);
+        EXPECT_EQ(first->mayMatch(platform::Text::caseFolded(c.text)), c.mayMatch)
+            << platform::Text::toUtf8(c.text);
     }
     const auto blank = LearnedRulePattern::of("   ");
     EXPECT_FALSE(blank->pattern);
     EXPECT_TRUE(blank->mayMatch(u"anything")) << "nothing to rule out with";
+}
+
+// The search that rules texts out must never rule out one the pattern matches, even where a case
+// differs by more than lower-casing: a final sigma, a sharp s, the Kelvin sign, a long s.
+TEST(LearnedRulePatternTest, NoTextThePatternMatchesIsRuledOut) {
+    struct Case {
+        std::string source;
+        std::u16string text;
+    };
+    int matched = 0;
+    for (const auto& c : std::vector<Case>{{"σοφός", u"ΣΟΦΌΣ"},
+                                           {"σοφός", u"σοφόσ"},
+                                           {"ΣΟΦΌΣ", u"σοφός"},
+                                           {"straße", u"STRASSE"},
+                                           {"straße", u"STRAẞE"},
+                                           {"kelvin", u"\u212Aelvin"},
+                                           {"sun", u"\u017Fun"},
+                                           {"ЁЖИК", u"ёжик"},
+                                           {"İstanbul", u"i̇stanbul"}}) {
+        const auto made = LearnedRulePattern::of(c.source);
+        ASSERT_TRUE(made->pattern) << c.source;
+        if (made->pattern->hasMatch(c.text)) {
+            ++matched;
+            EXPECT_TRUE(made->mayMatch(platform::Text::caseFolded(c.text)))
+                << c.source << " in " << platform::Text::toUtf8(c.text);
+        }
+    }
+    EXPECT_GE(matched, 6) << "the engine matches most of these without regard to case";
 }
 
 } // namespace
