@@ -13,6 +13,7 @@
 #include "stats/StatsJson.hpp"
 
 #include <cstdio>
+#include <mutex>
 
 namespace marlet {
 namespace {
@@ -20,9 +21,22 @@ namespace {
 using platform::Files;
 
 // The store of the process, made with the platform's shared instances.
+// The store is made under the platform's registry lock, and its seeding takes the store's own lock:
+// seeding there would take the two locks in the order that recording reverses, so it waits for the
+// first use after the registry has let go.
 struct SharedStore {
-    std::shared_ptr<MonthlyStatsStore> store = MonthlyStatsStore::make();
+    std::shared_ptr<MonthlyStatsStore> store =
+        MonthlyStatsStore::create(MonthlyStatsStore::defaultFileURL());
+    std::once_flag seeded;
 };
+
+void seedAchievementsOf(MonthlyStatsStore& store) {
+    if (Log::isAppBundleRuntime()) {
+        platform::Date now = platform::Clock::active().now();
+        StatsAchievementSeen::seedIfMissing(store.snapshot(now, now).trackedMonths,
+                                            platform::Defaults::standard(), now);
+    }
+}
 
 struct IoQueue {
     platform::DispatchQueue queue{std::string(MonthlyStatsStore::ioQueueLabel),
@@ -46,16 +60,14 @@ MonthlyStatsStore::MonthlyStatsStore(Key, std::filesystem::path url, platform::C
 }
 
 MonthlyStatsStore& MonthlyStatsStore::shared() {
-    return *platform::Platform::current().shared<SharedStore>().store;
+    SharedStore& shared = platform::Platform::current().shared<SharedStore>();
+    std::call_once(shared.seeded, [&] { seedAchievementsOf(*shared.store); });
+    return *shared.store;
 }
 
 std::shared_ptr<MonthlyStatsStore> MonthlyStatsStore::make() {
     std::shared_ptr<MonthlyStatsStore> store = create(defaultFileURL());
-    if (Log::isAppBundleRuntime()) {
-        platform::Date now = platform::Clock::active().now();
-        StatsAchievementSeen::seedIfMissing(store->snapshot(now, now).trackedMonths,
-                                            platform::Defaults::standard(), now);
-    }
+    seedAchievementsOf(*store);
     return store;
 }
 
