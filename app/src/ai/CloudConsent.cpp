@@ -55,18 +55,18 @@ std::string allowTitle() {
 }
 
 MarletDialogSpecification questionFrame(CloudRecipient recipient) {
-    MarletDialogSpecification specification;
-    specification.title =
+    MarletDialogSpecification question;
+    question.title =
         Localization::format("cloudConsent.title", "Отправлять текст в %1$@?", {displayName(recipient)});
-    specification.symbol = "paperplane";
-    specification.paragraphs = {
+    question.symbol = "paperplane";
+    question.paragraphs = {
         bodyText(recipient),
         Localization::string("cloudConsent.once",
                              "Я спрошу один раз. Без разрешения действие не выполнится. "
                              "Выключить всё облачное: «Отключить облачную обработку» в Настройках."),
     };
-    specification.wide = true;
-    return specification;
+    question.wide = true;
+    return question;
 }
 
 } // namespace
@@ -261,34 +261,34 @@ CloudConsentAnswer askPerson(CloudRecipient recipient) {
 }
 
 MarletDialogSpecification question(CloudRecipient recipient) {
-    auto specification = questionFrame(recipient);
+    auto question = questionFrame(recipient);
     if (recipient == CloudRecipient::openAIChatGPT) {
-        specification.actions.push_back(
+        question.actions.push_back(
             {.id = "marlet",
              .title = Localization::string("cloudConsent.useMarlet", "Через сервис Marlet ›"),
              .leading = true,
              .link = true});
-        specification.swap = [](const std::string& action) -> std::optional<MarletDialogSpecification> {
+        question.swap = [](const std::string& action) -> std::optional<MarletDialogSpecification> {
             if (action == "marlet") {
                 return marletQuestion();
             }
             return std::nullopt;
         };
     }
-    specification.actions.push_back(
+    question.actions.push_back(
         {.id = "deny", .title = Localization::string("cloudConsent.deny", "Не отправлять")});
-    specification.actions.push_back({.id = "allow", .title = allowTitle(), .primary = true});
-    specification.defaultAction = "allow";
-    specification.cancelAction = "deny";
-    return specification;
+    question.actions.push_back({.id = "allow", .title = allowTitle(), .primary = true});
+    question.defaultAction = "allow";
+    question.cancelAction = "deny";
+    return question;
 }
 
 MarletDialogSpecification marletQuestion() {
-    auto specification = questionFrame(CloudRecipient::marletCloud);
-    specification.actions = {{.id = "allowMarlet", .title = allowTitle(), .primary = true}};
-    specification.defaultAction = "allowMarlet";
-    specification.cancelAction = "denyMarlet";
-    return specification;
+    auto question = questionFrame(CloudRecipient::marletCloud);
+    question.actions = {{.id = "allowMarlet", .title = allowTitle(), .primary = true}};
+    question.defaultAction = "allowMarlet";
+    question.cancelAction = "denyMarlet";
+    return question;
 }
 
 bool isAsking() {
