@@ -155,7 +155,16 @@ TEST_F(OrphansTest, ListenersOfAPortAreFoundForIPv4AndIPv6AndReported) {
 // subreaper, so it plays the parent they are re-parented to.
 class OrphanSweepTest : public OrphansTest {
 protected:
-    OrphanSweepTest() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+    OrphanSweepTest() {
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        // The servers wait before they listen: a port taken meanwhile by another program on a busy
+        // machine would end one by itself, as if the sweep had killed it. The other user's server
+        // reads the script too.
+        namespace fs = std::filesystem;
+        std::ofstream(holdScript) << R"({"listenDelayMs": 600000})";
+        fs::permissions(holdScript, fs::perms::others_read, fs::perm_options::add);
+        fs::permissions(home(), fs::perms::others_exec, fs::perm_options::add);
+    }
     ~OrphanSweepTest() override { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
 
     // `program` started in the background by a shell, which then stays (`parentStays`) or is killed.
@@ -163,6 +172,7 @@ protected:
         Process::Options options;
         options.executable = "/bin/bash";
         options.arguments = {"-c", program + " & echo $! > " + (home() / "child.pid").string() + "; wait"};
+        options.environment = {{"MARLET_WHISPER_STANDIN_SCRIPT", holdScript.string()}};
         auto launched = Process::launch(options);
         EXPECT_TRUE(launched);
         shells.push_back(launched->process);
@@ -195,6 +205,7 @@ protected:
         OrphansTest::TearDown();
     }
 
+    const std::filesystem::path holdScript = home() / "hold-before-listening.json";
     const std::string model = std::string(MARLET_TONE_MODELS_DIR) + "/whisper-models/ggml-tiny.bin";
     std::string server() const {
         return std::string(WHISPER_SERVER_PATH) + " -m " + model + " -l auto --host 127.0.0.1 --port " +
@@ -211,6 +222,9 @@ TEST_F(OrphanSweepTest, KillsOnlyThisUsersRealSideProgramsAdoptedByTheExpectedPa
     pid_t withParent = leaveBehind(server(), true);
     for (pid_t pid : {orphan, otherUser, spoofed, withParent}) {
         ASSERT_GT(pid, 1);
+    }
+    for (pid_t pid : {orphan, otherUser, spoofed, withParent}) {
+        ASSERT_TRUE(alive(pid)) << pid << " ended before the sweep";
     }
     // A row that still names the old parent of a process that has a live one is not acted on.
     EXPECT_FALSE(Orphans::killAbandoned({withParent, ::getpid(), 0, server()}));
