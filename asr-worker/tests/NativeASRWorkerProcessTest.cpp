@@ -4,11 +4,11 @@
 #include "WorkerTestSupport.hpp"
 #include "platform/foundation/Process.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tests/support/JsonLines.hpp"
 
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -57,26 +57,11 @@ public:
 
     // The next event, or none at the end of the output.
     std::optional<Json> next() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience);
-        for (;;) {
-            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
-                Json event = Json::parse(buffer_.substr(0, end));
-                buffer_.erase(0, end + 1);
-                return event;
-            }
-            pollfd fd{launched_.output.fd(), POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
-                ADD_FAILURE() << "no event in time";
-                return std::nullopt;
-            }
-            const auto bytes = launched_.output.read();
-            if (!bytes || bytes->empty()) {
-                return std::nullopt;
-            }
-            buffer_ += *bytes;
+        auto event = lines_.next();
+        if (lines_.end() == JsonLines::End::timedOut) {
+            ADD_FAILURE() << "no event in time";
         }
+        return event;
     }
     // Events until one of `type` (included).
     std::vector<Json> until(const std::string& type) {
@@ -93,7 +78,7 @@ public:
 
 private:
     Process::Launched launched_;
-    std::string buffer_;
+    JsonLines lines_{launched_.output, patience};
 };
 
 const Process::Termination exited0{Process::Termination::Reason::exit, 0};

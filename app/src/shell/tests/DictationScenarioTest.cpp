@@ -11,12 +11,11 @@
 #include "platform/foundation/Process.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/JsonLines.hpp"
 #include "tests/support/Scenario.hpp"
 #include "tone/ToneSpeech.hpp"
 
-#include <chrono>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <regex>
 
 namespace marlet {
@@ -51,27 +50,7 @@ public:
 
     void send(const Json& command) { std::ignore = launched_.input.write(command.dump() + "\n"); }
     // The next event; none when the worker said nothing in time.
-    std::optional<Json> next() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience);
-        for (;;) {
-            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
-                Json event = Json::parse(buffer_.substr(0, end));
-                buffer_.erase(0, end + 1);
-                return event;
-            }
-            pollfd fd{launched_.output.fd(), POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
-                return std::nullopt;
-            }
-            const auto bytes = launched_.output.read();
-            if (!bytes || bytes->empty()) {
-                return std::nullopt;
-            }
-            buffer_ += *bytes;
-        }
-    }
+    std::optional<Json> next() { return lines_.next(); }
     // Events until one of `type`, which is returned.
     std::optional<Json> until(const std::string& type) {
         while (auto event = next()) {
@@ -84,7 +63,7 @@ public:
 
 private:
     platform::Process::Launched launched_;
-    std::string buffer_;
+    testing::JsonLines lines_{launched_.output, patience};
 };
 
 class DictationScenarioTest : public testing::ShellTest {
