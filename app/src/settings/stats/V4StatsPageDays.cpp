@@ -13,6 +13,7 @@
 #include "settings/stats/V4StatsPage.hpp"
 #include "stats/StatsCaptions.hpp"
 
+#include <algorithm>
 #include <array>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -161,7 +162,8 @@ std::string V4StatsPage::monthComparison(std::optional<double> previous,
 
 ui::Text V4StatsPage::summaryLine(const V4StatsModel& model, std::string_view metric) const {
     std::vector<double> values = chartValues(model, metric);
-    double w = values.empty() ? 0 : values.back();
+    // A count from a damaged file reads as none rather than as a negative number.
+    double w = values.empty() ? 0 : std::max(0.0, values.back());
     std::int64_t current = StatsNumbers::truncated(w);
     auto emphasised = [&](std::string text) {
         return ui::Text(std::move(text)).color(p.acc()).weight(ui::FontWeight::semibold);

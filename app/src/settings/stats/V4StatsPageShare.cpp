@@ -103,7 +103,9 @@ ui::View V4StatsPage::badgeRow(const std::vector<StatsAchievement>& row) const {
     V4StatsMetrics k = metrics();
     std::vector<ui::View> places;
     for (const StatsAchievement& achievement : row) {
-        places.push_back(ui::View(V4Badge{achievement, p, k}).id(ui::Id(achievement.id())));
+        places.push_back(ui::View(V4Badge{achievement, p, k})
+                             .id(ui::Id(achievement.id()))
+                             .accessibilityIdentifier("badge-" + achievement.id()));
     }
     for (std::size_t missing = row.size(); missing < shareBadgesPerRow; ++missing) {
         places.push_back(ui::Shape::rectangle()
