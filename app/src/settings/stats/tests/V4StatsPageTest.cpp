@@ -61,15 +61,6 @@ protected:
         // As the settings window shows a page: scrolled, so the top of the page is in view.
         return show(ui::ScrollView(V4StatsPage{&st, &v4, p}), {{0, 0}, {width, 640}});
     }
-    static double opacityOf(const ui::Node& node) {
-        double opacity = 1;
-        for (const ui::Effect& effect : node.attributes().effects) {
-            if (effect.kind == ui::Effect::Kind::opacity) {
-                opacity *= effect.amount;
-            }
-        }
-        return opacity;
-    }
     static bool isDisabled(ui::Node& node) { return !node.environment().isEnabled; }
     // Scrolls the page until the view is in the window's upper part, as the person would.
     void scrollTo(HostingWindow& host, std::string_view identifierOrText) {
@@ -168,12 +159,6 @@ TEST_F(V4StatsPageTest, TheComparisonSuffixComparesWithThePreviousMonth) {
     ASSERT_TRUE(AppLanguage::select("ru", Defaults::standard()));
     EXPECT_EQ(V4StatsPage::monthComparison(1200, february, 3), ", в феврале: 1\u00A0200");
 }
-
-} // namespace
-} // namespace marlet
-
-namespace marlet {
-namespace {
 
 // The first opacity drawn inside a view, 1 when there is none.
 double firstOpacity(const ui::Node& node) {
