@@ -393,3 +393,74 @@ TEST_F(V4StatsPageTest, ADamagedMonthShowsFiniteTextsAndNoNegativeBar) {
 
 } // namespace
 } // namespace marlet
+
+namespace marlet {
+namespace {
+
+// The font and colour the dump gives a text, "13 regular fg=#…", from the first text of that content.
+std::string styleOf(const std::string& dump, const std::string& text) {
+    std::size_t at = dump.find("text \"" + text + "\" (");
+    if (at == std::string::npos) {
+        return "missing";
+    }
+    std::size_t font = dump.find(" font=", at);
+    return dump.substr(font + 6, dump.find('\n', font) - font - 6);
+}
+
+TEST_F(V4StatsPageTest, TextsWearTheirStyles) {
+    storeMonths({{"2025-02", dictated(60, 2, {3})}, {"2025-03", dictated(70, 3, {2, 5})}});
+    auto host = showPage();
+    std::string dump = host->dump();
+    auto colour = [&](ui::Color color) {
+        return " fg=" + node(*host, "Statistics").environment().resolve(color).hex();
+    };
+    // Texts without a colour of their own take the window's label colour around the page.
+    const std::string around = " fg=#000000D9";
+    struct Case {
+        std::string text, style;
+    };
+    for (const Case& c : {
+             Case{"Statistics", "26 bold" + around},
+             Case{"March 2025", "13 semibold" + colour(p.sec())},
+             Case{"Estimated time saved", "19 bold" + around},
+             Case{"By voice", "13 regular" + colour(p.sec())},
+             Case{"70 words", "12 regular" + colour(p.ter())},
+             Case{"0 min", "13 bold tabular" + colour(p.ink())},
+             Case{"faster by voice", "12 regular" + colour(p.sec())},
+             Case{"March by day", "13.5 semibold" + around},
+             Case{"less", "12 regular" + colour(p.ter())},
+             Case{"Days on air", "12 regular" + colour(p.ter())},
+             Case{"2 of 16", "17 bold" + around},
+             Case{"Dictated words by month", "13.5 semibold" + around},
+             Case{"Words", "12.5 semibold" + colour(p.ink())},
+             Case{"Dictations", "12.5 regular" + colour(p.sec())},
+         }) {
+        EXPECT_EQ(styleOf(dump, c.text), c.style) << c.text;
+    }
+    EXPECT_NE(styleOf(dump, "16 days \u2014 70, already more than all of February (60)").find("12 "),
+              std::string::npos);
+}
+
+TEST_F(V4StatsPageTest, TheLegendHasFourStepsAndAbsentVoiceSavingDrawsAsADot) {
+    MonthlyStatsMonth layoutOnly;
+    layoutOnly.savedBenefitLedger.emplace();
+    layoutOnly.savedBenefitLedger->migratedLayoutSeconds = 600;
+    storeMonths({{"2025-03", layoutOnly}}, "2025-03");
+    auto host = showPage();
+    std::string dump = host->dump();
+    std::size_t steps = 0;
+    for (std::size_t at = dump.find("#stats-legend-step"); at != std::string::npos;
+         at = dump.find("#stats-legend-step", at + 1)) {
+        ++steps;
+    }
+    EXPECT_EQ(steps, 4u);
+    for (const char* arc : {"stats-ring-arc-1", "stats-ring-arc-2", "stats-ring-arc-3"}) {
+        ASSERT_NE(host->find(arc), nullptr) << arc;
+    }
+    std::size_t second = dump.find("#stats-ring-arc-2");
+    EXPECT_NE(dump.find("trim 0.039...0.041", second), std::string::npos)
+        << "the voice arc is a dot at the start, the edits dot 16 points on: " << dump.substr(second, 200);
+}
+
+} // namespace
+} // namespace marlet
