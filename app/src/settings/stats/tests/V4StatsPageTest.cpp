@@ -434,6 +434,9 @@ TEST_F(V4StatsPageTest, TextsWearTheirStyles) {
              Case{"Dictated words by month", "13.5 semibold" + around},
              Case{"Words", "12.5 semibold" + colour(p.ink())},
              Case{"Dictations", "12.5 regular" + colour(p.sec())},
+             Case{"ACHIEVEMENTS \u00B7 3 OF 19", "12 semibold" + colour(p.ter())},
+             Case{"In March, you dictated 70 words in 3 dictations over 2 days",
+                  "13 regular" + colour(p.sec())},
          }) {
         EXPECT_EQ(styleOf(dump, c.text), c.style) << c.text;
     }
