@@ -445,9 +445,12 @@ TEST_F(V4StatsPageTest, TextsWearTheirStyles) {
 }
 
 TEST_F(V4StatsPageTest, TheLegendHasFourStepsAndAbsentVoiceSavingDrawsAsADot) {
-    MonthlyStatsMonth layoutOnly;
-    layoutOnly.savedBenefitLedger.emplace();
-    layoutOnly.savedBenefitLedger->migratedLayoutSeconds = 600;
+    // Kept before saved time was booked by day, with dictations but no typing speed yet.
+    MonthlyStatsMonth layoutOnly = dictated(100, 2, {3});
+    layoutOnly.dictatedCharacters = 600;
+    layoutOnly.layoutCorrections = 100;
+    ASSERT_EQ(layoutOnly.voiceSavedSeconds(), std::nullopt);
+    ASSERT_GT(layoutOnly.layoutSavedSeconds(), 0);
     storeMonths({{"2025-03", layoutOnly}}, "2025-03");
     auto host = showPage();
     std::string dump = host->dump();
