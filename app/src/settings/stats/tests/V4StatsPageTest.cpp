@@ -11,7 +11,7 @@
 #include "stats/MonthlyStatsPayload.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 #include "stats/StatsAchievementSeen.hpp"
-#include "tests/support/AppStrings.hpp"
+#include "stats/tests/StatsTextTest.hpp"
 #include "tests/support/AppUiTest.hpp"
 
 #include <filesystem>
@@ -26,28 +26,9 @@ using platform::Defaults;
 
 // The installed app in English and UTC on the 16th of March 2025, its statistics file written before
 // the page first reads it.
-class V4StatsPageTest : public testing::UiTestOn<testing::InstalledAppTest> {
+class V4StatsPageTest : public testing::UiTestOn<testing::StatsTextTest> {
 protected:
-    V4StatsPageTest() {
-        testing::installAppStrings(bundle, {"en", "ru"});
-        platform::Environment::current().set("TZ", "UTC");
-        (void)AppLanguage::select("en", Defaults::standard());
-        clock.setNow(noon(2025, 3, 16));
-    }
-    static platform::Date monthOf(int year, int month) {
-        return *platform::Calendar("UTC").monthStart(year, month);
-    }
-    static platform::Date noon(int year, int month, int day) {
-        return monthOf(year, month) + (day - 1) * 86400.0 + 12 * 3600.0;
-    }
-    static MonthlyStatsMonth dictated(std::int64_t words, std::int64_t dictations,
-                                      std::vector<std::int64_t> days) {
-        MonthlyStatsMonth record;
-        record.dictatedWords = words;
-        record.dictations = dictations;
-        record.activeDays = std::move(days);
-        return record;
-    }
+    V4StatsPageTest() { clock.setNow(noon(2025, 3, 16)); }
     static void storeMonths(std::map<std::string, MonthlyStatsMonth> months, std::string first = "2025-02") {
         MonthlyStatsPayload payload;
         payload.firstTrackedMonth = std::move(first);
