@@ -18,6 +18,8 @@ struct Scene {
     double scale = 2;
     platform::ui::ColorScheme scheme = platform::ui::ColorScheme::light;
     std::optional<platform::ui::Color> background = platform::ui::Color::windowBackground();
+    // Drawn a second time, so that what its first layout set off (an appearing view's check) shows.
+    bool settles = false;
 };
 
 // The scenes render-windows knows; each area adds its own with one call per scene.
@@ -35,5 +37,7 @@ private:
 void addDemoScenes(SceneList& scenes);
 // The app's views: dialogs, toasts and settings pages.
 void addAppScenes(SceneList& scenes);
+// The statistics page and its charts over five years of a seeded person's statistics.
+void addStatsScenes(SceneList& scenes);
 
 } // namespace marlet::tools

@@ -6,6 +6,7 @@
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "tools/render-windows/SceneList.hpp"
+#include "tools/stats-fixture/StatsFixture.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,9 @@ bool render(const tools::Scene& scene, const std::filesystem::path& folder) {
     environment.colorScheme = scene.scheme;
     platform::ui::ImageRenderer renderer(scene.view(), environment);
     platform::ui::Bitmap bitmap = renderer.render(scene.size, scene.scale, scene.background);
+    if (scene.settles) {
+        bitmap = renderer.render(scene.size, scene.scale, scene.background);
+    }
     std::filesystem::path file = folder / (scene.name + ".png");
     if (!bitmap.writePng(file.string())) {
         std::fprintf(stderr, "render-windows: cannot write %s\n", file.c_str());
@@ -34,11 +38,14 @@ bool render(const tools::Scene& scene, const std::filesystem::path& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    platform::Platform platform(std::make_shared<platform::ManualClock>());
+    // The statistics scenes show the fixture's current month, on its 16th.
+    platform::Platform platform(
+        std::make_shared<platform::ManualClock>(1000.0, tools::StatsFixture::defaultNow()));
     platform::Desktop::current();
     tools::SceneList scenes;
     tools::addDemoScenes(scenes);
     tools::addAppScenes(scenes);
+    tools::addStatsScenes(scenes);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {
         for (const auto& scene : scenes.scenes()) {

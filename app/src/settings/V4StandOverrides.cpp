@@ -12,4 +12,8 @@ std::optional<std::string> V4StandOverrides::standMicName() {
     return platform::Environment::current().value("MARLET_STAND_MIC");
 }
 
+std::optional<std::string> V4StandOverrides::standStatsMetric() {
+    return platform::Environment::current().value("MARLET_STAND_STATS_METRIC");
+}
+
 } // namespace marlet

@@ -13,6 +13,8 @@ namespace V4StandOverrides {
 bool standMic();
 // The microphone name the stand shows: the value of MARLET_STAND_MIC.
 std::optional<std::string> standMicName();
+// The statistics chart's starting metric: the value of MARLET_STAND_STATS_METRIC, unchecked.
+std::optional<std::string> standStatsMetric();
 
 } // namespace V4StandOverrides
 } // namespace marlet

@@ -59,7 +59,7 @@ TEST_F(StatsMonthDaysTest, ElapsedFutureAndTodayFollowTheCurrentDate) {
 }
 
 TEST_F(StatsMonthDaysTest, SavedTimeOutsideTheLedgerIsSpreadOverActiveDaysWithoutALedgerEntry) {
-    MonthlyStatsMonth unledgered = dictated(10, 3, {2, 5, 20});
+    MonthlyStatsMonth unledgered = dictated(10, 3, {2, 10, 20});
     unledgered.layoutCorrections = 100; // a month kept before the ledger: its saving sits on no day
     double total = unledgered.totalSavedSeconds().value_or(0);
     ASSERT_GT(total, 0);
@@ -67,7 +67,7 @@ TEST_F(StatsMonthDaysTest, SavedTimeOutsideTheLedgerIsSpreadOverActiveDaysWithou
     EXPECT_EQ(spread.activeDays, 2) << "day 20 is still to come";
     EXPECT_EQ(spread.cells[19].savedSeconds, 0);
     EXPECT_TRUE(spread.cells[19].active);
-    EXPECT_EQ(spread.cells[1].savedSeconds, spread.cells[4].savedSeconds);
+    EXPECT_EQ(spread.cells[1].savedSeconds, spread.cells[9].savedSeconds) << "today takes its share";
     EXPECT_DOUBLE_EQ(spread.cells[1].savedSeconds * 2, total);
     EXPECT_EQ(spread.best, std::nullopt) << "a spread share never makes a best day";
 

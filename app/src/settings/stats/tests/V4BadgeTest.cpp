@@ -3,6 +3,7 @@
 #include "common/AppLanguage.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
 #include "tests/support/AppStrings.hpp"
 #include "tests/support/AppUiTest.hpp"
@@ -40,6 +41,17 @@ TEST_F(V4BadgeTest, AnOpenStepShowsItsPercentRoundedDownAndItsLineOnHover) {
     EXPECT_NE(host->findText("Warming up"), nullptr);
     EXPECT_NE(host->findText("90%"), nullptr);
     EXPECT_EQ(host->findText("1 more dictation to 10"), nullptr) << "only on hover";
+    for (const auto& shown :
+         {show(open, {{0, 0}, {200, 240}}),
+          show(V4Badge{{Ladder::words, 1000, 1300, platform::Date{}}, p, {true}}, {{0, 0}, {200, 240}})}) {
+        EXPECT_FALSE(ui::findAll(*shown->graph().root(),
+                                 [](const ui::Node& n) {
+                                     return n.frame().size == ui::Size{19, 19};
+                                 })
+                         .empty())
+            << "the ladder's icon, open or reached\n"
+            << shown->dump();
+    }
 }
 
 TEST_F(V4BadgeTest, AReachedStepShowsItsMonthAndTheNextDistanceWithoutAPercent) {

@@ -24,9 +24,12 @@ TEST_F(V4BarChartTest, TheScaleTopIsTheFirstStepTheValueDoesNotExceed) {
     struct Case {
         double value, top;
     };
-    for (const Case& c : {Case{105, 120}, Case{7.35, 8}, Case{2.0, 2}, Case{1.05, 1.2}, Case{0, 1},
-                          Case{-3, 1}, Case{NAN, 1}, Case{INFINITY, 1}, Case{9.5, 10}, Case{1000, 1000},
-                          Case{0.031, 0.04}, Case{6.01, 8}, Case{2.51, 3}}) {
+    for (const Case& c :
+         {Case{105, 120},    Case{7.35, 8},   Case{2.0, 2},      Case{1.05, 1.2}, Case{0, 1},
+          Case{-3, 1},       Case{NAN, 1},    Case{INFINITY, 1}, Case{9.5, 10},   Case{1000, 1000},
+          Case{0.031, 0.04}, Case{6.01, 8},   Case{2.51, 3},     Case{1.15, 1.2}, Case{1.45, 1.5},
+          Case{1.95, 2},     Case{2.45, 2.5}, Case{2.95, 3},     Case{3.95, 4},   Case{4.95, 5},
+          Case{5.95, 6},     Case{7.95, 8}}) {
         EXPECT_NEAR(V4BarChart::niceCeiling(c.value), c.top, 1e-12) << c.value;
     }
     EXPECT_EQ((V4BarChart{{}, {}, p}.geometry(300, 160).scaleTop), 1.2) << "no values: the rounded 1.05";

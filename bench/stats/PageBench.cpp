@@ -1,0 +1,92 @@
+// The statistics page over five seeded years, against the 16 ms of one frame: the month snapshot and
+// its page model, the whole page laid out and drawn at 2×, and the 60-month bar chart; the baseline
+// is a blank bitmap of the page's size at the same scale.
+#include "platform/foundation/Environment.hpp"
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Shape.hpp"
+#include "settings/stats/V4BarChart.hpp"
+#include "settings/stats/V4StatsPage.hpp"
+#include "stats/MonthlyStats.hpp"
+#include "stats/MonthlyStatsStore.hpp"
+#include "tests/support/TempHome.hpp"
+#include "tools/stats-fixture/StatsFixture.hpp"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace marlet;
+
+namespace {
+
+namespace ui = platform::ui;
+
+constexpr ui::Size pageBenchSize{900, 1720};
+
+// The fixture in a fresh home, read by the process's store as the page reads it.
+struct PageBenchSetting {
+    marlet::testing::TempHome home;
+    platform::Platform platform{
+        std::make_shared<platform::ManualClock>(1000.0, tools::StatsFixture::defaultNow())};
+    PrefsState st{tools::StatsFixture::defaultNow()};
+    V4State v4;
+    V4Palette p = V4Palette::current(ui::ColorScheme::light);
+
+    PageBenchSetting() {
+        platform::Environment::current().set("TMPDIR", home.path().string());
+        platform::Environment::current().set("TZ", "UTC");
+        tools::StatsFixture::write(MonthlyStatsStore::defaultFileURL());
+        MonthlyStatsStore::shared();
+    }
+};
+
+} // namespace
+
+static void BM_PageBlankBitmapBaseline(benchmark::State& state) {
+    PageBenchSetting setting;
+    for (auto _ : state) {
+        ui::ImageRenderer renderer(ui::Shape::rectangle().fill(ui::Color::clear()));
+        benchmark::DoNotOptimize(renderer.render(pageBenchSize, 2, ui::Color::windowBackground()));
+    }
+}
+BENCHMARK(BM_PageBlankBitmapBaseline)->Unit(benchmark::kMillisecond);
+
+static void BM_PageSnapshotOfFiveYears(benchmark::State& state) {
+    PageBenchSetting setting;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MonthlyStats::snapshot(tools::StatsFixture::defaultNow()));
+    }
+}
+BENCHMARK(BM_PageSnapshotOfFiveYears)->Unit(benchmark::kMillisecond);
+
+static void BM_PageModelOfFiveYears(benchmark::State& state) {
+    PageBenchSetting setting;
+    MonthlyStatsSnapshot snapshot = MonthlyStats::snapshot(tools::StatsFixture::defaultNow());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(V4StatsModel(snapshot, tools::StatsFixture::defaultNow()));
+    }
+}
+BENCHMARK(BM_PageModelOfFiveYears)->Unit(benchmark::kMillisecond);
+
+static void BM_PageLayoutAndDrawAt2x(benchmark::State& state) {
+    PageBenchSetting setting;
+    for (auto _ : state) {
+        ui::ImageRenderer renderer(V4StatsPage{&setting.st, &setting.v4, setting.p});
+        benchmark::DoNotOptimize(renderer.render(pageBenchSize, 2, ui::Color::windowBackground()));
+    }
+}
+BENCHMARK(BM_PageLayoutAndDrawAt2x)->Unit(benchmark::kMillisecond);
+
+static void BM_PageBarChartOf60Months(benchmark::State& state) {
+    PageBenchSetting setting;
+    V4StatsModel model(MonthlyStats::snapshot(tools::StatsFixture::defaultNow()),
+                       tools::StatsFixture::defaultNow());
+    V4BarChart chart{V4StatsPage::chartValues(model, "words"),
+                     std::vector<std::string>(model.months.size(), "mar"), setting.p};
+    for (auto _ : state) {
+        ui::ImageRenderer renderer(chart);
+        benchmark::DoNotOptimize(renderer.render({760, 160}, 2, ui::Color::windowBackground()));
+    }
+}
+BENCHMARK(BM_PageBarChartOf60Months)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,105 @@
+// The statistics page as render-windows draws it, over five seeded years of statistics: the current
+// month light and dark, regular and compact, a past month, the month that announces an achievement,
+// and the three month charts over all 60 months.
+#include "common/StatsFormat.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/ui/Stack.hpp"
+#include "settings/stats/V4BarChart.hpp"
+#include "settings/stats/V4StatsPage.hpp"
+#include "stats/MonthlyStats.hpp"
+#include "stats/MonthlyStatsStore.hpp"
+#include "stats/StatsAchievementSeen.hpp"
+#include "tools/render-windows/SceneList.hpp"
+#include "tools/stats-fixture/StatsFixture.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace marlet::tools {
+namespace {
+
+namespace ui = platform::ui;
+
+// The states a page scene points at, kept for the whole run.
+struct StatsSceneWindow {
+    explicit StatsSceneWindow(platform::Date month) : st(month) {}
+    PrefsState st;
+    V4State v4;
+};
+
+StatsSceneWindow& statsWindow(platform::Date month, bool compact) {
+    static std::vector<std::unique_ptr<StatsSceneWindow>> windows;
+    windows.push_back(std::make_unique<StatsSceneWindow>(month));
+    windows.back()->v4.compact = compact;
+    return *windows.back();
+}
+
+ui::View statsPage(ui::ColorScheme scheme, platform::Date month, bool compact) {
+    StatsSceneWindow& window = statsWindow(month, compact);
+    V4Palette p = V4Palette::current(scheme);
+    return ui::View(V4StatsPage{&window.st, &window.v4, p}).foreground(p.ink());
+}
+
+ui::View statsChart(std::string_view metric) {
+    V4Palette p = V4Palette::current(ui::ColorScheme::light);
+    V4StatsModel model(MonthlyStats::snapshot(StatsFixture::defaultNow()), StatsFixture::defaultNow());
+    std::vector<std::string> labels;
+    for (const auto& month : model.months) {
+        labels.push_back(StatsFormat::shortMonthName(month.date));
+    }
+    return ui::View(V4BarChart{V4StatsPage::chartValues(model, metric), std::move(labels), p}).padding(12);
+}
+
+} // namespace
+
+void addStatsScenes(SceneList& scenes) {
+    // The scenes' own home and temporary folder, so that the statistics file and the seen list they
+    // read and write are the fixture's and never the person's.
+    std::filesystem::path home = platform::Files::temporaryDirectory() / "marlet-render-windows-stats";
+    std::error_code error;
+    std::filesystem::remove_all(home, error);
+    std::filesystem::create_directories(home / "tmp", error);
+    platform::Environment::current().set("HOME", home.string());
+    platform::Environment::current().set("TMPDIR", (home / "tmp").string());
+    platform::Environment::current().set("TZ", "UTC");
+    if (!StatsFixture::write(MonthlyStatsStore::defaultFileURL())) {
+        std::fprintf(stderr, "render-windows: cannot write the statistics fixture\n");
+        return;
+    }
+    const platform::Date now = StatsFixture::defaultNow();
+    for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
+        std::string suffix = scheme == ui::ColorScheme::dark ? "-dark" : "-light";
+        scenes.add({.name = "stats-page" + suffix,
+                    .size = {900, 1720},
+                    .view = [scheme, now] { return statsPage(scheme, now, false); },
+                    .scheme = scheme});
+        scenes.add({.name = "stats-page-compact" + suffix,
+                    .size = {760, 1720},
+                    .view = [scheme, now] { return statsPage(scheme, now, true); },
+                    .scheme = scheme});
+    }
+    scenes.add({.name = "stats-page-past-month", .size = {900, 1720}, .view = [now] {
+                    return statsPage(ui::ColorScheme::light, now - 120 * 86400.0, false);
+                }});
+    scenes.add({.name = "stats-page-congratulation",
+                .size = {900, 1820},
+                .view =
+                    [now] {
+                        // Nothing seen yet: the check announces the highest step reached.
+                        StatsAchievementSeen::save({}, platform::Defaults::standard());
+                        return statsPage(ui::ColorScheme::light, now, false);
+                    },
+                .settles = true});
+    for (const char* metric : {"words", "dict", "speed"}) {
+        scenes.add({.name = std::string("stats-chart-") + metric, .size = {900, 200}, .view = [metric] {
+                        return statsChart(metric);
+                    }});
+    }
+}
+
+} // namespace marlet::tools
