@@ -1,5 +1,6 @@
 #include "input/tap/EventTaps.hpp"
 #include "keyexit/SyntheticKeys.hpp"
+#include "layout/LayoutClock.hpp"
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
@@ -19,6 +20,7 @@ namespace {
 
 namespace KeyCode = platform::KeyCode;
 using BufStart = LayoutSwitcher::BufStart;
+using PendingCorrection = LayoutSwitcher::PendingCorrection;
 
 // One word the switcher handed to the correction delivery.
 struct Handed {
@@ -309,6 +311,68 @@ TEST_F(LayoutIntakeLaunchTest, ASwitchChordMidWordLeavesTheModifierStart) {
     EXPECT_TRUE(logLinesStarting("layout/start: ").empty());
 }
 
+// A navigation key resets the word but still reaches the editor, where it moves the caret or deletes.
+TEST_F(LayoutIntakeLaunchTest, NavigationKeysReachTheEditor) {
+    launchApp(true);
+    struct Case {
+        std::string_view name;
+        std::vector<std::uint16_t> keys;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"Left Arrow", {KeyCode::leftArrow}, "acb"},
+        {"Left and Right Arrows", {KeyCode::leftArrow, KeyCode::rightArrow}, "abc"},
+        {"Up Arrow", {KeyCode::upArrow}, "cab"},
+        {"Home, then End", {KeyCode::home, KeyCode::end}, "abc"},
+        {"Forward Delete", {KeyCode::leftArrow, KeyCode::forwardDelete}, "ac"},
+    };
+    for (const Case& c : cases) {
+        tap(KeyCode::a, platform::EventFlags::command);
+        tap(KeyCode::deleteKey);
+        ASSERT_EQ(editor->fieldValue(), "") << c.name;
+        type("ab");
+        for (std::uint16_t key : c.keys) {
+            tap(key);
+        }
+        EXPECT_EQ(switcher.buf, "") << c.name;
+        type("c");
+        EXPECT_EQ(editor->fieldValue(), c.field) << c.name;
+    }
+}
+
+// The first Backspace after a correction that retyped its boundary takes only that boundary: the
+// person disagrees with a fresh correction only when the erase reaches the word itself.
+TEST_F(LayoutIntakeLaunchTest, ErasingOnlyTheRetypedBoundaryIsNoDisagreement) {
+    launchApp(true);
+    struct Case {
+        std::string_view name;
+        ManualInputAutomaticPhaseV1 phase;
+        double age;
+        bool keptAfterFirst;
+        bool keptAfterSecond;
+    };
+    const Case cases[] = {
+        {"boundary retyped", ManualInputAutomaticPhaseV1::boundary, 0, true, false},
+        {"live flip", ManualInputAutomaticPhaseV1::live, 0, false, false},
+        {"boundary retyped, conversion too old", ManualInputAutomaticPhaseV1::boundary,
+         LayoutSwitcher::disagreementEraseWindow, true, true},
+    };
+    for (const Case& c : cases) {
+        type("ok ");
+        ASSERT_EQ(switcher.bsEmptyRun, 0) << c.name;
+        PendingCorrection correction;
+        correction.phase = c.phase;
+        correction.boundary = " ";
+        switcher.lastCorrection = correction;
+        switcher.lastConversionForVeto =
+            LayoutSwitcher::LastLayoutConversion{"c1", "ghbdtn", "привет", LayoutClock::now() - c.age};
+        tap(KeyCode::deleteKey);
+        EXPECT_EQ(switcher.lastConversionForVeto.has_value(), c.keptAfterFirst) << c.name;
+        tap(KeyCode::deleteKey);
+        EXPECT_EQ(switcher.lastConversionForVeto.has_value(), c.keptAfterSecond) << c.name;
+    }
+}
+
 // The keys right after the app's own selection, while they still carry the U.S. layout: read by the
 // switcher's own table, else bridged while the grace second lasts, and the selection repeated a
 // bounded number of times while they keep coming in English.
@@ -336,7 +400,10 @@ TEST_F(LayoutIntakeLaunchTest, WithoutTheOwnReadingTheGraceSecondBridgesLetterKe
     platform::Environment::current().set("MARLET_R50_IDLE_RESELECT", "0"); // the keys stay on U.S.
     launchApp(true);
     appSelectsRussianBeforeTheKeysFollow();
-    type("a,'");
+    switcher.lastCorrection = PendingCorrection{};
+    type("a");
+    EXPECT_FALSE(switcher.lastCorrection) << "a bridged key ends the undo of the correction before";
+    type(",'");
     EXPECT_EQ(switcher.buf, "фб'");
     EXPECT_EQ(logLinesStarting("layout: grace bridge").size(), 2u);
     EXPECT_TRUE(logLinesStarting("layout/R50: ").empty());
