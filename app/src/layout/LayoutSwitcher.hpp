@@ -8,6 +8,7 @@
 #include "layout/InputSourceWatch.hpp"
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
+#include "layout/LayoutFieldGuard.hpp"
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutReadings.hpp"
 #include "layout/LayoutSwitchSound.hpp"
@@ -655,8 +656,10 @@ public:
     bool noteDeliveryMiss(const std::string& bundle, const std::string& name, bool axWritesRefused);
     void resetDeliveryMisses(const std::string& bundle);
     void dropAfterAXWriteFailure();
-    // The words typed into fields whose value cannot be read, with the typed-word count then.
-    std::optional<std::pair<std::string, std::int64_t>> unreadableWord;
+    // What the correction path would refuse to write into, logged only.
+    LayoutFieldGuard fieldGuard;
+    // Logs, under `tag`, what the field guard would have stopped of the write of `to` over `from`.
+    void shadowFieldGuard(std::string_view tag, const std::string& from, const std::string& to) const;
 
     // --- Input sources and their selection.
     // Harness attachments: while any is set, a harness drives the switcher (no packs, no probes).
