@@ -660,6 +660,12 @@ public:
     LayoutFieldGuard fieldGuard;
     // Logs, under `tag`, what the field guard would have stopped of the write of `to` over `from`.
     void shadowFieldGuard(std::string_view tag, const std::string& from, const std::string& to) const;
+    // What became of the input source after a correction, from the decision's reason codes: the
+    // tail of the "layout: corrected" line, and the element of the live flip's line.
+    static std::string sourceOutcomeText(bool scheduled, bool holdActive,
+                                         const std::vector<std::string>& reasonCodes);
+    static std::string liveSourceText(bool scheduled, bool sourceActionIsNone,
+                                      const std::vector<std::string>& reasonCodes);
 
     // --- Input sources and their selection.
     // Harness attachments: while any is set, a harness drives the switcher (no packs, no probes).
