@@ -667,6 +667,16 @@ public:
     static std::string liveSourceText(bool scheduled, bool sourceActionIsNone,
                                       const std::vector<std::string>& reasonCodes);
 
+    // --- The selection in another application's field, read only through accessibility.
+    bool layoutSelectionIsSameField(const platform::AXElement& element) const;
+    // Still the same editable field holding `expected` selected, with no key typed since `typedAt`.
+    bool layoutSelectionIsCurrent(const platform::AXElement& element, const std::string& expected,
+                                  std::int64_t typedAt) const;
+    void endCorrecting();
+    void logAndEndCorrecting(const std::string& message);
+    // The standard refusal when a selection cannot be proven: logged, a brief note, correcting ends.
+    void refuseSelectionWithoutProbe(const std::string& reason);
+
     // --- Input sources and their selection.
     // Harness attachments: while any is set, a harness drives the switcher (no packs, no probes).
     std::function<std::optional<std::string>()> sourceIDProvider;

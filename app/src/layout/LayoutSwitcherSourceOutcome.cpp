@@ -1,4 +1,5 @@
 #include "layout/LayoutSwitcher.hpp"
+#include "platform/foundation/Text.hpp"
 
 #include <algorithm>
 
@@ -34,11 +35,7 @@ std::string LayoutSwitcher::sourceOutcomeText(bool scheduled, bool holdActive,
     if (hasCode(reasonCodes, "source.select_exact") || hasCode(reasonCodes, "source.select_exact_explicit")) {
         return untouched + "select REQUESTED and refused (⌘ cooldown or source race)";
     }
-    std::string codes;
-    for (const std::string& code : reasonCodes) {
-        codes += (codes.empty() ? "" : ",") + code;
-    }
-    return untouched + "select not requested (" + codes + ")";
+    return untouched + "select not requested (" + platform::Text::joined(reasonCodes, ",") + ")";
 }
 
 std::string LayoutSwitcher::liveSourceText(bool scheduled, bool sourceActionIsNone,
