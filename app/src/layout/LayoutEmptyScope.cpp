@@ -3,21 +3,28 @@
 #include "layout/LayoutClipboardSelection.hpp"
 #include "platform/foundation/Text.hpp"
 
+#include <variant>
+
 namespace marlet::LayoutEmptyScope {
 namespace {
 
 using platform::Text;
 
-// The value's units when the caret stands collapsed inside it.
-std::optional<std::u16string> valueAroundCaret(const std::optional<std::string>& value, std::int64_t caret,
-                                               std::int64_t selectionLength, bool rangeAbsent) {
+// The value's units around a collapsed caret inside it, or the answer known before looking at them:
+// false when the value, the range or the caret does not allow a look, true for a placeholder.
+std::variant<bool, std::u16string> scopeUnits(const std::optional<std::string>& value, std::int64_t caret,
+                                              std::int64_t selectionLength, bool rangeAbsent,
+                                              const std::optional<std::string>& placeholder) {
     if (!value || rangeAbsent || selectionLength != 0 || caret < 0 ||
         caret == LayoutClipboardSelection::notFound) {
-        return std::nullopt;
+        return false;
     }
     std::u16string units = Text::toUtf16(*value);
     if (caret > static_cast<std::int64_t>(units.size())) {
-        return std::nullopt;
+        return false;
+    }
+    if (showsOnlyPlaceholder(value, placeholder)) {
+        return true;
     }
     return units;
 }
@@ -36,35 +43,33 @@ bool showsOnlyPlaceholder(const std::optional<std::string>& value,
 bool beforeCaretIsEmpty(const std::optional<std::string>& value, std::int64_t caret,
                         std::int64_t selectionLength, bool rangeAbsent,
                         const std::optional<std::string>& placeholder) {
-    std::optional<std::u16string> units = valueAroundCaret(value, caret, selectionLength, rangeAbsent);
-    if (!units) {
-        return false;
+    std::variant<bool, std::u16string> scope =
+        scopeUnits(value, caret, selectionLength, rangeAbsent, placeholder);
+    if (const bool* known = std::get_if<bool>(&scope)) {
+        return *known;
     }
-    if (showsOnlyPlaceholder(value, placeholder)) {
-        return true;
-    }
-    return Text::trimmed(std::u16string_view(*units).substr(0, static_cast<std::size_t>(caret))).empty();
+    const std::u16string_view units = std::get<std::u16string>(scope);
+    return Text::trimmed(units.substr(0, static_cast<std::size_t>(caret))).empty();
 }
 
 bool paragraphIsEmpty(const std::optional<std::string>& value, std::int64_t caret,
                       std::int64_t selectionLength, bool rangeAbsent,
                       const std::optional<std::string>& placeholder) {
-    std::optional<std::u16string> units = valueAroundCaret(value, caret, selectionLength, rangeAbsent);
-    if (!units) {
-        return false;
+    std::variant<bool, std::u16string> scope =
+        scopeUnits(value, caret, selectionLength, rangeAbsent, placeholder);
+    if (const bool* known = std::get_if<bool>(&scope)) {
+        return *known;
     }
-    if (showsOnlyPlaceholder(value, placeholder)) {
-        return true;
-    }
+    const std::u16string_view units = std::get<std::u16string>(scope);
     auto start = static_cast<std::size_t>(caret);
-    while (start > 0 && !unitIsLineBreak((*units)[start - 1])) {
+    while (start > 0 && !unitIsLineBreak(units[start - 1])) {
         --start;
     }
     auto end = static_cast<std::size_t>(caret);
-    while (end < units->size() && !unitIsLineBreak((*units)[end])) {
+    while (end < units.size() && !unitIsLineBreak(units[end])) {
         ++end;
     }
-    return Text::trimmed(std::u16string_view(*units).substr(start, end - start)).empty();
+    return Text::trimmed(units.substr(start, end - start)).empty();
 }
 
 } // namespace marlet::LayoutEmptyScope
