@@ -311,6 +311,103 @@ TEST_F(LayoutIntakeLaunchTest, ASwitchChordMidWordLeavesTheModifierStart) {
     EXPECT_TRUE(logLinesStarting("layout/start: ").empty());
 }
 
+// The four resets of the word state, each through the key that calls it, clear exactly their part.
+TEST_F(LayoutIntakeLaunchTest, EachResetClearsItsPartOfTheWordState) {
+    launchApp(true);
+    struct State {
+        std::string buf;
+        bool lastCorrection;
+        bool liveActive;
+        std::string liveRaw;
+        bool editingExisting;
+        std::int64_t bsEmptyRun;
+        bool lastConversion;
+        bool undonePrefix;
+        bool recentLang;
+        std::string prevWord;
+        BufStart start;
+        bool operator==(const State&) const = default;
+    };
+    auto fill = [&] {
+        switcher.buf = "wor";
+        switcher.lastCorrection = PendingCorrection{};
+        switcher.liveActive = true;
+        switcher.liveRaw = "raw";
+        switcher.editingExisting = true;
+        switcher.bsEmptyRun = 2;
+        switcher.lastConversionForVeto =
+            LayoutSwitcher::LastLayoutConversion{"c1", "ghb", "при", LayoutClock::now()};
+        switcher.undoneWordPrefix = "un";
+        switcher.recentLang = "en";
+        switcher.setPrevWord("prev");
+        switcher.bufStart = BufStart::clean;
+    };
+    auto state = [&] {
+        return State{switcher.buf,
+                     switcher.lastCorrection.has_value(),
+                     switcher.liveActive,
+                     switcher.liveRaw,
+                     switcher.editingExisting,
+                     switcher.bsEmptyRun,
+                     switcher.lastConversionForVeto.has_value(),
+                     switcher.undoneWordPrefix.has_value(),
+                     switcher.recentLang.has_value(),
+                     switcher.prevWord,
+                     switcher.bufStart};
+    };
+    struct Case {
+        std::string_view name;
+        std::function<void()> key;
+        State state;
+    };
+    const std::string editorBundle = editor->profile().bundleIdentifier.value_or("");
+    std::shared_ptr<platform::StandInApp> remote;
+    const Case cases[] = {
+        {"navigation",
+         [&] { tap(KeyCode::leftArrow); },
+         {"", false, false, "", false, 0, false, false, false, "", BufStart::nav}},
+        {"chord",
+         [&] { tap(KeyCode::c, platform::EventFlags::command); },
+         {"", false, false, "", false, 0, false, true, true, "prev", BufStart::mod}},
+        {"application excluded",
+         [&] {
+             (void)platform::Defaults::standard().set(LayoutSwitcher::EXCLUDED_APPS_KEY,
+                                                      platform::Defaults::Array{editorBundle});
+             tap(KeyCode::x);
+             (void)platform::Defaults::standard().set(LayoutSwitcher::EXCLUDED_APPS_KEY,
+                                                      platform::Defaults::Array{});
+         },
+         {"", false, false, "", false, 0, false, true, false, "", BufStart::clean}},
+        {"remote desktop",
+         [&] {
+             platform::StandInApp::Profile profile;
+             profile.bundleIdentifier = "com.apple.ScreenSharing";
+             profile.localizedName = "Screen Sharing";
+             remote = desktop.workspace().launch(profile);
+             clock.runUntilIdle();
+             fill(); // the activation reset the word as a click does
+             tap(KeyCode::x);
+         },
+         {"", false, false, "raw", true, 2, true, true, false, "", BufStart::clean}},
+    };
+    for (const Case& c : cases) {
+        fill();
+        c.key();
+        const State after = state();
+        EXPECT_EQ(after.buf, c.state.buf) << c.name;
+        EXPECT_EQ(after.lastCorrection, c.state.lastCorrection) << c.name;
+        EXPECT_EQ(after.liveActive, c.state.liveActive) << c.name;
+        EXPECT_EQ(after.liveRaw, c.state.liveRaw) << c.name;
+        EXPECT_EQ(after.editingExisting, c.state.editingExisting) << c.name;
+        EXPECT_EQ(after.bsEmptyRun, c.state.bsEmptyRun) << c.name;
+        EXPECT_EQ(after.lastConversion, c.state.lastConversion) << c.name;
+        EXPECT_EQ(after.undonePrefix, c.state.undonePrefix) << c.name;
+        EXPECT_EQ(after.recentLang, c.state.recentLang) << c.name;
+        EXPECT_EQ(after.prevWord, c.state.prevWord) << c.name;
+        EXPECT_EQ(after.start, c.state.start) << c.name;
+    }
+}
+
 // A navigation key resets the word but still reaches the editor, where it moves the caret or deletes.
 TEST_F(LayoutIntakeLaunchTest, NavigationKeysReachTheEditor) {
     launchApp(true);
