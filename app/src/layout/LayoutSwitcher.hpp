@@ -8,6 +8,7 @@
 #include "layout/InputSourceWatch.hpp"
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
+#include "layout/LayoutFieldGuard.hpp"
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutReadings.hpp"
 #include "layout/LayoutSwitchSound.hpp"
@@ -655,8 +656,26 @@ public:
     bool noteDeliveryMiss(const std::string& bundle, const std::string& name, bool axWritesRefused);
     void resetDeliveryMisses(const std::string& bundle);
     void dropAfterAXWriteFailure();
-    // The words typed into fields whose value cannot be read, with the typed-word count then.
-    std::optional<std::pair<std::string, std::int64_t>> unreadableWord;
+    // What the correction path would refuse to write into, logged only.
+    LayoutFieldGuard fieldGuard;
+    // Logs, under `tag`, what the field guard would have stopped of the write of `to` over `from`.
+    void shadowFieldGuard(std::string_view tag, const std::string& from, const std::string& to) const;
+    // What became of the input source after a correction, from the decision's reason codes: the
+    // tail of the "layout: corrected" line, and the element of the live flip's line.
+    static std::string sourceOutcomeText(bool scheduled, bool holdActive,
+                                         const std::vector<std::string>& reasonCodes);
+    static std::string liveSourceText(bool scheduled, bool sourceActionIsNone,
+                                      const std::vector<std::string>& reasonCodes);
+
+    // --- The selection in another application's field, read only through accessibility.
+    bool layoutSelectionIsSameField(const platform::AXElement& element) const;
+    // Still the same editable field holding `expected` selected, with no key typed since `typedAt`.
+    bool layoutSelectionIsCurrent(const platform::AXElement& element, const std::string& expected,
+                                  std::int64_t typedAt) const;
+    void endCorrecting();
+    void logAndEndCorrecting(const std::string& message);
+    // The standard refusal when a selection cannot be proven: logged, a brief note, correcting ends.
+    void refuseSelectionWithoutProbe(const std::string& reason);
 
     // --- Input sources and their selection.
     // Harness attachments: while any is set, a harness drives the switcher (no packs, no probes).

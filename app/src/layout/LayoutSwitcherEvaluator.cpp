@@ -1,4 +1,5 @@
 #include "common/Log.hpp"
+#include "layout/EditRights.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
@@ -61,7 +62,7 @@ public:
 
 private:
     bool chain();
-    bool clean() const { return start_ == LayoutSwitcher::BufStart::clean; }
+    bool clean() const { return EditRights{start_}.startsClean(); }
     LayoutSwitcher::CorrectionDelivery delivery(bool dictionaryEvidence) const {
         return {boundary_, start_, lineBreak_, delivered_, dictionaryEvidence, false, shouldApply_};
     }
@@ -248,7 +249,7 @@ std::optional<bool> WordEvaluation::coreRules() {
         Log::userTextLazy([&] { return "layout: [" + word_ + "] core [" + core + "] known -> keep"; });
         return keep("known-core");
     }
-    if (!clean() && length(core) <= 3) {
+    if (!EditRights{start_}.allowsCoreCheck(length(core))) {
         return std::nullopt;
     }
     for (std::string_view other : LayoutMaps::pairLanguages) {

@@ -1,6 +1,7 @@
 #include "accessibility/ComposeStage.hpp"
 #include "common/Log.hpp"
 #include "layout/AXProbeReader.hpp"
+#include "layout/EditRights.hpp"
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutRules.hpp"
@@ -97,11 +98,11 @@ void LayoutSwitcher::scheduleFieldProbe(std::string reason, bool onlyWhileEditin
 }
 
 void LayoutSwitcher::probeFieldAfterEditStart() {
-    if (bufStart == BufStart::clean) {
+    const EditRights rights{bufStart};
+    if (!rights.isEditStart()) {
         return;
     }
-    bool clickOrChord = bufStart == BufStart::click || bufStart == BufStart::mod;
-    scheduleFieldProbe(clickOrChord ? "click/hotkey" : "backspace/arrows", true, editStartDelay);
+    scheduleFieldProbe(rights.allowsLiveFlip() ? "click/hotkey" : "backspace/arrows", true, editStartDelay);
 }
 
 void LayoutSwitcher::probeFieldOnMismatch() {
@@ -172,7 +173,7 @@ void LayoutSwitcher::handleFieldProbeReading(const AXProbeReading& reading, cons
             request,
             "no-value caret=" + (reading.caret < 0 ? std::string("none") : std::to_string(reading.caret)) +
                 took + attempt));
-        unreadableWord = std::pair(request.buffer, wordsTyped);
+        fieldGuard.markProbedWithoutValue(request.buffer, wordsTyped);
         return;
     case AXProbeReading::Kind::noCaret:
         Log::write(probeLine(request, "no-caret len=" + std::to_string(reading.length) + took + attempt));

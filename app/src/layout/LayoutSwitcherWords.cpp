@@ -1,4 +1,5 @@
 #include "common/Log.hpp"
+#include "layout/EditRights.hpp"
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
@@ -80,7 +81,7 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
         liveRawPeak = liveRaw;
     }
     const std::size_t length = LayoutText::graphemeCount(buf);
-    if (bufStart != BufStart::clean && length == 1 && LayoutText::isLetter(buf)) {
+    if (EditRights{bufStart}.isEditStart() && length == 1 && LayoutText::isLetter(buf)) {
         probeFieldAfterEditStart();
     }
     if (length > 2) {

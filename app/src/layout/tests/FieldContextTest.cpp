@@ -91,5 +91,16 @@ TEST_F(FieldContextTest, ARunInAnOwnFieldLeavesTheOtherFieldsStateAsItWas) {
     EXPECT_EQ(own.wordsTyped, 100);
 }
 
+// The application's learned prior speaks for the person's fields, never for the app's own.
+TEST_F(FieldContextTest, TheApplicationsPriorIsWithheldOnlyInsideAnOwnField) {
+    switcher.appPriorProvider = [] { return std::optional<std::string>("ru"); };
+    EXPECT_EQ(switcher.appPrior(), "ru");
+    FieldContext own;
+    std::optional<std::string> inside = "unset";
+    switcher.withFieldContext(own, std::nullopt, nullptr, [&] { inside = switcher.appPrior(); });
+    EXPECT_EQ(inside, std::nullopt);
+    EXPECT_EQ(switcher.appPrior(), "ru");
+}
+
 } // namespace
 } // namespace marlet

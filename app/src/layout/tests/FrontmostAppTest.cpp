@@ -1,7 +1,10 @@
+#include "accessibility/FocusSnapshot.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -50,6 +53,33 @@ TEST_F(FrontmostAppTest, AnAnswerReadAcrossAClickIsDropped) {
     clock.runUntilIdle();
     ASSERT_TRUE(switcher.focusedAppCache) << "the empty cache asked again";
     EXPECT_EQ(switcher.focusedAppCache->name, "Notes");
+}
+
+// A reading taken before the click still names the application the person left: it is not kept,
+// and the emptied cache asks again.
+TEST_F(FrontmostAppTest, AReadingTakenBeforeAClickIsNotKept) {
+    auto notes = launch("com.example.notes", "Notes");
+    auto mail = launch("com.example.mail", "Mail");
+    std::vector<std::int32_t> answers{notes->pid(), notes->pid(), mail->pid()};
+    std::atomic<std::size_t> reads = 0; // read on the snapshot's queue
+    struct ReaderRestore {
+        ~ReaderRestore() { FocusSnapshot::shared().setReader(FocusSnapshot::readSystemFocus); }
+    } restore;
+    FocusSnapshot::shared().setReader([&] {
+        FocusReading reading;
+        reading.pid = answers[std::min<std::size_t>(reads++, answers.size() - 1)];
+        return reading;
+    });
+    (void)switcher.frontmostApp();
+    clock.runUntilIdle();
+    ASSERT_EQ(switcher.cachedFrontmostAppName(), "Notes");
+    clock.advance(0.5);
+    (void)switcher.frontmostApp(); // the stale cache asks for one refresh
+    ASSERT_TRUE(switcher.focusRefreshInFlight);
+    switcher.handleClick(false);
+    clock.runUntilIdle();
+    EXPECT_EQ(reads, 3u);
+    EXPECT_EQ(switcher.cachedFrontmostAppName(), "Mail");
 }
 
 TEST_F(FrontmostAppTest, TwoMissesInARowListTheApplication) {

@@ -231,5 +231,22 @@ TEST_F(LayoutModelLoadersTest, OnlyTheFirstPublishOfModelsIsInstalled) {
     EXPECT_EQ(logLinesStarting("layout: models ").size(), 1u);
 }
 
+// A background read that brings only the spelling data, after the models were in, leaves the word
+// being typed alone: only the first publish of the models forgets the keys that passed unseen.
+TEST_F(LayoutModelLoadersTest, ALaterPublishLeavesTheWordBeingTyped) {
+    LayoutSwitcher switcher;
+    switcher.modelsDir = fs::path(MARLET_SOURCE_DIR) / "layout" / "models";
+    switcher.loadModelsIfNeeded();
+    ASSERT_TRUE(switcher.loaded);
+    ASSERT_FALSE(switcher.spellLoaded);
+    switcher.buf = "wor";
+    switcher.bufStart = LayoutSwitcher::BufStart::clean;
+    switcher.startModelLoad();
+    clock.runUntilIdle();
+    ASSERT_EQ(switcher.layerPublishCount, 1);
+    EXPECT_EQ(switcher.buf, "wor");
+    EXPECT_EQ(switcher.bufStart, LayoutSwitcher::BufStart::clean);
+}
+
 } // namespace
 } // namespace marlet

@@ -1,5 +1,6 @@
 #include "input/tap/EventTaps.hpp"
 #include "keyexit/SyntheticKeys.hpp"
+#include "layout/LayoutClock.hpp"
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
@@ -19,6 +20,7 @@ namespace {
 
 namespace KeyCode = platform::KeyCode;
 using BufStart = LayoutSwitcher::BufStart;
+using PendingCorrection = LayoutSwitcher::PendingCorrection;
 
 // One word the switcher handed to the correction delivery.
 struct Handed {
@@ -309,6 +311,165 @@ TEST_F(LayoutIntakeLaunchTest, ASwitchChordMidWordLeavesTheModifierStart) {
     EXPECT_TRUE(logLinesStarting("layout/start: ").empty());
 }
 
+// The four resets of the word state, each through the key that calls it, clear exactly their part.
+TEST_F(LayoutIntakeLaunchTest, EachResetClearsItsPartOfTheWordState) {
+    launchApp(true);
+    struct State {
+        std::string buf;
+        bool lastCorrection;
+        bool liveActive;
+        std::string liveRaw;
+        bool editingExisting;
+        std::int64_t bsEmptyRun;
+        bool lastConversion;
+        bool undonePrefix;
+        bool recentLang;
+        std::string prevWord;
+        BufStart start;
+        bool operator==(const State&) const = default;
+    };
+    auto fill = [&] {
+        switcher.buf = "wor";
+        switcher.lastCorrection = PendingCorrection{};
+        switcher.liveActive = true;
+        switcher.liveRaw = "raw";
+        switcher.editingExisting = true;
+        switcher.bsEmptyRun = 2;
+        switcher.lastConversionForVeto =
+            LayoutSwitcher::LastLayoutConversion{"c1", "ghb", "при", LayoutClock::now()};
+        switcher.undoneWordPrefix = "un";
+        switcher.recentLang = "en";
+        switcher.setPrevWord("prev");
+        switcher.bufStart = BufStart::clean;
+    };
+    auto state = [&] {
+        return State{switcher.buf,
+                     switcher.lastCorrection.has_value(),
+                     switcher.liveActive,
+                     switcher.liveRaw,
+                     switcher.editingExisting,
+                     switcher.bsEmptyRun,
+                     switcher.lastConversionForVeto.has_value(),
+                     switcher.undoneWordPrefix.has_value(),
+                     switcher.recentLang.has_value(),
+                     switcher.prevWord,
+                     switcher.bufStart};
+    };
+    struct Case {
+        std::string_view name;
+        std::function<void()> key;
+        State state;
+    };
+    const std::string editorBundle = editor->profile().bundleIdentifier.value_or("");
+    std::shared_ptr<platform::StandInApp> remote;
+    const Case cases[] = {
+        {"navigation",
+         [&] { tap(KeyCode::leftArrow); },
+         {"", false, false, "", false, 0, false, false, false, "", BufStart::nav}},
+        {"chord",
+         [&] { tap(KeyCode::c, platform::EventFlags::command); },
+         {"", false, false, "", false, 0, false, true, true, "prev", BufStart::mod}},
+        {"application excluded",
+         [&] {
+             (void)platform::Defaults::standard().set(LayoutSwitcher::EXCLUDED_APPS_KEY,
+                                                      platform::Defaults::Array{editorBundle});
+             tap(KeyCode::x);
+             (void)platform::Defaults::standard().set(LayoutSwitcher::EXCLUDED_APPS_KEY,
+                                                      platform::Defaults::Array{});
+         },
+         {"", false, false, "", false, 0, false, true, false, "", BufStart::clean}},
+        {"remote desktop",
+         [&] {
+             platform::StandInApp::Profile profile;
+             profile.bundleIdentifier = "com.apple.ScreenSharing";
+             profile.localizedName = "Screen Sharing";
+             remote = desktop.workspace().launch(profile);
+             clock.runUntilIdle();
+             fill(); // the activation reset the word as a click does
+             tap(KeyCode::x);
+         },
+         {"", false, false, "raw", true, 2, true, true, false, "", BufStart::clean}},
+    };
+    for (const Case& c : cases) {
+        fill();
+        c.key();
+        const State after = state();
+        EXPECT_EQ(after.buf, c.state.buf) << c.name;
+        EXPECT_EQ(after.lastCorrection, c.state.lastCorrection) << c.name;
+        EXPECT_EQ(after.liveActive, c.state.liveActive) << c.name;
+        EXPECT_EQ(after.liveRaw, c.state.liveRaw) << c.name;
+        EXPECT_EQ(after.editingExisting, c.state.editingExisting) << c.name;
+        EXPECT_EQ(after.bsEmptyRun, c.state.bsEmptyRun) << c.name;
+        EXPECT_EQ(after.lastConversion, c.state.lastConversion) << c.name;
+        EXPECT_EQ(after.undonePrefix, c.state.undonePrefix) << c.name;
+        EXPECT_EQ(after.recentLang, c.state.recentLang) << c.name;
+        EXPECT_EQ(after.prevWord, c.state.prevWord) << c.name;
+        EXPECT_EQ(after.start, c.state.start) << c.name;
+    }
+}
+
+// A navigation key resets the word but still reaches the editor, where it moves the caret or deletes.
+TEST_F(LayoutIntakeLaunchTest, NavigationKeysReachTheEditor) {
+    launchApp(true);
+    struct Case {
+        std::string_view name;
+        std::vector<std::uint16_t> keys;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"Left Arrow", {KeyCode::leftArrow}, "acb"},
+        {"Left and Right Arrows", {KeyCode::leftArrow, KeyCode::rightArrow}, "abc"},
+        {"Up Arrow", {KeyCode::upArrow}, "cab"},
+        {"Home, then End", {KeyCode::home, KeyCode::end}, "abc"},
+        {"Forward Delete", {KeyCode::leftArrow, KeyCode::forwardDelete}, "ac"},
+    };
+    for (const Case& c : cases) {
+        tap(KeyCode::a, platform::EventFlags::command);
+        tap(KeyCode::deleteKey);
+        ASSERT_EQ(editor->fieldValue(), "") << c.name;
+        type("ab");
+        for (std::uint16_t key : c.keys) {
+            tap(key);
+        }
+        EXPECT_EQ(switcher.buf, "") << c.name;
+        type("c");
+        EXPECT_EQ(editor->fieldValue(), c.field) << c.name;
+    }
+}
+
+// The first Backspace after a correction that retyped its boundary takes only that boundary: the
+// person disagrees with a fresh correction only when the erase reaches the word itself.
+TEST_F(LayoutIntakeLaunchTest, ErasingOnlyTheRetypedBoundaryIsNoDisagreement) {
+    launchApp(true);
+    struct Case {
+        std::string_view name;
+        ManualInputAutomaticPhaseV1 phase;
+        double age;
+        bool keptAfterFirst;
+        bool keptAfterSecond;
+    };
+    const Case cases[] = {
+        {"boundary retyped", ManualInputAutomaticPhaseV1::boundary, 0, true, false},
+        {"live flip", ManualInputAutomaticPhaseV1::live, 0, false, false},
+        {"boundary retyped, conversion too old", ManualInputAutomaticPhaseV1::boundary,
+         LayoutSwitcher::disagreementEraseWindow, true, true},
+    };
+    for (const Case& c : cases) {
+        type("ok ");
+        ASSERT_EQ(switcher.bsEmptyRun, 0) << c.name;
+        PendingCorrection correction;
+        correction.phase = c.phase;
+        correction.boundary = " ";
+        switcher.lastCorrection = correction;
+        switcher.lastConversionForVeto =
+            LayoutSwitcher::LastLayoutConversion{"c1", "ghbdtn", "привет", LayoutClock::now() - c.age};
+        tap(KeyCode::deleteKey);
+        EXPECT_EQ(switcher.lastConversionForVeto.has_value(), c.keptAfterFirst) << c.name;
+        tap(KeyCode::deleteKey);
+        EXPECT_EQ(switcher.lastConversionForVeto.has_value(), c.keptAfterSecond) << c.name;
+    }
+}
+
 // The keys right after the app's own selection, while they still carry the U.S. layout: read by the
 // switcher's own table, else bridged while the grace second lasts, and the selection repeated a
 // bounded number of times while they keep coming in English.
@@ -336,7 +497,10 @@ TEST_F(LayoutIntakeLaunchTest, WithoutTheOwnReadingTheGraceSecondBridgesLetterKe
     platform::Environment::current().set("MARLET_R50_IDLE_RESELECT", "0"); // the keys stay on U.S.
     launchApp(true);
     appSelectsRussianBeforeTheKeysFollow();
-    type("a,'");
+    switcher.lastCorrection = PendingCorrection{};
+    type("a");
+    EXPECT_FALSE(switcher.lastCorrection) << "a bridged key ends the undo of the correction before";
+    type(",'");
     EXPECT_EQ(switcher.buf, "фб'");
     EXPECT_EQ(logLinesStarting("layout: grace bridge").size(), 2u);
     EXPECT_TRUE(logLinesStarting("layout/R50: ").empty());

@@ -1,0 +1,53 @@
+#include "accessibility/AXCallSite.hpp"
+#include "accessibility/AXText.hpp"
+#include "common/Log.hpp"
+#include "common/V4Text.hpp"
+#include "layout/LayoutClipboardSelection.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "polish/PolishCardController.hpp"
+
+namespace marlet {
+namespace {
+
+constexpr std::string_view selectionFile = "Marlet/LayoutSwitcher+ClipboardSelection";
+
+} // namespace
+
+bool LayoutSwitcher::layoutSelectionIsSameField(const platform::AXElement& element) const {
+    std::optional<AXText::Element> focused = AXText::focusedElement(
+        AXCallSite{std::string(selectionFile), "layoutSelectionIsSameField(_:)", __LINE__});
+    return focused && *focused == element;
+}
+
+bool LayoutSwitcher::layoutSelectionIsCurrent(const platform::AXElement& element, const std::string& expected,
+                                              std::int64_t typedAt) const {
+    std::optional<AXText::Element> focused = AXText::focusedElement(
+        AXCallSite{std::string(selectionFile), "layoutSelectionIsCurrent(_:text:typedAt:)", __LINE__});
+    if (!focused || !(*focused == element) || AXText::isSecureField(*focused) ||
+        !AXText::isEditable(*focused)) {
+        return false;
+    }
+    return LayoutClipboardSelection::matchesTyped(
+        expected, LayoutClipboardSelection::readSelectedText(*focused), true, typedAt == typedGen());
+}
+
+void LayoutSwitcher::endCorrecting() {
+    setCorrecting(false);
+}
+
+void LayoutSwitcher::logAndEndCorrecting(const std::string& message) {
+    Log::write(message + " (app=" + frontmostAppName() + ")");
+    endCorrecting();
+}
+
+void LayoutSwitcher::refuseSelectionWithoutProbe(const std::string& reason) {
+    Log::write("layout/selection: refused without clipboard probe: " + reason +
+               " (app=" + frontmostAppName() + ")");
+    PolishCardController::shared().showNote(
+        V4Text("Could not safely read the selection. Select text in an editable field and try again.")
+            .resolvedString(),
+        true);
+    endCorrecting();
+}
+
+} // namespace marlet
