@@ -45,6 +45,7 @@ TEST_F(AIGatewayServerTest, RefusesABadCommandLineOrCertificate) {
     const Case cases[] = {
         {{"--cert", cert, "--key", key}, 2},
         {{"--port", "0", "--cert", cert}, 2},
+        {{"--port", "0", "--key", key}, 2},
         {{"--port", "65536", "--cert", cert, "--key", key}, 2},
         {{"--port", "8x", "--cert", cert, "--key", key}, 2},
         {{"--port", "0", "--port", "0", "--cert", cert, "--key", key}, 2},
