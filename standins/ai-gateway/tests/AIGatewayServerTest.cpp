@@ -47,6 +47,7 @@ TEST_F(AIGatewayServerTest, RefusesABadCommandLineOrCertificate) {
         {{"--port", "0", "--cert", cert}, 2},
         {{"--port", "0", "--key", key}, 2},
         {{"--port", "65536", "--cert", cert, "--key", key}, 2},
+        {{"--port", "-1", "--cert", cert, "--key", key}, 2},
         {{"--port", "8x", "--cert", cert, "--key", key}, 2},
         {{"--port", "0", "--port", "0", "--cert", cert, "--key", key}, 2},
         {{"--port", "0", "--cert", cert, "--key", key, "--other", "1"}, 2},
@@ -66,7 +67,9 @@ TEST_F(AIGatewayServerTest, RefusesABadCommandLineOrCertificate) {
 
 TEST_F(AIGatewayServerTest, JournalsEveryRequestAndAnswersOnlyValidOnesAsScripted) {
     ASSERT_GT(gateway.port(), 0) << gateway.program().standardError();
-    gateway.script({{"answers", {{{"status", 429}, {"body", R"({"error":{"code":"overloaded"}})"}}}}});
+    gateway.script({{"answers",
+                     {{{"status", 429}, {"body", R"({"error":{"code":"overloaded"}})"}},
+                      {{"status", 503}, {"body", "second"}, {"contentType", "text/plain"}}}}});
     const auto refused = post("/functions/v1/ai/v1/operations/quick-replies", R"(["not","an","object"])");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
@@ -79,9 +82,15 @@ TEST_F(AIGatewayServerTest, JournalsEveryRequestAndAnswersOnlyValidOnesAsScripte
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->status, 429) << "the first valid request gets the first answer";
     EXPECT_EQ(answered->body, R"({"error":{"code":"overloaded"}})");
+    for (int later = 0; later < 2; ++later) {
+        const auto next = post("/v1/operations/quick-actions", "{}");
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->status, 503) << "the last answer once they run out";
+        EXPECT_EQ(next->body, "second");
+    }
 
     const auto journal = gateway.journal();
-    ASSERT_EQ(journal.size(), 4u);
+    ASSERT_EQ(journal.size(), 6u);
     EXPECT_EQ(journal[0]["body"], R"(["not","an","object"])");
     EXPECT_EQ(journal[1]["headers"].count("Authorization"), 0u);
     EXPECT_EQ(journal[2]["path"], "/functions/v1/ai/v1/operations/translate");
@@ -96,6 +105,16 @@ TEST_F(AIGatewayServerTest, JournalsEveryRequestAndAnswersOnlyValidOnesAsScripte
     EXPECT_EQ(gateway.program().waitForExit(), (Termination{Termination::Reason::exit, 0}));
 }
 
+TEST_F(AIGatewayServerTest, ARequestBodyPastItsLimitIsRefusedUnread) {
+    ASSERT_GT(gateway.port(), 0) << gateway.program().standardError();
+    const auto refused = post("/v1/operations/meeting-notes", std::string(16 * 1024 * 1024 + 1, ' '));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 413);
+    EXPECT_EQ(post("/v1/operations/meeting-notes", std::string(16 * 1024 * 1024 - 2, ' ') + "{}")->status,
+              200);
+    EXPECT_EQ(gateway.journal().size(), 1u);
+}
+
 TEST_F(AIGatewayServerTest, AnUnusableScriptIsToldInTheAnswer) {
     ASSERT_GT(gateway.port(), 0) << gateway.program().standardError();
     folder.write("gateway/script.json", R"({"answers": [{"end": "never"}]})");
@@ -103,6 +122,8 @@ TEST_F(AIGatewayServerTest, AnUnusableScriptIsToldInTheAnswer) {
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->status, 500);
     EXPECT_NE(answered->body.find("\"end\" is not one of"), std::string::npos);
+    EXPECT_NE(gateway.program().standardError().find("script unusable: \"end\" is not one of"),
+              std::string::npos);
 }
 
 } // namespace

@@ -248,6 +248,7 @@ TEST_F(GatewayHttpsTest, NothingGoesOutWithoutConsentAndTheDialogsAllowSendsIt) 
     ASSERT_TRUE(waitForOutcome());
     EXPECT_EQ(outcomeText(), "completed");
     EXPECT_EQ(deltas, (std::vector<std::string>{"Готово", "."}));
+    EXPECT_EQ(outcomes[0]->usage, (GatewayUsage{10, 2, 12, 12}));
     EXPECT_EQ(gateway.journal().size(), 1u);
 }
 
