@@ -1,6 +1,7 @@
 #include "account/MarletSupabaseAccount.hpp"
 #include "ai/CloudConsent.hpp"
 #include "ai/GatewayStream.hpp"
+#include "ai/tests/GatewayCallRecord.hpp"
 #include "diagnostics/ContextHygiene.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Http.hpp"
@@ -39,7 +40,7 @@ const std::string httpsCompletedEvent =
 
 // A quick action over https to the stand-in gateway, signed in and consented unless a test says
 // otherwise; what the caller is handed is kept in order.
-class GatewayHttpsTest : public testing::AppUiTest {
+class GatewayHttpsTest : public testing::AppUiTest, protected testing::GatewayCallRecord {
 protected:
     void SetUp() override {
         ASSERT_GT(gateway.port(), 0) << gateway.program().standardError();
@@ -58,39 +59,18 @@ protected:
     }
 
     std::shared_ptr<AICall> start(const Json& body = {{"action", "improve"}, {"text", "Привет"}}) {
-        deltas.clear();
-        outcomes.clear();
-        return GatewayStream::start(
-            "v1/operations/quick-actions", body,
-            [this](const std::string& text) {
-                deltas.push_back(text);
-                onMain.push_back(platform::Thread::isMainThread());
-            },
-            [this](GatewayOutcome outcome) {
-                outcomes.push_back(std::move(outcome));
-                onMain.push_back(platform::Thread::isMainThread());
-            },
-            30);
+        clearRecord();
+        return GatewayStream::start("v1/operations/quick-actions", body, onDelta(), completion(), 30);
     }
-    bool waitForOutcome() {
-        return testing::runMainUntil([&] { return !outcomes.empty(); });
-    }
-    // The one outcome's text, or "completed"; anything late has had its chance to arrive.
+    // Anything late has had its chance to arrive.
     std::string outcomeText() {
         clock.runUntilIdle();
-        EXPECT_EQ(outcomes.size(), 1u);
-        if (outcomes.empty()) {
-            return "none";
-        }
-        return outcomes[0] ? "completed" : errorText(outcomes[0].error());
+        return recordedOutcomeText();
     }
     void answer(const Json& answer) { gateway.script({{"answers", {answer}}}); }
 
     platform::Defaults& defaults = platform::Defaults::standard();
     testing::GatewayStandIn gateway{AI_GATEWAY_STANDIN_PATH, home() / "gateway"};
-    std::vector<std::string> deltas;
-    std::vector<GatewayOutcome> outcomes;
-    std::vector<bool> onMain;
 };
 
 TEST_F(GatewayHttpsTest, AQuickActionGoesOutSignedAndMaskedAndItsDeltasComeBeforeOneCompletion) {
@@ -184,16 +164,7 @@ TEST_F(GatewayHttpsTest, BadAnswersEndWithTheirErrorText) {
 TEST_F(GatewayHttpsTest, AHangEndsAtTheTimeLimitOfTheWholeExchange) {
     answer({{"body", sseDelta("a")}, {"end", "hang"}});
     start();
-    ASSERT_TRUE(testing::runMainUntil([&] { return !deltas.empty(); }));
-    clock.advance(29);
-    clock.runUntilIdle();
-    EXPECT_TRUE(outcomes.empty()) << "the limit has not passed";
-    clock.advance(2);
-    ASSERT_TRUE(waitForOutcome());
-    ASSERT_FALSE(outcomes[0]);
-    const auto* error = std::get_if<GatewayStreamError>(&outcomes[0].error());
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->kind, GatewayStreamError::Kind::transport);
+    ASSERT_NO_FATAL_FAILURE(expectEndAtTheTimeLimit(clock));
     EXPECT_EQ(outcomeText(), errorText(outcomes[0].error())) << "once";
 }
 
