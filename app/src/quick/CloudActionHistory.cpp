@@ -13,7 +13,7 @@
 namespace marlet {
 namespace {
 
-constexpr std::size_t historyTitleLimit = 60;
+constexpr std::size_t cloudHistoryTitleLimit = 60;
 
 struct SharedCloudActionHistory {
     CloudActionHistory history;
@@ -145,7 +145,7 @@ std::string CloudActionHistory::normalizedTitle(std::string_view title) {
         static_cast<std::size_t>(first - line.begin()), static_cast<std::size_t>(last.base() - first)));
     const auto graphemes = platform::Text::graphemes(trimmed);
     std::string kept;
-    for (std::size_t i = 0; i < std::min(graphemes.size(), historyTitleLimit); ++i) {
+    for (std::size_t i = 0; i < std::min(graphemes.size(), cloudHistoryTitleLimit); ++i) {
         kept += graphemes[i];
     }
     return kept;

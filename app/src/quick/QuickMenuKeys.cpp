@@ -5,12 +5,12 @@
 namespace marlet {
 namespace {
 
-using Command = QuickMenuKeyboard::Command;
-using Decision = QuickMenuKeyboard::Decision;
-using Flyout = QuickPanelState::FlyoutKind;
+using MenuCommand = QuickMenuKeyboard::Command;
+using MenuDecision = QuickMenuKeyboard::Decision;
+using MenuFlyout = QuickPanelState::FlyoutKind;
 
-Decision menuPass() {
-    return {Decision::Kind::pass, std::nullopt};
+MenuDecision menuPass() {
+    return {MenuDecision::Kind::pass, std::nullopt};
 }
 
 struct SharedQuickMenuKeyboard {
@@ -19,22 +19,22 @@ struct SharedQuickMenuKeyboard {
 
 } // namespace
 
-const std::map<std::int64_t, Command>& QuickMenuKeyboard::commandTable() {
-    static const std::map<std::int64_t, Command> table = [] {
-        std::map<std::int64_t, Command> built = {
-            {4, {Command::Kind::open, Flyout::history}},
-            {0, {Command::Kind::open, Flyout::cloudActions}},
-            {8, {Command::Kind::open, Flyout::clips}},
-            {46, {Command::Kind::open, Flyout::meetings}},
-            {9, {Command::Kind::insertLast}},
-            {43, {Command::Kind::settings}},
-            {QuickMenuKeys::escapeKeyCode, {Command::Kind::close}},
+const std::map<std::int64_t, MenuCommand>& QuickMenuKeyboard::commandTable() {
+    static const std::map<std::int64_t, MenuCommand> table = [] {
+        std::map<std::int64_t, MenuCommand> built = {
+            {4, {MenuCommand::Kind::open, MenuFlyout::history}},
+            {0, {MenuCommand::Kind::open, MenuFlyout::cloudActions}},
+            {8, {MenuCommand::Kind::open, MenuFlyout::clips}},
+            {46, {MenuCommand::Kind::open, MenuFlyout::meetings}},
+            {9, {MenuCommand::Kind::insertLast}},
+            {43, {MenuCommand::Kind::settings}},
+            {QuickMenuKeys::escapeKeyCode, {MenuCommand::Kind::close}},
         };
         const std::int64_t mainRow[] = {18, 19, 20, 21, 23, 22, 26, 28, 25};
         const std::int64_t keypad[] = {83, 84, 85, 86, 87, 88, 89, 91, 92};
         for (int row = 1; row <= 9; ++row) {
-            built.emplace(mainRow[row - 1], Command{Command::Kind::row, Flyout::history, row});
-            built.emplace(keypad[row - 1], Command{Command::Kind::row, Flyout::history, row});
+            built.emplace(mainRow[row - 1], MenuCommand{MenuCommand::Kind::row, MenuFlyout::history, row});
+            built.emplace(keypad[row - 1], MenuCommand{MenuCommand::Kind::row, MenuFlyout::history, row});
         }
         return built;
     }();
@@ -46,13 +46,13 @@ const std::set<std::int64_t>& QuickMenuKeyboard::editingKeys() {
     return keys;
 }
 
-Decision QuickMenuKeyboard::decide(std::int64_t keyCode, Flags flags) {
+QuickMenuKeyboard::Decision QuickMenuKeyboard::decide(std::int64_t keyCode, Flags flags) {
     if (flags.synthetic) {
         return menuPass();
     }
     std::lock_guard lock(mutex_);
     if (flags.keyUp) {
-        return held_.contains(keyCode) ? Decision{Decision::Kind::consume, std::nullopt} : menuPass();
+        return held_.contains(keyCode) ? MenuDecision{MenuDecision::Kind::consume, std::nullopt} : menuPass();
     }
     held_.erase(keyCode);
     const auto command = commandTable().find(keyCode);
@@ -65,7 +65,7 @@ Decision QuickMenuKeyboard::decide(std::int64_t keyCode, Flags flags) {
         return menuPass();
     }
     held_.insert(keyCode);
-    return {Decision::Kind::run, command->second};
+    return {MenuDecision::Kind::run, command->second};
 }
 
 void QuickMenuKeyboard::keyUp(std::int64_t keyCode, bool synthetic) {
@@ -94,11 +94,11 @@ std::optional<std::string> QuickMenuKeys::rowText(int row, std::optional<QuickPa
                                                   const std::vector<std::string>& cloudActionTexts,
                                                   const std::vector<std::string>& clipTexts) {
     const std::vector<std::string>* texts = nullptr;
-    if (flyout == Flyout::history) {
+    if (flyout == MenuFlyout::history) {
         texts = &historyTexts;
-    } else if (flyout == Flyout::cloudActions) {
+    } else if (flyout == MenuFlyout::cloudActions) {
         texts = &cloudActionTexts;
-    } else if (flyout == Flyout::clips) {
+    } else if (flyout == MenuFlyout::clips) {
         texts = &clipTexts;
     }
     if (row < 1 || !texts || texts->size() < static_cast<std::size_t>(row)) {
