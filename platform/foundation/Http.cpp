@@ -10,6 +10,10 @@
 #include <curl/curl.h>
 #include <map>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <strings.h>
 #include <sys/socket.h>
 
@@ -120,6 +124,28 @@ int markBackground(void*, curl_socket_t socket, curlsocktype) {
     return CURL_SOCKOPT_OK;
 }
 
+// Reads every certificate of `pem` into `store`, or only counts them when there is none.
+int addCertificates(X509_STORE* store, const std::string& pem) {
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    int count = 0;
+    while (X509* certificate = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr) {
+        if (store) {
+            X509_STORE_add_cert(store, certificate);
+        }
+        X509_free(certificate);
+        ++count;
+    }
+    ERR_clear_error(); // the read past the last certificate
+    BIO_free(bio);
+    return count;
+}
+
+// Extends the trust store of a TLS connection being set up with the certificates of `pem`.
+CURLcode trustCertificates(CURL*, void* context, void* pem) {
+    addCertificates(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context)), *static_cast<std::string*>(pem));
+    return CURLE_OK;
+}
+
 bool isHttpURL(const std::string& url) {
     return addressOf(url).has_value();
 }
@@ -198,7 +224,7 @@ public:
     }
 
     // Makes the curl handle; an error when the request cannot go out.
-    std::optional<Error> prepare(const std::vector<std::string>& connectTo);
+    std::optional<Error> prepare(const std::vector<std::string>& connectTo, std::string trustedCertificates);
     // Sets what differs from one request of the exchange to the next: address, method, body, headers.
     void configureRequest();
     void start(Engine& engine);
@@ -239,6 +265,7 @@ private:
     curl_slist* headerList_ = nullptr;
     curl_slist* connectToList_ = nullptr;
     char errorText_[CURL_ERROR_SIZE] = {};
+    std::string trustedCertificates_; // read by curl while a connection is set up
 
     std::mutex mutex_;
     Engine* engine_ = nullptr; // none once ended
@@ -252,7 +279,8 @@ private:
     std::shared_ptr<WorkItem> idle_;
 };
 
-std::optional<Http::Error> Http::Transfer::prepare(const std::vector<std::string>& connectTo) {
+std::optional<Http::Error> Http::Transfer::prepare(const std::vector<std::string>& connectTo,
+                                                   std::string trustedCertificates) {
     if (!isHttpURL(request_.url)) {
         return Error{Error::Code::badURL, "not an http(s) address: " + request_.url};
     }
@@ -274,6 +302,11 @@ std::optional<Http::Error> Http::Transfer::prepare(const std::vector<std::string
         connectToList_ = curl_slist_append(connectToList_, rule.c_str());
     }
     curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectToList_);
+    trustedCertificates_ = std::move(trustedCertificates);
+    if (!trustedCertificates_.empty()) {
+        curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &trustCertificates);
+        curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, &trustedCertificates_);
+    }
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
@@ -621,6 +654,16 @@ void Http::addConnectTo(ConnectTo rule) {
     connectTo_.push_back(std::move(rule));
 }
 
+bool Http::addTrustedCertificate(const std::string& pem) {
+    if (addCertificates(nullptr, pem) == 0) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    trustedCertificates_ += pem;
+    trustedCertificates_ += '\n';
+    return true;
+}
+
 std::pair<std::string, int> Http::connectionTarget(const std::string& host, int port) const {
     std::lock_guard lock(mutex_);
     for (const auto& rule : connectTo_) {
@@ -671,14 +714,16 @@ std::shared_ptr<Http::Task> Http::stream(Request request, DispatchQueue& queue, 
 
 std::shared_ptr<Http::Task> Http::start(std::shared_ptr<Transfer> transfer) {
     std::vector<std::string> connectTo;
+    std::string trustedCertificates;
     {
         std::lock_guard lock(mutex_);
+        trustedCertificates = trustedCertificates_;
         for (const auto& rule : connectTo_) {
             connectTo.push_back(rule.host + ":" + std::to_string(rule.port) + ":" + rule.toHost + ":" +
                                 std::to_string(rule.toPort));
         }
     }
-    if (auto error = transfer->prepare(connectTo)) {
+    if (auto error = transfer->prepare(connectTo, std::move(trustedCertificates))) {
         transfer->endEarly(std::move(*error));
     } else {
         transfer->start(*engine_);

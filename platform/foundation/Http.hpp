@@ -130,6 +130,10 @@ public:
     std::shared_ptr<Task> stream(Request request, DispatchQueue& queue, StreamHandlers handlers);
 
     void addConnectTo(ConnectTo rule);
+    // Servers whose certificate chains up to one of `pem`'s are trusted besides those the system
+    // trusts, by this Http alone. Tests trust their own servers with it; the app never does. False,
+    // and nothing trusted, when `pem` holds no certificate.
+    bool addTrustedCertificate(const std::string& pem);
     // Where a connection for `host`:`port` goes: the first rule for them, else they themselves.
     std::pair<std::string, int> connectionTarget(const std::string& host, int port) const;
 
@@ -151,6 +155,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<ConnectTo> connectTo_;
+    std::string trustedCertificates_; // PEM
     std::unique_ptr<Engine> engine_;
 };
 

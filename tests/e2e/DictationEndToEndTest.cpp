@@ -280,8 +280,7 @@ TEST_F(DictationEndToEndTest, TheCommandKeyHandsThePhraseToTheScreenReply) {
     EXPECT_EQ(contents(), before);
     const auto& command = ScreenReplyCoordinator::shared().lastCommand();
     ASSERT_TRUE(command);
-    EXPECT_EQ(ReplyCommand::rawValue(command->kind), "auto");
-    EXPECT_EQ(command->text, "Thanks for the update");
+    EXPECT_EQ(*command, (ReplyCommand{ReplyTaskKind::automatic, "Thanks for the update"}));
 
     expectEveryRequestCompletedOnceAndNoChildLeft();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ai/CloudConsent.hpp"
+
 #include <string_view>
 
 namespace marlet::QuickActions {
@@ -10,5 +12,13 @@ inline constexpr std::string_view enabledKey = "quickActions.enabled";
 bool isEnabled();
 // Stores the setting; turning it off cancels the running quick action.
 void setEnabled(bool enabled);
+
+// Stored as false, it is also the person's word that everything stays on the Mac.
+inline constexpr std::string_view cloudEnabledKey = CloudConsent::everythingLocalKey;
+
+// The stored setting, true when absent.
+bool isCloudEnabled();
+// Stores the setting and logs the change.
+void setCloudEnabled(bool enabled);
 
 } // namespace marlet::QuickActions

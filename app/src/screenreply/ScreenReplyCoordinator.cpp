@@ -22,8 +22,8 @@ std::optional<ScreenReplyTarget> ScreenReplyCoordinator::replyTarget() const {
 // Least body: no reply is drafted yet; the command is kept and logged.
 void ScreenReplyCoordinator::run(const ReplyCommand& command, const std::optional<ScreenReplyTarget>&) {
     lastCommand_ = command;
-    Log::write("Screen reply: " + std::string(ReplyCommand::rawValue(command.kind)) + " command, " +
-               Log::userText(command.text) + " - screen replies are not built yet");
+    Log::write("Screen reply: " + std::string(rawValue(command.kind)) + " command, " +
+               Log::userText(command.intent) + " - screen replies are not built yet");
 }
 
 } // namespace marlet

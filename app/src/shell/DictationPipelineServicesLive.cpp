@@ -48,7 +48,7 @@ WhisperCodeSwitchingRecovery::Send cropSend(Services::CropSend send) {
 }
 
 Services::ScreenCommand screenCommandOf(const ReplyCommand& command) {
-    return {std::string(ReplyCommand::rawValue(command.kind)), command};
+    return {std::string(rawValue(command.kind)), command};
 }
 
 void addWorkerAndServer(Services& s) {
@@ -138,7 +138,7 @@ void addApp(Services& s) {
                             double elapsed) { MonthlyStats::recordDictation(text, spoken, audio, elapsed); };
     s.screenCommand = [](std::string_view transcript,
                          bool isCommand) -> std::optional<Services::ScreenCommand> {
-        const auto command = ReplyCommand::parse(transcript, isCommand);
+        const auto command = ReplyCommand::fromDictation(transcript, isCommand);
         return command ? std::optional(screenCommandOf(*command)) : std::nullopt;
     };
     s.runScreenCommand = [](const Services::ScreenCommand& command, const std::any& replyTarget) {

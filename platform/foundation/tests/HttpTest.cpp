@@ -8,9 +8,12 @@
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
+#include "tests/support/TempFolder.hpp"
+#include "tests/support/TestCertificate.hpp"
 
 #include <arpa/inet.h>
 #include <filesystem>
+#include <httplib.h>
 #include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -422,6 +425,41 @@ TEST_F(HttpTest, ConnectToLetsARealHostNameReachTheLoopbackServer) {
     EXPECT_EQ(http.connectionTarget("api.marlet.app", 80),
               std::pair(std::string("127.0.0.1"), server.port()));
     EXPECT_EQ(http.connectionTarget("api.marlet.app", 443), std::pair(std::string("api.marlet.app"), 443));
+}
+
+TEST_F(HttpTest, AnHttpsServerIsTrustedOnlyByTheHttpGivenItsCertificate) {
+    const auto certificate = testing::TestCertificate::make("service.test");
+    testing::TempFolder folder("http-tls");
+    const auto certificateFile = folder.write("cert.pem", certificate.certificatePem);
+    const auto keyFile = folder.write("key.pem", certificate.privateKeyPem);
+    httplib::SSLServer tls(certificateFile.c_str(), keyFile.c_str());
+    ASSERT_TRUE(tls.is_valid());
+    tls.set_keep_alive_max_count(1); // nothing left for the server to wait on when it stops
+    tls.Get("/hello", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("hello", "text/plain");
+    });
+    const int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { tls.listen_after_bind(); });
+    Http::Request hello;
+    hello.url = "https://service.test/hello";
+    auto reach = [&](Http& through) {
+        through.addConnectTo({"service.test", 443, "127.0.0.1", port});
+        std::optional<Answer> answer;
+        through.send(hello, DispatchQueue::main(), [&](Answer a) { answer = std::move(a); });
+        EXPECT_TRUE(testing::runMainUntil([&] { return answer.has_value(); }));
+        return answer && *answer ? (*answer)->body : "refused";
+    };
+
+    EXPECT_EQ(reach(http), "refused") << "unknown to the system";
+    EXPECT_FALSE(http.addTrustedCertificate("-----BEGIN CERTIFICATE-----\nnot one\n"));
+    EXPECT_TRUE(http.addTrustedCertificate(testing::TestCertificate::make("service.test").certificatePem));
+    EXPECT_EQ(reach(http), "refused") << "another key of the same name";
+    EXPECT_TRUE(http.addTrustedCertificate(certificate.certificatePem));
+    EXPECT_EQ(reach(http), "hello");
+    Http other;
+    EXPECT_EQ(reach(other), "refused") << "trusted by the one Http alone";
+    tls.stop();
+    serving.join();
 }
 
 TEST_F(HttpTest, MultipartBodyArrivesAsItsParts) {

@@ -3,10 +3,14 @@
 #include "account/MarletSupabaseConfiguration.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/runtime/Thread.hpp"
 #include "platform/ui/Hosting.hpp"
 #include "tests/support/AppUiTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace marlet {
 namespace {
@@ -246,6 +250,26 @@ TEST_F(CloudConsentTest, EscapeOnTheSecondQuestionStoresNothing) {
         logCount(
             "Cloud consent: screen command not sent - the person refused marlet_cloud in place of ChatGPT"),
         1);
+}
+
+TEST_F(CloudConsentTest, ACallerOnAnotherThreadWaitsForTheAnswerAskedOnTheMainThread) {
+    std::atomic<bool> done = false;
+    bool askedOnMain = false;
+    std::optional<Outcome> outcome;
+    std::thread caller([&] {
+        outcome = CloudConsent::resolve(ScreenCommandRoute::currentCloud, "quick action", defaults,
+                                        [&](CloudRecipient) {
+                                            askedOnMain = platform::Thread::isMainThread();
+                                            return CloudConsentAnswer::allow;
+                                        });
+        done = true;
+    });
+    const bool answered = testing::runMainUntil([&] { return done.load(); });
+    caller.join();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(askedOnMain);
+    EXPECT_EQ(outcome, Outcome::send(ScreenCommandRoute::currentCloud));
+    EXPECT_TRUE(stored(CloudRecipient::marletCloud));
 }
 
 TEST_F(CloudConsentTest, TheContractRuntimeDeniesWithoutAWindow) {

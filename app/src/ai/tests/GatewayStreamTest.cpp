@@ -2,6 +2,7 @@
 
 #include "account/MarletSupabaseAccount.hpp"
 #include "ai/AIProvider.hpp"
+#include "ai/tests/GatewayCallRecord.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Thread.hpp"
@@ -16,40 +17,18 @@ namespace {
 
 const std::string operationPath = "/v1/operations/quick-actions";
 
-class GatewayStreamTest : public testing::AppTest {
+class GatewayStreamTest : public testing::AppTest, protected testing::GatewayCallRecord {
 protected:
     std::unique_ptr<testing::LoopbackServer> server = std::make_unique<testing::LoopbackServer>();
-    std::vector<std::string> deltas;
-    std::vector<GatewayOutcome> outcomes;
-    std::vector<bool> onMain;
 
     std::shared_ptr<GatewayStream> open(double timeout = 30) {
         auto request =
             AIProvider::gatewayURLRequest(server->url(operationPath), "token", "key", "idem", timeout);
         request.body = R"({"action":"improve"})";
-        return GatewayStream::create(
-            request, platform::DispatchQueue::main(),
-            [this](const std::string& text) {
-                deltas.push_back(text);
-                onMain.push_back(platform::Thread::isMainThread());
-            },
-            [this](GatewayOutcome outcome) {
-                outcomes.push_back(std::move(outcome));
-                onMain.push_back(platform::Thread::isMainThread());
-            },
-            timeout);
+        return GatewayStream::create(request, platform::DispatchQueue::main(), onDelta(), completion(),
+                                     timeout);
     }
-    bool waitForOutcome() {
-        return testing::runMainUntil([&] { return !outcomes.empty(); });
-    }
-    // The one outcome's error text, or "completed".
-    std::string outcomeText() {
-        EXPECT_EQ(outcomes.size(), 1u);
-        if (outcomes.empty()) {
-            return "none";
-        }
-        return outcomes[0] ? "completed" : errorText(outcomes[0].error());
-    }
+    std::string outcomeText() const { return recordedOutcomeText(); }
 };
 
 TEST_F(GatewayStreamTest, DeltasArriveWholeInOrderThenOneCompletion) {
@@ -142,8 +121,7 @@ TEST_F(GatewayStreamTest, ErrorAnswersAndBrokenStreamsEndWithTheirError) {
     };
     for (const auto& c : cases) {
         server = std::make_unique<testing::LoopbackServer>();
-        deltas.clear();
-        outcomes.clear();
+        clearRecord();
         c.script(*server);
         open();
         ASSERT_TRUE(waitForOutcome()) << c.name;
@@ -156,16 +134,7 @@ TEST_F(GatewayStreamTest, AHangEndsAtTheTimeLimitOfTheWholeExchange) {
     auto stream = server->stream("POST", operationPath);
     open(30);
     stream->sendEvent("operation.text_delta", R"({"delta":"a"})");
-    ASSERT_TRUE(testing::runMainUntil([&] { return !deltas.empty(); }));
-    clock.advance(29);
-    clock.runUntilIdle();
-    EXPECT_TRUE(outcomes.empty()) << "the limit has not passed";
-    clock.advance(2);
-    ASSERT_TRUE(waitForOutcome());
-    ASSERT_FALSE(outcomes[0]);
-    auto* error = std::get_if<GatewayStreamError>(&outcomes[0].error());
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->kind, GatewayStreamError::Kind::transport);
+    ASSERT_NO_FATAL_FAILURE(expectEndAtTheTimeLimit(clock));
 }
 
 TEST_F(GatewayStreamTest, CancelMidStreamEndsOnceWithCancelled) {
@@ -190,10 +159,8 @@ protected:
                                                  "0123456789");
     }
     std::shared_ptr<AICall> start() {
-        return GatewayStream::start(
-            "v1/operations/quick-actions", {{"action", "improve"}},
-            [this](const std::string& text) { deltas.push_back(text); },
-            [this](GatewayOutcome outcome) { outcomes.push_back(std::move(outcome)); }, 30);
+        return GatewayStream::start("v1/operations/quick-actions", {{"action", "improve"}}, onDelta(),
+                                    completion(), 30);
     }
 };
 

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/desktop/Geometry.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace marlet {
+
+// Every quick action, in the order the action bar knows them.
+enum class QuickActionID {
+    copy,
+    improve,
+    translate,
+    shorter,
+    business,
+    friendly,
+    naturalEnglish,
+    summarize,
+    explain,
+    reply,
+    addToDictionary,
+    more,
+};
+
+std::span<const QuickActionID> allQuickActionIDs();
+// The case name, as log lines and the usage counts write it.
+std::string_view rawValue(QuickActionID action);
+std::optional<QuickActionID> quickActionID(std::string_view raw);
+std::string title(QuickActionID action);
+// The tooltip and accessibility label of the action's button.
+std::string hint(QuickActionID action);
+std::string_view symbolName(QuickActionID action);
+// The request's name of a cloud action; none for the actions done on the Mac or the menu entry.
+std::optional<std::string_view> wireName(QuickActionID action);
+
+// What kind of application holds a selection.
+enum class QuickActionAppCategory { mail, chat, document, browser, generic };
+
+std::string_view rawValue(QuickActionAppCategory category);
+std::optional<QuickActionAppCategory> quickActionAppCategory(std::string_view raw);
+QuickActionAppCategory categoryForBundleID(std::string_view bundleID);
+
+// A selection found in another application, carried into an action.
+struct QuickActionSelection {
+    std::string text;
+    std::int32_t targetPID = 0;
+    std::string bundleID;
+    std::string appName;
+    QuickActionAppCategory category = QuickActionAppCategory::generic;
+    bool isEditable = false;
+    platform::Point anchor;
+    std::optional<platform::Rect> selectionBounds;
+    std::string detectionPath; // how the selection was read, for log lines
+};
+
+// The answer of a cloud action.
+struct QuickActionTransformResult {
+    std::string actionTitle;
+    std::string text;
+    std::string outputLanguage;
+    bool needsConfirmation = false;
+    std::string warning;
+    int hiddenItems = 0; // masked before sending and not put back; set by the caller that masked them
+};
+
+struct QuickActionAPIError {
+    enum class Kind { notReady, invalidRequest, invalidResponse };
+
+    Kind kind;
+    std::string message; // why the route cannot run, for `notReady`
+
+    static QuickActionAPIError notReady(std::string message) { return {Kind::notReady, std::move(message)}; }
+    static QuickActionAPIError invalidRequest() { return {Kind::invalidRequest, {}}; }
+    static QuickActionAPIError invalidResponse() { return {Kind::invalidResponse, {}}; }
+    bool operator==(const QuickActionAPIError&) const = default;
+};
+
+std::string errorDescription(const QuickActionAPIError& error);
+
+} // namespace marlet

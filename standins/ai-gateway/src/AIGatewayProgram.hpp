@@ -1,0 +1,12 @@
+#pragma once
+
+namespace marlet::standins::gateway {
+
+// The whole program:
+//   ai-gateway-standin --port <P|0> --cert <pem> --key <pem> [--script <json>] [--journal <file>]
+// Prints "listening <port>" once it accepts connections, then serves until SIGTERM or SIGINT, which
+// end it with status 0. A wrong command line ends it with status 2, an unusable certificate or key
+// with 3, a port it cannot have with 4.
+int runAIGatewayStandIn(int argc, const char* const* argv);
+
+} // namespace marlet::standins::gateway

@@ -1,0 +1,148 @@
+#include "standins/ai-gateway/src/AIGatewayServer.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <sys/socket.h>
+
+namespace marlet::standins::gateway {
+namespace {
+
+constexpr const char* operationPattern = R"((.*)/v1/operations/(quick-actions|quick-replies|meeting-notes))";
+constexpr std::size_t requestBodyLimit = 16 * 1024 * 1024;
+
+// The request's headers as the client sent them, without those the HTTP library adds of its own.
+OperationRequest::Headers sentHeaders(const httplib::Request& request) {
+    OperationRequest::Headers headers;
+    for (const auto& [name, value] : request.headers) {
+        if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT") {
+            headers.emplace(name, value);
+        }
+    }
+    return headers;
+}
+
+void standInLog(const std::string& line) {
+    std::fprintf(stderr, "ai-gateway-standin: %s\n", line.c_str());
+}
+
+} // namespace
+
+AIGatewayServer::AIGatewayServer(Options options)
+    : options_(std::move(options)), server_(std::make_unique<httplib::SSLServer>(
+                                        options_.certificateFile.c_str(), options_.keyFile.c_str())),
+      journal_(options_.journalFile) {}
+
+AIGatewayServer::~AIGatewayServer() {
+    stop();
+}
+
+std::expected<std::unique_ptr<AIGatewayServer>, std::string> AIGatewayServer::make(Options options) {
+    std::unique_ptr<AIGatewayServer> server(new AIGatewayServer(std::move(options)));
+    if (!server->server_->is_valid()) {
+        return std::unexpected("the certificate or its key cannot be used");
+    }
+    server->server_->set_payload_max_length(requestBodyLimit);
+    // The HTTP library would share a port another server holds; a port is this server's alone.
+    server->server_->set_socket_options([](socket_t socket) {
+        int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
+    server->server_->Post(operationPattern,
+                          [raw = server.get()](const httplib::Request& request, httplib::Response& response) {
+                              raw->answerOperation(request, response);
+                          });
+    server->server_->Post(
+        ".*", [raw = server.get()](const httplib::Request& request, httplib::Response& response) {
+            raw->journal_.record(request.method, request.path, sentHeaders(request), request.body);
+            response.status = 404;
+            response.set_content("no such operation\n", "text/plain");
+        });
+    return server;
+}
+
+std::expected<int, std::string> AIGatewayServer::bind(int port) {
+    const bool bound = port == 0 ? (port = server_->bind_to_any_port("127.0.0.1")) > 0
+                                 : server_->bind_to_port("127.0.0.1", port);
+    if (!bound) {
+        return std::unexpected("the port cannot be had");
+    }
+    return port;
+}
+
+void AIGatewayServer::serve() {
+    server_->listen_after_bind();
+}
+
+void AIGatewayServer::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    server_->stop();
+}
+
+void AIGatewayServer::answerOperation(const httplib::Request& request, httplib::Response& response) {
+    const auto headers = sentHeaders(request);
+    journal_.record(request.method, request.path, headers, request.body);
+    if (auto fault = OperationRequest::fault(headers, request.body)) {
+        standInLog("refused " + request.path + ": " + *fault);
+        response.status = 400;
+        response.set_content(R"({"error":{"code":"validation_failed"}})", "application/json");
+        return;
+    }
+    std::size_t ordinal = 0;
+    {
+        std::lock_guard lock(mutex_);
+        ordinal = ++validRequests_;
+    }
+    auto script = options_.scriptFile ? GatewayScript::read(*options_.scriptFile) : GatewayScript{};
+    if (!script) {
+        standInLog("script unusable: " + script.error());
+        response.status = 500;
+        response.set_content("script unusable: " + script.error() + "\n", "text/plain");
+        return;
+    }
+    answer(script->answerFor(ordinal), response);
+}
+
+void AIGatewayServer::answer(const GatewayAnswer& answer, httplib::Response& response) {
+    response.status = answer.status;
+    for (const auto& [name, value] : answer.headers) {
+        response.set_header(name, value);
+    }
+    response.set_chunked_content_provider(
+        answer.contentType,
+        [this, pieces = answer.pieces(), end = answer.end](std::size_t, httplib::DataSink& sink) {
+            for (const auto& piece : pieces) {
+                if (!piece.empty() && !sink.write(piece.data(), piece.size())) {
+                    return false;
+                }
+            }
+            switch (end) {
+            case GatewayAnswer::End::done:
+                sink.done();
+                return true;
+            case GatewayAnswer::End::cut:
+                return false;
+            case GatewayAnswer::End::hang:
+                hold(sink.is_writable);
+                return false;
+            }
+            return false;
+        });
+}
+
+void AIGatewayServer::hold(const std::function<bool()>& clientThere) {
+    while (clientThere()) {
+        std::unique_lock lock(mutex_);
+        if (stopped_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; })) {
+            return;
+        }
+    }
+}
+
+} // namespace marlet::standins::gateway

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "standins/ai-gateway/src/GatewayJournal.hpp"
+#include "standins/ai-gateway/src/GatewayScript.hpp"
+
+#include <condition_variable>
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace httplib {
+class SSLServer;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace marlet::standins::gateway {
+
+// The stand-in AI gateway on 127.0.0.1 over TLS. POST <any prefix>/v1/operations/{quick-actions,
+// quick-replies, meeting-notes} with a valid signed request is answered as the script says (read
+// again for every request); one that breaks a rule gets 400 with the "validation_failed" error body;
+// any other POST gets 404. Every POST goes to the journal first.
+class AIGatewayServer {
+public:
+    struct Options {
+        std::string certificateFile; // PEM
+        std::string keyFile;         // PEM
+        std::optional<std::string> scriptFile;
+        std::optional<std::string> journalFile;
+    };
+
+    // An error when the certificate or key cannot be used.
+    static std::expected<std::unique_ptr<AIGatewayServer>, std::string> make(Options options);
+    ~AIGatewayServer();
+
+    // Listens on `port` (0: one the system chooses); the port, or an error.
+    std::expected<int, std::string> bind(int port);
+    // Serves until `stop`; held answers let go.
+    void serve();
+    void stop();
+
+private:
+    explicit AIGatewayServer(Options options);
+    void answerOperation(const httplib::Request& request, httplib::Response& response);
+    void answer(const GatewayAnswer& answer, httplib::Response& response);
+    // Holds a hanging answer until its client goes or the server stops.
+    void hold(const std::function<bool()>& clientThere);
+
+    Options options_;
+    std::unique_ptr<httplib::SSLServer> server_;
+    GatewayJournal journal_;
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::size_t validRequests_ = 0;
+};
+
+} // namespace marlet::standins::gateway
