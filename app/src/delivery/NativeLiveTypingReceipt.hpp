@@ -69,8 +69,8 @@ public:
     // The end, from the pipeline.
     bool hasTouchedField() const;
     void requestFinish(const std::string& raw, const std::string& processed, Completion completion);
-    std::optional<DictationRemainder::Remainder> landedPart(const std::string& raw,
-                                                            const std::string& processed) const;
+    std::optional<DictationRemainder::Record> landedPart(const std::string& raw,
+                                                         const std::string& processed) const;
     bool isWaitingForReturn() const { return deferredFinal_.has_value(); }
     void awaitReturn(const std::string& transcript, std::function<void(bool verified)> completion);
     void endPendingReturn(bool verified);
@@ -89,6 +89,10 @@ public:
     static int waitingCount();
     static void settlePendingReturns(bool newCapture);
     static void supersedePendingReturns(bool closingPlate);
+    // The person inserts a dictation from the menu: a returning tail is not offered meanwhile.
+    static void noteMenuInsertion();
+    // Stops every receipt whose pending return carries the transcript.
+    static void stopReturnsForMenuInsertion(const std::string& transcript);
 
     const Target& target() const { return target_; }
     const NativeLiveTypingAccumulator& accumulator() const { return accumulator_; }

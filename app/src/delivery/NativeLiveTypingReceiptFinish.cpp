@@ -110,7 +110,7 @@ void NativeLiveTypingReceipt::logAuditSkipped(const std::string& reason) const {
 }
 
 // Least body: a final never waits for the return yet, so no part of it is left for the menu.
-std::optional<DictationRemainder::Remainder> NativeLiveTypingReceipt::landedPart(const std::string&,
+std::optional<DictationRemainder::Record> NativeLiveTypingReceipt::landedPart(const std::string&,
                                                                                  const std::string&) const {
     return std::nullopt;
 }

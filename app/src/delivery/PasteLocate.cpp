@@ -12,11 +12,13 @@ using platform::Text;
 constexpr std::size_t shortestUnits = 12;
 
 // The prefix function of the text's units: the longest proper border of each prefix.
-std::vector<std::size_t> failureTable(std::u16string_view text) {
+std::vector<std::size_t> failureTable(std::u16string_view text, std::int64_t& steps) {
     std::vector<std::size_t> failure(text.size(), 0);
+    steps += static_cast<std::int64_t>(text.size());
     for (std::size_t i = 1, k = 0; i < text.size(); ++i) {
         while (k > 0 && text[i] != text[k]) {
             k = failure[k - 1];
+            ++steps;
         }
         if (text[i] == text[k]) {
             ++k;
@@ -29,7 +31,16 @@ std::vector<std::size_t> failureTable(std::u16string_view text) {
 } // namespace
 
 std::optional<std::int64_t> locateTextInField(std::string_view text,
-                                              const std::optional<DeliveryRepair::FieldSnapshot>& snapshot) {
+                                              const std::optional<DeliveryRepair::FieldSnapshot>& snapshot,
+                                              std::int64_t* steps,
+                                              const std::function<bool(std::int64_t, std::int64_t)>& accept) {
+    std::int64_t counted = 0;
+    const auto result = [&](std::optional<std::int64_t> found) {
+        if (steps) {
+            *steps += counted;
+        }
+        return found;
+    };
     if (!snapshot || !snapshot->selStart || snapshot->selLength != 0) {
         return std::nullopt;
     }
@@ -45,24 +56,28 @@ std::optional<std::int64_t> locateTextInField(std::string_view text,
     for (std::size_t k = 0; k < boundaries.size(); ++k) {
         charactersEndingAt[boundaries[k]] = static_cast<std::int64_t>(k);
     }
-    const auto failure = failureTable(wanted);
+    const auto failure = failureTable(wanted, counted);
     const auto end = static_cast<std::size_t>(caret);
     const std::size_t scanned = std::min(end, wanted.size());
     std::size_t state = 0;
     for (std::size_t at = end - scanned; at < end; ++at) {
+        ++counted;
         while (state > 0 && (state == wanted.size() || value[at] != wanted[state])) {
             state = failure[state - 1];
+            ++counted;
         }
         if (value[at] == wanted[state]) {
             ++state;
         }
     }
     for (; state >= shortestUnits; state = failure[state - 1]) {
-        if (charactersEndingAt[state] >= 0) {
-            return charactersEndingAt[state];
+        if (charactersEndingAt[state] >= 0 &&
+            (!accept || accept(charactersEndingAt[state], static_cast<std::int64_t>(state)))) {
+            return result(charactersEndingAt[state]);
         }
+        ++counted;
     }
-    return std::nullopt;
+    return result(std::nullopt);
 }
 
 } // namespace marlet::Paste
