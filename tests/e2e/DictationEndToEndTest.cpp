@@ -160,6 +160,8 @@ TEST_F(DictationEndToEndTest, TheDictationKeyTypesWhileSpeakingAndPastesALongOne
     EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified"));
     EXPECT_THAT(phaseLine("completion"), HasSubstr(" visualState=succeeded"));
     EXPECT_EQ(count("dictation/end-timing (ms after key-up): "), 1);
+    desk.clock.advance(1.0); // the field is read back 0.45 s after the final
+    EXPECT_EQ(count("live-typing/audit: exact (TextEdit, 17 chars: "), 1) << log();
 
     desk.markLog();
     ASSERT_TRUE(desk.dictate("и ещё 42"));

@@ -88,8 +88,8 @@ void NativeLiveTypingReceipt::completeFinal(const std::string& suffix, const Com
     accumulator_.isInvalid = true;
     stopManualInputMonitor();
     const std::size_t typedBefore = Text::graphemeCount(typed_);
+    const std::string live = typed_;
     typed_ += suffix;
-    witness_ += suffix;
     const std::string delivered = typed_;
     std::function<std::optional<FieldSnapshot>()> reread;
     if (target_->readsThroughAccessibility() && !LayoutSwitcher::shared().correctionSink) {
@@ -97,10 +97,33 @@ void NativeLiveTypingReceipt::completeFinal(const std::string& suffix, const Com
     }
     DictationLeadingSpace::logFinal(target_->before(), delivered, static_cast<std::int64_t>(typedBefore),
                                     target_->appName(), editedByPerson_, std::move(reread));
+    const std::string label = target_->appName() + ", " + characterCount(delivered) +
+                              " chars: " + characterCount(live) + " live + " + characterCount(suffix) +
+                              " final, " + std::to_string(pacedBatches_) + " paced batches, anchor " +
+                              (target_->before() && target_->before()->selStart ? "caret" : "tail");
+    const bool reportsBack = pendingReturnCompletion_ || target_->requiresVerifiedDelivery();
+    const auto audited = [weak = weak(), reportsBack, delivered, completion](bool verified) {
+        auto self = weak.lock();
+        if (!self || !reportsBack) {
+            return;
+        }
+        self->endPendingReturn(verified);
+        if (self->target_->requiresVerifiedDelivery()) {
+            completion(verified ? std::optional(delivered) : std::nullopt);
+        }
+    };
+    const std::int64_t generation = LayoutSwitcher::shared().typedGen();
     if (editedByPerson_) {
+        witness_ += suffix;
         submissionText_ = witness_.empty() ? std::nullopt : std::optional(witness_);
+        auditAfterManualEdit(label, generation, audited);
+    } else {
+        witness_ += suffix;
+        auditFinal(delivered, label, generation, 0, std::nullopt, audited);
     }
-    completion(delivered);
+    if (!target_->requiresVerifiedDelivery()) {
+        completion(delivered);
+    }
 }
 
 void NativeLiveTypingReceipt::logAuditSkipped(const std::string& reason) const {
@@ -111,7 +134,7 @@ void NativeLiveTypingReceipt::logAuditSkipped(const std::string& reason) const {
 
 // Least body: a final never waits for the return yet, so no part of it is left for the menu.
 std::optional<DictationRemainder::Record> NativeLiveTypingReceipt::landedPart(const std::string&,
-                                                                                 const std::string&) const {
+                                                                              const std::string&) const {
     return std::nullopt;
 }
 
