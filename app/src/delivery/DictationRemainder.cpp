@@ -96,20 +96,18 @@ std::optional<std::int64_t> Record::prefixBeforeCaret(const Record& record, cons
         return std::nullopt;
     }
     const std::u16string delivered = Text::toUtf16(record.inField);
-    const std::u16string value = Text::toUtf16(snapshot.value);
     const auto all = static_cast<std::int64_t>(Text::graphemeCount(record.inField));
     const auto seen = *record.seen;
     return Paste::locateTextInField(
-        record.inField, snapshot, steps, [&](std::int64_t characters, std::int64_t units) {
+        record.inField, snapshot, steps,
+        [&](std::int64_t characters, std::int64_t units, std::u16string_view after) {
             if (characters < seen || characters >= all) {
                 return false;
             }
             // The caret only stands inside an intact delivery when the rest of it follows.
-            const auto caret = static_cast<std::size_t>(*snapshot.selStart);
-            const std::size_t remaining = delivered.size() - static_cast<std::size_t>(units);
-            return value.size() - caret < remaining ||
-                   std::u16string_view(value).substr(caret, remaining) !=
-                       std::u16string_view(delivered).substr(static_cast<std::size_t>(units));
+            const std::u16string_view remaining =
+                std::u16string_view(delivered).substr(static_cast<std::size_t>(units));
+            return after.size() < remaining.size() || after.substr(0, remaining.size()) != remaining;
         });
 }
 

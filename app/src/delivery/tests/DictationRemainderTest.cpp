@@ -253,7 +253,7 @@ TEST(DictationRemainderSearchTest, TheSearchCountsItsStepsAndLetsTheCallerRefuse
     EXPECT_EQ(steps, 25 + 25) << "one per table entry and scanned unit, no failure link needed";
     std::vector<std::pair<std::int64_t, std::int64_t>> asked;
     EXPECT_EQ(Paste::locateTextInField(text, field, nullptr,
-                                       [&](std::int64_t characters, std::int64_t units) {
+                                       [&](std::int64_t characters, std::int64_t units, std::u16string_view) {
                                            asked.emplace_back(characters, units);
                                            return characters < 25;
                                        }),
