@@ -257,6 +257,20 @@ TEST_F(DictationEndToEndTest, AWordTypedMidPhrasePausesAndTheRestFollowsASecondA
     EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified")) << log();
 }
 
+TEST_F(DictationEndToEndTest, ASpokenParagraphIsPastedUnderProofAndTheRestTypedAfterIt) {
+    desk.markLog();
+    desk.press("hello insert new paragraph world");
+    ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().find('\n') != std::string::npos; })) << log();
+    ASSERT_TRUE(desk.release());
+    desk.clock.advance(3.0); // the read-backs of the paste and the audit of the final
+    const std::string text = desk.editorText();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_EQ(count("Dictation pipeline: phase=ordinary-delivery"), 0) << log();
+    EXPECT_EQ(count("Native live typing multiline verified: UTF16="), 1) << log();
+    EXPECT_EQ(count("live-typing/audit: exact ("), 1) << log();
+    EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified"));
+}
+
 TEST_F(DictationEndToEndTest, EscapeMidPhraseKeepsWhatWasTypedAndTypesNothingMore) {
     desk.press(longPhrase);
     ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().size() >= 3; })) << log();

@@ -260,6 +260,14 @@ TEST(DictationRemainderSearchTest, TheSearchCountsItsStepsAndLetsTheCallerRefuse
               12);
     EXPECT_EQ(asked, (std::vector<std::pair<std::int64_t, std::int64_t>>{{25, 25}, {12, 12}}));
     EXPECT_EQ(Paste::locateTextInField(text.substr(0, 11), fieldAt(text, 11)), std::nullopt) << "11 units";
+    // The caret counts UTF-16 units: a pair for an emoji, one unit for a three-byte character.
+    const std::string wide = "😀！ " + text.substr(0, 20);
+    EXPECT_EQ(Paste::locateTextInField(text, fieldAt(wide, 4 + 20)), 20);
+    EXPECT_EQ(Paste::locateTextInField(text, fieldAt(wide, 4 + 19)), 19);
+    EXPECT_EQ(Paste::locateTextInField("😀😀😀😀😀😀x", fieldAt("😀😀😀😀😀😀x", 13)), 7);
+    EXPECT_EQ(Paste::locateTextInField("😀😀😀😀😀😀x", fieldAt("😀😀😀😀😀😀x", 12)), 6);
+    EXPECT_EQ(Paste::locateTextInField("😀😀😀😀😀😀x", fieldAt("😀😀😀😀😀😀x", 11)), std::nullopt)
+        << "a caret between an emoji's units ends no character of the text";
     EXPECT_EQ(Paste::locateTextInField(text, fieldAt(text, 30)), std::nullopt) << "a caret outside the value";
 }
 

@@ -36,6 +36,15 @@ protected:
         return target;
     }
 
+    // Pastes "\nworld" after " hello" and answers the moment Command-V reached the field.
+    double pastedAt(Editor& editor) {
+        typeThenPaste(editor, " hello", "\nworld");
+        while (editor.field->value() == "Note: hello" && clock.uptime() - asked < 3) {
+            clock.advance(0.001);
+        }
+        return clock.uptime();
+    }
+
     std::vector<Outcome> outcomes;
     double asked = 0;
     double answeredAt = 0;
@@ -122,11 +131,7 @@ TEST_F(NativeLiveTypingMultilinePasteTest, AChangedFieldIsPastedAtTheCaretOnlyUn
 
 TEST_F(NativeLiveTypingMultilinePasteTest, APasteThatReadsBackAtTheThirdReadIsInserted) {
     auto editor = editorWith("Note:");
-    typeThenPaste(editor, " hello", "\nworld");
-    while (editor.field->value() == "Note: hello" && clock.uptime() - asked < 3) {
-        clock.advance(0.001);
-    }
-    const double pasted = clock.uptime();
+    const double pasted = pastedAt(editor);
     // The editor places its caret late, after the second read-back.
     modify(editor, [](TextField& field) { field.select({0, 0}); });
     clock.advance(1.2);
@@ -139,11 +144,7 @@ TEST_F(NativeLiveTypingMultilinePasteTest, APasteThatReadsBackAtTheThirdReadIsIn
 
 TEST_F(NativeLiveTypingMultilinePasteTest, APasteThatNeverReadsBackIsUnverifiedAfterFourReads) {
     auto editor = editorWith("Note:");
-    typeThenPaste(editor, " hello", "\nworld");
-    while (editor.field->value() == "Note: hello" && clock.uptime() - asked < 3) {
-        clock.advance(0.001);
-    }
-    const double pasted = clock.uptime();
+    const double pasted = pastedAt(editor);
     modify(editor, [](TextField& field) { field.select({0, 0}); });
     clock.advance(5);
     ASSERT_EQ(outcomes, std::vector{Outcome::unverified});

@@ -40,6 +40,7 @@ TEST(NativeLiveTypingPastePolicyTest, BasicChecksOfTextAndReadings) {
     EXPECT_TRUE(Policy::caretAdvanced(3, fieldAt("ab", 1), fieldAt("axyzb", 4)));
     EXPECT_FALSE(Policy::caretAdvanced(3, fieldAt("ab", 1), fieldAt("axyzb", 3)));
     EXPECT_TRUE(Policy::caretAdvanced(2, fieldAt("Search", 6, 0, "Search"), fieldAt("hi", 2)));
+    EXPECT_TRUE(Policy::caretAdvanced(2, fieldAt("ab", 0), fieldAt("xyab", 2)));
     EXPECT_TRUE(Policy::caretAdvanced(0, fieldAt("ab", 1), fieldAt("ab", 1)));
     EXPECT_FALSE(Policy::caretAdvanced(0, fieldAt("ab", 1), fieldAt("ab", 1, 0, "p")));
     EXPECT_FALSE(Policy::caretAdvanced(-1, fieldAt("ab", 1), fieldAt("ab", 0)));
@@ -94,6 +95,11 @@ TEST(NativeLiveTypingPastePolicyTest, APhantomTerminalLineFeedIsNormalisedOnceAt
     later.originalIsKeyDown = false;
     EXPECT_TRUE(Policy::preflight("de", "\n", original, current, later)) << "only for a key-down original";
     EXPECT_FALSE(later.originalWithoutTerminalLF);
+
+    Proof anchored;
+    anchored.anchor = Proof::CaretAnchor{fieldAt("abc", 3), 1, 0};
+    EXPECT_TRUE(Policy::preflight("de", "\n", original, current, anchored)) << "not after a verified paste";
+    EXPECT_FALSE(anchored.originalWithoutTerminalLF);
 
     Proof again;
     EXPECT_TRUE(Policy::preflight("dx", "\n", original, current, again));
