@@ -238,28 +238,23 @@ std::int64_t editDistance(const std::vector<std::string>& a, const std::vector<s
         const auto found = symbols.find(character);
         const std::uint64_t* eq = found == symbols.end() ? none.data() : &equal[found->second * blocks];
         int carry = 1; // the top row of the table grows by one per column
+        std::uint64_t* pv = plus.data();
+        std::uint64_t* mv = minus.data();
         for (std::size_t block = 0; block < blocks; ++block) {
             const std::uint64_t high = block + 1 == blocks ? lastRow : std::uint64_t{1} << (bits - 1);
-            std::uint64_t match = eq[block];
-            const std::uint64_t pv = plus[block];
-            const std::uint64_t mv = minus[block];
-            const std::uint64_t xv = match | mv;
-            if (carry < 0) {
-                match |= 1;
-            }
-            const std::uint64_t xh = (((match & pv) + pv) ^ pv) | match;
-            std::uint64_t ph = mv | ~(xh | pv);
-            std::uint64_t mh = pv & xh;
-            const int out = (ph & high) != 0 ? 1 : (mh & high) != 0 ? -1 : 0;
-            ph <<= 1;
-            mh <<= 1;
-            if (carry < 0) {
-                mh |= 1;
-            } else if (carry > 0) {
-                ph |= 1;
-            }
-            plus[block] = mh | ~(xv | ph);
-            minus[block] = ph & xv;
+            // Branch-free: the carry between blocks changes from column to column unpredictably.
+            const auto carryDown = static_cast<std::uint64_t>(carry < 0);
+            const auto carryUp = static_cast<std::uint64_t>(carry > 0);
+            const std::uint64_t match = eq[block] | carryDown;
+            const std::uint64_t xv = eq[block] | mv[block];
+            const std::uint64_t xh = (((match & pv[block]) + pv[block]) ^ pv[block]) | match;
+            std::uint64_t ph = mv[block] | ~(xh | pv[block]);
+            std::uint64_t mh = pv[block] & xh;
+            const int out = static_cast<int>((ph & high) != 0) - static_cast<int>((mh & high) != 0);
+            ph = (ph << 1) | carryUp;
+            mh = (mh << 1) | carryDown;
+            pv[block] = mh | ~(xv | ph);
+            mv[block] = ph & xv;
             carry = out;
         }
         score += carry;
