@@ -1,6 +1,7 @@
 // The end of a live-typed dictation: the queue flushed, the rest of the final typed, and the whole
 // text reported to the pipeline.
 #include "common/Log.hpp"
+#include "delivery/NativeLiveTypingFinish.hpp"
 #include "delivery/NativeLiveTypingReceipt.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/foundation/Text.hpp"
@@ -38,8 +39,8 @@ void NativeLiveTypingReceipt::requestFinish(const std::string& raw, const std::s
     runPendingFinish();
 }
 
-// Least body: a final that finds the person away or editing does not wait for the return and is not
-// audited; only a receipt that is still typing in its focused field types the rest, on one line.
+// Least body: a final that finds the person away or editing does not wait for the return; only a
+// receipt that is still typing in its focused field types the rest, on one line.
 void NativeLiveTypingReceipt::finish(const std::string& raw, const std::string& processed,
                                      const Completion& completion) {
     if (isStopped() || !flushQueued()) {
@@ -52,22 +53,17 @@ void NativeLiveTypingReceipt::finish(const std::string& raw, const std::string& 
         completion(std::nullopt);
         return;
     }
-    const std::string delivered = accumulator_.delivered;
     const auto suffix = accumulator_.finalSuffixApplyingFinalPeriod(raw, processed);
-    std::optional<std::string> refusal;
-    if (typed_ != delivered) {
-        refusal = "the typed text and the delivered prefix disagree";
-    } else if (!suffix) {
-        refusal = "the final does not continue the typed text";
-    } else if (!suffix->empty() && target_->secureInputBlocks()) {
-        refusal = "secure input is on";
-    }
-    if (refusal) {
-        stop(*refusal);
-        Log::write("Native live typing final refused: " + *refusal + "; " + characterCount(typed_) +
+    const auto verdict =
+        NativeLiveTypingFinish::verdict({typed_, accumulator_.delivered, suffix, false,
+                                         target_->secureInputBlocks(), true, atLeave_, false, std::nullopt},
+                                        [this] { return target_->readSnapshot(); });
+    if (verdict.kind == NativeLiveTypingFinish::Verdict::Kind::refuse) {
+        stop(verdict.text);
+        Log::write("Native live typing final refused: " + verdict.text + "; " + characterCount(typed_) +
                    " characters typed, " + characterCount(suffix.value_or("")) +
                    " missing, nothing typed anywhere");
-        logAuditSkipped(*refusal);
+        logAuditSkipped(verdict.text);
         completion(std::nullopt);
         return;
     }
