@@ -255,6 +255,9 @@ TEST_F(DictationEndToEndTest, AWordTypedMidPhrasePausesAndTheRestFollowsASecondA
         << log();
     EXPECT_EQ(text.find("  "), std::string::npos) << text;
     EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified")) << log();
+    desk.clock.advance(1.0);
+    EXPECT_EQ(count("live-typing/audit: after a manual edit, the text written since is right before the caret ("), 1)
+        << log();
 }
 
 TEST_F(DictationEndToEndTest, ASpokenParagraphIsPastedUnderProofAndTheRestTypedAfterIt) {
