@@ -35,6 +35,7 @@ TEST(NativeLiveTypingAuditRunsTest, RunsAreDescribedByOffsetClassesAndWordBounda
         {"xbc", "ybc",
          "1 run(s), lost 1, extra 1: @0 lost 1 (letter 1) extra 1 (letter 1) at a word boundary"},
         {"abcd", "abd", "1 run(s), lost 1, extra 0: @2 lost 1 (letter 1) inside a word"},
+        {"abcdef", "abef", "1 run(s), lost 2, extra 0: @2 lost 2 (letter 2) inside a word"},
         {"ab 1x", "ab\n2x",
          "1 run(s), lost 2, extra 2: @2 lost 2 (space 1, digit 1) extra 2 (newline 1, digit 1) at a word "
          "boundary"},
@@ -219,6 +220,7 @@ TEST(NativeLiveTypingAuditTest, AnInsertionAtTheCaretIsTheOnlyChangeAllowed) {
         {"inserted elsewhere", "Hi world", fieldAt("Hi wor", 3), fieldAt("Hi world", 5), false},
         {"a selection at leave", "ld", fieldAt("Hi wor", 4, 2), fieldAt("Hi world", 8), false},
         {"a shorter field", "Hi", fieldAt("Hi wor", 6), fieldAt("Hi", 2), false},
+        {"nothing inserted, a placeholder now", "Hi", fieldAt("Hi", 2), fieldAt("Hi", 2, 0, "p"), false},
         {"no caret now", "Hi world", fieldAt("Hi wor", 6), fieldAt("Hi world", std::nullopt), false},
     };
     for (const Case& c : cases) {
