@@ -160,6 +160,8 @@ TEST_F(DictationEndToEndTest, TheDictationKeyTypesWhileSpeakingAndPastesALongOne
     EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified"));
     EXPECT_THAT(phaseLine("completion"), HasSubstr(" visualState=succeeded"));
     EXPECT_EQ(count("dictation/end-timing (ms after key-up): "), 1);
+    desk.clock.advance(1.0); // the field is read back 0.45 s after the final
+    EXPECT_EQ(count("live-typing/audit: exact (TextEdit, 17 chars: "), 1) << log();
 
     desk.markLog();
     ASSERT_TRUE(desk.dictate("и ещё 42"));
@@ -253,6 +255,23 @@ TEST_F(DictationEndToEndTest, AWordTypedMidPhrasePausesAndTheRestFollowsASecondA
         << log();
     EXPECT_EQ(text.find("  "), std::string::npos) << text;
     EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified")) << log();
+    desk.clock.advance(1.0);
+    EXPECT_EQ(count("live-typing/audit: after a manual edit, the text written since is right before the caret ("), 1)
+        << log();
+}
+
+TEST_F(DictationEndToEndTest, ASpokenParagraphIsPastedUnderProofAndTheRestTypedAfterIt) {
+    desk.markLog();
+    desk.press("hello insert new paragraph world");
+    ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().find('\n') != std::string::npos; })) << log();
+    ASSERT_TRUE(desk.release());
+    desk.clock.advance(3.0); // the read-backs of the paste and the audit of the final
+    const std::string text = desk.editorText();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_EQ(count("Dictation pipeline: phase=ordinary-delivery"), 0) << log();
+    EXPECT_EQ(count("Native live typing multiline verified: UTF16="), 1) << log();
+    EXPECT_EQ(count("live-typing/audit: exact ("), 1) << log();
+    EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified"));
 }
 
 TEST_F(DictationEndToEndTest, EscapeMidPhraseKeepsWhatWasTypedAndTypesNothingMore) {

@@ -54,7 +54,7 @@ std::string DeliveryTargetGate::noFieldText() {
 }
 
 bool DeliveryTargetGate::showNoFieldNotice(const std::string& text) {
-    return ReturnOfferPlate::showNotice(text);
+    return ReturnOfferPlate::shared().showNotice(text);
 }
 
 } // namespace marlet

@@ -176,6 +176,18 @@ int NativeLiveTypingReceipt::waitingCount() {
 // is in the waiting list to settle.
 void NativeLiveTypingReceipt::settlePendingReturns(bool) {}
 void NativeLiveTypingReceipt::supersedePendingReturns(bool) {}
+// Least body: no return check offers a returning tail yet, so there is no offer to hold back.
+void NativeLiveTypingReceipt::noteMenuInsertion() {}
+
+void NativeLiveTypingReceipt::stopReturnsForMenuInsertion(const std::string& transcript) {
+    platform::assertMainThread();
+    const auto receipts = waiting();
+    for (const auto& receipt : receipts) {
+        if (receipt->pendingReturnTranscript_ == transcript) {
+            receipt->stop("the person is inserting the dictation from the menu");
+        }
+    }
+}
 
 void NativeLiveTypingReceipt::stop(const std::string& reason) {
     for (auto* timer : {&insertionPauseTimer_, &returnTimer_}) {

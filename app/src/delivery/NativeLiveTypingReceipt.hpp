@@ -2,6 +2,7 @@
 
 #include "delivery/DictationRemainder.hpp"
 #include "delivery/NativeLiveTypingAccumulator.hpp"
+#include "delivery/NativeLiveTypingAudit.hpp"
 #include "delivery/NativeLiveTypingDictationServices.hpp"
 #include "delivery/NativeLiveTypingObservedInput.hpp"
 #include "delivery/NativeLiveTypingPacer.hpp"
@@ -69,8 +70,8 @@ public:
     // The end, from the pipeline.
     bool hasTouchedField() const;
     void requestFinish(const std::string& raw, const std::string& processed, Completion completion);
-    std::optional<DictationRemainder::Remainder> landedPart(const std::string& raw,
-                                                            const std::string& processed) const;
+    std::optional<DictationRemainder::Record> landedPart(const std::string& raw,
+                                                         const std::string& processed) const;
     bool isWaitingForReturn() const { return deferredFinal_.has_value(); }
     void awaitReturn(const std::string& transcript, std::function<void(bool verified)> completion);
     void endPendingReturn(bool verified);
@@ -89,6 +90,10 @@ public:
     static int waitingCount();
     static void settlePendingReturns(bool newCapture);
     static void supersedePendingReturns(bool closingPlate);
+    // The person inserts a dictation from the menu: a returning tail is not offered meanwhile.
+    static void noteMenuInsertion();
+    // Stops every receipt whose pending return carries the transcript.
+    static void stopReturnsForMenuInsertion(const std::string& transcript);
 
     const Target& target() const { return target_; }
     const NativeLiveTypingAccumulator& accumulator() const { return accumulator_; }
@@ -158,6 +163,21 @@ private:
     void finish(const std::string& raw, const std::string& processed, const Completion& completion);
     void completeFinal(const std::string& suffix, const Completion& completion);
     void logAuditSkipped(const std::string& reason) const;
+
+    // The audit after the capture (NativeLiveTypingReceiptAudit.cpp).
+    NativeLiveTypingAudit::LocatedVerdict checkWritten(const std::string& written,
+                                                       const std::optional<std::string>& value) const;
+    bool standsWhereWritten(const std::string& written, const std::optional<std::string>& value,
+                            std::int64_t generation);
+    void auditFinal(const std::string& written, const std::string& label, std::int64_t generation,
+                    std::size_t attempt, const std::optional<std::string>& previous,
+                    std::function<void(bool)> completion);
+    void runFinalAudit(const std::string& written, const std::string& label, std::int64_t generation,
+                       std::size_t attempt, const std::optional<std::string>& previous,
+                       std::function<void(bool)> completion);
+    bool witnessAtCaret(const std::optional<FieldSnapshot>& snapshot, std::int64_t generation);
+    void auditAfterManualEdit(const std::string& label, std::int64_t generation,
+                              std::function<void(bool)> completion);
 
     static std::vector<std::shared_ptr<NativeLiveTypingReceipt>>& waiting();
     std::weak_ptr<NativeLiveTypingReceipt> weak() { return weak_from_this(); }

@@ -1,6 +1,7 @@
 // The end of a live-typed dictation: the queue flushed, the rest of the final typed, and the whole
 // text reported to the pipeline.
 #include "common/Log.hpp"
+#include "delivery/NativeLiveTypingFinish.hpp"
 #include "delivery/NativeLiveTypingReceipt.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/foundation/Text.hpp"
@@ -38,8 +39,8 @@ void NativeLiveTypingReceipt::requestFinish(const std::string& raw, const std::s
     runPendingFinish();
 }
 
-// Least body: a final that finds the person away or editing does not wait for the return and is not
-// audited; only a receipt that is still typing in its focused field types the rest, on one line.
+// Least body: a final that finds the person away or editing does not wait for the return; only a
+// receipt that is still typing in its focused field types the rest, on one line.
 void NativeLiveTypingReceipt::finish(const std::string& raw, const std::string& processed,
                                      const Completion& completion) {
     if (isStopped() || !flushQueued()) {
@@ -52,22 +53,17 @@ void NativeLiveTypingReceipt::finish(const std::string& raw, const std::string& 
         completion(std::nullopt);
         return;
     }
-    const std::string delivered = accumulator_.delivered;
     const auto suffix = accumulator_.finalSuffixApplyingFinalPeriod(raw, processed);
-    std::optional<std::string> refusal;
-    if (typed_ != delivered) {
-        refusal = "the typed text and the delivered prefix disagree";
-    } else if (!suffix) {
-        refusal = "the final does not continue the typed text";
-    } else if (!suffix->empty() && target_->secureInputBlocks()) {
-        refusal = "secure input is on";
-    }
-    if (refusal) {
-        stop(*refusal);
-        Log::write("Native live typing final refused: " + *refusal + "; " + characterCount(typed_) +
+    const auto verdict =
+        NativeLiveTypingFinish::verdict({typed_, accumulator_.delivered, suffix, false,
+                                         target_->secureInputBlocks(), true, atLeave_, false, std::nullopt},
+                                        [this] { return target_->readSnapshot(); });
+    if (verdict.kind == NativeLiveTypingFinish::Verdict::Kind::refuse) {
+        stop(verdict.text);
+        Log::write("Native live typing final refused: " + verdict.text + "; " + characterCount(typed_) +
                    " characters typed, " + characterCount(suffix.value_or("")) +
                    " missing, nothing typed anywhere");
-        logAuditSkipped(*refusal);
+        logAuditSkipped(verdict.text);
         completion(std::nullopt);
         return;
     }
@@ -88,8 +84,8 @@ void NativeLiveTypingReceipt::completeFinal(const std::string& suffix, const Com
     accumulator_.isInvalid = true;
     stopManualInputMonitor();
     const std::size_t typedBefore = Text::graphemeCount(typed_);
+    const std::string live = typed_;
     typed_ += suffix;
-    witness_ += suffix;
     const std::string delivered = typed_;
     std::function<std::optional<FieldSnapshot>()> reread;
     if (target_->readsThroughAccessibility() && !LayoutSwitcher::shared().correctionSink) {
@@ -97,10 +93,33 @@ void NativeLiveTypingReceipt::completeFinal(const std::string& suffix, const Com
     }
     DictationLeadingSpace::logFinal(target_->before(), delivered, static_cast<std::int64_t>(typedBefore),
                                     target_->appName(), editedByPerson_, std::move(reread));
+    const std::string label = target_->appName() + ", " + characterCount(delivered) +
+                              " chars: " + characterCount(live) + " live + " + characterCount(suffix) +
+                              " final, " + std::to_string(pacedBatches_) + " paced batches, anchor " +
+                              (target_->before() && target_->before()->selStart ? "caret" : "tail");
+    const bool reportsBack = pendingReturnCompletion_ || target_->requiresVerifiedDelivery();
+    const auto audited = [weak = weak(), reportsBack, delivered, completion](bool verified) {
+        auto self = weak.lock();
+        if (!self || !reportsBack) {
+            return;
+        }
+        self->endPendingReturn(verified);
+        if (self->target_->requiresVerifiedDelivery()) {
+            completion(verified ? std::optional(delivered) : std::nullopt);
+        }
+    };
+    const std::int64_t generation = LayoutSwitcher::shared().typedGen();
     if (editedByPerson_) {
+        witness_ += suffix;
         submissionText_ = witness_.empty() ? std::nullopt : std::optional(witness_);
+        auditAfterManualEdit(label, generation, audited);
+    } else {
+        witness_ += suffix;
+        auditFinal(delivered, label, generation, 0, std::nullopt, audited);
     }
-    completion(delivered);
+    if (!target_->requiresVerifiedDelivery()) {
+        completion(delivered);
+    }
 }
 
 void NativeLiveTypingReceipt::logAuditSkipped(const std::string& reason) const {
@@ -110,8 +129,8 @@ void NativeLiveTypingReceipt::logAuditSkipped(const std::string& reason) const {
 }
 
 // Least body: a final never waits for the return yet, so no part of it is left for the menu.
-std::optional<DictationRemainder::Remainder> NativeLiveTypingReceipt::landedPart(const std::string&,
-                                                                                 const std::string&) const {
+std::optional<DictationRemainder::Record> NativeLiveTypingReceipt::landedPart(const std::string&,
+                                                                              const std::string&) const {
     return std::nullopt;
 }
 

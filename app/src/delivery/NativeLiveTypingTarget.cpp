@@ -207,13 +207,6 @@ bool NativeLiveTypingTarget::typeText(std::string_view text, bool disarmKeyWatch
     return true;
 }
 
-// Least body: paragraph pastes are not built yet, so a multiline text is never posted; the refusal
-// comes on the next turn of the main queue, as a paste's answer would.
-void NativeLiveTypingTarget::pasteMultiline(std::string, std::string, PasteCompletion completion) {
-    platform::DispatchQueue::main().async(
-        [completion = std::move(completion)] { completion(NativeLiveTypingPasteOutcome::notPosted); });
-}
-
 bool NativeLiveTypingTarget::beginParagraphProof(const std::optional<FieldSnapshot>& expected) {
     paragraphProof_ = NativeLiveTypingParagraphProof{std::nullopt, std::nullopt, false};
     std::optional<FieldSnapshot> kept;

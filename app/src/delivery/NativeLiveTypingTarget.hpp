@@ -72,6 +72,8 @@ public:
     bool carriesSpaces() const override { return carriesSpaces_; }
 
 private:
+    friend class NativeLiveTypingMultilinePaste;
+
     // Logs a wait reason of the recreated-field search once, while it does not change.
     void noteWait(std::string reason);
     void rememberLaterDictationField(const Element& element);

@@ -67,8 +67,14 @@ void deliverDirectly(std::string text, TextWriteOrigin origin, Check canPaste, C
 
 // How many characters of `text`, from its start, stand right before the caret of the snapshot (at
 // least 12 UTF-16 units of it, ending on a character boundary); none without a collapsed caret.
-std::optional<std::int64_t> locateTextInField(std::string_view text,
-                                              const std::optional<DeliveryRepair::FieldSnapshot>& snapshot);
+// `accept`, given the characters and UTF-16 units of a candidate and as many units of the field after
+// the caret as the text has, may turn it down for a shorter one; `steps` counts the table entries,
+// scanned units and failure links.
+std::optional<std::int64_t> locateTextInField(
+    std::string_view text, const std::optional<DeliveryRepair::FieldSnapshot>& snapshot,
+    std::int64_t* steps = nullptr,
+    const std::function<bool(std::int64_t characters, std::int64_t units, std::u16string_view after)>&
+        accept = {});
 
 // The front application's name for log lines; "?" without one.
 std::string frontAppName();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DictationHistoryNotification.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,7 +18,7 @@ inline constexpr std::string_view enabledKey = "dictationHistoryEnabled";
 inline constexpr std::string_view key = "dictationHistory";
 inline constexpr std::size_t limit = 50;
 // Posted (default center, main thread, no object) after every change of the list.
-inline constexpr std::string_view didChangeNotification = "MarletDictationHistoryDidChange";
+inline constexpr std::string_view didChangeNotification = dictationHistoryDidChangeNotification;
 // An entry that begins so stands for a recording that gave nothing, not for a dictation.
 inline constexpr std::string_view placeholderPrefix = "·  (";
 

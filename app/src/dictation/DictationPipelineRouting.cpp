@@ -31,7 +31,7 @@ void pendingReturn(const TranscriptPtr& transcript, bool verified) {
     Log::write("Dictation pipeline: phase=pending-return request=" + run.id() +
                " result=" + (verified ? "verified" : "refused"));
     if (verified) {
-        DictationRemainder::clear(*transcript->accepted);
+        DictationRemainder::forget(*transcript->accepted);
         keepRecording(run);
         return;
     }
@@ -78,8 +78,9 @@ void liveFinal(const TranscriptPtr& transcript, std::optional<std::string> verif
     }
     Log::write("Native live typing capture complete; suffix waits for the original field");
     const auto raw = rawTranscript(*transcript);
-    if (auto remainder = receipt->landedPart(raw, transcript->text)) {
-        DictationRemainder::record(*transcript->accepted, *remainder);
+    if (auto landed = receipt->landedPart(raw, transcript->text)) {
+        DictationRemainder::record(*transcript->accepted, landed->inField, landed->rest, landed->seamOpen,
+                                   landed->seen, DictationHistory::items());
     }
     receipt->awaitReturn(raw, [transcript](bool returned) { pendingReturn(transcript, returned); });
     run.complete(DictationVisualCompletion::idle);

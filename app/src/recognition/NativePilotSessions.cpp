@@ -36,7 +36,7 @@ constexpr std::string_view streamIdentityChanged = "stream identity changed";
 
 bool NativePilot::beginSession(const Path& file, const SessionStart& start) {
     platform::assertMainThread();
-    ReturnOfferPlate::closeOffer(ReturnOfferPlate::CloseReason::newDictation);
+    ReturnOfferPlate::shared().closeOffer(ReturnOfferPlate::Close::newDictation);
     NativeLiveTypingReceipt::settlePendingReturns(true);
     liveHandoff_.hold(nullptr, file);
     liveAbsence_.reset();

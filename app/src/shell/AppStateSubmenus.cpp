@@ -213,7 +213,8 @@ void AppState::finishPasteFromMenu(const std::string& text, std::string_view sou
         return;
     }
     NativeLiveTypingReceipt::supersedePendingReturns(true);
-    const std::string inserted = DictationRemainder::textToInsert(text);
+    const std::string inserted =
+        DictationRemainder::textForMenuInsertion(text, DictationRemainder::focusedFieldReader());
     Paste::ClipboardPasteOptions options;
     options.validation = allowed;
     options.completion = [from, inserted](bool pasted) {

@@ -1,6 +1,7 @@
 #include "delivery/NativeLiveTypingReceipt.hpp"
 
 #include "delivery/NativeLiveTypingDeliveryRule.hpp"
+#include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -304,6 +305,65 @@ TEST_F(NativeLiveTypingReceiptTest, TheFinalAfterAPauseWithCharactersQueuedIsNot
     EXPECT_TRUE(completed);
     EXPECT_EQ(landed, "hello world");
     EXPECT_EQ(field->value, "hello world");
+}
+
+TEST_F(NativeLiveTypingReceiptTest, TheFinalIsAuditedOnceTheFieldStopsChanging) {
+    double finishedAt = 0;
+    struct Case {
+        const char* name;
+        std::function<void()> afterFinal;
+        std::vector<std::string> lines; // the beginnings of the audit lines, in order
+        double lastReadAt;              // seconds after the final
+    };
+    const Case cases[] = {
+        {"exact", [] {}, {"live-typing/audit: exact (Editor, 11 chars: 11 live + 0 final, "}, 0.45},
+        {"a letter lost, the same twice",
+         [this] { field->value = "hello wrld"; },
+         {"live-typing/audit: MISMATCH, 1 of 11 characters differ (Editor, 11 chars: ",
+          "live-typing/audit/runs: 1 run(s), lost 1, extra 0: @7 lost 1 (letter 1) inside a word"},
+         1.2},
+        {"still changing at every read",
+         [&] {
+             field->value += "!";
+             for (const double at : {0.5, 1.3, 2.0}) {
+                 clock.advanceTo(finishedAt + at);
+                 field->value += "!";
+             }
+         },
+         {"live-typing/audit: MISMATCH, 4 of 11 characters differ (", "live-typing/audit/runs: "},
+         2.95},
+        {"the person typed meanwhile",
+         [] { LayoutSwitcher::shared().noteTypedKey(); },
+         {"live-typing/audit: the person typed during the check; the dictation stands where it was written "
+          "(Editor, 11 chars: "},
+         0.45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field = std::make_shared<FieldStandIn>();
+        auto receipt = arm();
+        receipt->receiveHypothesis("hello world", false);
+        receipt->flushQueued();
+        const auto before = logLinesStarting("live-typing/audit").size();
+        finishedAt = clock.uptime();
+        std::optional<std::string> landed;
+        receipt->requestFinish("hello world", "hello world",
+                               [&](std::optional<std::string> text) { landed = text; });
+        EXPECT_EQ(landed, "hello world") << "the pipeline does not wait for the audit";
+        c.afterFinal();
+        clock.advance(5);
+        const auto all = logLinesStarting("live-typing/audit");
+        ASSERT_EQ(all.size(), before + c.lines.size()) << (all.empty() ? "" : all.back());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_TRUE(all[before + i].starts_with(c.lines[i])) << all[before + i];
+        }
+        const std::string reads = "reads " + std::to_string(c.lastReadAt == 0.45  ? 1
+                                                            : c.lastReadAt == 1.2 ? 2
+                                                                                  : 4);
+        if (!std::string(c.name).starts_with("the person")) {
+            EXPECT_NE(all[before].find(reads), std::string::npos) << all[before];
+        }
+    }
 }
 
 } // namespace
