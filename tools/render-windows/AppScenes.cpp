@@ -1,5 +1,5 @@
 // The app's own views as render-windows draws them: a dialog of the dialog kit, the undo toast and a
-// settings page of the control kit, light and dark.
+// settings page of the control kit, light and dark, and the speech model sheet.
 #include "design/MarletDialogSpecification.hpp"
 #include "design/MarletDialogValues.hpp"
 #include "design/MarletDialogView.hpp"
@@ -18,6 +18,7 @@
 #include "settings/kit/V4Seg.hpp"
 #include "settings/kit/V4Select.hpp"
 #include "settings/kit/V4Switch.hpp"
+#include "settings/models/V4ModelManager.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 namespace marlet::tools {
@@ -93,6 +94,46 @@ ui::View recorder() {
                                    [] {}};
 }
 
+// Rows in the sheet's statuses, with a failed deletion under the list.
+ui::View modelSheet() {
+    using RecognitionStorage::Item;
+    using RecognitionStorage::Protection;
+    static PrefsState st(platform::Date{});
+    auto row = [](std::string id, std::optional<Protection> protection, std::int64_t bytes) {
+        Item item;
+        item.id = id;
+        item.modelID = id;
+        item.title = "Whisper " + id;
+        item.downloadSize = "547 MB";
+        item.managedRoot = "/models";
+        item.downloaded = bytes > 0;
+        item.protection = protection;
+        item.bytes = bytes;
+        item.downloadAvailable = true;
+        item.canRedownload = true;
+        return item;
+    };
+    std::vector<Item> rows = {row("q5", Protection::dictation, 574041195), row("turbo", std::nullopt, 0),
+                              row("tiny", Protection::meeting, 77691713),
+                              row("large-v3-q5", std::nullopt, 1080000000)};
+    rows.back().downloaded = false;
+    Item old = row("ggml-old.bin", std::nullopt, 31000000);
+    old.modelID.reset();
+    old.canRedownload = false;
+    rows.push_back(old);
+    st.modelStorageItems.set(rows);
+    st.modelID.set("q5");
+    st.modelStorageError.set(
+        "Could not delete the model. It may now be in use or the file may be unavailable.");
+    return V4ModelManager{.st = &st,
+                          .p = V4Palette::current(ui::ColorScheme::light),
+                          .select = [](const std::string&) {},
+                          .remove = [](const std::string&) {},
+                          .downloadBridge = [] {},
+                          .refresh = [] {},
+                          .close = [] {}};
+}
+
 } // namespace
 
 void addAppScenes(SceneList& scenes) {
@@ -112,6 +153,7 @@ void addAppScenes(SceneList& scenes) {
                     .view = [scheme] { return settingsPage(scheme); },
                     .scheme = scheme});
     }
+    scenes.add({.name = "model-sheet", .size = {700, 560}, .view = modelSheet});
     scenes.add({.name = "shortcut-recorder", .size = {310, 240}, .view = recorder});
     scenes.add({.name = "undo-toast", .size = {360, 80}, .view = [] {
                     return ui::View(MarletUndoToastBody{
