@@ -1,5 +1,5 @@
 // The app's own views as render-windows draws them: a dialog of the dialog kit, the undo toast and a
-// settings page of the control kit, light and dark, and the speech model sheet.
+// settings page of the control kit, light and dark, the speech model sheet and the model question plate.
 #include "design/MarletDialogSpecification.hpp"
 #include "design/MarletDialogValues.hpp"
 #include "design/MarletDialogView.hpp"
@@ -18,8 +18,11 @@
 #include "settings/kit/V4Seg.hpp"
 #include "settings/kit/V4Select.hpp"
 #include "settings/kit/V4Switch.hpp"
+#include "settings/models/DictationModelChoicePanel.hpp"
 #include "settings/models/V4ModelManager.hpp"
 #include "tools/render-windows/SceneList.hpp"
+
+#include <tuple>
 
 namespace marlet::tools {
 namespace {
@@ -154,6 +157,28 @@ void addAppScenes(SceneList& scenes) {
                     .scheme = scheme});
     }
     scenes.add({.name = "model-sheet", .size = {700, 560}, .view = modelSheet});
+    for (auto [name, scheme, direction] :
+         {std::tuple{"model-plate-light", ui::ColorScheme::light, ui::LayoutDirection::leftToRight},
+          std::tuple{"model-plate-dark", ui::ColorScheme::dark, ui::LayoutDirection::leftToRight},
+          std::tuple{"model-plate-rtl", ui::ColorScheme::light, ui::LayoutDirection::rightToLeft}}) {
+        scenes.add(
+            {.name = name,
+             .size = {400, 130},
+             .view =
+                 [direction] {
+                     return ui::View(
+                                DictationModelChoiceView{
+                                    "Dictation in Japanese",
+                                    "For Japanese I will switch to Whisper: it is more accurate in this "
+                                    "language. The text will appear in full at the end, without typing as "
+                                    "you speak.",
+                                    "OK", "Keep as it was", [] {}, [] {}})
+                         .layoutDirection(direction)
+                         .padding(10);
+                 },
+             .scheme = scheme,
+             .background = std::nullopt});
+    }
     scenes.add({.name = "shortcut-recorder", .size = {310, 240}, .view = recorder});
     scenes.add({.name = "undo-toast", .size = {360, 80}, .view = [] {
                     return ui::View(MarletUndoToastBody{
