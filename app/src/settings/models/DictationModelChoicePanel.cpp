@@ -5,7 +5,6 @@
 #include "design/F.hpp"
 #include "design/MarletDialog.hpp"
 #include "design/Water.hpp"
-#include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/Button.hpp"
@@ -13,32 +12,11 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "settings/OrbLogo.hpp"
+#include "settings/models/ModelPanelPlacement.hpp"
 
 #include <algorithm>
 
 namespace marlet {
-namespace {
-
-constexpr std::uint64_t plateCollectionBehavior = platform::CollectionBehavior::canJoinAllSpaces |
-                                                  platform::CollectionBehavior::stationary |
-                                                  platform::CollectionBehavior::fullScreenAuxiliary;
-
-ui::View plateButton(const std::string& title, std::function<void()> action, ui::Color text, ui::Color fill,
-                     ui::Color outline, std::string identifier) {
-    auto face = ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous);
-    return ui::Button(ui::Text(title)
-                          .font(F::system12())
-                          .foreground(text)
-                          .padding({5, 10, 5, 10})
-                          .background(face.fill(fill))
-                          .overlay(face.strokeBorder(outline, {.lineWidth = 0.5}).allowsHitTesting(false))
-                          .contentShape(ui::Shape::rectangle()),
-                      std::move(action))
-        .accessibilityIdentifier(std::move(identifier));
-}
-
-} // namespace
-
 DictationModelChoicePanel& DictationModelChoicePanel::shared() {
     return platform::Platform::current().shared<DictationModelChoicePanel>();
 }
@@ -61,7 +39,7 @@ void DictationModelChoicePanel::showPlate(const std::string& title, const std::v
                                           std::function<void()> accept, std::function<void()> decline) {
     const std::int64_t number = ++question_;
     orderOutPlate();
-    if (anchor && anchor->isVisible() && !anchor->isMiniaturized()) {
+    if (ModelPanelPlacement::isShown(anchor)) {
         showDialog(number, title, lines, primary, secondary, anchor, std::move(accept), std::move(decline));
         return;
     }
@@ -84,28 +62,9 @@ void DictationModelChoicePanel::showPlate(const std::string& title, const std::v
                                           answered(std::move(decline))})
             .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                              : ui::LayoutDirection::leftToRight);
-    platform::Window::Options options{
-        .panel = true,
-        .nonactivating = true,
-        .canBecomeKey = true,
-        .canBecomeMain = false,
-        .level = platform::WindowLevel::popUpMenu,
-        .collectionBehavior = plateCollectionBehavior,
-    };
-    window_ = ui::HostingWindow::make(options, std::move(content),
-                                      {.opaque = false,
-                                       .backgroundColor = ui::Color::clear(),
-                                       .hasShadow = true,
-                                       .hidesOnDeactivate = false,
-                                       .acceptsFirstMouse = true});
-    ui::Size size = window_->fittingSize(plateWidth);
-    platform::Point origin{0, 0};
-    if (auto screen = platform::Desktop::current().screens().mainScreen()) {
-        const platform::Rect& visible = screen->visibleFrame;
-        origin = {visible.origin.x + visible.size.width - size.width - cornerInset,
-                  visible.origin.y + cornerInset};
-    }
-    window_->window().setFrame({origin, {size.width, size.height}});
+    window_ = ModelPanelPlacement::makePanel(std::move(content), plateWidth);
+    auto frame = window_->window().frame();
+    window_->window().setFrame({ModelPanelPlacement::cornerOrigin(frame.size), frame.size});
     window_->window().orderFrontRegardless();
 }
 
@@ -143,20 +102,20 @@ void DictationModelChoicePanel::showDialog(std::int64_t number, const std::strin
 ui::View DictationModelChoiceView::body(ui::Context& context) const {
     Water water = Water::current(context.environment().colorScheme);
     auto card = ui::Shape::roundedRectangle(16, ui::CornerStyle::continuous);
-    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
-                      {ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 10},
-                                  {OrbLogo{26, true},
-                                   ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
-                                              {ui::Text(title).font(F::semibold13()).foreground(water.ink()),
-                                               ui::Text(text)
-                                                   .font(F::system12())
-                                                   .foreground(water.ink3())
-                                                   .fixedSize(false, true)})}),
-                       ui::HStack({.spacing = 8},
-                                  {plateButton(primary, accept, water.accent(), water.accent().opacity(0.14),
-                                               water.accent().opacity(0.34), "plate-accept"),
-                                   plateButton(secondary, decline, water.ink2(), water.hairline(),
-                                               water.wash(), "plate-decline")})})
+    return ui::VStack(
+               {.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
+               {ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 10},
+                           {OrbLogo{26, true},
+                            ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
+                                       {ui::Text(title).font(F::semibold13()).foreground(water.ink()),
+                                        ui::Text(text)
+                                            .font(F::system12())
+                                            .foreground(water.ink3())
+                                            .fixedSize(false, true)})}),
+                ui::HStack({.spacing = 8}, {ModelPanelPlacement::button(water, true, std::nullopt, primary,
+                                                                        accept, "plate-accept"),
+                                            ModelPanelPlacement::button(water, false, std::nullopt, secondary,
+                                                                        decline, "plate-decline")})})
         .padding({12, 14, 12, 14})
         .frame({.minWidth = DictationModelChoicePanel::plateWidth,
                 .maxWidth = DictationModelChoicePanel::plateWidth,

@@ -20,7 +20,6 @@ namespace ui = platform::ui;
 class DictationModelChoicePanel {
 public:
     static constexpr double plateWidth = 380;
-    static constexpr double cornerInset = 20;
 
     static DictationModelChoicePanel& shared();
 
