@@ -1,5 +1,6 @@
 // The app's own views as render-windows draws them: a dialog of the dialog kit, the undo toast and a
-// settings page of the control kit, light and dark, the speech model sheet and the model question plate.
+// settings page of the control kit, light and dark, the speech model sheet, the model question plate
+// and the meeting model window.
 #include "design/MarletDialogSpecification.hpp"
 #include "design/MarletDialogValues.hpp"
 #include "design/MarletDialogView.hpp"
@@ -19,6 +20,7 @@
 #include "settings/kit/V4Select.hpp"
 #include "settings/kit/V4Switch.hpp"
 #include "settings/models/DictationModelChoicePanel.hpp"
+#include "settings/models/MeetingModelWindow.hpp"
 #include "settings/models/V4ModelManager.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
@@ -137,6 +139,18 @@ ui::View modelSheet() {
                           .close = [] {}};
 }
 
+// The meeting model window in one phase, for meetings or for a dictation language.
+ui::View meetingModelWindow(std::optional<MeetingModelInstaller::Phase> phase, bool dictation,
+                            bool overSettings) {
+    auto st = std::make_shared<MeetingModelWindowState>();
+    st->phase.set(std::move(phase));
+    st->reason.set("Meetings are transcribed by a speech model.");
+    st->waiting.set(dictation ? 0 : 2);
+    st->dictationLanguage.set(dictation ? std::optional<std::string>("Japanese") : std::nullopt);
+    st->overSettings.set(overSettings);
+    return ui::View(MeetingModelView{st.get(), [] {}, [] {}, [] {}}).padding(10).onDisappear([st] {});
+}
+
 } // namespace
 
 void addAppScenes(SceneList& scenes) {
@@ -157,6 +171,25 @@ void addAppScenes(SceneList& scenes) {
                     .scheme = scheme});
     }
     scenes.add({.name = "model-sheet", .size = {700, 560}, .view = modelSheet});
+    using Phase = MeetingModelInstaller::Phase;
+    const std::vector<std::pair<std::string, std::optional<Phase>>> phases = {
+        {"offer", std::nullopt},
+        {"downloading", Phase::downloading(0.42, 241097302, 0)},
+        {"verifying", Phase::of(Phase::Kind::verifying)},
+        {"ready", Phase::of(Phase::Kind::ready)},
+        {"failed", Phase::failed("checksum mismatch:\nexpected 0123456789ab…, got ba9876543210…")},
+        {"cancelled", Phase::of(Phase::Kind::cancelled)}};
+    for (const auto& [name, phase] : phases) {
+        for (bool dictation : {false, true}) {
+            bool over = dictation;
+            scenes.add(
+                {.name =
+                     "meeting-model-" + name + (dictation ? "-dictation-over-settings" : "-meetings-corner"),
+                 .size = {over ? 480.0 : 400.0, 170},
+                 .view = [phase, dictation, over] { return meetingModelWindow(phase, dictation, over); },
+                 .background = std::nullopt});
+        }
+    }
     for (auto [name, scheme, direction] :
          {std::tuple{"model-plate-light", ui::ColorScheme::light, ui::LayoutDirection::leftToRight},
           std::tuple{"model-plate-dark", ui::ColorScheme::dark, ui::LayoutDirection::leftToRight},

@@ -316,7 +316,8 @@ ui::View MeetingModelView::body(ui::Context& context) const {
                                     .font(F::system12())
                                     .foreground(water.ink3())
                                     .accessibilityIdentifier("status")
-                                    .fixedSize(false, true)}),
+                                    .fixedSize(false, true)})
+                        .layoutPriority(1),
                     ui::Spacer(8),
                     ui::Button(ui::Image::system("xmark").font(F::system11()).foreground(water.ink3()), close)
                         .accessibilityIdentifier("close")})};
