@@ -5,6 +5,7 @@
 #include "models/DictationModelCopy.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
+#include "platform/ui/Text.hpp"
 #include "tests/support/AppUiTest.hpp"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "platform/foundation/Crypto.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/Text.hpp"
 #include "tests/support/AppUiTest.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/RunMainUntil.hpp"
