@@ -674,6 +674,10 @@ std::pair<std::string, int> Http::connectionTarget(const std::string& host, int 
     return {host, port};
 }
 
+bool Http::isHttpAddress(const std::string& url) {
+    return isHttpURL(url);
+}
+
 bool Http::isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }

@@ -146,6 +146,8 @@ public:
     static std::expected<Request, Error> redirected(const Request& from, int status,
                                                     std::string_view location);
     static bool isRedirect(int status);
+    // Whether `url` is a whole http or https address, as a request needs.
+    static bool isHttpAddress(const std::string& url);
 
 private:
     class Transfer;

@@ -1,5 +1,6 @@
 // The app's own views as render-windows draws them: a dialog of the dialog kit, the undo toast and a
-// settings page of the control kit, light and dark.
+// settings page of the control kit, light and dark, the speech model sheet, the model question plate
+// and the meeting model window.
 #include "design/MarletDialogSpecification.hpp"
 #include "design/MarletDialogValues.hpp"
 #include "design/MarletDialogView.hpp"
@@ -18,7 +19,12 @@
 #include "settings/kit/V4Seg.hpp"
 #include "settings/kit/V4Select.hpp"
 #include "settings/kit/V4Switch.hpp"
+#include "settings/models/DictationModelChoicePanel.hpp"
+#include "settings/models/MeetingModelWindow.hpp"
+#include "settings/models/V4ModelManager.hpp"
 #include "tools/render-windows/SceneList.hpp"
+
+#include <tuple>
 
 namespace marlet::tools {
 namespace {
@@ -93,6 +99,58 @@ ui::View recorder() {
                                    [] {}};
 }
 
+// Rows in the sheet's statuses, with a failed deletion under the list.
+ui::View modelSheet() {
+    using RecognitionStorage::Item;
+    using RecognitionStorage::Protection;
+    static PrefsState st(platform::Date{});
+    auto row = [](std::string id, std::optional<Protection> protection, std::int64_t bytes) {
+        Item item;
+        item.id = id;
+        item.modelID = id;
+        item.title = "Whisper " + id;
+        item.downloadSize = "547 MB";
+        item.managedRoot = "/models";
+        item.downloaded = bytes > 0;
+        item.protection = protection;
+        item.bytes = bytes;
+        item.downloadAvailable = true;
+        item.canRedownload = true;
+        return item;
+    };
+    std::vector<Item> rows = {row("q5", Protection::dictation, 574041195), row("turbo", std::nullopt, 0),
+                              row("tiny", Protection::meeting, 77691713),
+                              row("large-v3-q5", std::nullopt, 1080000000)};
+    rows.back().downloaded = false;
+    Item old = row("ggml-old.bin", std::nullopt, 31000000);
+    old.modelID.reset();
+    old.canRedownload = false;
+    rows.push_back(old);
+    st.modelStorageItems.set(rows);
+    st.modelID.set("q5");
+    st.modelStorageError.set(
+        "Could not delete the model. It may now be in use or the file may be unavailable.");
+    return V4ModelManager{.st = &st,
+                          .p = V4Palette::current(ui::ColorScheme::light),
+                          .select = [](const std::string&) {},
+                          .remove = [](const std::string&) {},
+                          .downloadBridge = [] {},
+                          .refresh = [] {},
+                          .close = [] {}};
+}
+
+// The meeting model window in one phase, for meetings or for a dictation language.
+ui::View meetingModelWindow(std::optional<MeetingModelInstaller::Phase> phase, bool dictation,
+                            bool overSettings) {
+    auto st = std::make_shared<MeetingModelWindowState>();
+    st->phase.set(std::move(phase));
+    st->reason.set("Meetings are transcribed by a speech model.");
+    st->waiting.set(dictation ? 0 : 2);
+    st->dictationLanguage.set(dictation ? std::optional<std::string>("Japanese") : std::nullopt);
+    st->overSettings.set(overSettings);
+    return ui::View(MeetingModelView{st.get(), [] {}, [] {}, [] {}}).padding(10).onDisappear([st] {});
+}
+
 } // namespace
 
 void addAppScenes(SceneList& scenes) {
@@ -111,6 +169,48 @@ void addAppScenes(SceneList& scenes) {
                     .size = {684, 520},
                     .view = [scheme] { return settingsPage(scheme); },
                     .scheme = scheme});
+    }
+    scenes.add({.name = "model-sheet", .size = {700, 560}, .view = modelSheet});
+    using Phase = MeetingModelInstaller::Phase;
+    const std::vector<std::pair<std::string, std::optional<Phase>>> phases = {
+        {"offer", std::nullopt},
+        {"downloading", Phase::downloading(0.42, 241097302, 0)},
+        {"verifying", Phase::of(Phase::Kind::verifying)},
+        {"ready", Phase::of(Phase::Kind::ready)},
+        {"failed", Phase::failed("checksum mismatch:\nexpected 0123456789ab…, got ba9876543210…")},
+        {"cancelled", Phase::of(Phase::Kind::cancelled)}};
+    for (const auto& [name, phase] : phases) {
+        for (bool dictation : {false, true}) {
+            bool over = dictation;
+            scenes.add(
+                {.name =
+                     "meeting-model-" + name + (dictation ? "-dictation-over-settings" : "-meetings-corner"),
+                 .size = {over ? 480.0 : 400.0, 170},
+                 .view = [phase, dictation, over] { return meetingModelWindow(phase, dictation, over); },
+                 .background = std::nullopt});
+        }
+    }
+    for (auto [name, scheme, direction] :
+         {std::tuple{"model-plate-light", ui::ColorScheme::light, ui::LayoutDirection::leftToRight},
+          std::tuple{"model-plate-dark", ui::ColorScheme::dark, ui::LayoutDirection::leftToRight},
+          std::tuple{"model-plate-rtl", ui::ColorScheme::light, ui::LayoutDirection::rightToLeft}}) {
+        scenes.add(
+            {.name = name,
+             .size = {400, 130},
+             .view =
+                 [direction] {
+                     return ui::View(
+                                DictationModelChoiceView{
+                                    "Dictation in Japanese",
+                                    "For Japanese I will switch to Whisper: it is more accurate in this "
+                                    "language. The text will appear in full at the end, without typing as "
+                                    "you speak.",
+                                    "OK", "Keep as it was", [] {}, [] {}})
+                         .layoutDirection(direction)
+                         .padding(10);
+                 },
+             .scheme = scheme,
+             .background = std::nullopt});
     }
     scenes.add({.name = "shortcut-recorder", .size = {310, 240}, .view = recorder});
     scenes.add({.name = "undo-toast", .size = {360, 80}, .view = [] {

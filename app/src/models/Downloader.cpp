@@ -8,6 +8,7 @@
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -19,6 +20,8 @@ namespace marlet {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::atomic<bool> downloaderWritesFail = false;
 using platform::Http;
 
 struct DownloadQueue {
@@ -128,6 +131,10 @@ void Downloader::receiveBytes(const std::string& bytes) {
         if (finished_) {
             return;
         }
+    }
+    if (downloaderWritesFail.load()) {
+        finish(false, std::error_code(ENOSPC, std::generic_category()).message());
+        return;
     }
     if (auto written = file_.write(bytes); !written) {
         finish(false, written.error().message());
@@ -320,6 +327,10 @@ std::optional<std::string> Downloader::verifySHA256(const fs::path& file, std::s
         "контрольная сумма не сошлась: файл повреждён при загрузке или подменён.\n"
         "Ожидалось %1$@…, получено %2$@…",
         {FormatArgument(std::string(expected.substr(0, 12))), FormatArgument(actual->substr(0, 12))});
+}
+
+void Downloader::failWritesForTesting(bool fail) {
+    downloaderWritesFail = fail;
 }
 
 void Downloader::sweepStaleTemporaries(const fs::path& folder, platform::Date now) {

@@ -69,6 +69,8 @@ public:
     // (a crash, a kill): those untouched for longer than a transfer may run. Logs what it removed and
     // what it could not. Any thread.
     static void sweepStaleTemporaries(const std::filesystem::path& folder, platform::Date now);
+    // A full disk for a test: every write into a temporary file fails as when no space is left.
+    static void failWritesForTesting(bool fail);
 
 private:
     void receiveHead(const platform::Http::Response& head);

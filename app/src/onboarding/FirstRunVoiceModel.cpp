@@ -1,5 +1,6 @@
 #include "onboarding/FirstRunVoiceModel.hpp"
 
+#include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
@@ -11,6 +12,12 @@ FirstRunVoiceModel& FirstRunVoiceModel::shared() {
 // Least body: no first-run model is prepared yet.
 VoiceModelPreparationPhase FirstRunVoiceModel::phase() const {
     return VoiceModelPreparationPhase::idle;
+}
+
+bool FirstRunVoiceModel::isPending() const {
+    auto now = phase();
+    return platform::Defaults::standard().boolValue(requestedKey).value_or(false) &&
+           now != VoiceModelPreparationPhase::ready && now != VoiceModelPreparationPhase::failed;
 }
 
 } // namespace marlet

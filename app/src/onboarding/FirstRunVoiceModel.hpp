@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace marlet {
 
 enum class VoiceModelPreparationPhase { idle, downloading, verifying, loading, ready, failed };
@@ -8,7 +10,11 @@ enum class VoiceModelPreparationPhase { idle, downloading, verifying, loading, r
 class FirstRunVoiceModel {
 public:
     static FirstRunVoiceModel& shared();
+    static constexpr std::string_view requestedKey = "onboarding.voiceModel.requested.v1";
+
     VoiceModelPreparationPhase phase() const;
+    // Requested and neither ready nor failed yet.
+    bool isPending() const;
 };
 
 } // namespace marlet

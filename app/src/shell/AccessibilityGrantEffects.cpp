@@ -82,11 +82,8 @@ bool isCapturing() {
 bool isModelWork() {
     using enum VoiceModelPreparationPhase;
     auto firstRun = FirstRunVoiceModel::shared().phase();
-    auto meeting = MeetingModelInstaller::shared().phase();
     return firstRun == downloading || firstRun == verifying || firstRun == loading ||
-           NativePilotModelInstaller::shared().isRunning() ||
-           meeting == MeetingModelInstaller::Phase::downloading ||
-           meeting == MeetingModelInstaller::Phase::verifying;
+           NativePilotModelInstaller::shared().isRunning() || MeetingModelInstaller::shared().isBusy();
 }
 
 } // namespace

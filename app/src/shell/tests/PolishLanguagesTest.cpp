@@ -21,6 +21,7 @@ TEST(PolishLanguagesTest, OnlyALanguageThatPolishingServesMakesPolishingAvailabl
         {{"en", "de", "ru"}, true},
         {{"ru-RU"}, true},
         {{"RU"}, true},
+        {{"RU_RU"}, true},
         {{"uk", "el", "en-US"}, false}, // layouts that the switcher serves, but no
                                         // punctuation
         {{"zh-Hant"}, false},

@@ -1,0 +1,119 @@
+#include "models/ModelManagerRows.hpp"
+
+#include <numeric>
+
+namespace marlet::ModelManagerRows {
+namespace {
+
+using RecognitionStorage::Protection;
+
+V4Text protectionLine(Protection protection) {
+    switch (protection) {
+    case Protection::dictation:
+        return V4Text("Used for dictation");
+    case Protection::fallback:
+        return V4Text("Dictation fallback");
+    case Protection::meeting:
+        return V4Text("Used for meetings");
+    case Protection::liveText:
+        return V4Text("Used for live typing");
+    case Protection::shared:
+        return V4Text("External copy · can’t be deleted here");
+    case Protection::busy:
+        return V4Text("Wait for the download to finish");
+    }
+    return V4Text("Downloaded");
+}
+
+V4Text withBytes(std::string_view before, std::string_view after, std::int64_t bytes) {
+    V4Text::Interpolation text;
+    text.appendLiteral(before);
+    text.appendInterpolation(RecognitionStorage::formatBytes(bytes));
+    text.appendLiteral(after);
+    return std::move(text).text();
+}
+
+bool rowActionsAllowed(const Actions& actions) {
+    return actions.modelsEnabled && !actions.nativePilotBusy;
+}
+
+} // namespace
+
+V4Text statusLine(const RecognitionStorage::Item& item) {
+    if (!item.downloadAvailable) {
+        return V4Text("Not supported in this version");
+    }
+    if (!item.canRedownload) {
+        return V4Text("No longer downloadable in Marlet");
+    }
+    if (item.bytes == 0) {
+        return V4Text("Not downloaded");
+    }
+    if (item.protection) {
+        return protectionLine(*item.protection);
+    }
+    if (item.downloaded) {
+        return V4Text("Downloaded");
+    }
+    return V4Text(item.bytes > 0 ? "Model not ready" : "Not downloaded");
+}
+
+std::string sizeLine(const RecognitionStorage::Item& item) {
+    if (item.bytes < 1) {
+        V4Text::Interpolation text;
+        text.appendLiteral("Download size: ");
+        text.appendInterpolation(item.downloadSize);
+        return std::move(text).text().resolvedString();
+    }
+    return withBytes("On disk: ", "", item.bytes).resolvedString();
+}
+
+std::optional<Button> firstButton(const RecognitionStorage::Item& item, const Actions& actions) {
+    bool allowed = item.downloadAvailable && rowActionsAllowed(actions);
+    if (item.modelID) {
+        bool inUse = *item.modelID == actions.selectedModelID && item.downloaded;
+        return Button{item.downloaded ? FirstButton::select : FirstButton::downloadAndSelect,
+                      allowed && !inUse};
+    }
+    if (item.id == RecognitionStorage::streamingRowID && !item.downloaded) {
+        return Button{FirstButton::download, allowed};
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> deleteEnabled(const RecognitionStorage::Item& item, const Actions& actions) {
+    if (item.bytes < 1) {
+        return std::nullopt;
+    }
+    return item.isDeletable() && rowActionsAllowed(actions);
+}
+
+V4Text firstButtonTitle(FirstButton kind) {
+    switch (kind) {
+    case FirstButton::select:
+        return V4Text("Select");
+    case FirstButton::downloadAndSelect:
+        return V4Text("Download and select");
+    case FirstButton::download:
+        return V4Text("Download");
+    }
+    return V4Text("Select");
+}
+
+std::string totalLine(const std::vector<RecognitionStorage::Item>& items) {
+    std::int64_t total = std::accumulate(items.begin(), items.end(), std::int64_t{0},
+                                         [](std::int64_t sum, const auto& item) { return sum + item.bytes; });
+    return withBytes("Models on disk: ", "", total).resolvedString();
+}
+
+std::string deleteMessage(const RecognitionStorage::Item& item) {
+    V4Text body = item.canRedownload
+                      ? withBytes("The model uses ", ". You can download it again.", item.bytes)
+                      : withBytes("The file uses ",
+                                  ". It is not in Marlet’s catalog. Restoring it requires manually replacing "
+                                  "the file.",
+                                  item.bytes);
+    return item.title + "\n" + body.resolvedString();
+}
+
+} // namespace marlet::ModelManagerRows

@@ -1,0 +1,92 @@
+#include "models/ModelPerformance.hpp"
+
+#include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Processor.hpp"
+#include "tests/support/AppTest.hpp"
+
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+using ::testing::HasSubstr;
+using Estimate = ModelPerformance::Estimate;
+
+class ModelPerformanceTest : public testing::AppTest {
+protected:
+    void onChip(std::string brand) { platform::Processor::current().scriptBrandString(std::move(brand)); }
+};
+
+TEST_F(ModelPerformanceTest, EstimatesByChipAndModel) {
+    struct Case {
+        const char* chip;
+        const char* modelID;
+        std::optional<Estimate> expected;
+    };
+    const std::vector<Case> cases = {
+        {"Apple M5 Pro", "tiny", Estimate{0.1, 1.0}},
+        {"Apple M5 Pro", "q5", Estimate{1.0, 2.0}},
+        {"Apple M5 Pro", "turbo", Estimate{1.0, 2.0}},
+        {"Apple M5 Pro", "large-v3-q5", Estimate{1.5, 5.0}},
+        {" Apple M5 Pro\n", "parakeet-tdt-v3", Estimate{0.3, 1.5}},
+        {"Apple M5 Pro", "medium", std::nullopt},
+        {"Apple M2 Pro", "q5", Estimate{2.5, 8.0}},
+        {"Apple M2 Pro", "parakeet-tdt-v3", Estimate{0.4, 2.5}},
+        {"Apple M2 Pro", "turbo", std::nullopt},
+        {"Apple M2 Pro", "tiny", std::nullopt},
+        {"Apple M1  \n", "q5", Estimate{6.0, 17.0}},
+        {"Apple M5 Ultra", "q5", Estimate{0.5, 1.5}},
+        {"Apple M4 Ultra", "q5", std::nullopt},
+        {"Intel(R) Xeon(R) CPU E5-2690", "q5", std::nullopt},
+        {"Mac", "parakeet-tdt-v3", std::nullopt},
+        {"apple m2 pro", "q5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ModelPerformance::estimate(c.modelID, c.chip), c.expected) << c.chip << " " << c.modelID;
+    }
+    EXPECT_EQ(ModelPerformance::chipTable().size(), 18U);
+    EXPECT_FALSE(ModelPerformance::chipTable().contains(ModelPerformance::referenceChip));
+}
+
+TEST_F(ModelPerformanceTest, RangesKeepOneFractionDigitInTheLocale) {
+    EXPECT_EQ(ModelPerformance::rangeText(1.0, 2.0, "en"), "1\u20132");
+    EXPECT_EQ(ModelPerformance::rangeText(6.0, 17.0, "en_US"), "6\u201317");
+    EXPECT_EQ(ModelPerformance::rangeText(0.5, 4.0, "en"), "0.5\u20134");
+    EXPECT_EQ(ModelPerformance::rangeText(0.3, 1.5, "ru"), "0,3\u20131,5");
+}
+
+TEST_F(ModelPerformanceTest, TheEstimateTextUsesTheOverrideLocaleAndNeverTheBridge) {
+    onChip("Apple M4 Max \n");
+    platform::Environment::current().set(std::string(ModelPerformance::localeOverrideVariable), "ru");
+    EXPECT_THAT(ModelPerformance::estimateText("parakeet-tdt-v3", false).value_or(""),
+                HasSubstr("0,3\u20132"));
+    EXPECT_THAT(ModelPerformance::estimateText("q5", false).value_or(""), HasSubstr("1\u20134"));
+    EXPECT_EQ(ModelPerformance::estimateText("parakeet-tdt-v3", true), std::nullopt);
+    EXPECT_EQ(ModelPerformance::estimateText("turbo", false), std::nullopt);
+    EXPECT_THAT(ModelPerformance::estimateCaption(), HasSubstr("Apple M4 Max \n"));
+}
+
+TEST_F(ModelPerformanceTest, AnUnreadableBrandIsMacWithNoEstimate) {
+    onChip("");
+    EXPECT_EQ(ModelPerformance::chipName(), "Mac");
+    EXPECT_EQ(ModelPerformance::estimateText("q5", false), std::nullopt);
+}
+
+TEST_F(ModelPerformanceTest, TheReferenceChipHasItsOwnCaption) {
+    onChip("Apple M5 Pro");
+    auto reference = ModelPerformance::estimateCaption();
+    EXPECT_THAT(reference, ::testing::Not(HasSubstr("Apple M5 Pro")));
+    EXPECT_TRUE(ModelPerformance::estimateText("large-v3-q5", false).has_value());
+}
+
+TEST_F(ModelPerformanceTest, DownloadSizesByModel) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"tiny", "74"}, {"q5", "547"}, {"turbo", "1,5"}, {"large-v3-q5", "1"}, {"parakeet-tdt-v3", "642"}};
+    for (const auto& [id, number] : cases) {
+        EXPECT_THAT(ModelPerformance::downloadSizeText(id), HasSubstr(number)) << id;
+    }
+    EXPECT_EQ(ModelPerformance::downloadSizeText("medium"), "");
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,129 @@
+#include "settings/models/MeetingModelWindow.hpp"
+
+#include "platform/foundation/Crypto.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/ui/Dump.hpp"
+#include "platform/ui/Text.hpp"
+#include "tests/support/AppUiTest.hpp"
+#include "tests/support/LoopbackServer.hpp"
+#include "tests/support/RunMainUntil.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = MeetingModelInstaller::Phase::Kind;
+
+// The window over an installer that fetches from a loopback server into the temp HOME.
+class MeetingModelWindowTest : public testing::AppUiTest {
+protected:
+    testing::LoopbackServer server;
+    fs::path modelsDir = home() / "models";
+    std::string model = std::string(3000, 'q');
+    MeetingModelInstaller& installer = platform::Platform::current().install(
+        std::make_shared<MeetingModelInstaller>(MeetingModelInstaller::Sources{
+            .catalogue =
+                [this] {
+                    return std::vector<MeetingModelEntry>{{"q5", "ggml-q5.bin", server.url("/q5.bin"),
+                                                           platform::Crypto::sha256Hex(model), true}};
+                },
+            .isDownloaded =
+                [this](const MeetingModelEntry& entry) { return fs::exists(modelsDir / entry.filename); },
+            .bridgeUsable = [] { return false; },
+            .modelsDir = [this] { return modelsDir; },
+            .ensureSidecarRunning = [] {},
+            .waitUntilAnswering = [](double) { return true; },
+            .meetingRecording = [] { return false; },
+            .firstRunModelPending = [] { return false; },
+            .hasAudio = [](const fs::path&) { return false; },
+            .hasTranscript = [](const fs::path&) { return false; },
+            .metaSeconds = [](const fs::path&) -> std::optional<double> { return std::nullopt; },
+            .micSeconds = [](const fs::path&) { return 0.0; },
+            .transcribe = [](const fs::path&) { return false; },
+            .minimumBytes = 1000,
+        }));
+    MeetingModelWindow& window = MeetingModelWindow::shared();
+    std::vector<Kind> shown;
+
+    // The dump line of a view: its kind, its text in quotes and its frame.
+    std::string line(std::string_view identifier) {
+        return platform::ui::dumpLine(node(*window.window(), identifier));
+    }
+    bool statusShows(const std::string& text) {
+        return line("status").find('"' + text + '"') != std::string::npos;
+    }
+    void waitFor(Kind kind) {
+        ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().kind == kind; }, 20));
+        clock.runUntilIdle();
+    }
+};
+
+TEST_F(MeetingModelWindowTest, TheOfferFollowsTheDownloadToReadyAndClosesSixSecondsLater) {
+    auto stream = server.stream("GET", "/q5.bin", 200, "application/octet-stream", model.size());
+    installer.noteRecordedMeeting(home() / "Meetings" / "Standup", MeetingModelNeed::fetch("q5"));
+    ASSERT_TRUE(window.offerForMeetings("Meetings need a model."));
+    EXPECT_TRUE(statusShows("Meetings need a model.")) << line("status");
+    EXPECT_NE(line("detail").find('1'), std::string::npos) << "one recording waits: " << line("detail");
+
+    click(*window.window(), "accept");
+    stream->send(model.substr(0, 1500));
+    ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().received == 1500; }, 20));
+    clock.runUntilIdle();
+    EXPECT_NE(window.window()->find("progress"), nullptr);
+    EXPECT_NE(window.window()->find("stop"), nullptr);
+    EXPECT_FALSE(window.offerForMeetings("again")) << "no second offer during a download";
+
+    stream->send(model.substr(1500));
+    stream->finish();
+    waitFor(Kind::ready);
+    EXPECT_TRUE(fs::exists(modelsDir / "ggml-q5.bin"));
+    ASSERT_NE(window.window(), nullptr);
+    EXPECT_EQ(window.window()->find("progress"), nullptr);
+    EXPECT_NE(window.window()->find("ok"), nullptr);
+    clock.advance(5.9);
+    EXPECT_NE(window.window(), nullptr);
+    clock.advance(0.2);
+    EXPECT_EQ(window.window(), nullptr);
+}
+
+TEST_F(MeetingModelWindowTest, TheDictationOfferSitsWideOverSettingsAndSwitchesOnceTheModelLands) {
+    server.reply("GET", "/q5.bin", testing::LoopbackServer::Reply(200, model, "application/octet-stream"));
+    auto settings = show(platform::ui::Text("Settings"), {{300, 200}, {700, 500}});
+    int switched = 0;
+    window.offerForDictation("Japanese", "Whisper is better here.", settings->sharedWindow(),
+                             [&] { ++switched; });
+    auto frame = window.window()->window().frame();
+    EXPECT_DOUBLE_EQ(frame.size.width, MeetingModelWindow::wideWidth);
+    EXPECT_DOUBLE_EQ(frame.origin.x + frame.size.width / 2, 300 + 700 / 2.0);
+    EXPECT_EQ(logCount("model choice: download offer shown over Settings"), 1);
+
+    click(*window.window(), "close");
+    EXPECT_EQ(window.window(), nullptr);
+    window.offerForDictation("Japanese", "Whisper is better here.", settings->sharedWindow(),
+                             [&] { ++switched; });
+    click(*window.window(), "accept");
+    waitFor(Kind::ready);
+    EXPECT_EQ(switched, 1);
+    EXPECT_TRUE(statusShows("The model is in place - dictation in this language works.")) << line("status");
+}
+
+TEST_F(MeetingModelWindowTest, AFailureBringsAClosedWindowBackInTheCorner) {
+    auto stream = server.stream("GET", "/q5.bin", 200, "application/octet-stream", model.size());
+    stream->send(model.substr(0, 100));
+    ASSERT_TRUE(window.offerForMeetings("Meetings need a model."));
+    click(*window.window(), "accept");
+    click(*window.window(), "close");
+    EXPECT_EQ(window.window(), nullptr);
+    stream->cut();
+    waitFor(Kind::failed);
+    ASSERT_NE(window.window(), nullptr);
+    EXPECT_TRUE(statusShows(installer.phase().message)) << line("status");
+    EXPECT_NE(window.window()->find("retry"), nullptr);
+    EXPECT_DOUBLE_EQ(window.window()->window().frame().size.width, MeetingModelWindow::width);
+}
+
+} // namespace
+} // namespace marlet
