@@ -126,6 +126,9 @@ void gaussianBlur(cairo_surface_t* image, double sigma) {
     int height = cairo_image_surface_get_height(image);
     int stride = cairo_image_surface_get_stride(image);
     int channels = cairo_image_surface_get_format(image) == CAIRO_FORMAT_A8 ? 1 : 4;
+    if (width <= 0 || height <= 0) {
+        return; // no edge sample to repeat
+    }
     std::vector<std::uint8_t> source;
     std::vector<int> sums;
     std::vector<std::uint8_t> ring;
