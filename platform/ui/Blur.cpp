@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -25,23 +27,89 @@ std::vector<int> boxes(double sigma) {
     return sizes;
 }
 
-// One box pass over `count` samples `step` apart, for each of `channels` interleaved channels.
-void boxPass(std::uint8_t* line, int count, int step, int channels, int radius, std::vector<int>& scratch) {
-    scratch.assign(static_cast<std::size_t>(count * channels), 0);
-    double width = 2 * radius + 1;
-    for (int c = 0; c < channels; ++c) {
-        auto at = [&](int i) { return static_cast<int>(line[std::clamp(i, 0, count - 1) * step + c]); };
-        int sum = 0;
+// The rounded mean of every window sum a box of odd `width` can hold (samples are at most 255): the
+// sums are whole and the width odd, so no mean falls on a half and (2 sum + w) / 2w rounds exactly.
+std::vector<std::uint8_t> boxMeans(int width) {
+    std::vector<std::uint8_t> means(static_cast<std::size_t>(255 * width + 1));
+    for (std::size_t sum = 0; sum < means.size(); ++sum) {
+        means[sum] = static_cast<std::uint8_t>((2 * sum + static_cast<std::size_t>(width)) /
+                                               (2 * static_cast<std::size_t>(width)));
+    }
+    return means;
+}
+
+// One box pass along a row of `count` pixels of `Channels` interleaved samples, all channels at once;
+// samples past either end repeat the end pixel.
+template <int Channels>
+void blurRow(std::uint8_t* row, int count, int radius, const std::uint8_t* means,
+             std::vector<std::uint8_t>& source) {
+    source.assign(row, row + static_cast<std::size_t>(count) * Channels);
+    const std::uint8_t* in = source.data();
+    auto at = [&](int i, int c) { return static_cast<int>(in[std::clamp(i, 0, count - 1) * Channels + c]); };
+    int sum[Channels] = {};
+    for (int c = 0; c < Channels; ++c) {
         for (int i = -radius; i <= radius; ++i) {
-            sum += at(i);
+            sum[c] += at(i, c);
         }
-        for (int i = 0; i < count; ++i) {
-            scratch[static_cast<std::size_t>(i * channels + c)] = static_cast<int>(std::lround(sum / width));
-            sum += at(i + radius + 1) - at(i - radius);
+    }
+    auto clampedStep = [&](int i) {
+        for (int c = 0; c < Channels; ++c) {
+            row[i * Channels + c] = means[sum[c]];
+            sum[c] += at(i + radius + 1, c) - at(i - radius, c);
         }
-        for (int i = 0; i < count; ++i) {
-            line[i * step + c] =
-                static_cast<std::uint8_t>(scratch[static_cast<std::size_t>(i * channels + c)]);
+    };
+    // Pixels whose window reaches neither end read without clamping.
+    int interiorBegin = std::min(radius, count);
+    int interiorEnd = std::max(interiorBegin, count - radius - 1);
+    int i = 0;
+    for (; i < interiorBegin; ++i) {
+        clampedStep(i);
+    }
+    for (; i < interiorEnd; ++i) {
+        const std::uint8_t* entering = in + (i + radius + 1) * Channels;
+        const std::uint8_t* leaving = in + (i - radius) * Channels;
+        for (int c = 0; c < Channels; ++c) {
+            row[i * Channels + c] = means[sum[c]];
+            sum[c] += entering[c] - leaving[c];
+        }
+    }
+    for (; i < count; ++i) {
+        clampedStep(i);
+    }
+}
+
+// One box pass down every column at once: a running sum per sample of a row, moved a row at a time,
+// so the image is read row by row. Rows past either end repeat the end row. A ring keeps the last
+// radius + 1 rows as they were before this pass overwrote them.
+void blurColumns(std::uint8_t* data, int rowBytes, int height, int stride, int radius,
+                 const std::uint8_t* means, std::vector<int>& sums, std::vector<std::uint8_t>& ring) {
+    auto rowAt = [&](int y) {
+        return data + static_cast<std::ptrdiff_t>(std::clamp(y, 0, height - 1)) * stride;
+    };
+    auto width = static_cast<std::size_t>(rowBytes);
+    sums.assign(width, 0);
+    for (int y = -radius; y <= radius; ++y) {
+        const std::uint8_t* row = rowAt(y);
+        for (std::size_t j = 0; j < width; ++j) {
+            sums[j] += row[j];
+        }
+    }
+    int kept = radius + 1;
+    ring.resize(static_cast<std::size_t>(kept) * width);
+    auto keptRow = [&](int y) { return ring.data() + static_cast<std::size_t>(y % kept) * width; };
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = rowAt(y);
+        std::memcpy(keptRow(y), row, width);
+        for (std::size_t j = 0; j < width; ++j) {
+            row[j] = means[sums[j]];
+        }
+        if (y + 1 == height) {
+            break;
+        }
+        const std::uint8_t* entering = rowAt(y + radius + 1);
+        const std::uint8_t* leaving = keptRow(std::max(y - radius, 0));
+        for (std::size_t j = 0; j < width; ++j) {
+            sums[j] += entering[j] - leaving[j];
         }
     }
 }
@@ -58,15 +126,24 @@ void gaussianBlur(cairo_surface_t* image, double sigma) {
     int height = cairo_image_surface_get_height(image);
     int stride = cairo_image_surface_get_stride(image);
     int channels = cairo_image_surface_get_format(image) == CAIRO_FORMAT_A8 ? 1 : 4;
-    std::vector<int> scratch;
+    if (width <= 0 || height <= 0) {
+        return; // no edge sample to repeat
+    }
+    std::vector<std::uint8_t> source;
+    std::vector<int> sums;
+    std::vector<std::uint8_t> ring;
     for (int box : boxes(sigma)) {
         int radius = (box - 1) / 2;
+        std::vector<std::uint8_t> means = boxMeans(box);
         for (int y = 0; y < height; ++y) {
-            boxPass(data + y * stride, width, channels, channels, radius, scratch);
+            std::uint8_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+            if (channels == 1) {
+                blurRow<1>(row, width, radius, means.data(), source);
+            } else {
+                blurRow<4>(row, width, radius, means.data(), source);
+            }
         }
-        for (int x = 0; x < width; ++x) {
-            boxPass(data + x * channels, height, stride, channels, radius, scratch);
-        }
+        blurColumns(data, width * channels, height, stride, radius, means.data(), sums, ring);
     }
     cairo_surface_mark_dirty(image);
 }
