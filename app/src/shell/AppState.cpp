@@ -75,7 +75,7 @@ void AppState::observeLowerAreas() {
     observe(SecureInput::changedNotification, &AppState::updateSecureInput);
     observe(TapFuse::changedNotification, &AppState::updateTapFuseItem);
     observe(InputRivals::changedNotification, &AppState::updateRivalItem);
-    observe(PresenceStyle::statusItemWantedNotification, &AppState::installStatusItem);
+    observe(PresenceStyles::statusItemWantedNotification, &AppState::installStatusItem);
     observe(ClipboardInput::shortcutNotification, &AppState::openClipboardPopup);
     observe(RuntimePeerGuard::changedNotification, &AppState::updateRuntimePeerItem);
     observe(DictationIndicator::changedNotification, &AppState::updateDictationIndicator);
@@ -140,7 +140,7 @@ std::optional<StatusItemPresenceAnchor> AppState::statusItemAnchor() const {
     const auto screens = platform::Desktop::current().screens().screens();
     const auto screen =
         std::ranges::find_if(screens, [&](const platform::Screen& s) { return s.frame.contains(middle); });
-    if (screen == screens.end() || !LadderPresence::screenShowsMenuBar(*screen)) {
+    if (screen == screens.end() || !LadderPresence::isMenuBarVisible(*screen)) {
         return std::nullopt;
     }
     // The button draws its image centred in its bounds.
@@ -203,7 +203,7 @@ void AppState::apply(const Surfaces& surfaces) {
         CaretMark::shared().hide();
     }
     setBarMode(surfaces.bar);
-    LadderPresence::setState(surfaces.ladder);
+    ladder_.setState(surfaces.ladder);
     DropPresence::shared().setState(surfaces.drop, false, surfaces.cloud);
 }
 
@@ -270,7 +270,7 @@ void AppState::flashBar(ui::Color color) {
     platform::DispatchQueue::main().asyncAfter(flashDuration, [this, generation] {
         if (indGen_ == generation) {
             setBarMode(OrbIconMode::templateImage());
-            LadderPresence::setState(LadderState::rest);
+            ladder_.setState(LadderState::rest);
         }
     });
 }
