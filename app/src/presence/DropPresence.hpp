@@ -1,13 +1,12 @@
 #pragma once
 
+#include "presence/DropPresenceView.hpp"
 #include "presence/StatusItemPresenceAnchor.hpp"
 
 #include <functional>
 #include <optional>
 
 namespace marlet {
-
-enum class DropState { idle, recording, recognizing, succeeded };
 
 // The drop that stands for the app on a screen edge when the presence style is a drop. Main thread.
 class DropPresence {
