@@ -178,7 +178,9 @@ void DropPresenceView::startLink() {
     if (link_) {
         return;
     }
-    link_ = platform::ui::DisplayLink::current().add([weak = weak_from_this()](double) {
+    auto& displayLink = platform::ui::DisplayLink::current();
+    linkLifetime_ = displayLink.lifetime();
+    link_ = displayLink.add([weak = weak_from_this()](double) {
         if (auto view = weak.lock()) {
             view->advance();
         }
@@ -187,7 +189,10 @@ void DropPresenceView::startLink() {
 
 void DropPresenceView::pauseLink() {
     if (link_) {
-        platform::ui::DisplayLink::current().remove(*link_);
+        // The display link may have gone first, as the platform ends.
+        if (!linkLifetime_.expired()) {
+            platform::ui::DisplayLink::current().remove(*link_);
+        }
         link_.reset();
     }
 }

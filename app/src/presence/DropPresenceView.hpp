@@ -87,6 +87,7 @@ private:
     std::weak_ptr<platform::Window> window_;
     platform::Size bounds_;
     std::optional<platform::ui::DisplayLink::Token> link_;
+    std::weak_ptr<int> linkLifetime_;
     std::shared_ptr<platform::Timer> idleBeat_;
     platform::NotificationCenter::Token obsOcclusion_;
     bool observingOcclusion_ = false;

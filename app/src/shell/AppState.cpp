@@ -64,6 +64,7 @@ AppState::AppState() {
         [this, alive = std::weak_ptr<int>(alive_)]() -> std::optional<StatusItemPresenceAnchor> {
             return alive.expired() ? std::nullopt : statusItemAnchor();
         });
+    DropPresence::shared().observe();
 }
 
 void AppState::observeLowerAreas() {
