@@ -16,7 +16,7 @@
 namespace marlet {
 namespace {
 
-namespace Layout = TopPresenceScreenLayout;
+namespace DropLayout = TopPresenceScreenLayout;
 
 constexpr std::uint64_t presenceCollectionBehavior = 273; // all spaces, stationary, full-screen auxiliary
 
@@ -117,7 +117,7 @@ std::optional<std::size_t> DropPresence::slotUnderMouse() const {
 DropPresence::Slot DropPresence::makeSlot(const platform::Screen& screen) {
     const PresenceLook look =
         OrbStyle::current() == AppOrbStyle::light ? PresenceLook::light : PresenceLook::water;
-    const double v = Layout::visualScale(screen.frame.size.height);
+    const double v = DropLayout::visualScale(screen.frame.size.height);
     const auto& frame = screen.frame;
     platform::Rect windowFrame;
     DropRenderTransform transform;
@@ -126,34 +126,34 @@ DropPresence::Slot DropPresence::makeSlot(const platform::Screen& screen) {
     bool corner = false;
     const DropPlacement placement = source_.placementOrTop();
     if (statusAnchor_) {
-        windowFrame = Layout::statusItemFrame(look, statusAnchor_->source, v);
-        transform = Layout::topTransform(look, 0);
+        windowFrame = DropLayout::statusItemFrame(look, statusAnchor_->source, v);
+        transform = DropLayout::topTransform(look, 0);
         place = "below the menu-bar icon";
     } else if (!DropPlacements::isBottom(placement)) {
         const platform::Size canvas =
-            look == PresenceLook::water ? Layout::waterCanvas : Layout::lightTopCanvas;
+            look == PresenceLook::water ? DropLayout::waterCanvas : DropLayout::lightTopCanvas;
         if (screen.auxiliaryTopLeftArea && screen.auxiliaryTopRightArea) {
             const double centre =
                 (screen.auxiliaryTopLeftArea->maxX() + screen.auxiliaryTopRightArea->minX()) / 2;
             const double housing = screen.auxiliaryTopLeftArea->size.height;
-            const double top = look == PresenceLook::water ? frame.maxY() - housing + Layout::browOverlap
-                                                           : frame.maxY() + Layout::browOverlap;
+            const double top = look == PresenceLook::water ? frame.maxY() - housing + DropLayout::browOverlap
+                                                           : frame.maxY() + DropLayout::browOverlap;
             windowFrame = {{centre - canvas.width / 2, top - canvas.height}, canvas};
-            transform = Layout::topTransform(look, Layout::browOverlap);
+            transform = DropLayout::topTransform(look, DropLayout::browOverlap);
             place = (look == PresenceLook::water ? "drop under the brow " : "light level with the brow ") +
                     pointsText(housing) + " px";
         } else {
             windowFrame = {
                 {frame.minX() + frame.size.width / 2 - canvas.width / 2, frame.maxY() - canvas.height},
                 canvas};
-            transform = Layout::topTransform(look, 0);
+            transform = DropLayout::topTransform(look, 0);
             place = "at the top edge";
         }
     } else {
         corner = true;
         const bool left = placement == DropPlacement::bottomLeft;
-        windowFrame = Layout::cornerFrame(placement, look, frame, screen.backingScaleFactor);
-        transform = Layout::cornerTransform(placement, look);
+        windowFrame = DropLayout::cornerFrame(placement, look, frame, screen.backingScaleFactor);
+        transform = DropLayout::cornerTransform(placement, look);
         place = look == PresenceLook::water ? std::string(left ? "drop bottom left, slide-out 45 px"
                                                                : "drop bottom right, slide-out 45 px")
                                             : std::string(left ? "light from the left edge, bottom"
@@ -310,8 +310,8 @@ void DropPresence::followStatusItem() {
             statusAnchor_ = anchor;
             const PresenceLook look =
                 OrbStyle::current() == AppOrbStyle::light ? PresenceLook::light : PresenceLook::water;
-            slots_[0].win->setFrame(Layout::statusItemFrame(
-                look, anchor->source, Layout::visualScale(anchor->screen.frame.size.height)));
+            slots_[0].win->setFrame(DropLayout::statusItemFrame(
+                look, anchor->source, DropLayout::visualScale(anchor->screen.frame.size.height)));
         }
         return;
     }

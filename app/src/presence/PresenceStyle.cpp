@@ -1,8 +1,12 @@
 #include "presence/PresenceStyle.hpp"
 
+#include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "presence/DropPresence.hpp"
 #include "presence/LadderPresence.hpp"
+
+#include <string>
 
 namespace marlet::PresenceStyles {
 
@@ -17,9 +21,42 @@ PresenceStyle effective() {
                                                                                  : style;
 }
 
-// Least body: only the bar-icon presence exists yet.
+namespace {
+struct PresenceStyleHooks {
+    Hooks hooks;
+};
+void callHook(const std::function<void()>& hook) {
+    if (hook) {
+        hook();
+    }
+}
+} // namespace
+
+void setHooks(Hooks hooks) {
+    platform::Platform::current().shared<PresenceStyleHooks>().hooks = std::move(hooks);
+}
+
+void select(PresenceStyle style) {
+    (void)platform::Defaults::standard().set(key, rawValue(style));
+    Log::write("presence: selected " + std::string(rawValue(style)));
+    apply();
+}
+
 void apply() {
-    platform::NotificationCenter::defaultCenter().post(statusItemWantedNotification);
+    const auto& hooks = platform::Platform::current().shared<PresenceStyleHooks>().hooks;
+    const PresenceStyle style = effective();
+    const auto placement = PresenceStyles::placement(style);
+    if (!placement) {
+        callHook(hooks.removeHoverZones);
+        callHook(hooks.installStatusItem);
+        DropPresence::shared().useStatusItem();
+        return;
+    }
+    DropPresence::shared().apply(*placement);
+    if (hooks.installHoverZones) {
+        hooks.installHoverZones(style);
+    }
+    callHook(hooks.removeStatusItem);
 }
 
 } // namespace marlet::PresenceStyles

@@ -3,6 +3,7 @@
 #include "platform/foundation/RawValues.hpp"
 #include "presence/DropPlacement.hpp"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -47,8 +48,19 @@ PresenceStyle stored();
 // The chosen style, with the icon in place of the top drop while the menu bar hides itself.
 PresenceStyle effective();
 
-// Posted (default center, main thread) when the chosen presence shows the status item.
-inline constexpr std::string_view statusItemWantedNotification = "PresenceStyle.statusItemWanted";
+// What the presence asks of the areas above it: the shell's status item and the quick panel's hover
+// zones. The shell registers them.
+struct Hooks {
+    std::function<void()> installStatusItem;
+    std::function<void()> removeStatusItem;
+    std::function<void(PresenceStyle)> installHoverZones;
+    std::function<void()> removeHoverZones;
+};
+void setHooks(Hooks hooks);
+
+// Stores the choice, logs it and applies it.
+void select(PresenceStyle style);
+// The icon with the drop under it, or the drop at its placement with the hover zones beside it.
 void apply();
 
 } // namespace PresenceStyles

@@ -65,6 +65,13 @@ AppState::AppState() {
             return alive.expired() ? std::nullopt : statusItemAnchor();
         });
     DropPresence::shared().observe();
+    PresenceStyles::setHooks({
+        .installStatusItem = [this] { installStatusItem(); },
+        .removeStatusItem = [this] { removeStatusItem(); },
+        .installHoverZones =
+            [](PresenceStyle style) { QuickPanelController::shared().installPresenceHoverZones(style); },
+        .removeHoverZones = [] { QuickPanelController::shared().removePresenceHoverZones(); },
+    });
 }
 
 void AppState::observeLowerAreas() {
@@ -76,7 +83,6 @@ void AppState::observeLowerAreas() {
     observe(SecureInput::changedNotification, &AppState::updateSecureInput);
     observe(TapFuse::changedNotification, &AppState::updateTapFuseItem);
     observe(InputRivals::changedNotification, &AppState::updateRivalItem);
-    observe(PresenceStyles::statusItemWantedNotification, &AppState::installStatusItem);
     observe(ClipboardInput::shortcutNotification, &AppState::openClipboardPopup);
     observe(RuntimePeerGuard::changedNotification, &AppState::updateRuntimePeerItem);
     observe(DictationIndicator::changedNotification, &AppState::updateDictationIndicator);

@@ -149,7 +149,7 @@ TEST_F(AppStateTest, TheScreenReplyCardFollowsTheCommandStates) {
 
 TEST_F(AppStateTest, TheStatusItemIsInstalledOnceAndShowsTheBranchOnlyInDeveloperBuilds) {
     auto item = state.statusItem();
-    PresenceStyles::apply();
+    PresenceStyles::select(PresenceStyle::barIcon);
     EXPECT_EQ(state.statusItem(), item);
     EXPECT_EQ(desktop.statusBar().items().size(), 1u);
     state.showIdle();
