@@ -28,9 +28,19 @@ float sstep(float e0, float e1, float x) {
     float t = clamp((x - e0) / (e1 - e0), 0.0, 1.0);
     return t * t * (3.0 - 2.0 * t);
 }
-)";
-
-constexpr std::string_view dropGeometryText = R"(
+vec3 lin(vec3 c) { return c * c; }
+vec3 aces(vec3 x) { return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
+vec3 envScene(vec3 d) {
+    vec3 c = lin(mix(vec3(0.045, 0.062, 0.140), vec3(0.012, 0.016, 0.052), smoothstep(-0.45, 0.55, d.y))) * 1.6;
+    c *= mix(1.0, 0.04, smoothstep(0.06, 0.40, d.y));
+    float g = max(dot(d, LW), 0.0);
+    c += lin(WARM) * (pow(g, 70.0) * 3.6 + pow(g, 9.0) * 0.12);
+    float az = atan(d.x, d.z);
+    c += lin(vec3(0.42, 0.52, 0.75)) * 0.35 * exp(-pow((az + 2.1) * 2.4, 2.0)) * exp(-pow(1.8 * d.y, 2.0));
+    c += lin(vec3(0.30, 0.36, 0.80)) * 0.06 * sstep(0.0, -0.7, d.y);
+    c += lin(vec3(0.55, 0.62, 0.78)) * 0.08 * pow(max(dot(d, normalize(vec3(0.0, -0.35, 1.0))), 0.0), 6.0);
+    return c;
+}
 // How far the drop hangs below the brow, its vertical radius and its centre's height.
 void dropFrame(out float depth, out float ry, out float cy) {
     float E = clamp(u.emerge, 0.0, 1.2);
@@ -40,6 +50,9 @@ void dropFrame(out float depth, out float ry, out float cy) {
     ry = mix(8.0 / SCALE, 34.0, fill);
     cy = YBAR - (depth - ry) * PXR;
 }
+)";
+
+constexpr std::string_view dropGeometryText = R"(
 float mapDrop(vec3 p) {
     float t = u.time;
     float E = clamp(u.emerge, 0.0, 1.2);
@@ -69,6 +82,9 @@ float mapDrop(vec3 p) {
     }
     return d;
 }
+)";
+
+constexpr std::string_view dropOpticsText = R"(
 vec3 normDrop(vec3 p) {
     const float e = 0.0022;
     vec3 k1 = vec3(1.0, -1.0, -1.0), k2 = vec3(-1.0, -1.0, 1.0), k3 = vec3(-1.0, 1.0, -1.0), k4 = vec3(1.0);
@@ -85,23 +101,7 @@ float marchInside(vec3 p0, vec3 dir, out vec3 exitPoint) {
     exitPoint = p0 + t * dir;
     return t;
 }
-)";
-
-constexpr std::string_view dropOpticsText = R"(
 #ifdef MARLET_FRAGMENT
-vec3 lin(vec3 c) { return c * c; }
-vec3 aces(vec3 x) { return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
-vec3 envScene(vec3 d) {
-    vec3 c = lin(mix(vec3(0.045, 0.062, 0.140), vec3(0.012, 0.016, 0.052), smoothstep(-0.45, 0.55, d.y))) * 1.6;
-    c *= mix(1.0, 0.04, smoothstep(0.06, 0.40, d.y));
-    float g = max(dot(d, LW), 0.0);
-    c += lin(WARM) * (pow(g, 70.0) * 3.6 + pow(g, 9.0) * 0.12);
-    float az = atan(d.x, d.z);
-    c += lin(vec3(0.42, 0.52, 0.75)) * 0.35 * exp(-pow((az + 2.1) * 2.4, 2.0)) * exp(-pow(1.8 * d.y, 2.0));
-    c += lin(vec3(0.30, 0.36, 0.80)) * 0.06 * sstep(0.0, -0.7, d.y);
-    c += lin(vec3(0.55, 0.62, 0.78)) * 0.08 * pow(max(dot(d, normalize(vec3(0.0, -0.35, 1.0))), 0.0), 6.0);
-    return c;
-}
 vec3 shadeWater(vec3 pos, vec3 n, vec3 rd) {
     float t = u.time;
     float cloud = clamp(u.cloud, 0.0, 1.0);

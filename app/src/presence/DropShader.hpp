@@ -9,8 +9,10 @@ namespace marlet::DropShader {
 inline constexpr double PXR = 0.0182;
 inline constexpr double SCALE = 1.4423077;
 
-// The water drop's shader: header, geometry, optics, and the vertex and fragment functions
-// (`dropVertex`, `dropFragment`), built once. The bead reuses the first three.
+// The water drop's shader: the header (uniform block, constants, tone curve, environment, the body's
+// frame), the geometry (`mapDrop`), the optics (normals, inner march, water shading) and the vertex
+// and fragment functions (`dropVertex`, `dropFragment`), built once. The bead reuses the header and
+// the optics with a geometry of its own.
 const std::string& source();
 const std::string& header();
 const std::string& geometry();

@@ -267,7 +267,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     LayoutSwitcher::shared().start();
     OwnFieldLayout::shared().start();
     CorrectorManager::shared().prepare(false);
-    BeadDrop::prepare();
+    BeadDrop::prewarm();
     startModel();
 }
 
