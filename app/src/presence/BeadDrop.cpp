@@ -32,10 +32,7 @@ float mapDrop(vec3 p) {
 )";
 
 constexpr std::string_view beadMainText = R"(
-vec4 beadVertex(int vertexIndex) {
-    vec2 p = vertexIndex == 0 ? vec2(-1.0, -1.0) : (vertexIndex == 1 ? vec2(3.0, -1.0) : vec2(-1.0, 3.0));
-    return vec4(p, 0.0, 1.0);
-}
+vec4 beadVertex(int vertexIndex) { return fullScreenTriangle(vertexIndex); }
 #ifdef MARLET_FRAGMENT
 vec4 beadFragment(vec2 pixel) {
     vec3 centre = vec3(0.0, BEAD_CY, 0.0);
@@ -51,22 +48,8 @@ vec4 beadFragment(vec2 pixel) {
             vec2 uv = world / 1.3953;
             vec3 ro = vec3(0.0, 0.0, 30.0);
             vec3 rd = normalize(vec3(uv, -21.5));
-            vec3 oc = ro - centre;
-            float b = dot(oc, rd);
-            float h = b * b - (dot(oc, oc) - radius * radius);
-            if (h < 0.0) continue;
-            float far = -b + sqrt(h);
-            float t = max(-b - sqrt(h), 0.0);
-            float bestD = 1e9;
-            float bestT = t;
-            bool hit = false;
-            for (int i = 0; i < 120; ++i) {
-                if (t > far) break;
-                float d = mapDrop(ro + rd * t);
-                if (d < bestD) { bestD = d; bestT = t; }
-                if (d < 0.0009) { hit = true; break; }
-                t += d * mix(0.34, 0.65, smoothstep(0.04, 0.40, d));
-            }
+            float bestD, bestT;
+            bool hit = marchDrop(ro, rd, centre, radius, 0.0, bestD, bestT);
             float coverage = hit ? 1.0 : (bestD < 1.6 * w ? 1.0 - smoothstep(0.0, 1.6 * w, bestD) : 0.0);
             if (coverage <= 0.0) continue;
             vec3 p = ro + rd * bestT;

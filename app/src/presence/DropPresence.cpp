@@ -1,7 +1,6 @@
 #include "presence/DropPresence.hpp"
 
 #include "common/Log.hpp"
-#include "common/ScreenGeometrySignature.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/desktop/Workspace.hpp"
@@ -45,9 +44,7 @@ void DropPresence::observe() {
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    screenResponder_ = ScreenParametersResponder::make(
-        ScreenGeometrySignature::capture(), [] { return platform::Clock::active().uptime(); },
-        ScreenParametersResponder::mainQueueSchedule(),
+    screenResponder_ = ScreenParametersResponder::live(
         [this, alive] {
             if (!alive.expired()) {
                 rebuild();
@@ -59,15 +56,8 @@ void DropPresence::observe() {
                 " screen-parameter notifications with unchanged geometry - one rebuild after they stopped");
         },
         1, 10);
+    obsScreens_ = ScreenParametersResponder::observeScreens(screenResponder_);
     auto& main = platform::DispatchQueue::main();
-    obsScreens_ = platform::NotificationCenter::defaultCenter().observe(
-        std::string(platform::Screens::didChangeScreenParameters),
-        [responder = std::weak_ptr(screenResponder_)](const platform::Notification&) {
-            if (auto r = responder.lock()) {
-                r->receive(ScreenGeometrySignature::capture());
-            }
-        },
-        nullptr, &main);
     auto& workspace = platform::Desktop::current().workspace().notificationCenter();
     obsWake_ = workspace.observe(
         std::string(platform::Workspace::didWake),

@@ -23,6 +23,11 @@ const float YBAR = TOP - 32.0 * PXR;
 const vec3 WARM = vec3(1.00, 0.58, 0.20);
 const vec3 LW = vec3(-0.302832, -0.454248, -0.837834);
 const vec3 ABSORB = vec3(0.42, 0.20, 0.11);
+// One triangle over the whole target.
+vec4 fullScreenTriangle(int vertexIndex) {
+    vec2 p = vertexIndex == 0 ? vec2(-1.0, -1.0) : (vertexIndex == 1 ? vec2(3.0, -1.0) : vec2(-1.0, 3.0));
+    return vec4(p, 0.0, 1.0);
+}
 // smoothstep by its formula, also for falling edges.
 float sstep(float e0, float e1, float x) {
     float t = clamp((x - e0) / (e1 - e0), 0.0, 1.0);
@@ -101,6 +106,27 @@ float marchInside(vec3 p0, vec3 dir, out vec3 exitPoint) {
     exitPoint = p0 + t * dir;
     return t;
 }
+// The outer march from the eye inside a bounding sphere, starting no nearer than `nearest`: whether
+// it hit, and the closest approach and where along the ray.
+bool marchDrop(vec3 ro, vec3 rd, vec3 centre, float radius, float nearest, out float bestD, out float bestT) {
+    bestD = 1e9;
+    bestT = 0.0;
+    vec3 oc = ro - centre;
+    float b = dot(oc, rd);
+    float h = b * b - (dot(oc, oc) - radius * radius);
+    if (h < 0.0) return false;
+    float far = -b + sqrt(h);
+    float t = max(-b - sqrt(h), nearest);
+    bestT = t;
+    for (int i = 0; i < 120; ++i) {
+        if (t > far) break;
+        float d = mapDrop(ro + rd * t);
+        if (d < bestD) { bestD = d; bestT = t; }
+        if (d < 0.0009) return true;
+        t += d * mix(0.34, 0.65, smoothstep(0.04, 0.40, d));
+    }
+    return false;
+}
 #ifdef MARLET_FRAGMENT
 vec3 shadeWater(vec3 pos, vec3 n, vec3 rd) {
     float t = u.time;
@@ -155,10 +181,7 @@ vec3 shadeWater(vec3 pos, vec3 n, vec3 rd) {
 )";
 
 constexpr std::string_view dropFunctionsText = R"(
-vec4 dropVertex(int vertexIndex) {
-    vec2 p = vertexIndex == 0 ? vec2(-1.0, -1.0) : (vertexIndex == 1 ? vec2(3.0, -1.0) : vec2(-1.0, 3.0));
-    return vec4(p, 0.0, 1.0);
-}
+vec4 dropVertex(int vertexIndex) { return fullScreenTriangle(vertexIndex); }
 #ifdef MARLET_FRAGMENT
 vec4 dropFragment(vec2 pixel) {
     vec2 outPoint = pixel / u.scale;
@@ -172,24 +195,8 @@ vec4 dropFragment(vec2 pixel) {
     vec2 uv = world / 1.3953;
     vec3 ro = vec3(0.0, 0.0, 30.0);
     vec3 rd = normalize(vec3(uv, -21.5));
-    vec3 centre = vec3(0.0, YBAR - 20.0 * PXR, 0.0);
-    float radius = 110.0 * PXR + 0.15;
-    vec3 oc = ro - centre;
-    float b = dot(oc, rd);
-    float h = b * b - (dot(oc, oc) - radius * radius);
-    if (h < 0.0) return vec4(0.0);
-    float far = -b + sqrt(h);
-    float t = max(-b - sqrt(h), 0.8);
-    float bestD = 1e9;
-    float bestT = t;
-    bool hit = false;
-    for (int i = 0; i < 120; ++i) {
-        if (t > far) break;
-        float d = mapDrop(ro + rd * t);
-        if (d < bestD) { bestD = d; bestT = t; }
-        if (d < 0.0009) { hit = true; break; }
-        t += d * mix(0.34, 0.65, smoothstep(0.04, 0.40, d));
-    }
+    float bestD, bestT;
+    bool hit = marchDrop(ro, rd, vec3(0.0, YBAR - 20.0 * PXR, 0.0), 110.0 * PXR + 0.15, 0.8, bestD, bestT);
     float w = PXS / u.scale;
     float coverage = hit ? 1.0 : (bestD < 1.6 * w ? 1.0 - smoothstep(0.0, 1.6 * w, bestD) : 0.0);
     if (coverage <= 0.0) return vec4(0.0);

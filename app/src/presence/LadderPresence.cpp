@@ -1,7 +1,6 @@
 #include "presence/LadderPresence.hpp"
 
 #include "common/Log.hpp"
-#include "common/ScreenGeometrySignature.hpp"
 #include "diagnostics/MainStallWatch.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
@@ -64,24 +63,15 @@ void refreshWindowRects(const std::shared_ptr<WindowRectCacheState>& cache, doub
 
 LadderPresence::LadderPresence() {
     std::weak_ptr<bool> alive = alive_;
-    screenResponder_ = ScreenParametersResponder::make(
-        ScreenGeometrySignature::capture(), [] { return platform::Clock::active().uptime(); },
-        ScreenParametersResponder::mainQueueSchedule(),
+    screenResponder_ = ScreenParametersResponder::live(
         [this, alive] {
             if (!alive.expired()) {
                 reset();
             }
         },
         nullptr, 1, 10);
+    obsScreens_ = ScreenParametersResponder::observeScreens(screenResponder_);
     auto& main = platform::DispatchQueue::main();
-    obsScreens_ = platform::NotificationCenter::defaultCenter().observe(
-        std::string(platform::Screens::didChangeScreenParameters),
-        [responder = std::weak_ptr(screenResponder_)](const platform::Notification&) {
-            if (auto r = responder.lock()) {
-                r->receive(ScreenGeometrySignature::capture());
-            }
-        },
-        nullptr, &main);
     obsWake_ = platform::Desktop::current().workspace().notificationCenter().observe(
         std::string(platform::Workspace::didWake),
         [this, alive](const platform::Notification&) {
