@@ -293,9 +293,10 @@ void DropPresenceView::advance() {
     const bool submitted = renderFrame(now, frameLevel);
     const bool still = successA_ < 0.005f && recogA_ < 0.005f && state_ == DropState::idle &&
                        std::abs(EV_) < 0.001f && E_ < 0.005f;
-    // Without the shared GPU objects no frame is ever submitted: the view rests all the same, or its
-    // link would tick for the life of the process.
-    if (still && (submitted || !shared_)) {
+    // A view that cannot submit (no shared GPU objects, or the solar field, whose passes are not
+    // built) rests all the same, or its link would tick for the life of the process.
+    const bool canSubmit = shared_ && !solarMode_;
+    if (still && (submitted || !canSubmit)) {
         pauseLink();
         idleAt_ = now;
         idleLv_ = frameLevel;

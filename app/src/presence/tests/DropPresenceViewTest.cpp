@@ -142,6 +142,18 @@ TEST_F(DropPresenceViewTest, WithoutAGpuTheWindowsStayEmptyAndTheLinkRestsOnceId
     EXPECT_EQ(logCount("drop: Metal unavailable - top presence off"), 1);
 }
 
+TEST_F(DropPresenceViewTest, ASolarViewThatDrawsNothingRestsOnceIdle) {
+    auto view = topView({56, 34});
+    view->configureSolarTop();
+    view->setState(DropState::recording, false, false);
+    clock.advance(0.5);
+    EXPECT_TRUE(view->isLinkRunning());
+    view->setState(DropState::idle, false, false);
+    clock.advance(3);
+    EXPECT_FALSE(view->isLinkRunning());
+    EXPECT_FALSE(view->metal()->contents());
+}
+
 TEST_F(DropPresenceViewTest, AChangeOfFlagsAloneRestartsWithoutTouchingTheEnvelopes) {
     platform::gpu::GpuSwitches::current().noDevice = true;
     auto view = topView();
