@@ -142,6 +142,20 @@ TEST_F(DropPresenceViewTest, WithoutAGpuTheWindowsStayEmptyAndTheLinkRestsOnceId
     EXPECT_EQ(logCount("drop: Metal unavailable - top presence off"), 1);
 }
 
+TEST_F(DropPresenceViewTest, ACoveredWindowPausesItsLinkUntilItIsVisibleAgain) {
+    platform::gpu::GpuSwitches::current().noDevice = true;
+    auto view = topView();
+    view->setState(DropState::recording, false, false);
+    clock.advance(0.1);
+    ASSERT_TRUE(view->isLinkRunning());
+    desktop.windows().setCovered(windows.back(), true);
+    clock.runUntilIdle();
+    EXPECT_FALSE(view->isLinkRunning());
+    desktop.windows().setCovered(windows.back(), false);
+    clock.runUntilIdle();
+    EXPECT_TRUE(view->isLinkRunning());
+}
+
 TEST_F(DropPresenceViewTest, ASolarViewThatDrawsNothingRestsOnceIdle) {
     auto view = topView({56, 34});
     view->configureSolarTop();
