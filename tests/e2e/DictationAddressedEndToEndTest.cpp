@@ -18,6 +18,7 @@
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/PopUpButtonControl.hpp"
 #include "platform/ui/TextFieldControl.hpp"
+#include "presence/PresenceStyle.hpp"
 #include "recognition/NativePilot.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 #include "tests/support/ReadBack.hpp"
@@ -39,6 +40,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(desk.ready()) << "the recognition worker never said it was ready";
         platform::Defaults::standard().set(NativePilot::liveTypingKey, false);
+        // The status menu hangs from the menu-bar icon, which the icon presence shows.
+        PresenceStyles::select(PresenceStyle::barIcon);
         desk.markLog();
     }
     std::vector<std::string> linesStarting(std::string_view prefix) const {

@@ -1,8 +1,12 @@
 #include "common/ScreenParametersResponder.hpp"
 
+#include "common/ScreenGeometrySignature.hpp"
+#include "platform/desktop/Screens.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace marlet {
 
@@ -18,6 +22,25 @@ ScreenParametersResponder::make(ScreenGeometrySignature initial, Clock clock, Sc
     return std::make_shared<ScreenParametersResponder>(std::move(initial), std::move(clock),
                                                        std::move(schedule), std::move(rebuild),
                                                        std::move(report), settle, minGap);
+}
+
+std::shared_ptr<ScreenParametersResponder>
+ScreenParametersResponder::live(std::function<void()> rebuild, Report report, double settle, double minGap) {
+    return make(
+        ScreenGeometrySignature::capture(), [] { return platform::Clock::active().uptime(); },
+        mainQueueSchedule(), std::move(rebuild), std::move(report), settle, minGap);
+}
+
+platform::NotificationCenter::Token
+ScreenParametersResponder::observeScreens(const std::shared_ptr<ScreenParametersResponder>& responder) {
+    return platform::NotificationCenter::defaultCenter().observe(
+        std::string(platform::Screens::didChangeScreenParameters),
+        [weak = std::weak_ptr(responder)](const platform::Notification&) {
+            if (auto r = weak.lock()) {
+                r->receive(ScreenGeometrySignature::capture());
+            }
+        },
+        nullptr, &platform::DispatchQueue::main());
 }
 
 ScreenParametersResponder::ScreenParametersResponder(ScreenGeometrySignature initial, Clock clock,

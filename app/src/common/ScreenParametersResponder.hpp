@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ScreenParametersFilter.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,13 @@ public:
                                                            Report report, double settle, double minGap);
     ScreenParametersResponder(ScreenGeometrySignature initial, Clock clock, Schedule schedule,
                               std::function<void()> rebuild, Report report, double settle, double minGap);
+
+    // A responder to the screens as they are, on the runtime clock and the main queue.
+    static std::shared_ptr<ScreenParametersResponder> live(std::function<void()> rebuild, Report report,
+                                                           double settle, double minGap);
+    // Hands each screen-parameters notification, on the main queue, to `responder` while it lives.
+    static platform::NotificationCenter::Token
+    observeScreens(const std::shared_ptr<ScreenParametersResponder>& responder);
 
     // One notification, with the screens' signature now.
     void receive(const ScreenGeometrySignature& signature);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/foundation/RawValues.hpp"
+
+#include <optional>
 #include <string_view>
 
 namespace marlet {
@@ -8,7 +11,17 @@ namespace marlet {
 enum class DropPlacement { top, bottomLeft, bottomRight };
 
 namespace DropPlacements {
-std::string_view rawValue(DropPlacement placement);
+inline constexpr platform::RawValues<DropPlacement, 3> names{{{
+    {DropPlacement::top, "top"},
+    {DropPlacement::bottomLeft, "bottomLeft"},
+    {DropPlacement::bottomRight, "bottomRight"},
+}}};
+constexpr std::string_view rawValue(DropPlacement placement) {
+    return names.rawValue(placement);
+}
+constexpr std::optional<DropPlacement> fromRawValue(std::string_view raw) {
+    return names.parse(raw);
+}
 constexpr bool isBottom(DropPlacement placement) {
     return placement != DropPlacement::top;
 }

@@ -1,57 +1,194 @@
 #include "presence/LadderPresence.hpp"
 
+#include "common/Log.hpp"
+#include "diagnostics/MainStallWatch.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "platform/desktop/Window.hpp"
+#include "platform/desktop/Windows.hpp"
+#include "platform/desktop/Workspace.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/runtime/Thread.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <mutex>
 
-namespace marlet::LadderPresence {
-
+namespace marlet {
 namespace {
-struct LadderShown {
-    LadderState state = LadderState::rest;
+
+constexpr double ladderLongAgo = std::numeric_limits<double>::lowest();
+
+struct WindowRectCacheState {
+    std::mutex mutex;
+    std::vector<platform::Rect> rects;
+    double fetchedAt = ladderLongAgo;
+    bool hasValue = false;
+    bool refreshing = false;
+    double nextRefreshAt = ladderLongAgo;
 };
 
-// A part of a screen in the window server's coordinates (top-left origin), from its frame
-// coordinates.
-platform::Rect inWindowServerSpace(const platform::Rect& frame) {
-    const auto topLeft = platform::Desktop::current().screens().flipped({frame.minX(), frame.maxY()});
-    return {topLeft, frame.size};
+// One per process; held by pointer so that a refresh still running keeps it.
+struct WindowRectCache {
+    std::shared_ptr<WindowRectCacheState> state = std::make_shared<WindowRectCacheState>();
+};
+
+std::shared_ptr<WindowRectCacheState> windowRectCache() {
+    return platform::Platform::current().shared<WindowRectCache>().state;
 }
 
-// Windows at the status bar's level and above are the bar's own and the menus opened from it.
-bool windowCovers(const platform::Rect& area) {
-    const auto region = inWindowServerSpace(area);
-    const auto windows = platform::Desktop::current().windows().onScreenWindowList();
-    return std::ranges::any_of(windows, [&](const platform::WindowInfo& window) {
-        const auto& w = window.bounds;
-        return window.layer < platform::WindowLevel::statusBar && w.minX() <= region.minX() &&
-               w.maxX() >= region.maxX() && w.minY() <= region.minY() && w.maxY() >= region.maxY();
+double mediaTime() {
+    return platform::Clock::active().uptime();
+}
+
+double menuBarRoom(const platform::Screen& screen) {
+    return screen.frame.maxY() - screen.visibleFrame.maxY();
+}
+
+void refreshWindowRects(const std::shared_ptr<WindowRectCacheState>& cache, double now) {
+    platform::DispatchQueue::global(platform::QualityOfService::userInitiated).async([cache, now] {
+        const double t0 = mediaTime();
+        auto rects = LadderPresence::queryWindowRects();
+        const double took = mediaTime() - t0;
+        std::lock_guard lock(cache->mutex);
+        cache->rects = std::move(rects);
+        cache->fetchedAt = now + took;
+        cache->nextRefreshAt = now + took + std::clamp(took, 0.0, 2.0);
+        cache->refreshing = false;
     });
 }
+
 } // namespace
 
-// Least body: the status-bar ladder is not drawn yet; the state asked for is kept.
-void turnOff() {}
-void setState(LadderState state) {
-    platform::Platform::current().shared<LadderShown>().state = state;
-}
-LadderState state() {
-    return platform::Platform::current().shared<LadderShown>().state;
+LadderPresence::LadderPresence() {
+    std::weak_ptr<bool> alive = alive_;
+    screenResponder_ = ScreenParametersResponder::live(
+        [this, alive] {
+            if (!alive.expired()) {
+                reset();
+            }
+        },
+        nullptr, 1, 10);
+    obsScreens_ = ScreenParametersResponder::observeScreens(screenResponder_);
+    auto& main = platform::DispatchQueue::main();
+    obsWake_ = platform::Desktop::current().workspace().notificationCenter().observe(
+        std::string(platform::Workspace::didWake),
+        [this, alive](const platform::Notification&) {
+            if (!alive.expired()) {
+                reset();
+            }
+        },
+        nullptr, &main);
+    barWatch_ =
+        platform::RunLoop::current().scheduleTimer(barWatchInterval, true, [this, alive](platform::Timer&) {
+            if (!alive.expired()) {
+                watchMenuBar();
+            }
+        });
+    barWatch_->setTolerance(0.15);
 }
 
-bool screenShowsMenuBar(const platform::Screen& screen) {
-    const auto& frame = screen.frame;
-    const double barHeight = frame.maxY() - screen.visibleFrame.maxY();
-    if (barHeight <= 1) {
+LadderPresence::~LadderPresence() {
+    barWatch_->invalidate();
+}
+
+void LadderPresence::hide() {
+    Log::write(offLine);
+}
+
+void LadderPresence::reset() {
+    invalidateWindowRects();
+    Log::write(offLine);
+}
+
+void LadderPresence::watchMenuBar() {
+    const auto screen = notchScreen();
+    if (!screen || isMenuBarAutoHidden()) {
+        return;
+    }
+    const bool visible = menuBarRoom(*screen) > 1 && !hasFullScreenWindow(*screen);
+    if (visible == barVisible_) {
+        return;
+    }
+    barVisible_ = visible;
+    Log::write(std::string("ladder: menu bar ") + (visible ? "visible" : "hidden (fullscreen)"));
+}
+
+std::optional<platform::Screen> LadderPresence::notchScreen() {
+    for (auto& screen : platform::Desktop::current().screens().screens()) {
+        if (screen.auxiliaryTopLeftArea && screen.auxiliaryTopRightArea) {
+            return screen;
+        }
+    }
+    return std::nullopt;
+}
+
+bool LadderPresence::isMenuBarAutoHidden() {
+    return platform::Defaults::standard().boolValue("_HIHideMenuBar").value_or(false);
+}
+
+bool LadderPresence::isMenuBarVisible(const platform::Screen& screen) {
+    return menuBarRoom(screen) > 1 && !hasFullScreenWindow(screen);
+}
+
+bool LadderPresence::hasFullScreenWindow(const platform::Screen& screen) {
+    const auto screens = platform::Desktop::current().screens().screens();
+    if (screens.empty()) {
         return false;
     }
-    return !windowCovers({{frame.minX(), frame.maxY() - barHeight}, {frame.size.width, barHeight}});
+    const double top = screens.front().frame.maxY() - screen.frame.maxY();
+    const double height = screen.frame.size.height;
+    const auto rects = windowRects(mediaTime());
+    return std::ranges::any_of(rects, [&](const platform::Rect& r) {
+        return r.minY() <= top + 1 && r.minY() + r.size.height >= top + height - 1 &&
+               r.minX() <= screen.frame.minX() + 1 && r.minX() + r.size.width >= screen.frame.maxX() - 1;
+    });
 }
 
-bool hasFullScreenWindow(const platform::Screen& screen) {
-    return windowCovers(screen.frame);
+std::vector<platform::Rect> LadderPresence::windowRects(double now) {
+    if (!platform::Thread::isMainThread()) {
+        return queryWindowRects();
+    }
+    const auto cache = windowRectCache();
+    {
+        std::lock_guard lock(cache->mutex);
+        if (now - cache->fetchedAt < windowRectsFreshFor) {
+            return cache->rects;
+        }
+        if (cache->hasValue) {
+            if (!cache->refreshing && now >= cache->nextRefreshAt) {
+                cache->refreshing = true;
+                refreshWindowRects(cache, now);
+            }
+            return cache->rects;
+        }
+    }
+    auto rects = queryWindowRects();
+    std::lock_guard lock(cache->mutex);
+    cache->rects = rects;
+    cache->fetchedAt = now;
+    cache->hasValue = true;
+    return rects;
 }
 
-} // namespace marlet::LadderPresence
+std::vector<platform::Rect> LadderPresence::queryWindowRects() {
+    MainStallWatch::noteMainThreadActivity("windows: asking WindowServer for the list");
+    std::vector<platform::Rect> rects;
+    for (const auto& window : platform::Desktop::current().windows().onScreenWindowList()) {
+        if (window.layer == 0) {
+            rects.push_back(window.bounds);
+        }
+    }
+    MainStallWatch::clearMainThreadActivity();
+    return rects;
+}
+
+void LadderPresence::invalidateWindowRects() {
+    const auto cache = windowRectCache();
+    std::lock_guard lock(cache->mutex);
+    cache->fetchedAt = ladderLongAgo;
+    cache->nextRefreshAt = ladderLongAgo;
+}
+
+} // namespace marlet

@@ -24,4 +24,14 @@ void QuickPanelController::toggleAtStatusItem(const platform::Rect&) {
     ClipboardPopup::shared().close();
 }
 
+// Least body: the hover zones are not built yet; only their placement is kept.
+void QuickPanelController::installPresenceHoverZones(PresenceStyle style) {
+    hoverZonePlacement_ = PresenceStyles::placement(style);
+}
+
+// Least body: the hover zones are not built yet; only their placement is forgotten.
+void QuickPanelController::removePresenceHoverZones() {
+    hoverZonePlacement_.reset();
+}
+
 } // namespace marlet

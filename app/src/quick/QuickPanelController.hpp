@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/desktop/Geometry.hpp"
+#include "presence/DropPlacement.hpp"
+#include "presence/PresenceStyle.hpp"
 #include "settings/PrefsWindow.hpp"
 
+#include <optional>
 #include <string_view>
 
 namespace marlet {
@@ -19,6 +22,15 @@ public:
     // Opens the panel below the status item (its rectangle on that screen), or closes it when open;
     // either way the clipboard popup closes.
     void toggleAtStatusItem(const platform::Rect& statusItemRect);
+
+    // The zones beside the drop that open the panel on hover, at a drop style's placement.
+    void installPresenceHoverZones(PresenceStyle style);
+    void removePresenceHoverZones();
+    // Where the hover zones are; none while removed.
+    std::optional<DropPlacement> hoverZonePlacement() const { return hoverZonePlacement_; }
+
+private:
+    std::optional<DropPlacement> hoverZonePlacement_;
 };
 
 } // namespace marlet

@@ -193,8 +193,8 @@ void AppDelegate::finishLaunching() {
     if (isSmoke) {
         AppState::shared().installStatusItem();
     } else {
-        LadderPresence::turnOff();
-        PresenceStyle::apply();
+        AppState::shared().ladder().hide();
+        PresenceStyles::apply();
         if (platform::Environment::current().is("MARLET_SOLAR_CALIBRATION", "1")) {
             platform::DispatchQueue::main().async(
                 [] { AppState::shared().showListening("Solar calibration"); });
@@ -267,7 +267,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     LayoutSwitcher::shared().start();
     OwnFieldLayout::shared().start();
     CorrectorManager::shared().prepare(false);
-    BeadDrop::prepare();
+    BeadDrop::prewarm();
     startModel();
 }
 

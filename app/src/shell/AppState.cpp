@@ -64,6 +64,14 @@ AppState::AppState() {
         [this, alive = std::weak_ptr<int>(alive_)]() -> std::optional<StatusItemPresenceAnchor> {
             return alive.expired() ? std::nullopt : statusItemAnchor();
         });
+    DropPresence::shared().observe();
+    PresenceStyles::setHooks({
+        .installStatusItem = [this] { installStatusItem(); },
+        .removeStatusItem = [this] { removeStatusItem(); },
+        .installHoverZones =
+            [](PresenceStyle style) { QuickPanelController::shared().installPresenceHoverZones(style); },
+        .removeHoverZones = [] { QuickPanelController::shared().removePresenceHoverZones(); },
+    });
 }
 
 void AppState::observeLowerAreas() {
@@ -75,7 +83,6 @@ void AppState::observeLowerAreas() {
     observe(SecureInput::changedNotification, &AppState::updateSecureInput);
     observe(TapFuse::changedNotification, &AppState::updateTapFuseItem);
     observe(InputRivals::changedNotification, &AppState::updateRivalItem);
-    observe(PresenceStyle::statusItemWantedNotification, &AppState::installStatusItem);
     observe(ClipboardInput::shortcutNotification, &AppState::openClipboardPopup);
     observe(RuntimePeerGuard::changedNotification, &AppState::updateRuntimePeerItem);
     observe(DictationIndicator::changedNotification, &AppState::updateDictationIndicator);
@@ -140,7 +147,7 @@ std::optional<StatusItemPresenceAnchor> AppState::statusItemAnchor() const {
     const auto screens = platform::Desktop::current().screens().screens();
     const auto screen =
         std::ranges::find_if(screens, [&](const platform::Screen& s) { return s.frame.contains(middle); });
-    if (screen == screens.end() || !LadderPresence::screenShowsMenuBar(*screen)) {
+    if (screen == screens.end() || !LadderPresence::isMenuBarVisible(*screen)) {
         return std::nullopt;
     }
     // The button draws its image centred in its bounds.
@@ -203,7 +210,7 @@ void AppState::apply(const Surfaces& surfaces) {
         CaretMark::shared().hide();
     }
     setBarMode(surfaces.bar);
-    LadderPresence::setState(surfaces.ladder);
+    ladder_.setState(surfaces.ladder);
     DropPresence::shared().setState(surfaces.drop, false, surfaces.cloud);
 }
 
@@ -270,7 +277,7 @@ void AppState::flashBar(ui::Color color) {
     platform::DispatchQueue::main().asyncAfter(flashDuration, [this, generation] {
         if (indGen_ == generation) {
             setBarMode(OrbIconMode::templateImage());
-            LadderPresence::setState(LadderState::rest);
+            ladder_.setState(LadderState::rest);
         }
     });
 }

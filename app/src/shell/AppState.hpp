@@ -5,6 +5,7 @@
 #include "platform/desktop/RunningApplication.hpp"
 #include "platform/desktop/StatusItem.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "presence/LadderPresence.hpp"
 #include "presence/StatusItemPresenceAnchor.hpp"
 #include "shell/OrbIconMode.hpp"
 
@@ -47,6 +48,7 @@ public:
         return frontAppBeforeMenu_;
     }
     const OrbIconMode& barMode() const { return lastBarMode_; }
+    LadderPresence& ladder() { return ladder_; }
 
     // The status item on the status bar, with the icon of the current bar mode.
     void installStatusItem();
@@ -128,6 +130,7 @@ private:
     std::optional<platform::RunningApplication> frontAppBeforeMenu_;
     std::vector<platform::NotificationCenter::Token> observers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LadderPresence ladder_;
 };
 
 } // namespace marlet

@@ -2,6 +2,9 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Window.hpp"
+#include "platform/desktop/Windows.hpp"
+#include "platform/desktop/Workspace.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
@@ -22,42 +25,186 @@ protected:
         screen.visibleFrame = visibleFrame;
         return screen;
     }
+    // The next main-thread question sees the windows as they are now.
+    void settleWindowList() {
+        LadderPresence::invalidateWindowRects();
+        LadderPresence::windowRects(clock.uptime());
+        clock.runUntilIdle();
+    }
+    static void hideMenuBarAutomatically() {
+        ASSERT_TRUE(platform::Defaults::suite(platform::Defaults::globalDomain)->set("_HIHideMenuBar", true));
+    }
 };
 
-TEST_F(LadderPresenceTest, AScreenShowsItsMenuBarWhenItsFrameReachesAboveItsVisibleFrame) {
+TEST_F(LadderPresenceTest, TheMenuBarIsVisibleWhenItTakesRoomAndNoFullScreenWindowCoversTheScreen) {
     const struct {
         double barHeight;
-        bool shows;
-    } cases[] = {{0, false}, {1, false}, {1.5, true}, {24, true}, {37, true}};
+        bool fullScreenWindow;
+        bool visible;
+    } cases[] = {{0, false, false}, {1, false, false}, {1.5, false, true}, {24, false, true},
+                 {37, false, true}, {37, true, false}, {0, true, false}};
     for (const auto& c : cases) {
         const Screen screen =
             display(2, "Studio Display", {{0, 0}, {1920, 1080}}, {{0, 0}, {1920, 1080 - c.barHeight}});
         desktop.screens().setScreens({screen});
-        EXPECT_EQ(LadderPresence::screenShowsMenuBar(screen), c.shows) << c.barHeight;
+        auto app = launch("com.example.player", "Player");
+        if (c.fullScreenWindow) {
+            app->addWindow("full screen", Rect{{0, 0}, {1920, 1080}});
+        }
+        settleWindowList();
+        EXPECT_EQ(LadderPresence::isMenuBarVisible(screen), c.visible)
+            << c.barHeight << " " << c.fullScreenWindow;
+        desktop.workspace().terminate(app->pid());
     }
 }
 
-TEST_F(LadderPresenceTest, OnlyAWindowOverTheWholeStripHidesTheMenuBar) {
+TEST_F(LadderPresenceTest, AWindowCoversAScreenToWithinOnePointOnEverySide) {
     const Screen main = platform::Screens::builtInDisplay();
-    const Screen side = display(3, "Side", {{1512, 0}, {1920, 1080}}, {{1512, 0}, {1920, 1055}});
-    desktop.screens().setScreens({main, side});
-    auto app = launch("com.example.player", "Player");
+    // Above the main screen: its top edge lies at a negative window-server y.
+    const Screen above = display(3, "Above", {{-200, 982}, {1920, 1080}}, {{-200, 982}, {1920, 1055}});
+    desktop.screens().setScreens({main, above});
+    const struct {
+        Rect window; // window-server coordinates
+        bool coversMain;
+        bool coversAbove;
+    } cases[] = {
+        {{{0, 0}, {1512, 982}}, true, false},         {{{1, 1}, {1510, 980}}, true, false},
+        {{{2, 2}, {1508, 978}}, false, false},        {{{0, 2}, {1512, 980}}, false, false},
+        {{{-1, 0}, {1512, 981}}, true, false},        {{{-200, -1080}, {1920, 1080}}, false, true},
+        {{{-199, -1079}, {1918, 1078}}, false, true}, {{{-198, -1080}, {1920, 1080}}, false, false},
+    };
+    for (const auto& c : cases) {
+        auto app = launch("com.example.player", "Player");
+        app->addWindow("window", c.window);
+        settleWindowList();
+        EXPECT_EQ(LadderPresence::hasFullScreenWindow(main), c.coversMain)
+            << c.window.origin.x << "," << c.window.origin.y;
+        EXPECT_EQ(LadderPresence::hasFullScreenWindow(above), c.coversAbove)
+            << c.window.origin.x << "," << c.window.origin.y;
+        desktop.workspace().terminate(app->pid());
+    }
+}
 
-    // Window bounds have their origin at the main screen's top-left corner.
-    app->addWindow("window", Rect{{0, 37}, {1512, 945}});
-    EXPECT_TRUE(LadderPresence::screenShowsMenuBar(main)) << "below the menu bar";
-    app->addWindow("half", Rect{{0, 0}, {700, 982}});
-    EXPECT_TRUE(LadderPresence::screenShowsMenuBar(main)) << "covers half the strip";
-
-    app->addWindow("full screen on the side", Rect{{1512, -98}, {1920, 1080}});
-    EXPECT_TRUE(LadderPresence::screenShowsMenuBar(main));
-    EXPECT_FALSE(LadderPresence::screenShowsMenuBar(side));
+TEST_F(LadderPresenceTest, OnlyWindowsOfTheOrdinaryLayerCountAsFullScreen) {
+    const Screen main = platform::Screens::builtInDisplay();
     auto overlay = desktop.windows().create(
         {.frame = main.frame, .level = platform::WindowLevel::statusBar, .collectionBehavior = 0});
     overlay->orderFrontRegardless();
-    EXPECT_TRUE(LadderPresence::screenShowsMenuBar(main)) << "a window at the menu bar's own level";
+    settleWindowList();
+    EXPECT_FALSE(LadderPresence::hasFullScreenWindow(main));
+    EXPECT_TRUE(LadderPresence::isMenuBarVisible(main));
+}
+
+TEST_F(LadderPresenceTest, TheWindowListAnswersFromMemoryFor015SecondsThenRefreshesInTheBackground) {
+    auto app = launch("com.example.player", "Player");
+    app->addWindow("first", Rect{{10, 10}, {100, 100}});
+    const double start = clock.uptime();
+    ASSERT_EQ(LadderPresence::windowRects(start).size(), 1u) << "the first question is answered at once";
+
+    app->addWindow("second", Rect{{20, 20}, {100, 100}});
+    clock.advance(0.149);
+    EXPECT_EQ(LadderPresence::windowRects(clock.uptime()).size(), 1u) << "still fresh";
+    clock.runUntilIdle();
+    EXPECT_EQ(LadderPresence::windowRects(clock.uptime()).size(), 1u) << "no refresh while fresh";
+
+    clock.advance(0.002);
+    EXPECT_EQ(LadderPresence::windowRects(clock.uptime()).size(), 1u) << "stale, while the refresh runs";
+    clock.runUntilIdle();
+    EXPECT_EQ(LadderPresence::windowRects(clock.uptime()).size(), 2u) << "the refresh stored the new list";
+
+    app->addWindow("third", Rect{{30, 30}, {100, 100}});
+    LadderPresence::invalidateWindowRects();
+    EXPECT_EQ(LadderPresence::windowRects(clock.uptime()).size(), 2u) << "the old list after invalidation";
+    clock.runUntilIdle();
+    EXPECT_EQ(LadderPresence::windowRects(clock.uptime()).size(), 3u) << "refreshed at once";
+}
+
+TEST_F(LadderPresenceTest, OffTheMainThreadEveryQuestionAsksTheWindowServer) {
+    auto app = launch("com.example.player", "Player");
+    app->addWindow("first", Rect{{10, 10}, {100, 100}});
+    ASSERT_EQ(LadderPresence::windowRects(clock.uptime()).size(), 1u);
+    app->addWindow("second", Rect{{20, 20}, {100, 100}});
+    std::size_t fromWorker = 0;
+    platform::DispatchQueue::global().async(
+        [&] { fromWorker = LadderPresence::windowRects(clock.uptime()).size(); });
+    clock.runUntilIdle();
+    EXPECT_EQ(fromWorker, 2u);
+    EXPECT_EQ(LadderPresence::windowRects(clock.uptime()).size(), 1u) << "the cache was not written";
+}
+
+TEST_F(LadderPresenceTest, TheCameraHousingScreenIsTheFirstWithBothTopAreas) {
+    const Screen plain = display(2, "Plain", {{-1920, 0}, {1920, 1080}}, {{-1920, 0}, {1920, 1055}});
+    Screen half = display(3, "Half", {{1512, 0}, {1920, 1080}}, {{1512, 0}, {1920, 1055}});
+    half.auxiliaryTopLeftArea = Rect{{1512, 1055}, {800, 25}};
+    Screen second = platform::Screens::builtInDisplay();
+    second.displayID = 4;
+    desktop.screens().setScreens({plain, half, platform::Screens::builtInDisplay(), second});
+    ASSERT_TRUE(LadderPresence::notchScreen());
+    EXPECT_EQ(LadderPresence::notchScreen()->displayID, 1u);
+    desktop.screens().setScreens({plain, half});
+    EXPECT_FALSE(LadderPresence::notchScreen());
+}
+
+TEST_F(LadderPresenceTest, TheBarWatchLogsEachChangeOfTheHousingScreensMenuBar) {
+    LadderPresence ladder;
+    auto app = launch("com.example.player", "Player");
+    clock.advance(0.4);
+    EXPECT_TRUE(ladder.barVisible());
     app->addWindow("full screen", Rect{{0, 0}, {1512, 982}});
-    EXPECT_FALSE(LadderPresence::screenShowsMenuBar(main));
+    clock.advance(0.8);
+    EXPECT_FALSE(ladder.barVisible());
+    clock.advance(2);
+    EXPECT_EQ(logLinesStarting("ladder: menu bar"),
+              std::vector<std::string>{"ladder: menu bar hidden (fullscreen)"});
+    desktop.workspace().terminate(app->pid());
+    clock.advance(0.8);
+    EXPECT_TRUE(ladder.barVisible());
+    EXPECT_EQ(logCount("ladder: menu bar visible"), 1);
+}
+
+TEST_F(LadderPresenceTest, AnAutoHidingMenuBarIsReadFromTheGlobalDomainAndFreezesTheBarWatch) {
+    EXPECT_FALSE(LadderPresence::isMenuBarAutoHidden());
+    LadderPresence ladder;
+    hideMenuBarAutomatically();
+    EXPECT_TRUE(LadderPresence::isMenuBarAutoHidden());
+    auto app = launch("com.example.player", "Player");
+    app->addWindow("full screen", Rect{{0, 0}, {1512, 982}});
+    clock.advance(2);
+    EXPECT_TRUE(ladder.barVisible());
+    EXPECT_TRUE(logLinesStarting("ladder: menu bar").empty());
+}
+
+TEST_F(LadderPresenceTest, ASettledScreenChangeAndAWakeEachResetOnce) {
+    LadderPresence ladder;
+    ladder.hide();
+    EXPECT_EQ(logCount(LadderPresence::offLine), 1);
+
+    Screen moved = platform::Screens::builtInDisplay();
+    moved.frame.size.width = 1800;
+    desktop.screens().setScreens({moved});
+    clock.runUntilIdle();
+    EXPECT_EQ(logCount(LadderPresence::offLine), 2) << "a change of geometry resets at once";
+    for (int i = 0; i < 4; ++i) {
+        desktop.screens().postParametersChanged();
+    }
+    clock.advance(1.5);
+    EXPECT_EQ(logCount(LadderPresence::offLine), 3)
+        << "a burst without a change resets once, after it settled";
+
+    desktop.workspace().notificationCenter().post(platform::Workspace::didWake);
+    clock.runUntilIdle();
+    EXPECT_EQ(logCount(LadderPresence::offLine), 4);
+}
+
+TEST_F(LadderPresenceTest, AResetMakesTheWindowListStale) {
+    LadderPresence ladder;
+    auto app = launch("com.example.player", "Player");
+    ASSERT_TRUE(LadderPresence::windowRects(clock.uptime()).empty());
+    app->addWindow("full screen", Rect{{0, 0}, {1512, 982}});
+    ladder.reset();
+    LadderPresence::windowRects(clock.uptime());
+    clock.runUntilIdle();
+    EXPECT_TRUE(LadderPresence::hasFullScreenWindow(platform::Screens::builtInDisplay()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/ui/DisplayLink.hpp"
+#include "presence/LadderPresence.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <cmath>
@@ -114,6 +115,10 @@ TEST_F(LaunchArrivalTest, NothingFliesWithoutAScreenAnAnchorOrAFreeScreen) {
     addStatusItem();
     auto player = launch("com.example.Player", "Player");
     player->addWindow("full screen", Rect{{0, 0}, {1512, 982}});
+    // The presences' cached window list catches up in the background.
+    LadderPresence::invalidateWindowRects();
+    LadderPresence::windowRects(clock.uptime());
+    clock.runUntilIdle();
     {
         LaunchArrival arrival;
         arrival.start();

@@ -93,7 +93,7 @@ TEST_F(AppStateTest, ADictationRunsThroughTheIndicatorStatesOnEverySurface) {
         DictationIndicator::show(step.state, false, "TextEdit");
         EXPECT_EQ(state.indicatorGeneration(), ++generation);
         EXPECT_EQ(image(), step.image);
-        EXPECT_EQ(LadderPresence::state(), step.ladder);
+        EXPECT_EQ(AppState::shared().ladder().state(), step.ladder);
         EXPECT_EQ(DropPresence::shared().state(), step.drop);
         EXPECT_EQ(CursorDictationOrb::shared().shownMode(), step.orb);
         EXPECT_EQ(CaretMark::shared().shownPhase(), step.caret);
@@ -106,7 +106,7 @@ TEST_F(AppStateTest, ListeningWithoutARecordingLightsTheBarButNotTheCaret) {
     state.showListening();
     EXPECT_EQ(image(), "orb.chrome");
     EXPECT_FALSE(state.statusItem()->button().imageIsTemplate());
-    EXPECT_EQ(LadderPresence::state(), LadderState::live);
+    EXPECT_EQ(AppState::shared().ladder().state(), LadderState::live);
     EXPECT_FALSE(CursorDictationOrb::shared().shownMode());
     EXPECT_FALSE(CaretMark::shared().shownPhase());
     state.showRecognizing(false);
@@ -120,12 +120,12 @@ TEST_F(AppStateTest, ListeningWithoutARecordingLightsTheBarButNotTheCaret) {
 TEST_F(AppStateTest, AFlashEndsAfterItsDurationUnlessAnotherStateCameFirst) {
     state.flashBarWarning();
     EXPECT_EQ(image(), "orb.solid.#FF9500");
-    EXPECT_EQ(LadderPresence::state(), LadderState::error);
+    EXPECT_EQ(AppState::shared().ladder().state(), LadderState::error);
     clock.advance(3.99); // a flash lasts 4 s
     EXPECT_EQ(image(), "orb.solid.#FF9500");
     clock.advance(0.01);
     EXPECT_EQ(image(), "orb.template");
-    EXPECT_EQ(LadderPresence::state(), LadderState::rest);
+    EXPECT_EQ(AppState::shared().ladder().state(), LadderState::rest);
 
     state.flashBarError();
     EXPECT_EQ(image(), "orb.solid.#FF3B30");
@@ -133,7 +133,7 @@ TEST_F(AppStateTest, AFlashEndsAfterItsDurationUnlessAnotherStateCameFirst) {
     state.showCommandListening();
     clock.advance(4);
     EXPECT_EQ(image(), "orb.solid.#AF52DE") << "the later state stays";
-    EXPECT_EQ(LadderPresence::state(), LadderState::live);
+    EXPECT_EQ(AppState::shared().ladder().state(), LadderState::live);
 }
 
 TEST_F(AppStateTest, TheScreenReplyCardFollowsTheCommandStates) {
@@ -149,7 +149,7 @@ TEST_F(AppStateTest, TheScreenReplyCardFollowsTheCommandStates) {
 
 TEST_F(AppStateTest, TheStatusItemIsInstalledOnceAndShowsTheBranchOnlyInDeveloperBuilds) {
     auto item = state.statusItem();
-    PresenceStyle::apply();
+    PresenceStyles::select(PresenceStyle::barIcon);
     EXPECT_EQ(state.statusItem(), item);
     EXPECT_EQ(desktop.statusBar().items().size(), 1u);
     state.showIdle();
@@ -180,6 +180,9 @@ TEST_F(AppStateTest, TheDropAttachesUnderTheIconOnlyWhileTheIconIsInViewOnAMenuB
 
     auto player = launch("com.example.Player", "Player");
     player->addWindow("full screen", platform::Rect{{0, 0}, {1512, 982}});
+    clock.advance(LadderPresence::windowRectsFreshFor + 0.01);
+    ASSERT_TRUE(state.statusItemAnchor()) << "the window list refreshes in the background";
+    clock.runUntilIdle();
     EXPECT_FALSE(state.statusItemAnchor()) << "a full-screen window hides the menu bar";
 
     state.removeStatusItem();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/gpu/Device.hpp"
+
+#include <memory>
+
+namespace marlet {
+
+// The GPU objects every presence view shares, made once per process with the first view. None
+// after a failure, which is logged once: the views then draw nothing and the app runs on.
+struct DropPresencePipelines {
+    std::shared_ptr<platform::gpu::Device> device;
+    std::shared_ptr<platform::gpu::CommandQueue> queue;
+    std::shared_ptr<platform::gpu::RenderPipeline> drop;
+
+    static std::shared_ptr<DropPresencePipelines> shared();
+};
+
+} // namespace marlet

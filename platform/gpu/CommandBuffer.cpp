@@ -1,0 +1,219 @@
+#include "platform/gpu/CommandBuffer.hpp"
+
+#include "platform/gpu/Context.hpp"
+#include "platform/gpu/DrawableLayer.hpp"
+#include "platform/gpu/Gl.hpp"
+#include "platform/runtime/Semaphore.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace marlet::platform::gpu {
+
+struct CommandBufferCompletion {
+    std::mutex mutex;
+    bool completed = false;
+    std::optional<GpuError> error;
+    Semaphore done;
+};
+
+namespace {
+
+std::vector<std::uint8_t> copyBytes(const void* bytes, std::size_t length) {
+    const auto* begin = static_cast<const std::uint8_t*>(bytes);
+    return {begin, begin + length};
+}
+
+// Uniform bytes live in buffers made for the one draw or dispatch.
+std::vector<GLuint> bindUniformBytes(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& bytes) {
+    std::vector<GLuint> made;
+    for (const auto& [index, data] : bytes) {
+        GLuint name = 0;
+        glCreateBuffers(1, &name);
+        glNamedBufferData(name, static_cast<GLsizeiptr>(data.size()), data.data(), GL_STREAM_DRAW);
+        glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(index), name);
+        made.push_back(name);
+    }
+    return made;
+}
+
+void bindStorage(const std::vector<std::pair<int, std::shared_ptr<Buffer>>>& buffers) {
+    for (const auto& [index, buffer] : buffers) {
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, static_cast<GLuint>(index), buffer->name());
+    }
+}
+
+} // namespace
+
+void RenderPass::setPipeline(std::shared_ptr<RenderPipeline> pipeline) {
+    current_.pipeline = std::move(pipeline);
+}
+
+void RenderPass::setFragmentBytes(const void* bytes, std::size_t length, int index) {
+    std::erase_if(current_.bytes, [&](const auto& entry) { return entry.first == index; });
+    current_.bytes.emplace_back(index, copyBytes(bytes, length));
+}
+
+void RenderPass::setFragmentBuffer(std::shared_ptr<Buffer> buffer, int index) {
+    std::erase_if(current_.buffers, [&](const auto& entry) { return entry.first == index; });
+    current_.buffers.emplace_back(index, std::move(buffer));
+}
+
+void RenderPass::setFragmentTexture(std::shared_ptr<Texture> texture, int index) {
+    std::erase_if(current_.textures, [&](const auto& entry) { return entry.first == index; });
+    current_.textures.emplace_back(index, std::move(texture));
+}
+
+void RenderPass::drawTriangles(int vertexCount) {
+    draws_.push_back({current_, vertexCount});
+}
+
+void ComputePass::setPipeline(std::shared_ptr<ComputePipeline> pipeline) {
+    pipeline_ = std::move(pipeline);
+}
+
+void ComputePass::setBuffer(std::shared_ptr<Buffer> buffer, int index) {
+    buffers_.emplace_back(index, std::move(buffer));
+}
+
+void ComputePass::setBytes(const void* bytes, std::size_t length, int index) {
+    bytes_.emplace_back(index, copyBytes(bytes, length));
+}
+
+void ComputePass::dispatch(int threads, int perGroup) {
+    const int size = pipeline_ ? std::max(pipeline_->maxTotalThreadsPerThreadgroup(), 1) : 1;
+    (void)perGroup;
+    groups_ = (threads + size - 1) / size;
+}
+
+RenderPass& CommandBuffer::renderPass(std::shared_ptr<Texture> target, std::array<float, 4> clear) {
+    auto pass = std::make_unique<RenderPass>();
+    pass->target_ = std::move(target);
+    pass->clear_ = clear;
+    steps_.emplace_back(Step::render, renderPasses_.size());
+    renderPasses_.push_back(std::move(pass));
+    return *renderPasses_.back();
+}
+
+ComputePass& CommandBuffer::computePass() {
+    steps_.emplace_back(Step::compute, computePasses_.size());
+    computePasses_.push_back(std::make_unique<ComputePass>());
+    return *computePasses_.back();
+}
+
+void CommandBuffer::synchronize(std::shared_ptr<Texture>) {}
+
+void CommandBuffer::present(std::shared_ptr<Drawable> drawable) {
+    presents_.push_back(std::move(drawable));
+}
+
+void CommandBuffer::commit() {
+    if (committed_) {
+        return;
+    }
+    committed_ = true;
+    completion_ = std::make_shared<CommandBufferCompletion>();
+    // The passes travel with the work, so the buffer may go before it ran.
+    auto work = std::make_shared<CommandBuffer>(context_);
+    work->steps_ = std::move(steps_);
+    work->renderPasses_ = std::move(renderPasses_);
+    work->computePasses_ = std::move(computePasses_);
+    work->presents_ = std::move(presents_);
+    work->completion_ = completion_;
+    context_->async([work] { work->run(); });
+}
+
+void CommandBuffer::waitUntilCompleted() {
+    if (!completion_) {
+        return;
+    }
+    completion_->done.wait();
+    completion_->done.signal();
+}
+
+std::optional<GpuError> CommandBuffer::error() const {
+    if (!completion_) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(completion_->mutex);
+    return completion_->error;
+}
+
+void CommandBuffer::run() {
+    GLuint vertexArray = 0;
+    glCreateVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    std::optional<GpuError> fault;
+    for (const auto& [kind, index] : steps_) {
+        if (kind == Step::compute) {
+            const auto& pass = *computePasses_[index];
+            if (!pass.pipeline_) {
+                fault = fault ? fault : GpuError{"a compute pass without a pipeline"};
+                continue;
+            }
+            glUseProgram(pass.pipeline_->program());
+            bindStorage(pass.buffers_);
+            const auto uniforms = bindUniformBytes(pass.bytes_);
+            glDispatchCompute(static_cast<GLuint>(pass.groups_), 1, 1);
+            glMemoryBarrier(GL_ALL_BARRIER_BITS);
+            glDeleteBuffers(static_cast<GLsizei>(uniforms.size()), uniforms.data());
+            continue;
+        }
+        const auto& pass = *renderPasses_[index];
+        GLuint framebuffer = 0;
+        glCreateFramebuffers(1, &framebuffer);
+        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, pass.target_->name(), 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, pass.target_->width(), pass.target_->height());
+        glClearColor(pass.clear_[0], pass.clear_[1], pass.clear_[2], pass.clear_[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (const auto& draw : pass.draws_) {
+            const auto& pipeline = draw.bindings.pipeline;
+            if (!pipeline) {
+                fault = fault ? fault : GpuError{"a draw without a pipeline"};
+                continue;
+            }
+            glUseProgram(pipeline->program());
+            if (pipeline->blending()) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            glProgramUniform2f(
+                pipeline->program(), glGetUniformLocation(pipeline->program(), "marletTargetSize"),
+                static_cast<float>(pass.target_->width()), static_cast<float>(pass.target_->height()));
+            const auto uniforms = bindUniformBytes(draw.bindings.bytes);
+            bindStorage(draw.bindings.buffers);
+            for (const auto& [unit, texture] : draw.bindings.textures) {
+                glBindTextureUnit(static_cast<GLuint>(unit), texture->name());
+            }
+            glDrawArrays(GL_TRIANGLES, 0, draw.vertexCount);
+            glDeleteBuffers(static_cast<GLsizei>(uniforms.size()), uniforms.data());
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    }
+    glDeleteVertexArrays(1, &vertexArray);
+    glFinish();
+    if (const GLenum code = glGetError(); code != GL_NO_ERROR && !fault) {
+        char text[64];
+        std::snprintf(text, sizeof text, "the GPU reported error 0x%04x", code);
+        fault = GpuError{text};
+    }
+    if (!fault) {
+        for (const auto& drawable : presents_) {
+            drawable->presented();
+        }
+    }
+    {
+        std::lock_guard lock(completion_->mutex);
+        completion_->completed = true;
+        completion_->error = fault;
+    }
+    completion_->done.signal();
+}
+
+} // namespace marlet::platform::gpu

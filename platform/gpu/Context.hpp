@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/runtime/DispatchQueue.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace marlet::platform::gpu {
+
+// The OpenGL context every GPU object of a device uses, current on the one thread of its queue:
+// every GL call runs there.
+class Context {
+public:
+    // None when no display or no OpenGL 4.5 core context can be had.
+    static std::shared_ptr<Context> make();
+    Context(void* display, void* context);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // Runs on the GPU's thread and waits.
+    void sync(const std::function<void()>& work);
+    void async(std::function<void()> work);
+
+private:
+    void* display_;
+    void* context_;
+    std::unique_ptr<DispatchQueue> queue_;
+};
+
+} // namespace marlet::platform::gpu

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/gpu/Gpu.hpp"
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace marlet::platform::gpu {
+
+class CommandBuffer;
+
+class CommandQueue {
+public:
+    explicit CommandQueue(std::shared_ptr<Context> context) : context_(std::move(context)) {}
+    std::shared_ptr<CommandBuffer> makeCommandBuffer();
+
+private:
+    std::shared_ptr<Context> context_;
+};
+
+// The machine's GPU: Mesa's software renderer behind EGL without a window system, its work on one
+// thread of its own.
+class Device {
+public:
+    // One per platform; none without a GPU (or with the tests' no-device switch).
+    static std::shared_ptr<Device> systemDefault();
+    explicit Device(std::shared_ptr<Context> context) : context_(std::move(context)) {}
+
+    std::shared_ptr<CommandQueue> makeCommandQueue();
+    std::expected<std::shared_ptr<Library>, GpuError> makeLibrary(std::string source);
+    std::expected<std::shared_ptr<RenderPipeline>, GpuError>
+    makeRenderPipeline(const Library& library, const std::string& vertex, const std::string& fragment,
+                       PixelFormat format, bool blending = false);
+    std::expected<std::shared_ptr<ComputePipeline>, GpuError> makeComputePipeline(const Library& library,
+                                                                                  const std::string& kernel);
+    // None for a size below 1 pixel.
+    std::shared_ptr<Texture> makeTexture(int width, int height, PixelFormat format);
+    // Zeroed; none for a length of 0.
+    std::shared_ptr<Buffer> makeBuffer(std::size_t length);
+
+    const std::shared_ptr<Context>& context() const { return context_; }
+
+private:
+    std::shared_ptr<Context> context_;
+};
+
+} // namespace marlet::platform::gpu

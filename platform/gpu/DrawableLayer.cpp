@@ -1,0 +1,61 @@
+#include "platform/gpu/DrawableLayer.hpp"
+
+#include "platform/gpu/GpuSwitches.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+
+namespace marlet::platform::gpu {
+
+std::array<std::uint8_t, 4> PresentedFrame::pixel(int x, int y) const {
+    const auto at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return {bgra[at], bgra[at + 1], bgra[at + 2], bgra[at + 3]};
+}
+
+void Drawable::addPresentedHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    handlers_.push_back(std::move(handler));
+}
+
+void Drawable::presented() {
+    // A compositor that stopped takes the frame and neither shows it nor says so.
+    if (GpuSwitches::current().compositorStopped) {
+        return;
+    }
+    if (auto layer = layer_.lock()) {
+        layer->show({texture_->width(), texture_->height(), texture_->readBytesOnGpuThread()});
+    }
+    std::vector<std::function<void()>> handlers;
+    {
+        std::lock_guard lock(mutex_);
+        handlers.swap(handlers_);
+    }
+    for (auto& handler : handlers) {
+        DispatchQueue::main().async(std::move(handler));
+    }
+}
+
+std::shared_ptr<Drawable> DrawableLayer::nextDrawable() {
+    if (!device || drawableWidth < 1 || drawableHeight < 1) {
+        return nullptr;
+    }
+    auto texture = device->makeTexture(drawableWidth, drawableHeight, pixelFormat);
+    return texture ? std::make_shared<Drawable>(weak_from_this(), std::move(texture)) : nullptr;
+}
+
+std::optional<PresentedFrame> DrawableLayer::contents() const {
+    std::lock_guard lock(mutex_);
+    return contents_;
+}
+
+std::uint64_t DrawableLayer::presentedFrames() const {
+    std::lock_guard lock(mutex_);
+    return presented_;
+}
+
+void DrawableLayer::show(PresentedFrame frame) {
+    std::lock_guard lock(mutex_);
+    contents_ = std::move(frame);
+    ++presented_;
+}
+
+} // namespace marlet::platform::gpu

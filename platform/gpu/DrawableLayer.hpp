@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/gpu/Device.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace marlet::platform::gpu {
+
+class DrawableLayer;
+
+// A frame as the compositor shows it: premultiplied BGRA, 4 bytes a pixel, rows top first.
+struct PresentedFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgra;
+
+    // Straight alpha's premultiplied channels at a pixel: {b, g, r, a}.
+    std::array<std::uint8_t, 4> pixel(int x, int y) const;
+};
+
+// One texture to draw a frame of a layer into; presenting it hands the frame to the compositor.
+class Drawable {
+public:
+    Drawable(std::weak_ptr<DrawableLayer> layer, std::shared_ptr<Texture> texture)
+        : layer_(std::move(layer)), texture_(std::move(texture)) {}
+
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    // Runs on the main queue once the compositor showed the frame.
+    void addPresentedHandler(std::function<void()> handler);
+
+private:
+    friend class CommandBuffer;
+    // On the GPU's thread, once the frame's work is done.
+    void presented();
+
+    std::weak_ptr<DrawableLayer> layer_;
+    std::shared_ptr<Texture> texture_;
+    std::mutex mutex_;
+    std::vector<std::function<void()>> handlers_;
+};
+
+// The GPU-drawn surface of a view: its presented frame is what its window shows. Main thread.
+class DrawableLayer : public std::enable_shared_from_this<DrawableLayer> {
+public:
+    static std::shared_ptr<DrawableLayer> make() { return std::make_shared<DrawableLayer>(); }
+
+    std::shared_ptr<Device> device;
+    PixelFormat pixelFormat = PixelFormat::bgra8Unorm;
+    bool opaque = true;
+    bool framebufferOnly = true;
+    double contentsScale = 1;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+
+    // None without a device or with an empty drawable size.
+    std::shared_ptr<Drawable> nextDrawable();
+    // The last frame the compositor showed; none before the first.
+    std::optional<PresentedFrame> contents() const;
+    std::uint64_t presentedFrames() const;
+
+private:
+    friend class Drawable;
+    void show(PresentedFrame frame);
+
+    mutable std::mutex mutex_;
+    std::optional<PresentedFrame> contents_;
+    std::uint64_t presented_ = 0;
+};
+
+} // namespace marlet::platform::gpu

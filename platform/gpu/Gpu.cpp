@@ -1,0 +1,64 @@
+#include "platform/gpu/Gpu.hpp"
+
+#include "platform/gpu/Context.hpp"
+#include "platform/gpu/Gl.hpp"
+
+#include <cctype>
+#include <cstring>
+
+namespace marlet::platform::gpu {
+
+Texture::~Texture() {
+    context_->async([name = name_] { glDeleteTextures(1, &name); });
+}
+
+std::vector<std::uint8_t> Texture::readBytes() const {
+    std::vector<std::uint8_t> bytes;
+    context_->sync([&] { bytes = readBytesOnGpuThread(); });
+    return bytes;
+}
+
+std::vector<std::uint8_t> Texture::readBytesOnGpuThread() const {
+    if (format_ == PixelFormat::rgba16Float) {
+        return {};
+    }
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height_));
+    const GLenum order = format_ == PixelFormat::bgra8Unorm ? GL_BGRA : GL_RGBA;
+    glGetTextureImage(name_, 0, order, GL_UNSIGNED_BYTE, static_cast<GLsizei>(bottomUp.size()),
+                      bottomUp.data());
+    std::vector<std::uint8_t> topDown(bottomUp.size());
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(topDown.data() + static_cast<std::size_t>(y) * row,
+                    bottomUp.data() + static_cast<std::size_t>(height_ - 1 - y) * row, row);
+    }
+    return topDown;
+}
+
+Buffer::~Buffer() {
+    context_->async([name = name_] { glDeleteBuffers(1, &name); });
+}
+
+bool Library::hasFunction(const std::string& name) const {
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (auto at = source_.find(name); at != std::string::npos; at = source_.find(name, at + 1)) {
+        auto after = at + name.size();
+        while (after < source_.size() && std::isspace(static_cast<unsigned char>(source_[after]))) {
+            ++after;
+        }
+        if ((at == 0 || !isWord(source_[at - 1])) && after < source_.size() && source_[after] == '(') {
+            return true;
+        }
+    }
+    return false;
+}
+
+RenderPipeline::~RenderPipeline() {
+    context_->async([program = program_] { glDeleteProgram(program); });
+}
+
+ComputePipeline::~ComputePipeline() {
+    context_->async([program = program_] { glDeleteProgram(program); });
+}
+
+} // namespace marlet::platform::gpu

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace marlet::platform::gpu {
+
+class Context;
+
+enum class PixelFormat { bgra8Unorm, rgba8Unorm, rgba16Float };
+
+struct GpuError {
+    std::string description;
+    const std::string& localizedDescription() const { return description; }
+};
+
+// Pixels on the GPU. Row 0 is the top row, as render passes and read-backs see it.
+class Texture {
+public:
+    Texture(std::shared_ptr<Context> context, unsigned name, int width, int height, PixelFormat format)
+        : context_(std::move(context)), name_(name), width_(width), height_(height), format_(format) {}
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    PixelFormat format() const { return format_; }
+    unsigned name() const { return name_; }
+    // An 8-bit texture's bytes in its own component order, 4 per pixel, rows top first; waits for
+    // the work committed before.
+    std::vector<std::uint8_t> readBytes() const;
+
+private:
+    friend class Drawable;
+    std::vector<std::uint8_t> readBytesOnGpuThread() const;
+
+    std::shared_ptr<Context> context_;
+    unsigned name_;
+    int width_;
+    int height_;
+    PixelFormat format_;
+};
+
+// Bytes for shaders to read and write; private storage is never read back.
+class Buffer {
+public:
+    Buffer(std::shared_ptr<Context> context, unsigned name, std::size_t length)
+        : context_(std::move(context)), name_(name), length_(length) {}
+    ~Buffer();
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+
+    std::size_t length() const { return length_; }
+    unsigned name() const { return name_; }
+
+private:
+    std::shared_ptr<Context> context_;
+    unsigned name_;
+    std::size_t length_;
+};
+
+// Shader source with named entry functions. The source is GLSL without a version line; each stage
+// is compiled with MARLET_VERTEX, MARLET_FRAGMENT or MARLET_COMPUTE defined, so stage-only code
+// sits under those. Entry signatures: vertex `vec4 name(int vertexIndex)` (clip position);
+// fragment `vec4 name(vec2 pixel)` (the pixel's centre from the target's top-left corner, y down);
+// compute `void name(uint thread)`, the source declaring its group size. Uniform bytes at index i
+// are the std140 block at binding i, buffers the storage block at binding i, textures sampler i;
+// `marletSample(sampler2D, vec2 uv)` samples with uv (0, 0) at the texture's top-left corner.
+class Library {
+public:
+    explicit Library(std::string source) : source_(std::move(source)) {}
+    const std::string& source() const { return source_; }
+    bool hasFunction(const std::string& name) const;
+
+private:
+    std::string source_;
+};
+
+class RenderPipeline {
+public:
+    RenderPipeline(std::shared_ptr<Context> context, unsigned program, PixelFormat format, bool blending)
+        : context_(std::move(context)), program_(program), format_(format), blending_(blending) {}
+    ~RenderPipeline();
+    RenderPipeline(const RenderPipeline&) = delete;
+    RenderPipeline& operator=(const RenderPipeline&) = delete;
+
+    unsigned program() const { return program_; }
+    PixelFormat pixelFormat() const { return format_; }
+    bool blending() const { return blending_; }
+
+private:
+    std::shared_ptr<Context> context_;
+    unsigned program_;
+    PixelFormat format_;
+    bool blending_;
+};
+
+class ComputePipeline {
+public:
+    ComputePipeline(std::shared_ptr<Context> context, unsigned program, int maxThreads)
+        : context_(std::move(context)), program_(program), maxThreads_(maxThreads) {}
+    ~ComputePipeline();
+    ComputePipeline(const ComputePipeline&) = delete;
+    ComputePipeline& operator=(const ComputePipeline&) = delete;
+
+    unsigned program() const { return program_; }
+    int maxTotalThreadsPerThreadgroup() const { return maxThreads_; }
+
+private:
+    std::shared_ptr<Context> context_;
+    unsigned program_;
+    int maxThreads_;
+};
+
+} // namespace marlet::platform::gpu

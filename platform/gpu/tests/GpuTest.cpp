@@ -1,0 +1,184 @@
+#include "platform/gpu/CommandBuffer.hpp"
+#include "platform/gpu/Device.hpp"
+#include "platform/gpu/DrawableLayer.hpp"
+#include "platform/gpu/GpuSwitches.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <array>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace marlet::platform::gpu {
+namespace {
+
+// A triangle over the whole target; the left half red, the right half the uniform colour; a second
+// pass samples a texture; a kernel counts into a buffer the fragment reads.
+constexpr const char* testSource = R"(
+layout(std140, binding = 0) uniform Tint { float r; float g; float b; float a; } tint;
+layout(std430, binding = 1) buffer Counts { uint counts[]; };
+vec4 fullVertex(int vertexIndex) {
+    vec2 p = vertexIndex == 0 ? vec2(-1.0, -1.0) : (vertexIndex == 1 ? vec2(3.0, -1.0) : vec2(-1.0, 3.0));
+    return vec4(p, 0.0, 1.0);
+}
+#ifdef MARLET_FRAGMENT
+layout(binding = 0) uniform sampler2D source;
+vec4 splitFragment(vec2 pixel) {
+    if (pixel.y < 1.0) return vec4(0.0, 0.0, 1.0, 1.0);
+    return pixel.x < marletTargetSize.x * 0.5 ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(tint.r, tint.g, tint.b, tint.a);
+}
+vec4 copyFragment(vec2 pixel) { return marletSample(source, pixel / marletTargetSize); }
+vec4 countFragment(vec2 pixel) { return vec4(float(counts[0]) / 255.0, 0.0, 0.0, 1.0); }
+#endif
+#ifdef MARLET_COMPUTE
+layout(local_size_x = 8) in;
+void countKernel(uint thread) { atomicAdd(counts[0], 1u); }
+#endif
+)";
+
+class GpuTest : public testing::PlatformTest {
+protected:
+    void SetUp() override {
+        device = Device::systemDefault();
+        ASSERT_TRUE(device) << "the software renderer is part of the build's dependencies";
+        auto made = device->makeLibrary(testSource);
+        ASSERT_TRUE(made) << made.error().description;
+        library = *made;
+        queue = device->makeCommandQueue();
+    }
+    std::shared_ptr<RenderPipeline> pipeline(const std::string& fragment,
+                                             PixelFormat format = PixelFormat::bgra8Unorm) {
+        auto made = device->makeRenderPipeline(*library, "fullVertex", fragment, format);
+        EXPECT_TRUE(made) << made.error().description;
+        return made ? *made : nullptr;
+    }
+    static std::array<std::uint8_t, 4> at(const std::vector<std::uint8_t>& bytes, int width, int x, int y) {
+        const auto i = static_cast<std::size_t>((y * width + x) * 4);
+        return {bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]};
+    }
+    void draw(const std::shared_ptr<Texture>& target, const std::shared_ptr<RenderPipeline>& with,
+              const std::shared_ptr<Texture>& input = nullptr) {
+        auto commands = queue->makeCommandBuffer();
+        auto& pass = commands->renderPass(target, {0, 0, 0, 0});
+        pass.setPipeline(with);
+        const float tint[4] = {0, 1, 0, 1};
+        pass.setFragmentBytes(tint, sizeof tint, 0);
+        if (input) {
+            pass.setFragmentTexture(input, 0);
+        }
+        pass.drawTriangles(3);
+        commands->commit();
+        commands->waitUntilCompleted();
+        ASSERT_FALSE(commands->error());
+    }
+
+    std::shared_ptr<Device> device;
+    std::shared_ptr<Library> library;
+    std::shared_ptr<CommandQueue> queue;
+};
+
+TEST_F(GpuTest, APassDrawsWithItsUniformBytesAndReadsBackTopRowFirst) {
+    auto target = device->makeTexture(8, 4, PixelFormat::bgra8Unorm);
+    draw(target, pipeline("splitFragment"));
+    const auto bytes = target->readBytes();
+    ASSERT_EQ(bytes.size(), 8u * 4 * 4);
+    using Bgra = std::array<std::uint8_t, 4>;
+    EXPECT_EQ(at(bytes, 8, 3, 0), (Bgra{255, 0, 0, 255})) << "the top row is blue";
+    EXPECT_EQ(at(bytes, 8, 1, 2), (Bgra{0, 0, 255, 255})) << "left: red, in BGRA order";
+    EXPECT_EQ(at(bytes, 8, 6, 3), (Bgra{0, 255, 0, 255})) << "right: the uniform's green";
+
+    auto rgba = device->makeTexture(8, 4, PixelFormat::rgba8Unorm);
+    draw(rgba, pipeline("splitFragment", PixelFormat::rgba8Unorm));
+    EXPECT_EQ(at(rgba->readBytes(), 8, 1, 2), (Bgra{255, 0, 0, 255})) << "red, in RGBA order";
+}
+
+TEST_F(GpuTest, SamplingAtTheTopLeftReadsTheTopRowThroughAHalfFloatTexture) {
+    auto scene = device->makeTexture(8, 4, PixelFormat::rgba16Float);
+    draw(scene, pipeline("splitFragment", PixelFormat::rgba16Float));
+    auto copy = device->makeTexture(8, 4, PixelFormat::bgra8Unorm);
+    draw(copy, pipeline("copyFragment"), scene);
+    const auto bytes = copy->readBytes();
+    EXPECT_EQ(at(bytes, 8, 2, 0)[0], 255) << "the sampled top row is still blue";
+    EXPECT_EQ(at(bytes, 8, 1, 3)[2], 255) << "and the rest red on the left";
+}
+
+TEST_F(GpuTest, AKernelWritesAStorageBufferThatAFragmentReads) {
+    auto counts = device->makeBuffer(16);
+    auto kernel = device->makeComputePipeline(*library, "countKernel");
+    ASSERT_TRUE(kernel) << kernel.error().description;
+    EXPECT_EQ((*kernel)->maxTotalThreadsPerThreadgroup(), 8);
+    auto target = device->makeTexture(2, 2, PixelFormat::bgra8Unorm);
+    auto commands = queue->makeCommandBuffer();
+    auto& compute = commands->computePass();
+    compute.setPipeline(*kernel);
+    compute.setBuffer(counts, 1);
+    compute.dispatch(40, 8);
+    auto& pass = commands->renderPass(target, {0, 0, 0, 0});
+    pass.setPipeline(pipeline("countFragment"));
+    pass.setFragmentBuffer(counts, 1);
+    pass.drawTriangles(3);
+    commands->commit();
+    commands->waitUntilCompleted();
+    ASSERT_FALSE(commands->error());
+    EXPECT_EQ(at(target->readBytes(), 2, 0, 0)[2], 40) << "40 threads counted once each";
+}
+
+TEST_F(GpuTest, ASourceThatFailsOrLacksTheEntryGivesTheCompilersWords) {
+    auto broken = device->makeLibrary("vec4 brokenFragment(vec2 pixel) { return vec3(1.0); }\n"
+                                      "vec4 fullVertex(int i) { return vec4(0.0); }\n");
+    ASSERT_TRUE(broken);
+    auto made = device->makeRenderPipeline(**broken, "fullVertex", "brokenFragment", PixelFormat::bgra8Unorm);
+    ASSERT_FALSE(made);
+    EXPECT_NE(made.error().localizedDescription().find("compilation failed"), std::string::npos);
+    auto missing = device->makeRenderPipeline(*library, "fullVertex", "split", PixelFormat::bgra8Unorm);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().description, "the library has no function named split");
+
+    GpuSwitches::current().failingShader = true;
+    EXPECT_FALSE(device->makeLibrary(testSource));
+}
+
+TEST_F(GpuTest, APresentedDrawableBecomesTheLayersContentsAndReportsOnTheMainQueue) {
+    auto layer = DrawableLayer::make();
+    layer->device = device;
+    EXPECT_FALSE(layer->nextDrawable()) << "no drawable of an empty size";
+    layer->drawableWidth = 6;
+    layer->drawableHeight = 2;
+    auto drawFrame = [&] {
+        auto drawable = layer->nextDrawable();
+        EXPECT_TRUE(drawable);
+        int presented = 0;
+        drawable->addPresentedHandler([&] { ++presented; });
+        auto commands = queue->makeCommandBuffer();
+        auto& pass = commands->renderPass(drawable->texture(), {0, 0, 0, 0});
+        pass.setPipeline(pipeline("splitFragment"));
+        const float tint[4] = {0, 0.5, 0, 0.5};
+        pass.setFragmentBytes(tint, sizeof tint, 0);
+        pass.drawTriangles(3);
+        commands->present(drawable);
+        commands->commit();
+        commands->waitUntilCompleted();
+        EXPECT_EQ(presented, 0) << "handlers wait for the main queue";
+        clock.runUntilIdle();
+        return presented;
+    };
+    EXPECT_EQ(drawFrame(), 1);
+    ASSERT_TRUE(layer->contents());
+    EXPECT_EQ(layer->contents()->pixel(5, 1), (std::array<std::uint8_t, 4>{0, 128, 0, 128}));
+    EXPECT_EQ(layer->presentedFrames(), 1u);
+
+    GpuSwitches::current().compositorStopped = true;
+    EXPECT_EQ(drawFrame(), 0);
+    EXPECT_EQ(layer->presentedFrames(), 1u);
+}
+
+class GpuSwitchTest : public testing::PlatformTest {};
+
+TEST_F(GpuSwitchTest, TheNoDeviceSwitchLeavesTheSystemWithoutADevice) {
+    GpuSwitches::current().noDevice = true;
+    EXPECT_FALSE(Device::systemDefault());
+    GpuSwitches::current().noDevice = false;
+    EXPECT_TRUE(Device::systemDefault());
+}
+
+} // namespace
+} // namespace marlet::platform::gpu
