@@ -30,12 +30,12 @@ public:
     }
     const fs::path& path() const { return path_; }
     // A 440 Hz tone (loud frames for the cutter) or silence.
-    void append(double seconds, bool loud, double amplitude = 0.3) {
+    void append(double seconds, bool loud, double amplitude = 0.3, double hertz = 440) {
         std::string bytes;
         const auto count = static_cast<std::int64_t>(std::llround(seconds * 16000));
         for (std::int64_t i = 0; i < count; ++i) {
             const double x =
-                loud ? amplitude * std::sin(2 * M_PI * 440 * static_cast<double>(written_ + i) / 16000) : 0;
+                loud ? amplitude * std::sin(2 * M_PI * hertz * static_cast<double>(written_ + i) / 16000) : 0;
             const auto v = static_cast<std::int16_t>(std::lround(x * 32767));
             bytes += static_cast<char>(v & 0xFF);
             bytes += static_cast<char>((v >> 8) & 0xFF);
@@ -148,6 +148,18 @@ protected:
         }
         request(index).done(NativePilotStretchOutcome{decoded});
         clock.runUntilIdle();
+    }
+    std::shared_ptr<OpenedDraft> draft(std::size_t index) {
+        std::lock_guard lock(mutex);
+        return opened.at(index);
+    }
+    std::size_t draftCount() {
+        std::lock_guard lock(mutex);
+        return opened.size();
+    }
+    std::vector<LiveDraft> lastDrafts() {
+        std::lock_guard lock(mutex);
+        return drafts.empty() ? std::vector<LiveDraft>{} : drafts.back();
     }
     void fail(std::size_t index, const std::string& reason) {
         request(index).done(NativePilotStretchOutcome::failed(reason));
@@ -325,6 +337,163 @@ TEST_F(MeetingLiveTest, TheBudgetGrowsWithTheAudioStillToRecognise) {
     record(7.0);
     // 0.8 s in flight and 2.2 s queued.
     EXPECT_NEAR(meeting->settleBudget(), 30.0 + 0.8 + 2.2, 1e-9);
+}
+
+TEST_F(MeetingLiveTest, ADraftReachesBackAtMostThreeSecondsBeforeTheAudioRead) {
+    struct Case {
+        double quietBefore;
+        std::int64_t offset;
+    } cases[] = {{4.4, 288000}, {10.4, 320000}};
+    for (const auto& c : cases) {
+        LiveChannelFile channel{home() / ("draft-" + std::to_string(c.offset)) / "mic.wav"};
+        channel.append(c.quietBefore, false);
+        channel.append(12.0 - c.quietBefore, true);
+        auto made = options(false, true);
+        auto meeting = MeetingLive::create(channel.path(), std::nullopt, std::move(made));
+        const auto before = draftCount();
+        // Without a reader no draft opens.
+        meeting->start();
+        record(0.5);
+        EXPECT_EQ(draftCount(), before) << c.offset;
+        meeting->setReader([](auto, auto) {});
+        record(0.25);
+        ASSERT_EQ(draftCount(), before + 1) << c.offset;
+        EXPECT_EQ(draft(before)->offset, c.offset);
+        EXPECT_EQ(draft(before)->path, channel.path().string());
+    }
+}
+
+TEST_F(MeetingLiveTest, TheOwnDraftIsWithheldWhileTheFarSideSpeaks) {
+    auto meeting = live(options(false, true));
+    mic.append(1.0, true);
+    system.append(1.0, false);
+    record(0.5);
+    ASSERT_EQ(draftCount(), 1u);
+    draft(0)->onText("при");
+    clock.runUntilIdle();
+    EXPECT_THAT(lastDrafts(), ElementsAre(LiveDraft{true, 0.0, "при"}));
+    // The far side starts speaking: the person's draft goes until it has stopped and its draft is gone.
+    system.append(1.0, true);
+    record(0.5);
+    EXPECT_THAT(lastDrafts(), IsEmpty());
+    ASSERT_EQ(draftCount(), 2u);
+    draft(1)->onText("hello");
+    clock.runUntilIdle();
+    EXPECT_THAT(lastDrafts(), ElementsAre(LiveDraft{false, 0.6, "hello"}));
+    // A hypothesis of the person's draft after its stretch closed changes nothing.
+    mic.append(2.5, false);
+    record(0.5);
+    EXPECT_TRUE(draft(0)->closed);
+    draft(0)->onText("привет");
+    clock.runUntilIdle();
+    EXPECT_THAT(lastDrafts(), ElementsAre(LiveDraft{false, 0.6, "hello"}));
+}
+
+TEST_F(MeetingLiveTest, ADraftWithoutAReadyWorkerIsTriedAgainAndAFailedOneIsNot) {
+    auto meeting = live(options(false, true), false);
+    mic.append(1.0, true);
+    record(0.25);
+    ASSERT_EQ(draftCount(), 1u);
+    draft(0)->onEnd("no-ready-worker");
+    clock.runUntilIdle();
+    mic.append(0.25, true);
+    record(0.25);
+    ASSERT_EQ(draftCount(), 2u);
+    draft(1)->onEnd("draft-failed");
+    clock.runUntilIdle();
+    mic.append(1.0, true);
+    record(1.0);
+    EXPECT_EQ(draftCount(), 2u);
+}
+
+TEST_F(MeetingLiveTest, WithDraftsOffNoneOpens) {
+    (void)platform::Defaults::standard().set(MeetingLiveDraft::enabledKey, false);
+    EXPECT_FALSE(MeetingLive::Options().drafts);
+    auto meeting = live(options(false, false), false);
+    mic.append(2.0, true);
+    record(1.0);
+    EXPECT_EQ(draftCount(), 0u);
+}
+
+TEST_F(MeetingLiveTest, RepeatScoreMatchesOneShapeAtAnyLoudnessAndIgnoresClicks) {
+    std::vector<double> chime(4000), louder(6000, 0.0), other(4000), click(700);
+    for (std::size_t i = 0; i < chime.size(); ++i) {
+        chime[i] =
+            0.2 * std::sin(2 * M_PI * 880 * static_cast<double>(i) / 16000) * std::exp(-double(i) / 1500);
+        louder[i + 1000] = 3 * chime[i];
+        other[i] =
+            0.2 * std::sin(2 * M_PI * 523 * static_cast<double>(i) / 16000) * std::exp(-double(i) / 1500);
+    }
+    for (std::size_t i = 0; i < click.size(); ++i) {
+        click[i] = 0.5 * std::sin(2 * M_PI * 880 * static_cast<double>(i) / 16000);
+    }
+    // The template loses its mean, the signal keeps it: a hair under 1.
+    EXPECT_NEAR(MeetingLive::repeatScore(chime, chime), 1.0, 1e-5);
+    EXPECT_NEAR(MeetingLive::repeatScore(chime, louder), 1.0, 1e-5);
+    EXPECT_NEAR(MeetingLive::repeatScore(louder, chime), 1.0, 1e-5);
+    EXPECT_LT(MeetingLive::repeatScore(chime, other), MeetingLiveGate::repeatThreshold);
+    EXPECT_EQ(MeetingLive::repeatScore(click, click), 0.0);
+    EXPECT_EQ(MeetingLive::repeatScore({}, chime), 0.0);
+    // Quiet edges are trimmed off: the click inside 900 samples is still too short.
+    std::vector<double> padded(100, 0.0);
+    padded.insert(padded.end(), click.begin(), click.end());
+    padded.resize(900, 0.0);
+    EXPECT_EQ(MeetingLive::repeatScore(padded, louder), 0.0);
+    EXPECT_THAT(MeetingLive::samples(std::string("\x00\x80\xff\x7f\x01", 5)),
+                ElementsAre(-1.0, 32767.0 / 32768));
+}
+
+TEST_F(MeetingLiveTest, ShortFillerStretchesOfOneSoundAreDroppedTogether) {
+    auto meeting = live(options(), false);
+    // Three short sounds: a chime, a phrase of the same sound, the chime again; and one of 3.1 s.
+    for (int k = 0; k < 3; ++k) {
+        mic.append(0.5, true, 0.3, 880);
+        mic.append(2.5, false);
+    }
+    mic.append(2.4, true, 0.3, 880);
+    mic.append(2.5, false);
+    record(15.0);
+    answer(0, "", {});
+    answer(1, "да да", {{"да", 0, 2000}, {"да", 4000, 6000}});
+    answer(2, "Субтитры", {{"Субтитры", 0, 4000}});
+    answer(3, "", {});
+    const auto records = meeting->records();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_TRUE(records[0].droppedAsRepeat);
+    EXPECT_GT(records[0].repeatScore, 0.95);
+    EXPECT_FALSE(records[1].droppedAsRepeat);
+    EXPECT_TRUE(records[2].droppedAsRepeat);
+    EXPECT_FALSE(records[3].droppedAsRepeat);
+    EXPECT_EQ(
+        logCount(
+            "meeting live mic: stretch 5.6-6.8 s (1.2 s, quiet), waited for quiet 2.1 s, queued 14.75 s, "
+            "decoded in 0.00 s, 1 words, dropped as a repeated filler"),
+        1);
+    EXPECT_THAT(lines, ElementsAre(LiveLine{0, 2.6, true, "да да"}));
+}
+
+TEST_F(MeetingLiveTest, AFillerStretchIsLeftOutOfTheLinesAndTheOutcome) {
+    auto meeting = live(options(), false);
+    // Loud enough to be speech, its peak below -40 dB.
+    mic.append(0.5, true, 0.009);
+    mic.append(2.5, false);
+    mic.append(0.5, true);
+    mic.append(2.5, false);
+    record(6.0);
+    answer(0, "Yeah, okay.", {{"Yeah,", 0, 2000}, {"okay.", 2000, 4000}});
+    answer(1, "Мм...", {{"Мм...", 0, 2000}});
+    meeting->finishAudio();
+    meeting->retarget(mic.path(), std::nullopt);
+    const auto outcome = meeting->wait(0);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->mic.words.empty());
+    EXPECT_EQ(outcome->records[0].droppedAsFiller, MeetingFiller::Kind::englishFiller);
+    EXPECT_EQ(outcome->records[1].droppedAsFiller, MeetingFiller::Kind::hesitation);
+    EXPECT_THAT(lines, IsEmpty());
+    EXPECT_EQ(
+        logCount("meeting live mic: stretch 2.6-3.8 s (1.2 s, quiet), waited for quiet 2.1 s, queued 5.75 s, "
+                 "decoded in 0.00 s, 1 words, dropped as a filler (hesitation)"),
+        1);
 }
 
 } // namespace
