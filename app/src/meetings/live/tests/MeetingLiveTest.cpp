@@ -496,5 +496,11 @@ TEST_F(MeetingLiveTest, AFillerStretchIsLeftOutOfTheLinesAndTheOutcome) {
         1);
 }
 
+TEST_F(MeetingLiveTest, WithoutTheBridgeARecordingHasLiveLinesOnlyThroughADownloadedWhisperModel) {
+    EXPECT_NE(MeetingLive::make(true, mic.path(), system.path(), "ru"), nullptr);
+    // No catalogue model in this home.
+    EXPECT_EQ(MeetingLive::make(false, mic.path(), system.path(), "ru"), nullptr);
+}
+
 } // namespace
 } // namespace marlet
