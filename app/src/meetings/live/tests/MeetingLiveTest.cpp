@@ -220,6 +220,16 @@ TEST_F(MeetingLiveTest, OwnLinesWaitForTheFarSideAndStretchesGoOneAtATimeOldestF
     answer(1, "hello", {{"hello", 0, 4000}});
     // The far side is known through the audio read (3 s) now: the own batch (until 0.8 s) needs 2.3 s.
     EXPECT_THAT(lines, ElementsAre(LiveLine{0, 0, false, "hello"}, LiveLine{1, 0, true, "да"}));
+
+    meeting->finishAudio();
+    meeting->retarget(mic.path(), system.path());
+    const auto outcome = meeting->wait(0);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->mic.words, (std::vector<MeetingWord>{{"да", 0, 0.25, -1}}));
+    EXPECT_EQ(outcome->system.words, (std::vector<MeetingWord>{{"hello", 0, 0.25, -1}}));
+    ASSERT_EQ(outcome->records.size(), 2u);
+    EXPECT_EQ(outcome->records[0].channel, MeetingLive::Channel::mic);
+    EXPECT_EQ(outcome->records[1].channel, MeetingLive::Channel::system);
 }
 
 TEST_F(MeetingLiveTest, NothingIsSentBetweenTheEndOfTheAudioAndTheFinalPathsAndAMovedRequestIsResentOnce) {
