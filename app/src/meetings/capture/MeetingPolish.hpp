@@ -16,9 +16,10 @@ bool isEnabled();
 bool isRussian(std::string_view text);
 // The language guess's name for the text ("ru", "latin", ...), for counting the turns left alone.
 std::string languageLabel(std::string_view text);
-// The text to use and how many of the person's words the merge kept against the corrector.
+// The text to use and how many of the person's words the merge kept against the corrector (for now
+// the text as it came, and 0).
 std::pair<std::string, int> correct(const std::string& text);
-// Whether the corrector was taken only for this transcript; `release` gives it back.
+// Whether the corrector was taken only for this transcript (for now never); `release` gives it back.
 bool prepare();
 void release(bool takenForTranscript);
 

@@ -19,7 +19,7 @@ bool enabled();
 bool available();
 // The live cutter's settings with stretches of at most 30 s.
 const MeetingLiveCutter::Settings& settings();
-// A stretch decoder of the live transcription's shape; `strict` also asks for the voice threshold.
+// A stretch decoder of the live transcription's shape (for now one that fails every stretch).
 MeetingLive::Decode decoder(const std::optional<std::string>& language, bool strict);
 
 } // namespace marlet::MeetingWhisperChunks
