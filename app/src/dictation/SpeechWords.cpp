@@ -72,6 +72,11 @@ bool isFillerOnly(std::string_view text) {
     });
 }
 
+bool isHesitationOnly(std::string_view text) {
+    const auto words = whitespaceSeparatedWords(text);
+    return !words.empty() && !hasRealWord(words);
+}
+
 bool hasRealWord(const std::vector<std::string>& words) {
     return std::ranges::any_of(
         words, [](const std::string& word) { return !stripped(word).empty() && !isFiller(word); });

@@ -24,6 +24,8 @@ std::vector<std::string> spaceSeparatedWords(std::string_view text);
 std::vector<std::string> whitespaceSeparatedWords(std::string_view text);
 // The text has letters, and every run of them is a filler sound.
 bool isFillerOnly(std::string_view text);
+// Every word between white space is, stripped, empty or a filler sound; false with no word.
+bool isHesitationOnly(std::string_view text);
 // Some word is neither empty once stripped nor a filler sound.
 bool hasRealWord(const std::vector<std::string>& words);
 

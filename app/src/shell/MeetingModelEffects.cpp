@@ -2,7 +2,7 @@
 // meeting store all sit above the models area, so they are wired here; a test gives its own.
 #include "dictation/ModelChoice.hpp"
 #include "meetings/MeetingCapture.hpp"
-#include "meetings/MeetingEngineRoute.hpp"
+#include "meetings/transcription/MeetingEngineRoute.hpp"
 #include "meetings/MeetingRecovery.hpp"
 #include "meetings/MeetingTranscriber.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
