@@ -2,11 +2,11 @@
 // meeting store all sit above the models area, so they are wired here; a test gives its own.
 #include "dictation/ModelChoice.hpp"
 #include "meetings/MeetingCapture.hpp"
-#include "meetings/transcription/MeetingEngineRoute.hpp"
 #include "meetings/MeetingRecovery.hpp"
 #include "meetings/MeetingTranscriber.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
 #include "meetings/store/MeetingMeta.hpp"
+#include "meetings/transcription/MeetingEngineRoute.hpp"
 #include "models/MeetingModelInstaller.hpp"
 #include "onboarding/FirstRunVoiceModel.hpp"
 #include "recognition/ServerManager.hpp"
