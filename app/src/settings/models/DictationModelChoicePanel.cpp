@@ -76,17 +76,17 @@ void DictationModelChoicePanel::showDialog(std::int64_t number, const std::strin
     std::vector<std::string> paragraphs;
     std::ranges::copy_if(lines, std::back_inserter(paragraphs),
                          [](const std::string& line) { return !line.empty(); });
-    MarletDialogSpecification specification = MarletDialogSpecification::fromButtons(
+    MarletDialogSpecification dialog = MarletDialogSpecification::fromButtons(
         title, "waveform", std::move(paragraphs),
         {{"accept", primary, MarletDialogRole::primary}, {"decline", secondary, MarletDialogRole::refuse}},
         {}, {}, true);
     // The caller's call returns before the dialog runs its own loop.
-    platform::DispatchQueue::main().async([this, number, specification, anchor, accept, decline] {
+    platform::DispatchQueue::main().async([this, number, dialog, anchor, accept, decline] {
         if (question_ != number) {
             return;
         }
         Log::write("model choice: question shown as a dialog over Settings");
-        auto result = MarletDialog::run(specification, anchor.lock());
+        auto result = MarletDialog::run(dialog, anchor.lock());
         if (question_ != number) {
             return;
         }
