@@ -265,6 +265,52 @@ TEST_F(MeetingLiveTest, NothingIsSentBetweenTheEndOfTheAudioAndTheFinalPathsAndA
     EXPECT_EQ(records[1].failure, std::nullopt);
 }
 
+TEST_F(MeetingLiveTest, WithNothingInFlightTheLastStretchWaitsForTheFinalPaths) {
+    auto meeting = live(options(), false);
+    mic.append(0.5, true);
+    mic.append(2.5, false);
+    record(3.0);
+    ASSERT_EQ(requestCount(), 1u);
+    answer(0, "да", {{"да", 0, 4000}});
+    // The recording ends in speech while the recogniser is idle.
+    mic.append(0.5, true);
+    meeting->finishAudio();
+    EXPECT_EQ(requestCount(), 1u);
+    const fs::path moved = home() / "final" / "mic.wav";
+    fs::create_directories(moved.parent_path());
+    fs::rename(mic.path(), moved);
+    record(2.0);
+    EXPECT_EQ(requestCount(), 1u);
+    EXPECT_EQ(meeting->wait(0), std::nullopt);
+
+    meeting->retarget(moved, std::nullopt);
+    ASSERT_EQ(requestCount(), 2u);
+    EXPECT_EQ(request(1).path, moved.string());
+    // From the pre-roll before the speech at 3 s.
+    EXPECT_EQ(request(1).offset, 83200);
+    answer(1, "нет", {{"нет", 0, 4000}});
+    const auto outcome = meeting->wait(0);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->mic.words.size(), 2u);
+}
+
+TEST_F(MeetingLiveTest, AGivenUpLiveResultClearsTheDraftStillShown) {
+    auto meeting = live(options(false, true), false);
+    mic.append(1.0, true);
+    record(0.5);
+    ASSERT_EQ(draftCount(), 1u);
+    draft(0)->onText("при");
+    clock.runUntilIdle();
+    meeting->finishAudio();
+    meeting->retarget(mic.path(), std::nullopt);
+    ASSERT_EQ(requestCount(), 1u);
+    // The draft stays up while its stretch is being recognised.
+    EXPECT_THAT(lastDrafts(), ElementsAre(LiveDraft{true, 0.0, "при"}));
+    fail(0, "worker-died-twice");
+    EXPECT_EQ(meeting->wait(0), std::nullopt);
+    EXPECT_THAT(lastDrafts(), IsEmpty());
+}
+
 TEST_F(MeetingLiveTest, AStretchThatCannotBeReadGivesTheLiveResultUp) {
     auto meeting = live(options(), false);
     for (int k = 0; k < 2; ++k) {
