@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/LoopbackServer.hpp"
@@ -316,6 +317,35 @@ TEST_F(MeetingModelInstallerTest, DictationFetchesTheModelBesideAnotherWhisperMo
     EXPECT_EQ(server.requests().size(), 1U);
     // Nothing waited, so a dictation download starts no side process.
     EXPECT_EQ(sidecarStarts, 0);
+}
+
+// An install asked off the main thread hands its phase to the main queue: the handler hears it
+// there once, and an installer without a handler only records it.
+TEST_F(MeetingModelInstallerTest, APhaseSetOffTheMainThreadReachesTheHandlerOnTheMainQueue) {
+    const auto busy = MeetingModelInstaller::Phase::failed(
+        "Сейчас устанавливается модель голосового ввода. Попробуйте, когда она встанет.");
+    firstRunPending = true;
+    for (bool handled : {true, false}) {
+        phases.clear();
+        installer = makeInstaller();
+        std::atomic<bool> heardOffMain = false;
+        if (handled) {
+            installer->onPhase = [this, &heardOffMain](const MeetingModelInstaller::Phase& phase) {
+                heardOffMain = heardOffMain || !platform::Thread::isMainThread();
+                phases.push_back(phase);
+            };
+        } else {
+            installer->onPhase = nullptr;
+        }
+        platform::DispatchQueue::global(platform::QualityOfService::utility).async([installer = installer] {
+            installer->install(Purpose::meetings);
+        });
+        EXPECT_NO_THROW(clock.runUntilIdle()) << handled;
+        EXPECT_EQ(installer->phase(), busy) << handled;
+        EXPECT_EQ(phases, handled ? std::vector{busy} : std::vector<MeetingModelInstaller::Phase>{})
+            << handled;
+        EXPECT_FALSE(heardOffMain) << handled;
+    }
 }
 
 TEST_F(MeetingModelInstallerTest, FailedTransfersLeaveNothingBehind) {

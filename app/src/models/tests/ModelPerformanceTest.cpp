@@ -48,6 +48,32 @@ TEST_F(ModelPerformanceTest, EstimatesByChipAndModel) {
     EXPECT_FALSE(ModelPerformance::chipTable().contains(ModelPerformance::referenceChip));
 }
 
+// Every chip row, both models: a swapped or mistyped bound in any row shows here.
+TEST_F(ModelPerformanceTest, EveryChipRowGivesItsQ5AndParakeetEstimates) {
+    struct Row {
+        const char* chip;
+        Estimate q5;
+        Estimate parakeet;
+    };
+    const std::vector<Row> rows = {
+        {"Apple M1", {6.0, 17.0}, {0.5, 4.0}},    {"Apple M1 Pro", {3.0, 9.0}, {0.5, 4.0}},
+        {"Apple M1 Max", {1.5, 6.0}, {0.5, 4.0}}, {"Apple M1 Ultra", {1.0, 4.0}, {0.5, 4.0}},
+        {"Apple M2", {4.0, 13.0}, {0.4, 3.0}},    {"Apple M2 Pro", {2.5, 8.0}, {0.4, 2.5}},
+        {"Apple M2 Max", {1.5, 5.0}, {0.4, 2.5}}, {"Apple M2 Ultra", {1.0, 4.0}, {0.4, 2.5}},
+        {"Apple M3", {4.0, 13.0}, {0.4, 2.5}},    {"Apple M3 Pro", {2.0, 8.0}, {0.4, 2.5}},
+        {"Apple M3 Max", {1.0, 5.0}, {0.4, 2.5}}, {"Apple M3 Ultra", {1.0, 3.0}, {0.4, 2.5}},
+        {"Apple M4", {3.0, 11.0}, {0.3, 2.0}},    {"Apple M4 Pro", {1.5, 6.0}, {0.3, 2.0}},
+        {"Apple M4 Max", {1.0, 4.0}, {0.3, 2.0}}, {"Apple M5", {1.0, 5.0}, {0.3, 1.5}},
+        {"Apple M5 Max", {0.6, 2.0}, {0.3, 1.5}}, {"Apple M5 Ultra", {0.5, 1.5}, {0.3, 1.5}},
+    };
+    ASSERT_EQ(rows.size(), ModelPerformance::chipTable().size());
+    for (const auto& row : rows) {
+        EXPECT_EQ(ModelPerformance::estimate("q5", row.chip), row.q5) << row.chip;
+        EXPECT_EQ(ModelPerformance::estimate("parakeet-tdt-v3", row.chip), row.parakeet) << row.chip;
+        EXPECT_EQ(ModelPerformance::estimate("turbo", row.chip), std::nullopt) << row.chip;
+    }
+}
+
 TEST_F(ModelPerformanceTest, RangesKeepOneFractionDigitInTheLocale) {
     EXPECT_EQ(ModelPerformance::rangeText(1.0, 2.0, "en"), "1\u20132");
     EXPECT_EQ(ModelPerformance::rangeText(6.0, 17.0, "en_US"), "6\u201317");
