@@ -33,6 +33,18 @@ bool unitIsLineBreak(char16_t unit) {
     return !(unit >= 0xD800 && unit <= 0xDFFF) && Text::isLineBreak(static_cast<char32_t>(unit));
 }
 
+// Whether the units `slice` picks around the caret are blank, once the value allows a look at them.
+template <typename Slice>
+bool scopeIsBlank(const std::optional<std::string>& value, std::int64_t caret, std::int64_t selectionLength,
+                  bool rangeAbsent, const std::optional<std::string>& placeholder, Slice slice) {
+    std::variant<bool, std::u16string> scope = scopeUnits(value, caret, selectionLength, rangeAbsent, placeholder);
+    if (const bool* known = std::get_if<bool>(&scope)) {
+        return *known;
+    }
+    const std::u16string_view units = std::get<std::u16string>(scope);
+    return Text::trimmed(slice(units, static_cast<std::size_t>(caret))).empty();
+}
+
 } // namespace
 
 bool showsOnlyPlaceholder(const std::optional<std::string>& value,
@@ -43,33 +55,25 @@ bool showsOnlyPlaceholder(const std::optional<std::string>& value,
 bool beforeCaretIsEmpty(const std::optional<std::string>& value, std::int64_t caret,
                         std::int64_t selectionLength, bool rangeAbsent,
                         const std::optional<std::string>& placeholder) {
-    std::variant<bool, std::u16string> scope =
-        scopeUnits(value, caret, selectionLength, rangeAbsent, placeholder);
-    if (const bool* known = std::get_if<bool>(&scope)) {
-        return *known;
-    }
-    const std::u16string_view units = std::get<std::u16string>(scope);
-    return Text::trimmed(units.substr(0, static_cast<std::size_t>(caret))).empty();
+    return scopeIsBlank(value, caret, selectionLength, rangeAbsent, placeholder,
+                        [](std::u16string_view units, std::size_t at) { return units.substr(0, at); });
 }
 
 bool paragraphIsEmpty(const std::optional<std::string>& value, std::int64_t caret,
                       std::int64_t selectionLength, bool rangeAbsent,
                       const std::optional<std::string>& placeholder) {
-    std::variant<bool, std::u16string> scope =
-        scopeUnits(value, caret, selectionLength, rangeAbsent, placeholder);
-    if (const bool* known = std::get_if<bool>(&scope)) {
-        return *known;
-    }
-    const std::u16string_view units = std::get<std::u16string>(scope);
-    auto start = static_cast<std::size_t>(caret);
-    while (start > 0 && !unitIsLineBreak(units[start - 1])) {
-        --start;
-    }
-    auto end = static_cast<std::size_t>(caret);
-    while (end < units.size() && !unitIsLineBreak(units[end])) {
-        ++end;
-    }
-    return Text::trimmed(units.substr(start, end - start)).empty();
+    return scopeIsBlank(value, caret, selectionLength, rangeAbsent, placeholder,
+                        [](std::u16string_view units, std::size_t at) {
+                            std::size_t start = at;
+                            while (start > 0 && !unitIsLineBreak(units[start - 1])) {
+                                --start;
+                            }
+                            std::size_t end = at;
+                            while (end < units.size() && !unitIsLineBreak(units[end])) {
+                                ++end;
+                            }
+                            return units.substr(start, end - start);
+                        });
 }
 
 } // namespace marlet::LayoutEmptyScope
