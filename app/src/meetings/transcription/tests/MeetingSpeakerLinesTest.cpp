@@ -100,12 +100,14 @@ TEST_F(MeetingSpeakerLinesTest, UtterancesBreakAtPausesAndChangesOfVoice) {
 
 TEST_F(MeetingSpeakerLinesTest, LongTurnsInOtherLanguagesAreCountedAsUnpolished) {
     (void)linesOf({}, spokenWords({"this", "turn", "is", "long", "enough"}, 0.0));
+    (void)linesOf({}, spokenWords({"twenty", "chars", "exactly"}, 0.0)); // 20 characters count
+    (void)linesOf({}, spokenWords({"nineteen", "characters"}, 0.0));     // 19 do not
     (void)linesOf({}, spokenWords({"short", "one"}, 0.0));
     EXPECT_EQ(
         logCount("meeting/polish: left untouched by utterance language - latin: 1 (the corrector is Russian, "
                  "other languages are not polished)"),
-        1);
-    EXPECT_EQ(logLinesStarting("meeting/polish: left untouched").size(), 1u);
+        2);
+    EXPECT_EQ(logLinesStarting("meeting/polish: left untouched").size(), 2u);
 }
 
 } // namespace
