@@ -54,17 +54,6 @@ std::expected<std::string, Problem> readBounded(int fd) {
     return bytes;
 }
 
-std::string trimmed(const std::string& text) {
-    const auto points = Text::codePoints(text);
-    auto first = std::ranges::find_if(points, [](char32_t c) { return !Text::isWhitespace(c); });
-    auto last =
-        std::find_if(points.rbegin(), points.rend(), [](char32_t c) { return !Text::isWhitespace(c); });
-    if (first == points.end()) {
-        return {};
-    }
-    return Text::toUtf8(std::u32string(first, last.base()));
-}
-
 // Exactly 64 lower-case hexadecimal digits.
 bool isToken(std::string_view text) {
     return text.size() == 64 &&
@@ -98,7 +87,7 @@ std::expected<std::string, Problem> read(const std::filesystem::path& path) {
     if (!bytes) {
         return std::unexpected(bytes.error());
     }
-    std::string token = Text::isValidUtf8(*bytes) ? trimmed(*bytes) : std::string();
+    std::string token = Text::isValidUtf8(*bytes) ? std::string(Text::trimmed(*bytes)) : std::string();
     if (!isToken(token)) {
         return std::unexpected(Problem::malformed);
     }

@@ -29,17 +29,6 @@ bool isBlank(std::string_view text) {
     return std::ranges::all_of(points, [](char32_t c) { return Text::isWhitespace(c); });
 }
 
-std::string trimmed(std::string_view text) {
-    const auto points = Text::codePoints(text);
-    auto first = std::ranges::find_if(points, [](char32_t c) { return !Text::isWhitespace(c); });
-    auto last =
-        std::find_if(points.rbegin(), points.rend(), [](char32_t c) { return !Text::isWhitespace(c); });
-    if (first == points.end()) {
-        return {};
-    }
-    return Text::toUtf8(std::u32string(first, last.base()));
-}
-
 // A UTF-16 slice of the text; an offset past the end is cut to the end.
 std::string utf16Slice(std::string_view text, std::int64_t from, std::int64_t to) {
     const auto units = Text::toUtf16(text);
@@ -69,8 +58,8 @@ bool showsOnlyPlaceholder(const FieldSnapshot& snapshot) {
     if (!snapshot.placeholder) {
         return false;
     }
-    const std::string placeholder = trimmed(*snapshot.placeholder);
-    return !placeholder.empty() && nfc(placeholder) == nfc(trimmed(snapshot.value));
+    const std::string placeholder(Text::trimmed(*snapshot.placeholder));
+    return !placeholder.empty() && nfc(placeholder) == nfc(Text::trimmed(snapshot.value));
 }
 
 bool sameAsBaseline(const FieldSnapshot& current, const std::optional<FieldSnapshot>& baseline) {

@@ -34,14 +34,6 @@ std::set<std::string, std::less<>> lowercasedSet(const std::vector<std::string>&
     return out;
 }
 
-std::string trimmed(std::string_view text) {
-    std::vector<char32_t> scalars = Text::codePoints(text);
-    auto blank = [](char32_t c) { return Text::isWhitespace(c); };
-    auto first = std::ranges::find_if_not(scalars, blank);
-    auto last = std::find_if_not(scalars.rbegin(), scalars.rend(), blank).base();
-    return first < last ? Text::toUtf8(std::u32string(first, last)) : std::string();
-}
-
 bool isInnerMark(char32_t c) {
     return c == U'-' || c == U'\'' || c == U'\u2019' || c == U'.';
 }
@@ -53,7 +45,7 @@ std::vector<std::string> entries() {
 }
 
 std::optional<std::string> normalize(std::string_view candidate) {
-    std::string word = trimmed(candidate);
+    std::string word(Text::trimmed(candidate));
     std::size_t length = Text::graphemeCount(word);
     if (length < minLength || length > maxLength) {
         return std::nullopt;
