@@ -1,6 +1,7 @@
 #include "platform/foundation/Files.hpp"
 
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/FileDescriptor.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
@@ -19,31 +20,6 @@
 namespace marlet::platform {
 namespace fs = std::filesystem;
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-    // Closes now so that a failing close is seen (it can report a lost write).
-    int close() {
-        int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
 
 std::unexpected<FileError> failure(std::string operation, const fs::path& path, int code = errno) {
     return std::unexpected(FileError{code, path, std::move(operation)});
@@ -71,7 +47,7 @@ std::unexpected<FileError> refused(FileError::Refusal refusal, const fs::path& p
 // for good) and takes only what `accept` allows; `info` gets the file's status.
 FileResult<int> openToRead(const fs::path& path, Files::Accept accept, struct stat& info) {
     int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (accept == Files::Accept::ownFile ? O_NOFOLLOW : 0);
-    Descriptor file(::open(path.c_str(), flags));
+    FileDescriptor file(::open(path.c_str(), flags));
     if (!file.valid()) {
         return failure("open", path);
     }
@@ -172,7 +148,7 @@ FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::strin
     if (fd < 0) {
         return failure("open", temporary);
     }
-    Descriptor file(fd);
+    FileDescriptor file(fd);
     auto written = [&]() -> FileResult<FileIdentity> {
         if (auto ok = writeAll(file.get(), contents, temporary); !ok) {
             return std::unexpected(ok.error());
@@ -206,7 +182,7 @@ FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::strin
 }
 
 FileResult<void> Files::createPrivate(const fs::path& path, std::string_view contents) {
-    Descriptor file(
+    FileDescriptor file(
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFileMode));
     if (!file.valid()) {
         return failure("create", path);
@@ -265,7 +241,7 @@ FileResult<std::string> Files::read(const fs::path& path, std::size_t maxBytes, 
     if (!opened) {
         return std::unexpected(opened.error());
     }
-    Descriptor file(*opened);
+    FileDescriptor file(*opened);
     auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
     if (size > maxBytes) {
         return refused(FileError::Refusal::tooLarge, path);
@@ -279,7 +255,7 @@ FileResult<std::string> Files::readTail(const fs::path& path, std::size_t maxByt
     if (!opened) {
         return std::unexpected(opened.error());
     }
-    Descriptor file(*opened);
+    FileDescriptor file(*opened);
     auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
     std::size_t start = size > maxBytes ? size - maxBytes : 0;
     if (::lseek(file.get(), static_cast<off_t>(start), SEEK_SET) < 0) {
@@ -294,7 +270,7 @@ FileResult<std::string> Files::readTail(const fs::path& path, std::size_t maxByt
 }
 
 FileResult<void> Files::append(const fs::path& path, std::string_view contents) {
-    Descriptor file(
+    FileDescriptor file(
         ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, privateFileMode));
     if (!file.valid()) {
         return failure("open", path);
@@ -384,7 +360,7 @@ FileResult<unsigned> Files::mode(const fs::path& path) {
 }
 
 FileResult<void> Files::syncFile(const fs::path& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!file.valid()) {
         return failure("open", path);
     }
@@ -398,7 +374,7 @@ FileResult<void> Files::syncFile(const fs::path& path) {
 }
 
 FileResult<void> Files::syncFolder(const fs::path& folder) {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) {
         return failure("open", folder);
     }

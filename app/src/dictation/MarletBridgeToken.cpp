@@ -1,5 +1,6 @@
 #include "dictation/MarletBridgeToken.hpp"
 
+#include "platform/foundation/FileDescriptor.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
@@ -12,23 +13,6 @@ namespace marlet::MarletBridgeToken {
 namespace {
 
 using platform::Text;
-
-// Closes the descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads up to one byte beyond the largest file, so a larger one shows.
 std::expected<std::string, Problem> readBounded(int fd) {
@@ -64,7 +48,7 @@ bool isToken(std::string_view text) {
 
 std::expected<std::string, Problem> read(const std::filesystem::path& path) {
     // Not blocking: a pipe put in the file's place must not hold the caller.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
         return std::unexpected(errno == ENOENT  ? Problem::missing
                                : errno == ELOOP ? Problem::link
