@@ -248,9 +248,29 @@ void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::func
     cairo_restore(cr_);
 }
 
+namespace {
+
+// How far a blur of `radius` (a Gaussian of half that deviation) spreads a drawing: past four
+// deviations it adds nothing a pixel can hold.
+double spreadOf(double radius) {
+    return 2 * radius + 2;
+}
+
+} // namespace
+
+Rect Canvas::shadowExtent(const Rect& bounds, double radius, Point offset) {
+    double spread = spreadOf(radius);
+    return inset(unite(ui::offset(bounds, offset.x, offset.y), bounds), -spread, -spread);
+}
+
+Rect Canvas::blurExtent(const Rect& bounds, double radius) {
+    double spread = spreadOf(radius);
+    return inset(bounds, -spread, -spread);
+}
+
 void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
                             const std::function<void()>& content) {
-    double spread = 2 * radius + 2;
+    double spread = spreadOf(radius);
     cairo_save(cr_);
     clipTo(unite(ui::offset(bounds, offset.x, offset.y), bounds));
     cairo_push_group(cr_);
@@ -258,7 +278,7 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
     cairo_pattern_t* drawn = cairo_pop_group(cr_);
     cairo_restore(cr_);
     cairo_save(cr_);
-    clipTo(inset(unite(ui::offset(bounds, offset.x, offset.y), bounds), -spread, -spread));
+    clipTo(shadowExtent(bounds, radius, offset));
     std::optional<Area> area;
     if (color.a > 0 && (area = areaAround(cr_, bounds, spread, offset))) {
         cairo_surface_t* mask = rasterise(drawn, *area, CAIRO_FORMAT_A8);
@@ -274,7 +294,7 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
 }
 
 void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content) {
-    double spread = 2 * radius + 2;
+    double spread = spreadOf(radius);
     cairo_save(cr_);
     clipTo(bounds);
     cairo_push_group(cr_);
@@ -285,7 +305,7 @@ void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<
         cairo_surface_t* image = rasterise(drawn, *area, CAIRO_FORMAT_ARGB32);
         gaussianBlur(image, radius / 2 * std::sqrt(area->scaleX * area->scaleY));
         cairo_save(cr_);
-        clipTo(inset(bounds, -spread, -spread));
+        clipTo(blurExtent(bounds, radius));
         cairo_set_source_surface(cr_, image, area->x, area->y);
         cairo_paint(cr_);
         cairo_restore(cr_);
