@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.hpp"
 
 #include "platform/ui/Blur.hpp"
+#include "platform/ui/BlurredMasks.hpp"
 #include "platform/ui/TextLayout.hpp"
 
 #include <cairo.h>
@@ -282,9 +283,10 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
     std::optional<Area> area;
     if (color.a > 0 && (area = areaAround(cr_, bounds, spread, offset))) {
         cairo_surface_t* mask = rasterise(drawn, *area, CAIRO_FORMAT_A8);
-        reducedGaussianBlur(mask, radius / 2 * std::sqrt(area->scaleX * area->scaleY));
+        cairo_surface_t* blurred = blurredMask(mask, radius / 2 * std::sqrt(area->scaleX * area->scaleY));
         cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
-        cairo_mask_surface(cr_, mask, area->x + offset.x, area->y + offset.y);
+        cairo_mask_surface(cr_, blurred, area->x + offset.x, area->y + offset.y);
+        cairo_surface_destroy(blurred);
         cairo_surface_destroy(mask);
     }
     cairo_set_source(cr_, drawn);
