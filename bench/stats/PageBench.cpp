@@ -1,10 +1,12 @@
 // The statistics page over five seeded years, against the 16 ms of one frame: the month snapshot and
-// its page model, the whole page laid out and drawn at 2×, and the 60-month bar chart; the baseline
-// is a blank bitmap of the page's size at the same scale.
+// its page model, the whole page laid out and drawn at 2×, the page's top as a 900 by 640 window's
+// scroll view shows it, and the 60-month bar chart; the baselines are blank bitmaps of the page's and
+// the window's sizes at the same scale.
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "settings/stats/V4BarChart.hpp"
 #include "settings/stats/V4StatsPage.hpp"
@@ -23,6 +25,7 @@ namespace {
 namespace ui = platform::ui;
 
 constexpr ui::Size pageBenchSize{900, 1720};
+constexpr ui::Size pageBenchWindowSize{900, 640};
 
 // The fixture in a fresh home, read by the process's store as the page reads it.
 struct PageBenchSetting {
@@ -77,6 +80,24 @@ static void BM_PageLayoutAndDrawAt2x(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PageLayoutAndDrawAt2x)->Unit(benchmark::kMillisecond);
+
+static void BM_PageWindowBlankBitmapBaseline(benchmark::State& state) {
+    PageBenchSetting setting;
+    for (auto _ : state) {
+        ui::ImageRenderer renderer(ui::Shape::rectangle().fill(ui::Color::clear()));
+        benchmark::DoNotOptimize(renderer.render(pageBenchWindowSize, 2, ui::Color::windowBackground()));
+    }
+}
+BENCHMARK(BM_PageWindowBlankBitmapBaseline)->Unit(benchmark::kMillisecond);
+
+static void BM_PageInAWindowAt2x(benchmark::State& state) {
+    PageBenchSetting setting;
+    for (auto _ : state) {
+        ui::ImageRenderer renderer(ui::ScrollView(V4StatsPage{&setting.st, &setting.v4, setting.p}));
+        benchmark::DoNotOptimize(renderer.render(pageBenchWindowSize, 2, ui::Color::windowBackground()));
+    }
+}
+BENCHMARK(BM_PageInAWindowAt2x)->Unit(benchmark::kMillisecond);
 
 static void BM_PageBarChartOf60Months(benchmark::State& state) {
     PageBenchSetting setting;
