@@ -1,8 +1,10 @@
 #include "platform/ui/Blur.hpp"
 #include "platform/ui/ButtonControl.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Path.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
@@ -122,6 +124,23 @@ TEST_F(RenderTest, ABlurredViewIsItsOwnDrawingSoftened) {
     EXPECT_NEAR(edge.g, 0.5, 0.1);
     EXPECT_LT(bitmap.pixel(44, 60).g, 0.1); // two sigmas inside: nearly the square's red
     EXPECT_GT(bitmap.pixel(36, 60).g, 0.9); // two sigmas outside: nearly the white behind
+}
+
+// A layer at half its opacity over a square whose edges fall halfway across pixels (at 2×): the
+// layer's clip takes in whole pixels, so the square's own edge pixels keep half their cover (a
+// quarter in all) instead of being cut a second time by the clip (an eighth).
+TEST_F(RenderTest, ALayersClipTakesInWholeDevicePixels) {
+    Rect square{{10.25, 10.25}, {20, 20}};
+    Bitmap bitmap = drawToBitmap({40, 40}, 2, [&](Canvas& canvas) {
+        canvas.drawWithOpacity(0.5, square, [&] {
+            Path path;
+            path.addRect(square);
+            canvas.fill(path, Color::black(), square);
+        });
+    });
+    EXPECT_NEAR(bitmap.pixel(20, 40).a, 0.25, 0.02); // the left edge
+    EXPECT_NEAR(bitmap.pixel(40, 60).a, 0.25, 0.02); // the bottom edge
+    EXPECT_NEAR(bitmap.pixel(40, 40).a, 0.5, 0.02);
 }
 
 // A shadow falling 20 points below a white square still shows there when another effect wraps it:
