@@ -86,9 +86,9 @@ TEST(BlurTest, BoxPassesRoundTheirMeansAndRepeatTheEdges) {
     }
 }
 
-// A8 shapes with hard edges (a rounded card, a hairline, a disc) on an image whose sides are no
-// multiple of any reduction, blurred in full and at a reduced size.
-cairo_surface_t* blurTestShapes() {
+// A8 shapes with hard edges (a rounded card, a hairline, a disc, and bars against the left, right and
+// bottom edges when asked) on an image whose sides are no multiple of any reduction.
+cairo_surface_t* blurTestShapes(bool edgeBars) {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A8, 301, 157);
     cairo_t* cr = cairo_create(image);
     cairo_new_sub_path(cr);
@@ -102,15 +102,21 @@ cairo_surface_t* blurTestShapes() {
     cairo_fill(cr);
     cairo_arc(cr, 255, 120, 25, 0, 6.28318);
     cairo_fill(cr);
+    if (edgeBars) {
+        cairo_rectangle(cr, 0, 60, 6, 40);
+        cairo_rectangle(cr, 290, 0, 11, 30);
+        cairo_rectangle(cr, 100, 150, 40, 7);
+        cairo_fill(cr);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(image);
     return image;
 }
 
 // The largest difference between the two blurs of the shapes, in steps of 255.
-int reducedBlurDifference(double sigma) {
-    cairo_surface_t* full = blurTestShapes();
-    cairo_surface_t* reduced = blurTestShapes();
+int reducedBlurDifference(double sigma, bool edgeBars) {
+    cairo_surface_t* full = blurTestShapes(edgeBars);
+    cairo_surface_t* reduced = blurTestShapes(edgeBars);
     gaussianBlur(full, sigma);
     reducedGaussianBlur(reduced, sigma);
     int stride = cairo_image_surface_get_stride(full);
@@ -128,17 +134,22 @@ int reducedBlurDifference(double sigma) {
 }
 
 // Below a sigma of 9 the blur is the full one; from 9 it blurs a copy reduced by 2, from 18 by 4, and
-// stays within 4 steps of the full blur. Enlarging without the half-block shift misses by 5 to 12.
+// stays within 4 steps of the full blur. Against an edge the reduced copy repeats its last block
+// where the full blur repeats the last pixel, which moves the edge's blur by up to 10 steps (a real
+// mask's edges are clear, or further from what is shown than the blur reaches). Enlarging without the
+// half-block shift misses by 5 to 12, losing the last block column by far more.
 TEST(BlurTest, AReducedBlurStaysWithinAFewStepsOfTheFullOne) {
     struct Case {
         double sigma;
-        int least, most;
+        int least, most, mostWithEdgeBars;
     };
-    for (Case c : {Case{1, 0, 0}, Case{8.9, 0, 0}, Case{9, 1, 4}, Case{12, 1, 4}, Case{17.9, 1, 4},
-                   Case{18, 1, 4}, Case{24, 1, 4}}) {
-        int difference = reducedBlurDifference(c.sigma);
+    for (Case c : {Case{1, 0, 0, 0}, Case{8.9, 0, 0, 0}, Case{9, 1, 4, 10}, Case{12, 1, 4, 10},
+                   Case{17.9, 1, 4, 10}, Case{18, 1, 4, 10}, Case{24, 1, 4, 10}}) {
+        int difference = reducedBlurDifference(c.sigma, false);
         EXPECT_GE(difference, c.least) << c.sigma;
         EXPECT_LE(difference, c.most) << c.sigma;
+        int withEdgeBars = reducedBlurDifference(c.sigma, true);
+        EXPECT_LE(withEdgeBars, c.mostWithEdgeBars) << c.sigma;
     }
 }
 
