@@ -16,6 +16,7 @@
 #include "tools/stats-fixture/StatsFixture.hpp"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 using namespace marlet;
@@ -44,14 +45,28 @@ struct PageBenchSetting {
     }
 };
 
+// Lays out and draws the view made of the setting at `size` at 2×, a new renderer each time.
+void pageBenchDraw(benchmark::State& state, ui::Size size,
+                   const std::function<ui::View(PageBenchSetting&)>& view) {
+    PageBenchSetting setting;
+    for (auto _ : state) {
+        ui::ImageRenderer renderer(view(setting));
+        benchmark::DoNotOptimize(renderer.render(size, 2, ui::Color::windowBackground()));
+    }
+}
+
+ui::View pageBenchBlank(PageBenchSetting&) {
+    return ui::Shape::rectangle().fill(ui::Color::clear());
+}
+
+ui::View pageBenchPage(PageBenchSetting& setting) {
+    return V4StatsPage{&setting.st, &setting.v4, setting.p};
+}
+
 } // namespace
 
 static void BM_PageBlankBitmapBaseline(benchmark::State& state) {
-    PageBenchSetting setting;
-    for (auto _ : state) {
-        ui::ImageRenderer renderer(ui::Shape::rectangle().fill(ui::Color::clear()));
-        benchmark::DoNotOptimize(renderer.render(pageBenchSize, 2, ui::Color::windowBackground()));
-    }
+    pageBenchDraw(state, pageBenchSize, pageBenchBlank);
 }
 BENCHMARK(BM_PageBlankBitmapBaseline)->Unit(benchmark::kMillisecond);
 
@@ -73,29 +88,18 @@ static void BM_PageModelOfFiveYears(benchmark::State& state) {
 BENCHMARK(BM_PageModelOfFiveYears)->Unit(benchmark::kMillisecond);
 
 static void BM_PageLayoutAndDrawAt2x(benchmark::State& state) {
-    PageBenchSetting setting;
-    for (auto _ : state) {
-        ui::ImageRenderer renderer(V4StatsPage{&setting.st, &setting.v4, setting.p});
-        benchmark::DoNotOptimize(renderer.render(pageBenchSize, 2, ui::Color::windowBackground()));
-    }
+    pageBenchDraw(state, pageBenchSize, pageBenchPage);
 }
 BENCHMARK(BM_PageLayoutAndDrawAt2x)->Unit(benchmark::kMillisecond);
 
 static void BM_PageWindowBlankBitmapBaseline(benchmark::State& state) {
-    PageBenchSetting setting;
-    for (auto _ : state) {
-        ui::ImageRenderer renderer(ui::Shape::rectangle().fill(ui::Color::clear()));
-        benchmark::DoNotOptimize(renderer.render(pageBenchWindowSize, 2, ui::Color::windowBackground()));
-    }
+    pageBenchDraw(state, pageBenchWindowSize, pageBenchBlank);
 }
 BENCHMARK(BM_PageWindowBlankBitmapBaseline)->Unit(benchmark::kMillisecond);
 
 static void BM_PageInAWindowAt2x(benchmark::State& state) {
-    PageBenchSetting setting;
-    for (auto _ : state) {
-        ui::ImageRenderer renderer(ui::ScrollView(V4StatsPage{&setting.st, &setting.v4, setting.p}));
-        benchmark::DoNotOptimize(renderer.render(pageBenchWindowSize, 2, ui::Color::windowBackground()));
-    }
+    pageBenchDraw(state, pageBenchWindowSize,
+                  [](PageBenchSetting& setting) { return ui::ScrollView(pageBenchPage(setting)); });
 }
 BENCHMARK(BM_PageInAWindowAt2x)->Unit(benchmark::kMillisecond);
 
