@@ -1,10 +1,12 @@
 // The statistics page over five seeded years, against the 16 ms of one frame: the month snapshot and
-// its page model, the whole page laid out and drawn at 2×, and the 60-month bar chart; the baseline
-// is a blank bitmap of the page's size at the same scale.
+// its page model, the whole page laid out and drawn at 2×, the page's top as a 900 by 640 window's
+// scroll view shows it, and the 60-month bar chart; the baselines are blank bitmaps of the page's and
+// the window's sizes at the same scale.
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "settings/stats/V4BarChart.hpp"
 #include "settings/stats/V4StatsPage.hpp"
@@ -14,6 +16,7 @@
 #include "tools/stats-fixture/StatsFixture.hpp"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 using namespace marlet;
@@ -23,6 +26,7 @@ namespace {
 namespace ui = platform::ui;
 
 constexpr ui::Size pageBenchSize{900, 1720};
+constexpr ui::Size pageBenchWindowSize{900, 640};
 
 // The fixture in a fresh home, read by the process's store as the page reads it.
 struct PageBenchSetting {
@@ -41,14 +45,28 @@ struct PageBenchSetting {
     }
 };
 
+// Lays out and draws the view made of the setting at `size` at 2×, a new renderer each time.
+void pageBenchDraw(benchmark::State& state, ui::Size size,
+                   const std::function<ui::View(PageBenchSetting&)>& view) {
+    PageBenchSetting setting;
+    for (auto _ : state) {
+        ui::ImageRenderer renderer(view(setting));
+        benchmark::DoNotOptimize(renderer.render(size, 2, ui::Color::windowBackground()));
+    }
+}
+
+ui::View pageBenchBlank(PageBenchSetting&) {
+    return ui::Shape::rectangle().fill(ui::Color::clear());
+}
+
+ui::View pageBenchPage(PageBenchSetting& setting) {
+    return V4StatsPage{&setting.st, &setting.v4, setting.p};
+}
+
 } // namespace
 
 static void BM_PageBlankBitmapBaseline(benchmark::State& state) {
-    PageBenchSetting setting;
-    for (auto _ : state) {
-        ui::ImageRenderer renderer(ui::Shape::rectangle().fill(ui::Color::clear()));
-        benchmark::DoNotOptimize(renderer.render(pageBenchSize, 2, ui::Color::windowBackground()));
-    }
+    pageBenchDraw(state, pageBenchSize, pageBenchBlank);
 }
 BENCHMARK(BM_PageBlankBitmapBaseline)->Unit(benchmark::kMillisecond);
 
@@ -70,13 +88,20 @@ static void BM_PageModelOfFiveYears(benchmark::State& state) {
 BENCHMARK(BM_PageModelOfFiveYears)->Unit(benchmark::kMillisecond);
 
 static void BM_PageLayoutAndDrawAt2x(benchmark::State& state) {
-    PageBenchSetting setting;
-    for (auto _ : state) {
-        ui::ImageRenderer renderer(V4StatsPage{&setting.st, &setting.v4, setting.p});
-        benchmark::DoNotOptimize(renderer.render(pageBenchSize, 2, ui::Color::windowBackground()));
-    }
+    pageBenchDraw(state, pageBenchSize, pageBenchPage);
 }
 BENCHMARK(BM_PageLayoutAndDrawAt2x)->Unit(benchmark::kMillisecond);
+
+static void BM_PageWindowBlankBitmapBaseline(benchmark::State& state) {
+    pageBenchDraw(state, pageBenchWindowSize, pageBenchBlank);
+}
+BENCHMARK(BM_PageWindowBlankBitmapBaseline)->Unit(benchmark::kMillisecond);
+
+static void BM_PageInAWindowAt2x(benchmark::State& state) {
+    pageBenchDraw(state, pageBenchWindowSize,
+                  [](PageBenchSetting& setting) { return ui::ScrollView(pageBenchPage(setting)); });
+}
+BENCHMARK(BM_PageInAWindowAt2x)->Unit(benchmark::kMillisecond);
 
 static void BM_PageBarChartOf60Months(benchmark::State& state) {
     PageBenchSetting setting;

@@ -1,7 +1,10 @@
 #include "platform/foundation/Formatters.hpp"
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <tuple>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
@@ -27,15 +30,16 @@ icu::Locale localeOf(std::string_view identifier) {
     return icu::Locale(std::string(identifier).c_str());
 }
 
-} // namespace
-
-DateFormatter DateFormatter::fixed(std::string_view localeIdentifier, std::string_view pattern,
-                                   const Calendar& calendar) {
-    return DateFormatter(std::string(localeIdentifier), std::string(pattern), calendar.timeZone());
-}
-
-DateFormatter DateFormatter::fromTemplate(std::string_view localeIdentifier, std::string_view skeleton,
-                                          const Calendar& calendar) {
+// A locale's best pattern for a template, worked out once a process: ICU's generator loads much of the
+// locale's data each time it is made.
+std::string bestPattern(std::string_view localeIdentifier, std::string_view skeleton) {
+    static std::mutex lock;
+    static std::map<std::pair<std::string, std::string>, std::string, std::less<>> patterns;
+    std::pair<std::string, std::string> key{localeIdentifier, skeleton};
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto found = patterns.find(key); found != patterns.end()) {
+        return found->second;
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(localeOf(localeIdentifier), status));
@@ -46,21 +50,57 @@ DateFormatter DateFormatter::fromTemplate(std::string_view localeIdentifier, std
             pattern = utf8(best);
         }
     }
-    return DateFormatter(std::string(localeIdentifier), std::move(pattern), calendar.timeZone());
+    return patterns.emplace(std::move(key), std::move(pattern)).first->second;
+}
+
+// This thread's formatter of a pattern in a locale and a time zone, or none when ICU refuses them.
+// ICU's formatters are not safe to share between threads, and a few dozen are all a process uses.
+const icu::SimpleDateFormat* formatterOf(const std::string& locale, const std::string& pattern,
+                                         const std::string& timeZone) {
+    constexpr std::size_t mostKept = 64;
+    thread_local std::map<std::tuple<std::string, std::string, std::string>,
+                          std::unique_ptr<icu::SimpleDateFormat>>
+        formatters;
+    auto key = std::make_tuple(locale, pattern, timeZone);
+    if (auto found = formatters.find(key); found != formatters.end()) {
+        return found->second.get();
+    }
+    if (formatters.size() >= mostKept) {
+        formatters.clear();
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), localeOf(locale), status);
+    if (U_FAILURE(status)) {
+        formatter.reset();
+    } else {
+        formatter->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(timeZone)));
+    }
+    return formatters.emplace(std::move(key), std::move(formatter)).first->second.get();
+}
+
+} // namespace
+
+DateFormatter DateFormatter::fixed(std::string_view localeIdentifier, std::string_view pattern,
+                                   const Calendar& calendar) {
+    return DateFormatter(std::string(localeIdentifier), std::string(pattern), calendar.timeZone());
+}
+
+DateFormatter DateFormatter::fromTemplate(std::string_view localeIdentifier, std::string_view skeleton,
+                                          const Calendar& calendar) {
+    return DateFormatter(std::string(localeIdentifier), bestPattern(localeIdentifier, skeleton),
+                         calendar.timeZone());
 }
 
 std::string DateFormatter::string(Date date) const {
     if (pattern_.empty()) {
         return {};
     }
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(unicode(pattern_), localeOf(locale_), status);
-    if (U_FAILURE(status)) {
+    const icu::SimpleDateFormat* formatter = formatterOf(locale_, pattern_, timeZone_);
+    if (!formatter) {
         return {};
     }
-    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(unicode(timeZone_)));
     icu::UnicodeString formatted;
-    formatter.format(date.unix() * 1000.0, formatted);
+    formatter->format(date.unix() * 1000.0, formatted);
     return utf8(formatted);
 }
 

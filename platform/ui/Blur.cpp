@@ -114,6 +114,92 @@ void blurColumns(std::uint8_t* data, int rowBytes, int height, int stride, int r
     }
 }
 
+// The least blur worth doing at a reduced size: below it the three boxes grow too coarse.
+constexpr double leastReducedSigma = 4.5;
+
+// The factor (a power of two) by which an image blurred by `sigma` can be reduced.
+int reductionFor(double sigma) {
+    int factor = 1;
+    while (sigma / (2 * factor) >= leastReducedSigma) {
+        factor *= 2;
+    }
+    return factor;
+}
+
+// Each sample of `small` is the rounded mean of a block of `factor` by `factor` samples of the A8
+// image; blocks past the right or bottom edge repeat its last column or row.
+void reduceInto(const std::uint8_t* data, int width, int height, int stride, int factor, std::uint8_t* small,
+                int smallWidth, int smallHeight, int smallStride) {
+    int area = factor * factor;
+    int wholeBlocks = width / factor;
+    std::vector<int> sums(static_cast<std::size_t>(smallWidth));
+    for (int j = 0; j < smallHeight; ++j) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int dy = 0; dy < factor; ++dy) {
+            const std::uint8_t* row =
+                data + static_cast<std::ptrdiff_t>(std::min(j * factor + dy, height - 1)) * stride;
+            for (int i = 0; i < wholeBlocks; ++i) {
+                const std::uint8_t* block = row + i * factor;
+                int sum = 0;
+                for (int dx = 0; dx < factor; ++dx) {
+                    sum += block[dx];
+                }
+                sums[static_cast<std::size_t>(i)] += sum;
+            }
+            for (int i = wholeBlocks; i < smallWidth; ++i) {
+                for (int dx = 0; dx < factor; ++dx) {
+                    sums[static_cast<std::size_t>(i)] += row[std::min(i * factor + dx, width - 1)];
+                }
+            }
+        }
+        std::uint8_t* out = small + static_cast<std::ptrdiff_t>(j) * smallStride;
+        for (int i = 0; i < smallWidth; ++i) {
+            out[i] = static_cast<std::uint8_t>((sums[static_cast<std::size_t>(i)] + area / 2) / area);
+        }
+    }
+}
+
+// Where a sample of the full image falls between two samples of the reduced one: their indices and
+// the weight of the second in 256ths. Sample i of the reduced image sits at the centre of its block.
+struct Between {
+    int first, second, weight;
+};
+
+std::vector<Between> betweens(int count, int smallCount, int factor) {
+    std::vector<Between> at(static_cast<std::size_t>(count));
+    for (int x = 0; x < count; ++x) {
+        double u = (x + 0.5) / factor - 0.5;
+        int first = static_cast<int>(std::floor(u));
+        int weight = static_cast<int>(std::lround((u - first) * 256));
+        at[static_cast<std::size_t>(x)] = {std::clamp(first, 0, smallCount - 1),
+                                           std::clamp(first + 1, 0, smallCount - 1), weight};
+    }
+    return at;
+}
+
+// Fills the A8 image from the reduced one by bilinear interpolation.
+void enlargeFrom(const std::uint8_t* small, int smallWidth, int smallHeight, int smallStride, int factor,
+                 std::uint8_t* data, int width, int height, int stride) {
+    std::vector<Between> columns = betweens(width, smallWidth, factor);
+    std::vector<Between> rows = betweens(height, smallHeight, factor);
+    std::vector<int> blended(static_cast<std::size_t>(smallWidth));
+    for (int y = 0; y < height; ++y) {
+        const Between& r = rows[static_cast<std::size_t>(y)];
+        const std::uint8_t* upper = small + static_cast<std::ptrdiff_t>(r.first) * smallStride;
+        const std::uint8_t* lower = small + static_cast<std::ptrdiff_t>(r.second) * smallStride;
+        for (int i = 0; i < smallWidth; ++i) {
+            blended[static_cast<std::size_t>(i)] = upper[i] * (256 - r.weight) + lower[i] * r.weight;
+        }
+        std::uint8_t* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const Between& c = columns[static_cast<std::size_t>(x)];
+            int value = blended[static_cast<std::size_t>(c.first)] * (256 - c.weight) +
+                        blended[static_cast<std::size_t>(c.second)] * c.weight;
+            out[x] = static_cast<std::uint8_t>((value + 32768) >> 16);
+        }
+    }
+}
+
 } // namespace
 
 void gaussianBlur(cairo_surface_t* image, double sigma) {
@@ -133,6 +219,9 @@ void gaussianBlur(cairo_surface_t* image, double sigma) {
     std::vector<int> sums;
     std::vector<std::uint8_t> ring;
     for (int box : boxes(sigma)) {
+        if (box == 1) {
+            continue; // each sample is its own mean
+        }
         int radius = (box - 1) / 2;
         std::vector<std::uint8_t> means = boxMeans(box);
         for (int y = 0; y < height; ++y) {
@@ -145,6 +234,31 @@ void gaussianBlur(cairo_surface_t* image, double sigma) {
         }
         blurColumns(data, width * channels, height, stride, radius, means.data(), sums, ring);
     }
+    cairo_surface_mark_dirty(image);
+}
+
+void reducedGaussianBlur(cairo_surface_t* image, double sigma) {
+    int factor = reductionFor(sigma);
+    int width = cairo_image_surface_get_width(image);
+    int height = cairo_image_surface_get_height(image);
+    if (factor == 1 || width <= 0 || height <= 0) {
+        gaussianBlur(image, sigma);
+        return;
+    }
+    cairo_surface_flush(image);
+    std::uint8_t* data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image);
+    int smallWidth = (width + factor - 1) / factor;
+    int smallHeight = (height + factor - 1) / factor;
+    cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_A8, smallWidth, smallHeight);
+    std::uint8_t* smallData = cairo_image_surface_get_data(small);
+    int smallStride = cairo_image_surface_get_stride(small);
+    reduceInto(data, width, height, stride, factor, smallData, smallWidth, smallHeight, smallStride);
+    cairo_surface_mark_dirty(small);
+    gaussianBlur(small, sigma / factor);
+    cairo_surface_flush(small);
+    enlargeFrom(smallData, smallWidth, smallHeight, smallStride, factor, data, width, height, stride);
+    cairo_surface_destroy(small);
     cairo_surface_mark_dirty(image);
 }
 

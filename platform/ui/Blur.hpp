@@ -8,4 +8,9 @@ namespace marlet::platform::ui {
 // Gaussian of standard deviation `sigma` pixels.
 void gaussianBlur(cairo_surface_t* image, double sigma);
 
+// Blurs an A8 image surface in place as gaussianBlur does; from a sigma of nine pixels it blurs a copy
+// reduced by a power of two (to a sigma of 4.5 pixels or more) and enlarges it again, which stays
+// within a few steps in 255 of the full blur at a fraction of its cost.
+void reducedGaussianBlur(cairo_surface_t* image, double sigma);
+
 } // namespace marlet::platform::ui

@@ -1,10 +1,12 @@
 #include "platform/ui/Canvas.hpp"
 
 #include "platform/ui/Blur.hpp"
+#include "platform/ui/BlurredMasks.hpp"
 #include "platform/ui/TextLayout.hpp"
 
 #include <cairo.h>
 #include <cmath>
+#include <optional>
 #include <pango/pangocairo.h>
 
 namespace marlet::platform::ui {
@@ -34,33 +36,74 @@ void addStops(cairo_pattern_t* pattern, const Gradient& gradient, const Environm
     }
 }
 
-// The part of the window (user space) that `bounds` grown by `margin` covers, whole device pixels.
+// The transform when it only scales and moves: then a rectangle can be grown to whole device pixels.
+std::optional<cairo_matrix_t> axisAligned(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0) {
+        return m;
+    }
+    return std::nullopt;
+}
+
+// The rectangle from (x0, y0) to (x1, y1) grown to whole device pixels of `m`.
+Rect toPixels(const cairo_matrix_t& m, double x0, double y0, double x1, double y1) {
+    double ux0 = (std::floor(x0 * m.xx + m.x0) - m.x0) / m.xx;
+    double uy0 = (std::floor(y0 * m.yy + m.y0) - m.y0) / m.yy;
+    double ux1 = (std::ceil(x1 * m.xx + m.x0) - m.x0) / m.xx;
+    double uy1 = (std::ceil(y1 * m.yy + m.y0) - m.y0) / m.yy;
+    return {{ux0, uy0}, {ux1 - ux0, uy1 - uy0}};
+}
+
+// The part of the window (user space) that an effect's image covers: `bounds` grown by `margin`, less
+// what lies more than `margin` outside the clip once moved by `shift` (every pixel the effect can
+// still reach keeps its whole neighbourhood), in whole device pixels. Under a transform that only
+// scales and moves, its corners fall on device pixels, so the image is painted and composited
+// without resampling.
 struct Area {
     double x, y, width, height;
     int pixelsWide, pixelsHigh;
-    double pixelScale;
+    double scaleX, scaleY;
 };
 
-Area areaAround(cairo_t* cr, const Rect& bounds, double margin) {
+std::optional<Area> areaAround(cairo_t* cr, const Rect& bounds, double margin, Point shift) {
+    double clipX0, clipY0, clipX1, clipY1;
+    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+    double x0 = std::max(bounds.minX(), clipX0 - shift.x) - margin;
+    double y0 = std::max(bounds.minY(), clipY0 - shift.y) - margin;
+    double x1 = std::min(bounds.maxX(), clipX1 - shift.x) + margin;
+    double y1 = std::min(bounds.maxY(), clipY1 - shift.y) + margin;
+    if (x0 >= x1 || y0 >= y1) {
+        return std::nullopt;
+    }
+    if (std::optional<cairo_matrix_t> m = axisAligned(cr)) {
+        Rect r = toPixels(*m, x0, y0, x1, y1);
+        return Area{r.minX(),
+                    r.minY(),
+                    r.size.width,
+                    r.size.height,
+                    static_cast<int>(std::lround(r.size.width * m->xx)),
+                    static_cast<int>(std::lround(r.size.height * m->yy)),
+                    m->xx,
+                    m->yy};
+    }
     double dx = 1, dy = 0;
     cairo_user_to_device_distance(cr, &dx, &dy);
     double k = std::max(std::hypot(dx, dy), 1e-6);
-    Area a{bounds.minX() - margin,
-           bounds.minY() - margin,
-           bounds.size.width + 2 * margin,
-           bounds.size.height + 2 * margin,
-           0,
-           0,
-           k};
-    a.pixelsWide = std::max(1, static_cast<int>(std::ceil(a.width * k)));
-    a.pixelsHigh = std::max(1, static_cast<int>(std::ceil(a.height * k)));
-    return a;
+    return Area{x0,
+                y0,
+                x1 - x0,
+                y1 - y0,
+                std::max(1, static_cast<int>(std::ceil((x1 - x0) * k))),
+                std::max(1, static_cast<int>(std::ceil((y1 - y0) * k))),
+                k,
+                k};
 }
 
 // Paints `pattern` (in the window's user space) into a new image of the area.
 cairo_surface_t* rasterise(cairo_pattern_t* pattern, const Area& a, cairo_format_t format) {
     cairo_surface_t* image = cairo_image_surface_create(format, a.pixelsWide, a.pixelsHigh);
-    cairo_surface_set_device_scale(image, a.pixelScale, a.pixelScale);
+    cairo_surface_set_device_scale(image, a.scaleX, a.scaleY);
     cairo_t* c = cairo_create(image);
     cairo_translate(c, -a.x, -a.y);
     cairo_set_source(c, pattern);
@@ -182,8 +225,13 @@ void Canvas::concat(const Transform& t) {
     cairo_transform(cr_, &m);
 }
 
+// Grown to whole device pixels where it can be: Cairo clips to a pixel-aligned box without a mask.
 void Canvas::clipTo(const Rect& area) {
-    cairo_rectangle(cr_, area.minX(), area.minY(), area.size.width, area.size.height);
+    Rect box = area;
+    if (std::optional<cairo_matrix_t> m = axisAligned(cr_)) {
+        box = toPixels(*m, area.minX(), area.minY(), area.maxX(), area.maxY());
+    }
+    cairo_rectangle(cr_, box.minX(), box.minY(), box.size.width, box.size.height);
     cairo_clip(cr_);
 }
 
@@ -201,9 +249,29 @@ void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::func
     cairo_restore(cr_);
 }
 
+namespace {
+
+// How far a blur of `radius` (a Gaussian of half that deviation) spreads a drawing: past four
+// deviations it adds nothing a pixel can hold.
+double spreadOf(double radius) {
+    return 2 * radius + 2;
+}
+
+} // namespace
+
+Rect Canvas::shadowExtent(const Rect& bounds, double radius, Point offset) {
+    double spread = spreadOf(radius);
+    return inset(unite(ui::offset(bounds, offset.x, offset.y), bounds), -spread, -spread);
+}
+
+Rect Canvas::blurExtent(const Rect& bounds, double radius) {
+    double spread = spreadOf(radius);
+    return inset(bounds, -spread, -spread);
+}
+
 void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
                             const std::function<void()>& content) {
-    double spread = 2 * radius + 2;
+    double spread = spreadOf(radius);
     cairo_save(cr_);
     clipTo(unite(ui::offset(bounds, offset.x, offset.y), bounds));
     cairo_push_group(cr_);
@@ -211,13 +279,14 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
     cairo_pattern_t* drawn = cairo_pop_group(cr_);
     cairo_restore(cr_);
     cairo_save(cr_);
-    clipTo(inset(unite(ui::offset(bounds, offset.x, offset.y), bounds), -spread, -spread));
-    if (color.a > 0) {
-        Area area = areaAround(cr_, bounds, spread);
-        cairo_surface_t* mask = rasterise(drawn, area, CAIRO_FORMAT_A8);
-        gaussianBlur(mask, radius / 2 * area.pixelScale);
+    clipTo(shadowExtent(bounds, radius, offset));
+    std::optional<Area> area;
+    if (color.a > 0 && (area = areaAround(cr_, bounds, spread, offset))) {
+        cairo_surface_t* mask = rasterise(drawn, *area, CAIRO_FORMAT_A8);
+        cairo_surface_t* blurred = blurredMask(mask, radius / 2 * std::sqrt(area->scaleX * area->scaleY));
         cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
-        cairo_mask_surface(cr_, mask, area.x + offset.x, area.y + offset.y);
+        cairo_mask_surface(cr_, blurred, area->x + offset.x, area->y + offset.y);
+        cairo_surface_destroy(blurred);
         cairo_surface_destroy(mask);
     }
     cairo_set_source(cr_, drawn);
@@ -227,22 +296,23 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
 }
 
 void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content) {
-    double spread = 2 * radius + 2;
+    double spread = spreadOf(radius);
     cairo_save(cr_);
     clipTo(bounds);
     cairo_push_group(cr_);
     content();
     cairo_pattern_t* drawn = cairo_pop_group(cr_);
     cairo_restore(cr_);
-    Area area = areaAround(cr_, bounds, spread);
-    cairo_surface_t* image = rasterise(drawn, area, CAIRO_FORMAT_ARGB32);
-    gaussianBlur(image, radius / 2 * area.pixelScale);
-    cairo_save(cr_);
-    clipTo(inset(bounds, -spread, -spread));
-    cairo_set_source_surface(cr_, image, area.x, area.y);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
-    cairo_surface_destroy(image);
+    if (std::optional<Area> area = areaAround(cr_, bounds, spread, {})) {
+        cairo_surface_t* image = rasterise(drawn, *area, CAIRO_FORMAT_ARGB32);
+        gaussianBlur(image, radius / 2 * std::sqrt(area->scaleX * area->scaleY));
+        cairo_save(cr_);
+        clipTo(blurExtent(bounds, radius));
+        cairo_set_source_surface(cr_, image, area->x, area->y);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+        cairo_surface_destroy(image);
+    }
     cairo_pattern_destroy(drawn);
 }
 

@@ -45,6 +45,9 @@ public:
                         const std::function<void()>& content);
     // Draws `content` blurred by `radius` (a Gaussian of half that deviation).
     void drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content);
+    // Where the shadow or the blur of a drawing within `bounds` can reach.
+    static Rect shadowExtent(const Rect& bounds, double radius, Point offset);
+    static Rect blurExtent(const Rect& bounds, double radius);
 
 private:
     void addPath(const Path& path);

@@ -43,6 +43,21 @@ Rect visualBounds(const Node& node) {
     return inset(all, -4, -4);
 }
 
+// What the node draws with its first `count` effects: the shadows and blurs among them spread past
+// its visual bounds, and an effect around them takes in all they draw.
+Rect drawnBounds(const Node& node, std::size_t count) {
+    Rect all = visualBounds(node);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Effect& effect = node.attributes().effects[i];
+        if (effect.kind == Effect::Kind::shadow) {
+            all = Canvas::shadowExtent(all, effect.radius, effect.shadowOffset);
+        } else if (effect.kind == Effect::Kind::blur) {
+            all = Canvas::blurExtent(all, effect.amount);
+        }
+    }
+    return all;
+}
+
 Transform about(Point anchor, const Transform& t) {
     return Transform::translation(-anchor.x, -anchor.y)
         .then(t)
@@ -60,14 +75,14 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count) {
     auto inner = [&] { drawEffects(node, canvas, count - 1); };
     switch (effect.kind) {
     case Effect::Kind::opacity:
-        canvas.drawWithOpacity(effect.amount, visualBounds(node), inner);
+        canvas.drawWithOpacity(effect.amount, drawnBounds(node, count - 1), inner);
         break;
     case Effect::Kind::shadow:
         canvas.drawWithShadow(node.environment().resolve(effect.color), effect.radius, effect.shadowOffset,
-                              visualBounds(node), inner);
+                              drawnBounds(node, count - 1), inner);
         break;
     case Effect::Kind::blur:
-        canvas.drawBlurred(effect.amount, visualBounds(node), inner);
+        canvas.drawBlurred(effect.amount, drawnBounds(node, count - 1), inner);
         break;
     case Effect::Kind::clip:
         canvas.save();

@@ -1,7 +1,9 @@
 #include "platform/ui/Blur.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -81,6 +83,73 @@ TEST(BlurTest, BoxPassesRoundTheirMeansAndRepeatTheEdges) {
     };
     for (const BlurCase& c : cases) {
         EXPECT_EQ(blurredSamples(c.format, c.width, c.height, c.samples, c.sigma), c.expected) << c.name;
+    }
+}
+
+// A8 shapes with hard edges (a rounded card, a hairline, a disc, and bars against the left, right and
+// bottom edges when asked) on an image whose sides are no multiple of any reduction.
+cairo_surface_t* blurTestShapes(bool edgeBars) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A8, 301, 157);
+    cairo_t* cr = cairo_create(image);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 60, 50, 18, 3.14159, 4.71239);
+    cairo_arc(cr, 160, 50, 18, 4.71239, 6.28318);
+    cairo_arc(cr, 160, 110, 18, 0, 1.5708);
+    cairo_arc(cr, 60, 110, 18, 1.5708, 3.14159);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 200, 10, 1, 140);
+    cairo_fill(cr);
+    cairo_arc(cr, 255, 120, 25, 0, 6.28318);
+    cairo_fill(cr);
+    if (edgeBars) {
+        cairo_rectangle(cr, 0, 60, 6, 40);
+        cairo_rectangle(cr, 290, 0, 11, 30);
+        cairo_rectangle(cr, 100, 150, 40, 7);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    return image;
+}
+
+// The largest difference between the two blurs of the shapes, in steps of 255.
+int reducedBlurDifference(double sigma, bool edgeBars) {
+    cairo_surface_t* full = blurTestShapes(edgeBars);
+    cairo_surface_t* reduced = blurTestShapes(edgeBars);
+    gaussianBlur(full, sigma);
+    reducedGaussianBlur(reduced, sigma);
+    int stride = cairo_image_surface_get_stride(full);
+    const std::uint8_t* a = cairo_image_surface_get_data(full);
+    const std::uint8_t* b = cairo_image_surface_get_data(reduced);
+    int most = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(full); ++y) {
+        for (int x = 0; x < cairo_image_surface_get_width(full); ++x) {
+            most = std::max(most, std::abs(a[y * stride + x] - b[y * stride + x]));
+        }
+    }
+    cairo_surface_destroy(full);
+    cairo_surface_destroy(reduced);
+    return most;
+}
+
+// Below a sigma of 9 the blur is the full one; from 9 it blurs a copy reduced by 2, from 18 by 4, and
+// stays within 4 steps of the full blur. Against an edge the reduced copy repeats its last block
+// where the full blur repeats the last pixel, which moves the edge's blur by up to 10 steps (a real
+// mask's edges are clear, or further from what is shown than the blur reaches). Enlarging without the
+// half-block shift misses by 5 to 12, losing the last block column by far more.
+TEST(BlurTest, AReducedBlurStaysWithinAFewStepsOfTheFullOne) {
+    struct Case {
+        double sigma;
+        int least, most, mostWithEdgeBars;
+    };
+    for (Case c : {Case{1, 0, 0, 0}, Case{8.9, 0, 0, 0}, Case{9, 1, 4, 10}, Case{12, 1, 4, 10},
+                   Case{17.9, 1, 4, 10}, Case{18, 1, 4, 10}, Case{24, 1, 4, 10}}) {
+        int difference = reducedBlurDifference(c.sigma, false);
+        EXPECT_GE(difference, c.least) << c.sigma;
+        EXPECT_LE(difference, c.most) << c.sigma;
+        int withEdgeBars = reducedBlurDifference(c.sigma, true);
+        EXPECT_LE(withEdgeBars, c.mostWithEdgeBars) << c.sigma;
     }
 }
 

@@ -1,8 +1,10 @@
 #include "platform/ui/Blur.hpp"
 #include "platform/ui/ButtonControl.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Path.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
@@ -10,6 +12,8 @@
 #include "platform/ui/tests/Printers.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/TempFolder.hpp"
+
+#include <functional>
 
 namespace marlet::platform::ui {
 namespace {
@@ -120,6 +124,71 @@ TEST_F(RenderTest, ABlurredViewIsItsOwnDrawingSoftened) {
     EXPECT_NEAR(edge.g, 0.5, 0.1);
     EXPECT_LT(bitmap.pixel(44, 60).g, 0.1); // two sigmas inside: nearly the square's red
     EXPECT_GT(bitmap.pixel(36, 60).g, 0.9); // two sigmas outside: nearly the white behind
+}
+
+// A layer at half its opacity over a square whose edges fall halfway across pixels (at 2×): the
+// layer's clip takes in whole pixels, so the square's own edge pixels keep half their cover (a
+// quarter in all) instead of being cut a second time by the clip (an eighth).
+TEST_F(RenderTest, ALayersClipTakesInWholeDevicePixels) {
+    Rect square{{10.25, 10.25}, {20, 20}};
+    Bitmap bitmap = drawToBitmap({40, 40}, 2, [&](Canvas& canvas) {
+        canvas.drawWithOpacity(0.5, square, [&] {
+            Path path;
+            path.addRect(square);
+            canvas.fill(path, Color::black(), square);
+        });
+    });
+    EXPECT_NEAR(bitmap.pixel(20, 40).a, 0.25, 0.02); // the left edge
+    EXPECT_NEAR(bitmap.pixel(40, 60).a, 0.25, 0.02); // the bottom edge
+    EXPECT_NEAR(bitmap.pixel(40, 40).a, 0.5, 0.02);
+}
+
+// A shadow falling 20 points below a white square still shows there when another effect wraps it:
+// the outer effect's layer takes in all the shadow draws, not just the square.
+TEST_F(RenderTest, AnEffectAroundAShadowKeepsAllOfIt) {
+    struct Case {
+        const char* name;
+        std::function<View(View)> around;
+    };
+    const std::vector<Case> cases = {
+        {"a fine shadow", [](View v) { return v.shadow(Color::black().opacity(0.05), 1, 0, 1); }},
+        {"opacity", [](View v) { return v.opacity(0.99); }},
+        {"a blur", [](View v) { return v.blur(0.5); }},
+    };
+    for (const Case& c : cases) {
+        ImageRenderer renderer(ZStack(
+            Alignment::topLeading(),
+            {Shape::rectangle().fill(Color::white()),
+             c.around(Shape::rectangle().fill(Color::white()).frame(60, 60).shadow(Color::black(), 8, 0, 20))
+                 .offset(20, 20)}));
+        Bitmap bitmap = renderer.render({100, 120}, 2);
+        EXPECT_LT(bitmap.pixel(100, 200).r, 0.8) << c.name; // 20 points below the square
+    }
+}
+
+// A shadow falling 60 points below a bar at a fraction of a point, in an image that ends 55 points
+// below the bar, so that the image shows the shadow of all but the bar's last 5 points (its mask then
+// holds only that, with the blur's reach around it), and in one tall enough for all of it: the rows
+// both show are alike.
+TEST_F(RenderTest, AShadowCutByTheClipDrawsWhatItShowsAsTheWholeShadowDoes) {
+    View scene = ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::white()),
+                                                  Shape::rectangle()
+                                                      .fill(Color::hex(0xF4F6F8))
+                                                      .frame(60, 75)
+                                                      .shadow(Color::black().opacity(0.6), 8, 0, 60)
+                                                      .offset(20.25, 10.25)});
+    ImageRenderer cut(scene);
+    Bitmap part = cut.render({100, 140}, 2);
+    ImageRenderer whole(scene);
+    Bitmap all = whole.render({100, 300}, 2);
+    int unlike = 0;
+    for (int y = 0; y < part.height(); ++y) {
+        for (int x = 0; x < part.width(); ++x) {
+            unlike += near(part.pixel(x, y), all.pixel(x, y)) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(unlike, 0);
+    EXPECT_LT(part.pixel(100, 276).r, 0.9); // the shadow reaches the bottom row
 }
 
 // A quadratic curve is drawn as the cubic that traces it: at x = 25 the arch from (0, 0) over the

@@ -1,0 +1,13 @@
+#pragma once
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace marlet::platform::ui {
+
+// The blur of an A8 shadow mask, kept for this thread by the mask's pixels, size and scale and the
+// sigma, so that a view drawn again (the next frame, a card like the one before) blurs nothing anew.
+// Gives a new reference to the kept blur, or blurs `mask` in place and keeps it. The masks kept hold
+// a few tens of megabytes at most, the least recently used leaving first.
+cairo_surface_t* blurredMask(cairo_surface_t* mask, double sigma);
+
+} // namespace marlet::platform::ui
