@@ -2,9 +2,11 @@
 
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/Http.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/DownloadStandIn.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -385,6 +387,87 @@ TEST_F(MeetingModelInstallerTest, FailedTransfersLeaveNothingBehind) {
     }
     Downloader::failWritesForTesting(false);
 }
+
+#ifdef DOWNLOAD_SERVER_PATH
+// The same installer fetching over TLS from the stand-in model host, named as a remote host.
+class MeetingModelInstallerHostTest : public MeetingModelInstallerTest {
+protected:
+    testing::DownloadStandIn host{DOWNLOAD_SERVER_PATH, home() / "host", "models.test"};
+
+    MeetingModelInstallerHostTest() {
+        platform::Http::shared().addConnectTo({"models.test", 443, "127.0.0.1", host.port()});
+        platform::Http::shared().addTrustedCertificate(host.certificate().certificatePem);
+    }
+
+    void fetchFrom(const std::string& path, const std::string& sha256) {
+        catalogue[1].url = "https://models.test" + path;
+        catalogue[1].sha256 = sha256;
+        installer = makeInstaller();
+    }
+};
+
+TEST_F(MeetingModelInstallerHostTest, FailedTransfersFromTheHostLeaveNothingBehind) {
+    ASSERT_GT(host.port(), 0) << host.program().standardError();
+    for (const char* path : {"/cut.bin", "/long.bin", "/q5.bin"}) {
+        host.serve(path, model);
+    }
+    host.script({{"/cut.bin", {{"cutAfter", model.size() / 2}}},
+                 {"/long.bin", {{"contentLength", model.size() + 10}}}});
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string sha256;
+        std::string inMessage;
+        bool fullDisk = false;
+    };
+    const std::vector<Case> cases = {
+        {"a 404", "/missing.bin", digest, "HTTP 404"},
+        {"a cut at half", "/cut.bin", digest, ""},
+        {"a wrong length", "/long.bin", digest, ""},
+        {"a digest mismatch", "/q5.bin", std::string(64, 'a'), "\n"},
+        {"a full disk", "/q5.bin", digest, std::error_code(ENOSPC, std::generic_category()).message(), true},
+    };
+    for (const auto& c : cases) {
+        Downloader::failWritesForTesting(c.fullDisk);
+        fetchFrom(c.path, c.sha256);
+        installAndWait();
+        auto phase = installer->phase();
+        EXPECT_EQ(phase.kind, Kind::failed) << c.name;
+        EXPECT_FALSE(phase.message.empty()) << c.name;
+        EXPECT_THAT(phase.message, HasSubstr(c.inMessage)) << c.name;
+        std::string logged = phase.message;
+        std::ranges::replace(logged, '\n', ' ');
+        EXPECT_EQ(logCount("meeting model: transfer failed - " + logged), 1) << c.name;
+        expectNothingWritten();
+    }
+    Downloader::failWritesForTesting(false);
+}
+
+TEST_F(MeetingModelInstallerHostTest, ACancelDuringAStallWritesNothingAndARetryAfterAFailureLands) {
+    host.serve("/q5.bin", model);
+    host.serve("/stall.bin", model);
+    host.script({{"/stall.bin", {{"stallAfter", 1000}}}, {"/q5.bin", {{"firstStatus", 503}}}});
+    fetchFrom("/stall.bin", digest);
+    installer->install();
+    ASSERT_TRUE(testing::runMainUntil([this] { return installer->phase().received == 1000; }, 20));
+    installer->cancel();
+    ASSERT_TRUE(testing::runMainUntil([this] { return ended(); }, 20));
+    clock.runUntilIdle();
+    EXPECT_EQ(installer->phase().kind, Kind::cancelled);
+    EXPECT_EQ(logCount("meeting model: transfer cancelled by the person - nothing written"), 1);
+    expectNothingWritten();
+
+    // The host refuses the first request only: the install fails, and the next one from there lands.
+    fetchFrom("/q5.bin", digest);
+    installAndWait();
+    EXPECT_EQ(installer->phase().kind, Kind::failed);
+    EXPECT_THAT(installer->phase().message, HasSubstr("503"));
+    expectNothingWritten();
+    installAndWait();
+    EXPECT_EQ(installer->phase().kind, Kind::ready);
+    EXPECT_EQ(testing::readBack(modelsDir / "ggml-q5.bin").value_or(""), model);
+}
+#endif
 
 TEST_F(MeetingModelInstallerTest, ACancelMidwayWritesNothing) {
     auto stream = server.stream("GET", "/q5.bin", 200, "application/octet-stream", model.size());
