@@ -77,9 +77,9 @@ void appendCatalogueRows(std::vector<Item>& rows, const Sources& sources, bool b
         row.protection = Protection::shared;
         rows.push_back(std::move(row));
         if (Files::exists(managed)) {
-            rows.push_back({model.id + "-download", std::nullopt, model.menuTitle, downloadSize,
-                            managed, sources.modelsDir, sources.sherpaFilesPresent(managed), protection, 0,
-                            true, true});
+            rows.push_back({model.id + "-download", std::nullopt, model.menuTitle, downloadSize, managed,
+                            sources.modelsDir, sources.sherpaFilesPresent(managed), protection, 0, true,
+                            true});
         }
     }
 }
