@@ -104,11 +104,12 @@ TEST_F(MeetingModelScenarioTest, TheOfferedModelLandsTheServerAnswersAndTheWaiti
 
     auto& window = MeetingModelWindow::shared();
     std::vector<ScenarioPhase> shown;
-    auto following = window.state.phase.observe([&](const std::optional<MeetingModelInstaller::Phase>& phase) {
-        if (phase && (shown.empty() || shown.back() != phase->kind)) {
-            shown.push_back(phase->kind);
-        }
-    });
+    auto following =
+        window.state.phase.observe([&](const std::optional<MeetingModelInstaller::Phase>& phase) {
+            if (phase && (shown.empty() || shown.back() != phase->kind)) {
+                shown.push_back(phase->kind);
+            }
+        });
     ASSERT_TRUE(window.offerForMeetings("Meetings need a model."));
     click(*window.window(), "accept");
     // This one got its transcript another way while the model came.
@@ -116,7 +117,8 @@ TEST_F(MeetingModelScenarioTest, TheOfferedModelLandsTheServerAnswersAndTheWaiti
     ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().kind == ScenarioPhase::ready; }, 60))
         << ::testing::PrintToString(logLines());
     const double readyAt = clock.uptime();
-    EXPECT_THAT(shown, ElementsAre(ScenarioPhase::downloading, ScenarioPhase::verifying, ScenarioPhase::ready));
+    EXPECT_THAT(shown,
+                ElementsAre(ScenarioPhase::downloading, ScenarioPhase::verifying, ScenarioPhase::ready));
     const auto landed = ServerManager::shared().modelsDir() + "/ggml-large-v3-turbo-q5_0.bin";
     EXPECT_EQ(testing::readBack(landed).value_or(""), model);
 
