@@ -40,15 +40,18 @@ std::optional<int> portNumber(const std::string& text) {
     return port;
 }
 
-void endProcessAtTermination() {
+void endProcessAtTermination(std::function<void(int signal)> before) {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread([signals] {
+    std::thread([signals, before = std::move(before)] {
         int received = 0;
         sigwait(&signals, &received);
+        if (before) {
+            before(received);
+        }
         std::_Exit(0);
     }).detach();
 }

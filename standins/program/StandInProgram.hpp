@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,7 +18,8 @@ std::optional<std::string> optionValue(const std::map<std::string, std::string>&
                                        const std::string& name);
 // A port number 0-65535 written in full; none otherwise.
 std::optional<int> portNumber(const std::string& text);
-// SIGTERM or SIGINT ends the process with status 0; every thread started later keeps them blocked.
-void endProcessAtTermination();
+// SIGTERM or SIGINT ends the process with status 0, after `before` heard which; every thread
+// started later keeps them blocked.
+void endProcessAtTermination(std::function<void(int signal)> before = {});
 
 } // namespace marlet::standins

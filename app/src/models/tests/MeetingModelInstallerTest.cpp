@@ -148,6 +148,42 @@ protected:
         return transcribed;
     }
 
+    // The failures of a transfer from the server `urlOf` names: "missing" answers 404, "cut" stops
+    // at half, "long" announces ten bytes more than it sends, "q5.bin" is the whole model. Each ends
+    // `failed` with the downloader's text, on one line in the log, leaving nothing behind.
+    void expectEveryFailureLeavesNothing(const std::function<std::string(const std::string&)>& urlOf) {
+        struct Case {
+            const char* name;
+            std::string answer;
+            std::string sha256;
+            std::string inMessage;
+            bool fullDisk = false;
+        };
+        const std::vector<Case> cases = {
+            {"a 404", "missing", digest, "HTTP 404"},
+            {"a cut at half", "cut", digest, ""},
+            {"a wrong length", "long", digest, ""},
+            {"a digest mismatch", "q5.bin", std::string(64, 'a'), "\n"},
+            {"a full disk", "q5.bin", digest, std::error_code(ENOSPC, std::generic_category()).message(), true},
+        };
+        for (const auto& c : cases) {
+            Downloader::failWritesForTesting(c.fullDisk);
+            catalogue[1].url = urlOf(c.answer);
+            catalogue[1].sha256 = c.sha256;
+            installer = makeInstaller();
+            installAndWait();
+            auto phase = installer->phase();
+            EXPECT_EQ(phase.kind, Kind::failed) << c.name;
+            EXPECT_FALSE(phase.message.empty()) << c.name;
+            EXPECT_THAT(phase.message, HasSubstr(c.inMessage)) << c.name;
+            std::string logged = phase.message;
+            std::ranges::replace(logged, '\n', ' ');
+            EXPECT_EQ(logCount("meeting model: transfer failed - " + logged), 1) << c.name;
+            expectNothingWritten();
+        }
+        Downloader::failWritesForTesting(false);
+    }
+
     // Nothing at the destination and no temporary file in the models folder.
     void expectNothingWritten() const {
         EXPECT_FALSE(fs::exists(modelsDir / "ggml-q5.bin"));
@@ -355,37 +391,8 @@ TEST_F(MeetingModelInstallerTest, FailedTransfersLeaveNothingBehind) {
     server.replyCut("GET", "/cut", model, model.size() / 2);
     server.reply("GET", "/q5.bin", Reply(200, model, "application/octet-stream"));
     // The whole model under a length ten bytes too long.
-    server.replyCut("GET", "/short", model + "0123456789", model.size());
-    struct Case {
-        const char* name;
-        std::string path;
-        std::string sha256;
-        std::string inMessage;
-        bool fullDisk = false;
-    };
-    const std::vector<Case> cases = {
-        {"a 404", "/missing", digest, "HTTP 404"},
-        {"a cut at half", "/cut", digest, ""},
-        {"a wrong length", "/short", digest, ""},
-        {"a digest mismatch", "/q5.bin", std::string(64, 'a'), "\n"},
-        {"a full disk", "/q5.bin", digest, std::error_code(ENOSPC, std::generic_category()).message(), true},
-    };
-    for (const auto& c : cases) {
-        Downloader::failWritesForTesting(c.fullDisk);
-        catalogue[1].url = server.url(c.path);
-        catalogue[1].sha256 = c.sha256;
-        installer = makeInstaller();
-        installAndWait();
-        auto phase = installer->phase();
-        EXPECT_EQ(phase.kind, Kind::failed) << c.name;
-        EXPECT_FALSE(phase.message.empty()) << c.name;
-        EXPECT_THAT(phase.message, HasSubstr(c.inMessage)) << c.name;
-        std::string logged = phase.message;
-        std::ranges::replace(logged, '\n', ' ');
-        EXPECT_EQ(logCount("meeting model: transfer failed - " + logged), 1) << c.name;
-        expectNothingWritten();
-    }
-    Downloader::failWritesForTesting(false);
+    server.replyCut("GET", "/long", model + "0123456789", model.size());
+    expectEveryFailureLeavesNothing([this](const std::string& answer) { return server.url("/" + answer); });
 }
 
 #ifdef DOWNLOAD_SERVER_PATH
@@ -408,39 +415,11 @@ protected:
 
 TEST_F(MeetingModelInstallerHostTest, FailedTransfersFromTheHostLeaveNothingBehind) {
     ASSERT_GT(host.port(), 0) << host.program().standardError();
-    for (const char* path : {"/cut.bin", "/long.bin", "/q5.bin"}) {
+    for (const char* path : {"/cut", "/long", "/q5.bin"}) {
         host.serve(path, model);
     }
-    host.script({{"/cut.bin", {{"cutAfter", model.size() / 2}}},
-                 {"/long.bin", {{"contentLength", model.size() + 10}}}});
-    struct Case {
-        const char* name;
-        std::string path;
-        std::string sha256;
-        std::string inMessage;
-        bool fullDisk = false;
-    };
-    const std::vector<Case> cases = {
-        {"a 404", "/missing.bin", digest, "HTTP 404"},
-        {"a cut at half", "/cut.bin", digest, ""},
-        {"a wrong length", "/long.bin", digest, ""},
-        {"a digest mismatch", "/q5.bin", std::string(64, 'a'), "\n"},
-        {"a full disk", "/q5.bin", digest, std::error_code(ENOSPC, std::generic_category()).message(), true},
-    };
-    for (const auto& c : cases) {
-        Downloader::failWritesForTesting(c.fullDisk);
-        fetchFrom(c.path, c.sha256);
-        installAndWait();
-        auto phase = installer->phase();
-        EXPECT_EQ(phase.kind, Kind::failed) << c.name;
-        EXPECT_FALSE(phase.message.empty()) << c.name;
-        EXPECT_THAT(phase.message, HasSubstr(c.inMessage)) << c.name;
-        std::string logged = phase.message;
-        std::ranges::replace(logged, '\n', ' ');
-        EXPECT_EQ(logCount("meeting model: transfer failed - " + logged), 1) << c.name;
-        expectNothingWritten();
-    }
-    Downloader::failWritesForTesting(false);
+    host.script({{"/cut", {{"cutAfter", model.size() / 2}}}, {"/long", {{"contentLength", model.size() + 10}}}});
+    expectEveryFailureLeavesNothing([](const std::string& answer) { return "https://models.test/" + answer; });
 }
 
 TEST_F(MeetingModelInstallerHostTest, ACancelDuringAStallWritesNothingAndARetryAfterAFailureLands) {
