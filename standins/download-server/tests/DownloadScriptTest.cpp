@@ -25,7 +25,7 @@ TEST(DownloadScriptTest, ReadsEveryRuleAndRefusesWhatNoRuleCanMean) {
     EXPECT_FALSE(plain.status || plain.firstStatus || plain.cutAfter || plain.announced || plain.stallAfter);
     EXPECT_EQ(plain.throttleBytes, 0U);
 
-    for (const char* bad : {"[]", "{\"/a\": 3}", "{\"/a\": {\"status\": 42}}", "{\"/a\": {\"cutAfter\": -1}}",
+    for (const char* bad : {"[]", "{\"/a\": 3}", "{\"/a\": {\"status\": 42}}", "{\"/a\": {\"status\": 600}}", "{\"/a\": {\"cutAfter\": -1}}",
                             "{\"/a\": {\"throttle\": {\"bytes\": 0, \"milliseconds\": 5}}}",
                             "{\"/a\": {\"throttle\": {\"bytes\": 10}}}", "not json"}) {
         EXPECT_FALSE(DownloadScript::parse(bad)) << bad;

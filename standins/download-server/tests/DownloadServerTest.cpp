@@ -1,3 +1,4 @@
+#include "platform/foundation/Files.hpp"
 #include "platform/foundation/Http.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DownloadStandIn.hpp"
@@ -151,6 +152,20 @@ TEST_F(DownloadServerTest, TheCommandLineIsChecked) {
     const auto refused = keyless.waitForExit();
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 3);
+    testing::ChildProgram taken(DOWNLOAD_SERVER_PATH,
+                                {"--root", folder.path().string(), "--port", std::to_string(server.port())}, {},
+                                folder.path() / "taken");
+    const auto portless = taken.waitForExit();
+    ASSERT_TRUE(portless);
+    EXPECT_EQ(portless->status, 4) << "the port is the first server's";
+}
+
+TEST_F(DownloadServerTest, AnUnusableScriptIsAnsweredWithAServerError) {
+    ASSERT_TRUE(platform::Files::writeAtomically(folder.path() / "script.json", "{\"/m/model.bin\": 3}"));
+    const auto seen = fetched("/m/model.bin");
+    ASSERT_TRUE(seen.head);
+    EXPECT_EQ(seen.head->status, 500);
+    EXPECT_EQ(seen.body.rfind("script unusable: ", 0), 0U) << seen.body;
 }
 
 } // namespace
