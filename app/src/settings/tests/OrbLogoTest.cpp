@@ -9,6 +9,7 @@
 namespace marlet {
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 
 TEST(OrbLogoMotionTest, TheOrbBreathesBothWaysAndTurnsOnceEverySixSeconds) {
@@ -48,11 +49,11 @@ TEST_F(OrbLogoTest, AnAnimatedOrbMovesFromWhenItIsShownAndAStillOneStands) {
     EXPECT_THAT(moving->dump(), HasSubstr("scale=0.97,0.97"));
     clock.advance(1.6);
     EXPECT_THAT(moving->dump(), HasSubstr("scale=1.06,1.06")) << moving->dump();
-    EXPECT_THAT(moving->dump(), HasSubstr("rotation=96")) << moving->dump();
+    EXPECT_THAT(moving->dump(), ContainsRegex("rotation=96( |\n|$)")) << moving->dump();
     clock.advance(1.6);
     EXPECT_THAT(moving->dump(), HasSubstr("scale=0.97,0.97")) << moving->dump();
     EXPECT_THAT(still->dump(), HasSubstr("scale=0.97,0.97"));
-    EXPECT_THAT(still->dump(), HasSubstr("rotation=0")) << still->dump();
+    EXPECT_THAT(still->dump(), ContainsRegex("rotation=0( |\n|$)")) << still->dump();
 }
 
 } // namespace
