@@ -6,7 +6,6 @@
 #include <fstream>
 #include <httplib.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <thread>
 
 namespace marlet::standins::download {
@@ -32,15 +31,13 @@ std::size_t sendableBytes(const DownloadRule& rule, std::size_t size) {
 DownloadServer::DownloadServer(Options options, std::unique_ptr<httplib::Server> server)
     : options_(std::move(options)), server_(std::move(server)) {}
 
-DownloadServer::~DownloadServer() {
-    stop();
-}
+DownloadServer::~DownloadServer() = default;
 
 std::expected<std::unique_ptr<DownloadServer>, std::string> DownloadServer::make(Options options) {
     std::unique_ptr<httplib::Server> http;
     if (options.certificateFile && options.keyFile) {
-        auto tls =
-            std::make_unique<httplib::SSLServer>(options.certificateFile->c_str(), options.keyFile->c_str());
+        auto tls = std::make_unique<httplib::SSLServer>(options.certificateFile->c_str(),
+                                                        options.keyFile->c_str());
         if (!tls->is_valid()) {
             return std::unexpected("the certificate or its key cannot be used");
         }
@@ -51,38 +48,23 @@ std::expected<std::unique_ptr<DownloadServer>, std::string> DownloadServer::make
         http = std::make_unique<httplib::Server>();
     }
     std::unique_ptr<DownloadServer> server(new DownloadServer(std::move(options), std::move(http)));
-    // The HTTP library would share a port another server holds; a port is this server's alone.
-    server->server_->set_socket_options([](socket_t socket) {
-        int on = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    });
-    server->server_->Get(".*",
-                         [raw = server.get()](const httplib::Request& request, httplib::Response& response) {
-                             raw->answer(request, response);
-                         });
+    server->server_.http().Get(
+        ".*", [raw = server.get()](const httplib::Request& request, httplib::Response& response) {
+            raw->answer(request, response);
+        });
     return server;
 }
 
 std::expected<int, std::string> DownloadServer::bind(int port) {
-    const bool bound = port == 0 ? (port = server_->bind_to_any_port("127.0.0.1")) > 0
-                                 : server_->bind_to_port("127.0.0.1", port);
-    if (!bound) {
-        return std::unexpected("the port cannot be had");
-    }
-    return port;
+    return server_.bind(port);
 }
 
 void DownloadServer::serve() {
-    server_->listen_after_bind();
+    server_.serve();
 }
 
 void DownloadServer::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    stopped_.notify_all();
-    server_->stop();
+    server_.stop();
 }
 
 std::optional<std::string> DownloadServer::fileBytes(const std::string& path) const {
@@ -136,7 +118,7 @@ void DownloadServer::answer(const httplib::Request& request, httplib::Response& 
                                                           httplib::DataSink& sink) {
             if (offset >= sendable) {
                 if (rule.stallAfter) {
-                    hold(sink.is_writable);
+                    server_.hold(sink.is_writable);
                 }
                 return false; // the connection closes short of what was announced
             }
@@ -151,13 +133,5 @@ void DownloadServer::answer(const httplib::Request& request, httplib::Response& 
         });
 }
 
-void DownloadServer::hold(const std::function<bool()>& clientThere) {
-    while (clientThere()) {
-        std::unique_lock lock(mutex_);
-        if (stopped_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; })) {
-            return;
-        }
-    }
-}
 
 } // namespace marlet::standins::download

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "standins/download-server/src/DownloadScript.hpp"
+#include "standins/program/LoopbackHttpServer.hpp"
 
-#include <condition_variable>
 #include <cstddef>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,15 +45,11 @@ public:
 private:
     explicit DownloadServer(Options options, std::unique_ptr<httplib::Server> server);
     void answer(const httplib::Request& request, httplib::Response& response);
-    // Holds a stalled answer until its client goes or the server stops.
-    void hold(const std::function<bool()>& clientThere);
     std::optional<std::string> fileBytes(const std::string& path) const;
 
     Options options_;
-    std::unique_ptr<httplib::Server> server_;
-    std::mutex mutex_;
-    std::condition_variable stopped_;
-    bool stopping_ = false;
+    LoopbackHttpServer server_;
+    std::mutex mutex_; // the request counts
     std::map<std::string, std::size_t> requestsByPath_;
 };
 
