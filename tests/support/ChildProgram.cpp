@@ -1,7 +1,9 @@
 #include "tests/support/ChildProgram.hpp"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace marlet::testing {
 
@@ -48,6 +50,23 @@ std::optional<platform::Process::Termination> ChildProgram::waitForExit() {
         return std::nullopt;
     }
     return process_->waitUntilExit();
+}
+
+int ChildProgram::waitForListeningPort() const {
+    // Waits on another process, not on a timing under test: the bound only ends a broken run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string printed = standardOutput();
+        if (const auto line = printed.find("listening ");
+            line != std::string::npos && printed.find('\n', line) != std::string::npos) {
+            return std::stoi(printed.substr(line + 10));
+        }
+        if (!running()) {
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
 }
 
 std::string ChildProgram::standardOutput() const {

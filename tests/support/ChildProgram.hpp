@@ -25,6 +25,10 @@ public:
     // How the child ended; none when it could not be started.
     std::optional<platform::Process::Termination> waitForExit();
 
+    // The port of the first "listening <port>" line on its standard output, waiting for it in real
+    // time; 0 when the child ends or a minute passes first (its standard error says why).
+    int waitForListeningPort() const;
+
     std::string standardOutput() const;
     std::string standardError() const;
 

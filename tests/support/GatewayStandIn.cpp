@@ -1,8 +1,6 @@
 #include "tests/support/GatewayStandIn.hpp"
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 namespace marlet::testing {
 namespace {
@@ -29,19 +27,7 @@ GatewayStandIn::GatewayStandIn(const std::string& executable, const std::filesys
                                  (folder_ / "script.json").string(), "--journal",
                                  (folder_ / "journal.jsonl").string()},
         platform::Environment::Variables{}, folder_ / "output");
-    // Waits on another process, not on a timing under test: the bound only ends a broken run.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (port_ == 0 && std::chrono::steady_clock::now() < deadline) {
-        const std::string printed = program_->standardOutput();
-        if (const auto line = printed.find("listening ");
-            line != std::string::npos && printed.find('\n', line) != std::string::npos) {
-            port_ = std::stoi(printed.substr(line + 10));
-        } else if (!program_->running()) {
-            break;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+    port_ = program_->waitForListeningPort();
 }
 
 void GatewayStandIn::script(const nlohmann::json& script) const {

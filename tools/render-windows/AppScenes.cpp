@@ -22,6 +22,7 @@
 #include "settings/models/DictationModelChoicePanel.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
 #include "settings/models/V4ModelManager.hpp"
+#include "settings/OrbLogo.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <tuple>
@@ -211,6 +212,16 @@ void addAppScenes(SceneList& scenes) {
                  },
              .scheme = scheme,
              .background = std::nullopt});
+    }
+    // The orb at rest, half way out and fully out, a little further round each time.
+    for (double elapsed : {0.0, 0.8, 1.6}) {
+        scenes.add({.name = "orb-logo-" + std::to_string(static_cast<int>(elapsed * 10)) + "ds",
+                    .size = {80, 80},
+                    .view = [elapsed] {
+                        return ui::View(OrbLogoBody::drawing(64, OrbLogoMotion::scale(true, elapsed),
+                                                             OrbLogoMotion::angle(true, elapsed)))
+                            .padding(8);
+                    }});
     }
     scenes.add({.name = "shortcut-recorder", .size = {310, 240}, .view = recorder});
     scenes.add({.name = "undo-toast", .size = {360, 80}, .view = [] {

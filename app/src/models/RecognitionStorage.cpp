@@ -3,6 +3,7 @@
 #include "common/ByteCount.hpp"
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"
+#include "models/ModelPerformance.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Text.hpp"
@@ -55,10 +56,11 @@ void appendCatalogueRows(std::vector<Item>& rows, const Sources& sources, bool b
             external.reset();
         }
         auto protection = modelProtection(sources, model.id, meetingID, busy);
+        const std::string downloadSize = ModelPerformance::downloadSizeText(model.id);
         Item row{model.id,
                  model.id,
                  model.menuTitle,
-                 model.downloadSize,
+                 downloadSize,
                  managed,
                  sources.modelsDir,
                  sources.isDownloaded(model),
@@ -75,9 +77,9 @@ void appendCatalogueRows(std::vector<Item>& rows, const Sources& sources, bool b
         row.protection = Protection::shared;
         rows.push_back(std::move(row));
         if (Files::exists(managed)) {
-            rows.push_back({model.id + "-download", std::nullopt, model.menuTitle, model.downloadSize,
-                            managed, sources.modelsDir, sources.sherpaFilesPresent(managed), protection, 0,
-                            true, true});
+            rows.push_back({model.id + "-download", std::nullopt, model.menuTitle, downloadSize, managed,
+                            sources.modelsDir, sources.sherpaFilesPresent(managed), protection, 0, true,
+                            true});
         }
     }
 }

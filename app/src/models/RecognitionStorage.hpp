@@ -54,8 +54,7 @@ struct CatalogueModel {
     std::string id;
     std::string filename;
     std::string menuTitle;
-    bool sherpa = false;      // runs in-process; otherwise a Whisper model
-    std::string downloadSize; // its download size text
+    bool sherpa = false; // runs in-process; otherwise a Whisper model
 };
 
 // What the list reads of the recognition services; the settings model fills it on the main thread.

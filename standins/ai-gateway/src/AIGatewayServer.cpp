@@ -1,11 +1,8 @@
 #include "standins/ai-gateway/src/AIGatewayServer.hpp"
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <sys/socket.h>
 
 namespace marlet::standins::gateway {
 namespace {
@@ -35,26 +32,19 @@ AIGatewayServer::AIGatewayServer(Options options)
                                         options_.certificateFile.c_str(), options_.keyFile.c_str())),
       journal_(options_.journalFile) {}
 
-AIGatewayServer::~AIGatewayServer() {
-    stop();
-}
+AIGatewayServer::~AIGatewayServer() = default;
 
 std::expected<std::unique_ptr<AIGatewayServer>, std::string> AIGatewayServer::make(Options options) {
     std::unique_ptr<AIGatewayServer> server(new AIGatewayServer(std::move(options)));
-    if (!server->server_->is_valid()) {
+    if (!server->server_.http().is_valid()) {
         return std::unexpected("the certificate or its key cannot be used");
     }
-    server->server_->set_payload_max_length(requestBodyLimit);
-    // The HTTP library would share a port another server holds; a port is this server's alone.
-    server->server_->set_socket_options([](socket_t socket) {
-        int on = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    });
-    server->server_->Post(operationPattern,
+    server->server_.http().set_payload_max_length(requestBodyLimit);
+    server->server_.http().Post(operationPattern,
                           [raw = server.get()](const httplib::Request& request, httplib::Response& response) {
                               raw->answerOperation(request, response);
                           });
-    server->server_->Post(
+    server->server_.http().Post(
         ".*", [raw = server.get()](const httplib::Request& request, httplib::Response& response) {
             raw->journal_.record(request.method, request.path, sentHeaders(request), request.body);
             response.status = 404;
@@ -64,25 +54,15 @@ std::expected<std::unique_ptr<AIGatewayServer>, std::string> AIGatewayServer::ma
 }
 
 std::expected<int, std::string> AIGatewayServer::bind(int port) {
-    const bool bound = port == 0 ? (port = server_->bind_to_any_port("127.0.0.1")) > 0
-                                 : server_->bind_to_port("127.0.0.1", port);
-    if (!bound) {
-        return std::unexpected("the port cannot be had");
-    }
-    return port;
+    return server_.bind(port);
 }
 
 void AIGatewayServer::serve() {
-    server_->listen_after_bind();
+    server_.serve();
 }
 
 void AIGatewayServer::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    stopped_.notify_all();
-    server_->stop();
+    server_.stop();
 }
 
 void AIGatewayServer::answerOperation(const httplib::Request& request, httplib::Response& response) {
@@ -129,20 +109,12 @@ void AIGatewayServer::answer(const GatewayAnswer& answer, httplib::Response& res
             case GatewayAnswer::End::cut:
                 return false;
             case GatewayAnswer::End::hang:
-                hold(sink.is_writable);
+                server_.hold(sink.is_writable);
                 return false;
             }
             return false;
         });
 }
 
-void AIGatewayServer::hold(const std::function<bool()>& clientThere) {
-    while (clientThere()) {
-        std::unique_lock lock(mutex_);
-        if (stopped_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; })) {
-            return;
-        }
-    }
-}
 
 } // namespace marlet::standins::gateway

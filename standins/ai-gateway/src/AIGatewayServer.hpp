@@ -2,11 +2,10 @@
 
 #include "standins/ai-gateway/src/GatewayJournal.hpp"
 #include "standins/ai-gateway/src/GatewayScript.hpp"
+#include "standins/program/LoopbackHttpServer.hpp"
 
-#include <condition_variable>
 #include <cstddef>
 #include <expected>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,15 +46,11 @@ private:
     explicit AIGatewayServer(Options options);
     void answerOperation(const httplib::Request& request, httplib::Response& response);
     void answer(const GatewayAnswer& answer, httplib::Response& response);
-    // Holds a hanging answer until its client goes or the server stops.
-    void hold(const std::function<bool()>& clientThere);
 
     Options options_;
-    std::unique_ptr<httplib::SSLServer> server_;
+    LoopbackHttpServer server_;
     GatewayJournal journal_;
-    std::mutex mutex_;
-    std::condition_variable stopped_;
-    bool stopping_ = false;
+    std::mutex mutex_; // the count of valid requests
     std::size_t validRequests_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "VadModelFile.hpp"
 #include "WhisperModelFile.hpp"
 #include "WhisperServer.hpp"
+#include "standins/program/StandInProgram.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -21,21 +22,6 @@ enum ExitCode { badCommandLine = 2, badModel = 3, cannotListen = 4 };
 int fail(int code, const std::string& message) {
     std::fprintf(stderr, "whisper-server: %s\n", message.c_str());
     return code;
-}
-
-// Ends the process at SIGTERM or SIGINT, which every other thread keeps blocked.
-void stopOnTermination() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread([signals] {
-        int received = 0;
-        sigwait(&signals, &received);
-        serverLog(received == SIGTERM ? "SIGTERM: stopping" : "SIGINT: stopping");
-        std::_Exit(0);
-    }).detach();
 }
 
 // The server's limits, lowered where the fault script says so.
@@ -70,7 +56,8 @@ int runWhisperServer(int argc, const char* const* argv) {
             return fail(badModel, "failed to load the VAD model: " + vad.error());
         }
     }
-    stopOnTermination();
+    endProcessAtTermination(
+        [](int signal) { serverLog(signal == SIGTERM ? "SIGTERM: stopping" : "SIGINT: stopping"); });
     serverLog("tone speech stand-in, model " + model->name + " (" + line->model + "), " +
               std::to_string(line->threads) + " threads, language " + line->language + ", " +
               gateText(*line));

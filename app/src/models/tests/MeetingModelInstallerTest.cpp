@@ -2,9 +2,11 @@
 
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/Http.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/DownloadStandIn.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -144,6 +146,42 @@ protected:
     std::vector<std::string> transcribedNow() {
         std::lock_guard lock(transcribedLock);
         return transcribed;
+    }
+
+    // The failures of a transfer from the server `urlOf` names: "missing" answers 404, "cut" stops
+    // at half, "long" announces ten bytes more than it sends, "q5.bin" is the whole model. Each ends
+    // `failed` with the downloader's text, on one line in the log, leaving nothing behind.
+    void expectEveryFailureLeavesNothing(const std::function<std::string(const std::string&)>& urlOf) {
+        struct Case {
+            const char* name;
+            std::string answer;
+            std::string sha256;
+            std::string inMessage;
+            bool fullDisk = false;
+        };
+        const std::vector<Case> cases = {
+            {"a 404", "missing", digest, "HTTP 404"},
+            {"a cut at half", "cut", digest, ""},
+            {"a wrong length", "long", digest, ""},
+            {"a digest mismatch", "q5.bin", std::string(64, 'a'), "\n"},
+            {"a full disk", "q5.bin", digest, std::error_code(ENOSPC, std::generic_category()).message(), true},
+        };
+        for (const auto& c : cases) {
+            Downloader::failWritesForTesting(c.fullDisk);
+            catalogue[1].url = urlOf(c.answer);
+            catalogue[1].sha256 = c.sha256;
+            installer = makeInstaller();
+            installAndWait();
+            auto phase = installer->phase();
+            EXPECT_EQ(phase.kind, Kind::failed) << c.name;
+            EXPECT_FALSE(phase.message.empty()) << c.name;
+            EXPECT_THAT(phase.message, HasSubstr(c.inMessage)) << c.name;
+            std::string logged = phase.message;
+            std::ranges::replace(logged, '\n', ' ');
+            EXPECT_EQ(logCount("meeting model: transfer failed - " + logged), 1) << c.name;
+            expectNothingWritten();
+        }
+        Downloader::failWritesForTesting(false);
     }
 
     // Nothing at the destination and no temporary file in the models folder.
@@ -353,38 +391,62 @@ TEST_F(MeetingModelInstallerTest, FailedTransfersLeaveNothingBehind) {
     server.replyCut("GET", "/cut", model, model.size() / 2);
     server.reply("GET", "/q5.bin", Reply(200, model, "application/octet-stream"));
     // The whole model under a length ten bytes too long.
-    server.replyCut("GET", "/short", model + "0123456789", model.size());
-    struct Case {
-        const char* name;
-        std::string path;
-        std::string sha256;
-        std::string inMessage;
-        bool fullDisk = false;
-    };
-    const std::vector<Case> cases = {
-        {"a 404", "/missing", digest, "HTTP 404"},
-        {"a cut at half", "/cut", digest, ""},
-        {"a wrong length", "/short", digest, ""},
-        {"a digest mismatch", "/q5.bin", std::string(64, 'a'), "\n"},
-        {"a full disk", "/q5.bin", digest, std::error_code(ENOSPC, std::generic_category()).message(), true},
-    };
-    for (const auto& c : cases) {
-        Downloader::failWritesForTesting(c.fullDisk);
-        catalogue[1].url = server.url(c.path);
-        catalogue[1].sha256 = c.sha256;
-        installer = makeInstaller();
-        installAndWait();
-        auto phase = installer->phase();
-        EXPECT_EQ(phase.kind, Kind::failed) << c.name;
-        EXPECT_FALSE(phase.message.empty()) << c.name;
-        EXPECT_THAT(phase.message, HasSubstr(c.inMessage)) << c.name;
-        std::string logged = phase.message;
-        std::ranges::replace(logged, '\n', ' ');
-        EXPECT_EQ(logCount("meeting model: transfer failed - " + logged), 1) << c.name;
-        expectNothingWritten();
-    }
-    Downloader::failWritesForTesting(false);
+    server.replyCut("GET", "/long", model + "0123456789", model.size());
+    expectEveryFailureLeavesNothing([this](const std::string& answer) { return server.url("/" + answer); });
 }
+
+#ifdef DOWNLOAD_SERVER_PATH
+// The same installer fetching over TLS from the stand-in model host, named as a remote host.
+class MeetingModelInstallerHostTest : public MeetingModelInstallerTest {
+protected:
+    testing::DownloadStandIn host{DOWNLOAD_SERVER_PATH, home() / "host", "models.test"};
+
+    MeetingModelInstallerHostTest() {
+        platform::Http::shared().addConnectTo({"models.test", 443, "127.0.0.1", host.port()});
+        platform::Http::shared().addTrustedCertificate(host.certificate().certificatePem);
+    }
+
+    void fetchFrom(const std::string& path, const std::string& sha256) {
+        catalogue[1].url = "https://models.test" + path;
+        catalogue[1].sha256 = sha256;
+        installer = makeInstaller();
+    }
+};
+
+TEST_F(MeetingModelInstallerHostTest, FailedTransfersFromTheHostLeaveNothingBehind) {
+    ASSERT_GT(host.port(), 0) << host.program().standardError();
+    for (const char* path : {"/cut", "/long", "/q5.bin"}) {
+        host.serve(path, model);
+    }
+    host.script({{"/cut", {{"cutAfter", model.size() / 2}}}, {"/long", {{"contentLength", model.size() + 10}}}});
+    expectEveryFailureLeavesNothing([](const std::string& answer) { return "https://models.test/" + answer; });
+}
+
+TEST_F(MeetingModelInstallerHostTest, ACancelDuringAStallWritesNothingAndARetryAfterAFailureLands) {
+    host.serve("/q5.bin", model);
+    host.serve("/stall.bin", model);
+    host.script({{"/stall.bin", {{"stallAfter", 1000}}}, {"/q5.bin", {{"firstStatus", 503}}}});
+    fetchFrom("/stall.bin", digest);
+    installer->install();
+    ASSERT_TRUE(testing::runMainUntil([this] { return installer->phase().received == 1000; }, 20));
+    installer->cancel();
+    ASSERT_TRUE(testing::runMainUntil([this] { return ended(); }, 20));
+    clock.runUntilIdle();
+    EXPECT_EQ(installer->phase().kind, Kind::cancelled);
+    EXPECT_EQ(logCount("meeting model: transfer cancelled by the person - nothing written"), 1);
+    expectNothingWritten();
+
+    // The host refuses the first request only: the install fails, and the next one from there lands.
+    fetchFrom("/q5.bin", digest);
+    installAndWait();
+    EXPECT_EQ(installer->phase().kind, Kind::failed);
+    EXPECT_THAT(installer->phase().message, HasSubstr("503"));
+    expectNothingWritten();
+    installAndWait();
+    EXPECT_EQ(installer->phase().kind, Kind::ready);
+    EXPECT_EQ(testing::readBack(modelsDir / "ggml-q5.bin").value_or(""), model);
+}
+#endif
 
 TEST_F(MeetingModelInstallerTest, ACancelMidwayWritesNothing) {
     auto stream = server.stream("GET", "/q5.bin", 200, "application/octet-stream", model.size());

@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Files;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using Protection = RecognitionStorage::Protection;
 using RecognitionStorage::CatalogueModel;
 using RecognitionStorage::Item;
@@ -29,9 +30,9 @@ protected:
 
     void SetUp() override {
         fs::create_directories(models);
-        sources.catalogue = {{"turbo", "ggml-turbo.bin", "Turbo", false, "1.5 GB"},
-                             {"q5", "ggml-large-v3-turbo-q5_0.bin", "Large", false, "547 MB"},
-                             {"parakeet-tdt-v3", "parakeet-tdt-v3", "Parakeet", true, "640 MB"}};
+        sources.catalogue = {{"turbo", "ggml-turbo.bin", "Turbo", false},
+                             {"q5", "ggml-large-v3-turbo-q5_0.bin", "Large", false},
+                             {"parakeet-tdt-v3", "parakeet-tdt-v3", "Parakeet", true}};
         sources.modelsDir = models;
         sources.selectedID = "turbo";
         sources.isDownloaded = [this](const CatalogueModel& m) { return onDisk.contains(m.id); };
@@ -59,6 +60,10 @@ TEST_F(RecognitionStorageTest, TheListHoldsTheCatalogueTheStreamingModelAndLefto
     EXPECT_TRUE(std::none_of(empty.begin(), empty.end(),
                              [](const Item& i) { return i.downloaded || i.isDeletable(); }));
     EXPECT_EQ(row(empty, "parakeet-bridge-q8").downloadSize, "680.9 MB");
+    // Each catalogue row carries its model's own download size.
+    EXPECT_THAT(row(empty, "turbo").downloadSize, HasSubstr("1,5"));
+    EXPECT_THAT(row(empty, "q5").downloadSize, HasSubstr("547"));
+    EXPECT_THAT(row(empty, "parakeet-tdt-v3").downloadSize, HasSubstr("642"));
     EXPECT_FALSE(row(empty, "parakeet-bridge-q8").downloadAvailable); // no runtime in this bundle
 
     ASSERT_TRUE(Files::writeAtomically(models / "ggml-old.bin", "old weights"));
