@@ -69,10 +69,7 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
         EXPECT_EQ(logCount("service exit: " + c.reason), exits + 1) << c.arguments.front();
     }
     EXPECT_FALSE(AppDelegate::shared().ownsRuntimeInstance());
-    EXPECT_EQ(
-        logCount("meeting: transcription is not available in this build; 2024-05-01 10-00 Standup was not "
-                 "transcribed"),
-        1);
+    EXPECT_EQ(logCount("meeting: transcript saved — 2024-05-01 10-00 Standup/transcript.md"), 1);
 }
 
 // Run from a terminal, a mode's report reaches standard output line by line, exactly as printed.
