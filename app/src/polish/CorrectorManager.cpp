@@ -15,5 +15,17 @@ bool CorrectorManager::isSidecarProcessRunning() const {
 }
 void CorrectorManager::releaseWhenIdle() {}
 void CorrectorManager::stop() {}
+std::optional<int> CorrectorManager::port() const {
+    return std::nullopt;
+}
+bool CorrectorManager::isRaising() const {
+    return false;
+}
+bool CorrectorManager::wasReleasedOnIdle() const {
+    return false;
+}
+void CorrectorManager::clearReleasedOnIdle() {}
+void CorrectorManager::raiseIfReleased() {}
+void CorrectorManager::stopChild() {}
 
 } // namespace marlet

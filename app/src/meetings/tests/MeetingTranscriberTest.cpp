@@ -2,6 +2,7 @@
 
 #include "meetings/MeetingAfterStop.hpp"
 #include "meetings/MeetingRecovery.hpp"
+#include "meetings/capture/MeetingPolish.hpp"
 #include "meetings/store/MeetingHousekeeping.hpp"
 #include "meetings/store/tests/MeetingStoreFixture.hpp"
 #include "meetings/transcription/MeetingTranscriptionActivity.hpp"
@@ -26,7 +27,9 @@ protected:
     testing::LoopbackServer whisper;
     MeetingStore::Folder folder{MeetingStore::rootPath() / "2026-03-05 14-07"};
 
+    // The turns go without the corrector, which has its own tests.
     MeetingTranscriberTest() {
+        (void)platform::Defaults::standard().set(MeetingPolish::enabledKey, false);
         platform::Environment::current().set("MARLET_SERVER", whisper.url("/inference"));
         whisper.reply("POST", "/inference",
                       {200, R"({"segments":[{"words":[{"word":" привет","start":1,"end":1.5}]}]})",
