@@ -3,6 +3,7 @@
 #include "meetings/MeetingAfterStop.hpp"
 #include "meetings/MeetingRecovery.hpp"
 #include "meetings/capture/MeetingPolish.hpp"
+#include "meetings/live/MeetingLive.hpp"
 #include "meetings/store/MeetingHousekeeping.hpp"
 #include "meetings/store/tests/MeetingStoreFixture.hpp"
 #include "meetings/transcription/MeetingTranscriptionActivity.hpp"
@@ -189,6 +190,45 @@ TEST_F(MeetingTranscriberTest, AStoppedRecordingIsTranscribedOnceHoweverOftenItB
     EXPECT_EQ(std::ranges::count(whisper.requests(), "POST", &testing::LoopbackServer::Request::method), 1);
     EXPECT_TRUE(MeetingAfterStop::isNeeded(false, true));
     EXPECT_FALSE(MeetingAfterStop::isNeeded(false, false));
+}
+
+// The live words reach transcription through the hand-over, or give way to the saved audio.
+TEST_F(MeetingTranscriberTest, CompleteLiveWordsNeedNoSecondPassAndIncompleteOnesGiveWayToTheSavedAudio) {
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete);
+        fs::remove_all(folder.url);
+        record(0, 0);
+        writeFile(folder.systemURL(), std::string(44, '\0'));
+        MeetingLive::Options options;
+        options.drafts = false;
+        options.decode = [complete](const std::string&, std::int64_t, std::int64_t, const std::string&,
+                                    std::function<void()>, MeetingLive::Done done) {
+            done(complete ? NativePilotStretchOutcome{NativePilotStretchOutcome::Decoded{"алло",
+                                                                                         {{"алло", 0, 8000}}}}
+                          : NativePilotStretchOutcome::failed("worker-unavailable"));
+        };
+        auto live = MeetingLive::create(folder.micURL(), folder.systemURL(), options);
+        live->start();
+        writeTone(folder.micURL(), 2);
+        for (int tick = 0; tick < 16; ++tick) {
+            clock.advance(MeetingLive::tickSeconds);
+        }
+        live->finishAudio();
+        live->retarget(folder.micURL(), folder.systemURL());
+        MeetingLive::hand(live, folder.url);
+        const auto posts =
+            std::ranges::count(whisper.requests(), "POST", &testing::LoopbackServer::Request::method);
+        ASSERT_EQ(transcribeOffMain(), folder.transcriptURL());
+        EXPECT_EQ(MeetingLive::take(folder.url), nullptr);
+        const auto sent =
+            std::ranges::count(whisper.requests(), "POST", &testing::LoopbackServer::Request::method);
+        EXPECT_EQ(sent - posts, complete ? 0 : 1);
+        EXPECT_THAT(readFile(folder.transcriptURL()), ::testing::HasSubstr(complete ? "алло" : "привет"));
+    }
+    EXPECT_EQ(logCount("meeting: the words were collected during the call - no second recognition pass"), 1);
+    EXPECT_EQ(
+        logCount("meeting: the words collected during the call are incomplete - decoding the saved audio"),
+        1);
 }
 
 } // namespace
