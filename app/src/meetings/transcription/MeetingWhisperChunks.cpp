@@ -2,6 +2,7 @@
 
 #include "common/Log.hpp"
 #include "dictation/RecognitionTransport.hpp"
+#include "meetings/transcription/MeetingReadPCM.hpp"
 #include "meetings/transcription/MeetingWhisperForm.hpp"
 #include "meetings/windows/MeetingStitch.hpp"
 #include "platform/foundation/Crypto.hpp"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 namespace marlet::MeetingWhisperChunks {
 namespace {
@@ -144,13 +144,8 @@ std::optional<std::string> readStretch(const std::string& path, std::int64_t off
     if (offset < 0 || bytes <= 0) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.seekg(44 + offset)) {
-        return std::nullopt;
-    }
-    std::string data(static_cast<std::size_t>(bytes), '\0');
-    in.read(data.data(), bytes);
-    if (in.gcount() != bytes) {
+    auto data = MeetingTranscriber::readPCMBytes(path, offset, bytes);
+    if (!data || static_cast<std::int64_t>(data->size()) != bytes) {
         return std::nullopt;
     }
     return data;
