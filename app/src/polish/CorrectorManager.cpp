@@ -8,7 +8,8 @@ CorrectorManager& CorrectorManager::shared() {
     return platform::Platform::current().shared<CorrectorManager>();
 }
 
-// Least body: the app does not start the correction server yet, so none runs to be released.
+// Least body: the app does not start the correction server yet, so none runs, has a port, is raised
+// or is released.
 void CorrectorManager::prepare(bool) {}
 bool CorrectorManager::isSidecarProcessRunning() const {
     return false;
