@@ -174,6 +174,7 @@ TEST_F(MeetingWhisperChunkDecodeTest, AStretchNotReadInFullOrChangedOnDiskSendsN
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(started, 0);
     EXPECT_EQ(MeetingWhisperChunks::readStretch(path.string(), 3000, 200), pcm.substr(3000));
+    EXPECT_EQ(MeetingWhisperChunks::readStretch(path.string(), 0, 1), pcm.substr(0, 1));
     EXPECT_EQ(MeetingWhisperChunks::readStretch((home() / "gone.wav").string(), 0, 2), std::nullopt);
 }
 
