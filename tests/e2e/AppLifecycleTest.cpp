@@ -182,7 +182,9 @@ TEST_F(AppLifecycleTest, TheOneShotModesPrintTheirReportsAndExit) {
               "not a meeting folder: " + meeting + "/../../.. (only folders inside " + meetings.string() +
                   " are transcribed)\n",
               failedExit},
-             {{"--meeting-retranscribe", meeting}, "done in 0 s\n", failedExit},
+             // A folder without audio has no words: its transcript is saved empty, after the wait for the
+             // corrector that the dictation polish, off here, leaves to start.
+             {{"--meeting-retranscribe", meeting}, "done in "},
              {{"--migrate-autostart"}, "migration not needed: no legacy agent ("},
          }) {
         auto app = launch(c.arguments);

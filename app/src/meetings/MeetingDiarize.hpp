@@ -2,10 +2,12 @@
 
 #include "meetings/windows/MeetingWord.hpp"
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlet::MeetingDiarize {
@@ -28,6 +30,18 @@ struct Segment {
 
 // The segments of the voices that spoke long enough, in time order, with near segments of one
 // voice merged; empty when fewer than two voices remain.
+inline constexpr std::string_view enabledKey = "meetingDiarize";
+
+// One run of the voice splitter over the far side: the voices found, none when it did not split
+// them; whether a later transcription would run it (`voicesNotSplit`); whether it ran through.
+struct RunResult {
+    std::optional<std::vector<Segment>> segments;
+    bool notSplit = false;
+    bool splitRan = false;
+};
+
+// Splits the recording's voices; `force` when the meeting was transcribed before.
+RunResult run(const std::filesystem::path& recording, bool force);
 std::vector<Segment> clean(const std::vector<Segment>& segments, double minimumSeconds);
 std::vector<Segment> keepVoices(const std::vector<Segment>& segments, const std::set<std::string>& speakers);
 // "<base> 1" for the voice that spoke longest, then by first start, then by identifier.

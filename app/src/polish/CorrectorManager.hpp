@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace marlet {
 
 // Installs, raises and releases the correction server.
@@ -13,6 +15,17 @@ public:
     void releaseWhenIdle();
     // Ends the correction server, waiting at most 0.5 s for it.
     void stop();
+    // The running server's port.
+    std::optional<int> port() const;
+    // A raise of the server is under way.
+    bool isRaising() const;
+    // The server was ended by its idle release and not raised since.
+    bool wasReleasedOnIdle() const;
+    void clearReleasedOnIdle();
+    // Raises the server again when it is neither running nor being raised.
+    void raiseIfReleased();
+    // Takes the server's process from its launcher and ends it.
+    void stopChild();
 };
 
 } // namespace marlet

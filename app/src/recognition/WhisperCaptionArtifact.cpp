@@ -1,6 +1,7 @@
 #include "recognition/WhisperCaptionArtifact.hpp"
 
 #include "platform/foundation/Text.hpp"
+#include "recognition/WhisperSubtitleCredit.hpp"
 
 #include <algorithm>
 #include <set>
@@ -201,6 +202,9 @@ std::optional<Kind> kind(std::string_view text) {
     }
     if (keys().signOffs.contains(key)) {
         return Kind::signOff;
+    }
+    if (WhisperSubtitleCredit::isSubtitleCredit(Text::trimmed(text))) {
+        return Kind::credit;
     }
     if (wordCount(key) > 10) {
         return std::nullopt;

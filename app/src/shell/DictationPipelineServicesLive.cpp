@@ -4,6 +4,7 @@
 #include "ParakeetEncoderLimit.hpp"
 #include "audio/Recorder.hpp"
 #include "common/MarletRuntimeSafety.hpp"
+#include "common/RecognitionLanguage.hpp"
 #include "diagnostics/Health.hpp"
 #include "dictation/DictationPipelineServices.hpp"
 #include "dictation/SpeechPresence.hpp"
@@ -20,7 +21,6 @@
 #include "screenreply/ReplyCommand.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "shell/AppState.hpp"
-#include "shell/RecognitionLanguage.hpp"
 #include "stats/MonthlyStats.hpp"
 
 namespace marlet {

@@ -2,8 +2,8 @@
 // setting and the active capture file the recorder's, both above the recognition area, so they are
 // wired here; a test gives the client its own.
 #include "audio/Recorder.hpp"
+#include "common/RecognitionLanguage.hpp"
 #include "recognition/NativePilot.hpp"
-#include "shell/RecognitionLanguage.hpp"
 
 namespace marlet {
 

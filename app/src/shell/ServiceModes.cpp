@@ -162,7 +162,7 @@ Outcome meetingRetranscribe(const Arguments& arguments, const Print& print) {
 }
 
 void meetingRecover(const Print& print) {
-    auto folders = MeetingRecovery::abandonedFolders();
+    auto folders = MeetingRecovery::candidates();
     if (folders.empty()) {
         print("no abandoned recordings");
     } else {

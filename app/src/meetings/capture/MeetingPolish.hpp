@@ -16,11 +16,22 @@ bool isEnabled();
 bool isRussian(std::string_view text);
 // The language guess's name for the text ("ru", "latin", ...), for counting the turns left alone.
 std::string languageLabel(std::string_view text);
-// The text to use and how many of the person's words the merge kept against the corrector (for now
-// the text as it came, and 0).
+inline constexpr double correctorWaitSeconds = 15;
+inline constexpr double correctorPollSeconds = 0.2;
+inline constexpr double correctTimeout = 10;
+inline constexpr double correctWaitSeconds = 12;
+inline constexpr double readyTimeout = 1;
+inline constexpr double readyWaitSeconds = 2;
+
+// The turn with the corrector's punctuation merged in, and how many corrector words the merge
+// refused; the turn as it came when it is short, the polish is off or the corrector gives nothing.
+// Blocks its thread.
 std::pair<std::string, int> correct(const std::string& text);
-// Whether the corrector was taken only for this transcript (for now never); `release` gives it back.
+// Makes the corrector ready for a transcript; whether it was started only for it. Blocks up to 15 s.
 bool prepare();
+// Stops a corrector `prepare` started only for the transcript.
 void release(bool takenForTranscript);
+// The corrector answers its root address with 200.
+bool correctorReady();
 
 } // namespace marlet::MeetingPolish

@@ -4,6 +4,7 @@
 #include "common/StringFormat.hpp"
 #include "meetings/live/MeetingLiveDraft.hpp"
 #include "meetings/live/MeetingLiveGate.hpp"
+#include "meetings/store/MeetingStore.hpp"
 #include "meetings/transcription/MeetingReadPCM.hpp"
 #include "meetings/transcription/MeetingWhisperChunks.hpp"
 #include "meetings/windows/MeetingSpeech.hpp"
@@ -51,14 +52,6 @@ std::mutex& handOverMutex() {
 std::map<std::string, std::shared_ptr<MeetingLive>>& handOverMap() {
     static std::map<std::string, std::shared_ptr<MeetingLive>> map;
     return map;
-}
-
-std::string handOverKey(const std::filesystem::path& folder) {
-    auto standard = std::filesystem::absolute(folder).lexically_normal();
-    if (standard.filename().empty()) {
-        standard = standard.parent_path();
-    }
-    return standard.string();
 }
 
 } // namespace
@@ -425,12 +418,12 @@ void MeetingLive::setReader(Reader reader) {
 
 void MeetingLive::hand(std::shared_ptr<MeetingLive> live, const std::filesystem::path& folder) {
     std::lock_guard lock(handOverMutex());
-    handOverMap()[handOverKey(folder)] = std::move(live);
+    handOverMap()[MeetingStore::standardizedPath(folder)] = std::move(live);
 }
 
 std::shared_ptr<MeetingLive> MeetingLive::take(const std::filesystem::path& folder) {
     std::lock_guard lock(handOverMutex());
-    auto found = handOverMap().find(handOverKey(folder));
+    auto found = handOverMap().find(MeetingStore::standardizedPath(folder));
     if (found == handOverMap().end()) {
         return nullptr;
     }

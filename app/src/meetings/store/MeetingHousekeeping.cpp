@@ -70,7 +70,9 @@ std::int64_t applyRetention(const fs::path& root, platform::Date now, std::int64
         auto meta = readMeta(folder);
         platform::Date start = meta ? meta->started : creationDate(folder.url).value_or(now);
         double age = now - start;
-        if (!folder.hasTranscript() || days < 0 || age / secondsPerDay < static_cast<double>(days)) {
+        // A transcript with gaps leaves the record untranscribed: the audio still holds the words.
+        if (!folder.hasTranscript() || (meta && !meta->transcribed) || days < 0 ||
+            age / secondsPerDay < static_cast<double>(days)) {
             continue;
         }
         std::int64_t freed = folder.audioBytes();

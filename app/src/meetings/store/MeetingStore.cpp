@@ -192,6 +192,14 @@ Folder finish(const Folder& folder, const std::optional<std::string>& app) {
     return moved;
 }
 
+std::string standardizedPath(const std::filesystem::path& folder) {
+    auto standard = std::filesystem::absolute(folder).lexically_normal();
+    if (standard.filename().empty()) {
+        standard = standard.parent_path();
+    }
+    return standard.string();
+}
+
 std::vector<Folder> folders(const fs::path& root) {
     auto names = Files::list(root);
     if (!names) {

@@ -61,6 +61,10 @@ Folder create(platform::Date started, const std::optional<std::string>& app);
 // Gives a folder named without an app the app heard during the call; the folder as it is now.
 Folder finish(const Folder& folder, const std::optional<std::string>& app);
 
+// The folder's absolute path with "." and ".." resolved and no trailing separator: one key per
+// meeting for the registries that track it.
+std::string standardizedPath(const std::filesystem::path& folder);
+
 // Meeting folders in `root`, newest first; hidden names and plain files are left out.
 std::vector<Folder> folders(const std::filesystem::path& root);
 std::vector<Folder> foldersWithoutTranscript(const std::filesystem::path& root);

@@ -12,6 +12,15 @@ std::optional<PCM> readPCM(const std::filesystem::path& file, double start, doub
     if (length < 1) {
         return std::nullopt;
     }
+    auto bytes = readPCMBytes(file, offset, length);
+    if (!bytes || bytes->empty()) {
+        return std::nullopt;
+    }
+    return PCM{std::move(*bytes), offset};
+}
+
+std::optional<std::string> readPCMBytes(const std::filesystem::path& file, std::int64_t offset,
+                                        std::int64_t length) {
     std::ifstream in(file, std::ios::binary);
     if (!in || !in.seekg(44 + offset)) {
         return std::nullopt;
@@ -19,10 +28,7 @@ std::optional<PCM> readPCM(const std::filesystem::path& file, double start, doub
     std::string bytes(static_cast<std::size_t>(length), '\0');
     in.read(bytes.data(), length);
     bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (bytes.empty()) {
-        return std::nullopt;
-    }
-    return PCM{std::move(bytes), offset};
+    return bytes;
 }
 
 } // namespace marlet::MeetingTranscriber

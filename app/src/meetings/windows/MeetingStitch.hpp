@@ -27,6 +27,8 @@ struct MeetingStitch {
     std::vector<MeetingWord> words;
     std::vector<MeetingSeam> seams;
     bool recognitionFailed = false;
+    // Windows that were not recognised and left a gap in `words`.
+    int holes = 0;
 
     static MeetingStitch empty() { return {}; }
     int unreliableSeams() const;

@@ -2,9 +2,9 @@
 
 #include "common/AppLanguage.hpp"
 #include "common/PluralRules.hpp"
+#include "common/RecognitionLanguage.hpp"
 #include "common/StatsLocale.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "shell/RecognitionLanguage.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gtest/gtest.h>

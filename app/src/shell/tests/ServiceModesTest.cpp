@@ -1,6 +1,8 @@
 #include "shell/ServiceModes.hpp"
 
+#include "meetings/capture/MeetingPolish.hpp"
 #include "meetings/store/MeetingStore.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppQuit.hpp"
 #include "shell/Autostart.hpp"
@@ -22,7 +24,11 @@ protected:
     std::filesystem::path root = MeetingStore::rootPath();
     std::filesystem::path meeting = root / "2024-05-01 10-00 Standup";
 
-    ServiceModesTest() { std::filesystem::create_directories(meeting); }
+    // The transcription's turns go without the corrector, which would be waited for on the manual clock.
+    ServiceModesTest() {
+        std::filesystem::create_directories(meeting);
+        (void)platform::Defaults::standard().set(MeetingPolish::enabledKey, false);
+    }
 
     bool run(Lines arguments) {
         arguments.insert(arguments.begin(), "Marlet");
@@ -69,10 +75,7 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
         EXPECT_EQ(logCount("service exit: " + c.reason), exits + 1) << c.arguments.front();
     }
     EXPECT_FALSE(AppDelegate::shared().ownsRuntimeInstance());
-    EXPECT_EQ(
-        logCount("meeting: transcription is not available in this build; 2024-05-01 10-00 Standup was not "
-                 "transcribed"),
-        1);
+    EXPECT_EQ(logCount("meeting: transcript saved — 2024-05-01 10-00 Standup/transcript.md"), 1);
 }
 
 // Run from a terminal, a mode's report reaches standard output line by line, exactly as printed.

@@ -20,12 +20,16 @@ constexpr double secondsPerDay = 86400;
 
 class MeetingHousekeepingTest : public MeetingStoreTest {
 protected:
-    // A meeting started `age` seconds before the clock's now, with both channels of 1 MB.
-    MeetingStore::Folder meeting(const std::string& name, double age, bool transcript, bool record = true) {
+    // A meeting started `age` seconds before the clock's now, with both channels of 1 MB; its record
+    // says transcribed when it has a transcript without gaps.
+    MeetingStore::Folder meeting(const std::string& name, double age, bool transcript, bool record = true,
+                                 bool gaps = false) {
         MeetingStore::Folder folder{root() / name};
         fs::create_directories(folder.url);
         if (record) {
-            MeetingStore::writeMeta(Meta::fresh(clock.now() - age, std::nullopt), folder);
+            auto meta = Meta::fresh(clock.now() - age, std::nullopt);
+            meta.transcribed = transcript && !gaps;
+            MeetingStore::writeMeta(meta, folder);
         }
         writeAudio(folder.micURL(), 1048576 - 44);
         writeAudio(folder.systemURL(), 1048576 - 44);
@@ -44,6 +48,7 @@ TEST_F(MeetingHousekeepingTest, RetentionRemovesOnlyTheAudioOfOldTranscribedMeet
         bool transcript;
         std::optional<std::int64_t> setting; // none: the key is absent
         bool removed;
+        bool gaps = false;
     } cases[] = {
         {"31 days, default", 31 * secondsPerDay, true, std::nullopt, true},
         {"29 days, default", 29 * secondsPerDay, true, std::nullopt, false},
@@ -52,6 +57,7 @@ TEST_F(MeetingHousekeepingTest, RetentionRemovesOnlyTheAudioOfOldTranscribedMeet
         {"0 days: at once", 1, true, 0, true},
         {"never transcribed", 400 * secondsPerDay, false, 0, false},
         {"a setting of 7", 8 * secondsPerDay, true, 7, true},
+        {"a transcript with gaps", 400 * secondsPerDay, true, 0, false, true},
     };
     for (const auto& c : cases) {
         auto& defaults = platform::Defaults::standard();
@@ -60,7 +66,7 @@ TEST_F(MeetingHousekeepingTest, RetentionRemovesOnlyTheAudioOfOldTranscribedMeet
         } else {
             (void)defaults.remove(MeetingStore::audioDaysKey);
         }
-        auto folder = meeting("m", c.age, c.transcript);
+        auto folder = meeting("m", c.age, c.transcript, true, c.gaps);
         auto freed = MeetingStore::applyRetention(root(), clock.now(), 999, true);
         EXPECT_EQ(freed, c.removed ? 2 * 1048576 : 0) << c.name;
         EXPECT_EQ(fs::exists(folder.micURL()), !c.removed) << c.name;

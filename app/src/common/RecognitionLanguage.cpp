@@ -1,4 +1,4 @@
-#include "shell/RecognitionLanguage.hpp"
+#include "common/RecognitionLanguage.hpp"
 
 #include "platform/foundation/Defaults.hpp"
 

@@ -1,0 +1,71 @@
+#include "meetings/capture/MeetingPolish.hpp"
+
+#include "platform/foundation/Defaults.hpp"
+#include "polish/PolishSetting.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
+
+#include <atomic>
+#include <gmock/gmock.h>
+#include <thread>
+
+namespace marlet {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class MeetingPolishTest : public testing::AppTest {
+protected:
+    // `prepare` off the main thread, the clock turning, as transcription runs it.
+    bool prepareOffMain() {
+        std::atomic<bool> done = false;
+        bool taken = false;
+        std::thread thread([&] {
+            taken = MeetingPolish::prepare();
+            done = true;
+        });
+        EXPECT_TRUE(testing::runMainUntil([&] {
+            clock.advance(MeetingPolish::correctorPollSeconds);
+            return done.load();
+        }));
+        thread.join();
+        return taken;
+    }
+};
+
+TEST_F(MeetingPolishTest, WithTheDictationPolishOffTheCorrectorIsStartedForTheTranscriptAndStoppedAfter) {
+    ASSERT_FALSE(PolishSetting::isEnabled());
+    const double before = clock.uptime();
+    EXPECT_TRUE(prepareOffMain());
+    EXPECT_GE(clock.uptime() - before, MeetingPolish::correctorWaitSeconds);
+    MeetingPolish::release(true);
+    EXPECT_THAT(
+        logLinesStarting("meeting/polish:"),
+        ElementsAre("meeting/polish: dictation polish off - starting the corrector for the transcript",
+                    "meeting/polish: corrector did not come up in 15 s - transcript goes without model "
+                    "punctuation",
+                    "meeting/polish: corrector stopped - it was taken only for the transcript"));
+}
+
+TEST_F(MeetingPolishTest, WithTheDictationPolishOnOrTheMeetingPolishOffNothingIsTaken) {
+    PolishSetting::setEnabled(true);
+    EXPECT_FALSE(prepareOffMain());
+    MeetingPolish::release(false);
+    MeetingPolish::release(true);
+    PolishSetting::setEnabled(false);
+    ASSERT_TRUE(platform::Defaults::standard().set(MeetingPolish::enabledKey, false));
+    EXPECT_FALSE(prepareOffMain());
+    EXPECT_THAT(logLinesStarting("meeting/polish:"), IsEmpty());
+}
+
+TEST_F(MeetingPolishTest, ATurnTheCorrectorCannotTakeStaysAsRecognised) {
+    for (const std::string text :
+         {"коротко и ясно, всё", "двадцать знаков ровно", "вполне длинная фраза без сервера"}) {
+        EXPECT_EQ(MeetingPolish::correct(text), std::make_pair(text, 0)) << text;
+    }
+    EXPECT_FALSE(MeetingPolish::correctorReady());
+}
+
+} // namespace
+} // namespace marlet
