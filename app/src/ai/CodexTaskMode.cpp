@@ -31,7 +31,7 @@ const std::array<CodexModeWords, 3> codexModeGroups{{
     {CodexTaskMode::actionExtraction, extractionWords},
 }};
 
-bool isWordCharacter(char32_t c) {
+bool isCodexModeWordCharacter(char32_t c) {
     return platform::Text::isLetter(c) || platform::Text::isNumber(c) || c == U'_';
 }
 
@@ -39,7 +39,7 @@ bool isWordCharacter(char32_t c) {
 // "book a table", not in "facebook ".
 bool startsAWordIn(std::u32string_view text, std::u32string_view stem) {
     for (auto at = text.find(stem); at != std::u32string_view::npos; at = text.find(stem, at + 1)) {
-        if (at == 0 || !isWordCharacter(text[at - 1])) {
+        if (at == 0 || !isCodexModeWordCharacter(text[at - 1])) {
             return true;
         }
     }

@@ -49,7 +49,7 @@ CharacterTest orAnyOf(CharacterTest base, std::u32string_view extra) {
     };
 }
 
-std::string trimmedBy(std::string_view text, const CharacterTest& trims) {
+std::string guardTrimmedBy(std::string_view text, const CharacterTest& trims) {
     auto points = Text::codePoints(text);
     auto first = std::ranges::find_if_not(points, trims);
     auto last = std::find_if_not(points.rbegin(), std::make_reverse_iterator(first), trims).base();
@@ -57,11 +57,11 @@ std::string trimmedBy(std::string_view text, const CharacterTest& trims) {
 }
 
 std::string trimmedSpaceAndBreaks(std::string_view text) {
-    return trimmedBy(text, isGuardSpaceOrBreak);
+    return guardTrimmedBy(text, isGuardSpaceOrBreak);
 }
 
 // Case- and diacritic-insensitive comparison form.
-std::string folded(std::string_view text) {
+std::string guardFolded(std::string_view text) {
     std::u32string kept;
     for (char32_t c : Text::codePoints(Text::nfd(text))) {
         if (Text::generalCategory(c) != platform::GeneralCategory::mark) {
@@ -73,9 +73,9 @@ std::string folded(std::string_view text) {
 
 bool isSignOffPhrase(std::string_view text) {
     const auto form =
-        folded(trimmedBy(text, orAnyOf([](char32_t c) { return Text::isLineBreak(c); }, U",.! ")));
+        guardFolded(guardTrimmedBy(text, orAnyOf([](char32_t c) { return Text::isLineBreak(c); }, U",.! ")));
     return std::ranges::any_of(signOffPhrases,
-                               [&form](std::string_view phrase) { return folded(phrase) == form; });
+                               [&form](std::string_view phrase) { return guardFolded(phrase) == form; });
 }
 
 std::vector<std::string> guardWords(std::string_view text) {
@@ -111,7 +111,7 @@ std::vector<std::string> guardLines(std::string_view reply) {
 std::optional<std::size_t> firstNonBlank(const std::vector<std::string>& lines, bool fromEnd) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t at = fromEnd ? lines.size() - 1 - i : i;
-        if (!trimmedBy(lines[at], isGuardSpace).empty()) {
+        if (!guardTrimmedBy(lines[at], isGuardSpace).empty()) {
             return at;
         }
     }
@@ -136,13 +136,13 @@ std::string noisyContextInstruction(std::optional<ScreenContextSource> source, R
 }
 
 bool looksLikePersonName(std::string_view text) {
-    const auto words = guardWords(trimmedBy(text, orAnyOf(isGuardSpaceOrBreak, U"!,.:")));
+    const auto words = guardWords(guardTrimmedBy(text, orAnyOf(isGuardSpaceOrBreak, U"!,.:")));
     if (words.empty() || words.size() > 4) {
         return false;
     }
     bool named = false;
     for (const auto& raw : words) {
-        const auto word = trimmedBy(raw, orAnyOf(nullptr, U".,'\u2019-"));
+        const auto word = guardTrimmedBy(raw, orAnyOf(nullptr, U".,'\u2019-"));
         if (word.empty() || std::ranges::find(honorifics, Text::lowercased(word)) != honorifics.end()) {
             continue;
         }
@@ -158,10 +158,10 @@ bool looksLikePersonName(std::string_view text) {
 
 std::optional<std::string> neutralSalutation(std::string_view line) {
     const auto trimmed = trimmedSpaceAndBreaks(line);
-    const auto form = folded(trimmed);
+    const auto form = guardFolded(trimmed);
     const auto characters = Text::graphemes(trimmed);
     for (const auto& row : salutations) {
-        if (!form.starts_with(folded(row.prefix))) {
+        if (!form.starts_with(guardFolded(row.prefix))) {
             continue;
         }
         const auto drop = std::min(Text::graphemeCount(row.prefix), characters.size());
@@ -173,7 +173,7 @@ std::optional<std::string> neutralSalutation(std::string_view line) {
         while (!rest.empty() && std::string_view(",:;-").find(rest.front()) != std::string_view::npos) {
             rest = trimmedSpaceAndBreaks(std::string_view(rest).substr(1));
         }
-        rest = trimmedBy(rest, orAnyOf(isGuardSpace, U"!,.:"));
+        rest = guardTrimmedBy(rest, orAnyOf(isGuardSpace, U"!,.:"));
         if (looksLikePersonName(rest)) {
             return std::string(row.greeting);
         }
