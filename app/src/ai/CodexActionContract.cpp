@@ -11,11 +11,6 @@ constexpr std::array<CodexActionProposal::Kind, 4> codexProposalKinds{
 constexpr std::array<std::string_view, 4> codexProposalKindNames{"calendar_event", "reminder",
                                                                  "contact_lookup", "booking_research"};
 
-const std::string* proposalString(const platform::Json& item, const char* key) {
-    const auto found = item.find(key);
-    return found != item.end() && found->is_string() ? found->get_ptr<const std::string*>() : nullptr;
-}
-
 platform::Json codexStringSchema() {
     return {{"type", "string"}};
 }
@@ -40,14 +35,11 @@ std::optional<CodexActionProposal::Kind> CodexActionProposal::kindOf(std::string
 }
 
 std::optional<CodexActionProposal> CodexActionProposal::decode(const platform::Json& item) {
-    if (!item.is_object()) {
-        return std::nullopt;
-    }
-    const auto* kind = proposalString(item, "kind");
-    const auto* title = proposalString(item, "title");
-    const auto* details = proposalString(item, "details");
-    const auto* startsAt = proposalString(item, "starts_at");
-    const auto* quote = proposalString(item, "source_quote");
+    const auto kind = platform::jsonString(item, "kind");
+    const auto title = platform::jsonString(item, "title");
+    const auto details = platform::jsonString(item, "details");
+    const auto startsAt = platform::jsonString(item, "starts_at");
+    const auto quote = platform::jsonString(item, "source_quote");
     const auto known = kind ? kindOf(*kind) : std::nullopt;
     if (!known || !title || !details || !startsAt || !quote) {
         return std::nullopt;

@@ -12,11 +12,6 @@ struct SharedQuickActionAPIClient {
     QuickActionAPIClient client;
 };
 
-const std::string* quickAnswerString(const platform::Json& answer, const char* key) {
-    const auto found = answer.find(key);
-    return found != answer.end() && found->is_string() ? found->get_ptr<const std::string*>() : nullptr;
-}
-
 } // namespace
 
 QuickActionAPIClient::QuickActionAPIClient(QuickRequestRoutes routes) : routes_(std::move(routes)) {}
@@ -105,14 +100,11 @@ std::expected<QuickActionTransformResult, QuickActionAPIError>
 QuickActionAPIClient::decodeResult(const platform::Json& answer, QuickActionID action,
                                    ScreenCommandRoute route) {
     const auto invalid = std::unexpected(QuickActionAPIError::invalidResponse());
-    if (!answer.is_object()) {
-        return invalid;
-    }
-    const auto* text = quickAnswerString(answer, "text");
-    const auto* language = quickAnswerString(answer, "output_language");
-    const auto confirmation = answer.find("needs_confirmation");
-    const auto* warning = quickAnswerString(answer, "warning");
-    if (!text || !language || confirmation == answer.end() || !confirmation->is_boolean() || !warning) {
+    const auto text = platform::jsonString(answer, "text");
+    const auto language = platform::jsonString(answer, "output_language");
+    const auto confirmation = platform::jsonBool(answer, "needs_confirmation");
+    const auto warning = platform::jsonString(answer, "warning");
+    if (!text || !language || !confirmation || !warning) {
         return invalid;
     }
     const auto trimmed = platform::Text::trimmed(*text);
@@ -126,7 +118,7 @@ QuickActionAPIClient::decodeResult(const platform::Json& answer, QuickActionID a
         CloudActionHistory::actionTitle(answer, title(action)),
         std::string(trimmed),
         *language,
-        confirmation->get<bool>(),
+        *confirmation,
         std::string(platform::Text::trimmed(*warning)),
         0,
     };

@@ -1,6 +1,7 @@
 #include "ai/CodexActionContract.hpp"
 
 #include "ai/QuickReplyResult.hpp"
+#include "ai/tests/EditedJson.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,7 @@ Json proposalItem(Json changes = Json::object()) {
                  {"details", "с командой"},
                  {"starts_at", "завтра в 10"},
                  {"source_quote", "давай завтра в 10"}};
-    for (const auto& [key, value] : changes.items()) {
-        if (value.is_null()) {
-            item.erase(key);
-        } else {
-            item[key] = value;
-        }
-    }
-    return item;
+    return testing::edited(std::move(item), changes);
 }
 
 Json answerWith(Json actions) {

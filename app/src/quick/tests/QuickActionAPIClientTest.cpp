@@ -1,5 +1,6 @@
 #include "quick/QuickActionAPIClient.hpp"
 
+#include "ai/tests/EditedJson.hpp"
 #include "platform/foundation/Text.hpp"
 #include "quick/QuickActions.hpp"
 #include "tests/support/AppTest.hpp"
@@ -14,14 +15,7 @@ using platform::Json;
 Json quickAnswer(Json changes = Json::object()) {
     Json answer = {
         {"text", " Готово \n"}, {"output_language", "ru"}, {"needs_confirmation", false}, {"warning", ""}};
-    for (const auto& [key, value] : changes.items()) {
-        if (value.is_null()) {
-            answer.erase(key);
-        } else {
-            answer[key] = value;
-        }
-    }
-    return answer;
+    return testing::edited(std::move(answer), changes);
 }
 
 class QuickActionAPIClientDecodeTest : public testing::AppTest {};

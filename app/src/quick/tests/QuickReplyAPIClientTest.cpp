@@ -1,5 +1,6 @@
 #include "quick/QuickReplyAPIClient.hpp"
 
+#include "ai/tests/EditedJson.hpp"
 #include "quick/QuickReplyCoordinator.hpp"
 #include "tests/support/AppTest.hpp"
 
@@ -17,14 +18,7 @@ Json replyAnswer(Json changes = Json::object()) {
                    {"output_language", "ru"},
                    {"needs_confirmation", true},
                    {"warning", "Проверьте"}};
-    for (const auto& [key, value] : changes.items()) {
-        if (value.is_null()) {
-            answer.erase(key);
-        } else {
-            answer[key] = value;
-        }
-    }
-    return answer;
+    return testing::edited(std::move(answer), changes);
 }
 
 class QuickReplyParseTest : public testing::AppTest {};

@@ -45,6 +45,29 @@ protected:
         };
     }
 
+    // Keeps the outcome, counting completions and whether each came on the main thread.
+    template <typename Outcome> std::function<void(Outcome)> recordInto(std::optional<Outcome>& slot) {
+        return [this, &slot](Outcome got) {
+            ++completions;
+            onMain = onMain && platform::Thread::isMainThread();
+            slot = std::move(got);
+        };
+    }
+    // The outcome arrived once, on the main thread, as a result, after the reply so far grew piece by piece.
+    template <typename Outcome> void expectStreamedResult(const std::optional<Outcome>& outcome) {
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_EQ(deltas, repliesSoFar);
+        EXPECT_TRUE(onMain);
+        ASSERT_TRUE(outcome && *outcome) << (outcome ? errorDescription(outcome->error()) : "none");
+    }
+    static std::string accented(int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += "е\u0301";
+        }
+        return text;
+    }
+
     std::vector<std::string> deltas;
     int completions = 0;
     bool onMain = true;
@@ -54,31 +77,16 @@ TEST_F(QuickRequestsGatewayTest, AQuickActionSendsItsExactCutBodyAndHandsOnTheRe
     answerWithStream(
         gatewayPieces,
         {{"text", "Привет мир"}, {"output_language", "ru"}, {"needs_confirmation", false}, {"warning", ""}});
-    std::string text;
-    for (int i = 0; i < 25000; ++i) {
-        text += "е\u0301";
-    }
     std::optional<QuickActionAPIClient::Outcome> outcome;
-    auto call =
-        QuickActionAPIClient::shared().perform(text, QuickActionID::improve, ScreenCommandRoute::currentCloud,
-                                               recordDelta(), [&](QuickActionAPIClient::Outcome got) {
-                                                   ++completions;
-                                                   onMain = onMain && platform::Thread::isMainThread();
-                                                   outcome = std::move(got);
-                                               });
-    ASSERT_TRUE(call);
-    ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(deltas, repliesSoFar);
-    EXPECT_TRUE(onMain);
-    ASSERT_TRUE(outcome && *outcome) << (outcome ? errorDescription(outcome->error()) : "none");
+    ASSERT_TRUE(QuickActionAPIClient::shared().perform(accented(25000), QuickActionID::improve,
+                                                       ScreenCommandRoute::currentCloud, recordDelta(),
+                                                       recordInto(outcome)));
+    ASSERT_NO_FATAL_FAILURE(expectStreamedResult(outcome));
     EXPECT_EQ((*outcome)->text, "Привет мир");
     EXPECT_EQ(sentPath(), "/functions/v1/ai/v1/operations/quick-actions");
-    std::string cut;
-    for (int i = 0; i < 20000; ++i) {
-        cut += "е\u0301";
-    }
-    EXPECT_EQ(sentBody(),
-              (Json{{"action", "improve"}, {"input", {{"text", cut}}}, {"response_mode", "stream"}}));
+    EXPECT_EQ(
+        sentBody(),
+        (Json{{"action", "improve"}, {"input", {{"text", accented(20000)}}}, {"response_mode", "stream"}}));
     EXPECT_EQ(logLinesStarting("Quick Actions API"),
               std::vector<std::string>{"Quick Actions API: improve, 0 ms, 10 chars"});
 }
@@ -92,18 +100,10 @@ TEST_F(QuickRequestsGatewayTest, AQuickReplySendsModeSourceAndANeutralStyleForAT
     const ReplyProfile profile{ReplyProfile::Medium::letter, ReplyProfile::Tone::formal,
                                ReplyProfile::Length::detailed, "Иван", "на вы"};
     std::optional<QuickReplyAPIClient::Outcome> outcome;
-    auto call = QuickReplyAPIClient::shared().perform(
+    ASSERT_TRUE(QuickReplyAPIClient::shared().perform(
         "Hello world", "переведи", ScreenContextSource::ocr, profile, ReplyTaskKind::translate,
-        ScreenCommandRoute::currentCloud, recordDelta(), [&](QuickReplyAPIClient::Outcome got) {
-            ++completions;
-            onMain = onMain && platform::Thread::isMainThread();
-            outcome = std::move(got);
-        });
-    ASSERT_TRUE(call);
-    ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(deltas, repliesSoFar);
-    EXPECT_TRUE(onMain);
-    ASSERT_TRUE(outcome && *outcome) << (outcome ? errorDescription(outcome->error()) : "none");
+        ScreenCommandRoute::currentCloud, recordDelta(), recordInto(outcome)));
+    ASSERT_NO_FATAL_FAILURE(expectStreamedResult(outcome));
     EXPECT_EQ((*outcome)->actionTitle, "Перевод");
     EXPECT_EQ(sentPath(), "/functions/v1/ai/v1/operations/quick-replies");
     EXPECT_EQ(sentBody(), (Json{{"mode", "translate"},
