@@ -95,6 +95,7 @@ TEST(CodexActionContractTest, AnAnswerDecodesOnlyWithEveryProposalWhole) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->actions[0], (CodexActionProposal{CodexActionProposal::Kind::calendarEvent, "Созвон",
                                                         "с командой", "завтра в 10", "давай завтра в 10"}));
+    ASSERT_EQ(CodexActionProposal::allKinds().size(), 4u);
     for (auto kind : CodexActionProposal::allKinds()) {
         EXPECT_EQ(CodexActionProposal::kindOf(CodexActionProposal::rawValue(kind)), kind);
     }

@@ -1,6 +1,8 @@
 #include "ai/ScreenCommandRoute.hpp"
 
 #include "ai/AIProvider.hpp"
+#include "ai/ChatGPTRoute.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,7 @@ TEST_F(ScreenCommandRouteTest, AStoredChoiceWinsElseTheSignInDecides) {
     for (const auto& c : cases) {
         EXPECT_EQ(Route::resolve(c.stored, c.login), c.expected) << c.stored.value_or("-");
     }
+    ASSERT_EQ(Route::allRoutes().size(), 2u);
     for (auto route : Route::allRoutes()) {
         EXPECT_EQ(Route::route(Route::rawValue(route)), route);
     }
@@ -73,6 +76,18 @@ TEST_F(ScreenCommandRouteTest, EachRouteExplainsWhyItCannotRun) {
     EXPECT_EQ(AIProvider::unavailableReason(ScreenCommandRoute::personalCodex),
               "Codex не найден. Установите приложение Codex и попробуйте снова.");
     EXPECT_EQ(AIProvider::unavailableReason(ScreenCommandRoute::currentCloud), "Сервер Marlet не настроен.");
+}
+
+TEST_F(ScreenCommandRouteTest, ThePersonsRouteWithoutCodexStartsNothingAndSaysSoOnce) {
+    std::vector<ChatGPTRoute::Outcome> outcomes;
+    auto call = ChatGPTRoute::perform(
+        AIOperation::quickReply, platform::Json{{"mode", "reply"}}, platform::DispatchQueue::main(),
+        [](const std::string&) { ADD_FAILURE() << "no text without a turn"; },
+        [&](ChatGPTRoute::Outcome outcome) { outcomes.push_back(std::move(outcome)); }, 55);
+    EXPECT_FALSE(call);
+    clock.runUntilIdle();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].error(), AIError(CodexBridgeError::executableNotFound()));
 }
 
 } // namespace
