@@ -2,6 +2,7 @@
 
 #include "account/MarletSupabaseAccountError.hpp"
 #include "ai/CloudConsent.hpp"
+#include "ai/CodexBridgeError.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -77,8 +78,8 @@ struct GatewayStreamError {
 };
 
 // Whatever a gateway call can end with; the account's own errors pass through unchanged.
-using AIError =
-    std::variant<AIProviderError, GatewayStreamError, CloudConsentError, MarletSupabaseAccountError>;
+using AIError = std::variant<AIProviderError, GatewayStreamError, CloudConsentError,
+                             MarletSupabaseAccountError, CodexBridgeError>;
 
 // The sentence the person reads.
 std::string errorText(const AIError& error);

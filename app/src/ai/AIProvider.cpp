@@ -4,6 +4,7 @@
 #include "ai/AIRoute.hpp"
 #include "ai/BundledKey.hpp"
 #include "ai/CloudConsent.hpp"
+#include "ai/CodexBridgeError.hpp"
 #include "diagnostics/ContextHygiene.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Text.hpp"
@@ -114,14 +115,14 @@ AIKeySource keySource(const std::function<std::optional<std::string>()>& persona
     return chooseKey(personalKey).second;
 }
 
-// Least body: the Codex route is not built yet, so it is never ready.
+// Least body: the Codex executable is not looked for yet, so the person's route is never ready.
 bool isReady(ScreenCommandRoute route) {
     return route == ScreenCommandRoute::currentCloud && AIRouteStore::isConfigured();
 }
 
-// Least body: the Codex route's own reason (its executable not found) comes with the Codex bridge.
-std::string unavailableReason(ScreenCommandRoute) {
-    return AIRouteStore::unavailableReason();
+std::string unavailableReason(ScreenCommandRoute route) {
+    return route == ScreenCommandRoute::personalCodex ? CodexBridgeError::executableNotFound().text()
+                                                      : AIRouteStore::unavailableReason();
 }
 
 } // namespace marlet::AIProvider

@@ -2,25 +2,60 @@
 
 #include "ai/CodexRouteProbe.hpp"
 
+#include <array>
+
 namespace marlet::ScreenCommandRouteStore {
+namespace {
+
+constexpr std::array<ScreenCommandRoute, 2> screenCommandRoutes{ScreenCommandRoute::currentCloud,
+                                                                ScreenCommandRoute::personalCodex};
+constexpr std::string_view savedByThePerson = "saved by the person";
+
+} // namespace
+
+std::span<const ScreenCommandRoute> allRoutes() {
+    return screenCommandRoutes;
+}
 
 std::string_view rawValue(ScreenCommandRoute route) {
     return route == ScreenCommandRoute::personalCodex ? "personal_codex" : "current_cloud";
 }
 
-// Least body: with no stored choice the route would follow the Codex sign-in probe, which is not
-// built yet, so it is the gateway.
-ScreenCommandRoute current(const platform::Defaults& defaults) {
-    auto stored = defaults.string(key);
-    if (stored == "personal_codex" || stored == "current_cloud") {
-        auto route = *stored == "personal_codex" ? ScreenCommandRoute::personalCodex
-                                                 : ScreenCommandRoute::currentCloud;
-        CodexRouteProbe::logRoute(rawValue(route), "saved by the person");
-        return route;
+std::optional<ScreenCommandRoute> route(std::string_view raw) {
+    for (auto candidate : screenCommandRoutes) {
+        if (rawValue(candidate) == raw) {
+            return candidate;
+        }
     }
-    CodexRouteProbe::logRoute(rawValue(ScreenCommandRoute::currentCloud),
-                              "never chose; the Codex sign-in check has not finished");
-    return ScreenCommandRoute::currentCloud;
+    return std::nullopt;
+}
+
+Resolved resolve(const std::optional<std::string>& stored, std::optional<CodexLoginState> login) {
+    if (auto chosen = stored ? route(*stored) : std::nullopt) {
+        return {*chosen, savedByThePerson};
+    }
+    switch (login.value_or(CodexLoginState::checking)) {
+    case CodexLoginState::signedOut:
+    case CodexLoginState::signedInAPIKey:
+        return {ScreenCommandRoute::currentCloud, "never chose; Codex is not signed in with ChatGPT"};
+    case CodexLoginState::signedInChatGPT:
+        return {ScreenCommandRoute::personalCodex, "never chose; Codex is signed in with ChatGPT"};
+    case CodexLoginState::unavailable:
+        return {ScreenCommandRoute::currentCloud, "never chose; no Codex on this Mac"};
+    case CodexLoginState::failed:
+        return {ScreenCommandRoute::currentCloud, "never chose; the Codex sign-in check failed"};
+    case CodexLoginState::checking:
+    case CodexLoginState::signingIn:
+        break;
+    }
+    return {ScreenCommandRoute::currentCloud, "never chose; the Codex sign-in check has not finished"};
+}
+
+// Least body: the Codex sign-in probe is not built, so no sign-in state is known yet.
+ScreenCommandRoute current(const platform::Defaults& defaults) {
+    const auto resolved = resolve(defaults.string(key), std::nullopt);
+    CodexRouteProbe::logRoute(rawValue(resolved.route), resolved.reason);
+    return resolved.route;
 }
 
 bool isPersonalCodex(const platform::Defaults& defaults) {
@@ -28,9 +63,9 @@ bool isPersonalCodex(const platform::Defaults& defaults) {
 }
 
 void setPersonalCodex(bool personalCodex, platform::Defaults& defaults) {
-    auto route = personalCodex ? ScreenCommandRoute::personalCodex : ScreenCommandRoute::currentCloud;
-    (void)defaults.set(key, std::string(rawValue(route)));
-    CodexRouteProbe::logRoute(rawValue(route), "saved by the person");
+    auto chosen = personalCodex ? ScreenCommandRoute::personalCodex : ScreenCommandRoute::currentCloud;
+    (void)defaults.set(key, std::string(rawValue(chosen)));
+    CodexRouteProbe::logRoute(rawValue(chosen), savedByThePerson);
 }
 
 } // namespace marlet::ScreenCommandRouteStore

@@ -2,45 +2,173 @@
 
 #include "common/AppIdentity.hpp"
 #include "common/KeychainInteraction.hpp"
+#include "common/Log.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
 
-#include <mutex>
+#include <array>
 
-namespace marlet::OpenAIKeychain {
+namespace marlet {
 namespace {
 
-// Per platform, so each test reads its own store.
-struct OpenAIKeyCache {
-    std::mutex mutex;
-    std::optional<std::string> key;
+using platform::SecretStore;
+
+// Where former builds of the app kept the key, in the order they are searched.
+constexpr std::array<std::string_view, 2> legacyOpenAIServices{"com.torvane.marlet.openai",
+                                                               "com.local.veltane.openai"};
+
+struct SharedOpenAIKeychain {
+    OpenAIKeychain keychain;
 };
+
+std::string keychainFailure(SecretStore::Status status) {
+    return std::to_string(status) + " — " + std::string(OpenAIKeychain::reason(status));
+}
 
 } // namespace
 
-platform::SecretStore::Query itemQuery() {
-    return {AppIdentity::current().bundleIdentifier + ".openai", "api-key"};
+OpenAIKeychain::OpenAIKeychain(SecretStore& store)
+    : store_(store), service_(AppIdentity::current().bundleIdentifier + ".openai") {}
+
+OpenAIKeychain& OpenAIKeychain::shared() {
+    return platform::Platform::current().shared<SharedOpenAIKeychain>().keychain;
 }
 
-std::optional<std::string> key(platform::SecretStore& store) {
-    auto& cache = platform::Platform::current().shared<OpenAIKeyCache>();
-    std::lock_guard lock(cache.mutex);
-    if (cache.key) {
-        return cache.key;
-    }
-    auto read = KeychainInteraction::perform(itemQuery(), "the OpenAI key", store);
-    if (read.status == platform::SecretStore::success && read.data) {
-        cache.key = read.data;
-    }
-    return cache.key;
+SecretStore::Query OpenAIKeychain::query(const std::string& service) const {
+    return {service, std::string(account)};
 }
 
-// Least body: the person's key is not stored by this build yet: nothing to move, and nothing recreated, so
-// the repair is tried again at the next launch.
-bool migrateService() {
+std::string_view OpenAIKeychain::reason(SecretStore::Status status) {
+    switch (status) {
+    case SecretStore::userCanceled:
+        return "the person closed the keychain dialog";
+    case SecretStore::authFailed:
+        return "keychain refused: the item does not trust the app";
+    case SecretStore::interactionNotAllowed:
+        return "keychain locked";
+    case SecretStore::itemNotFound:
+        return "no item, the key was never entered";
+    default:
+        return "Security framework code";
+    }
+}
+
+std::optional<std::string> OpenAIKeychain::readKey(const std::string& service, bool logFailures) {
+    auto read = KeychainInteraction::perform(query(service), "the API key", store_);
+    if (read.status == SecretStore::success && read.data && !read.data->empty() &&
+        platform::Text::isValidUtf8(*read.data)) {
+        return read.data;
+    }
+    if (logFailures && read.status != SecretStore::itemNotFound) {
+        Log::write("Keychain: key read failed, code " + keychainFailure(read.status));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> OpenAIKeychain::apiKey() {
+    {
+        std::lock_guard guard(lock_);
+        if (cached_) {
+            return cached_;
+        }
+    }
+    auto key = readKey(service_, true);
+    if (key) {
+        setCached(key);
+    }
+    return key;
+}
+
+void OpenAIKeychain::setCached(std::optional<std::string> key) {
+    std::lock_guard guard(lock_);
+    cached_ = std::move(key);
+}
+
+bool OpenAIKeychain::save(const std::string& key) {
+    return saveReplacing(key, std::nullopt);
+}
+
+bool OpenAIKeychain::saveReplacing(const std::string& key, std::optional<std::string> former) {
+    if (!platform::Text::isValidUtf8(key)) {
+        return false;
+    }
+    const auto item = query(service_);
+    const auto updated = store_.update(item, key);
+    if (updated == SecretStore::success) {
+        setCached(std::nullopt);
+        return true;
+    }
+    if (updated != SecretStore::itemNotFound) {
+        Log::write("Keychain: update failed (code " + keychainFailure(updated) + "), recreating the item");
+        if (!former) {
+            // Kept so that a failed add does not lose the key the item held.
+            auto old = store_.copy(item, SecretStore::Interaction::notAllowed);
+            if (old.status == SecretStore::success) {
+                former = old.data;
+            }
+        }
+        (void)store_.remove(item);
+    }
+    const SecretStore::Attributes attributes{key, SecretStore::Accessibility::afterFirstUnlockThisDeviceOnly,
+                                             std::string(accessDescriptor)};
+    const auto added = store_.add(item, attributes);
+    setCached(std::nullopt);
+    if (added == SecretStore::success) {
+        return true;
+    }
+    Log::write("Keychain: key write failed, code " + keychainFailure(added));
+    if (former) {
+        auto restoring = attributes;
+        restoring.data = *former;
+        const auto restored = store_.add(item, restoring);
+        Log::write(restored == SecretStore::success
+                       ? "Keychain: the former key item was written back"
+                       : "Keychain: the former key item could not be written back, code " +
+                             keychainFailure(restored));
+    }
     return false;
 }
-bool recreateTrustingApp() {
+
+bool OpenAIKeychain::remove() {
+    const auto status = store_.remove(query(service_));
+    setCached(std::nullopt);
+    return status == SecretStore::success || status == SecretStore::itemNotFound;
+}
+
+void OpenAIKeychain::invalidateCache() {
+    setCached(std::nullopt);
+}
+
+bool OpenAIKeychain::migrateFromLegacyServices() {
+    if (readKey(service_, false)) {
+        return false;
+    }
+    if (AppIdentity::isLocal()) {
+        return false;
+    }
+    for (auto former : legacyOpenAIServices) {
+        if (auto key = readKey(std::string(former), false)) {
+            if (!save(*key)) {
+                return false;
+            }
+            Log::write("Keychain: migrated the API key to the Marlet service");
+            return true;
+        }
+    }
     return false;
 }
 
-} // namespace marlet::OpenAIKeychain
+bool OpenAIKeychain::recreateTrustingApp() {
+    invalidateCache();
+    auto key = apiKey();
+    if (!key) {
+        return false;
+    }
+    (void)store_.remove(query(service_));
+    const bool saved = saveReplacing(*key, *key);
+    Log::write(std::string("Keychain: key item recreated trusting Marlet - ") +
+               (saved ? "succeeded" : "failed"));
+    return saved;
+}
+
+} // namespace marlet

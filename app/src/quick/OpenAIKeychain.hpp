@@ -2,18 +2,53 @@
 
 #include "platform/foundation/SecretStore.hpp"
 
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
-namespace marlet::OpenAIKeychain {
+namespace marlet {
 
-// The Keychain item of the person's OpenAI key: service "<bundle identifier>.openai", account "api-key".
-platform::SecretStore::Query itemQuery();
-// The stored key: cached once found, read again while none is stored.
-std::optional<std::string> key(platform::SecretStore& store = platform::SecretStore::shared());
-// Moves the person's key item from an older service to the app's own; true when it did.
-bool migrateService();
-// Recreates the key item so the running app is trusted; true when that succeeded.
-bool recreateTrustingApp();
+// The person's own OpenAI key: one Keychain item, read through a small cache, moved from a former
+// identity of the app and rewritten to trust the running app. The key never reaches a log line.
+// Any thread: only the cache is shared, under its lock, which no Keychain call is made under.
+class OpenAIKeychain {
+public:
+    static constexpr std::string_view account = "api-key";
+    static constexpr std::string_view accessDescriptor = "Marlet - ключ OpenAI";
 
-} // namespace marlet::OpenAIKeychain
+    // `service` is the running build's bundle identifier followed by ".openai".
+    explicit OpenAIKeychain(platform::SecretStore& store = platform::SecretStore::shared());
+    static OpenAIKeychain& shared();
+
+    const std::string& service() const { return service_; }
+
+    // From the cache, else from the Keychain; a failed read is not cached.
+    std::optional<std::string> apiKey();
+    std::optional<std::string> readKey(const std::string& service, bool logFailures);
+    // Empties the cache whatever the outcome. When the old item had to go first and the new one
+    // cannot be written, the old one is written back.
+    bool save(const std::string& key);
+    // True when the item is gone, also when there was none.
+    bool remove();
+    void invalidateCache();
+    // True when a key left under a former service was copied to the current one.
+    bool migrateFromLegacyServices();
+    // True when the item was written anew, trusting the running app.
+    bool recreateTrustingApp();
+
+    // The text log lines add after the status.
+    static std::string_view reason(platform::SecretStore::Status status);
+
+private:
+    platform::SecretStore::Query query(const std::string& service) const;
+    bool saveReplacing(const std::string& key, std::optional<std::string> former);
+    void setCached(std::optional<std::string> key);
+
+    platform::SecretStore& store_;
+    const std::string service_;
+    std::mutex lock_;
+    std::optional<std::string> cached_;
+};
+
+} // namespace marlet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/QuickActionAppCategory.hpp"
 #include "platform/desktop/Geometry.hpp"
 
 #include <cstdint>
@@ -36,13 +37,6 @@ std::string hint(QuickActionID action);
 std::string_view symbolName(QuickActionID action);
 // The request's name of a cloud action; none for the actions done on the Mac or the menu entry.
 std::optional<std::string_view> wireName(QuickActionID action);
-
-// What kind of application holds a selection.
-enum class QuickActionAppCategory { mail, chat, document, browser, generic };
-
-std::string_view rawValue(QuickActionAppCategory category);
-std::optional<QuickActionAppCategory> quickActionAppCategory(std::string_view raw);
-QuickActionAppCategory categoryForBundleID(std::string_view bundleID);
 
 // A selection found in another application, carried into an action.
 struct QuickActionSelection {

@@ -1,5 +1,6 @@
 #include "quick/QuickActions.hpp"
 
+#include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -27,6 +28,22 @@ void setCloudEnabled(bool enabled) {
     (void)platform::Defaults::standard().set(cloudEnabledKey, enabled);
     Log::write(enabled ? "Quick Actions: cloud actions on - selected text will go to the Marlet server"
                        : "Quick Actions: cloud actions off - everything stays on the Mac");
+}
+
+std::optional<BusyNotice> busyNotice(bool resultWindowShowsResult,
+                                     std::optional<ScreenReplyActivity::Owner> activityOwner,
+                                     bool screenReplyGenerating) {
+    if (resultWindowShowsResult) {
+        return BusyNotice{
+            Localization::string("quickActions.busy.reply", "Сначала закройте ответ"),
+            Localization::string("quickActions.busy.reply.detail", "В нём могут быть ваши правки")};
+    }
+    if (activityOwner == ScreenReplyActivity::Owner::screenReply || screenReplyGenerating) {
+        return BusyNotice{
+            Localization::string("quickActions.busy.command", "Ещё готовлю ответ на команду"),
+            Localization::string("quickActions.busy.command.detail", "Дождитесь его или отмените")};
+    }
+    return std::nullopt;
 }
 
 } // namespace marlet::QuickActions

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ai/CloudConsent.hpp"
+#include "screenreply/ScreenReplyActivity.hpp"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace marlet::QuickActions {
@@ -20,5 +23,17 @@ inline constexpr std::string_view cloudEnabledKey = CloudConsent::everythingLoca
 bool isCloudEnabled();
 // Stores the setting and logs the change.
 void setCloudEnabled(bool enabled);
+
+struct BusyNotice {
+    std::string title;
+    std::string detail;
+    bool operator==(const BusyNotice&) const = default;
+};
+
+// Why a new cloud action cannot start now: a shown result may hold the person's edits, and a screen
+// reply holds the card; none when it may start.
+std::optional<BusyNotice> busyNotice(bool resultWindowShowsResult,
+                                     std::optional<ScreenReplyActivity::Owner> activityOwner,
+                                     bool screenReplyGenerating);
 
 } // namespace marlet::QuickActions

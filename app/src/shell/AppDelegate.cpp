@@ -304,7 +304,7 @@ void AppDelegate::startModel() {
 }
 
 void AppDelegate::repairKeychainAccessOnce(platform::Defaults& defaults, const KeychainRepair& repair) {
-    if (repair.migrateService()) {
+    if (repair.migrateFromLegacyServices()) {
         (void)defaults.set(keychainRepairedKey, true);
         return;
     }

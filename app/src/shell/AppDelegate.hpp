@@ -18,8 +18,10 @@ namespace marlet {
 
 // The two Keychain steps of the launch's repair; the key item's own by default.
 struct KeychainRepair {
-    std::function<bool()> migrateService = OpenAIKeychain::migrateService;
-    std::function<bool()> recreateTrustingApp = OpenAIKeychain::recreateTrustingApp;
+    std::function<bool()> migrateFromLegacyServices = [] {
+        return OpenAIKeychain::shared().migrateFromLegacyServices();
+    };
+    std::function<bool()> recreateTrustingApp = [] { return OpenAIKeychain::shared().recreateTrustingApp(); };
 };
 
 // The application delegate: the launch in its fixed order, the services start, the terminate

@@ -2,6 +2,7 @@
 #include "ai/CloudConsent.hpp"
 #include "ai/GatewayStream.hpp"
 #include "ai/tests/GatewayCallRecord.hpp"
+#include "ai/tests/SignedInGateway.hpp"
 #include "diagnostics/ContextHygiene.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Http.hpp"
@@ -20,8 +21,6 @@ namespace {
 
 using platform::Json;
 
-const std::string httpsPublishableKey =
-    std::string(MarletSupabaseConfiguration::publishableKeyPrefix) + "0123456789";
 const std::string httpsInvalidText = "Сервер Marlet вернул непонятный ответ. Попробуйте ещё раз.";
 const std::string httpsQuickActionsPath = "/functions/v1/ai/v1/operations/quick-actions";
 
@@ -40,23 +39,12 @@ const std::string httpsCompletedEvent =
 
 // A quick action over https to the stand-in gateway, signed in and consented unless a test says
 // otherwise; what the caller is handed is kept in order.
-class GatewayHttpsTest : public testing::AppUiTest, protected testing::GatewayCallRecord {
+class GatewayHttpsTest : public testing::AppUiTest,
+                         protected testing::GatewayCallRecord,
+                         protected testing::SignedInGateway {
 protected:
-    void SetUp() override {
-        ASSERT_GT(gateway.port(), 0) << gateway.program().standardError();
-        auto& http = platform::Http::shared();
-        http.addConnectTo({"gateway.test", 443, "127.0.0.1", gateway.port()});
-        ASSERT_TRUE(http.addTrustedCertificate(gateway.certificate().certificatePem));
-        platform::Environment::current().set("SUPABASE_URL", "https://gateway.test");
-        platform::Environment::current().set("SUPABASE_PUBLISHABLE_KEY", httpsPublishableKey);
-        (void)defaults.set(consentKey(CloudRecipient::marletCloud), true);
-        account()->setSessionForTesting(
-            MarletSupabaseAccount::Session{"access-token-1", clock.now().sinceReference + 3600});
-    }
-
-    std::shared_ptr<MarletSupabaseAccount> account() {
-        return MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current());
-    }
+    GatewayHttpsTest() : SignedInGateway(home() / "gateway") {}
+    void SetUp() override { signIn(clock); }
 
     std::shared_ptr<AICall> start(const Json& body = {{"action", "improve"}, {"text", "Привет"}}) {
         clearRecord();
@@ -70,7 +58,6 @@ protected:
     void answer(const Json& answer) { gateway.script({{"answers", {answer}}}); }
 
     platform::Defaults& defaults = platform::Defaults::standard();
-    testing::GatewayStandIn gateway{AI_GATEWAY_STANDIN_PATH, home() / "gateway"};
 };
 
 TEST_F(GatewayHttpsTest, AQuickActionGoesOutSignedAndMaskedAndItsDeltasComeBeforeOneCompletion) {
@@ -97,7 +84,7 @@ TEST_F(GatewayHttpsTest, AQuickActionGoesOutSignedAndMaskedAndItsDeltasComeBefor
     EXPECT_EQ(sent["path"], httpsQuickActionsPath);
     const auto& headers = sent["headers"];
     EXPECT_EQ(headers["Authorization"], "Bearer access-token-1");
-    EXPECT_EQ(headers["apikey"], httpsPublishableKey);
+    EXPECT_EQ(headers["apikey"], publishableKey);
     EXPECT_EQ(headers["Content-Type"], "application/json");
     EXPECT_EQ(headers["Accept"], "text/event-stream");
     EXPECT_EQ(headers["x-region"], "eu-west-1");

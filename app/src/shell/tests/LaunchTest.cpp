@@ -2,6 +2,8 @@
 #include "models/NativePilotAssets.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/SecretStore.hpp"
+#include "quick/OpenAIKeychain.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppState.hpp"
@@ -257,7 +259,7 @@ TEST_F(LaunchTest, KeychainRepairIsRetriedUntilItSucceeds) {
     auto& defaults = platform::Defaults::standard();
     std::vector<bool> outcomes = {false, true, true};
     int recreations = 0;
-    KeychainRepair repair{.migrateService = [] { return false; },
+    KeychainRepair repair{.migrateFromLegacyServices = [] { return false; },
                           .recreateTrustingApp = [&] { return outcomes.at(recreations++); }};
     for (int launchCount = 0; launchCount < 3; ++launchCount) {
         AppDelegate::repairKeychainAccessOnce(defaults, repair);
@@ -268,10 +270,33 @@ TEST_F(LaunchTest, KeychainRepairIsRetriedUntilItSucceeds) {
     // A migrated item counts as repaired without a recreation.
     ASSERT_TRUE(defaults.remove("keychain.accessRepaired.v1"));
     AppDelegate::repairKeychainAccessOnce(
-        defaults, {.migrateService = [] { return true; },
+        defaults, {.migrateFromLegacyServices = [] { return true; },
                    .recreateTrustingApp = [&] { return outcomes.at(recreations++); }});
     EXPECT_EQ(recreations, 2);
     EXPECT_EQ(defaults.boolValue("keychain.accessRepaired.v1"), true);
+}
+
+TEST_F(LaunchTest, TheKeyRepairMovesAFormerKeyOnceAndLeavesAPersonWithoutAKeyAlone) {
+    auto& defaults = platform::Defaults::standard();
+    auto& secrets = platform::SecretStore::shared();
+    const auto& service = OpenAIKeychain::shared().service();
+    const auto keyLines = [this] { return logLinesStarting("Keychain: "); };
+
+    AppDelegate::repairKeychainAccessOnce(defaults);
+    EXPECT_TRUE(keyLines().empty()) << "no key anywhere: nothing to say";
+    EXPECT_FALSE(defaults.boolValue("keychain.accessRepaired.v1")) << "tried again at the next launch";
+
+    ASSERT_EQ(secrets.add({"com.torvane.marlet.openai", "api-key"}, {"sk-former"}),
+              platform::SecretStore::success);
+    AppDelegate::repairKeychainAccessOnce(defaults);
+    EXPECT_EQ(keyLines(), std::vector<std::string>{"Keychain: migrated the API key to the Marlet service"});
+    EXPECT_EQ(defaults.boolValue("keychain.accessRepaired.v1"), true);
+    EXPECT_EQ(OpenAIKeychain::shared().apiKey(), "sk-former");
+    EXPECT_TRUE(secrets.attributes({"com.torvane.marlet.openai", "api-key"})) << "the former item stays";
+    EXPECT_EQ(service, "com.marlet.openai");
+
+    AppDelegate::repairKeychainAccessOnce(defaults);
+    EXPECT_EQ(keyLines().size(), 1u) << "later launches neither migrate nor recreate";
 }
 
 } // namespace

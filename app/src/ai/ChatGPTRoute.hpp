@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ai/AIErrors.hpp"
+#include "ai/AIPromptText.hpp"
+#include "ai/GatewayStream.hpp"
+#include "platform/foundation/Json.hpp"
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace marlet {
+
+namespace platform {
+class DispatchQueue;
+}
+
+// An operation run through the person's ChatGPT: the answer comes shaped as the gateway's result.
+namespace ChatGPTRoute {
+
+using Outcome = std::expected<platform::Json, AIError>;
+// The reply so far, each time it grows.
+using OnDelta = std::function<void(const std::string&)>;
+using Completion = std::function<void(Outcome)>;
+
+// The completion comes once on `callbackQueue`; none is returned when nothing started, and then the
+// completion already has the reason.
+std::shared_ptr<AICall> perform(AIOperation operation, const platform::Json& body,
+                                platform::DispatchQueue& callbackQueue, OnDelta onDelta,
+                                Completion completion, double timeout);
+
+} // namespace ChatGPTRoute
+} // namespace marlet

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace marlet {
+
+// What the last sign-in check of the person's Codex found.
+enum class CodexLoginState {
+    checking,
+    signedOut,
+    signingIn,
+    signedInChatGPT,
+    signedInAPIKey,
+    unavailable,
+    failed
+};
+
+} // namespace marlet

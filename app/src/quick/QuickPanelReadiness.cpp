@@ -1,0 +1,158 @@
+#include "quick/QuickPanelReadiness.hpp"
+
+#include "common/V4Text.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace marlet {
+namespace {
+
+std::string readinessText(std::string_view english) {
+    return V4Text(english).resolvedString();
+}
+
+std::string readinessSettingsHint() {
+    return readinessText("Check the model in Dictation settings.");
+}
+
+} // namespace
+
+bool QuickPanelReadiness::isWaiting() const {
+    return kind_ == Kind::downloading || kind_ == Kind::checking || kind_ == Kind::verifying ||
+           kind_ == Kind::starting;
+}
+
+std::string QuickPanelReadiness::title() const {
+    switch (kind_) {
+    case Kind::permission:
+        switch (permission_) {
+        case PrivacyPermission::microphone:
+            return readinessText("Allow microphone access");
+        case PrivacyPermission::accessibility:
+            return readinessText("Allow Accessibility access");
+        case PrivacyPermission::screenRecording:
+            break;
+        }
+        return readinessText("Allow Screen Recording");
+    case Kind::downloading: {
+        if (!percent_) {
+            return readinessText("Downloading model\u2026");
+        }
+        V4Text::Interpolation text;
+        text.appendLiteral("Downloading model: ");
+        text.appendInterpolation(std::to_string(*percent_));
+        text.appendLiteral("%");
+        return std::move(text).text().resolvedString();
+    }
+    case Kind::ready:
+        return readinessText("Voice input is ready");
+    case Kind::checking:
+        return readinessText("Checking voice input\u2026");
+    case Kind::verifying:
+        return readinessText("Verifying model\u2026");
+    case Kind::modelMissing:
+        return readinessText("Download a speech model");
+    case Kind::modelIncomplete:
+        return readinessText("The speech model is incomplete");
+    case Kind::runtimeUnavailable:
+        return readinessText("The speech engine is unavailable");
+    case Kind::preparationFailed:
+        return readinessText("Could not prepare voice input");
+    case Kind::starting:
+        return readinessText("Speech recognition is starting\u2026");
+    case Kind::notResponding:
+        break;
+    }
+    return readinessText("Speech recognition is not responding");
+}
+
+std::optional<std::string> QuickPanelReadiness::hint() const {
+    switch (kind_) {
+    case Kind::permission:
+        return permission_.instructions();
+    case Kind::modelMissing:
+    case Kind::modelIncomplete:
+    case Kind::runtimeUnavailable:
+    case Kind::preparationFailed:
+    case Kind::notResponding:
+        return readinessSettingsHint();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> QuickPanelReadiness::actionTitle() const {
+    if (kind_ == Kind::permission) {
+        return readinessText("Open");
+    }
+    if (hint()) {
+        return readinessText("Settings");
+    }
+    return std::nullopt;
+}
+
+bool QuickPanelReadiness::operator==(const QuickPanelReadiness& other) const {
+    if (kind_ != other.kind_) {
+        return false;
+    }
+    if (kind_ == Kind::permission) {
+        return permission_ == other.permission_;
+    }
+    return kind_ != Kind::downloading || percent_ == other.percent_;
+}
+
+QuickPanelReadiness QuickPanelReadinessPolicy::evaluate(const Snapshot& snapshot, double now) {
+    const auto settled = [this](QuickPanelReadiness readiness) {
+        waitingSince.reset();
+        waitingModel.reset();
+        return readiness;
+    };
+    using Kind = QuickPanelReadiness::Kind;
+    if (!snapshot.microphoneGranted) {
+        return settled(QuickPanelReadiness::permission(PrivacyPermission::microphone));
+    }
+    if (!snapshot.accessibilityGranted) {
+        return settled(QuickPanelReadiness::permission(PrivacyPermission::accessibility));
+    }
+    if (snapshot.recognizerReady) {
+        return settled(Kind::ready);
+    }
+    switch (snapshot.preparation.kind) {
+    case Preparation::Kind::downloading: {
+        const auto p = snapshot.preparation.fraction;
+        if (!p || !std::isfinite(*p)) {
+            return settled(QuickPanelReadiness::downloading(std::nullopt));
+        }
+        return settled(QuickPanelReadiness::downloading(static_cast<int>(std::clamp(*p, 0.0, 1.0) * 100)));
+    }
+    case Preparation::Kind::verifying:
+        return settled(Kind::verifying);
+    case Preparation::Kind::failed:
+        return settled(Kind::preparationFailed);
+    case Preparation::Kind::idle:
+        break;
+    }
+    if (snapshot.modelAvailable) {
+        if (waitingSince && waitingModel == snapshot.modelID) {
+            return now - *waitingSince >= notRespondingAfter ? Kind::notResponding : Kind::starting;
+        }
+        waitingSince = now;
+        waitingModel = snapshot.modelID;
+        return Kind::starting;
+    }
+    if (snapshot.modelIncomplete) {
+        return settled(Kind::modelIncomplete);
+    }
+    return settled(snapshot.modelDownloaded ? Kind::runtimeUnavailable : Kind::modelMissing);
+}
+
+bool QuickPanelReadinessPolicy::isRecognizerReady(bool reportedReady,
+                                                  const std::optional<std::string>& measuredModel,
+                                                  const std::string& selectedModel,
+                                                  std::optional<double> measuredAt, double now) {
+    return reportedReady && measuredModel == selectedModel && measuredAt && *measuredAt <= now &&
+           now - *measuredAt < recognizerFreshFor;
+}
+
+} // namespace marlet

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ai/AIPromptText.hpp"
+#include "ai/ChatGPTRoute.hpp"
+#include "ai/GatewayStream.hpp"
+#include "ai/ScreenCommandRoute.hpp"
+#include "platform/foundation/Json.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace marlet {
+
+// The two AI routes a quick request goes out on, and whether each can run: the real ones unless a
+// test hands others in.
+struct QuickRequestRoutes {
+    std::function<bool(ScreenCommandRoute)> isReady;
+    std::function<std::string(ScreenCommandRoute)> unavailableReason;
+    std::function<std::shared_ptr<AICall>(std::string_view path, const platform::Json& body,
+                                          GatewayStream::OnDelta onDelta,
+                                          GatewayStream::Completion completion, double timeout)>
+        gateway;
+    std::function<std::shared_ptr<AICall>(AIOperation operation, const platform::Json& body,
+                                          ChatGPTRoute::OnDelta onDelta, ChatGPTRoute::Completion completion,
+                                          double timeout)>
+        chatGPT; // delivers on the main queue
+
+    static QuickRequestRoutes live();
+
+    // The gateway streams pieces; callers are handed the reply so far on both routes.
+    static GatewayStream::OnDelta replySoFar(ChatGPTRoute::OnDelta onDelta);
+    // What a client logs after "Quick Actions API" or "Quick Reply API".
+    static std::string_view logSuffix(ScreenCommandRoute route);
+    // Whole milliseconds since `start` (uptime seconds), truncated.
+    static long long elapsedMilliseconds(double start);
+    static double now();
+};
+
+} // namespace marlet
