@@ -308,5 +308,27 @@ TEST_F(NativeLiveTypingReturnTest, TheFinalBeforeAWordRightOfTheCaretEndsWithOne
     }
 }
 
+TEST_F(NativeLiveTypingReturnTest, TheAuditLabelNamesTheAnchorOfTheKeyDownReading) {
+    struct Case {
+        std::optional<std::int64_t> caret;
+        const char* anchor;
+    };
+    for (const Case c : {Case{0, "anchor caret"}, Case{std::nullopt, "anchor tail"}}) {
+        SCOPED_TRACE(c.anchor);
+        field = std::make_shared<FieldStandIn>();
+        field->armedOn = DeliveryRepair::FieldSnapshot{"", c.caret, 0, std::nullopt};
+        auto receipt = typed("hello");
+        const auto before = logLinesStarting("live-typing/audit: ").size();
+        receipt->requestFinish("hello", "hello", [](std::optional<std::string>) {});
+        clock.advance(3);
+        const auto lines = logLinesStarting("live-typing/audit: ");
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_NE(
+            lines.back().find("Editor, 5 chars: 5 live + 0 final, 1 paced batches, " + std::string(c.anchor)),
+            std::string::npos)
+            << lines.back();
+    }
+}
+
 } // namespace
 } // namespace marlet
