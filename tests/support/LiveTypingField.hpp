@@ -23,6 +23,7 @@ public:
     std::string after;
     bool focused = true;
     bool spaces = false;
+    bool insideFrame = false; // every click lands in the field
     std::optional<std::string> title = "Untitled";
     NativeLiveTypingFocusStanding standing = NativeLiveTypingFocusStanding::inField;
     std::function<void()> onFocusStanding;
@@ -69,7 +70,7 @@ public:
         }
         completion(*pasteOutcome);
     }
-    bool frameContains(double, double) override { return false; }
+    bool frameContains(double, double) override { return insideFrame; }
     bool beginParagraphProof(const std::optional<Snapshot>&) override { return true; }
     std::shared_ptr<NativeLiveTypingTargeting> findRecreatedField(std::string_view) override {
         ++recreatedSearches;

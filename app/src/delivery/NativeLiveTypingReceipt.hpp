@@ -204,6 +204,7 @@ private:
     void settleReturnedTail(std::int64_t waitedMilliseconds, bool returnCame);
     // Steps of the return check; false ends the check.
     bool returnToFocus(double now);
+    bool clickChangedNothing(const std::optional<FieldSnapshot>& snapshot) const;
     bool fieldUnchanged(const std::optional<FieldSnapshot>& snapshot);
     bool resumeChangedField(const std::optional<FieldSnapshot>& snapshot, double now);
     void afterResume();

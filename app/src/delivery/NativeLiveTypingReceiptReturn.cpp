@@ -183,14 +183,23 @@ void NativeLiveTypingReceipt::checkReturn() {
         ((editBeganAway_ || editPending_ || editedByPerson_) && scheduler_.uptime() < editQuietUntil_)) {
         return;
     }
-    const bool adoptsEdit = editPending_;
-    if (adoptsEdit) {
+    bool adoptsEdit = false;
+    if (editPending_) {
         const auto edited = target_->readSnapshot();
         if (isOnOtherDocument(edited)) {
             return;
         }
-        takeFieldAsEdited(edited);
-        Log::write("Native live typing resumed after a manual edit");
+        if (clickChangedNothing(edited)) {
+            // A click back into the field as it was left is a return, not an edit: taking it as one
+            // would open a seam inside the word the leave cut.
+            editPending_ = false;
+            editBeganAway_ = false;
+            sameTextCheck_.reset();
+        } else {
+            adoptsEdit = true;
+            takeFieldAsEdited(edited);
+            Log::write("Native live typing resumed after a manual edit");
+        }
     }
     const auto snapshot = target_->readSnapshot();
     if (notOurs_ && notOurs_->snapshot == snapshot && notOurs_->title == target_->windowTitle()) {
@@ -240,6 +249,11 @@ bool NativeLiveTypingReceipt::returnToFocus(double now) {
     }
     pause("focus left the original field", true);
     return false;
+}
+
+bool NativeLiveTypingReceipt::clickChangedNothing(const std::optional<FieldSnapshot>& snapshot) const {
+    return !editedByPerson_ && !typed_.empty() && snapshot && atLeave_ &&
+           snapshot->value == atLeave_->value && Checks::textBeforeCaret(typed_, *snapshot);
 }
 
 bool NativeLiveTypingReceipt::fieldUnchanged(const std::optional<FieldSnapshot>& snapshot) {

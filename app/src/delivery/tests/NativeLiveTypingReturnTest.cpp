@@ -330,5 +330,28 @@ TEST_F(NativeLiveTypingReturnTest, TheAuditLabelNamesTheAnchorOfTheKeyDownReadin
     }
 }
 
+TEST_F(NativeLiveTypingReturnTest, AClickBackIntoTheFieldAsItWasLeftGoesOnInsideTheCutWord) {
+    NativeLiveTypingReceipt::Environment environment{returnServices(), NativeLiveTypingScheduler::live(),
+                                                     [](int) { return false; }};
+    auto receipt =
+        std::make_shared<NativeLiveTypingReceipt>(field, std::string("en"), 0, true, std::move(environment));
+    receipt->startMonitors();
+    receipt->receiveHypothesis("hello world", false);
+    clock.advance(0.2);
+    ASSERT_EQ(receipt->typed(), "hello w") << "the leave cuts a word";
+    field->focused = false;
+    desktop.inputEvents().click({900, 900});
+    clock.advance(0.5);
+    ASSERT_TRUE(receipt->isPaused());
+    field->focused = true;
+    field->insideFrame = true;
+    desktop.inputEvents().click({10, 10});
+    clock.advance(2);
+    receipt->flushQueued();
+    EXPECT_EQ(field->value, "hello world");
+    EXPECT_EQ(logCount("Native live typing resumed in the unchanged original field"), 1);
+    EXPECT_EQ(logLinesStarting("Native live typing took the field as the person edited it").size(), 0u);
+}
+
 } // namespace
 } // namespace marlet
