@@ -1,6 +1,7 @@
 #include "delivery/DictationRemainder.hpp"
 #include "delivery/NativeLiveTypingDeliveryRule.hpp"
 #include "delivery/NativeLiveTypingReceipt.hpp"
+#include "delivery/tests/LiveTypingServices.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/LiveTypingField.hpp"
@@ -12,30 +13,6 @@ namespace {
 
 using FieldStandIn = testing::LiveTypingField;
 
-std::shared_ptr<const NativeLiveTypingDictationServices> returnServices() {
-    using Services = NativeLiveTypingDictationServices;
-    auto same = [](std::string_view text) { return std::string(text); };
-    return std::make_shared<const Services>(Services{
-        .formattingEnabled = [] { return true; },
-        .format =
-            [](std::string_view text, const Services::Language&, bool, bool, bool, bool) {
-                Services::Formatted formatted;
-                formatted.text = std::string(text);
-                return formatted;
-            },
-        .endsWithPartialCommand = [](std::string_view, const Services::Language&) { return false; },
-        .trimLeadingPunctuation = same,
-        .restoreParagraphCapitals = [](std::string_view text, const std::vector<ParagraphCapital>&,
-                                       std::size_t) { return std::string(text); },
-        .outputFormat = [] { return Services::OutputFormat{}; },
-        .applyOutputCase = [](std::string_view text, bool) { return std::string(text); },
-        .dropFinalPeriod = same,
-        .removeNoiseTags = same,
-        .collapseRepeats = same,
-        .markStartTiming = [](std::string_view) {},
-    });
-}
-
 class NativeLiveTypingReturnTest : public testing::AppTest {
 protected:
     void useRule(const char* rule) {
@@ -45,8 +22,8 @@ protected:
     // A receipt on `on` that typed `live`.
     std::shared_ptr<NativeLiveTypingReceipt> typed(const std::string& live,
                                                    const std::shared_ptr<FieldStandIn>& on = nullptr) {
-        NativeLiveTypingReceipt::Environment environment{returnServices(), NativeLiveTypingScheduler::live(),
-                                                         [](int) { return false; }};
+        NativeLiveTypingReceipt::Environment environment{
+            testing::plainLiveTypingServices(), NativeLiveTypingScheduler::live(), [](int) { return false; }};
         auto receipt = std::make_shared<NativeLiveTypingReceipt>(on ? on : field, std::string("en"), 0, true,
                                                                  std::move(environment));
         receipt->receiveHypothesis(live, false);
@@ -331,8 +308,8 @@ TEST_F(NativeLiveTypingReturnTest, TheAuditLabelNamesTheAnchorOfTheKeyDownReadin
 }
 
 TEST_F(NativeLiveTypingReturnTest, AClickBackIntoTheFieldAsItWasLeftGoesOnInsideTheCutWord) {
-    NativeLiveTypingReceipt::Environment environment{returnServices(), NativeLiveTypingScheduler::live(),
-                                                     [](int) { return false; }};
+    NativeLiveTypingReceipt::Environment environment{
+        testing::plainLiveTypingServices(), NativeLiveTypingScheduler::live(), [](int) { return false; }};
     auto receipt =
         std::make_shared<NativeLiveTypingReceipt>(field, std::string("en"), 0, true, std::move(environment));
     receipt->startMonitors();
