@@ -63,6 +63,9 @@ TEST_F(NativeLiveTypingReturnTest, AFinalKeptForTheReturnIsTypedOnceWithinTheHou
         EXPECT_TRUE(receipt->isWaitingForReturn());
         EXPECT_EQ(NativeLiveTypingReceipt::waitingCount(), 1);
         EXPECT_EQ(logCount("Native live typing final waits for return to the original field"), waits + 1);
+        EXPECT_EQ(receipt->landedPart("hello world", "hello world"),
+                  (DictationRemainder::Record{"hello", " world", false, std::nullopt}))
+            << "what the menu keeps";
         clock.advance(c.away);
         EXPECT_EQ(field->value, "hello");
         field->focused = true;

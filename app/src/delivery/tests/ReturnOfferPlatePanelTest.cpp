@@ -149,6 +149,11 @@ TEST_F(ReturnOfferPlatePanelTest, TheRingEmptiesFromFullAndTheViewShowsTheOfferO
     EXPECT_THAT(full, HasSubstr("15 знаков"));
     EXPECT_THAT(full, HasSubstr(ReturnOfferPlateCopy::insert()));
     EXPECT_THAT(full, HasSubstr("circle rotated -90 (")) << "a full ring starting at the top";
+    for (const char* drawn :
+         {"insets=10,12,10,10", "rounded-rectangle(7 continuous)", "rounded-rectangle(12 continuous)",
+          "stroke=#12404A2E width=1\n", "width=0.7"}) {
+        EXPECT_THAT(full, HasSubstr(drawn));
+    }
     const double badgeX = node(host(), "return-plate-badge").frame().minX();
     EXPECT_LT(badgeX, node(host(), "return-plate-close").frame().minX());
     EXPECT_TRUE(host().writePng((home() / "plate-offer-light.png").string(), 2));
@@ -175,6 +180,16 @@ TEST_F(ReturnOfferPlatePanelTest, TheRingEmptiesFromFullAndTheViewShowsTheOfferO
         << "the row is mirrored";
     EXPECT_TRUE(host().writePng((home() / "plate-offer-rtl.png").string(), 2));
     (void)platform::Defaults::standard().set("forceRTL", false);
+}
+
+TEST_F(ReturnOfferPlatePanelTest, WithoutAnyScreenTheOfferClosesAsHavingNone) {
+    desktop.screens().setScreens({});
+    offer();
+    EXPECT_FALSE(ReturnOfferPlate::shared().offer());
+    EXPECT_EQ(logCount("Return plate: closed (" +
+                       std::string(ReturnOfferPlate::rawValue(ReturnOfferPlate::Close::noScreen)) +
+                       "); the text stays in the menu"),
+              1);
 }
 
 TEST_F(ReturnOfferPlatePanelTest, TheCountTakesTheFormOfItsPluralCategory) {
