@@ -4,6 +4,9 @@
 // recent dictations, the recording hold and the log. The worker answers in real time; everything else
 // runs on the manual clock.
 
+#include "delivery/DictationRemainder.hpp"
+#include "delivery/ReturnOfferPlateCopy.hpp"
+#include "delivery/ReturnOfferPlatePanel.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "dictation/RecordingHold.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
@@ -13,6 +16,7 @@
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/ui/HostingWindow.hpp"
 #include "recognition/NativePilot.hpp"
 #include "screenreply/ReplyCommand.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
@@ -226,6 +230,88 @@ TEST_F(DictationEndToEndTest, AClickIntoAnotherAppMidPhrasePausesAndAClickBackRe
     ASSERT_TRUE(desk.release());
     EXPECT_EQ(desk.editorText(), longPhrase) << log();
     EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=verified"));
+    EXPECT_EQ(browser->fieldValue(), "");
+}
+
+TEST_F(DictationEndToEndTest, AKeyReleasedInAnotherAppKeepsTheRestUntilThePersonIsBackInTheEditor) {
+    auto browser = platform::StandInApps::launchBrowser(desk.desktop.workspace());
+    browser->modify([&] {
+        for (const auto& child : browser->accessibilityRoot()->children()) {
+            if (child->role() == "AXWindow") {
+                child->setFrame(platform::Rect{{1020, 120}, {380, 300}});
+            }
+        }
+    });
+    desk.desktop.workspace().activate(desk.editor()->pid());
+    desk.clock.runUntilIdle();
+    desk.markLog();
+
+    desk.press(longPhrase);
+    ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().size() >= 3; })) << log();
+    desk.desktop.inputEvents().click({1100, 200});
+    desk.clock.runUntilIdle();
+    const std::string atClick = desk.editorText();
+    ASSERT_TRUE(desk.speakToTheEnd());
+    ASSERT_TRUE(desk.release("Native live typing final waits for return")) << log();
+    desk.clock.runUntilIdle();
+    EXPECT_THAT(phaseLine("live-final"), HasSubstr(" result=pending")) << log();
+    EXPECT_EQ(count("Dictation remainder: "), 1) << log();
+    EXPECT_EQ(desk.editorText(), atClick) << "nothing typed while away";
+    EXPECT_EQ(browser->fieldValue(), "");
+
+    ASSERT_TRUE(desk.scenario.click(
+        desk.editor(), static_cast<std::int64_t>(platform::Text::utf16Length(desk.editorText()))));
+    ASSERT_TRUE(desk.settle([&] { return count("Dictation pipeline: phase=pending-return ") > 0; })) << log();
+    EXPECT_THAT(phaseLine("pending-return"), HasSubstr(" result=verified")) << log();
+    EXPECT_EQ(desk.editorText(), longPhrase) << "the rest once, after the typed text";
+    EXPECT_EQ(DictationRemainder::recordCount(), 0) << "the record is forgotten";
+    EXPECT_EQ(browser->fieldValue(), "");
+}
+
+TEST_F(DictationEndToEndTest, ALateReturnOffersTheRestOnThePlateAndInsertPastesItAtTheCaret) {
+    auto browser = platform::StandInApps::launchBrowser(desk.desktop.workspace());
+    browser->modify([&] {
+        for (const auto& child : browser->accessibilityRoot()->children()) {
+            if (child->role() == "AXWindow") {
+                child->setFrame(platform::Rect{{1020, 120}, {380, 300}});
+            }
+        }
+    });
+    desk.desktop.workspace().activate(desk.editor()->pid());
+    desk.clock.runUntilIdle();
+    desk.markLog();
+
+    desk.press(longPhrase);
+    ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().size() >= 14; })) << log();
+    desk.desktop.inputEvents().click({1100, 200});
+    desk.clock.runUntilIdle();
+    const std::string atClick = desk.editorText();
+    ASSERT_TRUE(desk.speakToTheEnd());
+    ASSERT_TRUE(desk.release("Native live typing final waits for return")) << log();
+    desk.clock.advance(6);
+
+    ASSERT_TRUE(desk.scenario.click(
+        desk.editor(), static_cast<std::int64_t>(platform::Text::utf16Length(desk.editorText()))));
+    ASSERT_TRUE(desk.settle([&] { return count("Return plate: shown for ") > 0; })) << log();
+    EXPECT_EQ(desk.editorText(), atClick) << "nothing typed by itself";
+    auto& plate = *ReturnOfferPlatePanel::shared().window();
+    const std::string drawn = plate.dump();
+    EXPECT_THAT(drawn, HasSubstr(ReturnOfferPlateCopy::title()));
+    EXPECT_THAT(drawn, HasSubstr("#return-plate-count"));
+    EXPECT_THAT(drawn, HasSubstr("#return-plate-insert"));
+    EXPECT_THAT(drawn, HasSubstr("circle rotated -90"));
+
+    const auto* insert = plate.find("return-plate-insert");
+    ASSERT_NE(insert, nullptr);
+    const auto f = insert->frame();
+    desk.desktop.inputEvents().click(
+        plate.screenPoint({f.minX() + f.size.width / 2, f.minY() + f.size.height / 2}));
+    desk.settle([&] { return desk.editorText() == longPhrase; }, 5);
+    ASSERT_EQ(desk.editorText(), longPhrase) << log();
+    EXPECT_EQ(desk.desktop.workspace().frontmostApplication()->pid, desk.editor()->pid())
+        << "the editor keeps the focus";
+    desk.clock.advance(3.1);
+    EXPECT_THAT(desk.logSinceMark(), Contains(HasSubstr("paste: clipboard restored 3000 ms after ⌘V")));
     EXPECT_EQ(browser->fieldValue(), "");
 }
 

@@ -3,6 +3,7 @@
 #include "delivery/NativeLiveTypingTargeting.hpp"
 #include "platform/foundation/Text.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,14 +12,24 @@
 
 namespace marlet::testing {
 
-// A field of another application as live typing sees it: it takes typed lines at its end while it
-// is focused, pastes multiline batches as told, and keeps what it was asked.
+// A field of another application as live typing sees it: it takes typed lines at its caret (the end
+// of `value`, with `after` to its right) while it is focused, pastes multiline batches as told, and
+// keeps what it was asked.
 class LiveTypingField final : public NativeLiveTypingTargeting {
 public:
     using Snapshot = DeliveryRepair::FieldSnapshot;
 
     std::string value;
+    std::string after;
     bool focused = true;
+    bool spaces = false;
+    bool insideFrame = false; // every click lands in the field
+    std::optional<std::string> title = "Untitled";
+    NativeLiveTypingFocusStanding standing = NativeLiveTypingFocusStanding::inField;
+    std::function<void()> onFocusStanding;
+    std::shared_ptr<NativeLiveTypingTargeting> recreated;
+    int recreatedSearches = 0;
+    std::optional<Snapshot> armedOn = Snapshot{"", 0, 0, std::nullopt};
     bool acceptsTyping = true;
     std::vector<std::string> packets;
     std::vector<std::string> pasted;
@@ -27,17 +38,17 @@ public:
 
     const std::string& appName() const override { return appName_; }
     const std::string& diagnosticRole() const override { return role_; }
-    const std::optional<Snapshot>& before() const override { return before_; }
-    std::optional<Snapshot> paragraphBase() const override { return before_; }
+    const std::optional<Snapshot>& before() const override { return armedOn; }
+    std::optional<Snapshot> paragraphBase() const override { return armedOn; }
     bool secureInputBlocks() const override { return false; }
     bool readsThroughAccessibility() const override { return true; }
     bool multilineNeedsFollowingText() const override { return false; }
     bool requiresVerifiedDelivery() const override { return false; }
     void noteRepresentationRefusal(NativeLiveTypingDiagnosticPhase) override {}
-    std::optional<std::string> readFieldValue() override { return value; }
+    std::optional<std::string> readFieldValue() override { return value + after; }
     bool isStillFocused() override { return focused; }
     std::optional<Snapshot> readSnapshot() override {
-        return Snapshot{value, static_cast<std::int64_t>(platform::Text::utf16Length(value)), 0,
+        return Snapshot{value + after, static_cast<std::int64_t>(platform::Text::utf16Length(value)), 0,
                         std::nullopt};
     }
     bool typeText(std::string_view text, bool) override {
@@ -59,23 +70,26 @@ public:
         }
         completion(*pasteOutcome);
     }
-    bool frameContains(double, double) override { return false; }
+    bool frameContains(double, double) override { return insideFrame; }
     bool beginParagraphProof(const std::optional<Snapshot>&) override { return true; }
     std::shared_ptr<NativeLiveTypingTargeting> findRecreatedField(std::string_view) override {
-        return nullptr;
+        ++recreatedSearches;
+        return recreated;
     }
-    std::optional<std::string> windowTitle() override { return "Untitled"; }
+    std::optional<std::string> windowTitle() override { return title; }
     NativeLiveTypingFocusStanding focusStanding(std::string_view) override {
-        return NativeLiveTypingFocusStanding::inField;
+        if (onFocusStanding) {
+            onFocusStanding();
+        }
+        return standing;
     }
     bool frontmostIsTarget() const override { return focused; }
     bool elementIsFocused() override { return focused; }
-    bool carriesSpaces() const override { return false; }
+    bool carriesSpaces() const override { return spaces; }
 
 private:
     std::string appName_ = "Editor";
     std::string role_ = "AXTextArea";
-    std::optional<Snapshot> before_ = Snapshot{"", 0, 0, std::nullopt};
 };
 
 } // namespace marlet::testing

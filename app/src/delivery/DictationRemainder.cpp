@@ -139,6 +139,25 @@ void record(const std::string& text, const std::string& inField, const std::stri
     postChange();
 }
 
+void update(const std::string& text, Record updated) {
+    if (updated.inField.empty() || updated.rest.empty()) {
+        return;
+    }
+    if (updated.seen && *updated.seen >= static_cast<std::int64_t>(Text::graphemeCount(updated.inField))) {
+        updated.seen.reset();
+    }
+    {
+        Store& s = store();
+        std::lock_guard lock(s.mutex);
+        const auto found = s.records.find(text);
+        if (found == s.records.end() || found->second == updated) {
+            return;
+        }
+        found->second = std::move(updated);
+    }
+    postChange();
+}
+
 void forget(const std::string& text) {
     bool removed = false;
     {

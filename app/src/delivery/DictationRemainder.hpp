@@ -56,6 +56,8 @@ struct Plan {
 // menus and the plate must hear of runs on the main queue.
 void record(const std::string& text, const std::string& inField, const std::string& rest, bool seamOpen,
             std::optional<std::int64_t> seen, const std::vector<std::string>& history);
+// What the field holds of a recorded dictation now; a text without a record stays without one.
+void update(const std::string& text, Record updated);
 // The dictation was delivered after all.
 void forget(const std::string& text);
 // Keeps only the records of the history's texts; `recorded`, a text the history just took again, is

@@ -34,10 +34,6 @@ bool isPhysicallyDown(int held) {
     return held >= 0 && held < 65536 && input.keyState(session, static_cast<std::uint16_t>(held));
 }
 
-struct WaitingReceipts {
-    std::vector<std::shared_ptr<NativeLiveTypingReceipt>> receipts;
-};
-
 } // namespace
 
 NativeLiveTypingReceipt::Environment
@@ -164,31 +160,6 @@ bool NativeLiveTypingReceipt::hasTouchedField() const {
     return hasWritten_ || didStartMultiline_ || waitingForMultilineText_ || paused_;
 }
 
-std::vector<std::shared_ptr<NativeLiveTypingReceipt>>& NativeLiveTypingReceipt::waiting() {
-    return platform::Platform::current().shared<WaitingReceipts>().receipts;
-}
-
-int NativeLiveTypingReceipt::waitingCount() {
-    return static_cast<int>(waiting().size());
-}
-
-// Least body: no final waits for a return yet (the final is typed or refused at once), so no receipt
-// is in the waiting list to settle.
-void NativeLiveTypingReceipt::settlePendingReturns(bool) {}
-void NativeLiveTypingReceipt::supersedePendingReturns(bool) {}
-// Least body: no return check offers a returning tail yet, so there is no offer to hold back.
-void NativeLiveTypingReceipt::noteMenuInsertion() {}
-
-void NativeLiveTypingReceipt::stopReturnsForMenuInsertion(const std::string& transcript) {
-    platform::assertMainThread();
-    const auto receipts = waiting();
-    for (const auto& receipt : receipts) {
-        if (receipt->pendingReturnTranscript_ == transcript) {
-            receipt->stop("the person is inserting the dictation from the menu");
-        }
-    }
-}
-
 void NativeLiveTypingReceipt::stop(const std::string& reason) {
     for (auto* timer : {&insertionPauseTimer_, &returnTimer_}) {
         if (*timer) {
@@ -211,39 +182,6 @@ void NativeLiveTypingReceipt::stop(const std::string& reason) {
         stopReason_ = reason;
         Log::write("Native live typing stopped: " + reason);
     }
-}
-
-void NativeLiveTypingReceipt::awaitReturn(const std::string& transcript,
-                                          std::function<void(bool)> completion) {
-    platform::assertMainThread();
-    if (!deferredFinal_) {
-        completion(false);
-        return;
-    }
-    if (auto earlier = std::exchange(pendingReturnCompletion_, nullptr)) {
-        pendingReturnCompletion_ = [earlier = std::move(earlier),
-                                    later = std::move(completion)](bool verified) {
-            earlier(verified);
-            later(verified);
-        };
-        return;
-    }
-    pendingReturnTranscript_ = transcript;
-    pendingReturnCompletion_ = std::move(completion);
-}
-
-void NativeLiveTypingReceipt::endPendingReturn(bool verified) {
-    auto completion = std::exchange(pendingReturnCompletion_, nullptr);
-    if (!completion) {
-        return;
-    }
-    if (deferredDeadline_) {
-        const double waited = std::max(0.0, scheduler_.uptime() - (*deferredDeadline_ - 3600));
-        Log::write("Native live typing pending return ended in " + target_->appName() + " after " +
-                   std::to_string(static_cast<std::int64_t>(waited + 0.5)) +
-                   " s: " + (verified ? "verified in the field" : "not verified in the field"));
-    }
-    completion(verified);
 }
 
 } // namespace marlet

@@ -4,6 +4,7 @@
 #include "delivery/NativeLiveTypingAccumulator.hpp"
 #include "delivery/NativeLiveTypingAudit.hpp"
 #include "delivery/NativeLiveTypingDictationServices.hpp"
+#include "delivery/NativeLiveTypingFinish.hpp"
 #include "delivery/NativeLiveTypingObservedInput.hpp"
 #include "delivery/NativeLiveTypingPacer.hpp"
 #include "delivery/NativeLiveTypingScheduler.hpp"
@@ -18,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace marlet {
@@ -83,15 +85,19 @@ public:
     void stop(const std::string& reason);
     // Stops typing for a while; answers the reason.
     std::string pause(const std::string& reason, bool byLeave);
-    // Whether the person is back and typing may go on.
+    // Whether the person is back and typing may go on, or a waiting final may be typed; ends an
+    // hour-old wait.
     void checkReturn();
+    bool hasPendingReturn() const { return deferredFinal_.has_value(); }
+    const std::optional<double>& deferredDeadline() const { return deferredDeadline_; }
 
-    // The receipts whose tail waits for the person's return, process-wide.
+    // The receipts whose tail waits for the person's return, process-wide, oldest first.
     static int waitingCount();
-    static void settlePendingReturns(bool newCapture);
+    // A new capture or insertion begins: each waiting tail keeps waiting, is revoked or is offered.
     static void supersedePendingReturns(bool closingPlate);
-    // The person inserts a dictation from the menu: a returning tail is not offered meanwhile.
+    // The person inserts a dictation from the menu: a returning tail is not offered for a second.
     static void noteMenuInsertion();
+    static void clearMenuInsertion();
     // Stops every receipt whose pending return carries the transcript.
     static void stopReturnsForMenuInsertion(const std::string& transcript);
 
@@ -157,12 +163,52 @@ private:
     void insertionPauseTick();
     void stopManualInputMonitor();
     void releaseMonitors();
-    void resume();
 
     // The end (NativeLiveTypingReceiptFinish.cpp).
-    void finish(const std::string& raw, const std::string& processed, const Completion& completion);
-    void completeFinal(const std::string& suffix, const Completion& completion);
+    struct SeamState {
+        bool seamPending = false;
+        bool skipRestOfWord = false;
+        std::optional<FieldSnapshot> seamField;
+    };
+    void finish(const std::string& raw, const std::string& processed, bool afterReturn,
+                const Completion& completion);
+    void finishFocused(const std::string& raw, const std::string& processed, bool afterReturn,
+                       const Completion& completion);
+    void finishSuffix(const std::string& suffix, const std::string& raw, const std::string& processed,
+                      bool afterReturn, const Completion& completion);
+    std::optional<std::string> finalContinuation(const std::string& raw, const std::string& processed) const;
+    NativeLiveTypingFinish::Verdict finishVerdict(const std::optional<std::string>& suffix, bool override,
+                                                  bool focused);
+    // Whether the field took it, and the space written with it.
+    std::pair<bool, std::string> typeFinalSuffix(const std::string& suffix);
+    bool spaceBeforeRightWord(const std::string& suffix) const;
+    void completeFinal(const std::string& suffix, const std::string& spaceWritten,
+                       const Completion& completion);
+    void plainTextFinalFallback(const std::string& suffix, const std::function<void()>& refused,
+                                const Completion& completion);
+    void handleMultilineFinalOutcome(NativeLiveTypingPasteOutcome outcome, const std::string& suffix,
+                                     std::int64_t generation, const std::function<void()>& deferEdited,
+                                     const Completion& completion);
+    SeamState seamState() const;
+    void restoreSeam(const SeamState& state);
     void logAuditSkipped(const std::string& reason) const;
+    void logPendingReturnResult(const std::optional<std::string>& text);
+
+    // The wait for the person's return (NativeLiveTypingReceiptReturn.cpp).
+    void deferFinal(const std::string& raw, const std::string& processed, const std::string& reason,
+                    bool leave, const Completion& completion);
+    void registerWaiting();
+    void deliverAfterReturn(const std::string& raw, const std::string& processed);
+    bool isWaiting() const;
+    void settlePendingReturn(bool log, bool readsInTime);
+    void settleReturnedTail(std::int64_t waitedMilliseconds, bool returnCame);
+    // Steps of the return check; false ends the check.
+    bool returnToFocus(double now);
+    bool clickChangedNothing(const std::optional<FieldSnapshot>& snapshot) const;
+    bool fieldUnchanged(const std::optional<FieldSnapshot>& snapshot);
+    bool resumeChangedField(const std::optional<FieldSnapshot>& snapshot, double now);
+    void afterResume();
+    std::int64_t waitedMilliseconds() const;
 
     // The audit after the capture (NativeLiveTypingReceiptAudit.cpp).
     NativeLiveTypingAudit::LocatedVerdict checkWritten(const std::string& written,
@@ -247,6 +293,21 @@ private:
     std::optional<std::string> stopReason_;
     std::function<bool(int)> physicallyDown_;
     std::optional<std::string> documentTitle_;
+    double recreatedProbeAt_ = 0;
+    std::optional<double> tailWaitingSince_;
+    std::optional<std::int64_t> waitOrdinal_;
+    std::optional<FieldSnapshot> originalAtReturn_;
+    struct NotOurs {
+        std::optional<FieldSnapshot> snapshot;
+        std::optional<std::string> title;
+    };
+    std::optional<NotOurs> notOurs_;
+    struct LandedRead {
+        std::int64_t count = 0;
+        std::optional<FieldSnapshot> snapshot;
+        double at = 0;
+    };
+    std::optional<LandedRead> landedRead_;
     double documentCheckedAt_ = 0;
     bool documentWaitLogged_ = false;
     std::shared_ptr<const Services> services_;

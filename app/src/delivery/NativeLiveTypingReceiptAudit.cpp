@@ -52,10 +52,8 @@ std::string matchedSuffix(std::int64_t index) {
 
 Audit::LocatedVerdict NativeLiveTypingReceipt::checkWritten(const std::string& written,
                                                             const std::optional<std::string>& value) const {
-    // Least body: the field read on return is not kept yet (no return check), so only the key-down
-    // field without its terminal line feed is tried besides the key-down field.
     const auto& keyDown = target_->before();
-    return Audit::verdictAgainstBases(written, keyDown, {std::nullopt, withoutTerminalLineFeed(keyDown)},
+    return Audit::verdictAgainstBases(written, keyDown, {originalAtReturn_, withoutTerminalLineFeed(keyDown)},
                                       value);
 }
 

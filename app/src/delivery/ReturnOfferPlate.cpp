@@ -6,6 +6,7 @@
 #include "delivery/DictationRemainder.hpp"
 #include "delivery/NativeLiveTypingReceipt.hpp"
 #include "delivery/Paste.hpp"
+#include "delivery/ReturnOfferPlatePanel.hpp"
 #include "input/SecureInput.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -37,10 +38,10 @@ constexpr std::array<std::string_view, 11> closeRawValues = {
 };
 
 struct SharedPlate {
-    // Least body: the plate's panel is not built yet, so nothing is put on screen: an offer closes
-    // as having no screen and a notice is not presented.
-    ReturnOfferPlate plate{[] { return platform::Clock::active().uptime(); },
-                           [](ReturnOfferPlate&) { return false; }, [] {}, ReturnOfferPlate::deliver};
+    ReturnOfferPlate plate{
+        [] { return platform::Clock::active().uptime(); },
+        [](ReturnOfferPlate& plate) { return ReturnOfferPlatePanel::shared().show(plate); },
+        [] { ReturnOfferPlatePanel::shared().hide(); }, ReturnOfferPlate::deliver};
 };
 
 } // namespace
@@ -77,8 +78,10 @@ void ReturnOfferPlate::show(const std::string& transcript, std::function<bool()>
     clearNotice();
     const auto characters = static_cast<std::int64_t>(platform::Text::graphemeCount(*rest));
     offer_ = Offer{transcript, characters, clock_(), std::move(focused), std::move(owned)};
-    state_.characters = characters;
-    state_.remaining = 1.0;
+    state_.modify([&](State& state) {
+        state.characters = characters;
+        state.remaining = 1.0;
+    });
     if (!presenter_(*this)) {
         close(Close::noScreen);
         return;
@@ -99,7 +102,7 @@ bool ReturnOfferPlate::showNotice(const std::string& text) {
     if (offer_) {
         return false;
     }
-    state_.notice = text;
+    state_.modify([&](State& state) { state.notice = text; });
     noticeUntil_ = clock_() + noticeSeconds;
     if (presenter_(*this)) {
         return true;
@@ -153,7 +156,7 @@ void ReturnOfferPlate::tick() {
         return;
     }
     const double elapsed = now - offer_->shownAt;
-    state_.remaining = std::max(1 - elapsed / offerSeconds, 0.0);
+    state_.modify([&](State& state) { state.remaining = std::max(1 - elapsed / offerSeconds, 0.0); });
     if (elapsed >= offerSeconds) {
         close(Close::timeout);
     }
@@ -164,7 +167,7 @@ void ReturnOfferPlate::clearNotice() {
         return;
     }
     noticeUntil_.reset();
-    state_.notice.reset();
+    state_.modify([](State& state) { state.notice.reset(); });
     if (!offer_) {
         dismisser_();
     }

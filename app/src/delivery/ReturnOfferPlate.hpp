@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Published.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,6 +46,8 @@ public:
         std::int64_t characters = 0;
         double remaining = 1.0; // of the 15 s, drives the countdown ring
         std::optional<std::string> notice;
+
+        bool operator==(const State&) const = default;
     };
 
     using Clock = std::function<double()>;
@@ -68,7 +72,8 @@ public:
     void tick();
 
     const std::optional<Offer>& offer() const { return offer_; }
-    const State& state() const { return state_; }
+    // Read by the view, which is rebuilt when it changes.
+    const State& state() const { return state_.get(); }
 
     // The default inserter: the menu's path, then the paste once the focus settled.
     static void deliver(const std::string& transcript);
@@ -79,7 +84,7 @@ private:
     bool showRefusalNotice();
 
     std::optional<Offer> offer_;
-    State state_;
+    platform::ui::Published<State> state_;
     Clock clock_;
     Presenter presenter_;
     Dismisser dismisser_;

@@ -137,7 +137,7 @@ void deliverOrdinary(const TranscriptPtr& transcript) {
     const bool commandsMayRun = prepared.commandCount == 0 && !prepared.literal;
     // Without formatting commands and outside literal text, a custom command that matches takes the text.
     const bool mayAutoSubmit = !commandsMayRun || !VoiceCommands::matchStored(prepared.finalText);
-    NativeLiveTypingReceipt::settlePendingReturns(false);
+    NativeLiveTypingReceipt::supersedePendingReturns(false);
     const auto modeAndSubmit =
         static_cast<std::uint16_t>(static_cast<std::uint16_t>(prepared.mode) | (mayAutoSubmit ? 0x100 : 0));
     auto focus = run.request.focusRequest;
@@ -162,7 +162,7 @@ void addressedFallback(const TranscriptPtr& transcript, bool posted) {
 }
 
 void pasteAddressed(const TranscriptPtr& transcript) {
-    NativeLiveTypingReceipt::settlePendingReturns(false);
+    NativeLiveTypingReceipt::supersedePendingReturns(false);
     auto focus = transcript->run->request.focusRequest;
     Paste::pasteText(
         transcript->text, TextWriteOrigin::dictation, false, [focus] { return deliveryRuleAllows(focus); },

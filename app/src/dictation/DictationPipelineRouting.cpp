@@ -82,7 +82,8 @@ void liveFinal(const TranscriptPtr& transcript, std::optional<std::string> verif
         DictationRemainder::record(*transcript->accepted, landed->inField, landed->rest, landed->seamOpen,
                                    landed->seen, DictationHistory::items());
     }
-    receipt->awaitReturn(raw, [transcript](bool returned) { pendingReturn(transcript, returned); });
+    receipt->awaitReturn(*transcript->accepted,
+                         [transcript](bool returned) { pendingReturn(transcript, returned); });
     run.complete(DictationVisualCompletion::idle);
     recordStatistics(*transcript, transcript->text);
 }

@@ -22,6 +22,11 @@ bool CloudResultWindow::isPanelVisible() const {
 bool CloudResultWindow::isShowingRequest() const {
     return false;
 }
+// Least body: the window is never shown yet, so it has no frame on screen.
+std::optional<platform::Rect> CloudResultWindow::visiblePanelFrame() const {
+    return std::nullopt;
+}
+
 // Least body: the window is not built, so the error is written to the log instead of shown.
 void CloudResultWindow::showError(const std::string& title, const std::string& message,
                                   const std::string& source) {

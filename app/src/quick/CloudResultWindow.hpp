@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Geometry.hpp"
 
+#include <optional>
 #include <string>
 
 namespace marlet {
@@ -16,6 +17,8 @@ public:
     // Whether the point (bottom-left screen coordinates) lies inside its visible frame.
     bool visibleFrameContains(platform::Point point) const;
     bool isPanelVisible() const;
+    // Its panel's frame while it is visible.
+    std::optional<platform::Rect> visiblePanelFrame() const;
     // Whether it shows a request now.
     bool isShowingRequest() const;
     // Shows an error with its headline and the name of its source.

@@ -4,7 +4,6 @@
 #include "delivery/DictationAutofocusPolicy.hpp"
 #include "delivery/NativeLiveTypingTarget.hpp"
 #include "delivery/NativePilotAudio.hpp"
-#include "delivery/ReturnOfferPlate.hpp"
 #include "dictation/DictationStartTiming.hpp"
 #include "dictation/RecognizerMarkers.hpp"
 #include "dictation/RecognizerRepeatShadow.hpp"
@@ -36,8 +35,7 @@ constexpr std::string_view streamIdentityChanged = "stream identity changed";
 
 bool NativePilot::beginSession(const Path& file, const SessionStart& start) {
     platform::assertMainThread();
-    ReturnOfferPlate::shared().closeOffer(ReturnOfferPlate::Close::newDictation);
-    NativeLiveTypingReceipt::settlePendingReturns(true);
+    NativeLiveTypingReceipt::supersedePendingReturns(true);
     liveHandoff_.hold(nullptr, file);
     liveAbsence_.reset();
     const auto selected = ModelChoice::selected();

@@ -16,6 +16,7 @@
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
 #include "common/RecognitionLanguage.hpp"
+#include "delivery/ReturnOfferPlatePanel.hpp"
 #include "design/MarletMaterialPalette.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "diagnostics/DeathInstrumentation.hpp"
@@ -59,6 +60,7 @@
 #include "presence/LadderPresence.hpp"
 #include "presence/LaunchArrival.hpp"
 #include "presence/PresenceStyle.hpp"
+#include "quick/CloudResultWindow.hpp"
 #include "quick/QuickActionsServiceProvider.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/Orphans.hpp"
@@ -166,6 +168,9 @@ void AppDelegate::finishLaunching() {
         account->startMaintenance();
     }
     CrashDiagnostics::start();
+    ReturnOfferPlatePanel::shared().resultWindowFrame = [] {
+        return CloudResultWindow::shared().visiblePanelFrame();
+    };
     if (!Updater::shared().start()) {
         UpdateCheck::shared().start();
     }

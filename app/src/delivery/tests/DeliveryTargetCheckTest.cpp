@@ -1,9 +1,12 @@
 #include "delivery/DeliveryTargetCheck.hpp"
 
 #include "delivery/DeliveryTargetGate.hpp"
+#include "delivery/ReturnOfferPlate.hpp"
+#include "delivery/ReturnOfferPlatePanel.hpp"
 #include "delivery/tests/DeliveryTest.hpp"
 #include "platform/desktop/StandInWebPage.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/ui/HostingWindow.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -113,8 +116,11 @@ TEST_F(DeliveryTargetCheckTest, aLinkOnAPageWithoutInputKeepsTheDictationInHisto
     EXPECT_THAT(line(), HasSubstr("verdict=not-editable role=AXLink app=com.google.Chrome path=ordinary "
                                   "second=AXLink page=no-input/37 ms="));
     EXPECT_THAT(line(), EndsWith(" -> nothing typed, the dictation is in history"));
-    // The plate cannot show the notice yet: the busy line follows the check's line.
-    EXPECT_EQ(logLines().back(), DeliveryTargetGate::plateBusyLine);
+    // The plate shows the notice, so no busy line follows the check's line.
+    EXPECT_THAT(logLines().back(), EndsWith(" -> nothing typed, the dictation is in history"));
+    EXPECT_TRUE(ReturnOfferPlate::shared().state().notice);
+    ASSERT_TRUE(ReturnOfferPlatePanel::shared().window());
+    EXPECT_TRUE(ReturnOfferPlatePanel::shared().window()->window().isVisible());
     EXPECT_TRUE(DeliveryTargetGate::shared().consumeKeptInHistory());
     EXPECT_FALSE(DeliveryTargetGate::shared().consumeKeptInHistory());
 }

@@ -1,6 +1,7 @@
 #include "delivery/NativeLiveTypingReceipt.hpp"
 
 #include "delivery/NativeLiveTypingDeliveryRule.hpp"
+#include "delivery/tests/LiveTypingServices.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -17,32 +18,6 @@ namespace {
 
 using FieldStandIn = testing::LiveTypingField;
 
-// The dictation's rules reduced to what these tests look at: texts are kept as spoken, a trailing
-// period is what the no-final-period option drops.
-std::shared_ptr<const NativeLiveTypingDictationServices> plainServices(std::vector<std::string>* marks) {
-    using Services = NativeLiveTypingDictationServices;
-    auto same = [](std::string_view text) { return std::string(text); };
-    return std::make_shared<const Services>(Services{
-        .formattingEnabled = [] { return true; },
-        .format =
-            [](std::string_view text, const Services::Language&, bool, bool, bool, bool) {
-                Services::Formatted formatted;
-                formatted.text = std::string(text);
-                return formatted;
-            },
-        .endsWithPartialCommand = [](std::string_view, const Services::Language&) { return false; },
-        .trimLeadingPunctuation = same,
-        .restoreParagraphCapitals = [](std::string_view text, const std::vector<ParagraphCapital>&,
-                                       std::size_t) { return std::string(text); },
-        .outputFormat = [] { return Services::OutputFormat{}; },
-        .applyOutputCase = [](std::string_view text, bool) { return std::string(text); },
-        .dropFinalPeriod = same,
-        .removeNoiseTags = same,
-        .collapseRepeats = same,
-        .markStartTiming = [marks](std::string_view mark) { marks->emplace_back(mark); },
-    });
-}
-
 class NativeLiveTypingReceiptTest : public testing::AppTest {
 protected:
     // `physicallyDown` answers from `down` unless another is given.
@@ -50,8 +25,9 @@ protected:
         if (!physicallyDown) {
             physicallyDown = [this](int held) { return down.contains(held); };
         }
-        NativeLiveTypingReceipt::Environment environment{
-            plainServices(&marks), NativeLiveTypingScheduler::live(), std::move(physicallyDown)};
+        NativeLiveTypingReceipt::Environment environment{testing::plainLiveTypingServices(&marks),
+                                                         NativeLiveTypingScheduler::live(),
+                                                         std::move(physicallyDown)};
         return std::make_shared<NativeLiveTypingReceipt>(field, std::string("en"), 0, true,
                                                          std::move(environment));
     }
@@ -276,7 +252,8 @@ TEST_F(NativeLiveTypingReceiptTest, AReleaseNoMonitorSawCountsOnceTheSystemRepor
                                                                : std::nullopt);
         // The system's own answer, as the app asks it.
         auto receipt =
-            armWatching(NativeLiveTypingReceipt::Environment::live(plainServices(&marks)).physicallyDown);
+            armWatching(NativeLiveTypingReceipt::Environment::live(testing::plainLiveTypingServices(&marks))
+                            .physicallyDown);
         c.press();
         clock.runUntilIdle();
         ASSERT_TRUE(receipt->isPaused());

@@ -168,5 +168,25 @@ TEST_F(ReturnOfferPlateTest, ClosingReasonsReadBackFromTheirRawValues) {
     EXPECT_EQ(ReturnOfferPlate::rawValue(Close::replaced), "a later tail is offered instead");
 }
 
+// The plate's own inserter takes the menu's path at once (the shared plate's offer of that dictation
+// closes) and pastes only once the focus has settled back.
+TEST_F(ReturnOfferPlateTest, TheDefaultInserterClosesTheSharedOfferThenPastesAfterTheFocusSettles) {
+    ReturnOfferPlate::shared().show(
+        first, [] { return true; }, [] { return true; });
+    clock.runUntilIdle();
+    ASSERT_TRUE(ReturnOfferPlate::shared().offer());
+    constexpr std::string_view refused =
+        "Return plate: nothing inserted, the field changed; the notice says the text is in the menu";
+    ReturnOfferPlate::deliver(first);
+    clock.advance(0.1);
+    EXPECT_FALSE(ReturnOfferPlate::shared().offer()) << "closed as inserted from the menu";
+    EXPECT_EQ(logCount("Return plate: closed (" +
+                       std::string(ReturnOfferPlate::rawValue(Close::insertedFromMenu)) + ")"),
+              1);
+    EXPECT_EQ(logCount(refused), 0) << "not before the focus settled";
+    clock.advance(0.1);
+    EXPECT_EQ(logCount(refused), 1) << "no field holds the dictation's start: nothing is pasted";
+}
+
 } // namespace
 } // namespace marlet
