@@ -15,6 +15,7 @@
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
+#include "delivery/Paste.hpp"
 #include "design/MarletMaterialPalette.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "diagnostics/DeathInstrumentation.hpp"
@@ -246,6 +247,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     SecureInput::startPolling();
     InputRivals::startChecking();
     LayoutSwitcher::shared().rivalTapNames = [] { return InputRivals::current(); };
+    Paste::serveLayoutSwitcher(LayoutSwitcher::shared());
     InputSourceWatch::start(LayoutSwitcher::shared());
     LayoutReadiness::logAtLaunch();
     KeyboardKeys::checkTriggerKeysAtLaunch();
