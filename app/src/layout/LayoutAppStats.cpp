@@ -11,5 +11,6 @@ LayoutAppStats& LayoutAppStats::shared() {
 // Least body: the statistics per application are not counted yet, so nothing is pending.
 void LayoutAppStats::flush() {}
 void LayoutAppStats::noteSwitch() {}
+void LayoutAppStats::noteConversion(const std::string&, const std::string&, const std::string&) {}
 
 } // namespace marlet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace marlet {
 
 // The layout switcher's statistics per application.
@@ -11,6 +13,8 @@ public:
     void flush();
     // The switcher's selection of a source arrived in the frontmost application.
     void noteSwitch();
+    // A correction moved one word of the application's pending counts from one language to another.
+    void noteConversion(const std::string& app, const std::string& from, const std::string& to);
 };
 
 } // namespace marlet

@@ -281,17 +281,6 @@ std::optional<std::string> LayoutSwitcher::appPrior() const {
     return std::nullopt;
 }
 
-// Least body: the correction delivery is not built yet; without one given, nothing is delivered.
-bool LayoutSwitcher::tryCorrection(std::string_view word, std::string_view text, std::string_view to,
-                                   const CorrectionDelivery& delivery) {
-    // The delivery may select another input source: the evaluation's conversions after it read the
-    // key maps afresh.
-    if (evaluationMemo_) {
-        evaluationMemo_->readings = {};
-    }
-    return correctionDelivery && correctionDelivery(word, text, to, delivery);
-}
-
 bool LayoutSwitcher::isVetoedByDisagreement(std::string_view token) {
     if (disagreementVeto.empty()) {
         return false;

@@ -540,13 +540,15 @@ public:
                         double margin) const;
     std::uint64_t screenTruthUsed = 0;
 
-    // Hands a conversion of the word to the correction delivery; true when it was delivered.
+    // Carries out the conversion of the word when the manual-input decision allows it: erases the
+    // word (and a delivered boundary), types the conversion and the boundary, asks for the target's
+    // input source and leaves the records of undo and veto. True when the correction was carried
+    // out or handed to the own-field writer; false when refused or when the write did not happen,
+    // so the boundary key reaches the field.
     bool tryCorrection(std::string_view word, std::string_view text, std::string_view to,
                        const CorrectionDelivery& delivery);
-    // The correction delivery, given by whoever assembles the switcher.
-    std::function<bool(std::string_view word, std::string_view text, std::string_view to,
-                       const CorrectionDelivery&)>
-        correctionDelivery;
+    bool applyCorrection(const std::string& word, const std::string& converted, const std::string& target,
+                         const CorrectionDelivery& delivery, const ManualInputDecisionV1& decision);
     // Lower-case words whose conversion the person undid, with when.
     std::map<std::string, double, std::less<>> disagreementVeto;
     bool isVetoedByDisagreement(std::string_view token);

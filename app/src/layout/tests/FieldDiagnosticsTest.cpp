@@ -43,9 +43,8 @@ TEST_F(FieldDiagnosticsTest, OffUnlessSwitchedOnTheProbesAskNothing) {
 
 TEST_F(FieldDiagnosticsTest, BeforeErasingTheFieldIsDescribedFromItsOwnQueue) {
     probesOn();
-    editor();
-    // The Backspaces do not wait for the probe, which reads the field after them.
-    switcher.eraseBackward(2, TextWriteOrigin::polish);
+    Editor notes = editor();
+    switcher.probeFieldBeforeErase(2);
     clock.runUntilIdle();
     launch("com.example.Blank", "Blank");
     clock.runUntilIdle();
@@ -53,11 +52,18 @@ TEST_F(FieldDiagnosticsTest, BeforeErasingTheFieldIsDescribedFromItsOwnQueue) {
     clock.runUntilIdle();
     EXPECT_THAT(
         logLinesStarting("layout/field:"),
-        ElementsAre("layout/field: about to erase 2 | role AXTextField | selection 1+0 | value 1 chars | "
+        ElementsAre("layout/field: about to erase 2 | role AXTextField | selection 3+0 | value 3 chars | "
                     "write: value yes, selected text yes, range yes | app: by NSWorkspace «Notes», by "
                     "focus «Notes»",
                     "layout/field: about to erase 6 — NO focused AX element (NSWorkspace calls the "
                     "frontmost «Blank»)"));
+    // Every Backspace run starts one; the Backspaces do not wait for it.
+    desktop.workspace().activate(notes.pid());
+    clock.runUntilIdle();
+    switcher.eraseBackward(2, TextWriteOrigin::polish);
+    clock.runUntilIdle();
+    EXPECT_EQ(notes.field->value(), "a");
+    EXPECT_EQ(logLinesStarting("layout/field: about to erase 2 |").size(), 2u);
 }
 
 TEST_F(FieldDiagnosticsTest, AnExcludedFieldIsDescribedAtMostEveryTwoSeconds) {
