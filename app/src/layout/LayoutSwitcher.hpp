@@ -867,7 +867,7 @@ public:
     bool codeEvidenceUndo(const std::string& ch);
     void liveDictRevert();
     // A boundary's word counted under its language for the frontmost application.
-    void noteWordForAppStats(const std::string& language, bool singleAsciiLetter);
+    void noteWordForAppStats(const std::optional<std::string>& language, bool singleAsciiLetter);
     // Another application became active.
     void handleAppActivation(const std::optional<platform::RunningApplication>& application);
     // Diagnostic log lines of a field, off unless MARLET_LAYOUT_FIELD_PROBE is "1" and no sink is set:

@@ -73,9 +73,7 @@ bool LayoutSwitcher::tryCorrection(std::string_view word, std::string_view text,
         return false;
     }
     if (!ownFieldWriter && delivery.boundary && !isLineBreak(delivery.boundary)) {
-        if (std::optional<std::string> from = languageOfWord(word)) {
-            LayoutAppStats::shared().noteConversion(frontmostAppName(), *from, std::string(to));
-        }
+        LayoutAppStats::shared().noteConversion(languageOfWord(word), std::string(to));
     }
     return true;
 }
