@@ -166,11 +166,8 @@ std::optional<std::string> LayoutAppStats::appPrior(const std::string& bundle) c
     if (en + ru >= minimumSamples) {
         return dominant(en, ru);
     }
-    auto found = legacy_.find(bundle);
-    if (found == legacy_.end()) {
-        return std::nullopt;
-    }
-    std::optional<std::string> legacy = dominant(entry(found->second, "en"), entry(found->second, "ru"));
+    auto [legacyEn, legacyRu] = legacyCounts(bundle);
+    std::optional<std::string> legacy = dominant(legacyEn, legacyRu);
     return legacy == "ru" ? legacy : std::nullopt;
 }
 
@@ -179,17 +176,18 @@ std::optional<std::string> LayoutAppStats::phraseStartPrior(const std::string& b
     if (en + ru >= minimumSamples) {
         return majority(en, ru);
     }
+    auto [legacyEn, legacyRu] = legacyCounts(bundle);
+    std::optional<std::string> legacy =
+        legacyEn + legacyRu < minimumSamples ? std::nullopt : majority(legacyEn, legacyRu);
+    return legacy == "ru" ? legacy : std::nullopt;
+}
+
+std::pair<std::int64_t, std::int64_t> LayoutAppStats::legacyCounts(const std::string& bundle) const {
     auto found = legacy_.find(bundle);
     if (found == legacy_.end()) {
-        return std::nullopt;
+        return {0, 0};
     }
-    const std::int64_t legacyEn = entry(found->second, "en");
-    const std::int64_t legacyRu = entry(found->second, "ru");
-    if (legacyEn + legacyRu < minimumSamples) {
-        return std::nullopt;
-    }
-    std::optional<std::string> legacy = majority(legacyEn, legacyRu);
-    return legacy == "ru" ? legacy : std::nullopt;
+    return {entry(found->second, "en"), entry(found->second, "ru")};
 }
 
 } // namespace marlet

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace marlet {
 
@@ -47,6 +48,8 @@ public:
     const Counts& pending() const { return delta_; }
 
 private:
+    std::pair<std::int64_t, std::int64_t> legacyCounts(const std::string& bundle) const;
+
     std::string storeKey_;
     std::map<std::string, Counts, std::less<>> stats_;
     // Stored entries that do not read as counts: written back as they were.
