@@ -151,5 +151,16 @@ TEST_F(CorrectionDeliveryTest, AnOwnFieldWriterTakesTheWriteAndARefusalDropsTheC
     EXPECT_TRUE(received.empty());
 }
 
+TEST_F(CorrectionDeliveryTest, WithTheTargetSourceAlreadySelectedNothingIsScheduled) {
+    Editor editor = editorWith("ghbdtn");
+    desktop.inputSources().select(InputSources::russianID);
+    clock.runUntilIdle();
+    EXPECT_TRUE(correct("ghbdtn", "привет"));
+    EXPECT_EQ(editor.field->value(), "привет ");
+    ASSERT_EQ(logLinesStarting("layout: corrected").size(), 1u);
+    EXPECT_THAT(logLinesStarting("layout: corrected").front(),
+                ::testing::Not(::testing::HasSubstr("layout scheduled")));
+}
+
 } // namespace
 } // namespace marlet

@@ -175,6 +175,12 @@ TEST_F(TypedTextAuditTest, OnlyALetterOfTheErasedWordLeftBeforeTheRetypedOneIsAM
         {"the person's letters before a clicked-in word", "dogпривет", {}},
         {"after a blank", "dog привет", {}},
         {"at the start of the tail", "привет", {}},
+        {"24 characters typed after it", "привет" + std::string(24, '.'), {}},
+        {"25 characters typed after it",
+         "привет" + std::string(25, '.'),
+         {"⚠ layout/audit: typed text not found in the field tail (expected 6 chars, tail 30 chars, Editor) "
+          "— "
+          "correction did not land or was erased right away"}},
         {"not there",
          "dog",
          {"⚠ layout/audit: typed text not found in the field tail (expected 6 chars, tail 3 chars, Editor) — "

@@ -255,5 +255,25 @@ TEST_F(SwitcherWritesTest, AnAtomicPasteOfNothingOnlyErasesAtOnce) {
     EXPECT_EQ(editor.field->value(), "ab");
 }
 
+TEST_F(SwitcherWritesTest, OnTheComposeStageTheAtomicPasteErasesAndInsertsAtOnceUnlessItsGateRefuses) {
+    auto stage = std::make_shared<ComposeStage>("com.apple.keylayout.US");
+    stage->insertText("say ghbdtn", "human");
+    ComposeStage::setCurrent(stage);
+    ComposeStage::setActive(true);
+    std::vector<bool> heard;
+    switcher.pasteAtomically(
+        "ghbdtn", 6, TextWriteOrigin::layoutUndo, [] { return false; },
+        [&](bool delivered) { heard.push_back(delivered); });
+    EXPECT_EQ(stage->text(), "say ghbdtn");
+    switcher.pasteAtomically("привет", 6, TextWriteOrigin::layoutUndo, nullptr,
+                             [&](bool delivered) { heard.push_back(delivered); });
+    EXPECT_EQ(stage->text(), "say привет");
+    switcher.pasteAtomically("!", 0, TextWriteOrigin::layoutUndo, nullptr,
+                             [&](bool delivered) { heard.push_back(delivered); });
+    EXPECT_EQ(stage->text(), "say привет!");
+    EXPECT_THAT(heard, ElementsAre(false, true, true));
+    EXPECT_THAT(logLinesStarting("layout/paste:"), ::testing::IsEmpty()) << "no refusal line on the stage";
+}
+
 } // namespace
 } // namespace marlet
