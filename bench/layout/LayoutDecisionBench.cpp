@@ -38,8 +38,7 @@ struct Fixture {
     Fixture() {
         switcher.modelsDir = layoutModelsFolder;
         switcher.publishModels(LayoutSwitcher::readModels(layoutModelsFolder, true, {}), false);
-        switcher.correctionDelivery = [](std::string_view, std::string_view, std::string_view,
-                                         const LayoutSwitcher::CorrectionDelivery&) { return true; };
+        switcher.correctionSink = [](const LayoutSwitcher::CorrectionEvent&) {};
     }
 
     bool judge(const std::string& word) {

@@ -33,11 +33,8 @@ std::vector<std::string> spaceSeparated(std::string_view text) {
 LayoutEvalSession::LayoutEvalSession(const std::filesystem::path& models) {
     switcher_.modelsDir = models;
     switcher_.publishModels(LayoutSwitcher::readModels(models, true, {}), false);
-    switcher_.correctionDelivery = [this](std::string_view, std::string_view text, std::string_view to,
-                                          const LayoutSwitcher::CorrectionDelivery&) {
-        delivered_ = text;
-        deliveredTo_ = to;
-        return true;
+    switcher_.correctionSink = [this](const LayoutSwitcher::CorrectionEvent& event) {
+        delivered_ = event.converted;
     };
     switcher_.decisionSink = [this](bool, const std::string& reason) { reason_ = reason; };
 }
@@ -58,13 +55,7 @@ bool LayoutEvalSession::select(std::string_view sourceID) {
 bool LayoutEvalSession::evaluate(const std::string& word) {
     delivered_.clear();
     reason_.clear();
-    bool converted = switcher_.evaluateWord(word, " ", LayoutSwitcher::BufStart::clean, false, false, false);
-    if (converted) {
-        // What the correction path commits after it has written the conversion.
-        switcher_.recentLang = deliveredTo_;
-        switcher_.setPrevWord(LayoutText::lowercased(delivered_));
-    }
-    return converted;
+    return switcher_.evaluateWord(word, " ", LayoutSwitcher::BufStart::clean, false, false, false);
 }
 
 LayoutEvalSession::Result LayoutEvalSession::judge(std::string_view typed, std::string_view sourceID) {

@@ -51,7 +51,6 @@ private:
 
     LayoutSwitcher switcher_;
     std::string delivered_;
-    std::string deliveredTo_;
     std::string reason_;
 };
 

@@ -13,7 +13,7 @@
 namespace marlet {
 namespace {
 
-using Policy = DeliveryTargetPolicy::Action;
+using TargetAction = DeliveryTargetPolicy::Action;
 
 struct ReaderOverride {
     std::optional<DeliveryTargetCheck::Reader> reader;
@@ -159,7 +159,7 @@ std::string DeliveryTargetCheck::logLine(DeliveryTargetVerdict verdict, const De
     line += " ms=" + std::to_string(elapsedMs);
     if (notEditable && !noFieldNoTyping) {
         line += " -> shadow (dictationNoFieldNoTyping=false), typed as before";
-    } else if (notEditable && action == Policy::keepInHistory) {
+    } else if (notEditable && action == TargetAction::keepInHistory) {
         line += " -> nothing typed, the dictation is in history";
     } else if (notEditable) {
         line += " -> history is off, typed as before";

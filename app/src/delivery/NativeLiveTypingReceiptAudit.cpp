@@ -4,8 +4,8 @@
 #include "delivery/NativeLiveTypingAudit.hpp"
 #include "delivery/NativeLiveTypingFieldChecks.hpp"
 #include "delivery/NativeLiveTypingReceipt.hpp"
-#include "delivery/SystemLoad.hpp"
 #include "keyexit/DeliveryRepair.hpp"
+#include "keyexit/SystemLoad.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/foundation/Text.hpp"
 

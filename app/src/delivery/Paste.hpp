@@ -14,6 +14,8 @@
 
 namespace marlet {
 
+class LayoutSwitcher;
+
 // The route of one delivery.
 enum class DictationInsertionRoute { directUnicode, clipboard };
 
@@ -54,6 +56,8 @@ struct ClipboardPasteOptions {
 
 // The paste service of every whole-text write by pasteboard.
 void pasteThroughClipboard(std::string text, TextWriteOrigin origin, ClipboardPasteOptions options = {});
+// Gives the layout switcher's atomic paste this service.
+void serveLayoutSwitcher(LayoutSwitcher& switcher);
 
 // Types the text through the layout switcher's typist, after the leading space for a dictation, and
 // has the field audited.

@@ -5,6 +5,7 @@
 #include "delivery/Paste.hpp"
 #include "input/PasteboardRestoreSchedule.hpp"
 #include "keyexit/SyntheticKeys.hpp"
+#include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
@@ -342,6 +343,17 @@ std::string ClipboardPaste::originSuffix() const {
 
 void pasteThroughClipboard(std::string text, TextWriteOrigin origin, ClipboardPasteOptions options) {
     std::make_shared<ClipboardPaste>(std::move(text), origin, std::move(options))->start();
+}
+
+void serveLayoutSwitcher(LayoutSwitcher& switcher) {
+    switcher.clipboardPaste = [](std::string text, TextWriteOrigin origin,
+                                 LayoutSwitcher::ClipboardPasteSteps steps) {
+        ClipboardPasteOptions options;
+        options.validation = std::move(steps.check);
+        options.eraseStep = std::move(steps.eraseStep);
+        options.completion = std::move(steps.completion);
+        pasteThroughClipboard(std::move(text), origin, std::move(options));
+    };
 }
 
 } // namespace marlet::Paste

@@ -110,10 +110,10 @@ void typeDirectly(std::optional<platform::AXElement> element, std::optional<Fiel
         return;
     }
     auto& switcher = LayoutSwitcher::shared();
-    TextWriteTraceToken trace = switcher.typeText(text, origin, false);
+    std::optional<TextWriteTraceToken> trace = switcher.typeText(text, origin, false);
     const auto ms = static_cast<std::int64_t>((platform::Clock::active().uptime() - start) * 1000);
     Log::write(typingLine(platform::Text::graphemeCount(text), ms));
-    switcher.scheduleDeliveryAudit(text, app, trace, targetSnapshot, element, directAuditDelay);
+    switcher.scheduleDeliveryAudit(text, app, trace, targetSnapshot, element, 0, directAuditDelay);
     completion(true);
 }
 

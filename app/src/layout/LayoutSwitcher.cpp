@@ -1,6 +1,7 @@
 #include "layout/LayoutSwitcher.hpp"
 
 #include "common/DeveloperRoot.hpp"
+#include "layout/LayoutAppStats.hpp"
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutText.hpp"
@@ -262,34 +263,30 @@ std::optional<std::string> LayoutSwitcher::currentLanguage() const {
     return ManualInputSourceProfileV1::languageForSourceID(currentSourceID());
 }
 
-// Least body: the applications' learned priors come with the switcher's per-application
-// statistics; until then only a provider, when one is set, gives a prior.
 std::optional<std::string> LayoutSwitcher::phraseStartPrior() const {
     if (phraseStartPriorProvider) {
         return phraseStartPriorProvider();
     }
-    return std::nullopt;
+    const std::optional<std::string>& bundle = LayoutAppStats::shared().bundle();
+    if (ownFieldActive || !bundle) {
+        return std::nullopt;
+    }
+    return LayoutAppStats::shared().phraseStartPrior(*bundle);
 }
 
 std::optional<std::string> LayoutSwitcher::appPrior() const {
+    // Inside one of the app's own fields no application's prior speaks, a provider's neither.
     if (!LayoutRules::appPriorConfirms() || ownFieldActive) {
         return std::nullopt;
     }
     if (appPriorProvider) {
         return appPriorProvider();
     }
-    return std::nullopt;
-}
-
-// Least body: the correction delivery is not built yet; without one given, nothing is delivered.
-bool LayoutSwitcher::tryCorrection(std::string_view word, std::string_view text, std::string_view to,
-                                   const CorrectionDelivery& delivery) {
-    // The delivery may select another input source: the evaluation's conversions after it read the
-    // key maps afresh.
-    if (evaluationMemo_) {
-        evaluationMemo_->readings = {};
+    const std::optional<std::string>& bundle = LayoutAppStats::shared().bundle();
+    if (!bundle) {
+        return std::nullopt;
     }
-    return correctionDelivery && correctionDelivery(word, text, to, delivery);
+    return LayoutAppStats::shared().appPrior(*bundle);
 }
 
 bool LayoutSwitcher::isVetoedByDisagreement(std::string_view token) {

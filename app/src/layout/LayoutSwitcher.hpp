@@ -540,13 +540,15 @@ public:
                         double margin) const;
     std::uint64_t screenTruthUsed = 0;
 
-    // Hands a conversion of the word to the correction delivery; true when it was delivered.
+    // Carries out the conversion of the word when the manual-input decision allows it: erases the
+    // word (and a delivered boundary), types the conversion and the boundary, asks for the target's
+    // input source and leaves the records of undo and veto. True when the correction was carried
+    // out or handed to the own-field writer; false when refused or when the write did not happen,
+    // so the boundary key reaches the field.
     bool tryCorrection(std::string_view word, std::string_view text, std::string_view to,
                        const CorrectionDelivery& delivery);
-    // The correction delivery, given by whoever assembles the switcher.
-    std::function<bool(std::string_view word, std::string_view text, std::string_view to,
-                       const CorrectionDelivery&)>
-        correctionDelivery;
+    bool applyCorrection(const std::string& word, const std::string& converted, const std::string& target,
+                         const CorrectionDelivery& delivery, const ManualInputDecisionV1& decision);
     // Lower-case words whose conversion the person undid, with when.
     std::map<std::string, double, std::less<>> disagreementVeto;
     bool isVetoedByDisagreement(std::string_view token);
@@ -751,20 +753,98 @@ public:
     std::vector<LayoutAppChoice> appExclusionCandidates() const;
     static LayoutAppChoice appChoice(std::string_view bundleID, LayoutAppMode mode);
 
-    // --- The typist: synthetic keys into the focused field, and the read-back after a delivery.
+    // --- Writes into the focused field: synthetic keys, an accessibility write and an atomic paste.
+    // Each stamps `screenTruthLastWriteAt` and goes to the compose stage instead while it is on.
     static const std::set<std::string, std::less<>>& terminalBundleIDs();
-    // Types the text as marked Unicode key events (into the sink or the virtual test field instead
-    // while one is set) under a write trace of the origin, and answers the trace.
-    TextWriteTraceToken typeText(std::string_view text, TextWriteOrigin origin, bool carrySpaces);
-    // One key-down and one key-up per piece of the text, not yet posted.
-    static std::vector<platform::Event> unicodeKeyEvents(std::string_view text, bool carrySpaces);
+    // How `replaceText` delivered.
+    enum class ReplaceRoute { keystrokes = 0, paste = 1, accessibility = 2 };
+    // What the pasteboard route is asked to do around its Command-V: `check` right before it (false
+    // refuses), `eraseStep` right before posting it, `completion` once with whether it was posted.
+    struct ClipboardPasteSteps {
+        std::function<bool()> check;
+        std::function<void()> eraseStep;
+        std::function<void(bool)> completion;
+    };
+    // The pasteboard route of whole-text writes, given by whoever assembles the switcher; without one
+    // every paste is refused.
+    std::function<void(std::string text, TextWriteOrigin origin, ClipboardPasteSteps steps)> clipboardPaste;
+    // Types the text as marked Unicode key events under a write trace of the origin, and answers the
+    // ended trace; none for an empty text and on the compose stage.
+    std::optional<TextWriteTraceToken>
+    typeText(std::string_view text, TextWriteOrigin origin = TextWriteOrigin::layout, bool asPackets = false);
+    // A key-down and a key-up per piece of the text (a live-typing packet with `asPackets`, else a
+    // character), not yet posted.
+    static std::vector<platform::Event> keyEventsForText(std::string_view text, bool asPackets);
     // One press of the key with the modifiers, marked as the app's own.
     void sendKey(std::uint16_t keyCode, std::uint64_t flags);
-    // Reads the field back after the delay and logs whether the typed text landed; nothing while a
-    // sink is set or for an empty text.
-    void scheduleDeliveryAudit(std::string text, std::string app, TextWriteTraceToken trace,
+    // `count` Backspaces; nothing for 0 or less.
+    void eraseBackward(std::int64_t count, TextWriteOrigin origin);
+    // Replaces the `erasing` characters before a collapsed caret with `typing` through
+    // accessibility; true when written.
+    bool deliverViaAX(std::int64_t erasing, std::string_view typing);
+    // Replaces the `count` characters before the caret with the text: through accessibility where
+    // synthetic keys get lost, else by keys, or with `viaKeys` false by an atomic paste. The
+    // completion hears once whether it was delivered, and how.
+    ReplaceRoute replaceText(std::int64_t count, std::string_view text, bool viaKeys = true,
+                             std::function<void(bool delivered, ReplaceRoute route)> completion = nullptr);
+    // Erases `erasing` characters and pastes the text as one checked delivery: nothing is erased
+    // unless the paste is about to be posted. The completion hears once whether it was.
+    void pasteAtomically(std::string text, std::int64_t erasing, TextWriteOrigin origin,
+                         std::function<bool()> shouldCommit, std::function<void(bool)> completion);
+
+    // --- Audits of what a write left in the field. They only report: nothing is written again.
+    // What the delivery audit of a directly typed text captures when it is scheduled.
+    struct DeliveryAuditRequest {
+        std::int64_t typedGen = 0;
+        std::optional<TextWriteTraceToken> trace;
+        std::optional<platform::AXElement> element;
+        std::string text;
+        std::string app;
+        int attempt = 0;
+        std::optional<DeliveryRepair::FieldSnapshot> snapshot; // before the write
+    };
+    // The field as the typed-text audit reads it.
+    struct CorrectionAuditField {
+        std::optional<platform::AXElement> element;
+        std::optional<std::string> value;
+        bool acceptsWrite = false;
+    };
+    // The focused field read before an undo or a gesture writes.
+    struct FieldBeforeWrite {
+        platform::AXElement element;
+        DeliveryRepair::FieldSnapshot snapshot;
+    };
+    enum class EditAuditOwner { undo, manual };
+    // After the delay: whether the field's tail holds the text, then up to three repair reads that
+    // only log their verdict.
+    void scheduleDeliveryAudit(std::string text, std::string app, std::optional<TextWriteTraceToken> trace,
                                std::optional<DeliveryRepair::FieldSnapshot> snapshot,
-                               std::optional<platform::AXElement> element, double delay);
+                               std::optional<platform::AXElement> element, int attempt, double delay);
+    void auditDelivery(const DeliveryAuditRequest& request);
+    static std::optional<std::string> deliveryFieldValue(const std::optional<platform::AXElement>& element);
+    void scheduleRepairRead(const DeliveryAuditRequest& request, const std::string& auditValue, int index,
+                            std::optional<DeliveryRepair::FieldSnapshot> previous);
+    void runRepairRead(const DeliveryAuditRequest& request, const std::string& auditValue, int index,
+                       const std::optional<DeliveryRepair::FieldSnapshot>& previous);
+    static void repairInsert(const DeliveryRepair::Action& action, const std::string& app,
+                             const std::optional<TextWriteTraceToken>& trace,
+                             const std::optional<platform::AXElement>& element, int reads);
+    // 0.12 s after a correction typed `typed` over `erased`: whether it stands at the field's tail
+    // with no letter of the erased word left before it; a leftover counts as a delivery miss.
+    void scheduleTypedTextAudit(std::string typed, std::string erased, std::string app);
+    static CorrectionAuditField readCorrectionAuditField();
+    void auditTypedText(const CorrectionAuditField& field, const std::string& app, const std::string& typed,
+                        const std::string& erased, const std::optional<std::string>& bundle);
+    // The focused field before an undo or a gesture writes; none when it cannot be read.
+    static std::optional<FieldBeforeWrite> undoFieldBeforeWrite();
+    void auditUndoDelivery(const std::optional<FieldBeforeWrite>& before, std::int64_t erased,
+                           const std::string& inserted, std::int64_t typedAt);
+    void auditGestureDelivery(const std::optional<FieldBeforeWrite>& before, std::int64_t erased,
+                              const std::string& inserted, std::int64_t typedAt);
+    // Reads the field after the delay and says whether the edit landed.
+    void scheduleEditAudit(const platform::AXElement& element, std::optional<int> pid,
+                           const DeliveryRepair::EditPacket& packet, const std::string& tag,
+                           std::int64_t typedAt, EditAuditOwner owner, double delay);
 
     // --- The right-Shift and polish-key gestures.
     void handleRightShift(bool down, bool polishBound, bool otherShiftHeld);
@@ -787,11 +867,16 @@ public:
     bool codeEvidenceUndo(const std::string& ch);
     void liveDictRevert();
     // A boundary's word counted under its language for the frontmost application.
-    void noteWordForAppStats(const std::string& language, bool singleAsciiLetter);
+    void noteWordForAppStats(const std::optional<std::string>& language, bool singleAsciiLetter);
     // Another application became active.
     void handleAppActivation(const std::optional<platform::RunningApplication>& application);
-    // A key typed into an application whose mode is off: what its field could take.
+    // Diagnostic log lines of a field, off unless MARLET_LAYOUT_FIELD_PROBE is "1" and no sink is set:
+    // what a field about to be erased holds, and what a field of an application whose mode is off
+    // could take (at most every 2 s). Read off the main thread; they never change anything.
+    static bool fieldProbeEnabled();
+    void probeFieldBeforeErase(std::int64_t count);
     void probeExcludedFieldCapability();
+    std::optional<double> excludedProbeAt;
     // Caret-word adoption after a click or a focus change, and its first-key check.
     void startClickAdoption();
     void scheduleClickAdoption(bool on);
@@ -831,6 +916,12 @@ private:
     void confirmSourceSelection(const std::string& target, const std::function<void(bool)>& completion);
     void refreshFocusedApp() const;
     FocusedApp focusedAppRecord(std::optional<std::int32_t> pid) const;
+    // The typing and the Backspace run behind the writes; true when every event made was posted.
+    bool postTyping(std::string_view text, TextWriteOrigin origin, bool asPackets,
+                    std::optional<TextWriteTraceToken>* trace);
+    bool eraseRun(std::int64_t count, TextWriteOrigin origin);
+    void auditEditDelivery(EditAuditOwner owner, const std::optional<FieldBeforeWrite>& before,
+                           std::int64_t erased, const std::string& inserted, std::int64_t typedAt);
 
     std::int64_t typedGen_ = 0;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);

@@ -1,16 +1,45 @@
+#include "common/Log.hpp"
 #include "layout/LayoutAppStats.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/ManualInputSourceProfileV1.hpp"
 
 namespace marlet {
 
-// Least body: the words of each application are not counted yet.
-void LayoutSwitcher::noteWordForAppStats(const std::string&, bool) {}
+void LayoutSwitcher::noteWordForAppStats(const std::optional<std::string>& language, bool singleAsciiLetter) {
+    LayoutAppStats::shared().noteWord(language, singleAsciiLetter);
+}
 
-// Least body: the per-application prior and its source selection come with the statistics; an
-// activation saves what is pending and forgets the word state as a click does.
-void LayoutSwitcher::handleAppActivation(const std::optional<platform::RunningApplication>&) {
-    LayoutAppStats::shared().flush();
-    handleClick(false);
+void LayoutSwitcher::handleAppActivation(const std::optional<platform::RunningApplication>& application) {
+    std::optional<std::string> bundle = application ? application->bundleIdentifier : std::nullopt;
+    const std::string name =
+        application ? application->localizedName.value_or(bundle.value_or("?")) : std::string("?");
+    LayoutAppStats& stats = LayoutAppStats::shared();
+    // The pending counts belong to the application being left.
+    stats.switchApp(bundle, name);
+    const LayoutAppMode mode = appModeForBundleID(bundle);
+    handleClick(mode == LayoutAppMode::normal);
+    if (correctionSink || !isEnabled() || !nativeSwitchEnabled() || !bundle ||
+        mode != LayoutAppMode::normal) {
+        return;
+    }
+    std::optional<std::string> prior = stats.appPrior(*bundle);
+    if (!prior) {
+        return;
+    }
+    std::optional<std::string> current = currentSourceID();
+    if (!current || !ManualInputSourceProfileV1::isSupportedSourceID(*current) ||
+        ManualInputSourceProfileV1::languageForSourceID(current) == prior) {
+        return;
+    }
+    std::optional<std::string> target = ManualInputSourceProfileV1::sourceIDForLanguage(*prior);
+    if (!target) {
+        return;
+    }
+    selectInputSource(*target, false, LayoutSwitchSound::Policy::silent(), [name, prior](bool selected) {
+        if (selected) {
+            Log::write("layout/prior: " + name + " → " + *prior + " (learned from decision history)");
+        }
+    });
 }
 
 } // namespace marlet

@@ -239,7 +239,4 @@ void LayoutSwitcher::adoptScreenTruth(bool match, std::string_view screenWord, s
     }
 }
 
-// Least body: what a field of an excluded application could take is not probed yet.
-void LayoutSwitcher::probeExcludedFieldCapability() {}
-
 } // namespace marlet

@@ -4,6 +4,7 @@
 #include "keyexit/SyntheticKeyChord.hpp"
 #include "keyexit/SyntheticKeys.hpp"
 #include "keyexit/UnicodeKeyPackets.hpp"
+#include "layout/LayoutClock.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
@@ -21,6 +22,20 @@ std::optional<std::int32_t> typingTargetPid() {
     return platform::Desktop::current().workspace().frontmostPid();
 }
 
+// Posts the events in order; answers how many were posted (none while a test captures them).
+std::size_t postedCount(const std::vector<platform::Event>& events) {
+    std::size_t posted = 0;
+    for (const platform::Event& event : events) {
+        posted += SyntheticKeys::postEvent(event) ? 1 : 0;
+    }
+    return posted;
+}
+
+void endPostedTrace(const TextWriteTraceToken& trace, std::size_t posted) {
+    TextWriteTrace::end(
+        trace, [posted] { return "posted-events-" + std::to_string(posted); }, false);
+}
+
 } // namespace
 
 const std::set<std::string, std::less<>>& LayoutSwitcher::terminalBundleIDs() {
@@ -28,9 +43,9 @@ const std::set<std::string, std::less<>>& LayoutSwitcher::terminalBundleIDs() {
     return ids;
 }
 
-std::vector<platform::Event> LayoutSwitcher::unicodeKeyEvents(std::string_view text, bool carrySpaces) {
+std::vector<platform::Event> LayoutSwitcher::keyEventsForText(std::string_view text, bool asPackets) {
     std::vector<platform::Event> events;
-    const auto pieces = carrySpaces ? UnicodeKeyPackets::packets(text) : platform::Text::graphemes(text);
+    const auto pieces = asPackets ? UnicodeKeyPackets::packets(text) : platform::Text::graphemes(text);
     for (const std::string& piece : pieces) {
         for (bool down : {true, false}) {
             platform::Event event =
@@ -42,21 +57,31 @@ std::vector<platform::Event> LayoutSwitcher::unicodeKeyEvents(std::string_view t
     return events;
 }
 
-TextWriteTraceToken LayoutSwitcher::typeText(std::string_view text, TextWriteOrigin origin,
-                                             bool carrySpaces) {
-    TextWriteTraceToken trace =
-        TextWriteTrace::begin(text, TextWriteRoute::directUnicode, origin, 0, typingTargetPid());
-    // A correction observer takes the corrections instead of the field.
-    if (correctionSink) {
-        return trace;
+bool LayoutSwitcher::postTyping(std::string_view text, TextWriteOrigin origin, bool asPackets,
+                                std::optional<TextWriteTraceToken>* trace) {
+    if (text.empty()) {
+        return true;
     }
+    screenTruthLastWriteAt = LayoutClock::now();
     if (std::shared_ptr<ComposeStage> stage = ComposeStage::active()) {
         stage->typeKeys(text, origin.rawValue());
-        return trace;
+        return true;
     }
-    for (const platform::Event& event : unicodeKeyEvents(text, carrySpaces)) {
-        SyntheticKeys::postEvent(event);
+    TextWriteTraceToken token =
+        TextWriteTrace::begin(text, TextWriteRoute::directUnicode, origin, 0, typingTargetPid());
+    const std::vector<platform::Event> events = keyEventsForText(text, asPackets);
+    const std::size_t posted = postedCount(events);
+    endPostedTrace(token, posted);
+    if (trace) {
+        *trace = token;
     }
+    return posted == events.size();
+}
+
+std::optional<TextWriteTraceToken> LayoutSwitcher::typeText(std::string_view text, TextWriteOrigin origin,
+                                                            bool asPackets) {
+    std::optional<TextWriteTraceToken> trace;
+    postTyping(text, origin, asPackets, &trace);
     return trace;
 }
 
@@ -64,35 +89,48 @@ void LayoutSwitcher::sendKey(std::uint16_t keyCode, std::uint64_t flags) {
     char hex[24];
     std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(flags));
     Log::write("send-key kc=" + std::to_string(keyCode) + " flags=" + hex);
+    std::optional<TextWriteTraceToken> trace;
     if (keyCode == platform::KeyCode::returnKey && flags == 0) {
-        TextWriteTrace::begin("\n", TextWriteRoute::keyEvent, TextWriteOrigin::unknown, 0, typingTargetPid());
+        trace = TextWriteTrace::begin("\n", TextWriteRoute::keyEvent, TextWriteOrigin::layout, 0,
+                                      typingTargetPid());
     }
+    std::vector<platform::Event> events;
     for (const SyntheticKeyStep& step : SyntheticKeyChord::steps(keyCode, flags)) {
-        SyntheticKeys::postEvent(SyntheticKeys::makeEvent(platform::EventSourceState::combinedSessionState,
-                                                          step.keyCode, step.keyDown, step.flags));
+        events.push_back(SyntheticKeys::makeEvent(platform::EventSourceState::combinedSessionState,
+                                                  step.keyCode, step.keyDown, step.flags));
+    }
+    const std::size_t posted = postedCount(events);
+    if (trace) {
+        endPostedTrace(*trace, posted);
     }
 }
 
-// Least body: the audit only reads the field back and logs its token; the insert repair comes with
-// the layout correction's delivery audit.
-void LayoutSwitcher::scheduleDeliveryAudit(std::string text, std::string app, TextWriteTraceToken,
-                                           std::optional<DeliveryRepair::FieldSnapshot>,
-                                           std::optional<platform::AXElement> element, double delay) {
-    if (correctionSink || text.empty()) {
-        return;
+bool LayoutSwitcher::eraseRun(std::int64_t count, TextWriteOrigin origin) {
+    if (count <= 0) {
+        return true;
     }
-    const std::int64_t typedAt = typedGen();
-    platform::DispatchQueue::main().asyncAfter(delay, [this, text, app, element, typedAt] {
-        std::string token = "unreadable";
-        if (typedGen() != typedAt) {
-            token = "skipped-user-typed";
-        } else if (auto field = element ? DeliveryRepair::FieldSnapshot::read(*element)
-                                        : DeliveryRepair::snapshotFocusedField()) {
-            token = DeliveryRepair::presence(text, field->value).missing ? "mismatch" : "confirmed";
+    screenTruthLastWriteAt = LayoutClock::now();
+    if (std::shared_ptr<ComposeStage> stage = ComposeStage::active()) {
+        stage->erase(count, origin.rawValue());
+        return true;
+    }
+    TextWriteTraceToken trace =
+        TextWriteTrace::begin("", TextWriteRoute::backspace, origin, count, typingTargetPid());
+    probeFieldBeforeErase(count);
+    std::vector<platform::Event> events;
+    for (std::int64_t i = 0; i < count; ++i) {
+        for (bool down : {true, false}) {
+            events.push_back(SyntheticKeys::makeEvent(platform::EventSourceState::combinedSessionState,
+                                                      platform::KeyCode::deleteKey, down, 0));
         }
-        Log::write("delivery-audit=" + token + " (" + std::to_string(platform::Text::graphemeCount(text)) +
-                   " chars, " + app + ")");
-    });
+    }
+    const std::size_t posted = postedCount(events);
+    endPostedTrace(trace, posted);
+    return posted == events.size();
+}
+
+void LayoutSwitcher::eraseBackward(std::int64_t count, TextWriteOrigin origin) {
+    eraseRun(count, origin);
 }
 
 } // namespace marlet

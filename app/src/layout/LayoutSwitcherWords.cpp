@@ -185,9 +185,7 @@ bool LayoutSwitcher::closeWord(const std::string& ch) {
     if (!LayoutText::lettersOnly(word).empty()) {
         std::optional<std::string> language =
             wasLive && !liveLayout.empty() ? std::optional(liveLayout) : languageOfWord(word);
-        if (language) {
-            noteWordForAppStats(*language, isSingleAsciiLetter(word));
-        }
+        noteWordForAppStats(language, isSingleAsciiLetter(word));
     }
     if (wasLive) {
         recentLang = liveLayout.empty() ? std::nullopt : std::optional(liveLayout);

@@ -16,6 +16,7 @@
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
 #include "common/RecognitionLanguage.hpp"
+#include "delivery/Paste.hpp"
 #include "delivery/ReturnOfferPlatePanel.hpp"
 #include "design/MarletMaterialPalette.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
@@ -251,6 +252,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     SecureInput::startPolling();
     InputRivals::startChecking();
     LayoutSwitcher::shared().rivalTapNames = [] { return InputRivals::current(); };
+    Paste::serveLayoutSwitcher(LayoutSwitcher::shared());
     InputSourceWatch::start(LayoutSwitcher::shared());
     LayoutReadiness::logAtLaunch();
     KeyboardKeys::checkTriggerKeysAtLaunch();

@@ -1,6 +1,6 @@
 #include "keyexit/DeliveryRepair.hpp"
 
-#include "delivery/SystemLoad.hpp"
+#include "keyexit/SystemLoad.hpp"
 
 #include <gtest/gtest.h>
 

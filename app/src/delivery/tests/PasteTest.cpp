@@ -127,17 +127,20 @@ TEST_F(PasteTest, DirectTypingLeavesThePasteboardAloneAndIsAudited) {
     }
     EXPECT_EQ(received.front().characters(), "П");
     EXPECT_THAT(logLines(), Contains("paste: typed 17 chars directly (no clipboard) in 0 ms"));
-    EXPECT_THAT(logLines(), Contains("delivery-audit=confirmed (17 chars, Editor)"));
+    clock.advance(5);
+    EXPECT_TRUE(logLinesStarting("⚠ paste/audit:").empty()) << "the audit found the text";
+    EXPECT_TRUE(logLinesStarting("insert-repair:").empty());
 }
 
 TEST_F(PasteTest, TheAuditFollowsTheTypingByItsDelay) {
-    editorWith("");
+    auto editor = editorWith("");
     Paste::pasteText("short", TextWriteOrigin::dictation);
-    clock.advance(0.44);
-    EXPECT_TRUE(logLinesStarting("delivery-audit=").empty());
+    clock.advance(0.1);
+    modify(editor, [](platform::TextField& field) { field.setValue("shirt"); });
+    clock.advance(0.34);
+    EXPECT_TRUE(logLinesStarting("⚠ paste/audit:").empty());
     clock.advance(0.01);
-    EXPECT_EQ(logLinesStarting("delivery-audit="),
-              std::vector<std::string>{"delivery-audit=confirmed (5 chars, Editor)"});
+    EXPECT_EQ(logLinesStarting("⚠ paste/audit:").size(), 1u);
 }
 
 TEST_F(PasteTest, SecureInputRefusesBeforeAnythingIsWritten) {

@@ -36,11 +36,9 @@ TEST_F(LayoutReadingsTest, KeptReadingsAnswerAsTheMapsDo) {
 // new source's keys. The key left of 1 gives "]" on the Mac Russian layout and "ё" on the PC one.
 TEST_F(LayoutReadingsTest, ConversionsAfterADeliveryReadTheNewSourcesKeys) {
     std::optional<std::string> readAfterTheSwitch;
-    switcher.correctionDelivery = [&](std::string_view, std::string_view, std::string_view,
-                                      const LayoutSwitcher::CorrectionDelivery&) {
+    switcher.correctionSink = [&](const LayoutSwitcher::CorrectionEvent&) {
         enableOnly({InputSources::usID, InputSources::russianPCID});
         readAfterTheSwitch = switcher.readingOf("`ghbdtn", "en", "ru");
-        return true;
     };
     std::string reason;
     switcher.decisionSink = [&](bool, const std::string& code) { reason = code; };

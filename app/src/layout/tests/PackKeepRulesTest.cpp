@@ -20,11 +20,8 @@ class PackKeepRulesTest : public testing::LayoutTest {
 protected:
     LayoutSwitcher switcher;
     fs::path models = home() / "models";
-    struct Delivered {
-        std::string word, text, to;
-    };
-    std::vector<Delivered> delivered;
-    bool deliveryAccepts = true;
+    // The corrections carried out, as the log tells them.
+    static std::vector<std::string> delivered() { return logLinesStarting("layout: corrected "); }
 
     PackKeepRulesTest() {
         fs::create_directories(models);
@@ -35,11 +32,6 @@ protected:
         spelling.corpusFreq = switcher.typingContextFrequencies["ru"];
         switcher.mergeSpellData(std::move(spelling), false);
         switcher.typingContextFrequencies["en"] = {{"the", 1000}, {"hello", 50}};
-        switcher.correctionDelivery = [this](std::string_view word, std::string_view text,
-                                             std::string_view to, const LayoutSwitcher::CorrectionDelivery&) {
-            delivered.push_back({std::string(word), std::string(text), std::string(to)});
-            return deliveryAccepts;
-        };
         (void)platform::Defaults::standard().set("logUserText", true);
     }
     KeepOutcome apply(std::string_view word) { return applyKeepRules(switcher, word, true, {}); }
@@ -52,20 +44,21 @@ protected:
 TEST_F(PackKeepRulesTest, WithoutAnEnabledPackEveryWordPasses) {
     EXPECT_EQ(apply("ckjdj"), KeepOutcome::pass);
     EXPECT_EQ(apply("привет"), KeepOutcome::pass);
-    EXPECT_THAT(delivered, IsEmpty());
+    EXPECT_THAT(delivered(), IsEmpty());
 }
 
 TEST_F(PackKeepRulesTest, AWordTypedOnTheWrongKeyboardIsConvertedIntoThePack) {
     enableOnly({InputSources::usID, InputSources::ukrainianPCID});
     EXPECT_EQ(apply("ckjdj"), KeepOutcome::converted);
-    ASSERT_EQ(delivered.size(), 1u);
-    EXPECT_EQ(delivered[0].text, "слово");
-    EXPECT_EQ(delivered[0].to, "uk");
+    ASSERT_EQ(delivered().size(), 1u);
+    EXPECT_THAT(delivered()[0], ::testing::StartsWith("layout: corrected [ckjdj] -> [слово] (uk"));
     EXPECT_THAT(logLinesStarting("layout/R68: "), ElementsAre("layout/R68: [ckjdj] -> [слово] (en -> uk)"));
 
-    // The delivery refuses: the word counts as kept, typed on the English keyboard.
-    deliveryAccepts = false;
+    // The delivery refuses (another correction is being written): the word counts as kept, typed on
+    // the English keyboard.
+    switcher.setCorrecting(true);
     EXPECT_EQ(apply("ckjdj"), KeepOutcome::kept);
+    switcher.setCorrecting(false);
     EXPECT_EQ(switcher.recentLang, "en");
     EXPECT_EQ(switcher.prevWord, "ckjdj");
     // A word of its own language stays.
@@ -113,7 +106,7 @@ TEST_F(PackWordsRuleOffTest, PackSourcesKeepAndTheRussianPairPasses) {
     EXPECT_EQ(apply("ckjdj"), KeepOutcome::kept);
     select(InputSources::usID);
     EXPECT_EQ(apply("ckjdj"), KeepOutcome::pass);
-    EXPECT_THAT(delivered, IsEmpty());
+    EXPECT_THAT(delivered(), IsEmpty());
 }
 
 class ArabicPilotTest : public PackKeepRulesTest {

@@ -63,8 +63,7 @@ protected:
         switcher.decisionSink = [&](bool converted, const std::string& reason) {
             judgement = {converted, reason};
         };
-        switcher.correctionDelivery = [](std::string_view, std::string_view, std::string_view,
-                                         const LayoutSwitcher::CorrectionDelivery&) { return true; };
+        switcher.correctionSink = [](const LayoutSwitcher::CorrectionEvent&) {};
         switcher.evaluateWord(typed, " ", LayoutSwitcher::BufStart::clean, false, false, false);
         return judgement;
     }

@@ -22,17 +22,18 @@ namespace KeyCode = platform::KeyCode;
 using BufStart = LayoutSwitcher::BufStart;
 using PendingCorrection = LayoutSwitcher::PendingCorrection;
 
-// One word the switcher handed to the correction delivery.
+// One word the switcher handed to the correction delivery: what it would erase (the boundary not yet
+// in the field is not), and whether the word began clean (it may then switch the source natively).
 struct Handed {
     std::string word;
     std::string text;
     std::string to;
-    std::optional<std::string> boundary;
-    BufStart start = BufStart::clean;
+    std::optional<std::int64_t> erased;
+    bool clean = false;
     bool operator==(const Handed&) const = default;
     friend void PrintTo(const Handed& h, std::ostream* out) {
-        *out << h.word << " -> " << h.text << " (" << h.to << ") boundary \"" << h.boundary.value_or("none")
-             << "\" start " << rawValue(h.start);
+        *out << h.word << " -> " << h.text << " (" << h.to << ") erasing " << h.erased.value_or(-1)
+             << (h.clean ? " clean" : " edit");
     }
 };
 
@@ -50,12 +51,9 @@ protected:
         clock.advance(1.0);
         clock.runUntilIdle();
         ASSERT_TRUE(EventTaps::shared().keyboardTap);
-        switcher.correctionDelivery = [this](std::string_view word, std::string_view text,
-                                             std::string_view to,
-                                             const LayoutSwitcher::CorrectionDelivery& delivery) {
-            handed.push_back({std::string(word), std::string(text), std::string(to), delivery.boundary,
-                              delivery.bufStart});
-            return false;
+        switcher.correctionSink = [this](const LayoutSwitcher::CorrectionEvent& event) {
+            handed.push_back(
+                {event.word, event.converted, event.layout, event.erasedCharacters, event.nativeOK});
         };
     }
     void TearDown() override {
@@ -217,8 +215,9 @@ TEST_F(LayoutIntakeLaunchTest, AWordTypedOnTheWrongLayoutIsHandedOnConverted) {
     tap(KeyCode::returnKey);
     type("ghbdtn ");
     ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed[0], (Handed{"ghbdtn", "привет", "ru", " ", BufStart::clean}));
-    EXPECT_TRUE(switcher.leftOfWord.text.ends_with("ghbdtn ")) << switcher.leftOfWord.text;
+    EXPECT_EQ(handed[0], (Handed{"ghbdtn", "привет", "ru", 6, true}));
+    EXPECT_TRUE(switcher.leftOfWord.text.ends_with("привет "))
+        << "what the field shows now: " << switcher.leftOfWord.text;
 
     type("hello ");
     EXPECT_EQ(handed.size(), 1u) << "an English word on the English layout is kept";

@@ -1,4 +1,4 @@
-#include "delivery/SystemLoad.hpp"
+#include "keyexit/SystemLoad.hpp"
 
 #include <cstdio>
 #include <cstdlib>

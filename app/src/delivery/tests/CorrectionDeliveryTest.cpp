@@ -1,0 +1,166 @@
+#include "delivery/tests/DeliveryTest.hpp"
+#include "keyexit/SyntheticInputPostGate.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using platform::InputSources;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using BufStart = LayoutSwitcher::BufStart;
+
+class CorrectionDeliveryTest : public testing::DeliveryTest {
+protected:
+    CorrectionDeliveryTest() {
+        (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
+        desktop.inputSources().enable(InputSources::russianID);
+        clock.runUntilIdle();
+    }
+    bool correct(const std::string& word, const std::string& text, std::optional<std::string> boundary = " ",
+                 bool boundaryDelivered = false) {
+        LayoutSwitcher::CorrectionDelivery delivery;
+        delivery.boundary = std::move(boundary);
+        delivery.boundaryDelivered = boundaryDelivered;
+        const bool done = switcher.tryCorrection(word, text, "ru", delivery);
+        clock.advance(0.5);
+        return done;
+    }
+    std::string source() const { return desktop.inputSources().currentKeyboardSource().id; }
+
+    LayoutSwitcher& switcher = LayoutSwitcher::shared();
+};
+
+TEST_F(CorrectionDeliveryTest, AWordOnTheWrongLayoutIsRetypedAndTheSourceFollows) {
+    Editor editor = editorWith("say ghbdtn");
+    LayoutSwitcher::CorrectionDelivery delivery;
+    delivery.boundary = " ";
+    ASSERT_TRUE(switcher.tryCorrection("ghbdtn", "привет", "ru", delivery));
+    clock.runUntilIdle();
+    EXPECT_EQ(editor.field->value(), "say привет ");
+    EXPECT_EQ(source(), InputSources::usID) << "the source follows a little later";
+    clock.advance(0.08);
+    EXPECT_EQ(source(), InputSources::russianID);
+    ASSERT_TRUE(switcher.lastCorrection);
+    EXPECT_TRUE(switcher.lastCorrection->didSwitch);
+    EXPECT_EQ(switcher.lastCorrection->original, "ghbdtn");
+    EXPECT_EQ(switcher.lastCorrection->from, "en");
+    EXPECT_EQ(switcher.lastCorrection->previousSourceID, InputSources::usID);
+    EXPECT_EQ(switcher.lastCorrection->boundary, " ");
+    ASSERT_TRUE(switcher.lastConversionForVeto);
+    EXPECT_EQ(switcher.lastConversionForVeto->id, switcher.lastCorrection->id);
+    EXPECT_EQ(switcher.recentLang, "ru");
+    EXPECT_EQ(switcher.prevWord, "привет");
+    EXPECT_THAT(logLinesStarting("layout: corrected"),
+                ElementsAre("layout: corrected [ghbdtn] -> [привет] (ru, layout scheduled: waiting for exact "
+                            "receipt, Editor)"));
+    clock.advance(1);
+    EXPECT_THAT(logLinesStarting("⚠ layout/audit:"), IsEmpty()) << "the audit found the word";
+}
+
+TEST_F(CorrectionDeliveryTest, TheEraseCountsCharactersAndADeliveredBoundary) {
+    struct Case {
+        std::string_view name;
+        std::string field;
+        std::string word;
+        bool boundaryDelivered;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"boundary not in the field yet", "x ghbdtn", "ghbdtn", false, "x привет "},
+        {"boundary already delivered", "x ghbdtn ", "ghbdtn", true, "x привет "},
+        {"an accented letter is one character", "x e\u0301abc", "e\u0301abc", false, "x привет "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor editor = editorWith(c.field);
+        desktop.inputSources().select(InputSources::usID);
+        EXPECT_TRUE(correct(c.word, "привет", " ", c.boundaryDelivered));
+        EXPECT_EQ(editor.field->value(), c.after);
+    }
+}
+
+TEST_F(CorrectionDeliveryTest, AReturnIsSentAsTheKeyAndLeavesNothingToUndo) {
+    Editor editor = editorWith("ghbdtn");
+    EXPECT_TRUE(correct("ghbdtn", "привет", "\n"));
+    EXPECT_EQ(editor.field->value(), "привет\n");
+    EXPECT_FALSE(switcher.lastCorrection);
+    EXPECT_EQ(received.back().keyCode(), platform::KeyCode::returnKey);
+}
+
+TEST_F(CorrectionDeliveryTest, RefusedCorrectionsLeaveTheFieldAndTheRecords) {
+    Editor editor = editorWith("ghbdtn");
+    switcher.setCorrecting(true);
+    EXPECT_FALSE(correct("ghbdtn", "привет"));
+    switcher.setCorrecting(false);
+    EXPECT_TRUE(received.empty());
+
+    launch("com.apple.ScreenSharing", "Screen Sharing");
+    clock.runUntilIdle();
+    EXPECT_FALSE(correct("ghbdtn", "привет"));
+    EXPECT_THAT(logLinesStarting("layout: correction"),
+                ElementsAre("layout: correction [ghbdtn] skipped — remote desktop (synthetic input does not "
+                            "reach it)"));
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(editor.field->value(), "ghbdtn");
+    EXPECT_FALSE(switcher.lastCorrection);
+    EXPECT_FALSE(switcher.lastConversionForVeto);
+}
+
+TEST_F(CorrectionDeliveryTest, AWriteThatDidNotHappenIsNeitherRecordedNorFollowedByTheSource) {
+    platform::Environment::current().set("MARLET_CONTRACT_TEST_RUNTIME", "1");
+    SyntheticInputPostGate::shared().setCaptureHook([](const platform::Event&) {});
+    editorWith("ghbdtn");
+    EXPECT_FALSE(correct("ghbdtn", "привет")) << "the space goes on to the field";
+    clock.advance(1);
+    EXPECT_THAT(logLinesStarting("layout: corrected"), IsEmpty());
+    EXPECT_THAT(logLinesStarting("layout: correction [ghbdtn] -> [привет] did not reach the field"),
+                ::testing::SizeIs(1));
+    EXPECT_FALSE(switcher.lastCorrection);
+    EXPECT_FALSE(switcher.lastConversionForVeto);
+    EXPECT_EQ(switcher.recentLang, std::nullopt);
+    EXPECT_EQ(source(), InputSources::usID);
+}
+
+TEST_F(CorrectionDeliveryTest, AnOwnFieldWriterTakesTheWriteAndARefusalDropsTheCorrection) {
+    Editor editor = editorWith("ghbdtn");
+    std::vector<std::pair<std::int64_t, std::string>> asked;
+    bool accepts = false;
+    switcher.ownFieldWriter = [&](std::int64_t erase, std::string_view text) {
+        asked.emplace_back(erase, std::string(text));
+        return accepts;
+    };
+    EXPECT_TRUE(correct("ghbdtn", "привет"));
+    EXPECT_THAT(logLinesStarting("layout/own-field:"),
+                ElementsAre("layout/own-field: the field no longer ends with the word - correction dropped"));
+    EXPECT_THAT(logLinesStarting("layout: corrected"), IsEmpty());
+    EXPECT_FALSE(switcher.lastCorrection);
+    accepts = true;
+    EXPECT_TRUE(correct("ghbdtn", "привет"));
+    EXPECT_THAT(asked, ElementsAre(std::pair<std::int64_t, std::string>{6, "привет"},
+                                   std::pair<std::int64_t, std::string>{6, "привет"}));
+    EXPECT_TRUE(switcher.lastCorrection);
+    EXPECT_EQ(editor.field->value(), "ghbdtn") << "the writer wrote, not the keys";
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(CorrectionDeliveryTest, WithTheTargetSourceAlreadySelectedNothingIsScheduled) {
+    Editor editor = editorWith("ghbdtn");
+    desktop.inputSources().select(InputSources::russianID);
+    clock.runUntilIdle();
+    EXPECT_TRUE(correct("ghbdtn", "привет"));
+    EXPECT_EQ(editor.field->value(), "привет ");
+    ASSERT_EQ(logLinesStarting("layout: corrected").size(), 1u);
+    EXPECT_THAT(logLinesStarting("layout: corrected").front(),
+                ::testing::Not(::testing::HasSubstr("layout scheduled")));
+}
+
+} // namespace
+} // namespace marlet
