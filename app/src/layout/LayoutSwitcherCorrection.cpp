@@ -18,10 +18,6 @@ bool isLineBreak(const std::optional<std::string>& boundary) {
     return boundary == "\n" || boundary == "\r";
 }
 
-bool hasCode(const std::vector<std::string>& codes, std::string_view code) {
-    return std::ranges::find(codes, code) != codes.end();
-}
-
 std::int64_t characterCount(std::string_view text) {
     return static_cast<std::int64_t>(platform::Text::graphemeCount(text));
 }
@@ -56,10 +52,10 @@ bool LayoutSwitcher::tryCorrection(std::string_view word, std::string_view text,
     const ManualInputTextActionV1& action = decision.textAction();
     if (action.kind != ManualInputTextActionV1::Kind::replaceToken || action.replacement != text ||
         action.cause != ManualInputTextCauseV1::layout) {
-        if (hasCode(decision.reasonCodes(), "scope.frontmost_unsupported")) {
+        if (decision.hasReason("scope.frontmost_unsupported")) {
             Log::write("layout: correction " + Log::userText(word) +
                        " skipped — remote desktop (synthetic input does not reach it)");
-        } else if (hasCode(decision.reasonCodes(), "scope.unsupported_source")) {
+        } else if (decision.hasReason("scope.unsupported_source")) {
             Log::write("layout: correction " + Log::userText(word) +
                        " skipped — current input source outside profile " +
                        std::string(ManualInputSourceProfileV1::profileID));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -179,6 +180,10 @@ public:
     const std::vector<ManualInputStateUpdateV1>& allowedStateUpdates() const { return allowedStateUpdates_; }
 
     bool operator==(const ManualInputDecisionV1&) const = default;
+    bool hasReason(std::string_view code) const { return hasReasonCode(reasonCodes_, code); }
+    static bool hasReasonCode(const std::vector<std::string>& codes, std::string_view code) {
+        return std::ranges::find(codes, code) != codes.end();
+    }
 
 private:
     ManualInputDecisionV1() = default;
