@@ -27,6 +27,7 @@ vec4 splitFragment(vec2 pixel) {
     return pixel.x < marletTargetSize.x * 0.5 ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(tint.r, tint.g, tint.b, tint.a);
 }
 vec4 copyFragment(vec2 pixel) { return marletSample(source, pixel / marletTargetSize); }
+vec4 beyondFragment(vec2 pixel) { return marletSample(source, vec2(-0.5, pixel.y / marletTargetSize.y)); }
 vec4 countFragment(vec2 pixel) { return vec4(float(counts[0]) / 255.0, 0.0, 0.0, 1.0); }
 #endif
 #ifdef MARLET_COMPUTE
@@ -56,14 +57,15 @@ protected:
         return {bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]};
     }
     void draw(const std::shared_ptr<Texture>& target, const std::shared_ptr<RenderPipeline>& with,
-              const std::shared_ptr<Texture>& input = nullptr) {
+              const std::shared_ptr<Texture>& input = nullptr,
+              AddressMode address = AddressMode::clampToEdge) {
         auto commands = queue->makeCommandBuffer();
         auto& pass = commands->renderPass(target, {0, 0, 0, 0});
         pass.setPipeline(with);
         const float tint[4] = {0, 1, 0, 1};
         pass.setFragmentBytes(tint, sizeof tint, 0);
         if (input) {
-            pass.setFragmentTexture(input, 0);
+            pass.setFragmentTexture(input, 0, address);
         }
         pass.drawTriangles(3);
         commands->commit();
@@ -99,6 +101,21 @@ TEST_F(GpuTest, SamplingAtTheTopLeftReadsTheTopRowThroughAHalfFloatTexture) {
     const auto bytes = copy->readBytes();
     EXPECT_EQ(at(bytes, 8, 2, 0)[0], 255) << "the sampled top row is still blue";
     EXPECT_EQ(at(bytes, 8, 1, 3)[2], 255) << "and the rest red on the left";
+}
+
+TEST_F(GpuTest, BeyondItsEdgeATextureReadsAsItsEdgeOrAsNothing) {
+    auto scene = device->makeTexture(8, 4, PixelFormat::rgba16Float);
+    draw(scene, pipeline("splitFragment", PixelFormat::rgba16Float));
+    using Bgra = std::array<std::uint8_t, 4>;
+    const struct {
+        AddressMode address;
+        Bgra beyond;
+    } cases[] = {{AddressMode::clampToEdge, {0, 0, 255, 255}}, {AddressMode::clampToZero, {0, 0, 0, 0}}};
+    for (const auto& c : cases) {
+        auto read = device->makeTexture(2, 4, PixelFormat::bgra8Unorm);
+        draw(read, pipeline("beyondFragment"), scene, c.address);
+        EXPECT_EQ(at(read->readBytes(), 2, 1, 3), c.beyond) << static_cast<int>(c.address);
+    }
 }
 
 TEST_F(GpuTest, AKernelWritesAStorageBufferThatAFragmentReads) {

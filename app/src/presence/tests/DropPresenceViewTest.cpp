@@ -156,16 +156,19 @@ TEST_F(DropPresenceViewTest, ACoveredWindowPausesItsLinkUntilItIsVisibleAgain) {
     EXPECT_TRUE(view->isLinkRunning());
 }
 
-TEST_F(DropPresenceViewTest, ASolarViewThatDrawsNothingRestsOnceIdle) {
+TEST_F(DropPresenceViewTest, ASolarViewDrawsWhileTheFieldMovesThenRestsOnABeat) {
     auto view = topView({56, 34});
     view->configureSolarTop();
     view->setState(DropState::recording, false, false);
     clock.advance(0.5);
     EXPECT_TRUE(view->isLinkRunning());
+    EXPECT_GE(view->metal()->presentedFrames(), 29u) << "a frame each display frame";
     view->setState(DropState::idle, false, false);
     clock.advance(3);
     EXPECT_FALSE(view->isLinkRunning());
-    EXPECT_FALSE(view->metal()->contents());
+    const auto atRest = view->metal()->presentedFrames();
+    clock.advance(2);
+    EXPECT_EQ(view->metal()->presentedFrames(), atRest + 2) << "one frame a second";
 }
 
 TEST_F(DropPresenceViewTest, AChangeOfFlagsAloneRestartsWithoutTouchingTheEnvelopes) {
