@@ -78,6 +78,7 @@ public:
     const std::optional<DropUniforms>& lastSubmitted() const { return lastSubmitted_; }
     // The solar field's intermediate targets: the scene, then its two bloom halves.
     const std::shared_ptr<platform::gpu::Texture>& solarSceneTexture() const { return solarSceneTexture_; }
+    const std::shared_ptr<platform::gpu::Texture>& solarBloomATexture() const { return solarBloomATexture_; }
     const std::shared_ptr<platform::gpu::Texture>& solarBloomBTexture() const { return solarBloomBTexture_; }
 
 private:

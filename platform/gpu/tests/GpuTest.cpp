@@ -183,6 +183,19 @@ TEST_F(GpuTest, APresentedDrawableBecomesTheLayersContentsAndReportsOnTheMainQue
     EXPECT_EQ(layer->contents()->pixel(5, 1), (std::array<std::uint8_t, 4>{0, 128, 0, 128}));
     EXPECT_EQ(layer->presentedFrames(), 1u);
 
+    const Texture* drawnInto = layer->nextDrawable()->texture().get();
+    EXPECT_EQ(layer->nextDrawable()->texture().get(), drawnInto)
+        << "a finished frame's texture is drawn into again";
+    std::vector<std::shared_ptr<Drawable>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(layer->nextDrawable());
+    }
+    EXPECT_NE(held[1]->texture(), held[0]->texture()) << "never one that a frame still holds";
+    EXPECT_NE(held[3]->texture(), held[2]->texture());
+    held.clear();
+    layer->drawableWidth = 4;
+    EXPECT_EQ(layer->nextDrawable()->texture()->width(), 4) << "a new size gets new textures";
+
     GpuSwitches::current().compositorStopped = true;
     EXPECT_EQ(drawFrame(), 0);
     EXPECT_EQ(layer->presentedFrames(), 1u);
