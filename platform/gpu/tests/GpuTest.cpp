@@ -16,6 +16,7 @@ namespace {
 constexpr const char* testSource = R"(
 layout(std140, binding = 0) uniform Tint { float r; float g; float b; float a; } tint;
 layout(std430, binding = 1) buffer Counts { uint counts[]; };
+layout(std140, binding = 2) uniform Gain { float gain; } gainU;
 vec4 fullVertex(int vertexIndex) {
     vec2 p = vertexIndex == 0 ? vec2(-1.0, -1.0) : (vertexIndex == 1 ? vec2(3.0, -1.0) : vec2(-1.0, 3.0));
     return vec4(p, 0.0, 1.0);
@@ -26,6 +27,7 @@ vec4 splitFragment(vec2 pixel) {
     if (pixel.y < 1.0) return vec4(0.0, 0.0, 1.0, 1.0);
     return pixel.x < marletTargetSize.x * 0.5 ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(tint.r, tint.g, tint.b, tint.a);
 }
+vec4 gainFragment(vec2 pixel) { return vec4(tint.r * gainU.gain, tint.g * gainU.gain, tint.b, 1.0); }
 vec4 copyFragment(vec2 pixel) { return marletSample(source, pixel / marletTargetSize); }
 vec4 beyondFragment(vec2 pixel) { return marletSample(source, vec2(-0.5, pixel.y / marletTargetSize.y)); }
 vec4 countFragment(vec2 pixel) { return vec4(float(counts[0]) / 255.0, 0.0, 0.0, 1.0); }
@@ -91,6 +93,25 @@ TEST_F(GpuTest, APassDrawsWithItsUniformBytesAndReadsBackTopRowFirst) {
     auto rgba = device->makeTexture(8, 4, PixelFormat::rgba8Unorm);
     draw(rgba, pipeline("splitFragment", PixelFormat::rgba8Unorm));
     EXPECT_EQ(at(rgba->readBytes(), 8, 1, 2), (Bgra{255, 0, 0, 255})) << "red, in RGBA order";
+}
+
+TEST_F(GpuTest, BytesSetAgainAtAnIndexReplaceOnlyThatIndex) {
+    auto target = device->makeTexture(2, 2, PixelFormat::bgra8Unorm);
+    auto commands = queue->makeCommandBuffer();
+    auto& pass = commands->renderPass(target, {0, 0, 0, 0});
+    pass.setPipeline(pipeline("gainFragment"));
+    const float first[4] = {1, 0, 0, 1};
+    const float gain[4] = {0.5, 0, 0, 0};
+    const float second[4] = {0, 1, 0, 1};
+    pass.setFragmentBytes(first, sizeof first, 0);
+    pass.setFragmentBytes(gain, sizeof gain, 2);
+    pass.setFragmentBytes(second, sizeof second, 0);
+    pass.drawTriangles(3);
+    commands->commit();
+    commands->waitUntilCompleted();
+    ASSERT_FALSE(commands->error());
+    EXPECT_EQ(at(target->readBytes(), 2, 1, 1), (std::array<std::uint8_t, 4>{0, 128, 0, 255}))
+        << "the second tint at half gain";
 }
 
 TEST_F(GpuTest, SamplingAtTheTopLeftReadsTheTopRowThroughAHalfFloatTexture) {

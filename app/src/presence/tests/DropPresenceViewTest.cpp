@@ -142,6 +142,25 @@ TEST_F(DropPresenceViewTest, WithoutAGpuTheWindowsStayEmptyAndTheLinkRestsOnceId
     EXPECT_EQ(logCount("drop: Metal unavailable - top presence off"), 1);
 }
 
+TEST_F(DropPresenceViewTest, TheWelcomeBringsTheDropOutAndTurningItOffLeavesItToTheState) {
+    platform::gpu::GpuSwitches::current().noDevice = true;
+    const struct {
+        DropState state;
+        float afterWelcome; // emergence once the welcome is over
+    } cases[] = {{DropState::idle, 0}, {DropState::recording, 1}, {DropState::succeeded, 0}};
+    for (const auto& c : cases) {
+        auto view = topView();
+        view->setState(c.state, false, false);
+        view->setWelcomeActive(true);
+        clock.advance(2);
+        EXPECT_NEAR(view->emergence(), 1, 0.02) << static_cast<int>(c.state) << ": the welcome brings it out";
+        view->setWelcomeActive(false);
+        clock.advance(3);
+        EXPECT_NEAR(view->emergence(), c.afterWelcome, 0.02) << static_cast<int>(c.state);
+        view->stop();
+    }
+}
+
 TEST_F(DropPresenceViewTest, ACoveredWindowPausesItsLinkUntilItIsVisibleAgain) {
     platform::gpu::GpuSwitches::current().noDevice = true;
     auto view = topView();
