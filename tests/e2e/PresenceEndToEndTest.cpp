@@ -33,7 +33,7 @@ protected:
     static DropPresence& drop() { return DropPresence::shared(); }
     DropState slotState(std::size_t index) const { return drop().slots().at(index).view->state(); }
 
-    marlet::testing::DictationDesk desk;
+    marlet::testing::DictationDesk desk{marlet::testing::DictationDesk::Gpu::software};
 };
 
 TEST_F(PresenceEndToEndTest, TheSlotUnderThePointerFollowsTheDictationAndRestsAfterwards) {
