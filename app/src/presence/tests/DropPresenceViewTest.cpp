@@ -15,6 +15,7 @@ namespace {
 
 class DropPresenceViewTest : public testing::AppTest {
 protected:
+    DropPresenceViewTest() { useSoftwareGpu(); }
     // A presence window at the top of the built-in display, the drop hanging from its top edge.
     std::shared_ptr<DropPresenceView> topView(platform::Size size = {214, 127}) {
         auto window = desktop.windows().create({.frame = {{649, 855}, size},

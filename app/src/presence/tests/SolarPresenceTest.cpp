@@ -13,6 +13,7 @@ using Pixel = std::array<std::uint8_t, 4>;
 
 class SolarPresenceTest : public testing::AppTest {
 protected:
+    SolarPresenceTest() { useSoftwareGpu(); }
     // A light window scaled down to a fifth, so that the whole field fits a quick frame.
     std::shared_ptr<DropPresenceView> lightView(platform::Size size, float edgeSide = 0) {
         auto window = desktop.windows().create(
