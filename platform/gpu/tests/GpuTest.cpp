@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace marlet::platform::gpu {
 namespace {
@@ -204,9 +205,16 @@ TEST_F(GpuTest, APresentedDrawableBecomesTheLayersContentsAndReportsOnTheMainQue
     EXPECT_EQ(layer->contents()->pixel(5, 1), (std::array<std::uint8_t, 4>{0, 128, 0, 128}));
     EXPECT_EQ(layer->presentedFrames(), 1u);
 
-    const Texture* drawnInto = layer->nextDrawable()->texture().get();
-    EXPECT_EQ(layer->nextDrawable()->texture().get(), drawnInto)
-        << "a finished frame's texture is drawn into again";
+    std::vector<std::weak_ptr<Texture>> drawnInto;
+    for (int i = 0; i < 6; ++i) {
+        drawnInto.push_back(layer->nextDrawable()->texture());
+    }
+    std::set<Texture*> kept;
+    for (const auto& texture : drawnInto) {
+        EXPECT_FALSE(texture.expired()) << "the layer keeps the textures of finished frames";
+        kept.insert(texture.lock().get());
+    }
+    EXPECT_LE(kept.size(), DrawableLayer::maximumDrawableCount) << "and draws into them again";
     std::vector<std::shared_ptr<Drawable>> held;
     for (int i = 0; i < 4; ++i) {
         held.push_back(layer->nextDrawable());
