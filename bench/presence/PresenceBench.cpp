@@ -3,6 +3,7 @@
 #include "platform/gpu/CommandBuffer.hpp"
 #include "platform/gpu/Device.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
+#include "presence/DropPresencePipelines.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "presence/LadderPresence.hpp"
 #include "tests/support/BenchDesk.hpp"
@@ -14,12 +15,17 @@ using namespace marlet;
 namespace {
 
 std::shared_ptr<DropPresenceView> benchView(marlet::testing::BenchDesk& desk,
-                                            std::vector<std::shared_ptr<platform::Window>>& windows) {
-    auto window = desk.desktop.windows().create({.frame = {{649, 855}, {214, 127}}, .level = 25});
+                                            std::vector<std::shared_ptr<platform::Window>>& windows,
+                                            bool solar = false) {
+    const platform::Size size = solar ? platform::Size{560, 340} : platform::Size{214, 127};
+    auto window = desk.desktop.windows().create({.frame = {{649, 982 - size.height}, size}, .level = 25});
     windows.push_back(window);
-    auto view = DropPresenceView::make({214, 127});
+    auto view = DropPresenceView::make(size);
     view->setWindow(window);
-    view->renderTransform = {{214, 127}, {107, 0}, {107, 0}, 0, 1};
+    view->renderTransform = {size, {size.width / 2, 0}, {size.width / 2, 0}, 0, 1};
+    if (solar) {
+        view->configureSolarTop();
+    }
     window->orderFrontRegardless();
     view->setState(DropState::recording, false, false);
     view->pause();
@@ -62,6 +68,90 @@ static void BM_DropFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DropFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main thread's part of a tick while the frame before is still being drawn: it hands the frame
+// over and never waits for the GPU.
+static void BM_DropTickWhileAFrameRenders(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    std::vector<std::shared_ptr<platform::Window>> windows;
+    auto view = benchView(desk, windows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk.clock->advance(1.0 / 60, platform::ManualClock::Main::blocked);
+        view->advance();
+        desk.clock->advance(1.0 / 60, platform::ManualClock::Main::blocked);
+        state.ResumeTiming();
+        view->advance();
+        state.PauseTiming();
+        desk.clock->runUntilIdle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DropTickWhileAFrameRenders)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A top solar frame of 1120 x 680 pixels: the kernel, the scene, two blurs and the composite.
+static void BM_SolarTopFrame(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    std::vector<std::shared_ptr<platform::Window>> windows;
+    auto view = benchView(desk, windows, true);
+    for (auto _ : state) {
+        desk.clock->advance(1.0 / 60, platform::ManualClock::Main::blocked);
+        view->advance();
+        desk.clock->runUntilIdle();
+    }
+}
+BENCHMARK(BM_SolarTopFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One pass of that frame alone, on the frame's own textures: 0 the kernel and the scene, 1 and 2
+// the blurs, 3 the composite.
+static void BM_SolarPass(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    std::vector<std::shared_ptr<platform::Window>> windows;
+    auto view = benchView(desk, windows, true);
+    const auto shared = DropPresencePipelines::shared();
+    const auto uniforms = view->solarUniforms(desk.clock->uptime());
+    const auto scene = view->solarSceneTexture();
+    const auto bloomA = view->solarBloomATexture();
+    const auto bloomB = view->solarBloomBTexture();
+    const auto target =
+        shared->device->makeTexture(scene->width(), scene->height(), platform::gpu::PixelFormat::bgra8Unorm);
+    const float blurs[2][4] = {{1.0f / scene->width(), 1.0f / scene->height(), 2.8f, 0.08f},
+                               {1.0f / bloomA->width(), 1.0f / bloomA->height(), 5.2f, 0}};
+    const float composite[4] = {0.96f, 1.08f, 0, 0};
+    const auto passIndex = state.range(0);
+    for (auto _ : state) {
+        auto commands = shared->queue->makeCommandBuffer();
+        using platform::gpu::AddressMode;
+        if (passIndex == 0) {
+            auto& particles = commands->computePass();
+            particles.setPipeline(shared->solarParticles);
+            particles.setBuffer(shared->solarMotes, 0);
+            particles.setBytes(&uniforms, sizeof uniforms, 1);
+            particles.dispatch(40, 40);
+            auto& pass = commands->renderPass(scene, {0, 0, 0, 0});
+            pass.setPipeline(shared->solar);
+            pass.setFragmentBytes(&uniforms, sizeof uniforms, 0);
+            pass.setFragmentBuffer(shared->solarMotes, 1);
+            pass.drawTriangles(3);
+        } else if (passIndex < 3) {
+            auto& pass = commands->renderPass(passIndex == 1 ? bloomA : bloomB, {0, 0, 0, 0});
+            pass.setPipeline(shared->solarBlur);
+            pass.setFragmentBytes(blurs[passIndex - 1], sizeof blurs[0], 0);
+            pass.setFragmentTexture(passIndex == 1 ? scene : bloomA, 0, AddressMode::clampToZero);
+            pass.drawTriangles(3);
+        } else {
+            auto& pass = commands->renderPass(target, {0, 0, 0, 0});
+            pass.setPipeline(shared->solarComposite);
+            pass.setFragmentBytes(composite, sizeof composite, 0);
+            pass.setFragmentTexture(scene, 0, AddressMode::clampToZero);
+            pass.setFragmentTexture(bloomB, 1, AddressMode::clampToZero);
+            pass.drawTriangles(3);
+        }
+        commands->commit();
+        commands->waitUntilCompleted();
+    }
+}
+BENCHMARK(BM_SolarPass)->DenseRange(0, 3)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A tick's dynamics alone: the view without a GPU draws nothing.
 static void BM_TickWithoutDrawing(benchmark::State& state) {

@@ -275,6 +275,22 @@ void Workspace::setSessionOnConsole(bool onConsole) {
     post(onConsole ? sessionDidBecomeActive : sessionDidResignActive);
 }
 
+bool Workspace::accessibilityDisplayShouldReduceMotion() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    return reduceMotion_;
+}
+
+void Workspace::setReduceMotion(bool reduce) {
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        if (reduceMotion_ == reduce) {
+            return;
+        }
+        reduceMotion_ = reduce;
+    }
+    post(accessibilityDisplayOptionsDidChange);
+}
+
 void Workspace::post(std::string_view systemNotification) {
     post({Note{systemNotification, std::nullopt}});
 }

@@ -38,6 +38,8 @@ public:
     static constexpr std::string_view willSleep = "NSWorkspaceWillSleepNotification";
     static constexpr std::string_view screensDidWake = "NSWorkspaceScreensDidWakeNotification";
     static constexpr std::string_view screensDidSleep = "NSWorkspaceScreensDidSleepNotification";
+    static constexpr std::string_view accessibilityDisplayOptionsDidChange =
+        "NSWorkspaceAccessibilityDisplayOptionsDidChangeNotification";
     // The user-info key of the application a notification concerns (RunningApplication::toJson).
     static constexpr std::string_view applicationKey = "NSWorkspaceApplicationKey";
 
@@ -72,6 +74,8 @@ public:
     std::expected<std::filesystem::path, std::string> moveToTrash(const std::filesystem::path& path);
     // Whether this login session owns the console (the screen and keyboard), as the session dictionary says.
     bool isSessionOnConsole() const;
+    // The person's accessibility display option that asks apps to keep motion to a minimum.
+    bool accessibilityDisplayShouldReduceMotion() const;
 
     // The workspace's own notification center, where its notifications are posted with the workspace
     // as their sender.
@@ -86,6 +90,8 @@ public:
     void post(std::string_view systemNotification);
     // Fast user switching: the session leaves or takes the console and the session notification follows.
     void setSessionOnConsole(bool onConsole);
+    // The display options change, and their notification follows.
+    void setReduceMotion(bool reduce);
     std::vector<std::string> openedURLs() const;
     std::vector<std::vector<std::string>> revealedFiles() const;
     void setOpenURLAnswer(bool answer);
@@ -130,6 +136,7 @@ private:
     bool openURLAnswer_ = true;
     std::optional<std::string> trashRefusal_;
     bool onConsole_ = true;
+    bool reduceMotion_ = false;
     std::map<std::string, BundleContents> bundles_;
     NotificationCenter center_;
 };

@@ -38,6 +38,19 @@ std::vector<GLuint> bindUniformBytes(const std::vector<std::pair<int, std::vecto
     return made;
 }
 
+// Linear filtering, and transparent black beyond the edges.
+GLuint clampToZeroSampler() {
+    GLuint sampler = 0;
+    glCreateSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const GLfloat transparent[4] = {0, 0, 0, 0};
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, transparent);
+    return sampler;
+}
+
 void bindStorage(const std::vector<std::pair<int, std::shared_ptr<Buffer>>>& buffers) {
     for (const auto& [index, buffer] : buffers) {
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, static_cast<GLuint>(index), buffer->name());
@@ -60,9 +73,9 @@ void RenderPass::setFragmentBuffer(std::shared_ptr<Buffer> buffer, int index) {
     current_.buffers.emplace_back(index, std::move(buffer));
 }
 
-void RenderPass::setFragmentTexture(std::shared_ptr<Texture> texture, int index) {
-    std::erase_if(current_.textures, [&](const auto& entry) { return entry.first == index; });
-    current_.textures.emplace_back(index, std::move(texture));
+void RenderPass::setFragmentTexture(std::shared_ptr<Texture> texture, int index, AddressMode address) {
+    std::erase_if(current_.textures, [&](const auto& entry) { return entry.index == index; });
+    current_.textures.push_back({index, std::move(texture), address});
 }
 
 void RenderPass::drawTriangles(int vertexCount) {
@@ -142,6 +155,7 @@ std::optional<GpuError> CommandBuffer::error() const {
 
 void CommandBuffer::run() {
     GLuint vertexArray = 0;
+    GLuint borderSampler = 0;
     glCreateVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     std::optional<GpuError> fault;
@@ -186,8 +200,13 @@ void CommandBuffer::run() {
                 static_cast<float>(pass.target_->width()), static_cast<float>(pass.target_->height()));
             const auto uniforms = bindUniformBytes(draw.bindings.bytes);
             bindStorage(draw.bindings.buffers);
-            for (const auto& [unit, texture] : draw.bindings.textures) {
-                glBindTextureUnit(static_cast<GLuint>(unit), texture->name());
+            for (const auto& sampled : draw.bindings.textures) {
+                const auto unit = static_cast<GLuint>(sampled.index);
+                glBindTextureUnit(unit, sampled.texture->name());
+                if (sampled.address == AddressMode::clampToZero && borderSampler == 0) {
+                    borderSampler = clampToZeroSampler();
+                }
+                glBindSampler(unit, sampled.address == AddressMode::clampToZero ? borderSampler : 0);
             }
             glDrawArrays(GL_TRIANGLES, 0, draw.vertexCount);
             glDeleteBuffers(static_cast<GLsizei>(uniforms.size()), uniforms.data());
@@ -197,6 +216,7 @@ void CommandBuffer::run() {
         glMemoryBarrier(GL_ALL_BARRIER_BITS);
     }
     glDeleteVertexArrays(1, &vertexArray);
+    glDeleteSamplers(borderSampler == 0 ? 0 : 1, &borderSampler);
     glFinish();
     if (const GLenum code = glGetError(); code != GL_NO_ERROR && !fault) {
         char text[64];

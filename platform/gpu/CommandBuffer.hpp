@@ -12,13 +12,18 @@ namespace marlet::platform::gpu {
 
 class Drawable;
 
+// What a sampling shader reads beyond a texture's edge: the edge's own pixels, or nothing.
+enum class AddressMode { clampToEdge, clampToZero };
+
 // Draws into one texture: cleared first, then each draw with the pipeline and bindings set before it.
 class RenderPass {
 public:
     void setPipeline(std::shared_ptr<RenderPipeline> pipeline);
     void setFragmentBytes(const void* bytes, std::size_t length, int index);
     void setFragmentBuffer(std::shared_ptr<Buffer> buffer, int index);
-    void setFragmentTexture(std::shared_ptr<Texture> texture, int index);
+    // Read with linear filtering.
+    void setFragmentTexture(std::shared_ptr<Texture> texture, int index,
+                            AddressMode address = AddressMode::clampToEdge);
     void drawTriangles(int vertexCount);
 
 private:
@@ -27,7 +32,12 @@ private:
         std::shared_ptr<RenderPipeline> pipeline;
         std::vector<std::pair<int, std::vector<std::uint8_t>>> bytes;
         std::vector<std::pair<int, std::shared_ptr<Buffer>>> buffers;
-        std::vector<std::pair<int, std::shared_ptr<Texture>>> textures;
+        struct Sampled {
+            int index;
+            std::shared_ptr<Texture> texture;
+            AddressMode address;
+        };
+        std::vector<Sampled> textures;
     };
     struct Draw {
         Bindings bindings;

@@ -17,6 +17,16 @@ struct SystemDevice {
         auto context = Context::make();
         return context ? std::make_shared<Device>(std::move(context)) : nullptr;
     }();
+    // The work still queued finishes while the platform it reports to is whole: a frame that ends
+    // later would post to a main queue that is gone.
+    ~SystemDevice() {
+        if (device) {
+            device->context()->sync([] {});
+        }
+    }
+    SystemDevice() = default;
+    SystemDevice(const SystemDevice&) = delete;
+    SystemDevice& operator=(const SystemDevice&) = delete;
 };
 
 const char* stageName(GLenum stage) {

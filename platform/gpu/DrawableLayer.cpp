@@ -38,7 +38,20 @@ std::shared_ptr<Drawable> DrawableLayer::nextDrawable() {
     if (!device || drawableWidth < 1 || drawableHeight < 1) {
         return nullptr;
     }
+    std::erase_if(textures_, [&](const auto& texture) {
+        return texture->width() != drawableWidth || texture->height() != drawableHeight ||
+               texture->format() != pixelFormat;
+    });
+    for (const auto& texture : textures_) {
+        // Only the layer holds it: every frame drawn into it is done.
+        if (texture.use_count() == 1) {
+            return std::make_shared<Drawable>(weak_from_this(), texture);
+        }
+    }
     auto texture = device->makeTexture(drawableWidth, drawableHeight, pixelFormat);
+    if (texture && textures_.size() < maximumDrawableCount) {
+        textures_.push_back(texture);
+    }
     return texture ? std::make_shared<Drawable>(weak_from_this(), std::move(texture)) : nullptr;
 }
 

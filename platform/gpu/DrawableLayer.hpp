@@ -57,7 +57,11 @@ public:
     int drawableWidth = 0;
     int drawableHeight = 0;
 
-    // None without a device or with an empty drawable size.
+    // Textures the layer keeps to draw frames into again.
+    static constexpr std::size_t maximumDrawableCount = 3;
+
+    // None without a device or with an empty drawable size. Draws into a kept texture that no frame
+    // holds any more, so that asking for one never waits for the GPU.
     std::shared_ptr<Drawable> nextDrawable();
     // The last frame the compositor showed; none before the first.
     std::optional<PresentedFrame> contents() const;
@@ -67,6 +71,7 @@ private:
     friend class Drawable;
     void show(PresentedFrame frame);
 
+    std::vector<std::shared_ptr<Texture>> textures_; // main thread
     mutable std::mutex mutex_;
     std::optional<PresentedFrame> contents_;
     std::uint64_t presented_ = 0;

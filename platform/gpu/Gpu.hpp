@@ -69,7 +69,8 @@ private:
 // fragment `vec4 name(vec2 pixel)` (the pixel's centre from the target's top-left corner, y down);
 // compute `void name(uint thread)`, the source declaring its group size. Uniform bytes at index i
 // are the std140 block at binding i, buffers the storage block at binding i, textures sampler i;
-// `marletSample(sampler2D, vec2 uv)` samples with uv (0, 0) at the texture's top-left corner.
+// `marletSample(sampler2D, vec2 uv)` samples with uv (0, 0) at the texture's top-left corner, and
+// fragment stages see the target's size in pixels as `vec2 marletTargetSize`.
 class Library {
 public:
     explicit Library(std::string source) : source_(std::move(source)) {}

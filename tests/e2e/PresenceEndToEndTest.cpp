@@ -33,7 +33,7 @@ protected:
     static DropPresence& drop() { return DropPresence::shared(); }
     DropState slotState(std::size_t index) const { return drop().slots().at(index).view->state(); }
 
-    marlet::testing::DictationDesk desk;
+    marlet::testing::DictationDesk desk{marlet::testing::DictationDesk::Gpu::software};
 };
 
 TEST_F(PresenceEndToEndTest, TheSlotUnderThePointerFollowsTheDictationAndRestsAfterwards) {
@@ -41,14 +41,17 @@ TEST_F(PresenceEndToEndTest, TheSlotUnderThePointerFollowsTheDictationAndRestsAf
     std::vector<DropState> seen;
     std::vector<DropState> second;
     const auto framesBefore = drop().slots()[0].view->metal()->presentedFrames();
+    float loudest = 0;
     ASSERT_TRUE(desk.dictate("hello there", "rightcmd", [&] {
         seen.push_back(slotState(0));
         second.push_back(slotState(1));
+        loudest = std::max(loudest, drop().slots()[0].view->levelFast());
     }));
     seen.push_back(slotState(0));
     second.push_back(slotState(1));
     EXPECT_EQ(seen.front(), DropState::recording);
     EXPECT_EQ(seen.back(), DropState::succeeded);
+    EXPECT_GT(loudest, 0.03f) << "the voice reaches the drop";
     EXPECT_GT(drop().slots()[0].view->metal()->presentedFrames(), framesBefore + 10)
         << "frames while the drop moves";
     desk.clockPtr->advance(DropPresence::successDuration - 0.05);

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/gpu/GpuSwitches.hpp"
 #include "tests/support/AppLog.hpp"
 #include "tests/support/DesktopTest.hpp"
 #include "tests/support/FixtureBundle.hpp"
@@ -33,7 +34,14 @@ inline void keepRuntimeFilesIn(const std::filesystem::path& home) {
 // fresh platform on a manual clock, a fresh stand-in desktop, and the app log read back line by line.
 class AppTest : protected detail::HomeBeforePlatform, public DesktopTest {
 protected:
-    AppTest() { detail::keepRuntimeFilesIn(home()); }
+    // Without a GPU the presence windows stay empty: a launched app's light field, drawn on the
+    // software renderer each display frame, would take the test's time. Fixtures that look at
+    // frames take the software GPU before their first view.
+    AppTest() {
+        detail::keepRuntimeFilesIn(home());
+        platform::gpu::GpuSwitches::current().noDevice = true;
+    }
+    static void useSoftwareGpu() { platform::gpu::GpuSwitches::current().noDevice = false; }
 
     // Work still waiting for a slow application finishes before the platform stops its queues.
     void TearDown() override { clock.advance(60); }

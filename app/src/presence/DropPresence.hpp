@@ -8,6 +8,7 @@
 #include "platform/runtime/RunLoop.hpp"
 #include "presence/DropPlacement.hpp"
 #include "presence/DropPresenceView.hpp"
+#include "presence/SolarPresenceMotion.hpp"
 #include "presence/StatusItemPresenceAnchor.hpp"
 
 #include <functional>
@@ -35,7 +36,7 @@ struct DropPresentationSource {
 class DropPresence {
 public:
     using StatusItemAnchorProvider = std::function<std::optional<StatusItemPresenceAnchor>()>;
-    static constexpr double successDuration = 1.62;
+    static constexpr double successDuration = SolarPresenceMotion::successDuration;
     static constexpr double anchorWatchInterval = 0.4;
 
     struct Slot {

@@ -3,9 +3,25 @@
 #include "common/Log.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "presence/DropShader.hpp"
+#include "presence/SolarPresenceMotion.hpp"
+
+#include <expected>
 
 namespace marlet {
 namespace {
+
+using platform::gpu::PixelFormat;
+
+// The built pipeline, or none with the failure logged.
+template <typename Pipeline>
+std::shared_ptr<Pipeline>
+builtOrLogged(std::expected<std::shared_ptr<Pipeline>, platform::gpu::GpuError> made) {
+    if (!made) {
+        Log::write("drop: shader failed to build - " + made.error().localizedDescription());
+        return nullptr;
+    }
+    return std::move(*made);
+}
 
 std::shared_ptr<DropPresencePipelines> makeDropPresencePipelines() {
     auto device = platform::gpu::Device::systemDefault();
@@ -14,21 +30,41 @@ std::shared_ptr<DropPresencePipelines> makeDropPresencePipelines() {
         Log::write("drop: Metal unavailable - top presence off");
         return nullptr;
     }
-    auto library = device->makeLibrary(DropShader::source());
-    if (!library) {
-        Log::write("drop: shader failed to build - " + library.error().localizedDescription());
-        return nullptr;
-    }
-    auto drop = device->makeRenderPipeline(**library, "dropVertex", "dropFragment",
-                                           platform::gpu::PixelFormat::bgra8Unorm);
-    if (!drop) {
-        Log::write("drop: shader failed to build - " + drop.error().localizedDescription());
-        return nullptr;
-    }
     auto shared = std::make_shared<DropPresencePipelines>();
+    auto dropLibrary = builtOrLogged(device->makeLibrary(DropShader::source()));
+    shared->drop = dropLibrary ? builtOrLogged(device->makeRenderPipeline(
+                                     *dropLibrary, "dropVertex", "dropFragment", PixelFormat::bgra8Unorm))
+                               : nullptr;
+    auto solarLibrary =
+        shared->drop ? builtOrLogged(device->makeLibrary(SolarPresenceMotion::shaderSource())) : nullptr;
+    if (!solarLibrary) {
+        return nullptr;
+    }
+    const struct {
+        std::shared_ptr<platform::gpu::RenderPipeline>& pipeline;
+        const char* fragment;
+        PixelFormat format;
+    } solarPasses[] = {{shared->solar, "solarGraceFragment", PixelFormat::rgba16Float},
+                       {shared->solarBlur, "solarBlurFragment", PixelFormat::rgba16Float},
+                       {shared->solarComposite, "solarCompositeFragment", PixelFormat::bgra8Unorm}};
+    for (const auto& pass : solarPasses) {
+        pass.pipeline = builtOrLogged(
+            device->makeRenderPipeline(*solarLibrary, "solarVertex", pass.fragment, pass.format));
+        if (!pass.pipeline) {
+            return nullptr;
+        }
+    }
+    shared->solarMotes = device->makeBuffer(SolarPresenceMotion::moteCount * SolarPresenceMotion::moteBytes);
+    if (!solarLibrary->hasFunction("solarGraceParticles") || !shared->solarMotes) {
+        Log::write("drop: particle kernel failed to build - top presence off");
+        return nullptr;
+    }
+    shared->solarParticles = builtOrLogged(device->makeComputePipeline(*solarLibrary, "solarGraceParticles"));
+    if (!shared->solarParticles) {
+        return nullptr;
+    }
     shared->device = std::move(device);
     shared->queue = std::move(queue);
-    shared->drop = std::move(*drop);
     return shared;
 }
 

@@ -12,6 +12,11 @@ struct DropPresencePipelines {
     std::shared_ptr<platform::gpu::Device> device;
     std::shared_ptr<platform::gpu::CommandQueue> queue;
     std::shared_ptr<platform::gpu::RenderPipeline> drop;
+    std::shared_ptr<platform::gpu::RenderPipeline> solar;
+    std::shared_ptr<platform::gpu::ComputePipeline> solarParticles;
+    std::shared_ptr<platform::gpu::Buffer> solarMotes;
+    std::shared_ptr<platform::gpu::RenderPipeline> solarBlur;
+    std::shared_ptr<platform::gpu::RenderPipeline> solarComposite;
 
     static std::shared_ptr<DropPresencePipelines> shared();
 };

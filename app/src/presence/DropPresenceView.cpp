@@ -10,6 +10,7 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "presence/DropPresencePipelines.hpp"
+#include "presence/SolarPresenceMotion.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +20,6 @@ namespace {
 
 double presenceMediaTime() {
     return platform::Clock::active().uptime();
-}
-
-// The solar field's emergence spring: critically damped at 8.6 per second, at rest exactly on a
-// target of 0 or 1 once it reaches it.
-void solarSpringStep(float& value, float& velocity, float target, float dt) {
-    velocity += ((target - value) * 73.96f - 17.2f * velocity) * dt;
-    value += velocity * dt;
-    if ((value <= 0 && target == 0) || (value >= 1 && target == 1)) {
-        value = target;
-        velocity = 0;
-        return;
-    }
-    value = std::clamp(value, 0.0f, 1.0f);
 }
 
 float envelopeStep(float value, float target, float rate, float dt) {
@@ -261,7 +249,7 @@ void DropPresenceView::advance() {
     levelFast_ = target > released ? target : released;
 
     if (solarMode_) {
-        solarSpringStep(E_, EV_, targetE_, dt);
+        SolarPresenceMotion::step(E_, EV_, targetE_, dt, reduceMotion());
         str_ = 0;
         strv_ = 0;
     } else if (cornerMotion_) {
@@ -293,10 +281,9 @@ void DropPresenceView::advance() {
     const bool submitted = renderFrame(now, frameLevel);
     const bool still = successA_ < 0.005f && recogA_ < 0.005f && state_ == DropState::idle &&
                        std::abs(EV_) < 0.001f && E_ < 0.005f;
-    // A view that cannot submit (no shared GPU objects, or the solar field, whose passes are not
-    // built) rests all the same, or its link would tick for the life of the process.
-    const bool canSubmit = shared_ && !solarMode_;
-    if (still && (submitted || !canSubmit)) {
+    // A view without the shared GPU objects never submits, and rests all the same, or its link
+    // would tick for the life of the process.
+    if (still && (submitted || !shared_)) {
         pauseLink();
         idleAt_ = now;
         idleLv_ = frameLevel;
@@ -323,11 +310,11 @@ void DropPresenceView::beat() {
 }
 
 bool DropPresenceView::renderFrame(double now, float frameLevel) {
-    if (solarMode_) {
-        // Least body: the solar field's passes are not built; a solar view submits nothing.
-        return false;
-    }
-    return renderDropFrame(now, dropUniforms(now, frameLevel));
+    return solarMode_ ? renderSolarFrame(now) : renderDropFrame(now, dropUniforms(now, frameLevel));
+}
+
+bool DropPresenceView::reduceMotion() const {
+    return platform::Desktop::current().workspace().accessibilityDisplayShouldReduceMotion();
 }
 
 DropUniforms DropPresenceView::dropUniforms(double now, float frameLevel) const {
@@ -365,20 +352,65 @@ DropUniforms DropPresenceView::dropUniforms(double now, float frameLevel) const 
     return u;
 }
 
-bool DropPresenceView::renderDropFrame(double now, const DropUniforms& uniforms) {
+SolarUniforms DropPresenceView::solarUniforms(double now) const {
+    SolarUniforms u;
+    u.resW = static_cast<float>(metal_->drawableWidth);
+    u.resH = static_cast<float>(metal_->drawableHeight);
+    u.scale = static_cast<float>(backingScale());
+    u.time = static_cast<float>(now - t0_);
+    u.level = level_;
+    u.levelFast = levelFast_;
+    u.reveal = E_;
+    u.recognizing = recogA_;
+    u.returning = solarReturnLatched_;
+    u.particleOnly = solarParticleOnly_ ? 1 : 0;
+    u.recognitionTime = static_cast<float>(std::max(now - recogStart_, 0.0));
+    u.recognitionReveal = recogReveal_;
+    u.recognitionVoice = recogVoice_;
+    u.success = successA_;
+    u.successTime = static_cast<float>(std::max(now - successStart_, 0.0));
+    u.motion = reduceMotion() ? 0 : 1;
+    u.variant = 0;
+    u.cloud = cloudMode_ && !welcomeActive_ ? 1 : 0;
+    u.edgeSide = solarEdgeSide_;
+    u.visualScale = static_cast<float>(topVisualScale);
+    u.welcome = welcomeActive_ && state_ == DropState::idle ? 1 : 0;
+    return u;
+}
+
+std::shared_ptr<platform::gpu::Drawable> DropPresenceView::openFrame(double now,
+                                                                     const std::string& resetLine) {
     switch (frameGate(inFlight_, now - lastSubmitAt_)) {
     case Gate::skip:
-        return false;
+        return nullptr;
     case Gate::drawAfterReset:
         inFlight_ = 0;
-        Log::write("drop: compositor silent for " + std::to_string(static_cast<int>(compositorSilence)) +
-                   " s - frame counter reset");
+        Log::write(resetLine);
         break;
     case Gate::draw:
         break;
     }
+    return shared_ && metal_->drawableWidth > 0 ? metal_->nextDrawable() : nullptr;
+}
+
+void DropPresenceView::submitFrame(platform::gpu::CommandBuffer& commands,
+                                   const std::shared_ptr<platform::gpu::Drawable>& drawable, double now) {
+    drawable->addPresentedHandler([weak = weak_from_this()] {
+        if (auto view = weak.lock()) {
+            view->inFlight_ = std::max(view->inFlight_ - 1, 0);
+        }
+    });
+    commands.present(drawable);
+    commands.commit();
+    ++inFlight_;
+    lastSubmitAt_ = now;
+}
+
+bool DropPresenceView::renderDropFrame(double now, const DropUniforms& uniforms) {
     MainStallWatch::noteMainThreadActivity("drop: waiting for a frame from the compositor");
-    const auto drawable = shared_ && metal_->drawableWidth > 0 ? metal_->nextDrawable() : nullptr;
+    const auto drawable =
+        openFrame(now, "drop: compositor silent for " + std::to_string(static_cast<int>(compositorSilence)) +
+                           " s - frame counter reset");
     if (!drawable) {
         MainStallWatch::clearMainThreadActivity();
         return false;
@@ -388,16 +420,79 @@ bool DropPresenceView::renderDropFrame(double now, const DropUniforms& uniforms)
     pass.setPipeline(shared_->drop);
     pass.setFragmentBytes(&uniforms, sizeof uniforms, 0);
     pass.drawTriangles(3);
-    drawable->addPresentedHandler([weak = weak_from_this()] {
-        if (auto view = weak.lock()) {
-            view->inFlight_ = std::max(view->inFlight_ - 1, 0);
-        }
-    });
-    commands->present(drawable);
-    commands->commit();
-    ++inFlight_;
-    lastSubmitAt_ = now;
+    submitFrame(*commands, drawable, now);
     lastSubmitted_ = uniforms;
+    MainStallWatch::clearMainThreadActivity();
+    return true;
+}
+
+bool DropPresenceView::makeSolarTextures() {
+    const int width = std::max(metal_->drawableWidth, 1);
+    const int height = std::max(metal_->drawableHeight, 1);
+    if (solarSceneTexture_ && solarBloomATexture_ && solarBloomBTexture_ &&
+        solarSceneTexture_->width() == width && solarSceneTexture_->height() == height) {
+        return true;
+    }
+    const auto& device = metal_->device;
+    const auto format = platform::gpu::PixelFormat::rgba16Float;
+    solarSceneTexture_ = device->makeTexture(width, height, format);
+    solarBloomATexture_ = device->makeTexture(std::max(width / 2, 1), std::max(height / 2, 1), format);
+    solarBloomBTexture_ = device->makeTexture(std::max(width / 2, 1), std::max(height / 2, 1), format);
+    return solarSceneTexture_ && solarBloomATexture_ && solarBloomBTexture_;
+}
+
+bool DropPresenceView::renderSolarFrame(double now) {
+    MainStallWatch::noteMainThreadActivity("solar presence: waiting for compositor frame");
+    const auto drawable = openFrame(now, "solar presence: compositor stalled, resetting the frame counter");
+    if (!drawable || !makeSolarTextures()) {
+        MainStallWatch::clearMainThreadActivity();
+        return false;
+    }
+    using platform::gpu::AddressMode;
+    const SolarUniforms uniforms = solarUniforms(now);
+    auto commands = shared_->queue->makeCommandBuffer();
+
+    auto& particles = commands->computePass();
+    particles.setPipeline(shared_->solarParticles);
+    particles.setBuffer(shared_->solarMotes, 0);
+    particles.setBytes(&uniforms, sizeof uniforms, 1);
+    particles.dispatch(
+        SolarPresenceMotion::moteCount,
+        std::min(SolarPresenceMotion::moteCount, shared_->solarParticles->maxTotalThreadsPerThreadgroup()));
+
+    auto& scene = commands->renderPass(solarSceneTexture_, {0, 0, 0, 0});
+    scene.setPipeline(shared_->solar);
+    scene.setFragmentBytes(&uniforms, sizeof uniforms, 0);
+    scene.setFragmentBuffer(shared_->solarMotes, 1);
+    scene.drawTriangles(3);
+
+    const struct {
+        const std::shared_ptr<platform::gpu::Texture>& source;
+        const std::shared_ptr<platform::gpu::Texture>& target;
+        float radius;
+        float threshold;
+    } blurs[] = {{solarSceneTexture_, solarBloomATexture_, 2.8f, 0.08f},
+                 {solarBloomATexture_, solarBloomBTexture_, 5.2f, 0}};
+    for (const auto& blur : blurs) {
+        const float numbers[4] = {1.0f / static_cast<float>(blur.source->width()),
+                                  1.0f / static_cast<float>(blur.source->height()), blur.radius,
+                                  blur.threshold};
+        auto& pass = commands->renderPass(blur.target, {0, 0, 0, 0});
+        pass.setPipeline(shared_->solarBlur);
+        pass.setFragmentBytes(numbers, sizeof numbers, 0);
+        pass.setFragmentTexture(blur.source, 0, AddressMode::clampToZero);
+        pass.drawTriangles(3);
+    }
+
+    const float composite[4] = {0.96f, 1.08f, cloudMode_ ? 1.0f : 0.0f, 0};
+    auto& out = commands->renderPass(drawable->texture(), {0, 0, 0, 0});
+    out.setPipeline(shared_->solarComposite);
+    out.setFragmentBytes(composite, sizeof composite, 0);
+    out.setFragmentTexture(solarSceneTexture_, 0, AddressMode::clampToZero);
+    out.setFragmentTexture(solarBloomBTexture_, 1, AddressMode::clampToZero);
+    out.drawTriangles(3);
+
+    submitFrame(*commands, drawable, now);
     MainStallWatch::clearMainThreadActivity();
     return true;
 }

@@ -12,12 +12,16 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace marlet {
 
 enum class DropState : std::uint8_t { idle, recording, recognizing, succeeded };
 
 struct DropPresencePipelines;
+namespace platform::gpu {
+class CommandBuffer;
+}
 
 // The GPU-drawn content of one presence window: it animates the water drop (or the solar field) from
 // the microphone level and the dictation state, once per display frame, and rests when nothing
@@ -53,6 +57,7 @@ public:
     // Draw with fewer than two frames in flight; with two, only after two silent seconds.
     static Gate frameGate(int inFlight, double sinceLastSubmit);
     DropUniforms dropUniforms(double now, float frameLevel) const;
+    SolarUniforms solarUniforms(double now) const;
 
     DropRenderTransform renderTransform{{560, 340}, {280, 2}, {280, 2}, 0, 1};
     double topVisualScale = 1;
@@ -71,6 +76,10 @@ public:
     float success() const { return successA_; }
     // The uniforms of the last drop frame that was submitted.
     const std::optional<DropUniforms>& lastSubmitted() const { return lastSubmitted_; }
+    // The solar field's intermediate targets: the scene, then its two bloom halves.
+    const std::shared_ptr<platform::gpu::Texture>& solarSceneTexture() const { return solarSceneTexture_; }
+    const std::shared_ptr<platform::gpu::Texture>& solarBloomATexture() const { return solarBloomATexture_; }
+    const std::shared_ptr<platform::gpu::Texture>& solarBloomBTexture() const { return solarBloomBTexture_; }
 
 private:
     void startLink();
@@ -79,6 +88,13 @@ private:
     void observeOcclusion();
     double backingScale() const;
     bool renderDropFrame(double now, const DropUniforms& uniforms);
+    bool renderSolarFrame(double now);
+    // The frame gate and the next drawable, or none when no frame may be drawn now.
+    std::shared_ptr<platform::gpu::Drawable> openFrame(double now, const std::string& resetLine);
+    void submitFrame(platform::gpu::CommandBuffer& commands,
+                     const std::shared_ptr<platform::gpu::Drawable>& drawable, double now);
+    bool makeSolarTextures();
+    bool reduceMotion() const;
     bool renderFrame(double now, float frameLevel);
     void beat();
 
@@ -123,6 +139,9 @@ private:
     int inFlight_ = 0;
     double lastSubmitAt_ = std::numeric_limits<double>::lowest();
     std::optional<DropUniforms> lastSubmitted_;
+    std::shared_ptr<platform::gpu::Texture> solarSceneTexture_;
+    std::shared_ptr<platform::gpu::Texture> solarBloomATexture_;
+    std::shared_ptr<platform::gpu::Texture> solarBloomBTexture_;
 };
 
 } // namespace marlet

@@ -6,6 +6,14 @@
 namespace marlet::DropShader {
 namespace {
 
+constexpr std::string_view fullScreenTriangleText = R"(
+// One triangle over the whole target.
+vec4 fullScreenTriangle(int vertexIndex) {
+    vec2 p = vertexIndex == 0 ? vec2(-1.0, -1.0) : (vertexIndex == 1 ? vec2(3.0, -1.0) : vec2(-1.0, 3.0));
+    return vec4(p, 0.0, 1.0);
+}
+)";
+
 constexpr std::string_view dropHeaderText = R"(
 layout(std140, binding = 0) uniform U {
     float resW; float resH; float scale; float time;
@@ -23,11 +31,6 @@ const float YBAR = TOP - 32.0 * PXR;
 const vec3 WARM = vec3(1.00, 0.58, 0.20);
 const vec3 LW = vec3(-0.302832, -0.454248, -0.837834);
 const vec3 ABSORB = vec3(0.42, 0.20, 0.11);
-// One triangle over the whole target.
-vec4 fullScreenTriangle(int vertexIndex) {
-    vec2 p = vertexIndex == 0 ? vec2(-1.0, -1.0) : (vertexIndex == 1 ? vec2(3.0, -1.0) : vec2(-1.0, 3.0));
-    return vec4(p, 0.0, 1.0);
-}
 // smoothstep by its formula, also for falling edges.
 float sstep(float e0, float e1, float x) {
     float t = clamp((x - e0) / (e1 - e0), 0.0, 1.0);
@@ -232,8 +235,13 @@ std::string decimal(double value) {
     return out;
 }
 
+const std::string& fullScreenTriangle() {
+    static const std::string text(fullScreenTriangleText);
+    return text;
+}
+
 const std::string& header() {
-    static const std::string text = spliced(dropHeaderText);
+    static const std::string text = fullScreenTriangle() + spliced(dropHeaderText);
     return text;
 }
 

@@ -14,6 +14,8 @@ inline constexpr double SCALE = 1.4423077;
 // and fragment functions (`dropVertex`, `dropFragment`), built once. The bead reuses the header and
 // the optics with a geometry of its own.
 const std::string& source();
+// The vertex function `fullScreenTriangle`, which the other presence shaders share.
+const std::string& fullScreenTriangle();
 const std::string& header();
 const std::string& geometry();
 const std::string& optics();

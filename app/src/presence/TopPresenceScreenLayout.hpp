@@ -3,6 +3,7 @@
 #include "platform/desktop/Geometry.hpp"
 #include "presence/DropPlacement.hpp"
 #include "presence/DropUniforms.hpp"
+#include "presence/SolarPresenceMotion.hpp"
 
 namespace marlet {
 
@@ -12,8 +13,8 @@ enum class PresenceLook { water, light };
 namespace TopPresenceScreenLayout {
 
 inline constexpr platform::Size waterCanvas{214, 127};
-inline constexpr platform::Size lightTopCanvas{560, 340};
-inline constexpr platform::Size lightCornerCanvas{360, 360};
+inline constexpr platform::Size lightTopCanvas = SolarPresenceMotion::defaultScene;
+inline constexpr platform::Size lightCornerCanvas = SolarPresenceMotion::cornerCanvas;
 inline constexpr double browOverlap = 2;
 inline constexpr double referenceScreenHeight = 900;
 inline constexpr double smallestVisualScale = 0.72;
@@ -23,8 +24,7 @@ inline constexpr double cornerSlideOut = 45;
 inline constexpr double cornerRisePixels = 12;
 inline constexpr double cornerSize = 30;
 inline constexpr double cornerDropHeight = 44;
-// The beams start this far below a light window's top edge.
-inline constexpr double solarSourceDepth = 23.25;
+inline constexpr double solarSourceDepth = SolarPresenceMotion::sourceDepth;
 
 double visualScale(double screenHeight);
 DropRenderTransform topTransform(PresenceLook look, double yTop);

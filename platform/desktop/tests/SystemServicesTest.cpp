@@ -19,9 +19,10 @@ using SystemServicesTest = testing::DesktopTest;
 TEST_F(SystemServicesTest, WorkspaceAnnouncesLaunchActivationAndTermination) {
     std::vector<std::string> notes;
     std::vector<NotificationCenter::Token> tokens;
-    for (auto name : {Workspace::didLaunchApplication, Workspace::didTerminateApplication,
-                      Workspace::didActivateApplication, Workspace::didDeactivateApplication,
-                      Workspace::didWake, Workspace::sessionDidResignActive}) {
+    for (auto name :
+         {Workspace::didLaunchApplication, Workspace::didTerminateApplication,
+          Workspace::didActivateApplication, Workspace::didDeactivateApplication, Workspace::didWake,
+          Workspace::sessionDidResignActive, Workspace::accessibilityDisplayOptionsDidChange}) {
         tokens.push_back(desktop.workspace().notificationCenter().observe(
             std::string(name),
             [&](const Notification& n) {
@@ -43,13 +44,18 @@ TEST_F(SystemServicesTest, WorkspaceAnnouncesLaunchActivationAndTermination) {
     desktop.workspace().setSessionOnConsole(false);
     EXPECT_FALSE(desktop.workspace().isSessionOnConsole());
     desktop.workspace().post(Workspace::didWake);
+    EXPECT_FALSE(desktop.workspace().accessibilityDisplayShouldReduceMotion());
+    desktop.workspace().setReduceMotion(true);
+    desktop.workspace().setReduceMotion(true);
+    EXPECT_TRUE(desktop.workspace().accessibilityDisplayShouldReduceMotion());
     clock.runUntilIdle();
-    EXPECT_EQ(notes,
-              (std::vector<std::string>{
-                  "DidLaunchApplicationNotification TextEdit", "DidDeactivateApplicationNotification Finder",
-                  "DidActivateApplicationNotification TextEdit",
-                  "DidTerminateApplicationNotification TextEdit", "DidActivateApplicationNotification Finder",
-                  "SessionDidResignActiveNotification -", "DidWakeNotification -"}));
+    EXPECT_EQ(
+        notes,
+        (std::vector<std::string>{
+            "DidLaunchApplicationNotification TextEdit", "DidDeactivateApplicationNotification Finder",
+            "DidActivateApplicationNotification TextEdit", "DidTerminateApplicationNotification TextEdit",
+            "DidActivateApplicationNotification Finder", "SessionDidResignActiveNotification -",
+            "DidWakeNotification -", "AccessibilityDisplayOptionsDidChangeNotification -"}));
     EXPECT_FALSE(desktop.workspace().runningApplication(editor->pid()));
     EXPECT_TRUE(desktop.workspace().openURL(
         "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));

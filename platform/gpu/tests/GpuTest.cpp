@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace marlet::platform::gpu {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* testSource = R"(
 layout(std140, binding = 0) uniform Tint { float r; float g; float b; float a; } tint;
 layout(std430, binding = 1) buffer Counts { uint counts[]; };
+layout(std140, binding = 2) uniform Gain { float gain; } gainU;
 vec4 fullVertex(int vertexIndex) {
     vec2 p = vertexIndex == 0 ? vec2(-1.0, -1.0) : (vertexIndex == 1 ? vec2(3.0, -1.0) : vec2(-1.0, 3.0));
     return vec4(p, 0.0, 1.0);
@@ -26,7 +28,9 @@ vec4 splitFragment(vec2 pixel) {
     if (pixel.y < 1.0) return vec4(0.0, 0.0, 1.0, 1.0);
     return pixel.x < marletTargetSize.x * 0.5 ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(tint.r, tint.g, tint.b, tint.a);
 }
+vec4 gainFragment(vec2 pixel) { return vec4(tint.r * gainU.gain, tint.g * gainU.gain, tint.b, 1.0); }
 vec4 copyFragment(vec2 pixel) { return marletSample(source, pixel / marletTargetSize); }
+vec4 beyondFragment(vec2 pixel) { return marletSample(source, vec2(-0.5, pixel.y / marletTargetSize.y)); }
 vec4 countFragment(vec2 pixel) { return vec4(float(counts[0]) / 255.0, 0.0, 0.0, 1.0); }
 #endif
 #ifdef MARLET_COMPUTE
@@ -56,14 +60,15 @@ protected:
         return {bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]};
     }
     void draw(const std::shared_ptr<Texture>& target, const std::shared_ptr<RenderPipeline>& with,
-              const std::shared_ptr<Texture>& input = nullptr) {
+              const std::shared_ptr<Texture>& input = nullptr,
+              AddressMode address = AddressMode::clampToEdge) {
         auto commands = queue->makeCommandBuffer();
         auto& pass = commands->renderPass(target, {0, 0, 0, 0});
         pass.setPipeline(with);
         const float tint[4] = {0, 1, 0, 1};
         pass.setFragmentBytes(tint, sizeof tint, 0);
         if (input) {
-            pass.setFragmentTexture(input, 0);
+            pass.setFragmentTexture(input, 0, address);
         }
         pass.drawTriangles(3);
         commands->commit();
@@ -91,6 +96,25 @@ TEST_F(GpuTest, APassDrawsWithItsUniformBytesAndReadsBackTopRowFirst) {
     EXPECT_EQ(at(rgba->readBytes(), 8, 1, 2), (Bgra{255, 0, 0, 255})) << "red, in RGBA order";
 }
 
+TEST_F(GpuTest, BytesSetAgainAtAnIndexReplaceOnlyThatIndex) {
+    auto target = device->makeTexture(2, 2, PixelFormat::bgra8Unorm);
+    auto commands = queue->makeCommandBuffer();
+    auto& pass = commands->renderPass(target, {0, 0, 0, 0});
+    pass.setPipeline(pipeline("gainFragment"));
+    const float first[4] = {1, 0, 0, 1};
+    const float gain[4] = {0.5, 0, 0, 0};
+    const float second[4] = {0, 1, 0, 1};
+    pass.setFragmentBytes(first, sizeof first, 0);
+    pass.setFragmentBytes(gain, sizeof gain, 2);
+    pass.setFragmentBytes(second, sizeof second, 0);
+    pass.drawTriangles(3);
+    commands->commit();
+    commands->waitUntilCompleted();
+    ASSERT_FALSE(commands->error());
+    EXPECT_EQ(at(target->readBytes(), 2, 1, 1), (std::array<std::uint8_t, 4>{0, 128, 0, 255}))
+        << "the second tint at half gain";
+}
+
 TEST_F(GpuTest, SamplingAtTheTopLeftReadsTheTopRowThroughAHalfFloatTexture) {
     auto scene = device->makeTexture(8, 4, PixelFormat::rgba16Float);
     draw(scene, pipeline("splitFragment", PixelFormat::rgba16Float));
@@ -99,6 +123,21 @@ TEST_F(GpuTest, SamplingAtTheTopLeftReadsTheTopRowThroughAHalfFloatTexture) {
     const auto bytes = copy->readBytes();
     EXPECT_EQ(at(bytes, 8, 2, 0)[0], 255) << "the sampled top row is still blue";
     EXPECT_EQ(at(bytes, 8, 1, 3)[2], 255) << "and the rest red on the left";
+}
+
+TEST_F(GpuTest, BeyondItsEdgeATextureReadsAsItsEdgeOrAsNothing) {
+    auto scene = device->makeTexture(8, 4, PixelFormat::rgba16Float);
+    draw(scene, pipeline("splitFragment", PixelFormat::rgba16Float));
+    using Bgra = std::array<std::uint8_t, 4>;
+    const struct {
+        AddressMode address;
+        Bgra beyond;
+    } cases[] = {{AddressMode::clampToEdge, {0, 0, 255, 255}}, {AddressMode::clampToZero, {0, 0, 0, 0}}};
+    for (const auto& c : cases) {
+        auto read = device->makeTexture(2, 4, PixelFormat::bgra8Unorm);
+        draw(read, pipeline("beyondFragment"), scene, c.address);
+        EXPECT_EQ(at(read->readBytes(), 2, 1, 3), c.beyond) << static_cast<int>(c.address);
+    }
 }
 
 TEST_F(GpuTest, AKernelWritesAStorageBufferThatAFragmentReads) {
@@ -165,6 +204,26 @@ TEST_F(GpuTest, APresentedDrawableBecomesTheLayersContentsAndReportsOnTheMainQue
     ASSERT_TRUE(layer->contents());
     EXPECT_EQ(layer->contents()->pixel(5, 1), (std::array<std::uint8_t, 4>{0, 128, 0, 128}));
     EXPECT_EQ(layer->presentedFrames(), 1u);
+
+    std::vector<std::weak_ptr<Texture>> drawnInto;
+    for (int i = 0; i < 6; ++i) {
+        drawnInto.push_back(layer->nextDrawable()->texture());
+    }
+    std::set<Texture*> kept;
+    for (const auto& texture : drawnInto) {
+        EXPECT_FALSE(texture.expired()) << "the layer keeps the textures of finished frames";
+        kept.insert(texture.lock().get());
+    }
+    EXPECT_LE(kept.size(), DrawableLayer::maximumDrawableCount) << "and draws into them again";
+    std::vector<std::shared_ptr<Drawable>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(layer->nextDrawable());
+    }
+    EXPECT_NE(held[1]->texture(), held[0]->texture()) << "never one that a frame still holds";
+    EXPECT_NE(held[3]->texture(), held[2]->texture());
+    held.clear();
+    layer->drawableWidth = 4;
+    EXPECT_EQ(layer->nextDrawable()->texture()->width(), 4) << "a new size gets new textures";
 
     GpuSwitches::current().compositorStopped = true;
     EXPECT_EQ(drawFrame(), 0);

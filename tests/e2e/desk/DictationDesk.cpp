@@ -3,6 +3,7 @@
 #include "dictation/DictationPipelineServices.hpp"
 #include "platform/audio/MicrophoneSource.hpp"
 #include "platform/desktop/StandInApps.hpp"
+#include "platform/gpu/GpuSwitches.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
 #include "shell/AppDelegate.hpp"
@@ -50,7 +51,8 @@ double spokenSeconds(std::string_view said) {
 
 } // namespace
 
-DictationDesk::DictationDesk() : bundle_(home() / "Applications") {
+DictationDesk::DictationDesk(Gpu gpu) : bundle_(home() / "Applications") {
+    platform::gpu::GpuSwitches::current().noDevice = gpu == Gpu::none;
     detail::keepRuntimeFilesIn(home());
     installNativePilot(bundle_.path());
     installWorkerHelper(bundle_.path(), MARLET_WORKER_PATH);

@@ -39,8 +39,12 @@ public:
         std::optional<double> textInFieldUptime;
     };
 
+    // Whether the presence draws on the software GPU, each display frame for real, or the machine
+    // has no GPU and the presence windows stay empty.
+    enum class Gpu { none, software };
+
     // Launches the app and waits until its worker is ready; `ready()` is false when it never was.
-    DictationDesk();
+    explicit DictationDesk(Gpu gpu = Gpu::none);
     ~DictationDesk();
     DictationDesk(const DictationDesk&) = delete;
     DictationDesk& operator=(const DictationDesk&) = delete;

@@ -9,7 +9,10 @@
 namespace marlet {
 namespace {
 
-class BeadDropTest : public testing::AppTest {};
+class BeadDropTest : public testing::AppTest {
+protected:
+    BeadDropTest() { useSoftwareGpu(); }
+};
 
 TEST_F(BeadDropTest, TheStillIsSeventyPixelsAtScaleTwoPremultipliedAndTheSameEveryTime) {
     const auto bead = BeadDrop::image(2);

@@ -15,6 +15,7 @@ namespace {
 
 class DropPresenceViewTest : public testing::AppTest {
 protected:
+    DropPresenceViewTest() { useSoftwareGpu(); }
     // A presence window at the top of the built-in display, the drop hanging from its top edge.
     std::shared_ptr<DropPresenceView> topView(platform::Size size = {214, 127}) {
         auto window = desktop.windows().create({.frame = {{649, 855}, size},
@@ -142,6 +143,25 @@ TEST_F(DropPresenceViewTest, WithoutAGpuTheWindowsStayEmptyAndTheLinkRestsOnceId
     EXPECT_EQ(logCount("drop: Metal unavailable - top presence off"), 1);
 }
 
+TEST_F(DropPresenceViewTest, TheWelcomeBringsTheDropOutAndTurningItOffLeavesItToTheState) {
+    platform::gpu::GpuSwitches::current().noDevice = true;
+    const struct {
+        DropState state;
+        float afterWelcome; // emergence once the welcome is over
+    } cases[] = {{DropState::idle, 0}, {DropState::recording, 1}, {DropState::succeeded, 0}};
+    for (const auto& c : cases) {
+        auto view = topView();
+        view->setState(c.state, false, false);
+        view->setWelcomeActive(true);
+        clock.advance(2);
+        EXPECT_NEAR(view->emergence(), 1, 0.02) << static_cast<int>(c.state) << ": the welcome brings it out";
+        view->setWelcomeActive(false);
+        clock.advance(3);
+        EXPECT_NEAR(view->emergence(), c.afterWelcome, 0.02) << static_cast<int>(c.state);
+        view->stop();
+    }
+}
+
 TEST_F(DropPresenceViewTest, ACoveredWindowPausesItsLinkUntilItIsVisibleAgain) {
     platform::gpu::GpuSwitches::current().noDevice = true;
     auto view = topView();
@@ -156,16 +176,19 @@ TEST_F(DropPresenceViewTest, ACoveredWindowPausesItsLinkUntilItIsVisibleAgain) {
     EXPECT_TRUE(view->isLinkRunning());
 }
 
-TEST_F(DropPresenceViewTest, ASolarViewThatDrawsNothingRestsOnceIdle) {
+TEST_F(DropPresenceViewTest, ASolarViewDrawsWhileTheFieldMovesThenRestsOnABeat) {
     auto view = topView({56, 34});
     view->configureSolarTop();
     view->setState(DropState::recording, false, false);
     clock.advance(0.5);
     EXPECT_TRUE(view->isLinkRunning());
+    EXPECT_GE(view->metal()->presentedFrames(), 29u) << "a frame each display frame";
     view->setState(DropState::idle, false, false);
     clock.advance(3);
     EXPECT_FALSE(view->isLinkRunning());
-    EXPECT_FALSE(view->metal()->contents());
+    const auto atRest = view->metal()->presentedFrames();
+    clock.advance(2);
+    EXPECT_EQ(view->metal()->presentedFrames(), atRest + 2) << "one frame a second";
 }
 
 TEST_F(DropPresenceViewTest, AChangeOfFlagsAloneRestartsWithoutTouchingTheEnvelopes) {

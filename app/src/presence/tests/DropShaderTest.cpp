@@ -14,6 +14,7 @@ namespace {
 
 class DropShaderTest : public testing::AppTest {
 protected:
+    DropShaderTest() { useSoftwareGpu(); }
     std::shared_ptr<DropPresenceView> view(const DropRenderTransform& transform) {
         auto window = desktop.windows().create(
             {.frame = {{649, 855}, transform.canvasSize}, .level = platform::WindowLevel::statusBar});

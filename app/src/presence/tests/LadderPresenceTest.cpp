@@ -70,7 +70,8 @@ TEST_F(LadderPresenceTest, AWindowCoversAScreenToWithinOnePointOnEverySide) {
     } cases[] = {
         {{{0, 0}, {1512, 982}}, true, false},         {{{1, 1}, {1510, 980}}, true, false},
         {{{2, 2}, {1508, 978}}, false, false},        {{{0, 2}, {1512, 980}}, false, false},
-        {{{-1, 0}, {1512, 981}}, true, false},        {{{-200, -1080}, {1920, 1080}}, false, true},
+        {{{-1, 0}, {1512, 981}}, true, false},        {{{0, 0}, {1510, 982}}, false, false},
+        {{{0, 0}, {1512, 980}}, false, false},        {{{-200, -1080}, {1920, 1080}}, false, true},
         {{{-199, -1079}, {1918, 1078}}, false, true}, {{{-198, -1080}, {1920, 1080}}, false, false},
     };
     for (const auto& c : cases) {
