@@ -141,6 +141,22 @@ protected:
         return held;
     }
 
+    // A browser window beside the editor, a click away, with the editor frontmost and the log marked.
+    std::shared_ptr<platform::StandInApp> browserBesideTheEditor() {
+        auto browser = platform::StandInApps::launchBrowser(desk.desktop.workspace());
+        browser->modify([&] {
+            for (const auto& child : browser->accessibilityRoot()->children()) {
+                if (child->role() == "AXWindow") {
+                    child->setFrame(platform::Rect{{1020, 120}, {380, 300}});
+                }
+            }
+        });
+        desk.desktop.workspace().activate(desk.editor()->pid());
+        desk.clock.runUntilIdle();
+        desk.markLog();
+        return browser;
+    }
+
     DictationDesk desk;
 };
 
@@ -199,17 +215,7 @@ TEST_F(DictationEndToEndTest, TheDictationKeyTypesWhileSpeakingAndPastesALongOne
 constexpr std::string_view longPhrase = "one two three four five six seven eight nine ten";
 
 TEST_F(DictationEndToEndTest, AClickIntoAnotherAppMidPhrasePausesAndAClickBackResumes) {
-    auto browser = platform::StandInApps::launchBrowser(desk.desktop.workspace());
-    browser->modify([&] {
-        for (const auto& child : browser->accessibilityRoot()->children()) {
-            if (child->role() == "AXWindow") {
-                child->setFrame(platform::Rect{{1020, 120}, {380, 300}}); // beside the editor
-            }
-        }
-    });
-    desk.desktop.workspace().activate(desk.editor()->pid());
-    desk.clock.runUntilIdle();
-    desk.markLog();
+    auto browser = browserBesideTheEditor();
 
     desk.press(longPhrase);
     ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().size() >= 3; })) << log();
@@ -234,17 +240,7 @@ TEST_F(DictationEndToEndTest, AClickIntoAnotherAppMidPhrasePausesAndAClickBackRe
 }
 
 TEST_F(DictationEndToEndTest, AKeyReleasedInAnotherAppKeepsTheRestUntilThePersonIsBackInTheEditor) {
-    auto browser = platform::StandInApps::launchBrowser(desk.desktop.workspace());
-    browser->modify([&] {
-        for (const auto& child : browser->accessibilityRoot()->children()) {
-            if (child->role() == "AXWindow") {
-                child->setFrame(platform::Rect{{1020, 120}, {380, 300}});
-            }
-        }
-    });
-    desk.desktop.workspace().activate(desk.editor()->pid());
-    desk.clock.runUntilIdle();
-    desk.markLog();
+    auto browser = browserBesideTheEditor();
 
     desk.press(longPhrase);
     ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().size() >= 3; })) << log();
@@ -269,17 +265,7 @@ TEST_F(DictationEndToEndTest, AKeyReleasedInAnotherAppKeepsTheRestUntilThePerson
 }
 
 TEST_F(DictationEndToEndTest, ALateReturnOffersTheRestOnThePlateAndInsertPastesItAtTheCaret) {
-    auto browser = platform::StandInApps::launchBrowser(desk.desktop.workspace());
-    browser->modify([&] {
-        for (const auto& child : browser->accessibilityRoot()->children()) {
-            if (child->role() == "AXWindow") {
-                child->setFrame(platform::Rect{{1020, 120}, {380, 300}});
-            }
-        }
-    });
-    desk.desktop.workspace().activate(desk.editor()->pid());
-    desk.clock.runUntilIdle();
-    desk.markLog();
+    auto browser = browserBesideTheEditor();
 
     desk.press(longPhrase);
     ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().size() >= 14; })) << log();
