@@ -12,6 +12,7 @@
 #include "dictation/SpeechPresence.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tools/common/CommandOptions.hpp"
 
 #include <cstdio>
 #include <limits>
@@ -35,20 +36,7 @@ int usage() {
 }
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "silero-vad: %s\n", message.c_str());
-    return 1;
-}
-
-std::optional<std::map<std::string, std::string>> options(int argc, char** argv) {
-    std::map<std::string, std::string> out;
-    for (int i = 2; i < argc; i += 2) {
-        const std::string name = argv[i];
-        if (!name.starts_with("--") || i + 1 >= argc) {
-            return std::nullopt;
-        }
-        out[name.substr(2)] = argv[i + 1];
-    }
-    return out;
+    return tools::failRun("silero-vad", message);
 }
 
 int write(const testing::SileroVADWeights& weights, const std::string& path) {
@@ -96,7 +84,7 @@ int probabilities(const std::string& weightsPath, const std::string& wavPath) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto o = options(argc, argv);
+    const auto o = tools::commandOptions(argc, argv);
     if (argc < 2 || !o) {
         return usage();
     }

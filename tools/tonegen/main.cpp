@@ -15,6 +15,7 @@
 #include "tone/ToneModelFile.hpp"
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
+#include "tools/common/CommandOptions.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -44,20 +45,7 @@ int usage() {
 }
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "tonegen: %s\n", message.c_str());
-    return 1;
-}
-
-std::optional<std::map<std::string, std::string>> options(int argc, char** argv) {
-    std::map<std::string, std::string> out;
-    for (int i = 2; i < argc; i += 2) {
-        const std::string name = argv[i];
-        if (!name.starts_with("--") || i + 1 >= argc) {
-            return std::nullopt;
-        }
-        out[name.substr(2)] = argv[i + 1];
-    }
-    return out;
+    return marlet::tools::failRun("tonegen", message);
 }
 
 std::optional<int> number(const std::map<std::string, std::string>& o, const std::string& key, int fallback) {
@@ -166,7 +154,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         return usage();
     }
-    const auto parsed = options(argc, argv);
+    const auto parsed = marlet::tools::commandOptions(argc, argv);
     if (!parsed) {
         return usage();
     }

@@ -11,12 +11,12 @@
 namespace marlet {
 namespace {
 
-using LayoutText::trimmed;
+using platform::Text;
 
 std::set<std::string> trimmedSet(const std::vector<std::string>& values) {
     std::set<std::string> out;
     for (const std::string& value : values) {
-        if (std::string id = trimmed(value); !id.empty()) {
+        if (std::string id(Text::trimmed(value)); !id.empty()) {
             out.insert(std::move(id));
         }
     }
@@ -82,7 +82,7 @@ LayoutAppMode LayoutSwitcher::appModeForBundleID(const std::optional<std::string
     if (!bundleID) {
         return LayoutAppMode::normal;
     }
-    std::string id = trimmed(*bundleID);
+    std::string id(Text::trimmed(*bundleID));
     if (id.empty()) {
         return LayoutAppMode::normal;
     }
@@ -117,7 +117,7 @@ std::map<std::string, LayoutAppMode> LayoutSwitcher::appModes() const {
         if (!raw) {
             return {}; // one value of the wrong type makes the whole setting unreadable
         }
-        std::string id = trimmed(key);
+        std::string id(Text::trimmed(key));
         std::optional<LayoutAppMode> mode = layoutAppMode(*raw);
         if (!id.empty() && mode && *mode != LayoutAppMode::normal) {
             modes.insert_or_assign(std::move(id), *mode);
@@ -129,7 +129,7 @@ std::map<std::string, LayoutAppMode> LayoutSwitcher::appModes() const {
 void LayoutSwitcher::setAppModes(const std::map<std::string, LayoutAppMode>& modes) {
     platform::Defaults::Dictionary stored;
     for (const auto& [key, mode] : modes) {
-        if (std::string id = trimmed(key); !id.empty() && mode != LayoutAppMode::normal) {
+        if (std::string id(Text::trimmed(key)); !id.empty() && mode != LayoutAppMode::normal) {
             stored.insert_or_assign(std::move(id), platform::Defaults::Value(rawValue(mode)));
         }
     }
@@ -147,7 +147,7 @@ void LayoutSwitcher::setExcludedApps(const std::set<std::string>& apps) {
 }
 
 bool LayoutSwitcher::setAppMode(std::string_view bundleID, LayoutAppMode mode) {
-    std::string id = trimmed(bundleID);
+    std::string id(Text::trimmed(bundleID));
     if (id.empty() || appModeForBundleID(id) == mode) {
         return false;
     }
@@ -203,7 +203,7 @@ std::vector<LayoutAppChoice> LayoutSwitcher::configuredAppChoices() const {
     std::set<std::string> excluded = excludedApps();
     std::vector<LayoutAppChoice> choices;
     for (const std::string& key : configuredIDs(*this)) {
-        std::string id = trimmed(key);
+        std::string id(Text::trimmed(key));
         if (id.empty()) {
             continue;
         }

@@ -12,8 +12,6 @@
 namespace marlet {
 namespace {
 
-using LayoutText::trimmed;
-
 using ExclusionKind = LayoutWordExclusionOutcome::Kind;
 using platform::Text;
 
@@ -72,7 +70,7 @@ void LayoutSwitcher::saveExceptions() const {
 }
 
 LayoutWordExclusionOutcome LayoutSwitcher::wordExclusionOutcome(std::string_view candidate) {
-    std::string word = LayoutText::lowercased(trimmed(candidate));
+    std::string word = LayoutText::lowercased(Text::trimmed(candidate));
     if (std::optional<ExclusionKind> fault = shapeFault(word)) {
         return {*fault, word};
     }
@@ -140,7 +138,7 @@ bool LayoutSwitcher::removeWordException(std::string_view word) {
 
 std::optional<std::string> LayoutSwitcher::forgetWordException(std::string_view candidate) {
     ensureExceptionsLoaded();
-    std::string word = LayoutText::lowercased(trimmed(candidate));
+    std::string word = LayoutText::lowercased(Text::trimmed(candidate));
     if (word.empty() || LayoutText::containsNonLetter(word) || !exceptions.contains(word)) {
         return std::nullopt;
     }

@@ -290,14 +290,6 @@ std::string shortestDecimal(double value) {
     return error == std::errc() ? std::string(buffer, end) : decimals(value, 17);
 }
 
-std::string trimmed(std::string_view text) {
-    std::vector<char32_t> scalars = Text::codePoints(text);
-    auto blank = [](char32_t c) { return Text::isWhitespace(c); };
-    auto first = std::ranges::find_if_not(scalars, blank);
-    auto last = std::find_if_not(scalars.rbegin(), scalars.rend(), blank).base();
-    return first < last ? Text::toUtf8(std::u32string(first, last)) : std::string();
-}
-
 std::string joined(const std::vector<std::string>& characters, std::size_t from, std::size_t to) {
     std::string out;
     for (std::size_t i = from; i < std::min(to, characters.size()); ++i) {

@@ -55,8 +55,6 @@ bool localizedStandardLess(std::string_view a, std::string_view b);
 std::string decimals(double value, int digits);
 // The shortest decimal form that reads back as the same number ("0.5", "-1.5").
 std::string shortestDecimal(double value);
-// White space and line ends off both ends.
-std::string trimmed(std::string_view text);
 // The characters from `from` up to `to` (or the end) put together.
 std::string joined(const std::vector<std::string>& characters, std::size_t from = 0,
                    std::size_t to = std::string::npos);
