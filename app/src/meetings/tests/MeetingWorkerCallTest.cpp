@@ -9,6 +9,7 @@
 #include "meetings/store/tests/MeetingStoreFixture.hpp"
 #include "meetings/transcription/MeetingEngineRoute.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -229,6 +230,40 @@ protected:
             },
             5);
     }
+    // The worker behind worker-shim from now on, which holds back or lets through its events as
+    // `shim` commands say; false when it does not come up.
+    bool relaunchBehindShim() {
+        fs::create_directories(shimFolder);
+        platform::Environment::current().set("MARLET_WORKER_SHIM_DIR", shimFolder.string());
+        NativePilot::shared().shutDownWorker(false);
+        clock.advance(5);
+        testing::installWorkerHelper(bundle.path(), MARLET_WORKER_SHIM_PATH);
+        NativePilot::shared().launchWorker();
+        return testing::runMainUntil([] { return NativePilot::shared().ready(); });
+    }
+    void shim(const std::string& command) const {
+        std::ofstream(shimFolder / "control", std::ios::app) << command << '\n';
+    }
+    std::vector<pid_t> shimLaunches() const {
+        std::ifstream in(shimFolder / "launches");
+        std::vector<pid_t> pids;
+        for (std::string line; std::getline(in, line);) {
+            pids.push_back(std::stoi(line));
+        }
+        return pids;
+    }
+    // The stretches shim `pid` passed on to its worker.
+    int decodesReaching(pid_t pid) const {
+        std::ifstream in(shimFolder / "requests");
+        int count = 0;
+        for (std::string line; std::getline(in, line);) {
+            count += line.starts_with(std::to_string(pid) + " ") &&
+                     line.find(R"("op":"decode")") != std::string::npos;
+        }
+        return count;
+    }
+    fs::path shimFolder = home() / "shim";
+
     std::size_t askedCount() {
         std::lock_guard lock(mutex);
         return asked.size();
@@ -415,15 +450,17 @@ TEST_F(MeetingWorkerCallTest, ThreeMinutesOfTurnsWithBleedNeedNoSecondPass) {
 
 // A stretch the worker cannot take gives the live words up: the reason is logged, nothing more is
 // asked, no outcome comes, and transcription decodes what the files hold.
-TEST_F(MeetingWorkerCallTest, AStretchTheWorkerRefusesGivesTheLiveWordsUpForTheSavedAudio) {
+TEST_F(MeetingWorkerCallTest, AStretchTheWorkerCannotTakeGivesTheLiveWordsUpForTheSavedAudio) {
     ASSERT_TRUE(workerReady);
+    enum class Fault { bytesChanged, fileRemoved, workerDiesTwice };
     struct Case {
         std::string name;
+        Fault fault;
         std::string reason;
-        bool removed; // the far side's file is gone, else the own stretch's bytes are replaced
     };
-    const Case cases[] = {{"bytes changed", "stretch-audio-mismatch", false},
-                          {"file removed", "stretch-read-failed", true}};
+    const Case cases[] = {{"bytes changed", Fault::bytesChanged, "stretch-audio-mismatch"},
+                          {"file removed", Fault::fileRemoved, "stretch-read-failed"},
+                          {"worker dies twice", Fault::workerDiesTwice, "worker-died-twice"}};
     for (std::size_t run = 0; run < std::size(cases); ++run) {
         const auto& c = cases[run];
         SCOPED_TRACE(c.name);
@@ -433,29 +470,58 @@ TEST_F(MeetingWorkerCallTest, AStretchTheWorkerRefusesGivesTheLiveWordsUpForTheS
         asked.clear();
         sent = 0;
         live.reset();
+        if (c.fault == Fault::workerDiesTwice) {
+            ASSERT_TRUE(relaunchBehindShim());
+        }
         start();
+        // The far side's file goes; otherwise the stretch is one's own.
+        const bool removed = c.fault == Fault::fileRemoved;
         call.say(true, callWords('l', 1, 8), 0);
-        const std::size_t refused = call.say(!c.removed, callWords('l', 9, 8), 3, false);
+        const std::size_t refused = call.say(!removed, callWords('l', 9, 8), 3, false);
         const double refusedEnd = call.seconds();
         call.say(true, callWords('l', 17, 8), 3);
         recordUntil(refusedEnd - 1);
-        pauseWorker(true);
-        recordUntil(refusedEnd + 2.75, false);
-        ASSERT_TRUE(sentToWorker(2)) << askedCount() << " " << sent.load()
-                                     << ::testing::PrintToString(logLines());
-        ASSERT_EQ(askedCount(), 2u);
-        const fs::path changed = recording / (c.removed ? "system.wav" : "mic.wav");
-        if (c.removed) {
-            fs::remove(changed);
+        if (c.fault == Fault::workerDiesTwice) {
+            shim("hold decoded");
         } else {
+            pauseWorker(true);
+        }
+        recordUntil(refusedEnd + 2.75, false);
+        ASSERT_TRUE(sentToWorker(2));
+        ASSERT_EQ(askedCount(), 2u);
+        const fs::path changed = recording / (removed ? "system.wav" : "mic.wav");
+        switch (c.fault) {
+        case Fault::fileRemoved:
+            fs::remove(changed);
+            break;
+        case Fault::bytesChanged: {
             tone::ToneSpeech::Options options;
             options.leadFrames = 0;
             std::fstream file(changed, std::ios::binary | std::ios::in | std::ios::out);
             file.seekp(static_cast<std::streamoff>(44 + 2 * refused));
             file << tone::ToneWave::pcm16(tone::ToneSpeech::encode(callWords('r', 9, 8), options).value());
+            break;
         }
-        pauseWorker(false);
+        case Fault::workerDiesTwice:
+            // Each launch is killed once the stretch has reached it.
+            for (int death = 0; death < 2; ++death) {
+                ASSERT_TRUE(testing::runMainUntil([&] {
+                    clock.runUntilIdle();
+                    const auto launches = shimLaunches();
+                    return launches.size() == static_cast<std::size_t>(death) + 1 &&
+                           decodesReaching(launches.back()) > 0;
+                }));
+                ASSERT_EQ(::kill(-shimLaunches().back(), SIGKILL), 0);
+            }
+            break;
+        }
+        if (c.fault != Fault::workerDiesTwice) {
+            pauseWorker(false);
+        }
         ASSERT_TRUE(answered());
+        if (c.fault == Fault::workerDiesTwice) {
+            shim("release decoded");
+        }
         recordAll();
         EXPECT_EQ(askedCount(), 2u) << "nothing is asked after the live words are given up";
         const auto warnings = logLinesStarting("⚠ meeting live");
@@ -469,8 +535,10 @@ TEST_F(MeetingWorkerCallTest, AStretchTheWorkerRefusesGivesTheLiveWordsUpForTheS
                            "audio"),
                   static_cast<int>(run + 1));
         const auto heard = transcriptWords();
-        const auto said = splitWords(callWords('l', 1, 8) + (c.removed ? "" : " " + callWords('r', 9, 8)) +
-                                     " " + callWords('l', 17, 8));
+        const std::string middle = c.fault == Fault::bytesChanged ? " " + callWords('r', 9, 8)
+                                   : removed                      ? ""
+                                                                  : " " + callWords('l', 9, 8);
+        const auto said = splitWords(callWords('l', 1, 8) + middle + " " + callWords('l', 17, 8));
         EXPECT_TRUE(inOrder(said, heard)) << readFile(folder.transcriptURL());
     }
 }
