@@ -75,9 +75,6 @@ double MeetingLive::repeatScore(std::span<const double> a, std::span<const doubl
             bestLag = k;
         }
     }
-    if (best == 0) {
-        return 0;
-    }
     // The transform rounds a little differently from the plain sums: the winning lag is summed
     // again so the score is the plain one.
     const auto winner = signal.subspan(bestLag, m);
