@@ -7,6 +7,7 @@
 #include "meetings/capture/MeetingPolish.hpp"
 #include "meetings/live/MeetingLive.hpp"
 #include "meetings/store/tests/MeetingStoreFixture.hpp"
+#include "meetings/tests/TranscribeOffMain.hpp"
 #include "meetings/transcription/MeetingEngineRoute.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -283,20 +285,7 @@ protected:
         MeetingStore::writeMeta(meta, folder);
     }
 
-    std::optional<fs::path> transcribe() {
-        std::optional<fs::path> result;
-        std::atomic<bool> done = false;
-        std::thread thread([&] {
-            result = MeetingTranscriber::transcribeSession(MeetingRecovery::session(folder));
-            done = true;
-        });
-        EXPECT_TRUE(testing::runMainUntil([&] {
-            clock.advance(0.05);
-            return done.load();
-        }));
-        thread.join();
-        return result;
-    }
+    std::optional<fs::path> transcribe() { return testing::transcribeOffMain(clock, folder, 0.05); }
 
     // The words of the transcript in order.
     std::vector<std::string> transcriptWords() {
@@ -541,6 +530,34 @@ TEST_F(MeetingWorkerCallTest, AStretchTheWorkerCannotTakeGivesTheLiveWordsUpForT
         const auto said = splitWords(callWords('l', 1, 8) + middle + " " + callWords('l', 17, 8));
         EXPECT_TRUE(inOrder(said, heard)) << readFile(folder.transcriptURL());
     }
+}
+
+// A recording cut off by a crash: no length in its record, and a header whose sizes stopped 2 s
+// before the last samples reached the file. Recovery at launch transcribes it through its last phrase.
+TEST_F(MeetingWorkerCallTest, ACrashedRecordingIsRecoveredThroughItsLastPhrase) {
+    ASSERT_TRUE(workerReady);
+    fs::remove_all(recording);
+    fs::create_directories(folder.url);
+    auto meta = MeetingStore::Meta::fresh(at(march5At1407), std::nullopt);
+    meta.engine = std::string(MeetingEngineRoute::rawValue(MeetingEngineRoute::Destination::bridge));
+    MeetingStore::writeMeta(meta, folder);
+    const std::string first = callWords('l', 1, 20);
+    const std::string last = callWords('l', 21, 4);
+    const std::string pcm = tone::ToneWave::pcm16(tone::ToneSpeech::encode(first + "\n" + last).value());
+    ASSERT_GT(pcm.size(), 3 * 32000u);
+    std::ofstream(folder.micURL(), std::ios::binary)
+        << tone::ToneWave::header(static_cast<std::uint32_t>(pcm.size() - 2 * 32000)) << pcm;
+
+    std::atomic<int> recovered = -1;
+    std::thread thread([&] { recovered = MeetingRecovery::run(MeetingRecovery::longRecording); });
+    EXPECT_TRUE(testing::runMainUntil([&] {
+        clock.advance(0.05);
+        return recovered.load() >= 0;
+    }));
+    thread.join();
+    EXPECT_EQ(recovered.load(), 1);
+    EXPECT_TRUE(inOrder(splitWords(first + " " + last), transcriptWords()))
+        << readFile(folder.transcriptURL());
 }
 
 } // namespace
