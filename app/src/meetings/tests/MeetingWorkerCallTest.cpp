@@ -307,7 +307,7 @@ protected:
 };
 
 // Whether `said` is in `heard` in order, other words allowed between.
-bool inOrder(const std::vector<std::string>& said, const std::vector<std::string>& heard) {
+bool heardInOrder(const std::vector<std::string>& said, const std::vector<std::string>& heard) {
     auto at = heard.begin();
     for (const auto& word : said) {
         at = std::find(at, heard.end(), word);
@@ -319,7 +319,7 @@ bool inOrder(const std::vector<std::string>& said, const std::vector<std::string
     return true;
 }
 
-std::vector<std::string> splitWords(const std::string& text) {
+std::vector<std::string> callWordList(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> words;
     for (std::string word; in >> word;) {
@@ -353,7 +353,7 @@ TEST_F(MeetingWorkerCallTest, ThreeMinutesOfTurnsWithBleedNeedNoSecondPass) {
     const std::string second = callWords('l', 139, 45);
     call.sayAt(true, second, continuation);
     script.push_back({true, second});
-    const auto secondWords = splitWords(second);
+    const auto secondWords = callWordList(second);
     unchecked.assign(secondWords.begin(), secondWords.begin() + 18);
     say(false, callWords('f', 13, 20), 3);
     say(true, callWords('l', 184, 15), 3);
@@ -393,7 +393,7 @@ TEST_F(MeetingWorkerCallTest, ThreeMinutesOfTurnsWithBleedNeedNoSecondPass) {
     int micWords = 0;
     int ownWords = 0;
     for (const auto& turn : script) {
-        ownWords += turn.mine ? static_cast<int>(splitWords(turn.text).size()) : 0;
+        ownWords += turn.mine ? static_cast<int>(callWordList(turn.text).size()) : 0;
     }
     for (const auto& record : records) {
         reasons.insert(record.reason);
@@ -409,7 +409,7 @@ TEST_F(MeetingWorkerCallTest, ThreeMinutesOfTurnsWithBleedNeedNoSecondPass) {
     const auto heard = transcriptWords();
     std::vector<std::string> said;
     for (const auto& turn : script) {
-        for (const auto& word : splitWords(turn.text)) {
+        for (const auto& word : callWordList(turn.text)) {
             if (std::ranges::find(unchecked, word) == unchecked.end()) {
                 said.push_back(word);
             }
@@ -418,7 +418,7 @@ TEST_F(MeetingWorkerCallTest, ThreeMinutesOfTurnsWithBleedNeedNoSecondPass) {
             }
         }
     }
-    EXPECT_TRUE(inOrder(said, heard)) << readFile(folder.transcriptURL());
+    EXPECT_TRUE(heardInOrder(said, heard)) << readFile(folder.transcriptURL());
     EXPECT_GT(micWords, ownWords + static_cast<int>(unchecked.size()))
         << "the microphone heard the far side too";
 
@@ -527,8 +527,8 @@ TEST_F(MeetingWorkerCallTest, AStretchTheWorkerCannotTakeGivesTheLiveWordsUpForT
         const std::string middle = c.fault == Fault::bytesChanged ? " " + callWords('r', 9, 8)
                                    : removed                      ? ""
                                                                   : " " + callWords('l', 9, 8);
-        const auto said = splitWords(callWords('l', 1, 8) + middle + " " + callWords('l', 17, 8));
-        EXPECT_TRUE(inOrder(said, heard)) << readFile(folder.transcriptURL());
+        const auto said = callWordList(callWords('l', 1, 8) + middle + " " + callWords('l', 17, 8));
+        EXPECT_TRUE(heardInOrder(said, heard)) << readFile(folder.transcriptURL());
     }
 }
 
@@ -556,7 +556,7 @@ TEST_F(MeetingWorkerCallTest, ACrashedRecordingIsRecoveredThroughItsLastPhrase) 
     }));
     thread.join();
     EXPECT_EQ(recovered.load(), 1);
-    EXPECT_TRUE(inOrder(splitWords(first + " " + last), transcriptWords()))
+    EXPECT_TRUE(heardInOrder(callWordList(first + " " + last), transcriptWords()))
         << readFile(folder.transcriptURL());
 }
 
