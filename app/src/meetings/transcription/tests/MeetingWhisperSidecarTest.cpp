@@ -1,6 +1,7 @@
-// A live chunk sent to the whisper-server stand-in that the app started, after the sidecar stopped:
-// the server runs in real time and is awaited with a bound that only stops a broken run.
+// Live chunks heard by the whisper-server stand-in that the app starts on the tone model: the server
+// runs in real time and is awaited with a bound that only stops a broken run.
 
+#include "meetings/live/MeetingLive.hpp"
 #include "meetings/transcription/MeetingWhisperChunks.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "recognition/ServerManager.hpp"
@@ -9,6 +10,7 @@
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 
@@ -73,6 +75,47 @@ TEST_F(MeetingWhisperSidecarTest, AChunkFindingTheSidecarStoppedRaisesItAndGoesO
               1);
     EXPECT_TRUE(manager.isSidecarProcessRunning());
     EXPECT_EQ(logLinesStarting("whisper-server start:").size(), 2u);
+}
+
+// A recording whose live words come through the sidecar: its start raises the server, and each
+// side's stretch is heard by it.
+TEST_F(MeetingWhisperSidecarTest, ALiveRecordingWithoutTheBridgeRaisesTheSidecarAndHearsBothSides) {
+    ASSERT_FALSE(ServerManager::shared().isSidecarProcessRunning());
+    const auto channel = [&](const std::string& name, double lead, std::string_view said) {
+        std::vector<float> samples(static_cast<std::size_t>(lead * 16000), 0.0f);
+        const auto speech = tone::ToneSpeech::encode(said).value();
+        samples.insert(samples.end(), speech.begin(), speech.end());
+        samples.resize(samples.size() + 3 * 16000, 0.0f);
+        const fs::path path = home() / "meeting" / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << tone::ToneWave::header(0) << tone::ToneWave::pcm16(samples);
+        return path;
+    };
+    const auto mic = channel("mic.wav", 0, "good morning all");
+    const auto system = channel("system.wav", 2, "morning to you");
+    auto live = MeetingLive::make(false, mic, system, "en");
+    ASSERT_TRUE(live);
+    live->start();
+    ASSERT_TRUE(until([&] {
+        const auto records = live->records();
+        return records.size() == 2 && std::ranges::all_of(records, [](const auto& r) { return r.done > 0; });
+    }));
+    live->finishAudio();
+    live->retarget(mic, system);
+    std::optional<MeetingLive::Outcome> outcome;
+    ASSERT_TRUE(until([&] { return (outcome = live->wait(0)).has_value(); }));
+
+    const auto texts = [](const MeetingStitch& stitch) {
+        std::vector<std::string> words;
+        for (const auto& word : stitch.words) {
+            words.push_back(word.text);
+        }
+        return words;
+    };
+    EXPECT_THAT(texts(outcome->mic), ::testing::ElementsAre("good", "morning", "all"));
+    EXPECT_THAT(texts(outcome->system), ::testing::ElementsAre("morning", "to", "you"));
+    EXPECT_GT(outcome->system.words.front().start, 2.0);
+    EXPECT_EQ(logLinesStarting("whisper-server start:").size(), 1u);
 }
 
 } // namespace
