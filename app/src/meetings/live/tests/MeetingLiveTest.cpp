@@ -490,6 +490,11 @@ TEST_F(MeetingLiveTest, RepeatScoreMatchesOneShapeAtAnyLoudnessAndIgnoresClicks)
     EXPECT_NEAR(MeetingLive::repeatScore(chime, chime), 1.0, 1e-5);
     EXPECT_NEAR(MeetingLive::repeatScore(chime, louder), 1.0, 1e-5);
     EXPECT_NEAR(MeetingLive::repeatScore(louder, chime), 1.0, 1e-5);
+    // A faint chime, far below the loudness of speech, still matches its faint copy.
+    std::vector<double> faint(chime.size()), faintLater(louder.size());
+    std::ranges::transform(chime, faint.begin(), [](double x) { return x / 100; });
+    std::ranges::transform(louder, faintLater.begin(), [](double x) { return x / 100; });
+    EXPECT_NEAR(MeetingLive::repeatScore(faint, faintLater), 1.0, 1e-5);
     EXPECT_LT(MeetingLive::repeatScore(chime, other), MeetingLiveGate::repeatThreshold);
     EXPECT_EQ(MeetingLive::repeatScore(click, click), 0.0);
     EXPECT_EQ(MeetingLive::repeatScore({}, chime), 0.0);
@@ -510,6 +515,7 @@ TEST(MeetingLiveCorrelationTest, SlidingProductsAreTheSumsAtEveryLagWhereThePatt
         {{1, 2}, {1, 0, 3}, {1, 6}},
         {{1}, {2, -1}, {2, -1}},
         {{0.5, -1, 2}, {3, 1, -2, 4, 0}, {-3.5, 10.5, -5}},
+        {{1, 2}, {3, 4}, {11}},
         {{1, 1, 1}, {1, 1}, {}},
         {{}, {1, 2}, {}},
     };
