@@ -2,6 +2,7 @@
 
 #include "dictation/SpeechWords.hpp"
 #include "meetings/live/MeetingLive.hpp"
+#include "meetings/live/MeetingLiveCorrelation.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "recognition/WhisperText.hpp"
 
@@ -56,21 +57,29 @@ double MeetingLive::repeatScore(std::span<const double> a, std::span<const doubl
         return 0;
     }
     const double patternEnergy = std::inner_product(pattern.begin(), pattern.end(), pattern.begin(), 0.0);
+    const auto products = MeetingLiveCorrelation::slidingProducts(pattern, signal);
     double window = std::inner_product(signal.begin(), signal.begin() + static_cast<std::ptrdiff_t>(m),
                                        signal.begin(), 0.0);
+    const auto scoreOf = [&](double c) {
+        const double denominator = std::sqrt(patternEnergy) * std::sqrt(std::max(window, 1e-12));
+        return denominator > 0 ? std::abs(c) / denominator : 0.0;
+    };
     double best = 0;
-    for (std::size_t k = 0; k + m <= signal.size(); ++k) {
+    std::size_t bestLag = 0;
+    for (std::size_t k = 0; k < products.size(); ++k) {
         if (k > 0) {
             window += signal[k + m - 1] * signal[k + m - 1] - signal[k - 1] * signal[k - 1];
         }
-        const double c = std::inner_product(pattern.begin(), pattern.end(),
-                                            signal.begin() + static_cast<std::ptrdiff_t>(k), 0.0);
-        const double denominator = std::sqrt(patternEnergy) * std::sqrt(std::max(window, 1e-12));
-        if (denominator > 0) {
-            best = std::max(best, std::abs(c) / denominator);
+        if (const double score = scoreOf(products[k]); score > best) {
+            best = score;
+            bestLag = k;
         }
     }
-    return best;
+    // The transform rounds a little differently from the plain sums: the winning lag is summed
+    // again so the score is the plain one.
+    const auto winner = signal.subspan(bestLag, m);
+    window = std::inner_product(winner.begin(), winner.end(), winner.begin(), 0.0);
+    return scoreOf(std::inner_product(pattern.begin(), pattern.end(), winner.begin(), 0.0));
 }
 
 void MeetingLive::keepShortAudio(Track& track, std::size_t index, std::string_view pcm) {

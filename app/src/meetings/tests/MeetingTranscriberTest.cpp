@@ -6,6 +6,7 @@
 #include "meetings/live/MeetingLive.hpp"
 #include "meetings/store/MeetingHousekeeping.hpp"
 #include "meetings/store/tests/MeetingStoreFixture.hpp"
+#include "meetings/tests/TranscribeOffMain.hpp"
 #include "meetings/transcription/MeetingTranscriptionActivity.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "stats/MonthlyStats.hpp"
@@ -15,7 +16,6 @@
 
 #include <cmath>
 #include <gmock/gmock.h>
-#include <thread>
 
 namespace marlet {
 namespace {
@@ -61,20 +61,7 @@ protected:
 
     double statsSeconds() { return MonthlyStats::snapshot(at(march5At1407)).record.meetingSeconds; }
 
-    std::optional<fs::path> transcribeOffMain() {
-        std::optional<fs::path> result;
-        std::atomic<bool> done = false;
-        std::thread thread([&] {
-            result = MeetingTranscriber::transcribeSession(MeetingRecovery::session(folder));
-            done = true;
-        });
-        EXPECT_TRUE(testing::runMainUntil([&] {
-            clock.advance(0.5);
-            return done.load();
-        }));
-        thread.join();
-        return result;
-    }
+    std::optional<fs::path> transcribeOffMain() { return testing::transcribeOffMain(clock, folder, 0.5); }
 };
 
 TEST_F(MeetingTranscriberTest, AFolderCountsAsTranscribedUntilItsLastOverlappingRunEnds) {

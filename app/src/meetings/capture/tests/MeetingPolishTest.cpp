@@ -1,5 +1,6 @@
 #include "meetings/capture/MeetingPolish.hpp"
 
+#include "dictation/EngineIdle.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "polish/PolishSetting.hpp"
 #include "tests/support/AppTest.hpp"
@@ -59,10 +60,21 @@ TEST_F(MeetingPolishTest, WithTheDictationPolishOnOrTheMeetingPolishOffNothingIs
     EXPECT_THAT(logLinesStarting("meeting/polish:"), IsEmpty());
 }
 
+// A turn long enough for the corrector counts as work that keeps the engines from their idle release.
 TEST_F(MeetingPolishTest, ATurnTheCorrectorCannotTakeStaysAsRecognised) {
-    for (const std::string text :
-         {"коротко и ясно, всё", "двадцать знаков ровно", "вполне длинная фраза без сервера"}) {
+    const struct {
+        std::string text;
+        bool asked;
+    } cases[] = {
+        {"коротко и ясно, всё", false},
+        {"двадцать знаков ровно", true},
+        {"вполне длинная фраза без сервера", true},
+    };
+    for (const auto& [text, asked] : cases) {
+        (void)EngineIdle::secondsSinceOtherWork();
+        clock.advance(100);
         EXPECT_EQ(MeetingPolish::correct(text), std::make_pair(text, 0)) << text;
+        EXPECT_DOUBLE_EQ(EngineIdle::secondsSinceOtherWork(), asked ? 0 : 100) << text;
     }
     EXPECT_FALSE(MeetingPolish::correctorReady());
 }

@@ -1,16 +1,19 @@
 #include "meetings/live/MeetingLive.hpp"
 
 #include "common/Log.hpp"
+#include "meetings/live/MeetingLiveCorrelation.hpp"
 #include "meetings/live/MeetingLiveDraft.hpp"
 #include "meetings/live/MeetingLiveGate.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <mutex>
+#include <numeric>
 
 namespace marlet {
 namespace {
@@ -487,6 +490,11 @@ TEST_F(MeetingLiveTest, RepeatScoreMatchesOneShapeAtAnyLoudnessAndIgnoresClicks)
     EXPECT_NEAR(MeetingLive::repeatScore(chime, chime), 1.0, 1e-5);
     EXPECT_NEAR(MeetingLive::repeatScore(chime, louder), 1.0, 1e-5);
     EXPECT_NEAR(MeetingLive::repeatScore(louder, chime), 1.0, 1e-5);
+    // A faint chime, far below the loudness of speech, still matches its faint copy.
+    std::vector<double> faint(chime.size()), faintLater(louder.size());
+    std::ranges::transform(chime, faint.begin(), [](double x) { return x / 100; });
+    std::ranges::transform(louder, faintLater.begin(), [](double x) { return x / 100; });
+    EXPECT_NEAR(MeetingLive::repeatScore(faint, faintLater), 1.0, 1e-5);
     EXPECT_LT(MeetingLive::repeatScore(chime, other), MeetingLiveGate::repeatThreshold);
     EXPECT_EQ(MeetingLive::repeatScore(click, click), 0.0);
     EXPECT_EQ(MeetingLive::repeatScore({}, chime), 0.0);
@@ -497,6 +505,41 @@ TEST_F(MeetingLiveTest, RepeatScoreMatchesOneShapeAtAnyLoudnessAndIgnoresClicks)
     EXPECT_EQ(MeetingLive::repeatScore(padded, louder), 0.0);
     EXPECT_THAT(MeetingLive::samples(std::string("\x00\x80\xff\x7f\x01", 5)),
                 ElementsAre(-1.0, 32767.0 / 32768));
+}
+
+TEST(MeetingLiveCorrelationTest, SlidingProductsAreTheSumsAtEveryLagWhereThePatternFits) {
+    struct Case {
+        std::vector<double> pattern, signal, products;
+    };
+    const std::vector<Case> cases = {
+        {{1, 2}, {1, 0, 3}, {1, 6}},
+        {{1}, {2, -1}, {2, -1}},
+        {{0.5, -1, 2}, {3, 1, -2, 4, 0}, {-3.5, 10.5, -5}},
+        {{1, 2}, {3, 4}, {11}},
+        {{1, 1, 1}, {1, 1}, {}},
+        {{}, {1, 2}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto products = MeetingLiveCorrelation::slidingProducts(c.pattern, c.signal);
+        ASSERT_EQ(products.size(), c.products.size());
+        for (std::size_t k = 0; k < products.size(); ++k) {
+            EXPECT_NEAR(products[k], c.products[k], 1e-12) << k;
+        }
+    }
+    // A pattern placed at lag 1234 of a 3 s signal with an odd length: the transform's size and
+    // ordering only show at this scale.
+    std::vector<double> pattern(16001), signal(48001, 0.0);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        pattern[i] = std::sin(0.37 * static_cast<double>(i)) * std::exp(-static_cast<double>(i) / 4000);
+        signal[i + 1234] = pattern[i];
+    }
+    const auto products = MeetingLiveCorrelation::slidingProducts(pattern, signal);
+    ASSERT_EQ(products.size(), 32001u);
+    const double energy = std::inner_product(pattern.begin(), pattern.end(), pattern.begin(), 0.0);
+    EXPECT_NEAR(products[1234], energy, 1e-9 * energy);
+    EXPECT_EQ(std::ranges::max_element(products) - products.begin(), 1234);
+    EXPECT_NEAR(products[0], std::inner_product(pattern.begin(), pattern.end(), signal.begin(), 0.0),
+                1e-9 * energy);
 }
 
 TEST_F(MeetingLiveTest, ShortFillerStretchesOfOneSoundAreDroppedTogether) {
