@@ -1,0 +1,209 @@
+#include "platform/ui/RetainedLayer.hpp"
+
+#include "platform/ui/Blur.hpp"
+#include "platform/ui/BlurredMasks.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/DevicePixels.hpp"
+
+#include <cairo.h>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace marlet::platform::ui {
+namespace {
+
+// Past this a layer would hold more memory than a frame saves: such drawings are made each frame.
+constexpr double mostLayerPixels = 16.0 * 1024 * 1024;
+
+// A rectangle grown to whole device pixels, in device pixels.
+struct PixelBox {
+    double x, y;
+    int width, height;
+
+    // Its top-left corner in the user space of `m`.
+    Point userOrigin(const cairo_matrix_t& m) const { return {(x - m.x0) / m.xx, (y - m.y0) / m.yy}; }
+};
+
+PixelBox pixelBox(const cairo_matrix_t& m, const Rect& r) {
+    double x0 = std::floor(r.minX() * m.xx + m.x0), y0 = std::floor(r.minY() * m.yy + m.y0);
+    double x1 = std::ceil(r.maxX() * m.xx + m.x0), y1 = std::ceil(r.maxY() * m.yy + m.y0);
+    return {x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+// Whether any pixel of `box` lies inside the context's clip.
+bool meetsClip(cairo_t* cr, const cairo_matrix_t& m, const PixelBox& box) {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    return x0 * m.xx + m.x0 < box.x + box.width && x1 * m.xx + m.x0 > box.x &&
+           y0 * m.yy + m.y0 < box.y + box.height && y1 * m.yy + m.y0 > box.y;
+}
+
+// The transform of `m` with the device's origin moved to the box's top-left pixel.
+cairo_matrix_t fromBox(const cairo_matrix_t& m, const PixelBox& box) {
+    cairo_matrix_t local = m;
+    local.x0 -= box.x;
+    local.y0 -= box.y;
+    return local;
+}
+
+// What `content` draws, from the box's top-left pixel.
+void recordContent(DrawingRecord& record, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
+                   const RetainedLayer::Content& content) {
+    thread_local cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(nowhere);
+    cairo_matrix_t local = fromBox(m, box);
+    cairo_set_matrix(cr, &local);
+    Canvas recording(cr, canvas.scale(), record);
+    recording.setEnvironment(canvas.environment());
+    content(recording);
+    cairo_destroy(cr);
+}
+
+// A new image of the box with `content` drawn into it, inside `clip`; one pixel of it is one of the
+// device's until the caller gives it the device's scale.
+cairo_surface_t* drawContent(const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
+                             const std::optional<PixelBox>& clip, const RetainedLayer::Content& content) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
+    cairo_t* cr = cairo_create(image);
+    if (clip) {
+        cairo_rectangle(cr, clip->x - box.x, clip->y - box.y, clip->width, clip->height);
+        cairo_clip(cr);
+    }
+    cairo_matrix_t local = fromBox(m, box);
+    cairo_set_matrix(cr, &local);
+    Canvas layer(cr, canvas.scale());
+    layer.setEnvironment(canvas.environment());
+    content(layer);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    return image;
+}
+
+void recordBox(DrawingRecord& record, const PixelBox& box, const PixelBox& from) {
+    record.add(box.x - from.x);
+    record.add(box.y - from.y);
+    record.add(static_cast<std::uint64_t>(box.width));
+    record.add(static_cast<std::uint64_t>(box.height));
+}
+
+bool tooLarge(const PixelBox& box) {
+    return box.width <= 0 || box.height <= 0 ||
+           static_cast<double>(box.width) * static_cast<double>(box.height) > mostLayerPixels;
+}
+
+} // namespace
+
+RetainedLayer::~RetainedLayer() {
+    keep({}, nullptr, nullptr);
+}
+
+void RetainedLayer::keep(DrawingRecord record, cairo_surface_t* image, cairo_surface_t* mask) {
+    if (image_) {
+        cairo_surface_destroy(image_);
+    }
+    if (mask_) {
+        cairo_surface_destroy(mask_);
+    }
+    record_ = std::move(record);
+    image_ = image;
+    mask_ = mask;
+}
+
+bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double radius, Point offset,
+                                   const Rect& bounds, const Content& content) {
+    cairo_t* cr = canvas.cairo();
+    std::optional<cairo_matrix_t> m = axisAligned(cr);
+    if (!m) {
+        return false;
+    }
+    double spread = Canvas::spreadOf(radius);
+    PixelBox box = pixelBox(*m, unite(ui::offset(bounds, offset.x, offset.y), bounds));
+    PixelBox maskBox = pixelBox(*m, inset(bounds, -spread, -spread));
+    if (tooLarge(box) || tooLarge(maskBox)) {
+        return false;
+    }
+    Rect shown = Canvas::shadowExtent(bounds, radius, offset);
+    if (!meetsClip(cr, *m, pixelBox(*m, shown))) {
+        return true;
+    }
+    DrawingRecord now;
+    now.add(std::uint64_t{1});
+    for (double value : {color.r, color.g, color.b, color.a, radius, offset.x, offset.y, m->xx, m->yy}) {
+        now.add(value);
+    }
+    recordBox(now, box, box);
+    recordBox(now, maskBox, box);
+    recordContent(now, canvas, *m, box, content);
+    if (!image_ || !(now == record_)) {
+        cairo_surface_t* image = drawContent(canvas, *m, box, std::nullopt, content);
+        cairo_surface_t* mask = nullptr;
+        if (color.a > 0) {
+            cairo_surface_t* sharp = cairo_image_surface_create(CAIRO_FORMAT_A8, maskBox.width, maskBox.height);
+            cairo_t* c = cairo_create(sharp);
+            cairo_set_source_surface(c, image, box.x - maskBox.x, box.y - maskBox.y);
+            cairo_paint(c);
+            cairo_destroy(c);
+            cairo_surface_set_device_scale(sharp, m->xx, m->yy);
+            mask = blurredMask(sharp, radius / 2 * std::sqrt(m->xx * m->yy));
+            cairo_surface_destroy(sharp);
+        }
+        cairo_surface_set_device_scale(image, m->xx, m->yy);
+        keep(std::move(now), image, mask);
+        ++redraws_;
+    }
+    cairo_save(cr);
+    canvas.clipTo(shown);
+    if (mask_) {
+        Point at = maskBox.userOrigin(*m);
+        cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+        cairo_mask_surface(cr, mask_, at.x + offset.x, at.y + offset.y);
+    }
+    Point at = box.userOrigin(*m);
+    cairo_set_source_surface(cr, image_, at.x, at.y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bounds, const Content& content) {
+    cairo_t* cr = canvas.cairo();
+    std::optional<cairo_matrix_t> m = axisAligned(cr);
+    if (!m) {
+        return false;
+    }
+    Rect shown = Canvas::blurExtent(bounds, radius);
+    PixelBox box = pixelBox(*m, shown);
+    if (tooLarge(box)) {
+        return false;
+    }
+    if (!meetsClip(cr, *m, box)) {
+        return true;
+    }
+    PixelBox inside = pixelBox(*m, bounds);
+    DrawingRecord now;
+    now.add(std::uint64_t{2});
+    for (double value : {radius, m->xx, m->yy}) {
+        now.add(value);
+    }
+    recordBox(now, box, box);
+    recordBox(now, inside, box);
+    recordContent(now, canvas, *m, box, content);
+    if (!image_ || !(now == record_)) {
+        cairo_surface_t* image = drawContent(canvas, *m, box, inside, content);
+        gaussianBlur(image, radius / 2 * std::sqrt(m->xx * m->yy));
+        cairo_surface_set_device_scale(image, m->xx, m->yy);
+        keep(std::move(now), image, nullptr);
+        ++redraws_;
+    }
+    cairo_save(cr);
+    canvas.clipTo(shown);
+    Point at = box.userOrigin(*m);
+    cairo_set_source_surface(cr, image_, at.x, at.y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+} // namespace marlet::platform::ui
