@@ -6,6 +6,7 @@
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "tools/render-windows/SceneList.hpp"
+#include "tools/render-windows/SceneStrings.hpp"
 #include "tools/stats-fixture/StatsFixture.hpp"
 
 #include <cstdio>
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     platform::Platform platform(
         std::make_shared<platform::ManualClock>(1000.0, tools::StatsFixture::defaultNow()));
     platform::Desktop::current();
+    tools::useRepositoryStrings();
     tools::SceneList scenes;
     tools::addDemoScenes(scenes);
     tools::addAppScenes(scenes);
