@@ -44,6 +44,8 @@ public:
     void restore();
     void clip(const Path& path);
     void concat(const Transform& transform);
+    // Clips to `area` grown to whole device pixels where the transform allows.
+    void clipTo(const Rect& area);
     // The group effects draw `content` into a layer of its own and composite it. `bounds` holds what
     // the content draws (the layer is no larger); the shadow and blur spread beyond it by their radius.
     // Draws `content` and then composites it at `opacity`.
@@ -61,10 +63,7 @@ public:
     static Rect blurExtent(const Rect& bounds, double radius);
 
 private:
-    friend class RetainedLayer;
-
     void addPath(const Path& path);
-    void clipTo(const Rect& area);
     void setPaint(const Paint& paint, const Rect& bounds);
     void recordPath(const Path& path);
     void recordPaint(const Paint& paint, const Rect& bounds);

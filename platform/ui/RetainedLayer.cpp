@@ -93,22 +93,30 @@ bool tooLarge(const PixelBox& box) {
            static_cast<double>(box.width) * static_cast<double>(box.height) > mostLayerPixels;
 }
 
+// The kept image, its top-left pixel at the box's, inside the clip and the effect's reach.
+void compositeKept(Canvas& canvas, cairo_surface_t* image, const cairo_matrix_t& m, const PixelBox& box,
+                   const Rect& reach) {
+    cairo_t* cr = canvas.cairo();
+    cairo_save(cr);
+    canvas.clipTo(reach);
+    Point at = box.userOrigin(m);
+    cairo_set_source_surface(cr, image, at.x, at.y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 } // namespace
 
 RetainedLayer::~RetainedLayer() {
-    keep({}, nullptr, nullptr);
+    keep({}, nullptr);
 }
 
-void RetainedLayer::keep(DrawingRecord record, cairo_surface_t* image, cairo_surface_t* mask) {
+void RetainedLayer::keep(DrawingRecord record, cairo_surface_t* image) {
     if (image_) {
         cairo_surface_destroy(image_);
     }
-    if (mask_) {
-        cairo_surface_destroy(mask_);
-    }
     record_ = std::move(record);
     image_ = image;
-    mask_ = mask;
 }
 
 bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double radius, Point offset,
@@ -125,7 +133,11 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
         return false;
     }
     Rect shown = Canvas::shadowExtent(bounds, radius, offset);
-    if (!meetsClip(cr, *m, pixelBox(*m, shown))) {
+    PixelBox shownBox = pixelBox(*m, shown);
+    if (tooLarge(shownBox)) {
+        return false;
+    }
+    if (!meetsClip(cr, *m, shownBox)) {
         return true;
     }
     DrawingRecord now;
@@ -135,35 +147,40 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
     }
     recordBox(now, box, box);
     recordBox(now, maskBox, box);
+    recordBox(now, shownBox, box);
     recordContent(now, canvas, *m, box, content);
     if (!image_ || !(now == record_)) {
-        cairo_surface_t* image = drawContent(canvas, *m, box, std::nullopt, content);
-        cairo_surface_t* mask = nullptr;
+        cairo_surface_t* drawn = drawContent(canvas, *m, box, std::nullopt, content);
+        cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shownBox.width, shownBox.height);
+        cairo_t* c = cairo_create(layer);
+        cairo_matrix_t local = fromBox(*m, shownBox);
+        cairo_set_matrix(c, &local);
         if (color.a > 0) {
             cairo_surface_t* sharp = cairo_image_surface_create(CAIRO_FORMAT_A8, maskBox.width, maskBox.height);
-            cairo_t* c = cairo_create(sharp);
-            cairo_set_source_surface(c, image, box.x - maskBox.x, box.y - maskBox.y);
-            cairo_paint(c);
-            cairo_destroy(c);
+            cairo_t* toMask = cairo_create(sharp);
+            cairo_set_source_surface(toMask, drawn, box.x - maskBox.x, box.y - maskBox.y);
+            cairo_paint(toMask);
+            cairo_destroy(toMask);
             cairo_surface_set_device_scale(sharp, m->xx, m->yy);
-            mask = blurredMask(sharp, radius / 2 * std::sqrt(m->xx * m->yy));
+            cairo_surface_t* blurred = blurredMask(sharp, radius / 2 * std::sqrt(m->xx * m->yy));
             cairo_surface_destroy(sharp);
+            Point at = maskBox.userOrigin(*m);
+            cairo_set_source_rgba(c, color.r, color.g, color.b, color.a);
+            cairo_mask_surface(c, blurred, at.x + offset.x, at.y + offset.y);
+            cairo_surface_destroy(blurred);
         }
-        cairo_surface_set_device_scale(image, m->xx, m->yy);
-        keep(std::move(now), image, mask);
+        cairo_surface_set_device_scale(drawn, m->xx, m->yy);
+        Point at = box.userOrigin(*m);
+        cairo_set_source_surface(c, drawn, at.x, at.y);
+        cairo_paint(c);
+        cairo_destroy(c);
+        cairo_surface_destroy(drawn);
+        cairo_surface_flush(layer);
+        cairo_surface_set_device_scale(layer, m->xx, m->yy);
+        keep(std::move(now), layer);
         ++redraws_;
     }
-    cairo_save(cr);
-    canvas.clipTo(shown);
-    if (mask_) {
-        Point at = maskBox.userOrigin(*m);
-        cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-        cairo_mask_surface(cr, mask_, at.x + offset.x, at.y + offset.y);
-    }
-    Point at = box.userOrigin(*m);
-    cairo_set_source_surface(cr, image_, at.x, at.y);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    compositeKept(canvas, image_, *m, shownBox, shown);
     return true;
 }
 
@@ -194,15 +211,10 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
         cairo_surface_t* image = drawContent(canvas, *m, box, inside, content);
         gaussianBlur(image, radius / 2 * std::sqrt(m->xx * m->yy));
         cairo_surface_set_device_scale(image, m->xx, m->yy);
-        keep(std::move(now), image, nullptr);
+        keep(std::move(now), image);
         ++redraws_;
     }
-    cairo_save(cr);
-    canvas.clipTo(shown);
-    Point at = box.userOrigin(*m);
-    cairo_set_source_surface(cr, image_, at.x, at.y);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    compositeKept(canvas, image_, *m, box, shown);
     return true;
 }
 

@@ -15,7 +15,8 @@ class Canvas;
 // A view's shadowed or blurred drawing kept as pixels from one frame to the next. Each frame records
 // what the view would draw (cheap: no pixels); when that is what was drawn before, at a place a whole
 // number of device pixels away, the kept pixels are composited again and nothing is drawn, masked or
-// blurred anew, so a scrolled page redraws only what changed. The drawing is made whole, without the
+// blurred anew, so a scrolled page redraws only what changed. A shadowed drawing is kept as one image
+// of the drawing over its shadow, so that a frame composites it once. The drawing is made whole, without the
 // clips of the views around it: a shadow cut by a scroll view's edge is the shadow of the whole shape.
 // Drawn anew or kept, the pixels are the same.
 class RetainedLayer {
@@ -36,11 +37,10 @@ public:
     int redraws() const { return redraws_; }
 
 private:
-    void keep(DrawingRecord record, cairo_surface_t* image, cairo_surface_t* mask);
+    void keep(DrawingRecord record, cairo_surface_t* image);
 
     DrawingRecord record_;
-    cairo_surface_t* image_ = nullptr; // the drawing, or its blur
-    cairo_surface_t* mask_ = nullptr;  // the blurred shadow
+    cairo_surface_t* image_ = nullptr; // the drawing over its shadow, or its blur
     int redraws_ = 0;
 };
 
