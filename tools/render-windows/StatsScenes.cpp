@@ -1,6 +1,6 @@
 // The statistics page as render-windows draws it, over five seeded years of statistics: the current
 // month light and dark, regular and compact, a past month, the month that announces an achievement,
-// and the three month charts over all 60 months.
+// and the three month charts over all 60 months; and the page of a first run, with no statistics.
 #include "common/StatsFormat.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -95,6 +95,22 @@ void addStatsScenes(SceneList& scenes) {
                         return statsPage(ui::ColorScheme::light, now, false);
                     },
                 .settles = true});
+    scenes.add({.name = "stats-page-first-run",
+                .size = {900, 1720},
+                .view =
+                    [now] {
+                        // A home of its own that holds no statistics yet.
+                        std::filesystem::path empty =
+                            platform::Files::temporaryDirectory() / "marlet-render-windows-first-run";
+                        std::error_code error;
+                        std::filesystem::remove_all(empty, error);
+                        std::filesystem::create_directories(empty / "tmp", error);
+                        platform::Environment::current().set("HOME", empty.string());
+                        platform::Environment::current().set("TMPDIR", (empty / "tmp").string());
+                        platform::Environment::current().set("TZ", "UTC");
+                        return statsPage(ui::ColorScheme::light, now, false);
+                    },
+                .ownPlatform = true});
     for (const char* metric : {"words", "dict", "speed"}) {
         scenes.add({.name = std::string("stats-chart-") + metric, .size = {900, 200}, .view = [metric] {
                         return statsChart(metric);
