@@ -55,18 +55,22 @@ ui::View statsChart(std::string_view metric) {
     return ui::View(V4BarChart{V4StatsPage::chartValues(model, metric), std::move(labels), p}).padding(12);
 }
 
-} // namespace
-
-void addStatsScenes(SceneList& scenes) {
-    // The scenes' own home and temporary folder, so that the statistics file and the seen list they
-    // read and write are the fixture's and never the person's.
-    std::filesystem::path home = platform::Files::temporaryDirectory() / "marlet-render-windows-stats";
+// A new, empty home and temporary folder of the scenes' own, in UTC, so that the statistics file and
+// the seen list they read and write are never the person's.
+void useEmptyStatsHome(const char* name) {
+    std::filesystem::path home = platform::Files::temporaryDirectory() / name;
     std::error_code error;
     std::filesystem::remove_all(home, error);
     std::filesystem::create_directories(home / "tmp", error);
     platform::Environment::current().set("HOME", home.string());
     platform::Environment::current().set("TMPDIR", (home / "tmp").string());
     platform::Environment::current().set("TZ", "UTC");
+}
+
+} // namespace
+
+void addStatsScenes(SceneList& scenes) {
+    useEmptyStatsHome("marlet-render-windows-stats");
     if (!StatsFixture::write(MonthlyStatsStore::defaultFileURL())) {
         std::fprintf(stderr, "render-windows: cannot write the statistics fixture\n");
         return;
@@ -99,15 +103,7 @@ void addStatsScenes(SceneList& scenes) {
                 .size = {900, 1720},
                 .view =
                     [now] {
-                        // A home of its own that holds no statistics yet.
-                        std::filesystem::path empty =
-                            platform::Files::temporaryDirectory() / "marlet-render-windows-first-run";
-                        std::error_code error;
-                        std::filesystem::remove_all(empty, error);
-                        std::filesystem::create_directories(empty / "tmp", error);
-                        platform::Environment::current().set("HOME", empty.string());
-                        platform::Environment::current().set("TMPDIR", (empty / "tmp").string());
-                        platform::Environment::current().set("TZ", "UTC");
+                        useEmptyStatsHome("marlet-render-windows-first-run");
                         return statsPage(ui::ColorScheme::light, now, false);
                     },
                 .ownPlatform = true});
