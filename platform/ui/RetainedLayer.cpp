@@ -33,7 +33,7 @@ PixelBox pixelBox(const cairo_matrix_t& m, const Rect& r) {
 }
 
 // Whether any pixel of `box` lies inside the context's clip.
-bool meetsClip(cairo_t* cr, const cairo_matrix_t& m, const PixelBox& box) {
+bool layerMeetsClip(cairo_t* cr, const cairo_matrix_t& m, const PixelBox& box) {
     double x0, y0, x1, y1;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     return x0 * m.xx + m.x0 < box.x + box.width && x1 * m.xx + m.x0 > box.x &&
@@ -41,7 +41,7 @@ bool meetsClip(cairo_t* cr, const cairo_matrix_t& m, const PixelBox& box) {
 }
 
 // The transform of `m` with the device's origin moved to the box's top-left pixel.
-cairo_matrix_t fromBox(const cairo_matrix_t& m, const PixelBox& box) {
+cairo_matrix_t layerMatrix(const cairo_matrix_t& m, const PixelBox& box) {
     cairo_matrix_t local = m;
     local.x0 -= box.x;
     local.y0 -= box.y;
@@ -49,11 +49,11 @@ cairo_matrix_t fromBox(const cairo_matrix_t& m, const PixelBox& box) {
 }
 
 // What `content` draws, from the box's top-left pixel.
-void recordContent(DrawingRecord& record, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
+void recordLayerContent(DrawingRecord& record, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
                    const RetainedLayer::Content& content) {
     thread_local cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(nowhere);
-    cairo_matrix_t local = fromBox(m, box);
+    cairo_matrix_t local = layerMatrix(m, box);
     cairo_set_matrix(cr, &local);
     Canvas recording(cr, canvas.scale(), record);
     recording.setEnvironment(canvas.environment());
@@ -63,7 +63,7 @@ void recordContent(DrawingRecord& record, const Canvas& canvas, const cairo_matr
 
 // A new image of the box with `content` drawn into it, inside `clip`; one pixel of it is one of the
 // device's until the caller gives it the device's scale.
-cairo_surface_t* drawContent(const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
+cairo_surface_t* drawIntoLayer(const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
                              const std::optional<PixelBox>& clip, const RetainedLayer::Content& content) {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
     cairo_t* cr = cairo_create(image);
@@ -71,7 +71,7 @@ cairo_surface_t* drawContent(const Canvas& canvas, const cairo_matrix_t& m, cons
         cairo_rectangle(cr, clip->x - box.x, clip->y - box.y, clip->width, clip->height);
         cairo_clip(cr);
     }
-    cairo_matrix_t local = fromBox(m, box);
+    cairo_matrix_t local = layerMatrix(m, box);
     cairo_set_matrix(cr, &local);
     Canvas layer(cr, canvas.scale());
     layer.setEnvironment(canvas.environment());
@@ -81,14 +81,14 @@ cairo_surface_t* drawContent(const Canvas& canvas, const cairo_matrix_t& m, cons
     return image;
 }
 
-void recordBox(DrawingRecord& record, const PixelBox& box, const PixelBox& from) {
+void recordLayerBox(DrawingRecord& record, const PixelBox& box, const PixelBox& from) {
     record.add(box.x - from.x);
     record.add(box.y - from.y);
     record.add(static_cast<std::uint64_t>(box.width));
     record.add(static_cast<std::uint64_t>(box.height));
 }
 
-bool tooLarge(const PixelBox& box) {
+bool tooLargeForLayer(const PixelBox& box) {
     return box.width <= 0 || box.height <= 0 ||
            static_cast<double>(box.width) * static_cast<double>(box.height) > mostLayerPixels;
 }
@@ -129,15 +129,15 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
     double spread = Canvas::spreadOf(radius);
     PixelBox box = pixelBox(*m, unite(ui::offset(bounds, offset.x, offset.y), bounds));
     PixelBox maskBox = pixelBox(*m, inset(bounds, -spread, -spread));
-    if (tooLarge(box) || tooLarge(maskBox)) {
+    if (tooLargeForLayer(box) || tooLargeForLayer(maskBox)) {
         return false;
     }
     Rect shown = Canvas::shadowExtent(bounds, radius, offset);
     PixelBox shownBox = pixelBox(*m, shown);
-    if (tooLarge(shownBox)) {
+    if (tooLargeForLayer(shownBox)) {
         return false;
     }
-    if (!meetsClip(cr, *m, shownBox)) {
+    if (!layerMeetsClip(cr, *m, shownBox)) {
         return true;
     }
     DrawingRecord now;
@@ -145,15 +145,15 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
     for (double value : {color.r, color.g, color.b, color.a, radius, offset.x, offset.y, m->xx, m->yy}) {
         now.add(value);
     }
-    recordBox(now, box, box);
-    recordBox(now, maskBox, box);
-    recordBox(now, shownBox, box);
-    recordContent(now, canvas, *m, box, content);
+    recordLayerBox(now, box, box);
+    recordLayerBox(now, maskBox, box);
+    recordLayerBox(now, shownBox, box);
+    recordLayerContent(now, canvas, *m, box, content);
     if (!image_ || !(now == record_)) {
-        cairo_surface_t* drawn = drawContent(canvas, *m, box, std::nullopt, content);
+        cairo_surface_t* drawn = drawIntoLayer(canvas, *m, box, std::nullopt, content);
         cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shownBox.width, shownBox.height);
         cairo_t* c = cairo_create(layer);
-        cairo_matrix_t local = fromBox(*m, shownBox);
+        cairo_matrix_t local = layerMatrix(*m, shownBox);
         cairo_set_matrix(c, &local);
         if (color.a > 0) {
             cairo_surface_t* sharp = cairo_image_surface_create(CAIRO_FORMAT_A8, maskBox.width, maskBox.height);
@@ -192,10 +192,10 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
     }
     Rect shown = Canvas::blurExtent(bounds, radius);
     PixelBox box = pixelBox(*m, shown);
-    if (tooLarge(box)) {
+    if (tooLargeForLayer(box)) {
         return false;
     }
-    if (!meetsClip(cr, *m, box)) {
+    if (!layerMeetsClip(cr, *m, box)) {
         return true;
     }
     PixelBox inside = pixelBox(*m, bounds);
@@ -204,11 +204,11 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
     for (double value : {radius, m->xx, m->yy}) {
         now.add(value);
     }
-    recordBox(now, box, box);
-    recordBox(now, inside, box);
-    recordContent(now, canvas, *m, box, content);
+    recordLayerBox(now, box, box);
+    recordLayerBox(now, inside, box);
+    recordLayerContent(now, canvas, *m, box, content);
     if (!image_ || !(now == record_)) {
-        cairo_surface_t* image = drawContent(canvas, *m, box, inside, content);
+        cairo_surface_t* image = drawIntoLayer(canvas, *m, box, inside, content);
         gaussianBlur(image, radius / 2 * std::sqrt(m->xx * m->yy));
         cairo_surface_set_device_scale(image, m->xx, m->yy);
         keep(std::move(now), image);
