@@ -1,3 +1,5 @@
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
@@ -11,10 +13,14 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/tests/Printers.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/TempFolder.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace marlet::platform::ui {
 namespace {
@@ -130,6 +136,138 @@ TEST_F(RetainedLayerTest, AShadowAtAClipEdgeIsTheWholeShapesShadow) {
     Bitmap all = whole.render({retainedViewport.width, 400}, 2, Color::white());
     EXPECT_TRUE(samePixels(cut, all, 120));
     EXPECT_EQ(redrawsOf(scrolled, "card-0"), 1);
+}
+
+
+// A picture of two pixels, red on the left and blue on the right, as a PNG file in `folder`.
+std::string halvesPicture(const testing::TempFolder& folder) {
+    Bitmap halves = drawToBitmap({2, 1}, 1, [](Canvas& canvas) {
+        Path left, right;
+        left.addRect({{0, 0}, {1, 1}});
+        right.addRect({{1, 0}, {1, 1}});
+        canvas.fill(left, Color::hex(0xFF0000), {{0, 0}, {1, 1}});
+        canvas.fill(right, Color::hex(0x0000FF), {{1, 0}, {1, 1}});
+    });
+    std::string path = folder.file("halves.png");
+    EXPECT_TRUE(halves.writePng(path));
+    return path;
+}
+
+// A picture file is drawn stretched over its frame, its left pixel on the left, and nowhere far from it.
+TEST_F(RetainedLayerTest, APictureFillsItsFrame) {
+    testing::TempFolder folder("ui-picture");
+    ImageRenderer renderer(ZStack(Alignment::topLeading(),
+                                  {Shape::rectangle().fill(Color::white()),
+                                   Image::file(halvesPicture(folder)).resizable().frame(40, 20).offset(30, 30)}));
+    Bitmap bitmap = renderer.render({100, 80}, 2);
+    enum class Seen { red, blue, white };
+    struct Case {
+        int x, y;
+        Seen seen;
+    };
+    const Case cases[] = {{80, 80, Seen::red},    {120, 80, Seen::blue}, {4, 80, Seen::white},
+                          {196, 80, Seen::white}, {100, 4, Seen::white}, {100, 156, Seen::white}};
+    for (const Case& c : cases) {
+        Rgba at = bitmap.pixel(c.x, c.y);
+        switch (c.seen) {
+        case Seen::red:
+            EXPECT_GT(at.r, at.b + 0.4) << c.x << "," << c.y;
+            break;
+        case Seen::blue:
+            EXPECT_GT(at.b, at.r + 0.4) << c.x << "," << c.y;
+            break;
+        case Seen::white:
+            EXPECT_GT(std::min({at.r, at.g, at.b}), 0.98) << c.x << "," << c.y;
+            break;
+        }
+    }
+}
+
+// What one card draws, each a value a change of which shows.
+struct RetainedLook {
+    Color fill = Color::white();
+    Color gradientEnd = Color::hex(0xCC6633);
+    double lineWidth = 1;
+    std::vector<double> dash{};
+    double opacity = 0.8;
+    double blur = 0;
+    double clipRadius = 12;
+    Color shadow = Color::black().opacity(0.2);
+    std::string text = "Words";
+    std::string image{};
+    double imageSide = 16;
+    bool operator==(const RetainedLook&) const = default;
+};
+
+struct RetainedLookCard {
+    Published<RetainedLook>* look;
+    bool operator==(const RetainedLookCard&) const = default;
+
+    View body() const {
+        const RetainedLook& l = look->get();
+        return ZStack(Alignment::topLeading(),
+                      {Shape::rectangle().fill(l.fill),
+                       Shape::roundedRectangle(8).stroke(Color::hex(0x224466),
+                                                         StrokeStyle{.lineWidth = l.lineWidth, .dash = l.dash}),
+                       VStack({.spacing = 6},
+                              {Text(l.text).font(Font::system(13)),
+                               Shape::rectangle()
+                                   .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), l.gradientEnd}),
+                                                        UnitPoint::leading(), UnitPoint::trailing()})
+                                   .frame(120, 24)
+                                   .opacity(l.opacity)
+                                   .blur(l.blur),
+                               Image::file(l.image).resizable().frame(l.imageSide, l.imageSide)})
+                           .padding(12)})
+            .frame(160, 90)
+            .clipShape(Shape::roundedRectangle(l.clipRadius))
+            .shadow(l.shadow, 8, 0, 4)
+            .accessibilityIdentifier("card")
+            .padding(20);
+    }
+};
+
+// Whatever a card's drawing changes in, its next frame draws it anew and shows what a first drawing
+// of the changed card shows.
+TEST_F(RetainedLayerTest, EveryChangeOfWhatACardDrawsRedrawsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(RetainedLook&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"the fill's red", [](RetainedLook& l) { l.fill = Color::hex(0xE0FFFF); }},
+        {"the fill's green", [](RetainedLook& l) { l.fill = Color::hex(0xFFE0FF); }},
+        {"the fill's blue", [](RetainedLook& l) { l.fill = Color::hex(0xFFFFE0); }},
+        {"the fill's opacity", [](RetainedLook& l) { l.fill = Color::white().opacity(0.5); }},
+        {"a gradient's colour", [](RetainedLook& l) { l.gradientEnd = Color::hex(0x33CC66); }},
+        {"a line's width", [](RetainedLook& l) { l.lineWidth = 3; }},
+        {"a line's dashes", [](RetainedLook& l) { l.dash = {4, 2}; }},
+        {"an opacity", [](RetainedLook& l) { l.opacity = 0.4; }},
+        {"a blur", [](RetainedLook& l) { l.blur = 3; }},
+        {"a clip", [](RetainedLook& l) { l.clipRadius = 30; }},
+        {"the shadow's colour", [](RetainedLook& l) { l.shadow = Color::hex(0x3366CC).opacity(0.5); }},
+        {"a text", [](RetainedLook& l) { l.text = "Speech"; }},
+        {"an image's size", [](RetainedLook& l) { l.imageSide = 20; }},
+    };
+    testing::TempFolder folder("ui-retained");
+    std::string picture = halvesPicture(folder);
+    constexpr Size size{200, 130};
+    for (const Case& c : cases) {
+        Published<RetainedLook> look{RetainedLook{.image = picture}};
+        ImageRenderer kept(RetainedLookCard{&look});
+        (void)kept.render(size, 2, Color::white());
+        RetainedLook changed = look.get();
+        c.change(changed);
+        look.set(changed);
+        Bitmap redrawn = kept.render(size, 2, Color::white());
+
+        Published<RetainedLook> freshLook{changed};
+        ImageRenderer fresh(RetainedLookCard{&freshLook});
+        Bitmap drawn = fresh.render(size, 2, Color::white());
+
+        EXPECT_TRUE(samePixels(redrawn, drawn)) << c.name;
+        EXPECT_EQ(redrawsOf(kept, "card"), 2) << c.name;
+    }
 }
 
 } // namespace
