@@ -1,11 +1,15 @@
 // The statistics page over five seeded years, against the 16 ms of one frame: the month snapshot and
 // its page model, the whole page laid out and drawn at 2×, the page's top as a 900 by 640 window's
-// scroll view shows it, and the 60-month bar chart; the baselines are blank bitmaps of the page's and
-// the window's sizes at the same scale.
+// scroll view first shows it and as each frame of a scroll through it redraws it (the cards' kept
+// layers composited again), and the 60-month bar chart; the baselines are blank bitmaps of the page's
+// and the window's sizes at the same scale.
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/ScrollState.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "settings/stats/V4BarChart.hpp"
@@ -102,6 +106,26 @@ static void BM_PageInAWindowAt2x(benchmark::State& state) {
                   [](PageBenchSetting& setting) { return ui::ScrollView(pageBenchPage(setting)); });
 }
 BENCHMARK(BM_PageInAWindowAt2x)->Unit(benchmark::kMillisecond);
+
+// A scroll of 8 points a frame down the page and back, as a trackpad's steady scroll gives them.
+static void BM_PageInAWindowScrolledAt2x(benchmark::State& state) {
+    PageBenchSetting setting;
+    ui::ImageRenderer renderer(ui::ScrollView(pageBenchPage(setting)));
+    benchmark::DoNotOptimize(renderer.render(pageBenchWindowSize, 2, ui::Color::windowBackground()));
+    ui::ScrollState& scroll =
+        ui::findAll(*renderer.graph().root(), [](const ui::Node& n) { return n.dataIf<ui::ScrollState>(); })
+            .front()
+            ->data<ui::ScrollState>();
+    double step = 8;
+    for (auto _ : state) {
+        if (scroll.offset + step > scroll.maxOffset() || scroll.offset + step < 0) {
+            step = -step;
+        }
+        scroll.scrollBy(step);
+        benchmark::DoNotOptimize(renderer.render(pageBenchWindowSize, 2, ui::Color::windowBackground()));
+    }
+}
+BENCHMARK(BM_PageInAWindowScrolledAt2x)->Unit(benchmark::kMillisecond);
 
 static void BM_PageBarChartOf60Months(benchmark::State& state) {
     PageBenchSetting setting;

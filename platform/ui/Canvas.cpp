@@ -2,10 +2,13 @@
 
 #include "platform/ui/Blur.hpp"
 #include "platform/ui/BlurredMasks.hpp"
+#include "platform/ui/DevicePixels.hpp"
+#include "platform/ui/DrawingRecord.hpp"
 #include "platform/ui/TextLayout.hpp"
 
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <pango/pangocairo.h>
 
@@ -34,25 +37,6 @@ void addStops(cairo_pattern_t* pattern, const Gradient& gradient, const Environm
         Rgba c = environment.resolve(stop.color);
         cairo_pattern_add_color_stop_rgba(pattern, stop.location, c.r, c.g, c.b, c.a);
     }
-}
-
-// The transform when it only scales and moves: then a rectangle can be grown to whole device pixels.
-std::optional<cairo_matrix_t> axisAligned(cairo_t* cr) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0) {
-        return m;
-    }
-    return std::nullopt;
-}
-
-// The rectangle from (x0, y0) to (x1, y1) grown to whole device pixels of `m`.
-Rect toPixels(const cairo_matrix_t& m, double x0, double y0, double x1, double y1) {
-    double ux0 = (std::floor(x0 * m.xx + m.x0) - m.x0) / m.xx;
-    double uy0 = (std::floor(y0 * m.yy + m.y0) - m.y0) / m.yy;
-    double ux1 = (std::ceil(x1 * m.xx + m.x0) - m.x0) / m.xx;
-    double uy1 = (std::ceil(y1 * m.yy + m.y0) - m.y0) / m.yy;
-    return {{ux0, uy0}, {ux1 - ux0, uy1 - uy0}};
 }
 
 // The part of the window (user space) that an effect's image covers: `bounds` grown by `margin`, less
@@ -112,39 +96,152 @@ cairo_surface_t* rasterise(cairo_pattern_t* pattern, const Area& a, cairo_format
     return image;
 }
 
-} // namespace
+// The operations and values a recording canvas writes.
+enum class Recorded : std::uint64_t {
+    fill = 1,
+    stroke,
+    radialFill,
+    text,
+    surface,
+    save,
+    restore,
+    clip,
+    opacity,
+    shadow,
+    blur,
+    end,
+    move,
+    line,
+    curve,
+    close,
+    color,
+    linear,
+    radial,
+};
 
-Canvas::Canvas(cairo_t* cr, double scale) : cr_(cr), scale_(scale), environment_(&defaultEnvironment()) {}
+void recordOperation(DrawingRecord& record, Recorded operation) {
+    record.add(static_cast<std::uint64_t>(operation));
+}
 
-void Canvas::addPath(const Path& path) {
-    cairo_new_path(cr_);
+// The path as Cairo takes it: quadratic curves become the cubic ones of the same shape.
+template <class Move, class Line, class Curve, class Close>
+void walkPath(const Path& path, Move move, Line line, Curve curve, Close close) {
     Point last{};
     for (const auto& e : path.elements()) {
         switch (e.verb) {
         case Path::Verb::move:
-            cairo_move_to(cr_, e.points[0].x, e.points[0].y);
+            move(e.points[0]);
             last = e.points[0];
             break;
         case Path::Verb::line:
-            cairo_line_to(cr_, e.points[0].x, e.points[0].y);
+            line(e.points[0]);
             last = e.points[0];
             break;
         case Path::Verb::quad: {
             Point c = e.points[0], p = e.points[1];
-            cairo_curve_to(cr_, last.x + 2.0 / 3 * (c.x - last.x), last.y + 2.0 / 3 * (c.y - last.y),
-                           p.x + 2.0 / 3 * (c.x - p.x), p.y + 2.0 / 3 * (c.y - p.y), p.x, p.y);
+            curve(Point{last.x + 2.0 / 3 * (c.x - last.x), last.y + 2.0 / 3 * (c.y - last.y)},
+                  Point{p.x + 2.0 / 3 * (c.x - p.x), p.y + 2.0 / 3 * (c.y - p.y)}, p);
             last = p;
             break;
         }
         case Path::Verb::cubic:
-            cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
-                           e.points[2].y);
+            curve(e.points[0], e.points[1], e.points[2]);
             last = e.points[2];
             break;
         case Path::Verb::close:
-            cairo_close_path(cr_);
+            close();
             break;
         }
+    }
+}
+
+} // namespace
+
+Canvas::Canvas(cairo_t* cr, double scale) : cr_(cr), scale_(scale), environment_(&defaultEnvironment()) {}
+
+Canvas::Canvas(cairo_t* cr, double scale, DrawingRecord& record)
+    : cr_(cr), scale_(scale), environment_(&defaultEnvironment()), record_(&record) {}
+
+// The path goes to Cairo in device pixels, on the grid the recording canvas records.
+void Canvas::addPath(const Path& path) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    auto on = [&](Point p) { return onDeviceGrid(m, p); };
+    walkPath(
+        path,
+        [&](Point p) {
+            Point d = on(p);
+            cairo_move_to(cr_, d.x, d.y);
+        },
+        [&](Point p) {
+            Point d = on(p);
+            cairo_line_to(cr_, d.x, d.y);
+        },
+        [&](Point a, Point b, Point p) {
+            Point da = on(a), db = on(b), dp = on(p);
+            cairo_curve_to(cr_, da.x, da.y, db.x, db.y, dp.x, dp.y);
+        },
+        [&] { cairo_close_path(cr_); });
+    cairo_set_matrix(cr_, &m);
+}
+
+void Canvas::recordPath(const Path& path) {
+    walkPath(
+        path,
+        [&](Point p) {
+            recordOperation(*record_, Recorded::move);
+            record_->addPathPoint(cr_, p);
+        },
+        [&](Point p) {
+            recordOperation(*record_, Recorded::line);
+            record_->addPathPoint(cr_, p);
+        },
+        [&](Point a, Point b, Point p) {
+            recordOperation(*record_, Recorded::curve);
+            record_->addPathPoint(cr_, a);
+            record_->addPathPoint(cr_, b);
+            record_->addPathPoint(cr_, p);
+        },
+        [&] { recordOperation(*record_, Recorded::close); });
+    recordOperation(*record_, Recorded::end);
+}
+
+void Canvas::recordRect(const Rect& rect) {
+    record_->addPoint(cr_, rect.origin);
+    record_->addPoint(cr_, {rect.maxX(), rect.maxY()});
+}
+
+void Canvas::recordPaint(const Paint& paint, const Rect& bounds) {
+    auto addColor = [&](const Rgba& c) {
+        record_->add(c.r);
+        record_->add(c.g);
+        record_->add(c.b);
+        record_->add(c.a);
+    };
+    auto addStops = [&](const Gradient& gradient) {
+        record_->add(static_cast<std::uint64_t>(gradient.stops.size()));
+        for (const auto& stop : gradient.stops) {
+            addColor(environment_->resolve(stop.color));
+            record_->add(stop.location);
+        }
+    };
+    if (const Color* color = paint.color()) {
+        recordOperation(*record_, Recorded::color);
+        addColor(environment_->resolve(*color));
+    } else if (const LinearGradient* linear = paint.linear()) {
+        recordOperation(*record_, Recorded::linear);
+        record_->addPoint(cr_, linear->start.in(bounds));
+        record_->addPoint(cr_, linear->end.in(bounds));
+        addStops(linear->gradient);
+    } else {
+        const RadialGradient* radial = paint.radial();
+        recordOperation(*record_, Recorded::radial);
+        record_->addPoint(cr_, radial->center.in(bounds));
+        record_->add(radial->startRadius);
+        record_->add(radial->endRadius);
+        addStops(radial->gradient);
     }
 }
 
@@ -171,6 +268,17 @@ void Canvas::setPaint(const Paint& paint, const Rect& bounds) {
 
 void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startCenter, double startRadius,
                         Point endCenter, double endRadius) {
+    if (record_) {
+        recordOperation(*record_, Recorded::radialFill);
+        record_->addLinearPart(cr_);
+        recordPath(path);
+        recordPaint(RadialGradient{gradient}, {});
+        record_->addPoint(cr_, startCenter);
+        record_->add(startRadius);
+        record_->addPoint(cr_, endCenter);
+        record_->add(endRadius);
+        return;
+    }
     addPath(path);
     cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius,
                                                            endCenter.x, endCenter.y, endRadius);
@@ -183,6 +291,13 @@ void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startC
 }
 
 void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
+    if (record_) {
+        recordOperation(*record_, Recorded::fill);
+        record_->addLinearPart(cr_);
+        recordPath(path);
+        recordPaint(paint, bounds);
+        return;
+    }
     addPath(path);
     setPaint(paint, bounds);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
@@ -190,6 +305,22 @@ void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
 }
 
 void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& style, const Rect& bounds) {
+    if (record_) {
+        recordOperation(*record_, Recorded::stroke);
+        record_->addLinearPart(cr_);
+        recordPath(path);
+        recordPaint(paint, bounds);
+        record_->add(style.lineWidth);
+        record_->add(static_cast<std::uint64_t>(style.lineCap));
+        record_->add(static_cast<std::uint64_t>(style.lineJoin));
+        record_->add(style.miterLimit);
+        record_->add(static_cast<std::uint64_t>(style.dash.size()));
+        for (double length : style.dash) {
+            record_->add(length);
+        }
+        record_->add(style.dashPhase);
+        return;
+    }
     addPath(path);
     setPaint(paint, bounds);
     cairo_set_line_width(cr_, style.lineWidth);
@@ -202,19 +333,56 @@ void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& sty
 }
 
 void Canvas::drawText(const TextLayout& layout, Point origin, const Paint& paint, const Rect& bounds) {
+    if (record_) {
+        recordOperation(*record_, Recorded::text);
+        record_->addLinearPart(cr_);
+        recordPaint(paint, bounds);
+        record_->add(layout.identity());
+        record_->addPathPoint(cr_, layout.startOf(origin));
+        return;
+    }
     setPaint(paint, bounds);
     layout.draw(cr_, origin);
 }
 
+void Canvas::drawSurface(cairo_surface_t* surface, Point origin, double scaleX, double scaleY) {
+    if (record_) {
+        recordOperation(*record_, Recorded::surface);
+        record_->addLinearPart(cr_);
+        record_->addSurface(surface);
+        record_->addPoint(cr_, origin);
+        record_->add(scaleX);
+        record_->add(scaleY);
+        return;
+    }
+    cairo_save(cr_);
+    cairo_translate(cr_, origin.x, origin.y);
+    cairo_scale(cr_, scaleX, scaleY);
+    cairo_set_source_surface(cr_, surface, 0, 0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
 void Canvas::save() {
+    if (record_) {
+        recordOperation(*record_, Recorded::save);
+    }
     cairo_save(cr_);
 }
 
 void Canvas::restore() {
+    if (record_) {
+        recordOperation(*record_, Recorded::restore);
+    }
     cairo_restore(cr_);
 }
 
 void Canvas::clip(const Path& path) {
+    if (record_) {
+        recordOperation(*record_, Recorded::clip);
+        recordPath(path);
+        return;
+    }
     addPath(path);
     cairo_clip(cr_);
 }
@@ -240,6 +408,14 @@ void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::func
         content();
         return;
     }
+    if (record_) {
+        recordOperation(*record_, Recorded::opacity);
+        record_->add(opacity);
+        recordRect(bounds);
+        content();
+        recordOperation(*record_, Recorded::end);
+        return;
+    }
     cairo_save(cr_);
     clipTo(bounds);
     cairo_push_group(cr_);
@@ -249,15 +425,9 @@ void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::func
     cairo_restore(cr_);
 }
 
-namespace {
-
-// How far a blur of `radius` (a Gaussian of half that deviation) spreads a drawing: past four
-// deviations it adds nothing a pixel can hold.
-double spreadOf(double radius) {
+double Canvas::spreadOf(double radius) {
     return 2 * radius + 2;
 }
-
-} // namespace
 
 Rect Canvas::shadowExtent(const Rect& bounds, double radius, Point offset) {
     double spread = spreadOf(radius);
@@ -271,6 +441,21 @@ Rect Canvas::blurExtent(const Rect& bounds, double radius) {
 
 void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
                             const std::function<void()>& content) {
+    if (record_) {
+        recordOperation(*record_, Recorded::shadow);
+        record_->addLinearPart(cr_);
+        record_->add(color.r);
+        record_->add(color.g);
+        record_->add(color.b);
+        record_->add(color.a);
+        record_->add(radius);
+        record_->add(offset.x);
+        record_->add(offset.y);
+        recordRect(bounds);
+        content();
+        recordOperation(*record_, Recorded::end);
+        return;
+    }
     double spread = spreadOf(radius);
     cairo_save(cr_);
     clipTo(unite(ui::offset(bounds, offset.x, offset.y), bounds));
@@ -296,6 +481,15 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
 }
 
 void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content) {
+    if (record_) {
+        recordOperation(*record_, Recorded::blur);
+        record_->addLinearPart(cr_);
+        record_->add(radius);
+        recordRect(bounds);
+        content();
+        recordOperation(*record_, Recorded::end);
+        return;
+    }
     double spread = spreadOf(radius);
     cairo_save(cr_);
     clipTo(bounds);

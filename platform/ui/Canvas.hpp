@@ -8,18 +8,24 @@
 #include <functional>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace marlet::platform::ui {
 
+class DrawingRecord;
 class TextLayout;
 
 // Drawing through Cairo in window coordinates (points); the context's own transform holds the pixel
 // scale. Colours resolve in the environment of the view being drawn. Gradients are laid over `bounds`.
+// A recording canvas draws nothing: it writes what it would draw into a record, and `cr` only keeps
+// its transform.
 class Canvas {
 public:
     Canvas(cairo_t* cr, double scale);
+    Canvas(cairo_t* cr, double scale, DrawingRecord& record);
 
     cairo_t* cairo() const { return cr_; }
+    bool isRecording() const { return record_ != nullptr; }
     double scale() const { return scale_; }
     const Environment& environment() const { return *environment_; }
     void setEnvironment(const Environment& environment) { environment_ = &environment; }
@@ -31,11 +37,15 @@ public:
     void fillRadial(const Path& path, const Gradient& gradient, Point startCenter, double startRadius,
                     Point endCenter, double endRadius);
     void drawText(const TextLayout& layout, Point origin, const Paint& paint, const Rect& bounds);
+    // Paints an image surface with its top-left pixel at `origin`, stretched by the factors.
+    void drawSurface(cairo_surface_t* surface, Point origin, double scaleX, double scaleY);
 
     void save();
     void restore();
     void clip(const Path& path);
     void concat(const Transform& transform);
+    // Clips to `area` grown to whole device pixels where the transform allows.
+    void clipTo(const Rect& area);
     // The group effects draw `content` into a layer of its own and composite it. `bounds` holds what
     // the content draws (the layer is no larger); the shadow and blur spread beyond it by their radius.
     // Draws `content` and then composites it at `opacity`.
@@ -45,18 +55,24 @@ public:
                         const std::function<void()>& content);
     // Draws `content` blurred by `radius` (a Gaussian of half that deviation).
     void drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content);
+    // How far a blur of `radius` spreads a drawing: past four deviations it adds nothing a pixel can
+    // hold.
+    static double spreadOf(double radius);
     // Where the shadow or the blur of a drawing within `bounds` can reach.
     static Rect shadowExtent(const Rect& bounds, double radius, Point offset);
     static Rect blurExtent(const Rect& bounds, double radius);
 
 private:
     void addPath(const Path& path);
-    void clipTo(const Rect& area);
     void setPaint(const Paint& paint, const Rect& bounds);
+    void recordPath(const Path& path);
+    void recordPaint(const Paint& paint, const Rect& bounds);
+    void recordRect(const Rect& rect);
 
     cairo_t* cr_;
     double scale_;
     const Environment* environment_;
+    DrawingRecord* record_ = nullptr;
 };
 
 } // namespace marlet::platform::ui

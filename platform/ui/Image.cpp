@@ -47,14 +47,8 @@ public:
             return;
         }
         Size natural = naturalSize(node);
-        cairo_t* cr = canvas.cairo();
-        cairo_save(cr);
-        cairo_translate(cr, f.minX(), f.minY());
-        cairo_scale(cr, f.size.width / std::max(natural.width, 1e-9) / pixelScale(),
-                    f.size.height / std::max(natural.height, 1e-9) / pixelScale());
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
+        canvas.drawSurface(surface, f.origin, f.size.width / std::max(natural.width, 1e-9) / pixelScale(),
+                           f.size.height / std::max(natural.height, 1e-9) / pixelScale());
     }
     bool isHittable(const Node&) const override { return true; }
     void describe(const Node& node, DumpLine& line) const override {

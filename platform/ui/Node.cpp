@@ -1,5 +1,6 @@
 #include "platform/ui/Node.hpp"
 
+#include "platform/ui/RetainedLayer.hpp"
 #include "platform/ui/ViewGraph.hpp"
 
 #include <algorithm>

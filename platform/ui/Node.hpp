@@ -12,6 +12,7 @@
 
 namespace marlet::platform::ui {
 
+class RetainedLayer;
 class ViewGraph;
 
 // The retained place of a view in a tree: its current description, environment and children, its
@@ -74,6 +75,8 @@ public:
     bool isHovered = false;
     std::vector<std::shared_ptr<void>> lastPreferenceValues;
     std::vector<std::optional<Rect>> lastWatchedFrames;
+    // What its shadow or blur last composited, kept for the next frame.
+    std::unique_ptr<RetainedLayer> retainedLayer;
 
 private:
     std::shared_ptr<const Environment> environmentFor(const SpecPtr& spec,

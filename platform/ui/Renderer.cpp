@@ -2,13 +2,15 @@
 
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Node.hpp"
+#include "platform/ui/RetainedLayer.hpp"
 
+#include <memory>
 #include <numbers>
 
 namespace marlet::platform::ui {
 namespace {
 
-void drawEffects(Node& node, Canvas& canvas, std::size_t count);
+void drawEffects(Node& node, Canvas& canvas, std::size_t count, bool retains);
 
 void drawContent(Node& node, Canvas& canvas) {
     canvas.setEnvironment(node.environment());
@@ -64,26 +66,50 @@ Transform about(Point anchor, const Transform& t) {
         .then(Transform::translation(anchor.x, anchor.y));
 }
 
-// The outermost of the first `count` effects around the rest.
-void drawEffects(Node& node, Canvas& canvas, std::size_t count) {
+// The node's retained layer, when its drawing can be kept: the outermost shadow or blur of a node
+// keeps what it composites; what lies inside it is drawn into the layer only when it changes.
+RetainedLayer* retainedLayerOf(Node& node, const Canvas& canvas, bool retains) {
+    if (!retains || canvas.isRecording()) {
+        return nullptr;
+    }
+    if (!node.retainedLayer) {
+        node.retainedLayer = std::make_unique<RetainedLayer>();
+    }
+    return node.retainedLayer.get();
+}
+
+// The outermost of the first `count` effects around the rest; `retains` while no outer effect of the
+// node keeps a retained layer.
+void drawEffects(Node& node, Canvas& canvas, std::size_t count, bool retains) {
     if (count == 0) {
         drawContent(node, canvas);
         return;
     }
     const Effect& effect = node.attributes().effects[count - 1];
     Rect frame = node.frame();
-    auto inner = [&] { drawEffects(node, canvas, count - 1); };
+    auto inner = [&] { drawEffects(node, canvas, count - 1, retains); };
+    auto innerOn = [&](Canvas& layer) { drawEffects(node, layer, count - 1, false); };
     switch (effect.kind) {
     case Effect::Kind::opacity:
         canvas.drawWithOpacity(effect.amount, drawnBounds(node, count - 1), inner);
         break;
-    case Effect::Kind::shadow:
-        canvas.drawWithShadow(node.environment().resolve(effect.color), effect.radius, effect.shadowOffset,
-                              drawnBounds(node, count - 1), inner);
+    case Effect::Kind::shadow: {
+        Rgba color = node.environment().resolve(effect.color);
+        Rect bounds = drawnBounds(node, count - 1);
+        RetainedLayer* layer = retainedLayerOf(node, canvas, retains);
+        if (!layer || !layer->drawWithShadow(canvas, color, effect.radius, effect.shadowOffset, bounds, innerOn)) {
+            canvas.drawWithShadow(color, effect.radius, effect.shadowOffset, bounds, inner);
+        }
         break;
-    case Effect::Kind::blur:
-        canvas.drawBlurred(effect.amount, drawnBounds(node, count - 1), inner);
+    }
+    case Effect::Kind::blur: {
+        Rect bounds = drawnBounds(node, count - 1);
+        RetainedLayer* layer = retainedLayerOf(node, canvas, retains);
+        if (!layer || !layer->drawBlurred(canvas, effect.amount, bounds, innerOn)) {
+            canvas.drawBlurred(effect.amount, bounds, inner);
+        }
         break;
+    }
     case Effect::Kind::clip:
         canvas.save();
         canvas.clip(effect.shape->path(frame));
@@ -110,7 +136,7 @@ void drawTree(Node& node, Canvas& canvas) {
     if (node.attributes().hidden) {
         return;
     }
-    drawEffects(node, canvas, node.attributes().effects.size());
+    drawEffects(node, canvas, node.attributes().effects.size(), true);
 }
 
 } // namespace marlet::platform::ui

@@ -1,8 +1,10 @@
 #include "platform/ui/TextLayout.hpp"
 
+#include "platform/ui/DevicePixels.hpp"
 #include "platform/ui/FontLibrary.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <list>
@@ -12,6 +14,11 @@
 
 namespace marlet::platform::ui {
 namespace {
+
+std::uint64_t newLayoutIdentity() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 int units(double points) {
     return static_cast<int>(std::lround(points * PANGO_SCALE));
@@ -161,7 +168,8 @@ std::shared_ptr<const TextLayout> TextLayout::shared(const std::vector<StyledRun
 }
 
 TextLayout::TextLayout(const std::vector<StyledRun>& runs, const TextStyle& style,
-                       std::optional<double> width, std::optional<double> height) {
+                       std::optional<double> width, std::optional<double> height)
+    : identity_(newLayoutIdentity()) {
     for (const StyledRun& run : runs) {
         text_ += run.text;
     }
@@ -185,7 +193,7 @@ TextLayout::~TextLayout() {
 
 TextLayout::TextLayout(TextLayout&& other) noexcept
     : layout_(std::exchange(other.layout_, nullptr)), text_(std::move(other.text_)), size_(other.size_),
-      shift_(other.shift_), scale_(other.scale_) {}
+      shift_(other.shift_), scale_(other.scale_), identity_(std::exchange(other.identity_, newLayoutIdentity())) {}
 
 TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
     std::swap(layout_, other.layout_);
@@ -193,6 +201,7 @@ TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
     size_ = other.size_;
     shift_ = other.shift_;
     scale_ = other.scale_;
+    std::swap(identity_, other.identity_);
     return *this;
 }
 
@@ -289,8 +298,14 @@ std::string TextLayout::visibleText() const {
     return shown;
 }
 
+// Pango starts at the current point, which goes to Cairo on the device grid a path's points take.
 void TextLayout::draw(cairo_t* cr, Point origin) const {
-    cairo_move_to(cr, origin.x - shift_, origin.y);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    Point start = onDeviceGrid(m, startOf(origin));
+    cairo_identity_matrix(cr);
+    cairo_move_to(cr, start.x, start.y);
+    cairo_set_matrix(cr, &m);
     pango_cairo_show_layout(cr, layout_);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/TextStyle.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,11 @@ public:
     double scale() const { return scale_; }
     // Draws with its top-left corner at `origin`; runs without a colour take the context's source.
     void draw(cairo_t* cr, Point origin) const;
+    // Where drawing at `origin` starts the first line's box.
+    Point startOf(Point origin) const { return {origin.x - shift_, origin.y}; }
+    // A number no other layout of the process has had: two drawings of the same identity show the
+    // same lines.
+    std::uint64_t identity() const { return identity_; }
 
     // Editing geometry, relative to the top-left corner.
     Rect caretRect(std::size_t offset) const;
@@ -67,6 +73,7 @@ private:
     Size size_;
     double shift_ = 0; // the x of the leftmost line in Pango's box
     double scale_ = 1;
+    std::uint64_t identity_;
 };
 
 } // namespace marlet::platform::ui

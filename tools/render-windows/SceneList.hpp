@@ -20,6 +20,9 @@ struct Scene {
     std::optional<platform::ui::Color> background = platform::ui::Color::windowBackground();
     // Drawn a second time, so that what its first layout set off (an appearing view's check) shows.
     bool settles = false;
+    // Drawn after the others on a platform of its own, whose shared instances (the statistics store
+    // among them) start anew, so that it shows what a process that never saw the other scenes shows.
+    bool ownPlatform = false;
 };
 
 // The scenes render-windows knows; each area adds its own with one call per scene.

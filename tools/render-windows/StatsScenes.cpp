@@ -1,6 +1,6 @@
 // The statistics page as render-windows draws it, over five seeded years of statistics: the current
 // month light and dark, regular and compact, a past month, the month that announces an achievement,
-// and the three month charts over all 60 months.
+// and the three month charts over all 60 months; and the page of a first run, with no statistics.
 #include "common/StatsFormat.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -55,18 +55,22 @@ ui::View statsChart(std::string_view metric) {
     return ui::View(V4BarChart{V4StatsPage::chartValues(model, metric), std::move(labels), p}).padding(12);
 }
 
-} // namespace
-
-void addStatsScenes(SceneList& scenes) {
-    // The scenes' own home and temporary folder, so that the statistics file and the seen list they
-    // read and write are the fixture's and never the person's.
-    std::filesystem::path home = platform::Files::temporaryDirectory() / "marlet-render-windows-stats";
+// A new, empty home and temporary folder of the scenes' own, in UTC, so that the statistics file and
+// the seen list they read and write are never the person's.
+void useEmptyStatsHome(const char* name) {
+    std::filesystem::path home = platform::Files::temporaryDirectory() / name;
     std::error_code error;
     std::filesystem::remove_all(home, error);
     std::filesystem::create_directories(home / "tmp", error);
     platform::Environment::current().set("HOME", home.string());
     platform::Environment::current().set("TMPDIR", (home / "tmp").string());
     platform::Environment::current().set("TZ", "UTC");
+}
+
+} // namespace
+
+void addStatsScenes(SceneList& scenes) {
+    useEmptyStatsHome("marlet-render-windows-stats");
     if (!StatsFixture::write(MonthlyStatsStore::defaultFileURL())) {
         std::fprintf(stderr, "render-windows: cannot write the statistics fixture\n");
         return;
@@ -95,6 +99,14 @@ void addStatsScenes(SceneList& scenes) {
                         return statsPage(ui::ColorScheme::light, now, false);
                     },
                 .settles = true});
+    scenes.add({.name = "stats-page-first-run",
+                .size = {900, 1720},
+                .view =
+                    [now] {
+                        useEmptyStatsHome("marlet-render-windows-first-run");
+                        return statsPage(ui::ColorScheme::light, now, false);
+                    },
+                .ownPlatform = true});
     for (const char* metric : {"words", "dict", "speed"}) {
         scenes.add({.name = std::string("stats-chart-") + metric, .size = {900, 200}, .view = [metric] {
                         return statsChart(metric);

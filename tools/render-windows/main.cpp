@@ -6,11 +6,13 @@
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "tools/render-windows/SceneList.hpp"
+#include "tools/render-windows/SceneStrings.hpp"
 #include "tools/stats-fixture/StatsFixture.hpp"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,13 +37,19 @@ bool render(const tools::Scene& scene, const std::filesystem::path& folder) {
     return true;
 }
 
+// A platform on a manual clock: the statistics scenes show the fixture's current month, on its 16th.
+void startPlatform(std::optional<platform::Platform>& platform) {
+    platform.reset();
+    platform.emplace(std::make_shared<platform::ManualClock>(1000.0, tools::StatsFixture::defaultNow()));
+    platform::Desktop::current();
+    tools::useRepositoryStrings();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    // The statistics scenes show the fixture's current month, on its 16th.
-    platform::Platform platform(
-        std::make_shared<platform::ManualClock>(1000.0, tools::StatsFixture::defaultNow()));
-    platform::Desktop::current();
+    std::optional<platform::Platform> platform;
+    startPlatform(platform);
     tools::SceneList scenes;
     tools::addDemoScenes(scenes);
     tools::addAppScenes(scenes);
@@ -61,9 +69,10 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     bool ok = true;
+    std::vector<const tools::Scene*> chosen;
     if (args.size() == 1) {
         for (const auto& scene : scenes.scenes()) {
-            ok = render(scene, folder) && ok;
+            chosen.push_back(&scene);
         }
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -73,7 +82,18 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        ok = render(*scene, folder) && ok;
+        chosen.push_back(scene);
+    }
+    for (const tools::Scene* scene : chosen) {
+        if (!scene->ownPlatform) {
+            ok = render(*scene, folder) && ok;
+        }
+    }
+    for (const tools::Scene* scene : chosen) {
+        if (scene->ownPlatform) {
+            startPlatform(platform);
+            ok = render(*scene, folder) && ok;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,221 @@
+#include "platform/ui/RetainedLayer.hpp"
+
+#include "platform/ui/Blur.hpp"
+#include "platform/ui/BlurredMasks.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/DevicePixels.hpp"
+
+#include <cairo.h>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace marlet::platform::ui {
+namespace {
+
+// Past this a layer would hold more memory than a frame saves: such drawings are made each frame.
+constexpr double mostLayerPixels = 16.0 * 1024 * 1024;
+
+// A rectangle grown to whole device pixels, in device pixels.
+struct PixelBox {
+    double x, y;
+    int width, height;
+
+    // Its top-left corner in the user space of `m`.
+    Point userOrigin(const cairo_matrix_t& m) const { return {(x - m.x0) / m.xx, (y - m.y0) / m.yy}; }
+};
+
+PixelBox pixelBox(const cairo_matrix_t& m, const Rect& r) {
+    double x0 = std::floor(r.minX() * m.xx + m.x0), y0 = std::floor(r.minY() * m.yy + m.y0);
+    double x1 = std::ceil(r.maxX() * m.xx + m.x0), y1 = std::ceil(r.maxY() * m.yy + m.y0);
+    return {x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+// Whether any pixel of `box` lies inside the context's clip.
+bool layerMeetsClip(cairo_t* cr, const cairo_matrix_t& m, const PixelBox& box) {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    return x0 * m.xx + m.x0 < box.x + box.width && x1 * m.xx + m.x0 > box.x &&
+           y0 * m.yy + m.y0 < box.y + box.height && y1 * m.yy + m.y0 > box.y;
+}
+
+// The transform of `m` with the device's origin moved to the box's top-left pixel.
+cairo_matrix_t layerMatrix(const cairo_matrix_t& m, const PixelBox& box) {
+    cairo_matrix_t local = m;
+    local.x0 -= box.x;
+    local.y0 -= box.y;
+    return local;
+}
+
+// What `content` draws, from the box's top-left pixel.
+void recordLayerContent(DrawingRecord& record, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
+                   const RetainedLayer::Content& content) {
+    thread_local cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(nowhere);
+    cairo_matrix_t local = layerMatrix(m, box);
+    cairo_set_matrix(cr, &local);
+    Canvas recording(cr, canvas.scale(), record);
+    recording.setEnvironment(canvas.environment());
+    content(recording);
+    cairo_destroy(cr);
+}
+
+// A new image of the box with `content` drawn into it, inside `clip`; one pixel of it is one of the
+// device's until the caller gives it the device's scale.
+cairo_surface_t* drawIntoLayer(const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
+                             const std::optional<PixelBox>& clip, const RetainedLayer::Content& content) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
+    cairo_t* cr = cairo_create(image);
+    if (clip) {
+        cairo_rectangle(cr, clip->x - box.x, clip->y - box.y, clip->width, clip->height);
+        cairo_clip(cr);
+    }
+    cairo_matrix_t local = layerMatrix(m, box);
+    cairo_set_matrix(cr, &local);
+    Canvas layer(cr, canvas.scale());
+    layer.setEnvironment(canvas.environment());
+    content(layer);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    return image;
+}
+
+void recordLayerBox(DrawingRecord& record, const PixelBox& box, const PixelBox& from) {
+    record.add(box.x - from.x);
+    record.add(box.y - from.y);
+    record.add(static_cast<std::uint64_t>(box.width));
+    record.add(static_cast<std::uint64_t>(box.height));
+}
+
+bool tooLargeForLayer(const PixelBox& box) {
+    return box.width <= 0 || box.height <= 0 ||
+           static_cast<double>(box.width) * static_cast<double>(box.height) > mostLayerPixels;
+}
+
+// The kept image, its top-left pixel at the box's, inside the clip and the effect's reach.
+void compositeKept(Canvas& canvas, cairo_surface_t* image, const cairo_matrix_t& m, const PixelBox& box,
+                   const Rect& reach) {
+    cairo_t* cr = canvas.cairo();
+    cairo_save(cr);
+    canvas.clipTo(reach);
+    Point at = box.userOrigin(m);
+    cairo_set_source_surface(cr, image, at.x, at.y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
+RetainedLayer::~RetainedLayer() {
+    keep({}, nullptr);
+}
+
+void RetainedLayer::keep(DrawingRecord record, cairo_surface_t* image) {
+    if (image_) {
+        cairo_surface_destroy(image_);
+    }
+    record_ = std::move(record);
+    image_ = image;
+}
+
+bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double radius, Point offset,
+                                   const Rect& bounds, const Content& content) {
+    cairo_t* cr = canvas.cairo();
+    std::optional<cairo_matrix_t> m = axisAligned(cr);
+    if (!m) {
+        return false;
+    }
+    double spread = Canvas::spreadOf(radius);
+    PixelBox box = pixelBox(*m, unite(ui::offset(bounds, offset.x, offset.y), bounds));
+    PixelBox maskBox = pixelBox(*m, inset(bounds, -spread, -spread));
+    if (tooLargeForLayer(box) || tooLargeForLayer(maskBox)) {
+        return false;
+    }
+    Rect shown = Canvas::shadowExtent(bounds, radius, offset);
+    PixelBox shownBox = pixelBox(*m, shown);
+    if (tooLargeForLayer(shownBox)) {
+        return false;
+    }
+    if (!layerMeetsClip(cr, *m, shownBox)) {
+        return true;
+    }
+    DrawingRecord now;
+    now.add(std::uint64_t{1});
+    for (double value : {color.r, color.g, color.b, color.a, radius, offset.x, offset.y, m->xx, m->yy}) {
+        now.add(value);
+    }
+    recordLayerBox(now, box, box);
+    recordLayerBox(now, maskBox, box);
+    recordLayerBox(now, shownBox, box);
+    recordLayerContent(now, canvas, *m, box, content);
+    if (!image_ || !(now == record_)) {
+        cairo_surface_t* drawn = drawIntoLayer(canvas, *m, box, std::nullopt, content);
+        cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shownBox.width, shownBox.height);
+        cairo_t* c = cairo_create(layer);
+        cairo_matrix_t local = layerMatrix(*m, shownBox);
+        cairo_set_matrix(c, &local);
+        if (color.a > 0) {
+            cairo_surface_t* sharp = cairo_image_surface_create(CAIRO_FORMAT_A8, maskBox.width, maskBox.height);
+            cairo_t* toMask = cairo_create(sharp);
+            cairo_set_source_surface(toMask, drawn, box.x - maskBox.x, box.y - maskBox.y);
+            cairo_paint(toMask);
+            cairo_destroy(toMask);
+            cairo_surface_set_device_scale(sharp, m->xx, m->yy);
+            cairo_surface_t* blurred = blurredMask(sharp, radius / 2 * std::sqrt(m->xx * m->yy));
+            cairo_surface_destroy(sharp);
+            Point at = maskBox.userOrigin(*m);
+            cairo_set_source_rgba(c, color.r, color.g, color.b, color.a);
+            cairo_mask_surface(c, blurred, at.x + offset.x, at.y + offset.y);
+            cairo_surface_destroy(blurred);
+        }
+        cairo_surface_set_device_scale(drawn, m->xx, m->yy);
+        Point at = box.userOrigin(*m);
+        cairo_set_source_surface(c, drawn, at.x, at.y);
+        cairo_paint(c);
+        cairo_destroy(c);
+        cairo_surface_destroy(drawn);
+        cairo_surface_flush(layer);
+        cairo_surface_set_device_scale(layer, m->xx, m->yy);
+        keep(std::move(now), layer);
+        ++redraws_;
+    }
+    compositeKept(canvas, image_, *m, shownBox, shown);
+    return true;
+}
+
+bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bounds, const Content& content) {
+    cairo_t* cr = canvas.cairo();
+    std::optional<cairo_matrix_t> m = axisAligned(cr);
+    if (!m) {
+        return false;
+    }
+    Rect shown = Canvas::blurExtent(bounds, radius);
+    PixelBox box = pixelBox(*m, shown);
+    if (tooLargeForLayer(box)) {
+        return false;
+    }
+    if (!layerMeetsClip(cr, *m, box)) {
+        return true;
+    }
+    PixelBox inside = pixelBox(*m, bounds);
+    DrawingRecord now;
+    now.add(std::uint64_t{2});
+    for (double value : {radius, m->xx, m->yy}) {
+        now.add(value);
+    }
+    recordLayerBox(now, box, box);
+    recordLayerBox(now, inside, box);
+    recordLayerContent(now, canvas, *m, box, content);
+    if (!image_ || !(now == record_)) {
+        cairo_surface_t* image = drawIntoLayer(canvas, *m, box, inside, content);
+        gaussianBlur(image, radius / 2 * std::sqrt(m->xx * m->yy));
+        cairo_surface_set_device_scale(image, m->xx, m->yy);
+        keep(std::move(now), image);
+        ++redraws_;
+    }
+    compositeKept(canvas, image_, *m, box, shown);
+    return true;
+}
+
+} // namespace marlet::platform::ui

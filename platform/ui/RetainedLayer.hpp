@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ui/Color.hpp"
+#include "platform/ui/DrawingRecord.hpp"
+#include "platform/ui/Geometry.hpp"
+
+#include <functional>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace marlet::platform::ui {
+
+class Canvas;
+
+// A view's shadowed or blurred drawing kept as pixels from one frame to the next. Each frame records
+// what the view would draw (cheap: no pixels); when that is what was drawn before, at a place a whole
+// number of device pixels away, the kept pixels are composited again and nothing is drawn, masked or
+// blurred anew, so a scrolled page redraws only what changed. A shadowed drawing is kept as one image
+// of the drawing over its shadow, so that a frame composites it once. The drawing is made whole, without the
+// clips of the views around it: a shadow cut by a scroll view's edge is the shadow of the whole shape.
+// Drawn anew or kept, the pixels are the same.
+class RetainedLayer {
+public:
+    using Content = std::function<void(Canvas&)>;
+
+    RetainedLayer() = default;
+    ~RetainedLayer();
+    RetainedLayer(const RetainedLayer&) = delete;
+    RetainedLayer& operator=(const RetainedLayer&) = delete;
+
+    // As Canvas::drawWithShadow and Canvas::drawBlurred. They answer false, having drawn nothing, under
+    // a transform that turns or skews or when the drawing would take more pixels than a layer keeps.
+    bool drawWithShadow(Canvas& canvas, const Rgba& color, double radius, Point offset, const Rect& bounds,
+                        const Content& content);
+    bool drawBlurred(Canvas& canvas, double radius, const Rect& bounds, const Content& content);
+    // How many times the pixels were drawn anew.
+    int redraws() const { return redraws_; }
+
+private:
+    void keep(DrawingRecord record, cairo_surface_t* image);
+
+    DrawingRecord record_;
+    cairo_surface_t* image_ = nullptr; // the drawing over its shadow, or its blur
+    int redraws_ = 0;
+};
+
+} // namespace marlet::platform::ui

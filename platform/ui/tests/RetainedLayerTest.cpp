@@ -1,0 +1,274 @@
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/Paint.hpp"
+#include "platform/ui/Published.hpp"
+#include "platform/ui/RetainedLayer.hpp"
+#include "platform/ui/ScrollState.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/tests/Printers.hpp"
+#include "tests/support/PlatformTest.hpp"
+#include "tests/support/TempFolder.hpp"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace marlet::platform::ui {
+namespace {
+
+class RetainedLayerTest : public testing::PlatformTest {};
+
+constexpr Size retainedViewport{200, 150};
+
+// Two cards with the settings kit's pair of shadows, a gradient and a text each; the second card's
+// text is a model's value.
+struct RetainedCards {
+    Published<std::string>* label;
+    bool operator==(const RetainedCards&) const = default;
+
+    static View card(std::string text, std::string identifier) {
+        return VStack({.spacing = 6},
+                      {Text(std::move(text)).font(Font::system(13)),
+                       Shape::roundedRectangle(6)
+                           .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), Color::hex(0xCC6633)}),
+                                                UnitPoint::leading(), UnitPoint::trailing()})
+                           .frame(140, 30)})
+            .padding(12)
+            .frame(180, 100)
+            .background(Shape::roundedRectangle(12, CornerStyle::continuous).fill(Color::white()))
+            .shadow(Color::black().opacity(0.12), 12, 0, 6)
+            .shadow(Color::black().opacity(0.06), 1, 0, 1)
+            .accessibilityIdentifier(std::move(identifier));
+    }
+    View body() const {
+        return VStack({.spacing = 16}, {card("Words", "card-0"), card(label->get(), "card-1"),
+                                        card("Days", "card-2")})
+            .padding(10);
+    }
+};
+
+View retainedScene(Published<std::string>& label) {
+    return ScrollView({.showsIndicators = false}, RetainedCards{&label});
+}
+
+ScrollState& scrollOf(ImageRenderer& renderer) {
+    return findAll(*renderer.graph().root(), [](const Node& n) { return n.dataIf<ScrollState>(); })
+        .front()
+        ->data<ScrollState>();
+}
+
+int redrawsOf(ImageRenderer& renderer, std::string_view card) {
+    Node* node = findByIdentifier(*renderer.graph().root(), card);
+    return node && node->retainedLayer ? node->retainedLayer->redraws() : 0;
+}
+
+// Whether two images hold the same bytes, each row of `b` taken `shift` rows further down.
+bool samePixels(const Bitmap& a, const Bitmap& b, int shift = 0) {
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    int stride = cairo_image_surface_get_stride(a.surface());
+    if (a.width() != b.width() || stride != cairo_image_surface_get_stride(b.surface()) ||
+        a.height() + shift > b.height()) {
+        return false;
+    }
+    const unsigned char* from = cairo_image_surface_get_data(a.surface());
+    const unsigned char* to = cairo_image_surface_get_data(b.surface()) + shift * stride;
+    return std::memcmp(from, to, static_cast<std::size_t>(stride) * static_cast<std::size_t>(a.height())) == 0;
+}
+
+// A page drawn, changed and drawn again shows what a first drawing of the changed page shows, and
+// only the cards whose drawing changed are drawn anew: a scroll by whole device pixels reuses both
+// cards, half a device pixel redraws them, a text changed in one card redraws that card alone.
+TEST_F(RetainedLayerTest, ARedrawShowsWhatAFreshDrawingShowsAndRedrawsOnlyWhatChanged) {
+    struct Case {
+        const char* name;
+        double scroll;
+        std::string label;
+        int firstCardDraws;
+        int secondCardDraws;
+    };
+    const Case cases[] = {
+        {"a scroll by whole device pixels", 40, "Speech", 1, 1},
+        {"a scroll by half a device pixel", 40.25, "Speech", 2, 2},
+        {"a text of the second card", 0, "Voice", 1, 2},
+    };
+    for (const Case& c : cases) {
+        Published<std::string> label{std::string("Speech")};
+        ImageRenderer kept(retainedScene(label));
+        kept.graph().layout(ProposedSize::of(retainedViewport));
+        scrollOf(kept).offset = 20;
+        (void)kept.render(retainedViewport, 2, Color::white());
+        scrollOf(kept).offset = 20 + c.scroll;
+        label.set(c.label);
+        Bitmap redrawn = kept.render(retainedViewport, 2, Color::white());
+
+        Published<std::string> freshLabel{c.label};
+        ImageRenderer fresh(retainedScene(freshLabel));
+        fresh.graph().layout(ProposedSize::of(retainedViewport));
+        scrollOf(fresh).offset = 20 + c.scroll;
+        Bitmap drawn = fresh.render(retainedViewport, 2, Color::white());
+
+        EXPECT_TRUE(samePixels(redrawn, drawn)) << c.name;
+        EXPECT_EQ(redrawsOf(kept, "card-0"), c.firstCardDraws) << c.name;
+        EXPECT_EQ(redrawsOf(kept, "card-1"), c.secondCardDraws) << c.name;
+    }
+}
+
+// A card half scrolled out of the top of a scroll view casts the shadow of its whole shape: the rows
+// shown are those of the same cards drawn with nothing cut, 20 points (40 pixels) lower.
+TEST_F(RetainedLayerTest, AShadowAtAClipEdgeIsTheWholeShapesShadow) {
+    Published<std::string> label{std::string("Speech")};
+    ImageRenderer scrolled(retainedScene(label));
+    scrolled.graph().layout(ProposedSize::of(retainedViewport));
+    scrollOf(scrolled).offset = 60;
+    Bitmap cut = scrolled.render(retainedViewport, 2, Color::white());
+
+    ImageRenderer whole(ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::clear()), RetainedCards{&label}}));
+    Bitmap all = whole.render({retainedViewport.width, 400}, 2, Color::white());
+    EXPECT_TRUE(samePixels(cut, all, 120));
+    EXPECT_EQ(redrawsOf(scrolled, "card-0"), 1);
+}
+
+
+// A picture of two pixels, red on the left and blue on the right, as a PNG file in `folder`.
+std::string halvesPicture(const testing::TempFolder& folder) {
+    Bitmap halves = drawToBitmap({2, 1}, 1, [](Canvas& canvas) {
+        Path left, right;
+        left.addRect({{0, 0}, {1, 1}});
+        right.addRect({{1, 0}, {1, 1}});
+        canvas.fill(left, Color::hex(0xFF0000), {{0, 0}, {1, 1}});
+        canvas.fill(right, Color::hex(0x0000FF), {{1, 0}, {1, 1}});
+    });
+    std::string path = folder.file("halves.png");
+    EXPECT_TRUE(halves.writePng(path));
+    return path;
+}
+
+// A picture file is drawn stretched over its frame, its left pixel on the left, and nowhere far from it.
+TEST_F(RetainedLayerTest, APictureFillsItsFrame) {
+    testing::TempFolder folder("ui-picture");
+    ImageRenderer renderer(ZStack(Alignment::topLeading(),
+                                  {Shape::rectangle().fill(Color::white()),
+                                   Image::file(halvesPicture(folder)).resizable().frame(40, 20).offset(30, 30)}));
+    Bitmap bitmap = renderer.render({100, 80}, 2);
+    enum class Seen { red, blue, white };
+    struct Case {
+        int x, y;
+        Seen seen;
+    };
+    const Case cases[] = {{80, 80, Seen::red},    {120, 80, Seen::blue}, {4, 80, Seen::white},
+                          {196, 80, Seen::white}, {100, 4, Seen::white}, {100, 156, Seen::white}};
+    for (const Case& c : cases) {
+        Rgba at = bitmap.pixel(c.x, c.y);
+        switch (c.seen) {
+        case Seen::red:
+            EXPECT_GT(at.r, at.b + 0.4) << c.x << "," << c.y;
+            break;
+        case Seen::blue:
+            EXPECT_GT(at.b, at.r + 0.4) << c.x << "," << c.y;
+            break;
+        case Seen::white:
+            EXPECT_GT(std::min({at.r, at.g, at.b}), 0.98) << c.x << "," << c.y;
+            break;
+        }
+    }
+}
+
+// What one card draws, each a value a change of which shows.
+struct RetainedLook {
+    Color fill = Color::white();
+    Color gradientEnd = Color::hex(0xCC6633);
+    double lineWidth = 1;
+    std::vector<double> dash{};
+    double opacity = 0.8;
+    double blur = 0;
+    double clipRadius = 12;
+    Color shadow = Color::black().opacity(0.2);
+    std::string text = "Words";
+    std::string image{};
+    double imageSide = 16;
+    bool operator==(const RetainedLook&) const = default;
+};
+
+struct RetainedLookCard {
+    Published<RetainedLook>* look;
+    bool operator==(const RetainedLookCard&) const = default;
+
+    View body() const {
+        const RetainedLook& l = look->get();
+        return ZStack(Alignment::topLeading(),
+                      {Shape::rectangle().fill(l.fill),
+                       Shape::roundedRectangle(8).stroke(Color::hex(0x224466),
+                                                         StrokeStyle{.lineWidth = l.lineWidth, .dash = l.dash}),
+                       VStack({.spacing = 6},
+                              {Text(l.text).font(Font::system(13)),
+                               Shape::rectangle()
+                                   .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), l.gradientEnd}),
+                                                        UnitPoint::leading(), UnitPoint::trailing()})
+                                   .frame(120, 24)
+                                   .opacity(l.opacity)
+                                   .blur(l.blur),
+                               Image::file(l.image).resizable().frame(l.imageSide, l.imageSide)})
+                           .padding(12)})
+            .frame(160, 90)
+            .clipShape(Shape::roundedRectangle(l.clipRadius))
+            .shadow(l.shadow, 8, 0, 4)
+            .accessibilityIdentifier("card")
+            .padding(20);
+    }
+};
+
+// Whatever a card's drawing changes in, its next frame draws it anew and shows what a first drawing
+// of the changed card shows.
+TEST_F(RetainedLayerTest, EveryChangeOfWhatACardDrawsRedrawsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(RetainedLook&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"the fill's red", [](RetainedLook& l) { l.fill = Color::hex(0xE0FFFF); }},
+        {"the fill's green", [](RetainedLook& l) { l.fill = Color::hex(0xFFE0FF); }},
+        {"the fill's blue", [](RetainedLook& l) { l.fill = Color::hex(0xFFFFE0); }},
+        {"the fill's opacity", [](RetainedLook& l) { l.fill = Color::white().opacity(0.5); }},
+        {"a gradient's colour", [](RetainedLook& l) { l.gradientEnd = Color::hex(0x33CC66); }},
+        {"a line's width", [](RetainedLook& l) { l.lineWidth = 3; }},
+        {"a line's dashes", [](RetainedLook& l) { l.dash = {4, 2}; }},
+        {"an opacity", [](RetainedLook& l) { l.opacity = 0.4; }},
+        {"a blur", [](RetainedLook& l) { l.blur = 3; }},
+        {"a clip", [](RetainedLook& l) { l.clipRadius = 30; }},
+        {"the shadow's colour", [](RetainedLook& l) { l.shadow = Color::hex(0x3366CC).opacity(0.5); }},
+        {"a text", [](RetainedLook& l) { l.text = "Speech"; }},
+        {"an image's size", [](RetainedLook& l) { l.imageSide = 20; }},
+    };
+    testing::TempFolder folder("ui-retained");
+    std::string picture = halvesPicture(folder);
+    constexpr Size size{200, 130};
+    for (const Case& c : cases) {
+        Published<RetainedLook> look{RetainedLook{.image = picture}};
+        ImageRenderer kept(RetainedLookCard{&look});
+        (void)kept.render(size, 2, Color::white());
+        RetainedLook changed = look.get();
+        c.change(changed);
+        look.set(changed);
+        Bitmap redrawn = kept.render(size, 2, Color::white());
+
+        Published<RetainedLook> freshLook{changed};
+        ImageRenderer fresh(RetainedLookCard{&freshLook});
+        Bitmap drawn = fresh.render(size, 2, Color::white());
+
+        EXPECT_TRUE(samePixels(redrawn, drawn)) << c.name;
+        EXPECT_EQ(redrawsOf(kept, "card"), 2) << c.name;
+    }
+}
+
+} // namespace
+} // namespace marlet::platform::ui

@@ -1,0 +1,13 @@
+#include "tools/render-windows/SceneStrings.hpp"
+
+#include "platform/foundation/Environment.hpp"
+
+namespace marlet::tools {
+
+void useRepositoryStrings() {
+    platform::Environment& environment = platform::Environment::current();
+    environment.set("MARLET_REPO_ROOT", MARLET_SOURCE_DIR);
+    environment.set("MARLET_UI_LANGUAGE_OVERRIDE", "en");
+}
+
+} // namespace marlet::tools
