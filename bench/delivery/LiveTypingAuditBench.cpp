@@ -25,7 +25,7 @@ std::string prose(std::size_t characters,
 }
 
 // What the audit does after a capture: the verdict line and, when it is not exact, the runs line.
-void audit(const std::string& typed, const Snapshot& keyDown, const std::string& value) {
+void audit(const std::string& typed, const std::optional<Snapshot>& keyDown, const std::string& value) {
     const auto verdict = Audit::verdict(typed, keyDown, value);
     benchmark::DoNotOptimize(Audit::verdictLine(verdict, 8000));
     if (verdict != Audit::Verdict::exact()) {
@@ -86,6 +86,20 @@ static void BM_AuditWorstWindow8000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AuditWorstWindow8000)->Unit(benchmark::kMillisecond);
+
+// No caret at key-down: the least distance to any run of the field's last 4n + 256 characters.
+static void BM_AuditNoCaretMismatch8000(benchmark::State& state) {
+    const std::string typed = prose(8000);
+    std::string landed = typed;
+    for (const std::size_t at : {100u, 4000u, 7900u}) {
+        landed[at] = 'X';
+    }
+    const std::string value = prose(30000, "pack my box with five dozen liquor jugs; ") + landed;
+    for (auto _ : state) {
+        audit(typed, std::nullopt, value);
+    }
+}
+BENCHMARK(BM_AuditNoCaretMismatch8000)->Unit(benchmark::kMillisecond);
 
 // The distance alone, bit-parallel against the plain table, on 2,000 against 8,256 characters.
 static void BM_DistanceBitParallel2000(benchmark::State& state) {
