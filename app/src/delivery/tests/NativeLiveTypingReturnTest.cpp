@@ -20,10 +20,12 @@ protected:
                                            std::string(rule));
     }
     // A receipt on `on` that typed `live`.
-    std::shared_ptr<NativeLiveTypingReceipt> typed(const std::string& live,
-                                                   const std::shared_ptr<FieldStandIn>& on = nullptr) {
+    std::shared_ptr<NativeLiveTypingReceipt>
+    typed(const std::string& live, const std::shared_ptr<FieldStandIn>& on = nullptr,
+          std::shared_ptr<const NativeLiveTypingDictationServices> services =
+              testing::plainLiveTypingServices()) {
         NativeLiveTypingReceipt::Environment environment{
-            testing::plainLiveTypingServices(), NativeLiveTypingScheduler::live(), [](int) { return false; }};
+            std::move(services), NativeLiveTypingScheduler::live(), [](int) { return false; }};
         auto receipt = std::make_shared<NativeLiveTypingReceipt>(on ? on : field, std::string("en"), 0, true,
                                                                  std::move(environment));
         receipt->receiveHypothesis(live, false);
@@ -263,6 +265,22 @@ TEST_F(NativeLiveTypingReturnTest, AFinalWithALineBreakIsPastedOrTypedAsOnePlain
         EXPECT_EQ(field->pasted, std::vector<std::string>{"\nworld"});
         EXPECT_FALSE(logLinesStarting(c.line).empty()) << c.line;
     }
+}
+
+TEST_F(NativeLiveTypingReturnTest, APlainFinalGivesTheWordAfterTheRefusedParagraphItsLetterAsSpoken) {
+    useRule("proof");
+    field->pasteOutcome = NativeLiveTypingPasteOutcome::unsupported;
+    auto receipt = typed(
+        "hello insert", field,
+        std::make_shared<const NativeLiveTypingDictationServices>(NativeLiveTypingDictationServices::live()));
+    ASSERT_EQ(field->value, "hello ");
+    receipt->requestFinish("hello insert new paragraph world", "hello insert new paragraph world",
+                           [this](std::optional<std::string> text) { finished.push_back(text); });
+    clock.advance(3);
+    EXPECT_EQ(field->pasted, std::vector<std::string>{"\n\nWorld"}) << "the paragraph was offered first";
+    EXPECT_EQ(field->value, "hello world");
+    EXPECT_EQ(finished, std::vector<std::optional<std::string>>{"hello world"});
+    EXPECT_EQ(logCount("Native live typing: final paragraph unsupported; delivered plain text"), 1);
 }
 
 TEST_F(NativeLiveTypingReturnTest, TheFinalBeforeAWordRightOfTheCaretEndsWithOneSpace) {
