@@ -160,6 +160,8 @@ TEST_F(NativeLiveTypingReturnTest, TheRecreatedFieldIsSearchedAtMostOncePerInter
     receipt->pause("mouse focus transition", true);
     clock.advance(3.3);
     EXPECT_EQ(field->recreatedSearches, 3) << "at 0.4, 1.6 and 2.8 s";
+    EXPECT_TRUE(receipt->isPaused()) << "no rebuilt field: the receipt stays away";
+    EXPECT_EQ(logCount("Native live typing resumed at the current caret of the changed field"), 0);
 
     auto rebuilt = std::make_shared<FieldStandIn>();
     rebuilt->value = "abc";
@@ -281,6 +283,21 @@ TEST_F(NativeLiveTypingReturnTest, APlainFinalGivesTheWordAfterTheRefusedParagra
     EXPECT_EQ(field->value, "hello world");
     EXPECT_EQ(finished, std::vector<std::optional<std::string>>{"hello world"});
     EXPECT_EQ(logCount("Native live typing: final paragraph unsupported; delivered plain text"), 1);
+}
+
+TEST_F(NativeLiveTypingReturnTest, AFieldThatRefusesTheFinalSuffixKeepsTheFinalWaiting) {
+    auto receipt = typed("hello");
+    field->acceptsTyping = false;
+    receipt->requestFinish("hello world", "hello world",
+                           [this](std::optional<std::string> text) { finished.push_back(text); });
+    EXPECT_EQ(finished, std::vector<std::optional<std::string>>{std::nullopt});
+    EXPECT_TRUE(receipt->isWaitingForReturn()) << "the rest waits instead of being lost";
+    EXPECT_EQ(NativeLiveTypingReceipt::waitingCount(), 1);
+    EXPECT_EQ(
+        logLinesStarting("Native live typing paused: the original field could not accept the final suffix")
+            .size(),
+        1u);
+    EXPECT_EQ(field->value, "hello");
 }
 
 TEST_F(NativeLiveTypingReturnTest, TheFinalBeforeAWordRightOfTheCaretEndsWithOneSpace) {
