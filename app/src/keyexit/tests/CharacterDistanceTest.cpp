@@ -1,5 +1,7 @@
 #include "keyexit/CharacterDistance.hpp"
 
+#include "tests/support/DistanceTable.hpp"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
@@ -31,25 +33,6 @@ Characters changedAt(Characters text, std::initializer_list<std::size_t> at, con
         text[k] = to;
     }
     return text;
-}
-
-// The whole table, cell by cell: the answer the fast distances must give. A free start lets a match
-// begin in any column of the text, and the best end is the least cell of the bottom row.
-std::int64_t tableDistance(const Characters& a, const Characters& b, bool anywhere) {
-    std::vector<std::int64_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = anywhere ? 0 : static_cast<std::int64_t>(j);
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::int64_t diagonal = row[0];
-        row[0] = static_cast<std::int64_t>(i);
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::int64_t above = row[j];
-            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return anywhere ? *std::ranges::min_element(row) : row.back();
 }
 
 } // namespace
@@ -115,32 +98,23 @@ TEST(CharacterDistanceTest, TheBestSubstringOfKnownPairs) {
 
 TEST(CharacterDistanceTest, BothDistancesAgreeWithTheWholeTableOnRandomTexts) {
     std::mt19937 random(50);
-    const char* const alphabet[] = {"a", "b", "c", "é", "😀"};
+    const std::vector<std::string> alphabet = {"a", "b", "c", "é", "😀"};
     const auto draw = [&](std::size_t count) {
         Characters out(count);
         for (auto& c : out) {
-            c = alphabet[random() % 5];
+            c = alphabet[random() % alphabet.size()];
         }
         return out;
     };
     for (int round = 0; round < 80; ++round) {
         const Characters a = draw(random() % 300);
         // Half the rounds compare unrelated texts, half a text with up to 90 random edits.
-        Characters b = round % 2 ? draw(random() % 300) : a;
-        for (int edits = round % 2 ? 0 : static_cast<int>(random() % 90); edits > 0 && !b.empty(); --edits) {
-            const std::size_t at = random() % b.size();
-            switch (random() % 3) {
-            case 0:
-                b.erase(b.begin() + static_cast<std::ptrdiff_t>(at));
-                break;
-            case 1:
-                b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), alphabet[random() % 5]);
-                break;
-            default:
-                b[at] = alphabet[random() % 5];
-            }
-        }
-        ASSERT_EQ(CharacterDistance::levenshtein(a, b), tableDistance(a, b, false)) << "round " << round;
-        ASSERT_EQ(CharacterDistance::bestSubstring(a, b), tableDistance(a, b, true)) << "round " << round;
+        const Characters b = round % 2 ? draw(random() % 300)
+                                       : marlet::testing::withRandomEdits(a, static_cast<int>(random() % 90),
+                                                                          random, alphabet);
+        ASSERT_EQ(CharacterDistance::levenshtein(a, b), marlet::testing::tableDistance(a, b))
+            << "round " << round;
+        ASSERT_EQ(CharacterDistance::bestSubstring(a, b), marlet::testing::tableDistance(a, b, true))
+            << "round " << round;
     }
 }
