@@ -232,6 +232,22 @@ TEST_F(NativeLiveTypingReturnTest, ASupersessionWhoseFirstReadRunsOutOfTimeRevok
     EXPECT_EQ(NativeLiveTypingReceipt::waitingCount(), 1);
 }
 
+TEST_F(NativeLiveTypingReturnTest, ANewCaptureInAnotherDocumentOfTheFieldKeepsATwelveUnitTailWaiting) {
+    useRule("caret");
+    auto receipt = waitingFinal("hello world!", "hello world! again");
+    ASSERT_TRUE(receipt->isWaitingForReturn());
+    field->focused = true;
+    field->title = "Another document";
+    field->value = "a letter about something else";
+    NativeLiveTypingReceipt::supersedePendingReturns(true);
+    EXPECT_FALSE(receipt->isStopped());
+    EXPECT_TRUE(receipt->isWaitingForReturn());
+    EXPECT_EQ(logCount("Native live typing pending return kept in Editor: the next capture is in another document "
+                       "of the same field; 1 tail(s) wait"),
+              1);
+    EXPECT_EQ(field->value, "a letter about something else") << "nothing typed into the other document";
+}
+
 TEST_F(NativeLiveTypingReturnTest, AFinalWithALineBreakIsPastedOrTypedAsOnePlainLine) {
     using Outcome = NativeLiveTypingPasteOutcome;
     struct Case {
