@@ -156,6 +156,20 @@ TEST_F(NativeLiveTypingAccumulatorTest, ThePlainFinalRefusesOnlyTheParagraphWher
         EXPECT_FALSE(accumulator.isInvalid) << c.name;
         EXPECT_TRUE(accumulator.refusedFormatting.refused.empty()) << c.name;
     }
+    auto contradicted = make();
+    contradicted.accept("hello insert", true);
+    contradicted.accept("yellow", true);
+    ASSERT_TRUE(contradicted.isInvalid);
+    EXPECT_EQ(contradicted.plainFinalSuffix("hello insert new paragraph world", "hello "), std::nullopt)
+        << "an invalid accumulator renders nothing again";
+}
+
+TEST_F(NativeLiveTypingAccumulatorTest, ThePlainFinalDropsTheFinalPeriodWhenAskedTo) {
+    platform::Defaults::standard().set(DictationOutputFormat::noFinalPeriodKey, true);
+    auto accumulator = make();
+    accumulator.accept("hello insert", true);
+    EXPECT_EQ(accumulator.plainFinalSuffix("hello insert new paragraph world.", accumulator.delivered),
+              "world");
 }
 
 TEST_F(NativeLiveTypingAccumulatorTest, WhatWasHandedOutGoesBackOnlyToItsOwnBeginning) {

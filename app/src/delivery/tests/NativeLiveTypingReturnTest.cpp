@@ -301,6 +301,17 @@ TEST_F(NativeLiveTypingReturnTest, APlainFinalGivesTheWordAfterTheRefusedParagra
     EXPECT_EQ(logCount("Native live typing: final paragraph unsupported; delivered plain text"), 1);
 }
 
+TEST_F(NativeLiveTypingReturnTest, APlainFinalWithALaterLineBreakIsTheSuffixFlattened) {
+    useRule("proof");
+    field->pasteOutcome = NativeLiveTypingPasteOutcome::unsupported;
+    auto receipt = typed("hello");
+    receipt->requestFinish("hello there\nworld", "hello there\nworld",
+                           [this](std::optional<std::string> text) { finished.push_back(text); });
+    clock.advance(3);
+    EXPECT_EQ(field->value, "hello there world");
+    EXPECT_EQ(finished, std::vector<std::optional<std::string>>{"hello there world"});
+}
+
 TEST_F(NativeLiveTypingReturnTest, AFieldThatRefusesTheFinalSuffixKeepsTheFinalWaiting) {
     auto receipt = typed("hello");
     field->acceptsTyping = false;

@@ -48,6 +48,7 @@ TEST(CharacterDistanceTest, TheDistanceOfKnownPairs) {
     const Row rows[] = {
         {"kitten and sitting", {"k", "i", "t", "t", "e", "n"}, {"s", "i", "t", "t", "i", "n", "g"}, 3},
         {"one side empty", {}, {"a", "b"}, 2},
+        {"one letter with two different marks", {"e\u0301", "x"}, {"e\u0300", "x"}, 1},
         {"equal", text, text, 0},
         {"three slips in three word blocks", text, changedAt(text, {0, 64, 299}, "x"), 3},
         {"a slip at each end only", text, changedAt(text, {0, 299}, "x"), 2},
