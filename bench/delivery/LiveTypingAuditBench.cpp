@@ -2,10 +2,10 @@
 #include "delivery/Paste.hpp"
 #include "keyexit/DeliveryRepair.hpp"
 #include "platform/foundation/Text.hpp"
+#include "tests/support/DistanceTable.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <numeric>
 
 using namespace marlet;
 
@@ -25,28 +25,12 @@ std::string prose(std::size_t characters,
 }
 
 // What the audit does after a capture: the verdict line and, when it is not exact, the runs line.
-void audit(const std::string& typed, const Snapshot& keyDown, const std::string& value) {
+void audit(const std::string& typed, const std::optional<Snapshot>& keyDown, const std::string& value) {
     const auto verdict = Audit::verdict(typed, keyDown, value);
     benchmark::DoNotOptimize(Audit::verdictLine(verdict, 8000));
     if (verdict != Audit::Verdict::exact()) {
         benchmark::DoNotOptimize(Audit::runsLine(typed, keyDown, value));
     }
-}
-
-// The plain Levenshtein table, one row at a time: the baseline of the bit-parallel distance.
-std::int64_t plainDistance(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    std::vector<std::int64_t> row(b.size() + 1);
-    std::iota(row.begin(), row.end(), 0);
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::int64_t diagonal = row[0];
-        row[0] = static_cast<std::int64_t>(i);
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::int64_t above = row[j];
-            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
 }
 
 const Snapshot keyDown{"Notes: ", 7, 0, std::nullopt};
@@ -87,6 +71,20 @@ static void BM_AuditWorstWindow8000(benchmark::State& state) {
 }
 BENCHMARK(BM_AuditWorstWindow8000)->Unit(benchmark::kMillisecond);
 
+// No caret at key-down: the least distance to any run of the field's last 4n + 256 characters.
+static void BM_AuditNoCaretMismatch8000(benchmark::State& state) {
+    const std::string typed = prose(8000);
+    std::string landed = typed;
+    for (const std::size_t at : {100u, 4000u, 7900u}) {
+        landed[at] = 'X';
+    }
+    const std::string value = prose(30000, "pack my box with five dozen liquor jugs; ") + landed;
+    for (auto _ : state) {
+        audit(typed, std::nullopt, value);
+    }
+}
+BENCHMARK(BM_AuditNoCaretMismatch8000)->Unit(benchmark::kMillisecond);
+
 // The distance alone, bit-parallel against the plain table, on 2,000 against 8,256 characters.
 static void BM_DistanceBitParallel2000(benchmark::State& state) {
     const auto a = platform::Text::graphemes(prose(2000));
@@ -101,7 +99,7 @@ static void BM_DistancePlain2000(benchmark::State& state) {
     const auto a = platform::Text::graphemes(prose(2000));
     const auto b = platform::Text::graphemes(prose(8256, "pack my box with five dozen liquor jugs; "));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(plainDistance(a, b));
+        benchmark::DoNotOptimize(marlet::testing::tableDistance(a, b));
     }
 }
 BENCHMARK(BM_DistancePlain2000)->Unit(benchmark::kMillisecond);

@@ -192,6 +192,28 @@ NativeLiveTypingAccumulator::finalSuffixApplyingFinalPeriod(std::string_view fin
     return suffix;
 }
 
+std::optional<std::string> NativeLiveTypingAccumulator::plainFinalSuffix(std::string_view final,
+                                                                         std::string_view written) const {
+    if (isInvalid || delivered != written) {
+        return std::nullopt;
+    }
+    NativeLiveTypingAccumulator copy = *this;
+    copy.resolveLeadingPrefix(final, true);
+    const auto candidate = copy.renderCandidate(final, true);
+    if (!candidate) {
+        return std::nullopt;
+    }
+    if (!Projection::refuseLineBreaks(candidate->text, written, candidate->capitals,
+                                      copy.refusedFormatting.refused)) {
+        return std::nullopt;
+    }
+    std::string text = copy.project(candidate->text, candidate->capitals, true);
+    if (!text.starts_with(written)) {
+        return std::nullopt;
+    }
+    return copy.restOfFinal(text);
+}
+
 bool NativeLiveTypingAccumulator::adoptProjected(std::string_view written) {
     if (isInvalid || !delivered.starts_with(written)) {
         return false;

@@ -57,6 +57,11 @@ public:
     // The same, with the no-final-period option applied to the whole text.
     std::optional<std::string> finalSuffixApplyingFinalPeriod(std::string_view final,
                                                               const std::optional<std::string>& processed);
+    // The rest of the final after `written` (what was handed out) as plain text: the final rendered as
+    // for its suffix, with the run of line breaks that begins right after `written` refused as live
+    // typing refuses one. None when the rendering does not go on with a line break there. Changes
+    // nothing.
+    std::optional<std::string> plainFinalSuffix(std::string_view final, std::string_view written) const;
     // Refuses the line breaks at which `written` stops and hands out the projection that goes on as
     // plain text; false when there is no such projection.
     bool adoptProjected(std::string_view written);

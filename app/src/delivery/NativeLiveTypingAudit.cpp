@@ -1,9 +1,9 @@
 #include "delivery/NativeLiveTypingAudit.hpp"
 
+#include "keyexit/CharacterDistance.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace marlet::NativeLiveTypingAudit {
 namespace {
@@ -212,59 +212,14 @@ bool isInsertionAtCaret(std::string_view text, const FieldSnapshot& before, cons
     return without == old;
 }
 
-// Myers' bit-vector algorithm in blocks of 64 rows: the columns of the Levenshtein table advance a
-// word at a time, so 8,000 characters against four times as many take milliseconds, not seconds.
 std::int64_t editDistance(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    if (a.empty() || b.empty()) {
-        return static_cast<std::int64_t>(a.size() + b.size());
-    }
-    constexpr std::size_t bits = 64;
-    const std::size_t blocks = (a.size() + bits - 1) / bits;
-    std::unordered_map<std::string_view, std::size_t> symbols;
-    std::vector<std::uint64_t> equal; // blocks words per symbol
-    for (std::size_t row = 0; row < a.size(); ++row) {
-        const auto [it, added] = symbols.try_emplace(a[row], symbols.size());
-        if (added) {
-            equal.resize(equal.size() + blocks, 0);
-        }
-        equal[it->second * blocks + row / bits] |= std::uint64_t{1} << (row % bits);
-    }
-    const std::vector<std::uint64_t> none(blocks, 0);
-    std::vector<std::uint64_t> plus(blocks, ~std::uint64_t{0});
-    std::vector<std::uint64_t> minus(blocks, 0);
-    const std::uint64_t lastRow = std::uint64_t{1} << ((a.size() - 1) % bits);
-    auto score = static_cast<std::int64_t>(a.size());
-    for (const std::string& character : b) {
-        const auto found = symbols.find(character);
-        const std::uint64_t* eq = found == symbols.end() ? none.data() : &equal[found->second * blocks];
-        int carry = 1; // the top row of the table grows by one per column
-        std::uint64_t* pv = plus.data();
-        std::uint64_t* mv = minus.data();
-        for (std::size_t block = 0; block < blocks; ++block) {
-            const std::uint64_t high = block + 1 == blocks ? lastRow : std::uint64_t{1} << (bits - 1);
-            // Branch-free: the carry between blocks changes from column to column unpredictably.
-            const auto carryDown = static_cast<std::uint64_t>(carry < 0);
-            const auto carryUp = static_cast<std::uint64_t>(carry > 0);
-            const std::uint64_t match = eq[block] | carryDown;
-            const std::uint64_t xv = eq[block] | mv[block];
-            const std::uint64_t xh = (((match & pv[block]) + pv[block]) ^ pv[block]) | match;
-            std::uint64_t ph = mv[block] | ~(xh | pv[block]);
-            std::uint64_t mh = pv[block] & xh;
-            const int out = static_cast<int>((ph & high) != 0) - static_cast<int>((mh & high) != 0);
-            ph = (ph << 1) | carryUp;
-            mh = (mh << 1) | carryDown;
-            pv[block] = mh | ~(xv | ph);
-            mv[block] = ph & xv;
-            carry = out;
-        }
-        score += carry;
-    }
-    return score;
+    return CharacterDistance::levenshtein(a, b);
 }
 
-std::optional<std::vector<DifferingRun>> differingRuns(std::string_view typed, std::string_view delivered) {
-    const auto written = Text::graphemes(typed);
-    const auto found = Text::graphemes(delivered);
+namespace {
+
+std::optional<std::vector<DifferingRun>> runsBetween(const std::vector<std::string>& written,
+                                                     const std::vector<std::string>& found) {
     const std::size_t n = written.size();
     const std::size_t m = found.size();
     const std::size_t shorter = std::min(n, m);
@@ -327,6 +282,12 @@ std::optional<std::vector<DifferingRun>> differingRuns(std::string_view typed, s
     return runs;
 }
 
+} // namespace
+
+std::optional<std::vector<DifferingRun>> differingRuns(std::string_view typed, std::string_view delivered) {
+    return runsBetween(Text::graphemes(typed), Text::graphemes(delivered));
+}
+
 std::string describeRuns(const std::vector<DifferingRun>& runs, std::size_t limit) {
     std::int64_t lost = 0;
     std::int64_t extra = 0;
@@ -379,11 +340,17 @@ std::string runsLine(std::string_view typed, const std::optional<FieldSnapshot>&
         return "runs not located: no caret at key-down";
     }
     const auto inserted = insertedText(*before, *fieldValue);
-    const auto window = DeliveryRepair::presenceWindow(static_cast<std::int64_t>(Text::graphemeCount(typed)));
-    if (!inserted || static_cast<std::int64_t>(Text::graphemeCount(*inserted)) > window) {
+    if (!inserted) {
         return "runs not located: the field changed around the insert point";
     }
-    if (const auto runs = differingRuns(typed, *inserted)) {
+    // Split once: the window check counts the characters the alignment then compares.
+    const auto written = Text::graphemes(typed);
+    const auto found = Text::graphemes(*inserted);
+    if (static_cast<std::int64_t>(found.size()) >
+        DeliveryRepair::presenceWindow(static_cast<std::int64_t>(written.size()))) {
+        return "runs not located: the field changed around the insert point";
+    }
+    if (const auto runs = runsBetween(written, found)) {
         return describeRuns(*runs, 8);
     }
     return Text::canonicallyEqual(*inserted, typed) ? "no differing run"

@@ -71,7 +71,7 @@ LocatedVerdict verdictAgainstBases(std::string_view typed, const std::optional<F
                                    const std::optional<std::string>& fieldValue);
 // The field changed only by an insertion of (a part of) the text at the caret where `before` had it.
 bool isInsertionAtCaret(std::string_view text, const FieldSnapshot& before, const FieldSnapshot& now);
-// Levenshtein distance over characters; bit-parallel, so long texts stay fast.
+// Levenshtein distance over characters (`CharacterDistance::levenshtein`).
 std::int64_t editDistance(const std::vector<std::string>& a, const std::vector<std::string>& b);
 // None when the differing middles need more than `maximumAlignmentCells`.
 std::optional<std::vector<DifferingRun>> differingRuns(std::string_view typed, std::string_view delivered);

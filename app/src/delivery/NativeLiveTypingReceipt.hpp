@@ -184,11 +184,12 @@ private:
     bool spaceBeforeRightWord(const std::string& suffix) const;
     void completeFinal(const std::string& suffix, const std::string& spaceWritten,
                        const Completion& completion);
-    void plainTextFinalFallback(const std::string& suffix, const std::function<void()>& refused,
-                                const Completion& completion);
+    // `raw` is the final the suffix comes from; the suffix is rendered again from it as plain text.
+    void plainTextFinalFallback(const std::string& suffix, const std::string& raw,
+                                const std::function<void()>& refused, const Completion& completion);
     void handleMultilineFinalOutcome(NativeLiveTypingPasteOutcome outcome, const std::string& suffix,
-                                     std::int64_t generation, const std::function<void()>& deferEdited,
-                                     const Completion& completion);
+                                     const std::string& raw, std::int64_t generation,
+                                     const std::function<void()>& deferEdited, const Completion& completion);
     SeamState seamState() const;
     void restoreSeam(const SeamState& state);
     void logAuditSkipped(const std::string& reason) const;

@@ -172,19 +172,21 @@ void NativeLiveTypingReceipt::finishSuffix(const std::string& suffix, const std:
         if (editedByPerson_ && !editedFormattingReady_ && !target_->requiresVerifiedDelivery() &&
             !NativeLiveTypingDeliveryRules::isCaret()) {
             plainTextFinalFallback(
-                rest, deferWith("the original field could not accept the edited plain-text final suffix"),
+                rest, raw,
+                deferWith("the original field could not accept the edited plain-text final suffix"),
                 completion);
             return;
         }
         const std::int64_t generation = LayoutSwitcher::shared().typedGen();
-        target_->pasteMultiline(
-            rest, typed_,
-            [weak = weak(), rest, generation, deferEdited = deferWith(editedMultilineDeferral),
-             completion](NativeLiveTypingPasteOutcome outcome) {
-                if (auto self = weak.lock()) {
-                    self->handleMultilineFinalOutcome(outcome, rest, generation, deferEdited, completion);
-                }
-            });
+        target_->pasteMultiline(rest, typed_,
+                                [weak = weak(), rest, raw, generation,
+                                 deferEdited = deferWith(editedMultilineDeferral),
+                                 completion](NativeLiveTypingPasteOutcome outcome) {
+                                    if (auto self = weak.lock()) {
+                                        self->handleMultilineFinalOutcome(outcome, rest, raw, generation,
+                                                                          deferEdited, completion);
+                                    }
+                                });
         return;
     }
     const auto [accepted, space] = typeFinalSuffix(rest);
@@ -283,9 +285,16 @@ void NativeLiveTypingReceipt::completeFinal(const std::string& suffix, const std
     }
 }
 
-void NativeLiveTypingReceipt::plainTextFinalFallback(const std::string& suffix,
+void NativeLiveTypingReceipt::plainTextFinalFallback(const std::string& given, const std::string& raw,
                                                      const std::function<void()>& refused,
                                                      const Completion& completion) {
+    // The paragraph refused where the typed text ends gives its capital back as spoken; a rendering
+    // that differs only in letter case keeps the suffix as given.
+    std::string suffix = given;
+    if (const auto plain = accumulator_.plainFinalSuffix(raw, typed_);
+        plain && Text::lowercased(*plain) != Text::lowercased(given)) {
+        suffix = *plain;
+    }
     const std::string line =
         NativeLiveTypingAccumulator::flattenLineBreaks(typed_ + suffix, Text::graphemeCount(typed_));
     const std::string flat = line.substr(std::min(typed_.size(), line.size()));
@@ -304,7 +313,8 @@ void NativeLiveTypingReceipt::plainTextFinalFallback(const std::string& suffix,
 }
 
 void NativeLiveTypingReceipt::handleMultilineFinalOutcome(NativeLiveTypingPasteOutcome outcome,
-                                                          const std::string& suffix, std::int64_t generation,
+                                                          const std::string& suffix, const std::string& raw,
+                                                          std::int64_t generation,
                                                           const std::function<void()>& deferEdited,
                                                           const Completion& completion) {
     using Outcome = NativeLiveTypingPasteOutcome;
@@ -331,7 +341,7 @@ void NativeLiveTypingReceipt::handleMultilineFinalOutcome(NativeLiveTypingPasteO
     }
     if (!strict) {
         if (target_->isStillFocused() && !paused_) {
-            plainTextFinalFallback(suffix, deferEdited, completion);
+            plainTextFinalFallback(suffix, raw, deferEdited, completion);
         } else {
             deferEdited();
         }
@@ -349,7 +359,7 @@ void NativeLiveTypingReceipt::handleMultilineFinalOutcome(NativeLiveTypingPasteO
         skip("verified final batch unavailable; no Unicode fallback");
     } else if (!isStopped() && !paused_ && target_->isStillFocused() &&
                LayoutSwitcher::shared().typedGen() == generation) {
-        plainTextFinalFallback(suffix, nullptr, completion);
+        plainTextFinalFallback(suffix, raw, nullptr, completion);
     } else if (editedByPerson_ && !isStopped()) {
         deferEdited();
     } else {

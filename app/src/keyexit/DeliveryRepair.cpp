@@ -1,10 +1,10 @@
 #include "keyexit/DeliveryRepair.hpp"
 
 #include "accessibility/AXText.hpp"
+#include "keyexit/CharacterDistance.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
-#include <numeric>
 
 namespace marlet::DeliveryRepair {
 
@@ -276,27 +276,7 @@ std::int64_t presenceWindow(std::int64_t characters) {
 }
 
 std::int64_t substringDistance(const std::vector<std::string>& text, const std::vector<std::string>& window) {
-    const std::size_t m = text.size();
-    if (m == 0) {
-        return 0;
-    }
-    std::vector<std::int64_t> row(m + 1);
-    std::iota(row.begin(), row.end(), 0);
-    auto best = static_cast<std::int64_t>(m);
-    for (const std::string& character : window) {
-        std::int64_t diagonal = row[0];
-        row[0] = 0;
-        for (std::size_t j = 1; j <= m; ++j) {
-            const std::int64_t above = row[j];
-            row[j] = std::min({row[j - 1] + 1, above + 1, diagonal + (text[j - 1] == character ? 0 : 1)});
-            diagonal = above;
-        }
-        best = std::min(best, row[m]);
-        if (best == 0) {
-            break;
-        }
-    }
-    return best;
+    return CharacterDistance::bestSubstring(text, window);
 }
 
 bool isOtherTextRefusal(std::string_view reason) {

@@ -129,6 +129,49 @@ TEST_F(NativeLiveTypingAccumulatorTest, TheFinalSuffixIsTheRestOfTheRenderedFina
     }
 }
 
+TEST_F(NativeLiveTypingAccumulatorTest, ThePlainFinalRefusesOnlyTheParagraphWhereTheTypedTextEnds) {
+    struct Case {
+        const char* name;
+        std::string hypothesis;
+        std::string written;
+        std::string final;
+        std::optional<std::string> plain;
+    };
+    // The open command holds back its first word: "hello " is handed out, the paragraph comes next.
+    const Case cases[] = {
+        {"the paragraph right after the typed text, its capital as spoken", "hello insert", "hello ",
+         "hello insert new paragraph world", "world"},
+        {"the paragraph later in the rest", "hello there", "hello there",
+         "hello there insert new paragraph world", std::nullopt},
+        {"no paragraph at all", "hello", "hello", "hello there", std::nullopt},
+        {"the final does not continue the typed text", "hello insert", "hello ",
+         "yellow insert new paragraph world", std::nullopt},
+        {"the typed text is not what was handed out", "hello insert", "hello",
+         "hello insert new paragraph world", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto accumulator = make();
+        accumulator.accept(c.hypothesis, true);
+        EXPECT_EQ(accumulator.plainFinalSuffix(c.final, c.written), c.plain) << c.name;
+        EXPECT_FALSE(accumulator.isInvalid) << c.name;
+        EXPECT_TRUE(accumulator.refusedFormatting.refused.empty()) << c.name;
+    }
+    auto contradicted = make();
+    contradicted.accept("hello insert", true);
+    contradicted.accept("yellow", true);
+    ASSERT_TRUE(contradicted.isInvalid);
+    EXPECT_EQ(contradicted.plainFinalSuffix("hello insert new paragraph world", "hello "), std::nullopt)
+        << "an invalid accumulator renders nothing again";
+}
+
+TEST_F(NativeLiveTypingAccumulatorTest, ThePlainFinalDropsTheFinalPeriodWhenAskedTo) {
+    platform::Defaults::standard().set(DictationOutputFormat::noFinalPeriodKey, true);
+    auto accumulator = make();
+    accumulator.accept("hello insert", true);
+    EXPECT_EQ(accumulator.plainFinalSuffix("hello insert new paragraph world.", accumulator.delivered),
+              "world");
+}
+
 TEST_F(NativeLiveTypingAccumulatorTest, WhatWasHandedOutGoesBackOnlyToItsOwnBeginning) {
     auto accumulator = make();
     accumulator.accept("hello world", true);

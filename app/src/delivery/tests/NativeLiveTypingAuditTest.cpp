@@ -3,6 +3,7 @@
 #include "delivery/NativeLiveTypingFinish.hpp"
 #include "delivery/tests/FieldAt.hpp"
 #include "platform/foundation/Text.hpp"
+#include "tests/support/DistanceTable.hpp"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -127,18 +128,6 @@ TEST(NativeLiveTypingAuditRunsTest, CharactersAreClassed) {
 }
 
 // The plain table, to hold the bit-parallel distance to.
-std::int64_t plainDistance(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    std::vector<std::vector<std::int64_t>> d(a.size() + 1, std::vector<std::int64_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) {
-        for (std::size_t j = 0; j <= b.size(); ++j) {
-            d[i][j] = i == 0 || j == 0 ? static_cast<std::int64_t>(i + j)
-                                       : std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                                                   d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-        }
-    }
-    return d[a.size()][b.size()];
-}
-
 TEST(NativeLiveTypingAuditDistanceTest, TheDistanceIsLevenshteinOverCharactersAcrossWordBlocks) {
     const auto chars = [](std::string_view text) { return Text::graphemes(text); };
     EXPECT_EQ(Audit::editDistance(chars("kitten"), chars("sitting")), 3);
@@ -146,28 +135,16 @@ TEST(NativeLiveTypingAuditDistanceTest, TheDistanceIsLevenshteinOverCharactersAc
     EXPECT_EQ(Audit::editDistance(chars("abc"), chars("")), 3);
     EXPECT_EQ(Audit::editDistance(chars("ёж😀"), chars("еж😀")), 1);
     std::mt19937 random(50);
-    const char* const alphabet[] = {"a", "b", "c", "é", "😀"};
+    const std::vector<std::string> alphabet = {"a", "b", "c", "é", "😀"};
     for (int round = 0; round < 60; ++round) {
         std::vector<std::string> a(random() % 200);
         for (auto& c : a) {
             c = alphabet[random() % 5];
         }
-        std::vector<std::string> b = a;
-        for (int edits = static_cast<int>(random() % 12); edits > 0 && !b.empty(); --edits) {
-            const std::size_t at = random() % b.size();
-            switch (random() % 3) {
-            case 0:
-                b.erase(b.begin() + static_cast<std::ptrdiff_t>(at));
-                break;
-            case 1:
-                b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), alphabet[random() % 5]);
-                break;
-            default:
-                b[at] = alphabet[random() % 5];
-            }
-        }
-        ASSERT_EQ(Audit::editDistance(a, b), plainDistance(a, b)) << "round " << round << " " << a.size();
-        ASSERT_EQ(Audit::editDistance(b, a), plainDistance(a, b)) << "round " << round;
+        const auto b = marlet::testing::withRandomEdits(a, static_cast<int>(random() % 12), random, alphabet);
+        ASSERT_EQ(Audit::editDistance(a, b), marlet::testing::tableDistance(a, b))
+            << "round " << round << " " << a.size();
+        ASSERT_EQ(Audit::editDistance(b, a), marlet::testing::tableDistance(a, b)) << "round " << round;
     }
 }
 

@@ -229,5 +229,67 @@ TEST(NativeLiveTypingPastePolicyTest, TheDetailsDescribeTheReadings) {
         "baseSuffixSingleLF=false");
 }
 
+// The value of one `key=value` field of a detail line.
+std::string detailField(const std::string& detail, const std::string& key) {
+    const std::size_t at = detail.find(" " + key + "=");
+    if (at == std::string::npos) {
+        return "<absent>";
+    }
+    const std::size_t from = at + key.size() + 2;
+    return detail.substr(from, detail.find(' ', from) - from);
+}
+
+TEST(NativeLiveTypingPastePolicyDetailTest, EachDifferingUnitIsCountedInItsOwnClass) {
+    struct Case {
+        const char* name;
+        std::string expected; // the middle unit differs
+        std::string current;
+        std::string spaceNBSP;
+        std::string otherWhitespace;
+        std::string visible;
+    };
+    const Case cases[] = {
+        {"space for a no-break space", "a b", "a\u00a0b", "1", "0", "0"},
+        {"no-break space for a space", "a\u00a0b", "a b", "1", "0", "0"},
+        {"a letter for a space", "abc", "a c", "0", "0", "1"},
+        {"a space for a letter", "a c", "abc", "0", "0", "1"},
+        {"a letter for a no-break space", "abc", "a\u00a0c", "0", "0", "1"},
+        {"a no-break space for a letter", "a\u00a0c", "abc", "0", "0", "1"},
+        {"a tab for a space", "a b", "a\tb", "0", "1", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string detail = Policy::verifyDetail(fieldAt("", 0), fieldAt(c.expected, 3), fieldAt(c.current, 3));
+        EXPECT_EQ(detailField(detail, "spaceNBSPUnits"), c.spaceNBSP) << detail;
+        EXPECT_EQ(detailField(detail, "otherWhitespaceUnits"), c.otherWhitespace) << detail;
+        EXPECT_EQ(detailField(detail, "visibleUnits"), c.visible) << detail;
+    }
+}
+
+TEST(NativeLiveTypingPastePolicyDetailTest, TheRegionsCompareOnlyWhereBothCaretsAreKnownAndInOrder) {
+    struct Case {
+        const char* name;
+        Snapshot base;
+        Snapshot expected;
+        Snapshot current;
+        std::string insertedEqual;
+        std::string originalSuffixEqual;
+    };
+    const Case cases[] = {
+        {"nothing inserted between equal carets", fieldAt("abc", 3), fieldAt("abc", 3), fieldAt("abc", 3), "true",
+         "true"},
+        {"the expected caret before the base caret", fieldAt("abc", 3), fieldAt("abc", 1), fieldAt("abd", 1),
+         "false", "false"},
+        {"no expected caret", fieldAt("abc", 3), fieldAt("abc", std::nullopt), fieldAt("abc", 3), "false",
+         "false"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string detail = Policy::verifyDetail(c.base, c.expected, c.current);
+        EXPECT_EQ(detailField(detail, "insertedEqual"), c.insertedEqual) << detail;
+        EXPECT_EQ(detailField(detail, "originalSuffixEqual"), c.originalSuffixEqual) << detail;
+    }
+}
+
 } // namespace
 } // namespace marlet

@@ -179,6 +179,22 @@ TEST_F(NativeLiveTypingReceiptTest, AHeldKeyWhoseReleaseWasMissedBlocksResumingU
         1);
 }
 
+TEST_F(NativeLiveTypingReceiptTest, AFinalAfterAMissedReleaseIsTypedAsSoonAsTheSystemReportsItUp) {
+    auto receipt = armWatching();
+    down.insert(NativeLiveTypingObservedInput::leftButton);
+    desktop.inputEvents().mouseDown({900, 900}); // its release is never seen
+    clock.runUntilIdle();
+    clock.advance(2);
+    ASSERT_TRUE(receipt->isPaused());
+    down.clear();
+    std::vector<std::optional<std::string>> finished;
+    receipt->requestFinish("abc def", "abc def",
+                           [&finished](std::optional<std::string> text) { finished.push_back(text); });
+    EXPECT_EQ(field->value, "abc def") << "typed at once, not left waiting for a return";
+    EXPECT_EQ(finished, std::vector<std::optional<std::string>>{"abc def"});
+    EXPECT_FALSE(receipt->isWaitingForReturn());
+}
+
 TEST_F(NativeLiveTypingReceiptTest, TheReturnCheckAfterALeaveWaitsForTheFocusToSettle) {
     struct Case {
         const char* rule;

@@ -20,10 +20,12 @@ protected:
                                            std::string(rule));
     }
     // A receipt on `on` that typed `live`.
-    std::shared_ptr<NativeLiveTypingReceipt> typed(const std::string& live,
-                                                   const std::shared_ptr<FieldStandIn>& on = nullptr) {
+    std::shared_ptr<NativeLiveTypingReceipt>
+    typed(const std::string& live, const std::shared_ptr<FieldStandIn>& on = nullptr,
+          std::shared_ptr<const NativeLiveTypingDictationServices> services =
+              testing::plainLiveTypingServices()) {
         NativeLiveTypingReceipt::Environment environment{
-            testing::plainLiveTypingServices(), NativeLiveTypingScheduler::live(), [](int) { return false; }};
+            std::move(services), NativeLiveTypingScheduler::live(), [](int) { return false; }};
         auto receipt = std::make_shared<NativeLiveTypingReceipt>(on ? on : field, std::string("en"), 0, true,
                                                                  std::move(environment));
         receipt->receiveHypothesis(live, false);
@@ -158,6 +160,8 @@ TEST_F(NativeLiveTypingReturnTest, TheRecreatedFieldIsSearchedAtMostOncePerInter
     receipt->pause("mouse focus transition", true);
     clock.advance(3.3);
     EXPECT_EQ(field->recreatedSearches, 3) << "at 0.4, 1.6 and 2.8 s";
+    EXPECT_TRUE(receipt->isPaused()) << "no rebuilt field: the receipt stays away";
+    EXPECT_EQ(logCount("Native live typing resumed at the current caret of the changed field"), 0);
 
     auto rebuilt = std::make_shared<FieldStandIn>();
     rebuilt->value = "abc";
@@ -228,6 +232,22 @@ TEST_F(NativeLiveTypingReturnTest, ASupersessionWhoseFirstReadRunsOutOfTimeRevok
     EXPECT_EQ(NativeLiveTypingReceipt::waitingCount(), 1);
 }
 
+TEST_F(NativeLiveTypingReturnTest, ANewCaptureInAnotherDocumentOfTheFieldKeepsATwelveUnitTailWaiting) {
+    useRule("caret");
+    auto receipt = waitingFinal("hello world!", "hello world! again");
+    ASSERT_TRUE(receipt->isWaitingForReturn());
+    field->focused = true;
+    field->title = "Another document";
+    field->value = "a letter about something else";
+    NativeLiveTypingReceipt::supersedePendingReturns(true);
+    EXPECT_FALSE(receipt->isStopped());
+    EXPECT_TRUE(receipt->isWaitingForReturn());
+    EXPECT_EQ(logCount("Native live typing pending return kept in Editor: the next capture is in another document "
+                       "of the same field; 1 tail(s) wait"),
+              1);
+    EXPECT_EQ(field->value, "a letter about something else") << "nothing typed into the other document";
+}
+
 TEST_F(NativeLiveTypingReturnTest, AFinalWithALineBreakIsPastedOrTypedAsOnePlainLine) {
     using Outcome = NativeLiveTypingPasteOutcome;
     struct Case {
@@ -263,6 +283,48 @@ TEST_F(NativeLiveTypingReturnTest, AFinalWithALineBreakIsPastedOrTypedAsOnePlain
         EXPECT_EQ(field->pasted, std::vector<std::string>{"\nworld"});
         EXPECT_FALSE(logLinesStarting(c.line).empty()) << c.line;
     }
+}
+
+TEST_F(NativeLiveTypingReturnTest, APlainFinalGivesTheWordAfterTheRefusedParagraphItsLetterAsSpoken) {
+    useRule("proof");
+    field->pasteOutcome = NativeLiveTypingPasteOutcome::unsupported;
+    auto receipt = typed(
+        "hello insert", field,
+        std::make_shared<const NativeLiveTypingDictationServices>(NativeLiveTypingDictationServices::live()));
+    ASSERT_EQ(field->value, "hello ");
+    receipt->requestFinish("hello insert new paragraph world", "hello insert new paragraph world",
+                           [this](std::optional<std::string> text) { finished.push_back(text); });
+    clock.advance(3);
+    EXPECT_EQ(field->pasted, std::vector<std::string>{"\n\nWorld"}) << "the paragraph was offered first";
+    EXPECT_EQ(field->value, "hello world");
+    EXPECT_EQ(finished, std::vector<std::optional<std::string>>{"hello world"});
+    EXPECT_EQ(logCount("Native live typing: final paragraph unsupported; delivered plain text"), 1);
+}
+
+TEST_F(NativeLiveTypingReturnTest, APlainFinalWithALaterLineBreakIsTheSuffixFlattened) {
+    useRule("proof");
+    field->pasteOutcome = NativeLiveTypingPasteOutcome::unsupported;
+    auto receipt = typed("hello");
+    receipt->requestFinish("hello there\nworld", "hello there\nworld",
+                           [this](std::optional<std::string> text) { finished.push_back(text); });
+    clock.advance(3);
+    EXPECT_EQ(field->value, "hello there world");
+    EXPECT_EQ(finished, std::vector<std::optional<std::string>>{"hello there world"});
+}
+
+TEST_F(NativeLiveTypingReturnTest, AFieldThatRefusesTheFinalSuffixKeepsTheFinalWaiting) {
+    auto receipt = typed("hello");
+    field->acceptsTyping = false;
+    receipt->requestFinish("hello world", "hello world",
+                           [this](std::optional<std::string> text) { finished.push_back(text); });
+    EXPECT_EQ(finished, std::vector<std::optional<std::string>>{std::nullopt});
+    EXPECT_TRUE(receipt->isWaitingForReturn()) << "the rest waits instead of being lost";
+    EXPECT_EQ(NativeLiveTypingReceipt::waitingCount(), 1);
+    EXPECT_EQ(
+        logLinesStarting("Native live typing paused: the original field could not accept the final suffix")
+            .size(),
+        1u);
+    EXPECT_EQ(field->value, "hello");
 }
 
 TEST_F(NativeLiveTypingReturnTest, TheFinalBeforeAWordRightOfTheCaretEndsWithOneSpace) {

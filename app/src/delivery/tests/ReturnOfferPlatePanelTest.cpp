@@ -57,6 +57,15 @@ TEST(ReturnOfferPlateCornerTest, ThePlateStandsInTheCornerAndAboveAVisibleResult
          {{1060, 96 + 300 + 8}, size}},
         {"a short screen", {{0, 0}, {1440, 320}}, Rect{{1000, 16}, {420, 290}}, {{1060, 320 - 56}, size}},
         {"a result window elsewhere", {{0, 80}, {1440, 800}}, Rect{{0, 500}, {420, 300}}, {{1060, 96}, size}},
+        // Edges that only touch do not overlap.
+        {"a result window touching the plate's right edge", {{0, 80}, {1440, 800}}, Rect{{1424, 96}, {10, 50}},
+         {{1060, 96}, size}},
+        {"a result window touching its left edge", {{0, 80}, {1440, 800}}, Rect{{900, 96}, {160, 50}},
+         {{1060, 96}, size}},
+        {"a result window touching its bottom edge", {{0, 80}, {1440, 800}}, Rect{{1000, 46}, {420, 50}},
+         {{1060, 96}, size}},
+        {"a result window touching its top edge", {{0, 80}, {1440, 800}}, Rect{{1000, 152}, {420, 50}},
+         {{1060, 96}, size}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
