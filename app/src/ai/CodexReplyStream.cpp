@@ -69,7 +69,8 @@ std::optional<std::string> CodexReplyStream::feed(std::string_view itemID, std::
     if (!itemID_ || *itemID_ != itemID) {
         return std::nullopt;
     }
-    const std::string old = text_;
+    // The text only ever grows until the stream gives up, so its size tells whether it changed.
+    const std::size_t oldSize = text_.size();
     switch (phase_) {
     case Phase::done:
     case Phase::off:
@@ -98,7 +99,7 @@ std::optional<std::string> CodexReplyStream::feed(std::string_view itemID, std::
         }
         break;
     }
-    if (text_ != old && !text_.empty()) {
+    if (text_.size() != oldSize && !text_.empty()) {
         return text_;
     }
     return std::nullopt;

@@ -293,6 +293,22 @@ TEST_F(CodexAppServerTest, AChildThatIgnoresTheStopHoldsNoLaterTurn) {
     EXPECT_TRUE(testing::runMainUntil([&] { return ::kill(pid, 0) != 0; })) << "killed after the grace";
 }
 
+TEST_F(CodexAppServerTest, ATurnWaitingBehindAnotherSpendsItsTimeWaiting) {
+    codex.script({{"afterTurn", "hang"}});
+    auto first = start(plainTurn(), false, 100);
+    auto second = start(plainTurn(), false, 5);
+    ASSERT_TRUE(testing::runMainUntil([&] { return codex.received().size() == 6; }));
+    clock.advance(5);
+    EXPECT_FALSE(second->answer) << "it waits for the worker";
+    EXPECT_EQ(codex.events("start").size(), 1u) << "one turn at a time";
+    first->task->cancel();
+    EXPECT_EQ(finish(first),
+              CodexAppServerClient::Answer(std::unexpected(AIError(GatewayStreamError::cancelled()))));
+    EXPECT_EQ(finish(second),
+              CodexAppServerClient::Answer(std::unexpected(bridge(CodexBridgeError::timedOut()))));
+    EXPECT_EQ(codex.received().size(), 6u) << "the late turn sent nothing";
+}
+
 TEST_F(CodexAppServerTest, AProcessLeftHoldingTheOutputDoesNotKeepTheAnswerWaiting) {
     codex.script(
         {{"grandchild", true},
