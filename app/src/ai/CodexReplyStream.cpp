@@ -15,24 +15,6 @@ bool isReplyWhitespace(char c) {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';
 }
 
-void appendScalar(std::string& out, std::uint32_t scalar) {
-    if (scalar < 0x80) {
-        out += static_cast<char>(scalar);
-    } else if (scalar < 0x800) {
-        out += static_cast<char>(0xC0 | (scalar >> 6));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else if (scalar < 0x10000) {
-        out += static_cast<char>(0xE0 | (scalar >> 12));
-        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (scalar >> 18));
-        out += static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    }
-}
-
 // Where the string literal opened at `open` ends (its closing quote), or none before the end.
 std::optional<std::size_t> stringEnd(std::string_view buffer, std::size_t open) {
     for (std::size_t i = open + 1; i < buffer.size(); ++i) {
@@ -125,7 +107,7 @@ bool CodexReplyStream::decode(std::string_view chunk) {
                         turnOff();
                         return false;
                     }
-                    appendScalar(text_, (*high_ - 0xD800) * 0x400 + 0x10000 + (v - 0xDC00));
+                    text_ += platform::Text::fromCodePoint((*high_ - 0xD800) * 0x400 + 0x10000 + (v - 0xDC00));
                     high_.reset();
                 } else if (isHigh) {
                     high_ = v;
@@ -133,7 +115,7 @@ bool CodexReplyStream::decode(std::string_view chunk) {
                     turnOff();
                     return false;
                 } else {
-                    appendScalar(text_, v);
+                    text_ += platform::Text::fromCodePoint(v);
                 }
             }
         } else if (escaped_) {
