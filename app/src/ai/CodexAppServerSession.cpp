@@ -34,7 +34,7 @@ AIError cancellationError() {
     return GatewayStreamError::cancelled();
 }
 
-std::string appVersion() {
+std::string codexClientVersion() {
     const Json* version = platform::Bundle::main().infoValue("CFBundleShortVersionString");
     return version && version->is_string() ? version->get<std::string>() : "dev";
 }
@@ -125,7 +125,8 @@ CodexAppServerSession::Result CodexAppServerSession::launch() {
             send({{"id", 1},
                   {"method", "initialize"},
                   {"params",
-                   {{"clientInfo", {{"name", "marlet"}, {"title", "Marlet"}, {"version", appVersion()}}}}}});
+                   {{"clientInfo",
+                     {{"name", "marlet"}, {"title", "Marlet"}, {"version", codexClientVersion()}}}}}});
         !sent) {
         const auto* bridge = std::get_if<CodexBridgeError>(&sent.error());
         return failedStart(process,

@@ -18,8 +18,8 @@ constexpr std::string_view fixedCodexPaths[] = {
     "/usr/local/bin/codex",
 };
 
-std::optional<std::string> variable(const platform::Environment::Variables& environment,
-                                    std::string_view name) {
+std::optional<std::string> codexVariable(const platform::Environment::Variables& environment,
+                                         std::string_view name) {
     auto found = environment.find(name);
     return found == environment.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
@@ -38,14 +38,14 @@ std::optional<std::string> locate() {
 std::optional<std::string> locateIn(const platform::Environment::Variables& environment,
                                     const IsExecutable& isExecutable) {
     std::vector<std::string> candidates;
-    if (auto chosen = variable(environment, "MARLET_CODEX_EXECUTABLE"); chosen && !chosen->empty()) {
+    if (auto chosen = codexVariable(environment, "MARLET_CODEX_EXECUTABLE"); chosen && !chosen->empty()) {
         candidates.push_back(*chosen);
     }
     candidates.insert(candidates.end(), std::begin(fixedCodexPaths), std::end(fixedCodexPaths));
-    if (auto home = variable(environment, "HOME")) {
+    if (auto home = codexVariable(environment, "HOME")) {
         candidates.push_back(*home + "/.local/bin/codex");
     }
-    if (auto path = variable(environment, "PATH")) {
+    if (auto path = codexVariable(environment, "PATH")) {
         std::string_view rest = *path;
         for (;;) {
             const auto colon = rest.find(':');

@@ -20,7 +20,7 @@ using testing::agentStarted;
 using testing::codexLine;
 using testing::turnCompleted;
 
-const std::string card = "4111 1111 1111 1111";
+const std::string routeCard = "4111 1111 1111 1111";
 
 class ChatGPTRouteTest : public testing::InstalledAppTest {
 protected:
@@ -88,7 +88,7 @@ TEST_F(ChatGPTRouteTest, AQuickActionGoesOutMaskedReadOnlyAndComesBackShaped) {
                   {"turn",
                    {agentStarted("m1"), agentDelta("m1", R"({"text":"Bet)"), agentCompleted("m1", answer),
                     turnCompleted()}}});
-    auto run = perform(AIOperation::quickAction, improve("Pay with " + card + " today"));
+    auto run = perform(AIOperation::quickAction, improve("Pay with " + routeCard + " today"));
     ASSERT_TRUE(run->call);
     const auto outcome = finish(run);
     ASSERT_TRUE(outcome) << errorText(outcome.error());

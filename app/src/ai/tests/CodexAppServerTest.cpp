@@ -18,13 +18,13 @@ using testing::agentStarted;
 using testing::codexLine;
 using testing::turnCompleted;
 
-const std::string answered = agentCompleted("m1", "the answer") + turnCompleted();
+const std::string codexAnswered = agentCompleted("m1", "the answer") + turnCompleted();
 
 CodexTurn plainTurn() {
     return CodexTurn{"developer text", "the prompt", std::nullopt, "low", false};
 }
 
-AIError bridge(CodexBridgeError error) {
+AIError bridgeError(CodexBridgeError error) {
     return AIError(std::move(error));
 }
 
@@ -51,7 +51,7 @@ protected:
     }
     CodexAppServerClient::Answer finish(const std::shared_ptr<Run>& run) {
         EXPECT_TRUE(testing::runMainUntil([&] { return run->answer.has_value(); }));
-        return run->answer.value_or(std::unexpected(bridge(CodexBridgeError::invalidResponse())));
+        return run->answer.value_or(std::unexpected(bridgeError(CodexBridgeError::invalidResponse())));
     }
     CodexAppServerClient::Answer turnWith(const Json& script, CodexTurn turn = plainTurn()) {
         codex.script(script);
@@ -76,7 +76,7 @@ TEST_F(CodexAppServerTest, EachKindOfMisbehaviourEndsTheTurnAsTheProtocolSays) {
         {"plain log lines are skipped",
          {{"stdoutAtStart", {"codex starting up\n"}},
           {"before", {{"3", {"not json {\n", "[1,2]\n"}}}},
-          {"turn", {answered}}},
+          {"turn", {codexAnswered}}},
          "the answer"},
         {"two messages in one write", {{"turn", {agentCompleted("m1", "two") + turnCompleted()}}}, "two"},
         {"one message over two writes",
@@ -89,40 +89,40 @@ TEST_F(CodexAppServerTest, EachKindOfMisbehaviourEndsTheTurnAsTheProtocolSays) {
          "last"},
         {"lines after the end are not handled",
          {{"turn", {turnCompleted("interrupted") + agentCompleted("m1", "late") + turnCompleted()}}},
-         std::unexpected(bridge(CodexBridgeError::protocolFailure("interrupted")))},
+         std::unexpected(bridgeError(CodexBridgeError::protocolFailure("interrupted")))},
         {"a request from codex",
          {{"turn",
            {codexLine({{"id", 9}, {"method", "item/commandExecution/requestApproval"}, {"params", {}}})}}},
-         std::unexpected(bridge(CodexBridgeError::unsafeTool("item/commandExecution/requestApproval")))},
+         std::unexpected(bridgeError(CodexBridgeError::unsafeTool("item/commandExecution/requestApproval")))},
         {"an MCP notification",
          {{"turn", {codexLine({{"method", "mcpServer/startupStatus"}, {"params", {}}})}}},
-         std::unexpected(bridge(CodexBridgeError::unsafeTool("mcpServer")))},
+         std::unexpected(bridgeError(CodexBridgeError::unsafeTool("mcpServer")))},
         {"a command item",
          {{"turn",
            {codexLine(
                {{"method", "item/started"}, {"params", {{"item", {{"type", "commandExecution"}}}}}})}}},
-         std::unexpected(bridge(CodexBridgeError::unsafeTool("commandExecution")))},
+         std::unexpected(bridgeError(CodexBridgeError::unsafeTool("commandExecution")))},
         {"a web search without web search",
          {{"turn",
            {codexLine({{"method", "item/completed"}, {"params", {{"item", {{"type", "webSearch"}}}}}})}}},
-         std::unexpected(bridge(CodexBridgeError::unsafeTool("webSearch")))},
+         std::unexpected(bridgeError(CodexBridgeError::unsafeTool("webSearch")))},
         {"an error reply to the turn",
          {{"replies", {{"4", {{"error", {{"message", "turn refused"}}}}}}}},
-         std::unexpected(bridge(CodexBridgeError::protocolFailure("turn refused")))},
+         std::unexpected(bridgeError(CodexBridgeError::protocolFailure("turn refused")))},
         {"an error reply without a message",
          {{"replies", {{"1", {{"error", {{"code", 1}}}}}}}},
-         std::unexpected(bridge(CodexBridgeError::protocolFailure("unknown JSON-RPC error")))},
+         std::unexpected(bridgeError(CodexBridgeError::protocolFailure("unknown JSON-RPC error")))},
         {"a turn with another status and its message",
          {{"turn",
            {codexLine({{"method", "turn/completed"},
                        {"params", {{"turn", {{"status", "failed"}, {"error", {{"message", "quota"}}}}}}}})}}},
-         std::unexpected(bridge(CodexBridgeError::protocolFailure("quota")))},
+         std::unexpected(bridgeError(CodexBridgeError::protocolFailure("quota")))},
         {"a turn without a status",
          {{"turn", {codexLine({{"method", "turn/completed"}, {"params", {{"turn", Json::object()}}}})}}},
-         std::unexpected(bridge(CodexBridgeError::protocolFailure("failed")))},
+         std::unexpected(bridgeError(CodexBridgeError::protocolFailure("failed")))},
         {"a completed turn without text",
          {{"turn", {turnCompleted()}}},
-         std::unexpected(bridge(CodexBridgeError::invalidResponse()))},
+         std::unexpected(bridgeError(CodexBridgeError::invalidResponse()))},
         {"an answer only among the items, the last winning",
          {{"turn",
            {codexLine({{"method", "turn/completed"},
@@ -138,23 +138,24 @@ TEST_F(CodexAppServerTest, EachKindOfMisbehaviourEndsTheTurnAsTheProtocolSays) {
         {"an empty answer counts", {{"turn", {agentCompleted("m1", "") + turnCompleted()}}}, ""},
         {"a thread without an id",
          {{"replies", {{"3", {{"result", {{"thread", {{"name", "t"}}}}}}}}}},
-         std::unexpected(bridge(CodexBridgeError::protocolFailure("thread/start returned no thread id")))},
+         std::unexpected(
+             bridgeError(CodexBridgeError::protocolFailure("thread/start returned no thread id")))},
         {"no account",
          {{"replies", {{"2", {{"result", Json::object()}}}}}},
-         std::unexpected(bridge(CodexBridgeError::notSignedIn()))},
+         std::unexpected(bridgeError(CodexBridgeError::notSignedIn()))},
         {"a line of 5 MiB",
-         {{"turn", {Json{{"count", 5 * 1024 * 1024}, {"fill", "x"}, {"end", "\n"}}, answered}}},
-         std::unexpected(bridge(CodexBridgeError::protocolFailure("line too long")))},
+         {{"turn", {Json{{"count", 5 * 1024 * 1024}, {"fill", "x"}, {"end", "\n"}}, codexAnswered}}},
+         std::unexpected(bridgeError(CodexBridgeError::protocolFailure("line too long")))},
         {"200 KiB on standard error first",
          {{"stderrAtStart", {Json{{"count", 200 * 1024}, {"fill", "e"}, {"end", "\n"}}}},
-          {"turn", {answered}}},
+          {"turn", {codexAnswered}}},
          "the answer"},
         {"an exit without output gives the start of its standard error",
          {{"stderrAtStart", {longError}},
           {"replies", {{"1", nullptr}}},
           {"exitAfter", "1"},
           {"exitStatus", 1}},
-         std::unexpected(bridge(CodexBridgeError::protocolFailure(longError.substr(0, 240))))},
+         std::unexpected(bridgeError(CodexBridgeError::protocolFailure(longError.substr(0, 240))))},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(turnWith(c.script), c.expected) << c.name;
@@ -164,7 +165,7 @@ TEST_F(CodexAppServerTest, EachKindOfMisbehaviourEndsTheTurnAsTheProtocolSays) {
 
 TEST_F(CodexAppServerTest, AnAPIKeyAccountIsNotSignedInAndStartsNoThread) {
     EXPECT_EQ(turnWith({{"replies", {{"2", {{"result", {{"account", {{"type", "apiKey"}}}}}}}}}}),
-              CodexAppServerClient::Answer(std::unexpected(bridge(CodexBridgeError::notSignedIn()))));
+              CodexAppServerClient::Answer(std::unexpected(bridgeError(CodexBridgeError::notSignedIn()))));
     EXPECT_TRUE(codex.events("thread/start").empty());
     const auto received = codex.received();
     ASSERT_EQ(received.size(), 3u);
@@ -178,7 +179,7 @@ TEST_F(CodexAppServerTest, TheChildGetsItsArgumentsOnlyTheNamedVariablesAndSorte
     turn.outputSchema = Json{{"type", "object"}};
     const Json servers = {{"zeta", {{"command", "z"}}}, {"alpha", Json::object()}};
     const Json config = {{"result", {{"config", {{"mcp_servers", servers}}}}}};
-    EXPECT_EQ(turnWith({{"replies", {{"5", config}}}, {"turn", {answered}}}, turn),
+    EXPECT_EQ(turnWith({{"replies", {{"5", config}}}, {"turn", {codexAnswered}}}, turn),
               CodexAppServerClient::Answer("the answer"));
     const auto start = codex.events("start").at(0);
     EXPECT_EQ(start["arguments"], Json(CodexAppServerSession::arguments(false)));
@@ -220,7 +221,7 @@ TEST_F(CodexAppServerTest, ASharedFolderThatIsNotOursPrivatelyStartsNoThread) {
     const auto elsewhere = home() / "elsewhere";
     std::filesystem::create_directories(elsewhere);
     std::filesystem::create_directory_symlink(elsewhere, folder);
-    auto linked = turnWith({{"turn", {answered}}});
+    auto linked = turnWith({{"turn", {codexAnswered}}});
     ASSERT_FALSE(linked);
     EXPECT_EQ(std::get<CodexBridgeError>(linked.error()).kind, CodexBridgeError::Kind::launchFailed);
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
@@ -229,7 +230,7 @@ TEST_F(CodexAppServerTest, ASharedFolderThatIsNotOursPrivatelyStartsNoThread) {
     std::filesystem::create_directory(folder);
     std::filesystem::permissions(folder,
                                  std::filesystem::perms::owner_all | std::filesystem::perms::others_all);
-    auto open = turnWith({{"turn", {answered}}});
+    auto open = turnWith({{"turn", {codexAnswered}}});
     ASSERT_FALSE(open);
     EXPECT_EQ(std::get<CodexBridgeError>(open.error()).kind, CodexBridgeError::Kind::launchFailed);
     EXPECT_TRUE(codex.events("thread/start").empty());
@@ -257,7 +258,7 @@ TEST_F(CodexAppServerTest, TheTimeLimitEndsAHangingTurn) {
     EXPECT_FALSE(run->answer);
     clock.advance(0.1);
     EXPECT_EQ(finish(run),
-              CodexAppServerClient::Answer(std::unexpected(bridge(CodexBridgeError::timedOut()))));
+              CodexAppServerClient::Answer(std::unexpected(bridgeError(CodexBridgeError::timedOut()))));
     run->task->cancel();
     EXPECT_EQ(run->task->stopReason(), CodexAppServerTask::StopReason::timedOut) << "the first reason stays";
 }
@@ -283,7 +284,7 @@ TEST_F(CodexAppServerTest, AChildThatIgnoresTheStopHoldsNoLaterTurn) {
     auto second = start();
     ASSERT_TRUE(testing::runMainUntil([&] { return codex.received().size() == 6; }));
     const auto pid = codex.events("start").at(0)["pid"].get<pid_t>();
-    codex.script({{"turn", {answered}}});
+    codex.script({{"turn", {codexAnswered}}});
     first->task->cancel();
     EXPECT_EQ(finish(first),
               CodexAppServerClient::Answer(std::unexpected(AIError(GatewayStreamError::cancelled()))));
@@ -305,7 +306,7 @@ TEST_F(CodexAppServerTest, ATurnWaitingBehindAnotherSpendsItsTimeWaiting) {
     EXPECT_EQ(finish(first),
               CodexAppServerClient::Answer(std::unexpected(AIError(GatewayStreamError::cancelled()))));
     EXPECT_EQ(finish(second),
-              CodexAppServerClient::Answer(std::unexpected(bridge(CodexBridgeError::timedOut()))));
+              CodexAppServerClient::Answer(std::unexpected(bridgeError(CodexBridgeError::timedOut()))));
     EXPECT_EQ(codex.received().size(), 6u) << "the late turn sent nothing";
 }
 
@@ -332,8 +333,8 @@ TEST_F(CodexAppServerTest, WithoutConsentOrCodexNothingStarts) {
     auto missing = start();
     EXPECT_FALSE(missing->task);
     ASSERT_TRUE(missing->answer);
-    EXPECT_EQ(*missing->answer,
-              CodexAppServerClient::Answer(std::unexpected(bridge(CodexBridgeError::executableNotFound()))));
+    EXPECT_EQ(*missing->answer, CodexAppServerClient::Answer(
+                                    std::unexpected(bridgeError(CodexBridgeError::executableNotFound()))));
     EXPECT_TRUE(codex.journal().empty());
 }
 
@@ -363,7 +364,7 @@ TEST_F(CodexAppServerTest, ScreenRepliesSearchTheWebOnlyWhenTheRequestAsksToBook
                                                   [&](auto outcome) { plain = std::move(outcome); });
     ASSERT_TRUE(testing::runMainUntil([&] { return plain.has_value(); }));
     EXPECT_EQ(*plain, CodexAppServerClient::ScreenReplyOutcome(
-                          std::unexpected(bridge(CodexBridgeError::unsafeTool("webSearch")))));
+                          std::unexpected(bridgeError(CodexBridgeError::unsafeTool("webSearch")))));
     EXPECT_EQ(codex.events("start").at(1)["arguments"].size(), 33u);
 }
 
@@ -383,7 +384,7 @@ TEST_F(CodexScreenReplyAnswerTest, TheReplyMustBeThereAndFitAndActionsAskForConf
         return platform::dumpJson(json);
     };
     const auto invalid = CodexAppServerClient::ScreenReplyOutcome(
-        std::unexpected(bridge(CodexBridgeError::invalidResponse())));
+        std::unexpected(bridgeError(CodexBridgeError::invalidResponse())));
     std::string exactly(7999, 'a');
     exactly += "\u00e9";
     EXPECT_TRUE(CodexAppServerClient::parseScreenReply(answer(exactly)));

@@ -21,7 +21,7 @@ const std::vector<std::string> fixedPaths = {
     "/usr/local/bin/codex",
 };
 
-std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
+std::vector<std::string> followedBy(std::vector<std::string> head, const std::vector<std::string>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
 }
@@ -37,14 +37,14 @@ TEST(CodexExecutableTest, CandidatesComeInOrderOnceEachAndOnlyAbsolutePathPieces
         {"an empty override is ignored", {{"MARLET_CODEX_EXECUTABLE", ""}}, fixedPaths},
         {"the override comes first, unchanged",
          {{"MARLET_CODEX_EXECUTABLE", "~/codex"}, {"HOME", "/home/p"}},
-         with(with({"~/codex"}, fixedPaths), {"/home/p/.local/bin/codex"})},
+         followedBy(followedBy({"~/codex"}, fixedPaths), {"/home/p/.local/bin/codex"})},
         {"empty pieces are dropped and a repeat is tested once", {{"PATH", "::/usr/local/bin:"}}, fixedPaths},
         {"relative pieces are never searched",
          {{"PATH", "bin:/srv/tools:./local:../up:/opt/x"}},
-         with(fixedPaths, {"/srv/tools/codex", "/opt/x/codex"})},
+         followedBy(fixedPaths, {"/srv/tools/codex", "/opt/x/codex"})},
         {"home then the path in its order",
          {{"HOME", "/h"}, {"PATH", "/b:/a"}},
-         with(fixedPaths, {"/h/.local/bin/codex", "/b/codex", "/a/codex"})},
+         followedBy(fixedPaths, {"/h/.local/bin/codex", "/b/codex", "/a/codex"})},
     };
     for (const auto& c : cases) {
         std::vector<std::string> tested;

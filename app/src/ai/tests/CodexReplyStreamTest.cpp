@@ -11,8 +11,8 @@ namespace {
 using Phase = CodexReplyStream::Phase;
 
 // Feeds the deltas to a fresh stream of item "m" and gives what each returned.
-std::vector<std::optional<std::string>> play(const std::vector<std::string>& deltas,
-                                             CodexReplyStream* kept = nullptr) {
+std::vector<std::optional<std::string>> feedStream(const std::vector<std::string>& deltas,
+                                                   CodexReplyStream* kept = nullptr) {
     CodexReplyStream stream;
     stream.begin("m");
     std::vector<std::optional<std::string>> out;
@@ -39,7 +39,7 @@ std::optional<std::string> lastGrowing(const std::vector<std::optional<std::stri
 }
 
 TEST(CodexReplyStreamTest, FourDeltasGiveNothingNothingThreeLettersThenFive) {
-    const auto out = play({R"({"rep)", R"(ly":")", "Hel", R"(lo"})"});
+    const auto out = feedStream({R"({"rep)", R"(ly":")", "Hel", R"(lo"})"});
     const std::vector<std::optional<std::string>> expected = {std::nullopt, std::nullopt, "Hel", "Hello"};
     EXPECT_EQ(out, expected);
 }
@@ -48,12 +48,13 @@ TEST(CodexReplyStreamTest, EverySplitOfAShortMessageDecodesTheSameText) {
     const std::string message =
         R"({"output_language":"ru","needs_confirmation": false ,"reply":"Hi \"you\"\n\/\\\t\u00e9\uD83D\uDE00!","warning":"w"})";
     const std::string expected = "Hi \"you\"\n/\\\t\u00e9\U0001F600!";
-    EXPECT_EQ(lastGrowing(play({message}), "whole"), expected);
+    EXPECT_EQ(lastGrowing(feedStream({message}), "whole"), expected);
     for (std::size_t i = 1; i < message.size(); ++i) {
         for (std::size_t j = i; j < message.size(); ++j) {
             const auto label = "split at " + std::to_string(i) + " and " + std::to_string(j);
             EXPECT_EQ(
-                lastGrowing(play({message.substr(0, i), message.substr(i, j - i), message.substr(j)}), label),
+                lastGrowing(feedStream({message.substr(0, i), message.substr(i, j - i), message.substr(j)}),
+                            label),
                 expected)
                 << label;
         }
@@ -86,7 +87,7 @@ TEST(CodexReplyStreamTest, OnlyTheKnownKeysMayComeFirstAndEachOnlyOnce) {
     };
     for (const auto& c : cases) {
         CodexReplyStream stream;
-        EXPECT_EQ(lastGrowing(play({c.message}, &stream), c.message), c.text) << c.message;
+        EXPECT_EQ(lastGrowing(feedStream({c.message}, &stream), c.message), c.text) << c.message;
         EXPECT_EQ(stream.phase(), c.text ? Phase::done : Phase::off) << c.message;
     }
 }
@@ -112,13 +113,14 @@ TEST(CodexReplyStreamTest, BrokenEscapesAndRawControlsTurnTheStreamOff) {
     };
     for (const auto& c : cases) {
         CodexReplyStream stream;
-        const auto out = play({R"({"reply":"a)", c.rest, R"(more")"}, &stream);
+        const auto out = feedStream({R"({"reply":"a)", c.rest, R"(more")"}, &stream);
         EXPECT_EQ(out[0], "a") << c.name;
         EXPECT_FALSE(out[1]) << c.name;
         EXPECT_FALSE(out[2]) << c.name << ": nothing after the end";
         EXPECT_EQ(stream.phase(), c.phase) << c.name;
     }
-    EXPECT_EQ(play({R"({"reply":"a\)", R"(nb")"}), (std::vector<std::optional<std::string>>{"a", "a\nb"}))
+    EXPECT_EQ(feedStream({R"({"reply":"a\)", R"(nb")"}),
+              (std::vector<std::optional<std::string>>{"a", "a\nb"}))
         << "an escape split after its backslash";
 }
 
@@ -127,15 +129,16 @@ TEST(CodexReplyStreamTest, TheSeekAndTheTextAreBounded) {
     const std::string tail = R"(","reply":")";
     for (std::size_t offset : {CodexReplyStream::seekLimit, CodexReplyStream::seekLimit + 1}) {
         const std::string warning(offset - head.size() - tail.size(), 'w');
-        const auto out = play({head + warning + tail + "x"});
+        const auto out = feedStream({head + warning + tail + "x"});
         EXPECT_EQ(out[0].has_value(), offset <= CodexReplyStream::seekLimit) << offset;
     }
-    const auto unfinished = play({head + std::string(CodexReplyStream::seekLimit, 'w'), R"(","reply":"x)"});
+    const auto unfinished =
+        feedStream({head + std::string(CodexReplyStream::seekLimit, 'w'), R"(","reply":"x)"});
     EXPECT_FALSE(unfinished[1]) << "more than the seek limit without the value";
 
     CodexReplyStream stream;
     const auto out =
-        play({R"({"reply":")" + std::string(CodexReplyStream::textLimit, 'a'), "a", "\""}, &stream);
+        feedStream({R"({"reply":")" + std::string(CodexReplyStream::textLimit, 'a'), "a", "\""}, &stream);
     ASSERT_TRUE(out[0]);
     EXPECT_EQ(out[0]->size(), CodexReplyStream::textLimit);
     EXPECT_FALSE(out[1]);
