@@ -6,6 +6,7 @@
 #include "tests/support/RunMainUntil.hpp"
 
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -26,6 +27,17 @@ CodexTurn plainTurn() {
 
 AIError bridgeError(CodexBridgeError error) {
     return AIError(std::move(error));
+}
+
+// Gone, or ended and waiting to be reaped.
+bool hasEnded(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("State:")) {
+            return line.contains("Z");
+        }
+    }
+    return true;
 }
 
 class CodexAppServerTest : public testing::AppTest {
@@ -289,9 +301,9 @@ TEST_F(CodexAppServerTest, AChildThatIgnoresTheStopHoldsNoLaterTurn) {
     EXPECT_EQ(finish(first),
               CodexAppServerClient::Answer(std::unexpected(AIError(GatewayStreamError::cancelled()))));
     EXPECT_EQ(finish(second), CodexAppServerClient::Answer("the answer"));
-    EXPECT_EQ(::kill(pid, 0), 0) << "still there: it ignored SIGTERM";
+    EXPECT_FALSE(hasEnded(pid)) << "still there: it ignored SIGTERM";
     clock.advance(CodexAppServerTask::killGrace);
-    EXPECT_TRUE(testing::runMainUntil([&] { return ::kill(pid, 0) != 0; })) << "killed after the grace";
+    EXPECT_TRUE(testing::runMainUntil([&] { return hasEnded(pid); })) << "killed after the grace";
 }
 
 TEST_F(CodexAppServerTest, ATurnWaitingBehindAnotherSpendsItsTimeWaiting) {
@@ -310,6 +322,28 @@ TEST_F(CodexAppServerTest, ATurnWaitingBehindAnotherSpendsItsTimeWaiting) {
     EXPECT_EQ(codex.received().size(), 6u) << "the late turn sent nothing";
 }
 
+TEST_F(CodexAppServerTest, AChildStillRunningAfterItsAnswerIsEnded) {
+    codex.script({{"turn", {codexAnswered}}, {"afterTurn", "hang"}});
+    EXPECT_EQ(finish(start()), CodexAppServerClient::Answer("the answer"));
+    const auto pid = codex.events("start").at(0)["pid"].get<pid_t>();
+    EXPECT_TRUE(testing::runMainUntil([&] { return hasEnded(pid); }));
+}
+
+TEST_F(CodexAppServerTest, AScreenReplyHasFiftyFiveSeconds) {
+    codex.script({{"afterTurn", "hang"}});
+    std::optional<CodexAppServerClient::ScreenReplyOutcome> outcome;
+    CodexAppServerClient::shared().runScreenReply("text", "reply", ScreenContextSource::axSelection,
+                                                  ReplyProfile{}, ReplyTaskKind::reply,
+                                                  [&](auto got) { outcome = std::move(got); });
+    ASSERT_TRUE(testing::runMainUntil([&] { return codex.received().size() == 6; }));
+    clock.advance(54.9);
+    EXPECT_FALSE(outcome);
+    clock.advance(0.1);
+    ASSERT_TRUE(testing::runMainUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, CodexAppServerClient::ScreenReplyOutcome(
+                            std::unexpected(bridgeError(CodexBridgeError::timedOut()))));
+}
+
 TEST_F(CodexAppServerTest, AProcessLeftHoldingTheOutputDoesNotKeepTheAnswerWaiting) {
     codex.script(
         {{"grandchild", true},
@@ -317,7 +351,7 @@ TEST_F(CodexAppServerTest, AProcessLeftHoldingTheOutputDoesNotKeepTheAnswerWaiti
          {"afterTurn", "exit"}});
     EXPECT_EQ(finish(start()), CodexAppServerClient::Answer("held"));
     const auto holder = codex.events("grandchild").at(0)["pid"].get<pid_t>();
-    EXPECT_EQ(::kill(holder, 0), 0) << "the answer came while the output was still held open";
+    EXPECT_FALSE(hasEnded(holder)) << "the answer came while the output was still held open";
     ::kill(holder, SIGKILL);
 }
 
