@@ -113,12 +113,14 @@ TEST(CodexReplyStreamTest, BrokenEscapesAndRawControlsTurnTheStreamOff) {
     };
     for (const auto& c : cases) {
         CodexReplyStream stream;
-        const auto out = feedStream({R"({"reply":"a)", c.rest, R"(more")"}, &stream);
+        const auto out = feedStream({R"({"reply":"a)", c.rest}, &stream);
         EXPECT_EQ(out[0], "a") << c.name;
         EXPECT_FALSE(out[1]) << c.name;
-        EXPECT_FALSE(out[2]) << c.name << ": nothing after the end";
         EXPECT_EQ(stream.phase(), c.phase) << c.name;
+        EXPECT_FALSE(stream.feed("m", R"(more")")) << c.name << ": nothing after the end";
     }
+    EXPECT_EQ(feedStream({R"({"reply":"\uD800\uDC00\uDBFF\uDFFF")"}).back(), "\U00010000\U0010FFFF")
+        << "the first and the last pair";
     EXPECT_EQ(feedStream({R"({"reply":"a\)", R"(nb")"}),
               (std::vector<std::optional<std::string>>{"a", "a\nb"}))
         << "an escape split after its backslash";
@@ -127,20 +129,18 @@ TEST(CodexReplyStreamTest, BrokenEscapesAndRawControlsTurnTheStreamOff) {
 TEST(CodexReplyStreamTest, TheSeekAndTheTextAreBounded) {
     const std::string head = R"({"warning":")";
     const std::string tail = R"(","reply":")";
-    for (std::size_t offset : {CodexReplyStream::seekLimit, CodexReplyStream::seekLimit + 1}) {
+    for (std::size_t offset : {std::size_t{8192}, std::size_t{8193}}) {
         const std::string warning(offset - head.size() - tail.size(), 'w');
         const auto out = feedStream({head + warning + tail + "x"});
-        EXPECT_EQ(out[0].has_value(), offset <= CodexReplyStream::seekLimit) << offset;
+        EXPECT_EQ(out[0].has_value(), offset == 8192) << offset;
     }
-    const auto unfinished =
-        feedStream({head + std::string(CodexReplyStream::seekLimit, 'w'), R"(","reply":"x)"});
+    const auto unfinished = feedStream({head + std::string(8192, 'w'), R"(","reply":"x)"});
     EXPECT_FALSE(unfinished[1]) << "more than the seek limit without the value";
 
     CodexReplyStream stream;
-    const auto out =
-        feedStream({R"({"reply":")" + std::string(CodexReplyStream::textLimit, 'a'), "a", "\""}, &stream);
+    const auto out = feedStream({R"({"reply":")" + std::string(32000, 'a'), "a", "\""}, &stream);
     ASSERT_TRUE(out[0]);
-    EXPECT_EQ(out[0]->size(), CodexReplyStream::textLimit);
+    EXPECT_EQ(out[0]->size(), 32000u);
     EXPECT_FALSE(out[1]);
     EXPECT_FALSE(out[2]);
     EXPECT_EQ(stream.phase(), Phase::off);
