@@ -107,7 +107,8 @@ bool CodexReplyStream::decode(std::string_view chunk) {
                         turnOff();
                         return false;
                     }
-                    text_ += platform::Text::fromCodePoint((*high_ - 0xD800) * 0x400 + 0x10000 + (v - 0xDC00));
+                    text_ +=
+                        platform::Text::fromCodePoint((*high_ - 0xD800) * 0x400 + 0x10000 + (v - 0xDC00));
                     high_.reset();
                 } else if (isHigh) {
                     high_ = v;
