@@ -27,11 +27,30 @@ public:
     // further call gives the same error.
     std::expected<std::optional<std::string>, Error> next();
 
+    // What `nextIfReady` found.
+    struct Ready {
+        enum class Kind { line, ended, pending };
+        Kind kind = Kind::pending;
+        std::string line; // of `line`
+    };
+    // The next line when one is buffered or the input gives it now, without waiting: `pending` when
+    // the input has no line yet. At most one read per call, so a caller can watch other things
+    // between calls. At the end of the input a kept last line comes as a line first.
+    std::expected<Ready, Error> nextIfReady();
+    // The bytes after the last line feed read so far, taken out of the reader.
+    std::string takeRest();
+    // The input's descriptor, to wait on beside others; -1 once the input has ended.
+    int fd() const { return input_.fd(); }
+
     // Closes the input early, so the writer sees a broken pipe.
     void close() { input_.close(); }
 
 private:
     std::expected<std::optional<std::string>, Error> failWith(Error error);
+    // A buffered line, the end, or an error; none when more bytes are needed.
+    std::optional<std::expected<std::optional<std::string>, Error>> takeBuffered();
+    // One read into the buffer; false when it failed.
+    bool readOnce();
 
     FileHandle input_;
     const std::size_t maxLineBytes_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/MarletSupabaseAccountError.hpp"
+#include "ai/ChatGPTRouteFailure.hpp"
 #include "ai/CloudConsent.hpp"
 #include "ai/CodexBridgeError.hpp"
 
@@ -77,9 +78,10 @@ struct GatewayStreamError {
     std::string text() const;
 };
 
-// Whatever a gateway call can end with; the account's own errors pass through unchanged.
+// Whatever a cloud AI call can end with, on either route; the account's own errors pass through
+// unchanged. A cancelled call ends with `GatewayStreamError::cancelled` on both routes.
 using AIError = std::variant<AIProviderError, GatewayStreamError, CloudConsentError,
-                             MarletSupabaseAccountError, CodexBridgeError>;
+                             MarletSupabaseAccountError, CodexBridgeError, ChatGPTRoute::Failure>;
 
 // The sentence the person reads.
 std::string errorText(const AIError& error);

@@ -5,6 +5,7 @@
 #include "ai/BundledKey.hpp"
 #include "ai/CloudConsent.hpp"
 #include "ai/CodexBridgeError.hpp"
+#include "ai/CodexExecutable.hpp"
 #include "diagnostics/ContextHygiene.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Text.hpp"
@@ -115,9 +116,11 @@ AIKeySource keySource(const std::function<std::optional<std::string>()>& persona
     return chooseKey(personalKey).second;
 }
 
-// Least body: the Codex executable is not looked for yet, so the person's route is never ready.
 bool isReady(ScreenCommandRoute route) {
-    return route == ScreenCommandRoute::currentCloud && AIRouteStore::isConfigured();
+    if (route == ScreenCommandRoute::personalCodex) {
+        return CodexExecutable::locate().has_value();
+    }
+    return AIRouteStore::isConfigured();
 }
 
 std::string unavailableReason(ScreenCommandRoute route) {

@@ -24,8 +24,12 @@ using Outcome = std::expected<platform::Json, AIError>;
 using OnDelta = std::function<void(const std::string&)>;
 using Completion = std::function<void(Outcome)>;
 
-// The completion comes once on `callbackQueue`; none is returned when nothing started, and then the
-// completion already has the reason.
+// Whether the person's AI route is their own ChatGPT.
+bool isSelected();
+
+// The completion comes once: the route's own refusals and the answer on `callbackQueue`, a refusal
+// of the Codex client (consent, no `codex`) before this returns. None is returned when nothing
+// started. The partial text reaches only a quick reply.
 std::shared_ptr<AICall> perform(AIOperation operation, const platform::Json& body,
                                 platform::DispatchQueue& callbackQueue, OnDelta onDelta,
                                 Completion completion, double timeout);

@@ -51,9 +51,8 @@ Resolved resolve(const std::optional<std::string>& stored, std::optional<CodexLo
     return {ScreenCommandRoute::currentCloud, "never chose; the Codex sign-in check has not finished"};
 }
 
-// Least body: the Codex sign-in probe is not built, so no sign-in state is known yet.
 ScreenCommandRoute current(const platform::Defaults& defaults) {
-    const auto resolved = resolve(defaults.string(key), std::nullopt);
+    const auto resolved = resolve(defaults.string(key), CodexRouteProbe::cachedState());
     CodexRouteProbe::logRoute(rawValue(resolved.route), resolved.reason);
     return resolved.route;
 }

@@ -10,31 +10,34 @@
 namespace marlet {
 namespace {
 
-template <class Enum, std::size_t N> using Table = std::array<std::pair<Enum, std::string_view>, N>;
+template <class Enum, std::size_t N>
+using ManualInputRawTable = std::array<std::pair<Enum, std::string_view>, N>;
 
-constexpr Table<ManualInputLaneV1, 4> lanes{{{ManualInputLaneV1::automatic, "automatic"},
-                                             {ManualInputLaneV1::manualConverter, "manual_converter"},
-                                             {ManualInputLaneV1::undo, "undo"},
-                                             {ManualInputLaneV1::control, "control"}}};
-constexpr Table<ManualInputTextCauseV1, 3> causes{{{ManualInputTextCauseV1::layout, "layout"},
-                                                   {ManualInputTextCauseV1::spell, "spell"},
-                                                   {ManualInputTextCauseV1::manualLayout, "manual_layout"}}};
-constexpr Table<ManualInputConfidenceLevelV1, 5> levels{
+constexpr ManualInputRawTable<ManualInputLaneV1, 4> lanes{
+    {{ManualInputLaneV1::automatic, "automatic"},
+     {ManualInputLaneV1::manualConverter, "manual_converter"},
+     {ManualInputLaneV1::undo, "undo"},
+     {ManualInputLaneV1::control, "control"}}};
+constexpr ManualInputRawTable<ManualInputTextCauseV1, 3> causes{
+    {{ManualInputTextCauseV1::layout, "layout"},
+     {ManualInputTextCauseV1::spell, "spell"},
+     {ManualInputTextCauseV1::manualLayout, "manual_layout"}}};
+constexpr ManualInputRawTable<ManualInputConfidenceLevelV1, 5> levels{
     {{ManualInputConfidenceLevelV1::blocked, "blocked"},
      {ManualInputConfidenceLevelV1::none, "none"},
      {ManualInputConfidenceLevelV1::heuristic, "heuristic"},
      {ManualInputConfidenceLevelV1::dictionary, "dictionary"},
      {ManualInputConfidenceLevelV1::explicit_, "explicit"}}};
-constexpr Table<ManualInputEventKindV1, 6> kinds{
+constexpr ManualInputRawTable<ManualInputEventKindV1, 6> kinds{
     {{ManualInputEventKindV1::automaticText, "automatic_text"},
      {ManualInputEventKindV1::manualDoubleShift, "manual_double_shift"},
      {ManualInputEventKindV1::undo, "undo"},
      {ManualInputEventKindV1::shortcut, "shortcut"},
      {ManualInputEventKindV1::click, "click"},
      {ManualInputEventKindV1::navigation, "navigation"}}};
-constexpr Table<ManualInputAutomaticPhaseV1, 2> phases{
+constexpr ManualInputRawTable<ManualInputAutomaticPhaseV1, 2> phases{
     {{ManualInputAutomaticPhaseV1::live, "live"}, {ManualInputAutomaticPhaseV1::boundary, "boundary"}}};
-constexpr Table<ManualInputTokenProtectionV1, 8> protections{
+constexpr ManualInputRawTable<ManualInputTokenProtectionV1, 8> protections{
     {{ManualInputTokenProtectionV1::none, "none"},
      {ManualInputTokenProtectionV1::code, "code"},
      {ManualInputTokenProtectionV1::url, "url"},
@@ -43,7 +46,7 @@ constexpr Table<ManualInputTokenProtectionV1, 8> protections{
      {ManualInputTokenProtectionV1::tailEdit, "tail_edit"},
      {ManualInputTokenProtectionV1::learnedException, "learned_exception"},
      {ManualInputTokenProtectionV1::realWord, "real_word"}}};
-constexpr Table<ManualInputStateUpdateV1, 10> updates{
+constexpr ManualInputRawTable<ManualInputStateUpdateV1, 10> updates{
     {{ManualInputStateUpdateV1::bufferReplace, "buffer.replace"},
      {ManualInputStateUpdateV1::contextCommitLanguage, "context.commit_language"},
      {ManualInputStateUpdateV1::contextReset, "context.reset"},
@@ -55,13 +58,14 @@ constexpr Table<ManualInputStateUpdateV1, 10> updates{
      {ManualInputStateUpdateV1::undoClear, "undo.clear"},
      {ManualInputStateUpdateV1::undoSet, "undo.set"}}};
 
-template <class Enum, std::size_t N> std::string_view rawIn(const Table<Enum, N>& table, Enum value) {
+template <class Enum, std::size_t N>
+std::string_view rawIn(const ManualInputRawTable<Enum, N>& table, Enum value) {
     auto it = std::ranges::find(table, value, &std::pair<Enum, std::string_view>::first);
     return it == table.end() ? std::string_view() : it->second;
 }
 
 template <class Enum, std::size_t N>
-std::optional<Enum> valueIn(const Table<Enum, N>& table, std::string_view raw) {
+std::optional<Enum> valueIn(const ManualInputRawTable<Enum, N>& table, std::string_view raw) {
     auto it = std::ranges::find(table, raw, &std::pair<Enum, std::string_view>::second);
     return it == table.end() ? std::nullopt : std::optional(it->first);
 }

@@ -191,7 +191,7 @@ void AppDelegate::finishLaunching() {
         Downloader::sweepStaleTemporaries(folder, platform::Clock::active().now());
     });
     utility.async([support = AppIdentity::supportDirectory()] { VoiceSplitter::stopLeftoverTools(support); });
-    CodexRouteProbe::settleReasoningRouteOnce(defaults);
+    CodexRouteProbe::start(defaults, CodexRouteProbe::defaultProbe, CodexRouteProbe::defaultRetry);
     InstallerVolume::scheduleCheck();
     Health::start(healthEffects());
     MainStallWatch::start();

@@ -97,5 +97,46 @@ TEST(LineReaderTest, ManyLinesAcrossReads) {
     EXPECT_EQ(outcome.lines, expected);
 }
 
+TEST(LineReaderTest, AReadyLineComesWithoutWaitingAndTheRestCanBeTaken) {
+    using Kind = LineReader::Ready::Kind;
+    auto pipe = FileHandle::pipe();
+    ASSERT_TRUE(pipe.has_value());
+    auto& [readEnd, writeEnd] = *pipe;
+    LineReader reader(std::move(readEnd), 8, LineReader::LastLine::kept);
+    ASSERT_GE(reader.fd(), 0);
+    EXPECT_EQ(reader.nextIfReady()->kind, Kind::pending) << "nothing written yet";
+
+    ASSERT_TRUE(writeEnd.write("one\ntwo\nthr"));
+    auto first = reader.nextIfReady();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, Kind::line);
+    EXPECT_EQ(first->line, "one");
+    EXPECT_EQ(reader.nextIfReady()->line, "two") << "buffered already";
+    EXPECT_EQ(reader.nextIfReady()->kind, Kind::pending) << "a line without its line feed waits";
+    EXPECT_EQ(reader.takeRest(), "thr");
+    EXPECT_EQ(reader.takeRest(), "");
+
+    ASSERT_TRUE(writeEnd.write("last"));
+    writeEnd.close();
+    std::vector<LineReader::Ready::Kind> kinds;
+    for (int i = 0; i < 4 && (kinds.empty() || kinds.back() != Kind::ended); ++i) {
+        kinds.push_back(reader.nextIfReady()->kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::pending, Kind::line, Kind::ended}))
+        << "one read per call: the bytes, then the end that keeps them as a line";
+}
+
+TEST(LineReaderTest, AReadyLinePastTheLimitIsAnError) {
+    auto pipe = FileHandle::pipe();
+    ASSERT_TRUE(pipe.has_value());
+    auto& [readEnd, writeEnd] = *pipe;
+    LineReader reader(std::move(readEnd), 4, LineReader::LastLine::kept);
+    ASSERT_TRUE(writeEnd.write("12345"));
+    auto result = reader.nextIfReady();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), LineReader::Error::lineTooLong);
+    EXPECT_EQ(reader.nextIfReady().error(), LineReader::Error::lineTooLong);
+}
+
 } // namespace
 } // namespace marlet::platform

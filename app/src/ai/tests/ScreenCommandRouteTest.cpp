@@ -1,8 +1,6 @@
 #include "ai/ScreenCommandRoute.hpp"
 
 #include "ai/AIProvider.hpp"
-#include "ai/ChatGPTRoute.hpp"
-#include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
@@ -78,16 +76,13 @@ TEST_F(ScreenCommandRouteTest, EachRouteExplainsWhyItCannotRun) {
     EXPECT_EQ(AIProvider::unavailableReason(ScreenCommandRoute::currentCloud), "Сервер Marlet не настроен.");
 }
 
-TEST_F(ScreenCommandRouteTest, ThePersonsRouteWithoutCodexStartsNothingAndSaysSoOnce) {
-    std::vector<ChatGPTRoute::Outcome> outcomes;
-    auto call = ChatGPTRoute::perform(
-        AIOperation::quickReply, platform::Json{{"mode", "reply"}}, platform::DispatchQueue::main(),
-        [](const std::string&) { ADD_FAILURE() << "no text without a turn"; },
-        [&](ChatGPTRoute::Outcome outcome) { outcomes.push_back(std::move(outcome)); }, 55);
-    EXPECT_FALSE(call);
-    clock.runUntilIdle();
-    ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].error(), AIError(CodexBridgeError::executableNotFound()));
+TEST_F(ScreenCommandRouteTest, ThePersonsRouteIsReadyOnlyWithACodexToRun) {
+    auto& environment = platform::Environment::current();
+    environment.set("PATH", (home() / "bin").string());
+    environment.set("MARLET_CODEX_EXECUTABLE", (home() / "bin" / "codex").string());
+    EXPECT_FALSE(AIProvider::isReady(ScreenCommandRoute::personalCodex));
+    environment.set("MARLET_CODEX_EXECUTABLE", CODEX_STANDIN_PATH);
+    EXPECT_TRUE(AIProvider::isReady(ScreenCommandRoute::personalCodex));
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace marlet::ChatGPTRoute {
+
+// What the route itself refuses before any turn starts.
+struct Failure {
+    enum class Kind { promptsMissing, invalidRequest };
+    Kind kind = Kind::invalidRequest;
+
+    bool operator==(const Failure&) const = default;
+    std::string text() const;
+};
+
+} // namespace marlet::ChatGPTRoute

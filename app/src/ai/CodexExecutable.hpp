@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/foundation/Environment.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace marlet::CodexExecutable {
+
+using IsExecutable = std::function<bool(const std::string& path)>;
+
+// Whether an executable regular file is at `path`.
+bool isExecutableFile(const std::string& path);
+// The person's `codex`, searched anew on each call in the platform's environment.
+std::optional<std::string> locate();
+// The first candidate that passes `isExecutable`: the override variable, the app bundles' copies,
+// the usual install folders, "~/.local/bin", then the absolute folders of "PATH" in order.
+std::optional<std::string> locateIn(const platform::Environment::Variables& environment,
+                                    const IsExecutable& isExecutable = isExecutableFile);
+
+} // namespace marlet::CodexExecutable
