@@ -77,7 +77,8 @@ View header(const CloudResultView& view, const CloudResultState& st, const Resul
                          .foreground(look.text.secondary())
                          .lineLimit(1)
                          .truncationMode(ui::TruncationMode::middle)})});
-    std::vector<View> row{titles, ui::Spacer(0)};
+    // The titles take their width before the spacer takes what is left.
+    std::vector<View> row{titles.layoutPriority(1), ui::Spacer(0)};
     if (st.isStreaming.get()) {
         row.push_back(ui::Image::system("progress.small")
                           .frame(16, 16)

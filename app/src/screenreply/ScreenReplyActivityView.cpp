@@ -30,7 +30,9 @@ ui::View ScreenReplyActivityView::body() const {
     const auto& title = s.title.get();
     row.push_back(ui::Text(title ? *title : ScreenReplyActivityPhaseTitle(s.phase.get()))
                       .font(F::system12())
-                      .foreground(water.ink()));
+                      .foreground(water.ink())
+                      .lineLimit(1)
+                      .layoutPriority(1));
     row.push_back(ui::Spacer(0));
     if (s.elapsed.get() > 2) {
         row.push_back(ui::Text(Localization::format("reply.activity.elapsed", "%1$d с",
