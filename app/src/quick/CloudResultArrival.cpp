@@ -25,7 +25,7 @@ std::shared_ptr<ui::Layer> sparkPiece(platform::Rect frame, double radius, doubl
     return piece;
 }
 
-double degrees(double radians) {
+double sparkDegrees(double radians) {
     return radians * 180 / std::numbers::pi;
 }
 
@@ -70,7 +70,7 @@ void CloudResultWindow::addArrivalSpark() {
                                         .duration = sparkDuration});
     spark->add("marlet-arrival.rotation",
                {.property = "rotation",
-                .values = {0, degrees(0.1), degrees(0.17), degrees(0.24), degrees(0.28)},
+                .values = {0, sparkDegrees(0.1), sparkDegrees(0.17), sparkDegrees(0.24), sparkDegrees(0.28)},
                 .keyTimes = turnTimes,
                 .duration = sparkDuration});
     sparkRoot_->addSublayer(spark);

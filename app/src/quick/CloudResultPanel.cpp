@@ -12,9 +12,10 @@
 namespace marlet {
 namespace {
 
-namespace flags = platform::EventFlags;
+namespace panelFlags = platform::EventFlags;
 
-constexpr std::uint64_t panelModifierMask = flags::shift | flags::control | flags::option | flags::command;
+constexpr std::uint64_t panelModifierMask =
+    panelFlags::shift | panelFlags::control | panelFlags::option | panelFlags::command;
 constexpr std::uint16_t returnKeyCode = 36;
 constexpr std::uint16_t keypadEnterKeyCode = 76;
 constexpr std::uint16_t escapeKeyCode = 53;
@@ -23,7 +24,7 @@ constexpr std::uint16_t escapeKeyCode = 53;
 
 std::optional<CloudResultKey> CloudResultPanel::key(std::uint16_t keyCode, std::uint64_t modifiers) {
     const std::uint64_t held = modifiers & panelModifierMask;
-    if ((keyCode == returnKeyCode || keyCode == keypadEnterKeyCode) && held == flags::command) {
+    if ((keyCode == returnKeyCode || keyCode == keypadEnterKeyCode) && held == panelFlags::command) {
         return CloudResultKey::primary;
     }
     if (keyCode == escapeKeyCode && held == 0) {
@@ -37,10 +38,10 @@ std::optional<std::string_view> CloudResultPanel::editSelector(std::string_view 
     std::string lower(characters);
     std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
     const std::uint64_t held = modifiers & panelModifierMask;
-    if (held == (flags::command | flags::shift)) {
+    if (held == (panelFlags::command | panelFlags::shift)) {
         return lower == "z" ? std::optional<std::string_view>("redo:") : std::nullopt;
     }
-    if (held != flags::command) {
+    if (held != panelFlags::command) {
         return std::nullopt;
     }
     if (lower == "c") {

@@ -34,7 +34,7 @@ View resultButtonFace(View content, const ResultCardLook& look, bool prominent) 
         .contentShape(resultCardCorner(7));
 }
 
-View iconLabel(const std::string& symbol, const ResultCardLook& look, bool prominent) {
+View resultIconLabel(const std::string& symbol, const ResultCardLook& look, bool prominent) {
     return resultButtonFace(ui::Image::system(symbol)
                                 .font(F::system12())
                                 .foreground(prominent ? look.water.accent() : look.text.tint())
@@ -42,8 +42,8 @@ View iconLabel(const std::string& symbol, const ResultCardLook& look, bool promi
                             look, prominent);
 }
 
-View pillLabel(const std::string& symbol, const std::string& title, const ResultCardLook& look,
-               bool prominent) {
+View resultPillLabel(const std::string& symbol, const std::string& title, const ResultCardLook& look,
+                     bool prominent) {
     std::vector<View> parts{ui::Image::system(symbol).font(F::system12())};
     if (!title.empty()) {
         parts.push_back(ui::Text(title).font(F::system12()));
@@ -61,7 +61,7 @@ View resultButton(View label, const std::string& id, const std::string& title,
         View(MarletDialogNativeAction{id, title, action}));
 }
 
-View header(const CloudResultView& view, const CloudResultState& st, const ResultCardLook& look) {
+View resultCardHeader(const CloudResultView& view, const CloudResultState& st, const ResultCardLook& look) {
     const std::string& meta = st.meta.get();
     const std::string status = meta.empty() ? st.hint.get() : meta;
     View titles = ui::VStack(
@@ -86,12 +86,12 @@ View header(const CloudResultView& view, const CloudResultState& st, const Resul
     }
     const std::string cancelTitle = Localization::string("result.cancel", "Отмена");
     row.push_back(
-        resultButton(iconLabel("xmark", look, false), "cloud-result-close", cancelTitle, view.cancel)
+        resultButton(resultIconLabel("xmark", look, false), "cloud-result-close", cancelTitle, view.cancel)
             .help(cancelTitle));
     return ui::HStack({.spacing = 8}, std::move(row));
 }
 
-View textArea(CloudResultState& st, const ResultCardLook& look) {
+View resultTextArea(CloudResultState& st, const ResultCardLook& look) {
     return ui::ZStack(ui::Alignment::bottomTrailing(),
                       {View(CloudResultTextField{&st, look.water})
                            .frame({.maxWidth = 620})
@@ -101,7 +101,7 @@ View textArea(CloudResultState& st, const ResultCardLook& look) {
         .overlay(resultCardCorner(10).stroke(look.water.wash(), {.lineWidth = 0.5}).allowsHitTesting(false));
 }
 
-View warningRow(const CloudResultState& st, const ResultCardLook& look) {
+View resultWarningRow(const CloudResultState& st, const ResultCardLook& look) {
     const ui::Color ink = st.needsConfirmation.get() ? look.water.warm() : look.text.secondary();
     return ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 6},
                       {ui::Image::system("exclamationmark.triangle.fill").font(F::system11()),
@@ -110,7 +110,7 @@ View warningRow(const CloudResultState& st, const ResultCardLook& look) {
         .accessibilityIdentifier("cloud-result-warning");
 }
 
-View editedRow(const CloudResultView& view, const ResultCardLook& look) {
+View resultEditedRow(const CloudResultView& view, const ResultCardLook& look) {
     const std::string revertTitle = Localization::string("result.revert", "Вернуть исходный");
     return ui::HStack({.spacing = 8},
                       {ui::Image::system("pencil").font(F::system11()).foreground(look.text.secondary()),
@@ -122,25 +122,25 @@ View editedRow(const CloudResultView& view, const ResultCardLook& look) {
                        ui::Spacer(0)});
 }
 
-View actionsRow(const CloudResultView& view, const CloudResultState& st, const ResultCardLook& look) {
+View resultActionsRow(const CloudResultView& view, const CloudResultState& st, const ResultCardLook& look) {
     std::vector<View> row{ui::Spacer(0)};
     if (st.showsSettings.get()) {
         const std::string title = Localization::string("result.settings", "Настройки…");
-        row.push_back(resultButton(pillLabel("gearshape", title, look, false), "cloud-result-settings", title,
-                                   view.settings));
+        row.push_back(resultButton(resultPillLabel("gearshape", title, look, false), "cloud-result-settings",
+                                   title, view.settings));
     }
     const auto copied = st.copied.get();
     const std::string copiedTitle = Localization::string("result.copied", "Скопировано");
     if (st.showsActions.get() && st.showsSecondaryCopy.get()) {
         const bool mark = copied == CloudResultCopiedButton::copy;
         const std::string title = mark ? copiedTitle : Localization::string("result.copy", "Копировать");
-        row.push_back(resultButton(pillLabel(mark ? "checkmark" : "doc.on.doc", title, look, false),
+        row.push_back(resultButton(resultPillLabel(mark ? "checkmark" : "doc.on.doc", title, look, false),
                                    "cloud-result-copy", title, view.copy));
     }
     if (st.showsActions.get() && st.showsPrimaryAction.get()) {
         const bool mark = copied == CloudResultCopiedButton::primary;
         const std::string title = mark ? copiedTitle : st.primaryTitle.get() + "  ⌘↩";
-        row.push_back(resultButton(pillLabel(mark ? "checkmark" : "text.insert", title, look, true),
+        row.push_back(resultButton(resultPillLabel(mark ? "checkmark" : "text.insert", title, look, true),
                                    "cloud-result-primary", title, view.primary));
     }
     return ui::HStack({.spacing = 8}, std::move(row)).frame({.minHeight = st.isStreaming.get() ? 28.0 : 0.0});
@@ -152,14 +152,14 @@ View CloudResultView::body() const {
     CloudResultState& state = *st;
     const ResultCardLook look{Water(scheme == ui::ColorScheme::dark, MarletMaterialPalette::current(), false),
                               MarletTextPalette{scheme == ui::ColorScheme::dark}};
-    std::vector<View> rows{header(*this, state, look), textArea(state, look)};
+    std::vector<View> rows{resultCardHeader(*this, state, look), resultTextArea(state, look)};
     if (!state.warning.get().empty()) {
-        rows.push_back(warningRow(state, look));
+        rows.push_back(resultWarningRow(state, look));
     }
     if (state.edited.get()) {
-        rows.push_back(editedRow(*this, look));
+        rows.push_back(resultEditedRow(*this, look));
     }
-    rows.push_back(actionsRow(*this, state, look));
+    rows.push_back(resultActionsRow(*this, state, look));
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 10}, std::move(rows))
         .padding({16, 14, 12, 14})
         .frame({.minWidth = 420})

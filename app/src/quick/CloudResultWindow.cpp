@@ -36,7 +36,7 @@ std::string panelTitle(const std::string& title) {
     return "Marlet — " + title;
 }
 
-std::string chars(const std::string& text) {
+std::string resultChars(const std::string& text) {
     return std::to_string(platform::Text::graphemeCount(text));
 }
 
@@ -193,7 +193,7 @@ void CloudResultWindow::present(CloudResultRequest request) {
         CloudActionHistory::shared().record(*historyTitle, text, platform::Clock::active().now());
     }
     reveal(true, false, placed);
-    Log::write("result window: «" + Log::userText(title) + "», " + chars(text) + " chars, primary " +
+    Log::write("result window: «" + Log::userText(title) + "», " + resultChars(text) + " chars, primary " +
                (pasteKind ? "paste" : "copy"));
 }
 
@@ -325,8 +325,9 @@ void CloudResultWindow::performPrimary() {
     }
     const bool pasteKind = request_->showsSecondaryCopy;
     // The whole text is compared: white space trimmed off the delivered answer is no edit.
-    Log::write("result window: primary " + std::string(pasteKind ? "paste" : "copy") + ", " + chars(text) +
-               " chars" + (state_.currentText() != state_.original ? ", text edited by the person" : ""));
+    Log::write("result window: primary " + std::string(pasteKind ? "paste" : "copy") + ", " +
+               resultChars(text) + " chars" +
+               (state_.currentText() != state_.original ? ", text edited by the person" : ""));
     auto onPrimary = request_->onPrimary;
     if (pasteKind) {
         close();

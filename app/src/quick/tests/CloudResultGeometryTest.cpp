@@ -9,7 +9,7 @@ namespace {
 
 const platform::Rect wideVisible{{0, 0}, {1440, 875}};
 
-std::string words(int count) {
+std::string cardWords(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
         text += (i % 9 == 8) ? "абзац.\n" : "слово ";
@@ -42,25 +42,25 @@ TEST_F(CloudResultGeometryTest, CardsTakeTheNarrowestStepThatKeepsThemWithinThei
     EXPECT_EQ(shortCard.width, 420);
     EXPECT_EQ(shortCard.height, 220) << "a short answer gets the smallest card";
 
-    const auto middle = window.cardSize(words(120), 1440, 875);
+    const auto middle = window.cardSize(cardWords(120), 1440, 875);
     EXPECT_GT(middle.width, 420);
     EXPECT_LE(middle.width, 720);
     EXPECT_EQ(std::fmod(middle.width - 420, 20), 0);
     EXPECT_LE(middle.height, middle.width * 3 / 4);
-    const auto narrower = window.cardSize(words(120), 1440, 875);
+    const auto narrower = window.cardSize(cardWords(120), 1440, 875);
     EXPECT_EQ(narrower.width, middle.width) << "the search is repeatable";
 
-    const auto narrow = window.cardSize(words(120), 800, 875);
+    const auto narrow = window.cardSize(cardWords(120), 800, 875);
     EXPECT_EQ(narrow.width, 420) << "under 840 wide there is no search";
 
     const int before = window.measurements();
-    const auto longCard = window.cardSize(words(2000), 1440, 875);
+    const auto longCard = window.cardSize(cardWords(2000), 1440, 875);
     EXPECT_EQ(longCard.width, 720);
     EXPECT_GT(longCard.height, 720 * 3 / 4.0);
     EXPECT_LE(longCard.height, 843);
     EXPECT_EQ(window.measurements() - before, 2) << "a card too tall at the widest step is measured twice";
 
-    const auto lowScreen = window.cardSize(words(2000), 1440, 300);
+    const auto lowScreen = window.cardSize(cardWords(2000), 1440, 300);
     EXPECT_EQ(lowScreen.width, 420) << "with its text area capped the card fits the narrowest step";
     EXPECT_GT(lowScreen.height, 220) << "the text area takes half the screen";
     EXPECT_LT(lowScreen.height, 315);
@@ -70,13 +70,13 @@ TEST_F(CloudResultGeometryTest, CardsTakeTheNarrowestStepThatKeepsThemWithinThei
 
 TEST_F(CloudResultGeometryTest, TheTextAreaIsMeasuredWithinItsBounds) {
     EXPECT_EQ(CloudResultWindow::measureTextHeight("", 420, 400), 76);
-    EXPECT_EQ(CloudResultWindow::measureTextHeight(words(2000), 420, 400), 400);
-    EXPECT_EQ(CloudResultWindow::measureTextHeight(words(2000), 420, 10), 76) << "the cap is at least 76";
-    const double narrow = CloudResultWindow::measureTextHeight(words(100), 420, 10000);
-    const double wide = CloudResultWindow::measureTextHeight(words(100), 720, 10000);
+    EXPECT_EQ(CloudResultWindow::measureTextHeight(cardWords(2000), 420, 400), 400);
+    EXPECT_EQ(CloudResultWindow::measureTextHeight(cardWords(2000), 420, 10), 76) << "the cap is at least 76";
+    const double narrow = CloudResultWindow::measureTextHeight(cardWords(100), 420, 10000);
+    const double wide = CloudResultWindow::measureTextHeight(cardWords(100), 720, 10000);
     EXPECT_GT(narrow, wide);
-    EXPECT_EQ(CloudResultWindow::measureTextHeight(words(100), 2000, 10000),
-              CloudResultWindow::measureTextHeight(words(100), 700, 10000))
+    EXPECT_EQ(CloudResultWindow::measureTextHeight(cardWords(100), 2000, 10000),
+              CloudResultWindow::measureTextHeight(cardWords(100), 700, 10000))
         << "the text column is at most 620 wide";
 }
 
@@ -94,7 +94,7 @@ TEST_F(CloudResultGeometryTest, AStreamingPanelStartsAtHalfTheScreenAndOnlyGrows
 }
 
 TEST_F(CloudResultGeometryTest, AStreamKeepsItsHeightAndAWidthThePersonChose) {
-    window.showStreaming(words(400), "Почта", [] {});
+    window.showStreaming(cardWords(400), "Почта", [] {});
     clock.runUntilIdle();
     auto& panel = window.panel()->window();
     EXPECT_EQ(panel.frame().size.width, 520);
@@ -107,7 +107,7 @@ TEST_F(CloudResultGeometryTest, AStreamKeepsItsHeightAndAWidthThePersonChose) {
     const platform::Rect widened{{panel.frame().minX() - 100, panel.frame().minY()}, {620, tall}};
     panel.liveResize(widened);
     clock.runUntilIdle();
-    window.showStreaming(words(420), "Почта", [] {});
+    window.showStreaming(cardWords(420), "Почта", [] {});
     clock.advance(0.5);
     EXPECT_EQ(panel.frame().size.width, 620);
     EXPECT_GE(panel.frame().size.height, tall);

@@ -10,7 +10,7 @@ namespace {
 
 namespace Preview = QuickReplyPreviewController;
 
-QuickReplyResult reply(std::string actionTitle = "Ответ коллеге", std::string warning = "") {
+QuickReplyResult previewReply(std::string actionTitle = "Ответ коллеге", std::string warning = "") {
     QuickReplyResult result;
     result.actionTitle = std::move(actionTitle);
     result.reply = "Hello there";
@@ -56,8 +56,8 @@ TEST_F(QuickReplyPreviewTest, TheRequestCarriesTitleMetaWarningAndInsert) {
         {"Ответ", "Почта", "Проверьте дату", false, false, "Ответ", "Почта", "Проверьте дату", false},
     };
     for (const auto& c : cases) {
-        const auto r = Preview::screenReplyRequest(reply(c.actionTitle, c.warning), 7, c.app, 1, c.draft,
-                                                   true, c.insertable);
+        const auto r = Preview::screenReplyRequest(previewReply(c.actionTitle, c.warning), 7, c.app, 1,
+                                                   c.draft, true, c.insertable);
         EXPECT_EQ(r.title, c.title);
         EXPECT_EQ(r.historyTitle, c.actionTitle) << "the history keeps the answer's own title";
         EXPECT_EQ(r.meta, c.meta);
@@ -84,7 +84,7 @@ TEST_F(QuickReplyPreviewTest, InsertIsOfferedOnlyForTheTargetsOpenField) {
 
     desktop.workspace().activate(editor.pid());
     editor.app->focus(secure);
-    Preview::presentScreenReply(reply(), editor.pid(), "TextEdit", 0, false, false);
+    Preview::presentScreenReply(previewReply(), editor.pid(), "TextEdit", 0, false, false);
     clock.advance(1);
     EXPECT_EQ(window.panel()->host().find("cloud-result-primary"), nullptr);
     EXPECT_NE(window.panel()->host().find("cloud-result-copy"), nullptr);
@@ -136,7 +136,7 @@ TEST_F(QuickReplyPreviewTest, AQuitTargetLeavesTheReplyOnTheClipboard) {
 
 TEST_F(QuickReplyPreviewTest, AnEditedReplyIsWhatGetsCopied) {
     auto editor = launchEditor("com.apple.TextEdit", "TextEdit");
-    Preview::presentScreenReply(reply(), editor.pid(), "TextEdit", 0, false, false);
+    Preview::presentScreenReply(previewReply(), editor.pid(), "TextEdit", 0, false, false);
     clock.advance(1);
     typeText(" friend");
     click(window.panel()->host(), "cloud-result-copy");

@@ -10,10 +10,10 @@
 namespace marlet {
 namespace {
 
-constexpr int target = 4242;
+constexpr int deliveryTarget = 4242;
 
 TEST(ScreenReplyDeliveryDecision, EachReasonIsTheFirstThatApplies) {
-    const FocusedFieldSnapshot perfect{target, true, false};
+    const FocusedFieldSnapshot perfect{deliveryTarget, true, false};
     struct Case {
         bool enabled;
         FocusedFieldSnapshot snapshot;
@@ -27,19 +27,19 @@ TEST(ScreenReplyDeliveryDecision, EachReasonIsTheFirstThatApplies) {
         {true, perfect, false, true, "model returned an empty reply — not going to the field"},
         {true, {std::nullopt, true, false}, false, false, "cannot see which app is frontmost"},
         {true, {77, true, false}, false, false, "another app is frontmost (pid 77 instead of 4242)"},
-        {true, {target, false, false}, false, false, "cursor is not in a text field"},
-        {true, {target, false, true}, false, false, "cursor is not in a text field"},
-        {true, {target, true, true}, false, false, "focus is in a password field"},
+        {true, {deliveryTarget, false, false}, false, false, "cursor is not in a text field"},
+        {true, {deliveryTarget, false, true}, false, false, "cursor is not in a text field"},
+        {true, {deliveryTarget, true, true}, false, false, "focus is in a password field"},
         {true, perfect, true, false, "reply has a warning — read before paste"},
         {true, perfect, false, false, "pasting straight into the field"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ScreenReplyDeliveryDecision::reason(c.enabled, target, c.snapshot, c.needsConfirmation,
-                                                      c.isEmpty),
+        EXPECT_EQ(ScreenReplyDeliveryDecision::reason(c.enabled, deliveryTarget, c.snapshot,
+                                                      c.needsConfirmation, c.isEmpty),
                   c.reason);
         const bool inserts = c.reason == "pasting straight into the field";
-        EXPECT_EQ(ScreenReplyDeliveryDecision::decide(c.enabled, target, c.snapshot, c.needsConfirmation,
-                                                      c.isEmpty),
+        EXPECT_EQ(ScreenReplyDeliveryDecision::decide(c.enabled, deliveryTarget, c.snapshot,
+                                                      c.needsConfirmation, c.isEmpty),
                   inserts ? ScreenReplyDelivery::insertIntoField : ScreenReplyDelivery::preview)
             << c.reason;
     }
