@@ -175,6 +175,29 @@ TEST_F(CloudResultFormsTest, ReducedMotionShowsThePanelInPlace) {
     EXPECT_EQ(window.arrivalSpark(), nullptr);
 }
 
+TEST_F(CloudResultFormsTest, TheSparkIsADotWithTwoBarsThatTurnsAndFades) {
+    window.present(request());
+    auto spark = window.arrivalSpark();
+    ASSERT_NE(spark, nullptr);
+    ASSERT_EQ(spark->sublayers().size(), 3u);
+    const ui::Color light = ui::Color::rgb(216 / 255.0, 1, 251 / 255.0);
+    const struct {
+        platform::Rect frame;
+        double alpha;
+    } pieces[] = {{{{8.5, 8.5}, {5, 5}}, 1}, {{{3.5, 10.5}, {15, 1}}, 0.72}, {{{10.5, 3.5}, {1, 15}}, 0.72}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(spark->sublayers()[i]->frame, pieces[i].frame) << i;
+        EXPECT_EQ(spark->sublayers()[i]->backgroundColor, light.opacity(pieces[i].alpha)) << i;
+    }
+    EXPECT_EQ(spark->opacity, 0) << "invisible once its animation ends";
+    const auto& turn = spark->animations().at("marlet-arrival.scale");
+    EXPECT_EQ(turn.keyTimes, (std::vector<double>{0, 0.12, 0.24, 0.52, 1}));
+    EXPECT_EQ(turn.values, (std::vector<double>{0.35, 0.82, 1, 1.35, 1.55}));
+    const double begin = spark->animations().at("marlet-arrival.opacity").beginTime;
+    EXPECT_NEAR(spark->value("opacity", begin + 0.72 * 0.24), 0.92, 1e-6);
+    EXPECT_NEAR(spark->value("opacity", begin + 0.72 * 0.68), 0, 1e-6);
+}
+
 TEST(CloudResultSpark, ItKeepsToTheRightEdgeAndNeverLeavesTheLeft) {
     EXPECT_EQ(CloudResultWindow::sparkFrame({420, 220}), (platform::Rect{{394, 194}, {22, 22}}));
     EXPECT_EQ(CloudResultWindow::sparkFrame({20, 220}).origin.x, 0);
