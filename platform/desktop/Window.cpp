@@ -28,8 +28,26 @@ Rect Window::frame() const {
 }
 
 void Window::setFrame(Rect frame) {
-    std::lock_guard lock(owner_.mutex_);
-    options_.frame = frame;
+    Windows::Notes notes;
+    {
+        std::lock_guard lock(owner_.mutex_);
+        if (frame.size != options_.frame.size) {
+            notes.emplace_back(Windows::didResize, this);
+        }
+        options_.frame = frame;
+    }
+    owner_.post(std::move(notes));
+}
+
+void Window::liveResize(Rect frame) {
+    setFrame(frame);
+    owner_.post({{Windows::didEndLiveResize, this}});
+}
+
+void Window::performClose() {
+    if (!shouldClose || shouldClose()) {
+        close();
+    }
 }
 
 int Window::level() const {
@@ -64,7 +82,43 @@ bool Window::isNonactivatingPanel() const {
     return options_.panel && options_.nonactivating;
 }
 bool Window::canBecomeKey() const {
+    std::lock_guard lock(owner_.mutex_);
     return options_.canBecomeKey;
+}
+
+void Window::setCanBecomeKey(bool can) {
+    std::lock_guard lock(owner_.mutex_);
+    options_.canBecomeKey = can;
+}
+
+bool Window::becomesKeyOnlyIfNeeded() const {
+    std::lock_guard lock(owner_.mutex_);
+    return becomesKeyOnlyIfNeeded_;
+}
+
+void Window::setBecomesKeyOnlyIfNeeded(bool only) {
+    std::lock_guard lock(owner_.mutex_);
+    becomesKeyOnlyIfNeeded_ = only;
+}
+
+double Window::alphaValue() const {
+    std::lock_guard lock(owner_.mutex_);
+    return alpha_;
+}
+
+void Window::setAlphaValue(double alpha) {
+    std::lock_guard lock(owner_.mutex_);
+    alpha_ = alpha;
+}
+
+Size Window::minSize() const {
+    std::lock_guard lock(owner_.mutex_);
+    return minSize_;
+}
+
+void Window::setMinSize(Size size) {
+    std::lock_guard lock(owner_.mutex_);
+    minSize_ = size;
 }
 bool Window::canBecomeMain() const {
     return options_.canBecomeMain && !options_.panel;

@@ -3,6 +3,7 @@
 #include "platform/desktop/Geometry.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,23 @@ public:
     bool canBecomeKey() const;
     bool canBecomeMain() const;
     bool ignoresMouseEvents() const;
+    // A panel's key acceptance may change while it is shown.
+    void setCanBecomeKey(bool can);
+    // A panel that becomes key only when a view in it needs the keyboard.
+    bool becomesKeyOnlyIfNeeded() const;
+    void setBecomesKeyOnlyIfNeeded(bool only);
+    double alphaValue() const;
+    void setAlphaValue(double alpha);
+    Size minSize() const;
+    void setMinSize(Size size);
+
+    // The close control or a close command: asks `shouldClose` first (absent: yes) and closes only on
+    // yes.
+    std::function<bool()> shouldClose{};
+    void performClose();
+    // Tests: the person drags the window's edge to `frame` and lets go; the window tells it resized
+    // and that the live resize ended.
+    void liveResize(Rect frame);
 
     bool isVisible() const;
     bool isMiniaturized() const;
@@ -92,6 +110,9 @@ private:
     bool miniaturized_ = false;
     bool closed_ = false;
     bool covered_ = false;
+    bool becomesKeyOnlyIfNeeded_ = false;
+    double alpha_ = 1;
+    Size minSize_{};
     int space_ = 1;
     bool occlusionVisible_ = false;
 };

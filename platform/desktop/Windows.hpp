@@ -25,6 +25,8 @@ public:
     static constexpr std::string_view didDeminiaturize = "NSWindowDidDeminiaturizeNotification";
     static constexpr std::string_view didBecomeKey = "NSWindowDidBecomeKeyNotification";
     static constexpr std::string_view didResignKey = "NSWindowDidResignKeyNotification";
+    static constexpr std::string_view didResize = "NSWindowDidResizeNotification";
+    static constexpr std::string_view didEndLiveResize = "NSWindowDidEndLiveResizeNotification";
 
     explicit Windows(Desktop& desktop);
 

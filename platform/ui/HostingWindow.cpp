@@ -93,18 +93,34 @@ void HostingWindow::setSizesToFit(bool on, std::optional<double> width) {
 }
 
 void HostingWindow::animateFrame(Rect to, Animation animation) {
+    animateFrame(to, animation, std::nullopt, nullptr);
+}
+
+void HostingWindow::animateFrame(Rect to, Animation animation, std::optional<double> alpha,
+                                 std::function<void()> completion) {
     if (frameAnimation_ && displayLinkAlive_.lock()) {
         DisplayLink::current().remove(frameAnimation_);
     }
     Rect from = window_->frame();
+    double fromAlpha = window_->alphaValue();
     double start = Clock::active().uptime();
     displayLinkAlive_ = DisplayLink::current().lifetime();
-    frameAnimation_ = DisplayLink::current().add([this, from, to, start, animation](double time) {
+    frameAnimation_ = DisplayLink::current().add([this, from, to, fromAlpha, alpha, start, animation,
+                                                  completion = std::move(completion)](double time) {
         double elapsed = time - start;
-        window_->setFrame(lerp(from, to, animation.progress(elapsed)));
+        double progress = animation.progress(elapsed);
+        window_->setFrame(lerp(from, to, progress));
+        if (alpha) {
+            window_->setAlphaValue(fromAlpha + (*alpha - fromAlpha) * progress);
+        }
         graph_->layout(ProposedSize::of(window_->frame().size));
         if (animation.isFinished(elapsed)) {
+            // Removing the entry ends this closure's captures.
+            std::function<void()> done = completion;
             DisplayLink::current().remove(std::exchange(frameAnimation_, 0));
+            if (done) {
+                done();
+            }
         }
     });
 }

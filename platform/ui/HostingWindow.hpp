@@ -66,6 +66,9 @@ public:
     void setSizesToFit(bool on, std::optional<double> width = std::nullopt);
     // Moves and resizes the window over time on the display link.
     void animateFrame(Rect to, Animation animation);
+    // The same, fading the window's alpha to `alpha` along, and calling `completion` once it ends.
+    void animateFrame(Rect to, Animation animation, std::optional<double> alpha,
+                      std::function<void()> completion);
     // Runs a pending rebuild and layout now.
     void layoutIfNeeded();
 

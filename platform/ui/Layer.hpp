@@ -50,7 +50,14 @@ public:
     Color strokeColor{};
     double lineWidth = 0;
 
-    void addSublayer(std::shared_ptr<Layer> layer) { sublayers_.push_back(std::move(layer)); }
+    void addSublayer(std::shared_ptr<Layer> layer) {
+        sublayers_.push_back(std::move(layer));
+        changed_.changed();
+    }
+    void removeSublayer(const std::shared_ptr<Layer>& layer) {
+        std::erase(sublayers_, layer);
+        changed_.changed();
+    }
     const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
     // Adding or removing an animation starts or ends the views' drawing on every frame.
     void add(std::string key, KeyframeAnimation animation);

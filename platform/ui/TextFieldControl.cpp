@@ -40,6 +40,7 @@ const TextLayout& TextFieldControl::layout() const {
         style.alignment = alignment;
         style.direction = environment().layoutDirection;
         style.truncation = truncation;
+        style.lineSpacing = lineSpacing;
         style.lineLimit = options_.multiline ? maximumLines : std::optional<int>(1);
         bool wraps = options_.multiline || (!options_.editable && width > 0);
         layout_ = std::make_unique<TextLayout>(std::vector<StyledRun>{StyledRun{text()}}, style,
@@ -85,13 +86,13 @@ void TextFieldControl::draw(Canvas& canvas) {
     } else {
         const TextLayout& shown = layout();
         AXRange selection = editing_.selection();
-        if (active && selection.length > 0) {
+        if ((active || showsSelectionWhenInactive) && selection.length > 0) {
             std::size_t from = editing_.byteAt(selection.location);
             std::size_t to = editing_.byteAt(selection.location + selection.length);
             for (const Rect& r : shown.selectionRects(from, to)) {
                 Path mark;
                 mark.addRect(offset(r, origin.x, origin.y));
-                canvas.fill(mark, Color::accent().opacity(0.3), f);
+                canvas.fill(mark, selectionColor.value_or(Color::accent().opacity(0.3)), f);
             }
         }
         canvas.drawText(shown, origin, textColor ? Paint(*textColor) : canvas.environment().foreground, f);
@@ -222,14 +223,37 @@ bool TextFieldControl::moveToLineEdge(bool end, bool extend) {
     return true;
 }
 
+void TextFieldControl::setEditable(bool editable) {
+    if (options_.editable != editable) {
+        options_.editable = editable;
+        setNeedsDisplay();
+    }
+}
+
+void TextFieldControl::setSelectable(bool selectable) {
+    if (options_.selectable != selectable) {
+        options_.selectable = selectable;
+        setNeedsDisplay();
+    }
+}
+
+void TextFieldControl::select(AXRange range) {
+    editing_.select(range);
+    setNeedsDisplay();
+}
+
 void TextFieldControl::copySelection(bool cut) {
     std::string selected = editing_.selectedText();
     if (selected.empty()) {
         return;
     }
-    Pasteboard& pasteboard = Desktop::current().pasteboard();
-    pasteboard.clearContents();
-    pasteboard.setString(selected);
+    if (onCopy) {
+        onCopy(selected);
+    } else {
+        Pasteboard& pasteboard = Desktop::current().pasteboard();
+        pasteboard.clearContents();
+        pasteboard.setString(selected);
+    }
     if (cut) {
         editing_.replaceSelectedText("");
     }

@@ -35,6 +35,13 @@ public:
     std::optional<int> maximumLines{}; // a label's line limit
     TruncationMode truncation = TruncationMode::tail;
     TextAlignment alignment = TextAlignment::leading;
+    double lineSpacing = 0;
+    // The selection's fill (none: the accent at 0.3) and whether it shows while the field is not the
+    // key window's first responder.
+    std::optional<Color> selectionColor{};
+    bool showsSelectionWhenInactive = false;
+    // Copy and cut hand the selected text here instead of writing the pasteboard themselves.
+    std::function<void(const std::string&)> onCopy{};
     // Told after every change the person makes, with the whole text.
     std::function<void(const std::string&)> onChange{};
     // Return in a single-line field.
@@ -45,6 +52,11 @@ public:
     void setText(std::string text);
     const EditableText& editing() const { return editing_; }
     bool isEditable() const { return options_.editable; }
+    bool isSelectable() const { return options_.selectable; }
+    void setEditable(bool editable);
+    void setSelectable(bool selectable);
+    // Selects from the program, clamped to the text.
+    void select(AXRange range);
     bool isMultiline() const { return options_.multiline; }
     double scrollOffset() const { return scroll_; }
 

@@ -40,6 +40,8 @@ private:
 void addDemoScenes(SceneList& scenes);
 // The app's views: dialogs, toasts and settings pages.
 void addAppScenes(SceneList& scenes);
+// The cloud result card in its forms and the activity card.
+void addCloudResultScenes(SceneList& scenes);
 // The statistics page and its charts over five years of a seeded person's statistics.
 void addStatsScenes(SceneList& scenes);
 

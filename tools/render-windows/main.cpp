@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     tools::SceneList scenes;
     tools::addDemoScenes(scenes);
     tools::addAppScenes(scenes);
+    tools::addCloudResultScenes(scenes);
     tools::addStatsScenes(scenes);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {

@@ -38,7 +38,7 @@ std::optional<BusyNotice> busyNotice(bool resultWindowShowsResult,
             Localization::string("quickActions.busy.reply", "Сначала закройте ответ"),
             Localization::string("quickActions.busy.reply.detail", "В нём могут быть ваши правки")};
     }
-    if (activityOwner == ScreenReplyActivity::Owner::screenReply || screenReplyGenerating) {
+    if (activityOwner == ScreenReplyActivity::Owner::screenReply() || screenReplyGenerating) {
         return BusyNotice{
             Localization::string("quickActions.busy.command", "Ещё готовлю ответ на команду"),
             Localization::string("quickActions.busy.command.detail", "Дождитесь его или отмените")};

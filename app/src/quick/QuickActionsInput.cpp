@@ -59,7 +59,7 @@ Routing routeToBar(QuickActionsController& bar, const CloudResultWindow& results
                     bottomLeft(event.location));
         return Routing::next;
     case EventType::scrollWheel:
-        if (!results.visibleFrameContains(bottomLeft(event.location))) {
+        if (!results.containsPoint(bottomLeft(event.location), 0)) {
             cancelUnlessTrackingMoreMenu(bar);
         }
         return Routing::next;
@@ -74,7 +74,7 @@ void handleSteps(InputRouter& router, QuickActionsController& bar, CloudResultWi
     router.handle(InputRouter::Step::quickMenuKeys, noteMenuKeyUp);
     router.handle(InputRouter::Step::quickActions,
                   [&bar, &results](const RoutedEvent& routed) { return routeToBar(bar, results, routed); });
-    MarletKeyboardOwner::addKeyPanel([&results] { return results.isPanelKey(); });
+    MarletKeyboardOwner::addKeyPanel([&results] { return results.isKeyWindow(); });
     router.observe(InputRouter::Notice::dictationLost, QuickActionPanelController::hide);
     router.observe(InputRouter::Notice::commandRecognizing, QuickReplyPreviewController::dismiss);
 }

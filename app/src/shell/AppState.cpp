@@ -195,9 +195,9 @@ void AppState::apply(const Surfaces& surfaces) {
     ++indGen_;
     auto& card = ScreenReplyActivity::shared();
     if (surfaces.card == CardChange::begun) {
-        card.begin(ScreenReplyActivity::Owner::screenReply);
+        card.begin(ScreenReplyActivityPhase::preparing, ScreenReplyActivity::Owner::screenReply());
     } else if (surfaces.card == CardChange::ended && !ScreenReplyCoordinator::shared().isGenerating()) {
-        card.end(ScreenReplyActivity::Owner::screenReply);
+        card.end(ScreenReplyActivity::Owner::screenReply());
     }
     if (surfaces.orb) {
         CursorDictationOrb::shared().show(*surfaces.orb);

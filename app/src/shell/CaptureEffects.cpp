@@ -7,7 +7,6 @@
 #include "accessibility/FocusSnapshot.hpp"
 #include "audio/DictationStorage.hpp"
 #include "audio/Recorder.hpp"
-#include "common/AppIdentity.hpp"
 #include "design/MarletDialog.hpp"
 #include "dictation/DictationPause.hpp"
 #include "dictation/DictationStartTiming.hpp"
@@ -58,13 +57,13 @@ DictationStorage::Callbacks DictationStorage::Callbacks::live() {
         .readImportantUsageCapacity = captureVolumeCapacity,
         .presentNotice =
             [](const std::string& title, const std::string& message) {
-                CloudResultWindow::shared().showError(title, message, AppIdentity::current().name);
+                CloudResultWindow::shared().showError(message, false, true, title);
             },
         .resultWindowBusy =
             [] {
                 auto& window = CloudResultWindow::shared();
-                return window.isShowingRequest() || ScreenReplyActivity::shared().hasOwner() ||
-                       ScreenReplyCoordinator::shared().isGenerating() || window.isPanelVisible();
+                return window.isShowingResult() || ScreenReplyActivity::shared().hasOwner() ||
+                       ScreenReplyCoordinator::shared().isGenerating() || window.isVisible();
             },
         .retryLater =
             [](std::function<void()> retry) {

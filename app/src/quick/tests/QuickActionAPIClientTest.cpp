@@ -218,8 +218,10 @@ TEST_F(QuickActionsBusyNoticeTest, AShownResultComesFirstThenAScreenReply) {
     const std::string reply = "Сначала закройте ответ";
     const std::string command = "Ещё готовлю ответ на команду";
     const Case cases[] = {
-        {true, Owner::screenReply, true, reply},    {false, Owner::screenReply, false, command},
-        {false, std::nullopt, true, command},       {false, Owner::quickAction, false, std::nullopt},
+        {true, Owner::screenReply(), true, reply},
+        {false, Owner::screenReply(), false, command},
+        {false, std::nullopt, true, command},
+        {false, Owner::quickActionWait("wait"), false, std::nullopt},
         {false, std::nullopt, false, std::nullopt},
     };
     for (const auto& c : cases) {

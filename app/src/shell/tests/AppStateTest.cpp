@@ -139,7 +139,7 @@ TEST_F(AppStateTest, AFlashEndsAfterItsDurationUnlessAnotherStateCameFirst) {
 TEST_F(AppStateTest, TheScreenReplyCardFollowsTheCommandStates) {
     auto& card = ScreenReplyActivity::shared();
     state.showRecognizing(true);
-    EXPECT_EQ(card.owner(), ScreenReplyActivity::Owner::screenReply);
+    EXPECT_EQ(card.owner(), ScreenReplyActivity::Owner::screenReply());
     EXPECT_TRUE(DropPresence::shared().isCloud());
     state.showListening();
     EXPECT_TRUE(card.hasOwner()) << "listening leaves the card";

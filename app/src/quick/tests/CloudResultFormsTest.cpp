@@ -1,0 +1,207 @@
+#include "platform/desktop/Screens.hpp"
+#include "quick/CloudResultWindow.hpp"
+#include "screenreply/ScreenReplyActivity.hpp"
+#include "tests/support/AppUiTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+class CloudResultFormsTest : public testing::AppUiTest {
+protected:
+    CloudResultWindow& window = CloudResultWindow::shared();
+    ScreenReplyActivityState activity;
+    int streamingCancels = 0;
+
+    void SetUp() override {
+        testing::AppUiTest::SetUp();
+        platform::Screen screen = platform::Screens::builtInDisplay();
+        screen.frame = {{0, 0}, {1440, 900}};
+        screen.visibleFrame = {{0, 0}, {1440, 875}};
+        desktop.screens().setScreens({screen});
+        moveMouse({700, 400});
+    }
+    platform::Window& panel() { return window.panel()->window(); }
+    CloudResultRequest request(std::string text = "Ответ") {
+        return {.title = "Ответ", .text = std::move(text), .primaryTitle = "Вставить"};
+    }
+    // Runs the clock in small steps and answers the frame at each.
+    platform::Rect after(double seconds) {
+        clock.advance(seconds);
+        return panel().frame();
+    }
+};
+
+TEST_F(CloudResultFormsTest, TheWaitingCardSitsInTheCornerAndGrowsIntoTheResult) {
+    const auto frame = window.showWaiting(activity, [this] { ++streamingCancels; });
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(*frame, (platform::Rect{{1124, 16}, {300, 40}}));
+    EXPECT_FALSE(panel().canBecomeKey());
+    EXPECT_EQ(panel().title(), "Готовлю запрос");
+    EXPECT_EQ(panel().minSize(), (platform::Size{300, 40}));
+
+    window.present(request());
+    EXPECT_EQ(panel().frame(), *frame) << "the result moves from the waiting card";
+    EXPECT_EQ(panel().alphaValue(), 1) << "no arrival after a visible waiting card";
+    const platform::Rect midway = after(0.16);
+    EXPECT_GT(midway.size.width, 300);
+    EXPECT_LT(midway.size.width, 420);
+    const platform::Rect end = after(0.2);
+    EXPECT_EQ(end, (platform::Rect{{1004, 16}, {420, 220}}));
+    EXPECT_EQ(streamingCancels, 0);
+    EXPECT_EQ(window.arrivalSpark(), nullptr);
+}
+
+TEST_F(CloudResultFormsTest, TheFinalAnswerKeepsTheStreamingFrameAndOnlyGrowsIt) {
+    window.showWaiting(activity, [this] { ++streamingCancels; });
+    window.showStreaming("Начало", "Почта", [this] { ++streamingCancels; });
+    clock.advance(0.4);
+    EXPECT_EQ(panel().frame(), (platform::Rect{{904, 16}, {520, 315}}));
+    EXPECT_FALSE(window.isKeyWindow());
+    EXPECT_FALSE(window.state().isEditable.get());
+    EXPECT_TRUE(window.isShowingResult());
+
+    std::string longer;
+    for (int i = 0; i < 300; ++i) {
+        longer += "строка ";
+    }
+    window.present(request(longer));
+    const platform::Rect start = panel().frame();
+    EXPECT_EQ(start, (platform::Rect{{904, 16}, {520, 315}}));
+    const platform::Rect grown = after(0.2);
+    EXPECT_EQ(grown.origin, start.origin);
+    EXPECT_EQ(grown.size.width, 520);
+    EXPECT_GT(grown.size.height, 315);
+    EXPECT_TRUE(window.isKeyWindow());
+    EXPECT_EQ(window.arrivalSpark(), nullptr) << "no arrival after a stream";
+    EXPECT_EQ(streamingCancels, 0);
+}
+
+TEST_F(CloudResultFormsTest, ChunksResizeThePanelAtMostEveryFifthOfASecond) {
+    window.showStreaming("Начало", "Почта", [this] { ++streamingCancels; });
+    const int first = window.measurements();
+    std::string text;
+    for (int i = 0; i < 10; ++i) {
+        text += "ещё немного текста, ";
+        window.showStreaming(text, "Почта", [this] { ++streamingCancels; });
+        clock.advance(0.05);
+    }
+    clock.advance(0.3);
+    // Ten chunks in half a second: a relayout at most every 0.2 s.
+    EXPECT_GE(window.measurements() - first, 2);
+    EXPECT_LE(window.measurements() - first, 3);
+    EXPECT_EQ(window.state().incoming.get(), text) << "the text changes at every chunk";
+
+    window.closeIfWaiting();
+    EXPECT_TRUE(window.isVisible());
+    click(window.panel()->host(), "cloud-result-close");
+    EXPECT_EQ(streamingCancels, 1);
+    EXPECT_EQ(logCount("result window: closed (✕)"), 1);
+}
+
+TEST_F(CloudResultFormsTest, CloseIfActiveClosesOnlyAStream) {
+    window.present(request());
+    window.closeIfActive();
+    EXPECT_TRUE(window.isVisible());
+    window.showStreaming("Ответ", "", [] {});
+    window.closeIfActive();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(CloudResultFormsTest, TheErrorFormHasItsDefaultsAndCallsNothingOnEscape) {
+    window.showWaiting(activity, [this] { ++streamingCancels; });
+    window.showError("Сеть недоступна", true, false);
+    EXPECT_EQ(window.state().title.get(), "Облако не выполнило просьбу");
+    EXPECT_EQ(window.state().hint.get(), "Esc — закрыть · надиктовка цела, она в истории");
+    EXPECT_TRUE(window.state().needsConfirmation.get());
+    EXPECT_FALSE(window.state().showsActions.get());
+    EXPECT_EQ(panel().title(), "Marlet — не получилось");
+    EXPECT_NE(window.panel()->host().find("cloud-result-settings"), nullptr);
+    EXPECT_EQ(window.panel()->host().find("cloud-result-primary"), nullptr);
+    clock.advance(0.4);
+    EXPECT_EQ(panel().frame(), (platform::Rect{{1004, 16}, {420, 220}}));
+    ASSERT_TRUE(window.isKeyWindow());
+    desktop.inputEvents().tapKey(53);
+    clock.runUntilIdle();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(streamingCancels, 0) << "the waiting card's cancel went with it";
+
+    window.showError("Снова", false, false);
+    EXPECT_EQ(window.panel()->host().find("cloud-result-settings"), nullptr);
+}
+
+TEST_F(CloudResultFormsTest, AHiddenPanelGlidesInWithASparkThatIsGoneAfterItsClean) {
+    window.present(request());
+    const platform::Rect target{{1004, 16}, {420, 220}};
+    EXPECT_EQ(panel().frame(), (platform::Rect{{1026, 2}, {420, 220}}));
+    EXPECT_EQ(panel().alphaValue(), 0);
+    auto spark = window.arrivalSpark();
+    ASSERT_NE(spark, nullptr);
+    EXPECT_EQ(window.sparkRoot()->sublayers().size(), 1u);
+    clock.advance(0.7);
+    EXPECT_EQ(panel().frame(), target);
+    EXPECT_EQ(panel().alphaValue(), 1);
+    EXPECT_NE(window.arrivalSpark(), nullptr);
+    clock.advance(0.11);
+    EXPECT_EQ(window.arrivalSpark(), nullptr);
+    EXPECT_TRUE(window.sparkRoot()->sublayers().empty());
+
+    window.present(request("Второй"));
+    EXPECT_EQ(window.arrivalSpark(), nullptr) << "a visible panel plays no arrival";
+}
+
+TEST_F(CloudResultFormsTest, ASecondArrivalReplacesTheSparkAndOutlivesTheFirstCleanUp) {
+    window.present(request());
+    auto first = window.arrivalSpark();
+    clock.advance(0.5);
+    window.close();
+    window.present(request());
+    auto second = window.arrivalSpark();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    ASSERT_EQ(window.sparkRoot()->sublayers().size(), 1u);
+    clock.advance(0.4); // the first clean-up has run
+    EXPECT_EQ(window.arrivalSpark(), second);
+    clock.advance(0.5);
+    EXPECT_EQ(window.arrivalSpark(), nullptr);
+}
+
+TEST_F(CloudResultFormsTest, ReducedMotionShowsThePanelInPlace) {
+    desktop.workspace().setReduceMotion(true);
+    window.present(request());
+    EXPECT_EQ(panel().frame(), (platform::Rect{{1004, 16}, {420, 220}}));
+    EXPECT_EQ(panel().alphaValue(), 1);
+    EXPECT_EQ(window.arrivalSpark(), nullptr);
+}
+
+TEST_F(CloudResultFormsTest, TheSparkIsADotWithTwoBarsThatTurnsAndFades) {
+    window.present(request());
+    auto spark = window.arrivalSpark();
+    ASSERT_NE(spark, nullptr);
+    ASSERT_EQ(spark->sublayers().size(), 3u);
+    const ui::Color light = ui::Color::rgb(216 / 255.0, 1, 251 / 255.0);
+    const struct {
+        platform::Rect frame;
+        double alpha;
+    } pieces[] = {{{{8.5, 8.5}, {5, 5}}, 1}, {{{3.5, 10.5}, {15, 1}}, 0.72}, {{{10.5, 3.5}, {1, 15}}, 0.72}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(spark->sublayers()[i]->frame, pieces[i].frame) << i;
+        EXPECT_EQ(spark->sublayers()[i]->backgroundColor, light.opacity(pieces[i].alpha)) << i;
+    }
+    EXPECT_EQ(spark->opacity, 0) << "invisible once its animation ends";
+    const auto& turn = spark->animations().at("marlet-arrival.scale");
+    EXPECT_EQ(turn.keyTimes, (std::vector<double>{0, 0.12, 0.24, 0.52, 1}));
+    EXPECT_EQ(turn.values, (std::vector<double>{0.35, 0.82, 1, 1.35, 1.55}));
+    const double begin = spark->animations().at("marlet-arrival.opacity").beginTime;
+    EXPECT_NEAR(spark->value("opacity", begin + 0.72 * 0.24), 0.92, 1e-6);
+    EXPECT_NEAR(spark->value("opacity", begin + 0.72 * 0.68), 0, 1e-6);
+}
+
+TEST(CloudResultSpark, ItKeepsToTheRightEdgeAndNeverLeavesTheLeft) {
+    EXPECT_EQ(CloudResultWindow::sparkFrame({420, 220}), (platform::Rect{{394, 194}, {22, 22}}));
+    EXPECT_EQ(CloudResultWindow::sparkFrame({20, 220}).origin.x, 0);
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,131 @@
+// The cloud result card in its forms and the activity card, as render-windows draws them.
+#include "quick/CloudResultState.hpp"
+#include "quick/CloudResultView.hpp"
+#include "screenreply/ScreenReplyActivity.hpp"
+#include "screenreply/ScreenReplyActivityView.hpp"
+#include "tools/render-windows/SceneList.hpp"
+
+#include <map>
+#include <memory>
+
+namespace marlet::tools {
+namespace {
+
+namespace ui = platform::ui;
+
+const std::string sceneAnswer = "Добрый день, Анна!\n\nСпасибо за приглашение. В четверг в 15:00 мне удобно, "
+                                "пришлю повестку заранее.\n\nС уважением, Олег";
+
+// Each scene keeps its own state for the life of the tool.
+CloudResultState& sceneState(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<CloudResultState>> states;
+    auto& state = states[name];
+    if (!state) {
+        state = std::make_unique<CloudResultState>();
+    }
+    return *state;
+}
+
+CloudResultState& resultScene(const std::string& name) {
+    CloudResultState& s = sceneState(name);
+    s.title.set("Ответить вежливо");
+    s.meta.set("Почта");
+    s.primaryTitle.set("Вставить");
+    s.hint.set("⌘↩ — вставить · Esc — закрыть");
+    s.incoming.set(sceneAnswer);
+    s.original = sceneAnswer;
+    s.cardHeight.set(150);
+    return s;
+}
+
+ui::View card(CloudResultState& state, ui::ColorScheme scheme) {
+    return ui::View(CloudResultView{&state, scheme, [] {}, [] {}, [] {}, [] {}, [] {}})
+        .frame(460, std::nullopt);
+}
+
+void addResult(SceneList& scenes, const std::string& name, ui::ColorScheme scheme,
+               const std::function<void(CloudResultState&)>& form) {
+    scenes.add({.name = name,
+                .size = {460, 320},
+                .view =
+                    [name, scheme, form] {
+                        CloudResultState& state = resultScene(name);
+                        form(state);
+                        return card(state, scheme);
+                    },
+                .scheme = scheme,
+                .background = std::nullopt,
+                .settles = true});
+}
+
+ScreenReplyActivity& sceneActivity(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<ScreenReplyActivity>> cards;
+    auto& activity = cards[name];
+    if (!activity) {
+        activity = std::make_unique<ScreenReplyActivity>(ScreenReplyActivity::Effects{});
+    }
+    return *activity;
+}
+
+} // namespace
+
+void addCloudResultScenes(SceneList& scenes) {
+    addResult(scenes, "result-window-light", ui::ColorScheme::light, [](CloudResultState&) {});
+    addResult(scenes, "result-window-dark", ui::ColorScheme::dark, [](CloudResultState&) {});
+    addResult(scenes, "result-window-edited", ui::ColorScheme::light, [](CloudResultState& s) {
+        s.incoming.set(sceneAnswer + " P.S. До встречи!");
+        s.edited.set(true);
+    });
+    addResult(scenes, "result-window-hidden-warning", ui::ColorScheme::light, [](CloudResultState& s) {
+        s.needsConfirmation.set(true);
+        s.warning.set("Модель не видела скрытое (2) - на его месте в тексте метка [скрыто], другое слово или "
+                      "пропуск. «Вставить» запишет это в ваш текст. Проверьте и нажмите «Вставить» ещё раз.");
+    });
+    addResult(scenes, "result-window-copied", ui::ColorScheme::light,
+              [](CloudResultState& s) { s.copied.set(CloudResultCopiedButton::copy); });
+    addResult(scenes, "result-window-copy-only", ui::ColorScheme::light, [](CloudResultState& s) {
+        s.showsPrimaryAction.set(false);
+        s.meta.set("");
+        s.hint.set("Можно скопировать ответ · Esc — закрыть");
+    });
+    addResult(scenes, "result-window-streaming", ui::ColorScheme::light, [](CloudResultState& s) {
+        s.title.set("Ответ по содержимому экрана");
+        s.isStreaming.set(true);
+        s.isEditable.set(false);
+        s.showsActions.set(false);
+        s.incoming.set("Добрый день, Анна!\n\nСпасибо за приглашение. В четверг");
+    });
+    addResult(scenes, "result-window-error-settings", ui::ColorScheme::light, [](CloudResultState& s) {
+        s.title.set("Облако не выполнило просьбу");
+        s.meta.set("");
+        s.hint.set("Esc — закрыть · надиктовка цела, она в истории");
+        s.needsConfirmation.set(true);
+        s.isEditable.set(false);
+        s.showsActions.set(false);
+        s.showsSettings.set(true);
+        s.incoming.set("Маршрут ChatGPT не настроен: войдите в аккаунт в настройках.");
+    });
+    scenes.add({.name = "activity-card-waiting",
+                .size = {300, 40},
+                .view =
+                    [] {
+                        ScreenReplyActivityState& s = sceneActivity("waiting").state();
+                        s.phase.set(ScreenReplyActivityPhase::waiting);
+                        s.elapsed.set(7);
+                        s.canCancel.set(true);
+                        return ui::View(ScreenReplyActivityView{&s, [] {}});
+                    },
+                .background = std::nullopt});
+    scenes.add({.name = "activity-card-reduced-motion",
+                .size = {300, 40},
+                .view =
+                    [] {
+                        ScreenReplyActivityState& s = sceneActivity("reduced").state();
+                        s.phase.set(ScreenReplyActivityPhase::preparing);
+                        s.reduceMotion.set(true);
+                        return ui::View(ScreenReplyActivityView{&s, [] {}});
+                    },
+                .background = std::nullopt});
+}
+
+} // namespace marlet::tools
