@@ -172,6 +172,13 @@ TEST_F(GpuTest, ASourceThatFailsOrLacksTheEntryGivesTheCompilersWords) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().description, "the library has no function named split");
 
+    GpuSwitches::current().setMissingFunction("countKernel");
+    EXPECT_FALSE(library->hasFunction("countKernel"));
+    EXPECT_TRUE(library->hasFunction("fullVertex")) << "only the named function is missing";
+    auto noKernel = device->makeComputePipeline(*library, "countKernel");
+    ASSERT_FALSE(noKernel);
+    EXPECT_EQ(noKernel.error().description, "the library has no function named countKernel");
+
     GpuSwitches::current().failingShader = true;
     EXPECT_FALSE(device->makeLibrary(testSource));
 }
