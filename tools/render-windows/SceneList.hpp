@@ -1,11 +1,17 @@
 #pragma once
 
+#include "platform/ui/Bitmap.hpp"
 #include "platform/ui/View.hpp"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace marlet::platform {
+class ManualClock;
+}
 
 namespace marlet::tools {
 
@@ -20,6 +26,8 @@ struct Scene {
     std::optional<platform::ui::Color> background = platform::ui::Color::windowBackground();
     // Drawn a second time, so that what its first layout set off (an appearing view's check) shows.
     bool settles = false;
+    // A picture drawn by other means (the GPU) in place of the view; none when it could not be drawn.
+    std::function<std::optional<platform::ui::Bitmap>()> picture = nullptr;
 };
 
 // The scenes render-windows knows; each area adds its own with one call per scene.
@@ -39,5 +47,7 @@ void addDemoScenes(SceneList& scenes);
 void addAppScenes(SceneList& scenes);
 // The statistics page and its charts over five years of a seeded person's statistics.
 void addStatsScenes(SceneList& scenes);
+// The presence windows' frames from the GPU, run on the tool's manual clock.
+void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 
 } // namespace marlet::tools
