@@ -78,19 +78,17 @@ TEST_F(PresenceShaderBoundsTest, TheDropsReachLeavesEveryPixelAsTheFullMarchDraw
     const auto full = pipeline(unbounded(DropShader::source()), "dropVertex", "dropFragment");
     ASSERT_TRUE(bounded && full);
     const auto top = [](float emerge, float lv, float lvF, float str, float recog) {
-        DropUniforms u;
-        u.resW = 428;
-        u.resH = 254;
-        u.time = 3.37f;
-        u.emerge = emerge;
-        u.lv = lv;
-        u.lvF = lvF;
-        u.str = str;
-        u.recog = recog;
-        u.recT = 0.7f;
-        u.yTop = 0;
-        u.outputAnchorY = 0;
-        return u;
+        return DropUniforms{.resW = 428,
+                            .resH = 254,
+                            .time = 3.37f,
+                            .lv = lv,
+                            .lvF = lvF,
+                            .emerge = emerge,
+                            .str = str,
+                            .recog = recog,
+                            .recT = 0.7f,
+                            .yTop = 0,
+                            .outputAnchorY = 0};
     };
     DropUniforms corner = top(1, 0.5f, 0.4f, 0, 0);
     corner.outputAnchorY = 127;
@@ -130,21 +128,19 @@ TEST_F(PresenceShaderBoundsTest, TheSparksReachLeavesEveryPixelAsTheFullSumDraws
     ASSERT_TRUE(kernel);
     const auto field = [](float reveal, float levelFast, float returning, float recognitionTime,
                           float success) {
-        SolarUniforms u;
-        u.resW = 280;
-        u.resH = 170;
-        u.time = 4.2f;
-        u.reveal = reveal;
-        u.level = levelFast;
-        u.levelFast = levelFast;
-        u.returning = returning;
-        u.recognizing = returning;
-        u.recognitionTime = recognitionTime;
-        u.recognitionVoice = 0.4f;
-        u.success = success;
-        u.successTime = success > 0 ? 0.5f : 0;
-        u.visualScale = 0.25f;
-        return u;
+        return SolarUniforms{.resW = 280,
+                             .resH = 170,
+                             .time = 4.2f,
+                             .level = levelFast,
+                             .levelFast = levelFast,
+                             .reveal = reveal,
+                             .recognizing = returning,
+                             .returning = returning,
+                             .recognitionTime = recognitionTime,
+                             .recognitionVoice = 0.4f,
+                             .success = success,
+                             .successTime = success > 0 ? 0.5f : 0,
+                             .visualScale = 0.25f};
     };
     SolarUniforms corner = field(1, 0.6f, 0, 0, 0);
     corner.edgeSide = 1;
