@@ -250,14 +250,26 @@ vec4 solarGraceFragment(vec2 position) {
     float shown = reveal * (1.0 - ret);
     float handOffVoice = solarVoice(su.recognitionVoice);
     float handOffTime = max(time - su.recognitionTime * motion, 0.0);
-    // The largest base size is 1.04: sparks beyond these reaches add nothing and are passed by.
+    // The largest base size is 1.04: sparks beyond these reaches add nothing. The near ones are
+    // listed first, in order, so that the sum runs only over them: a branch skipped by some pixels
+    // of a group still costs the group, a shorter loop does not.
     float shownReach = solarSparkReach(1.04 * (0.82 + 0.76 * voice));
     float returnReach = solarSparkReach(1.04 * (0.86 + 0.70 * handOffVoice));
+    int nearMotes[SOLAR_MOTES];
+    int nearCount = 0;
     if (shown > 0.001 || ret > 0.001) {
         for (int i = 0; i < SOLAR_MOTES; ++i) {
             bool nearShown = shown > 0.001 && solarSparkNear(p, motes[i].head, motes[i].wake, shownReach);
             bool nearReturn = ret > 0.001 && solarSparkNear(p, motes[i].returnHead, motes[i].returnTail, returnReach);
-            if (!nearShown && !nearReturn) continue;
+            if (nearShown || nearReturn) {
+                nearMotes[nearCount] = 4 * i + (nearShown ? 1 : 0) + (nearReturn ? 2 : 0);
+                ++nearCount;
+            }
+        }
+        for (int k = 0; k < nearCount; ++k) {
+            int i = nearMotes[k] / 4;
+            bool nearShown = (nearMotes[k] & 1) != 0;
+            bool nearReturn = (nearMotes[k] & 2) != 0;
             float fi = float(i);
             float sizeSeed = solarHash(fi + 103.0);
             float sparkle = solarHash(fi + 149.0);
