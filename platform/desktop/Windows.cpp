@@ -1,6 +1,7 @@
 #include "platform/desktop/Windows.hpp"
 
 #include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/ScriptedDelay.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 
 #include <algorithm>
@@ -145,7 +146,13 @@ void Windows::setCovered(const std::shared_ptr<Window>& window, bool covered) {
     post(std::move(notes));
 }
 
+void Windows::setWindowListLatency(double seconds) {
+    windowListLatency_ = seconds;
+}
+
 std::vector<WindowInfo> Windows::onScreenWindowList() const {
+    ++windowListQuestions_;
+    passScriptedTime(windowListLatency_);
     std::vector<WindowInfo> out;
     auto own = desktop_.workspace().currentApplication();
     {

@@ -3,6 +3,7 @@
 #include "platform/desktop/Window.hpp"
 #include "platform/desktop/WindowInfo.hpp"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,8 +38,11 @@ public:
     std::shared_ptr<Window> mainWindow() const;
     // This process's visible window under a point in event coordinates, if any.
     std::shared_ptr<Window> windowAt(Point location) const;
-    // Every application's windows on screen, front to back.
+    // Every application's windows on screen, front to back; the answer takes the scripted latency.
     std::vector<WindowInfo> onScreenWindowList() const;
+    // Tests: how long the window server takes to give its list, and how often it was asked.
+    void setWindowListLatency(double seconds);
+    int windowListQuestions() const { return windowListQuestions_; }
 
     int activeSpace() const;
     void switchToSpace(int space);
@@ -65,6 +69,8 @@ private:
     std::weak_ptr<Window> main_;
     int nextNumber_ = 100;
     int activeSpace_ = 1;
+    std::atomic<double> windowListLatency_ = 0;
+    mutable std::atomic<int> windowListQuestions_ = 0;
 };
 
 } // namespace marlet::platform

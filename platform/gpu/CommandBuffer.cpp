@@ -38,19 +38,6 @@ std::vector<GLuint> bindUniformBytes(const std::vector<std::pair<int, std::vecto
     return made;
 }
 
-// Linear filtering, and transparent black beyond the edges.
-GLuint clampToZeroSampler() {
-    GLuint sampler = 0;
-    glCreateSamplers(1, &sampler);
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const GLfloat transparent[4] = {0, 0, 0, 0};
-    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, transparent);
-    return sampler;
-}
-
 void bindStorage(const std::vector<std::pair<int, std::shared_ptr<Buffer>>>& buffers) {
     for (const auto& [index, buffer] : buffers) {
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, static_cast<GLuint>(index), buffer->name());
@@ -155,7 +142,6 @@ std::optional<GpuError> CommandBuffer::error() const {
 
 void CommandBuffer::run() {
     GLuint vertexArray = 0;
-    GLuint borderSampler = 0;
     glCreateVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     std::optional<GpuError> fault;
@@ -203,10 +189,8 @@ void CommandBuffer::run() {
             for (const auto& sampled : draw.bindings.textures) {
                 const auto unit = static_cast<GLuint>(sampled.index);
                 glBindTextureUnit(unit, sampled.texture->name());
-                if (sampled.address == AddressMode::clampToZero && borderSampler == 0) {
-                    borderSampler = clampToZeroSampler();
-                }
-                glBindSampler(unit, sampled.address == AddressMode::clampToZero ? borderSampler : 0);
+                glBindSampler(
+                    unit, sampled.address == AddressMode::clampToZero ? context_->clampToZeroSampler() : 0);
             }
             glDrawArrays(GL_TRIANGLES, 0, draw.vertexCount);
             glDeleteBuffers(static_cast<GLsizei>(uniforms.size()), uniforms.data());
@@ -216,7 +200,6 @@ void CommandBuffer::run() {
         glMemoryBarrier(GL_ALL_BARRIER_BITS);
     }
     glDeleteVertexArrays(1, &vertexArray);
-    glDeleteSamplers(borderSampler == 0 ? 0 : 1, &borderSampler);
     glFinish();
     if (const GLenum code = glGetError(); code != GL_NO_ERROR && !fault) {
         char text[64];

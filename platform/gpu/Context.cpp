@@ -1,5 +1,7 @@
 #include "platform/gpu/Context.hpp"
 
+#include "platform/gpu/Gl.hpp"
+
 #define EGL_EGLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -89,6 +91,19 @@ void Context::sync(const std::function<void()>& work) {
 
 void Context::async(std::function<void()> work) {
     queue_->async(std::move(work));
+}
+
+unsigned Context::clampToZeroSampler() {
+    if (clampToZeroSampler_ == 0) {
+        glCreateSamplers(1, &clampToZeroSampler_);
+        glSamplerParameteri(clampToZeroSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(clampToZeroSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(clampToZeroSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glSamplerParameteri(clampToZeroSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const GLfloat transparent[4] = {0, 0, 0, 0};
+        glSamplerParameterfv(clampToZeroSampler_, GL_TEXTURE_BORDER_COLOR, transparent);
+    }
+    return clampToZeroSampler_;
 }
 
 } // namespace marlet::platform::gpu

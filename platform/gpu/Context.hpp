@@ -21,11 +21,15 @@ public:
     // Runs on the GPU's thread and waits.
     void sync(const std::function<void()>& work);
     void async(std::function<void()> work);
+    // On the GPU's thread: the sampler that filters linearly and reads transparent black beyond a
+    // texture's edges, made on first use and gone with the context.
+    unsigned clampToZeroSampler();
 
 private:
     void* display_;
     void* context_;
     std::unique_ptr<DispatchQueue> queue_;
+    unsigned clampToZeroSampler_ = 0;
 };
 
 } // namespace marlet::platform::gpu

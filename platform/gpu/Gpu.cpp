@@ -2,6 +2,7 @@
 
 #include "platform/gpu/Context.hpp"
 #include "platform/gpu/Gl.hpp"
+#include "platform/gpu/GpuSwitches.hpp"
 
 #include <cctype>
 #include <cstring>
@@ -40,6 +41,9 @@ Buffer::~Buffer() {
 }
 
 bool Library::hasFunction(const std::string& name) const {
+    if (GpuSwitches::current().isMissing(name)) {
+        return false;
+    }
     auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     for (auto at = source_.find(name); at != std::string::npos; at = source_.find(name, at + 1)) {
         auto after = at + name.size();

@@ -19,6 +19,27 @@ std::optional<Bitmap> Bitmap::readPng(const std::string& path) {
     return Bitmap(surface);
 }
 
+std::optional<Bitmap> Bitmap::fromPremultipliedBgra(int width, int height,
+                                                    const std::vector<std::uint8_t>& bgra) {
+    if (width < 1 || height < 1 || bgra.size() != static_cast<std::size_t>(width) * height * 4) {
+        return std::nullopt;
+    }
+    Bitmap bitmap(width, height);
+    cairo_surface_flush(bitmap.surface_);
+    unsigned char* data = cairo_image_surface_get_data(bitmap.surface_);
+    const int stride = cairo_image_surface_get_stride(bitmap.surface_);
+    for (int y = 0; y < height; ++y) {
+        // Cairo keeps a pixel as one native 32-bit word of a, r, g, b from the top byte down.
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = &bgra[(static_cast<std::size_t>(y) * width + x) * 4];
+            row[x] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+        }
+    }
+    cairo_surface_mark_dirty(bitmap.surface_);
+    return bitmap;
+}
+
 Bitmap::~Bitmap() {
     if (surface_) {
         cairo_surface_destroy(surface_);

@@ -2,8 +2,10 @@
 
 #include "platform/ui/Color.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -15,6 +17,10 @@ public:
     Bitmap(int width, int height); // transparent
     // A PNG file's pixels; none when it cannot be read.
     static std::optional<Bitmap> readPng(const std::string& path);
+    // Premultiplied pixels, 4 bytes each in the order b, g, r, a, rows top first; none when the bytes
+    // are not width by height pixels.
+    static std::optional<Bitmap> fromPremultipliedBgra(int width, int height,
+                                                       const std::vector<std::uint8_t>& bgra);
     ~Bitmap();
     Bitmap(Bitmap&& other) noexcept;
     Bitmap& operator=(Bitmap&& other) noexcept;

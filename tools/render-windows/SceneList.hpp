@@ -1,11 +1,17 @@
 #pragma once
 
+#include "platform/ui/Bitmap.hpp"
 #include "platform/ui/View.hpp"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace marlet::platform {
+class ManualClock;
+}
 
 namespace marlet::tools {
 
@@ -23,6 +29,8 @@ struct Scene {
     // Drawn after the others on a platform of its own, whose shared instances (the statistics store
     // among them) start anew, so that it shows what a process that never saw the other scenes shows.
     bool ownPlatform = false;
+    // A picture drawn by other means (the GPU) in place of the view; none when it could not be drawn.
+    std::function<std::optional<platform::ui::Bitmap>()> picture = nullptr;
 };
 
 // The scenes render-windows knows; each area adds its own with one call per scene.
@@ -44,5 +52,7 @@ void addAppScenes(SceneList& scenes);
 void addCloudResultScenes(SceneList& scenes);
 // The statistics page and its charts over five years of a seeded person's statistics.
 void addStatsScenes(SceneList& scenes);
+// The presence windows' frames from the GPU, run on the tool's manual clock.
+void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 
 } // namespace marlet::tools

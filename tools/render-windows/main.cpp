@@ -20,7 +20,10 @@ using namespace marlet;
 
 namespace {
 
-bool render(const tools::Scene& scene, const std::filesystem::path& folder) {
+std::optional<platform::ui::Bitmap> draw(const tools::Scene& scene) {
+    if (scene.picture) {
+        return scene.picture();
+    }
     platform::ui::Environment environment;
     environment.colorScheme = scene.scheme;
     platform::ui::ImageRenderer renderer(scene.view(), environment);
@@ -28,33 +31,45 @@ bool render(const tools::Scene& scene, const std::filesystem::path& folder) {
     if (scene.settles) {
         bitmap = renderer.render(scene.size, scene.scale, scene.background);
     }
+    return bitmap;
+}
+
+bool render(const tools::Scene& scene, const std::filesystem::path& folder) {
+    const std::optional<platform::ui::Bitmap> bitmap = draw(scene);
+    if (!bitmap) {
+        return false;
+    }
     std::filesystem::path file = folder / (scene.name + ".png");
-    if (!bitmap.writePng(file.string())) {
+    if (!bitmap->writePng(file.string())) {
         std::fprintf(stderr, "render-windows: cannot write %s\n", file.c_str());
         return false;
     }
-    std::printf("%s %dx%d\n", file.c_str(), bitmap.width(), bitmap.height());
+    std::printf("%s %dx%d\n", file.c_str(), bitmap->width(), bitmap->height());
     return true;
 }
 
-// A platform on a manual clock: the statistics scenes show the fixture's current month, on its 16th.
-void startPlatform(std::optional<platform::Platform>& platform) {
+// A platform on a manual clock, which it gives: the statistics scenes show the fixture's current
+// month, on its 16th.
+std::shared_ptr<platform::ManualClock> startPlatform(std::optional<platform::Platform>& platform) {
     platform.reset();
-    platform.emplace(std::make_shared<platform::ManualClock>(1000.0, tools::StatsFixture::defaultNow()));
+    auto clock = std::make_shared<platform::ManualClock>(1000.0, tools::StatsFixture::defaultNow());
+    platform.emplace(clock);
     platform::Desktop::current();
     tools::useRepositoryStrings();
+    return clock;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::optional<platform::Platform> platform;
-    startPlatform(platform);
+    const auto clock = startPlatform(platform);
     tools::SceneList scenes;
     tools::addDemoScenes(scenes);
     tools::addAppScenes(scenes);
     tools::addCloudResultScenes(scenes);
     tools::addStatsScenes(scenes);
+    tools::addPresenceScenes(scenes, clock);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {
         for (const auto& scene : scenes.scenes()) {

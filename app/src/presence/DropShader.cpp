@@ -61,20 +61,28 @@ void dropFrame(out float depth, out float ry, out float cy) {
 )";
 
 constexpr std::string_view dropGeometryText = R"(
-float mapDrop(vec3 p) {
+// The body before its trembles: its centre, moved by the voice, its radii, and how much the voice
+// moves it.
+void dropBody(out vec3 cc, out vec3 rB, out float act) {
     float t = u.time;
     float E = clamp(u.emerge, 0.0, 1.2);
     float fill = smoothstep(0.0, 0.85, E);
     float depth, ry, cy;
     dropFrame(depth, ry, cy);
-    float act = smoothstep(0.15, 0.75, E);
-    vec3 cc = vec3(0.0, cy, 0.0);
+    act = smoothstep(0.15, 0.75, E);
+    cc = vec3(0.0, cy, 0.0);
     cc.x += 1.4 * PXR * u.lvF * act * sin(9.7 * t + 1.7 * sin(6.3 * t));
     cc.y -= 1.0 * PXR * u.lvF * act * (0.5 + 0.5 * sin(11.3 * t));
-    vec3 rB = vec3(mix(48.0 / SCALE, 52.0, fill), ry, mix(24.0 / SCALE, 42.0, fill)) * PXR;
+    rB = vec3(mix(48.0 / SCALE, 52.0, fill), ry, mix(24.0 / SCALE, 42.0, fill)) * PXR;
     rB.x *= 1.0 - 0.42 * u.str;
     rB.z *= 1.0 - 0.25 * u.str;
     rB.y *= 1.0 + 0.50 * u.str;
+}
+float mapDrop(vec3 p) {
+    float t = u.time;
+    vec3 cc, rB;
+    float act;
+    dropBody(cc, rB, act);
     vec3 qe = (p - cc) / rB;
     float d = (length(qe) - 1.0) * rB.y;
     vec3 qn = normalize(p - cc);
@@ -186,6 +194,25 @@ vec3 shadeWater(vec3 pos, vec3 n, vec3 rd) {
 constexpr std::string_view dropFunctionsText = R"(
 vec4 dropVertex(int vertexIndex) { return fullScreenTriangle(vertexIndex); }
 #ifdef MARLET_FRAGMENT
+// Whether a ray comes within `width` of the surface somewhere: the trembles move the surface by at
+// most their amplitudes' sum, so a ray that misses the body grown by that sum and the width never
+// does. One hundredth over, for rounding.
+bool dropRayNear(vec3 ro, vec3 rd, float width) {
+#ifdef MARLET_NO_BOUNDS
+    return true;
+#else
+    vec3 cc, rB;
+    float act;
+    dropBody(cc, rB, act);
+    float tremble = PXR * act * (0.44 * abs(u.lv) + 4.06 * abs(u.lvF) + (u.recog > 0.001 ? 1.4 * abs(u.recog) : 0.0));
+    float k = 1.01 * (1.0 + (tremble + width) / rB.y);
+    vec3 o = (ro - cc) / rB;
+    vec3 d = rd / rB;
+    float b = dot(o, d);
+    float c = dot(o, o) - k * k;
+    return c <= 0.0 || (b < 0.0 && b * b - dot(d, d) * c >= 0.0);
+#endif
+}
 vec4 dropFragment(vec2 pixel) {
     vec2 outPoint = pixel / u.scale;
     vec2 rel = outPoint - vec2(u.outputAnchorX, u.outputAnchorY);
@@ -198,9 +225,13 @@ vec4 dropFragment(vec2 pixel) {
     vec2 uv = world / 1.3953;
     vec3 ro = vec3(0.0, 0.0, 30.0);
     vec3 rd = normalize(vec3(uv, -21.5));
+    float w = PXS / u.scale;
+    // Quads are passed by whole, so that the shading's derivatives stay those of four shaded pixels.
+    float near = dropRayNear(ro, rd, max(1.6 * w, 0.0009)) ? 1.0 : 0.0;
+    float rowNear = max(near, abs(dFdxFine(near)));
+    if (max(rowNear, abs(dFdyFine(rowNear))) == 0.0) return vec4(0.0);
     float bestD, bestT;
     bool hit = marchDrop(ro, rd, vec3(0.0, YBAR - 20.0 * PXR, 0.0), 110.0 * PXR + 0.15, 0.8, bestD, bestT);
-    float w = PXS / u.scale;
     float coverage = hit ? 1.0 : (bestD < 1.6 * w ? 1.0 - smoothstep(0.0, 1.6 * w, bestD) : 0.0);
     if (coverage <= 0.0) return vec4(0.0);
     vec3 p = ro + rd * bestT;

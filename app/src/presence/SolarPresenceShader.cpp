@@ -69,6 +69,17 @@ float solarOrganicSpark(vec2 point, vec2 head, vec2 tail, float seed, float scal
     float halo = dh / max(2.75 * r, 0.3);
     return 0.86 * body + 0.24 * wake + 0.22 * exp(-halo * halo);
 }
+// How far from its wake a spark of this scale can still give light: past 4.8 of its radii it gives
+// none, the larger radius is at most 3.17 times the scale and the head is no nearer than the wake.
+// One hundredth over, for rounding.
+float solarSparkReach(float largestScale) { return 4.848 * max(3.17 * largestScale, 0.1); }
+bool solarSparkNear(vec2 point, vec2 head, vec2 tail, float reach) {
+#ifdef MARLET_NO_BOUNDS
+    return true;
+#else
+    return solarSegmentDistance(point, head, tail) <= reach;
+#endif
+}
 float solarGraceFalloff(float v) {
     float p = clamp(v, 0.0, 1.0);
     if (p < 0.12) return mix(1.0, 0.82, smoothstep(0.0, 0.12, p));
@@ -239,18 +250,36 @@ vec4 solarGraceFragment(vec2 position) {
     float shown = reveal * (1.0 - ret);
     float handOffVoice = solarVoice(su.recognitionVoice);
     float handOffTime = max(time - su.recognitionTime * motion, 0.0);
+    // The largest base size is 1.04: sparks beyond these reaches add nothing. The near ones are
+    // listed first, in order, so that the sum runs only over them: a branch skipped by some pixels
+    // of a group still costs the group, a shorter loop does not.
+    float shownReach = solarSparkReach(1.04 * (0.82 + 0.76 * voice));
+    float returnReach = solarSparkReach(1.04 * (0.86 + 0.70 * handOffVoice));
+    int nearMotes[SOLAR_MOTES];
+    int nearCount = 0;
     if (shown > 0.001 || ret > 0.001) {
         for (int i = 0; i < SOLAR_MOTES; ++i) {
+            bool nearShown = shown > 0.001 && solarSparkNear(p, motes[i].head, motes[i].wake, shownReach);
+            bool nearReturn = ret > 0.001 && solarSparkNear(p, motes[i].returnHead, motes[i].returnTail, returnReach);
+            if (nearShown || nearReturn) {
+                nearMotes[nearCount] = 4 * i + (nearShown ? 1 : 0) + (nearReturn ? 2 : 0);
+                ++nearCount;
+            }
+        }
+        for (int k = 0; k < nearCount; ++k) {
+            int i = nearMotes[k] / 4;
+            bool nearShown = (nearMotes[k] & 1) != 0;
+            bool nearReturn = (nearMotes[k] & 2) != 0;
             float fi = float(i);
             float sizeSeed = solarHash(fi + 103.0);
             float sparkle = solarHash(fi + 149.0);
             float base = 0.34 + 0.70 * sizeSeed * sizeSeed;
-            if (shown > 0.001) {
+            if (nearShown) {
                 float twinkle = 0.54 + 0.26 * sin(3.2 * time + 2.41 * fi) * motion;
                 moteLight += solarOrganicSpark(p, motes[i].head, motes[i].wake, fi + 311.0, base * (0.82 + 0.76 * voice))
                            * shown * twinkle * (0.24 + voice * (0.34 + 0.15 * sparkle));
             }
-            if (ret > 0.001) {
+            if (nearReturn) {
                 float progress = solarReturnProgress(i, su.recognitionTime);
                 float shrink = mix(1.0, 0.10, solarEase(smoothstep(0.12, 1.0, progress)));
                 returnLight += solarOrganicSpark(p, motes[i].returnHead, motes[i].returnTail, fi + 823.0,

@@ -31,6 +31,7 @@ vec4 splitFragment(vec2 pixel) {
 vec4 gainFragment(vec2 pixel) { return vec4(tint.r * gainU.gain, tint.g * gainU.gain, tint.b, 1.0); }
 vec4 copyFragment(vec2 pixel) { return marletSample(source, pixel / marletTargetSize); }
 vec4 beyondFragment(vec2 pixel) { return marletSample(source, vec2(-0.5, pixel.y / marletTargetSize.y)); }
+vec4 belowFragment(vec2 pixel) { return marletSample(source, vec2(pixel.x / marletTargetSize.x, 1.5)) + vec4(0.4); }
 vec4 countFragment(vec2 pixel) { return vec4(float(counts[0]) / 255.0, 0.0, 0.0, 1.0); }
 #endif
 #ifdef MARLET_COMPUTE
@@ -129,14 +130,20 @@ TEST_F(GpuTest, BeyondItsEdgeATextureReadsAsItsEdgeOrAsNothing) {
     auto scene = device->makeTexture(8, 4, PixelFormat::rgba16Float);
     draw(scene, pipeline("splitFragment", PixelFormat::rgba16Float));
     using Bgra = std::array<std::uint8_t, 4>;
+    // Below the bottom edge the sample is lifted by 0.4, so that nothing reads as 0.4 and not less.
     const struct {
+        const char* fragment;
         AddressMode address;
         Bgra beyond;
-    } cases[] = {{AddressMode::clampToEdge, {0, 0, 255, 255}}, {AddressMode::clampToZero, {0, 0, 0, 0}}};
+    } cases[] = {{"beyondFragment", AddressMode::clampToEdge, {0, 0, 255, 255}},
+                 {"beyondFragment", AddressMode::clampToZero, {0, 0, 0, 0}},
+                 {"belowFragment", AddressMode::clampToEdge, {102, 255, 102, 255}},
+                 {"belowFragment", AddressMode::clampToZero, {102, 102, 102, 102}}};
     for (const auto& c : cases) {
         auto read = device->makeTexture(2, 4, PixelFormat::bgra8Unorm);
-        draw(read, pipeline("beyondFragment"), scene, c.address);
-        EXPECT_EQ(at(read->readBytes(), 2, 1, 3), c.beyond) << static_cast<int>(c.address);
+        draw(read, pipeline(c.fragment), scene, c.address);
+        EXPECT_EQ(at(read->readBytes(), 2, 1, 3), c.beyond)
+            << c.fragment << " " << static_cast<int>(c.address);
     }
 }
 
@@ -171,6 +178,13 @@ TEST_F(GpuTest, ASourceThatFailsOrLacksTheEntryGivesTheCompilersWords) {
     auto missing = device->makeRenderPipeline(*library, "fullVertex", "split", PixelFormat::bgra8Unorm);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().description, "the library has no function named split");
+
+    GpuSwitches::current().setMissingFunction("countKernel");
+    EXPECT_FALSE(library->hasFunction("countKernel"));
+    EXPECT_TRUE(library->hasFunction("fullVertex")) << "only the named function is missing";
+    auto noKernel = device->makeComputePipeline(*library, "countKernel");
+    ASSERT_FALSE(noKernel);
+    EXPECT_EQ(noKernel.error().description, "the library has no function named countKernel");
 
     GpuSwitches::current().failingShader = true;
     EXPECT_FALSE(device->makeLibrary(testSource));

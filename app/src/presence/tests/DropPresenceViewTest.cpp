@@ -29,6 +29,24 @@ protected:
         window->orderFrontRegardless();
         return view;
     }
+    // The shared GPU objects could not be made: the failure is logged once, nothing is drawn, and
+    // the link rests once the drop is idle.
+    void expectEmptyWindowsThatRest(const std::string& line) {
+        auto view = topView();
+        view->setState(DropState::recording, false, false);
+        clock.advance(1);
+        EXPECT_TRUE(view->isLinkRunning());
+        view->setState(DropState::idle, false, false);
+        clock.advance(3);
+        EXPECT_FALSE(view->isLinkRunning()) << "no frame is submitted, and still the view rests";
+        EXPECT_TRUE(view->hasIdleBeat());
+        const auto frames = platform::ui::DisplayLink::current().frames();
+        clock.advance(5);
+        EXPECT_EQ(platform::ui::DisplayLink::current().frames(), frames) << "nothing ticks at rest";
+        EXPECT_FALSE(view->metal()->contents()) << "transparent";
+        EXPECT_EQ(logCount(line), 1);
+        EXPECT_EQ(logLinesStarting("drop: ").size(), 1u) << "one line, no other failure";
+    }
     std::vector<std::shared_ptr<platform::Window>> windows;
 };
 
@@ -128,19 +146,12 @@ TEST_F(DropPresenceViewTest, TheEmergenceStaysWithinItsRangeThroughEveryState) {
 
 TEST_F(DropPresenceViewTest, WithoutAGpuTheWindowsStayEmptyAndTheLinkRestsOnceIdle) {
     platform::gpu::GpuSwitches::current().noDevice = true;
-    auto view = topView();
-    view->setState(DropState::recording, false, false);
-    clock.advance(1);
-    EXPECT_TRUE(view->isLinkRunning());
-    view->setState(DropState::idle, false, false);
-    clock.advance(3);
-    EXPECT_FALSE(view->isLinkRunning()) << "no frame is submitted, and still the view rests";
-    EXPECT_TRUE(view->hasIdleBeat());
-    const auto frames = platform::ui::DisplayLink::current().frames();
-    clock.advance(5);
-    EXPECT_EQ(platform::ui::DisplayLink::current().frames(), frames) << "nothing ticks at rest";
-    EXPECT_FALSE(view->metal()->contents()) << "transparent";
-    EXPECT_EQ(logCount("drop: Metal unavailable - top presence off"), 1);
+    expectEmptyWindowsThatRest("drop: Metal unavailable - top presence off");
+}
+
+TEST_F(DropPresenceViewTest, WithoutTheParticleKernelTheWindowsStayEmptyAndTheLinkRestsOnceIdle) {
+    platform::gpu::GpuSwitches::current().setMissingFunction("solarGraceParticles");
+    expectEmptyWindowsThatRest("drop: particle kernel failed to build - top presence off");
 }
 
 TEST_F(DropPresenceViewTest, TheWelcomeBringsTheDropOutAndTurningItOffLeavesItToTheState) {

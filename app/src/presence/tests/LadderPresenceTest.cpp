@@ -7,6 +7,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -118,6 +119,31 @@ TEST_F(LadderPresenceTest, TheWindowListAnswersFromMemoryFor015SecondsThenRefres
     EXPECT_EQ(LadderPresence::windowRects(clock.uptime()).size(), 2u) << "the old list after invalidation";
     clock.runUntilIdle();
     EXPECT_EQ(LadderPresence::windowRects(clock.uptime()).size(), 3u) << "refreshed at once";
+}
+
+TEST_F(LadderPresenceTest, BackgroundRefreshesAreSpacedByTwiceTheDurationOfTheLastOne) {
+    auto& windows = desktop.windows();
+    // Times of quarters and sixteenths, which add up exactly.
+    clock.advanceTo(std::ceil(clock.uptime()) + 1);
+    windows.setWindowListLatency(0.25);
+    const double start = clock.uptime();
+    LadderPresence::windowRects(start);
+    ASSERT_EQ(windows.windowListQuestions(), 1);
+    const double refreshAt = start + 0.25;
+    LadderPresence::windowRects(refreshAt);
+    clock.advance(0.25);
+    ASSERT_EQ(windows.windowListQuestions(), 2) << "stale after 0.25 s: one refresh, taking 0.25 s";
+
+    // That refresh counts as fetched 0.25 s after it began, and the next may start 0.25 s later.
+    const struct {
+        double at;
+        int questions;
+    } calls[] = {{refreshAt + 0.4375, 2}, {refreshAt + 0.5, 3}, {refreshAt + 0.9375, 3}, {refreshAt + 1, 4}};
+    for (const auto& call : calls) {
+        LadderPresence::windowRects(call.at);
+        clock.advance(0.25);
+        EXPECT_EQ(windows.windowListQuestions(), call.questions) << call.at - refreshAt;
+    }
 }
 
 TEST_F(LadderPresenceTest, OffTheMainThreadEveryQuestionAsksTheWindowServer) {

@@ -1,0 +1,28 @@
+#include "platform/ui/Bitmap.hpp"
+
+#include "tests/support/PlatformTest.hpp"
+
+namespace marlet::platform::ui {
+namespace {
+
+class BitmapTest : public testing::PlatformTest {};
+
+TEST_F(BitmapTest, PremultipliedBytesBecomeThePixelsTheyNameInTheirOrder) {
+    // Dark red, opaque blue, then a clear pixel and half-transparent green on the second row.
+    const std::vector<std::uint8_t> bgra{0, 0, 64, 255, 255, 0, 0, 255, 0, 0, 0, 0, 0, 128, 0, 128};
+    const auto bitmap = Bitmap::fromPremultipliedBgra(2, 2, bgra);
+    ASSERT_TRUE(bitmap);
+    ASSERT_EQ(bitmap->width(), 2);
+    ASSERT_EQ(bitmap->height(), 2);
+    EXPECT_EQ(bitmap->pixel(0, 0).hex(), "#400000");
+    EXPECT_EQ(bitmap->pixel(1, 0).hex(), "#0000FF");
+    EXPECT_EQ(bitmap->pixel(0, 1).a, 0);
+    EXPECT_EQ(bitmap->pixel(1, 1).hex(), "#00FF0080");
+    EXPECT_FALSE(Bitmap::fromPremultipliedBgra(2, 2, std::vector<std::uint8_t>(12)));
+    EXPECT_TRUE(Bitmap::fromPremultipliedBgra(1, 1, {0, 0, 0, 255})) << "the smallest bitmap";
+    EXPECT_FALSE(Bitmap::fromPremultipliedBgra(0, 2, {})) << "no width";
+    EXPECT_FALSE(Bitmap::fromPremultipliedBgra(2, 0, {})) << "no height";
+}
+
+} // namespace
+} // namespace marlet::platform::ui

@@ -1,0 +1,141 @@
+// The presence as the GPU draws it: the water drop at the top through a dictation and in both corners,
+// the solar field at the top and in a corner, and the still bead. Each scene runs a fresh view for a
+// while on the manual clock, a frame every twentieth of a second, and shows its last frame.
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/Windows.hpp"
+#include "platform/runtime/ManualClock.hpp"
+#include "presence/BeadDrop.hpp"
+#include "presence/DropPresenceView.hpp"
+#include "presence/TopPresenceScreenLayout.hpp"
+#include "tools/render-windows/SceneList.hpp"
+
+#include <cstdio>
+
+namespace marlet::tools {
+namespace {
+
+namespace ui = platform::ui;
+namespace Layout = TopPresenceScreenLayout;
+
+enum class Place { top, bottomLeft, bottomRight };
+
+// A stretch of a dictation: a state held for some seconds.
+struct Stretch {
+    DropState state;
+    double seconds;
+};
+
+struct PresenceScene {
+    std::string name;
+    PresenceLook look;
+    Place place;
+    std::vector<Stretch> stretches;
+    bool cloud = false;
+};
+
+DropRenderTransform transformFor(PresenceLook look, Place place) {
+    if (place == Place::top) {
+        return Layout::topTransform(look, 0);
+    }
+    return Layout::cornerTransform(
+        place == Place::bottomLeft ? DropPlacement::bottomLeft : DropPlacement::bottomRight, look);
+}
+
+std::optional<ui::Bitmap> presenceFrame(const std::shared_ptr<platform::ManualClock>& clock,
+                                        const PresenceScene& scene) {
+    const auto transform = transformFor(scene.look, scene.place);
+    auto window = platform::Desktop::current().windows().create(
+        {.frame = {{600, 982 - transform.canvasSize.height}, transform.canvasSize},
+         .level = platform::WindowLevel::statusBar});
+    auto view = DropPresenceView::make(transform.canvasSize);
+    view->setWindow(window);
+    view->renderTransform = transform;
+    const auto placement =
+        scene.place == Place::bottomLeft ? DropPlacement::bottomLeft : DropPlacement::bottomRight;
+    if (scene.look == PresenceLook::water && scene.place != Place::top) {
+        view->configureCornerMotion(2);
+    } else if (scene.look == PresenceLook::light && scene.place != Place::top) {
+        view->configureSolarCorner(placement);
+    } else if (scene.look == PresenceLook::light) {
+        view->configureSolarTop();
+    }
+    window->orderFrontRegardless();
+    view->pause();
+    for (const auto& stretch : scene.stretches) {
+        view->setState(stretch.state, false, scene.cloud);
+        for (double t = 0; t < stretch.seconds - 1e-9; t += 0.05) {
+            clock->advance(0.05);
+            view->advance();
+        }
+    }
+    clock->runUntilIdle();
+    const auto frame = view->metal()->contents();
+    view->stop();
+    window->close();
+    if (!frame) {
+        std::fprintf(stderr, "render-windows: %s: no frame was presented (no GPU?)\n", scene.name.c_str());
+        return std::nullopt;
+    }
+    return ui::Bitmap::fromPremultipliedBgra(frame->width, frame->height, frame->bgra);
+}
+
+std::optional<ui::Bitmap> bead() {
+    const auto image = BeadDrop::image(2);
+    if (!image) {
+        std::fprintf(stderr, "render-windows: presence-bead: the bead was not drawn (no GPU?)\n");
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bgra(image->rgba);
+    for (std::size_t i = 0; i + 3 < bgra.size(); i += 4) {
+        std::swap(bgra[i], bgra[i + 2]);
+    }
+    return ui::Bitmap::fromPremultipliedBgra(image->pixelWidth, image->pixelHeight, bgra);
+}
+
+} // namespace
+
+void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock) {
+    using enum DropState;
+    const auto water = PresenceLook::water;
+    const auto light = PresenceLook::light;
+    const PresenceScene list[] = {
+        {"presence-drop-idle", water, Place::top, {{idle, 1}}},
+        {"presence-drop-recording-0.1s", water, Place::top, {{recording, 0.1}}},
+        {"presence-drop-recording-0.3s", water, Place::top, {{recording, 0.3}}},
+        {"presence-drop-recording-0.6s", water, Place::top, {{recording, 0.6}}},
+        {"presence-drop-recognizing", water, Place::top, {{recording, 1}, {recognizing, 0.8}}},
+        {"presence-drop-succeeded",
+         water,
+         Place::top,
+         {{recording, 1}, {recognizing, 0.5}, {succeeded, 0.4}}},
+        {"presence-drop-bottom-left", water, Place::bottomLeft, {{recording, 1}}},
+        {"presence-drop-bottom-right", water, Place::bottomRight, {{recording, 1}}},
+        {"presence-solar-top-recording", light, Place::top, {{recording, 1}}},
+        {"presence-solar-top-recognizing", light, Place::top, {{recording, 1}, {recognizing, 0.6}}},
+        {"presence-solar-top-succeeded",
+         light,
+         Place::top,
+         {{recording, 1}, {recognizing, 0.5}, {succeeded, 0.5}}},
+        {"presence-solar-top-cloud", light, Place::top, {{recording, 1}}, true},
+        {"presence-solar-corner-recording", light, Place::bottomLeft, {{recording, 1}}},
+        {"presence-solar-corner-recognizing", light, Place::bottomLeft, {{recording, 1}, {recognizing, 0.6}}},
+        {"presence-solar-corner-succeeded",
+         light,
+         Place::bottomLeft,
+         {{recording, 1}, {recognizing, 0.5}, {succeeded, 0.5}}},
+        {"presence-solar-corner-cloud", light, Place::bottomLeft, {{recording, 1}}, true},
+    };
+    for (const auto& scene : list) {
+        const auto size = transformFor(scene.look, scene.place).canvasSize;
+        scenes.add({.name = scene.name,
+                    .size = {size.width, size.height},
+                    .view = nullptr,
+                    .picture = [clock, scene] { return presenceFrame(clock, scene); }});
+    }
+    scenes.add({.name = "presence-bead",
+                .size = {BeadDrop::imageSize, BeadDrop::imageSize},
+                .view = nullptr,
+                .picture = bead});
+}
+
+} // namespace marlet::tools
