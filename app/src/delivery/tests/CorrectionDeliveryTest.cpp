@@ -89,9 +89,11 @@ TEST_F(CorrectionDeliveryTest, TheEraseCountsCharactersAndADeliveredBoundary) {
 
 TEST_F(CorrectionDeliveryTest, AReturnIsSentAsTheKeyAndLeavesNothingToUndo) {
     Editor editor = editorWith("ghbdtn");
+    switcher.lastCorrection = LayoutSwitcher::PendingCorrection();
+    switcher.lastCorrection->id = "an earlier one";
     EXPECT_TRUE(correct("ghbdtn", "привет", "\n"));
     EXPECT_EQ(editor.field->value(), "привет\n");
-    EXPECT_FALSE(switcher.lastCorrection);
+    EXPECT_FALSE(switcher.lastCorrection) << "not the new one, nor the one before the line break";
     EXPECT_EQ(received.back().keyCode(), platform::KeyCode::returnKey);
 }
 
