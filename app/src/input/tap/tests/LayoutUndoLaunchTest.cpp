@@ -48,9 +48,12 @@ protected:
         AppDelegate::shared().terminate();
         ShellTest::TearDown();
     }
+    // One key at a time, each handled before the next, as a person types.
     void type(std::string_view labels) {
-        desktop.inputEvents().typeKeys(labels);
-        clock.runUntilIdle();
+        for (char label : labels) {
+            desktop.inputEvents().typeKeys(std::string_view(&label, 1));
+            clock.runUntilIdle();
+        }
     }
     void tap(std::uint16_t keyCode, std::uint64_t modifiers = 0) {
         desktop.inputEvents().tapKey(keyCode, modifiers);
@@ -222,6 +225,34 @@ TEST_F(LayoutUndoLaunchTest, ALiveFlipIsMadeWhileTypingAndItsUndoKeepsTheWordAlo
     EXPECT_THAT(logLinesStarting("layout: disagreement -> [ghb] (live flip undo)"), SizeIs(1));
     type("dtn ");
     EXPECT_THAT(field(), ::testing::EndsWith("\nghbdtn ")) << "the rest of the word is not flipped again";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutUndoLaunchTest, WithTheCodeUndoRuleADigitAfterALiveFlipRestoresTheKeys) {
+    platform::Environment::current().set("MARLET_RULE_CODE_UNDO", "1");
+    launchApp(true);
+    type("ghb");
+    ASSERT_THAT(field(), ::testing::EndsWith("\nпри"));
+    type("1");
+    EXPECT_THAT(field(), ::testing::EndsWith("\nghb1"));
+    EXPECT_THAT(logLinesStarting("layout: LIVE undo [при] -> [ghb1] (code evidence «1»)"), SizeIs(1));
+    EXPECT_TRUE(switcher.liveRetypeVeto);
+    EXPECT_FALSE(switcher.lastCorrection) << "nothing of the flip is left for Command-Z";
+}
+
+TEST_F(LayoutUndoLaunchTest, ARefusedSelectionLeavesTheBridgeToConvertTheRestOfTheWord) {
+    launchApp(true);
+    switcher.layoutSelectionAuthority.suppress(LayoutClock::date(), 10); // as right after a Command shortcut
+    type("ghbdtn ");
+    EXPECT_THAT(field(), ::testing::EndsWith("\nпривет "));
+    EXPECT_THAT(
+        logLinesStarting("layout: LIVE flip [ghb] -> [при] (ru, TIS select refused (⌘ cooldown or source "
+                         "race), Unicode bridge"),
+        SizeIs(1));
+    EXPECT_EQ(source(), InputSources::usID);
 }
 
 } // namespace
