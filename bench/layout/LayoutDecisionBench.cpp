@@ -106,9 +106,11 @@ static void BM_KeyDownBareRouter(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyDownBareRouter)->Unit(benchmark::kMicrosecond);
 
-// A letter in the middle of a word: the intake's steps and the buffer, no judgement.
-static void BM_KeyDownMidWordLetter(benchmark::State& state) {
+// A letter in the middle of a word: the intake's steps and the buffer; with live conversion on, the
+// live gates on every key too (an English word on the U.S. source, which never flips).
+static void timeMidWordLetter(benchmark::State& state, bool live) {
     KeyFixture fixture;
+    (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, live);
     const platform::Event letter = keyDown(platform::KeyCode::a, u"a");
     timeEach(
         state,
@@ -120,22 +122,12 @@ static void BM_KeyDownMidWordLetter(benchmark::State& state) {
         },
         [&] { return fixture.handle(letter); });
 }
+static void BM_KeyDownMidWordLetter(benchmark::State& state) {
+    timeMidWordLetter(state, false);
+}
 BENCHMARK(BM_KeyDownMidWordLetter)->Unit(benchmark::kMicrosecond);
-
-// A letter in the middle of a word with live conversion on: the intake, the buffer and the live gates
-// on every key (an English word on the U.S. source, which never flips).
 static void BM_KeyDownMidWordLetterLive(benchmark::State& state) {
-    KeyFixture fixture;
-    (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, true);
-    const platform::Event letter = keyDown(platform::KeyCode::a, u"a");
-    timeEach(
-        state,
-        [&] {
-            if (fixture.switcher.buf.size() > 48) {
-                fixture.switcher.buf = fixture.switcher.liveRaw = fixture.switcher.liveRawPeak = "wor";
-            }
-        },
-        [&] { return fixture.handle(letter); });
+    timeMidWordLetter(state, true);
 }
 BENCHMARK(BM_KeyDownMidWordLetterLive)->Unit(benchmark::kMicrosecond);
 
