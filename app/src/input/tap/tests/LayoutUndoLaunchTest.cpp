@@ -256,3 +256,25 @@ TEST_F(LayoutUndoLaunchTest, ARefusedSelectionLeavesTheBridgeToConvertTheRestOfT
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutUndoLaunchTest, AnEditorThatLosesBackspacesIsListedAfterTwoMissesInARow) {
+    launchApp();
+    auto lossy = platform::StandInApps::launchLossyEditor(desktop.workspace());
+    clock.advance(1.0);
+    const std::string bundle = "com.example.LossyEditor";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        desktop.inputSources().select(InputSources::usID);
+        clock.advance(LayoutSwitcher::verifyWindow);
+        tap(KeyCode::returnKey);
+        typeCorrected("ghbdtn ");
+        clock.advance(1.0);
+        EXPECT_THAT(lossy->fieldValue(), ::testing::EndsWith("\ngh" + std::string("привет ")))
+            << "two of the six Backspaces were lost";
+        EXPECT_EQ(switcher.learnedUnreliableBundles.contains(bundle), round == 2);
+    }
+}
+
+} // namespace
