@@ -1,5 +1,6 @@
 #include "bench/layout/LayoutModelsFolder.hpp"
 #include "input/InputRouter.hpp"
+#include "keyexit/SyntheticKeys.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
@@ -105,9 +106,11 @@ static void BM_KeyDownBareRouter(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyDownBareRouter)->Unit(benchmark::kMicrosecond);
 
-// A letter in the middle of a word: the intake's steps and the buffer, no judgement.
-static void BM_KeyDownMidWordLetter(benchmark::State& state) {
+// A letter in the middle of a word: the intake's steps and the buffer; with live conversion on, the
+// live gates on every key too (an English word on the U.S. source, which never flips).
+static void timeMidWordLetter(benchmark::State& state, bool live) {
     KeyFixture fixture;
+    (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, live);
     const platform::Event letter = keyDown(platform::KeyCode::a, u"a");
     timeEach(
         state,
@@ -119,7 +122,34 @@ static void BM_KeyDownMidWordLetter(benchmark::State& state) {
         },
         [&] { return fixture.handle(letter); });
 }
+static void BM_KeyDownMidWordLetter(benchmark::State& state) {
+    timeMidWordLetter(state, false);
+}
 BENCHMARK(BM_KeyDownMidWordLetter)->Unit(benchmark::kMicrosecond);
+static void BM_KeyDownMidWordLetterLive(benchmark::State& state) {
+    timeMidWordLetter(state, true);
+}
+BENCHMARK(BM_KeyDownMidWordLetterLive)->Unit(benchmark::kMicrosecond);
+
+// The space after `ghbdtn`: the judgement, the erase and the retyped word posted, the source asked
+// for. Compare with the kept word's space below.
+static void BM_KeyDownCorrectedWordSpace(benchmark::State& state) {
+    KeyFixture fixture;
+    fixture.switcher.correctionSink = nullptr;
+    fixture.desktop.inputSources().enable(platform::InputSources::russianID);
+    const platform::Event space = keyDown(platform::KeyCode::space, u" ");
+    timeEach(
+        state,
+        [&] {
+            fixture.desktop.inputSources().select(platform::InputSources::usID);
+            fixture.switcher.cancelPendingLayoutSelection();
+            fixture.switcher.buf = "ghbdtn";
+            fixture.switcher.setPrevWord("");
+            fixture.switcher.recentLang.reset();
+        },
+        [&] { return fixture.handle(space); });
+}
+BENCHMARK(BM_KeyDownCorrectedWordSpace)->Unit(benchmark::kMicrosecond);
 
 // The space after a word that is kept: the boundary with the word's judgement.
 static void BM_KeyDownKeptWordSpace(benchmark::State& state) {
@@ -245,3 +275,30 @@ static void BM_WordDataBytes(benchmark::State& state) {
         1e6;
 }
 BENCHMARK(BM_WordDataBytes)->Iterations(1);
+
+// Six letters replaced by keys (six Backspaces and the six letters of the new word), against the
+// same twelve key presses made and posted raw: what the write adds around the posting.
+static void BM_ReplaceSixLetters(benchmark::State& state) {
+    Fixture fixture;
+    fixture.switcher.correctionSink = nullptr;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fixture.switcher.replaceText(6, "привет"));
+    }
+}
+BENCHMARK(BM_ReplaceSixLetters)->Unit(benchmark::kMicrosecond);
+
+static void BM_PostSixLettersRaw(benchmark::State& state) {
+    Fixture fixture;
+    for (auto _ : state) {
+        for (int i = 0; i < 6; ++i) {
+            benchmark::DoNotOptimize(SyntheticKeys::postEvent(SyntheticKeys::makeEvent(
+                platform::EventSourceState::combinedSessionState, platform::KeyCode::deleteKey, true, 0)));
+            benchmark::DoNotOptimize(SyntheticKeys::postEvent(SyntheticKeys::makeEvent(
+                platform::EventSourceState::combinedSessionState, platform::KeyCode::deleteKey, false, 0)));
+        }
+        for (const platform::Event& event : LayoutSwitcher::keyEventsForText("привет", false)) {
+            benchmark::DoNotOptimize(SyntheticKeys::postEvent(event));
+        }
+    }
+}
+BENCHMARK(BM_PostSixLettersRaw)->Unit(benchmark::kMicrosecond);

@@ -132,6 +132,13 @@ void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) 
         done();
         return;
     }
+    if (profile_.losesEveryPostedBackspace > 0 && event.keyCode() == KeyCode::deleteKey &&
+        event.field(EventField::eventSourceStateID) !=
+            static_cast<std::int64_t>(EventSourceState::hidSystemState) &&
+        ++postedBackspaces_ % profile_.losesEveryPostedBackspace == 0) {
+        done();
+        return;
+    }
     std::shared_ptr<TextField> field;
     {
         std::lock_guard lock(desktop_.modelMutex());

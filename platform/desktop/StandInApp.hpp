@@ -39,6 +39,9 @@ public:
         double pasteReadDelay = 0;
         // The workspace reports no launch date for it, as for some processes it cannot date.
         bool hasLaunchDate = true;
+        // It loses every n-th Backspace posted by a program (0: none), as some editors drop keys
+        // that arrive faster than they redraw.
+        int losesEveryPostedBackspace = 0;
     };
 
     StandInApp(Desktop& desktop, int pid, Profile profile);
@@ -98,6 +101,7 @@ private:
     bool secureKeyboardEntry_ = false;
     bool holdsSecureInput_ = false;
     std::string typedWithoutField_;
+    int postedBackspaces_ = 0;
 };
 
 } // namespace marlet::platform

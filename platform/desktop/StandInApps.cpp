@@ -93,6 +93,15 @@ std::shared_ptr<StandInApp> launchRefusingEditor(Workspace& workspace) {
     return app;
 }
 
+std::shared_ptr<StandInApp> launchLossyEditor(Workspace& workspace) {
+    auto s = profile("com.example.LossyEditor", "Lossy Editor", "/Applications/Lossy Editor.app");
+    s.losesEveryPostedBackspace = 3;
+    auto app = workspace.launch(std::move(s));
+    app->addWindow("Document", windowFrame);
+    app->focus(app->addField(TextField::Options{.multiline = true}));
+    return app;
+}
+
 std::shared_ptr<StandInApp> launch(Workspace& workspace, std::string_view name) {
     if (name == "texteditor") {
         return launchTextEditor(workspace);
@@ -111,6 +120,9 @@ std::shared_ptr<StandInApp> launch(Workspace& workspace, std::string_view name) 
     }
     if (name == "refusingeditor") {
         return launchRefusingEditor(workspace);
+    }
+    if (name == "lossyeditor") {
+        return launchLossyEditor(workspace);
     }
     return nullptr;
 }

@@ -13,7 +13,8 @@ class Workspace;
 // The applications that ship with the stand-in desktop, each launched frontmost with its window and a
 // focused field: a text editor, a Chromium browser whose tree sleeps until woken, an Electron editor
 // with a web terminal, the Terminal with secure keyboard entry available, a remote-desktop client
-// whose session has no accessible field, and an editor whose fields refuse accessibility writes.
+// whose session has no accessible field, an editor whose fields refuse accessibility writes, and an
+// editor that loses every third Backspace a program posts.
 namespace StandInApps {
 
 std::shared_ptr<StandInApp> launchTextEditor(Workspace& workspace);
@@ -22,9 +23,10 @@ std::shared_ptr<StandInApp> launchWebTerminal(Workspace& workspace);
 std::shared_ptr<StandInApp> launchTerminal(Workspace& workspace);
 std::shared_ptr<StandInApp> launchRemoteDesktop(Workspace& workspace);
 std::shared_ptr<StandInApp> launchRefusingEditor(Workspace& workspace);
+std::shared_ptr<StandInApp> launchLossyEditor(Workspace& workspace);
 
 // By name, as scenario scripts say it: "texteditor", "browser", "webterminal", "terminal",
-// "remotedesktop", "refusingeditor".
+// "remotedesktop", "refusingeditor", "lossyeditor".
 std::shared_ptr<StandInApp> launch(Workspace& workspace, std::string_view name);
 
 } // namespace StandInApps

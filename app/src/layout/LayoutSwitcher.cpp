@@ -289,23 +289,6 @@ std::optional<std::string> LayoutSwitcher::appPrior() const {
     return LayoutAppStats::shared().appPrior(*bundle);
 }
 
-bool LayoutSwitcher::isVetoedByDisagreement(std::string_view token) {
-    if (disagreementVeto.empty()) {
-        return false;
-    }
-    Split slashes = splitSlashes(token);
-    Split split = splitPunctuation(slashes.core, punctAll(), std::nullopt, false);
-    auto entry = disagreementVeto.find(LayoutText::lowercased(split.core));
-    if (entry == disagreementVeto.end()) {
-        return false;
-    }
-    if (now() - entry->second < disagreementVetoTTL) {
-        return true;
-    }
-    disagreementVeto.erase(entry);
-    return false;
-}
-
 OwnFieldLayout& OwnFieldLayout::shared() {
     return platform::Platform::current().shared<OwnFieldLayout>();
 }

@@ -340,6 +340,7 @@ public:
     std::string liveRawPeak;
     std::string liveFlipTarget;
     std::string liveLayout;
+    std::optional<LeftoverLatin> liveFlipLeftover;
     double liveLastActivityAt = LayoutSwitcherRecords::distantPast;
 
     // --- Watchdog and service state.
@@ -549,9 +550,8 @@ public:
                        const CorrectionDelivery& delivery);
     bool applyCorrection(const std::string& word, const std::string& converted, const std::string& target,
                          const CorrectionDelivery& delivery, const ManualInputDecisionV1& decision);
-    // Lower-case words whose conversion the person undid, with when.
+    // Veto keys of words whose conversion the person undid, with when the veto was armed.
     std::map<std::string, double, std::less<>> disagreementVeto;
-    bool isVetoedByDisagreement(std::string_view token);
 
     // --- Decisions of the manual-input model.
     ManualInputDecisionV1 decideAutomaticCorrection(ManualInputAutomaticPhaseV1 phase, std::string_view text,
@@ -854,18 +854,79 @@ public:
     // A dictation starts: polishing that waits to run live is dropped.
     void cancelLivePolish();
 
-    // --- Services of the Parts still to come, least for now.
-    // The undo of the last correction on Command-Z; true when it took the correction back.
+    // --- The undo of the last correction on Command-Z, and the disagreement memory.
+    // What an undo write carries to its completion, which may come after the write call returned.
+    struct UndoCapture {
+        PendingCorrection correction;
+        ManualInputDecisionV1 decision;
+        UndoTransport transport = UndoTransport::clipboard;
+        std::int64_t erase = 0;
+        std::string restore{};
+        std::optional<std::string> heldBoundary{}; // typed after the restore
+        std::optional<FieldBeforeWrite> before{};
+        std::int64_t typedGen = 0;
+        std::uint64_t cursorGen = 0;
+        std::uint64_t focusGen = 0;
+        std::optional<std::string> sourceID{};
+        std::optional<int> pid{};
+        bool onStage = false;
+        bool stillLast = false;
+    };
+    // A source to select back once the Command-Z's hold on selections is over.
+    struct PendingUndoRestore {
+        std::string sourceID;
+        std::optional<std::string> expectedCurrent;
+        std::shared_ptr<platform::WorkItem> retry;
+    };
+    static constexpr std::size_t disagreementVetoCap = 32;
+    std::map<std::string, DisagreementStrike, std::less<>> disagreementStrike;
+    std::optional<PendingUndoRestore> pendingUndoRestore;
+    // True when the Command-Z was used for an undo and must not reach the application.
     bool handleUndoKey(bool oneGesture);
-    // The person erased or undid a conversion of the word.
+    bool isUndoEligible(const PendingCorrection& correction) const;
+    bool undoLastCorrection(const PendingCorrection& correction, bool oneGesture);
+    void deliverUndo(bool delivered, ReplaceRoute route, const UndoCapture& capture, bool afterReturn);
+    // A failed delayed undo left everything as it found it: same field, caret, value, source, keys.
+    bool fieldUntouchedSinceUndo(const UndoCapture& capture) const;
+    // `sourceAtUndo` is the source when Command-Z came: another one by the time of the restore is
+    // the person's own choice, and it stays.
+    void finishUndo(const ManualInputDecisionV1& decision, const PendingCorrection& correction,
+                    const std::optional<std::string>& sourceAtUndo);
+    void restoreSourceAfterUndo(const std::string& sourceID, const std::optional<std::string>& sourceAtUndo);
+    void attemptUndoSourceRestore();
+    void dropUndoSourceRestore();
+    bool noteUndoDisagreement(CorrectionKind kind, const std::string& original, const std::string& from,
+                              const std::string& conversionID);
+    // The person erased or undid a conversion of the word: a strike, and with enough strikes a veto.
     void noteDisagreement(const std::string& word, const std::string& reason,
-                          const std::optional<std::string>& conversionID, int need);
-    // The live conversion: a flip of the partial word, a character typed on in the live layout,
-    // the code-evidence undo and the dictionary revert at the boundary.
+                          const std::optional<std::string>& conversionID, int strikeLimit);
+    // The word as the memory keys it: slashes and punctuation off, lower-cased.
+    std::string vetoKey(std::string_view word) const;
+    bool isVetoed(std::string_view word);
+    // A veto of the word or of any word it begins or that begins it.
+    bool isLiveVetoed(std::string_view core) const;
+    // --- The live conversion of the word being typed.
+    // A conversion of the word so far: the reading, its language and how far it leads the typed one.
+    struct LiveCandidate {
+        std::string reading;
+        std::string target;
+        double margin = 0;
+    };
+    // Flips the word in the field once it reads clearly as the other layout; true swallows the key.
     bool applyLiveFlip();
-    bool continueLiveWord(const std::string& ch);
-    bool codeEvidenceUndo(const std::string& ch);
-    void liveDictRevert();
+    bool carryOutLiveFlip(const Split& slashes, const std::string& lang, const LiveCandidate& candidate);
+    // A key after the flip, typed converted into the live layout (the Unicode bridge); always true.
+    bool typeLiveKey(const std::string& ch);
+    // A digit, "/" or "&" after a flip takes it back to the raw keys; true swallows the key.
+    bool undoLiveOnCodeKey(const std::string& ch);
+    // At the boundary: the raw keys read as a known word and the flip does not, so it is taken back.
+    bool revertLiveFlipByDictionary();
+    bool takeBackLiveFlip(std::int64_t erase, const std::string& text, const std::string& line);
+    // The live gates: a reading that needs no margin, the best scored reading, brands, the n-gram score.
+    std::optional<LiveCandidate> explicitReading(std::string_view core, std::string_view language) const;
+    std::optional<LiveCandidate> bestLiveConversion(std::string_view core, std::string_view language) const;
+    bool isBrandWord(std::string_view converted) const;
+    std::optional<double> liveGateScore(std::string_view lowercasedCore, std::string_view language) const;
     // A boundary's word counted under its language for the frontmost application.
     void noteWordForAppStats(const std::optional<std::string>& language, bool singleAsciiLetter);
     // Another application became active.

@@ -195,7 +195,7 @@ std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>&
         Log::write("layout: " + Log::userText(word_) + " — undo in this word, skipping the boundary");
         return commit(core);
     }
-    if (sw_.isVetoedByDisagreement(word_)) {
+    if (sw_.isVetoed(word_)) {
         note("veto·disagreement");
         Log::write("layout: " + Log::userText(word_) +
                    " — disagreement veto (this conversion was undone before), keep");

@@ -1,18 +1,353 @@
+#include "common/Log.hpp"
+#include "layout/ArabicLayoutPilot.hpp"
+#include "layout/LayoutClock.hpp"
+#include "layout/LayoutLanguagePacks.hpp"
+#include "layout/LayoutMaps.hpp"
+#include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutText.hpp"
+#include "layout/ManualInputSourceProfileV1.hpp"
+#include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/Text.hpp"
+#include "stats/MonthlyStats.hpp"
+
+#include <algorithm>
+#include <array>
+#include <limits>
 
 namespace marlet {
+namespace {
 
-// Least body: the live conversion comes with the correction delivery; no word is flipped while it
-// is typed, so the live state never begins and its continuations take no key.
+using LayoutClock::now;
+
+std::int64_t liveCount(std::string_view text) {
+    return static_cast<std::int64_t>(LayoutText::graphemeCount(text));
+}
+
+// An English token that reads as a command line or an expression, never flipped while typed.
+bool looksLikeLiveCode(std::string_view token) {
+    return token.starts_with("-") || token.starts_with("./") || token.starts_with("~/") ||
+           token.find("://") != std::string_view::npos || token.find_first_of("$=") != std::string_view::npos;
+}
+
+// Signs a converted reading may carry only once the word is over.
+bool holdsDeferredSign(std::string_view reading) {
+    constexpr std::array<std::string_view, 11> signs{"{", "}", "[", "]", ";", ",", "<", ">", "|", "\\", "\""};
+    return std::ranges::any_of(
+        signs, [&](std::string_view sign) { return reading.find(sign) != std::string_view::npos; });
+}
+
+} // namespace
+
+std::optional<LayoutSwitcher::LiveCandidate>
+LayoutSwitcher::explicitReading(std::string_view core, std::string_view language) const {
+    if (auto flipped = leadingSignReading(core, language, LayoutRules::flippedIsWord())) {
+        return LiveCandidate{flipped->second, flipped->first, std::numeric_limits<double>::infinity()};
+    }
+    if (auto obvious = obviousRussianReading(core, language, LayoutRules::shortReading())) {
+        return LiveCandidate{*obvious, "ru", std::numeric_limits<double>::infinity()};
+    }
+    return std::nullopt;
+}
+
+std::optional<LayoutSwitcher::LiveCandidate>
+LayoutSwitcher::bestLiveConversion(std::string_view core, std::string_view language) const {
+    std::optional<Scores> scores = scoreReadings(core, language);
+    if (!scores || scores->best == language) {
+        return std::nullopt;
+    }
+    return LiveCandidate{scores->reading, scores->best, scores->margin};
+}
+
+bool LayoutSwitcher::isBrandWord(std::string_view converted) const {
+    const std::string lower = LayoutText::lowercased(converted);
+    return LayoutText::graphemeCount(lower) >= 4 &&
+           (builtInExceptions().contains(lower) || brandsSeen.contains(lower) || isBrandPrefix(lower));
+}
+
+std::optional<double> LayoutSwitcher::liveGateScore(std::string_view lowercasedCore,
+                                                    std::string_view language) const {
+    auto model = models.find(std::string(language));
+    return model == models.end() ? std::nullopt : model->second.score(lowercasedCore);
+}
+
 bool LayoutSwitcher::applyLiveFlip() {
-    return false;
+    if (!isEnabled() || bufStart == BufStart::nav || bufStart == BufStart::bs || liveRetypeVeto) {
+        return false;
+    }
+    const LiveLadder ladder = liveLadder();
+    if (liveCount(buf) < ladder.minLen ||
+        !ManualInputSourceProfileV1::isSupportedSourceID(currentSourceID())) {
+        return false;
+    }
+    const std::optional<std::string> lang = languageOfWord(buf);
+    if (!lang || (*lang == "en" && looksLikeLiveCode(buf))) {
+        return false;
+    }
+    const Split slashes = splitSlashes(buf);
+    const std::string& core = slashes.core;
+    const std::int64_t length = liveCount(core);
+    if (hasDigitOrCodeSign(core) || length < ladder.minLen) {
+        return false;
+    }
+    if (isLiveVetoed(core)) {
+        noteVeto("veto·disagreement");
+        return false;
+    }
+    const std::optional<LiveCandidate> explicitCandidate = explicitReading(core, *lang);
+    const std::optional<LiveCandidate> candidate =
+        explicitCandidate ? explicitCandidate : bestLiveConversion(core, *lang);
+    if (!candidate || candidate->target == *lang ||
+        LayoutLanguagePacks::keepsArabicWord(core, *lang, candidate->target)) {
+        return false;
+    }
+    const std::string& reading = candidate->reading;
+    const std::string& target = candidate->target;
+    if (shouldPreserveTypingContext(core, *lang, target, reading)) {
+        noteVeto("keep·typing-context");
+        return false;
+    }
+    const bool forced = explicitCandidate || isBrandWord(reading);
+    const std::string lowerCore = LayoutText::lowercased(core);
+    if (!forced && candidate->margin < ladder.threshold(static_cast<int>(length))) {
+        const bool shortWordPasses = LayoutRules::liveShortWord() && length == 3 &&
+                                     candidate->margin >= ladder.threshold(4) &&
+                                     isKnownWord(LayoutText::lowercased(reading), target) == true;
+        if (!shortWordPasses) {
+            return false;
+        }
+    }
+    if (std::optional<double> score = liveGateScore(lowerCore, *lang);
+        score && *score >= boundaryGates().normal) {
+        return false;
+    }
+    if (isKnownWord(lowerCore, *lang) == true || isExceptionWord(lowerCore) ||
+        hasExceptionPrefix(lowerCore) || isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
+        return false;
+    }
+    if (isLivePrefix(core, *lang)) {
+        noteVeto("live·prefix");
+        return false;
+    }
+    if (hasLiveStem(core, *lang)) {
+        noteVeto("live·stem");
+        return false;
+    }
+    if (capsAbbreviationLanguage(core, *lang, reading, target) == *lang) {
+        noteVeto("caps-abbreviation");
+        return false;
+    }
+    if (LayoutRules::livePunctDefer() && holdsDeferredSign(reading)) {
+        noteVeto("live·sign-in-reading");
+        return false;
+    }
+    if (!forced && liveEnglishPrefixHolds(core, *lang, target, reading)) {
+        noteVeto("live·not-a-word-beginning");
+        return false;
+    }
+    if (!forced && liveRussianReadingNeedsWord(*lang, target, reading, LayoutRules::liveRuPrefix(), false)) {
+        noteVeto("live·not-a-russian-beginning");
+        return false;
+    }
+    return carryOutLiveFlip(slashes, *lang, *candidate);
 }
-bool LayoutSwitcher::continueLiveWord(const std::string&) {
-    return false;
+
+bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& lang,
+                                      const LiveCandidate& candidate) {
+    const std::string& target = candidate.target;
+    // The key being handled is in the buffer but not yet in the field; the retyped text replaces it.
+    const std::int64_t erase = liveCount(buf) - 1;
+    const std::string text =
+        slashes.lead +
+        mirrorTailSign(slashes.core, candidate.reading, lang, target, LayoutRules::mirrorPunctOn()) +
+        slashes.trail;
+    const ManualInputDecisionV1 decision =
+        decideAutomaticCorrection(ManualInputAutomaticPhaseV1::live, text, target, true,
+                                  bufStart != BufStart::clean, ManualInputTextCauseV1::layout);
+    const ManualInputTextActionV1& action = decision.textAction();
+    if (action.kind != ManualInputTextActionV1::Kind::replaceToken ||
+        action.cause != ManualInputTextCauseV1::layout) {
+        return false;
+    }
+    const std::string replacement = action.replacement;
+    const std::string id = platform::Crypto::uuidString();
+    const std::optional<std::string> previousSource = currentSourceID();
+    const std::optional<LeftoverLatin> leftover = findLeftoverLatin(target);
+    const std::string typed = buf;
+    const std::string frontName = frontmostAppName();
+    auto [count, written] = LeftoverLatin::extendCorrection(erase, replacement, leftover, false);
+    if (correctionSink) {
+        correctionSink(CorrectionEvent{count, false, typed, replacement, target, true, false,
+                                       CorrectionKind::layout, decision.reasonCodes(), leftover});
+    } else {
+        shadowFieldGuard("LIVE flip",
+                         (leftover ? leftover->typedWithSpace() : "") + slashes.lead + slashes.core, written);
+        bool delivered = false;
+        replaceText(count, written, true, [&delivered](bool done, ReplaceRoute) { delivered = done; });
+        if (!delivered) {
+            Log::write("layout: LIVE flip " + Log::userText(slashes.lead + slashes.core) + " -> " +
+                       Log::userText(replacement) + " did not reach the field — nothing recorded (" +
+                       frontName + ")");
+            return false;
+        }
+        MonthlyStats::recordLayoutCorrection();
+    }
+    // The source is asked for only once the word stands converted in the field.
+    bool scheduled = false;
+    bool bridge = true;
+    std::optional<std::string> targetSourceID;
+    if (decision.sourceAction().kind == ManualInputSourceActionV1::Kind::selectExact) {
+        const std::string sourceID = decision.sourceAction().sourceID;
+        targetSourceID = sourceID;
+        if (!correctionSink) {
+            scheduled = selectInputSource(
+                sourceID, false,
+                LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::typingCorrection),
+                [this, alive = lifetime(), id, sourceID](bool arrived) {
+                    if (!alive.expired() && lastCorrection && lastCorrection->id == id &&
+                        lastCorrection->targetSourceID == sourceID) {
+                        lastCorrection->didSwitch = arrived;
+                    }
+                });
+            bridge = !scheduled || LayoutRules::tailBridge();
+        }
+    }
+    const double at = now();
+    if (bridge) {
+        liveActive = true;
+        liveLayout = target;
+        liveLastActivityAt = at;
+    }
+    buf = replacement;
+    liveFlippedWord = true;
+    liveFlipConversionID = id;
+    liveFlipLeftover = leftover;
+    liveFlipTarget = target;
+    const std::string from = ManualInputSourceProfileV1::languageForSourceID(previousSource).value_or(lang);
+    lastCorrection = PendingCorrection{id,
+                                       typed,
+                                       replacement,
+                                       from,
+                                       previousSource,
+                                       targetSourceID,
+                                       std::nullopt,
+                                       false,
+                                       CorrectionKind::layout,
+                                       ManualInputAutomaticPhaseV1::live,
+                                       frontName,
+                                       at,
+                                       leftover};
+    const bool sourceActionIsNone = decision.sourceAction().kind == ManualInputSourceActionV1::Kind::none;
+    std::string codes;
+    for (const std::string& code : decision.reasonCodes()) {
+        codes += (codes.empty() ? "" : ",") + code;
+    }
+    Log::write("layout: LIVE flip " + Log::userText(slashes.lead + slashes.core) + " -> " +
+               Log::userText(replacement) + " (" + target + ", " +
+               liveSourceText(scheduled, sourceActionIsNone, decision.reasonCodes()) + ", " + codes + ", " +
+               frontName + ")" +
+               (leftover ? " + R77: the lone Latin letter left of the word read back too" : ""));
+    if (!correctionSink) {
+        scheduleTypedTextAudit(replacement,
+                               typed.substr(0, typed.size() - platform::Text::lastGrapheme(typed).size()),
+                               frontName);
+    }
+    openFlipProbe(liveCount(replacement));
+    return true;
 }
-bool LayoutSwitcher::codeEvidenceUndo(const std::string&) {
-    return false;
+
+bool LayoutSwitcher::typeLiveKey(const std::string& ch) {
+    liveLastActivityAt = now();
+    std::optional<std::string> from;
+    if ((LayoutRules::bridgeKeyTruth() || LayoutRules::truthFromKeys()) && lastKeyTruth) {
+        from = lastKeyTruth;
+    } else {
+        from = languageOfWord(ch);
+    }
+    const std::string fromLanguage = from.value_or(liveLayout);
+    const std::string converted = LayoutMaps::convert(ch, fromLanguage, liveLayout).value_or(ch);
+    const bool typedLetter = LayoutText::isLetter(ch);
+    const bool convertedLetter = LayoutText::isLetter(converted);
+    bool converts = typedLetter || convertedLetter || converted == "," || converted == ".";
+    converts = converts || (liveLayout == "en" && converted == "@" && ch != "@");
+    if (!converts && LayoutRules::mirrorPunctOn() && !typedLetter && converted != ch && !convertedLetter) {
+        converts = LayoutRules::mirrorPunctAll() || !punctAll().contains(ch);
+    }
+    if (converts) {
+        if (!buf.empty()) {
+            buf.resize(buf.size() - platform::Text::lastGrapheme(buf).size());
+        }
+        buf += converted;
+        typeText(converted, TextWriteOrigin::layout);
+    } else {
+        typeText(ch, TextWriteOrigin::layout);
+    }
+    return true;
 }
-void LayoutSwitcher::liveDictRevert() {}
+
+bool LayoutSwitcher::takeBackLiveFlip(std::int64_t erase, const std::string& text, const std::string& line) {
+    bool delivered = false;
+    replaceText(erase, text, true, [&delivered](bool done, ReplaceRoute) { delivered = done; });
+    if (!delivered) {
+        Log::write(line + " did not reach the field");
+        return false;
+    }
+    Log::write(line);
+    // The flip no longer stands in the field: a Command-Z has nothing of it to take back.
+    if (lastCorrection && lastCorrection->id == liveFlipConversionID) {
+        lastCorrection.reset();
+    }
+    liveActive = false;
+    liveFlippedWord = false;
+    return true;
+}
+
+bool LayoutSwitcher::undoLiveOnCodeKey(const std::string& ch) {
+    if (!LayoutRules::codeUndo() || !liveFlippedWord || !hasDigitOrCodeSign(ch) || liveCount(liveRaw) <= 1) {
+        return false;
+    }
+    const std::string shown = buf.substr(0, buf.size() - platform::Text::lastGrapheme(buf).size());
+    if (!takeBackLiveFlip(liveCount(buf) - 1, liveRaw,
+                          "layout: LIVE undo " + Log::userText(shown) + " -> " + Log::userText(liveRaw) +
+                              " (code evidence «" + ch + "»)")) {
+        return false;
+    }
+    buf = liveRaw;
+    liveRetypeVeto = true;
+    return true;
+}
+
+bool LayoutSwitcher::revertLiveFlipByDictionary() {
+    if (!LayoutRules::liveDictRevert() || !liveFlippedWord || buf.empty() || liveFlipTarget.empty()) {
+        return false;
+    }
+    const std::string other = liveFlipTarget == "ru" ? "en" : "ru";
+    const std::optional<std::string> raw = LayoutMaps::convert(buf, liveFlipTarget, other);
+    if (!raw) {
+        return false;
+    }
+    const Split split = splitPunctuation(*raw, punctAll(), other, LayoutRules::leadingSignLetter());
+    if (split.core.empty() || isKnownWord(LayoutText::lowercased(split.core), other) != true) {
+        return false;
+    }
+    const std::optional<std::string> back = LayoutMaps::convert(split.core, other, liveFlipTarget);
+    if (!back) {
+        return false;
+    }
+    if (LayoutText::isOnlyLetters(*back) &&
+        isKnownWord(LayoutText::lowercased(*back), liveFlipTarget) == true) {
+        return false;
+    }
+    const std::optional<LeftoverLatin> leftover = std::exchange(liveFlipLeftover, std::nullopt);
+    auto [count, text] = LeftoverLatin::extendCorrection(liveCount(buf), *raw, leftover, true);
+    if (!takeBackLiveFlip(count, text,
+                          "layout: LIVE undo " + Log::userText(buf) + " -> " +
+                              Log::userText(split.lead + split.core + split.trail) +
+                              " (dictionary evidence)")) {
+        return false;
+    }
+    buf = *raw;
+    return true;
+}
 
 } // namespace marlet

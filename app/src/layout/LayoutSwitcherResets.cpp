@@ -22,6 +22,7 @@ void LayoutSwitcher::clearLiveState() {
     liveRaw.clear();
     liveRawPeak.clear();
     liveFlipTarget.clear();
+    liveFlipLeftover.reset();
 }
 
 void LayoutSwitcher::clearWordInProgress() {
@@ -116,6 +117,8 @@ void LayoutSwitcher::noteLeftCommand(bool down) {
     layoutSelectionAuthority.setLeftCommand(down, LayoutClock::date(), commandHold);
     if (down) {
         clearLayoutVerify();
+    } else {
+        attemptUndoSourceRestore();
     }
 }
 

@@ -1,14 +1,327 @@
+#include "accessibility/ComposeStage.hpp"
+#include "accessibility/FocusSnapshot.hpp"
+#include "common/Log.hpp"
+#include "layout/LayoutAppStats.hpp"
+#include "layout/LayoutClock.hpp"
+#include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutText.hpp"
+#include "layout/ManualInputSourceProfileV1.hpp"
+#include "platform/foundation/Text.hpp"
+#include "stats/MonthlyStats.hpp"
+
+#include <algorithm>
+#include <memory>
 
 namespace marlet {
+namespace {
 
-// Least body: the undo of a correction comes with the correction delivery; Command-Z passes on.
-bool LayoutSwitcher::handleUndoKey(bool) {
+using LayoutClock::now;
+
+enum class UndoState { failed = 0, delivered = 1, pending = 2 };
+
+std::string commaJoined(const std::vector<std::string>& codes) {
+    std::string out;
+    for (const std::string& code : codes) {
+        out += (out.empty() ? "" : ",") + code;
+    }
+    return out;
+}
+
+std::int64_t undoCharacterCount(std::string_view text) {
+    return static_cast<std::int64_t>(LayoutText::graphemeCount(text));
+}
+
+// A caret with nothing selected, inside the value.
+bool isPlainCaret(const DeliveryRepair::FieldSnapshot& snapshot) {
+    return snapshot.selStart && *snapshot.selStart >= 0 &&
+           *snapshot.selStart <= static_cast<std::int64_t>(platform::Text::utf16Length(snapshot.value)) &&
+           snapshot.selLength == 0;
+}
+
+template <class Map> void evictEarliest(Map& map, auto at) {
+    auto earliest = std::ranges::min_element(
+        map, [&](const auto& a, const auto& b) { return at(a.second) < at(b.second); });
+    if (earliest != map.end()) {
+        map.erase(earliest);
+    }
+}
+
+} // namespace
+
+bool LayoutSwitcher::isUndoEligible(const PendingCorrection& correction) const {
+    if (correction.phase == ManualInputAutomaticPhaseV1::boundary) {
+        return now() - correction.at < undoMaxAge;
+    }
+    return frontmostAppName() == correction.frontApp;
+}
+
+bool LayoutSwitcher::handleUndoKey(bool oneGesture) {
+    if (!lastCorrection) {
+        return false;
+    }
+    const PendingCorrection correction = *lastCorrection;
+    if (!isUndoEligible(correction)) {
+        return false;
+    }
+    closeFlipProbe("undo-⌘Z");
+    return undoLastCorrection(correction, oneGesture);
+}
+
+bool LayoutSwitcher::undoLastCorrection(const PendingCorrection& correction, bool oneGesture) {
+    cancelPendingLayoutSelection();
+    const ManualInputDecisionV1 decision = decideUndo(correction);
+    if (decision.textAction().kind != ManualInputTextActionV1::Kind::restoreOriginal) {
+        Log::write("layout: undo did not happen — " + commaJoined(decision.reasonCodes()) +
+                   ", passing the key to the app");
+        lastCorrection.reset();
+        return false;
+    }
+    setCorrecting(true);
+    closeFlipProbe("undo-gesture");
+    const UndoTransport transport = oneGesture ? UndoTransport::clipboard : UndoTransport::keys;
+    UndoCapture capture{.correction = correction, .decision = decision, .transport = transport};
+    capture.erase = undoCharacterCount(correction.converted) + (correction.boundary ? 1 : 0);
+    capture.restore = correction.original;
+    if (correction.leftover) {
+        capture.erase += undoCharacterCount(correction.leftover->shownWithSpace());
+        capture.restore = correction.leftover->typedWithSpace() + capture.restore;
+    }
+    if (correction.boundary) {
+        const bool lineBreak = *correction.boundary == "\n" || *correction.boundary == "\r";
+        if (transport == UndoTransport::keys || lineBreak) {
+            capture.heldBoundary = correction.boundary;
+        } else {
+            capture.restore += *correction.boundary;
+        }
+    }
+    if (transport == UndoTransport::clipboard) {
+        capture.before = undoFieldBeforeWrite();
+    }
+    capture.typedGen = typedGen_;
+    capture.cursorGen = cursorGeneration;
+    capture.focusGen = FocusSnapshot::shared().generation();
+    capture.sourceID = currentSourceID();
+    capture.pid = ComposeStage::isActive() ? std::nullopt : frontmostPID();
+    capture.onStage = ComposeStage::isActive();
+    capture.stillLast = lastCorrection && lastCorrection->id == correction.id;
+
+    auto state = std::make_shared<UndoState>(UndoState::pending);
+    auto returned = std::make_shared<bool>(false);
+    replaceText(capture.erase, capture.restore, transport == UndoTransport::keys,
+                [this, alive = lifetime(), state, returned, capture](bool delivered, ReplaceRoute route) {
+                    *state = delivered ? UndoState::delivered : UndoState::failed;
+                    if (!alive.expired()) {
+                        deliverUndo(delivered, route, capture, *returned);
+                    }
+                });
+    *returned = true;
+    if (*state == UndoState::pending) {
+        lastCorrection.reset();
+        return true;
+    }
+    return *state == UndoState::delivered;
+}
+
+void LayoutSwitcher::deliverUndo(bool delivered, ReplaceRoute route, const UndoCapture& capture,
+                                 bool afterReturn) {
+    if (delivered) {
+        if (capture.correction.kind == CorrectionKind::layout) {
+            MonthlyStats::recordLayoutUndo();
+        }
+        if (capture.heldBoundary) {
+            typeText(*capture.heldBoundary, TextWriteOrigin::layout);
+        }
+        if (capture.transport == UndoTransport::clipboard && route == ReplaceRoute::paste) {
+            auditUndoDelivery(capture.before, capture.erase, capture.restore, capture.typedGen);
+        }
+        finishUndo(capture.decision, capture.correction, capture.sourceID);
+    } else {
+        if (afterReturn && fieldUntouchedSinceUndo(capture)) {
+            // Nothing moved since the undo began: the correction can be taken back again.
+            lastCorrection = capture.correction;
+        }
+        Log::write("layout: undo delivery refused before erasing; original field left intact");
+    }
+    setCorrecting(false);
+}
+
+bool LayoutSwitcher::fieldUntouchedSinceUndo(const UndoCapture& capture) const {
+    if (!capture.stillLast || lastCorrection || typedGen_ != capture.typedGen ||
+        cursorGeneration != capture.cursorGen || FocusSnapshot::shared().generation() != capture.focusGen ||
+        currentSourceID() != capture.sourceID || ComposeStage::isActive() != capture.onStage ||
+        (!capture.onStage && frontmostPID() != capture.pid) || !capture.before ||
+        !layoutSelectionIsSameField(capture.before->element) || !isPlainCaret(capture.before->snapshot)) {
+        return false;
+    }
+    std::optional<DeliveryRepair::FieldSnapshot> fresh =
+        DeliveryRepair::FieldSnapshot::read(capture.before->element);
+    return fresh && *fresh == capture.before->snapshot;
+}
+
+void LayoutSwitcher::finishUndo(const ManualInputDecisionV1& decision, const PendingCorrection& correction,
+                                const std::optional<std::string>& sourceAtUndo) {
+    const ManualInputSourceActionV1& source = decision.sourceAction();
+    if (source.kind == ManualInputSourceActionV1::Kind::restoreExact && !source.sourceID.empty()) {
+        restoreSourceAfterUndo(source.sourceID, sourceAtUndo);
+    }
+    recentLang = ManualInputSourceProfileV1::languageForSourceID(correction.previousSourceID);
+    if (correction.phase == ManualInputAutomaticPhaseV1::boundary) {
+        noteUndoDisagreement(correction.kind, correction.original, correction.from, correction.id);
+        if (correction.kind == CorrectionKind::layout) {
+            LayoutAppStats::shared().noteConversion(languageOfWord(correction.converted), correction.from);
+        }
+        buf.clear();
+    } else {
+        buf = correction.original;
+        liveActive = false;
+        liveFlippedWord = false;
+        liveRetypeVeto = true;
+        undoneWordPrefix = LayoutText::lowercased(correction.original);
+        noteDisagreement(correction.original, "live flip undo", correction.id,
+                         LayoutRules::vetoStrikeLimit());
+        Log::write("layout: UNDO live flip -> " + Log::userText(correction.original) +
+                   " (no permanent exceptions — it is a prefix; word left alone until the boundary)");
+    }
+    lastCorrection.reset();
+    lastTypedWord.reset();
+}
+
+// The Command-Z that asked for the undo holds the selection authority shut while Command is down
+// and for a moment after; selecting at once would be refused. The restore waits for the authority,
+// and a source the person picks meanwhile wins.
+void LayoutSwitcher::restoreSourceAfterUndo(const std::string& sourceID,
+                                            const std::optional<std::string>& sourceAtUndo) {
+    dropUndoSourceRestore();
+    pendingUndoRestore = PendingUndoRestore{sourceID, sourceAtUndo, nullptr};
+    attemptUndoSourceRestore();
+}
+
+void LayoutSwitcher::dropUndoSourceRestore() {
+    if (pendingUndoRestore && pendingUndoRestore->retry) {
+        pendingUndoRestore->retry->cancel();
+    }
+    pendingUndoRestore.reset();
+}
+
+void LayoutSwitcher::attemptUndoSourceRestore() {
+    if (!pendingUndoRestore) {
+        return;
+    }
+    if (currentSourceID() != pendingUndoRestore->expectedCurrent) {
+        Log::write("layout: undo source restore dropped — the input source changed meanwhile");
+        dropUndoSourceRestore();
+        return;
+    }
+    if (layoutSelectionAuthority.leftCommandDown) {
+        return; // the release of Command tries again
+    }
+    const double wait = layoutSelectionAuthority.suppressUntil - LayoutClock::date();
+    if (wait > 0) {
+        if (pendingUndoRestore->retry) {
+            pendingUndoRestore->retry->cancel();
+        }
+        pendingUndoRestore->retry = platform::WorkItem::make([this, alive = lifetime()] {
+            if (!alive.expired()) {
+                attemptUndoSourceRestore();
+            }
+        });
+        platform::DispatchQueue::main().asyncAfter(wait, pendingUndoRestore->retry);
+        return;
+    }
+    const std::string sourceID = pendingUndoRestore->sourceID;
+    pendingUndoRestore.reset();
+    auto refused = [sourceID] {
+        Log::write("layout: undo source restore to " + sourceID + " refused by the input-source authority");
+    };
+    const bool scheduled =
+        selectInputSource(sourceID, false,
+                          LayoutSwitchSound::Policy::fixed(LayoutSwitchSound::Cue::rollback,
+                                                           LayoutSwitchSound::Trigger::rollback),
+                          [refused](bool arrived) {
+                              if (!arrived) {
+                                  refused();
+                              }
+                          });
+    if (!scheduled) {
+        refused();
+    }
+}
+
+bool LayoutSwitcher::noteUndoDisagreement(CorrectionKind, const std::string& original,
+                                          const std::string& from, const std::string& conversionID) {
+    noteDisagreement(original, "gesture undo, " + from, conversionID, LayoutRules::vetoStrikeLimit());
     return false;
 }
 
-// Least body: the disagreement memory comes with the undo; an erased conversion arms no veto yet.
-void LayoutSwitcher::noteDisagreement(const std::string&, const std::string&,
-                                      const std::optional<std::string>&, int) {}
+std::string LayoutSwitcher::vetoKey(std::string_view word) const {
+    const Split slashes = splitSlashes(word);
+    const Split split =
+        splitPunctuation(slashes.core, punctAll(), std::nullopt, LayoutRules::leadingSignLetter());
+    return LayoutText::lowercased(split.core);
+}
+
+void LayoutSwitcher::noteDisagreement(const std::string& word, const std::string& reason,
+                                      const std::optional<std::string>& conversionID, int strikeLimit) {
+    const std::string key = vetoKey(word);
+    if (LayoutText::graphemeCount(key) < 2) {
+        return;
+    }
+    const double at = now();
+    std::erase_if(disagreementVeto,
+                  [&](const auto& entry) { return at - entry.second >= disagreementVetoTTL; });
+    std::erase_if(disagreementStrike,
+                  [&](const auto& entry) { return at - entry.second.at >= disagreementVetoTTL; });
+    if (strikeLimit > 1 && !disagreementVeto.contains(key)) {
+        auto strike = disagreementStrike.find(key);
+        if (strike != disagreementStrike.end()) {
+            if (conversionID && strike->second.conversion == conversionID) {
+                Log::write("layout: disagreement -> " + Log::userText(word) + " (" + reason +
+                           ") — second detector for the SAME correction, counting one undo (R46)");
+                return;
+            }
+            disagreementStrike.erase(strike);
+        } else {
+            if (disagreementStrike.size() >= disagreementVetoCap) {
+                evictEarliest(disagreementStrike, [](const DisagreementStrike& s) { return s.at; });
+            }
+            disagreementStrike[key] = DisagreementStrike{at, conversionID};
+            Log::write("layout: disagreement -> " + Log::userText(word) + " (" + reason +
+                       ") — first undo, respected now, memory not armed (R46)");
+            return;
+        }
+    }
+    if (!disagreementVeto.contains(key) && disagreementVeto.size() >= disagreementVetoCap) {
+        evictEarliest(disagreementVeto, [](double armed) { return armed; });
+    }
+    disagreementVeto[key] = at;
+    Log::write("layout: disagreement veto -> " + Log::userText(word) + " (" + reason +
+               ") — not converting this word for " +
+               std::to_string(static_cast<int>(disagreementVetoTTL / 60)) + " min");
+}
+
+bool LayoutSwitcher::isVetoed(std::string_view word) {
+    auto entry = disagreementVeto.find(vetoKey(word));
+    if (entry == disagreementVeto.end()) {
+        return false;
+    }
+    if (now() - entry->second < disagreementVetoTTL) {
+        return true;
+    }
+    disagreementVeto.erase(entry);
+    return false;
+}
+
+bool LayoutSwitcher::isLiveVetoed(std::string_view core) const {
+    const std::string key = vetoKey(core);
+    if (key.empty()) {
+        return false;
+    }
+    const double at = now();
+    return std::ranges::any_of(disagreementVeto, [&](const auto& entry) {
+        return at - entry.second < disagreementVetoTTL &&
+               (key.starts_with(entry.first) || entry.first.starts_with(key));
+    });
+}
 
 } // namespace marlet

@@ -98,12 +98,12 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
         leftOfWord = LeftOfWord{};
         return false;
     }
-    if (liveFlippedWord && codeEvidenceUndo(ch)) {
+    if (liveFlippedWord && undoLiveOnCodeKey(ch)) {
         return true;
     }
     if (liveActive) {
         flipProbeLetter();
-        return continueLiveWord(ch);
+        return typeLiveKey(ch);
     }
     if (!liveConvertEnabled()) {
         return false;
@@ -120,7 +120,7 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
 
 bool LayoutSwitcher::closeWord(const std::string& ch) {
     if (liveFlippedWord) {
-        liveDictRevert();
+        (void)revertLiveFlipByDictionary();
     }
     const std::string word = buf;
     const std::optional<std::string> left = word.empty() ? std::nullopt : tokenLeftNeighbour;
@@ -141,6 +141,7 @@ bool LayoutSwitcher::closeWord(const std::string& ch) {
     liveRaw.clear();
     liveRawPeak.clear();
     liveFlipTarget.clear();
+    liveFlipLeftover.reset();
     const bool wasEditing = editingExisting;
     editingExisting = false;
     const BufStart start = bufStart;

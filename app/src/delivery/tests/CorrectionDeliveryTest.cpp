@@ -1,3 +1,4 @@
+#include "delivery/Paste.hpp"
 #include "delivery/tests/DeliveryTest.hpp"
 #include "keyexit/SyntheticInputPostGate.hpp"
 #include "layout/LayoutSwitcher.hpp"
@@ -89,9 +90,11 @@ TEST_F(CorrectionDeliveryTest, TheEraseCountsCharactersAndADeliveredBoundary) {
 
 TEST_F(CorrectionDeliveryTest, AReturnIsSentAsTheKeyAndLeavesNothingToUndo) {
     Editor editor = editorWith("ghbdtn");
+    switcher.lastCorrection = LayoutSwitcher::PendingCorrection();
+    switcher.lastCorrection->id = "an earlier one";
     EXPECT_TRUE(correct("ghbdtn", "привет", "\n"));
     EXPECT_EQ(editor.field->value(), "привет\n");
-    EXPECT_FALSE(switcher.lastCorrection);
+    EXPECT_FALSE(switcher.lastCorrection) << "not the new one, nor the one before the line break";
     EXPECT_EQ(received.back().keyCode(), platform::KeyCode::returnKey);
 }
 
@@ -160,6 +163,41 @@ TEST_F(CorrectionDeliveryTest, WithTheTargetSourceAlreadySelectedNothingIsSchedu
     ASSERT_EQ(logLinesStarting("layout: corrected").size(), 1u);
     EXPECT_THAT(logLinesStarting("layout: corrected").front(),
                 ::testing::Not(::testing::HasSubstr("layout scheduled")));
+}
+
+TEST_F(CorrectionDeliveryTest, AnUndoPasteRefusedLaterGivesTheCorrectionBackOnlyIfNothingMoved) {
+    struct Case {
+        std::string_view name;
+        std::function<void(Editor&)> meanwhile;
+        bool givenBack;
+    };
+    const Case cases[] = {
+        {"nothing else happened", [](Editor&) {}, true},
+        {"a key was typed", [this](Editor&) { switcher.noteTypedKey(); }, false},
+        {"the caret moved", [this](Editor&) { ++switcher.cursorGeneration; }, false},
+        {"the field changed",
+         [this](Editor& e) { modify(e, [](platform::TextField& f) { f.insertText("!"); }); }, false},
+    };
+    Paste::serveLayoutSwitcher(switcher);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor editor = editorWith("ghbdtn");
+        desktop.inputSources().select(InputSources::usID);
+        ASSERT_TRUE(correct("ghbdtn", "привет"));
+        ASSERT_TRUE(switcher.lastCorrection);
+        const LayoutSwitcher::PendingCorrection correction = *switcher.lastCorrection;
+        EXPECT_TRUE(switcher.undoLastCorrection(correction, true)) << "the paste completes later";
+        EXPECT_FALSE(switcher.lastCorrection);
+        desktop.pasteboard().writeStringFrom(4343, "screenshot"); // the paste's pasteboard check refuses
+        c.meanwhile(editor);
+        clock.advance(5);
+        EXPECT_EQ(switcher.lastCorrection.has_value(), c.givenBack);
+        EXPECT_FALSE(switcher.isCorrecting);
+        EXPECT_THAT(editor.field->value(), ::testing::StartsWith("привет "));
+        EXPECT_EQ(logLinesStarting("layout: undo delivery refused before erasing; original field left intact")
+                      .size(),
+                  static_cast<std::size_t>(&c - cases + 1));
+    }
 }
 
 } // namespace

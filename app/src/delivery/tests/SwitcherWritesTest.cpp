@@ -245,14 +245,36 @@ TEST_F(SwitcherWritesTest, ARefusedAtomicPasteLeavesTheFieldAndThePasteboardAndN
     }
 }
 
-TEST_F(SwitcherWritesTest, AnAtomicPasteOfNothingOnlyErasesAtOnce) {
-    Editor editor = editorWith("abcd");
-    std::vector<bool> heard;
-    switcher.pasteAtomically("", 2, TextWriteOrigin::polish, nullptr,
-                             [&](bool delivered) { heard.push_back(delivered); });
-    EXPECT_THAT(heard, ElementsAre(true));
-    clock.runUntilIdle();
-    EXPECT_EQ(editor.field->value(), "ab");
+TEST_F(SwitcherWritesTest, AnAtomicPasteOfNothingOnlyErasesAtOnceAndARefusalOrNoPasteboardIsNoDelivery) {
+    struct Case {
+        std::string_view name;
+        std::string text;
+        bool commit;
+        bool hook;
+        bool delivered;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"nothing to paste", "", true, true, true, "ab"},
+        {"nothing to paste, the gate refuses", "", false, true, false, "abcd"},
+        {"no pasteboard route", "xy", true, false, false, "abcd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor editor = editorWith("abcd");
+        if (!c.hook) {
+            switcher.clipboardPaste = nullptr;
+        }
+        std::vector<bool> heard;
+        const bool commit = c.commit;
+        switcher.pasteAtomically(
+            c.text, 2, TextWriteOrigin::polish, [commit] { return commit; },
+            [&](bool delivered) { heard.push_back(delivered); });
+        EXPECT_THAT(heard, ElementsAre(c.delivered));
+        clock.advance(5);
+        EXPECT_EQ(editor.field->value(), c.after);
+        Paste::serveLayoutSwitcher(switcher);
+    }
 }
 
 TEST_F(SwitcherWritesTest, OnTheComposeStageTheAtomicPasteErasesAndInsertsAtOnceUnlessItsGateRefuses) {

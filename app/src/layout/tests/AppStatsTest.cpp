@@ -46,6 +46,7 @@ TEST_F(AppStatsTest, PriorsNeedFiftyWordsAndTheLegacyTableSpeaksOnlyForRussian) 
         {"49 words, a Russian legacy", 5, 44, std::pair{0, 60}, "ru", "ru"},
         {"49 words, an English legacy", 5, 44, std::pair{60, 0}, std::nullopt, std::nullopt},
         {"49 words, a legacy of 49", 5, 44, std::pair{0, 49}, std::nullopt, std::nullopt},
+        {"49 words, a Russian legacy of exactly 50", 5, 44, std::pair{0, 50}, "ru", "ru"},
         {"90 to 10", 90, 10, std::nullopt, "en", "en"},
         {"89 to 11", 89, 11, std::nullopt, std::nullopt, "en"},
         {"10 to 90", 10, 90, std::pair{60, 0}, "ru", "ru"},
@@ -71,17 +72,22 @@ TEST_F(AppStatsTest, AOneLetterLatinWordBeforeARussianOneIsCounted) {
         bool firstSolo;
         std::optional<std::string> second;
         std::int64_t latin1ru;
+        bool otherAppBetween = false;
     };
     const Case cases[] = {
         {"z, then Russian", "en", true, "ru", 1},
         {"z, then English", "en", true, "en", 0},
         {"two Latin letters, then Russian", "en", false, "ru", 0},
         {"a lone letter of a pack, then Russian", std::nullopt, true, "ru", 1},
+        {"z, another application, then Russian", "en", true, "ru", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LayoutAppStats stats("testAppStats");
         stats.noteWord(c.first, c.firstSolo);
+        if (c.otherAppBetween) {
+            stats.switchApp("com.example.Other", "Other");
+        }
         stats.noteWord(c.second, false);
         EXPECT_EQ(stats.pending().contains("latin1ru") ? stats.pending().at("latin1ru") : 0, c.latin1ru);
     }

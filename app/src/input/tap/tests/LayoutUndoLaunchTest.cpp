@@ -1,0 +1,280 @@
+#include "common/Log.hpp"
+#include "input/tap/EventTaps.hpp"
+#include "layout/LayoutClock.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/StandInApps.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "shell/AppDelegate.hpp"
+#include "shell/tests/ShellTest.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace marlet;
+
+namespace {
+
+namespace KeyCode = platform::KeyCode;
+
+using platform::InputSources;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+// The launched app with switching on, the stand-in editor frontmost on the U.S. source with Russian
+// enabled, every key through the real input tap and every correction written into the editor.
+class LayoutUndoLaunchTest : public marlet::testing::ShellTest {
+protected:
+    void launchApp(bool live = false) {
+        (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
+        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, true);
+        (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, live);
+        desktop.inputSources().enable(InputSources::russianID);
+        switcher.modelsDir = std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models";
+        AppDelegate::shared().setArguments({"Marlet"});
+        AppDelegate::shared().finishLaunching();
+        editor = platform::StandInApps::launchTextEditor(desktop.workspace());
+        clock.advance(1.0);
+        clock.runUntilIdle();
+        ASSERT_TRUE(EventTaps::shared().keyboardTap);
+        ASSERT_TRUE(switcher.loaded);
+        tap(KeyCode::returnKey);
+    }
+    void TearDown() override {
+        AppDelegate::shared().terminate();
+        ShellTest::TearDown();
+    }
+    // One key at a time, each handled before the next, as a person types.
+    void type(std::string_view labels) {
+        for (char label : labels) {
+            desktop.inputEvents().typeKeys(std::string_view(&label, 1));
+            clock.runUntilIdle();
+        }
+    }
+    void tap(std::uint16_t keyCode, std::uint64_t modifiers = 0) {
+        desktop.inputEvents().tapKey(keyCode, modifiers);
+        clock.runUntilIdle();
+    }
+    // Types the word and its space, and lets the source follow.
+    void typeCorrected(std::string_view labels) {
+        type(labels);
+        clock.advance(0.1);
+    }
+    // Command-Z `after` seconds after the correction, then time for the source to come back.
+    void undoAfter(double after, std::uint64_t more = 0) {
+        clock.advance(after - 0.1);
+        tap(KeyCode::z, platform::EventFlags::command | more);
+        clock.advance(1.0);
+    }
+    std::string field() const { return editor->fieldValue(); }
+    std::string source() const { return desktop.inputSources().currentKeyboardSource().id; }
+
+    LayoutSwitcher& switcher = LayoutSwitcher::shared();
+    std::shared_ptr<platform::StandInApp> editor;
+};
+
+TEST_F(LayoutUndoLaunchTest, ACorrectionIsTakenBackInOnePasteAndTheSourceComesBackOnceCommandIsUp) {
+    launchApp();
+    (void)desktop.pasteboard().setString("what was copied");
+    typeCorrected("ghbdtn ");
+    ASSERT_THAT(field(), ::testing::EndsWith("привет "));
+    ASSERT_EQ(source(), InputSources::russianID);
+    ASSERT_TRUE(switcher.lastCorrection && switcher.lastCorrection->didSwitch);
+    EXPECT_THAT(
+        logLinesStarting("layout: corrected [ghbdtn] -> [привет] (ru, layout scheduled: waiting for exact "
+                         "receipt"),
+        SizeIs(1));
+
+    undoAfter(1.9);
+    EXPECT_THAT(field(), ::testing::EndsWith("\nghbdtn "));
+    EXPECT_EQ(source(), InputSources::usID) << "the source returns although Command-Z held the selections";
+    EXPECT_FALSE(switcher.lastCorrection);
+    clock.advance(5.0);
+    EXPECT_EQ(desktop.pasteboard().string(), "what was copied");
+    EXPECT_THAT(
+        logLinesStarting("layout: disagreement"),
+        ElementsAre("layout: disagreement -> [ghbdtn] (gesture undo, en) — first undo, respected now, "
+                    "memory not armed (R46)"));
+    EXPECT_THAT(logLinesStarting("layout: undo source restore"), IsEmpty());
+}
+
+TEST_F(LayoutUndoLaunchTest, ASourceThePersonPicksBeforeCommandIsUpWins) {
+    desktop.inputSources().enable(InputSources::russianPCID);
+    launchApp();
+    typeCorrected("ghbdtn ");
+    clock.advance(0.5);
+    desktop.inputEvents().pressKey(KeyCode::command);
+    desktop.inputEvents().pressKey(KeyCode::z);
+    desktop.inputEvents().releaseKey(KeyCode::z);
+    clock.runUntilIdle();
+    desktop.inputSources().select(InputSources::russianPCID);
+    clock.advance(0.1);
+    desktop.inputEvents().releaseKey(KeyCode::command);
+    clock.advance(1.0);
+    EXPECT_THAT(field(), ::testing::EndsWith("ghbdtn "));
+    EXPECT_EQ(source(), InputSources::russianPCID);
+    EXPECT_THAT(logLinesStarting("layout: undo source restore dropped"), SizeIs(1));
+}
+
+TEST_F(LayoutUndoLaunchTest, OnlyAPlainCommandZWithinTwoSecondsUndoes) {
+    struct Case {
+        std::string_view name;
+        double after;
+        std::uint64_t more;
+        bool undone;
+    };
+    const Case cases[] = {
+        {"at 1.9 s", 1.9, 0, true},
+        {"at 2.1 s the editor has the key", 2.1, 0, false},
+        {"with Shift", 0.5, platform::EventFlags::shift, false},
+        {"with Option", 0.5, platform::EventFlags::option, false},
+    };
+    launchApp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tap(KeyCode::returnKey);
+        desktop.inputSources().select(InputSources::usID);
+        clock.advance(1.0);
+        typeCorrected("ghbdtn ");
+        ASSERT_THAT(field(), ::testing::EndsWith("\nпривет "));
+        const std::size_t undos = logLinesStarting("layout: disagreement").size();
+        undoAfter(c.after, c.more);
+        EXPECT_EQ(logLinesStarting("layout: disagreement").size() - undos, c.undone ? 1u : 0u);
+        if (c.undone) {
+            EXPECT_THAT(field(), ::testing::EndsWith("\nghbdtn "));
+        }
+    }
+}
+
+TEST_F(LayoutUndoLaunchTest, TheSecondUndoOfTheSameWordArmsTheVetoAndTheWordThenStays) {
+    launchApp();
+    for (int round = 0; round < 2; ++round) {
+        tap(KeyCode::returnKey);
+        desktop.inputSources().select(InputSources::usID);
+        clock.advance(1.0);
+        typeCorrected("ghbdtn ");
+        ASSERT_THAT(field(), ::testing::EndsWith("\nпривет ")) << round;
+        undoAfter(0.5);
+    }
+    EXPECT_THAT(
+        logLinesStarting("layout: disagreement veto -> [ghbdtn] (gesture undo, en) — not converting this "
+                         "word for 15 min"),
+        SizeIs(1));
+    tap(KeyCode::returnKey);
+    desktop.inputSources().select(InputSources::usID);
+    clock.advance(1.0);
+    typeCorrected("ghbdtn ");
+    EXPECT_THAT(field(), ::testing::EndsWith("\nghbdtn "));
+    clock.advance(LayoutSwitcher::disagreementVetoTTL);
+    tap(KeyCode::returnKey);
+    typeCorrected("ghbdtn ");
+    EXPECT_THAT(field(), ::testing::EndsWith("\nпривет ")) << "the veto is over after 900 s";
+}
+
+TEST_F(LayoutUndoLaunchTest, WithoutTheSecondStrikeRuleTheFirstUndoArmsTheVeto) {
+    platform::Environment::current().set("MARLET_RULE_VETO_SECOND", "0");
+    launchApp();
+    typeCorrected("ghbdtn ");
+    undoAfter(0.5);
+    EXPECT_THAT(logLinesStarting("layout: disagreement veto -> [ghbdtn]"), SizeIs(1));
+    tap(KeyCode::returnKey);
+    desktop.inputSources().select(InputSources::usID);
+    clock.advance(1.0);
+    typeCorrected("ghbdtn ");
+    EXPECT_THAT(field(), ::testing::EndsWith("\nghbdtn "));
+}
+
+TEST_F(LayoutUndoLaunchTest, WithoutTheOneGestureRuleTheUndoIsTypedAndThePasteboardUntouched) {
+    platform::Environment::current().set("MARLET_RULE_ONE_GESTURE", "0");
+    launchApp();
+    (void)desktop.pasteboard().setString("what was copied");
+    const std::int64_t changes = desktop.pasteboard().changeCount();
+    typeCorrected("ghbdtn ");
+    undoAfter(1.0);
+    EXPECT_THAT(field(), ::testing::EndsWith("\nghbdtn "));
+    EXPECT_EQ(desktop.pasteboard().changeCount(), changes) << "no paste";
+    EXPECT_EQ(source(), InputSources::usID);
+}
+
+TEST_F(LayoutUndoLaunchTest, ALiveFlipIsMadeWhileTypingAndItsUndoKeepsTheWordAlone) {
+    launchApp(true);
+    type("ghbdtn");
+    EXPECT_THAT(field(), ::testing::EndsWith("\nпривет")) << "flipped before the word ended";
+    EXPECT_THAT(logLinesStarting("layout: LIVE flip"), SizeIs(1));
+    type(" ");
+    EXPECT_THAT(field(), ::testing::EndsWith("\nпривет "));
+
+    clock.advance(0.1);
+    ASSERT_EQ(source(), InputSources::russianID);
+    tap(KeyCode::returnKey);
+    desktop.inputSources().select(InputSources::usID);
+    clock.advance(LayoutSwitcher::verifyWindow); // keys on U.S. now are the person's choice
+    type("ghb");
+    ASSERT_TRUE(switcher.liveFlippedWord);
+    ASSERT_THAT(field(), ::testing::EndsWith("\nпри"));
+    tap(KeyCode::z, platform::EventFlags::command); // the key handler forgets the flip at the next letter
+    clock.advance(1.0);
+    EXPECT_THAT(field(), ::testing::EndsWith("\nghb"));
+    EXPECT_FALSE(switcher.liveFlippedWord);
+    EXPECT_TRUE(switcher.liveRetypeVeto);
+    EXPECT_THAT(logLinesStarting("layout: UNDO live flip -> [ghb] (no permanent exceptions"), SizeIs(1));
+    EXPECT_THAT(logLinesStarting("layout: disagreement -> [ghb] (live flip undo)"), SizeIs(1));
+    type("dtn ");
+    EXPECT_THAT(field(), ::testing::EndsWith("\nghbdtn ")) << "the rest of the word is not flipped again";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutUndoLaunchTest, WithTheCodeUndoRuleADigitAfterALiveFlipRestoresTheKeys) {
+    platform::Environment::current().set("MARLET_RULE_CODE_UNDO", "1");
+    launchApp(true);
+    type("ghb");
+    ASSERT_THAT(field(), ::testing::EndsWith("\nпри"));
+    type("1");
+    EXPECT_THAT(field(), ::testing::EndsWith("\nghb1"));
+    EXPECT_THAT(logLinesStarting("layout: LIVE undo [при] -> [ghb1] (code evidence «1»)"), SizeIs(1));
+    EXPECT_TRUE(switcher.liveRetypeVeto);
+    EXPECT_FALSE(switcher.lastCorrection) << "nothing of the flip is left for Command-Z";
+}
+
+TEST_F(LayoutUndoLaunchTest, ARefusedSelectionLeavesTheBridgeToConvertTheRestOfTheWord) {
+    launchApp(true);
+    switcher.layoutSelectionAuthority.suppress(LayoutClock::date(), 10); // as right after a Command shortcut
+    type("ghbdtn ");
+    EXPECT_THAT(field(), ::testing::EndsWith("\nпривет "));
+    EXPECT_THAT(
+        logLinesStarting("layout: LIVE flip [ghb] -> [при] (ru, TIS select refused (⌘ cooldown or source "
+                         "race), Unicode bridge"),
+        SizeIs(1));
+    EXPECT_EQ(source(), InputSources::usID);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutUndoLaunchTest, AnEditorThatLosesBackspacesIsListedAfterTwoMissesInARow) {
+    launchApp();
+    auto lossy = platform::StandInApps::launchLossyEditor(desktop.workspace());
+    clock.advance(1.0);
+    const std::string bundle = "com.example.LossyEditor";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        desktop.inputSources().select(InputSources::usID);
+        clock.advance(LayoutSwitcher::verifyWindow);
+        tap(KeyCode::returnKey);
+        typeCorrected("ghbdtn ");
+        clock.advance(1.0);
+        EXPECT_THAT(lossy->fieldValue(), ::testing::EndsWith("\ngh" + std::string("привет ")))
+            << "two of the six Backspaces were lost";
+        EXPECT_EQ(switcher.learnedUnreliableBundles.contains(bundle), round == 2);
+    }
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "common/Log.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "layout/tests/LayoutTest.hpp"
+#include "platform/foundation/Defaults.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::SizeIs;
+
+class DisagreementMemoryTest : public testing::LayoutTest {
+protected:
+    DisagreementMemoryTest() { (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true); }
+    void strike(const std::string& word, std::optional<std::string> id, int limit = 2) {
+        switcher.noteDisagreement(word, "gesture undo, en", std::move(id), limit);
+    }
+    LayoutSwitcher& switcher = LayoutSwitcher::shared();
+};
+
+TEST_F(DisagreementMemoryTest, StrikesArmTheVetoOnlyForADifferentCorrection) {
+    struct Case {
+        std::string_view name;
+        std::optional<std::string> first;
+        std::optional<std::string> second;
+        int limit;
+        bool armed;
+    };
+    const Case cases[] = {
+        {"two undos of two corrections", "c1", "c2", 2, true},
+        {"one undo seen by two detectors", "c1", "c1", 2, false},
+        {"a second strike without an id", "c1", std::nullopt, 2, true},
+        {"a first strike without an id, then one with", std::nullopt, "c1", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        switcher.disagreementVeto.clear();
+        switcher.disagreementStrike.clear();
+        strike("ghbdtn", c.first, c.limit);
+        EXPECT_FALSE(switcher.isVetoed("ghbdtn"));
+        strike("ghbdtn", c.second, c.limit);
+        EXPECT_EQ(switcher.isVetoed("ghbdtn"), c.armed);
+        EXPECT_EQ(switcher.isVetoed("GHBDTN,"), c.armed) << "the key is the core, lower-cased";
+    }
+    EXPECT_THAT(logLinesStarting("layout: disagreement -> [ghbdtn] (gesture undo, en) — second detector"),
+                SizeIs(1));
+}
+
+TEST_F(DisagreementMemoryTest, ALimitOfOneArmsAtOnceAndOneLetterNeverEnters) {
+    strike("ghbdtn", "c1", 1);
+    EXPECT_TRUE(switcher.isVetoed("ghbdtn"));
+    EXPECT_THAT(
+        logLinesStarting("layout: disagreement veto"),
+        ElementsAre("layout: disagreement veto -> [ghbdtn] (gesture undo, en) — not converting this word "
+                    "for 15 min"));
+    strike("f", "c2", 1);
+    strike("f,", "c3", 1);
+    EXPECT_FALSE(switcher.isVetoed("f"));
+    EXPECT_TRUE(switcher.disagreementStrike.empty());
+}
+
+TEST_F(DisagreementMemoryTest, AVetoLastsFifteenMinutesAndStrikesExpireAlike) {
+    strike("ghbdtn", "c1", 1);
+    clock.advance(LayoutSwitcher::disagreementVetoTTL - 1);
+    EXPECT_TRUE(switcher.isVetoed("ghbdtn"));
+    EXPECT_TRUE(switcher.isLiveVetoed("ghb"));
+    clock.advance(1);
+    EXPECT_FALSE(switcher.isLiveVetoed("ghb")) << "an old entry does not block live flips";
+    EXPECT_FALSE(switcher.isVetoed("ghbdtn"));
+    EXPECT_FALSE(switcher.disagreementVeto.contains("ghbdtn")) << "the old entry is removed";
+
+    strike("rjn", "c2");
+    clock.advance(LayoutSwitcher::disagreementVetoTTL);
+    strike("rjn", "c3");
+    EXPECT_FALSE(switcher.isVetoed("rjn")) << "the first strike expired, so this one is a first again";
+}
+
+TEST_F(DisagreementMemoryTest, TheThirtyThirdWordEvictsTheOldest) {
+    for (int i = 0; i < 33; ++i) {
+        strike("word" + std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i), "c", 1);
+        clock.advance(1);
+    }
+    EXPECT_THAT(switcher.disagreementVeto, SizeIs(32));
+    EXPECT_FALSE(switcher.isVetoed("worda0"));
+    EXPECT_TRUE(switcher.isVetoed("wordb1"));
+    EXPECT_TRUE(switcher.isVetoed("wordg32"));
+
+    for (int i = 0; i < 33; ++i) {
+        strike("strike" + std::to_string(i), "c");
+        clock.advance(1);
+    }
+    EXPECT_THAT(switcher.disagreementStrike, SizeIs(32));
+    EXPECT_FALSE(switcher.disagreementStrike.contains("strike0"));
+}
+
+TEST_F(DisagreementMemoryTest, TheLiveTestBlocksPrefixesAndLongerWords) {
+    strike("ghbdtn", "c1", 1);
+    struct Case {
+        std::string_view core;
+        bool vetoed;
+    };
+    const Case cases[] = {{"gh", true}, {"ghbdtn", true}, {"ghbdtnf", true}, {"ghx", false}, {"", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(switcher.isLiveVetoed(c.core), c.vetoed) << c.core;
+    }
+}
+
+} // namespace
+} // namespace marlet
