@@ -15,15 +15,8 @@ bool Updater::start() {
 }
 
 // Sparkle does not start here, so no update session ever runs.
-bool Updater::sessionInProgress() const {
+bool Updater::updateInProgress() const {
     return false;
 }
-
-UpdateCheck& UpdateCheck::shared() {
-    return platform::Platform::current().shared<UpdateCheck>();
-}
-
-// Least body: the version feed is not read yet.
-void UpdateCheck::start() {}
 
 } // namespace marlet

@@ -9,14 +9,7 @@ public:
     // Starts on the stored channel; false when it did not start.
     bool start();
     // Whether the update framework reports an update session in progress (main thread).
-    bool sessionInProgress() const;
-};
-
-// The own daily version check that stands in when the updater does not start.
-class UpdateCheck {
-public:
-    static UpdateCheck& shared();
-    void start();
+    bool updateInProgress() const;
 };
 
 } // namespace marlet

@@ -44,6 +44,7 @@
 #include "meetings/store/MeetingStore.hpp"
 #include "models/Downloader.hpp"
 #include "models/NativePilotAssets.hpp"
+#include "models/UpdateCheck.hpp"
 #include "models/Updater.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
