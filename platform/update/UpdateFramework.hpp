@@ -1,14 +1,17 @@
 #pragma once
 
+#include "platform/runtime/RunLoop.hpp"
 #include "platform/update/UpdateError.hpp"
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace marlet::platform::update {
 
@@ -76,6 +79,32 @@ public:
     virtual void didAbort(const UpdateError& error) = 0;
 };
 
+// How an archive fetch ended.
+enum class FetchOutcome { ok, cancelled, length, digest, failed };
+
+// A transfer of the archive into `destination`, checked for `length` and `sha256` before it lands.
+// The callbacks come on the main thread; the result cancels it.
+struct ArchiveFetch {
+    std::string url;
+    std::filesystem::path destination;
+    std::int64_t length = 0;
+    std::string sha256;
+    std::function<void(std::uint64_t expected)> onExpectedLength;
+    std::function<void(std::uint64_t bytes)> onData;
+    std::function<void(FetchOutcome)> onDone;
+};
+
+// What the host gives the framework besides its bundle.
+struct UpdateHost {
+    std::string installedVersion;
+    std::string systemVersion;
+    // Whether `candidate` is a newer version than `reference`.
+    std::function<bool(const std::string& candidate, const std::string& reference)> isNewer;
+    std::function<std::function<void()>(ArchiveFetch)> fetch;
+    // Asks for the new bundle to be started once this process ends; false when it cannot be.
+    std::function<bool(const std::filesystem::path& bundle)> relaunch;
+};
+
 // The update framework: checks the signed feed named by the host bundle's Info dictionary, offers
 // through the driver, downloads, verifies and installs. Main thread.
 class UpdateFramework {
@@ -84,7 +113,12 @@ public:
     static constexpr std::string_view feedAddressKey = "MarletUpdateFeedURL";
     static constexpr std::string_view publicKeyKey = "MarletUpdatePublicEDKey";
 
-    UpdateFramework(std::filesystem::path hostBundle, UserDriver& driver, UpdaterDelegate& delegate);
+    static constexpr std::size_t maxFeedBytes = 4 * 1024 * 1024;
+    static constexpr double checkInterval = 86400;
+
+    UpdateFramework(std::filesystem::path hostBundle, UpdateHost host, UserDriver& driver,
+                    UpdaterDelegate& delegate);
+    ~UpdateFramework();
     UpdateFramework(const UpdateFramework&) = delete;
     UpdateFramework& operator=(const UpdateFramework&) = delete;
 
@@ -96,15 +130,39 @@ public:
     // Starts the daily schedule afresh from now.
     void resetUpdateCycle();
     void checkForUpdates();
-    bool sessionInProgress() const { return sessionInProgress_; }
+    bool sessionInProgress() const { return session_ != nullptr; }
+
+    // The newest item of the allowed channels newer than the installed version, or why there is none.
+    struct Choice {
+        std::optional<FeedItem> offer;
+        NoUpdateInfo none;
+    };
+    Choice choose(const std::vector<FeedItem>& items) const;
+    // The items of a signed feed, or the feed's error.
+    std::expected<std::vector<FeedItem>, UpdateError> readFeed(const std::string& body,
+                                                               const std::string& signature) const;
 
 private:
+    struct Session;
+    void runCheck(bool userInitiated);
+    void fetchFeed(std::shared_ptr<Session> session);
+    void offer(std::shared_ptr<Session> session, const std::vector<FeedItem>& items);
+    void download(std::shared_ptr<Session> session);
+    void prepare(std::shared_ptr<Session> session);
+    void install(std::shared_ptr<Session> session);
+    void fail(const std::shared_ptr<Session>& session, const UpdateError& error);
+    void end(const std::shared_ptr<Session>& session);
+    void scheduleCheck(double delay);
+
     std::filesystem::path hostBundle_;
+    UpdateHost host_;
+    std::shared_ptr<Session> session_;
+    std::shared_ptr<Timer> timer_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     UserDriver& driver_;
     UpdaterDelegate& delegate_;
     bool started_ = false;
     bool automaticChecks_ = false;
-    bool sessionInProgress_ = false;
     std::string feedAddress_;
     std::string publicKey_;
 };
