@@ -37,6 +37,8 @@ private:
 void addDemoScenes(SceneList& scenes);
 // The app's views: dialogs, toasts and settings pages.
 void addAppScenes(SceneList& scenes);
+// The update window in every state, reason and failure.
+void addUpdateScenes(SceneList& scenes);
 // The statistics page and its charts over five years of a seeded person's statistics.
 void addStatsScenes(SceneList& scenes);
 

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     tools::addDemoScenes(scenes);
     tools::addAppScenes(scenes);
     tools::addStatsScenes(scenes);
+    tools::addUpdateScenes(scenes);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {
         for (const auto& scene : scenes.scenes()) {

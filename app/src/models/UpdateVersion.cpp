@@ -61,4 +61,22 @@ bool UpdateVersion::isNewer(std::string_view candidate, std::string_view referen
     return offered->components > installed->components;
 }
 
+bool UpdateVersion::comesAfter(std::string_view candidate, std::string_view reference) {
+    auto later = parse(candidate);
+    auto earlier = parse(reference);
+    if (!later || !earlier) {
+        return false;
+    }
+    auto length = std::max(later->components.size(), earlier->components.size());
+    later->components.resize(length, 0);
+    earlier->components.resize(length, 0);
+    if (later->components != earlier->components) {
+        return later->components > earlier->components;
+    }
+    if (later->prerelease && earlier->prerelease) {
+        return *later->prerelease > *earlier->prerelease;
+    }
+    return earlier->prerelease.has_value() && !later->prerelease;
+}
+
 } // namespace marlet

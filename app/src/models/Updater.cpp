@@ -27,7 +27,7 @@ bool Updater::start() {
     host.systemVersion = std::to_string(system.major) + "." + std::to_string(system.minor) + "." +
                          std::to_string(system.patch);
     host.isNewer = [](const std::string& candidate, const std::string& reference) {
-        return UpdateVersion::isNewer(candidate, reference);
+        return UpdateVersion::comesAfter(candidate, reference);
     };
     host.fetch = UpdateArchiveFetch::start;
     host.relaunch = [this](const std::filesystem::path& bundle) { return relaunch && relaunch(bundle); };

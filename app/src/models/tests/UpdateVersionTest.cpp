@@ -55,5 +55,18 @@ TEST(UpdateVersionTest, ACandidateIsNewerOnlyAsAReleaseAheadOfTheReference) {
     }
 }
 
+TEST(UpdateVersionTest, ReleaseOrderPlacesEachPrereleaseBeforeItsRelease) {
+    const NewerCase cases[] = {
+        {"1.4-beta", "1.3", true},  {"1.3", "1.4-beta", false},   {"1.4", "1.4-beta", true},
+        {"1.4-beta", "1.4", false}, {"1.4-rc", "1.4-beta", true}, {"1.4-beta", "1.4-beta", false},
+        {"1.3.0", "1.3", false},    {"1.10", "1.9", true},        {"1.2", "1.10", false},
+        {"1..2", "1.0", false},     {"1.3", "x", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UpdateVersion::comesAfter(c.candidate, c.reference), c.newer)
+            << c.candidate << " after " << c.reference;
+    }
+}
+
 } // namespace
 } // namespace marlet
