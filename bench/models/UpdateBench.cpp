@@ -22,7 +22,7 @@ using platform::Crypto;
 using platform::Json;
 
 struct UpdateBenchSetting {
-    testing::TempHome home;
+    marlet::testing::TempHome home;
     platform::Platform platform{std::make_shared<platform::ManualClock>()};
     Crypto::Ed25519KeyPair key = Crypto::ed25519GenerateKey();
 };

@@ -11,10 +11,10 @@ namespace marlet::tools {
 namespace {
 
 namespace ui = platform::ui;
-using namespace UpdateWindowState;
+namespace UpdateState = UpdateWindowState;
 using Reason = UpdateNoUpdateReason::Kind;
 
-ui::View updateWindow(const State& state) {
+ui::View updateWindow(const UpdateState::State& state) {
     auto spec = UpdateWindowCopy::specification(state);
     return ui::View(MarletDialogView{spec, spec.preferredWidth(), 560,
                                      std::make_shared<MarletDialogValues>(spec), [](const std::string&) {},
@@ -25,23 +25,23 @@ ui::View updateWindow(const State& state) {
 } // namespace
 
 void addUpdateScenes(SceneList& scenes) {
-    const std::pair<const char*, State> states[] = {
-        {"found", Found{"1.3", "1.2", {"Faster start", "Fewer dropped words", "A new beta channel"}, false}},
-        {"found-site", Found{"1.3", "1.2", {"Faster start"}, true}},
-        {"downloading", Downloading{"1.3", 12500000, 48000000}},
-        {"downloading-unsized", Downloading{"1.3", 12500000, 0}},
-        {"preparing", Preparing{0.4}},
-        {"ready", Ready{}},
-        {"installing", Installing{}},
-        {"checking", Checking{}},
-        {"latest", UpToDate{"1.2", {Reason::latest, ""}}},
-        {"newer-than-latest", UpToDate{"1.4", {Reason::newerThanLatest, ""}}},
-        {"nothing-for-this-mac", UpToDate{"1.2", {Reason::nothingForThisMac, ""}}},
-        {"system-too-old", UpToDate{"1.2", {Reason::systemTooOld, "1.5"}}},
-        {"failed-connection", Failed{UpdateFailure::connection}},
-        {"failed-signature", Failed{UpdateFailure::signature}},
-        {"failed-install", Failed{UpdateFailure::install}},
-        {"failed-other", Failed{UpdateFailure::other}},
+    const std::pair<const char*, UpdateState::State> states[] = {
+        {"found", UpdateState::Found{"1.3", "1.2", {"Faster start", "Fewer dropped words", "A new beta channel"}, false}},
+        {"found-site", UpdateState::Found{"1.3", "1.2", {"Faster start"}, true}},
+        {"downloading", UpdateState::Downloading{"1.3", 12500000, 48000000}},
+        {"downloading-unsized", UpdateState::Downloading{"1.3", 12500000, 0}},
+        {"preparing", UpdateState::Preparing{0.4}},
+        {"ready", UpdateState::Ready{}},
+        {"installing", UpdateState::Installing{}},
+        {"checking", UpdateState::Checking{}},
+        {"latest", UpdateState::UpToDate{"1.2", {Reason::latest, ""}}},
+        {"newer-than-latest", UpdateState::UpToDate{"1.4", {Reason::newerThanLatest, ""}}},
+        {"nothing-for-this-mac", UpdateState::UpToDate{"1.2", {Reason::nothingForThisMac, ""}}},
+        {"system-too-old", UpdateState::UpToDate{"1.2", {Reason::systemTooOld, "1.5"}}},
+        {"failed-connection", UpdateState::Failed{UpdateFailure::connection}},
+        {"failed-signature", UpdateState::Failed{UpdateFailure::signature}},
+        {"failed-install", UpdateState::Failed{UpdateFailure::install}},
+        {"failed-other", UpdateState::Failed{UpdateFailure::other}},
     };
     for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
         std::string suffix = scheme == ui::ColorScheme::dark ? "-dark" : "-light";
