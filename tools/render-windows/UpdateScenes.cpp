@@ -26,7 +26,9 @@ ui::View updateWindow(const UpdateState::State& state) {
 
 void addUpdateScenes(SceneList& scenes) {
     const std::pair<const char*, UpdateState::State> states[] = {
-        {"found", UpdateState::Found{"1.3", "1.2", {"Faster start", "Fewer dropped words", "A new beta channel"}, false}},
+        {"found",
+         UpdateState::Found{
+             "1.3", "1.2", {"Faster start", "Fewer dropped words", "A new beta channel"}, false}},
         {"found-site", UpdateState::Found{"1.3", "1.2", {"Faster start"}, true}},
         {"downloading", UpdateState::Downloading{"1.3", 12500000, 48000000}},
         {"downloading-unsized", UpdateState::Downloading{"1.3", 12500000, 0}},
