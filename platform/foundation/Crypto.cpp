@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -170,6 +171,64 @@ std::string Crypto::randomBytes(std::size_t count) {
         fail("secure random");
     }
     return bytes;
+}
+
+namespace {
+
+struct PkeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct MdContextFree {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using MdContext = std::unique_ptr<EVP_MD_CTX, MdContextFree>;
+
+const unsigned char* cryptoBytes(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+} // namespace
+
+Crypto::Ed25519KeyPair Crypto::ed25519GenerateKey() {
+    std::string seed = randomBytes(ed25519KeySize);
+    Pkey key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, cryptoBytes(seed), seed.size()));
+    std::string publicKey(ed25519KeySize, '\0');
+    std::size_t length = publicKey.size();
+    if (!key || EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char*>(publicKey.data()),
+                                            &length) != 1) {
+        fail("Ed25519 key");
+    }
+    return {std::move(seed), std::move(publicKey)};
+}
+
+std::optional<std::string> Crypto::ed25519Sign(std::string_view privateKey, std::string_view message) {
+    if (privateKey.size() != ed25519KeySize) {
+        return std::nullopt;
+    }
+    Pkey key(
+        EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, cryptoBytes(privateKey), privateKey.size()));
+    MdContext context(EVP_MD_CTX_new());
+    std::string signature(ed25519SignatureSize, '\0');
+    std::size_t length = signature.size();
+    if (!key || !context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+        EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
+                       cryptoBytes(message), message.size()) != 1) {
+        return std::nullopt;
+    }
+    return signature;
+}
+
+bool Crypto::ed25519Verify(std::string_view publicKey, std::string_view message, std::string_view signature) {
+    if (publicKey.size() != ed25519KeySize || signature.size() != ed25519SignatureSize) {
+        return false;
+    }
+    Pkey key(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, cryptoBytes(publicKey), publicKey.size()));
+    MdContext context(EVP_MD_CTX_new());
+    return key && context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
+           EVP_DigestVerify(context.get(), cryptoBytes(signature), signature.size(), cryptoBytes(message),
+                            message.size()) == 1;
 }
 
 std::string Crypto::uuidString() {

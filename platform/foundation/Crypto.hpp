@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,20 @@ public:
     static std::string randomBytes(std::size_t count);
     // A random (version 4) UUID in its canonical text form: 36 upper-case characters, 8-4-4-4-12.
     static std::string uuidString();
+
+    // Ed25519: raw 32-byte keys (the private key is its seed) and 64-byte signatures.
+    static constexpr std::size_t ed25519KeySize = 32;
+    static constexpr std::size_t ed25519SignatureSize = 64;
+    struct Ed25519KeyPair {
+        std::string privateKey;
+        std::string publicKey;
+    };
+    static Ed25519KeyPair ed25519GenerateKey();
+    // None when the private key is not a 32-byte seed.
+    static std::optional<std::string> ed25519Sign(std::string_view privateKey, std::string_view message);
+    // False for a key or signature of the wrong size as for one that does not verify.
+    static bool ed25519Verify(std::string_view publicKey, std::string_view message,
+                              std::string_view signature);
 
     // Standard base64 with padding; decoding accepts nothing else (no white space, no missing '=').
     static std::string base64Encode(std::string_view bytes);

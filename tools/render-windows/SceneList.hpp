@@ -50,6 +50,8 @@ void addDemoScenes(SceneList& scenes);
 void addAppScenes(SceneList& scenes);
 // The cloud result card in its forms and the activity card.
 void addCloudResultScenes(SceneList& scenes);
+// The update window in every state, reason and failure.
+void addUpdateScenes(SceneList& scenes);
 // The statistics page and its charts over five years of a seeded person's statistics.
 void addStatsScenes(SceneList& scenes);
 // The presence windows' frames from the GPU, run on the tool's manual clock.

@@ -1,22 +1,47 @@
 #pragma once
 
+#include "models/MarletUpdateDriver.hpp"
+#include "platform/update/UpdateFramework.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
 namespace marlet {
 
-// The application updater.
-class Updater {
+// The one owner of the update framework: starts it with the app's own driver, answers its delegate
+// questions and keeps the found version where the daily check keeps it. Main thread.
+class Updater : public platform::update::UpdaterDelegate {
 public:
     static Updater& shared();
-    // Starts on the stored channel; false when it did not start.
-    bool start();
-    // Whether the update framework reports an update session in progress (main thread).
-    bool sessionInProgress() const;
-};
 
-// The own daily version check that stands in when the updater does not start.
-class UpdateCheck {
-public:
-    static UpdateCheck& shared();
-    void start();
+    // What the shell hands in: marking the coming quit as a service exit.
+    std::function<void(std::string_view reason)> noteServiceExit;
+    // Starts the installed bundle again once this process ends; false when it cannot.
+    std::function<bool(const std::filesystem::path& bundle)> relaunch;
+
+    // False in a developer build, or when the framework does not start (then without a retry).
+    bool start();
+    // Whether this build knows its installed version.
+    bool isAvailable() const;
+    bool updateInProgress() const;
+    void checkForUpdates();
+    void checkOrOpenDownloadPage();
+    // Copies the automatic switch and starts the schedule afresh.
+    void applyAutomaticChecks();
+
+    std::set<std::string> allowedChannels() override;
+    void didFindValidUpdate(const platform::update::FeedItem& item) override;
+    void didNotFindUpdate() override;
+    void willRelaunchApplication() override;
+    void didAbort(const platform::update::UpdateError& error) override;
+
+    const std::shared_ptr<MarletUpdateDriver>& driver() const { return driver_; }
+
+private:
+    std::unique_ptr<platform::update::UpdateFramework> updater_;
+    std::shared_ptr<MarletUpdateDriver> driver_ = std::make_shared<MarletUpdateDriver>();
 };
 
 } // namespace marlet

@@ -128,7 +128,7 @@ AccessibilityRelaunchPolicy::Situation AccessibilityRelaunchPolicy::currentSitua
     situation.dictationInFlight = DictationActivity::isActive();
     situation.meetingRecording = MeetingCapture::shared().isRecording();
     situation.modelWork = isModelWork();
-    situation.updateInProgress = Updater::shared().sessionInProgress();
+    situation.updateInProgress = Updater::shared().updateInProgress();
     return situation;
 }
 

@@ -44,6 +44,7 @@
 #include "meetings/store/MeetingStore.hpp"
 #include "models/Downloader.hpp"
 #include "models/NativePilotAssets.hpp"
+#include "models/UpdateCheck.hpp"
 #include "models/Updater.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
@@ -70,6 +71,7 @@
 #include "settings/AppAppearance.hpp"
 #include "settings/PrefsWindow.hpp"
 #include "shell/AppQuit.hpp"
+#include "shell/AppRelaunch.hpp"
 #include "shell/AppState.hpp"
 #include "shell/Autostart.hpp"
 #include "shell/BuildPanelController.hpp"
@@ -171,6 +173,11 @@ void AppDelegate::finishLaunching() {
     CrashDiagnostics::start();
     ReturnOfferPlatePanel::shared().resultWindowFrame = [] {
         return CloudResultWindow::shared().visiblePanelFrame();
+    };
+    Updater::shared().noteServiceExit = AppQuit::markServiceExit;
+    Updater::shared().relaunch = [](const std::filesystem::path& bundle) {
+        return AppRelaunch::start(bundle, getpid(), std::string(AppRelaunch::openTool),
+                                  AppRelaunch::waitSteps);
     };
     if (!Updater::shared().start()) {
         UpdateCheck::shared().start();

@@ -114,5 +114,54 @@ TEST(CryptoTest, Base64DecodeRejectsBadInputWithItsReason) {
     }
 }
 
+std::string cryptoTestBytes(std::string_view hexText) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hexText.size(); i += 2) {
+        out += static_cast<char>(std::stoi(std::string(hexText.substr(i, 2)), nullptr, 16));
+    }
+    return out;
+}
+
+// RFC 8032, test 1 and test 2.
+TEST(CryptoTest, Ed25519SignsAndVerifiesTheStandardVectorsAndRefusesAnyChange) {
+    struct Vector {
+        const char* seed;
+        const char* publicKey;
+        const char* message;
+        const char* signature;
+    };
+    const Vector vectors[] = {
+        {"9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60",
+         "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", "",
+         "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25"
+         "bf5f0595bbe24655141438e7a100b"},
+        {"4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb",
+         "3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c", "72",
+         "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387"
+         "b2eaeb4302aeeb00d291612bb0c00"},
+    };
+    for (const auto& v : vectors) {
+        const auto seed = cryptoTestBytes(v.seed);
+        const auto publicKey = cryptoTestBytes(v.publicKey);
+        const auto message = cryptoTestBytes(v.message);
+        const auto signature = cryptoTestBytes(v.signature);
+        EXPECT_EQ(Crypto::ed25519Sign(seed, message), signature);
+        EXPECT_TRUE(Crypto::ed25519Verify(publicKey, message, signature));
+        EXPECT_FALSE(Crypto::ed25519Verify(publicKey, message + "x", signature));
+        auto bent = signature;
+        bent[10] = static_cast<char>(bent[10] ^ 1);
+        EXPECT_FALSE(Crypto::ed25519Verify(publicKey, message, bent));
+        EXPECT_FALSE(Crypto::ed25519Verify(publicKey.substr(1), message, signature));
+        EXPECT_FALSE(Crypto::ed25519Verify(publicKey, message, signature.substr(1)));
+        EXPECT_FALSE(Crypto::ed25519Sign(seed.substr(1), message));
+    }
+    auto made = Crypto::ed25519GenerateKey();
+    auto other = Crypto::ed25519GenerateKey();
+    auto signature = Crypto::ed25519Sign(made.privateKey, "feed");
+    ASSERT_TRUE(signature);
+    EXPECT_TRUE(Crypto::ed25519Verify(made.publicKey, "feed", *signature));
+    EXPECT_FALSE(Crypto::ed25519Verify(other.publicKey, "feed", *signature));
+}
+
 } // namespace
 } // namespace marlet::platform

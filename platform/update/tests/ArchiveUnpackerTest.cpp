@@ -1,0 +1,119 @@
+#include "platform/update/ArchiveUnpacker.hpp"
+
+#include "platform/update/BundleInstaller.hpp"
+#include "tests/support/PlatformTest.hpp"
+#include "tests/support/TarFixture.hpp"
+#include "tests/support/TempFolder.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace marlet::platform::update {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TarEntry;
+using Kind = TarEntry::Kind;
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ArchiveUnpackerTest : public testing::PlatformTest {
+protected:
+    testing::TempFolder folder{"unpack"};
+    fs::path archive = folder.path() / "update.tar";
+    fs::path into = folder.path() / "into";
+
+    ArchiveUnpackerTest() { fs::create_directory(into); }
+};
+
+TEST_F(ArchiveUnpackerTest, UnsafeEntriesAreRefusedBeforeAnythingLeavesTheFolder) {
+    struct Case {
+        TarEntry entry;
+        std::optional<UpdateErrorCode> refused;
+    };
+    const Case cases[] = {
+        {{"Marlet.app/ok.txt", Kind::file, "fine"}, std::nullopt},
+        {{"/etc/marlet-owned", Kind::file, "x"}, UpdateErrorCode::unsafeEntry},
+        {{"Marlet.app/../../escape", Kind::file, "x"}, UpdateErrorCode::unsafeEntry},
+        {{"..", Kind::folder}, UpdateErrorCode::unsafeEntry},
+        {{"Marlet.app/out", Kind::symbolicLink, "", "../../outside"}, UpdateErrorCode::unsafeEntry},
+        {{"Marlet.app/abs", Kind::symbolicLink, "", "/etc/passwd"}, UpdateErrorCode::unsafeEntry},
+        {{"Marlet.app/hard", Kind::hardLink, "", "../outside"}, UpdateErrorCode::unsafeEntry},
+        {{"Marlet.app/tty", Kind::characterDevice}, UpdateErrorCode::unsafeEntry},
+        {{"Marlet.app/disk", Kind::blockDevice}, UpdateErrorCode::unsafeEntry},
+        {{"Marlet.app/pipe", Kind::fifo}, UpdateErrorCode::unsafeEntry},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(into);
+        fs::create_directory(into);
+        auto entries = testing::bundleEntries("1.3");
+        entries.push_back(c.entry);
+        testing::writeTar(archive, entries);
+        auto unpacked = ArchiveUnpacker::unpack(archive, into);
+        if (c.refused) {
+            ASSERT_FALSE(unpacked) << c.entry.name;
+            EXPECT_EQ(unpacked.error().code, static_cast<int>(*c.refused)) << c.entry.name;
+        } else {
+            EXPECT_TRUE(unpacked) << unpacked.error().message;
+        }
+        EXPECT_FALSE(fs::exists(folder.path() / "escape"));
+        EXPECT_FALSE(fs::exists(folder.path() / "outside"));
+    }
+}
+
+TEST_F(ArchiveUnpackerTest, AGoodArchiveUnpacksWithItsLinksAndReportsProgressToTheEnd) {
+    testing::writeTar(archive, testing::bundleEntries("1.3"));
+    std::vector<double> progress;
+    ASSERT_TRUE(ArchiveUnpacker::unpack(archive, into, [&](double p) { progress.push_back(p); }));
+    EXPECT_EQ(readAll(into / "Marlet.app/Contents/MacOS/current"), "program 1.3");
+    EXPECT_TRUE(fs::is_symlink(into / "Marlet.app/Contents/Resources"));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(progress));
+    EXPECT_LE(progress.back(), 1.0);
+
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << "not a tar archive at all, just words";
+    auto refused = ArchiveUnpacker::unpack(archive, into);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, static_cast<int>(UpdateErrorCode::unpack));
+}
+
+TEST_F(ArchiveUnpackerTest, TheStagedBundleMustCarryTheOfferedVersion) {
+    testing::writeTar(archive, testing::bundleEntries("1.3"));
+    ASSERT_TRUE(ArchiveUnpacker::unpack(archive, into));
+    EXPECT_EQ(BundleInstaller::stagedBundle(into, "Marlet.app", "1.3"), into / "Marlet.app");
+    for (const char* other : {"1.4", "1.3.0", ""}) {
+        auto refused = BundleInstaller::stagedBundle(into, "Marlet.app", other);
+        ASSERT_FALSE(refused) << other;
+        EXPECT_EQ(refused.error().code, static_cast<int>(UpdateErrorCode::bundleVersion));
+    }
+    EXPECT_FALSE(BundleInstaller::stagedBundle(into, "Other.app", "1.3"));
+}
+
+TEST_F(ArchiveUnpackerTest, ReplacingTheBundleTakesTwoRenamesAndRollsBackWhenTheSecondFails) {
+    const auto installed = folder.path() / "Applications/Marlet.app";
+    fs::create_directories(installed / "Contents");
+    std::ofstream(installed / "Contents/Info.json") << R"({"CFBundleShortVersionString":"1.2"})";
+    testing::writeTar(archive, testing::bundleEntries("1.3"));
+    ASSERT_TRUE(ArchiveUnpacker::unpack(archive, into));
+
+    BundleInstaller::failMoveInForTesting(true);
+    auto rolledBack = BundleInstaller::replace(installed, into / "Marlet.app");
+    BundleInstaller::failMoveInForTesting(false);
+    ASSERT_FALSE(rolledBack);
+    EXPECT_EQ(rolledBack.error().code, static_cast<int>(UpdateErrorCode::rolledBack));
+    EXPECT_EQ(readAll(installed / "Contents/Info.json"), R"({"CFBundleShortVersionString":"1.2"})");
+    EXPECT_EQ(std::distance(fs::directory_iterator(installed.parent_path()), fs::directory_iterator()), 1)
+        << "nothing is left beside the bundle";
+
+    ASSERT_TRUE(BundleInstaller::replace(installed, into / "Marlet.app"));
+    EXPECT_EQ(readAll(installed / "Contents/MacOS/Marlet"), "program 1.3");
+    EXPECT_FALSE(fs::exists(into / "Marlet.app"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(installed.parent_path()), fs::directory_iterator()), 1);
+}
+
+} // namespace
+} // namespace marlet::platform::update
