@@ -15,9 +15,9 @@ namespace UpdateState = UpdateWindowState;
 using Reason = UpdateNoUpdateReason::Kind;
 
 ui::View updateWindow(const UpdateState::State& state) {
-    auto spec = UpdateWindowCopy::specification(state);
-    return ui::View(MarletDialogView{spec, spec.preferredWidth(), 560,
-                                     std::make_shared<MarletDialogValues>(spec), [](const std::string&) {},
+    auto dialog = UpdateWindowCopy::dialogFor(state);
+    return ui::View(MarletDialogView{dialog, dialog.preferredWidth(), 560,
+                                     std::make_shared<MarletDialogValues>(dialog), [](const std::string&) {},
                                      [](bool) {}})
         .fixedSize(false, true);
 }

@@ -160,7 +160,7 @@ std::string runModal(const MarletDialogSpecification& specification, std::shared
     auto answer = std::make_shared<std::optional<std::string>>();
     auto weak = std::make_shared<std::weak_ptr<MarletDialogPanel>>();
     auto panel = MarletDialogPanel::make(
-        {.specification = specification,
+        {.dialog = specification,
          .width = size.width,
          .values = values ? values : std::make_shared<MarletDialogValues>(specification),
          .suppressionChanged = std::move(suppressionChanged),
@@ -207,7 +207,7 @@ void present(const MarletDialogSpecification& specification, std::function<void(
     auto answered = std::make_shared<bool>(false);
     auto weak = std::make_shared<std::weak_ptr<MarletDialogPanel>>();
     auto panel = MarletDialogPanel::make(
-        {.specification = specification,
+        {.dialog = specification,
          .width = size.width,
          .suppressionChanged = std::move(suppressionChanged),
          .choose =

@@ -46,7 +46,7 @@ std::shared_ptr<MarletDialogPanel> MarletDialogPanel::make(Content content) {
 }
 
 void MarletDialogPanel::show(Content content) {
-    const MarletDialogSpecification& specification = content.specification;
+    const MarletDialogSpecification& specification = content.dialog;
     double width = content.width.value_or(specification.preferredWidth());
     // A swap shows its replacement in this same panel, with fresh values and its own width, once the
     // event that chose it is done with the controls it replaces.
@@ -54,7 +54,7 @@ void MarletDialogPanel::show(Content content) {
         if (specification.swap) {
             if (auto replacement = specification.swap(action); replacement && !weak.expired()) {
                 Content next = content;
-                next.specification = std::move(*replacement);
+                next.dialog = std::move(*replacement);
                 next.width.reset();
                 next.values.reset();
                 platform::DispatchQueue::main().async([weak, next = std::move(next)] {

@@ -23,8 +23,8 @@ public:
 
     // What to show and where answers go.
     struct Content {
-        MarletDialogSpecification specification;
-        std::optional<double> width{}; // none: the specification's preferred width
+        MarletDialogSpecification dialog;
+        std::optional<double> width{}; // none: the dialog's preferred width
         std::optional<ui::ColorScheme> scheme{};
         std::shared_ptr<MarletDialogValues> values{}; // none: fresh values seeded from the fields
         std::function<void(bool)> suppressionChanged{};

@@ -71,11 +71,11 @@ View header(const MarletDialogView& d, const Look& look) {
             .fill(ui::LinearGradient{ui::Gradient::colors({material.brand.begin(), material.brand.end()}),
                                      ui::UnitPoint::topLeading(), ui::UnitPoint::bottomTrailing()})
             .frame(22, 22)
-            .overlay(ui::Image::system(d.specification.symbol)
+            .overlay(ui::Image::system(d.dialog.symbol)
                          .font(F::system(11, ui::FontWeight::medium))
                          .foreground(ui::Color::white()))
             .accessibilityHidden();
-    View title = V4Font::styled(ui::Text(d.specification.title), {.size = MarletDialogMetrics::titleSize,
+    View title = V4Font::styled(ui::Text(d.dialog.title), {.size = MarletDialogMetrics::titleSize,
                                                                   .weight = ui::FontWeight::semibold,
                                                                   .lineHeight = 1.25})
                      .foreground(look.water.ink())
@@ -85,13 +85,13 @@ View header(const MarletDialogView& d, const Look& look) {
                      .accessibilityHidden()
                      .overlay(MarletDialogNativeAction{
                          "marlet-dialog-close", V4Text("Close").resolvedString(),
-                         [choose = d.choose, cancel = d.specification.cancelAction] { choose(cancel); }});
+                         [choose = d.choose, cancel = d.dialog.cancelAction] { choose(cancel); }});
     return ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 10}, {badge, title, close});
 }
 
 View fieldsBlock(const MarletDialogView& d, const Look& look) {
     std::vector<View> rows;
-    for (const MarletDialogField& field : d.specification.fields) {
+    for (const MarletDialogField& field : d.dialog.fields) {
         if (field.kind == MarletDialogField::Kind::text) {
             rows.push_back(View(MarletDialogNativeTextEditor{
                                     field.text, look.water.ink(),
@@ -151,7 +151,7 @@ View button(const MarletDialogView& d, const MarletDialogAction& action, const L
 }
 
 View footer(const MarletDialogView& d, ui::State<bool> selected, const Look& look) {
-    const MarletDialogSpecification& s = d.specification;
+    const MarletDialogSpecification& s = d.dialog;
     std::vector<View> items;
     if (auto label = s.suppressionLabel()) {
         items.push_back(
@@ -188,7 +188,7 @@ ui::View MarletDialogView::body(ui::Context& context) const {
     bool dark = context.environment().colorScheme == ui::ColorScheme::dark;
     MarletMaterialPalette material = MarletMaterialPalette::current();
     Look look{Water(dark, material, false), V4Palette(dark, material)};
-    const MarletDialogSpecification& s = specification;
+    const MarletDialogSpecification& s = dialog;
     std::vector<View> parts{header(*this, look)};
     if (!s.paragraphs.empty() || !s.notes.empty()) {
         parts.push_back(textBlock(s, bodyHeightLimit, look));

@@ -17,7 +17,7 @@ namespace ui = platform::ui;
 // trailing edge. Every control is a real control over the drawn look. What the person edits goes into
 // `values` (which the view never reads back); answers leave through `choose`.
 struct MarletDialogView {
-    MarletDialogSpecification specification;
+    MarletDialogSpecification dialog;
     double width = 380;
     double bodyHeightLimit = 560;
     std::shared_ptr<MarletDialogValues> values;

@@ -36,38 +36,38 @@ MarletDialogAction updateButton(std::string_view id, std::string title, bool pri
 // A state without answers: Return and Escape both dismiss.
 MarletDialogSpecification progressOnly(std::string title, std::vector<std::string> paragraphs,
                                        std::optional<MarletDialogProgress> progress) {
-    MarletDialogSpecification spec;
-    spec.title = std::move(title);
-    spec.symbol = std::string(updateSymbol);
-    spec.paragraphs = std::move(paragraphs);
-    spec.defaultAction = std::string(Action::dismiss);
-    spec.cancelAction = std::string(Action::dismiss);
-    spec.progress = progress;
-    return spec;
+    MarletDialogSpecification dialog;
+    dialog.title = std::move(title);
+    dialog.symbol = std::string(updateSymbol);
+    dialog.paragraphs = std::move(paragraphs);
+    dialog.defaultAction = std::string(Action::dismiss);
+    dialog.cancelAction = std::string(Action::dismiss);
+    dialog.progress = progress;
+    return dialog;
 }
 
 MarletDialogSpecification found(const Found& state) {
     const auto site = UpdateSite::vendorSiteName();
-    MarletDialogSpecification spec;
-    spec.title = withValue("Marlet ", state.version, " is available");
-    spec.symbol = std::string(updateSymbol);
-    spec.actions.push_back(updateButton(Action::skip, piece("Skip this version"), false, true));
-    spec.actions.push_back(updateButton(Action::later, piece("Later")));
+    MarletDialogSpecification dialog;
+    dialog.title = withValue("Marlet ", state.version, " is available");
+    dialog.symbol = std::string(updateSymbol);
+    dialog.actions.push_back(updateButton(Action::skip, piece("Skip this version"), false, true));
+    dialog.actions.push_back(updateButton(Action::later, piece("Later")));
     if (state.informationOnly) {
-        spec.paragraphs = {piece("You have ") + state.installed + piece(". This version installs from ") +
+        dialog.paragraphs = {piece("You have ") + state.installed + piece(". This version installs from ") +
                            site + piece(".")};
-        spec.actions.push_back(updateButton(Action::openSite, piece("Open ") + site, true));
-        spec.defaultAction = std::string(Action::openSite);
+        dialog.actions.push_back(updateButton(Action::openSite, piece("Open ") + site, true));
+        dialog.defaultAction = std::string(Action::openSite);
     } else {
-        spec.paragraphs = {
+        dialog.paragraphs = {
             withValue("You have ", state.installed, ". I’ll install it and restart, your settings stay.")};
-        spec.actions.push_back(updateButton(Action::install, piece("Install"), true));
-        spec.defaultAction = std::string(Action::install);
+        dialog.actions.push_back(updateButton(Action::install, piece("Install"), true));
+        dialog.defaultAction = std::string(Action::install);
     }
-    spec.cancelAction = std::string(Action::later);
-    spec.wide = true;
-    spec.notes = state.notes;
-    return spec;
+    dialog.cancelAction = std::string(Action::later);
+    dialog.wide = true;
+    dialog.notes = state.notes;
+    return dialog;
 }
 
 MarletDialogSpecification downloading(const Downloading& state) {
@@ -115,19 +115,19 @@ std::string failureParagraph(UpdateFailure failure) {
 // A message answered "ok" by Return and Escape alike.
 MarletDialogSpecification message(std::string title, std::string symbol, std::string paragraph,
                                   std::vector<MarletDialogAction> actions) {
-    MarletDialogSpecification spec;
-    spec.title = std::move(title);
-    spec.symbol = std::move(symbol);
-    spec.paragraphs = {std::move(paragraph)};
-    spec.actions = std::move(actions);
-    spec.defaultAction = std::string(Action::ok);
-    spec.cancelAction = std::string(Action::ok);
-    return spec;
+    MarletDialogSpecification dialog;
+    dialog.title = std::move(title);
+    dialog.symbol = std::move(symbol);
+    dialog.paragraphs = {std::move(paragraph)};
+    dialog.actions = std::move(actions);
+    dialog.defaultAction = std::string(Action::ok);
+    dialog.cancelAction = std::string(Action::ok);
+    return dialog;
 }
 
 } // namespace
 
-MarletDialogSpecification specification(const State& state) {
+MarletDialogSpecification dialogFor(const State& state) {
     struct Visitor {
         MarletDialogSpecification operator()(const Found& s) const { return found(s); }
         MarletDialogSpecification operator()(const Downloading& s) const { return downloading(s); }
@@ -137,15 +137,15 @@ MarletDialogSpecification specification(const State& state) {
                                            : MarletDialogProgress::spinning());
         }
         MarletDialogSpecification operator()(const Ready&) const {
-            MarletDialogSpecification spec;
-            spec.title = piece("The update is ready");
-            spec.symbol = std::string(updateSymbol);
-            spec.paragraphs = {piece("To finish, I’ll restart. It takes a few seconds.")};
-            spec.actions = {updateButton(Action::later, piece("Later")),
+            MarletDialogSpecification dialog;
+            dialog.title = piece("The update is ready");
+            dialog.symbol = std::string(updateSymbol);
+            dialog.paragraphs = {piece("To finish, I’ll restart. It takes a few seconds.")};
+            dialog.actions = {updateButton(Action::later, piece("Later")),
                             updateButton(Action::restart, piece("Restart"), true)};
-            spec.defaultAction = std::string(Action::restart);
-            spec.cancelAction = std::string(Action::later);
-            return spec;
+            dialog.defaultAction = std::string(Action::restart);
+            dialog.cancelAction = std::string(Action::later);
+            return dialog;
         }
         MarletDialogSpecification operator()(const Installing&) const {
             return progressOnly(piece("Installing the update"), {piece("I’ll be back in a few seconds.")},

@@ -8,7 +8,7 @@ namespace marlet {
 // Every text, symbol and answer of the update window, per state, in the interface language.
 namespace UpdateWindowCopy {
 
-MarletDialogSpecification specification(const UpdateWindowState::State& state);
+MarletDialogSpecification dialogFor(const UpdateWindowState::State& state);
 
 } // namespace UpdateWindowCopy
 } // namespace marlet

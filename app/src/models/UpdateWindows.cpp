@@ -11,7 +11,7 @@ namespace marlet {
 void UpdateWindows::show(const UpdateWindowState::State& state, bool userInitiated,
                          std::function<void(const std::string&)> onAction) {
     MarletDialogPanel::Content content;
-    content.specification = UpdateWindowCopy::specification(state);
+    content.dialog = UpdateWindowCopy::dialogFor(state);
     content.bodyHeightLimit = bodyHeightLimit;
     content.choose = [answered = std::make_shared<bool>(false),
                       onAction = std::move(onAction)](const std::string& id) {
@@ -19,7 +19,7 @@ void UpdateWindows::show(const UpdateWindowState::State& state, bool userInitiat
             onAction(id);
         }
     };
-    const bool hasButtons = !content.specification.actions.empty();
+    const bool hasButtons = !content.dialog.actions.empty();
     if (panel_) {
         panel_->show(std::move(content));
     } else {

@@ -17,9 +17,9 @@ protected:
         bundle.setInfo({{"CFBundleIdentifier", "com.marlet"}, {"vendorSiteName", "marlet.test"}});
     }
 
-    static std::vector<std::string> ids(const MarletDialogSpecification& spec) {
+    static std::vector<std::string> ids(const MarletDialogSpecification& dialog) {
         std::vector<std::string> out;
-        for (const auto& action : spec.actions) {
+        for (const auto& action : dialog.actions) {
             out.push_back(action.id + (action.primary ? "*" : "") +
                           (action.leading && action.link ? "<" : ""));
         }
@@ -162,27 +162,27 @@ TEST_F(UpdateWindowCopyTest, EachStateHasItsTextsAnswersAndProgress) {
          std::nullopt},
     };
     for (const auto& c : cases) {
-        auto spec = UpdateWindowCopy::specification(c.state);
-        EXPECT_EQ(spec.title, c.title);
-        EXPECT_EQ(spec.paragraphs, c.paragraphs) << c.title;
-        EXPECT_EQ(ids(spec), c.actions) << c.title;
-        EXPECT_EQ(spec.defaultAction, c.returnAnswer) << c.title;
-        EXPECT_EQ(spec.cancelAction, c.escapeAnswer) << c.title;
-        EXPECT_EQ(spec.progress, c.progress) << c.title;
-        EXPECT_EQ(spec.wide, std::holds_alternative<Found>(c.state)) << c.title;
-        EXPECT_TRUE(spec.fields.empty());
+        auto dialog = UpdateWindowCopy::dialogFor(c.state);
+        EXPECT_EQ(dialog.title, c.title);
+        EXPECT_EQ(dialog.paragraphs, c.paragraphs) << c.title;
+        EXPECT_EQ(ids(dialog), c.actions) << c.title;
+        EXPECT_EQ(dialog.defaultAction, c.returnAnswer) << c.title;
+        EXPECT_EQ(dialog.cancelAction, c.escapeAnswer) << c.title;
+        EXPECT_EQ(dialog.progress, c.progress) << c.title;
+        EXPECT_EQ(dialog.wide, std::holds_alternative<Found>(c.state)) << c.title;
+        EXPECT_TRUE(dialog.fields.empty());
     }
 }
 
 TEST_F(UpdateWindowCopyTest, AnOfferShowsItsNotesAndTheSiteInItsButtons) {
-    auto offer = UpdateWindowCopy::specification(Found{"1.3", "1.2", {"One", "Two"}, true});
+    auto offer = UpdateWindowCopy::dialogFor(Found{"1.3", "1.2", {"One", "Two"}, true});
     EXPECT_THAT(offer.notes, ElementsAre("One", "Two"));
     EXPECT_EQ(offer.symbol, "arrow.down.circle");
     EXPECT_EQ(offer.actions.back().title, "Open marlet.test");
-    auto failed = UpdateWindowCopy::specification(Failed{UpdateFailure::other});
+    auto failed = UpdateWindowCopy::dialogFor(Failed{UpdateFailure::other});
     EXPECT_EQ(failed.symbol, "exclamationmark.triangle");
     EXPECT_EQ(failed.actions.front().title, "Download from marlet.test");
-    EXPECT_EQ(UpdateWindowCopy::specification(UpToDate{}).symbol, "checkmark.circle");
+    EXPECT_EQ(UpdateWindowCopy::dialogFor(UpToDate{}).symbol, "checkmark.circle");
 }
 
 } // namespace
