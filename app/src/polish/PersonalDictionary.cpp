@@ -1,5 +1,6 @@
 #include "polish/PersonalDictionary.hpp"
 
+#include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -12,9 +13,6 @@ namespace marlet::PersonalDictionary {
 namespace {
 
 using platform::Text;
-
-constexpr std::size_t minLength = 2;
-constexpr std::size_t maxLength = 32;
 
 // The lower-cased entries, built at the first membership test and replaced at every save.
 struct Cache {
@@ -92,6 +90,56 @@ void save(const std::vector<std::string>& words) {
     Cache& shared = cache();
     std::lock_guard lock(shared.mutex);
     shared.words = lowercasedSet(words);
+}
+
+std::size_t count() {
+    return entries().size();
+}
+
+std::vector<std::string> parse(std::string_view text) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of(",\n", start), text.size());
+        const std::string_view piece = Text::trimmed(text.substr(start, end - start));
+        if (!piece.empty()) {
+            pieces.emplace_back(piece);
+        }
+        start = end + 1;
+    }
+    return pieces;
+}
+
+void replaceAll(const std::vector<std::string>& candidates) {
+    std::vector<std::string> words;
+    std::set<std::string, std::less<>> seen;
+    for (const auto& candidate : candidates) {
+        const auto word = normalize(candidate);
+        if (!word || !seen.insert(Text::lowercased(*word)).second) {
+            continue;
+        }
+        words.push_back(*word);
+        if (words.size() == maxWords) {
+            break;
+        }
+    }
+    save(words);
+}
+
+std::string displayText() {
+    return Text::joined(entries(), ", ");
+}
+
+void invalidateCache() {
+    Cache& shared = cache();
+    std::lock_guard lock(shared.mutex);
+    shared.words.reset();
+}
+
+std::string saveFromSettings(std::string_view text) {
+    replaceAll(parse(text));
+    Log::write("personal dictionary: saved from Settings, " + std::to_string(count()) + " words");
+    return displayText();
 }
 
 } // namespace marlet::PersonalDictionary

@@ -147,7 +147,7 @@ void addApp(Services& s) {
                                              target ? std::optional(*target) : std::nullopt);
     };
     s.guardRewrite = [](const std::string& output, const std::string& learned) {
-        return RewriteGuard::guarded(output, learned, "Smart Cleanup");
+        return RewriteGuard::accept(learned, output, "Smart Cleanup");
     };
 }
 

@@ -4,7 +4,6 @@
 #include "delivery/LangGuess.hpp"
 #include "dictation/EngineIdle.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Http.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -103,9 +102,9 @@ std::pair<std::string, int> correct(const std::string& text) {
     if (corrected.empty()) {
         return {text, 0};
     }
-    const bool splitGlued = platform::Environment::current().value("MARLET_RULE_SPLIT_GLUED").has_value();
-    const auto merged =
-        PunctuationMerge::merge(text, corrected, std::nullopt, std::nullopt, false, true, splitGlued);
+    const auto merged = PunctuationMerge::merge(
+        text, corrected, {}, {},
+        {.keepAuthorMarks = false, .allowYo = true, .splitGlued = PunctuationMerge::splitGluedEnabled()});
     if (!merged.applied) {
         return {text, 0};
     }
