@@ -225,7 +225,7 @@ std::optional<bool> LayoutSwitcher::isKnownRussianText(std::string_view text, bo
         if (length == 1) {
             passes = isOneLetterWord(w, "ru");
         } else if (corpusFreq.contains(w) || isExceptionWord(w) || isRussianAbbreviation(w, abbreviations) ||
-                   PolishTerms::contains(w)) {
+                   PolishTerms::isWorkTerm(w)) {
             passes = true;
         } else if (length < 4) {
             passes = !strict && isKnownShortWord(w, "ru", true) == true;

@@ -1,14 +1,26 @@
 #pragma once
 
+#include <cstddef>
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace marlet {
 
-// The work vocabulary of polish: terms that are words although no dictionary lists them.
+// The word knowledge of polish that no dictionary holds: the shipped work vocabulary
+// ("ru_terms.tsv", loaded once per process) and the exceptions the person taught by undoing a
+// polish correction ("polishExceptions", read afresh at each use).
 namespace PolishTerms {
 
-// Whether the lower-case word is a term or begins with one of the term stems.
-bool contains(std::string_view lowercasedWord);
+inline constexpr std::string_view exceptionsKey = "polishExceptions";
+
+// Whether the word (already lower-cased) is a term or begins with a term stem.
+bool isWorkTerm(std::string_view word);
+std::size_t workTermCount();
+std::set<std::string, std::less<>> exceptions();
+// Stores the text's words of two characters or more with a letter, lower-cased; logs when the
+// stored set grew.
+void rememberExceptions(std::string_view text);
 
 } // namespace PolishTerms
 } // namespace marlet
