@@ -41,6 +41,12 @@ bool isWhitespaceCharacter(std::string_view character) {
     return Text::beginsWithWhitespace(character);
 }
 
+// A gap of marks without white space, as in и/или or a,b: the words on both sides are glued.
+bool isGluedGap(const std::vector<std::string>& gap) {
+    return !gap.empty() &&
+           std::ranges::none_of(gap, [](const std::string& c) { return isWhitespaceCharacter(c); });
+}
+
 bool isSentenceMark(std::string_view character) {
     return character == "," || character == "." || character == "!" || character == "?";
 }
@@ -352,8 +358,7 @@ private:
             const auto& gap =
                 std::vector(p_.chars.begin() + static_cast<std::ptrdiff_t>(p_.tokens[t - 1].end),
                             p_.chars.begin() + static_cast<std::ptrdiff_t>(p_.tokens[t].begin));
-            if (!gap.empty() &&
-                std::ranges::none_of(gap, [](const std::string& c) { return isWhitespaceCharacter(c); })) {
+            if (isGluedGap(gap)) {
                 glued_[t - 1] = true;
                 glued_[t] = true;
             }
@@ -408,15 +413,6 @@ private:
         const auto chars = Text::graphemes(text);
         const bool plain = std::ranges::all_of(
             chars, [](const std::string& c) { return isLetterOrNumber(c) || isWhitespaceCharacter(c); });
-        const auto lettersOnly = [](std::string_view s) {
-            std::string letters;
-            for (const auto& c : Text::graphemes(replacedAll(lowerNfc(s), yo, ye))) {
-                if (isLetterOrNumber(c)) {
-                    letters += c;
-                }
-            }
-            return letters;
-        };
         if (plain && (lettersOnly(text) == lettersOnly(person) || (mayChange_ && mayChange_(person)))) {
             output_ += text;
             for (const auto& w : tokensOf(chars)) {
@@ -466,11 +462,7 @@ private:
         const std::string personGap = p_.slice(p_.tokens[t - 1].end, p_.tokens[t].begin);
         const auto before = endIndex(t - 1);
         const bool adjacent = before && map_[t] && *map_[t] == *before + 1;
-        const auto gapChars = Text::graphemes(personGap);
-        const bool glued = !gapChars.empty() && std::ranges::none_of(gapChars, [](const std::string& c) {
-            return isWhitespaceCharacter(c);
-        });
-        if (!adjacent || glued) {
+        if (!adjacent || isGluedGap(Text::graphemes(personGap))) {
             output_ += personGap;
             return;
         }
