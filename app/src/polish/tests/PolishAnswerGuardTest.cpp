@@ -29,8 +29,8 @@ protected:
     }
     PolishAnswerGuard::Result guard(const std::string& person, const std::string& answer,
                                     bool atStart = false, bool allowYo = true) const {
-        return PolishAnswerGuard::apply(
-            person, answer, {.typedByHand = true, .atSentenceStart = atStart, .allowYo = allowYo}, tests);
+        return PolishAnswerGuard::apply(person, answer, {.atSentenceStart = atStart, .allowYo = allowYo},
+                                        tests);
     }
     static std::vector<std::string> protectedLines() {
         return logLinesStarting("polish: dictionary protected");
@@ -105,6 +105,9 @@ TEST(PolishAnswerGuardWords, WordCaseRepair) {
     EXPECT_EQ(PolishAnswerGuard::repairWordCase("a 5 b", "a 5 B"), "a 5 b");
     EXPECT_EQ(PolishAnswerGuard::repairWordCase("Anna met bob", "Anna met Bob"), "Anna met bob");
     EXPECT_EQ(PolishAnswerGuard::repairWordCase("", "Один"), "Один");
+    EXPECT_EQ(PolishAnswerGuard::repairWordCase("— да", "— Да"), "— да") << "the first word, after a dash";
+    EXPECT_EQ(PolishAnswerGuard::repairWordCase("я да", "Ну, Да"), "Ну, да")
+        << "a one-letter first word counts";
 }
 
 TEST(PolishAnswerGuardWords, AddedSentenceEnd) {
