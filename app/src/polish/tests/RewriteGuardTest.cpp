@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"GraphemesCounted", russian30, chars(9, "е\u0308"), {}, Shrunk{9, 30}},
         GuardCase{"TranslatedToEnglish", russian, english, {}, ScriptChanged{100, 0}},
         GuardCase{"TranslatedToRussian", english, russian, {}, ScriptChanged{0, 100}},
+        GuardCase{"ShareMovedByLessThanTheTolerance", russian, "абвгдежзийклм abcdefg", {}, std::nullopt},
         GuardCase{"ScriptChangeAllowed", russian, english, {.mayChangeScript = true}, std::nullopt},
         GuardCase{"FewLettersNeverJudgedForScript",
                   "1234567890 1234567890 абв",
