@@ -26,9 +26,15 @@ class LayoutLaunchTest : public ShellTest {
 protected:
     void launchApp(bool live = false) {
         (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
-        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, true);
-        (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, live);
         desktop.inputSources().enable(platform::InputSources::russianID);
+        startApp(true, live);
+        ASSERT_TRUE(switcher.loaded);
+        tap(platform::KeyCode::returnKey);
+    }
+    // The app launched with the shipped models and the editor frontmost.
+    void startApp(bool enabled, bool live) {
+        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, enabled);
+        (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, live);
         switcher.modelsDir = std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models";
         AppDelegate::shared().setArguments({"Marlet"});
         AppDelegate::shared().finishLaunching();
@@ -36,8 +42,6 @@ protected:
         clock.advance(1.0);
         clock.runUntilIdle();
         ASSERT_TRUE(EventTaps::shared().keyboardTap);
-        ASSERT_TRUE(switcher.loaded);
-        tap(platform::KeyCode::returnKey);
     }
     void TearDown() override {
         AppDelegate::shared().terminate();
