@@ -128,6 +128,42 @@ TEST_F(LayoutDeliveryLaunchTest, ACorrectionIsTypedOrWrittenByAccessibilityAndTh
     EXPECT_THAT(logLinesStarting("⚠ layout/audit"), IsEmpty()) << "both audits found the word";
 }
 
+TEST_F(LayoutDeliveryLaunchTest, WhileTypingOnlyAWordThatReadsClearlyAsTheOtherLayoutFlips) {
+    struct Case {
+        std::string_view name;
+        std::function<void()> before; // what the person did right before the word
+        std::string_view keys;
+        bool flips;
+    };
+    const Case cases[] = {
+        {"a word on the wrong layout", [] {}, "ghbdtn", true},
+        {"an English word", [] {}, "hello", false},
+        {"an option", [] {}, "-ghbdtn", false},
+        {"a relative path", [] {}, "./ghbdtn", false},
+        {"a home path", [] {}, "~/ghbdtn", false},
+        {"an assignment", [] {}, "x=ghbdtn", false},
+        {"a variable", [] {}, "$ghbdtn", false},
+        {"a link", [] {}, "a://ghbdtn", false},
+        {"a digit in the word", [] {}, "1ghbdtn", false},
+        {"begun by Backspace", [&] { tap(KeyCode::deleteKey); }, "ghbdtn", false},
+        {"begun after an arrow", [&] { tap(KeyCode::leftArrow); }, "ghbdtn", false},
+    };
+    launchApp(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tap(KeyCode::returnKey);
+        on(InputSources::usID);
+        clock.advance(LayoutSwitcher::verifyWindow);
+        const std::size_t flips = logLinesStarting("layout: LIVE flip").size();
+        c.before();
+        type(c.keys);
+        EXPECT_EQ(logLinesStarting("layout: LIVE flip").size() - flips, c.flips ? 1u : 0u);
+        EXPECT_EQ(switcher.liveFlippedWord, c.flips);
+        clock.advance(0.1); // a flip's source follows before the next word
+        tap(KeyCode::returnKey);
+    }
+}
+
 // The stage stands in for the field and the input source; the person's keys still come through the
 // tap, and the stage's field is told of those that reached the editor.
 class LayoutComposeStageLaunchTest : public LayoutDeliveryLaunchTest {};
