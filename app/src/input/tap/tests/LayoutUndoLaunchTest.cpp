@@ -190,6 +190,11 @@ TEST_F(LayoutUndoLaunchTest, ALiveFlipIsMadeWhileTypingAndItsUndoKeepsTheWordAlo
     type("ghb");
     ASSERT_TRUE(switcher.liveFlippedWord);
     ASSERT_THAT(field(), ::testing::EndsWith("\nпри"));
+    ASSERT_TRUE(switcher.lastCorrection);
+    EXPECT_FALSE(switcher.lastCorrection->didSwitch) << "the source has not arrived yet";
+    clock.advance(LayoutSwitcher::layoutSelectionDelay);
+    ASSERT_TRUE(switcher.lastCorrection);
+    EXPECT_TRUE(switcher.lastCorrection->didSwitch);
     tap(KeyCode::z, platform::EventFlags::command); // the key handler forgets the flip at the next letter
     clock.advance(1.0);
     EXPECT_THAT(field(), ::testing::EndsWith("\nghb"));
