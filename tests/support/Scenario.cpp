@@ -370,6 +370,15 @@ std::optional<std::string> Scenario::step(std::string_view command, std::string_
                        ? std::nullopt
                        : std::optional("source is " + actual + ", expected " + expected);
         }
+        if (what == "pasteboard") {
+            std::optional<std::string> actual = desktop_.pasteboard().string();
+            if (!actual) {
+                return "the pasteboard holds no text, expected \"" + expected + "\"";
+            }
+            return *actual == expected
+                       ? std::nullopt
+                       : std::optional("pasteboard is \"" + *actual + "\", expected \"" + expected + "\"");
+        }
         if (what == "log") {
             for (const auto& line : logLines()) {
                 if (line.find(expected) != std::string::npos) {

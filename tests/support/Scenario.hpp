@@ -34,6 +34,7 @@ namespace marlet::testing {
 //   expect field "ghbdtn"       the frontmost application's focused field
 //   expect frontmost texteditor
 //   expect source russian       the selected input source (us, abc, russian or an identifier)
+//   expect pasteboard "text"    the pasteboard's plain text
 //   expect log "a line part"    a line of the log file (see setLogFile)
 //   mic play tone "some words" [16000|44100|48000] [mono|stereo]
 //                               the default microphone hears tone speech (16000 Hz mono unless given)

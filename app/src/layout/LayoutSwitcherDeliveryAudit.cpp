@@ -231,11 +231,8 @@ LayoutSwitcher::CorrectionAuditField LayoutSwitcher::readCorrectionAuditField() 
         return field;
     }
     field.element->setMessagingTimeout(auditReadTimeout);
-    if (std::optional<platform::AXValue> value = AXText::copyAttribute(*field.element, "AXValue")) {
-        if (const std::string* text = value->get<std::string>()) {
-            field.value = *text;
-        }
-    }
+    // On the compose stage the value is the stage's virtual field, not the element's own.
+    field.value = AXText::readValue(*field.element);
     field.acceptsWrite = field.value && !field.value->empty() && AXText::canWriteText(*field.element);
     return field;
 }

@@ -44,14 +44,24 @@ TEST_F(ScenarioTest, ScriptsEditSelectPasteAndReportWhatDidNotHold) {
         expect log "anything"
         press hyper+k
         launch calculator
+        expect pasteboard " и всё"
+        expect pasteboard " и"
     )");
-    ASSERT_EQ(outcome.failures.size(), 5u);
+    ASSERT_EQ(outcome.failures.size(), 6u);
     EXPECT_EQ(outcome.failures[0], "line 10: source is com.apple.keylayout.Russian, expected abc");
     EXPECT_EQ(outcome.failures[1], "line 18: field is \"Hello мир\", expected \"nope\"");
     EXPECT_EQ(outcome.failures[2], "line 19: no log line contains \"anything\"");
     EXPECT_EQ(outcome.failures[3], "line 20: unknown key hyper+k");
     EXPECT_EQ(outcome.failures[4], "line 21: no stand-in application calculator");
+    EXPECT_EQ(outcome.failures[5], "line 23: pasteboard is \" и всё\", expected \" и\"");
     EXPECT_EQ(*desktop.pasteboard().string(), " и всё");
+}
+
+TEST_F(ScenarioTest, AnEmptyPasteboardMatchesNoText) {
+    desktop.pasteboard().clearContents();
+    auto outcome = scenario.run("expect pasteboard \"\"\n");
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0], "line 1: the pasteboard holds no text, expected \"\"");
 }
 
 TEST_F(ScenarioTest, AClickPutsTheCaretAtAnOffset) {

@@ -1,4 +1,4 @@
-#include "input/tap/EventTaps.hpp"
+#include "input/tap/tests/LayoutLaunchTest.hpp"
 #include "keyexit/SyntheticKeys.hpp"
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutSwitchSound.hpp"
@@ -39,38 +39,21 @@ struct Handed {
 
 // The launched app with switching on and live conversion off, the editor frontmost on the U.S.
 // source, and every correction caught where the correction delivery takes it.
-class LayoutIntakeLaunchTest : public marlet::testing::ShellTest {
+class LayoutIntakeLaunchTest : public marlet::testing::LayoutLaunchTest {
 protected:
     void launchApp(bool enabled) {
-        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, enabled);
-        (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, false);
-        switcher.modelsDir = std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models";
-        AppDelegate::shared().setArguments({"Marlet"});
-        AppDelegate::shared().finishLaunching();
-        editor = platform::StandInApps::launchTextEditor(desktop.workspace());
-        clock.advance(1.0);
-        clock.runUntilIdle();
-        ASSERT_TRUE(EventTaps::shared().keyboardTap);
+        startApp(enabled, false);
         switcher.correctionSink = [this](const LayoutSwitcher::CorrectionEvent& event) {
             handed.push_back(
                 {event.word, event.converted, event.layout, event.erasedCharacters, event.nativeOK});
         };
     }
-    void TearDown() override {
-        AppDelegate::shared().terminate();
-        ShellTest::TearDown();
-    }
+    // The keys at once, as a fast typist's arrive.
     void type(std::string_view labels) {
         desktop.inputEvents().typeKeys(labels);
         clock.runUntilIdle();
     }
-    void tap(std::uint16_t keyCode, std::uint64_t modifiers = 0) {
-        desktop.inputEvents().tapKey(keyCode, modifiers);
-        clock.runUntilIdle();
-    }
 
-    LayoutSwitcher& switcher = LayoutSwitcher::shared();
-    std::shared_ptr<platform::StandInApp> editor;
     // The app selects Russian and the system reports it at once while the keys still arrive on the
     // U.S. layout, as they do while the new layout has not reached the keyboard.
     void appSelectsRussianBeforeTheKeysFollow() {

@@ -1,15 +1,7 @@
-#include "common/Log.hpp"
-#include "input/tap/EventTaps.hpp"
+#include "input/tap/tests/LayoutLaunchTest.hpp"
 #include "layout/LayoutClock.hpp"
-#include "layout/LayoutSwitcher.hpp"
-#include "platform/desktop/Desktop.hpp"
-#include "platform/desktop/InputSources.hpp"
-#include "platform/desktop/KeyCodes.hpp"
-#include "platform/desktop/StandInApps.hpp"
-#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "shell/AppDelegate.hpp"
-#include "shell/tests/ShellTest.hpp"
+#include "tests/support/Scenario.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,56 +17,15 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-// The launched app with switching on, the stand-in editor frontmost on the U.S. source with Russian
-// enabled, every key through the real input tap and every correction written into the editor.
-class LayoutUndoLaunchTest : public marlet::testing::ShellTest {
+// Command-Z after a correction, through the real input tap.
+class LayoutUndoLaunchTest : public marlet::testing::LayoutLaunchTest {
 protected:
-    void launchApp(bool live = false) {
-        (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
-        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, true);
-        (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, live);
-        desktop.inputSources().enable(InputSources::russianID);
-        switcher.modelsDir = std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models";
-        AppDelegate::shared().setArguments({"Marlet"});
-        AppDelegate::shared().finishLaunching();
-        editor = platform::StandInApps::launchTextEditor(desktop.workspace());
-        clock.advance(1.0);
-        clock.runUntilIdle();
-        ASSERT_TRUE(EventTaps::shared().keyboardTap);
-        ASSERT_TRUE(switcher.loaded);
-        tap(KeyCode::returnKey);
-    }
-    void TearDown() override {
-        AppDelegate::shared().terminate();
-        ShellTest::TearDown();
-    }
-    // One key at a time, each handled before the next, as a person types.
-    void type(std::string_view labels) {
-        for (char label : labels) {
-            desktop.inputEvents().typeKeys(std::string_view(&label, 1));
-            clock.runUntilIdle();
-        }
-    }
-    void tap(std::uint16_t keyCode, std::uint64_t modifiers = 0) {
-        desktop.inputEvents().tapKey(keyCode, modifiers);
-        clock.runUntilIdle();
-    }
-    // Types the word and its space, and lets the source follow.
-    void typeCorrected(std::string_view labels) {
-        type(labels);
-        clock.advance(0.1);
-    }
     // Command-Z `after` seconds after the correction, then time for the source to come back.
     void undoAfter(double after, std::uint64_t more = 0) {
         clock.advance(after - 0.1);
         tap(KeyCode::z, platform::EventFlags::command | more);
         clock.advance(1.0);
     }
-    std::string field() const { return editor->fieldValue(); }
-    std::string source() const { return desktop.inputSources().currentKeyboardSource().id; }
-
-    LayoutSwitcher& switcher = LayoutSwitcher::shared();
-    std::shared_ptr<platform::StandInApp> editor;
 };
 
 TEST_F(LayoutUndoLaunchTest, ACorrectionIsTakenBackInOnePasteAndTheSourceComesBackOnceCommandIsUp) {
@@ -100,6 +51,29 @@ TEST_F(LayoutUndoLaunchTest, ACorrectionIsTakenBackInOnePasteAndTheSourceComesBa
         ElementsAre("layout: disagreement -> [ghbdtn] (gesture undo, en) — first undo, respected now, "
                     "memory not armed (R46)"));
     EXPECT_THAT(logLinesStarting("layout: undo source restore"), IsEmpty());
+}
+
+TEST_F(LayoutUndoLaunchTest, TheUndoPasteGivesBackWhatWasCopiedAfterTheCorrection) {
+    launchApp();
+    marlet::testing::Scenario scenario{desktop, clock};
+    const auto outcome = scenario.run(R"(
+        copy "before the word"
+        type ghbdtn
+        press space
+        advance 0.1
+        expect field "\nпривет "
+        expect source russian
+        copy "after the word"
+        advance 0.5
+        press cmd+z
+        advance 1
+        expect field "\nghbdtn "
+        expect source us
+        advance 5
+        expect pasteboard "after the word"
+    )");
+    EXPECT_TRUE(outcome.ok()) << ::testing::PrintToString(outcome.failures);
+    EXPECT_THAT(logLinesStarting("layout: disagreement -> [ghbdtn]"), SizeIs(1));
 }
 
 TEST_F(LayoutUndoLaunchTest, ASourceThePersonPicksBeforeCommandIsUpWins) {
@@ -216,6 +190,11 @@ TEST_F(LayoutUndoLaunchTest, ALiveFlipIsMadeWhileTypingAndItsUndoKeepsTheWordAlo
     type("ghb");
     ASSERT_TRUE(switcher.liveFlippedWord);
     ASSERT_THAT(field(), ::testing::EndsWith("\nпри"));
+    ASSERT_TRUE(switcher.lastCorrection);
+    EXPECT_FALSE(switcher.lastCorrection->didSwitch) << "the source has not arrived yet";
+    clock.advance(LayoutSwitcher::layoutSelectionDelay);
+    ASSERT_TRUE(switcher.lastCorrection);
+    EXPECT_TRUE(switcher.lastCorrection->didSwitch);
     tap(KeyCode::z, platform::EventFlags::command); // the key handler forgets the flip at the next letter
     clock.advance(1.0);
     EXPECT_THAT(field(), ::testing::EndsWith("\nghb"));
