@@ -2,10 +2,10 @@
 
 #include "platform/desktop/KeyCodes.hpp"
 #include "tests/support/DesktopTest.hpp"
+#include "tests/support/TempFolder.hpp"
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace marlet::platform {
 namespace {
@@ -83,12 +83,11 @@ TEST_F(ScenarioTest, AClickPutsTheCaretAtAnOffset) {
 }
 
 TEST_F(ScenarioTest, AScriptReadsTheLogAndHoldsKeys) {
-    auto log =
-        std::filesystem::temp_directory_path() / ("marlet-scenario-" + std::to_string(::getpid()) + ".log");
+    testing::TempFolder folder("marlet-scenario");
+    const auto log = folder.path() / "Marlet.log";
     std::ofstream(log) << "=== Marlet launched ===\ninput tap: ready\n";
     scenario.setLogFile(log);
     auto outcome = scenario.run("expect log \"tap: ready\"\ndown rightcmd\nadvance 0.4\nup rightcmd\n");
-    std::filesystem::remove(log);
     EXPECT_TRUE(outcome.ok());
     EXPECT_FALSE(desktop.inputEvents().keyState(EventSourceState::hidSystemState, KeyCode::rightCommand));
 }
