@@ -3,6 +3,7 @@
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Json.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/QuietUpdateDriver.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <fstream>
@@ -10,36 +11,6 @@
 
 namespace marlet::platform::update {
 namespace {
-
-// A driver and delegate that only take note; the choice and the feed check are tested here.
-struct QuietDriver : UserDriver {
-    void showPermissionRequest(std::function<void(bool, bool)> reply) override { reply(true, false); }
-    void showUserInitiatedUpdateCheck(std::function<void()>) override {}
-    void showUpdateFound(const FeedItem&, bool, std::function<void(UpdateChoice)>) override {}
-    void showUpdateReleaseNotes(const std::string&, const std::string&) override {}
-    void showUpdateReleaseNotesFailed(const UpdateError&) override {}
-    void showUpdateNotFound(const UpdateError&, const NoUpdateInfo&, std::function<void()>) override {}
-    void showUpdaterError(const UpdateError&, std::function<void()>) override {}
-    void showDownloadInitiated(std::function<void()>) override {}
-    void showDownloadDidReceiveExpectedContentLength(std::uint64_t) override {}
-    void showDownloadDidReceiveData(std::uint64_t) override {}
-    void showDownloadDidStartExtractingUpdate() override {}
-    void showExtractionReceivedProgress(double) override {}
-    void showReadyToInstallAndRelaunch(std::function<void(UpdateChoice)>) override {}
-    void showInstallingUpdate(bool, std::function<void()>) override {}
-    void showUpdateInstalledAndRelaunched(bool, std::function<void()>) override {}
-    void showUpdateInFocus() override {}
-    void dismissUpdateInstallation() override {}
-};
-
-struct ChannelDelegate : UpdaterDelegate {
-    std::set<std::string> channels;
-    std::set<std::string> allowedChannels() override { return channels; }
-    void didFindValidUpdate(const FeedItem&) override {}
-    void didNotFindUpdate() override {}
-    void willRelaunchApplication() override {}
-    void didAbort(const UpdateError&) override {}
-};
 
 // Plain dotted integers, enough for the choice.
 bool dottedNewer(const std::string& candidate, const std::string& reference) {
@@ -58,8 +29,8 @@ bool dottedNewer(const std::string& candidate, const std::string& reference) {
 
 class UpdateFrameworkTest : public testing::PlatformTest {
 protected:
-    QuietDriver driver;
-    ChannelDelegate delegate;
+    testing::QuietUpdateDriver driver;
+    testing::ChannelUpdateDelegate delegate;
     Crypto::Ed25519KeyPair key = Crypto::ed25519GenerateKey();
     std::unique_ptr<UpdateFramework> framework;
 
@@ -112,6 +83,14 @@ TEST_F(UpdateFrameworkTest, TheNewestItemOfTheAllowedChannelsIsOfferedOrTheReaso
         EXPECT_EQ(choice.offer ? std::optional(choice.offer->version) : std::nullopt, c.offered);
         EXPECT_EQ(choice.none.reasonCode, c.reason);
         EXPECT_EQ(choice.none.latest ? choice.none.latest->displayVersion : "", c.latest);
+    }
+}
+
+TEST_F(UpdateFrameworkTest, AutomaticChecksFollowTheAnswerToThePermissionRequest) {
+    for (bool answer : {true, false}) {
+        driver.automaticChecks = answer;
+        make("1.2");
+        EXPECT_EQ(framework->automaticallyChecksForUpdates(), answer);
     }
 }
 
