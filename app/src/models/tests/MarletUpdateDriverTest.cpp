@@ -217,6 +217,21 @@ TEST_F(MarletUpdateDriverTest, ProgressStatesNeverActivateTheApp) {
     }
 }
 
+TEST_F(MarletUpdateDriverTest, UnpackingRedrawsOncePerPercent) {
+    std::vector<std::optional<double>> drawn;
+    driver->windows().shownForTesting = [&](const UpdateWindowState::State& state) {
+        if (const auto* preparing = std::get_if<UpdateWindowState::Preparing>(&state)) {
+            drawn.push_back(preparing->progress);
+        }
+    };
+    driver->showDownloadDidStartExtractingUpdate();
+    for (double progress : {0.001, 0.009, 0.501, 0.505, 0.5099, 0.51, 1.0}) {
+        driver->showExtractionReceivedProgress(progress);
+    }
+    EXPECT_THAT(drawn, ElementsAre(std::nullopt, 0.001, 0.501, 0.51, 1.0));
+    EXPECT_TRUE(shows("Preparing the update"));
+}
+
 TEST_F(MarletUpdateDriverTest, NoUpdateShowsTheReasonOfItsCode) {
     struct Case {
         std::optional<int> code;
