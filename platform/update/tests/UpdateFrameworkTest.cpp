@@ -1,9 +1,12 @@
 #include "platform/update/UpdateFramework.hpp"
 
 #include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/Http.hpp"
 #include "platform/foundation/Json.hpp"
+#include "tests/support/FreePort.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/QuietUpdateDriver.hpp"
+#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <fstream>
@@ -30,7 +33,11 @@ bool dottedNewer(const std::string& candidate, const std::string& reference) {
 class UpdateFrameworkTest : public testing::PlatformTest {
 protected:
     testing::QuietUpdateDriver driver;
-    testing::ChannelUpdateDelegate delegate;
+    // Takes note of the runs that ended with an error.
+    struct AbortsDelegate : testing::ChannelUpdateDelegate {
+        std::vector<int> aborted;
+        void didAbort(const UpdateError& error) override { aborted.push_back(error.code); }
+    } delegate;
     Crypto::Ed25519KeyPair key = Crypto::ed25519GenerateKey();
     std::unique_ptr<UpdateFramework> framework;
 
@@ -86,11 +93,23 @@ TEST_F(UpdateFrameworkTest, TheNewestItemOfTheAllowedChannelsIsOfferedOrTheReaso
     }
 }
 
-TEST_F(UpdateFrameworkTest, AutomaticChecksFollowTheAnswerToThePermissionRequest) {
+TEST_F(UpdateFrameworkTest, AutomaticChecksRunDailyWhenTheAnswerToThePermissionRequestTurnedThemOn) {
+    // The feed's host is a port nothing listens on: a check that starts is refused, never sent out.
+    platform::Http::shared().addConnectTo({"marlet.test", 443, "127.0.0.1", testing::freeLoopbackPort()});
+    constexpr double day = 86400;
     for (bool answer : {true, false}) {
         driver.automaticChecks = answer;
         make("1.2");
         EXPECT_EQ(framework->automaticallyChecksForUpdates(), answer);
+        clock.advance(day - 1);
+        EXPECT_FALSE(framework->sessionInProgress()) << answer;
+        clock.advance(1);
+        EXPECT_EQ(framework->sessionInProgress() || !delegate.aborted.empty(), answer);
+        ASSERT_TRUE(testing::runMainUntil([&] { return !framework->sessionInProgress(); }, 20));
+        EXPECT_EQ(delegate.aborted,
+                  answer ? std::vector{static_cast<int>(UpdateErrorCode::feedFetch)} : std::vector<int>{});
+        delegate.aborted.clear();
+        framework.reset();
     }
 }
 
