@@ -32,7 +32,11 @@ bool dottedNewer(const std::string& candidate, const std::string& reference) {
 
 class UpdateFrameworkTest : public testing::PlatformTest {
 protected:
-    testing::QuietUpdateDriver driver;
+    // Takes note of the checking windows it was asked for.
+    struct CheckingDriver : testing::QuietUpdateDriver {
+        int checkingShown = 0;
+        void showUserInitiatedUpdateCheck(std::function<void()>) override { ++checkingShown; }
+    } driver;
     // Takes note of the runs that ended with an error.
     struct AbortsDelegate : testing::ChannelUpdateDelegate {
         std::vector<int> aborted;
@@ -108,6 +112,7 @@ TEST_F(UpdateFrameworkTest, AutomaticChecksRunDailyWhenTheAnswerToThePermissionR
         ASSERT_TRUE(testing::runMainUntil([&] { return !framework->sessionInProgress(); }, 20));
         EXPECT_EQ(delegate.aborted,
                   answer ? std::vector{static_cast<int>(UpdateErrorCode::feedFetch)} : std::vector<int>{});
+        EXPECT_EQ(driver.checkingShown, 0) << "an automatic check shows no checking window";
         delegate.aborted.clear();
         framework.reset();
     }

@@ -144,6 +144,12 @@ TEST_F(UpdateFeedTest, ABundleWithoutVersionOrAnAddressThatIsNotHttpsIsRefused) 
     UpdateFeed::Release unkeyed{bundle, "short", "https://marlet.test/", site, std::nullopt, "", {}, ""};
     EXPECT_FALSE(UpdateFeed::publish(unkeyed));
     EXPECT_FALSE(fs::exists(site / "feed.json"));
+
+    // A folder whose feed is not a feed is left as it is.
+    std::ofstream(site / "feed.json") << "[]";
+    EXPECT_FALSE(sign("1.3"));
+    EXPECT_EQ(testing::readBack(site / "feed.json"), "[]");
+    EXPECT_FALSE(fs::exists(site / "feed.json.sig"));
 }
 
 TEST_F(UpdateFeedTest, TheKeyFileHoldsTheSeedInBase64) {
