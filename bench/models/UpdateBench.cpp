@@ -7,6 +7,7 @@
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/update/UpdateFramework.hpp"
+#include "tests/support/QuietUpdateDriver.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <benchmark/benchmark.h>
@@ -77,35 +78,6 @@ void BM_VerifyArchive(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifyArchive)->Unit(benchmark::kMillisecond);
 
-struct BenchDriver : update::UserDriver {
-    void showPermissionRequest(std::function<void(bool, bool)> reply) override { reply(false, false); }
-    void showUserInitiatedUpdateCheck(std::function<void()>) override {}
-    void showUpdateFound(const update::FeedItem&, bool, std::function<void(update::UpdateChoice)>) override {}
-    void showUpdateReleaseNotes(const std::string&, const std::string&) override {}
-    void showUpdateReleaseNotesFailed(const update::UpdateError&) override {}
-    void showUpdateNotFound(const update::UpdateError&, const update::NoUpdateInfo&,
-                            std::function<void()>) override {}
-    void showUpdaterError(const update::UpdateError&, std::function<void()>) override {}
-    void showDownloadInitiated(std::function<void()>) override {}
-    void showDownloadDidReceiveExpectedContentLength(std::uint64_t) override {}
-    void showDownloadDidReceiveData(std::uint64_t) override {}
-    void showDownloadDidStartExtractingUpdate() override {}
-    void showExtractionReceivedProgress(double) override {}
-    void showReadyToInstallAndRelaunch(std::function<void(update::UpdateChoice)>) override {}
-    void showInstallingUpdate(bool, std::function<void()>) override {}
-    void showUpdateInstalledAndRelaunched(bool, std::function<void()>) override {}
-    void showUpdateInFocus() override {}
-    void dismissUpdateInstallation() override {}
-};
-
-struct BenchDelegate : update::UpdaterDelegate {
-    std::set<std::string> allowedChannels() override { return {"beta"}; }
-    void didFindValidUpdate(const update::FeedItem&) override {}
-    void didNotFindUpdate() override {}
-    void willRelaunchApplication() override {}
-    void didAbort(const update::UpdateError&) override {}
-};
-
 std::string feedOf500() {
     Json items = Json::array();
     for (int at = 0; at < 500; ++at) {
@@ -141,8 +113,10 @@ void BM_ReadAndChooseFromSignedFeed(benchmark::State& state) {
     std::ofstream(bundle / "Contents/Info.json") << platform::dumpJson(Json{
         {std::string(update::UpdateFramework::feedAddressKey), "https://marlet.test/f"},
         {std::string(update::UpdateFramework::publicKeyKey), Crypto::base64Encode(setting.key.publicKey)}});
-    BenchDriver driver;
-    BenchDelegate delegate;
+    marlet::testing::QuietUpdateDriver driver;
+    driver.automaticChecks = false;
+    marlet::testing::ChannelUpdateDelegate delegate;
+    delegate.channels = {"beta"};
     update::UpdateHost host{
         "1.2",
         "15.0",

@@ -2,7 +2,9 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -76,14 +78,20 @@ std::expected<void, UpdateError> checkEntry(archive_entry* entry) {
     return {};
 }
 
-UpdateError writeError(archive* writer, const char* name) {
-    const int code = archive_errno(writer);
+UpdateError writeFailure(int code, const std::string& name, const char* message) {
     return unpackError(code == ENOSPC || code == EDQUOT ? UpdateErrorCode::diskFull : UpdateErrorCode::unpack,
-                       std::string(name) + ": " +
-                           (archive_error_string(writer) ? archive_error_string(writer) : ""));
+                       name + ": " + (message ? message : ""));
 }
 
-std::expected<void, UpdateError> copyData(archive* reader, archive* writer, const char* name) {
+UpdateError writeError(archive* writer, const char* name) {
+    return writeFailure(archive_errno(writer), name, archive_error_string(writer));
+}
+
+// Negative: no limit besides the disk's own.
+std::atomic<std::int64_t> spaceLeft = -1;
+
+std::expected<void, UpdateError> copyData(archive* reader, archive* writer, const char* name,
+                                          std::int64_t& written) {
     const void* block = nullptr;
     std::size_t size = 0;
     la_int64_t offset = 0;
@@ -94,6 +102,10 @@ std::expected<void, UpdateError> copyData(archive* reader, archive* writer, cons
         }
         if (r != ARCHIVE_OK) {
             return std::unexpected(unpackError(UpdateErrorCode::unpack, name));
+        }
+        written += static_cast<std::int64_t>(size);
+        if (const auto left = spaceLeft.load(); left >= 0 && written > left) {
+            return std::unexpected(writeFailure(ENOSPC, name, std::strerror(ENOSPC)));
         }
         if (archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
             return std::unexpected(writeError(writer, name));
@@ -122,6 +134,7 @@ std::expected<void, UpdateError> unpack(const fs::path& archivePath, const fs::p
         return std::unexpected(unpackError(UpdateErrorCode::unpack, archivePath.string()));
     }
     archive_entry* entry = nullptr;
+    std::int64_t written = 0;
     while (true) {
         int r = archive_read_next_header(reader.get(), &entry);
         if (r == ARCHIVE_EOF) {
@@ -144,7 +157,7 @@ std::expected<void, UpdateError> unpack(const fs::path& archivePath, const fs::p
             return std::unexpected(writeError(writer.get(), name.c_str()));
         }
         if (archive_entry_size(entry) > 0) {
-            if (auto copied = copyData(reader.get(), writer.get(), name.c_str()); !copied) {
+            if (auto copied = copyData(reader.get(), writer.get(), name.c_str(), written); !copied) {
                 return copied;
             }
         }
@@ -156,6 +169,10 @@ std::expected<void, UpdateError> unpack(const fs::path& archivePath, const fs::p
         }
     }
     return {};
+}
+
+void limitSpaceForTesting(std::optional<std::int64_t> bytes) {
+    spaceLeft = bytes.value_or(-1);
 }
 
 } // namespace ArchiveUnpacker

@@ -10,6 +10,9 @@ namespace marlet {
 
 void UpdateWindows::show(const UpdateWindowState::State& state, bool userInitiated,
                          std::function<void(const std::string&)> onAction) {
+    if (shownForTesting) {
+        shownForTesting(state);
+    }
     MarletDialogPanel::Content content;
     content.dialog = UpdateWindowCopy::dialogFor(state);
     content.bodyHeightLimit = bodyHeightLimit;

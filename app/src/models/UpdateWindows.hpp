@@ -26,6 +26,10 @@ public:
 
     const std::shared_ptr<MarletDialogPanel>& panel() const { return panel_; }
 
+    // Told each state as it is shown, for a test that follows a whole run: states a run passes
+    // through within one turn of the main queue are never on screen when a test looks.
+    std::function<void(const UpdateWindowState::State&)> shownForTesting;
+
 private:
     void place();
 

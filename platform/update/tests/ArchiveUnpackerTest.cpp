@@ -5,6 +5,8 @@
 #include "tests/support/TarFixture.hpp"
 #include "tests/support/TempFolder.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -79,6 +81,40 @@ TEST_F(ArchiveUnpackerTest, AGoodArchiveUnpacksWithItsLinksAndReportsProgressToT
     auto refused = ArchiveUnpacker::unpack(archive, into);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code, static_cast<int>(UpdateErrorCode::unpack));
+}
+
+TEST_F(ArchiveUnpackerTest, AFullDiskFailsTheUnpackingAsNoSpace) {
+    const auto entries = testing::bundleEntries("1.3");
+    std::int64_t total = 0;
+    for (const auto& entry : entries) {
+        total += static_cast<std::int64_t>(entry.contents.size());
+    }
+    testing::writeTar(archive, entries);
+    struct Case {
+        std::optional<std::int64_t> space;
+        std::optional<UpdateErrorCode> error;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt},
+        {total, std::nullopt},
+        {total - 1, UpdateErrorCode::diskFull},
+        {0, UpdateErrorCode::diskFull},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(into);
+        fs::create_directory(into);
+        ArchiveUnpacker::limitSpaceForTesting(c.space);
+        auto unpacked = ArchiveUnpacker::unpack(archive, into);
+        ArchiveUnpacker::limitSpaceForTesting(std::nullopt);
+        const auto space = c.space.value_or(-1);
+        if (c.error) {
+            ASSERT_FALSE(unpacked) << space;
+            EXPECT_EQ(unpacked.error().code, static_cast<int>(*c.error)) << space;
+            EXPECT_NE(unpacked.error().message.find(std::strerror(ENOSPC)), std::string::npos) << space;
+        } else {
+            EXPECT_TRUE(unpacked) << space << ": " << unpacked.error().message;
+        }
+    }
 }
 
 TEST_F(ArchiveUnpackerTest, TheStagedBundleMustCarryTheOfferedVersion) {

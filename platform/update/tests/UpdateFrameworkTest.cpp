@@ -1,8 +1,12 @@
 #include "platform/update/UpdateFramework.hpp"
 
 #include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/Http.hpp"
 #include "platform/foundation/Json.hpp"
+#include "tests/support/FreePort.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/QuietUpdateDriver.hpp"
+#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <fstream>
@@ -10,36 +14,6 @@
 
 namespace marlet::platform::update {
 namespace {
-
-// A driver and delegate that only take note; the choice and the feed check are tested here.
-struct QuietDriver : UserDriver {
-    void showPermissionRequest(std::function<void(bool, bool)> reply) override { reply(true, false); }
-    void showUserInitiatedUpdateCheck(std::function<void()>) override {}
-    void showUpdateFound(const FeedItem&, bool, std::function<void(UpdateChoice)>) override {}
-    void showUpdateReleaseNotes(const std::string&, const std::string&) override {}
-    void showUpdateReleaseNotesFailed(const UpdateError&) override {}
-    void showUpdateNotFound(const UpdateError&, const NoUpdateInfo&, std::function<void()>) override {}
-    void showUpdaterError(const UpdateError&, std::function<void()>) override {}
-    void showDownloadInitiated(std::function<void()>) override {}
-    void showDownloadDidReceiveExpectedContentLength(std::uint64_t) override {}
-    void showDownloadDidReceiveData(std::uint64_t) override {}
-    void showDownloadDidStartExtractingUpdate() override {}
-    void showExtractionReceivedProgress(double) override {}
-    void showReadyToInstallAndRelaunch(std::function<void(UpdateChoice)>) override {}
-    void showInstallingUpdate(bool, std::function<void()>) override {}
-    void showUpdateInstalledAndRelaunched(bool, std::function<void()>) override {}
-    void showUpdateInFocus() override {}
-    void dismissUpdateInstallation() override {}
-};
-
-struct ChannelDelegate : UpdaterDelegate {
-    std::set<std::string> channels;
-    std::set<std::string> allowedChannels() override { return channels; }
-    void didFindValidUpdate(const FeedItem&) override {}
-    void didNotFindUpdate() override {}
-    void willRelaunchApplication() override {}
-    void didAbort(const UpdateError&) override {}
-};
 
 // Plain dotted integers, enough for the choice.
 bool dottedNewer(const std::string& candidate, const std::string& reference) {
@@ -58,8 +32,16 @@ bool dottedNewer(const std::string& candidate, const std::string& reference) {
 
 class UpdateFrameworkTest : public testing::PlatformTest {
 protected:
-    QuietDriver driver;
-    ChannelDelegate delegate;
+    // Takes note of the checking windows it was asked for.
+    struct CheckingDriver : testing::QuietUpdateDriver {
+        int checkingShown = 0;
+        void showUserInitiatedUpdateCheck(std::function<void()>) override { ++checkingShown; }
+    } driver;
+    // Takes note of the runs that ended with an error.
+    struct AbortsDelegate : testing::ChannelUpdateDelegate {
+        std::vector<int> aborted;
+        void didAbort(const UpdateError& error) override { aborted.push_back(error.code); }
+    } delegate;
     Crypto::Ed25519KeyPair key = Crypto::ed25519GenerateKey();
     std::unique_ptr<UpdateFramework> framework;
 
@@ -112,6 +94,27 @@ TEST_F(UpdateFrameworkTest, TheNewestItemOfTheAllowedChannelsIsOfferedOrTheReaso
         EXPECT_EQ(choice.offer ? std::optional(choice.offer->version) : std::nullopt, c.offered);
         EXPECT_EQ(choice.none.reasonCode, c.reason);
         EXPECT_EQ(choice.none.latest ? choice.none.latest->displayVersion : "", c.latest);
+    }
+}
+
+TEST_F(UpdateFrameworkTest, AutomaticChecksRunDailyWhenTheAnswerToThePermissionRequestTurnedThemOn) {
+    // The feed's host is a port nothing listens on: a check that starts is refused, never sent out.
+    platform::Http::shared().addConnectTo({"marlet.test", 443, "127.0.0.1", testing::freeLoopbackPort()});
+    constexpr double day = 86400;
+    for (bool answer : {true, false}) {
+        driver.automaticChecks = answer;
+        make("1.2");
+        EXPECT_EQ(framework->automaticallyChecksForUpdates(), answer);
+        clock.advance(day - 1);
+        EXPECT_FALSE(framework->sessionInProgress()) << answer;
+        clock.advance(1);
+        EXPECT_EQ(framework->sessionInProgress() || !delegate.aborted.empty(), answer);
+        ASSERT_TRUE(testing::runMainUntil([&] { return !framework->sessionInProgress(); }, 20));
+        EXPECT_EQ(delegate.aborted,
+                  answer ? std::vector{static_cast<int>(UpdateErrorCode::feedFetch)} : std::vector<int>{});
+        EXPECT_EQ(driver.checkingShown, 0) << "an automatic check shows no checking window";
+        delegate.aborted.clear();
+        framework.reset();
     }
 }
 

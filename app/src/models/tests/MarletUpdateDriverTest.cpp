@@ -167,33 +167,69 @@ TEST_F(MarletUpdateDriverTest, AnUnknownSizeRedrawsPerMiBAndMoreThanAnnouncedSho
 TEST_F(MarletUpdateDriverTest, LateNotesOnlyFillAVisibleOfferThatHadNone) {
     struct Case {
         std::string description;
-        bool answered;
+        std::string answer; // given to the offer before the notes arrive; "" for none
         std::string mime;
         std::string data;
         std::string expected; // a text the window shows afterwards
         std::string absent;
     };
     const Case cases[] = {
-        {"", false, "text/html", "<ul><li>Faster start</li></ul>", "Faster start", ""},
-        {"", false, "text/plain", "Plain line", "Plain line", ""},
-        {"- Given", false, "text/html", "<p>Late</p>", "Given", "Late"},
-        {"", true, "text/html", "<p>Late</p>", "", "Late"},
-        {"", false, "text/html", std::string("\xff\xfe", 2), "Marlet 1.3 is available", ""},
+        {"", "", "text/html", "<ul><li>Faster start</li></ul>", "Faster start", ""},
+        {"", "", "text/html", "Fish &amp; chips", "Fish & chips", "Fish &amp; chips"},
+        {"", "", "text/plain", "Plain line", "Plain line", ""},
+        {"- Given", "", "text/html", "<p>Late</p>", "Given", "Late"},
+        {"", "later", "text/html", "<p>Late</p>", "", "Late"},
+        // Install keeps the window open for the download: the answered offer is not shown again.
+        {"", "install", "text/html", "<p>Late</p>", "", "Late"},
+        {"", "", "text/html", std::string("\xff\xfe", 2), "Marlet 1.3 is available", ""},
     };
     for (const auto& c : cases) {
         offer(item(c.description));
-        if (c.answered) {
-            answer("later");
+        if (!c.answer.empty()) {
+            answer(c.answer);
         }
         driver->showUpdateReleaseNotes(c.data, c.mime);
         if (!c.expected.empty()) {
             EXPECT_TRUE(shows(c.expected)) << c.data << "\n" << shown();
         }
         if (!c.absent.empty()) {
-            EXPECT_FALSE(shows(c.absent)) << c.data;
+            EXPECT_FALSE(shows(c.absent)) << c.data << " after " << c.answer;
         }
         driver->windows().close();
     }
+}
+
+TEST_F(MarletUpdateDriverTest, ProgressStatesNeverActivateTheApp) {
+    const std::function<void()> steps[] = {
+        [this] { driver->showDownloadInitiated([] {}); },
+        [this] { driver->showDownloadDidReceiveExpectedContentLength(1000); },
+        [this] { driver->showDownloadDidReceiveData(500); },
+        [this] { driver->showDownloadDidStartExtractingUpdate(); },
+        [this] { driver->showExtractionReceivedProgress(0.5); },
+        [this] { driver->showInstallingUpdate(false, [] {}); },
+    };
+    offer(item(), false);
+    answer("install");
+    for (const auto& step : steps) {
+        step();
+        EXPECT_TRUE(driver->windows().isVisible()) << shown();
+        EXPECT_FALSE(desktop.application().isActive()) << shown();
+    }
+}
+
+TEST_F(MarletUpdateDriverTest, UnpackingRedrawsOncePerPercent) {
+    std::vector<std::optional<double>> drawn;
+    driver->windows().shownForTesting = [&](const UpdateWindowState::State& state) {
+        if (const auto* preparing = std::get_if<UpdateWindowState::Preparing>(&state)) {
+            drawn.push_back(preparing->progress);
+        }
+    };
+    driver->showDownloadDidStartExtractingUpdate();
+    for (double progress : {0.001, 0.009, 0.501, 0.505, 0.5099, 0.51, 1.0}) {
+        driver->showExtractionReceivedProgress(progress);
+    }
+    EXPECT_THAT(drawn, ElementsAre(std::nullopt, 0.001, 0.501, 0.51, 1.0));
+    EXPECT_TRUE(shows("Preparing the update"));
 }
 
 TEST_F(MarletUpdateDriverTest, NoUpdateShowsTheReasonOfItsCode) {

@@ -1,10 +1,13 @@
 #include "models/UpdateChannel.hpp"
 #include "models/UpdateCheck.hpp"
 #include "models/Updater.hpp"
+#include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Http.hpp"
+#include "platform/update/ArchiveUnpacker.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ChildProgram.hpp"
 #include "tests/support/DownloadStandIn.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -15,19 +18,23 @@
 namespace marlet {
 namespace {
 
-#ifdef DOWNLOAD_SERVER_PATH
+#if defined(DOWNLOAD_SERVER_PATH) && defined(UPDATE_FEED_PATH)
 namespace fs = std::filesystem;
 using platform::Crypto;
 using platform::Json;
 using platform::update::UpdateFramework;
+namespace State = UpdateWindowState;
 
 // The installed bundle 1.2 updating itself from the stand-in vendor site over TLS.
 class UpdaterScenarioTest : public testing::InstalledAppTest {
 protected:
     testing::DownloadStandIn site{DOWNLOAD_SERVER_PATH, home() / "site", "marlet.test"};
-    Crypto::Ed25519KeyPair key = Crypto::ed25519GenerateKey();
+    int toolRuns = 0;
+    fs::path keyFile = home() / "update.key";
+    Crypto::Ed25519KeyPair key = madeKey();
     std::vector<fs::path> relaunched;
     std::string installedInfo;
+    std::vector<State::State> shown;
 
     UpdaterScenarioTest() {
         platform::Http::shared().addConnectTo({"marlet.test", 443, "127.0.0.1", site.port()});
@@ -44,9 +51,78 @@ protected:
             relaunched.push_back(path);
             return true;
         };
+        driver().windows().shownForTesting = [this](const State::State& state) { shown.push_back(state); };
+    }
+    ~UpdaterScenarioTest() override { platform::update::ArchiveUnpacker::limitSpaceForTesting(std::nullopt); }
+
+    // Where the first state of type T was shown, from `from` on; the end when none.
+    template <typename T> std::size_t shownAt(std::size_t from = 0) const {
+        for (std::size_t at = from; at < shown.size(); ++at) {
+            if (std::holds_alternative<T>(shown[at])) {
+                return at;
+            }
+        }
+        return shown.size();
     }
 
-    // Serves the archive of `version` and answers its feed item.
+    // The vendor's signing key, made by the feed tool.
+    Crypto::Ed25519KeyPair madeKey() {
+        const auto made = runFeedTool({"key", "--out", keyFile.string()});
+        auto publicKey = Crypto::base64Decode(made.substr(0, made.find('\n')));
+        auto text = testing::readBack(keyFile).value_or("");
+        auto privateKey = Crypto::base64Decode(text.substr(0, text.find('\n')));
+        EXPECT_TRUE(publicKey && privateKey) << made;
+        return {privateKey.value_or(""), publicKey.value_or("")};
+    }
+    // The tool's standard output; a failed run fails the test.
+    std::string runFeedTool(std::vector<std::string> arguments) {
+        testing::ChildProgram tool(UPDATE_FEED_PATH, std::move(arguments), {},
+                                   home() / ("feed-tool-" + std::to_string(toolRuns++)));
+        auto ended = tool.waitForExit();
+        EXPECT_EQ(ended, (platform::Process::Termination{platform::Process::Termination::Reason::exit, 0}))
+            << tool.standardError();
+        return tool.standardOutput();
+    }
+    // Builds a bundle of `version` with `extra` files beside its program and has the feed tool sign
+    // it into the site's feed, with five lines of notes.
+    void release(const std::string& version, std::optional<std::string> channel,
+                 const std::vector<testing::TarEntry>& extra = {}) {
+        const auto build = home() / ("build-" + version);
+        auto entries = testing::bundleEntries(version);
+        entries.insert(entries.end(), extra.begin(), extra.end());
+        for (const auto& entry : entries) {
+            const auto path = build / entry.name;
+            fs::create_directories(path.parent_path());
+            if (entry.kind == testing::TarEntry::Kind::folder) {
+                fs::create_directories(path);
+            } else if (entry.kind == testing::TarEntry::Kind::symbolicLink) {
+                fs::create_symlink(entry.linkTarget, path);
+            } else {
+                std::ofstream(path, std::ios::binary) << entry.contents;
+            }
+        }
+        const auto notes = home() / "notes.md";
+        std::ofstream(notes, std::ios::trunc) << "- One\n- Two\n- Three\n- Four\n- Five";
+        std::vector<std::string> arguments{"sign",
+                                           "--bundle",
+                                           (build / "Marlet.app").string(),
+                                           "--key",
+                                           keyFile.string(),
+                                           "--base-url",
+                                           "https://marlet.test/",
+                                           "--out",
+                                           site.root().string(),
+                                           "--notes",
+                                           notes.string(),
+                                           "--notes-format",
+                                           "markdown"};
+        if (channel) {
+            arguments.insert(arguments.end(), {"--channel", *channel});
+        }
+        EXPECT_EQ(runFeedTool(arguments), version + "\n");
+    }
+
+    // Serves the archive of `version`, made here so that it can be hostile, and answers its feed item.
     Json publish(const std::string& version, std::optional<std::string> channel,
                  std::vector<testing::TarEntry> entries = {}) {
         const auto archive = home() / ("Marlet-" + version + ".tar");
@@ -86,7 +162,14 @@ protected:
 
 TEST_F(UpdaterScenarioTest, TheStableChannelInstallsTheNewestReleaseAndRelaunches) {
     ASSERT_GT(site.port(), 0) << site.program().standardError();
-    serveFeed(Json::array({publish("1.3", std::nullopt), publish("1.4-beta", "beta")}));
+    // Large enough that the download reports progress many times.
+    std::string resource(3 << 20, '\0');
+    for (std::size_t at = 0; at < resource.size(); ++at) {
+        resource[at] = static_cast<char>(at * 2654435761u >> 13);
+    }
+    release("1.3", std::nullopt,
+            {{"Marlet.app/Contents/MacOS/resource", testing::TarEntry::Kind::file, resource}});
+    release("1.4-beta", "beta");
     ASSERT_TRUE(Updater::shared().start());
     Updater::shared().checkForUpdates();
     EXPECT_TRUE(shows("Checking for updates"));
@@ -96,10 +179,35 @@ TEST_F(UpdaterScenarioTest, TheStableChannelInstallsTheNewestReleaseAndRelaunche
     }
     EXPECT_FALSE(shows("Five"));
     EXPECT_EQ(platform::Defaults::standard().string(UpdateCheck::latestVersionKey), "1.3");
+    // The daily check reads the tool's latest.json from the same site.
+    std::optional<bool> read;
+    UpdateCheck::shared().check([&](bool ok) { read = ok; });
+    ASSERT_TRUE(testing::runMainUntil([&] { return read.has_value(); }, 20));
+    EXPECT_TRUE(*read);
+    EXPECT_EQ(logCount("update check: latest 1.3, installed 1.2 - newer available"), 1);
     answer("install");
     ASSERT_TRUE(waitFor("The update is ready"));
     EXPECT_TRUE(Updater::shared().updateInProgress());
+    // The download redraws once per percent up to a full bar, then the unpacking shows before ready.
+    std::vector<std::int64_t> percents;
+    for (const auto& state : shown) {
+        if (const auto* downloading = std::get_if<State::Downloading>(&state);
+            downloading && downloading->expected > 0) {
+            EXPECT_EQ(downloading->version, "1.3");
+            percents.push_back(downloading->received * 100 / downloading->expected);
+        }
+    }
+    ASSERT_GT(percents.size(), 2u);
+    EXPECT_TRUE(std::ranges::adjacent_find(percents, std::greater_equal<>()) == percents.end())
+        << ::testing::PrintToString(percents);
+    EXPECT_EQ(percents.back(), 100);
+    const auto preparing = shownAt<State::Preparing>();
+    ASSERT_LT(preparing, shown.size());
+    EXPECT_EQ(std::get<State::Preparing>(shown[preparing]).progress, std::nullopt);
+    EXPECT_EQ(shownAt<State::Downloading>(preparing), shown.size()) << "no download drawn after unpacking";
+    EXPECT_EQ(shownAt<State::Ready>(), shown.size() - 1);
     answer("restart");
+    EXPECT_LT(shownAt<State::Installing>(), shown.size());
     EXPECT_EQ(testing::readBack(bundle.path() / "Contents/MacOS/Marlet").value_or(""), "program 1.3");
     EXPECT_THAT(relaunched, ::testing::ElementsAre(bundle.path()));
     EXPECT_FALSE(driver().windows().isVisible());
@@ -109,7 +217,8 @@ TEST_F(UpdaterScenarioTest, TheStableChannelInstallsTheNewestReleaseAndRelaunche
 }
 
 TEST_F(UpdaterScenarioTest, TheBetaChannelIsOfferedThePrerelease) {
-    serveFeed(Json::array({publish("1.3", std::nullopt), publish("1.4-beta", "beta")}));
+    release("1.3", std::nullopt);
+    release("1.4-beta", "beta");
     UpdateChannels::store(UpdateChannel::beta);
     ASSERT_TRUE(Updater::shared().start());
     Updater::shared().checkForUpdates();
@@ -125,6 +234,7 @@ TEST_F(UpdaterScenarioTest, EachBadFeedOrArchiveFailsWithItsTextAndLeavesTheBund
         std::string text;
         std::string line;
         std::optional<std::string> feedKey{};
+        std::optional<std::int64_t> space{};
     };
     const std::string signatureText = "The download failed the signature check, so I didn’t install it.";
     const std::string installText = "I couldn’t replace the app. Download it from marlet.test.";
@@ -162,6 +272,8 @@ TEST_F(UpdaterScenarioTest, EachBadFeedOrArchiveFailsWithItsTextAndLeavesTheBund
         {"wrong version inside",
          [&] { return Json::array({publish("1.3", std::nullopt, testing::bundleEntries("1.5"))}); },
          installText, "updater: aborted (MarletUpdateErrorDomain 4002)"},
+        {"full disk", [&] { return Json::array({publish("1.3", std::nullopt)}); }, installText,
+         "updater: aborted (MarletUpdateErrorDomain 4010)", std::nullopt, 0},
         {"malformed feed",
          [] {
              return Json::array({Json{{"displayVersion", "1.3"}}});
@@ -172,12 +284,14 @@ TEST_F(UpdaterScenarioTest, EachBadFeedOrArchiveFailsWithItsTextAndLeavesTheBund
     ASSERT_TRUE(Updater::shared().start());
     for (const auto& c : cases) {
         serveFeed(c.items(), c.feedKey);
+        platform::update::ArchiveUnpacker::limitSpaceForTesting(c.space);
         Updater::shared().checkForUpdates();
         if (!c.feedKey && c.name != "malformed feed") {
             ASSERT_TRUE(waitFor("Marlet 1.3 is available")) << c.name;
             answer("install");
         }
         ASSERT_TRUE(waitFor("Couldn’t update")) << c.name;
+        platform::update::ArchiveUnpacker::limitSpaceForTesting(std::nullopt);
         EXPECT_TRUE(shows(c.text)) << c.name;
         EXPECT_EQ(logCount(c.line), 1) << c.name;
         answer("ok");
@@ -190,6 +304,33 @@ TEST_F(UpdaterScenarioTest, EachBadFeedOrArchiveFailsWithItsTextAndLeavesTheBund
             << c.name;
         EXPECT_TRUE(relaunched.empty());
     }
+}
+
+TEST_F(UpdaterScenarioTest, AnInformationOnlyOfferOpensOnlyAWebPageAndDownloadsNothing) {
+    struct Case {
+        std::string address;
+        std::string opened;
+    };
+    const Case cases[] = {
+        {"https://marlet.test/releases/1.3", "https://marlet.test/releases/1.3"},
+        {"file:///etc/passwd", "https://marlet.test/download"},
+    };
+    ASSERT_TRUE(Updater::shared().start());
+    for (const auto& c : cases) {
+        serveFeed(Json::array(
+            {Json{{"version", "1.3"}, {"displayVersion", "1.3"}, {"informationAddress", c.address}}}));
+        Updater::shared().checkForUpdates();
+        ASSERT_TRUE(waitFor("Marlet 1.3 is available")) << c.address;
+        EXPECT_TRUE(shows("You have 1.2. This version installs from marlet.test.")) << c.address;
+        EXPECT_TRUE(shows("Open marlet.test")) << c.address;
+        answer("open-site");
+        EXPECT_EQ(platform::Desktop::current().workspace().openedURLs().back(), c.opened);
+        EXPECT_FALSE(driver().windows().isVisible());
+        EXPECT_FALSE(Updater::shared().updateInProgress());
+    }
+    EXPECT_EQ(shownAt<State::Downloading>(), shown.size());
+    EXPECT_EQ(testing::readBack(bundle.path() / "Contents/Info.json").value_or(""), installedInfo);
+    EXPECT_TRUE(relaunched.empty());
 }
 
 TEST_F(UpdaterScenarioTest, ADowngradeFeedSaysNoUpdatesAndACancelClosesQuietly) {

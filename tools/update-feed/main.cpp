@@ -1,0 +1,89 @@
+// update-feed key --out FILE: makes an Ed25519 key, writes its private half to FILE and prints the
+// public half, the bundle's update key.
+// update-feed sign --bundle APP --key FILE --base-url URL --out FOLDER [--channel NAME]
+//     [--notes FILE] [--notes-format FORMAT] [--minimum-system VERSION]:
+// archives the built bundle APP, signs it and adds it to the signed feed in FOLDER, as the update
+// framework reads it from URL, with the daily check's downloads/latest.json beside it.
+#include "platform/foundation/Crypto.hpp"
+#include "tools/common/CommandOptions.hpp"
+#include "tools/update-feed/UpdateFeed.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using namespace marlet;
+
+namespace {
+
+constexpr const char* toolName = "update-feed";
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: update-feed key --out FILE\n"
+                 "       update-feed sign --bundle APP --key FILE --base-url URL --out FOLDER"
+                 " [--channel NAME] [--notes FILE] [--notes-format FORMAT] [--minimum-system VERSION]\n");
+    return 2;
+}
+
+std::string option(const std::map<std::string, std::string>& options, const std::string& name) {
+    auto found = options.find(name);
+    return found == options.end() ? "" : found->second;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto options = argc >= 2 ? tools::commandOptions(argc, argv) : std::nullopt;
+    if (!options) {
+        return usage();
+    }
+    const std::string command = argv[1];
+    if (command == "key" && options->contains("out")) {
+        const auto key = platform::Crypto::ed25519GenerateKey();
+        std::ofstream out(option(*options, "out"), std::ios::trunc);
+        out << platform::Crypto::base64Encode(key.privateKey) << "\n";
+        if (!out.flush()) {
+            return tools::failRun(toolName, "cannot write " + option(*options, "out"));
+        }
+        std::printf("%s\n", platform::Crypto::base64Encode(key.publicKey).c_str());
+        return 0;
+    }
+    if (command != "sign") {
+        return usage();
+    }
+    for (const char* required : {"bundle", "key", "base-url", "out"}) {
+        if (!options->contains(required)) {
+            return usage();
+        }
+    }
+    auto key = tools::UpdateFeed::readPrivateKey(option(*options, "key"));
+    if (!key) {
+        return tools::failRun(toolName, key.error());
+    }
+    tools::UpdateFeed::Release release;
+    release.bundle = option(*options, "bundle");
+    release.privateKey = *key;
+    release.baseURL = option(*options, "base-url");
+    release.out = option(*options, "out");
+    if (options->contains("channel")) {
+        release.channel = option(*options, "channel");
+    }
+    if (options->contains("notes")) {
+        std::ifstream in(option(*options, "notes"), std::ios::binary);
+        if (!in) {
+            return tools::failRun(toolName, "cannot read " + option(*options, "notes"));
+        }
+        release.notes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (options->contains("notes-format")) {
+        release.notesFormat = option(*options, "notes-format");
+    }
+    release.minimumSystemVersion = option(*options, "minimum-system");
+    auto version = tools::UpdateFeed::publish(release);
+    if (!version) {
+        return tools::failRun(toolName, version.error());
+    }
+    std::printf("%s\n", version->c_str());
+    return 0;
+}
