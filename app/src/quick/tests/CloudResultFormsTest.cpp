@@ -116,7 +116,9 @@ TEST_F(CloudResultFormsTest, OnlyAShownRequestOrAStreamCountsAsAResult) {
 }
 
 TEST_F(CloudResultFormsTest, AStreamShowsNeitherTheOldHintNorItsActions) {
-    window.present(request());
+    auto warned = request();
+    warned.needsConfirmation = true;
+    window.present(std::move(warned));
     clock.advance(0.7);
     const std::string hint = window.state().hint.get();
     ASSERT_NE(window.panel()->host().findText(hint), nullptr) << "the status line shows the hint";
@@ -124,6 +126,7 @@ TEST_F(CloudResultFormsTest, AStreamShowsNeitherTheOldHintNorItsActions) {
     window.panel()->host().layoutIfNeeded();
     EXPECT_EQ(window.panel()->host().findText(hint), nullptr);
     EXPECT_EQ(window.panel()->host().find("cloud-result-primary"), nullptr);
+    EXPECT_FALSE(window.state().needsConfirmation.get()) << "the stream's status is not in warning colours";
 }
 
 TEST_F(CloudResultFormsTest, CloseIfActiveClosesOnlyAStream) {
