@@ -63,6 +63,10 @@ public:
     std::optional<AXError> takeBatchFailure();
     std::optional<Rect> frame() const { return frame_; }
     void setFrame(Rect frame) { frame_ = frame; }
+    // Seconds every question to this element takes on top of its application's latency, as a web
+    // area or a large document that is slow to answer while the rest of its application is quick.
+    double latency() const { return latency_; }
+    void setLatency(double seconds) { latency_ = seconds; }
 
     // What the accessibility interface asks.
     virtual AXResult<AXValue> read(std::string_view name);
@@ -89,6 +93,7 @@ private:
     AXError batchFailure_ = AXError::success;
     int batchFailuresLeft_ = 0;
     std::optional<Rect> frame_;
+    double latency_ = 0;
     bool alive_ = true;
 };
 

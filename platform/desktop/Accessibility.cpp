@@ -42,8 +42,9 @@ AXResult<T> Accessibility::ask(const AXElement& element,
         if (!node) {
             return std::unexpected(AXError::invalidUIElement);
         }
+        latency = node->latency();
         if (auto app = desktop_.workspace().app(node->pid())) {
-            latency = app->accessibilityLatency();
+            latency += app->accessibilityLatency();
             refusal = app->accessibilityRefusal();
         }
     }

@@ -17,9 +17,9 @@ class AXNode;
 class Desktop;
 
 // The accessibility interface to other applications' elements. Every question goes to the element's
-// application, which answers after its scripted latency; a question that takes longer than the
-// element's messaging timeout ends with "cannot complete" after the timeout. While this process is not
-// trusted every question answers "API disabled" and no application is asked. Any thread may ask.
+// application, which answers after its scripted latency and the element's own; a question that takes longer
+// than the element's messaging timeout ends with "cannot complete" after the timeout. While this process is
+// not trusted every question answers "API disabled" and no application is asked. Any thread may ask.
 class Accessibility {
 public:
     // The global messaging timeout until one is set on the system-wide element.

@@ -160,10 +160,11 @@ bool Window::isOcclusionVisible() const {
 }
 
 void Window::makeKeyAndOrderFront() {
+    const bool refused = owner_.refusesKey(*this);
     Windows::Notes notes;
     {
         std::lock_guard lock(owner_.mutex_);
-        owner_.orderFront(*this, true, notes);
+        owner_.orderFront(*this, !refused, notes);
     }
     owner_.post(std::move(notes));
 }

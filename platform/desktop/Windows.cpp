@@ -27,6 +27,11 @@ std::shared_ptr<Window> Windows::find(const Window& window) const {
     return nullptr;
 }
 
+bool Windows::refusesKey(const Window& window) const {
+    return refusesKeyWithoutActivation_ && window.isNonactivatingPanel() &&
+           !desktop_.workspace().currentApplication().isActive;
+}
+
 std::vector<std::shared_ptr<Window>> Windows::windows() const {
     std::lock_guard lock(mutex_);
     return order_;

@@ -48,6 +48,9 @@ public:
     void switchToSpace(int space);
     // Tests: another window covers this one completely.
     void setCovered(const std::shared_ptr<Window>& window, bool covered);
+    // Tests: the window server refuses the keyboard to a nonactivating panel while another
+    // application is active, as it does at times; once this application is active the panel takes it.
+    void setRefusesKeyWithoutActivation(bool refuses) { refusesKeyWithoutActivation_ = refuses; }
 
 private:
     friend class Window;
@@ -61,6 +64,8 @@ private:
     void updateOcclusion(Notes& notes);
     void post(Notes notes);
     std::shared_ptr<Window> find(const Window& window) const;
+    // Asked before the window lock is taken: the workspace's lock comes first.
+    bool refusesKey(const Window& window) const;
 
     Desktop& desktop_;
     mutable std::recursive_mutex mutex_;
@@ -69,6 +74,7 @@ private:
     std::weak_ptr<Window> main_;
     int nextNumber_ = 100;
     int activeSpace_ = 1;
+    std::atomic<bool> refusesKeyWithoutActivation_ = false;
     std::atomic<double> windowListLatency_ = 0;
     mutable std::atomic<int> windowListQuestions_ = 0;
 };

@@ -71,6 +71,26 @@ TEST_F(AccessibilityTest, SlowApplicationsAnswerWithinTheElementsTimeoutOrCannot
     EXPECT_EQ(ax.setMessagingTimeout(fresh, -1.0f), AXError::illegalArgument);
 }
 
+TEST_F(AccessibilityTest, ASlowElementAddsItsLatencyToItsApplications) {
+    AXElement app = ax.applicationElement(editor->pid());
+    AXElement element = focusedOf(app);
+    editor->setAccessibilityLatency(0.1);
+    editor->modify([&] { field->setLatency(0.3); });
+    ASSERT_EQ(ax.setMessagingTimeout(element, 1.0f), AXError::success);
+    double start = clock.uptime();
+    EXPECT_TRUE(ax.copyAttributeValue(element, "AXRole"));
+    EXPECT_NEAR(clock.uptime() - start, 0.4, 1e-6);
+
+    start = clock.uptime();
+    EXPECT_FALSE(focusedOf(app).isNull()) << "the rest of the application stays quick";
+    EXPECT_NEAR(clock.uptime() - start, 0.1, 1e-6);
+
+    ASSERT_EQ(ax.setMessagingTimeout(element, 0.35f), AXError::success);
+    start = clock.uptime();
+    EXPECT_EQ(ax.copyAttributeValue(element, "AXRole").error(), AXError::cannotComplete);
+    EXPECT_NEAR(clock.uptime() - start, 0.35, 1e-6);
+}
+
 TEST_F(AccessibilityTest, AQuestionOffTheMainThreadWaitsOnTheClock) {
     editor->setAccessibilityLatency(0.4);
     DispatchQueue queue("com.marlet.test.focus");

@@ -96,6 +96,23 @@ TEST_F(WindowsTest, APanelThatIgnoresTheMouseLetsClicksThrough) {
     EXPECT_EQ(desktop.workspace().appAt(Point{700, 300}), editor->pid());
 }
 
+TEST_F(WindowsTest, ARefusedKeyboardWaitsForThisApplicationToBeActive) {
+    auto editor = launchTextEditor();
+    auto panel = windows.create({.title = "Panel", .panel = true, .nonactivating = true});
+    auto settings = windows.create({.title = "Settings"});
+    windows.setRefusesKeyWithoutActivation(true);
+    panel->makeKeyAndOrderFront();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->isKey()) << "another application is active";
+    settings->makeKeyAndOrderFront();
+    EXPECT_TRUE(settings->isKey()) << "only a nonactivating panel is refused";
+
+    desktop.application().activate();
+    panel->makeKeyAndOrderFront();
+    EXPECT_TRUE(panel->isKey());
+    EXPECT_NE(desktop.workspace().frontmostPid(), editor->pid());
+}
+
 TEST_F(WindowsTest, TheScreenUnderAPointIsTheFirstThatHoldsItElseTheMainOne) {
     Screen external = Screens::builtInDisplay();
     external.displayID = 2;

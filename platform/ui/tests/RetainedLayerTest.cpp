@@ -187,6 +187,7 @@ TEST_F(RetainedLayerTest, APictureFillsItsFrame) {
 struct RetainedLook {
     Color fill = Color::white();
     Color gradientEnd = Color::hex(0xCC6633);
+    double radialEnd = 30;
     double lineWidth = 1;
     std::vector<double> dash{};
     double opacity = 0.8;
@@ -205,20 +206,26 @@ struct RetainedLookCard {
 
     View body() const {
         const RetainedLook& l = look->get();
-        return ZStack(Alignment::topLeading(),
-                      {Shape::rectangle().fill(l.fill),
-                       Shape::roundedRectangle(8).stroke(Color::hex(0x224466),
-                                                         StrokeStyle{.lineWidth = l.lineWidth, .dash = l.dash}),
-                       VStack({.spacing = 6},
-                              {Text(l.text).font(Font::system(13)),
-                               Shape::rectangle()
-                                   .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), l.gradientEnd}),
-                                                        UnitPoint::leading(), UnitPoint::trailing()})
-                                   .frame(120, 24)
-                                   .opacity(l.opacity)
-                                   .blur(l.blur),
-                               Image::file(l.image).resizable().frame(l.imageSide, l.imageSide)})
-                           .padding(12)})
+        return ZStack(
+                   Alignment::topLeading(),
+                   {Shape::rectangle().fill(l.fill),
+                    Shape::roundedRectangle(8).stroke(Color::hex(0x224466),
+                                                      StrokeStyle{.lineWidth = l.lineWidth, .dash = l.dash}),
+                    VStack({.spacing = 6},
+                           {Text(l.text).font(Font::system(13)),
+                            Shape::rectangle()
+                                .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), l.gradientEnd}),
+                                                     UnitPoint::leading(), UnitPoint::trailing()})
+                                .frame(120, 24)
+                                .opacity(l.opacity)
+                                .blur(l.blur),
+                            Image::file(l.image).resizable().frame(l.imageSide, l.imageSide)})
+                        .padding(12),
+                    Shape::rectangle()
+                        .fill(RadialGradient{Gradient::colors({Color::hex(0xFFCC33), Color::hex(0x3366CC)}),
+                                             UnitPoint::center(), 0, l.radialEnd})
+                        .frame(40, 40)
+                        .offset(110, 40)})
             .frame(160, 90)
             .clipShape(Shape::roundedRectangle(l.clipRadius))
             .shadow(l.shadow, 8, 0, 4)
@@ -240,8 +247,12 @@ TEST_F(RetainedLayerTest, EveryChangeOfWhatACardDrawsRedrawsIt) {
         {"the fill's blue", [](RetainedLook& l) { l.fill = Color::hex(0xFFFFE0); }},
         {"the fill's opacity", [](RetainedLook& l) { l.fill = Color::white().opacity(0.5); }},
         {"a gradient's colour", [](RetainedLook& l) { l.gradientEnd = Color::hex(0x33CC66); }},
+        {"a radial gradient's end radius", [](RetainedLook& l) { l.radialEnd = 50; }},
         {"a line's width", [](RetainedLook& l) { l.lineWidth = 3; }},
-        {"a line's dashes", [](RetainedLook& l) { l.dash = {4, 2}; }},
+        {"a line's dashes",
+         [](RetainedLook& l) {
+             l.dash = {4, 2};
+         }},
         {"an opacity", [](RetainedLook& l) { l.opacity = 0.4; }},
         {"a blur", [](RetainedLook& l) { l.blur = 3; }},
         {"a clip", [](RetainedLook& l) { l.clipRadius = 30; }},

@@ -100,6 +100,35 @@ TEST_F(CloudResultFormsTest, ChunksResizeThePanelAtMostEveryFifthOfASecond) {
     EXPECT_EQ(logCount("result window: closed (✕)"), 1);
 }
 
+TEST_F(CloudResultFormsTest, OnlyAShownRequestOrAStreamCountsAsAResult) {
+    window.showWaiting(activity, [] {});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isShowingResult()) << "the waiting card";
+    window.showStreaming("Начало", "", [] {});
+    EXPECT_TRUE(window.isShowingResult());
+    window.showError("Сеть недоступна", false, false);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isShowingResult()) << "an error";
+    window.present(request());
+    EXPECT_TRUE(window.isShowingResult());
+    window.close();
+    EXPECT_FALSE(window.isShowingResult());
+}
+
+TEST_F(CloudResultFormsTest, AStreamShowsNeitherTheOldHintNorItsActions) {
+    auto warned = request();
+    warned.needsConfirmation = true;
+    window.present(std::move(warned));
+    clock.advance(0.7);
+    const std::string hint = window.state().hint.get();
+    ASSERT_NE(window.panel()->host().findText(hint), nullptr) << "the status line shows the hint";
+    window.showStreaming("Начало", "", [] {});
+    window.panel()->host().layoutIfNeeded();
+    EXPECT_EQ(window.panel()->host().findText(hint), nullptr);
+    EXPECT_EQ(window.panel()->host().find("cloud-result-primary"), nullptr);
+    EXPECT_FALSE(window.state().needsConfirmation.get()) << "the stream's status is not in warning colours";
+}
+
 TEST_F(CloudResultFormsTest, CloseIfActiveClosesOnlyAStream) {
     window.present(request());
     window.closeIfActive();

@@ -1,4 +1,6 @@
 #include "platform/desktop/Screens.hpp"
+#include "platform/ui/TextLayout.hpp"
+#include "quick/CloudResultTextField.hpp"
 #include "quick/CloudResultWindow.hpp"
 #include "tests/support/AppUiTest.hpp"
 
@@ -78,6 +80,25 @@ TEST_F(CloudResultGeometryTest, TheTextAreaIsMeasuredWithinItsBounds) {
     EXPECT_EQ(CloudResultWindow::measureTextHeight(cardWords(100), 2000, 10000),
               CloudResultWindow::measureTextHeight(cardWords(100), 700, 10000))
         << "the text column is at most 620 wide";
+}
+
+// Lines just narrower than the text column of a 420-point card: 420 less 18 on each side and 2, the
+// insets of 14 and the padding of 5 on each side leave 344 points.
+TEST_F(CloudResultGeometryTest, ALineAsWideAsTheTextColumnStaysOneLine) {
+    ui::TextStyle style;
+    style.font = CloudResultTextStyle::font();
+    style.lineSpacing = CloudResultTextStyle::lineSpacing;
+    auto widthOf = [&](const std::string& line) {
+        return ui::TextLayout::shared({ui::StyledRun{line}}, style, 10000, std::nullopt)->size().width;
+    };
+    std::string line;
+    while (widthOf(line + "и") <= 344) {
+        line += "и";
+    }
+    ASSERT_GT(widthOf(line), 334);
+    const std::string wide = line + "\n" + line + "\n" + line + "\n" + line;
+    EXPECT_EQ(CloudResultWindow::measureTextHeight(wide, 420, 10000),
+              CloudResultWindow::measureTextHeight("и\nи\nи\nи", 420, 10000));
 }
 
 TEST_F(CloudResultGeometryTest, AStreamingPanelStartsAtHalfTheScreenAndOnlyGrowsUpward) {

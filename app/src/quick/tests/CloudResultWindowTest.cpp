@@ -207,6 +207,28 @@ TEST_F(CloudResultWindowTest, AskingToKeepTheSourceFocusLeavesTheKeyboard) {
     EXPECT_EQ(desktop.workspace().frontmostPid(), editor.pid());
 }
 
+TEST_F(CloudResultWindowTest, APanelRefusedTheKeyboardActivatesMarletAndTakesIt) {
+    auto editor = launchEditor("com.apple.TextEdit", "TextEdit");
+    desktop.windows().setRefusesKeyWithoutActivation(true);
+    window.present(request());
+    EXPECT_FALSE(window.isKeyWindow());
+    clock.advance(0.07);
+    EXPECT_EQ(logCount("result window: keyboard not given without activation — activating Marlet"), 0);
+    clock.advance(0.02);
+    EXPECT_EQ(logCount("result window: keyboard not given without activation — activating Marlet"), 1);
+    EXPECT_TRUE(window.isKeyWindow());
+    EXPECT_NE(desktop.workspace().frontmostPid(), editor.pid());
+    EXPECT_EQ(host().firstResponder(), window.state().textView);
+    clock.advance(0.7);
+    typeText("!");
+    EXPECT_EQ(window.state().currentText(), "  Готовый ответ \n!") << "the text has the keyboard";
+
+    show(request());
+    clock.runUntilIdle();
+    EXPECT_EQ(logCount("result window: keyboard not given without activation — activating Marlet"), 1)
+        << "a panel that took the keyboard is left as it is";
+}
+
 TEST_F(CloudResultWindowTest, OnlyARequestWithAHistoryTitleIsRecorded) {
     show(request());
     EXPECT_TRUE(CloudActionHistory::shared().items().empty());

@@ -87,9 +87,11 @@ TEST_F(ScreenReplyActivityTest, OnlyTheHolderEndsTheCard) {
     EXPECT_EQ(
         logCount("Screen reply activity: the card passes to a newer request; the waiting one is cancelled"),
         0);
+    EXPECT_EQ(card.state().title.get(), "Перевести") << "a begin without a title keeps the one shown";
     card.end(Owner::screenReply());
     EXPECT_FALSE(card.isActive());
     EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(card.state().title.get(), std::nullopt) << "the title goes with its card";
 }
 
 TEST_F(ScreenReplyActivityTest, TheElapsedSecondsShowFromThreeOn) {

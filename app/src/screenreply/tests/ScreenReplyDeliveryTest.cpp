@@ -95,5 +95,15 @@ TEST_F(ScreenReplyDeliveryTest, AnApplicationThatDoesNotAnswerHoldsTheProbeBrief
     EXPECT_LE(platform::Clock::active().uptime() - start, 0.61) << "the focused element is never reached";
 }
 
+TEST_F(ScreenReplyDeliveryTest, AFocusedElementThatDoesNotAnswerHoldsEachReadBriefly) {
+    auto editor = launchEditor("com.apple.TextEdit", "TextEdit");
+    editor.app->modify([&] { editor.app->focusedElement()->setLatency(30); });
+    const double start = platform::Clock::active().uptime();
+    const auto snapshot = FocusedFieldProbe::snapshot(editor.pid());
+    EXPECT_EQ(snapshot, (FocusedFieldSnapshot{editor.pid(), false, false}));
+    // Four reads of the element, none waiting longer than the probe's timeout.
+    EXPECT_LE(platform::Clock::active().uptime() - start, 4 * FocusedFieldProbe::timeoutSeconds + 0.01);
+}
+
 } // namespace
 } // namespace marlet
