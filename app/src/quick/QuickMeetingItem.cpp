@@ -4,7 +4,9 @@
 #include "common/StatsFormat.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 

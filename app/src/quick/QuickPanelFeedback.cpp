@@ -2,6 +2,8 @@
 #include "feedback/FeedbackWindowController.hpp"
 #include "quick/QuickPanelState.hpp"
 
+#include <utility>
+
 namespace marlet {
 
 using FeedbackCardStep = QuickPanelState::FeedbackCardStep;

@@ -1,6 +1,8 @@
+#include "feedback/FeedbackFormSession.hpp"
 #include "quick/QuickPanelState.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace marlet {
 

@@ -6,7 +6,10 @@
 #include "meetings/MeetingCapture.hpp"
 #include "meetings/transcription/MeetingTranscriptionActivity.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Clock.hpp"
+
+#include <utility>
 
 namespace marlet {
 namespace {
@@ -30,6 +33,20 @@ QuickPanelState::~QuickPanelState() {
 void QuickPanelState::refresh() {
     clips.set(clipboard_.menuItems());
     refreshMeetings(platform::Clock::active().now());
+    shortcutHintVisible.set(
+        !platform::Defaults::standard().boolValue(shortcutHintDismissedKey).value_or(false));
+}
+
+QuickPanelReadiness QuickPanelState::effectiveReadiness() const {
+    if (const auto& known = readiness.get()) {
+        return *known;
+    }
+    return ready.get() ? QuickPanelReadiness::Kind::ready : QuickPanelReadiness::Kind::checking;
+}
+
+void QuickPanelState::dismissShortcutHint() {
+    (void)platform::Defaults::standard().set(shortcutHintDismissedKey, true);
+    shortcutHintVisible.set(false);
 }
 
 void QuickPanelState::refreshMeetings(platform::Date now) {

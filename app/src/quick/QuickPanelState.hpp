@@ -7,6 +7,7 @@
 #include "platform/ui/Published.hpp"
 #include "quick/QuickMeetingItem.hpp"
 #include "quick/QuickPanelMenuAim.hpp"
+#include "quick/QuickPanelReadiness.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlet {
@@ -24,8 +26,8 @@ class FeedbackService;
 struct FeedbackFormSnapshot;
 
 // What the quick panel shows, and which flyout is open beside its card. Main thread.
-// Least body: of the panel's lists and switches only the clipboard history and the meetings are
-// reloaded yet.
+// Least body: of the panel's lists and switches only the clipboard history, the meetings and the
+// shortcut hint are reloaded yet.
 class QuickPanelState : public ClipboardListState {
 public:
     enum class FlyoutKind {
@@ -59,6 +61,16 @@ public:
     QuickPanelState& operator=(const QuickPanelState&) = delete;
 
     void refresh() override;
+
+    // Voice input: `ready` and `readiness` are the controller's to write.
+    platform::ui::Published<bool> ready{false};
+    platform::ui::Published<std::optional<QuickPanelReadiness>> readiness;
+    QuickPanelReadiness effectiveReadiness() const;
+
+    // The shortcut hint card, once hidden, stays hidden across refreshes and launches.
+    static constexpr std::string_view shortcutHintDismissedKey = "quickPanel.shortcutHintDismissed";
+    platform::ui::Published<bool> shortcutHintVisible{true};
+    void dismissShortcutHint();
     // The stored meetings as rows, the first 50 of those listed; unchanged values are not assigned
     // again, so a refresh with nothing new tells only `meetingRecording`.
     void refreshMeetings(platform::Date now);

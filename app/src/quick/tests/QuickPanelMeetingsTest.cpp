@@ -65,5 +65,14 @@ TEST_F(QuickPanelMeetingsTest, ShortMeetingsAndAMissingRootListNothing) {
     EXPECT_EQ(*state.meetings, 0U);
 }
 
+TEST_F(QuickPanelMeetingsTest, ReadinessFallsBackOnTheReadyFlag) {
+    using ReadyKind = QuickPanelReadiness::Kind;
+    EXPECT_EQ(state.effectiveReadiness().kind(), ReadyKind::checking);
+    state.ready.set(true);
+    EXPECT_EQ(state.effectiveReadiness().kind(), ReadyKind::ready);
+    state.readiness.set(QuickPanelReadiness(ReadyKind::modelMissing));
+    EXPECT_EQ(state.effectiveReadiness().kind(), ReadyKind::modelMissing);
+}
+
 } // namespace
 } // namespace marlet
