@@ -1,4 +1,5 @@
 #include "clipboard/ClipboardManager.hpp"
+#include "feedback/FeedbackFormSession.hpp"
 #include "quick/QuickPanelState.hpp"
 #include "tests/support/AppTest.hpp"
 
