@@ -118,6 +118,33 @@ TEST_F(QuickPanelFlyoutsTest, ATileCrossedOnTheWayToTheFlyoutOnlyWaits) {
     EXPECT_EQ(*state->flyout(), FlyoutsKind::history);
 }
 
+TEST_F(QuickPanelFlyoutsTest, AnAimThatEndedLeavesNoOriginBehind) {
+    aimFromHistory();
+    moveTo({125, 15}); // reached the flyout
+    moveTo({110, 15});
+    moveTo({111, 15});
+    EXPECT_EQ(state->flyoutAimDeadline(), std::nullopt);
+}
+
+TEST_F(QuickPanelFlyoutsTest, PinningTheFeedbackFlyoutDropsAWaitingSwitch) {
+    state->flyoutAimGeometry = [](FlyoutsKind kind) -> std::optional<QuickPanelMenuAim::Geometry> {
+        if (kind != FlyoutsKind::feedback) {
+            return std::nullopt;
+        }
+        return QuickPanelMenuAim::Geometry{flyoutsHistoryTile, flyoutsFlyoutFrame};
+    };
+    pointer = {50, 15};
+    state->hoverFlyoutTrigger(FlyoutsKind::feedback, true);
+    moveTo({99, 15});
+    moveTo({105, 15});
+    state->hoverFlyoutTrigger(FlyoutsKind::clips, true);
+    ASSERT_EQ(state->flyoutAimCandidate(), FlyoutsKind::clips);
+    state->pinFeedbackFlyout();
+    EXPECT_EQ(state->flyoutAimCandidate(), std::nullopt);
+    aims.at(0).item->perform();
+    EXPECT_EQ(*state->flyout(), FlyoutsKind::feedback);
+}
+
 TEST_F(QuickPanelFlyoutsTest, ThePointerStayingOnTheCrossedTileOpensItAtTheDeadline) {
     aimFromHistory();
     aims[0].item->perform();
