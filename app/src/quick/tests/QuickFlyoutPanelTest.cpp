@@ -19,7 +19,7 @@ TEST_F(QuickFlyoutPanelTest, ItTakesTheKeyboardOnlyWhenAskedAndIsNeverMain) {
     EXPECT_TRUE(window.isPanel());
     EXPECT_EQ(window.level(), 25);
     EXPECT_EQ(window.collectionBehavior(), 274U);
-    EXPECT_EQ(window.frame().size, QuickFlyoutPanel::initialSize);
+    EXPECT_EQ(window.frame(), (platform::Rect{{0, 0}, QuickFlyoutPanel::initialSize}));
     EXPECT_TRUE(panel.hosting().style().acceptsFirstMouse);
     EXPECT_FALSE(panel.acceptsKeyboard());
     window.makeKeyAndOrderFront();
