@@ -57,13 +57,4 @@ struct NativeLiveTypingFormattingProjection {
                                                        std::vector<RefusedRun>& refused);
 };
 
-// Where a formatted run of live typing began in a field: the field as read then, and what live typing
-// has written into it since.
-struct NativeLiveTypingFormattingBaseline {
-    std::optional<DeliveryRepair::FieldSnapshot> field;
-    std::string written;
-
-    bool operator==(const NativeLiveTypingFormattingBaseline&) const = default;
-};
-
 } // namespace marlet

@@ -201,9 +201,7 @@ bool NativeLiveTypingTarget::typeText(std::string_view text, bool disarmKeyWatch
     }
     LayoutSwitcher::shared().typeText(text, TextWriteOrigin::dictation, carriesSpaces_);
     CaretMark::shared().noteWrite();
-    if (formattingBaseline_.field) {
-        formattingBaseline_.written += text;
-    }
+    formattingBaseline_.append(text);
     return true;
 }
 
@@ -215,14 +213,7 @@ bool NativeLiveTypingTarget::beginParagraphProof(const std::optional<FieldSnapsh
             kept = expected;
         }
     }
-    formattingBaseline_ = NativeLiveTypingFormattingBaseline{};
-    const bool shownPlaceholder = kept && kept->placeholder && *kept->placeholder == kept->value;
-    if (kept && kept->selLength == 0 &&
-        kept->selStart == static_cast<std::int64_t>(platform::Text::utf16Length(kept->value)) &&
-        !shownPlaceholder) {
-        formattingBaseline_.field = kept;
-    }
-    return formattingBaseline_.field.has_value();
+    return formattingBaseline_.take(kept);
 }
 
 void logLiveDeliveryTarget(std::string_view role) {

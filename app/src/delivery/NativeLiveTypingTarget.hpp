@@ -1,5 +1,6 @@
 #pragma once
 
+#include "delivery/NativeLiveTypingFormattingBaseline.hpp"
 #include "delivery/NativeLiveTypingFormattingProjection.hpp"
 #include "delivery/NativeLiveTypingTargeting.hpp"
 #include "platform/desktop/AXElement.hpp"

@@ -13,4 +13,9 @@ bool MeetingCapture::isRecording() const {
     return false;
 }
 
+// Least body: meetings are not recorded yet.
+std::optional<MeetingCapture::Session> MeetingCapture::session() const {
+    return std::nullopt;
+}
+
 } // namespace marlet

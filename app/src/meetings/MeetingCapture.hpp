@@ -31,6 +31,8 @@ public:
 
     // Whether a meeting capture session exists.
     bool isRecording() const;
+    // The recording running now, if any.
+    std::optional<Session> session() const;
 };
 
 } // namespace marlet

@@ -1,0 +1,68 @@
+#include "clipboard/ClipboardManager.hpp"
+#include "quick/QuickPanelState.hpp"
+#include "quick/UnfoldShape.hpp"
+#include "tests/support/BenchDesk.hpp"
+
+#include <benchmark/benchmark.h>
+
+using namespace marlet;
+
+namespace {
+
+const platform::ui::Rect cardFrame{{0, 0}, {380, 520}};
+
+// One frame of the unfold: the card's outline at the frame's t, easing included.
+void UnfoldFrame(benchmark::State& state) {
+    double t = 0;
+    for (auto _ : state) {
+        const UnfoldShape shape{t, 32, 41, 180, false, UnfoldHorizontalAnchor::center};
+        benchmark::DoNotOptimize(shape.path(cardFrame));
+        t = t >= 1 ? 0 : t + 1.0 / 22;
+    }
+}
+BENCHMARK(UnfoldFrame);
+
+// Baseline: the easing alone, once per frame.
+void UnfoldEaseAlone(benchmark::State& state) {
+    double t = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(unfoldEase(0.25, 0.55, 0.3, t));
+        t = t >= 1 ? 0 : t + 1.0 / 22;
+    }
+}
+BENCHMARK(UnfoldEaseAlone);
+
+// One pointer move between a tile and its open flyout, a candidate waiting.
+void FlyoutAimMove(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    ClipboardManager clipboard;
+    QuickPanelState model(clipboard);
+    const QuickPanelMenuAim::Geometry geometry{{{0, 0}, {100, 30}}, {{120, -100}, {200, 300}}};
+    model.flyoutAimGeometry = [&](QuickPanelState::FlyoutKind) { return std::optional(geometry); };
+    model.flyoutAimTriggerContains = [](QuickPanelState::FlyoutKind, platform::Point) { return true; };
+    model.flyoutAimScheduler = [](auto, double) {};
+    model.openFlyout(QuickPanelState::FlyoutKind::history);
+    model.trackFlyoutAim({50, 15}, 0);
+    double x = 100;
+    for (auto _ : state) {
+        model.trackFlyoutAim({x, 15}, 0);
+        x = x >= 119 ? 100 : x + 0.5;
+        if (x == 100) {
+            model.trackFlyoutAim({50, 15}, 0);
+        }
+    }
+}
+BENCHMARK(FlyoutAimMove);
+
+// Baseline: the triangle test alone.
+void AimTriangleAlone(benchmark::State& state) {
+    const QuickPanelMenuAim::Geometry geometry{{{0, 0}, {100, 30}}, {{120, -100}, {200, 300}}};
+    double x = 100;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(QuickPanelMenuAim::inTriangle(geometry, {x, 15}, {99, 15}));
+        x = x >= 119 ? 100 : x + 0.5;
+    }
+}
+BENCHMARK(AimTriangleAlone);
+
+} // namespace
