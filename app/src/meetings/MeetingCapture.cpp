@@ -97,7 +97,8 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
         return *session_;
     }
     if (!MeetingConsent::confirm()) {
-        return std::unexpected(Error{"MeetingStartDeclined", 0, "recording cancelled on the warning screen", true});
+        return std::unexpected(
+            Error{"MeetingStartDeclined", 0, "recording cancelled on the warning screen", true});
     }
     if (effects_.yieldMicrophoneTest) {
         effects_.yieldMicrophoneTest();
@@ -124,7 +125,8 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
     const platform::AudioFormat format = engine_->outputFormat(0);
     if (!(format.sampleRate > 0) || format.channelCount == 0) {
         cleanupFailedStart(folder.url);
-        return std::unexpected(recorderError(3, "microphone gave no format (" + AudioRoute::defaultInputName() + ")"));
+        return std::unexpected(
+            recorderError(3, "microphone gave no format (" + AudioRoute::defaultInputName() + ")"));
     }
     auto channel = MeetingChannel::create("microphone", micURL, format);
     if (!channel) {
@@ -141,19 +143,21 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
     };
     micChannel_->setOnWriteFailure(diskStop);
     micChannel_->setOnGap([](std::int64_t filled, std::int64_t fileFrames) {
-        Log::write(recorderLine("meeting/mic: %.2f s of silence written for the gap (%lld frames), the file is at %.1f s",
-                                static_cast<double>(filled) / 16000, static_cast<long long>(filled),
-                                static_cast<double>(fileFrames) / 16000));
+        Log::write(recorderLine(
+            "meeting/mic: %.2f s of silence written for the gap (%lld frames), the file is at %.1f s",
+            static_cast<double>(filled) / 16000, static_cast<long long>(filled),
+            static_cast<double>(fileFrames) / 16000));
     });
     micChannel_->startTimer();
 
     double micStart = 0;
     try {
         engine_->removeTap(0);
-        engine_->installTap(0, tapBufferFrames, format,
-                            [this, channel = micChannel_](const platform::PCMBuffer& buffer, platform::AudioTime when) {
-                                feedMicrophone(buffer, when);
-                            });
+        engine_->installTap(
+            0, tapBufferFrames, format,
+            [this, channel = micChannel_](const platform::PCMBuffer& buffer, platform::AudioTime when) {
+                feedMicrophone(buffer, when);
+            });
         engine_->prepare();
     } catch (const platform::ObjectException& exception) {
         cleanupFailedStart(folder.url);
@@ -162,7 +166,8 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
     micStart = platform::Clock::active().uptime();
     if (auto started = engine_->start(); !started) {
         cleanupFailedStart(folder.url);
-        return std::unexpected(Error{started.error().domain, started.error().code, started.error().description(), false});
+        return std::unexpected(
+            Error{started.error().domain, started.error().code, started.error().description(), false});
     }
     Log::write("meeting/microphone: " + std::to_string(static_cast<int>(format.sampleRate)) + " Hz, " +
                std::to_string(format.channelCount) + " ch., device " + AudioRoute::defaultInputName());
@@ -179,14 +184,15 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
                     .language = RecognitionLanguage::selected(),
                     .collectedDuringCall = false};
     const auto route = MeetingEngineRoute::canUseBridge() ? MeetingEngineRoute::Destination::bridge
-                                                           : MeetingEngineRoute::Destination::whisper;
+                                                          : MeetingEngineRoute::Destination::whisper;
     if (MeetingEngineRoute::isAvailable(route)) {
         session.engine = route;
     }
     const bool bridge = route == MeetingEngineRoute::Destination::bridge;
     if (auto live = MeetingLive::make(bridge, session.micURL, session.systemURL, session.language)) {
-        MeetingLiveFeed::shared().begin([live](MeetingLiveFeed::Delivery delivery) { live->setReader(delivery); },
-                                        folder.url.filename(), started);
+        MeetingLiveFeed::shared().begin(
+            [live](MeetingLiveFeed::Delivery delivery) { live->setReader(delivery); }, folder.url.filename(),
+            started);
         if (bridge) {
             NativePilot::shared().setHeldForMeeting(true);
         }
@@ -196,14 +202,16 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
     }
     session_ = session;
     recording_ = true;
-    Log::write(std::string("meeting engine: ") + (bridge ? "bridge (Parakeet)" : "whisper") + ", " +
-               (session.engine ? "fixed for this recording" : "not fixed (it has nothing to decode with yet)") +
-               "; speech language " + session.language.value_or("auto") + "; " +
-               (live_ ? "decoded during the call" : "decoded after the call"));
+    Log::write(
+        std::string("meeting engine: ") + (bridge ? "bridge (Parakeet)" : "whisper") + ", " +
+        (session.engine ? "fixed for this recording" : "not fixed (it has nothing to decode with yet)") +
+        "; speech language " + session.language.value_or("auto") + "; " +
+        (live_ ? "decoded during the call" : "decoded after the call"));
     MeetingStore::updateMeta(folder, [&](MeetingStore::Meta& meta) {
         meta.micOnly = session.isMicOnly();
-        meta.engine = session.engine ? std::optional(std::string(MeetingEngineRoute::rawValue(*session.engine)))
-                                     : std::nullopt;
+        meta.engine = session.engine
+                          ? std::optional(std::string(MeetingEngineRoute::rawValue(*session.engine)))
+                          : std::nullopt;
         meta.language = session.language;
     });
     Log::write("=== meeting recording start === folder «" + folder.name() + "», " +
@@ -241,17 +249,18 @@ void MeetingCapture::startSystemChannel(const std::filesystem::path& url, const 
             (*channel)->setOriginIfUnset(micChannel_->originHost().value_or(micStart));
             systemChannel_ = *channel;
             systemChannel_->startTimer();
-            Log::write(recorderLine(
-                "meeting/system: the tap came up %.2f s after the microphone; the system file holds silence for that time",
-                tapStart - micStart));
+            Log::write(recorderLine("meeting/system: the tap came up %.2f s after the microphone; the system "
+                                    "file holds silence for that time",
+                                    tapStart - micStart));
         }
     }
     if (failure) {
         tap_->stop();
         systemChannel_.reset();
-        Log::write("⚠ MEETING runs in MICROPHONE ONLY fallback: the system audio tap did not come up (" + *failure +
-                   "). The other side is recorded only if sound goes through the speakers; with headphones they "
-                   "will not be in the recording. No voice separation either.");
+        Log::write(
+            "⚠ MEETING runs in MICROPHONE ONLY fallback: the system audio tap did not come up (" + *failure +
+            "). The other side is recorded only if sound goes through the speakers; with headphones they "
+            "will not be in the recording. No voice separation either.");
     }
 }
 
@@ -326,9 +335,9 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
             most = count;
         }
     }
-    const auto finished = MeetingStore::finish(session.folder().empty() ? MeetingStore::Folder{}
-                                                                        : MeetingStore::Folder{session.folder()},
-                                               mostHeard);
+    const auto finished = MeetingStore::finish(
+        session.folder().empty() ? MeetingStore::Folder{} : MeetingStore::Folder{session.folder()},
+        mostHeard);
     session.micURL = finished.micURL();
     if (session.systemURL) {
         session.systemURL = finished.systemURL();
@@ -347,20 +356,22 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     heardApps_.clear();
 
     if (hadSystem) {
-        Log::write(recorderLine("=== meeting recording stop === microphone %.1f s (peak %.4f, raw %.4f), system %.1f "
-                                "s (peak %.4f, raw %.4f), wall %.1f s",
-                                micSeconds, session.micPeak, micRaw, systemSeconds, session.systemPeak, systemRaw,
-                                wall));
+        Log::write(recorderLine(
+            "=== meeting recording stop === microphone %.1f s (peak %.4f, raw %.4f), system %.1f "
+            "s (peak %.4f, raw %.4f), wall %.1f s",
+            micSeconds, session.micPeak, micRaw, systemSeconds, session.systemPeak, systemRaw, wall));
     } else {
-        Log::write(recorderLine("=== meeting recording stop (microphone only) === %.1f s (peak %.4f, raw %.4f), wall "
-                                "%.1f s",
-                                micSeconds, session.micPeak, micRaw, wall));
+        Log::write(recorderLine(
+            "=== meeting recording stop (microphone only) === %.1f s (peak %.4f, raw %.4f), wall "
+            "%.1f s",
+            micSeconds, session.micPeak, micRaw, wall));
     }
     const auto missing = [&](const char* name, double seconds) {
         if (wall - seconds >= 2) {
-            Log::write(recorderLine("⚠ meeting/%s: %.1f s of the recording are not in the file - %.1f s of audio "
-                                    "over %.1f s on the clock",
-                                    name, wall - seconds, seconds, wall));
+            Log::write(
+                recorderLine("⚠ meeting/%s: %.1f s of the recording are not in the file - %.1f s of audio "
+                             "over %.1f s on the clock",
+                             name, wall - seconds, seconds, wall));
         }
     };
     missing("mic", micSeconds);
@@ -370,25 +381,29 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     if (records.size() > 1 || padded > 0 || mismatched > 0) {
         for (std::size_t i = 0; i < records.size(); ++i) {
             const auto& r = records[i];
-            Log::write(recorderLine(
-                "meeting/mic: run %d of %d: %.1f-%.1f s, input %d Hz %d ch%s, raw peak per channel %s, written peak "
-                "%.4f, floor %s, gain +%.1f dB%s",
-                static_cast<int>(i + 1), static_cast<int>(records.size()), static_cast<double>(r.startFrame) / 16000,
-                static_cast<double>(r.endFrame) / 16000, r.rate, static_cast<int>(r.channels),
-                r.mixed ? " (mean of all)" : "", joinedPeaks(r.rawPeaks).c_str(), r.writtenPeak,
-                r.floorDB ? recorderLine("%.1f dB", *r.floorDB).c_str() : "none", r.gainDB,
-                r.gainLimited ? " (held down by a peak)" : ""));
+            Log::write(recorderLine("meeting/mic: run %d of %d: %.1f-%.1f s, input %d Hz %d ch%s, raw peak "
+                                    "per channel %s, written peak "
+                                    "%.4f, floor %s, gain +%.1f dB%s",
+                                    static_cast<int>(i + 1), static_cast<int>(records.size()),
+                                    static_cast<double>(r.startFrame) / 16000,
+                                    static_cast<double>(r.endFrame) / 16000, r.rate,
+                                    static_cast<int>(r.channels), r.mixed ? " (mean of all)" : "",
+                                    joinedPeaks(r.rawPeaks).c_str(), r.writtenPeak,
+                                    r.floorDB ? recorderLine("%.1f dB", *r.floorDB).c_str() : "none",
+                                    r.gainDB, r.gainLimited ? " (held down by a peak)" : ""));
         }
-        Log::write(recorderLine("meeting/mic: %d runs of input, %.2f s of silence written between them (%lld frames), "
-                                "%lld frames dropped as cut for another format",
-                                static_cast<int>(records.size()), static_cast<double>(padded) / 16000,
-                                static_cast<long long>(padded), static_cast<long long>(mismatched)));
+        Log::write(recorderLine(
+            "meeting/mic: %d runs of input, %.2f s of silence written between them (%lld frames), "
+            "%lld frames dropped as cut for another format",
+            static_cast<int>(records.size()), static_cast<double>(padded) / 16000,
+            static_cast<long long>(padded), static_cast<long long>(mismatched)));
     }
     if (micClipped >= 0.005) {
-        Log::write(recorderLine("⚠ MEETING: microphone overloaded, %.2f%% of samples clipped (raw peak %.3f, input "
-                                "volume %.0f%%). Cannot be unclipped - clipped before us; next time headphones or "
-                                "quieter speakers",
-                                micClipped * 100, micRaw, MeetingChannel::inputVolumePercent()));
+        Log::write(
+            recorderLine("⚠ MEETING: microphone overloaded, %.2f%% of samples clipped (raw peak %.3f, input "
+                         "volume %.0f%%). Cannot be unclipped - clipped before us; next time headphones or "
+                         "quieter speakers",
+                         micClipped * 100, micRaw, MeetingChannel::inputVolumePercent()));
     }
     if (systemClipped >= 0.005) {
         Log::write(recorderLine("⚠ MEETING: system channel overloaded, %.2f%% clipped (raw peak %.3f)",

@@ -55,26 +55,28 @@ MarletDialogSpecification question() {
         {
             {"where", Localization::string("meeting.consent.warn.where", "Где нужно согласие ›"),
              MarletDialogRole::alternative},
-            {"cancel", Localization::string("meeting.consent.warn.cancel", "Не записывать"), MarletDialogRole::refuse},
-            {"record", Localization::string("meeting.consent.warn.ok", "Записывать"), MarletDialogRole::primary},
+            {"cancel", Localization::string("meeting.consent.warn.cancel", "Не записывать"),
+             MarletDialogRole::refuse},
+            {"record", Localization::string("meeting.consent.warn.ok", "Записывать"),
+             MarletDialogRole::primary},
         },
         {}, {}, true);
 }
 
 MarletDialogSpecification statesNotice() {
-    const std::string states = Localization::string(
-        "meeting.consent.states", "Калифорния, Коннектикут, Делавэр, Флорида, Иллинойс, Мэриленд, Массачусетс, "
-                                  "Монтана, Нью-Гэмпшир, Орегон, Пенсильвания, Вашингтон");
+    const std::string states =
+        Localization::string("meeting.consent.states",
+                             "Калифорния, Коннектикут, Делавэр, Флорида, Иллинойс, Мэриленд, Массачусетс, "
+                             "Монтана, Нью-Гэмпшир, Орегон, Пенсильвания, Вашингтон");
     return MarletDialogSpecification::notice(
         Localization::string("meeting.consent.states.title", "Где нужно согласие всех"), "waveform",
         {Localization::format("meeting.consent.states.body", "Штаты США: %1$@.", {states})});
 }
 
 MarletDialogSpecification copiedNotice() {
-    return MarletDialogSpecification::notice(Localization::string("meeting.consent.copied", "Фраза скопирована"),
-                                             "doc.on.clipboard",
-                                             {Localization::string("meeting.consent.copied.body",
-                                                                   "Вставьте её в чат встречи.")});
+    return MarletDialogSpecification::notice(
+        Localization::string("meeting.consent.copied", "Фраза скопирована"), "doc.on.clipboard",
+        {Localization::string("meeting.consent.copied.body", "Вставьте её в чат встречи.")});
 }
 
 } // namespace marlet::MeetingConsent

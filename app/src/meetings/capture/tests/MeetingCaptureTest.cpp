@@ -4,8 +4,8 @@
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "platform/audio/Audio.hpp"
-#include "platform/foundation/Defaults.hpp"
 #include "platform/desktop/KeyCodes.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <algorithm>
@@ -30,7 +30,9 @@ protected:
     MeetingCaptureTest() { MeetingConsent::markWarned(); }
     ~MeetingCaptureTest() override { recorder.stop(); }
 
-    static std::vector<MeetingStore::Folder> meetings() { return MeetingStore::folders(MeetingStore::rootPath()); }
+    static std::vector<MeetingStore::Folder> meetings() {
+        return MeetingStore::folders(MeetingStore::rootPath());
+    }
     static std::vector<std::int16_t> samples(const std::filesystem::path& wav) {
         std::ifstream in(wav, std::ios::binary);
         std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -40,7 +42,8 @@ protected:
     }
     bool logged(std::string_view part) {
         const auto lines = logLines();
-        return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const auto& l) { return l.find(part) != std::string::npos; });
     }
 };
 
@@ -86,12 +89,21 @@ TEST_F(MeetingCaptureTest, AFailedStartLeavesNoFolderAndTheNextStartWorks) {
         std::string description;
     };
     const std::vector<Case> cases = {
-        {"no format", {.inputFormat = platform::AudioFormat::standard(0, 1)}, "MeetingCapture", 3,
+        {"no format",
+         {.inputFormat = platform::AudioFormat::standard(0, 1)},
+         "MeetingCapture",
+         3,
          "microphone gave no format (Built-in Microphone)"},
-        {"prepare raises", {.prepareRaises = "NSInternalInconsistencyException"}, "NSInternalInconsistencyException",
-         0, "the engine could not be prepared"},
-        {"start fails", {.startError = platform::AudioError{"com.apple.coreaudio.avfaudio", 561017449, "busy"}},
-         "com.apple.coreaudio.avfaudio", 561017449, "busy"},
+        {"prepare raises",
+         {.prepareRaises = "NSInternalInconsistencyException"},
+         "NSInternalInconsistencyException",
+         0,
+         "the engine could not be prepared"},
+        {"start fails",
+         {.startError = platform::AudioError{"com.apple.coreaudio.avfaudio", 561017449, "busy"}},
+         "com.apple.coreaudio.avfaudio",
+         561017449,
+         "busy"},
     };
     for (const auto& c : cases) {
         audio.scriptEngines(c.script);
@@ -125,8 +137,9 @@ TEST_F(MeetingCaptureTest, ARefusedTapRecordsTheMicrophoneAlone) {
     const auto started = recorder.start();
     ASSERT_TRUE(started);
     EXPECT_TRUE(started->isMicOnly());
-    EXPECT_TRUE(logged("⚠ MEETING runs in MICROPHONE ONLY fallback: the system audio tap did not come up (cannot "
-                       "create process tap (OSStatus -4))"));
+    EXPECT_TRUE(
+        logged("⚠ MEETING runs in MICROPHONE ONLY fallback: the system audio tap did not come up (cannot "
+               "create process tap (OSStatus -4))"));
     EXPECT_THAT(logLinesStarting("=== meeting recording start ===").front(), HasSubstr("MICROPHONE ONLY"));
     clock.advance(5.0);
     const auto finished = recorder.stop();
@@ -155,8 +168,9 @@ TEST_F(MeetingCaptureTest, TheStopReportNamesASilentSystemChannelAndTheMissingSc
     ASSERT_TRUE(recorder.start());
     clock.advance(3.0);
     recorder.stop();
-    EXPECT_TRUE(logged("⚠ MEETING: system channel empty - the other side is not in the recording, Screen Recording "
-                       "permission not granted"));
+    EXPECT_TRUE(
+        logged("⚠ MEETING: system channel empty - the other side is not in the recording, Screen Recording "
+               "permission not granted"));
     EXPECT_FALSE(logged("⚠ MEETING: microphone channel empty"));
 }
 
