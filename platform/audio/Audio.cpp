@@ -6,6 +6,7 @@
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace marlet::platform {
 
@@ -17,9 +18,11 @@ Audio::Audio()
     objects_.addDevice(AudioDeviceDescription::builtInSpeakers());
     objects_.setDefaultInput(AudioDeviceDescription::builtInMicrophoneUID);
     objects_.setDefaultOutput(AudioDeviceDescription::builtInSpeakersUID);
+    processTaps_ = std::make_unique<ProcessTaps>(*this);
 }
 
 Audio::~Audio() {
+    processTaps_.reset();
     // Nothing runs on the device queue any more once it is gone; then the objects can go.
     deviceQueue_.reset();
 }
@@ -81,6 +84,54 @@ void Audio::scriptConverters(AudioConverter::Script script) {
 AudioConverter::Script Audio::converterScript() const {
     std::lock_guard lock(mutex_);
     return converterScript_;
+}
+
+void Audio::playOutput(std::int32_t pid, MicrophoneSource source) {
+    const auto output = objects_.defaultOutputUID().value_or(AudioDeviceDescription::builtInSpeakersUID);
+    source.changesFormat(0, AudioFormat::standard(ProcessTaps::rate, 2));
+    play(output, std::move(source));
+    std::optional<std::int32_t> previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::exchange(outputPid_, pid);
+    }
+    if (previous && *previous != pid) {
+        processTaps_->setRunningOutput(*previous, false);
+    }
+    processTaps_->setRunningOutput(pid, true);
+}
+
+void Audio::stopOutput() {
+    const auto output = objects_.defaultOutputUID().value_or(AudioDeviceDescription::builtInSpeakersUID);
+    play(output, MicrophoneSource::silence(ProcessTaps::rate, 2));
+    std::optional<std::int32_t> previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::exchange(outputPid_, std::nullopt);
+    }
+    if (previous) {
+        processTaps_->setRunningOutput(*previous, false);
+    }
+}
+
+std::optional<int> Audio::systemAudioPreflight() const {
+    std::lock_guard lock(mutex_);
+    return systemAudioPreflight_;
+}
+
+void Audio::setSystemAudioPreflight(std::optional<int> answer) {
+    std::lock_guard lock(mutex_);
+    systemAudioPreflight_ = answer;
+}
+
+void Audio::scriptEngines(AudioEngineScript script) {
+    std::lock_guard lock(mutex_);
+    engineScript_ = std::move(script);
+}
+
+AudioEngineScript Audio::engineScript() const {
+    std::lock_guard lock(mutex_);
+    return engineScript_;
 }
 
 void Audio::track(const std::shared_ptr<CaptureSession>& session) {

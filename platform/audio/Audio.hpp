@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/audio/AudioConverter.hpp"
+#include "platform/audio/AudioEngineScript.hpp"
 #include "platform/audio/AudioObjects.hpp"
 #include "platform/audio/CaptureScript.hpp"
 #include "platform/audio/MicrophoneSource.hpp"
+#include "platform/audio/ProcessTaps.hpp"
 
 #include <map>
 #include <memory>
@@ -53,6 +55,20 @@ public:
     void scriptConverters(AudioConverter::Script script);
     AudioConverter::Script converterScript() const;
 
+    // The system's output side: process taps and the processes that play audio.
+    ProcessTaps& processTaps() { return *processTaps_; }
+    // Process `pid` plays `source` on the default output from now on, as 48 kHz stereo.
+    void playOutput(std::int32_t pid, MicrophoneSource source);
+    // Nothing plays on the default output any more.
+    void stopOutput();
+    // The system-audio privacy preflight's raw answer; none when it cannot be asked.
+    std::optional<int> systemAudioPreflight() const;
+    void setSystemAudioPreflight(std::optional<int> answer);
+
+    // Audio engines follow `script` from now on.
+    void scriptEngines(AudioEngineScript script);
+    AudioEngineScript engineScript() const;
+
     // The device UIDs of the capture sessions running now, one entry per session.
     std::vector<std::string> runningCaptures() const;
 
@@ -70,6 +86,10 @@ private:
     std::map<std::string, std::shared_ptr<const Playback>, std::less<>> playbacks_;
     std::map<std::string, CaptureScript, std::less<>> captureScripts_;
     AudioConverter::Script converterScript_;
+    AudioEngineScript engineScript_;
+    std::optional<int> systemAudioPreflight_ = 0;
+    std::optional<std::int32_t> outputPid_;
+    std::unique_ptr<ProcessTaps> processTaps_;
     std::vector<std::weak_ptr<CaptureSession>> sessions_;
 };
 

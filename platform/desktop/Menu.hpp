@@ -26,6 +26,9 @@ public:
     explicit Menu(std::string title) : title_(std::move(title)) {}
 
     const std::string& title() const { return title_; }
+    // Whether the menu enables its items by their actions; off, each item's own flag holds.
+    bool autoenablesItems() const { return autoenables_; }
+    void setAutoenablesItems(bool on) { autoenables_ = on; }
     const std::vector<std::shared_ptr<MenuItem>>& items() const { return items_; }
     void addItem(std::shared_ptr<MenuItem> item);
     void insertItem(std::shared_ptr<MenuItem> item, std::size_t index);
@@ -42,6 +45,7 @@ private:
     friend class MenuItem;
 
     std::string title_;
+    bool autoenables_ = true;
     std::vector<std::shared_ptr<MenuItem>> items_;
     Delegate delegate_;
     std::weak_ptr<MenuItem> supermenuItem_;

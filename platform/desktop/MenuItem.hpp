@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/AttributedText.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +26,8 @@ public:
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
+    const AttributedText& attributedTitle() const { return attributed_; }
+    void setAttributedTitle(AttributedText title) { attributed_ = std::move(title); }
     const std::string& keyEquivalent() const { return keyEquivalent_; }
     void setKeyEquivalent(std::string key) { keyEquivalent_ = std::move(key); }
     std::uint64_t keyEquivalentModifiers() const { return keyModifiers_; }
@@ -57,6 +61,7 @@ private:
     friend class Menu;
 
     std::string title_;
+    AttributedText attributed_;
     Action action_;
     std::string keyEquivalent_;
     std::uint64_t keyModifiers_ = 0x100000; // Command

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/AttributedText.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/Geometry.hpp"
 #include "platform/desktop/Menu.hpp"
@@ -26,6 +27,12 @@ public:
         bool imageIsTemplate() const { return template_; }
         const std::string& title() const { return title_; }
         void setTitle(std::string title) { title_ = std::move(title); }
+        // An attributed title replaces the plain one, whose text becomes the runs' texts.
+        const AttributedText& attributedTitle() const { return attributed_; }
+        void setAttributedTitle(AttributedText title) {
+            title_ = plainText(title);
+            attributed_ = std::move(title);
+        }
         const std::string& toolTip() const { return toolTip_; }
         void setToolTip(std::string tip) { toolTip_ = std::move(tip); }
         bool isHidden() const { return hidden_; }
@@ -43,6 +50,7 @@ public:
         std::string image_;
         bool template_ = false;
         std::string title_;
+        AttributedText attributed_;
         std::string toolTip_;
         bool hidden_ = false;
         std::function<void()> action_;

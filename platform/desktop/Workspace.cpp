@@ -180,6 +180,16 @@ void Workspace::activateFileViewerSelecting(std::vector<std::string> paths) {
     revealed_.push_back(std::move(paths));
 }
 
+void Workspace::selectFile(const std::string& file, const std::string& rootPath) {
+    std::lock_guard lock(desktop_.modelMutex());
+    viewerRoots_.emplace_back(file, rootPath);
+}
+
+std::vector<std::pair<std::string, std::string>> Workspace::viewerRoots() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    return viewerRoots_;
+}
+
 std::optional<Workspace::BundleContents> Workspace::bundleContents(const std::string& bundlePath) const {
     std::lock_guard lock(desktop_.modelMutex());
     auto it = bundles_.find(bundlePath);

@@ -67,6 +67,8 @@ public:
     bool openURL(const std::string& url);
     // Shows files in the file viewer; recorded.
     void activateFileViewerSelecting(std::vector<std::string> paths);
+    // Opens a file viewer window rooted at `rootPath`, selecting `file` (none when empty); recorded.
+    void selectFile(const std::string& file, const std::string& rootPath);
     std::optional<BundleContents> bundleContents(const std::string& bundlePath) const;
     // Moves a file or folder to the home's Trash ("~/.local/share/Trash": the item under "files",
     // its origin and date in "info/<name>.trashinfo"), a name already there taking ".2", ".3", …;
@@ -94,6 +96,8 @@ public:
     void setReduceMotion(bool reduce);
     std::vector<std::string> openedURLs() const;
     std::vector<std::vector<std::string>> revealedFiles() const;
+    // The viewer windows opened by `selectFile`: (selected file, root).
+    std::vector<std::pair<std::string, std::string>> viewerRoots() const;
     void setOpenURLAnswer(bool answer);
     // Every move to the Trash refuses with this reason until it is cleared.
     void setTrashRefusal(std::optional<std::string> reason);
@@ -133,6 +137,7 @@ private:
     int nextPid_ = 50001;
     std::vector<std::string> openedURLs_;
     std::vector<std::vector<std::string>> revealed_;
+    std::vector<std::pair<std::string, std::string>> viewerRoots_;
     bool openURLAnswer_ = true;
     std::optional<std::string> trashRefusal_;
     bool onConsole_ = true;

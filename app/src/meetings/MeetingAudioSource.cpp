@@ -7,4 +7,8 @@ std::optional<int> findCallProcess() {
     return std::nullopt;
 }
 
+std::optional<std::string> callAppName() {
+    return std::nullopt;
+}
+
 } // namespace marlet::MeetingAudioSource

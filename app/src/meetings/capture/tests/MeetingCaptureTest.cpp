@@ -1,0 +1,187 @@
+#include "meetings/MeetingCapture.hpp"
+
+#include "meetings/capture/MeetingConsent.hpp"
+#include "meetings/store/MeetingMeta.hpp"
+#include "meetings/store/MeetingStore.hpp"
+#include "platform/audio/Audio.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "tests/support/AppTest.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <iterator>
+
+namespace marlet {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string recorderMic = platform::AudioDeviceDescription::builtInMicrophoneUID;
+
+class MeetingCaptureTest : public testing::AppTest {
+protected:
+    platform::Audio& audio = platform.shared<platform::Audio>();
+    int micTestYields = 0;
+    MeetingCapture recorder{MeetingCapture::Effects{.yieldMicrophoneTest = [this] { ++micTestYields; }}};
+
+    MeetingCaptureTest() { MeetingConsent::markWarned(); }
+    ~MeetingCaptureTest() override { recorder.stop(); }
+
+    static std::vector<MeetingStore::Folder> meetings() {
+        return MeetingStore::folders(MeetingStore::rootPath());
+    }
+    static std::vector<std::int16_t> samples(const std::filesystem::path& wav) {
+        std::ifstream in(wav, std::ios::binary);
+        std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        std::vector<std::int16_t> out((bytes.size() - std::min<std::size_t>(bytes.size(), 44)) / 2);
+        std::memcpy(out.data(), bytes.data() + 44, out.size() * 2);
+        return out;
+    }
+    bool logged(std::string_view part) {
+        const auto lines = logLines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const auto& l) { return l.find(part) != std::string::npos; });
+    }
+};
+
+TEST_F(MeetingCaptureTest, ARecordingKeepsBothSidesForItsLengthAndHandsBackTheFinishedSession) {
+    audio.play(recorderMic, platform::MicrophoneSource::noise(1, 0.3f, 48000, 2));
+    audio.playOutput(500, platform::MicrophoneSource::noise(2, 0.2f, 48000, 2));
+    const auto started = recorder.start();
+    ASSERT_TRUE(started) << started.error().description;
+    EXPECT_TRUE(recorder.isRecording());
+    EXPECT_EQ(micTestYields, 1);
+    ASSERT_TRUE(started->systemURL);
+    EXPECT_EQ(recorder.start()->micURL, started->micURL) << "a second start returns the running session";
+    EXPECT_EQ(meetings().size(), 1u);
+    EXPECT_FALSE(MeetingStore::readMeta(MeetingStore::Folder{started->folder()})->micOnly);
+
+    clock.advance(60.0);
+    const auto finished = recorder.stop();
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_NEAR(finished->seconds, 60.0, 0.6);
+    EXPECT_GT(finished->micPeak, 0.2);
+    EXPECT_GT(finished->systemPeak, 0.1);
+    for (const auto& wav : {finished->micURL, *finished->systemURL}) {
+        EXPECT_NEAR(static_cast<double>(samples(wav).size()) / 16000, 60.0, 0.6) << wav;
+    }
+    const auto meta = MeetingStore::readMeta(MeetingStore::Folder{finished->folder()});
+    EXPECT_FALSE(meta->micOnly);
+    EXPECT_NEAR(meta->seconds, finished->seconds, 1e-9);
+    EXPECT_EQ(meta->language, finished->language);
+    EXPECT_EQ(logLinesStarting("=== meeting recording start ===").size(), 1u);
+    EXPECT_THAT(logLinesStarting("=== meeting recording start ===").front(), HasSubstr("two channels"));
+    EXPECT_EQ(logLinesStarting("=== meeting recording stop === microphone 60.").size(), 1u);
+    EXPECT_FALSE(logged("are not in the file"));
+    EXPECT_FALSE(recorder.stop()) << "a stop while idle returns nothing";
+}
+
+TEST_F(MeetingCaptureTest, AFailedStartLeavesNoFolderAndTheNextStartWorks) {
+    struct Case {
+        std::string name;
+        platform::AudioEngineScript script;
+        std::string domain;
+        std::int64_t code;
+        std::string description;
+    };
+    const std::vector<Case> cases = {
+        {"no format",
+         {.inputFormat = platform::AudioFormat::standard(0, 1)},
+         "MeetingCapture",
+         3,
+         "microphone gave no format (Built-in Microphone)"},
+        {"prepare raises",
+         {.prepareRaises = "NSInternalInconsistencyException"},
+         "NSInternalInconsistencyException",
+         0,
+         "the engine could not be prepared"},
+        {"start fails",
+         {.startError = platform::AudioError{"com.apple.coreaudio.avfaudio", 561017449, "busy"}},
+         "com.apple.coreaudio.avfaudio",
+         561017449,
+         "busy"},
+    };
+    for (const auto& c : cases) {
+        audio.scriptEngines(c.script);
+        const auto started = recorder.start();
+        ASSERT_FALSE(started) << c.name;
+        EXPECT_EQ(started.error().domain, c.domain) << c.name;
+        EXPECT_EQ(started.error().code, c.code) << c.name;
+        EXPECT_EQ(started.error().description, c.description) << c.name;
+        EXPECT_FALSE(recorder.isRecording());
+        EXPECT_TRUE(meetings().empty()) << c.name;
+    }
+    audio.scriptEngines({});
+    ASSERT_TRUE(recorder.start());
+    EXPECT_EQ(meetings().size(), 1u);
+}
+
+TEST_F(MeetingCaptureTest, ARefusedConsentCreatesNothing) {
+    platform::Defaults::standard().set(MeetingConsent::warnedKey, false);
+    desktop.application().whenNextModalRuns([&] { tapKey(platform::KeyCode::escape); });
+    const auto started = recorder.start();
+    ASSERT_FALSE(started);
+    EXPECT_TRUE(started.error().declined);
+    EXPECT_EQ(started.error().description, "recording cancelled on the warning screen");
+    EXPECT_TRUE(meetings().empty());
+    EXPECT_EQ(micTestYields, 0);
+}
+
+TEST_F(MeetingCaptureTest, ARefusedTapRecordsTheMicrophoneAlone) {
+    audio.processTaps().script({.createTap = -4});
+    audio.play(recorderMic, platform::MicrophoneSource::noise(1, 0.3f));
+    const auto started = recorder.start();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(started->isMicOnly());
+    EXPECT_TRUE(
+        logged("⚠ MEETING runs in MICROPHONE ONLY fallback: the system audio tap did not come up (cannot "
+               "create process tap (OSStatus -4))"));
+    EXPECT_THAT(logLinesStarting("=== meeting recording start ===").front(), HasSubstr("MICROPHONE ONLY"));
+    clock.advance(5.0);
+    const auto finished = recorder.stop();
+    EXPECT_FALSE(finished->systemURL);
+    EXPECT_TRUE(MeetingStore::readMeta(MeetingStore::Folder{finished->folder()})->micOnly);
+    EXPECT_FALSE(std::filesystem::exists(finished->folder() / "system.wav"));
+    EXPECT_EQ(logLinesStarting("=== meeting recording stop (microphone only) === 5.").size(), 1u);
+}
+
+TEST_F(MeetingCaptureTest, ALateTapIsPlacedOnTheMicrophoneTimelineAfterSilence) {
+    audio.play(recorderMic, platform::MicrophoneSource::noise(1, 0.3f));
+    audio.playOutput(500, platform::MicrophoneSource::noise(2, 0.5f, 48000, 2));
+    audio.processTaps().script({.firstBlockDelay = 0.4});
+    ASSERT_TRUE(recorder.start());
+    clock.advance(3.0);
+    const auto finished = recorder.stop();
+    const auto system = samples(*finished->systemURL);
+    ASSERT_GT(system.size(), 8000u);
+    const auto firstSound = std::find_if(system.begin(), system.end(), [](std::int16_t s) { return s != 0; });
+    EXPECT_NEAR(static_cast<double>(firstSound - system.begin()), 6400, 160);
+}
+
+TEST_F(MeetingCaptureTest, TheStopReportNamesASilentSystemChannelAndTheMissingScreenPermission) {
+    audio.play(recorderMic, platform::MicrophoneSource::noise(1, 0.3f));
+    desktop.permissions().setScreenCaptureGranted(false);
+    ASSERT_TRUE(recorder.start());
+    clock.advance(3.0);
+    recorder.stop();
+    EXPECT_TRUE(
+        logged("⚠ MEETING: system channel empty - the other side is not in the recording, Screen Recording "
+               "permission not granted"));
+    EXPECT_FALSE(logged("⚠ MEETING: microphone channel empty"));
+}
+
+TEST_F(MeetingCaptureTest, AnnouncingMarksTheRecordOnlyWhileRecording) {
+    recorder.noteAnnounced();
+    EXPECT_FALSE(logged("owner told the participants"));
+    const auto started = recorder.start();
+    recorder.noteAnnounced();
+    EXPECT_TRUE(MeetingStore::readMeta(MeetingStore::Folder{started->folder()})->announced);
+    EXPECT_TRUE(logged("meeting: owner told the participants about the recording"));
+}
+
+} // namespace
+} // namespace marlet
