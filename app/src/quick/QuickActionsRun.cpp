@@ -1,6 +1,5 @@
 #include "ai/AIProvider.hpp"
 #include "ai/CloudConsent.hpp"
-#include "clipboard/ClipboardManager.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
@@ -18,6 +17,7 @@
 #include "quick/QuickActionSelectionReader.hpp"
 #include "quick/QuickActionUsageStore.hpp"
 #include "quick/QuickActionsController.hpp"
+#include "quick/QuickClipboardCopy.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "stats/MonthlyStats.hpp"
@@ -235,13 +235,7 @@ void QuickActionsController::copy(const std::string& text) {
 }
 
 void QuickActionsController::copyToClipboard(const std::string& text) {
-    auto& history = ClipboardManager::shared();
-    history.performWithoutRecording([&text] {
-        auto& pasteboard = platform::Desktop::current().pasteboard();
-        pasteboard.clearContents();
-        pasteboard.setString(text);
-    });
-    history.add(text);
+    QuickClipboardCopy::copyThroughHistory(text);
     Log::write("Quick Actions: copied " + runCharacterCount(text) + " chars");
 }
 
