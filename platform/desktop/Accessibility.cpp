@@ -7,6 +7,34 @@
 #include <mutex>
 
 namespace marlet::platform {
+namespace {
+
+std::shared_ptr<AXNode> deepestAt(const std::shared_ptr<AXNode>& node, Point location) {
+    if (node->frame() && !node->frame()->contains(location)) {
+        return nullptr;
+    }
+    const auto& children = node->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto hit = deepestAt(*it, location)) {
+            return hit;
+        }
+    }
+    return node->frame() ? node : nullptr;
+}
+
+std::shared_ptr<AXNode> windowElementAt(const AXApplicationNode& root, Point location) {
+    for (const auto& child : root.children()) {
+        if (child->role() != "AXWindow") {
+            continue;
+        }
+        if (auto hit = deepestAt(child, location)) {
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 Accessibility::Accessibility(Desktop& desktop) : desktop_(desktop) {}
 
@@ -158,6 +186,40 @@ AXResult<int> Accessibility::pid(const AXElement& element) const {
         return std::unexpected(AXError::invalidUIElement);
     }
     return node->pid();
+}
+
+AXResult<AXElement> Accessibility::copyElementAtPosition(const AXElement& systemWide, Point location) {
+    if (!isProcessTrusted()) {
+        return std::unexpected(AXError::apiDisabled);
+    }
+    if (!systemWide.isSystemWide()) {
+        return std::unexpected(AXError::illegalArgument);
+    }
+    std::vector<int> order;
+    if (auto front = desktop_.workspace().frontmostPid()) {
+        order.push_back(*front);
+    }
+    for (const auto& app : desktop_.workspace().runningApplications()) {
+        if (order.empty() || app.pid != order.front()) {
+            order.push_back(app.pid);
+        }
+    }
+    for (int pid : order) {
+        auto root = desktop_.workspace().accessibilityRoot(pid);
+        if (!root) {
+            continue;
+        }
+        std::shared_ptr<AXNode> hit;
+        {
+            std::lock_guard lock(desktop_.modelMutex());
+            hit = windowElementAt(*root, location);
+        }
+        if (hit) {
+            ++questions_;
+            return AXElement::of(hit);
+        }
+    }
+    return std::unexpected(AXError::noValue);
 }
 
 AXError Accessibility::setMessagingTimeout(const AXElement& element, float seconds) {

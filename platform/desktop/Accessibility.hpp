@@ -42,6 +42,10 @@ public:
                                                       const AXValue& parameter);
     AXResult<std::vector<std::string>> copyAttributeNames(const AXElement& element);
     AXResult<int> pid(const AXElement& element) const;
+    // The deepest element whose frame holds the point (top-left coordinates), asked of the
+    // system-wide element: the frontmost application's windows first, front window first, and in a
+    // window the element drawn last first; an element without a frame passes the question on.
+    AXResult<AXElement> copyElementAtPosition(const AXElement& systemWide, Point location);
     // Seconds; 0 restores the global timeout. On the system-wide element it sets the global timeout.
     AXError setMessagingTimeout(const AXElement& element, float seconds);
 

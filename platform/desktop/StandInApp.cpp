@@ -23,6 +23,31 @@ std::shared_ptr<AXNode> StandInApp::addWindow(std::string title, Rect frame) {
     return window;
 }
 
+void StandInApp::addWindowChrome(const std::shared_ptr<AXNode>& window) {
+    std::lock_guard lock(desktop_.modelMutex());
+    const Rect frame = window->frame().value_or(Rect{{100, 100}, {600, 400}});
+    const double x = frame.origin.x;
+    const double y = frame.origin.y;
+    const char* buttons[] = {"AXCloseButton", "AXMinimizeButton", "AXZoomButton", "AXFullScreenButton"};
+    double buttonX = x + 8;
+    for (const char* subrole : buttons) {
+        auto button = AXNode::make("AXButton", subrole);
+        button->setFrame(Rect{{buttonX, y + 6}, {14, 14}});
+        window->addChild(button);
+        buttonX += 20;
+    }
+    auto title = AXNode::make("AXStaticText");
+    title->setFrame(Rect{{x + frame.size.width / 2 - 60, y + 4}, {120, 18}});
+    window->addChild(title);
+    window->set("AXTitleUIElement", AXValue(title->element()));
+    auto toolbar = AXNode::make("AXToolbar");
+    toolbar->setFrame(Rect{{x + frame.size.width - 150, y + 2}, {140, 24}});
+    auto toolbarButton = AXNode::make("AXButton", "AXToolbarButton");
+    toolbarButton->setFrame(Rect{{x + frame.size.width - 40, y + 4}, {24, 20}});
+    toolbar->addChild(toolbarButton);
+    window->addChild(toolbar);
+}
+
 std::shared_ptr<TextField> StandInApp::addField(TextField::Options options, std::shared_ptr<AXNode> parent) {
     std::lock_guard lock(desktop_.modelMutex());
     if (!parent) {

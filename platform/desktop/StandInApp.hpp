@@ -52,6 +52,9 @@ public:
 
     // Building its interface.
     std::shared_ptr<AXNode> addWindow(std::string title, Rect frame);
+    // A window's title bar across its top 28 points: the four window buttons at its left, the title
+    // element (the window's "AXTitleUIElement") in its middle and a toolbar at its right.
+    void addWindowChrome(const std::shared_ptr<AXNode>& window);
     // A field in `parent` (its first window when none is given).
     std::shared_ptr<TextField> addField(TextField::Options options, std::shared_ptr<AXNode> parent = nullptr);
     void focus(const std::shared_ptr<AXNode>& node);

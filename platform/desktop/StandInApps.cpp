@@ -20,8 +20,9 @@ const Rect windowFrame{{200, 120}, {800, 500}};
 std::shared_ptr<StandInApp> launchTextEditor(Workspace& workspace) {
     auto app =
         workspace.launch(profile("com.apple.TextEdit", "TextEdit", "/System/Applications/TextEdit.app"));
-    app->addWindow("Untitled", windowFrame);
+    auto window = app->addWindow("Untitled", windowFrame);
     app->focus(app->addField(TextField::Options{.multiline = true}));
+    app->addWindowChrome(window);
     return app;
 }
 

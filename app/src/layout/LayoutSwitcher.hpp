@@ -445,6 +445,9 @@ public:
     // words count as not known meanwhile; the caller goes on without them.
     void loadSpellDataIfNeeded() const;
 
+    // Whether the word, lower-cased, is empty or already known: in the personal dictionary, in the
+    // switcher's own word lists, or to its English word check.
+    bool knowsWord(std::string_view word) const;
     // --- Known-word tests: yes, no, or none when they cannot tell.
     std::optional<bool> isKnownWord(std::string_view word, std::string_view language,
                                     bool caseVariants = false) const;

@@ -3,6 +3,7 @@
 #include "layout/RuForms.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
+#include "polish/PersonalDictionary.hpp"
 
 namespace marlet {
 namespace {
@@ -17,6 +18,18 @@ platform::SpellChecker& checker() {
 }
 
 } // namespace
+
+bool LayoutSwitcher::knowsWord(std::string_view word) const {
+    const std::string lower = LayoutText::lowercased(word);
+    if (lower.empty() || PersonalDictionary::contains(lower)) {
+        return true;
+    }
+    if (exceptions.contains(lower) || learnedNames.contains(lower) || builtInExceptions().contains(lower) ||
+        corpusFreq.contains(lower) || openWords.contains(lower)) {
+        return true;
+    }
+    return isKnownWord(lower, "en") == true;
+}
 
 // No misspelled range: the checker knows the word.
 bool LayoutSwitcher::checkerAccepts(std::string_view word, std::string_view checkerLanguage) const {

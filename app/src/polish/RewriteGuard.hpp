@@ -16,6 +16,7 @@ struct Allowances {
     bool mayShrink = false;
     bool mayGrow = false;
     bool mayChangeScript = false;
+    friend bool operator==(const Allowances&, const Allowances&) = default;
 };
 
 struct Shrunk {

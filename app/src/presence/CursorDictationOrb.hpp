@@ -14,6 +14,7 @@ public:
     void hide();
     // The mode it was last shown in; none while hidden.
     std::optional<CursorOrbMode> shownMode() const { return mode_; }
+    bool isVisible() const { return mode_.has_value(); }
 
 private:
     std::optional<CursorOrbMode> mode_;

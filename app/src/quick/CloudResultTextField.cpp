@@ -1,13 +1,11 @@
 #include "quick/CloudResultTextField.hpp"
 
-#include "clipboard/ClipboardManager.hpp"
 #include "common/Log.hpp"
 #include "design/MarletTextPalette.hpp"
-#include "platform/desktop/Desktop.hpp"
-#include "platform/desktop/Pasteboard.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "quick/CloudResultState.hpp"
+#include "quick/QuickClipboardCopy.hpp"
 
 namespace marlet {
 
@@ -54,13 +52,7 @@ void CloudResultReadingTextView::moveCaretToEnd() {
 }
 
 void CloudResultReadingTextView::copyThroughHistory(const std::string& text) {
-    auto& history = ClipboardManager::shared();
-    history.performWithoutRecording([&text] {
-        auto& pasteboard = platform::Desktop::current().pasteboard();
-        pasteboard.clearContents();
-        pasteboard.setString(text);
-    });
-    history.add(text);
+    QuickClipboardCopy::copyThroughHistory(text);
     Log::write("result window: ⌘C, " + std::to_string(platform::Text::graphemeCount(text)) + " chars");
 }
 

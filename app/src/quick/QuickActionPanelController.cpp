@@ -1,8 +1,435 @@
 #include "quick/QuickActionPanelController.hpp"
 
-namespace marlet {
+#include "accessibility/TextSignature.hpp"
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/Menu.hpp"
+#include "platform/desktop/MenuItem.hpp"
+#include "platform/desktop/Window.hpp"
+#include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "presence/CursorDictationOrb.hpp"
+#include "quick/QuickActionBarLayout.hpp"
+#include "quick/QuickActionBarMetrics.hpp"
+#include "quick/QuickActionSelectionReader.hpp"
+#include "quick/QuickActionsController.hpp"
+#include "quick/QuickReplyAPIClient.hpp"
 
-// Least body: the panel is not built yet, so it is never shown.
-void QuickActionPanelController::hide() {}
+#include <algorithm>
+
+namespace marlet {
+namespace {
+
+platform::Window::Options panelOptions() {
+    platform::Window::Options options;
+    options.identifier = "quick-action-bar";
+    options.frame = {{0, 0}, {32, 32}};
+    options.panel = true;
+    options.nonactivating = true;
+    options.canBecomeKey = false;
+    options.canBecomeMain = false;
+    options.level = QuickActionPanelController::windowLevel;
+    options.collectionBehavior = platform::CollectionBehavior::moveToActiveSpace |
+                                 platform::CollectionBehavior::stationary |
+                                 platform::CollectionBehavior::fullScreenAuxiliary;
+    return options;
+}
+
+platform::MenuItem::Action panelMenuAction(std::function<void()> action) {
+    return [action = std::move(action)](platform::MenuItem&) { action(); };
+}
+
+platform::Point panelPointer() {
+    return QuickActionSelectionReader::cocoaPoint(platform::Desktop::current().inputEvents().mouseLocation(),
+                                                  QuickActionSelectionReader::screenMaxY());
+}
+
+} // namespace
+
+QuickActionPanelController::QuickActionPanelController()
+    : resultPresenter(
+          [](CloudResultRequest request) { CloudResultWindow::shared().present(std::move(request)); }),
+      errorPresenter([](const std::string& message, bool showsSettings) {
+          CloudResultWindow::shared().showError(message, showsSettings, false);
+      }) {}
+
+QuickActionPanelController::~QuickActionPanelController() = default;
+
+QuickActionPanelController& QuickActionPanelController::shared() {
+    return platform::Platform::current().shared<QuickActionPanelController>();
+}
+
+platform::Window* QuickActionPanelController::window() const {
+    return window_.get();
+}
+
+void QuickActionPanelController::cancelWork() {
+    for (auto* work : {&autoDismissWork_, &collapseWork_}) {
+        if (*work) {
+            (*work)->cancel();
+            work->reset();
+        }
+    }
+}
+
+void QuickActionPanelController::scheduleAutoDismiss(double seconds) {
+    if (autoDismissWork_) {
+        autoDismissWork_->cancel();
+    }
+    autoDismissWork_ = platform::WorkItem::make(weakly([] { QuickActionsController::shared().cancel(); }));
+    platform::DispatchQueue::main().asyncAfter(seconds, autoDismissWork_);
+}
+
+std::vector<QuickActionID> QuickActionPanelController::barActions() const {
+    std::vector<QuickActionID> list{QuickActionID::copy};
+    list.insert(list.end(), actions_.begin(), actions_.end());
+    list.push_back(QuickActionID::more);
+    return list;
+}
+
+void QuickActionPanelController::show(const QuickActionSelection& selection,
+                                      std::vector<QuickActionID> actions) {
+    if (dictationCaptureActive() || CursorDictationOrb::shared().isVisible()) {
+        hide();
+        return;
+    }
+    cancelWork();
+    selection_ = selection;
+    lastSelection_ = selection;
+    actions_ = std::move(actions);
+    state_ = State::collapsed;
+    if (!window_) {
+        window_ = platform::Desktop::current().windows().create(panelOptions());
+    } else {
+        window_->setCollectionBehavior(panelOptions().collectionBehavior);
+    }
+    render("", "");
+    window_->orderFrontRegardless();
+    scheduleAutoDismiss(showDismissDelay);
+    Log::write("Quick Actions: selection " + std::to_string(platform::Text::graphemeCount(selection.text)) +
+               " chars, sig=" + textSignature(selection.text) + ", " + selection.detectionPath + ", " +
+               selection.appName);
+}
+
+void QuickActionPanelController::hide() {
+    cancelWork();
+    if (window_) {
+        window_->orderOut();
+    }
+    state_ = State::hidden;
+    selection_.reset();
+}
+
+// Least body: the bar's views (bead, buttons, message card) are not drawn yet; the panel takes the
+// frame each state's content asks for.
+void QuickActionPanelController::render(const std::string&, const std::string&) {
+    if (!window_) {
+        return;
+    }
+    if (!selection_ && !lastSelection_) {
+        window_->orderOut();
+        return;
+    }
+    switch (state_) {
+    case State::hidden:
+        return;
+    case State::collapsed:
+        place({QuickActionBarMetrics::orbContainerSide, QuickActionBarMetrics::orbContainerSide});
+        break;
+    case State::actions:
+        place({QuickActionBarMetrics::barWidth(barActions()), QuickActionBarMetrics::height});
+        break;
+    case State::message:
+        place(messageSize);
+        break;
+    }
+    window_->orderFrontRegardless();
+}
+
+void QuickActionPanelController::place(platform::Size content) {
+    const QuickActionSelection& shown = selection_ ? *selection_ : *lastSelection_;
+    auto screen = screenContaining(shown.anchor);
+    if (!screen) {
+        screen = platform::Desktop::current().screens().mainScreen();
+    }
+    if (!screen) {
+        return;
+    }
+    const platform::Rect visible = screen->visibleFrame;
+    const double w = content.width;
+    const double h = content.height;
+    const platform::Point center = beadCenter(shown, visible);
+    const auto list = barActions();
+    const bool builtOnLeft = beadOnLeft_;
+    beadOnLeft_ = prefersBeadOnLeft(center.x, QuickActionBarMetrics::barWidth(list), visible);
+    double x = 0;
+    double y = 0;
+    switch (state_) {
+    case State::collapsed:
+        x = center.x - w / 2;
+        y = center.y - h / 2;
+        break;
+    case State::actions: {
+        const auto layout = QuickActionBarLayout::make(list, builtOnLeft, {w, h});
+        x = center.x - (layout.beadFrame.minX() + layout.beadFrame.size.width / 2);
+        y = center.y - h / 2;
+        break;
+    }
+    default:
+        x = shown.anchor.x - w / 2;
+        y = shown.anchor.y - h - 10;
+        if (y < visible.minY() + screenMargin) {
+            y = shown.anchor.y + 16;
+        }
+        break;
+    }
+    const double inset = state_ == State::collapsed ? QuickActionBarMetrics::orbInset : 0;
+    x = std::min(std::max(x, visible.minX() + screenMargin - inset),
+                 visible.maxX() - w - screenMargin + inset);
+    y = std::min(std::max(y, visible.minY() + screenMargin - inset),
+                 visible.maxY() - h - screenMargin + inset);
+    window_->setFrame({{x, y}, {w, h}});
+}
+
+void QuickActionPanelController::showMessage(const std::string& title, const std::string& detail) {
+    state_ = State::message;
+    render(title, detail);
+    if (window_ && (selection_ || lastSelection_)) {
+        window_->orderFrontRegardless();
+    }
+    scheduleAutoDismiss(messageDismissDelay);
+}
+
+void QuickActionPanelController::toggle() {
+    if (state_ == State::actions) {
+        state_ = State::collapsed;
+        render("", "");
+        scheduleAutoDismiss(collapsedDismissDelay);
+    } else if (state_ == State::collapsed) {
+        expand();
+    }
+}
+
+void QuickActionPanelController::expand() {
+    if (state_ != State::collapsed) {
+        return;
+    }
+    if (autoDismissWork_) {
+        autoDismissWork_->cancel();
+    }
+    state_ = State::actions;
+    render("", "");
+    scheduleAutoDismiss(expandedDismissDelay);
+}
+
+void QuickActionPanelController::scheduleCollapse() {
+    if (state_ != State::actions) {
+        return;
+    }
+    if (collapseWork_) {
+        collapseWork_->cancel();
+    }
+    collapseWork_ = platform::WorkItem::make(weakly([this] {
+        if (state_ != State::actions) {
+            return;
+        }
+        if (contains(panelPointer(), hoverMargin)) {
+            collapseWork_.reset();
+            return;
+        }
+        state_ = State::collapsed;
+        render("", "");
+        scheduleAutoDismiss(collapsedDismissDelay);
+    }));
+    platform::DispatchQueue::main().asyncAfter(collapseDelay, collapseWork_);
+}
+
+void QuickActionPanelController::cancelCollapse() {
+    if (collapseWork_) {
+        collapseWork_->cancel();
+    }
+    collapseWork_.reset();
+}
+
+bool QuickActionPanelController::contains(platform::Point point, double margin) const {
+    if (!window_ || !window_->isVisible()) {
+        return false;
+    }
+    const double inset = (state_ == State::collapsed ? QuickActionBarMetrics::orbInset : 0) - margin;
+    const platform::Rect frame = window_->frame();
+    const platform::Rect inner{{frame.minX() + inset, frame.minY() + inset},
+                               {frame.size.width - 2 * inset, frame.size.height - 2 * inset}};
+    return point.x >= inner.minX() && point.x <= inner.maxX() && point.y >= inner.minY() &&
+           point.y <= inner.maxY();
+}
+
+bool QuickActionPanelController::handleKeyDown(std::int64_t keyCode) {
+    if (state_ == State::hidden || keyCode != escapeKey) {
+        return false;
+    }
+    QuickActionsController::shared().cancel();
+    return true;
+}
+
+void QuickActionPanelController::perform(QuickActionID action) {
+    if (selection_) {
+        QuickActionsController::shared().run(action, *selection_);
+    }
+}
+
+std::vector<QuickActionID>
+QuickActionPanelController::moreMenuActions(const QuickActionSelection& selection,
+                                            const std::vector<QuickActionID>& shown) {
+    using A = QuickActionID;
+    const std::vector<A> candidates = selection.isEditable
+                                          ? std::vector<A>{A::improve,  A::translate, A::shorter,
+                                                           A::business, A::friendly,  A::naturalEnglish}
+                                          : std::vector<A>{A::translate, A::summarize, A::explain, A::reply};
+    std::vector<A> items;
+    std::ranges::copy_if(candidates, std::back_inserter(items),
+                         [&](A action) { return std::ranges::find(shown, action) == shown.end(); });
+    return items;
+}
+
+void QuickActionPanelController::showMoreMenu(const QuickActionSelection& selection) {
+    if (!window_) {
+        return;
+    }
+    cancelWork();
+    const int generation = ++moreMenuGeneration_;
+    moreMenuSelection_ = selection;
+    isTrackingMoreMenu_ = true;
+    auto menu = platform::Menu::make();
+    for (QuickActionID action : moreMenuActions(selection, actions_)) {
+        auto item = platform::MenuItem::make(title(action), panelMenuAction(weakly([this, action] {
+                                                 if (moreMenuSelection_) {
+                                                     QuickActionsController::shared().run(
+                                                         action, *moreMenuSelection_);
+                                                 }
+                                             })));
+        item->setImage(std::string(symbolName(action)));
+        item->setIdentifier(std::string(rawValue(action)));
+        menu->addItem(item);
+    }
+    menu->addItem(platform::MenuItem::separator());
+    auto settings =
+        platform::MenuItem::make(Localization::string("quickActions.aiSettings", "Настройки AI…"),
+                                 panelMenuAction([] { QuickActionsController::shared().openSettings(); }));
+    settings->setImage("key");
+    menu->addItem(settings);
+    auto hideIn = platform::MenuItem::make(
+        Localization::format("quickActions.hideIn", "Не показывать в %1$@", {selection.appName}),
+        panelMenuAction(weakly([this] {
+            if (selection_) {
+                QuickActionsController::shared().disableApp(selection_->bundleID);
+            }
+        })));
+    hideIn->setImage("eye.slash");
+    menu->addItem(hideIn);
+    platform::Desktop::current().menus().popUp(menu);
+    platform::DispatchQueue::main().async(weakly([this, generation] {
+        if (moreMenuGeneration_ != generation) {
+            return;
+        }
+        isTrackingMoreMenu_ = false;
+        moreMenuSelection_.reset();
+        if (state_ == State::collapsed || state_ == State::actions) {
+            scheduleAutoDismiss(showDismissDelay);
+        }
+    }));
+}
+
+void QuickActionPanelController::waitInCorner(const std::string& title, std::function<void()> cancel) {
+    cancelWork();
+    if (window_) {
+        window_->orderOut();
+    }
+    state_ = State::hidden;
+    auto& card = ScreenReplyActivity::shared();
+    if (cornerOwner_) {
+        card.relinquish(*cornerOwner_);
+    }
+    waitingInCorner_ = true;
+    cornerOwner_ = ScreenReplyActivity::Owner::quickActionWait(platform::Crypto::uuidString());
+    card.begin(ScreenReplyActivityPhase::waiting, *cornerOwner_, title,
+               [alive = std::weak_ptr<int>(alive_), this, cancel = std::move(cancel)] {
+                   if (alive.lock()) {
+                       endCornerWait();
+                   }
+                   cancel();
+               });
+}
+
+void QuickActionPanelController::endCornerWait() {
+    if (!waitingInCorner_) {
+        return;
+    }
+    waitingInCorner_ = false;
+    if (cornerOwner_) {
+        ScreenReplyActivity::shared().end(*cornerOwner_);
+    }
+    cornerOwner_.reset();
+}
+
+void QuickActionPanelController::stepAside() {
+    cancelWork();
+    if (window_) {
+        window_->orderOut();
+    }
+    state_ = State::hidden;
+    selection_.reset();
+}
+
+void QuickActionPanelController::presentResult(const QuickActionTransformResult& result, QuickActionID action,
+                                               const QuickActionSelection& selection) {
+    stepAside();
+    lastSelection_ = selection;
+    resultPresenter(makeResultRequest(result, action, selection));
+    endCornerWait();
+}
+
+void QuickActionPanelController::presentError(const std::string& message,
+                                              const QuickActionSelection& selection, bool showsSettings) {
+    stepAside();
+    lastSelection_ = selection;
+    errorPresenter(message, showsSettings);
+    endCornerWait();
+}
+
+CloudResultRequest QuickActionPanelController::makeResultRequest(const QuickActionTransformResult& result,
+                                                                 QuickActionID action,
+                                                                 const QuickActionSelection& selection) {
+    const bool editable = selection.isEditable;
+    CloudResultRequest request;
+    request.title = QuickReplyAPIClient::displayTitle(result.actionTitle, title(action));
+    request.meta = editable ? selection.appName
+                            : Localization::format("result.meta.readonly", "%1$@ · исходник не изменится",
+                                                   {selection.appName});
+    request.text = result.text;
+    request.warning = result.warning;
+    request.needsConfirmation = result.needsConfirmation;
+    request.hiddenItems = editable ? result.hiddenItems : 0;
+    request.primaryTitle = editable ? Localization::string("result.replace", "Заменить")
+                                    : Localization::string("result.copyResult", "Скопировать результат");
+    request.showsSecondaryCopy = editable;
+    request.showsPrimaryAction = true;
+    request.historyTitle = result.actionTitle;
+    request.preservesSourceFocus = false;
+    request.onPrimary = [result, selection](const std::string& finalText) {
+        QuickActionTransformResult confirmed;
+        confirmed.actionTitle = result.actionTitle;
+        confirmed.outputLanguage = result.outputLanguage;
+        confirmed.needsConfirmation = result.needsConfirmation;
+        confirmed.warning = result.warning;
+        confirmed.text = finalText;
+        confirmed.hiddenItems = 0;
+        QuickActionsController::shared().applyResult(confirmed, selection);
+    };
+    request.onCopy = [](const std::string& finalText) { QuickActionsController::shared().copy(finalText); };
+    request.onCancel = [] {};
+    return request;
+}
 
 } // namespace marlet

@@ -3,9 +3,9 @@
 #include "input/GlobalInputEventPolicy.hpp"
 #include "input/InputRouter.hpp"
 #include "input/MarletKeyboardOwner.hpp"
-#include "platform/desktop/Desktop.hpp"
 #include "quick/CloudResultWindow.hpp"
 #include "quick/QuickActionPanelController.hpp"
+#include "quick/QuickActionSelectionReader.hpp"
 #include "quick/QuickActionsController.hpp"
 #include "quick/QuickMenuKeys.hpp"
 #include "quick/QuickReplyPreviewController.hpp"
@@ -17,7 +17,7 @@ using platform::EventType;
 
 // Event locations have their origin at the top left; the quick-action bar works from the bottom left.
 platform::Point bottomLeft(platform::Point location) {
-    return platform::Desktop::current().screens().flipped(location);
+    return QuickActionSelectionReader::cocoaPoint(location, QuickActionSelectionReader::screenMaxY());
 }
 
 Routing noteMenuKeyUp(const RoutedEvent& routed) {
@@ -75,7 +75,7 @@ void handleSteps(InputRouter& router, QuickActionsController& bar, CloudResultWi
     router.handle(InputRouter::Step::quickActions,
                   [&bar, &results](const RoutedEvent& routed) { return routeToBar(bar, results, routed); });
     MarletKeyboardOwner::addKeyPanel([&results] { return results.isKeyWindow(); });
-    router.observe(InputRouter::Notice::dictationLost, QuickActionPanelController::hide);
+    router.observe(InputRouter::Notice::dictationLost, [] { QuickActionPanelController::shared().hide(); });
     router.observe(InputRouter::Notice::commandRecognizing, QuickReplyPreviewController::dismiss);
 }
 

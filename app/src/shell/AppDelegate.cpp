@@ -63,7 +63,7 @@
 #include "presence/LaunchArrival.hpp"
 #include "presence/PresenceStyle.hpp"
 #include "quick/CloudResultWindow.hpp"
-#include "quick/QuickActionsServiceProvider.hpp"
+#include "quick/QuickActionsServices.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/Orphans.hpp"
 #include "recognition/ServerManager.hpp"
@@ -232,7 +232,7 @@ void AppDelegate::finishLaunching() {
     utility.async([] { repairKeychainAccessOnce(platform::Defaults::standard()); });
     startServices(servicesStarted_, isSmoke);
     if (!isSmoke) {
-        QuickActionsServiceProvider::registerServices();
+        QuickActionsServices::registerServices();
         if (presentation == LaunchPresentationRequest::automatic && !PermissionsOnboarding::isPresenting()) {
             LaunchArrival::shared().start();
         }

@@ -11,6 +11,7 @@
 #include "layout/LayoutSwitcherInput.hpp"
 #include "polish/PolishInput.hpp"
 #include "quick/CloudResultWindow.hpp"
+#include "quick/QuickActionPanelController.hpp"
 #include "quick/QuickActionsController.hpp"
 #include "quick/QuickActionsInput.hpp"
 
@@ -21,6 +22,7 @@ void registerInputHandlers(InputRouter& router) {
     TypingStatsInput::handleSteps(router);
     ClipboardInput::handleSteps(router, ClipboardManager::shared(), ClipboardPopup::shared());
     QuickActionsInput::handleSteps(router, QuickActionsController::shared(), CloudResultWindow::shared());
+    QuickActionPanelController::shared().dictationCaptureActive = [] { return isDictationRecording(); };
     PolishInput::handleSteps(router);
     LayoutSwitcher& switcher = LayoutSwitcher::shared();
     switcher.dictationHold = {

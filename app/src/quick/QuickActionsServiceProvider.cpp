@@ -1,8 +1,0 @@
-#include "quick/QuickActionsServiceProvider.hpp"
-
-namespace marlet::QuickActionsServiceProvider {
-
-// The platform has no services menu to register with.
-void registerServices() {}
-
-} // namespace marlet::QuickActionsServiceProvider
