@@ -82,6 +82,17 @@ void MeetingCapture::teardownEngine() {
     engine_ = platform::AudioEngine::make();
 }
 
+std::function<void()> MeetingCapture::writeRefused(const std::filesystem::path& folder) {
+    // A writer reports from its channel's queue; the recorder stops on the main thread.
+    return [this, alive = alive_, folder] {
+        platform::DispatchQueue::main().async([this, alive, folder] {
+            if (alive->load()) {
+                stopForDisk(folder, "write refused");
+            }
+        });
+    };
+}
+
 void MeetingCapture::cleanupFailedStart(const std::filesystem::path& folder) {
     teardownEngine();
     if (micChannel_) {
@@ -134,14 +145,7 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
         return std::unexpected(channelError(channel.error()));
     }
     micChannel_ = *channel;
-    const auto diskStop = [this, alive = alive_, url = folder.url] {
-        platform::DispatchQueue::main().async([this, alive, url] {
-            if (alive->load()) {
-                stopForDisk(url, "write refused");
-            }
-        });
-    };
-    micChannel_->setOnWriteFailure(diskStop);
+    micChannel_->setOnWriteFailure(writeRefused(folder.url));
     micChannel_->setOnGap([](std::int64_t filled, std::int64_t fileFrames) {
         Log::write(recorderLine(
             "meeting/mic: %.2f s of silence written for the gap (%lld frames), the file is at %.1f s",
@@ -239,13 +243,7 @@ void MeetingCapture::startSystemChannel(const std::filesystem::path& url, const 
         if (!channel) {
             failure = channel.error().description;
         } else {
-            (*channel)->setOnWriteFailure([this, alive = alive_, folder] {
-                platform::DispatchQueue::main().async([this, alive, folder] {
-                    if (alive->load()) {
-                        stopForDisk(folder, "write refused");
-                    }
-                });
-            });
+            (*channel)->setOnWriteFailure(writeRefused(folder));
             (*channel)->setOriginIfUnset(micChannel_->originHost().value_or(micStart));
             systemChannel_ = *channel;
             systemChannel_->startTimer();

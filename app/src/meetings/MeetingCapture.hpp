@@ -85,6 +85,7 @@ public:
 
 private:
     void teardownEngine();
+    std::function<void()> writeRefused(const std::filesystem::path& folder);
     void cleanupFailedStart(const std::filesystem::path& folder);
     void startSystemChannel(const std::filesystem::path& url, const std::filesystem::path& folder,
                             double micStart);
