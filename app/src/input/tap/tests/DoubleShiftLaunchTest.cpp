@@ -188,4 +188,71 @@ TEST_F(DoubleShiftLaunchTest, FlippingTheSwitchersOwnConversionCountsAsItsUndo) 
     EXPECT_TRUE(switcher.pendingManualLessons.empty());
 }
 
+TEST_F(DoubleShiftLaunchTest, ASelectionIsConvertedThroughTheBorrowedPasteboard) {
+    launchApp();
+    auto field = editor->focusedField();
+    editor->modify([&] { field->setValue("руддщ цщкдв"); });
+    editor->modify([&] { field->select(platform::AXRange{0, 11}); });
+    desktop.inputEvents().click(platform::Point{0, 0});
+    clock.runUntilIdle();
+    editor->modify([&] { field->select(platform::AXRange{0, 11}); });
+    doubleShift();
+    EXPECT_EQ(field->value(), "hello world");
+    EXPECT_EQ(source(), InputSources::usID);
+    clock.advance(5.0);
+    EXPECT_EQ(pasteboard(), "the person's copy");
+    ASSERT_TRUE(switcher.lastTypedWord);
+    EXPECT_TRUE(switcher.lastTypedWord->fromSelection);
+}
+
+TEST_F(DoubleShiftLaunchTest, WithoutASelectionTheWordBeforeTheCaretIsSelectedAndConverted) {
+    launchApp();
+    auto field = editor->focusedField();
+    editor->modify([&] { field->setValue("ok ghbdtn"); });
+    desktop.inputEvents().click(platform::Point{0, 0});
+    clock.runUntilIdle();
+    editor->modify([&] { field->select(platform::AXRange{9, 0}); });
+    doubleShift();
+    EXPECT_EQ(field->value(), "ok привет");
+    EXPECT_EQ(source(), InputSources::russianID);
+}
+
+// A copy the person makes while the word is being selected wins: nothing is pasted, the copy stays,
+// and the word the converter selected is let go so that the next key does not replace it.
+TEST_F(DoubleShiftLaunchTest, AForeignCopyDuringTheWordSelectionIsRefusedAndTheCaretComesBack) {
+    launchApp();
+    auto field = editor->focusedField();
+    editor->modify([&] { field->setValue("ok ghbdtn"); });
+    desktop.inputEvents().click(platform::Point{0, 0});
+    clock.runUntilIdle();
+    editor->modify([&] { field->select(platform::AXRange{9, 0}); });
+    press(rightShiftKey);
+    release(rightShiftKey);
+    clock.advance(0.1);
+    press(rightShiftKey);
+    release(rightShiftKey);
+    ASSERT_EQ(field->selection(), (platform::AXRange{3, 6}));
+    desktop.pasteboard().writeStringFrom(editor->pid(), "copied meanwhile");
+    clock.advance(1.0);
+    EXPECT_EQ(field->value(), "ok ghbdtn");
+    EXPECT_EQ(field->selection(), (platform::AXRange{9, 0}));
+    EXPECT_THAT(logLinesStarting("layout/selection: refused without clipboard probe: "),
+                ElementsAre(::testing::StartsWith(
+                    "layout/selection: refused without clipboard probe: word selection could not be verified")));
+    clock.advance(5.0);
+    EXPECT_EQ(pasteboard(), "copied meanwhile");
+}
+
+TEST_F(DoubleShiftLaunchTest, InTheTerminalNothingIsSelectedNorPasted) {
+    launchApp();
+    auto terminal = platform::StandInApps::launch(desktop.workspace(), "terminal");
+    clock.advance(1.0);
+    const std::string before = terminal->fieldValue();
+    doubleShift();
+    EXPECT_EQ(terminal->fieldValue(), before);
+    EXPECT_THAT(logLinesStarting("layout/selection: refused without clipboard probe: "),
+                ElementsAre(::testing::StartsWith("layout/selection: refused without clipboard probe: terminal paste "
+                                                  "appends instead of replacing a selection")));
+}
+
 } // namespace
