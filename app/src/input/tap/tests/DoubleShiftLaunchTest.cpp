@@ -255,4 +255,31 @@ TEST_F(DoubleShiftLaunchTest, InTheTerminalNothingIsSelectedNorPasted) {
                                                   "appends instead of replacing a selection")));
 }
 
+TEST_F(DoubleShiftLaunchTest, AKeyDuringTheWordSelectionOrASecureFieldIsRefused) {
+    launchApp();
+    auto field = editor->focusedField();
+    editor->modify([&] { field->setValue("ok ghbdtn"); });
+    desktop.inputEvents().click(platform::Point{0, 0});
+    clock.runUntilIdle();
+    editor->modify([&] { field->select(platform::AXRange{9, 0}); });
+    press(rightShiftKey);
+    release(rightShiftKey);
+    clock.advance(0.1);
+    press(rightShiftKey);
+    release(rightShiftKey);
+    tap(KeyCode::rightArrow);
+    clock.advance(1.0);
+    EXPECT_EQ(field->value(), "ok ghbdtn");
+    editor->modify([&] { field->setSecure(true); });
+    clock.advance(1.0);
+    doubleShift();
+    EXPECT_THAT(logLinesStarting("layout/selection: refused without clipboard probe: "),
+                ElementsAre(::testing::StartsWith("layout/selection: refused without clipboard probe: word selection "
+                                                  "could not be verified"),
+                            ::testing::StartsWith("layout/selection: refused without clipboard probe: no editable AX "
+                                                  "field")));
+    clock.advance(5.0);
+    EXPECT_EQ(pasteboard(), "the person's copy");
+}
+
 } // namespace
