@@ -72,6 +72,8 @@ struct Values {
     Once<bool> layoutOff, gluedTail, bridgeKeyTruth, livePunctDefer, vetoSecond, oneGesture, ownTranslation,
         idleReselect, keySwitchStart, soloFieldRoute, caretWordLang, tailBridge, liveDictRevert,
         liveShortWord, codeUndo;
+    Once<bool> manualFromBuffer, manualLiveWord, manualEditMode, manualAudit, exceptionUnlearn,
+        manualLearnSecond, rightShiftSide;
     Once<int> vetoStrikeLimit;
     Once<std::string> mirrorPunct;
     Once<std::int64_t> verifyRetries;
@@ -182,6 +184,13 @@ bool caretWordLang() { return values().caretWordLang.get([] { return kindB("MARL
 bool tailBridge() { return values().tailBridge.get([] { return kindB("MARLET_RULE_TAIL_BRIDGE"); }); }
 bool liveDictRevert() { return values().liveDictRevert.get([] { return kindB("MARLET_RULE_LIVE_DICT_REVERT"); }); }
 bool liveShortWord() { return values().liveShortWord.get([] { return kindB("MARLET_RULE_LIVE_SHORT_WORD"); }); }
+bool manualFromBuffer() { return values().manualFromBuffer.get([] { return kindA("MARLET_RULE_MANUAL_FROM_BUFFER", "layoutManualFromBufferOff"); }); }
+bool manualLiveWord() { return values().manualLiveWord.get([] { return kindA("MARLET_RULE_MANUAL_LIVE_WORD", "layoutManualLiveWordOff"); }); }
+bool manualEditMode() { return values().manualEditMode.get([] { return kindA("MARLET_RULE_MANUAL_EDIT_MODE", "layoutManualEditModeOff"); }); }
+bool manualAudit() { return values().manualAudit.get([] { return kindA("MARLET_RULE_MANUAL_AUDIT", "layoutManualAuditOff"); }); }
+bool exceptionUnlearn() { return values().exceptionUnlearn.get([] { return kindA("MARLET_RULE_EXCEPTION_UNLEARN", "layoutExceptionUnlearnOff"); }); }
+bool manualLearnSecond() { return values().manualLearnSecond.get([] { return kindA("MARLET_RULE_MANUAL_LEARN_SECOND", "layoutManualLearnSecondOff"); }); }
+bool rightShiftSide() { return values().rightShiftSide.get([] { return kindA("MARLET_RULE_RIGHT_SHIFT_SIDE", "layoutRightShiftSideOff"); }); }
 bool codeUndo() { return values().codeUndo.get([] { return kindC("MARLET_RULE_CODE_UNDO"); }); }
 const std::string& mirrorPunct() { return values().mirrorPunct.get([] { return variable("MARLET_RULE_MIRROR_PUNCT").value_or("1"); }); }
 std::int64_t verifyRetries() { return values().verifyRetries.get([] { return kindN("MARLET_VERIFY_RETRIES", 2); }); }

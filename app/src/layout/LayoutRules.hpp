@@ -88,6 +88,16 @@ bool tailBridge();
 bool liveDictRevert();
 bool liveShortWord();
 bool codeUndo();
+// The manual converter's switches: from the switcher's memory first, the live word, words typed
+// into existing text, the audit of its paste; unlearning and learning at the second episode; and
+// the sides of the Shift keys.
+bool manualFromBuffer();
+bool manualLiveWord();
+bool manualEditMode();
+bool manualAudit();
+bool exceptionUnlearn();
+bool manualLearnSecond();
+bool rightShiftSide();
 // MARLET_RULE_MIRROR_PUNCT as written, "1" when absent.
 const std::string& mirrorPunct();
 bool mirrorPunctOn();

@@ -159,11 +159,10 @@ bool LayoutSwitcher::spellGuessEnabled() const {
     return platform::Defaults::standard().boolValue(SPELL_GUESS_KEY).value_or(false);
 }
 
-// Least body: the right-Shift and polish-key gestures are not recognised yet.
-void LayoutSwitcher::handleRightShift(bool, bool, bool) {}
-void LayoutSwitcher::noteKeyBetweenShifts() {}
+// Least body: the polish key's tap is not recognised yet, so no polish waits to be cancelled.
 void LayoutSwitcher::handlePolishTap() {}
 void LayoutSwitcher::resetPolishTap() {}
+void LayoutSwitcher::cancelPendingPolish(const std::string&) {}
 // Least body: live polishing is not built yet, so nothing waits to be cancelled.
 void LayoutSwitcher::cancelLivePolish() {}
 
@@ -293,7 +292,10 @@ OwnFieldLayout& OwnFieldLayout::shared() {
     return platform::Platform::current().shared<OwnFieldLayout>();
 }
 
-// Least body: the app's own text fields are not watched yet.
-void OwnFieldLayout::start() {}
+// Least body: the app's own text fields are not watched yet, so no own panel takes a double Shift.
+void OwnFieldLayout::installMonitors() {}
+bool OwnFieldLayout::handleDoubleShift(LayoutSwitcher&) {
+    return false;
+}
 
 } // namespace marlet

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "accessibility/FocusReading.hpp"
+#include "accessibility/FocusedField.hpp"
 #include "accessibility/TextWriteOrigin.hpp"
 #include "accessibility/TextWriteTrace.hpp"
 #include "input/AutomaticLayoutAuthority.hpp"
+#include "input/TemporaryClipboardLease.hpp"
 #include "keyexit/DeliveryRepair.hpp"
 #include "layout/FieldContext.hpp"
 #include "layout/InputSourceWatch.hpp"
@@ -30,6 +33,7 @@
 #include "platform/runtime/RunLoop.hpp"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -849,11 +853,80 @@ public:
                            const DeliveryRepair::EditPacket& packet, const std::string& tag,
                            std::int64_t typedAt, EditAuditOwner owner, double delay);
 
-    // --- The right-Shift and polish-key gestures.
+    // --- The right-Shift and polish-key gestures, and the manual converter of the double Shift.
+    static constexpr double doubleShiftWindow = 0.3;
+    static constexpr double manualFlipUndoWindow = 10;
+    static constexpr double manualLessonEpisodeGap = 60;
+    static constexpr double manualLessonTTL = 2'592'000;
+    static constexpr std::size_t manualLessonCap = 64;
+    static constexpr std::size_t selectionMemoryLimit = 200;
+    static constexpr std::string_view manualProfileID = "english-us-abc-usintl-russian-apple-or-pc-packs.v6";
+    // The word a double Shift flips from the switcher's own memory.
+    struct ManualOwnRecord {
+        std::string text;
+        std::string tail;
+        std::optional<std::string> app;
+        bool inWord = false;
+        bool operator==(const ManualOwnRecord&) const = default;
+    };
+    // What one manual flip taught.
+    struct ManualFlipMemory {
+        enum class Kind { learned, forgot, pending, nothing };
+        Kind kind = Kind::nothing;
+        std::string word{};
+        std::string logSuffix() const;
+        bool operator==(const ManualFlipMemory&) const = default;
+    };
+    std::optional<double> lastRShift;
+    // Set from the input tap's thread too.
+    std::atomic<bool> keyBetweenShifts = false;
+    std::function<void()> manualConvertSink;
+    std::optional<LayoutSwitcherRecords::LastManualFlip> lastManualFlip;
+    std::map<std::string, LayoutSwitcherRecords::PendingManualLesson, std::less<>> pendingManualLessons;
     void handleRightShift(bool down, bool polishBound, bool otherShiftHeld);
     void noteKeyBetweenShifts();
     void handlePolishTap();
     void resetPolishTap();
+    void cancelPendingPolish(const std::string& reason);
+    void handleDoubleShift();
+    std::optional<ManualOwnRecord> manualOwnRecord(bool liveWord, bool editMode);
+    bool ourTextIsWholeWordOnScreen(std::int64_t chars) const;
+    bool fieldEndsAtCaret(std::string_view text) const;
+    std::string convertManualText(std::string_view text) const;
+    static std::optional<std::string> alphabetLanguage(std::string_view text);
+    std::optional<std::string> manualTargetSourceID(std::string_view converted,
+                                                    const std::optional<std::string>& current) const;
+    // The decision allows the conversion: the converted text replaces the selection, by hand.
+    static bool manualDecisionAllows(const ManualInputDecisionV1& decision, std::string_view converted);
+    void runManualConversion(const ManualOwnRecord& record, bool audit);
+    void finishOwnWordReplacement(bool delivered, const ManualOwnRecord& record, const std::string& converted,
+                                  const ManualInputDecisionV1& decision, bool liveFlipped,
+                                  const std::optional<std::string>& liveConversionID,
+                                  const std::optional<FieldBeforeWrite>& captured, std::int64_t typedAt);
+    void noteManualConversion(const std::string& flipped, const std::string& converted,
+                              const ManualInputDecisionV1& decision,
+                              const std::optional<LastLayoutConversion>& reverted);
+    // The flip memory.
+    static std::string manualLessonKey(std::string_view word);
+    std::optional<LastLayoutConversion> revertedConversion(std::string_view flipped, double at) const;
+    ManualFlipMemory rememberManualFlip(const std::string& flipped, const std::string& converted,
+                                        const std::optional<LastLayoutConversion>& reverted, double at,
+                                        bool unlearn);
+    ManualFlipMemory teachFromManualFlip(const std::string& flipped, const std::string& converted,
+                                         bool unlearn, bool learnSecond, double at);
+    ManualFlipMemory learnManualFlip(const std::string& sourceKey, const std::string& converted, double at);
+    // The transport through the selection and the pasteboard.
+    bool frontmostIsTerminal() const;
+    static bool containsLineBreak(std::string_view text);
+    void convertSelectionOrWord();
+    void verifyWordSelection(const TemporaryClipboardLease::Token& lease, std::int64_t typedAt,
+                             const platform::AXElement& element);
+    // `collapse`, when the transport selected the word itself: puts the caret back after it when
+    // nothing is pasted.
+    void convertSelectionViaClipboard(const std::string& selected,
+                                      const TemporaryClipboardLease::Token& lease,
+                                      std::function<bool()> isCurrent,
+                                      std::function<void()> collapse = nullptr);
     // A dictation starts: polishing that waits to run live is dropped.
     void cancelLivePolish();
 
@@ -942,14 +1015,121 @@ public:
     void probeExcludedFieldCapability();
     std::optional<double> excludedProbeAt;
     // Caret-word adoption after a click or a focus change, and its first-key check.
+    enum class CaretAdoptTrigger { click, focus };
+    struct CaretAdoptRun {
+        CaretAdoptTrigger trigger = CaretAdoptTrigger::click;
+        std::int64_t generation = 0;
+        std::int64_t typed = 0;
+        double startedAt = 0;
+        std::vector<double> delays;
+    };
+    // What one look at the field found.
+    struct CaretWordVerdict {
+        enum class Kind { selection, mixedWord, already, queued, select, noField, noWord };
+        Kind kind = Kind::noField;
+        std::int64_t count = 0; // the selection's length, else the word's characters
+        std::string language{};
+        std::string from{};
+        bool overQueued = false;
+        bool accepted = false;
+        std::string text() const;
+    };
+    // What a run carries from one attempt to the next.
+    struct CaretRunState {
+        int looks = 0;
+        bool logged = false;
+        std::optional<CaretWordVerdict> last{};
+        std::int64_t lastCaret = 0;
+        bool awaitingFirstText = true;
+    };
+    static std::optional<CaretAdoptTrigger> caretAdoptTrigger(std::string_view raw);
+    static std::string_view triggerRawValue(CaretAdoptTrigger trigger);
     void startClickAdoption();
     void scheduleClickAdoption(bool on);
+    void startCaretAdoption(CaretAdoptTrigger trigger, std::vector<double> delays);
+    void scheduleCaretAttempt(const CaretAdoptRun& run, std::size_t attempt, const CaretRunState& state);
+    void runCaretAttempt(const CaretAdoptRun& run, std::size_t attempt, const CaretRunState& state);
+    void adoptCaretWord(const CaretAdoptRun& run, std::size_t attempt, CaretRunState state,
+                        const std::optional<FocusedField>& reading);
+    CaretWordVerdict caretWordVerdict(std::string_view text, std::int64_t caret, std::int64_t selectionLength,
+                                      bool isClick);
+    void caretSelectionArrived(bool arrived, const std::string& language);
+    void endCaretAdoption(const CaretAdoptRun& run, const CaretRunState& state, const std::string& outcome);
     void checkCaretFirstKey(const std::string& language, double now);
+    std::int64_t caretAdoptGeneration = 0;
+    std::optional<double> caretClickRunUntil;
+    std::int64_t caretClickRunTyped = 0;
     std::optional<std::pair<std::string, double>> caretSwitchAwaitingKey;
-    // The starter check of a short first word, and its readings.
+    std::int64_t caretFirstKeyChecks = 0;
+    std::int64_t caretFirstKeyMismatches = 0;
+    // The starter check of a short first word: proven whole before the caret of the field that had
+    // the focus, then decided as the first word of a phrase; and its readings.
+    enum class StarterContext { russian, english, empty, protected_ };
+    static std::optional<StarterContext> starterContextFromRaw(std::string_view raw);
+    static std::string_view starterContextRaw(StarterContext context);
+    using FieldReader = std::function<std::optional<FocusedField>(int pid, float timeout)>;
+    using MarkerReader =
+        std::function<std::optional<FocusedField>(const platform::AXElement&, float timeout)>;
+    using FocusRefresh = std::function<void(std::function<void(const FocusReading&, bool)>)>;
+    // What a proof captured at its launch; only the first reading is added later.
+    struct StarterProof {
+        std::string word;
+        BufStart start = BufStart::clean;
+        int pid = 0;
+        platform::AXElement element;
+        FieldReader reader;
+        MarkerReader markerReader;
+        FocusRefresh focusRefresh;
+        std::int64_t inputEpoch = 0;
+        std::int64_t typed = 0;
+        std::uint64_t cursor = 0;
+        std::int64_t words = 0;
+        std::uint64_t focusGeneration = 0;
+        std::optional<std::string> sourceID;
+        std::optional<std::string> expectedSourceID;
+        double startedAt = 0;
+        int attempt = 1;
+        std::optional<FocusedField> first;
+    };
+    FieldReader phraseStartFieldReader;
+    MarkerReader phraseStartMarkerReader;
+    std::function<std::optional<platform::AXElement>()> phraseStartElementProvider;
+    FocusRefresh phraseStartFocusRefresh;
+    std::int64_t phraseStartChecksInFlight = 0;
+    // The physical-input epoch the proofs capture and compare; none while the taps are not healthy.
+    static std::function<std::optional<std::int64_t>()>& phraseStartInputEpochProvider();
+    static bool& phraseStartObviousReadingEnabled();
     bool beginStarterCheck(const std::string& word, const std::string& boundary, BufStart start, bool late);
+    bool starterProofIsCurrent(const StarterProof& proof) const;
+    bool starterApplyCheck(const StarterProof& proof) const;
+    bool starterSnapshotShowsElement(const StarterProof& proof) const;
+    std::optional<std::string> expectedStarterSourceID() const;
+    StarterContext starterContext(std::string_view text, std::int64_t caret, std::string_view word) const;
+    bool starterContextAllows(std::string_view text, std::int64_t caret, std::int64_t selectionLength,
+                              const std::string& word);
+    static bool isWholeTokenBeforeCaret(std::string_view text, platform::AXRange selection,
+                                        std::string_view word);
+    static bool isWholeStarterToken(std::string_view text, platform::AXRange selection, std::string_view word,
+                                    bool lineTest);
+    static std::optional<FocusedField> proveStarterField(std::optional<FocusedField> reading,
+                                                         std::string_view word,
+                                                         const MarkerReader& markerReader, float timeout);
     std::optional<std::string> shortWordReading(const std::string& word, const std::string& language);
+    std::optional<std::string> twoLetterTwinReading(const std::string& word);
     std::optional<std::string> soloLetterReading(const std::string& word);
+    void scheduleStarterRead(std::shared_ptr<StarterProof> proof, int attempt);
+    void starterFirstReadArrived(std::shared_ptr<StarterProof> proof, int attempt,
+                                 const std::optional<FocusedField>& reading);
+    void starterConfirmationArrived(std::shared_ptr<StarterProof> proof,
+                                    const std::optional<FocusedField>& reading);
+    void refreshStarterFocus(std::shared_ptr<StarterProof> proof);
+    void starterFocusArrived(std::shared_ptr<StarterProof> proof, const FocusReading& reading, bool success);
+    void starterFinalReadArrived(std::shared_ptr<StarterProof> proof,
+                                 const std::optional<FocusedField>& reading);
+    void
+    dispatchStarterRead(std::shared_ptr<StarterProof> proof, double delay,
+                        std::function<void(std::shared_ptr<StarterProof>, std::optional<FocusedField>)> then);
+    void finishStarterCheck(const StarterProof& proof, const std::string& reason);
 
     // A handle that expires with the switcher: work scheduled for later holds it weakly.
     std::weak_ptr<const int> lifetime() const { return lifetime_; }
@@ -1003,7 +1183,9 @@ private:
 class OwnFieldLayout {
 public:
     static OwnFieldLayout& shared();
-    void start();
+    void installMonitors();
+    // True when the gesture was taken here: one of the app's own panels has the keyboard.
+    bool handleDoubleShift(LayoutSwitcher& switcher);
 };
 
 } // namespace marlet

@@ -1,11 +1,299 @@
+#include "accessibility/FocusSnapshot.hpp"
+#include "accessibility/FocusedFieldReader.hpp"
+#include "common/Log.hpp"
+#include "layout/AXProbeReader.hpp"
+#include "layout/LayoutClock.hpp"
+#include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/ManualInputSourceProfileV1.hpp"
+#include "layout/TypingContextProfile.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 
 namespace marlet {
+namespace {
 
-// Least body: the word at the caret is not read after a click or a focus change yet, so no run
-// starts and no switch waits for its first key.
-void LayoutSwitcher::startClickAdoption() {}
-void LayoutSwitcher::scheduleClickAdoption(bool) {}
-void LayoutSwitcher::checkCaretFirstKey(const std::string&, double) {}
+using LayoutClock::now;
+using platform::Text;
+
+constexpr float caretReadTimeout = 0.5f;
+// The click run's window lasts this long past its last attempt.
+constexpr double caretClickWindowTail = 0.5;
+
+std::string caretMilliseconds(double startedAt) {
+    return std::to_string(static_cast<std::int64_t>((now() - startedAt) * 1000)) + "ms";
+}
+
+bool isCaretWordUnit(char16_t unit) {
+    return Text::isLetter(static_cast<char32_t>(unit)) || Text::isNumber(static_cast<char32_t>(unit)) ||
+           unit == u'\'';
+}
+
+bool isSurrogateUnit(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+std::string sourceLanguageText(const std::optional<std::string>& sourceID, std::string_view whenNone) {
+    if (!sourceID) {
+        return std::string(whenNone);
+    }
+    return ManualInputSourceProfileV1::languageForSourceID(sourceID).value_or("other");
+}
+
+} // namespace
+
+std::optional<LayoutSwitcher::CaretAdoptTrigger> LayoutSwitcher::caretAdoptTrigger(std::string_view raw) {
+    if (raw == "click") {
+        return CaretAdoptTrigger::click;
+    }
+    if (raw == "focus") {
+        return CaretAdoptTrigger::focus;
+    }
+    return std::nullopt;
+}
+
+std::string_view LayoutSwitcher::triggerRawValue(CaretAdoptTrigger trigger) {
+    return trigger == CaretAdoptTrigger::click ? "click" : "focus";
+}
+
+std::string LayoutSwitcher::CaretWordVerdict::text() const {
+    const std::string word = " word=" + std::to_string(count);
+    switch (kind) {
+    case Kind::selection:
+        return "selection selected=" + std::to_string(count);
+    case Kind::mixedWord:
+        return "mixed-word word=" + std::to_string(count);
+    case Kind::already:
+        return "already " + language + word;
+    case Kind::queued:
+        return "queued " + language + word;
+    case Kind::select:
+        return "select " + language + word + " from=" + from + (overQueued ? " over-queued" : "") +
+               (accepted ? "" : " REFUSED");
+    case Kind::noField:
+        return "no-field";
+    case Kind::noWord:
+        return "no-word";
+    }
+    return {};
+}
+
+void LayoutSwitcher::startClickAdoption() {
+    FocusSnapshot::shared().requestCurrent();
+    if (LayoutRules::caretWordLang()) {
+        startCaretAdoption(CaretAdoptTrigger::click, {0.05, 0.15, 0.3});
+    }
+}
+
+void LayoutSwitcher::scheduleClickAdoption(bool on) {
+    if (!on) {
+        return;
+    }
+    // The click just before this activation already looks at the field.
+    if (caretClickRunUntil && *caretClickRunUntil > now() && caretClickRunTyped == typedGen_) {
+        return;
+    }
+    startCaretAdoption(CaretAdoptTrigger::focus, {0});
+}
+
+void LayoutSwitcher::startCaretAdoption(CaretAdoptTrigger trigger, std::vector<double> delays) {
+    if (trigger == CaretAdoptTrigger::click) {
+        caretSwitchAwaitingKey.reset();
+    }
+    ++caretAdoptGeneration;
+    const CaretAdoptRun run{trigger, caretAdoptGeneration, typedGen_, now(), std::move(delays)};
+    if (trigger == CaretAdoptTrigger::click && !run.delays.empty()) {
+        caretClickRunUntil = run.startedAt + run.delays.back() + caretClickWindowTail;
+        caretClickRunTyped = typedGen_;
+    }
+    if (!run.delays.empty()) {
+        scheduleCaretAttempt(run, 0, CaretRunState{});
+    }
+}
+
+void LayoutSwitcher::scheduleCaretAttempt(const CaretAdoptRun& run, std::size_t attempt,
+                                          const CaretRunState& state) {
+    const double wait = run.delays[attempt] - (now() - run.startedAt);
+    if (attempt == 0 && wait <= 0) {
+        runCaretAttempt(run, attempt, state);
+        return;
+    }
+    platform::DispatchQueue::main().asyncAfter(std::max(wait, 0.0),
+                                               [this, alive = lifetime(), run, attempt, state] {
+                                                   if (!alive.expired()) {
+                                                       runCaretAttempt(run, attempt, state);
+                                                   }
+                                               });
+}
+
+void LayoutSwitcher::runCaretAttempt(const CaretAdoptRun& run, std::size_t attempt,
+                                     const CaretRunState& state) {
+    if (run.generation != caretAdoptGeneration) {
+        return;
+    }
+    if (typedGen_ != run.typed || !buf.empty()) {
+        endCaretAdoption(run, state, "cancelled-by-key");
+        return;
+    }
+    std::optional<std::int32_t> pid = FocusSnapshot::shared().frontmostPID();
+    if (!isEnabled() || !nativeSwitchEnabled() || frontmostAppMode() != LayoutAppMode::normal || !pid) {
+        if (run.trigger == CaretAdoptTrigger::click) {
+            caretClickRunUntil.reset();
+        }
+        return;
+    }
+    AXProbeReader::queue().async([this, alive = lifetime(), run, attempt, state, pid = *pid] {
+        std::optional<FocusedField> reading = FocusedFieldReader::read(pid, caretReadTimeout);
+        platform::DispatchQueue::main().async(
+            [this, alive, run, attempt, state, reading = std::move(reading)] {
+                if (!alive.expired()) {
+                    adoptCaretWord(run, attempt, state, reading);
+                }
+            });
+    });
+}
+
+void LayoutSwitcher::adoptCaretWord(const CaretAdoptRun& run, std::size_t attempt, CaretRunState state,
+                                    const std::optional<FocusedField>& reading) {
+    if (run.generation != caretAdoptGeneration) {
+        return;
+    }
+    if (typedGen_ != run.typed || !buf.empty()) {
+        endCaretAdoption(run, state, "cancelled-by-key");
+        return;
+    }
+    ++state.looks;
+    const bool isClick = run.trigger == CaretAdoptTrigger::click;
+    const std::int64_t caret = reading ? reading->selection.location : 0;
+    const std::int64_t length = reading ? static_cast<std::int64_t>(Text::utf16Length(reading->text)) : 0;
+    CaretWordVerdict verdict =
+        reading ? caretWordVerdict(reading->text, caret, reading->selection.length, isClick)
+                : CaretWordVerdict{};
+    if (state.awaitingFirstText) {
+        state.lastCaret = caret;
+        state.awaitingFirstText = !reading.has_value();
+    }
+    const bool moved = reading && caret != state.lastCaret;
+    const std::string caretText =
+        (reading ? std::to_string(caret) : std::string("?")) + "/" + std::to_string(length);
+    if (verdict.kind == CaretWordVerdict::Kind::select) {
+        Log::write("layout/caret: " + std::string(triggerRawValue(run.trigger)) + " -> " + verdict.text() +
+                   " caret=" + caretText + " look=" + std::to_string(state.looks) +
+                   " at=" + caretMilliseconds(run.startedAt) + (moved ? " caret-moved" : "") +
+                   " app=" + frontmostAppName());
+        state.logged = true;
+    }
+    state.last = verdict;
+    const double elapsed = now() - run.startedAt;
+    for (std::size_t next = attempt + 1; next < run.delays.size(); ++next) {
+        if (elapsed < run.delays[next]) {
+            scheduleCaretAttempt(run, next, state);
+            return;
+        }
+    }
+    endCaretAdoption(run, state, "caret=" + caretText + (moved ? " caret-moved" : ""));
+}
+
+LayoutSwitcher::CaretWordVerdict LayoutSwitcher::caretWordVerdict(std::string_view text, std::int64_t caret,
+                                                                  std::int64_t selectionLength,
+                                                                  bool isClick) {
+    using Kind = CaretWordVerdict::Kind;
+    if (selectionLength != 0) {
+        return {Kind::selection, selectionLength};
+    }
+    const std::u16string units = Text::toUtf16(text);
+    const auto at =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(caret, 0, static_cast<std::int64_t>(units.size())));
+    std::size_t start = at;
+    while (start > 0 && !isSurrogateUnit(units[start - 1]) && isCaretWordUnit(units[start - 1])) {
+        --start;
+    }
+    std::size_t end = at;
+    while (end < units.size() && !isSurrogateUnit(units[end]) && isCaretWordUnit(units[end])) {
+        ++end;
+    }
+    if (start == end) {
+        return {Kind::noWord};
+    }
+    const std::string word = Text::toUtf8(std::u16string_view(units).substr(start, end - start));
+    const auto count = static_cast<std::int64_t>(LayoutText::characterCount(word));
+    const std::optional<std::string> current = currentSourceID();
+    std::optional<std::string> language = TypingContextProfile::wordLanguage(
+        word, ManualInputSourceProfileV1::languageForSourceID(current), typingContextProfiles());
+    if (language) {
+        if (std::optional<std::string> inContext =
+                shortPairContextLanguage(word, *language, text, start, end - start)) {
+            language = inContext;
+        }
+    }
+    const std::optional<std::string> target =
+        language ? ManualInputSourceProfileV1::sourceIDForLanguage(*language) : std::nullopt;
+    if (!target) {
+        return {Kind::mixedWord, count};
+    }
+    std::optional<std::string> queuedOther;
+    if (isClick && pendingLayoutSelection && !pendingLayoutSelection->isCancelled()) {
+        if (pendingLayoutSelectionSourceID == target) {
+            return {Kind::queued, count, *language};
+        }
+        queuedOther = pendingLayoutSelectionSourceID;
+    }
+    if (!queuedOther && current == target) {
+        return {Kind::already, count, *language};
+    }
+    const bool accepted = selectInputSource(*target, false, LayoutSwitchSound::Policy::silent(),
+                                            [this, alive = lifetime(), language = *language](bool arrived) {
+                                                if (!alive.expired()) {
+                                                    caretSelectionArrived(arrived, language);
+                                                }
+                                            });
+    const std::string from =
+        queuedOther ? sourceLanguageText(queuedOther, "?") : sourceLanguageText(current, "?");
+    return {Kind::select, count, *language, from, queuedOther.has_value(), accepted};
+}
+
+void LayoutSwitcher::caretSelectionArrived(bool arrived, const std::string& language) {
+    Log::write("layout/caret: select " + language + " tis=" + sourceLanguageText(currentSourceID(), "?"));
+    if (arrived) {
+        caretSwitchAwaitingKey = std::pair(language, now());
+    }
+}
+
+void LayoutSwitcher::endCaretAdoption(const CaretAdoptRun& run, const CaretRunState& state,
+                                      const std::string& outcome) {
+    if (run.trigger == CaretAdoptTrigger::focus) {
+        return;
+    }
+    caretClickRunUntil.reset();
+    if (state.logged) {
+        return;
+    }
+    if (state.last && state.last->kind == CaretWordVerdict::Kind::noField && accessibilityWarmup) {
+        if (std::optional<std::int32_t> pid = FocusSnapshot::shared().frontmostPID()) {
+            accessibilityWarmup(*pid);
+        }
+    }
+    Log::write("layout/caret: click -> " + (state.last ? state.last->text() : std::string("not-read")) + " " +
+               outcome + " looks=" + std::to_string(state.looks) + " at=" + caretMilliseconds(run.startedAt) +
+               " app=" + frontmostAppName());
+}
+
+void LayoutSwitcher::checkCaretFirstKey(const std::string& language, double at) {
+    if (!caretSwitchAwaitingKey) {
+        return;
+    }
+    const auto [adopted, since] = *caretSwitchAwaitingKey;
+    caretSwitchAwaitingKey.reset();
+    ++caretFirstKeyChecks;
+    const bool mismatch = language != adopted;
+    if (mismatch) {
+        ++caretFirstKeyMismatches;
+    }
+    Log::write("layout/caret: first key keys=" + language +
+               " tis=" + sourceLanguageText(currentSourceID(), "?") +
+               " after=" + std::to_string(static_cast<std::int64_t>((at - since) * 1000)) + "ms" +
+               (mismatch ? " MISMATCH" : "") + " - mismatches " + std::to_string(caretFirstKeyMismatches) +
+               " of " + std::to_string(caretFirstKeyChecks) + " this session");
+}
 
 } // namespace marlet

@@ -44,8 +44,9 @@ Routing routeRightShift(LayoutSwitcher& switcher, const RoutedEvent& routed) {
     const std::uint64_t flags = routed.event.flags;
     const bool polishModifiersHeld =
         polish.binding && (flags & polish.modifierMask()) == polish.modifierMask();
-    const auto route = RightShiftGesture::route(routed.keyCode(), RightShiftGesture::sideFlags(flags), keys,
-                                                polishModifiersHeld, SecureInput::isOn());
+    const auto route = RightShiftGesture::route(
+        routed.keyCode(), RightShiftGesture::shiftState(flags, LayoutRules::rightShiftSide()), keys,
+        polishModifiersHeld, SecureInput::isOn());
     using Kind = RightShiftGesture::Route::Kind;
     switch (route.kind) {
     case Kind::none:

@@ -21,8 +21,13 @@ struct Route {
     bool otherShiftHeld = false; // `rightShift`
 };
 
+inline constexpr std::int64_t rightShiftKeyCode = 60;
+inline constexpr std::int64_t leftShiftKeyCode = 56;
+
 // The Shift state of an event's flags, read by side.
 SideFlags sideFlags(std::uint64_t flags);
+// Read by side when `sideAware`; otherwise any Shift is down and the left one is never held.
+SideFlags shiftState(std::uint64_t flags, bool sideAware);
 
 struct Keys {
     std::int64_t dictation = 0;

@@ -82,6 +82,28 @@ bool TypingContextProfile::isAlphabetWord(std::string_view word) const {
            std::ranges::all_of(characters, [&](const std::string& c) { return hasLetter(c); });
 }
 
+std::optional<std::string>
+TypingContextProfile::wordLanguage(std::string_view word, const std::optional<std::string>& current,
+                                   const std::map<std::string, TypingContextProfile>& profiles) {
+    const std::string letters = LayoutText::lettersOnly(LayoutText::lowercased(word));
+    if (letters.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> candidates;
+    for (const auto& [language, profile] : profiles) {
+        if (profile.isAlphabetWord(letters)) {
+            candidates.push_back(language);
+        }
+    }
+    if (candidates.size() == 1) {
+        return candidates.front();
+    }
+    if (current && std::ranges::find(candidates, *current) != candidates.end()) {
+        return current;
+    }
+    return std::nullopt;
+}
+
 bool TypingContextProfile::isContextWord(std::string_view word) const {
     return count(LayoutText::lowercased(word)) >= contextFloor;
 }

@@ -49,6 +49,12 @@ struct TypingContextProfile {
     bool contextHolds(const std::optional<std::string>& recentLang,
                       const std::vector<std::string>& contextWords) const;
 
+    // The one language whose alphabet holds every letter of the word (lower-cased, letters only);
+    // among several, the current language when it is one of them; else none.
+    static std::optional<std::string>
+    wordLanguage(std::string_view word, const std::optional<std::string>& current,
+                 const std::map<std::string, TypingContextProfile>& profiles);
+
     // "<folder>/<lang>_freq.tsv" for each language: word to count. A line counts only as exactly a
     // word and a count of at least 1; other lines are skipped and reported in one log line. A
     // language whose file is unusable or yields no entry gets no map.

@@ -279,7 +279,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
         AXAccessibilityWarmup::shared().prepare(pid);
     };
     LayoutSwitcher::shared().start();
-    OwnFieldLayout::shared().start();
+    OwnFieldLayout::shared().installMonitors();
     CorrectorManager::shared().prepare(false);
     BeadDrop::prewarm();
     startModel();

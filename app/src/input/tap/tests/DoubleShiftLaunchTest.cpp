@@ -1,0 +1,285 @@
+#include "common/Log.hpp"
+#include "input/tap/EventTaps.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/Pasteboard.hpp"
+#include "platform/desktop/StandInApps.hpp"
+#include "platform/desktop/TextField.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "shell/AppDelegate.hpp"
+#include "shell/tests/ShellTest.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace marlet;
+
+namespace {
+
+namespace KeyCode = platform::KeyCode;
+
+using platform::InputSources;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr std::uint16_t rightShiftKey = 60;
+constexpr std::uint16_t leftShiftKey = 56;
+
+// The launched app with switching on and live conversion off, the stand-in editor frontmost on the
+// U.S. source with Russian enabled; the right Shift and every key go through the real input tap.
+class DoubleShiftLaunchTest : public marlet::testing::ShellTest {
+protected:
+    void launchApp() {
+        (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
+        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, true);
+        (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, false);
+        desktop.inputSources().enable(InputSources::russianID);
+        switcher.modelsDir = std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models";
+        AppDelegate::shared().setArguments({"Marlet"});
+        AppDelegate::shared().finishLaunching();
+        editor = platform::StandInApps::launchTextEditor(desktop.workspace());
+        clock.advance(1.0);
+        clock.runUntilIdle();
+        ASSERT_TRUE(EventTaps::shared().keyboardTap);
+        ASSERT_TRUE(switcher.loaded);
+        tap(KeyCode::returnKey);
+        (void)desktop.pasteboard().setString("the person's copy");
+    }
+    void TearDown() override {
+        AppDelegate::shared().terminate();
+        ShellTest::TearDown();
+    }
+    void type(std::string_view labels) {
+        for (char label : labels) {
+            desktop.inputEvents().typeKeys(std::string_view(&label, 1));
+            clock.runUntilIdle();
+        }
+    }
+    void tap(std::uint16_t keyCode, std::uint64_t modifiers = 0) {
+        desktop.inputEvents().tapKey(keyCode, modifiers);
+        clock.runUntilIdle();
+    }
+    void press(std::uint16_t keyCode) {
+        desktop.inputEvents().pressKey(keyCode);
+        clock.runUntilIdle();
+    }
+    void release(std::uint16_t keyCode) {
+        desktop.inputEvents().releaseKey(keyCode);
+        clock.runUntilIdle();
+    }
+    // Two right-Shift taps `gap` seconds apart, then time for the paste and the source.
+    void doubleShift(double gap = 0.29) {
+        press(rightShiftKey);
+        release(rightShiftKey);
+        clock.advance(gap);
+        press(rightShiftKey);
+        release(rightShiftKey);
+        clock.advance(1.0);
+    }
+    std::string field() const { return editor->fieldValue(); }
+    std::string source() const { return desktop.inputSources().currentKeyboardSource().id; }
+    std::string pasteboard() const { return desktop.pasteboard().string().value_or(""); }
+    std::vector<std::string> conversionLines() const { return logLinesStarting("layout: manual conversion"); }
+
+    LayoutSwitcher& switcher = LayoutSwitcher::shared();
+    std::shared_ptr<platform::StandInApp> editor;
+};
+
+TEST_F(DoubleShiftLaunchTest, TwoQuickPressesConvertTheLiveWordAndSelectItsSource) {
+    launchApp();
+    type("ghbdtn");
+    doubleShift();
+    EXPECT_EQ(field(), "\nпривет");
+    EXPECT_EQ(source(), InputSources::russianID);
+    clock.advance(5.0);
+    EXPECT_EQ(pasteboard(), "the person's copy");
+    EXPECT_THAT(logLinesStarting("layout: double Shift"),
+                ElementsAre("layout: double Shift → manual converter (word from layer memory)"));
+    EXPECT_THAT(conversionLines(),
+                ElementsAre(::testing::StartsWith("layout: manual conversion [ghbdtn] -> [привет] (")));
+    EXPECT_THAT(conversionLines().front(), HasSubstr(", TIS scheduled + remembered until the second time"));
+}
+
+TEST_F(DoubleShiftLaunchTest, PressesThatDoNotMakeAGestureConvertNothing) {
+    launchApp();
+    struct Case {
+        std::string name;
+        std::function<void()> between;
+        double gap;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"0.3 s apart", [] {}, 0.3},
+             {"a letter between", [this] { type("f"); }, 0.1},
+             {"the left Shift between", [this] { tap(leftShiftKey); }, 0.1},
+         }) {
+        tap(KeyCode::returnKey);
+        clock.advance(1.0);
+        type("ghbdtn");
+        press(rightShiftKey);
+        release(rightShiftKey);
+        c.between();
+        const std::string typed = field();
+        const std::string sourceBefore = source();
+        clock.advance(c.gap);
+        press(rightShiftKey);
+        release(rightShiftKey);
+        clock.advance(1.0);
+        EXPECT_EQ(field(), typed) << c.name;
+        EXPECT_THAT(conversionLines(), IsEmpty()) << c.name;
+        EXPECT_EQ(source(), sourceBefore) << c.name;
+    }
+}
+
+TEST_F(DoubleShiftLaunchTest, ARightShiftWithTheLeftOneHeldIsNeverAGesture) {
+    launchApp();
+    type("ghbdtn");
+    press(leftShiftKey);
+    press(rightShiftKey);
+    release(rightShiftKey);
+    clock.advance(0.1);
+    press(rightShiftKey);
+    release(rightShiftKey);
+    release(leftShiftKey);
+    clock.advance(1.0);
+    EXPECT_EQ(field(), "\nghbdtn");
+    EXPECT_EQ(logCount("layout: right ⇧ with left ⇧ held — not a gesture (R73)"), 2);
+    EXPECT_THAT(conversionLines(), IsEmpty());
+}
+
+TEST_F(DoubleShiftLaunchTest, AKeptWordIsConvertedWithItsSpaceTypedAgain) {
+    launchApp();
+    type("vs ");
+    ASSERT_EQ(field(), "\nvs ");
+    doubleShift();
+    EXPECT_EQ(field(), "\nмы ");
+    EXPECT_EQ(source(), InputSources::russianID);
+    clock.advance(5.0);
+    EXPECT_EQ(pasteboard(), "the person's copy");
+}
+
+TEST_F(DoubleShiftLaunchTest, AFlipBackWithinTenSecondsTeachesNothing) {
+    launchApp();
+    type("ghbdtn");
+    doubleShift();
+    ASSERT_EQ(field(), "\nпривет");
+    clock.advance(3.0);
+    doubleShift();
+    EXPECT_EQ(field(), "\nghbdtn");
+    EXPECT_EQ(source(), InputSources::usID);
+    EXPECT_EQ(logCount("layout: quick undo of a manual flip — teaching nothing (R74)"), 1);
+    EXPECT_TRUE(switcher.pendingManualLessons.empty());
+}
+
+TEST_F(DoubleShiftLaunchTest, FlippingTheSwitchersOwnConversionCountsAsItsUndo) {
+    launchApp();
+    type("ghbdtn ");
+    clock.advance(0.5);
+    ASSERT_EQ(field(), "\nпривет ");
+    clock.advance(100);
+    doubleShift();
+    EXPECT_EQ(field(), "\nghbdtn ");
+    EXPECT_THAT(
+        logLinesStarting("layout: double ⇧ reverted our correction "),
+        ElementsAre("layout: double ⇧ reverted our correction [привет] -> [ghbdtn] — counted as undo (R46), "
+                    "not teaching permanent exceptions"));
+    EXPECT_TRUE(switcher.pendingManualLessons.empty());
+}
+
+TEST_F(DoubleShiftLaunchTest, ASelectionIsConvertedThroughTheBorrowedPasteboard) {
+    launchApp();
+    auto field = editor->focusedField();
+    editor->modify([&] { field->setValue("руддщ цщкдв"); });
+    editor->modify([&] { field->select(platform::AXRange{0, 11}); });
+    desktop.inputEvents().click(platform::Point{0, 0});
+    clock.runUntilIdle();
+    editor->modify([&] { field->select(platform::AXRange{0, 11}); });
+    doubleShift();
+    EXPECT_EQ(field->value(), "hello world");
+    EXPECT_EQ(source(), InputSources::usID);
+    clock.advance(5.0);
+    EXPECT_EQ(pasteboard(), "the person's copy");
+    ASSERT_TRUE(switcher.lastTypedWord);
+    EXPECT_TRUE(switcher.lastTypedWord->fromSelection);
+}
+
+TEST_F(DoubleShiftLaunchTest, WithoutASelectionTheWordBeforeTheCaretIsSelectedAndConverted) {
+    launchApp();
+    auto field = editor->focusedField();
+    editor->modify([&] { field->setValue("ok ghbdtn"); });
+    desktop.inputEvents().click(platform::Point{0, 0});
+    clock.runUntilIdle();
+    editor->modify([&] { field->select(platform::AXRange{9, 0}); });
+    doubleShift();
+    EXPECT_EQ(field->value(), "ok привет");
+    EXPECT_EQ(source(), InputSources::russianID);
+}
+
+// A copy the person makes while the word is being selected wins: nothing is pasted, the copy stays,
+// and the word the converter selected is let go so that the next key does not replace it.
+TEST_F(DoubleShiftLaunchTest, AForeignCopyDuringTheWordSelectionIsRefusedAndTheCaretComesBack) {
+    launchApp();
+    auto field = editor->focusedField();
+    editor->modify([&] { field->setValue("ok ghbdtn"); });
+    desktop.inputEvents().click(platform::Point{0, 0});
+    clock.runUntilIdle();
+    editor->modify([&] { field->select(platform::AXRange{9, 0}); });
+    press(rightShiftKey);
+    release(rightShiftKey);
+    clock.advance(0.1);
+    press(rightShiftKey);
+    release(rightShiftKey);
+    ASSERT_EQ(field->selection(), (platform::AXRange{3, 6}));
+    desktop.pasteboard().writeStringFrom(editor->pid(), "copied meanwhile");
+    clock.advance(1.0);
+    EXPECT_EQ(field->value(), "ok ghbdtn");
+    EXPECT_EQ(field->selection(), (platform::AXRange{9, 0}));
+    EXPECT_THAT(logLinesStarting("layout/selection: refused without clipboard probe: "),
+                ElementsAre(::testing::StartsWith(
+                    "layout/selection: refused without clipboard probe: word selection could not be verified")));
+    clock.advance(5.0);
+    EXPECT_EQ(pasteboard(), "copied meanwhile");
+}
+
+TEST_F(DoubleShiftLaunchTest, InTheTerminalNothingIsSelectedNorPasted) {
+    launchApp();
+    auto terminal = platform::StandInApps::launch(desktop.workspace(), "terminal");
+    clock.advance(1.0);
+    const std::string before = terminal->fieldValue();
+    doubleShift();
+    EXPECT_EQ(terminal->fieldValue(), before);
+    EXPECT_THAT(logLinesStarting("layout/selection: refused without clipboard probe: "),
+                ElementsAre(::testing::StartsWith("layout/selection: refused without clipboard probe: terminal paste "
+                                                  "appends instead of replacing a selection")));
+}
+
+TEST_F(DoubleShiftLaunchTest, AKeyDuringTheWordSelectionOrASecureFieldIsRefused) {
+    launchApp();
+    auto field = editor->focusedField();
+    editor->modify([&] { field->setValue("ok ghbdtn"); });
+    desktop.inputEvents().click(platform::Point{0, 0});
+    clock.runUntilIdle();
+    editor->modify([&] { field->select(platform::AXRange{9, 0}); });
+    press(rightShiftKey);
+    release(rightShiftKey);
+    clock.advance(0.1);
+    press(rightShiftKey);
+    release(rightShiftKey);
+    tap(KeyCode::rightArrow);
+    clock.advance(1.0);
+    EXPECT_EQ(field->value(), "ok ghbdtn");
+    editor->modify([&] { field->setSecure(true); });
+    clock.advance(1.0);
+    doubleShift();
+    EXPECT_THAT(logLinesStarting("layout/selection: refused without clipboard probe: "),
+                ElementsAre(::testing::StartsWith("layout/selection: refused without clipboard probe: word selection "
+                                                  "could not be verified"),
+                            ::testing::StartsWith("layout/selection: refused without clipboard probe: no editable AX "
+                                                  "field")));
+    clock.advance(5.0);
+    EXPECT_EQ(pasteboard(), "the person's copy");
+}
+
+} // namespace
