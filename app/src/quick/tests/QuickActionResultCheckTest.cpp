@@ -55,6 +55,11 @@ TEST_F(QuickActionResultCheckTest, WarningsComeInTheirOrderAndAskForConfirmation
         bool confirm;
         int hidden;
     };
+    // Russian letters, so that the answer keeps the selection's script.
+    std::string cyrillicRun;
+    for (int i = 0; i < 25000; ++i) {
+        cyrillicRun += "а";
+    }
     const std::string cut = "Для AI-действия использованы первые 20 000 символов выделения.";
     const Case cases[] = {
         {"Привет всем", checkAnswer("Привет, все"), R::currentCloud, "Привет, все", "", false, 0},
@@ -71,11 +76,12 @@ TEST_F(QuickActionResultCheckTest, WarningsComeInTheirOrderAndAskForConfirmation
          "Скрыто похожего на ключи/пароли: 1.", true, 0},
         {"Карты " + card + " и 5500 0000 0000 0004", checkAnswer("Это [скрыто] и [скрыто]"), R::currentCloud,
          "Это [скрыто] и [скрыто]", "Скрыто похожего на ключи/пароли: 2.", true, 2},
-        {"Встреча " + std::string(25000, 'a'), checkAnswer("Встреча в 42", false, "Сверьте."),
+        {"Встреча " + cyrillicRun, checkAnswer("Встреча в 42", false, "Сверьте."),
          R::currentCloud, "Встреча в 42", "Сверьте. Проверьте новые числа: 42. " + cut, true, 0},
     };
+    // A summary may be far shorter than the selection, so the rewrite guard lets every row through.
     for (const auto& c : cases) {
-        auto result = QuickActionResultCheck::examine(c.answer, A::improve, c.selection, c.route);
+        auto result = QuickActionResultCheck::examine(c.answer, A::summarize, c.selection, c.route);
         ASSERT_TRUE(result) << c.selection.substr(0, 40);
         EXPECT_EQ(result->text, c.text);
         EXPECT_EQ(result->warning, c.warning) << c.selection.substr(0, 40);
@@ -84,6 +90,14 @@ TEST_F(QuickActionResultCheckTest, WarningsComeInTheirOrderAndAskForConfirmation
         EXPECT_EQ(result->actionTitle, "Улучшено");
         EXPECT_EQ(result->outputLanguage, "ru");
     }
+}
+
+TEST_F(QuickActionResultCheckTest, ARewriteThatLostMostOfTheTextIsRefusedUnlessTheActionShortens) {
+    const std::string selection = "Встреча завтра в десять утра у главного входа";
+    const auto refused = QuickActionResultCheck::examine(checkAnswer("Да"), A::improve, selection, R::currentCloud);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), RewriteGuard::Rejection(RewriteGuard::Shrunk{2, 45}));
+    EXPECT_TRUE(QuickActionResultCheck::examine(checkAnswer("Да"), A::shorter, selection, R::currentCloud));
 }
 
 TEST_F(QuickActionResultCheckTest, TheGatewayCutCountsCharactersAsThePersonSeesThem) {
