@@ -1,15 +1,6 @@
-#include "common/Log.hpp"
-#include "input/tap/EventTaps.hpp"
-#include "layout/LayoutSwitcher.hpp"
-#include "platform/desktop/Desktop.hpp"
-#include "platform/desktop/InputSources.hpp"
-#include "platform/desktop/KeyCodes.hpp"
-#include "platform/desktop/StandInApps.hpp"
+#include "input/tap/tests/LayoutLaunchTest.hpp"
 #include "platform/desktop/TextField.hpp"
-#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "shell/AppDelegate.hpp"
-#include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,27 +19,15 @@ using ::testing::SizeIs;
 
 // The launched app with switching on and the stand-in editor frontmost on the Russian source; the
 // clicks go through the real input tap and the looks read the editor's field.
-class CaretAdoptionLaunchTest : public marlet::testing::ShellTest {
+class CaretAdoptionLaunchTest : public marlet::testing::LayoutLaunchTest {
 protected:
     void launchApp() {
         (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
-        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, true);
-        (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, false);
         desktop.inputSources().enable(InputSources::russianID);
-        switcher.modelsDir = std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models";
-        AppDelegate::shared().setArguments({"Marlet"});
-        AppDelegate::shared().finishLaunching();
-        editor = platform::StandInApps::launchTextEditor(desktop.workspace());
-        clock.advance(1.0);
-        clock.runUntilIdle();
-        ASSERT_TRUE(EventTaps::shared().keyboardTap);
+        startApp(true, false);
         ASSERT_TRUE(switcher.loaded);
         ASSERT_EQ(desktop.inputSources().select(InputSources::russianID), InputSources::noError);
         clock.runUntilIdle();
-    }
-    void TearDown() override {
-        AppDelegate::shared().terminate();
-        ShellTest::TearDown();
     }
     std::shared_ptr<platform::TextField> field() const { return editor->focusedField(); }
     void show(const std::string& text) {
@@ -64,11 +43,7 @@ protected:
         desktop.inputEvents().click(point);
         clock.runUntilIdle();
     }
-    std::string source() const { return desktop.inputSources().currentKeyboardSource().id; }
     std::vector<std::string> caretLines() const { return logLinesStarting("layout/caret: "); }
-
-    LayoutSwitcher& switcher = LayoutSwitcher::shared();
-    std::shared_ptr<platform::StandInApp> editor;
 };
 
 TEST_F(CaretAdoptionLaunchTest, AClickInAnEnglishWordSelectsEnglishOnceAndWritesNoEndLine) {

@@ -1,15 +1,6 @@
-#include "common/Log.hpp"
-#include "input/tap/EventTaps.hpp"
-#include "layout/LayoutSwitcher.hpp"
-#include "platform/desktop/Desktop.hpp"
-#include "platform/desktop/InputSources.hpp"
-#include "platform/desktop/KeyCodes.hpp"
+#include "input/tap/tests/LayoutLaunchTest.hpp"
 #include "platform/desktop/Pasteboard.hpp"
-#include "platform/desktop/StandInApps.hpp"
 #include "platform/desktop/TextField.hpp"
-#include "platform/foundation/Defaults.hpp"
-#include "shell/AppDelegate.hpp"
-#include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,37 +21,11 @@ constexpr std::uint16_t leftShiftKey = 56;
 
 // The launched app with switching on and live conversion off, the stand-in editor frontmost on the
 // U.S. source with Russian enabled; the right Shift and every key go through the real input tap.
-class DoubleShiftLaunchTest : public marlet::testing::ShellTest {
+class DoubleShiftLaunchTest : public marlet::testing::LayoutLaunchTest {
 protected:
     void launchApp() {
-        (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
-        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, true);
-        (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, false);
-        desktop.inputSources().enable(InputSources::russianID);
-        switcher.modelsDir = std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models";
-        AppDelegate::shared().setArguments({"Marlet"});
-        AppDelegate::shared().finishLaunching();
-        editor = platform::StandInApps::launchTextEditor(desktop.workspace());
-        clock.advance(1.0);
-        clock.runUntilIdle();
-        ASSERT_TRUE(EventTaps::shared().keyboardTap);
-        ASSERT_TRUE(switcher.loaded);
-        tap(KeyCode::returnKey);
+        LayoutLaunchTest::launchApp(false);
         (void)desktop.pasteboard().setString("the person's copy");
-    }
-    void TearDown() override {
-        AppDelegate::shared().terminate();
-        ShellTest::TearDown();
-    }
-    void type(std::string_view labels) {
-        for (char label : labels) {
-            desktop.inputEvents().typeKeys(std::string_view(&label, 1));
-            clock.runUntilIdle();
-        }
-    }
-    void tap(std::uint16_t keyCode, std::uint64_t modifiers = 0) {
-        desktop.inputEvents().tapKey(keyCode, modifiers);
-        clock.runUntilIdle();
     }
     void press(std::uint16_t keyCode) {
         desktop.inputEvents().pressKey(keyCode);
@@ -79,13 +44,8 @@ protected:
         release(rightShiftKey);
         clock.advance(1.0);
     }
-    std::string field() const { return editor->fieldValue(); }
-    std::string source() const { return desktop.inputSources().currentKeyboardSource().id; }
     std::string pasteboard() const { return desktop.pasteboard().string().value_or(""); }
     std::vector<std::string> conversionLines() const { return logLinesStarting("layout: manual conversion"); }
-
-    LayoutSwitcher& switcher = LayoutSwitcher::shared();
-    std::shared_ptr<platform::StandInApp> editor;
 };
 
 TEST_F(DoubleShiftLaunchTest, TwoQuickPressesConvertTheLiveWordAndSelectItsSource) {
