@@ -3,6 +3,7 @@
 #include "clipboard/PlainTextPasteBadge.hpp"
 #include "common/AppLanguage.hpp"
 #include "common/Localization.hpp"
+#include "design/ClickThroughPanel.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -57,17 +58,7 @@ void PlainTextPasteFeedback::present(const std::string& message) {
                        .clipShape(ui::Shape::roundedRectangle(16))
                        .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                         : ui::LayoutDirection::leftToRight);
-    platform::Window::Options options{
-        .panel = true,
-        .nonactivating = true,
-        .canBecomeKey = false,
-        .canBecomeMain = false,
-        .level = platform::WindowLevel::statusBar,
-        .collectionBehavior = platform::CollectionBehavior::canJoinAllSpaces |
-                              platform::CollectionBehavior::stationary |
-                              platform::CollectionBehavior::fullScreenAuxiliary,
-        .ignoresMouseEvents = true,
-    };
+    const platform::Window::Options options = clickThroughPanelOptions();
     auto panel =
         ui::HostingWindow::make(options, std::move(content),
                                 {.opaque = false, .backgroundColor = ui::Color::clear(), .hasShadow = true});

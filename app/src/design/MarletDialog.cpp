@@ -69,8 +69,8 @@ struct Fit {
     double bodyHeightLimit;
 };
 
-Fit fit(const MarletDialogSpecification& specification, const platform::Rect& area) {
-    return {std::min(std::max(area.size.width - 48, 320.0), specification.preferredWidth()),
+Fit fit(const MarletDialogSpecification& dialog, const platform::Rect& area) {
+    return {std::min(std::max(area.size.width - 48, 320.0), dialog.preferredWidth()),
             std::max(area.size.height - 280, 160.0)};
 }
 
@@ -135,34 +135,34 @@ void installClickMonitors(const std::weak_ptr<MarletDialogPanel>& weak) {
 
 } // namespace
 
-MarletDialogResult run(const MarletDialogSpecification& specification,
+MarletDialogResult run(const MarletDialogSpecification& dialog,
                        std::shared_ptr<platform::Window> owner) {
-    return run(specification, std::move(owner), platform::Defaults::standard());
+    return run(dialog, std::move(owner), platform::Defaults::standard());
 }
 
-MarletDialogResult run(const MarletDialogSpecification& specification,
+MarletDialogResult run(const MarletDialogSpecification& dialog,
                        std::shared_ptr<platform::Window> owner, platform::Defaults& defaults) {
-    auto values = std::make_shared<MarletDialogValues>(specification);
-    std::string action = runModal(specification, std::move(owner), values, [](bool) {});
-    return MarletDialogResult::make(specification, std::move(action), *values, defaults);
+    auto values = std::make_shared<MarletDialogValues>(dialog);
+    std::string action = runModal(dialog, std::move(owner), values, [](bool) {});
+    return MarletDialogResult::make(dialog, std::move(action), *values, defaults);
 }
 
-std::string runModal(const MarletDialogSpecification& specification, std::shared_ptr<platform::Window> owner,
+std::string runModal(const MarletDialogSpecification& dialog, std::shared_ptr<platform::Window> owner,
                      std::shared_ptr<MarletDialogValues> values,
                      std::function<void(bool)> suppressionChanged) {
     platform::assertMainThread();
     ++state().count;
     if (answersAtOnce()) {
-        return specification.cancelAction;
+        return dialog.cancelAction;
     }
     platform::Rect bounds = area(owner);
-    Fit size = fit(specification, bounds);
+    Fit size = fit(dialog, bounds);
     auto answer = std::make_shared<std::optional<std::string>>();
     auto weak = std::make_shared<std::weak_ptr<MarletDialogPanel>>();
     auto panel = MarletDialogPanel::make(
-        {.dialog = specification,
+        {.dialog = dialog,
          .width = size.width,
-         .values = values ? values : std::make_shared<MarletDialogValues>(specification),
+         .values = values ? values : std::make_shared<MarletDialogValues>(dialog),
          .suppressionChanged = std::move(suppressionChanged),
          .choose =
              [answer, weak](const std::string& action) {
@@ -186,16 +186,16 @@ std::string runModal(const MarletDialogSpecification& specification, std::shared
     panel->host().runModal();
     panel->window().orderOut();
     panel->window().close();
-    return answer->value_or(specification.cancelAction);
+    return answer->value_or(dialog.cancelAction);
 }
 
-void present(const MarletDialogSpecification& specification, std::function<void(bool)> suppressionChanged,
+void present(const MarletDialogSpecification& dialog, std::function<void(bool)> suppressionChanged,
              std::function<void(const std::string&)> onAnswer) {
     platform::assertMainThread();
     Presentation& p = state();
     ++p.count;
     if (answersAtOnce()) {
-        onAnswer(specification.cancelAction);
+        onAnswer(dialog.cancelAction);
         return;
     }
     if (p.presented) {
@@ -203,11 +203,11 @@ void present(const MarletDialogSpecification& specification, std::function<void(
         return;
     }
     platform::Rect bounds = area(nullptr);
-    Fit size = fit(specification, bounds);
+    Fit size = fit(dialog, bounds);
     auto answered = std::make_shared<bool>(false);
     auto weak = std::make_shared<std::weak_ptr<MarletDialogPanel>>();
     auto panel = MarletDialogPanel::make(
-        {.dialog = specification,
+        {.dialog = dialog,
          .width = size.width,
          .suppressionChanged = std::move(suppressionChanged),
          .choose =

@@ -46,13 +46,13 @@ std::shared_ptr<MarletDialogPanel> MarletDialogPanel::make(Content content) {
 }
 
 void MarletDialogPanel::show(Content content) {
-    const MarletDialogSpecification& specification = content.dialog;
-    double width = content.width.value_or(specification.preferredWidth());
+    const MarletDialogSpecification& dialog = content.dialog;
+    double width = content.width.value_or(dialog.preferredWidth());
     // A swap shows its replacement in this same panel, with fresh values and its own width, once the
     // event that chose it is done with the controls it replaces.
-    auto route = [specification, weak = weak_from_this(), content](const std::string& action) {
-        if (specification.swap) {
-            if (auto replacement = specification.swap(action); replacement && !weak.expired()) {
+    auto route = [dialog, weak = weak_from_this(), content](const std::string& action) {
+        if (dialog.swap) {
+            if (auto replacement = dialog.swap(action); replacement && !weak.expired()) {
                 Content next = content;
                 next.dialog = std::move(*replacement);
                 next.width.reset();
@@ -70,15 +70,15 @@ void MarletDialogPanel::show(Content content) {
         }
     };
     choose = route;
-    window().setTitle(specification.title);
-    defaultAction = specification.defaultAction;
-    cancelAction = specification.cancelAction;
-    values_ = content.values ? content.values : std::make_shared<MarletDialogValues>(specification);
+    window().setTitle(dialog.title);
+    defaultAction = dialog.defaultAction;
+    cancelAction = dialog.cancelAction;
+    values_ = content.values ? content.values : std::make_shared<MarletDialogValues>(dialog);
 
     platform::Rect before = window().frame();
     bool shownBefore = std::exchange(presented, true);
     host_->setAppearance(content.scheme);
-    host_->setRootView(ui::View(MarletDialogView{specification, width, content.bodyHeightLimit, values_,
+    host_->setRootView(ui::View(MarletDialogView{dialog, width, content.bodyHeightLimit, values_,
                                                  route, content.suppressionChanged})
                            .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                             : ui::LayoutDirection::leftToRight));

@@ -2,6 +2,7 @@
 
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
+#include "design/ClickThroughPanel.hpp"
 #include "design/Water.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -162,18 +163,8 @@ void ScreenReplyActivity::tick() {
 
 void ScreenReplyActivity::launchFlight(platform::Point from, platform::Point to) {
     const int generation = generation_;
-    platform::Window::Options options{
-        .frame = {{from.x + 15, from.y - 6}, {flightSize, flightSize}},
-        .panel = true,
-        .nonactivating = true,
-        .canBecomeKey = false,
-        .canBecomeMain = false,
-        .level = platform::WindowLevel::statusBar,
-        .collectionBehavior = platform::CollectionBehavior::canJoinAllSpaces |
-                              platform::CollectionBehavior::stationary |
-                              platform::CollectionBehavior::fullScreenAuxiliary,
-        .ignoresMouseEvents = true,
-    };
+    platform::Window::Options options = clickThroughPanelOptions();
+    options.frame = {{from.x + 15, from.y - 6}, {flightSize, flightSize}};
     const bool dark = ui::Hosting::current().systemColorScheme() == ui::ColorScheme::dark;
     const Water water(dark, MarletMaterialPalette::current(), false);
     auto dot = ui::HostingWindow::make(
