@@ -1,7 +1,7 @@
 #include "dictation/DictationOutputCase.hpp"
 
+#include "lexicon/PersonalDictionary.hpp"
 #include "platform/foundation/Text.hpp"
-#include "polish/PersonalDictionary.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "common/DictationSettings.hpp"
 #include "dictation/WhisperRequestTerms.hpp"
+#include "lexicon/PersonalDictionary.hpp"
 #include "platform/foundation/Text.hpp"
-#include "polish/PersonalDictionary.hpp"
 
 #include <set>
 

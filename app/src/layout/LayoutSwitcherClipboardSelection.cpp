@@ -4,7 +4,7 @@
 #include "common/V4Text.hpp"
 #include "layout/LayoutClipboardSelection.hpp"
 #include "layout/LayoutSwitcher.hpp"
-#include "polish/PolishCardController.hpp"
+#include "lexicon/CardNote.hpp"
 
 namespace marlet {
 namespace {
@@ -43,7 +43,7 @@ void LayoutSwitcher::logAndEndCorrecting(const std::string& message) {
 void LayoutSwitcher::refuseSelectionWithoutProbe(const std::string& reason) {
     Log::write("layout/selection: refused without clipboard probe: " + reason +
                " (app=" + frontmostAppName() + ")");
-    PolishCardController::shared().showNote(
+    CardNote::show(
         V4Text("Could not safely read the selection. Select text in an editable field and try again.")
             .resolvedString(),
         true);

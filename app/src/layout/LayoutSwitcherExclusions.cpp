@@ -1,11 +1,11 @@
 #include "common/Log.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "lexicon/PersonalDictionary.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
-#include "polish/PersonalDictionary.hpp"
 
 #include <algorithm>
 

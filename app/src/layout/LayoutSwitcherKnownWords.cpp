@@ -1,9 +1,9 @@
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/RuForms.hpp"
+#include "lexicon/PersonalDictionary.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
-#include "polish/PersonalDictionary.hpp"
 
 namespace marlet {
 namespace {

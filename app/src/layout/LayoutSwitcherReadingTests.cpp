@@ -2,7 +2,7 @@
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/RuForms.hpp"
-#include "polish/PolishTerms.hpp"
+#include "lexicon/WorkVocabulary.hpp"
 
 #include <algorithm>
 #include <array>
@@ -225,7 +225,7 @@ std::optional<bool> LayoutSwitcher::isKnownRussianText(std::string_view text, bo
         if (length == 1) {
             passes = isOneLetterWord(w, "ru");
         } else if (corpusFreq.contains(w) || isExceptionWord(w) || isRussianAbbreviation(w, abbreviations) ||
-                   PolishTerms::isWorkTerm(w)) {
+                   WorkVocabulary::isWorkTerm(w)) {
             passes = true;
         } else if (length < 4) {
             passes = !strict && isKnownShortWord(w, "ru", true) == true;

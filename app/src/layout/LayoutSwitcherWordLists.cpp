@@ -1,7 +1,7 @@
 #include "common/Log.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "lexicon/PersonalDictionary.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "polish/PersonalDictionary.hpp"
 
 #include <algorithm>
 #include <initializer_list>

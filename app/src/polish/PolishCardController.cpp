@@ -1,6 +1,6 @@
 #include "polish/PolishCardController.hpp"
 
-#include "common/Log.hpp"
+#include "lexicon/CardNote.hpp"
 
 namespace marlet {
 
@@ -9,9 +9,8 @@ PolishCardController& PolishCardController::shared() {
     return controller;
 }
 
-// Least body: the card is not built; the note is only logged.
 void PolishCardController::showNote(const std::string& text, bool brief) {
-    Log::write("polish/card: note" + std::string(brief ? " (brief)" : "") + ": " + text);
+    CardNote::show(text, brief);
 }
 
 } // namespace marlet

@@ -2,12 +2,12 @@
 
 #include "ai/CloudConsent.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "lexicon/PersonalDictionary.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "polish/PersonalDictionary.hpp"
 #include "quick/QuickActionPanelController.hpp"
 #include "quick/QuickActionSelectionReader.hpp"
 #include "quick/QuickActionUsageStore.hpp"

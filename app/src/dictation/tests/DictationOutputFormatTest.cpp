@@ -1,7 +1,7 @@
 #include "dictation/DictationOutputFormat.hpp"
 
 #include "dictation/DictationOutputCase.hpp"
-#include "polish/PersonalDictionary.hpp"
+#include "lexicon/PersonalDictionary.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>

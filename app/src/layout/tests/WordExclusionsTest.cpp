@@ -1,8 +1,8 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/tests/LayoutTest.hpp"
+#include "lexicon/PersonalDictionary.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
-#include "polish/PersonalDictionary.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

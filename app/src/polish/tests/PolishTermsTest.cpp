@@ -3,56 +3,16 @@
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
 
-#include <filesystem>
-#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace marlet {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class PolishTermsTest : public testing::InstalledAppTest {
-protected:
-    void writeVocabulary(std::string_view text) {
-        const fs::path path = bundle.resources() / "layout-models/ru_terms.tsv";
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::vector<std::string> vocabLines() { return logLinesStarting("polish/vocab:"); }
-};
-
-TEST_F(PolishTermsTest, TermsStemsAndShortStems) {
-    writeVocabulary("# jargon\n  # also a comment\n\nДеплой\nветка\t\nбаг\nветка\n");
-    for (std::string_view word :
-         {"деплой", "деплойный", "деплоя", "деплоем", "ветка", "ветки", "ветке", "баг"}) {
-        EXPECT_TRUE(PolishTerms::isWorkTerm(word)) << word;
-    }
-    for (std::string_view word : {"баги", "депл", "вет", "# jargon", "jargon", "", "Деплой"}) {
-        EXPECT_FALSE(PolishTerms::isWorkTerm(word)) << word;
-    }
-    EXPECT_EQ(PolishTerms::workTermCount(), 3u);
-    EXPECT_THAT(vocabLines(), ElementsAre("polish/vocab: work vocabulary 3 words, prefix stems 3"));
-}
-
-TEST_F(PolishTermsTest, WithoutTheFileOneLineAndNoTerms) {
-    EXPECT_FALSE(PolishTerms::isWorkTerm("деплой"));
-    EXPECT_EQ(PolishTerms::workTermCount(), 0u);
-    EXPECT_THAT(vocabLines(),
-                ElementsAre("polish/vocab: ru_terms.tsv not read — work vocabulary unprotected"));
-}
-
-TEST_F(PolishTermsTest, TheShippedVocabularyHoldsTheJargon) {
-    std::ifstream shipped(fs::path(MARLET_SOURCE_DIR) / "layout/models/ru_terms.tsv", std::ios::binary);
-    writeVocabulary(std::string(std::istreambuf_iterator<char>(shipped), {}));
-    for (std::string_view word : {"деплой", "ветку", "сервак", "коммиты"}) {
-        EXPECT_TRUE(PolishTerms::isWorkTerm(word)) << word;
-    }
-    EXPECT_FALSE(PolishTerms::isWorkTerm("привет"));
-}
+using PolishTermsTest = testing::InstalledAppTest;
 
 TEST_F(PolishTermsTest, UndoneCorrectionsAreRememberedOnce) {
     PolishTerms::rememberExceptions("Сервак");

@@ -1,7 +1,7 @@
 #include "clipboard/ClipboardManager.hpp"
+#include "lexicon/PersonalDictionary.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "polish/PersonalDictionary.hpp"
 #include "quick/QuickActionPanelController.hpp"
 #include "quick/QuickActionSelectionReader.hpp"
 #include "quick/QuickActions.hpp"

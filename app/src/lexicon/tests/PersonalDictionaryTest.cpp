@@ -1,4 +1,4 @@
-#include "polish/PersonalDictionary.hpp"
+#include "lexicon/PersonalDictionary.hpp"
 
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"

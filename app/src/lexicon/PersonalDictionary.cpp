@@ -1,4 +1,4 @@
-#include "polish/PersonalDictionary.hpp"
+#include "lexicon/PersonalDictionary.hpp"
 
 #include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
