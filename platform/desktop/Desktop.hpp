@@ -11,6 +11,7 @@
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/Permissions.hpp"
 #include "platform/desktop/Power.hpp"
+#include "platform/desktop/ScreenCapture.hpp"
 #include "platform/desktop/Screens.hpp"
 #include "platform/desktop/Sounds.hpp"
 #include "platform/desktop/SpellChecker.hpp"
@@ -54,6 +55,7 @@ public:
     Pasteboard& pasteboard() { return pasteboard_; }
     Screens& screens() { return screens_; }
     Windows& windows() { return windows_; }
+    ScreenCapture& screenCapture() { return screenCapture_; }
     StatusBar& statusBar() { return statusBar_; }
     Menus& menus() { return menus_; }
     Power& power() { return power_; }
@@ -82,6 +84,7 @@ private:
     Pasteboard pasteboard_;
     Screens screens_;
     Windows windows_;
+    ScreenCapture screenCapture_;
     StatusBar statusBar_;
     Menus menus_;
     Power power_;

@@ -33,6 +33,7 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "recognition/NativePilot.hpp"
+#include "screenreply/ReplyTarget.hpp"
 
 #include <cstdio>
 
@@ -173,7 +174,7 @@ void startRecording(bool isCommand, const std::optional<ShortcutBinding>& bindin
     auto& state = keyState();
     state.isCommandRecording = isCommand;
     state.recordingTargetApp = DictationContext::frontmost();
-    state.recordingReplyTarget = ScreenReplyCoordinator::shared().replyTarget();
+    state.recordingReplyTarget = ReplyTarget::captureFrontmost();
     if (const auto& app = state.recordingTargetApp) {
         Log::write("app: " + app->appName + " [" + app->bundleID + "]");
     }

@@ -24,6 +24,8 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "recognition/NativePilot.hpp"
+#include "screenreply/ReplyTarget.hpp"
+#include "screenreply/ScreenReplyCoordinator.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -42,6 +44,7 @@ using Indicator = DictationIndicator::State;
 struct ReleasedCapture {
     std::shared_ptr<DictationTiming> timing;
     std::optional<DictationContext> targetApp;
+    std::optional<ReplyTarget> replyTarget;
     bool isCommand = false;
     std::optional<DictationSubmitIntent> releaseInfo;
     std::shared_ptr<DictationFocusRequest> focusRequest;
@@ -92,6 +95,9 @@ void startDictationPipeline(const std::shared_ptr<ReleasedCapture>& capture, con
     request.recordingURL = handed.url;
     request.timing = capture->timing;
     request.context = capture->targetApp;
+    if (capture->replyTarget) {
+        request.replyTarget = *capture->replyTarget;
+    }
     request.isCommand = capture->isCommand;
     request.submitIntent = capture->releaseInfo;
     request.focusRequest = capture->focusRequest;
@@ -222,7 +228,7 @@ std::shared_ptr<ReleasedCapture> stopRecording(const std::optional<DictationSubm
     capture->timing->recordEvent("capture-ending", true, captureEnding);
     capture->isCommand = std::exchange(state.isCommandRecording, false);
     capture->targetApp = std::exchange(state.recordingTargetApp, std::nullopt);
-    state.recordingReplyTarget.reset();
+    capture->replyTarget = std::exchange(state.recordingReplyTarget, std::nullopt);
     capture->releaseInfo = releaseInfo;
     capture->escape = escape;
     return capture;

@@ -5,7 +5,7 @@
 #include "dictation/DictationContext.hpp"
 #include "dictationkeys/DictationKeyboardScope.hpp"
 #include "dictationkeys/DictationPressGesture.hpp"
-#include "screenreply/ScreenReplyCoordinator.hpp"
+#include "screenreply/ReplyTarget.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,7 +30,7 @@ struct DictationKeyState {
     bool isCommandRecording = false;
     bool recordingToggleMode = false;
     std::optional<DictationContext> recordingTargetApp;
-    std::optional<ScreenReplyTarget> recordingReplyTarget;
+    std::optional<ReplyTarget> recordingReplyTarget;
     DictationPressGesture gesture;
     DictationKeyboardScope keyboardScope;
     std::optional<std::filesystem::path> gestureCaptureURL;

@@ -9,18 +9,13 @@ ScreenReplyCoordinator& ScreenReplyCoordinator::shared() {
     return platform::Platform::current().shared<ScreenReplyCoordinator>();
 }
 
-// Least body: screen replies are not built yet, so none is ever generating and no press has a
-// target.
+// Least body: screen replies are not built yet, so none is ever generating.
 void ScreenReplyCoordinator::cancel() {
     generating_ = false;
 }
 
-std::optional<ScreenReplyTarget> ScreenReplyCoordinator::replyTarget() const {
-    return std::nullopt;
-}
-
 // Least body: no reply is drafted yet; the command is kept and logged.
-void ScreenReplyCoordinator::run(const ReplyCommand& command, const std::optional<ScreenReplyTarget>&) {
+void ScreenReplyCoordinator::run(const ReplyCommand& command, const std::optional<ReplyTarget>&) {
     lastCommand_ = command;
     Log::write("Screen reply: " + std::string(rawValue(command.kind)) + " command, " +
                Log::userText(command.intent) + " - screen replies are not built yet");

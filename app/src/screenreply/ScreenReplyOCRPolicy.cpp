@@ -1,5 +1,6 @@
 #include "screenreply/ScreenReplyOCRPolicy.hpp"
 
+#include "ai/CloudConsent.hpp"
 #include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
 
@@ -14,6 +15,10 @@ bool isEnabled() {
 void setEnabled(bool enabled) {
     (void)platform::Defaults::standard().set(enabledKey, enabled);
     Log::write(std::string("Screen reply: OCR step ") + (enabled ? "on" : "off"));
+}
+
+bool isAllowed() {
+    return isEnabled() && !CloudConsent::isEverythingLocal();
 }
 
 } // namespace marlet::ScreenReplyOCRPolicy

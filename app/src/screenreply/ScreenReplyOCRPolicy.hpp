@@ -10,5 +10,7 @@ inline constexpr std::string_view enabledKey = "screenReply.ocrEnabled";
 bool isEnabled();
 // Stores the setting and logs its new state.
 void setEnabled(bool enabled);
+// The snapshot step runs only with the setting on and nothing kept from leaving the Mac.
+bool isAllowed();
 
 } // namespace marlet::ScreenReplyOCRPolicy

@@ -56,6 +56,7 @@
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
+#include "platform/ui/WindowCaptureDrawer.hpp"
 #include "polish/CorrectorManager.hpp"
 #include "polish/PolishSetting.hpp"
 #include "presence/BeadDrop.hpp"
@@ -128,6 +129,7 @@ void AppDelegate::finishLaunching() {
     auto& application = platform::Desktop::current().application();
     application.setQuitHandler([] { AppDelegate::shared().requestTermination(); });
     application.setReopenHandler([] { AppDelegate::shared().handleReopen(); });
+    platform::ui::WindowCaptureDrawer::install();
     MicrophoneGrantInjection::noteProcessArguments(arguments_);
     ManualInputReleaseGateInjection::noteProcessArguments(arguments_);
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);

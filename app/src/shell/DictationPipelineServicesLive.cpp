@@ -19,6 +19,7 @@
 #include "recognition/WhisperRequest.hpp"
 #include "recognition/WhisperText.hpp"
 #include "screenreply/ReplyCommand.hpp"
+#include "screenreply/ReplyTarget.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "shell/AppState.hpp"
 #include "stats/MonthlyStats.hpp"
@@ -142,7 +143,7 @@ void addApp(Services& s) {
         return command ? std::optional(screenCommandOf(*command)) : std::nullopt;
     };
     s.runScreenCommand = [](const Services::ScreenCommand& command, const std::any& replyTarget) {
-        const auto* target = std::any_cast<ScreenReplyTarget>(&replyTarget);
+        const auto* target = std::any_cast<ReplyTarget>(&replyTarget);
         ScreenReplyCoordinator::shared().run(std::any_cast<const ReplyCommand&>(command.command),
                                              target ? std::optional(*target) : std::nullopt);
     };

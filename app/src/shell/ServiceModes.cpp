@@ -1,6 +1,7 @@
 #include "shell/ServiceModes.hpp"
 
 #include "ai/AIRoute.hpp"
+#include "common/DeveloperRoot.hpp"
 #include "common/StringFormat.hpp"
 #include "layout/LayoutReadiness.hpp"
 #include "meetings/MeetingAudioSource.hpp"
@@ -14,7 +15,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
-#include "platform/runtime/Semaphore.hpp"
+#include "platform/runtime/RunLoop.hpp"
 #include "recognition/ServerManager.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
 #include "screenreply/WindowOCR.hpp"
@@ -56,9 +57,9 @@ double elapsedSince(double start) {
     return platform::Clock::active().uptime() - start;
 }
 
-void printMeetingWindowNames(const Print& print, const std::expected<std::string, WindowOCR::Error>& recognized) {
+void printMeetingWindowNames(const Print& print, const WindowOCR::Result& recognized) {
     if (!recognized) {
-        return print("snapshot failed: " + recognized.error().description);
+        return print("snapshot failed: " + recognized.error().description());
     }
     std::vector<std::string> lines;
     for (auto piece : std::views::split(*recognized, '\n')) {
@@ -81,13 +82,18 @@ void meetingNames(const Print& print) {
     auto app = platform::Desktop::current().workspace().runningApplication(*processID);
     print("window: " + (app && app->localizedName ? *app->localizedName : std::string("?")) + " [pid " +
           std::to_string(*processID) + "]");
-    auto done = std::make_shared<platform::Semaphore>();
+    // The reading answers on the main thread, so the wait turns the main run loop.
+    auto done = std::make_shared<bool>(false);
     WindowOCR::recognizeFrontWindow(*processID, MeetingParticipants::snapshotList(),
-                                    [print, done](std::expected<std::string, WindowOCR::Error> recognized) {
+                                    [print, done](const WindowOCR::Result& recognized) {
                                         printMeetingWindowNames(print, recognized);
-                                        done->signal();
+                                        *done = true;
                                     });
-    (void)done->waitFor(meetingNamesWait);
+    if (!*done) {
+        platform::RunLoop::main().runMode(platform::RunLoopMode::defaultMode,
+                                          platform::Clock::active().uptime() + meetingNamesWait,
+                                          [done] { return *done; });
+    }
 }
 
 // How a mode ended: its job done, failed (the process then ends with a failure status), or not yet,
@@ -226,7 +232,7 @@ void printToStandardOutput(std::string_view line) {
 }
 
 bool skipsLock(const Arguments& arguments) {
-    if (ScreenContextProbe::requestedCount() > 0) {
+    if (ScreenContextProbe::level() > 0 && DeveloperRoot::isEnabled()) {
         return true;
     }
     return std::ranges::any_of(lockFreeModes, [&](std::string_view mode) { return has(arguments, mode); });
@@ -237,8 +243,8 @@ bool isMeetingCommand(const Arguments& arguments) {
 }
 
 bool runFirstApplicable(const Arguments& arguments, const Print& print) {
-    if (ScreenContextProbe::requestedCount() > 0) {
-        ScreenContextProbe::run();
+    if (ScreenContextProbe::startsAtLaunch(DeveloperRoot::isEnabled())) {
+        ScreenContextProbe::run(print);
         AppQuit::serviceExit("--screen-context-probe");
         return true;
     }

@@ -241,7 +241,7 @@ TEST_F(LaunchTest, ProbeCountIsASignedDecimal) {
     for (auto [value, count] : std::vector<std::pair<std::optional<std::string>, long long>>{
              {std::nullopt, 0}, {"0", 0}, {"two", 0}, {"-3", -3}, {"2", 2}, {"+4", 4}, {"2x", 0}}) {
         platform::Environment::current().set("MARLET_SCREEN_CONTEXT_PROBE", value);
-        EXPECT_EQ(ScreenContextProbe::requestedCount(), count) << value.value_or("unset");
+        EXPECT_EQ(ScreenContextProbe::level(), count) << value.value_or("unset");
     }
     // A probe of one screen or more runs beside the app, without its lock.
     for (auto [value, skips] :

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace marlet::platform {
+
+// One recognised line: its box in the image's normalised coordinates with the origin at the lower
+// left (as Vision gives them), its best string and that string's confidence from 0 to 1.
+struct RecognizedLine {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    std::string text;
+    double confidence = 0;
+};
+
+struct TextRecognizerError {
+    std::string description;
+};
+
+// Text recognition on the Mac's stand-in: Tesseract over its C interface, in Russian and English. The
+// engine starts once, on first use, and recognitions run one after the other under its lock, each on
+// its caller's thread.
+class TextRecognizer {
+public:
+    static constexpr const char* languages = "rus+eng";
+
+    // 8-bit grey pixels, rows top first.
+    struct Image {
+        int width = 0;
+        int height = 0;
+        const std::uint8_t* gray = nullptr;
+        int bytesPerRow = 0;
+    };
+
+    // `dataPath` is the folder of the language data; empty: the engine's own. The engine starts on
+    // first use, or at once with `startNow`.
+    explicit TextRecognizer(std::string dataPath = {}, bool startNow = false);
+    ~TextRecognizer();
+    TextRecognizer(const TextRecognizer&) = delete;
+    TextRecognizer& operator=(const TextRecognizer&) = delete;
+
+    static TextRecognizer& shared();
+
+    // Starts the engine if it has not started; an error names what is missing.
+    std::expected<void, TextRecognizerError> start();
+    std::expected<std::vector<RecognizedLine>, TextRecognizerError> recognize(const Image& image);
+
+private:
+    std::expected<void, TextRecognizerError> startLocked();
+
+    const std::string dataPath_;
+    std::mutex mutex_;
+    // Guarded by mutex_.
+    void* engine_ = nullptr;
+    bool started_ = false;
+    std::string startError_;
+};
+
+} // namespace marlet::platform
