@@ -2,6 +2,8 @@
 
 #include "platform/desktop/Windows.hpp"
 
+#include <algorithm>
+
 namespace marlet::platform {
 
 Window::Window(Windows& owner, int number, Options options)
@@ -126,6 +128,28 @@ bool Window::canBecomeMain() const {
 
 bool Window::ignoresMouseEvents() const {
     return options_.ignoresMouseEvents;
+}
+
+std::optional<std::vector<Rect>> Window::mouseRegion() const {
+    std::lock_guard lock(owner_.mutex_);
+    return mouseRegion_;
+}
+
+void Window::setMouseRegion(std::optional<std::vector<Rect>> region) {
+    std::lock_guard lock(owner_.mutex_);
+    mouseRegion_ = std::move(region);
+}
+
+bool Window::takesMouseAt(Point screenPoint) const {
+    std::lock_guard lock(owner_.mutex_);
+    if (options_.ignoresMouseEvents || !options_.frame.contains(screenPoint)) {
+        return false;
+    }
+    if (!mouseRegion_) {
+        return true;
+    }
+    const Point local{screenPoint.x - options_.frame.minX(), screenPoint.y - options_.frame.minY()};
+    return std::ranges::any_of(*mouseRegion_, [&](const Rect& rect) { return rect.contains(local); });
 }
 
 bool Window::isVisible() const {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace marlet::platform {
 
@@ -67,6 +69,12 @@ public:
     bool canBecomeKey() const;
     bool canBecomeMain() const;
     bool ignoresMouseEvents() const;
+    // Where the window takes the mouse, in its own coordinates (bottom-left origin); elsewhere clicks
+    // and moves go through to what lies below, as on the transparent pixels of a real window. None:
+    // the whole frame.
+    std::optional<std::vector<Rect>> mouseRegion() const;
+    void setMouseRegion(std::optional<std::vector<Rect>> region);
+    bool takesMouseAt(Point screenPoint) const; // bottom-left screen coordinates
     // A panel's key acceptance may change while it is shown.
     void setCanBecomeKey(bool can);
     // A panel that becomes key only when a view in it needs the keyboard.
@@ -113,6 +121,7 @@ private:
     bool becomesKeyOnlyIfNeeded_ = false;
     double alpha_ = 1;
     Size minSize_{};
+    std::optional<std::vector<Rect>> mouseRegion_;
     int space_ = 1;
     bool occlusionVisible_ = false;
 };

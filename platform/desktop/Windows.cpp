@@ -51,8 +51,7 @@ std::shared_ptr<Window> Windows::windowAt(Point location) const {
     std::lock_guard lock(mutex_);
     Point flipped = desktop_.screens().flipped(location);
     for (const auto& window : order_) {
-        if (window->occlusionVisible_ && !window->options_.ignoresMouseEvents &&
-            window->options_.frame.contains(flipped)) {
+        if (window->occlusionVisible_ && window->takesMouseAt(flipped)) {
             return window;
         }
     }

@@ -54,6 +54,8 @@ void addCloudResultScenes(SceneList& scenes);
 void addUpdateScenes(SceneList& scenes);
 // The statistics page and its charts over five years of a seeded person's statistics.
 void addStatsScenes(SceneList& scenes);
+// The quick action bar in its states, drawn with the tool's manual clock where the pointer moves.
+void addQuickActionScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The presence windows' frames from the GPU, run on the tool's manual clock.
 void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 

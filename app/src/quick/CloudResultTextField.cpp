@@ -2,6 +2,7 @@
 
 #include "common/Log.hpp"
 #include "design/MarletTextPalette.hpp"
+#include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "quick/CloudResultState.hpp"
@@ -52,7 +53,7 @@ void CloudResultReadingTextView::moveCaretToEnd() {
 }
 
 void CloudResultReadingTextView::copyThroughHistory(const std::string& text) {
-    QuickClipboardCopy::copyThroughHistory(text);
+    QuickClipboardCopy::copyThroughHistory(text, platform::Desktop::current().pasteboard());
     Log::write("result window: ⌘C, " + std::to_string(platform::Text::graphemeCount(text)) + " chars");
 }
 

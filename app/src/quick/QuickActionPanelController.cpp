@@ -10,12 +10,17 @@
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/ui/HostingWindow.hpp"
 #include "presence/CursorDictationOrb.hpp"
 #include "quick/QuickActionBarLayout.hpp"
 #include "quick/QuickActionBarMetrics.hpp"
+#include "quick/QuickActionBarView.hpp"
+#include "quick/QuickActionMessageView.hpp"
+#include "quick/QuickActionSelectionBeadView.hpp"
 #include "quick/QuickActionSelectionReader.hpp"
 #include "quick/QuickActionsController.hpp"
 #include "quick/QuickReplyAPIClient.hpp"
+#include "settings/OrbStyle.hpp"
 
 #include <algorithm>
 
@@ -37,6 +42,14 @@ platform::Window::Options panelOptions() {
     return options;
 }
 
+platform::ui::HostingWindow::Style panelStyle() {
+    platform::ui::HostingWindow::Style style;
+    style.opaque = false;
+    style.backgroundColor = platform::ui::Color::clear();
+    style.hasShadow = true;
+    return style;
+}
+
 platform::MenuItem::Action panelMenuAction(std::function<void()> action) {
     return [action = std::move(action)](platform::MenuItem&) { action(); };
 }
@@ -53,7 +66,8 @@ QuickActionPanelController::QuickActionPanelController()
           [](CloudResultRequest request) { CloudResultWindow::shared().present(std::move(request)); }),
       errorPresenter([](const std::string& message, bool showsSettings) {
           CloudResultWindow::shared().showError(message, showsSettings, false);
-      }) {}
+      }),
+      selectionBead_(QuickActionSelectionBeadView::make(OrbStyle::current())) {}
 
 QuickActionPanelController::~QuickActionPanelController() = default;
 
@@ -99,9 +113,12 @@ void QuickActionPanelController::show(const QuickActionSelection& selection,
     selection_ = selection;
     lastSelection_ = selection;
     actions_ = std::move(actions);
+    selectionBead_->stopAnimating();
+    selectionBead_->setStyle(OrbStyle::current());
     state_ = State::collapsed;
     if (!window_) {
-        window_ = platform::Desktop::current().windows().create(panelOptions());
+        host_ = platform::ui::HostingWindow::make(panelOptions(), platform::ui::View(), panelStyle());
+        window_ = host_->sharedWindow();
     } else {
         window_->setCollectionBehavior(panelOptions().collectionBehavior);
     }
@@ -115,6 +132,7 @@ void QuickActionPanelController::show(const QuickActionSelection& selection,
 
 void QuickActionPanelController::hide() {
     cancelWork();
+    stopAnimations();
     if (window_) {
         window_->orderOut();
     }
@@ -122,9 +140,13 @@ void QuickActionPanelController::hide() {
     selection_.reset();
 }
 
-// Least body: the bar's views (bead, buttons, message card) are not drawn yet; the panel takes the
-// frame each state's content asks for.
-void QuickActionPanelController::render(const std::string&, const std::string&) {
+void QuickActionPanelController::stopAnimations() {
+    if (contentBead_) {
+        contentBead_->stopAnimating();
+    }
+}
+
+void QuickActionPanelController::render(const std::string& title, const std::string& detail) {
     if (!window_) {
         return;
     }
@@ -132,19 +154,51 @@ void QuickActionPanelController::render(const std::string&, const std::string&) 
         window_->orderOut();
         return;
     }
+    const bool movesBead = state_ == State::collapsed || state_ == State::actions;
+    if (movesBead) {
+        selectionBead_->beginReparenting();
+        selectionBead_->setExpanded(state_ == State::actions);
+    }
+    using namespace QuickActionBarMetrics;
+    platform::ui::View content;
+    platform::Size size;
+    std::shared_ptr<QuickActionSelectionBeadView> bead = selectionBead_;
     switch (state_) {
     case State::hidden:
         return;
     case State::collapsed:
-        place({QuickActionBarMetrics::orbContainerSide, QuickActionBarMetrics::orbContainerSide});
+        size = {orbContainerSide, orbContainerSide};
+        content = QuickActionOrbContainer{link(), {{orbInset, orbInset}, {orbSize, orbSize}}, selectionBead_};
         break;
     case State::actions:
-        place({QuickActionBarMetrics::barWidth(barActions()), QuickActionBarMetrics::height});
+        size = {barWidth(barActions()), height};
+        content =
+            QuickActionBarView::assemble(link(), barActions(), beadOnLeft_, selectionBead_, {{0, 0}, size});
         break;
-    case State::message:
-        place(messageSize);
+    case State::message: {
+        size = messageSize;
+        QuickActionMessageView card{title, detail};
+        bead = card.bead;
+        content = card;
         break;
     }
+    }
+    place(size);
+    // Around the collapsed bead the panel is transparent: clicks there reach what lies below.
+    window_->setMouseRegion(state_ == State::collapsed ? std::optional(std::vector<platform::Rect>{
+                                                             {{orbInset, orbInset}, {orbSize, orbSize}}})
+                                                       : std::nullopt);
+    // The moved bead has already left the old content; anything else there stops.
+    if (contentBead_ && !(movesBead && contentBead_ == selectionBead_)) {
+        contentBead_->stopAnimating();
+    }
+    contentBead_ = bead;
+    host_->setRootView(std::move(content));
+    host_->layoutIfNeeded();
+    if (movesBead) {
+        selectionBead_->endReparenting();
+    }
+    host_->style().hasShadow = state_ != State::collapsed;
     window_->orderFrontRegardless();
 }
 
@@ -273,6 +327,12 @@ bool QuickActionPanelController::handleKeyDown(std::int64_t keyCode) {
     return true;
 }
 
+void QuickActionPanelController::refreshBeadStyle() {
+    if (state_ == State::collapsed || state_ == State::actions) {
+        selectionBead_->setStyle(OrbStyle::current());
+    }
+}
+
 void QuickActionPanelController::perform(QuickActionID action) {
     if (selection_) {
         QuickActionsController::shared().run(action, *selection_);
@@ -343,6 +403,7 @@ void QuickActionPanelController::showMoreMenu(const QuickActionSelection& select
 
 void QuickActionPanelController::waitInCorner(const std::string& title, std::function<void()> cancel) {
     cancelWork();
+    stopAnimations();
     if (window_) {
         window_->orderOut();
     }
@@ -375,6 +436,7 @@ void QuickActionPanelController::endCornerWait() {
 
 void QuickActionPanelController::stepAside() {
     cancelWork();
+    stopAnimations();
     if (window_) {
         window_->orderOut();
     }

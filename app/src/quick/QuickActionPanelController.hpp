@@ -16,9 +16,22 @@
 
 namespace marlet::platform {
 class Window;
+namespace ui {
+class HostingWindow;
 }
+} // namespace marlet::platform
 
 namespace marlet {
+
+class QuickActionPanelController;
+class QuickActionSelectionBeadView;
+
+// How the bar's views hold the controller: weakly, so that a call after it is gone does nothing.
+struct QuickActionPanelLink {
+    QuickActionPanelController* controller = nullptr;
+    std::weak_ptr<int> alive;
+    QuickActionPanelController* get() const { return alive.lock() ? controller : nullptr; }
+};
 
 // The one quick action bar: a non-activating panel at the pop-up menu level that never takes the
 // keyboard, collapsed to its bead, expanded to its buttons or showing a short message, with its
@@ -65,6 +78,13 @@ public:
     bool contains(platform::Point point, double margin) const;
     // Escape on a shown bar cancels quick actions.
     bool handleKeyDown(std::int64_t keyCode);
+    // The orb style changed in the settings: the shown bead takes it.
+    void refreshBeadStyle();
+    QuickActionPanelLink link() { return {this, alive_}; }
+    // The one bead, moved between the collapsed container and the bar.
+    QuickActionSelectionBeadView& selectionBead() const { return *selectionBead_; }
+    // The view hosting of the panel once made.
+    platform::ui::HostingWindow* host() const { return host_.get(); }
 
     State state() const { return state_; }
     bool isTrackingMoreMenu() const { return isTrackingMoreMenu_; }
@@ -102,6 +122,7 @@ private:
     void scheduleAutoDismiss(double seconds);
     void cancelWork();
     void stepAside();
+    void stopAnimations();
     std::vector<QuickActionID> barActions() const;
     template <class F> std::function<void()> weakly(F&& action) {
         return [alive = std::weak_ptr<int>(alive_), action = std::forward<F>(action)] {
@@ -114,6 +135,7 @@ private:
     bool isTrackingMoreMenu_ = false;
     int moreMenuGeneration_ = 0;
     std::optional<QuickActionSelection> moreMenuSelection_;
+    std::shared_ptr<platform::ui::HostingWindow> host_;
     std::shared_ptr<platform::Window> window_;
     State state_ = State::hidden;
     std::optional<QuickActionSelection> selection_;
@@ -122,6 +144,9 @@ private:
     std::shared_ptr<platform::WorkItem> autoDismissWork_;
     std::shared_ptr<platform::WorkItem> collapseWork_;
     bool beadOnLeft_ = true;
+    std::shared_ptr<QuickActionSelectionBeadView> selectionBead_;
+    // The bead the content view shows: the selection bead, or a message card's own.
+    std::shared_ptr<QuickActionSelectionBeadView> contentBead_;
     std::optional<ScreenReplyActivity::Owner> cornerOwner_;
     bool waitingInCorner_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

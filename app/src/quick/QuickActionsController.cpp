@@ -34,7 +34,8 @@ double gestureDistance(std::optional<platform::Point> press, platform::Point rel
 } // namespace
 
 QuickActionsController::QuickActionsController()
-    : reader_(std::make_shared<QuickActionSelectionReader>()),
+    : pasteboard(platform::Desktop::current().pasteboard()),
+      reader_(std::make_shared<QuickActionSelectionReader>()),
       detectionGeneration_(platform::Crypto::uuidString()) {
     auto& workspace = platform::Desktop::current().workspace();
     workspaceObserver_ = workspace.notificationCenter().observe(

@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+namespace marlet::platform {
+class Pasteboard;
+}
+
 namespace marlet {
 
 class QuickActionSelectionReader;
@@ -58,6 +62,8 @@ public:
     // The result as finally shown: written over the selection, or copied for a read-only one.
     void applyResult(const QuickActionTransformResult& result, const QuickActionSelection& selection);
     void copy(const std::string& text);
+    // Where copies go: the general pasteboard.
+    platform::Pasteboard& pasteboard;
     void copyToClipboard(const std::string& text);
     void cancelFromWaitingCard();
     std::optional<QuickActions::BusyNotice> busyNotice() const;

@@ -235,7 +235,7 @@ void QuickActionsController::copy(const std::string& text) {
 }
 
 void QuickActionsController::copyToClipboard(const std::string& text) {
-    QuickClipboardCopy::copyThroughHistory(text);
+    QuickClipboardCopy::copyThroughHistory(text, pasteboard);
     Log::write("Quick Actions: copied " + runCharacterCount(text) + " chars");
 }
 

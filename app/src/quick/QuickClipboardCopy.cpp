@@ -1,14 +1,13 @@
 #include "quick/QuickClipboardCopy.hpp"
 
 #include "clipboard/ClipboardManager.hpp"
-#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/Pasteboard.hpp"
 
 namespace marlet {
 
-void QuickClipboardCopy::copyThroughHistory(const std::string& text) {
+void QuickClipboardCopy::copyThroughHistory(const std::string& text, platform::Pasteboard& pasteboard) {
     auto& history = ClipboardManager::shared();
-    history.performWithoutRecording([&text] {
-        auto& pasteboard = platform::Desktop::current().pasteboard();
+    history.performWithoutRecording([&text, &pasteboard] {
         pasteboard.clearContents();
         pasteboard.setString(text);
     });

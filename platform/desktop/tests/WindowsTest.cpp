@@ -96,6 +96,31 @@ TEST_F(WindowsTest, APanelThatIgnoresTheMouseLetsClicksThrough) {
     EXPECT_EQ(desktop.workspace().appAt(Point{700, 300}), editor->pid());
 }
 
+TEST_F(WindowsTest, AMouseRegionTakesClicksOnlyInsideIt) {
+    auto editor = launchTextEditor();
+    // Frame (600, 482)-(700, 582) in bottom-left coordinates, over the editor's window; the region is
+    // its middle 40-pt square, (630, 512)-(670, 552).
+    auto bead = windows.create({.title = "Bead",
+                                .frame = Rect{{600, 482}, {100, 100}},
+                                .panel = true,
+                                .level = WindowLevel::popUpMenu});
+    bead->setMouseRegion(std::vector<Rect>{{{30, 30}, {40, 40}}});
+    bead->orderFrontRegardless();
+    struct Case {
+        Point at; // event coordinates, top-left origin of a 982-pt-high screen
+        bool onBead;
+    };
+    for (const Case& c :
+         {Case{{650, 450}, true}, Case{{631, 469}, true}, Case{{669, 431}, true}, Case{{610, 450}, false},
+          Case{{650, 405}, false}, Case{{629, 450}, false}, Case{{671, 450}, false}}) {
+        EXPECT_EQ(windows.windowAt(c.at) == bead, c.onBead) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(desktop.workspace().appAt(c.at),
+                  c.onBead ? desktop.workspace().currentApplication().pid : editor->pid());
+    }
+    bead->setMouseRegion(std::nullopt);
+    EXPECT_EQ(windows.windowAt(Point{610, 450}), bead) << "the whole frame again";
+}
+
 TEST_F(WindowsTest, ARefusedKeyboardWaitsForThisApplicationToBeActive) {
     auto editor = launchTextEditor();
     auto panel = windows.create({.title = "Panel", .panel = true, .nonactivating = true});
