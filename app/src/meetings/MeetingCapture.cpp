@@ -1,11 +1,18 @@
 #include "meetings/MeetingCapture.hpp"
 
 #include "audio/AudioRoute.hpp"
+#include "audio/DictationStorage.hpp"
+#include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "common/RecognitionLanguage.hpp"
 #include "meetings/MeetingAudioSource.hpp"
+#include "meetings/MeetingParticipants.hpp"
+#include "meetings/MeetingPreflight.hpp"
 #include "meetings/capture/MeetingChannel.hpp"
 #include "meetings/capture/MeetingConsent.hpp"
+#include "meetings/capture/MeetingDiskReserve.hpp"
+#include "meetings/capture/MeetingEndOffer.hpp"
+#include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/capture/SystemAudioTap.hpp"
 #include "meetings/live/MeetingLive.hpp"
 #include "meetings/live/MeetingLiveFeed.hpp"
@@ -83,14 +90,16 @@ void MeetingCapture::teardownEngine() {
 }
 
 std::function<void()> MeetingCapture::writeRefused(const std::filesystem::path& folder) {
-    // A writer reports from its channel's queue; the recorder stops on the main thread.
-    return [this, alive = alive_, folder] {
-        platform::DispatchQueue::main().async([this, alive, folder] {
-            if (alive->load()) {
-                stopForDisk(folder, "write refused");
-            }
-        });
-    };
+    return [folder] { stopForDiskLater(folder, DiskStop::refused); };
+}
+
+void MeetingCapture::installMicrophoneTap(const platform::AudioFormat& format) {
+    engine_->removeTap(0);
+    engine_->installTap(0, tapBufferFrames, format,
+                        [this](const platform::PCMBuffer& buffer, platform::AudioTime when) {
+                            feedMicrophone(buffer, when);
+                        });
+    engine_->prepare();
 }
 
 void MeetingCapture::cleanupFailedStart(const std::filesystem::path& folder) {
@@ -156,13 +165,7 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
 
     double micStart = 0;
     try {
-        engine_->removeTap(0);
-        engine_->installTap(
-            0, tapBufferFrames, format,
-            [this, channel = micChannel_](const platform::PCMBuffer& buffer, platform::AudioTime when) {
-                feedMicrophone(buffer, when);
-            });
-        engine_->prepare();
+        installMicrophoneTap(format);
     } catch (const platform::ObjectException& exception) {
         cleanupFailedStart(folder.url);
         return std::unexpected(Error{exception.name(), 0, exception.reason(), false});
@@ -175,6 +178,7 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
     }
     Log::write("meeting/microphone: " + std::to_string(static_cast<int>(format.sampleRate)) + " Hz, " +
                std::to_string(format.channelCount) + " ch., device " + AudioRoute::defaultInputName());
+    MeetingEndOffer::shared().begin(started, static_cast<int>(engine_->inputFormat(0).channelCount));
 
     startSystemChannel(systemURL, folder.url, micStart);
 
@@ -220,6 +224,18 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
     });
     Log::write("=== meeting recording start === folder «" + folder.name() + "», " +
                (session.isMicOnly() ? "MICROPHONE ONLY" : "two channels"));
+    MeetingPreflight::logFailingInBackground();
+    startSilenceWatchdog();
+    startStallWatch();
+    startEchoCheck();
+    for (const double delay : MeetingParticipants::snapshotDelays) {
+        platform::DispatchQueue::main().asyncAfter(delay, [this, alive = alive_, folder = session.folder()] {
+            // Only the recording that asked: a later one keeps its own names.
+            if (alive->load() && session_ && session_->folder() == folder) {
+                MeetingParticipants::collect(MeetingStore::Folder{folder});
+            }
+        });
+    }
     return session;
 }
 
@@ -272,6 +288,11 @@ void MeetingCapture::feedMicrophone(const platform::PCMBuffer& buffer, const pla
     const auto& format = buffer.format();
     if (!channel->matches(format.channelCount, format.sampleRate)) {
         channel->addMismatched(frames);
+        platform::DispatchQueue::main().async([this, alive = alive_, format, channel] {
+            if (alive->load()) {
+                followTapFormat(format, channel);
+            }
+        });
         return;
     }
     const double host = when.hostTimeValid
@@ -301,6 +322,16 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     recording_ = false;
     const double wall = platform::Clock::active().now() - session.started;
 
+    stopStallWatch();
+    MeetingEndOffer::shared().end();
+    if (silenceWatchdog_) {
+        silenceWatchdog_->cancel();
+        silenceWatchdog_.reset();
+    }
+    if (echoTimer_) {
+        echoTimer_->invalidate();
+        echoTimer_.reset();
+    }
     teardownEngine();
     tap_->stop();
     session.micPeak = micChannel_ ? micChannel_->writer().maxPeak() : 0;
@@ -325,17 +356,11 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     }
     session.seconds = std::max(micSeconds, systemSeconds);
 
-    std::optional<std::string> mostHeard;
-    int most = 0;
-    for (const auto& [app, count] : heardApps_) {
-        if (count > most) {
-            mostHeard = app;
-            most = count;
-        }
-    }
+    countHeardApps();
+    const auto mostHeard = mostHeardApp(heardApps_);
     const auto finished = MeetingStore::finish(
         session.folder().empty() ? MeetingStore::Folder{} : MeetingStore::Folder{session.folder()},
-        mostHeard);
+        mostHeard ? std::optional(mostHeard->first) : std::nullopt);
     session.micURL = finished.micURL();
     if (session.systemURL) {
         session.systemURL = finished.systemURL();
@@ -420,12 +445,23 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     return session;
 }
 
-void MeetingCapture::stopForDisk(const std::filesystem::path& folder, const std::string& reason) {
-    if (!session_ || session_->folder() != folder) {
+void MeetingCapture::stopForDiskLater(const std::filesystem::path& folder, DiskStop reason) {
+    platform::DispatchQueue::main().async([folder, reason] { stopForDisk(folder, reason); });
+}
+
+void MeetingCapture::stopForDisk(const std::filesystem::path& folder, DiskStop reason) {
+    const auto current = MeetingDiskReserve::hooks().currentFolder();
+    // A request of a recording that has already ended is not for the one running now.
+    if (!current || current->lexically_normal() != folder.lexically_normal()) {
         return;
     }
-    Log::write("⚠ MEETING: stopped - " + reason);
-    stop();
+    Log::write(std::string("meeting: stopped for the disk (") +
+               (reason == DiskStop::reserve ? "reserve crossed" : "write refused") + ")");
+    MeetingStartRoute::stopRecording();
+    DictationStorage::presentLowDiskNotice(
+        Localization::string("meeting.storage.stopped",
+                             "Место на диске кончается, я остановила запись встречи. Записанное сохранено."),
+        std::nullopt, DictationStorage::noticeRetries);
 }
 
 void MeetingCapture::noteAnnounced() {
