@@ -35,15 +35,6 @@
 namespace marlet {
 namespace {
 
-std::string recorderLine(const char* format, ...) {
-    char line[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    return line;
-}
-
 MeetingCapture::Error recorderError(std::int64_t code, std::string description) {
     return {"MeetingCapture", code, std::move(description), false};
 }
@@ -55,12 +46,21 @@ MeetingCapture::Error channelError(const MeetingChannel::Error& error) {
 std::string joinedPeaks(const std::vector<float>& peaks) {
     std::string text;
     for (const float peak : peaks) {
-        text += (text.empty() ? "" : " ") + recorderLine("%.4f", peak);
+        text += (text.empty() ? "" : " ") + MeetingCapture::logLine("%.4f", peak);
     }
     return text;
 }
 
 } // namespace
+
+std::string MeetingCapture::logLine(const char* format, ...) {
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    return line;
+}
 
 MeetingCapture& MeetingCapture::shared() {
     return platform::Platform::current().shared<MeetingCapture>();
@@ -156,10 +156,10 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
     micChannel_ = *channel;
     micChannel_->setOnWriteFailure(writeRefused(folder.url));
     micChannel_->setOnGap([](std::int64_t filled, std::int64_t fileFrames) {
-        Log::write(recorderLine(
-            "meeting/mic: %.2f s of silence written for the gap (%lld frames), the file is at %.1f s",
-            static_cast<double>(filled) / 16000, static_cast<long long>(filled),
-            static_cast<double>(fileFrames) / 16000));
+        Log::write(
+            logLine("meeting/mic: %.2f s of silence written for the gap (%lld frames), the file is at %.1f s",
+                    static_cast<double>(filled) / 16000, static_cast<long long>(filled),
+                    static_cast<double>(fileFrames) / 16000));
     });
     micChannel_->startTimer();
 
@@ -263,9 +263,9 @@ void MeetingCapture::startSystemChannel(const std::filesystem::path& url, const 
             (*channel)->setOriginIfUnset(micChannel_->originHost().value_or(micStart));
             systemChannel_ = *channel;
             systemChannel_->startTimer();
-            Log::write(recorderLine("meeting/system: the tap came up %.2f s after the microphone; the system "
-                                    "file holds silence for that time",
-                                    tapStart - micStart));
+            Log::write(logLine("meeting/system: the tap came up %.2f s after the microphone; the system "
+                               "file holds silence for that time",
+                               tapStart - micStart));
         }
     }
     if (failure) {
@@ -379,22 +379,21 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     heardApps_.clear();
 
     if (hadSystem) {
-        Log::write(recorderLine(
-            "=== meeting recording stop === microphone %.1f s (peak %.4f, raw %.4f), system %.1f "
-            "s (peak %.4f, raw %.4f), wall %.1f s",
-            micSeconds, session.micPeak, micRaw, systemSeconds, session.systemPeak, systemRaw, wall));
+        Log::write(
+            logLine("=== meeting recording stop === microphone %.1f s (peak %.4f, raw %.4f), system %.1f "
+                    "s (peak %.4f, raw %.4f), wall %.1f s",
+                    micSeconds, session.micPeak, micRaw, systemSeconds, session.systemPeak, systemRaw, wall));
     } else {
-        Log::write(recorderLine(
-            "=== meeting recording stop (microphone only) === %.1f s (peak %.4f, raw %.4f), wall "
-            "%.1f s",
-            micSeconds, session.micPeak, micRaw, wall));
+        Log::write(
+            logLine("=== meeting recording stop (microphone only) === %.1f s (peak %.4f, raw %.4f), wall "
+                    "%.1f s",
+                    micSeconds, session.micPeak, micRaw, wall));
     }
     const auto missing = [&](const char* name, double seconds) {
         if (wall - seconds >= 2) {
-            Log::write(
-                recorderLine("⚠ meeting/%s: %.1f s of the recording are not in the file - %.1f s of audio "
-                             "over %.1f s on the clock",
-                             name, wall - seconds, seconds, wall));
+            Log::write(logLine("⚠ meeting/%s: %.1f s of the recording are not in the file - %.1f s of audio "
+                               "over %.1f s on the clock",
+                               name, wall - seconds, seconds, wall));
         }
     };
     missing("mic", micSeconds);
@@ -404,33 +403,32 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     if (records.size() > 1 || padded > 0 || mismatched > 0) {
         for (std::size_t i = 0; i < records.size(); ++i) {
             const auto& r = records[i];
-            Log::write(recorderLine("meeting/mic: run %d of %d: %.1f-%.1f s, input %d Hz %d ch%s, raw peak "
-                                    "per channel %s, written peak "
-                                    "%.4f, floor %s, gain +%.1f dB%s",
-                                    static_cast<int>(i + 1), static_cast<int>(records.size()),
-                                    static_cast<double>(r.startFrame) / 16000,
-                                    static_cast<double>(r.endFrame) / 16000, r.rate,
-                                    static_cast<int>(r.channels), r.mixed ? " (mean of all)" : "",
-                                    joinedPeaks(r.rawPeaks).c_str(), r.writtenPeak,
-                                    r.floorDB ? recorderLine("%.1f dB", *r.floorDB).c_str() : "none",
-                                    r.gainDB, r.gainLimited ? " (held down by a peak)" : ""));
+            Log::write(logLine("meeting/mic: run %d of %d: %.1f-%.1f s, input %d Hz %d ch%s, raw peak "
+                               "per channel %s, written peak "
+                               "%.4f, floor %s, gain +%.1f dB%s",
+                               static_cast<int>(i + 1), static_cast<int>(records.size()),
+                               static_cast<double>(r.startFrame) / 16000,
+                               static_cast<double>(r.endFrame) / 16000, r.rate, static_cast<int>(r.channels),
+                               r.mixed ? " (mean of all)" : "", joinedPeaks(r.rawPeaks).c_str(),
+                               r.writtenPeak, r.floorDB ? logLine("%.1f dB", *r.floorDB).c_str() : "none",
+                               r.gainDB, r.gainLimited ? " (held down by a peak)" : ""));
         }
-        Log::write(recorderLine(
-            "meeting/mic: %d runs of input, %.2f s of silence written between them (%lld frames), "
-            "%lld frames dropped as cut for another format",
-            static_cast<int>(records.size()), static_cast<double>(padded) / 16000,
-            static_cast<long long>(padded), static_cast<long long>(mismatched)));
+        Log::write(
+            logLine("meeting/mic: %d runs of input, %.2f s of silence written between them (%lld frames), "
+                    "%lld frames dropped as cut for another format",
+                    static_cast<int>(records.size()), static_cast<double>(padded) / 16000,
+                    static_cast<long long>(padded), static_cast<long long>(mismatched)));
     }
     if (micClipped >= 0.005) {
         Log::write(
-            recorderLine("⚠ MEETING: microphone overloaded, %.2f%% of samples clipped (raw peak %.3f, input "
-                         "volume %.0f%%). Cannot be unclipped - clipped before us; next time headphones or "
-                         "quieter speakers",
-                         micClipped * 100, micRaw, MeetingChannel::inputVolumePercent()));
+            logLine("⚠ MEETING: microphone overloaded, %.2f%% of samples clipped (raw peak %.3f, input "
+                    "volume %.0f%%). Cannot be unclipped - clipped before us; next time headphones or "
+                    "quieter speakers",
+                    micClipped * 100, micRaw, MeetingChannel::inputVolumePercent()));
     }
     if (systemClipped >= 0.005) {
-        Log::write(recorderLine("⚠ MEETING: system channel overloaded, %.2f%% clipped (raw peak %.3f)",
-                                systemClipped * 100, systemRaw));
+        Log::write(logLine("⚠ MEETING: system channel overloaded, %.2f%% clipped (raw peak %.3f)",
+                           systemClipped * 100, systemRaw));
     }
     if (micEmpty) {
         Log::write("⚠ MEETING: microphone channel empty (device " + AudioRoute::defaultInputName() +

@@ -110,6 +110,9 @@ public:
     // The microphone feed, on the engine's tap thread.
     void feedMicrophone(const platform::PCMBuffer& buffer, const platform::AudioTime& when);
 
+    // One printf-style line of the recorder's log.
+    static std::string logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 private:
     // The health watch of a running recording: file growth, microphone restarts, disk probes.
     void startStallWatch();

@@ -12,31 +12,21 @@
 #include "platform/runtime/RunLoop.hpp"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 
 namespace marlet {
 namespace {
 
-std::string watchLine(const char* format, ...) {
-    char line[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    return line;
-}
-
 std::string fileGrowthLine(const std::string& name, const MeetingCaptureStall::Event& event, double now,
                            const MeetingWAV& writer, const std::string& engineRemark) {
     const auto bytes = static_cast<long long>(writer.expectedBytes());
     if (event.kind == MeetingCaptureStall::Event::Kind::resumed) {
-        return watchLine(
+        return MeetingCapture::logLine(
             "meeting/%s: the file grows again at %.1f s of recording, after %.1f s without audio "
             "(%.1f s of audio, %lld bytes)",
             name.c_str(), now, event.seconds, writer.duration(), bytes);
     }
-    return watchLine(
+    return MeetingCapture::logLine(
         "⚠ meeting/%s: the file has not grown for %.1f s - %.1f s of audio (%lld bytes) at %.1f s "
         "of recording%s",
         name.c_str(), event.seconds, writer.duration(), bytes, now, engineRemark.c_str());
@@ -112,7 +102,7 @@ void MeetingCapture::stallTick(int tick) {
     if (restart_.isStarted() && micChannel_) {
         if (micChannel_->received() < 1) {
             if (restart_.confirmTimedOut(now)) {
-                Log::write(watchLine(
+                Log::write(logLine(
                     "⚠ meeting/mic: restart attempt %d started the engine but no buffer came in "
                     "%.0f s; next in %.1f s",
                     restart_.attempts, MeetingCaptureRestart::confirmWindow, restart_.phase.at - now));
@@ -120,9 +110,9 @@ void MeetingCapture::stallTick(int tick) {
             }
         } else {
             Log::write(
-                watchLine("meeting/mic: the microphone delivers again at %.1f s of recording, %.1f s after "
-                          "it stopped, attempt %d",
-                          now, now - restart_.since, restart_.attempts));
+                logLine("meeting/mic: the microphone delivers again at %.1f s of recording, %.1f s after "
+                        "it stopped, attempt %d",
+                        now, now - restart_.since, restart_.attempts));
             restart_.reset();
         }
     }
@@ -165,11 +155,11 @@ void MeetingCapture::engineReconfigured() {
     const double now = recordingSeconds();
     const auto format = engine_->outputFormat(0);
     Log::write(
-        watchLine("⚠ meeting/mic: the input device was reconfigured at %.1f s of recording and the audio "
-                  "engine %s - %.1f s of audio in the file, the input is now %d Hz, %d ch, device %s",
-                  now, engine_->isRunning() ? "is still running" : "has stopped itself",
-                  micChannel_ ? micChannel_->writer().duration() : 0.0, static_cast<int>(format.sampleRate),
-                  static_cast<int>(format.channelCount), AudioRoute::defaultInputName().c_str()));
+        logLine("⚠ meeting/mic: the input device was reconfigured at %.1f s of recording and the audio "
+                "engine %s - %.1f s of audio in the file, the input is now %d Hz, %d ch, device %s",
+                now, engine_->isRunning() ? "is still running" : "has stopped itself",
+                micChannel_ ? micChannel_->writer().duration() : 0.0, static_cast<int>(format.sampleRate),
+                static_cast<int>(format.channelCount), AudioRoute::defaultInputName().c_str()));
     restart_.inputLost(now);
     scheduleRestart();
 }
@@ -204,23 +194,23 @@ void MeetingCapture::restartAttempt() {
     if (engine_->isRunning() && !micStall_.isStalled) {
         restart_.reset();
         Log::write(
-            watchLine("meeting/mic: restart not needed at %.1f s of recording - the engine runs and the file "
-                      "grows (%.1f s of audio)",
-                      now, micChannel_->writer().duration()));
+            logLine("meeting/mic: restart not needed at %.1f s of recording - the engine runs and the file "
+                    "grows (%.1f s of audio)",
+                    now, micChannel_->writer().duration()));
         return;
     }
     const auto restarted = restartMicrophone(attempt);
     if (!restarted) {
         restart_.retry(now);
         Log::write(
-            watchLine("⚠ meeting/mic: restart attempt %d at %.1f s of recording failed: %s; next in %.1f s",
-                      attempt, now, restarted.error().c_str(), restart_.phase.at - now));
+            logLine("⚠ meeting/mic: restart attempt %d at %.1f s of recording failed: %s; next in %.1f s",
+                    attempt, now, restarted.error().c_str(), restart_.phase.at - now));
         scheduleRestart();
         return;
     }
     restart_.engineStarted(now);
-    Log::write(watchLine("meeting/mic: restart attempt %d at %.1f s of recording: engine started, %s",
-                         attempt, now, restarted->c_str()));
+    Log::write(logLine("meeting/mic: restart attempt %d at %.1f s of recording: engine started, %s", attempt,
+                       now, restarted->c_str()));
 }
 
 std::expected<std::string, std::string> MeetingCapture::restartMicrophone(int attempt) {
@@ -235,9 +225,9 @@ std::expected<std::string, std::string> MeetingCapture::restartMicrophone(int at
     const auto output = engine_->outputFormat(0);
     const auto format = watchUsable(output) ? output : input;
     const std::string device =
-        watchLine("device %d Hz %d ch, node %d Hz %d ch", static_cast<int>(input.sampleRate),
-                  static_cast<int>(input.channelCount), static_cast<int>(output.sampleRate),
-                  static_cast<int>(output.channelCount));
+        logLine("device %d Hz %d ch, node %d Hz %d ch", static_cast<int>(input.sampleRate),
+                static_cast<int>(input.channelCount), static_cast<int>(output.sampleRate),
+                static_cast<int>(output.channelCount));
     if (!watchUsable(format)) {
         return std::unexpected("no input format (" + device + ")");
     }
