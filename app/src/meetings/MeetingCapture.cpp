@@ -1,11 +1,18 @@
 #include "meetings/MeetingCapture.hpp"
 
 #include "audio/AudioRoute.hpp"
+#include "audio/DictationStorage.hpp"
+#include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "common/RecognitionLanguage.hpp"
 #include "meetings/MeetingAudioSource.hpp"
+#include "meetings/MeetingParticipants.hpp"
+#include "meetings/MeetingPreflight.hpp"
 #include "meetings/capture/MeetingChannel.hpp"
 #include "meetings/capture/MeetingConsent.hpp"
+#include "meetings/capture/MeetingDiskReserve.hpp"
+#include "meetings/capture/MeetingEndOffer.hpp"
+#include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/capture/SystemAudioTap.hpp"
 #include "meetings/live/MeetingLive.hpp"
 #include "meetings/live/MeetingLiveFeed.hpp"
@@ -28,15 +35,6 @@
 namespace marlet {
 namespace {
 
-std::string recorderLine(const char* format, ...) {
-    char line[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    return line;
-}
-
 MeetingCapture::Error recorderError(std::int64_t code, std::string description) {
     return {"MeetingCapture", code, std::move(description), false};
 }
@@ -48,12 +46,21 @@ MeetingCapture::Error channelError(const MeetingChannel::Error& error) {
 std::string joinedPeaks(const std::vector<float>& peaks) {
     std::string text;
     for (const float peak : peaks) {
-        text += (text.empty() ? "" : " ") + recorderLine("%.4f", peak);
+        text += (text.empty() ? "" : " ") + MeetingCapture::logLine("%.4f", peak);
     }
     return text;
 }
 
 } // namespace
+
+std::string MeetingCapture::logLine(const char* format, ...) {
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    return line;
+}
 
 MeetingCapture& MeetingCapture::shared() {
     return platform::Platform::current().shared<MeetingCapture>();
@@ -83,14 +90,16 @@ void MeetingCapture::teardownEngine() {
 }
 
 std::function<void()> MeetingCapture::writeRefused(const std::filesystem::path& folder) {
-    // A writer reports from its channel's queue; the recorder stops on the main thread.
-    return [this, alive = alive_, folder] {
-        platform::DispatchQueue::main().async([this, alive, folder] {
-            if (alive->load()) {
-                stopForDisk(folder, "write refused");
-            }
-        });
-    };
+    return [folder] { stopForDiskLater(folder, DiskStop::refused); };
+}
+
+void MeetingCapture::installMicrophoneTap(const platform::AudioFormat& format) {
+    engine_->removeTap(0);
+    engine_->installTap(0, tapBufferFrames, format,
+                        [this](const platform::PCMBuffer& buffer, platform::AudioTime when) {
+                            feedMicrophone(buffer, when);
+                        });
+    engine_->prepare();
 }
 
 void MeetingCapture::cleanupFailedStart(const std::filesystem::path& folder) {
@@ -147,22 +156,16 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
     micChannel_ = *channel;
     micChannel_->setOnWriteFailure(writeRefused(folder.url));
     micChannel_->setOnGap([](std::int64_t filled, std::int64_t fileFrames) {
-        Log::write(recorderLine(
-            "meeting/mic: %.2f s of silence written for the gap (%lld frames), the file is at %.1f s",
-            static_cast<double>(filled) / 16000, static_cast<long long>(filled),
-            static_cast<double>(fileFrames) / 16000));
+        Log::write(
+            logLine("meeting/mic: %.2f s of silence written for the gap (%lld frames), the file is at %.1f s",
+                    static_cast<double>(filled) / 16000, static_cast<long long>(filled),
+                    static_cast<double>(fileFrames) / 16000));
     });
     micChannel_->startTimer();
 
     double micStart = 0;
     try {
-        engine_->removeTap(0);
-        engine_->installTap(
-            0, tapBufferFrames, format,
-            [this, channel = micChannel_](const platform::PCMBuffer& buffer, platform::AudioTime when) {
-                feedMicrophone(buffer, when);
-            });
-        engine_->prepare();
+        installMicrophoneTap(format);
     } catch (const platform::ObjectException& exception) {
         cleanupFailedStart(folder.url);
         return std::unexpected(Error{exception.name(), 0, exception.reason(), false});
@@ -175,6 +178,7 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
     }
     Log::write("meeting/microphone: " + std::to_string(static_cast<int>(format.sampleRate)) + " Hz, " +
                std::to_string(format.channelCount) + " ch., device " + AudioRoute::defaultInputName());
+    MeetingEndOffer::shared().begin(started, static_cast<int>(engine_->inputFormat(0).channelCount));
 
     startSystemChannel(systemURL, folder.url, micStart);
 
@@ -220,6 +224,18 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
     });
     Log::write("=== meeting recording start === folder «" + folder.name() + "», " +
                (session.isMicOnly() ? "MICROPHONE ONLY" : "two channels"));
+    MeetingPreflight::logFailingInBackground();
+    startSilenceWatchdog();
+    startStallWatch();
+    startEchoCheck();
+    for (const double delay : MeetingParticipants::snapshotDelays) {
+        platform::DispatchQueue::main().asyncAfter(delay, [this, alive = alive_, folder = session.folder()] {
+            // Only the recording that asked: a later one keeps its own names.
+            if (alive->load() && session_ && session_->folder() == folder) {
+                MeetingParticipants::collect(MeetingStore::Folder{folder});
+            }
+        });
+    }
     return session;
 }
 
@@ -247,9 +263,9 @@ void MeetingCapture::startSystemChannel(const std::filesystem::path& url, const 
             (*channel)->setOriginIfUnset(micChannel_->originHost().value_or(micStart));
             systemChannel_ = *channel;
             systemChannel_->startTimer();
-            Log::write(recorderLine("meeting/system: the tap came up %.2f s after the microphone; the system "
-                                    "file holds silence for that time",
-                                    tapStart - micStart));
+            Log::write(logLine("meeting/system: the tap came up %.2f s after the microphone; the system "
+                               "file holds silence for that time",
+                               tapStart - micStart));
         }
     }
     if (failure) {
@@ -272,6 +288,11 @@ void MeetingCapture::feedMicrophone(const platform::PCMBuffer& buffer, const pla
     const auto& format = buffer.format();
     if (!channel->matches(format.channelCount, format.sampleRate)) {
         channel->addMismatched(frames);
+        platform::DispatchQueue::main().async([this, alive = alive_, format, channel] {
+            if (alive->load()) {
+                followTapFormat(format, channel);
+            }
+        });
         return;
     }
     const double host = when.hostTimeValid
@@ -301,6 +322,16 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     recording_ = false;
     const double wall = platform::Clock::active().now() - session.started;
 
+    stopStallWatch();
+    MeetingEndOffer::shared().end();
+    if (silenceWatchdog_) {
+        silenceWatchdog_->cancel();
+        silenceWatchdog_.reset();
+    }
+    if (echoTimer_) {
+        echoTimer_->invalidate();
+        echoTimer_.reset();
+    }
     teardownEngine();
     tap_->stop();
     session.micPeak = micChannel_ ? micChannel_->writer().maxPeak() : 0;
@@ -325,17 +356,11 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     }
     session.seconds = std::max(micSeconds, systemSeconds);
 
-    std::optional<std::string> mostHeard;
-    int most = 0;
-    for (const auto& [app, count] : heardApps_) {
-        if (count > most) {
-            mostHeard = app;
-            most = count;
-        }
-    }
+    countHeardApps();
+    const auto mostHeard = mostHeardApp(heardApps_);
     const auto finished = MeetingStore::finish(
         session.folder().empty() ? MeetingStore::Folder{} : MeetingStore::Folder{session.folder()},
-        mostHeard);
+        mostHeard ? std::optional(mostHeard->first) : std::nullopt);
     session.micURL = finished.micURL();
     if (session.systemURL) {
         session.systemURL = finished.systemURL();
@@ -354,22 +379,21 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     heardApps_.clear();
 
     if (hadSystem) {
-        Log::write(recorderLine(
-            "=== meeting recording stop === microphone %.1f s (peak %.4f, raw %.4f), system %.1f "
-            "s (peak %.4f, raw %.4f), wall %.1f s",
-            micSeconds, session.micPeak, micRaw, systemSeconds, session.systemPeak, systemRaw, wall));
+        Log::write(
+            logLine("=== meeting recording stop === microphone %.1f s (peak %.4f, raw %.4f), system %.1f "
+                    "s (peak %.4f, raw %.4f), wall %.1f s",
+                    micSeconds, session.micPeak, micRaw, systemSeconds, session.systemPeak, systemRaw, wall));
     } else {
-        Log::write(recorderLine(
-            "=== meeting recording stop (microphone only) === %.1f s (peak %.4f, raw %.4f), wall "
-            "%.1f s",
-            micSeconds, session.micPeak, micRaw, wall));
+        Log::write(
+            logLine("=== meeting recording stop (microphone only) === %.1f s (peak %.4f, raw %.4f), wall "
+                    "%.1f s",
+                    micSeconds, session.micPeak, micRaw, wall));
     }
     const auto missing = [&](const char* name, double seconds) {
         if (wall - seconds >= 2) {
-            Log::write(
-                recorderLine("⚠ meeting/%s: %.1f s of the recording are not in the file - %.1f s of audio "
-                             "over %.1f s on the clock",
-                             name, wall - seconds, seconds, wall));
+            Log::write(logLine("⚠ meeting/%s: %.1f s of the recording are not in the file - %.1f s of audio "
+                               "over %.1f s on the clock",
+                               name, wall - seconds, seconds, wall));
         }
     };
     missing("mic", micSeconds);
@@ -379,33 +403,32 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     if (records.size() > 1 || padded > 0 || mismatched > 0) {
         for (std::size_t i = 0; i < records.size(); ++i) {
             const auto& r = records[i];
-            Log::write(recorderLine("meeting/mic: run %d of %d: %.1f-%.1f s, input %d Hz %d ch%s, raw peak "
-                                    "per channel %s, written peak "
-                                    "%.4f, floor %s, gain +%.1f dB%s",
-                                    static_cast<int>(i + 1), static_cast<int>(records.size()),
-                                    static_cast<double>(r.startFrame) / 16000,
-                                    static_cast<double>(r.endFrame) / 16000, r.rate,
-                                    static_cast<int>(r.channels), r.mixed ? " (mean of all)" : "",
-                                    joinedPeaks(r.rawPeaks).c_str(), r.writtenPeak,
-                                    r.floorDB ? recorderLine("%.1f dB", *r.floorDB).c_str() : "none",
-                                    r.gainDB, r.gainLimited ? " (held down by a peak)" : ""));
+            Log::write(logLine("meeting/mic: run %d of %d: %.1f-%.1f s, input %d Hz %d ch%s, raw peak "
+                               "per channel %s, written peak "
+                               "%.4f, floor %s, gain +%.1f dB%s",
+                               static_cast<int>(i + 1), static_cast<int>(records.size()),
+                               static_cast<double>(r.startFrame) / 16000,
+                               static_cast<double>(r.endFrame) / 16000, r.rate, static_cast<int>(r.channels),
+                               r.mixed ? " (mean of all)" : "", joinedPeaks(r.rawPeaks).c_str(),
+                               r.writtenPeak, r.floorDB ? logLine("%.1f dB", *r.floorDB).c_str() : "none",
+                               r.gainDB, r.gainLimited ? " (held down by a peak)" : ""));
         }
-        Log::write(recorderLine(
-            "meeting/mic: %d runs of input, %.2f s of silence written between them (%lld frames), "
-            "%lld frames dropped as cut for another format",
-            static_cast<int>(records.size()), static_cast<double>(padded) / 16000,
-            static_cast<long long>(padded), static_cast<long long>(mismatched)));
+        Log::write(
+            logLine("meeting/mic: %d runs of input, %.2f s of silence written between them (%lld frames), "
+                    "%lld frames dropped as cut for another format",
+                    static_cast<int>(records.size()), static_cast<double>(padded) / 16000,
+                    static_cast<long long>(padded), static_cast<long long>(mismatched)));
     }
     if (micClipped >= 0.005) {
         Log::write(
-            recorderLine("⚠ MEETING: microphone overloaded, %.2f%% of samples clipped (raw peak %.3f, input "
-                         "volume %.0f%%). Cannot be unclipped - clipped before us; next time headphones or "
-                         "quieter speakers",
-                         micClipped * 100, micRaw, MeetingChannel::inputVolumePercent()));
+            logLine("⚠ MEETING: microphone overloaded, %.2f%% of samples clipped (raw peak %.3f, input "
+                    "volume %.0f%%). Cannot be unclipped - clipped before us; next time headphones or "
+                    "quieter speakers",
+                    micClipped * 100, micRaw, MeetingChannel::inputVolumePercent()));
     }
     if (systemClipped >= 0.005) {
-        Log::write(recorderLine("⚠ MEETING: system channel overloaded, %.2f%% clipped (raw peak %.3f)",
-                                systemClipped * 100, systemRaw));
+        Log::write(logLine("⚠ MEETING: system channel overloaded, %.2f%% clipped (raw peak %.3f)",
+                           systemClipped * 100, systemRaw));
     }
     if (micEmpty) {
         Log::write("⚠ MEETING: microphone channel empty (device " + AudioRoute::defaultInputName() +
@@ -420,12 +443,23 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
     return session;
 }
 
-void MeetingCapture::stopForDisk(const std::filesystem::path& folder, const std::string& reason) {
-    if (!session_ || session_->folder() != folder) {
+void MeetingCapture::stopForDiskLater(const std::filesystem::path& folder, DiskStop reason) {
+    platform::DispatchQueue::main().async([folder, reason] { stopForDisk(folder, reason); });
+}
+
+void MeetingCapture::stopForDisk(const std::filesystem::path& folder, DiskStop reason) {
+    const auto current = MeetingDiskReserve::hooks().currentFolder();
+    // A request of a recording that has already ended is not for the one running now.
+    if (!current || current->lexically_normal() != folder.lexically_normal()) {
         return;
     }
-    Log::write("⚠ MEETING: stopped - " + reason);
-    stop();
+    Log::write(std::string("meeting: stopped for the disk (") +
+               (reason == DiskStop::reserve ? "reserve crossed" : "write refused") + ")");
+    MeetingStartRoute::stopRecording();
+    DictationStorage::presentLowDiskNotice(
+        Localization::string("meeting.storage.stopped",
+                             "Место на диске кончается, я остановила запись встречи. Записанное сохранено."),
+        std::nullopt, DictationStorage::noticeRetries);
 }
 
 void MeetingCapture::noteAnnounced() {

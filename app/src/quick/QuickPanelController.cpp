@@ -34,4 +34,9 @@ void QuickPanelController::removePresenceHoverZones() {
     hoverZonePlacement_.reset();
 }
 
+// Least body: the call-ended card is not built yet, so the panel neither shows nor drops it.
+void QuickPanelController::showMeetingOffer() {}
+
+void QuickPanelController::withdrawMeetingOffer() {}
+
 } // namespace marlet

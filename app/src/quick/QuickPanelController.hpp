@@ -23,6 +23,10 @@ public:
     // either way the clipboard popup closes.
     void toggleAtStatusItem(const platform::Rect& statusItemRect);
 
+    // The call-ended card of a running meeting recording: shown, or withdrawn.
+    void showMeetingOffer();
+    void withdrawMeetingOffer();
+
     // The zones beside the drop that open the panel on hover, at a drop style's placement.
     void installPresenceHoverZones(PresenceStyle style);
     void removePresenceHoverZones();

@@ -70,7 +70,7 @@ void printMeetingWindowNames(const Print& print, const WindowOCR::Result& recogn
     print("--- recognized text ---");
     print(platform::Text::joined(lines, "\n"));
     print("--- candidate names ---");
-    auto names = MeetingParticipants::candidateNames(*recognized);
+    auto names = MeetingParticipants::names(*recognized);
     print(names.empty() ? std::string("none found") : platform::Text::joined(names, " | "));
 }
 

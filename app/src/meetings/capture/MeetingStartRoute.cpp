@@ -1,13 +1,16 @@
 #include "meetings/capture/MeetingStartRoute.hpp"
 
+#include "audio/DictationStorage.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
 #include "meetings/MeetingAfterStop.hpp"
 #include "meetings/MeetingChoicePanel.hpp"
+#include "meetings/capture/MeetingDiskReserve.hpp"
 #include "meetings/capture/MeetingIndicator.hpp"
 #include "models/MeetingModelInstaller.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <cstdio>
@@ -57,6 +60,15 @@ bool MeetingStartRoute::refusal() {
     }
     if (MarletRuntimeSafety::peerRuntimeActive()) {
         Log::write("meeting start ignored while another Marlet runtime owns an active key tap");
+        return false;
+    }
+    if (MeetingDiskReserve::startWouldCross(platform::Clock::active().now())) {
+        Log::write("meeting start refused: the disk is below the reserve");
+        DictationStorage::presentLowDiskNotice(
+            Localization::string("meeting.storage.refused",
+                                 "Места на диске почти не осталось, поэтому запись "
+                                 "встречи я не начинаю. Освободите место."),
+            std::nullopt, DictationStorage::noticeRetries);
         return false;
     }
     return true;

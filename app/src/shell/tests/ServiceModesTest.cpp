@@ -1,5 +1,6 @@
 #include "shell/ServiceModes.hpp"
 
+#include "meetings/MeetingPreflight.hpp"
 #include "meetings/capture/MeetingPolish.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -46,7 +47,7 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
         std::string reason;
     };
     for (const Case& c : std::vector<Case>{
-             {{"--meeting-preflight"}, Lines{"=== meeting recording readiness ==="}, "--meeting-preflight"},
+             {{"--meeting-preflight"}, Lines{MeetingPreflight::report()}, "--meeting-preflight"},
              {{"--layout-preflight"}, std::nullopt, "--layout-preflight"},
              {{"--meeting-names"},
               Lines{"nobody is playing audio - cannot identify the call app"},

@@ -1,7 +1,9 @@
 #include "meetings/capture/MeetingStartRoute.hpp"
 
+#include "audio/DictationStorage.hpp"
 #include "common/MarletRuntimeSafety.hpp"
 #include "meetings/capture/MeetingConsent.hpp"
+#include "meetings/capture/MeetingDiskReserve.hpp"
 #include "platform/audio/Audio.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
@@ -58,6 +60,13 @@ protected:
 };
 
 TEST_F(MeetingStartRouteTest, RefusalsComeInOrderAndTheFirstWins) {
+    std::optional<std::int64_t> freeBytes = MeetingDiskReserve::reserveBytes - 1;
+    MeetingDiskReserve::hooks().freeBytes = [&] { return freeBytes; };
+    std::vector<std::string> notices;
+    DictationStorage::callbacks().resultWindowBusy = [] { return false; };
+    DictationStorage::callbacks().presentNotice = [&](const std::string& title, const std::string& message) {
+        notices.push_back(title + ": " + message);
+    };
     MeetingFeature::setEnabled(false);
     MarletRuntimeSafety::setPeerRuntimeActive(true);
     MeetingHotkey::toggleRecording();
@@ -68,7 +77,15 @@ TEST_F(MeetingStartRouteTest, RefusalsComeInOrderAndTheFirstWins) {
     MeetingHotkey::toggleRecording();
     EXPECT_EQ(logLinesStarting("meeting start").back(),
               "meeting start ignored while another Marlet runtime owns an active key tap");
+    EXPECT_TRUE(notices.empty()) << "an earlier refusal keeps the disk from being told";
     MarletRuntimeSafety::setPeerRuntimeActive(false);
+    MeetingHotkey::toggleRecording();
+    EXPECT_EQ(logLinesStarting("meeting start").back(),
+              "meeting start refused: the disk is below the reserve");
+    EXPECT_THAT(notices,
+                ElementsAre("Not enough disk space: Места на диске почти не осталось, поэтому запись "
+                            "встречи я не начинаю. Освободите место."));
+    freeBytes = MeetingDiskReserve::reserveBytes;
     EXPECT_TRUE(MeetingStartRoute::refusal());
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(told.empty());
