@@ -242,6 +242,18 @@ void TextFieldControl::select(AXRange range) {
     setNeedsDisplay();
 }
 
+void TextFieldControl::setMarkedText(const std::string& text) {
+    editing_.setMarkedText(text);
+    setNeedsDisplay();
+}
+
+void TextFieldControl::insertText(const std::string& text, AXRange replacementRange) {
+    const std::string before = this->text();
+    editing_.select(replacementRange);
+    editing_.insertText(text);
+    edited(before);
+}
+
 void TextFieldControl::copySelection(bool cut) {
     std::string selected = editing_.selectedText();
     if (selected.empty()) {

@@ -21,6 +21,8 @@ public:
         bool multiline = false;
         bool editable = true;
         bool selectable = true;
+        // A password field: what it holds is never read out of it.
+        bool secure = false;
     };
 
     explicit TextFieldControl(Options options, std::string text = "");
@@ -46,6 +48,9 @@ public:
     std::function<void(const std::string&)> onChange{};
     // Return in a single-line field.
     std::function<void()> onSubmit{};
+    // The object the field edits for, as a field editor's delegate: two fields of one owner are told
+    // apart by the pair. None: the field stands alone.
+    const void* owner = nullptr;
 
     const std::string& text() const { return editing_.value(); }
     // Replaces the text from the program (not the person's edit: no change is told).
@@ -57,6 +62,15 @@ public:
     void setSelectable(bool selectable);
     // Selects from the program, clamped to the text.
     void select(AXRange range);
+    bool isSecure() const { return options_.secure; }
+    // An input method's composition in progress.
+    bool hasMarkedText() const { return editing_.markedRange().has_value(); }
+    void setMarkedText(const std::string& text);
+    // Ends the open typing step, so the next edit starts an undo step of its own.
+    void breakUndoCoalescing() { editing_.breakUndoCoalescing(); }
+    // Inserts `text` over `range` as typed input (told as a change): it joins the open typing step
+    // unless the coalescing was broken before it. The caret ends after the insert.
+    void insertText(const std::string& text, AXRange replacementRange);
     bool isMultiline() const { return options_.multiline; }
     double scrollOffset() const { return scroll_; }
 

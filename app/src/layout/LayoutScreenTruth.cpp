@@ -4,7 +4,7 @@
 
 namespace marlet::LayoutScreenTruth {
 
-std::optional<std::string> scriptLanguage(std::string_view word) {
+std::optional<std::string> script(std::string_view word) {
     bool russian = false;
     bool latin = false;
     for (const std::string& c : LayoutText::characters(word)) {
@@ -15,8 +15,6 @@ std::optional<std::string> scriptLanguage(std::string_view word) {
             russian = true;
         } else if (LayoutText::isAsciiLetter(c)) {
             latin = true;
-        } else {
-            return std::nullopt;
         }
     }
     if (russian == latin) {
@@ -30,8 +28,8 @@ std::optional<LayoutSwitcher::ScreenTruthVerdict> verdict(std::string_view buffe
     if (!rule || buffer.empty() || buffer == shown) {
         return std::nullopt;
     }
-    std::optional<std::string> stream = scriptLanguage(buffer);
-    std::optional<std::string> screen = scriptLanguage(shown);
+    std::optional<std::string> stream = script(buffer);
+    std::optional<std::string> screen = script(shown);
     if (!stream || !screen || *stream == *screen || LayoutMaps::convert(buffer, *stream, *screen) != shown) {
         return std::nullopt;
     }

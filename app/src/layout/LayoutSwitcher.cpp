@@ -288,14 +288,4 @@ std::optional<std::string> LayoutSwitcher::appPrior() const {
     return LayoutAppStats::shared().appPrior(*bundle);
 }
 
-OwnFieldLayout& OwnFieldLayout::shared() {
-    return platform::Platform::current().shared<OwnFieldLayout>();
-}
-
-// Least body: the app's own text fields are not watched yet, so no own panel takes a double Shift.
-void OwnFieldLayout::installMonitors() {}
-bool OwnFieldLayout::handleDoubleShift(LayoutSwitcher&) {
-    return false;
-}
-
 } // namespace marlet

@@ -616,7 +616,7 @@ public:
     std::uint64_t axProbeStale = 0;
     double lastScreenProbeAt = -std::numeric_limits<double>::infinity();
     std::optional<ScreenTruthVerdict> currentScreenTruth();
-    std::string screenCheckedWord(std::string_view buffered);
+    std::string applyScreenTruth(std::string_view buffered);
     void scheduleFieldProbe(std::string reason, bool onlyWhileEditing, double delay);
     void probeFieldAfterEditStart();
     void probeFieldOnMismatch();
@@ -1177,15 +1177,6 @@ private:
     mutable std::optional<EvaluationMemo> evaluationMemo_;
     // Starts the spelling read from the tests that need the data, which only read the switcher.
     std::function<void()> spellReadStarter_;
-};
-
-// The layout switcher's work on the app's own text fields.
-class OwnFieldLayout {
-public:
-    static OwnFieldLayout& shared();
-    void installMonitors();
-    // True when the gesture was taken here: one of the app's own panels has the keyboard.
-    bool handleDoubleShift(LayoutSwitcher& switcher);
 };
 
 } // namespace marlet

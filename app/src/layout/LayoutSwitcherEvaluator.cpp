@@ -143,7 +143,7 @@ bool WordEvaluation::run() {
 
 bool WordEvaluation::chain() {
     screenTruthUsedAtStart_ = sw_.screenTruthUsed;
-    word_ = sw_.screenCheckedWord(word_);
+    word_ = sw_.applyScreenTruth(word_);
     std::optional<std::string> undonePrefix = std::exchange(sw_.undoneWordPrefix, std::nullopt);
     if (word_.empty()) {
         return keep("empty");

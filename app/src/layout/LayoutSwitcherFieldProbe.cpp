@@ -61,16 +61,20 @@ std::optional<LayoutSwitcher::ScreenTruthVerdict> LayoutSwitcher::currentScreenT
     if (!LayoutRules::screenTruth() || !screenTruth) {
         return std::nullopt;
     }
-    if (now() - screenTruthAt < LayoutRules::screenTruthMaxAge && screenTruthApp == frontmostAppName()) {
+    // An application the cache no longer knows leaves the verdict standing; one it knows must be
+    // the verdict's own.
+    const std::optional<std::string> front = cachedFrontmostAppName();
+    if (now() - screenTruthAt < LayoutRules::screenTruthMaxAge &&
+        (!screenTruthApp || !front || *front == *screenTruthApp)) {
         return screenTruth;
     }
     screenTruth.reset();
     return std::nullopt;
 }
 
-std::string LayoutSwitcher::screenCheckedWord(std::string_view buffered) {
+std::string LayoutSwitcher::applyScreenTruth(std::string_view buffered) {
     std::optional<ScreenTruthVerdict> verdict = currentScreenTruth();
-    if (!verdict || LayoutScreenTruth::scriptLanguage(buffered) != verdict->stream) {
+    if (!verdict || LayoutScreenTruth::script(buffered) != verdict->stream) {
         return std::string(buffered);
     }
     std::string shown = readingOf(buffered, verdict->stream, verdict->screen).value_or(std::string(buffered));

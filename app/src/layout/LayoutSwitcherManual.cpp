@@ -9,6 +9,7 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/LayoutText.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
+#include "layout/OwnFieldLayout.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "stats/MonthlyStats.hpp"
@@ -81,7 +82,7 @@ void LayoutSwitcher::handleDoubleShift() {
         manualConvertSink();
         return;
     }
-    if (OwnFieldLayout::shared().handleDoubleShift(*this)) {
+    if (OwnFieldLayout::shared().handleDoubleShift(*this, OwnFieldLayout::ownPanelIsKey(), nullptr)) {
         return;
     }
     const std::optional<std::string> current = currentSourceID();

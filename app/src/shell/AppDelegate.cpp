@@ -40,6 +40,7 @@
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutReadiness.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/OwnFieldLayout.hpp"
 #include "meetings/VoiceSplitter.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "models/Downloader.hpp"

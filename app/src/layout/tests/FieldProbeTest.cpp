@@ -1,8 +1,10 @@
 #include "layout/AXProbeReader.hpp"
+#include "layout/LayoutScreenTruth.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Text.hpp"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -56,9 +58,91 @@ TEST_F(FieldProbeTest, TheOtherLayoutOnScreenBecomesTheTruthForTheNextWord) {
                 ElementsAre("layout/screen: field in ru, buffer in en - taking the truth from the screen [" +
                             app + "] (6 chars)"));
     // The evaluator then judges what the field shows.
-    EXPECT_EQ(switcher.screenCheckedWord("ghbdtn"), "привет");
+    EXPECT_EQ(switcher.applyScreenTruth("ghbdtn"), "привет");
     EXPECT_EQ(switcher.screenTruthUsed, 1u);
     EXPECT_EQ(switcher.screenTruth, std::nullopt);
+}
+
+// A verdict stands for 10 s in its own application; an application the focus cache has forgotten
+// (its entry older than 0.5 s) does not drop it.
+TEST_F(FieldProbeTest, AScreenVerdictLapsesAfterTenSecondsOrInAnotherApplication) {
+    using FocusedApp = LayoutSwitcherRecords::FocusedApp;
+    struct Case {
+        std::string name;
+        std::optional<std::string> recorded;
+        std::function<void()> between;
+        bool stands;
+    };
+    const std::optional<std::string> own = app;
+    for (const Case& c : std::vector<Case>{
+             {"fresh in its application", own, [] {}, true},
+             {"9.9 s old", own, [this] { clock.advance(9.9); }, true},
+             {"10 s old", own, [this] { clock.advance(10); }, false},
+             {"another application in the cache", own,
+              [this] {
+                  switcher.setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+              },
+              false},
+             {"another application the cache forgot", own,
+              [this] {
+                  switcher.setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+                  clock.advance(0.6);
+              },
+              true},
+             {"no application recorded", std::nullopt,
+              [this] {
+                  switcher.setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+              },
+              true},
+         }) {
+        SCOPED_TRACE(c.name);
+        switcher.setFocusedAppCache(FocusedApp{app, std::nullopt, editor->pid(), clock.uptime()});
+        switcher.screenTruth = LayoutSwitcher::ScreenTruthVerdict{"en", "ru"};
+        switcher.screenTruthAt = clock.uptime();
+        switcher.screenTruthApp = c.recorded;
+        c.between();
+        EXPECT_EQ(switcher.currentScreenTruth().has_value(), c.stands);
+        EXPECT_EQ(switcher.screenTruth.has_value(), c.stands) << "a lapsed verdict is dropped";
+    }
+}
+
+TEST_F(FieldProbeTest, AScreenVerdictDecidesOneWordOfItsStreamOnly) {
+    switcher.screenTruth = LayoutSwitcher::ScreenTruthVerdict{"en", "ru"};
+    switcher.screenTruthAt = clock.uptime();
+    switcher.screenTruthApp = std::nullopt;
+    EXPECT_EQ(switcher.applyScreenTruth("привет"), "привет") << "a word of the other script";
+    EXPECT_EQ(switcher.applyScreenTruth("123"), "123");
+    ASSERT_TRUE(switcher.screenTruth) << "kept for a word it changes";
+    EXPECT_EQ(switcher.applyScreenTruth("ghbdtn"), "привет");
+    EXPECT_EQ(switcher.applyScreenTruth("ghbdtn"), "ghbdtn") << "used up";
+    EXPECT_EQ(switcher.screenTruthUsed, 1u);
+    EXPECT_THAT(
+        logLinesStarting("layout/screen: "),
+        ElementsAre("layout/screen: [6 chars] in the buffer, [6 chars] on screen - deciding by the screen "
+                    "(this session 1)"));
+}
+
+TEST_F(FieldProbeTest, TheScriptOfATextAndTheVerdictOfAReading) {
+    for (const auto& [text, script] : std::vector<std::pair<std::string, std::optional<std::string>>>{
+             {"привет", "ru"},
+             {"Ёж", "ru"},
+             {"hello", "en"},
+             {"café", "en"}, // letters of neither alphabet do not count
+             {"привет, 12", "ru"},
+             {"hi мир", std::nullopt},
+             {"123", std::nullopt},
+             {"", std::nullopt},
+         }) {
+        EXPECT_EQ(LayoutScreenTruth::script(text), script) << text;
+    }
+    using Verdict = LayoutSwitcher::ScreenTruthVerdict;
+    EXPECT_EQ(LayoutScreenTruth::verdict("ghbdtn", "привет", true), (Verdict{"en", "ru"}));
+    EXPECT_EQ(LayoutScreenTruth::verdict("руддщ", "hello", true), (Verdict{"ru", "en"}));
+    EXPECT_EQ(LayoutScreenTruth::verdict("ghbdtn", "привет", false), std::nullopt) << "the rule off";
+    EXPECT_EQ(LayoutScreenTruth::verdict("ghbdtn", "ghbdtn", true), std::nullopt);
+    EXPECT_EQ(LayoutScreenTruth::verdict("", "", true), std::nullopt);
+    EXPECT_EQ(LayoutScreenTruth::verdict("ghbdtn", "приве", true), std::nullopt) << "not its conversion";
+    EXPECT_EQ(LayoutScreenTruth::verdict("ghbdtn", "hello", true), std::nullopt) << "one script";
 }
 
 TEST_F(FieldProbeTest, ACaretBeforeTheBufferIsOutOfBounds) {

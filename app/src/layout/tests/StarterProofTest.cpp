@@ -138,6 +138,40 @@ TEST_F(StarterProofTest, ShortWordReadings) {
     }
 }
 
+// The solo route: one Russian letter that is no Russian word of its own, whose key is a one-letter
+// English word.
+TEST_F(StarterProofTest, ALoneRussianLetterReadsAsTheOneLetterEnglishWordOfItsKey) {
+    switcher.loadModelsIfNeeded();
+    for (const auto& [word, reading] : std::vector<std::pair<std::string, std::optional<std::string>>>{
+             {"ф", "a"},
+             {"Ф", "A"},
+             {"ш", "i"},
+             {"в", std::nullopt},  // a Russian word by itself
+             {"ы", std::nullopt},  // "s" is no English word
+             {"фф", std::nullopt}, // two letters
+             {"a", std::nullopt},  // already Latin
+             {"1", std::nullopt},
+         }) {
+        EXPECT_EQ(switcher.soloLetterReading(word), reading) << word;
+    }
+}
+
+TEST_F(StarterProofTest, AFirstReadWithoutTheWordIsTriedOnceMoreSixtyMillisecondsLater) {
+    switcher.loadModelsIfNeeded();
+    fieldText = "";
+    ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::clean, false));
+    clock.advance(0.016);
+    ASSERT_EQ(reads, 1);
+    fieldText = "z ";
+    clock.advance(0.058);
+    EXPECT_EQ(reads, 1) << "the second read waits its 0.06 s";
+    clock.advance(0.003);
+    EXPECT_GE(reads, 2);
+    clock.advance(0.2);
+    EXPECT_THAT(outcomes(), ElementsAre(::testing::StartsWith(
+                                "layout/starter: whole token and original field verified; applied=")));
+}
+
 TEST_F(StarterProofTest, AProvenWordIsDecidedAsTheFirstOfAPhrase) {
     switcher.loadModelsIfNeeded();
     fieldText = "z ";

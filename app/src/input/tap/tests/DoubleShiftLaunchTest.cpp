@@ -1,6 +1,7 @@
 #include "input/tap/tests/LayoutLaunchTest.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/TextField.hpp"
+#include "stats/MonthlyStats.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,6 +47,9 @@ protected:
     }
     std::string pasteboard() const { return desktop.pasteboard().string().value_or(""); }
     std::vector<std::string> conversionLines() const { return logLinesStarting("layout: manual conversion"); }
+    std::int64_t monthCorrections() const {
+        return MonthlyStats::snapshot(clock.now()).record.layoutCorrections;
+    }
 };
 
 TEST_F(DoubleShiftLaunchTest, TwoQuickPressesConvertTheLiveWordAndSelectItsSource) {
@@ -55,6 +59,7 @@ TEST_F(DoubleShiftLaunchTest, TwoQuickPressesConvertTheLiveWordAndSelectItsSourc
     EXPECT_EQ(field(), "\nпривет");
     EXPECT_EQ(source(), InputSources::russianID);
     clock.advance(5.0);
+    EXPECT_EQ(monthCorrections(), 1);
     EXPECT_EQ(pasteboard(), "the person's copy");
     EXPECT_THAT(logLinesStarting("layout: double Shift"),
                 ElementsAre("layout: double Shift → manual converter (word from layer memory)"));
@@ -138,9 +143,11 @@ TEST_F(DoubleShiftLaunchTest, FlippingTheSwitchersOwnConversionCountsAsItsUndo) 
     type("ghbdtn ");
     clock.advance(0.5);
     ASSERT_EQ(field(), "\nпривет ");
+    ASSERT_EQ(monthCorrections(), 1);
     clock.advance(100);
     doubleShift();
     EXPECT_EQ(field(), "\nghbdtn ");
+    EXPECT_EQ(monthCorrections(), 0) << "the month takes its correction back";
     EXPECT_THAT(
         logLinesStarting("layout: double ⇧ reverted our correction "),
         ElementsAre("layout: double ⇧ reverted our correction [привет] -> [ghbdtn] — counted as undo (R46), "
@@ -163,6 +170,28 @@ TEST_F(DoubleShiftLaunchTest, ASelectionIsConvertedThroughTheBorrowedPasteboard)
     EXPECT_EQ(pasteboard(), "the person's copy");
     ASSERT_TRUE(switcher.lastTypedWord);
     EXPECT_TRUE(switcher.lastTypedWord->fromSelection);
+}
+
+// A converted selection is remembered for a flip back only up to 200 characters.
+TEST_F(DoubleShiftLaunchTest, OnlyASelectionOfAtMostTwoHundredCharactersIsRememberedForAFlipBack) {
+    launchApp();
+    auto field = editor->focusedField();
+    for (const std::int64_t length : {200, 201}) {
+        SCOPED_TRACE(length);
+        std::string text;
+        for (std::int64_t i = 0; i < length; ++i) {
+            text += i % 6 == 5 ? " " : "ц";
+        }
+        editor->modify([&] { field->setValue(text); });
+        desktop.inputEvents().click(platform::Point{0, 0});
+        clock.runUntilIdle();
+        editor->modify([&] { field->select(platform::AXRange{0, length}); });
+        doubleShift();
+        EXPECT_EQ(field->value().find("ц"), std::string::npos) << "converted whole";
+        EXPECT_EQ(field->value().size(), static_cast<std::size_t>(length)) << "one byte a character";
+        EXPECT_EQ(switcher.lastTypedWord.has_value(), length == 200);
+        clock.advance(5.0);
+    }
 }
 
 TEST_F(DoubleShiftLaunchTest, WithoutASelectionTheWordBeforeTheCaretIsSelectedAndConverted) {

@@ -1,0 +1,85 @@
+#include "bench/layout/LayoutModelsFolder.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/InputSources.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace marlet;
+
+namespace {
+
+// The switcher on with its models, the U.S. and Russian sources, the word `ghbdtn` just typed.
+struct DoubleShiftFixture {
+    marlet::testing::TempHome home;
+    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    platform::Platform platform{clock};
+    platform::Desktop& desktop = platform.shared<platform::Desktop>();
+    LayoutSwitcher switcher;
+
+    DoubleShiftFixture() {
+        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, true);
+        desktop.inputSources().enable(platform::InputSources::russianID);
+        switcher.modelsDir = layoutModelsFolder;
+        switcher.publishModels(LayoutSwitcher::readModels(layoutModelsFolder, true, {}), false);
+    }
+    // What the last run left behind ends (the paste's lease, the source), untimed.
+    void settle() {
+        clock->advance(2);
+        (void)desktop.inputSources().select(platform::InputSources::usID);
+        clock->runUntilIdle();
+        switcher.lastTypedWord.reset();
+        switcher.lastCorrection.reset();
+        switcher.buf = "ghbdtn";
+        switcher.setBufStart(LayoutSwitcher::BufStart::clean);
+    }
+};
+
+double doubleShiftMedian(std::vector<double> samples) {
+    std::ranges::sort(samples);
+    return samples[samples.size() / 2];
+}
+
+void timeDoubleShiftStep(benchmark::State& state, DoubleShiftFixture& fixture,
+                         const std::function<void()>& step) {
+    std::vector<double> wall;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.settle();
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        step();
+        wall.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["median_us"] = doubleShiftMedian(wall);
+}
+
+} // namespace
+
+// The baseline: the atomic paste of the converted word alone, as the double Shift starts it.
+static void BM_AtomicPasteAlone(benchmark::State& state) {
+    DoubleShiftFixture fixture;
+    timeDoubleShiftStep(state, fixture, [&] {
+        fixture.switcher.pasteAtomically(
+            "привет", 6, TextWriteOrigin::layout, [] { return true; }, [](bool) {});
+    });
+}
+BENCHMARK(BM_AtomicPasteAlone)->Unit(benchmark::kMicrosecond);
+
+// A double Shift's synchronous part after `ghbdtn`: the own record, the conversion, the target source
+// and the decision, and the same paste started. Compare with the paste alone.
+static void BM_DoubleShiftSynchronousPart(benchmark::State& state) {
+    DoubleShiftFixture fixture;
+    timeDoubleShiftStep(state, fixture, [&] { fixture.switcher.handleDoubleShift(); });
+}
+BENCHMARK(BM_DoubleShiftSynchronousPart)->Unit(benchmark::kMicrosecond);
