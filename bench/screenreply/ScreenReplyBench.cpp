@@ -15,7 +15,7 @@ namespace {
 
 // A window of 6000 elements: rows of a long list, each with its own text.
 struct HarvestDesk {
-    testing::BenchDesk desk;
+    marlet::testing::BenchDesk desk;
     std::shared_ptr<platform::StandInApp> app;
     std::vector<platform::AXElement> elements;
     HarvestDesk() {

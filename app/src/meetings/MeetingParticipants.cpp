@@ -192,7 +192,7 @@ void collect(const MeetingStore::Folder& folder) {
     WindowOCR::recognizeFrontWindow(
         *process, snapshotList(), [folder](std::expected<std::string, WindowOCR::Error> recognized) {
             if (!recognized) {
-                Log::write("meeting/names: window snapshot failed - " + recognized.error().description);
+                Log::write("meeting/names: window snapshot failed - " + recognized.error().description());
                 return;
             }
             const auto found = names(*recognized);
