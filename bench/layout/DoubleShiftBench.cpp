@@ -1,4 +1,5 @@
 #include "bench/layout/LayoutModelsFolder.hpp"
+#include "common/Log.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/InputSources.hpp"
@@ -10,8 +11,11 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace marlet;
@@ -31,6 +35,15 @@ struct DoubleShiftFixture {
         desktop.inputSources().enable(platform::InputSources::russianID);
         switcher.modelsDir = layoutModelsFolder;
         switcher.publishModels(LayoutSwitcher::readModels(layoutModelsFolder, true, {}), false);
+    }
+    bool logHolds(std::string_view text) const {
+        std::ifstream in(Log::filePath());
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
     }
     // What the last run left behind ends (the paste's lease, the source), untimed.
     void settle() {
@@ -66,7 +79,8 @@ void timeDoubleShiftStep(benchmark::State& state, DoubleShiftFixture& fixture,
 
 } // namespace
 
-// The baseline: the atomic paste of the converted word alone, as the double Shift starts it.
+// The baseline: the atomic paste of the converted word alone, as the double Shift starts it. With no
+// text field in front the paste ends at its clipboard gate, in both rows alike.
 static void BM_AtomicPasteAlone(benchmark::State& state) {
     DoubleShiftFixture fixture;
     timeDoubleShiftStep(state, fixture, [&] {
@@ -80,6 +94,13 @@ BENCHMARK(BM_AtomicPasteAlone)->Unit(benchmark::kMicrosecond);
 // and the decision, and the same paste started. Compare with the paste alone.
 static void BM_DoubleShiftSynchronousPart(benchmark::State& state) {
     DoubleShiftFixture fixture;
+    fixture.settle();
+    fixture.switcher.handleDoubleShift();
+    if (!fixture.logHolds("layout: double Shift → manual converter (word from layer memory)") ||
+        !fixture.logHolds("layout/paste: ")) {
+        state.SkipWithError("the double Shift did not reach the paste");
+        return;
+    }
     timeDoubleShiftStep(state, fixture, [&] { fixture.switcher.handleDoubleShift(); });
 }
 BENCHMARK(BM_DoubleShiftSynchronousPart)->Unit(benchmark::kMicrosecond);

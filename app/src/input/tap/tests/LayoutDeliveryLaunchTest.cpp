@@ -147,6 +147,8 @@ TEST_F(LayoutDeliveryLaunchTest, WhileTypingOnlyAWordThatReadsClearlyAsTheOtherL
         {"a digit in the word", [] {}, "1ghbdtn", false},
         {"begun by Backspace", [&] { tap(KeyCode::deleteKey); }, "ghbdtn", false},
         {"begun after an arrow", [&] { tap(KeyCode::leftArrow); }, "ghbdtn", false},
+        // Last, as the word stays in the exceptions.
+        {"a word in the exceptions", [&] { switcher.exceptions.insert("ghbdtn"); }, "ghbdtn", false},
     };
     launchApp(true);
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "input/tap/tests/LayoutLaunchTest.hpp"
+#include "layout/LayoutAppStats.hpp"
 #include "layout/LayoutClock.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "tests/support/Scenario.hpp"
@@ -39,9 +40,14 @@ TEST_F(LayoutUndoLaunchTest, ACorrectionIsTakenBackInOnePasteAndTheSourceComesBa
         logLinesStarting("layout: corrected [ghbdtn] -> [привет] (ru, layout scheduled: waiting for exact "
                          "receipt"),
         SizeIs(1));
+    ASSERT_TRUE(LayoutAppStats::shared().bundle());
+    const std::string bundle = *LayoutAppStats::shared().bundle();
+    const auto [english, russian] = LayoutAppStats::shared().counts(bundle);
 
     undoAfter(1.9);
     EXPECT_THAT(field(), ::testing::EndsWith("\nghbdtn "));
+    EXPECT_EQ(LayoutAppStats::shared().counts(bundle), std::pair(english + 1, russian - 1))
+        << "the application's word goes back to the language it was typed in";
     EXPECT_EQ(source(), InputSources::usID) << "the source returns although Command-Z held the selections";
     EXPECT_FALSE(switcher.lastCorrection);
     clock.advance(5.0);
