@@ -2,7 +2,7 @@
 
 #include "fixup-daemon/fredtok/ByteLevelAlphabet.hpp"
 #include "fixup-daemon/fredtok/Pattern.hpp"
-#include "fixup-daemon/tests/TokenizerFixture.hpp"
+#include "tests/support/TokenizerFixture.hpp"
 
 #include <algorithm>
 #include <queue>

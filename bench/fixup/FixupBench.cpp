@@ -7,7 +7,7 @@
 #include "fixup-daemon/src/CorrectionServer.hpp"
 #include "fixup-daemon/src/TokenTableEngine.hpp"
 #include "fixup-daemon/tests/Loopback.hpp"
-#include "fixup-daemon/tests/TokenizerFixture.hpp"
+#include "tests/support/TokenizerFixture.hpp"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "fixup-daemon/tests/DaemonProcess.hpp"
 #include "fixup-daemon/tests/Loopback.hpp"
-#include "fixup-daemon/tests/TokenizerFixture.hpp"
+#include "tests/support/TokenizerFixture.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/TempHome.hpp"
@@ -14,23 +14,15 @@
 namespace marlet::testing {
 namespace {
 
-using Json = nlohmann::json;
 using namespace std::chrono_literals;
 
 // The model folder the tests serve: the byte-level tokenizer and a token table that capitalises and
 // punctuates a few words.
 void writeModelFolder(const std::filesystem::path& folder) {
     const auto s = TokenizerFixture::spell;
-    std::filesystem::create_directories(folder);
-    TokenizerFixture::write(
-        folder / "tokenizer.json",
-        TokenizerFixture::byteLevelBpe({"привет", " как", " дела", "мир", "Привет", "Мир"}).dump());
-    const Json config = {
-        {"engine", "token-table"},
-        {"eos_token", "</s>"},
-        {"token_table",
-         {{s("привет"), {s("Привет"), ","}}, {s(" дела"), {s(" дела"), "?"}}, {s("мир"), {s("Мир"), "!"}}}}};
-    TokenizerFixture::write(folder / "config.json", config.dump());
+    TokenizerFixture::writeModelFolder(
+        folder, {"привет", " как", " дела", "мир", "Привет", "Мир"},
+        {{s("привет"), {s("Привет"), ","}}, {s(" дела"), {s(" дела"), "?"}}, {s("мир"), {s("Мир"), "!"}}});
 }
 
 std::string post(const std::string& body) {

@@ -1,6 +1,6 @@
 #include "fixup-daemon/fredtok/fredtok.h"
 
-#include "fixup-daemon/tests/TokenizerFixture.hpp"
+#include "tests/support/TokenizerFixture.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>

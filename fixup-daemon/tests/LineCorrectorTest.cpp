@@ -2,7 +2,7 @@
 
 #include "fixup-daemon/fredtok/fredtok.h"
 #include "fixup-daemon/src/TokenTableEngine.hpp"
-#include "fixup-daemon/tests/TokenizerFixture.hpp"
+#include "tests/support/TokenizerFixture.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>

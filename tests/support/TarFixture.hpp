@@ -15,7 +15,8 @@ struct TarEntry {
     std::string linkTarget{}; // a link's target
 };
 
-void writeTar(const std::filesystem::path& file, const std::vector<TarEntry>& entries);
+// With `gzipped`, the archive goes through gzip as a ".tar.gz" does.
+void writeTar(const std::filesystem::path& file, const std::vector<TarEntry>& entries, bool gzipped = false);
 
 // The entries of an application bundle "Marlet.app" whose Info dictionary carries `version`.
 std::vector<TarEntry> bundleEntries(const std::string& version);

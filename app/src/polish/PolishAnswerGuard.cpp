@@ -1,6 +1,8 @@
 #include "polish/PolishAnswerGuard.hpp"
 
 #include "common/Log.hpp"
+#include "delivery/LangGuess.hpp"
+#include "layout/LayoutSwitcher.hpp"
 #include "platform/foundation/Text.hpp"
 #include "polish/PolishSetting.hpp"
 #include "polish/PunctuationMerge.hpp"
@@ -32,11 +34,6 @@ bool isSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDFFF;
 }
 
-char32_t headScalar(std::string_view character) {
-    const auto scalars = Text::codePoints(character);
-    return scalars.empty() ? U'\0' : scalars.front();
-}
-
 bool isUpperCharacter(std::string_view c) {
     const auto scalars = Text::codePoints(c);
     if (scalars.size() == 1) {
@@ -57,12 +54,12 @@ bool isLowerCharacter(std::string_view c) {
 std::vector<std::pair<std::size_t, std::size_t>> wordRanges(const std::vector<std::string>& chars) {
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     for (std::size_t i = 0; i < chars.size();) {
-        if (!Text::isLetter(headScalar(chars[i]))) {
+        if (!Text::isLetter(PunctuationMerge::firstScalar(chars[i]))) {
             ++i;
             continue;
         }
         std::size_t end = i + 1;
-        while (end < chars.size() && (Text::isLetter(headScalar(chars[end])) || chars[end] == "-")) {
+        while (end < chars.size() && (Text::isLetter(PunctuationMerge::firstScalar(chars[end])) || chars[end] == "-")) {
             ++end;
         }
         ranges.emplace_back(i, end);
@@ -72,6 +69,24 @@ std::vector<std::pair<std::size_t, std::size_t>> wordRanges(const std::vector<st
 }
 
 } // namespace
+
+PolishContext PolishContext::make(std::string_view text, std::string_view wholeText, std::size_t startUTF16,
+                                  const LayoutSwitcher& switcher) {
+    return {.typedByHand = true,
+            .atSentenceStart = isSentenceStartAt(Text::toUtf16(wholeText), startUTF16),
+            .allowYo = allowsYo(text, switcher)};
+}
+
+bool PolishContext::allowsYo(std::string_view text, const LayoutSwitcher& switcher) {
+    switch (LangGuess::verdict(text, LangGuess::dictionaryAvailable())) {
+    case LangGuess::Verdict::ru:
+        return true;
+    case LangGuess::Verdict::unknown:
+        return switcher.currentLanguage() == "ru";
+    default:
+        return false;
+    }
+}
 
 bool PolishContext::isSentenceStartAt(std::u16string_view fieldText, std::size_t offset) {
     std::size_t at = std::min(offset, fieldText.size());

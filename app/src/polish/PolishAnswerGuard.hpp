@@ -8,11 +8,18 @@
 namespace marlet {
 
 // What one polish knows of where its text stands.
+class LayoutSwitcher;
+
 struct PolishContext {
     bool typedByHand = true;
     bool atSentenceStart = false;
     bool allowYo = false;
 
+    // The context of `text`, cut from `wholeText` at the UTF-16 offset `startUTF16`.
+    static PolishContext make(std::string_view text, std::string_view wholeText, std::size_t startUTF16,
+                              const LayoutSwitcher& switcher);
+    // Russian by the language guess, or, when the guess cannot tell, by the current input source.
+    static bool allowsYo(std::string_view text, const LayoutSwitcher& switcher);
     // Back from the UTF-16 offset over spaces and tabs: the start of the text, a sentence end or a
     // line break.
     static bool isSentenceStartAt(std::u16string_view fieldText, std::size_t offset);

@@ -3,6 +3,7 @@
 #include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
+#include "polish/PunctuationMerge.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,13 +14,8 @@ namespace {
 
 using platform::Text;
 
-char32_t leadScalar(std::string_view character) {
-    const auto scalars = Text::codePoints(character);
-    return scalars.empty() ? U'\0' : scalars.front();
-}
-
 bool isWordCharacter(std::string_view character) {
-    const char32_t c = leadScalar(character);
+    const char32_t c = PunctuationMerge::firstScalar(character);
     return Text::isLetter(c) || Text::isNumber(c) || character == "'" || character == "’";
 }
 
@@ -142,8 +138,8 @@ std::string apply(std::string_view personText, std::string_view correctedText) {
         }
         const std::string& first = corrected[j].first;
         const std::string lower = Text::lowercased(first);
-        const char32_t mine = leadScalar(person[*pairs[j]].first);
-        if (Text::isLetter(leadScalar(first)) && Text::isUppercase(leadScalar(first)) &&
+        const char32_t mine = PunctuationMerge::firstScalar(person[*pairs[j]].first);
+        if (Text::isLetter(PunctuationMerge::firstScalar(first)) && Text::isUppercase(PunctuationMerge::firstScalar(first)) &&
             Text::isLetter(mine) && Text::isLowercase(mine) && isSentenceStart(chars, corrected[j].begin) &&
             Text::graphemeCount(lower) == 1) {
             chars[corrected[j].begin] = lower;

@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "polish/CorrectorManager.hpp"
 #include "polish/PunctuationMerge.hpp"
 
 #include <cstdint>
@@ -39,9 +40,8 @@ bool storedFlag(std::string_view key) {
     return platform::Defaults::standard().boolValue(key).value_or(false);
 }
 
-// Least body: no corrector engine is looked for yet, so an absent setting reads as off.
 bool engineFound() {
-    return false;
+    return CorrectorEngine::found().has_value();
 }
 
 void noteOutsideChange() {
@@ -78,10 +78,16 @@ bool isEnabled() {
     return platform::Defaults::standard().boolValue(enabledKey).value_or(engineFound());
 }
 
-// Least body: the corrector is neither prepared nor released yet.
+// Least body: switching off neither hides the polish card nor clears the underline marks (neither is
+// built yet).
 void setEnabled(bool enabled) {
     state().flag = known(enabled);
     (void)platform::Defaults::standard().set(enabledKey, enabled);
+    if (enabled) {
+        CorrectorManager::shared().prepare(false);
+    } else {
+        CorrectorManager::shared().stopChild();
+    }
     Log::write(std::string("polish: ") + (enabled ? "on" : "off"));
 }
 

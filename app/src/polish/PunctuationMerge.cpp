@@ -27,11 +27,6 @@ const std::set<std::string, std::less<>>& abbreviations() {
     return set;
 }
 
-char32_t firstScalar(std::string_view character) {
-    const auto scalars = Text::codePoints(character);
-    return scalars.empty() ? U'\0' : scalars.front();
-}
-
 bool isLetterOrNumber(std::string_view character) {
     const char32_t c = firstScalar(character);
     return Text::isLetter(c) || Text::isNumber(c);
@@ -583,6 +578,11 @@ std::optional<std::string> separatorClass(std::string_view character) {
         return std::string(character);
     }
     return std::nullopt;
+}
+
+char32_t firstScalar(std::string_view character) {
+    const auto scalars = Text::codePoints(character);
+    return scalars.empty() ? U'\0' : scalars.front();
 }
 
 bool isMergeablePunctuation(std::string_view character) {

@@ -51,6 +51,8 @@ std::string yoClassKey(std::string_view word);
 std::vector<std::optional<std::size_t>> align(const std::vector<std::string>& personWords,
                                               const std::vector<std::string>& modelWords);
 bool isYoClassRepair(std::string_view personWord, std::string_view modelWord, const KnownWord& known);
+// The first code point of a character (one grapheme); U+0000 for an empty one.
+char32_t firstScalar(std::string_view character);
 // A character (one grapheme) the corrector may put between words freely.
 bool isMergeablePunctuation(std::string_view character);
 // "-" for the dashes, "\"" for the quotes, the character itself for ( ) [ ] { } : ; … /, else none.

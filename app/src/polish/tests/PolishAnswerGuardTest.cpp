@@ -1,5 +1,6 @@
 #include "polish/PolishAnswerGuard.hpp"
 
+#include "layout/LayoutSwitcher.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
 #include "polish/PolishSetting.hpp"
@@ -139,6 +140,28 @@ TEST(PolishContextStart, BackOverSpacesAndTabsOnly) {
                                             {u"\U0001F600 x", 3, false}}) {
         EXPECT_EQ(PolishContext::isSentenceStartAt(row.text, row.offset), row.start)
             << platform::Text::toUtf8(row.text) << " @" << row.offset;
+    }
+}
+
+// The context the client hands the guard: ё only for Russian, the start from the whole text.
+TEST_F(PolishAnswerGuardTest, TheContextOfASentText) {
+    const LayoutSwitcher switcher;
+    const struct {
+        std::string_view text, whole;
+        std::size_t start;
+        bool atSentenceStart, allowYo;
+    } cases[] = {
+        {"ещё раз шёл домой", "Ну. ещё раз шёл домой", 4, true, true},
+        {"ещё раз шёл домой", "Ну, ещё раз шёл домой", 4, false, true},
+        {"this is latin text", "this is latin text", 0, true, false},
+        {"їжак і ґанок біля хати", "їжак і ґанок біля хати", 0, true, false},
+    };
+    for (const auto& c : cases) {
+        const auto context = PolishContext::make(c.text, c.whole, c.start, switcher);
+        EXPECT_TRUE(context.typedByHand) << c.whole;
+        EXPECT_EQ(context.atSentenceStart, c.atSentenceStart) << c.whole;
+        EXPECT_EQ(context.allowYo, c.allowYo) << c.whole;
+        EXPECT_EQ(PolishContext::allowsYo(c.text, switcher), c.allowYo) << c.whole;
     }
 }
 

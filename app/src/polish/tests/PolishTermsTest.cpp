@@ -1,5 +1,7 @@
 #include "polish/PolishTerms.hpp"
 
+#include "layout/LayoutSwitcher.hpp"
+#include "lexicon/PersonalDictionary.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
 
@@ -27,6 +29,54 @@ TEST_F(PolishTermsTest, UndoneCorrectionsAreRememberedOnce) {
                 ElementsAre("ветка", "прод", "сервак"));
     ASSERT_TRUE(platform::Defaults::standard().set(PolishTerms::exceptionsKey, std::string("not an array")));
     EXPECT_THAT(PolishTerms::exceptions(), IsEmpty());
+}
+
+// The switcher's word knowledge as the layout tests set it; each source knows words of its own.
+class PolishWordTestsTest : public testing::InstalledAppTest {
+protected:
+    PolishWordTestsTest() {
+        bundle.writeResource("layout-models/ru_terms.tsv", "деплой\n");
+        switcher.spellLoaded = true;
+        switcher.corpusFreq = {{"кто", 900}, {"то", 900}, {"ежик", 40}};
+        switcher.openWords = {"собака"};
+        switcher.exceptions = {"ыва"};
+        switcher.exceptionsLoaded = true;
+        switcher.learnedNames = {"анастасия"};
+        (void)PersonalDictionary::add("Марлет");
+        PolishTerms::rememberExceptions("сервак");
+    }
+    LayoutSwitcher switcher;
+};
+
+TEST_F(PolishWordTestsTest, WhatEachSourceVouchesFor) {
+    const struct {
+        std::string_view word;
+        bool knownToPerson, isProtected, isYoGuarded, knownForActions;
+    } cases[] = {
+        // word          known  protected yoGuard actions
+        {"кто", true, true, false, true},          // the corpus only
+        {"собака", true, true, false, true},       // the open words only
+        {"ёжик", true, true, false, true},         // the corpus, ё read as е
+        {"ыва", true, true, true, true},           // the person's layout exceptions
+        {"анастасия", true, true, true, true},     // a learned name
+        {"сервак", true, true, true, true},        // a polish exception
+        {"марлет", true, true, true, true},        // the personal dictionary
+        {"деплойный", true, true, true, true},     // the work vocabulary's stem
+        {"Кто", true, true, false, true},          // lower-cased first
+        {"кто-то", false, true, false, false},     // every part known
+        {"кто-превед", false, false, false, false}, // one part unknown
+        {"превед", false, false, false, false},    // a typo no source knows
+        {"api", false, true, true, true},          // Latin letters; a built-in never-convert word
+        {"mp3", false, true, true, false},         // a number
+        {"я", false, true, true, false},           // one character
+        {"", false, true, true, true},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(PolishTerms::isKnownToPerson(row.word, switcher), row.knownToPerson) << row.word;
+        EXPECT_EQ(PolishTerms::isProtected(row.word, switcher), row.isProtected) << row.word;
+        EXPECT_EQ(PolishTerms::isYoGuarded(row.word, switcher), row.isYoGuarded) << row.word;
+        EXPECT_EQ(PolishTerms::isKnownForActions(row.word, switcher), row.knownForActions) << row.word;
+    }
 }
 
 } // namespace

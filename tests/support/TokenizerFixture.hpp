@@ -115,6 +115,18 @@ public:
         std::ofstream(path, std::ios::binary) << text;
     }
 
+    // A model folder as the correction daemon serves it with its stand-in engine: "model.bin" (looked
+    // for, never read), the byte-level tokenizer of `words` and "config.json" with `tokenTable` (each
+    // token, spelt as `spell` gives it, to the tokens it becomes).
+    static void writeModelFolder(const std::filesystem::path& folder, const std::vector<std::string>& words,
+                                 const nlohmann::json& tokenTable) {
+        std::filesystem::create_directories(folder);
+        write(folder / "model.bin", "stand-in weights");
+        write(folder / "tokenizer.json", byteLevelBpe(words).dump());
+        write(folder / "config.json",
+              nlohmann::json{{"engine", "token-table"}, {"eos_token", "</s>"}, {"token_table", tokenTable}}.dump());
+    }
+
 private:
     static nlohmann::json endOfSequenceTemplate() {
         return {{"type", "TemplateProcessing"},

@@ -1,0 +1,280 @@
+#include "polish/CorrectorManager.hpp"
+
+#include "common/Log.hpp"
+#include "diagnostics/DeathChild.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Files.hpp"
+#include "polish/PolishSetting.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/FreePort.hpp"
+#include "tests/support/LoopbackServer.hpp"
+#include "tests/support/TokenizerFixture.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#ifdef FIXUP_DAEMON_PATH
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using testing::TokenizerFixture;
+
+// "polish: correction waited for the corrector <ms> ms" and the tail.
+::testing::Matcher<std::string> waitedLine(const std::string& tail) {
+    return ::testing::AllOf(::testing::StartsWith("polish: correction waited for the corrector "),
+                            ::testing::EndsWith(" ms" + tail));
+}
+
+class CorrectorManagerTest : public testing::InstalledAppTest {
+protected:
+    CorrectorManagerTest() {
+        fs::create_directories(bundle.path() / "Contents/MacOS");
+        (void)platform::Defaults::standard().set(PolishSetting::enabledKey, true);
+    }
+    ~CorrectorManagerTest() override { manager().stop(); }
+
+    void installDaemon() const {
+        fs::create_symlink(FIXUP_DAEMON_PATH, bundle.path() / "Contents/MacOS/fixup-daemon");
+    }
+    static void installWeights() {
+        const auto s = TokenizerFixture::spell;
+        TokenizerFixture::writeModelFolder(CorrectorManager::weightsFolder(), {"привет", " как"},
+                                           {{s("привет"), {s("Привет"), ","}}});
+    }
+    // Fixed for the run before the manager first reads it.
+    static void useFixedPort(const std::string& value) {
+        platform::Environment::current().set(std::string(CorrectorManager::fixedPortVariable), value);
+    }
+    static CorrectorManager& manager() { return CorrectorManager::shared(); }
+
+    // Moves the manual clock on in small steps while the daemon and its sockets catch up, until
+    // `done` holds; false after 30 s of real time.
+    bool advanceUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            clock.advance(0.01);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    // Runs a blocking wait on its own thread while the clock moves.
+    bool waitReady() {
+        std::atomic<bool> done = false;
+        std::thread waiter([&] {
+            manager().ensureReady();
+            done = true;
+        });
+        const bool ended = advanceUntil([&] { return done.load(); });
+        waiter.join();
+        return ended;
+    }
+    bool probeWhileClockMoves(double timeout) {
+        std::atomic<bool> done = false;
+        bool answered = false;
+        std::thread prober([&] {
+            answered = manager().probe(timeout);
+            done = true;
+        });
+        const bool ended = advanceUntil([&] { return done.load(); });
+        prober.join();
+        return ended && answered;
+    }
+    static pid_t childPid() { return DeathChild::registered(DeathChild::corrector); }
+    static std::string portFileText() {
+        std::ifstream file(Log::pathInLogDirectory("fixup-daemon.port"));
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(CorrectorManagerTest, PrepareStartsTheDaemonAndTheWaitLastsUntilItAnswers) {
+    installDaemon();
+    installWeights();
+    manager().prepare(false);
+    ASSERT_TRUE(waitReady());
+
+    EXPECT_TRUE(manager().hasAnswered());
+    const auto port = manager().port();
+    ASSERT_TRUE(port);
+    EXPECT_EQ(portFileText(), std::to_string(*port) + "\n");
+    const pid_t pid = childPid();
+    EXPECT_GT(pid, 0);
+    EXPECT_THAT(logLinesStarting("fixup-daemon start"),
+                ElementsAre("fixup-daemon start (ct2-int8 bundle, port " + std::to_string(*port) +
+                            ", model " + CorrectorManager::weightsFolder().string() + ", load ~1s, pid " +
+                            std::to_string(pid) + ")"));
+    EXPECT_THAT(logLinesStarting("polish: correction waited for the corrector "),
+                ElementsAre(waitedLine("")));
+    const auto daemonLog = platform::Files::read(Log::pathInLogDirectory("corrector.log"), 1 << 20);
+    ASSERT_TRUE(daemonLog);
+    EXPECT_THAT(*daemonLog, HasSubstr("модель готова"));
+
+    // An answered server is not waited for again.
+    manager().ensureReady();
+    EXPECT_EQ(logLinesStarting("polish: correction waited").size(), 1u);
+
+    manager().stop();
+    EXPECT_FALSE(manager().isSidecarProcessRunning());
+    EXPECT_FALSE(manager().hasAnswered());
+    EXPECT_FALSE(fs::exists(Log::pathInLogDirectory("fixup-daemon.port")));
+    EXPECT_EQ(childPid(), 0);
+}
+
+TEST_F(CorrectorManagerTest, AfterAnIdleReleaseTheNextWaitRaisesANewDaemon) {
+    installDaemon();
+    installWeights();
+    manager().prepare(false);
+    ASSERT_TRUE(waitReady());
+    const pid_t first = childPid();
+
+    manager().releaseWhenIdle();
+    EXPECT_TRUE(manager().wasReleasedOnIdle());
+    EXPECT_FALSE(manager().isSidecarProcessRunning());
+    EXPECT_THAT(logLinesStarting("corrector released after idle"), ::testing::SizeIs(1));
+    manager().releaseWhenIdle();
+    EXPECT_THAT(logLinesStarting("corrector released after idle"), ::testing::SizeIs(1))
+        << "nothing runs, nothing is released";
+
+    ASSERT_TRUE(waitReady());
+    EXPECT_NE(childPid(), first);
+    EXPECT_FALSE(manager().wasReleasedOnIdle());
+    EXPECT_THAT(logLinesStarting("polish: correction waited for the corrector "),
+                ElementsAre(waitedLine(""), waitedLine(" (it had been released when idle)")));
+}
+
+// A daemon that cannot load its model ends at once: the wait raises it once more, then gives up.
+TEST_F(CorrectorManagerTest, ADaemonThatEndsDuringTheWaitIsRaisedOnceMore) {
+    installDaemon();
+    installWeights();
+    TokenizerFixture::write(CorrectorManager::weightsFolder() / "config.json", R"({"engine": "none"})");
+    manager().prepare(false);
+    ASSERT_TRUE(waitReady());
+
+    EXPECT_FALSE(manager().hasAnswered());
+    EXPECT_THAT(logLinesStarting("fixup-daemon ended before it answered"),
+                ElementsAre("fixup-daemon ended before it answered - raising it again on a new port"));
+    EXPECT_THAT(logLinesStarting("fixup-daemon start"), ::testing::SizeIs(2));
+    EXPECT_THAT(
+        logLinesStarting("⚠ polish: corrector did not come up in "),
+        ElementsAre(::testing::EndsWith(" ms — sending the request anyway (the person will see «Корректор "
+                                        "не отвечает»)")));
+}
+
+TEST_F(CorrectorManagerTest, PortsFromTheEnvironment) {
+    const struct {
+        std::string_view value;
+        std::optional<int> port;
+    } cases[] = {{"9000", 9000}, {"+9000", 9000}, {"1", 1},      {"65535", 65535},
+                 {"-1", {}},     {"0", {}},       {"70000", {}}, {"65536", {}},
+                 {"9x", {}},     {"", {}},        {" 9000", {}}, {"99999999999", {}}};
+    for (const auto& [value, port] : cases) {
+        EXPECT_EQ(CorrectorManager::parsePort(value), port) << value;
+    }
+}
+
+TEST_F(CorrectorManagerTest, AFixedPortIsUsedOnlyWhileThisUsersListenerIsThere) {
+    const int port = testing::freeLoopbackPort();
+    useFixedPort(std::to_string(port));
+    EXPECT_FALSE(manager().port()) << "nobody listens yet";
+    EXPECT_FALSE(probeWhileClockMoves(0.5));
+    EXPECT_THAT(logLinesStarting("corrector: nothing is sent"),
+                ElementsAre("corrector: nothing is sent to port " + std::to_string(port) +
+                            " (MARLET_CORRECTOR_PORT): nobody listens there"));
+
+    installDaemon();
+    installWeights();
+    manager().prepare(false);
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(manager().port(), port);
+    EXPECT_THAT(logLinesStarting("fixup-daemon start"),
+                ElementsAre(HasSubstr(", port " + std::to_string(port) + ", ")));
+    EXPECT_FALSE(fs::exists(Log::pathInLogDirectory("fixup-daemon.port")));
+
+    manager().setListenerLookupForTesting([](int asked) {
+        return std::vector<platform::TcpListeners::Listener>{{"127.0.0.1", asked, ::getuid() + 1, 1}};
+    });
+    EXPECT_FALSE(manager().port());
+    EXPECT_FALSE(manager().port());
+    EXPECT_THAT(logLinesStarting("corrector: nothing is sent"),
+                ElementsAre(HasSubstr("nobody listens there"),
+                            "corrector: nothing is sent to port " + std::to_string(port) +
+                                " (MARLET_CORRECTOR_PORT): its listener is not this user's"));
+}
+
+TEST_F(CorrectorManagerTest, OnAFixedPortOnlyStatus200CountsAsAnAnswer) {
+    testing::LoopbackServer server;
+    useFixedPort(std::to_string(server.port()));
+    server.reply("GET", "/", {500, "ok"});
+    EXPECT_FALSE(probeWhileClockMoves(1));
+    EXPECT_FALSE(server.requests().empty()) << "a server started by hand is asked";
+    server.reply("GET", "/", {200, "ok"});
+    EXPECT_TRUE(probeWhileClockMoves(1));
+}
+
+TEST_F(CorrectorManagerTest, WithoutEngineOrWeightsNothingStartsAndTheNoteSaysWhy) {
+    manager().prepare(true);
+    EXPECT_EQ(manager().readiness(), CorrectorReadiness::engineMissing);
+    EXPECT_EQ(manager().noteText(), "В этой сборке нет корректора знаков");
+    EXPECT_THAT(logLinesStarting("corrector: no engine"),
+                ElementsAre("corrector: no engine in the bundle (fixup-daemon) or in the dev folder — "
+                            "punctuation will NOT be set"));
+}
+
+TEST_F(CorrectorManagerTest, WeightsWithoutTheTokenizerAreNotInstalled) {
+    installDaemon();
+    installWeights();
+    fs::remove(CorrectorManager::weightsFolder() / "tokenizer.json");
+    manager().prepare(false);
+    manager().ensureReady();
+    EXPECT_FALSE(manager().isSidecarProcessRunning());
+    EXPECT_FALSE(manager().isRaising());
+    EXPECT_EQ(manager().readiness(), CorrectorReadiness::modelMissing);
+    EXPECT_EQ(manager().noteText(), "Знаки появятся после загрузки модели");
+    EXPECT_THAT(
+        logLinesStarting("corrector: "),
+        ElementsAre("corrector: engine present, no weights (" + CorrectorManager::weightsFolder().string() +
+                        ") — punctuation will appear after the model downloads",
+                    "corrector: weights needed (punctuation layer enabled) - downloading, 85.5 MB",
+                    "corrector: no source for corrector weights: artifact URL not set in the build",
+                    "corrector: engine present, no weights (" + CorrectorManager::weightsFolder().string() +
+                        ") — punctuation will appear after the model downloads"));
+    EXPECT_THAT(
+        logLinesStarting("polish: Знаки"),
+        ElementsAre("polish: Знаки появятся после загрузки модели — the gesture does not wait for the "
+                    "sidecar"));
+}
+
+TEST_F(CorrectorManagerTest, WithPolishOffOnlyAForcedPrepareStartsTheDaemon) {
+    installDaemon();
+    installWeights();
+    (void)platform::Defaults::standard().set(PolishSetting::enabledKey, false);
+    manager().prepare(false);
+    EXPECT_FALSE(manager().isRaising());
+    EXPECT_FALSE(manager().isSidecarProcessRunning());
+    manager().raiseIfReleased();
+    EXPECT_THAT(logLinesStarting("fixup-daemon start"), IsEmpty());
+
+    manager().prepare(true);
+    ASSERT_TRUE(advanceUntil([] { return manager().isSidecarProcessRunning(); }));
+    ASSERT_TRUE(probeWhileClockMoves(8));
+    EXPECT_THAT(logLinesStarting("fixup-daemon start"), ::testing::SizeIs(1));
+}
+
+} // namespace
+} // namespace marlet
+#endif
