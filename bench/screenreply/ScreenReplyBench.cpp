@@ -1,0 +1,130 @@
+#include "platform/desktop/AXNode.hpp"
+#include "platform/desktop/Accessibility.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/ui/WindowCaptureDrawer.hpp"
+#include "platform/vision/TextRecognizer.hpp"
+#include "screenreply/AXTextHarvester.hpp"
+#include "screenreply/ScreenReplyLiveDraft.hpp"
+#include "tests/support/BenchDesk.hpp"
+
+#include <benchmark/benchmark.h>
+
+using namespace marlet;
+
+namespace {
+
+// A window of 6000 elements: rows of a long list, each with its own text.
+struct HarvestDesk {
+    marlet::testing::BenchDesk desk;
+    std::shared_ptr<platform::StandInApp> app;
+    std::vector<platform::AXElement> elements;
+    HarvestDesk() {
+        platform::StandInApp::Profile profile;
+        profile.bundleIdentifier = "com.apple.Notes";
+        profile.localizedName = "Notes";
+        app = desk.desktop.workspace().launch(profile);
+        auto window = app->addWindow("Notes", platform::Rect{{0, 0}, {900, 700}});
+        app->modify([&] {
+            for (int i = 0; i < 5999; ++i) {
+                auto row = platform::AXNode::make("AXStaticText");
+                row->set("AXValue", platform::AXValue("Строка списка номер " + std::to_string(i)));
+                window->addChild(row);
+                elements.push_back(row->element());
+            }
+        });
+    }
+};
+
+// Baseline: one attribute read of every element, what the walk cannot do without.
+void BM_ReadEveryValue(benchmark::State& state) {
+    HarvestDesk desk;
+    auto& ax = desk.desk.desktop.accessibility();
+    for (auto _ : state) {
+        for (const auto& element : desk.elements) {
+            benchmark::DoNotOptimize(ax.copyAttributeValue(element, "AXValue"));
+        }
+    }
+}
+BENCHMARK(BM_ReadEveryValue)->Unit(benchmark::kMillisecond);
+
+void BM_HarvestSixThousandNodes(benchmark::State& state) {
+    HarvestDesk desk;
+    for (auto _ : state) {
+        auto harvest = AXTextHarvester::harvest(desk.app->pid(), std::nullopt, false, 1e9);
+        benchmark::DoNotOptimize(harvest);
+    }
+}
+BENCHMARK(BM_HarvestSixThousandNodes)->Unit(benchmark::kMillisecond);
+
+// A still of a text window at a pixel size: lines of text, dark on white.
+platform::CapturedImage textStill(int width, int height) {
+    auto window = platform::AXNode::make("AXWindow");
+    const double pointsWide = width / 2.0;
+    const double pointsHigh = height / 2.0;
+    window->setFrame(platform::Rect{{0, 0}, {pointsWide, pointsHigh}});
+    for (double y = 20; y + 24 < pointsHigh; y += 40) {
+        auto line = platform::AXNode::make("AXStaticText");
+        line->set("AXValue", platform::AXValue(std::string("Отчёт за квартал: выручка 4821 и расходы 1377")));
+        line->setFrame(platform::Rect{{20, y}, {pointsWide - 40, 24}});
+        window->addChild(line);
+    }
+    return platform::ui::WindowCaptureDrawer::draw(window, width, height);
+}
+
+void BM_EngineStart(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::TextRecognizer recognizer;
+        benchmark::DoNotOptimize(recognizer.start());
+    }
+}
+BENCHMARK(BM_EngineStart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Recognize(benchmark::State& state) {
+    const auto still = textStill(int(state.range(0)), int(state.range(1)));
+    auto& recognizer = platform::TextRecognizer::shared();
+    (void)recognizer.start();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            recognizer.recognize({still.width, still.height, still.gray.data(), still.width}));
+    }
+}
+BENCHMARK(BM_Recognize)->Args({2000, 1600})->Args({4000, 3000})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Baseline: copying the reply once per step.
+void BM_CopyReplyPerStep(benchmark::State& state) {
+    const std::string reply = [] {
+        std::string text;
+        while (text.size() < 8000) {
+            text += "Спасибо, встреча в силе. ";
+        }
+        return text;
+    }();
+    for (auto _ : state) {
+        for (std::size_t end = 20; end <= reply.size(); end += 20) {
+            std::string copy = reply.substr(0, end);
+            benchmark::DoNotOptimize(copy);
+        }
+    }
+}
+BENCHMARK(BM_CopyReplyPerStep);
+
+void BM_NextChunkOverAStreamedReply(benchmark::State& state) {
+    std::string reply;
+    while (platform::Text::graphemeCount(reply) < 8000) {
+        reply += "Спасибо, встреча в силе. ";
+    }
+    const auto characters = platform::Text::graphemeBoundaries(reply);
+    for (auto _ : state) {
+        std::string written;
+        for (std::size_t end = 20; end < characters.size(); end += 20) {
+            const std::string_view desired(reply.data(), characters[end]);
+            if (auto piece = ScreenReplyLiveDraft::nextChunk(desired, written, false)) {
+                written += *piece;
+            }
+        }
+        benchmark::DoNotOptimize(written);
+    }
+}
+BENCHMARK(BM_NextChunkOverAStreamedReply);
+
+} // namespace
