@@ -1,6 +1,7 @@
 #include "platform/vision/TextRecognizer.hpp"
 
 #include <algorithm>
+#include <omp.h>
 #include <tesseract/capi.h>
 
 namespace marlet::platform {
@@ -84,6 +85,9 @@ TextRecognizer::recognize(const Image& image) {
         return std::unexpected(TextRecognizerError{"the image to recognise is empty"});
     }
     {
+        // The engine's parallel loops spin for idle cores; on a loaded machine, where other processes
+        // recognise at the same time, that makes each recognition many times slower than alone.
+        omp_set_num_threads(1);
         TessBaseAPI* engine = api(engine_);
         TessBaseAPISetImage(engine, image.gray, image.width, image.height, 1, image.bytesPerRow);
         TessBaseAPISetSourceResolution(engine, 144);

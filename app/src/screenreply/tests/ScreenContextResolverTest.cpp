@@ -15,6 +15,7 @@ namespace marlet {
 namespace {
 
 using Route = ScreenCommandRoute;
+constexpr double recognitionBound = 600;
 using ScreenContextResolver::Result;
 
 std::string letters(std::size_t count, const std::string& letter = "ж") {
@@ -56,7 +57,8 @@ protected:
         std::optional<Result> result;
         ScreenContextResolver::resolve(target, ocrAllowed, route, request,
                                        [&](Result r) { result = std::move(r); });
-        EXPECT_TRUE(testing::runMainUntil([&] { return result.has_value(); }));
+        // A snapshot's recognition on a loaded machine can take long; the bound only stops a broken test.
+        EXPECT_TRUE(testing::runMainUntil([&] { return result.has_value(); }, recognitionBound));
         return std::move(*result);
     }
     static std::string noText(const std::string& app, const std::string& reason) {

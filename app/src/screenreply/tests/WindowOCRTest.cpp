@@ -186,7 +186,8 @@ TEST_F(WindowOCRTest, AnEditorWindowCapturedAtTwiceItsSizeReadsBackExactly) {
     });
     auto answer = std::make_shared<Answer>();
     WindowOCR::recognizeFrontWindow(editor->pid(), std::nullopt, recordInto(answer));
-    ASSERT_TRUE(testing::runMainUntil([&] { return answer->arrived; }));
+    // Recognition on a loaded machine can take long; the bound only stops a broken test.
+    ASSERT_TRUE(testing::runMainUntil([&] { return answer->arrived; }, 600));
     ASSERT_TRUE(*answer->result) << answer->result->error().description();
     EXPECT_EQ(**answer->result, "Привет, встречаемся завтра утром\nInvoice 4821 due 17 March 2026");
     ASSERT_EQ(desktop.screenCapture().captures().size(), 1u);
