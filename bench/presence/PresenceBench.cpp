@@ -1,8 +1,12 @@
 #include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/StandInApp.hpp"
 #include "platform/desktop/Windows.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/gpu/CommandBuffer.hpp"
 #include "platform/gpu/Device.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
+#include "platform/ui/HostingWindow.hpp"
+#include "presence/CaretMark.hpp"
 #include "presence/DropPresencePipelines.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "presence/LadderPresence.hpp"
@@ -190,3 +194,26 @@ static void BM_WindowListQuery(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WindowListQuery);
+
+// One caret-mark tick with its draw: the springs step, the mark is placed at the caret of a
+// stand-in editor and its 48-point panel is drawn; the frame budget is 16 ms.
+static void BM_CaretMarkTickWithDraw(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    (void)platform::Defaults::standard().set(CaretMark::settingKey, true);
+    platform::StandInApp::Profile profile;
+    profile.bundleIdentifier = "com.example.Editor";
+    auto app = desk.desktop.workspace().launch(profile);
+    app->addWindow("Editor", platform::Rect{{100, 100}, {600, 400}});
+    auto field = app->addField({.value = "hello"});
+    app->focus(field);
+    CaretMark mark;
+    mark.show(CaretMark::Phase::listening);
+    desk.clock->advance(0.6);
+    for (auto _ : state) {
+        desk.clock->advance(CaretMarkMotion::tickInterval);
+        benchmark::DoNotOptimize(mark.panel()->render().pixel(24, 24));
+    }
+    mark.hide();
+    desk.clock->advance(1);
+}
+BENCHMARK(BM_CaretMarkTickWithDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
