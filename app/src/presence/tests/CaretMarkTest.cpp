@@ -3,6 +3,8 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/TextField.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "design/Water.hpp"
+#include "platform/ui/Hosting.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "presence/CaretMarkGeometry.hpp"
@@ -343,6 +345,34 @@ TEST_F(CaretMarkTest, ASlowApplicationTurnsThePaceOffAndTheMarkGoes) {
     const auto lines = summaries();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" pace=off"), std::string::npos) << lines[0];
+}
+
+TEST_F(CaretMarkTest, WithReduceMotionTheMarkComesAndGoesWithoutAFadeAndRecoloursForTheAppearance) {
+    desktop.workspace().setReduceMotion(true);
+    auto editor = editorWithText();
+    mark.show(CaretMark::Phase::listening);
+    clock.advance(0.3);
+    ASSERT_TRUE(mark.view());
+    EXPECT_EQ(mark.presenceSpring().x, 1);
+    EXPECT_EQ(mark.view()->diameter(), 24);
+    EXPECT_EQ(mark.view()->strength(), 1);
+    mark.show(CaretMark::Phase::recognising);
+    clock.advance(0.1);
+    EXPECT_EQ(mark.view()->diameter(), 11);
+    const auto light = mark.view()->colour();
+    platform::ui::Hosting::current().setSystemColorScheme(platform::ui::ColorScheme::dark);
+    clock.advance(0.05);
+    EXPECT_NE(mark.view()->colour(), light);
+    const Water dark{true, MarletMaterialPalette::current(), false};
+    EXPECT_EQ(mark.view()->colour(), dark.accent().resolve(platform::ui::ColorScheme::dark, CaretMarkView::startColour));
+
+    // Another application in front: the mark goes within a tick or two, and at once without a fade.
+    auto other = launch("com.example.Other", "Other");
+    clock.advance(0.15);
+    EXPECT_FALSE(mark.placed());
+    EXPECT_EQ(mark.presenceSpring().x, 0);
+    EXPECT_FALSE(mark.panel()->window().isVisible());
+    EXPECT_TRUE(mark.isAnimating()) << "the timer keeps running while a phase is set";
 }
 
 TEST(CaretMarkMotionTest, SpringsSubStepAndTheDiameterFollowsPhaseAndMotion) {
