@@ -321,6 +321,32 @@ TEST_F(CaretMarkTest, UnbelievableRectanglesSelectionsAndLostFocusShowNoMark) {
     }
 }
 
+TEST_F(CaretMarkTest, LiveTypingWritesMakeTheCaretBeReadFast) {
+    auto editor = editorWithText();
+    mark.noteWrite(); // before any session: nothing to note
+    mark.show(CaretMark::Phase::listening);
+    clock.advance(0.3);
+    for (int i = 0; i < 10; ++i) {
+        mark.noteWrite();
+        clock.advance(0.1);
+    }
+    mark.hide();
+    clock.advance(0.1);
+    mark.show(CaretMark::Phase::listening);
+    clock.advance(1.3);
+    mark.hide();
+    clock.advance(0.1);
+    auto polls = [](const std::string& line) {
+        const auto at = line.find(" polls=");
+        return at == std::string::npos ? -1 : std::stoi(line.substr(at + 7));
+    };
+    const auto lines = summaries();
+    ASSERT_EQ(lines.size(), 2u);
+    // A second of writes every 0.1 s: a read every 0.033 s; a second without: every 0.25 s.
+    EXPECT_GE(polls(lines[0]), 25) << lines[0];
+    EXPECT_LE(polls(lines[1]), 6) << lines[1];
+}
+
 TEST_F(CaretMarkTest, ASecureFieldIsRefusedInTheSummary) {
     auto editor = launchEditor("com.example.Login", "Login", TextField::make({.secure = true}));
     mark.show(CaretMark::Phase::listening);
