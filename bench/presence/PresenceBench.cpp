@@ -1,14 +1,21 @@
 #include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/StandInApp.hpp"
 #include "platform/desktop/Windows.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/gpu/CommandBuffer.hpp"
 #include "platform/gpu/Device.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
+#include "platform/ui/HostingWindow.hpp"
+#include "presence/CaretMark.hpp"
 #include "presence/DropPresencePipelines.hpp"
+#include "presence/MagicMeshBuilder.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "presence/LadderPresence.hpp"
 #include "tests/support/BenchDesk.hpp"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 using namespace marlet;
 
@@ -190,3 +197,47 @@ static void BM_WindowListQuery(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WindowListQuery);
+
+// One caret-mark tick with its draw: the springs step, the mark is placed at the caret of a
+// stand-in editor and its 48-point panel is drawn; the frame budget is 16 ms.
+static void BM_CaretMarkTickWithDraw(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    (void)platform::Defaults::standard().set(CaretMark::settingKey, true);
+    platform::StandInApp::Profile profile;
+    profile.bundleIdentifier = "com.example.Editor";
+    auto app = desk.desktop.workspace().launch(profile);
+    app->addWindow("Editor", platform::Rect{{100, 100}, {600, 400}});
+    auto field = app->addField({.value = "hello"});
+    app->focus(field);
+    CaretMark mark;
+    mark.show(CaretMark::Phase::listening);
+    desk.clock->advance(0.6);
+    for (auto _ : state) {
+        desk.clock->advance(CaretMarkMotion::tickInterval);
+        benchmark::DoNotOptimize(mark.panel()->render().pixel(24, 24));
+    }
+    mark.hide();
+    desk.clock->advance(1);
+}
+BENCHMARK(BM_CaretMarkTickWithDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The particle part of the fullest launch-arrival mesh: 420 spark glows and the trail ribbons along
+// a smoothed 80-entry trace, as the arrival's frames build them on the CPU; the frame budget is 16 ms.
+static void BM_MagicSparksAndTrailMesh(benchmark::State& state) {
+    std::vector<MagicFloat3> trace;
+    for (int i = 0; i < 80; ++i) {
+        const float t = static_cast<float>(i) / 79;
+        trace.push_back({700 * t, 450 + 200 * std::sin(3 * t), 0});
+    }
+    const MagicFloat4 warm{1, 0.79f, 0.4f, 0};
+    const MagicFloat4 cool{0.56f, 0.83f, 1, 0};
+    for (auto _ : state) {
+        MagicMeshBuilder mesh;
+        for (int i = 0; i < 420; ++i) {
+            mesh.appendGlow(i % 4 == 0, trace[static_cast<std::size_t>(i % 80)], 3, 0.8f, 0.1f * i, 1.2f, warm, cool);
+        }
+        mesh.appendTrail(MagicMeshBuilder::smoothPath(trace), 1, 1.2f, cool, warm, warm, cool);
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+}
+BENCHMARK(BM_MagicSparksAndTrailMesh)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -190,6 +190,14 @@ AXResult<AXValue> TextField::readParameterized(std::string_view name, const AXVa
         }
         return AXValue(substring(range->start.offset, range->end.offset - range->start.offset));
     }
+    if (name == "AXBoundsForTextMarkerRange") {
+        const auto* range = parameter.get<AXTextMarkerRange>();
+        if (!range || !ownMarker(range->start) || !ownMarker(range->end) ||
+            range->end.offset < range->start.offset) {
+            return std::unexpected(AXError::illegalArgument);
+        }
+        return AXValue(boundsFor({range->start.offset, range->end.offset - range->start.offset}));
+    }
     const auto* m = parameter.get<AXTextMarker>();
     if (name == "AXPreviousTextMarkerForTextMarker" || name == "AXNextTextMarkerForTextMarker" ||
         name == "AXParagraphTextMarkerRangeForTextMarker") {

@@ -1,12 +1,17 @@
-// The presence as the GPU draws it: the water drop at the top through a dictation and in both corners,
+// The caret mark's glow; the presence as the GPU draws it: the water drop at the top through a dictation and in both corners,
 // the solar field at the top and in a corner, and the still bead. Each scene runs a fresh view for a
 // while on the manual clock, a frame every twentieth of a second, and shows its last frame.
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/runtime/ManualClock.hpp"
+#include "design/Water.hpp"
 #include "presence/BeadDrop.hpp"
+#include "presence/CaretMarkGeometry.hpp"
+#include "presence/CaretMarkMotion.hpp"
+#include "presence/CaretMarkView.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "presence/TopPresenceScreenLayout.hpp"
+#include "platform/ui/ImageRenderer.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <cstdio>
@@ -94,7 +99,33 @@ std::optional<ui::Bitmap> bead() {
 
 } // namespace
 
+// The caret mark's glow at full presence in the light accent: listening at a microphone level, or
+// recognising at the middle of its breath.
+std::optional<ui::Bitmap> caretGlow(bool recognising, double level) {
+    const double side = CaretMarkGeometry::side;
+    const double diameter = CaretMarkMotion::diameter(recognising, false, level, 11, 1);
+    const Water water{false, MarletMaterialPalette::current(), false};
+    const ui::Rgba colour = water.accent().resolve(ui::ColorScheme::light, CaretMarkView::startColour);
+    return ui::drawToBitmap({side, side}, 2, [&](ui::Canvas& canvas) {
+        CaretMarkView::draw(canvas, colour, {{0, 0}, {side, side}}, diameter, 1);
+    });
+}
+
 void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock) {
+    const struct {
+        const char* name;
+        bool recognising;
+        double level;
+    } glows[] = {{"presence-caret-listening-0", false, 0},
+                 {"presence-caret-listening-0.5", false, 0.5},
+                 {"presence-caret-listening-1", false, 1},
+                 {"presence-caret-recognizing", true, 0}};
+    for (const auto& glow : glows) {
+        scenes.add({.name = glow.name,
+                    .size = {CaretMarkGeometry::side, CaretMarkGeometry::side},
+                    .view = nullptr,
+                    .picture = [glow] { return caretGlow(glow.recognising, glow.level); }});
+    }
     using enum DropState;
     const auto water = PresenceLook::water;
     const auto light = PresenceLook::light;

@@ -5,6 +5,7 @@
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "presence/LadderPresence.hpp"
+#include "settings/OrbStyle.hpp"
 
 #include <cstdio>
 
@@ -89,13 +90,14 @@ void LaunchArrival::start() {
                              anchor->x, anchor->y, screen->localizedName));
         return;
     }
-    // Least body: no reduced-motion setting, renderer or window exists yet; the scene runs on the
-    // display's frames without being drawn (so no frame can stall and no ceiling is armed), and the
-    // hand-over to the bar icon has nothing to unfold.
+    // Least body: the reduced-motion option and the visual scale are not read yet and no renderer or
+    // window exists; the scene runs on the display's frames without being drawn (so no frame can stall and no
+    // ceiling is armed), and the hand-over to the bar icon has nothing to unfold.
     present(LaunchArrivalScene(
+                false, LaunchArrivalPalette::forOrbStyle(OrbStyle::current()),
                 LaunchArrivalScene::openingFromEnvironment(), LaunchArrivalFlight::Tuning::fromEnvironment(),
                 static_cast<float>(screen->frame.size.width), static_cast<float>(screen->frame.size.height),
-                {static_cast<float>(relative->x), static_cast<float>(relative->y)}),
+                {static_cast<float>(relative->x), static_cast<float>(relative->y)}, 1),
             screen->frame);
 }
 

@@ -61,10 +61,12 @@
 #include "polish/CorrectorManager.hpp"
 #include "polish/PolishSetting.hpp"
 #include "presence/BeadDrop.hpp"
+#include "presence/CursorDictationOrb.hpp"
 #include "presence/LadderPresence.hpp"
 #include "presence/LaunchArrival.hpp"
 #include "presence/PresenceStyle.hpp"
 #include "quick/CloudResultWindow.hpp"
+#include "quick/QuickActionPanelController.hpp"
 #include "quick/QuickActionsServices.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/Orphans.hpp"
@@ -152,6 +154,9 @@ void AppDelegate::finishLaunching() {
     ownsRuntimeInstance_ = true;
     RuntimePeerGuard::shared().start();
     Log::write("=== Marlet launched ===");
+    CursorDictationOrb::shared().setHooks({.recordingActive = isDictationRecording, .hideQuickActionBar = [] {
+                                               QuickActionPanelController::shared().hide();
+                                           }});
     if (migration.hasChanges()) {
         Log::write("identity migration: preferences=" + std::to_string(migration.preferences) +
                    ", paths=" + std::to_string(migration.paths) +

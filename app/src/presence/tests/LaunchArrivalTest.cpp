@@ -162,7 +162,9 @@ TEST_F(LaunchArrivalTest, TheEnvironmentNamesTheOpeningAndTheFlightExactly) {
         environment.set(std::string(LaunchArrivalScene::openingVariable), row.opening);
         const auto opening = LaunchArrivalScene::openingFromEnvironment();
         EXPECT_EQ(opening, row.expected) << row.opening.value_or("absent");
-        EXPECT_FLOAT_EQ(LaunchArrivalScene(opening, LaunchArrivalFlight::arc, 1512, 982, {}).ceiling(),
+        EXPECT_FLOAT_EQ(LaunchArrivalScene(false, LaunchArrivalPalette::light, opening,
+                                           LaunchArrivalFlight::arc, 1512, 982, {}, 1)
+                            .ceiling(),
                         row.ceiling);
     }
     const struct {
@@ -180,7 +182,8 @@ TEST_F(LaunchArrivalTest, TheEnvironmentNamesTheOpeningAndTheFlightExactly) {
 TEST_F(LaunchArrivalTest, AMoteThatIsNeverCaughtArrivesAtTheForcedTime) {
     // No impulse and no pull: the mote stays at the middle, far from its anchor.
     const LaunchArrivalFlight::Tuning still{};
-    LaunchArrivalScene scene(LaunchArrivalOpening::galaxy, still, 900, 900, {850, 850});
+    LaunchArrivalScene scene(false, LaunchArrivalPalette::light, LaunchArrivalOpening::galaxy, still, 900,
+                             900, {850, 850}, 1);
     scene.advance(0.62f + 2.2f - 0.02f);
     EXPECT_TRUE(scene.isFlying());
     scene.advance(0.62f + 2.2f + 0.02f);
@@ -192,8 +195,8 @@ TEST_F(LaunchArrivalTest, AMoteThatIsNeverCaughtArrivesAtTheForcedTime) {
     scene.advance(10);
     EXPECT_EQ(scene.time(), finishedAt) << "a finished scene does not advance";
 
-    LaunchArrivalScene onTheSpot(LaunchArrivalOpening::galaxy, LaunchArrivalFlight::arc, 900, 900,
-                                 {450, 450});
+    LaunchArrivalScene onTheSpot(false, LaunchArrivalPalette::light, LaunchArrivalOpening::galaxy,
+                                 LaunchArrivalFlight::arc, 900, 900, {450, 450}, 1);
     onTheSpot.advance(0.6f);
     EXPECT_FALSE(onTheSpot.hasArrived()) << "the opening plays first";
     onTheSpot.advance(0.62f + 1 / 60.0f);

@@ -53,6 +53,7 @@ TEST_F(AppStateTest, AWarningRowShowsItsProvidersTextWhenTheProviderPostsAChange
 
 TEST_F(AppStateTest, ADictationRunsThroughTheIndicatorStatesOnEverySurface) {
     using State = DictationIndicator::State;
+    (void)platform::Defaults::standard().set(CaretMark::settingKey, true);
     struct Step {
         const char* name;
         State state;
@@ -96,19 +97,20 @@ TEST_F(AppStateTest, ADictationRunsThroughTheIndicatorStatesOnEverySurface) {
         EXPECT_EQ(AppState::shared().ladder().state(), step.ladder);
         EXPECT_EQ(DropPresence::shared().state(), step.drop);
         EXPECT_EQ(CursorDictationOrb::shared().shownMode(), step.orb);
-        EXPECT_EQ(CaretMark::shared().shownPhase(), step.caret);
+        EXPECT_EQ(CaretMark::shared().phase(), step.caret);
     }
     setDictationRecording(false);
 }
 
 TEST_F(AppStateTest, ListeningWithoutARecordingLightsTheBarButNotTheCaret) {
+    (void)platform::Defaults::standard().set(CaretMark::settingKey, true);
     platform::Defaults::standard().set(AppState::barIconLitKey, true);
     state.showListening();
     EXPECT_EQ(image(), "orb.chrome");
     EXPECT_FALSE(state.statusItem()->button().imageIsTemplate());
     EXPECT_EQ(AppState::shared().ladder().state(), LadderState::live);
     EXPECT_FALSE(CursorDictationOrb::shared().shownMode());
-    EXPECT_FALSE(CaretMark::shared().shownPhase());
+    EXPECT_FALSE(CaretMark::shared().phase());
     state.showRecognizing(false);
     EXPECT_EQ(image(), "orb.chrome");
     state.showSucceeded(true);
