@@ -68,7 +68,9 @@ TEST_F(MeetingAudioSourceTest, HelpersPlayForTheApplicationThatOwnsThem) {
         deep = helper(70100 + level, deep);
     }
     EXPECT_EQ(MeetingAudioSource::owningApp(deep), std::nullopt) << "five steps up is too far";
-    EXPECT_EQ(MeetingAudioSource::owningApp(70103)->pid, teams) << "four steps up is found";
+    EXPECT_EQ(MeetingAudioSource::owningApp(70103),
+              (SourceApp{"Microsoft Teams", "com.microsoft.teams2", teams}))
+        << "four steps up is found";
     EXPECT_EQ(MeetingAudioSource::parentProcess(70101), 70100);
     EXPECT_EQ(MeetingAudioSource::parentProcess(99999), std::nullopt);
 }

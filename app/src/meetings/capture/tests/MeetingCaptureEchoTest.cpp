@@ -97,6 +97,7 @@ TEST_F(MeetingCaptureEchoTest, TheSilenceWatchdogLooksOnceAtTwentySeconds) {
         bool tap;
         bool microphone;
         std::string line;
+        bool callPlays = false;
     };
     const std::vector<Case> cases = {
         {"microphone only, muted", false, false,
@@ -108,12 +109,17 @@ TEST_F(MeetingCaptureEchoTest, TheSilenceWatchdogLooksOnceAtTwentySeconds) {
          "⚠ MEETING: in 20 s the system channel gave NOT A SINGLE non-zero sample - recording silence. " +
              SystemAudioAccess::explanation(SystemAudioAccess::preflight(),
                                             desktop.permissions().preflightScreenCapture())},
+        {"two channels, the call plays", true, false, "", true},
     };
     for (const auto& c : cases) {
         audio.processTaps().script({.createTap = c.tap ? 0 : -4});
         audio.play(echoMic, c.microphone ? platform::MicrophoneSource::noise(1, 0.3f)
                                          : platform::MicrophoneSource::silence());
-        audio.stopOutput();
+        if (c.callPlays) {
+            audio.playOutput(500, platform::MicrophoneSource::noise(2, 0.2f, 48000, 2));
+        } else {
+            audio.stopOutput();
+        }
         const auto before = logLinesStarting("⚠ MEETING").size();
         const auto watchdogLines = [&] {
             const auto lines = logLinesStarting("⚠ MEETING");
