@@ -60,7 +60,7 @@ QuickActionSelectionBeadView::~QuickActionSelectionBeadView() {
 void QuickActionSelectionBeadView::applyPresence(bool animated) {
     const double opacity = expanded_ ? expandedOpacity : collapsedOpacity;
     const bool fades = animated && !beadReduceMotion();
-    orb_.setPresentationOpacity(opacity, animated);
+    orb_.setPresentationOpacity(animated, opacity);
     dropFade_ = fades ? fadeSeconds : 0;
     dropOpacity_.set(opacity);
 }
@@ -87,7 +87,7 @@ void QuickActionSelectionBeadView::startAnimating() {
     if (style_ != AppOrbStyle::light || animationTimer_) {
         return;
     }
-    orb_.load(CursorDictationOrbView::Mode::listening);
+    orb_.setMode(CursorOrbMode::dictation);
     animationTimer_ = platform::Timer::make(tickSeconds, true, [weak = weak_from_this()](platform::Timer&) {
         if (auto bead = weak.lock()) {
             bead->orb_.update(beadReduceMotion(), orbLevel);

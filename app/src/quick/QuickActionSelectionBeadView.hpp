@@ -3,7 +3,7 @@
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/ui/Published.hpp"
 #include "platform/ui/View.hpp"
-#include "presence/CursorDictationOrbView.hpp"
+#include "presence/CursorDictationOrb.hpp"
 #include "quick/QuickActionCommandBeadView.hpp"
 #include "settings/OrbStyle.hpp"
 
@@ -22,7 +22,7 @@ public:
     static constexpr double collapsedOpacity = 0.82;
     static constexpr double fadeSeconds = 0.15;
     static constexpr double tickSeconds = 1.0 / 30;
-    static constexpr double orbLevel = 0.2;
+    static constexpr float orbLevel = 0.2f;
     static constexpr double orbPageSide = 96;
 
     static std::shared_ptr<QuickActionSelectionBeadView> make(AppOrbStyle style);
@@ -59,7 +59,7 @@ private:
     void movedToWindow(bool arrived);
     void followWindow();
 
-    CursorDictationOrbView orb_;
+    CursorDictationOrbView orb_{platform::Rect{}};
     std::shared_ptr<platform::Timer> animationTimer_;
     bool isReparenting_ = false;
     bool expanded_ = false;

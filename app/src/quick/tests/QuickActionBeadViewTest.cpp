@@ -27,9 +27,10 @@ using State = Panel::State;
 using A = QuickActionID;
 using Bead = QuickActionSelectionBeadView;
 
-class QuickActionBeadViewTest : public testing::AppUiTest {
+class QuickActionBeadViewTest : public testing::UiTestOn<testing::InstalledAppTest> {
 protected:
     void SetUp() override {
+        bundle.writeResource("cursor-orb/index.html", "<canvas></canvas>");
         for (auto action : allQuickActionIDs()) {
             QuickActionBarMetrics::widthCache()[action] = 80;
         }
@@ -70,7 +71,7 @@ TEST_F(QuickActionBeadViewTest, AWaterBeadRunsNoTimerAndFadesWithTheBar) {
     EXPECT_DOUBLE_EQ(bead.dropFade(), 0.15);
     clock.advance(1);
     EXPECT_FALSE(bead.isAnimating());
-    EXPECT_EQ(bead.orb().loads(), 0) << "the orb page is never loaded for a drop";
+    EXPECT_FALSE(bead.orb().webView()) << "the orb page is never loaded for a drop";
 
     desktop.workspace().setReduceMotion(true);
     bar.toggle();
@@ -84,16 +85,18 @@ TEST_F(QuickActionBeadViewTest, ALightBeadFeedsTheOrbWhileShownAndKeepsItThrough
     showBar();
     const Bead& bead = bar.selectionBead();
     ASSERT_TRUE(bead.isAnimating());
-    EXPECT_EQ(bead.orb().loadedMode(), CursorDictationOrbView::Mode::listening);
-    const int before = bead.orb().updates();
+    EXPECT_EQ(bead.orb().mode(), CursorOrbMode::dictation);
+    const auto page = bead.orb().webView();
+    ASSERT_TRUE(page) << "the listening page is loaded";
+    clock.advance(0.1);
+    const auto before = page->scripts().size();
     clock.advance(1);
-    EXPECT_NEAR(bead.orb().updates() - before, 30, 1) << "30 Hz";
-    EXPECT_EQ(bead.orb().lastLevel(), 0.2);
-    const int unloads = bead.orb().unloads();
+    EXPECT_NEAR(static_cast<double>(page->scripts().size() - before), 30, 1) << "30 Hz";
+    EXPECT_EQ(page->scripts().back(), "window.updateCursorOrb('listening', 0.2, false)");
     bar.expand();
     clock.runUntilIdle();
     EXPECT_TRUE(bead.isAnimating());
-    EXPECT_EQ(bead.orb().unloads(), unloads) << "moving into the bar unloads nothing";
+    EXPECT_EQ(bead.orb().webView(), page) << "moving into the bar unloads nothing";
     EXPECT_DOUBLE_EQ(bead.orb().presentationOpacity(), 1);
     bar.toggle();
     clock.runUntilIdle();
@@ -101,10 +104,10 @@ TEST_F(QuickActionBeadViewTest, ALightBeadFeedsTheOrbWhileShownAndKeepsItThrough
 
     bar.hide();
     EXPECT_FALSE(bead.isAnimating());
-    EXPECT_EQ(bead.orb().unloads(), unloads + 1);
-    const int stopped = bead.orb().updates();
+    EXPECT_FALSE(bead.orb().webView()) << "hiding unloads the page";
+    const auto stopped = page->scripts().size();
     clock.advance(1);
-    EXPECT_EQ(bead.orb().updates(), stopped);
+    EXPECT_EQ(page->scripts().size(), stopped);
 }
 
 TEST_F(QuickActionBeadViewTest, AStyleChangeRestylesTheShownBead) {
