@@ -12,6 +12,7 @@
 #include "quick/QuickActionPanelController.hpp"
 #include "quick/QuickActionSelectionBeadView.hpp"
 #include "quick/QuickActionSurfaceView.hpp"
+#include "quick/tests/QuickActionTestSelections.hpp"
 #include "settings/OrbStyle.hpp"
 #include "tests/support/AppUiTest.hpp"
 
@@ -34,12 +35,7 @@ protected:
         cache[A::improve] = 90;
         cache[A::translate] = 100;
         notes = launch("com.example.Notes", "Notes");
-        selection.text = "hello world";
-        selection.appName = "Notes";
-        selection.bundleID = "com.example.Notes";
-        selection.isEditable = true;
-        selection.anchor = {700, 500};
-        selection.detectionPath = "ax-text";
+        selection = testing::notesSelection("hello world");
     }
     void useStyle(AppOrbStyle style) {
         platform::Defaults::standard().set(std::string(OrbStyle::key),
