@@ -1,4 +1,5 @@
 #include "design/MarletTextPalette.hpp"
+#include "design/Water.hpp"
 #include "platform/desktop/Window.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/ui/Dump.hpp"
@@ -143,6 +144,26 @@ TEST_F(QuickActionBarViewsTest, ButtonsSitInTheLayoutAndRunTheirActionOnTheSelec
     ASSERT_EQ(bar.state(), State::message);
     EXPECT_NE(found("quick-action-message"), nullptr);
     EXPECT_EQ(bar.window()->frame().size, (platform::Size{286, 72}));
+}
+
+TEST_F(QuickActionBarViewsTest, AHoveredMoreButtonShowsTheFillAndBorderButNoTitle) {
+    showBar();
+    bar.expand();
+    clock.runUntilIdle();
+    const Water w = quickActionWater(ui::ColorScheme::light);
+    const std::string fill = "rounded-rectangle(7) (354, 6, 38, 32) fill=" +
+                             w.accentLine().resolve(ui::ColorScheme::light, {}).hex();
+    const std::string border =
+        "rounded-rectangle(7) (354, 6, 38, 32) border=" + w.wash().resolve(ui::ColorScheme::light, {}).hex() +
+        " width=0.5";
+    EXPECT_EQ(subtree("quick-action-more").find(fill), std::string::npos) << "no fill before the hover";
+    moveMouse(at(373, 22));
+    const std::string more = subtree("quick-action-more");
+    EXPECT_NE(more.find(fill), std::string::npos) << more;
+    EXPECT_NE(more.find(border), std::string::npos) << more;
+    EXPECT_EQ(more.find("text "), std::string::npos) << more;
+    moveMouse(at(300, 22));
+    EXPECT_EQ(subtree("quick-action-more").find(fill), std::string::npos) << "the hover ends";
 }
 
 TEST_F(QuickActionBarViewsTest, APressNeedsALiveControllerWithASelection) {
