@@ -1,6 +1,9 @@
 #include "platform/desktop/StandInApps.hpp"
+#include "platform/ui/ImageRenderer.hpp"
 #include "quick/QuickActionBarLayout.hpp"
 #include "quick/QuickActionBarMetrics.hpp"
+#include "quick/QuickActionBarView.hpp"
+#include "quick/QuickActionSelectionBeadView.hpp"
 #include "quick/QuickActionSelectionReader.hpp"
 #include "quick/QuickActionsController.hpp"
 #include "tests/support/BenchDesk.hpp"
@@ -95,5 +98,28 @@ void BarLayoutCached(benchmark::State& state) {
     }
 }
 BENCHMARK(BarLayoutCached);
+
+// The expanded bar laid out and drawn at scale 2, its button widths measured afresh or cached.
+void renderBenchBar(benchmark::State& state, bool measured) {
+    marlet::testing::BenchDesk desk;
+    auto bead = QuickActionSelectionBeadView::make(AppOrbStyle::water);
+    for (auto _ : state) {
+        if (measured) {
+            QuickActionBarMetrics::widthCache().clear();
+        }
+        const platform::Size size{QuickActionBarMetrics::barWidth(benchBar), QuickActionBarMetrics::height};
+        platform::ui::ImageRenderer renderer(
+            QuickActionBarView::assemble({}, benchBar, true, bead, {{0, 0}, size}));
+        benchmark::DoNotOptimize(renderer.render(size, 2));
+    }
+}
+void BarRenderMeasured(benchmark::State& state) {
+    renderBenchBar(state, true);
+}
+BENCHMARK(BarRenderMeasured);
+void BarRenderCached(benchmark::State& state) {
+    renderBenchBar(state, false);
+}
+BENCHMARK(BarRenderCached);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/TextKeyCommand.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -303,7 +304,7 @@ std::vector<WindowInfo> StandInApp::windowInfos() const {
     return out;
 }
 
-void StandInApp::handleMouseDown(Point location) {
+void StandInApp::handleMouseDown(Point location, int clickCount) {
     std::lock_guard lock(desktop_.modelMutex());
     auto node = fieldAt(location);
     auto field = std::dynamic_pointer_cast<TextField>(node);
@@ -311,7 +312,14 @@ void StandInApp::handleMouseDown(Point location) {
         return;
     }
     root_->setFocused(field);
-    field->select(AXRange{field->offsetAt(location), 0});
+    if (clickCount >= 2) {
+        // A double click selects the word of the character under the pointer.
+        const std::int64_t under = field->offsetAt({location.x - TextField::characterWidth / 2, location.y});
+        const std::int64_t start = field->wordBoundaryBefore(field->nextCharacter(under));
+        field->select(AXRange{start, std::max<std::int64_t>(field->wordBoundaryAfter(under) - start, 0)});
+    } else {
+        field->select(AXRange{field->offsetAt(location), 0});
+    }
     updateSecureInput();
 }
 

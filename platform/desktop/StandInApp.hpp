@@ -83,7 +83,7 @@ public:
     // The window server's side (no lock held by the caller). `done` runs once the key is handled,
     // which for a paste is after the pasteboard answered.
     void handleKeyEvent(const Event& event, std::function<void()> done);
-    void handleMouseDown(Point location);
+    void handleMouseDown(Point location, int clickCount = 1);
     bool hasWindowAt(Point location) const;
     std::vector<WindowInfo> windowInfos() const;
     void setActive(bool active);

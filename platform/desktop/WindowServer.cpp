@@ -244,7 +244,8 @@ void WindowServer::deliverMouse(const Event& event) {
         if (target && isMouseDown(event.type)) {
             desktop_.workspace().activate(*target);
             if (auto app = desktop_.workspace().app(*target)) {
-                app->handleMouseDown(event.location);
+                app->handleMouseDown(event.location,
+                                     static_cast<int>(event.field(EventField::mouseEventClickState)));
             }
         }
     }

@@ -103,5 +103,25 @@ TEST_F(TypingTest, KeysGoToTheFrontmostApplicationAndAClickFocusesAField) {
     EXPECT_EQ(second->value(), "abZcd");
 }
 
+TEST_F(TypingTest, ADoubleClickSelectsTheWordUnderThePointer) {
+    auto editor = launchTextEditor();
+    auto field = editor->addField(TextField::Options{.value = "one Twenty three"});
+    const Rect frame = *field->frame();
+    struct Case {
+        int character; // the click lands in the middle of this character
+        int clicks;
+        AXRange selected;
+    };
+    for (const Case& c : {Case{5, 2, {4, 6}}, Case{4, 2, {4, 6}}, Case{9, 2, {4, 6}}, Case{0, 2, {0, 3}},
+                          Case{13, 2, {11, 5}}, Case{15, 2, {11, 5}},
+                          Case{5, 1, {6, 0}}}) { // a single click lands on the nearest boundary
+        desktop.inputEvents().click(
+            Point{frame.origin.x + 4 + (c.character + 0.5) * TextField::characterWidth, frame.origin.y + 8},
+            MouseButton::left, c.clicks);
+        clock.runUntilIdle();
+        EXPECT_EQ(field->selection(), c.selected) << c.character << " x" << c.clicks;
+    }
+}
+
 } // namespace
 } // namespace marlet::platform

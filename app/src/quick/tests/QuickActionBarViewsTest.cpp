@@ -1,4 +1,5 @@
 #include "design/MarletTextPalette.hpp"
+#include "design/Water.hpp"
 #include "platform/desktop/Window.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/ui/Dump.hpp"
@@ -12,6 +13,7 @@
 #include "quick/QuickActionPanelController.hpp"
 #include "quick/QuickActionSelectionBeadView.hpp"
 #include "quick/QuickActionSurfaceView.hpp"
+#include "quick/tests/QuickActionTestSelections.hpp"
 #include "settings/OrbStyle.hpp"
 #include "tests/support/AppUiTest.hpp"
 
@@ -34,12 +36,7 @@ protected:
         cache[A::improve] = 90;
         cache[A::translate] = 100;
         notes = launch("com.example.Notes", "Notes");
-        selection.text = "hello world";
-        selection.appName = "Notes";
-        selection.bundleID = "com.example.Notes";
-        selection.isEditable = true;
-        selection.anchor = {700, 500};
-        selection.detectionPath = "ax-text";
+        selection = testing::notesSelection("hello world");
     }
     void useStyle(AppOrbStyle style) {
         platform::Defaults::standard().set(std::string(OrbStyle::key),
@@ -147,6 +144,26 @@ TEST_F(QuickActionBarViewsTest, ButtonsSitInTheLayoutAndRunTheirActionOnTheSelec
     ASSERT_EQ(bar.state(), State::message);
     EXPECT_NE(found("quick-action-message"), nullptr);
     EXPECT_EQ(bar.window()->frame().size, (platform::Size{286, 72}));
+}
+
+TEST_F(QuickActionBarViewsTest, AHoveredMoreButtonShowsTheFillAndBorderButNoTitle) {
+    showBar();
+    bar.expand();
+    clock.runUntilIdle();
+    const Water w = quickActionWater(ui::ColorScheme::light);
+    const std::string fill = "rounded-rectangle(7) (354, 6, 38, 32) fill=" +
+                             w.accentLine().resolve(ui::ColorScheme::light, {}).hex();
+    const std::string border =
+        "rounded-rectangle(7) (354, 6, 38, 32) border=" + w.wash().resolve(ui::ColorScheme::light, {}).hex() +
+        " width=0.5";
+    EXPECT_EQ(subtree("quick-action-more").find(fill), std::string::npos) << "no fill before the hover";
+    moveMouse(at(373, 22));
+    const std::string more = subtree("quick-action-more");
+    EXPECT_NE(more.find(fill), std::string::npos) << more;
+    EXPECT_NE(more.find(border), std::string::npos) << more;
+    EXPECT_EQ(more.find("text "), std::string::npos) << more;
+    moveMouse(at(300, 22));
+    EXPECT_EQ(subtree("quick-action-more").find(fill), std::string::npos) << "the hover ends";
 }
 
 TEST_F(QuickActionBarViewsTest, APressNeedsALiveControllerWithASelection) {

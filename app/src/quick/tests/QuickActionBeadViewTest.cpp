@@ -11,6 +11,7 @@
 #include "quick/QuickActionPanelController.hpp"
 #include "quick/QuickActionSelectionBeadView.hpp"
 #include "quick/QuickActionSurfaceView.hpp"
+#include "quick/tests/QuickActionTestSelections.hpp"
 #include "settings/OrbStyle.hpp"
 #include "tests/support/AppUiTest.hpp"
 
@@ -35,11 +36,7 @@ protected:
             QuickActionBarMetrics::widthCache()[action] = 80;
         }
         launch("com.example.Notes", "Notes");
-        selection.text = "hello";
-        selection.appName = "Notes";
-        selection.bundleID = "com.example.Notes";
-        selection.isEditable = true;
-        selection.anchor = {700, 500};
+        selection = testing::notesSelection("hello");
     }
     void useStyle(AppOrbStyle style) {
         platform::Defaults::standard().set(std::string(OrbStyle::key),

@@ -4,6 +4,7 @@
 #include "platform/desktop/Window.hpp"
 #include "quick/QuickActionBarMetrics.hpp"
 #include "quick/QuickActionSelectionReader.hpp"
+#include "quick/tests/QuickActionTestSelections.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "tests/support/AppTest.hpp"
 
@@ -24,12 +25,7 @@ protected:
             cache[action] = 80;
         }
         launch("com.example.Notes", "Notes");
-        selection.text = "hello world";
-        selection.appName = "Notes";
-        selection.bundleID = "com.example.Notes";
-        selection.isEditable = true;
-        selection.anchor = {700, 500};
-        selection.detectionPath = "ax-text";
+        selection = testing::notesSelection("hello world");
     }
     // The pointer, given in bottom-left screen coordinates.
     void pointAt(Point p) {

@@ -3,6 +3,7 @@
 #include "quick/QuickActionPanelController.hpp"
 #include "quick/QuickActionSelectionReader.hpp"
 #include "quick/QuickActionsController.hpp"
+#include "quick/tests/QuickActionTestSelections.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "tests/support/AppUiTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -32,13 +33,7 @@ protected:
             field->setValue(text);
             field->selectAll();
         });
-        std::optional<QuickActionSelection> got;
-        auto reader = std::make_shared<QuickActionSelectionReader>();
-        reader->read(std::nullopt, false, {},
-                     [&](std::optional<QuickActionSelection> s) { got = std::move(s); }, {500, 500});
-        clock.runUntilIdle();
-        EXPECT_TRUE(got);
-        return got.value_or(QuickActionSelection{});
+        return testing::readSelectionNow(clock);
     }
     static Json completed(const std::string& text) {
         return {{"text", text}, {"output_language", "ru"}, {"needs_confirmation", false}, {"warning", ""}};

@@ -6,6 +6,7 @@
 #include "quick/QuickActionSelectionReader.hpp"
 #include "quick/QuickActions.hpp"
 #include "quick/QuickActionsController.hpp"
+#include "quick/tests/QuickActionTestSelections.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,7 @@ protected:
     }
 
     // The selection as the bar would get it now.
-    QuickActionSelection readSelection() {
-        std::optional<QuickActionSelection> got;
-        auto reader = std::make_shared<QuickActionSelectionReader>();
-        reader->read(std::nullopt, false, {},
-                     [&](std::optional<QuickActionSelection> s) { got = std::move(s); }, {500, 500});
-        clock.runUntilIdle();
-        EXPECT_TRUE(got);
-        return got.value_or(QuickActionSelection{});
-    }
+    QuickActionSelection readSelection() { return testing::readSelectionNow(clock); }
     std::vector<std::string> shownMessages() const { return logLinesStarting("Quick Actions: copied"); }
     std::string pasteboardText() { return desktop.pasteboard().string().value_or(""); }
     QuickActionTransformResult rewritten(std::string text) {
