@@ -29,9 +29,13 @@ unsigned tarFileType(TarEntry::Kind kind) {
 
 } // namespace
 
-void writeTar(const std::filesystem::path& file, const std::vector<TarEntry>& entries) {
+void writeTar(const std::filesystem::path& file, const std::vector<TarEntry>& entries,
+              TarCompression compression) {
     archive* out = archive_write_new();
     archive_write_set_format_pax_restricted(out);
+    if (compression == TarCompression::gzip) {
+        archive_write_add_filter_gzip(out);
+    }
     archive_write_open_filename(out, file.c_str());
     for (const auto& e : entries) {
         archive_entry* entry = archive_entry_new();

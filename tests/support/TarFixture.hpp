@@ -15,7 +15,10 @@ struct TarEntry {
     std::string linkTarget{}; // a link's target
 };
 
-void writeTar(const std::filesystem::path& file, const std::vector<TarEntry>& entries);
+enum class TarCompression { none, gzip };
+
+void writeTar(const std::filesystem::path& file, const std::vector<TarEntry>& entries,
+              TarCompression compression = TarCompression::none);
 
 // The entries of an application bundle "Marlet.app" whose Info dictionary carries `version`.
 std::vector<TarEntry> bundleEntries(const std::string& version);

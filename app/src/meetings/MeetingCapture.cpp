@@ -11,6 +11,7 @@
 #include "meetings/live/MeetingLiveFeed.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/MeetingStore.hpp"
+#include "meetings/voices/VoiceSplitterInstaller.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -220,6 +221,14 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
     });
     Log::write("=== meeting recording start === folder «" + folder.name() + "», " +
                (session.isMicOnly() ? "MICROPHONE ONLY" : "two channels"));
+    if (!session.isMicOnly()) {
+        platform::DispatchQueue::main().async([] {
+            VoiceSplitterInstaller::shared()->install(
+                "a meeting started", VoiceSplitterArtifact::pinned(), VoiceSplitter::supportDirectory(),
+                VoiceSplitterManifest::files(), std::nullopt, VoiceSplitter::isSupportedSystem(),
+                platform::Defaults::standard(), {});
+        });
+    }
     return session;
 }
 
