@@ -126,6 +126,26 @@ std::optional<fs::path> executable(pid_t pid) {
     return error ? std::nullopt : std::optional(running);
 }
 
+std::optional<std::uint64_t> startTime(pid_t pid) {
+    auto stat = Files::read(procPath(pid, "stat"), maximumStatusBytes);
+    if (!stat) {
+        return std::nullopt;
+    }
+    // The command name in parentheses may hold blanks; the fields count from after its end.
+    std::size_t close = stat->rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::string_view rest = std::string_view(*stat).substr(close + 1);
+    std::size_t at = 0;
+    // starttime is field 22; fields 3 to 21 come before it.
+    for (int field = 3; field < 22; ++field) {
+        nextField(rest, at);
+    }
+    std::uint64_t start = 0;
+    return readInteger(nextField(rest, at), start) ? std::optional(start) : std::nullopt;
+}
+
 bool isOwnProcess(pid_t pid, const fs::path& executablePath) {
     if (!isOwnUser(pid)) {
         return false;

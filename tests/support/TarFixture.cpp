@@ -29,10 +29,11 @@ unsigned tarFileType(TarEntry::Kind kind) {
 
 } // namespace
 
-void writeTar(const std::filesystem::path& file, const std::vector<TarEntry>& entries, bool gzipped) {
+void writeTar(const std::filesystem::path& file, const std::vector<TarEntry>& entries,
+              TarCompression compression) {
     archive* out = archive_write_new();
     archive_write_set_format_pax_restricted(out);
-    if (gzipped) {
+    if (compression == TarCompression::gzip) {
         archive_write_add_filter_gzip(out);
     }
     archive_write_open_filename(out, file.c_str());

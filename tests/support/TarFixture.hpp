@@ -15,8 +15,10 @@ struct TarEntry {
     std::string linkTarget{}; // a link's target
 };
 
-// With `gzipped`, the archive goes through gzip as a ".tar.gz" does.
-void writeTar(const std::filesystem::path& file, const std::vector<TarEntry>& entries, bool gzipped = false);
+enum class TarCompression { none, gzip };
+
+void writeTar(const std::filesystem::path& file, const std::vector<TarEntry>& entries,
+              TarCompression compression = TarCompression::none);
 
 // The entries of an application bundle "Marlet.app" whose Info dictionary carries `version`.
 std::vector<TarEntry> bundleEntries(const std::string& version);

@@ -18,6 +18,7 @@
 #include "meetings/live/MeetingLiveFeed.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/MeetingStore.hpp"
+#include "meetings/voices/VoiceSplitterInstaller.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -234,6 +235,14 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
             if (alive->load() && session_ && session_->folder() == folder) {
                 MeetingParticipants::collect(MeetingStore::Folder{folder});
             }
+        });
+    }
+    if (!session.isMicOnly()) {
+        platform::DispatchQueue::main().async([] {
+            VoiceSplitterInstaller::shared()->install(
+                "a meeting started", VoiceSplitterArtifact::pinned(), VoiceSplitter::supportDirectory(),
+                VoiceSplitterManifest::files(), std::nullopt, VoiceSplitter::isSupportedSystem(),
+                platform::Defaults::standard(), {});
         });
     }
     return session;

@@ -1,20 +1,8 @@
 #include "meetings/MeetingDiarize.hpp"
 
-#include "common/Log.hpp"
-#include "platform/foundation/Defaults.hpp"
-
 #include <algorithm>
 
 namespace marlet::MeetingDiarize {
-
-// Least body: the voice splitter's tool is not installed or run yet, so the far side keeps one label.
-RunResult run(const std::filesystem::path&, bool) {
-    if (!platform::Defaults::standard().boolValue(enabledKey).value_or(true)) {
-        return {};
-    }
-    Log::write("meeting/voices: this build has no voice splitter - the far side keeps one label");
-    return {};
-}
 
 std::vector<Segment> keepVoices(const std::vector<Segment>& segments, const std::set<std::string>& speakers) {
     std::vector<Segment> kept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meetings/voices/VoiceSplitter.hpp"
+#include "meetings/voices/VoiceSplitterLedger.hpp"
 #include "meetings/windows/MeetingWord.hpp"
 
 #include <filesystem>
@@ -40,8 +42,55 @@ struct RunResult {
     bool splitRan = false;
 };
 
+// The tool's clustering threshold, passed as text.
+inline constexpr std::string_view threshold = "0.8";
+inline constexpr std::string_view outputName = "marlet-diar.json";
+// The developer's build of the tool: "<developer root>/release/<package>/.build/release/<tool>".
+inline constexpr std::string_view developerPackage = "voice-splitter";
+
+struct Tool {
+    std::string path;
+    bool bundled = false; // inside the application bundle, else a developer's build
+    bool operator==(const Tool&) const = default;
+};
+
+// What one run works with; `standard` gives the app's own.
+struct RunSetting {
+    std::optional<Tool> tool;
+    VoiceSplitterArtifact artifact;
+    std::filesystem::path support;
+    VoiceSplitterManifest::Files files;
+    bool supportedSystem = false;
+    platform::Defaults* defaults = nullptr;
+    VoiceSplitterBreaker breaker;
+    VoiceSplitter::RepairAction repair;
+    double deadline = 120;
+    bool deadlineFromRecording = true;
+
+    static RunSetting standard();
+};
+
+// The setting "meetingDiarize"; absent or not a Bool reads as on.
+bool enabled();
+std::filesystem::path bundleURL();
+std::optional<std::filesystem::path> toolInBundle(const std::filesystem::path& bundle);
+std::optional<std::string> developerToolPath();
+std::optional<Tool> tool();
+bool isReady();
+std::optional<std::string> readyToolPath();
+// 120 s and 5 % of the recording's length, at most 900 s.
+double deadline(double recordingSeconds);
+std::vector<std::string> arguments(const std::filesystem::path& recording,
+                                   const std::filesystem::path& output,
+                                   const std::optional<std::filesystem::path>& models);
+
 // Splits the recording's voices; `force` when the meeting was transcribed before.
+RunResult run(const std::filesystem::path& recording, bool force, const RunSetting& setting);
 RunResult run(const std::filesystem::path& recording, bool force);
+RunResult runWithDefaults(const std::filesystem::path& recording);
+std::optional<std::vector<Segment>> readOutput(const std::filesystem::path& runFolder, double startedUptime);
+std::optional<std::vector<Segment>> parse(const std::filesystem::path& file);
+std::optional<std::vector<Segment>> parseAndLog(const std::filesystem::path& file, double startedUptime);
 std::vector<Segment> clean(const std::vector<Segment>& segments, double minimumSeconds);
 std::vector<Segment> keepVoices(const std::vector<Segment>& segments, const std::set<std::string>& speakers);
 // "<base> 1" for the voice that spoke longest, then by first start, then by identifier.

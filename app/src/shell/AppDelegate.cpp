@@ -41,8 +41,8 @@
 #include "layout/LayoutReadiness.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/OwnFieldLayout.hpp"
-#include "meetings/VoiceSplitter.hpp"
 #include "meetings/store/MeetingStore.hpp"
+#include "meetings/voices/VoiceSplitter.hpp"
 #include "models/Downloader.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "models/UpdateCheck.hpp"
@@ -205,7 +205,7 @@ void AppDelegate::finishLaunching() {
     utility.async([folder = NativePilotAssets::folderURL()] {
         Downloader::sweepStaleTemporaries(folder, platform::Clock::active().now());
     });
-    utility.async([support = AppIdentity::supportDirectory()] { VoiceSplitter::stopLeftoverTools(support); });
+    utility.async([support = VoiceSplitter::supportDirectory()] { VoiceSplitter::cleanUpAtLaunch(support); });
     CodexRouteProbe::start(defaults, CodexRouteProbe::defaultProbe, CodexRouteProbe::defaultRetry);
     InstallerVolume::scheduleCheck();
     Health::start(healthEffects());

@@ -3,13 +3,12 @@
 #include "audio/DictationAudioDucking.hpp"
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
-#include "common/AppIdentity.hpp"
 #include "common/Log.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "dictation/RecordingHold.hpp"
 #include "input/tap/InputTap.hpp"
 #include "layout/LayoutAppStats.hpp"
-#include "meetings/VoiceSplitter.hpp"
+#include "meetings/voices/VoiceSplitter.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "polish/CorrectorManager.hpp"
 #include "quick/QuickActionsController.hpp"
@@ -42,8 +41,8 @@ SharedCleanup SharedCleanup::live() {
             },
         .stopVoiceSplitter =
             [] {
-                VoiceSplitter::stopRunningTools();
-                VoiceSplitter::removeTemporaryFolder(AppIdentity::supportDirectory());
+                VoiceSplitter::stopAll();
+                VoiceSplitter::removeTemporary(VoiceSplitter::supportDirectory());
             },
         .writeMonthlyStats = [] { MonthlyStatsStore::shared().write(); },
         .flushLayoutStats = [] { LayoutAppStats::shared().flush(); },

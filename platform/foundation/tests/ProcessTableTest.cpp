@@ -4,6 +4,8 @@
 #include "tests/support/PlatformTest.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <unistd.h>
 
 namespace marlet::platform {
 namespace {
@@ -19,6 +21,23 @@ TEST_F(ProcessTableTest, RowsKeepTheRestOfTheLineAsTheCommand) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (ProcessRow{301, 1, 204800, "/opt/Marlet.app/Contents/MacOS/whisper-server -m  x"}));
     EXPECT_EQ(rows[1], (ProcessRow{7, 2, 30, "fixup-daemon --port 5"}));
+}
+
+TEST_F(ProcessTableTest, AStartTimeNamesOneProcessAndAGoneOneHasNone) {
+    auto own = ProcessTable::startTime(::getpid());
+    ASSERT_TRUE(own);
+    Process::Options options;
+    options.executable = "/bin/sleep";
+    options.arguments = {"30"};
+    auto launched = Process::launch(options);
+    ASSERT_TRUE(launched);
+    pid_t pid = launched->process->processIdentifier();
+    auto child = ProcessTable::startTime(pid);
+    ASSERT_TRUE(child);
+    EXPECT_GE(*child, *own);
+    EXPECT_EQ(ProcessTable::startTime(pid), child);
+    launched->process->kill();
+    EXPECT_EQ(ProcessTable::startTime(std::numeric_limits<pid_t>::max()), std::nullopt) << "no such process";
 }
 
 TEST_F(ProcessTableTest, OnlyThisUsersProcessOfExactlyThatExecutableIsOwn) {

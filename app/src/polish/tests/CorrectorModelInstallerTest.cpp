@@ -58,7 +58,7 @@ protected:
                 {"fred_ct2_int8/tokenizer.json", Kind::file, "new tokenizer"}};
     }
     void writeArchive(const std::vector<testing::TarEntry>& entries) const {
-        testing::writeTar(archive(), entries, true);
+        testing::writeTar(archive(), entries, testing::TarCompression::gzip);
     }
     static std::string installedText() {
         return readWhole(installed() / "model.bin") + "|" + readWhole(installed() / "tokenizer.json");
