@@ -232,6 +232,17 @@ TEST_F(QuickPanelControllerTest, ThePanelClosesOnlyOnceThePointerIsAwayLongerTha
     EXPECT_FALSE(controller.isOpen());
 }
 
+TEST_F(QuickPanelControllerTest, ThePanelReachesSixPointsBeyondItsFrame) {
+    for (const auto& [beyond, stays] : {std::pair{5.0, true}, std::pair{7.0, false}}) {
+        openAtStatusItem();
+        const auto frame = window().frame();
+        pointAt({frame.maxX() + beyond, frame.minY() + 10});
+        wait(1);
+        EXPECT_EQ(controller.isOpen(), stays) << beyond << " points beyond";
+        controller.close("other");
+    }
+}
+
 TEST_F(QuickPanelControllerTest, WithAFlyoutShownThePointerAwayClosesAtOnce) {
     openAtStatusItem();
     pointAt(insidePanel());
