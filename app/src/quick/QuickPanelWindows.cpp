@@ -9,6 +9,7 @@
 #include "quick/FlyoutView.hpp"
 #include "quick/QuickFlyoutPanel.hpp"
 #include "quick/QuickMenuCompactMetrics.hpp"
+#include "quick/QuickMenuSections.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "quick/QuickPanelControllerSupport.hpp"
 #include "quick/QuickPanelView.hpp"
@@ -22,32 +23,8 @@ namespace {
 
 constexpr platform::Size quickPanelWindowInitialSize{388, 400};
 
-std::string_view quickFlyoutKindName(std::optional<QuickPanelState::FlyoutKind> kind) {
-    using Kind = QuickPanelState::FlyoutKind;
-    if (!kind) {
-        return "none";
-    }
-    switch (*kind) {
-    case Kind::history:
-        return "history";
-    case Kind::cloudActions:
-        return "cloudActions";
-    case Kind::clips:
-        return "clips";
-    case Kind::meetings:
-        return "meetings";
-    case Kind::recordMeeting:
-        return "recordMeeting";
-    case Kind::keepAwake:
-        return "keepAwake";
-    case Kind::quickSettings:
-        return "quickSettings";
-    case Kind::power:
-        return "power";
-    case Kind::feedback:
-        return "feedback";
-    }
-    return "none";
+std::string_view panelFrameFlyoutName(std::optional<QuickPanelState::FlyoutKind> kind) {
+    return kind ? QuickMenuSections::rawName(*kind) : "none";
 }
 
 platform::ui::LayoutDirection quickPanelDirection() {
@@ -158,20 +135,8 @@ void QuickPanelController::renewModelSubscriptions() {
 
 platform::ui::HostingWindow& QuickPanelController::ensurePanelWindow(const platform::Screen& screen) {
     if (!win_) {
-        platform::Window::Options options;
-        options.frame = {{0, 0}, quickPanelWindowInitialSize};
-        options.panel = true;
-        options.nonactivating = true;
-        options.canBecomeMain = false;
-        options.level = platform::WindowLevel::statusBar;
-        options.collectionBehavior = floatingPanelCollectionBehavior;
-        platform::ui::HostingWindow::Style style;
-        style.opaque = false;
-        style.backgroundColor = platform::ui::Color::clear();
-        style.hasShadow = false;
-        style.hidesOnDeactivate = false;
-        style.acceptsFirstMouse = true;
-        win_ = platform::ui::HostingWindow::make(std::move(options), platform::ui::View(), style);
+        win_ = platform::ui::HostingWindow::make(quickPanelWindowOptions(quickPanelWindowInitialSize),
+                                                 platform::ui::View(), quickPanelWindowStyle());
         win_->window().setBecomesKeyOnlyIfNeeded(true);
         win_->window().setAcceptsMouseMovedEvents(true);
         wireModel();
@@ -254,7 +219,7 @@ void QuickPanelController::relayout(std::string_view reason) {
                 "flyout %@",
                 {std::string(reason), whole(old.size.width), whole(old.size.height), whole(next.size.width),
                  whole(next.size.height), edge, anchorY, edge - anchorY,
-                 std::string(quickFlyoutKindName(state_->flyout().get()))});
+                 std::string(panelFrameFlyoutName(state_->flyout().get()))});
         });
     }
     if (state_->flyout().get()) {
@@ -370,7 +335,7 @@ void QuickPanelController::layoutFlyoutWindow() {
             using QuickPanelSupport::whole;
             return formatString(
                 "panel/list: %@, separate window %lldx%lld at (%lld, %lld); main %lldx%lld without resize",
-                {std::string(quickFlyoutKindName(k)), whole(frame.size.width), whole(frame.size.height),
+                {std::string(QuickMenuSections::rawName(k)), whole(frame.size.width), whole(frame.size.height),
                  whole(frame.minX()), whole(frame.minY()), whole(panel.size.width),
                  whole(panel.size.height)});
         });
