@@ -1,4 +1,5 @@
 #include "clipboard/ClipboardManager.hpp"
+#include "quick/QuickPanelController.hpp"
 #include "quick/QuickPanelState.hpp"
 #include "quick/UnfoldShape.hpp"
 #include "tests/support/BenchDesk.hpp"
@@ -64,5 +65,29 @@ void AimTriangleAlone(benchmark::State& state) {
     }
 }
 BENCHMARK(AimTriangleAlone);
+
+// A relayout of an open panel whose band is unchanged: the root view is measured and kept.
+void RelayoutOpenPanel(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    QuickPanelController controller;
+    controller.statusItemClick(*desk.desktop.screens().mainScreen(), {{1200, 950}, {30, 24}});
+    for (auto _ : state) {
+        controller.relayout("bench");
+    }
+    controller.close("other");
+}
+BENCHMARK(RelayoutOpenPanel);
+
+// Baseline: opening the open panel again, which reloads the model before the same relayout.
+void ReopenOpenPanel(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    QuickPanelController controller;
+    controller.statusItemClick(*desk.desktop.screens().mainScreen(), {{1200, 950}, {30, 24}});
+    for (auto _ : state) {
+        controller.open();
+    }
+    controller.close("other");
+}
+BENCHMARK(ReopenOpenPanel);
 
 } // namespace

@@ -14,6 +14,7 @@ Screen Screens::builtInDisplay() {
     screen.visibleFrame = Rect{{0, 0}, {1512, 945}};
     screen.auxiliaryTopLeftArea = Rect{{0, 945}, {662, 37}};
     screen.auxiliaryTopRightArea = Rect{{850, 945}, {662, 37}};
+    screen.safeAreaTopInset = 37;
     return screen;
 }
 

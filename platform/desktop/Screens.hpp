@@ -21,6 +21,8 @@ struct Screen {
     // The parts of the top edge beside a camera housing; none on screens without one.
     std::optional<Rect> auxiliaryTopLeftArea;
     std::optional<Rect> auxiliaryTopRightArea;
+    // The height at the top that the camera housing keeps from content; 0 on screens without one.
+    double safeAreaTopInset = 0;
 
     bool operator==(const Screen&) const = default;
 };

@@ -127,6 +127,7 @@ bool Window::canBecomeMain() const {
 }
 
 bool Window::ignoresMouseEvents() const {
+    std::lock_guard lock(owner_.mutex_);
     return options_.ignoresMouseEvents;
 }
 
@@ -150,6 +151,45 @@ bool Window::takesMouseAt(Point screenPoint) const {
     }
     const Point local{screenPoint.x - options_.frame.minX(), screenPoint.y - options_.frame.minY()};
     return std::ranges::any_of(*mouseRegion_, [&](const Rect& rect) { return rect.contains(local); });
+}
+
+void Window::setIgnoresMouseEvents(bool ignores) {
+    std::lock_guard lock(owner_.mutex_);
+    options_.ignoresMouseEvents = ignores;
+}
+
+bool Window::acceptsMouseMovedEvents() const {
+    std::lock_guard lock(owner_.mutex_);
+    return acceptsMouseMoved_;
+}
+
+void Window::setAcceptsMouseMovedEvents(bool accepts) {
+    std::lock_guard lock(owner_.mutex_);
+    acceptsMouseMoved_ = accepts;
+}
+
+void Window::addChildWindow(const std::shared_ptr<Window>& child) {
+    Windows::Notes notes;
+    {
+        std::lock_guard lock(owner_.mutex_);
+        std::erase_if(children_, [&](const auto& c) { return c.expired() || c.lock() == child; });
+        children_.push_back(child);
+        if (visible_ && child->visible_) {
+            owner_.orderFront(*child, false, notes);
+        }
+    }
+    owner_.post(std::move(notes));
+}
+
+std::vector<std::shared_ptr<Window>> Window::childWindows() const {
+    std::lock_guard lock(owner_.mutex_);
+    std::vector<std::shared_ptr<Window>> children;
+    for (const auto& c : children_) {
+        if (auto child = c.lock()) {
+            children.push_back(std::move(child));
+        }
+    }
+    return children;
 }
 
 bool Window::isVisible() const {

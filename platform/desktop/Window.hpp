@@ -75,6 +75,13 @@ public:
     std::optional<std::vector<Rect>> mouseRegion() const;
     void setMouseRegion(std::optional<std::vector<Rect>> region);
     bool takesMouseAt(Point screenPoint) const; // bottom-left screen coordinates
+    void setIgnoresMouseEvents(bool ignores);
+    // Whether pointer moves over the window reach it as events while it is not key.
+    bool acceptsMouseMovedEvents() const;
+    void setAcceptsMouseMovedEvents(bool accepts);
+    // A child window stays in front of its parent and leaves the screen with it.
+    void addChildWindow(const std::shared_ptr<Window>& child);
+    std::vector<std::shared_ptr<Window>> childWindows() const;
     // A panel's key acceptance may change while it is shown.
     void setCanBecomeKey(bool can);
     // A panel that becomes key only when a view in it needs the keyboard.
@@ -119,6 +126,8 @@ private:
     bool closed_ = false;
     bool covered_ = false;
     bool becomesKeyOnlyIfNeeded_ = false;
+    bool acceptsMouseMoved_ = false;
+    std::vector<std::weak_ptr<Window>> children_;
     double alpha_ = 1;
     Size minSize_{};
     std::optional<std::vector<Rect>> mouseRegion_;

@@ -71,6 +71,13 @@ void Windows::orderFront(Window& window, bool makeKey, Notes& notes) {
     auto at = std::find_if(order_.begin(), order_.end(),
                            [&](const auto& w) { return w->options_.level <= window.options_.level; });
     order_.insert(at, shared);
+    for (const auto& c : window.children_) {
+        auto child = c.lock();
+        if (child && child->visible_ && !child->closed_) {
+            std::erase(order_, child);
+            order_.insert(std::find(order_.begin(), order_.end(), shared), child);
+        }
+    }
     if (makeKey && window.canBecomeKey()) {
         this->makeKey(window, notes);
         if (window.canBecomeMain()) {
@@ -82,6 +89,11 @@ void Windows::orderFront(Window& window, bool makeKey, Notes& notes) {
 
 void Windows::orderOut(Window& window, Notes& notes) {
     window.visible_ = false;
+    for (const auto& c : window.children_) {
+        if (auto child = c.lock(); child && child->visible_) {
+            orderOut(*child, notes);
+        }
+    }
     if (key_.lock().get() == &window) {
         resignKey(notes);
     }

@@ -289,6 +289,14 @@ void DropPresence::bringToFront() {
     }
 }
 
+void DropPresence::raiseVisibleWindows() {
+    for (auto& slot : slots_) {
+        if (slot.win && slot.win->isVisible()) {
+            slot.win->orderFrontRegardless();
+        }
+    }
+}
+
 void DropPresence::followStatusItem() {
     const auto anchor = pending_ != DropState::idle ? statusItemAnchor() : std::nullopt;
     if (!anchor) {

@@ -63,6 +63,8 @@ public:
     void setState(DropState state, bool particleOnly, bool cloud);
     void setOnboardingWelcomeActive(bool active);
     void bringToFront();
+    // Orders every visible drop window front again, above a panel just shown.
+    void raiseVisibleWindows();
     void rebuild();
     std::optional<std::size_t> slotUnderMouse() const;
     void checkAnchors();

@@ -4,22 +4,31 @@
 
 namespace marlet {
 
-QuickFlyoutPanel::QuickFlyoutPanel(platform::ui::View content) {
+platform::Window::Options quickPanelWindowOptions(platform::Size size) {
     platform::Window::Options options;
-    options.frame = {{0, 0}, initialSize};
+    options.frame = {{0, 0}, size};
     options.panel = true;
     options.nonactivating = true;
-    options.canBecomeKey = false;
     options.canBecomeMain = false;
     options.level = platform::WindowLevel::statusBar;
     options.collectionBehavior = floatingPanelCollectionBehavior;
+    return options;
+}
+
+platform::ui::HostingWindow::Style quickPanelWindowStyle() {
     platform::ui::HostingWindow::Style style;
     style.opaque = false;
     style.backgroundColor = platform::ui::Color::clear();
     style.hasShadow = false;
     style.hidesOnDeactivate = false;
     style.acceptsFirstMouse = true;
-    hosting_ = platform::ui::HostingWindow::make(std::move(options), std::move(content), style);
+    return style;
+}
+
+QuickFlyoutPanel::QuickFlyoutPanel(platform::ui::View content) {
+    auto options = quickPanelWindowOptions(initialSize);
+    options.canBecomeKey = false;
+    hosting_ = platform::ui::HostingWindow::make(std::move(options), std::move(content), quickPanelWindowStyle());
     hosting_->window().setBecomesKeyOnlyIfNeeded(true);
     hosting_->cancelOperationHandler = [this] {
         if (onEscape) {

@@ -25,12 +25,13 @@ Point aimMinus(Point a, Point b) {
     return {a.x - b.x, a.y - b.y};
 }
 
-double aimMidX(const Rect& r) {
-    return (r.minX() + r.maxX()) / 2;
+// Twice the centre: the sides are told apart by comparing centres, which halving both would not change.
+double aimTwiceMidX(const Rect& r) {
+    return r.minX() + r.maxX();
 }
 
-double aimMidY(const Rect& r) {
-    return (r.minY() + r.maxY()) / 2;
+double aimTwiceMidY(const Rect& r) {
+    return r.minY() + r.maxY();
 }
 
 // The destination's edge that faces the source.
@@ -67,9 +68,9 @@ Side side(const Geometry& g) {
         return Side::noSide;
     }
     if (horizontalGap > verticalGap) {
-        return aimMidX(d) > aimMidX(s) ? Side::right : Side::left;
+        return aimTwiceMidX(d) > aimTwiceMidX(s) ? Side::right : Side::left;
     }
-    return aimMidY(s) < aimMidY(d) ? Side::up : Side::down;
+    return aimTwiceMidY(s) < aimTwiceMidY(d) ? Side::up : Side::down;
 }
 
 bool inTriangle(const Geometry& g, Point point, Point apex) {

@@ -1,6 +1,8 @@
 #include "quick/QuickPanelState.hpp"
 
 #include "clipboard/ClipboardManager.hpp"
+#include "common/DictationHistoryNotification.hpp"
+#include "dictation/DictationHistory.hpp"
 #include "feedback/FeedbackFormSession.hpp"
 #include "meetings/MeetingAfterStop.hpp"
 #include "meetings/MeetingCapture.hpp"
@@ -8,6 +10,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/Thread.hpp"
 
 #include <utility>
 
@@ -22,7 +25,22 @@ void quickPanelRunOnMainAfter(std::shared_ptr<platform::WorkItem> item, double d
 
 QuickPanelState::QuickPanelState(ClipboardManager& clipboard)
     : flyoutCloseScheduler(quickPanelRunOnMainAfter), flyoutAimScheduler(quickPanelRunOnMainAfter),
-      feedbackSession(FeedbackFormSession::shared()), clipboard_(clipboard) {}
+      feedbackSession(FeedbackFormSession::shared()), clipboard_(clipboard) {
+    historyObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        std::string(dictationHistoryDidChangeNotification),
+        [alive = std::weak_ptr(alive_), this](const platform::Notification&) {
+            auto reload = [alive, this] {
+                if (alive.lock()) {
+                    reloadHistory();
+                }
+            };
+            if (platform::Thread::isMainThread()) {
+                reload();
+            } else {
+                platform::DispatchQueue::main().async(std::move(reload));
+            }
+        });
+}
 
 // Work still scheduled must find nothing to do.
 QuickPanelState::~QuickPanelState() {
@@ -31,10 +49,17 @@ QuickPanelState::~QuickPanelState() {
 }
 
 void QuickPanelState::refresh() {
+    reloadHistory();
     clips.set(clipboard_.menuItems());
     refreshMeetings(platform::Clock::active().now());
     shortcutHintVisible.set(
         !platform::Defaults::standard().boolValue(shortcutHintDismissedKey).value_or(false));
+}
+
+void QuickPanelState::reloadHistory() {
+    history.set(DictationHistory::items());
+    lastDictation.set(
+        DictationHistory::firstPasteable(DictationHistory::snapshot(), DictationHistory::isEnabled()));
 }
 
 QuickPanelReadiness QuickPanelState::effectiveReadiness() const {
@@ -76,7 +101,12 @@ void QuickPanelState::refreshMeetings(platform::Date now) {
 }
 
 platform::Point QuickPanelState::aimPointer() const {
-    return flyoutAimPointer ? flyoutAimPointer() : platform::Desktop::current().inputEvents().mouseLocation();
+    if (flyoutAimPointer) {
+        return flyoutAimPointer();
+    }
+    // The aim's rectangles are window frames, with the bottom-left origin.
+    auto& desktop = platform::Desktop::current();
+    return desktop.screens().flipped(desktop.inputEvents().mouseLocation());
 }
 
 double QuickPanelState::aimNow() const {

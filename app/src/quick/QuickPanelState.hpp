@@ -2,6 +2,7 @@
 
 #include "clipboard/ClipboardListState.hpp"
 #include "platform/desktop/Geometry.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/Date.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/ui/Published.hpp"
@@ -26,8 +27,8 @@ class FeedbackService;
 struct FeedbackFormSnapshot;
 
 // What the quick panel shows, and which flyout is open beside its card. Main thread.
-// Least body: of the panel's lists and switches only the clipboard history, the meetings and the
-// shortcut hint are reloaded yet.
+// Least body: of the panel's lists and switches only the recent dictations, the clipboard history, the
+// meetings and the shortcut hint are reloaded yet.
 class QuickPanelState : public ClipboardListState {
 public:
     enum class FlyoutKind {
@@ -84,7 +85,13 @@ public:
     const platform::ui::Published<Kinds>& flyout() const { return flyout_; }
     void setFlyout(Kinds kind);
 
+    // Recent dictations, newest first, and the one insert-last would paste; a change of the history,
+    // told from any thread, reloads them on the main thread.
+    platform::ui::Published<std::vector<std::string>> history;
     platform::ui::Published<std::optional<std::string>> lastDictation;
+    void reloadHistory();
+    // The end-of-call offer card; the controller's to write.
+    platform::ui::Published<bool> meetingEndOffer{false};
     platform::ui::Published<bool> insertLastHover{false};
     platform::ui::Published<bool> powerShowsDurations{false};
 
@@ -177,6 +184,7 @@ private:
     std::map<FlyoutKind, platform::Rect> tileFrames_;
     std::map<FlyoutKind, std::vector<platform::Rect>> flyoutAimTriggerFrames_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::NotificationCenter::Token historyObserver_;
 };
 
 } // namespace marlet

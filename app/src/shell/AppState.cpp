@@ -69,9 +69,18 @@ AppState::AppState() {
         .installStatusItem = [this] { installStatusItem(); },
         .removeStatusItem = [this] { removeStatusItem(); },
         .installHoverZones =
-            [](PresenceStyle style) { QuickPanelController::shared().installPresenceHoverZones(style); },
-        .removeHoverZones = [] { QuickPanelController::shared().removePresenceHoverZones(); },
+            [](PresenceStyle style) {
+                if (const auto placement = PresenceStyles::placement(style)) {
+                    QuickPanelController::shared().installHoverZones(*placement);
+                }
+            },
+        .removeHoverZones = [] { QuickPanelController::shared().removeHoverZones(); },
     });
+    QuickPanelController::shared().rememberFrontApp = [this, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired()) {
+            rememberFrontAppBeforeMenu();
+        }
+    };
 }
 
 void AppState::observeLowerAreas() {
@@ -173,7 +182,11 @@ void AppState::statusItemClicked() {
     }
     rememberFrontAppBeforeMenu();
     if (item_) {
-        QuickPanelController::shared().toggleAtStatusItem(item_->buttonFrame());
+        const auto button = item_->buttonFrame();
+        const platform::Point centre{button.minX() + button.size.width / 2,
+                                     button.minY() + button.size.height / 2};
+        QuickPanelController::shared().statusItemClick(
+            platform::Desktop::current().screens().screenContaining(centre), button);
     }
 }
 
