@@ -2,6 +2,7 @@
 
 #include "platform/audio/Audio.hpp"
 #include "platform/audio/ProcessTaps.hpp"
+#include "screenreply/WindowOCR.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -62,8 +63,8 @@ TEST_F(MeetingParticipantsCollectTest, EachFailureEndsTheCollectionWithOneLine) 
     clock.runUntilIdle();
     EXPECT_THAT(logLinesStarting("meeting/names:"),
                 ElementsAre("meeting/names: call app not recognized - no snapshot",
-                            "meeting/names: window snapshot failed - window recognition is not available in "
-                            "this build"));
+                            "meeting/names: window snapshot failed - " +
+                                WindowOCR::Failure{WindowOCR::FailureKind::noPermission, ""}.errorDescription()));
 }
 
 } // namespace
