@@ -111,7 +111,7 @@ TEST_F(CorrectorModelInstallerTest, ABadArchiveLeavesTheModelByteForByte) {
          {{"other", Kind::folder}, {"other/model.bin", Kind::file, "w"}},
          "archive has no model.bin — these are not corrector weights"},
         {"parent member", {{"fred_ct2_int8/../../escaped", Kind::file, "x"}}, ""},
-        {"absolute member", {{"/tmp/escaped", Kind::file, "x"}}, ""},
+        {"absolute member", {{(home() / "escaped").string(), Kind::file, "x"}}, ""},
         {"link",
          {{"fred_ct2_int8", Kind::folder},
           {"fred_ct2_int8/model.bin", Kind::symbolicLink, "", "/etc/passwd"}},
