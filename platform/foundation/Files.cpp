@@ -423,6 +423,11 @@ bool Files::isDirectory(const fs::path& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool Files::isExecutableFile(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 FileResult<std::vector<std::string>> Files::list(const fs::path& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {

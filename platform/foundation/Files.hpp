@@ -118,6 +118,8 @@ public:
     static bool exists(const std::filesystem::path& path);
     // Whether `path` is a folder or a link to one.
     static bool isDirectory(const std::filesystem::path& path);
+    // Whether a regular file, or a link to one, that this process may run is at `path`.
+    static bool isExecutableFile(const std::filesystem::path& path);
     // Entry names of a folder, sorted.
     static FileResult<std::vector<std::string>> list(const std::filesystem::path& folder);
     // Bytes an ordinary user may still write on the volume that holds `path`.

@@ -2,8 +2,6 @@
 
 #include <set>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace marlet::CodexExecutable {
@@ -25,11 +23,6 @@ std::optional<std::string> codexVariable(const platform::Environment::Variables&
 }
 
 } // namespace
-
-bool isExecutableFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 std::optional<std::string> locate() {
     return locateIn(platform::Environment::current().all());

@@ -45,10 +45,6 @@ void correctorPause(double seconds) {
     (void)never.waitFor(seconds);
 }
 
-bool isExecutableFile(const std::filesystem::path& path) {
-    return ::access(path.c_str(), X_OK) == 0 && !platform::Files::isDirectory(path);
-}
-
 struct EngineOnce {
     std::once_flag flag;
     std::optional<CorrectorEngine> engine;
@@ -81,12 +77,13 @@ std::string_view correctorReadinessName(CorrectorReadiness readiness) {
 
 std::optional<CorrectorEngine> CorrectorEngine::discover() {
     const auto bundled = platform::Bundle::main().bundlePath() / "Contents/MacOS/fixup-daemon";
-    if (isExecutableFile(bundled)) {
+    if (platform::Files::isExecutableFile(bundled)) {
         return CorrectorEngine{Kind::bundled, bundled.string(), {}};
     }
     const auto interpreter = DeveloperRoot::appending("corrector/venv_ct2/bin/python");
     const auto script = DeveloperRoot::appending("corrector/server_ct2.py");
-    if (interpreter && script && isExecutableFile(*interpreter) && platform::Files::exists(*script)) {
+    if (interpreter && script && platform::Files::isExecutableFile(*interpreter) &&
+        platform::Files::exists(*script)) {
         return CorrectorEngine{Kind::dev, *interpreter, *script};
     }
     return std::nullopt;

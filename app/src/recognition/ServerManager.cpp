@@ -49,10 +49,6 @@ long long millisecondsSince(double start) {
     return static_cast<long long>((uptime() - start) * 1000);
 }
 
-bool isExecutable(const std::string& path) {
-    return ::access(path.c_str(), X_OK) == 0 && !platform::Files::isDirectory(path);
-}
-
 std::string bundleFolder() {
     return platform::Bundle::main().bundlePath().string();
 }
@@ -87,11 +83,11 @@ ServerManager& ServerManager::shared() {
 
 std::string ServerManager::binaryPath() {
     std::string bundled = bundleFolder() + "/Contents/MacOS/whisper-server";
-    if (isExecutable(bundled)) {
+    if (platform::Files::isExecutableFile(bundled)) {
         return bundled;
     }
     if (auto developer = DeveloperRoot::appending("release/whisper-server");
-        developer && isExecutable(*developer)) {
+        developer && platform::Files::isExecutableFile(*developer)) {
         return *developer;
     }
     return bundled;

@@ -232,6 +232,17 @@ TEST_F(FilesTest, AnExclusiveMoveNeverReplacesAndStatusDoesNotFollowLinks) {
     EXPECT_EQ(Files::status(to)->modifiedNanoseconds, FileIdentity::of(to).modifiedNanoseconds);
 }
 
+TEST_F(FilesTest, AnExecutableFileIsARegularFileThisProcessMayRun) {
+    const auto file = temporaryFolder_.path() / "tool";
+    std::ofstream(file) << "#!/bin/sh\n";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(Files::isExecutableFile(file));
+    fs::permissions(file, fs::perms::owner_all);
+    EXPECT_TRUE(Files::isExecutableFile(file));
+    EXPECT_FALSE(Files::isExecutableFile(temporaryFolder_.path())) << "a folder";
+    EXPECT_FALSE(Files::isExecutableFile(file.string() + "-missing"));
+}
+
 TEST_F(FilesTest, SetAsideKeepsEveryEarlierCopy) {
     fs::path file = home.path() / "domain.json";
     ASSERT_TRUE(Files::createPrivate(file, "first"));

@@ -1,9 +1,6 @@
 #include "ai/CodexExecutable.hpp"
 
-#include "tests/support/TempHome.hpp"
-
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -66,20 +63,6 @@ TEST(CodexExecutableTest, TheFirstCandidateThatPassesIsTheAnswer) {
                                         [](const std::string& path) { return path == "/b/codex"; }),
               "/b/codex")
         << "an override that does not run leaves the search going";
-}
-
-class CodexExecutableFileTest : public testing::TempHomeTest {};
-
-TEST_F(CodexExecutableFileTest, OnlyAnExecutableRegularFilePasses) {
-    const auto file = (temporaryFolder_.path() / "codex").string();
-    std::ofstream(file) << "#!/bin/sh\n";
-    std::filesystem::permissions(file,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_FALSE(CodexExecutable::isExecutableFile(file));
-    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-    EXPECT_TRUE(CodexExecutable::isExecutableFile(file));
-    EXPECT_FALSE(CodexExecutable::isExecutableFile(temporaryFolder_.path().string())) << "a folder";
-    EXPECT_FALSE(CodexExecutable::isExecutableFile(file + "-missing"));
 }
 
 } // namespace

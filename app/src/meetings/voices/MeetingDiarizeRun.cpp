@@ -27,11 +27,6 @@ inline constexpr double diarizeKillGrace = 5;
 // The tool's answer lists segments; anything near this size is not its answer.
 inline constexpr std::size_t diarizeOutputLimit = 64 << 20;
 
-bool isExecutableFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
-}
-
 RunResult runDeveloperTool(const fs::path& recording, const Tool& tool, double deadline, double started) {
     const auto output =
         Files::temporaryDirectory() / ("marlet-diar-" + platform::Crypto::uuidString() + ".json");
@@ -93,7 +88,7 @@ fs::path bundleURL() {
 
 std::optional<fs::path> toolInBundle(const fs::path& bundle) {
     auto path = bundle / VoiceSplitter::toolPathInBundle;
-    return isExecutableFile(path) ? std::optional(path) : std::nullopt;
+    return platform::Files::isExecutableFile(path) ? std::optional(path) : std::nullopt;
 }
 
 std::optional<std::string> developerToolPath() {
@@ -105,7 +100,7 @@ std::optional<Tool> tool() {
     if (auto bundled = toolInBundle(bundleURL())) {
         return Tool{bundled->string(), true};
     }
-    if (auto developer = developerToolPath(); developer && isExecutableFile(*developer)) {
+    if (auto developer = developerToolPath(); developer && platform::Files::isExecutableFile(*developer)) {
         return Tool{*developer, false};
     }
     return std::nullopt;
@@ -114,7 +109,7 @@ std::optional<Tool> tool() {
 bool isReady() {
     if (!toolInBundle(bundleURL())) {
         auto developer = developerToolPath();
-        return developer && isExecutableFile(*developer);
+        return developer && platform::Files::isExecutableFile(*developer);
     }
     return VoiceSplitter::isSupportedSystem() &&
            VoiceSplitter::installedModels(VoiceSplitterArtifact::pinned(), VoiceSplitter::supportDirectory());
