@@ -66,6 +66,10 @@ public:
     // The field takes accessibility range writes, and the frontmost application counts as one where
     // synthetic keys are unreliable.
     bool forceAXDelivery = false;
+    // Answers polish requests in place of the correction server, `correctorDelay` seconds later;
+    // consulted whenever a stage is current, on or off.
+    std::function<std::optional<std::string>(const std::string&)> corrector;
+    double correctorDelay = 0.1;
 
     // The input-source model: the selected source, what the source query answers instead, how many
     // keystrokes the keyboard's own source lags behind a selection, the source keys are read in, and

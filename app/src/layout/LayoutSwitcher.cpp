@@ -159,10 +159,6 @@ bool LayoutSwitcher::spellGuessEnabled() const {
     return platform::Defaults::standard().boolValue(SPELL_GUESS_KEY).value_or(false);
 }
 
-// Least body: the polish key's tap is not recognised yet, so no polish waits to be cancelled.
-void LayoutSwitcher::handlePolishTap() {}
-void LayoutSwitcher::resetPolishTap() {}
-void LayoutSwitcher::cancelPendingPolish(const std::string&) {}
 // Least body: live polishing is not built yet, so nothing waits to be cancelled.
 void LayoutSwitcher::cancelLivePolish() {}
 

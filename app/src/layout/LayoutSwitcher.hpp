@@ -885,8 +885,21 @@ public:
     std::map<std::string, LayoutSwitcherRecords::PendingManualLesson, std::less<>> pendingManualLessons;
     void handleRightShift(bool down, bool polishBound, bool otherShiftHeld);
     void noteKeyBetweenShifts();
+    // The polish key: a press shorter than 0.4 s with no key between is a tap; a tap schedules the
+    // polish 0.3 s later and a second tap within that time cancels it. Polish sits above the
+    // switcher, so what a tap starts comes through the hooks the shell gives.
+    static constexpr double polishTapWindow = 0.4;
+    static constexpr double polishTapDelay = 0.3;
+    struct PolishHooks {
+        std::function<bool()> dictationCaptureActive;
+        std::function<void()> tapped;  // every tap that schedules a polish, before the delay
+        std::function<void()> gesture; // the scheduled polish runs
+    };
+    PolishHooks polishHooks;
+    std::optional<double> lastROption;
+    std::shared_ptr<platform::WorkItem> pendingPolish;
+    void notePolishKeyDown();
     void handlePolishTap();
-    void resetPolishTap();
     void cancelPendingPolish(const std::string& reason);
     void handleDoubleShift();
     std::optional<ManualOwnRecord> manualOwnRecord(bool liveWord, bool editMode);

@@ -58,7 +58,7 @@ Routing routeRightShift(LayoutSwitcher& switcher, const RoutedEvent& routed) {
         break;
     case Kind::polish:
         post([&switcher, down = route.down] {
-            down ? switcher.resetPolishTap() : switcher.handlePolishTap();
+            down ? switcher.notePolishKeyDown() : switcher.handlePolishTap();
         });
         break;
     case Kind::suppressedSecureInput:
@@ -116,7 +116,7 @@ void handleSteps(InputRouter& router, LayoutSwitcher& switcher) {
     router.observe(InputRouter::Notice::keyPassedUnseen, [&switcher] { resynchronise(switcher); });
     router.observe(InputRouter::Notice::tapGap, [&switcher] { switcher.handleEventTapGap(); });
     router.observe(InputRouter::Notice::polishKeyReleased, [&switcher] { switcher.handlePolishTap(); });
-    router.observe(InputRouter::Notice::polishChordPressed, [&switcher] { switcher.resetPolishTap(); });
+    router.observe(InputRouter::Notice::polishChordPressed, [&switcher] { switcher.notePolishKeyDown(); });
     router.observe(InputRouter::Notice::dictationStarted, [&switcher] { switcher.cancelLivePolish(); });
 }
 

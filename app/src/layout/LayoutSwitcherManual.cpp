@@ -69,7 +69,7 @@ void LayoutSwitcher::handleRightShift(bool down, bool polishBound, bool otherShi
     lastRShift = at;
     keyBetweenShifts = false;
     if (polishBound) {
-        resetPolishTap();
+        notePolishKeyDown();
     }
 }
 

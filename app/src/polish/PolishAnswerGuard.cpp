@@ -3,8 +3,10 @@
 #include "common/Log.hpp"
 #include "delivery/LangGuess.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/RuForms.hpp"
 #include "platform/foundation/Text.hpp"
 #include "polish/PolishSetting.hpp"
+#include "polish/PolishTerms.hpp"
 #include "polish/PunctuationMerge.hpp"
 
 #include <optional>
@@ -142,6 +144,12 @@ std::string trimAddedSentenceEnd(std::string_view personText, std::string_view r
         chars.pop_back();
     }
     return Text::joined(chars, "");
+}
+
+WordTests wordTestsOf(const LayoutSwitcher& switcher) {
+    return {.isProtected = [&switcher](std::string_view word) { return PolishTerms::isProtected(word, switcher); },
+            .isYoGuarded = [&switcher](std::string_view word) { return PolishTerms::isYoGuarded(word, switcher); },
+            .isKnownForm = [](std::string_view word) { return RuForms::contains(word); }};
 }
 
 Result apply(const std::string& personText, const std::string& answer, const PolishContext& context,

@@ -45,6 +45,9 @@ struct Result {
     bool trusted = false;
 };
 
+// The switcher's word knowledge: polish terms and the Russian word forms.
+WordTests wordTestsOf(const LayoutSwitcher& switcher);
+
 Result apply(const std::string& personText, const std::string& answer, const PolishContext& context,
              const WordTests& tests);
 // The merged text with capitals lowered where the person wrote lower case mid-sentence.

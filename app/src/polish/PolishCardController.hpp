@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace marlet {
@@ -10,6 +11,11 @@ public:
     static PolishCardController& shared();
     // A note on the card; a brief one goes away sooner.
     void showNote(const std::string& text, bool brief);
+    // The card of one applied correction: the person's text and what replaced it.
+    void show(const std::string& before, const std::string& after);
+    // A note shown even while polishing is off, for `lifetime` seconds.
+    void present(const std::optional<std::string>& note, double lifetime);
+    void hide();
 };
 
 } // namespace marlet

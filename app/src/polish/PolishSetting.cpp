@@ -9,6 +9,8 @@
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "polish/CorrectorManager.hpp"
+#include "polish/PolishCardController.hpp"
+#include "polish/PolishUnderline.hpp"
 #include "polish/PunctuationMerge.hpp"
 
 #include <cstdint>
@@ -78,14 +80,14 @@ bool isEnabled() {
     return platform::Defaults::standard().boolValue(enabledKey).value_or(engineFound());
 }
 
-// Least body: switching off neither hides the polish card nor clears the underline marks (neither is
-// built yet).
 void setEnabled(bool enabled) {
     state().flag = known(enabled);
     (void)platform::Defaults::standard().set(enabledKey, enabled);
     if (enabled) {
         CorrectorManager::shared().prepare(false);
     } else {
+        PolishCardController::shared().hide();
+        PolishUnderline::clear();
         CorrectorManager::shared().stopChild();
     }
     Log::write(std::string("polish: ") + (enabled ? "on" : "off"));

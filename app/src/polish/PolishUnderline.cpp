@@ -9,4 +9,7 @@ void PolishUnderline::undoLast() {
     Log::write("polish/undo: no fresh corrections — nothing to undo");
 }
 
+// Least body: no mark is ever shown yet.
+void PolishUnderline::clear() {}
+
 } // namespace marlet

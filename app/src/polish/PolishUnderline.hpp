@@ -7,6 +7,8 @@ namespace PolishUnderline {
 
 // Undoes the last fresh correction.
 void undoLast();
+// Takes every mark away.
+void clear();
 
 } // namespace PolishUnderline
 } // namespace marlet

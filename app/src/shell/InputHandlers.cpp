@@ -9,6 +9,7 @@
 #include "dictationkeys/DictationKeyRouting.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/LayoutSwitcherInput.hpp"
+#include "polish/PolishGestures.hpp"
 #include "polish/PolishInput.hpp"
 #include "quick/CloudResultWindow.hpp"
 #include "quick/QuickActionPanelController.hpp"
@@ -28,6 +29,7 @@ void registerInputHandlers(InputRouter& router) {
     switcher.dictationHold = {
         .holdRecordingRunning = [] { return isDictationRecording() && !recordingToggleMode(); },
         .finishRecording = [] { handleDictationKeyUp(); }};
+    switcher.polishHooks = PolishGestures::shared().hooks([] { return isDictationRecording(); });
     LayoutSwitcherInput::handleSteps(router, switcher);
 }
 

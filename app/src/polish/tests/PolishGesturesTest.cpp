@@ -1,0 +1,238 @@
+// The polish key through the launched app's real input tap, with a compose stage's corrector standing
+// in for the correction server and the stand-in editor in front: the tap, the route and the
+// clipboard route's paste.
+#include "polish/PolishGestures.hpp"
+
+#include "accessibility/ComposeStage.hpp"
+#include "input/tap/tests/LayoutLaunchTest.hpp"
+#include "platform/desktop/Pasteboard.hpp"
+#include "platform/desktop/PasteboardItem.hpp"
+#include "platform/desktop/TextField.hpp"
+#include "polish/PolishJournal.hpp"
+#include "polish/PolishSetting.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace marlet {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr std::uint16_t polishKey = 60; // right Shift, the polish key by default
+constexpr std::string_view written = "привет как дела еще раз шол";
+
+class PolishGesturesTest : public marlet::testing::LayoutLaunchTest {
+protected:
+    void SetUp() override {
+        LayoutLaunchTest::SetUp();
+        (void)platform::Defaults::standard().set(PolishSetting::enabledKey, true);
+        stage->corrector = [this](const std::string& text) -> std::optional<std::string> {
+            std::lock_guard lock(sentLock);
+            sent.push_back(text);
+            return answer;
+        };
+        ComposeStage::setCurrent(stage);
+        // The shipped word forms and work vocabulary, for the guard's word tests.
+        const auto models = bundle.resources() / "layout-models";
+        std::filesystem::create_directories(models);
+        for (const char* name : {"ru_forms.fst", "ru_terms.tsv"}) {
+            std::filesystem::create_symlink(std::filesystem::path(MARLET_SOURCE_DIR) / "layout/models" / name,
+                                            models / name);
+        }
+        launchApp();
+        desktop.inputSources().select(platform::InputSources::russianID);
+        field = editor->focusedField();
+        select(written);
+        // Another application's copy: a string and a picture.
+        auto words = platform::PasteboardItem::make();
+        words->setString(std::string(platform::Pasteboard::stringType), "the person's copy");
+        auto picture = platform::PasteboardItem::make();
+        picture->setData(std::string(platform::Pasteboard::pngType), std::string("\x89PNG\r\n\x1a\n\0\1", 10));
+        desktop.pasteboard().writeFrom(4242, {words, picture});
+        clock.runUntilIdle();
+        pasteboardBefore = pasteboardBytes();
+        markLog();
+    }
+    void TearDown() override {
+        ComposeStage::setCurrent(nullptr);
+        LayoutLaunchTest::TearDown();
+    }
+    void select(std::string_view text) {
+        editor->modify([&] {
+            field->setValue(std::string(text));
+            field->selectAll();
+        });
+        clock.runUntilIdle();
+    }
+    void press(std::uint16_t keyCode = polishKey) {
+        desktop.inputEvents().pressKey(keyCode);
+        clock.runUntilIdle();
+    }
+    void release(std::uint16_t keyCode = polishKey) {
+        desktop.inputEvents().releaseKey(keyCode);
+        clock.runUntilIdle();
+    }
+    void tapPolishKey() {
+        press();
+        release();
+    }
+    std::vector<std::string> sentTexts() {
+        std::lock_guard lock(sentLock);
+        return sent;
+    }
+    // Every item's every type and its bytes.
+    std::vector<std::pair<std::string, std::string>> pasteboardBytes() {
+        std::vector<std::pair<std::string, std::string>> bytes;
+        for (const auto& item : desktop.pasteboard().items()) {
+            for (const auto& type : item->types()) {
+                bytes.emplace_back(type, item->data(type).value_or("?"));
+            }
+        }
+        return bytes;
+    }
+    void markLog() { logMark = logLinesStarting("").size(); }
+    std::vector<std::string> polishLines() {
+        std::vector<std::string> lines;
+        const auto all = logLinesStarting("");
+        for (std::size_t i = logMark; i < all.size(); ++i) {
+            if (all[i].starts_with("polish") || all[i].starts_with("layout/selection")) {
+                lines.push_back(all[i]);
+            }
+        }
+        return lines;
+    }
+
+    std::shared_ptr<ComposeStage> stage = std::make_shared<ComposeStage>(std::string(platform::InputSources::usID));
+    std::mutex sentLock;
+    std::vector<std::string> sent;
+    std::optional<std::string> answer = "привет, как делишки ещё раз шёл.";
+    std::shared_ptr<platform::TextField> field;
+    std::vector<std::pair<std::string, std::string>> pasteboardBefore;
+    std::size_t logMark = 0;
+};
+
+TEST_F(PolishGesturesTest, ATapSendsTheSelectionAndPastesTheGuardedAnswerOverIt) {
+    PolishJournal::clear();
+    tapPolishKey();
+    clock.advance(0.29);
+    EXPECT_THAT(sentTexts(), IsEmpty()) << "the polish starts 0.3 s after the tap";
+    clock.advance(0.01);
+    clock.advance(stage->correctorDelay);
+    EXPECT_THAT(sentTexts(), ElementsAre(std::string(written)));
+    EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл");
+    EXPECT_THAT(polishLines(), Contains("polish: FRED changed words (1) — restored the author's"));
+    EXPECT_THAT(polishLines(),
+                Contains("polish: [привет как дела еще раз шол] -> [привет, как дела ещё раз шёл] (boundary remembered)"));
+    ASSERT_EQ(PolishJournal::entries().size(), 1u);
+    EXPECT_EQ(PolishJournal::entries().front().rule, PolishJournal::Rule::buffer);
+    EXPECT_EQ(PolishJournal::entries().front().before, written);
+    EXPECT_TRUE(switcher.isCorrecting) << "until 0.3 s after the paste";
+    clock.advance(0.3);
+    EXPECT_FALSE(switcher.isCorrecting);
+    EXPECT_EQ(pasteboardBytes(), pasteboardBefore) << "the other application's copy comes back byte for byte";
+
+    tap(platform::KeyCode::z, platform::EventFlags::command);
+    EXPECT_EQ(field->value(), written) << "the editor's undo gives the person's text back";
+}
+
+TEST_F(PolishGesturesTest, ATapThatIsNoTapStartsNothing) {
+    struct Case {
+        std::string name;
+        std::function<void()> gesture;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"held 0.4 s", [this] { press(), clock.advance(0.4), release(); }},
+             {"a key between", [this] { press(), tap(platform::KeyCode::a), release(); }},
+             // The second press comes 0.3 s after the first, so it is no double Shift.
+             {"a second tap before the first one ran",
+              [this] { press(), clock.advance(0.1), release(), clock.advance(0.2), tapPolishKey(); }},
+         }) {
+        select(written);
+        markLog();
+        c.gesture();
+        clock.advance(1.0);
+        EXPECT_THAT(sentTexts(), IsEmpty()) << c.name;
+        EXPECT_EQ(std::ranges::count(polishLines(), "polish: AX transport unusable — going through the clipboard"), 0)
+            << c.name;
+    }
+    EXPECT_THAT(polishLines(), ElementsAre("polish: second tap (double) → cancel"));
+
+    select(written);
+    press();
+    clock.advance(0.39);
+    release();
+    clock.advance(0.3 + stage->correctorDelay);
+    EXPECT_THAT(sentTexts(), ElementsAre(std::string(written))) << "held a little less than 0.4 s";
+}
+
+TEST_F(PolishGesturesTest, WithPolishOffATapShowsTheOffNoteAndSendsNothing) {
+    PolishSetting::setEnabled(false);
+    markLog();
+    tapPolishKey();
+    clock.advance(1.0);
+    EXPECT_THAT(sentTexts(), IsEmpty());
+    EXPECT_THAT(polishLines(),
+                ElementsAre("polish: single tap right ⇧ → current paragraph",
+                            "polish: gesture arrived, but polish is off in Settings — doing nothing",
+                            "polish/card: reason shown: Исправление текста выключено - включите его в Настройках."));
+    EXPECT_EQ(field->value(), written);
+}
+
+TEST_F(PolishGesturesTest, AnAnswerThatCannotBeUsedPastesNothingAndGivesThePasteboardBack) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> answer;
+        double delay;
+        std::function<void()> meanwhile;
+        std::string line;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"no answer", std::nullopt, 0.1, [] {}, "polish: corrector unavailable ("},
+             {"an empty answer", "", 0.1, [] {}, "polish: corrector unavailable ("},
+             {"the text sent back", std::string(written), 0.1, [] {}, "polish: new text already clean, boundary moved"},
+             {"a key typed meanwhile", "Привет, как дела ещё раз шёл.", 0.5, [this] { type("x"); },
+              "polish: typed while computing — paste cancelled (it would have overwritten the typed text)"},
+             {"an answer after 12 s", "Привет, как дела ещё раз шёл.", 12.5, [] {}, ""},
+         }) {
+        select(written);
+        markLog();
+        answer = c.answer;
+        stage->correctorDelay = c.delay;
+        tapPolishKey();
+        clock.advance(0.3);
+        c.meanwhile();
+        const std::string before = field->value();
+        clock.advance(c.delay + 0.5);
+        EXPECT_EQ(field->value(), before) << c.name;
+        EXPECT_EQ(pasteboardBytes(), pasteboardBefore) << c.name;
+        EXPECT_FALSE(switcher.isCorrecting) << c.name;
+        if (!c.line.empty()) {
+            EXPECT_TRUE(std::ranges::any_of(polishLines(), [&](const std::string& line) {
+                return line.starts_with(c.line);
+            })) << c.name;
+        }
+        clock.advance(12.0); // the watchdog of this one fires before the next case
+    }
+}
+
+TEST_F(PolishGesturesTest, WithoutASelectionTheParagraphIsNotYetSelectedForTheClipboard) {
+    editor->modify([&] { field->setValue("что-то написано"); });
+    tapPolishKey();
+    clock.advance(1.0);
+    EXPECT_THAT(polishLines(), Contains("layout/selection: refused without clipboard probe: polish paragraph "
+                                        "selection is unreadable (app=TextEdit)"));
+    editor->modify([&] { field->setValue("первая\n\nтретья"); field->select({7, 0}); });
+    markLog();
+    tapPolishKey();
+    clock.advance(1.0);
+    EXPECT_THAT(polishLines(), Contains("polish: nothing to fix - the paragraph at the caret is empty (app=TextEdit)"));
+    EXPECT_THAT(sentTexts(), IsEmpty());
+    EXPECT_FALSE(switcher.isCorrecting);
+}
+
+} // namespace
+} // namespace marlet
