@@ -4,12 +4,9 @@
 #include "polish/PolishGestures.hpp"
 
 #include "accessibility/ComposeStage.hpp"
-#include "input/tap/tests/LayoutLaunchTest.hpp"
-#include "platform/desktop/Pasteboard.hpp"
-#include "platform/desktop/PasteboardItem.hpp"
-#include "platform/desktop/TextField.hpp"
 #include "polish/PolishJournal.hpp"
 #include "polish/PolishSetting.hpp"
+#include "polish/tests/PolishLaunchTest.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,97 +19,31 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr std::uint16_t polishKey = 60; // right Shift, the polish key by default
-constexpr std::string_view written = "привет как дела еще раз шол";
-
-class PolishGesturesTest : public marlet::testing::LayoutLaunchTest {
+class PolishGesturesTest : public marlet::testing::PolishLaunchTest {
 protected:
     void SetUp() override {
-        LayoutLaunchTest::SetUp();
-        (void)platform::Defaults::standard().set(PolishSetting::enabledKey, true);
+        PolishLaunchTest::SetUp();
         stage->corrector = [this](const std::string& text) -> std::optional<std::string> {
             std::lock_guard lock(sentLock);
             sent.push_back(text);
             return answer;
         };
         ComposeStage::setCurrent(stage);
-        // The shipped word forms and work vocabulary, for the guard's word tests.
-        const auto models = bundle.resources() / "layout-models";
-        std::filesystem::create_directories(models);
-        for (const char* name : {"ru_forms.fst", "ru_terms.tsv"}) {
-            std::filesystem::create_symlink(std::filesystem::path(MARLET_SOURCE_DIR) / "layout/models" / name,
-                                            models / name);
-        }
-        launchApp();
-        desktop.inputSources().select(platform::InputSources::russianID);
-        field = editor->focusedField();
-        select(written);
-        // Another application's copy: a string and a picture.
-        auto words = platform::PasteboardItem::make();
-        words->setString(std::string(platform::Pasteboard::stringType), "the person's copy");
-        auto picture = platform::PasteboardItem::make();
-        picture->setData(std::string(platform::Pasteboard::pngType), std::string("\x89PNG\r\n\x1a\n\0\1", 10));
-        desktop.pasteboard().writeFrom(4242, {words, picture});
-        clock.runUntilIdle();
-        pasteboardBefore = pasteboardBytes();
-        markLog();
+        launchForPolish();
     }
     void TearDown() override {
         ComposeStage::setCurrent(nullptr);
-        LayoutLaunchTest::TearDown();
-    }
-    void select(std::string_view text) {
-        editor->modify([&] {
-            field->setValue(std::string(text));
-            field->selectAll();
-        });
-        clock.runUntilIdle();
-    }
-    void press(std::uint16_t keyCode = polishKey) {
-        desktop.inputEvents().pressKey(keyCode);
-        clock.runUntilIdle();
-    }
-    void release(std::uint16_t keyCode = polishKey) {
-        desktop.inputEvents().releaseKey(keyCode);
-        clock.runUntilIdle();
-    }
-    void tapPolishKey() {
-        press();
-        release();
+        PolishLaunchTest::TearDown();
     }
     std::vector<std::string> sentTexts() {
         std::lock_guard lock(sentLock);
         return sent;
-    }
-    // Every item's every type and its bytes.
-    std::vector<std::pair<std::string, std::string>> pasteboardBytes() {
-        std::vector<std::pair<std::string, std::string>> bytes;
-        for (const auto& item : desktop.pasteboard().items()) {
-            for (const auto& type : item->types()) {
-                bytes.emplace_back(type, item->data(type).value_or("?"));
-            }
-        }
-        return bytes;
-    }
-    void markLog() { logMark = logLinesStarting("").size(); }
-    std::vector<std::string> polishLines() {
-        std::vector<std::string> lines;
-        const auto all = logLinesStarting("");
-        for (std::size_t i = logMark; i < all.size(); ++i) {
-            if (all[i].starts_with("polish") || all[i].starts_with("layout/selection")) {
-                lines.push_back(all[i]);
-            }
-        }
-        return lines;
     }
 
     std::shared_ptr<ComposeStage> stage = std::make_shared<ComposeStage>(std::string(platform::InputSources::usID));
     std::mutex sentLock;
     std::vector<std::string> sent;
     std::optional<std::string> answer = "привет, как делишки ещё раз шёл.";
-    std::shared_ptr<platform::TextField> field;
-    std::vector<std::pair<std::string, std::string>> pasteboardBefore;
-    std::size_t logMark = 0;
 };
 
 TEST_F(PolishGesturesTest, ATapSendsTheSelectionAndPastesTheGuardedAnswerOverIt) {

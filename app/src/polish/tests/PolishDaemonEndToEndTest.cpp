@@ -1,0 +1,128 @@
+// A polish from the key to the field with the real correction daemon: the launched app starts it
+// from its bundle on a model folder whose token table adds a comma, repairs ё and changes a word.
+#include "platform/foundation/Environment.hpp"
+#include "polish/CorrectorManager.hpp"
+#include "polish/PolishJournal.hpp"
+#include "polish/tests/PolishLaunchTest.hpp"
+#include "tests/support/FreePort.hpp"
+#include "tests/support/RunMainUntil.hpp"
+#include "tests/support/TokenizerFixture.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+#ifdef FIXUP_DAEMON_PATH
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::IsEmpty;
+using marlet::testing::TokenizerFixture;
+
+class PolishDaemonEndToEndTest : public marlet::testing::PolishLaunchTest {
+protected:
+    void launchWithDaemon() {
+        launchForPolish([this] {
+            fs::create_directories(bundle.path() / "Contents/MacOS");
+            fs::create_symlink(FIXUP_DAEMON_PATH, bundle.path() / "Contents/MacOS/fixup-daemon");
+            const auto s = TokenizerFixture::spell;
+            TokenizerFixture::writeModelFolder(
+                CorrectorManager::weightsFolder(),
+                {"привет", " как", " дела", " еще", " раз", " шол", " делишки", " ещё", " шёл"},
+                {{s("привет"), {s("привет"), ","}},
+                 {s(" дела"), {s(" делишки")}},
+                 {s(" еще"), {s(" ещё")}},
+                 {s(" шол"), {s(" шёл")}}});
+        });
+        ASSERT_TRUE(daemonAnswers());
+        markLog();
+    }
+    // The readiness wait on its own thread while the manual clock moves in small steps.
+    bool daemonAnswers() {
+        std::atomic<bool> done = false;
+        std::thread waiter([&] {
+            CorrectorManager::shared().ensureReady();
+            done = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            clock.advance(0.01);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        waiter.join();
+        return CorrectorManager::shared().hasAnswered();
+    }
+    // The daemon answers in real time; the manual clock stands still meanwhile.
+    bool settleUntil(const std::function<bool()>& done) {
+        return marlet::testing::runMainUntil(done, 20);
+    }
+};
+
+TEST_F(PolishDaemonEndToEndTest, TheSelectionComesBackPolishedWithThePersonsWordsKept) {
+    launchWithDaemon();
+    PolishJournal::clear();
+    tapPolishKey();
+    clock.advance(0.29);
+    EXPECT_THAT(polishLines(), IsEmpty()) << "nothing before 0.3 s";
+    clock.advance(0.01);
+    ASSERT_TRUE(settleUntil([&] { return field->value() != written; }));
+    EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл");
+    EXPECT_THAT(polishLines(), Contains("polish: FRED changed words (1) — restored the author's"));
+    ASSERT_EQ(PolishJournal::entries().size(), 1u);
+    EXPECT_EQ(PolishJournal::entries().front().rule, PolishJournal::Rule::buffer);
+    EXPECT_EQ(PolishJournal::entries().front().after, "привет, как дела ещё раз шёл");
+    clock.advance(0.3);
+    EXPECT_FALSE(switcher.isCorrecting);
+    EXPECT_EQ(pasteboardBytes(), pasteboardBefore);
+    tap(platform::KeyCode::z, platform::EventFlags::command);
+    EXPECT_EQ(field->value(), written);
+}
+
+TEST_F(PolishDaemonEndToEndTest, WithPolishOffOrASecondTapNothingIsSent) {
+    launchWithDaemon();
+    PolishSetting::setEnabled(false);
+    tapPolishKey();
+    clock.advance(1.0);
+    EXPECT_THAT(polishLines(), Contains("polish: gesture arrived, but polish is off in Settings — doing nothing"));
+    EXPECT_FALSE(CorrectorManager::shared().isSidecarProcessRunning()) << "switching off stops the daemon";
+
+    PolishSetting::setEnabled(true);
+    ASSERT_TRUE(daemonAnswers());
+    markLog();
+    press(), clock.advance(0.1), release(), clock.advance(0.2), tapPolishKey();
+    clock.advance(1.0);
+    EXPECT_THAT(polishLines(), Contains("polish: second tap (double) → cancel"));
+    EXPECT_THAT(polishLines(), ::testing::Not(Contains("polish: double Option → polish")));
+    EXPECT_EQ(field->value(), written);
+}
+
+// The answers that cannot be used: nothing is pasted, the pasteboard comes back, the line says why.
+class PolishFixedPortEndToEndTest : public marlet::testing::PolishLaunchTest {};
+
+TEST_F(PolishFixedPortEndToEndTest, NobodyOnTheFixedPortMeansNoAnswer) {
+    const int port = marlet::testing::freeLoopbackPort();
+    platform::Environment::current().set(std::string(CorrectorManager::fixedPortVariable), std::to_string(port));
+    launchForPolish();
+    tapPolishKey();
+    clock.advance(0.3);
+    ASSERT_TRUE(marlet::testing::runMainUntil(
+        [&] {
+            clock.advance(0.01);
+            return !switcher.isCorrecting;
+        },
+        20));
+    EXPECT_EQ(field->value(), written);
+    EXPECT_EQ(pasteboardBytes(), pasteboardBefore);
+    EXPECT_THAT(logLinesStarting("corrector: nothing is sent"),
+                Contains("corrector: nothing is sent to port " + std::to_string(port) +
+                         " (MARLET_CORRECTOR_PORT): nobody listens there"));
+    EXPECT_THAT(polishLines(), Contains("polish: corrector unavailable (engineMissing)"));
+}
+
+} // namespace
+} // namespace marlet
+#endif
