@@ -1,14 +1,25 @@
+#include "bench/layout/LayoutModelsFolder.hpp"
+#include "layout/LayoutSwitcher.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Process.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "polish/CorrectorManager.hpp"
 #include "polish/PolishAnswerGuard.hpp"
+#include "polish/PolishCorrectorClient.hpp"
+#include "polish/PolishTerms.hpp"
 #include "polish/PunctuationMerge.hpp"
+#include "tests/support/FreePort.hpp"
+#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
+#include "tests/support/TokenizerFixture.hpp"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace marlet;
 
@@ -63,5 +74,86 @@ void BM_GuardOf4000Characters(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GuardOf4000Characters)->Unit(benchmark::kMillisecond);
+
+// The guard's protected-word test once the switcher's dictionaries are in: the words of a paragraph,
+// each asked as the guard asks it.
+void BM_WarmIsProtected(benchmark::State& state) {
+    PolishSetting setting;
+    LayoutSwitcher switcher;
+    switcher.modelsDir = layoutModelsFolder;
+    switcher.publishModels(LayoutSwitcher::readModels(layoutModelsFolder, true, {}), false);
+    std::vector<std::string> words;
+    for (const auto& token : PunctuationMerge::words(paragraph().first)) {
+        words.push_back(platform::Text::lowercased(token.word));
+    }
+    (void)PolishTerms::isProtected(words.front(), switcher);
+    for (auto _ : state) {
+        for (const auto& word : words) {
+            benchmark::DoNotOptimize(PolishTerms::isProtected(word, switcher));
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * words.size()));
+}
+BENCHMARK(BM_WarmIsProtected)->Unit(benchmark::kMillisecond);
+
+#ifdef FIXUP_DAEMON_PATH
+// The correction daemon on a fixed port with a token table that adds a comma, and the client that
+// sends to it.
+struct DaemonSetting : PolishSetting {
+    std::shared_ptr<platform::Process> daemon;
+    DaemonSetting() {
+        const auto folder = home.path() / "fred_ct2_int8";
+        const auto s = marlet::testing::TokenizerFixture::spell;
+        marlet::testing::TokenizerFixture::writeModelFolder(folder, {"привет", " как"},
+                                                            {{s("привет"), {s("привет"), ","}}});
+        const int port = marlet::testing::freeLoopbackPort();
+        platform::Environment::current().set(std::string(CorrectorManager::fixedPortVariable), std::to_string(port));
+        platform::Process::Options options;
+        options.executable = FIXUP_DAEMON_PATH;
+        options.arguments = {"--port", std::to_string(port), "--model-dir", folder.string()};
+        options.environment = platform::Environment::current().all();
+        if (auto launched = platform::Process::launch(options)) {
+            daemon = launched->process;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (daemon && daemon->isRunning() && std::chrono::steady_clock::now() < deadline && !roundTrip("привет")) {
+        }
+    }
+    ~DaemonSetting() {
+        if (daemon) {
+            daemon->terminate(2);
+        }
+    }
+    static std::optional<std::string> roundTrip(const std::string& text) {
+        bool done = false;
+        std::optional<std::string> answer;
+        PolishCorrectorClient::requestCorrection(text, [&](std::optional<std::string> corrected) {
+            answer = std::move(corrected);
+            done = true;
+        });
+        (void)marlet::testing::runMainUntil([&] { return done; }, 10);
+        return answer;
+    }
+};
+
+// 600 bytes from the client to the daemon and back, the answer on the main queue.
+void BM_DaemonRoundTripOf600Bytes(benchmark::State& state) {
+    DaemonSetting setting;
+    std::string text;
+    while (text.size() < 600) {
+        text += "привет как дела ";
+    }
+    text.resize(600);
+    if (!setting.roundTrip(text)) {
+        state.SkipWithError("the daemon did not answer");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(setting.roundTrip(text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_DaemonRoundTripOf600Bytes)->Unit(benchmark::kMicrosecond);
+#endif
 
 } // namespace
