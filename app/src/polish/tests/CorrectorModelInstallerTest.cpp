@@ -164,6 +164,57 @@ TEST_F(CorrectorModelInstallerTest, ADownloadInstallsTheArchiveAndAsksForTheServ
         ElementsAre("corrector: weights in place (" + installed().string() + ") — starting the sidecar"));
 }
 
+TEST_F(CorrectorModelInstallerTest, WhileTheWeightsDownloadTheNoteSaysHowFarAndTheServerStartsOnceTheyAreIn) {
+    (void)platform::Defaults::standard().set(PolishSetting::enabledKey, true);
+    fs::remove_all(installed());
+    writeArchive(weights(testing::LoopbackServer::generated(0, 4000)));
+    const std::string bytes = readWhole(archive());
+    testing::LoopbackServer server;
+    auto stream = server.stream("GET", "/load/fred_ct2_int8.tar.gz", 200, "application/gzip", bytes.size());
+    CorrectorModelArtifact::useArtifactForTesting({"fred_ct2_int8.tar.gz", "fred_ct2_int8",
+                                                   server.url("/load/fred_ct2_int8.tar.gz"),
+                                                   Downloader::fileSHA256(archive()).value(),
+                                                   static_cast<std::int64_t>(bytes.size()), 1});
+    auto& installer = CorrectorModelInstaller::shared();
+    bool ended = false;
+    installer.download(nullptr, [&](std::optional<std::string>) { ended = true; });
+    // Between 42 and 43 hundredths of the archive.
+    const std::size_t part = bytes.size() * 425 / 1000;
+    stream->send(bytes.substr(0, part));
+    ASSERT_TRUE(testing::runMainUntil([&] { return installer.progress() > 0; }, 20));
+    EXPECT_TRUE(installer.isRunning());
+    EXPECT_EQ(CorrectorManager::shared().noteText(), "Загружаю модель знаков: 42%");
+
+    stream->send(bytes.substr(part));
+    stream->finish();
+    ASSERT_TRUE(testing::runMainUntil([&] { return ended; }, 30));
+    EXPECT_FALSE(installer.isRunning());
+    EXPECT_TRUE(testing::runMainUntil([&] { return !logLinesStarting("fixup-daemon start").empty(); }, 20))
+        << "the weights in place, the server is started";
+    EXPECT_THAT(logLinesStarting("fixup-daemon start"), ElementsAre(HasSubstr("model " + installed().string())));
+    CorrectorManager::shared().stop();
+}
+
+TEST_F(CorrectorModelInstallerTest, TheMainLoopTurnsWhileTheArchiveUnpacks) {
+    fs::remove_all(installed());
+    // Enough zeros that unpacking takes many turns of the main loop, in a small archive.
+    writeArchive(weights(std::string(std::size_t{32} << 20, '\0')));
+    testing::LoopbackServer server;
+    serve(server);
+    auto& installer = CorrectorModelInstaller::shared();
+    bool ended = false;
+    bool sawUnpacking = false;
+    installer.download(nullptr, [&](std::optional<std::string>) { ended = true; });
+    ASSERT_TRUE(testing::runMainUntil(
+        [&] {
+            sawUnpacking = sawUnpacking || (installer.isRunning() && fs::exists(unpack()));
+            return ended;
+        },
+        60));
+    EXPECT_TRUE(sawUnpacking) << "the main thread ran while the archive was being unpacked";
+    EXPECT_EQ(fs::file_size(installed() / "model.bin"), std::size_t{32} << 20);
+}
+
 TEST_F(CorrectorModelInstallerTest, FailedDownloadsLeaveTheModelAndSayWhy) {
     writeArchive(weights());
     testing::LoopbackServer server;
