@@ -11,13 +11,11 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "platform/runtime/Semaphore.hpp"
 #include "polish/CorrectorModelInstaller.hpp"
 #include "polish/PolishSetting.hpp"
 #include "recognition/ServerManager.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <mutex>
@@ -30,19 +28,12 @@ using platform::Process;
 using ProcessPointer = SidecarLauncher::ProcessPointer;
 
 constexpr double readyWait = 8;
-constexpr double probeRequestTimeout = 2;
-constexpr double probeAnswerWait = 2.5;
 constexpr double stopSpawnWait = 0.5;
 constexpr double stopGraceSeconds = 2;
 constexpr long long slowWaitMs = 51;
 
 double correctorUptime() {
     return platform::Clock::active().uptime();
-}
-
-void correctorPause(double seconds) {
-    platform::Semaphore never;
-    (void)never.waitFor(seconds);
 }
 
 struct EngineOnce {
@@ -228,39 +219,20 @@ void CorrectorManager::ensureReady() {
 }
 
 bool CorrectorManager::probe(double timeout) {
-    const double start = correctorUptime();
-    const double deadline = start + timeout;
     const bool hadServer = upOrRaising();
     bool restarted = false;
-    while (correctorUptime() < deadline) {
-        if (hadServer && !restarted && !upOrRaising()) {
-            restarted = true;
-            Log::write("fixup-daemon ended before it answered - raising it again on a new port");
-            if (!upOrRaising()) {
+    return SidecarLauncher::pollUntilAnswering(
+        timeout,
+        [&]() -> std::optional<std::string> {
+            if (hadServer && !restarted && !upOrRaising()) {
+                restarted = true;
+                Log::write("fixup-daemon ended before it answered - raising it again on a new port");
                 prepare(false);
             }
-        }
-        const auto target = launcher_.isRaising() || !launcher_.isRunning() ? std::nullopt : port();
-        if (target) {
-            platform::Http::Request request;
-            request.url = "http://127.0.0.1:" + std::to_string(*target) + "/";
-            request.timeout = probeRequestTimeout;
-            auto done = std::make_shared<platform::Semaphore>(0);
-            auto ok = std::make_shared<std::atomic<bool>>(false);
-            auto task = platform::Http::shared().send(
-                std::move(request), platform::DispatchQueue::global(platform::QualityOfService::utility),
-                [done, ok](std::expected<platform::Http::Response, platform::Http::Error> result) {
-                    *ok = result.has_value() && result->status == 200;
-                    done->signal();
-                });
-            if (done->waitFor(probeAnswerWait) && *ok) {
-                return true;
-            }
-            task->cancel();
-        }
-        correctorPause(correctorUptime() - start < 2 ? 0.02 : 0.3);
-    }
-    return false;
+            const auto target = launcher_.isRaising() || !launcher_.isRunning() ? std::nullopt : port();
+            return target ? std::optional("http://127.0.0.1:" + std::to_string(*target) + "/") : std::nullopt;
+        },
+        [](const platform::Http::Response& response) { return response.status == 200; });
 }
 
 bool CorrectorManager::hasAnswered() const {

@@ -14,13 +14,11 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "platform/runtime/Semaphore.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/SherpaEngine.hpp"
 #include "recognition/WhisperEndpoint.hpp"
 #include "recognition/WhisperRequest.hpp"
 
-#include <atomic>
 #include <cstdint>
 #include <unistd.h>
 
@@ -38,11 +36,6 @@ constexpr std::uint32_t warmUpSeed = 20260819;
 
 double uptime() {
     return platform::Clock::active().uptime();
-}
-
-void sleepFor(double seconds) {
-    platform::Semaphore never;
-    (void)never.waitFor(seconds);
 }
 
 long long millisecondsSince(double start) {
@@ -292,29 +285,13 @@ void ServerManager::ensureRunning() {
 }
 
 bool ServerManager::waitUntilAnswering(double seconds) {
-    const double start = uptime();
-    const double deadline = start + seconds;
-    while (uptime() < deadline) {
-        if (!launcher_.isRaising() && launcher_.isRunning()) {
-            platform::Http::Request request;
-            request.url = localWhisperBaseURL();
-            request.timeout = 2;
-            auto done = std::make_shared<platform::Semaphore>(0);
-            auto answered = std::make_shared<std::atomic<bool>>(false);
-            auto task = platform::Http::shared().send(
-                std::move(request), platform::DispatchQueue::global(platform::QualityOfService::utility),
-                [done, answered](std::expected<platform::Http::Response, platform::Http::Error> result) {
-                    *answered = result.has_value();
-                    done->signal();
-                });
-            if (done->waitFor(2.5) && *answered) {
-                return true;
-            }
-            task->cancel();
-        }
-        sleepFor(uptime() - start < 2 ? 0.02 : 0.3);
-    }
-    return false;
+    return SidecarLauncher::pollUntilAnswering(
+        seconds,
+        [this]() -> std::optional<std::string> {
+            return !launcher_.isRaising() && launcher_.isRunning() ? std::optional(localWhisperBaseURL())
+                                                                   : std::nullopt;
+        },
+        [](const platform::Http::Response&) { return true; });
 }
 
 void ServerManager::checkSelectedReady(std::function<void(bool)> completion) {

@@ -3,9 +3,11 @@
 #include "common/Log.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/Semaphore.hpp"
 #include "recognition/Orphans.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <unistd.h>
 
@@ -273,6 +275,35 @@ void SidecarLauncher::removePortFile() const {
         std::error_code ignored;
         std::filesystem::remove(*portFile_, ignored);
     }
+}
+
+bool SidecarLauncher::pollUntilAnswering(double seconds,
+                                         const std::function<std::optional<std::string>()>& target,
+                                         const std::function<bool(const platform::Http::Response&)>& accepts) {
+    const auto uptime = [] { return platform::Clock::active().uptime(); };
+    const double start = uptime();
+    while (uptime() < start + seconds) {
+        if (const std::optional<std::string> url = target()) {
+            platform::Http::Request request;
+            request.url = *url;
+            request.timeout = 2;
+            auto done = std::make_shared<platform::Semaphore>(0);
+            auto answered = std::make_shared<std::atomic<bool>>(false);
+            auto task = platform::Http::shared().send(
+                std::move(request), platform::DispatchQueue::global(platform::QualityOfService::utility),
+                [done, answered, accepts](std::expected<platform::Http::Response, platform::Http::Error> result) {
+                    *answered = result.has_value() && accepts(*result);
+                    done->signal();
+                });
+            if (done->waitFor(2.5) && *answered) {
+                return true;
+            }
+            task->cancel();
+        }
+        platform::Semaphore never;
+        (void)never.waitFor(uptime() - start < 2 ? 0.02 : 0.3);
+    }
+    return false;
 }
 
 } // namespace marlet

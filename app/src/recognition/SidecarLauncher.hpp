@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Http.hpp"
 #include "platform/foundation/Process.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Semaphore.hpp"
@@ -63,6 +64,12 @@ public:
     // Waits up to `seconds` for a spawn in progress to hand over or stop its child.
     void waitForSpawn(double seconds);
     void removePortFile() const;
+
+    // Asks the address `target` gives at every turn (none: not this turn) until `accepts` takes an
+    // answer or `seconds` pass; a turn every 0.02 s for the first two seconds, then every 0.3 s, and
+    // each ask waits 2.5 s at most. Blocks; never on the main thread.
+    static bool pollUntilAnswering(double seconds, const std::function<std::optional<std::string>()>& target,
+                                   const std::function<bool(const platform::Http::Response&)>& accepts);
 
     const std::string& name() const { return name_; }
 
