@@ -53,11 +53,13 @@ bool hasDigit(const std::vector<char32_t>& scalars) {
     return std::ranges::any_of(scalars, [](char32_t c) { return Text::isNumber(c); });
 }
 
+// Of a lower-cased word.
 bool hasAsciiLetter(const std::vector<char32_t>& scalars) {
-    return std::ranges::any_of(scalars, [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); });
+    return std::ranges::any_of(scalars, [](char32_t c) { return c >= U'a' && c <= U'z'; });
 }
 
-// Empty, a single character, a number or a Latin letter: the model never touches such a word.
+// Empty, a single character, a number or a Latin letter: the model never touches such a word. The
+// word is lower-cased.
 bool isPlainlyProtected(std::string_view word) {
     const auto scalars = Text::codePoints(word);
     return Text::graphemeCount(word) <= 1 || hasDigit(scalars) || hasAsciiLetter(scalars);

@@ -100,6 +100,26 @@ TEST_F(PolishGesturesTest, ATapThatIsNoTapStartsNothing) {
     EXPECT_THAT(sentTexts(), ElementsAre(std::string(written))) << "held a little less than 0.4 s";
 }
 
+TEST_F(PolishGesturesTest, ARightShiftThatTurnsOutAnotherGestureCancelsThePendingPolish) {
+    constexpr std::uint16_t leftShift = 56;
+    tapPolishKey();
+    press(leftShift);
+    tapPolishKey();
+    release(leftShift);
+    clock.advance(1.0);
+    EXPECT_THAT(sentTexts(), IsEmpty());
+    EXPECT_THAT(polishLines(), Contains("polish: cancelled — right ⇧ with left ⇧ held — not a gesture"));
+
+    select(written);
+    markLog();
+    tapPolishKey();
+    clock.advance(0.2);
+    tapPolishKey();
+    clock.advance(1.0);
+    EXPECT_THAT(polishLines(), Contains("polish: cancelled — double ⇧ is the manual converter"));
+    EXPECT_THAT(sentTexts(), IsEmpty());
+}
+
 TEST_F(PolishGesturesTest, WithPolishOffATapShowsTheOffNoteAndSendsNothing) {
     PolishSetting::setEnabled(false);
     markLog();
