@@ -78,6 +78,12 @@ TEST_F(PolishGesturesTest, ATapThatIsNoTapStartsNothing) {
     for (const Case& c : std::vector<Case>{
              {"held 0.4 s", [this] { press(), clock.advance(0.4), release(); }},
              {"a key between", [this] { press(), tap(platform::KeyCode::a), release(); }},
+             {"while a dictation records",
+              [this] {
+                  auto recording = std::exchange(switcher.polishHooks.dictationCaptureActive, [] { return true; });
+                  tapPolishKey();
+                  switcher.polishHooks.dictationCaptureActive = recording;
+              }},
              // The second press comes 0.3 s after the first, so it is no double Shift.
              {"a second tap before the first one ran",
               [this] { press(), clock.advance(0.1), release(), clock.advance(0.2), tapPolishKey(); }},
