@@ -9,6 +9,7 @@
 #include "keyexit/SyntheticKeys.hpp"
 #include "layout/LayoutClipboardSelection.hpp"
 #include "layout/LayoutEmptyScope.hpp"
+#include "layout/LayoutText.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -36,12 +37,6 @@ struct SharedPolishGestures {
 
 platform::Pasteboard& polishPasteboard() {
     return platform::Desktop::current().pasteboard();
-}
-
-std::string firstCharacters(std::string_view text, std::size_t count) {
-    std::vector<std::string> characters = Text::graphemes(text);
-    characters.resize(std::min(characters.size(), count));
-    return Text::joined(characters, "");
 }
 
 bool paragraphAtCaretIsEmpty(const LayoutClipboardSelection::FieldSnapshot& snapshot) {
@@ -220,8 +215,8 @@ void PolishGestures::applyCorrectorAnswer(const Request& request, std::optional<
     if (PolishSetting::cardEdits()) {
         PolishCardController::shared().show(request.sentText, replacement);
     }
-    Log::write("polish: " + Log::userText(firstCharacters(request.sentText, loggedPrefix)) + " -> " +
-               Log::userText(firstCharacters(replacement, loggedPrefix)) + " (boundary remembered)");
+    Log::write("polish: " + Log::userText(LayoutText::prefix(request.sentText, loggedPrefix)) + " -> " +
+               Log::userText(LayoutText::prefix(replacement, loggedPrefix)) + " (boundary remembered)");
     platform::DispatchQueue::main().asyncAfter(leaseAfterPaste,
                                                [this, lease = request.lease] { endLeaseAndCorrecting(lease); });
 }

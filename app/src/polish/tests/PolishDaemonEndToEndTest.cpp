@@ -1,5 +1,6 @@
 // A polish from the key to the field with the real correction daemon: the launched app starts it
 // from its bundle on a model folder whose token table adds a comma, repairs ё and changes a word.
+#include "dictation/EngineIdle.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "polish/CorrectorManager.hpp"
 #include "polish/PolishJournal.hpp"
@@ -41,20 +42,28 @@ protected:
         ASSERT_TRUE(daemonAnswers());
         markLog();
     }
-    // The readiness wait on its own thread while the manual clock moves in small steps.
+    // The readiness wait on its own thread while the manual clock moves.
     bool daemonAnswers() {
         std::atomic<bool> done = false;
         std::thread waiter([&] {
             CorrectorManager::shared().ensureReady();
             done = true;
         });
+        settleWhileTheClockMoves([&] { return done.load(); });
+        waiter.join();
+        return CorrectorManager::shared().hasAnswered();
+    }
+    // The manual clock in small steps while the daemon starts in real time; false after 30 s.
+    bool settleWhileTheClockMoves(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done && std::chrono::steady_clock::now() < deadline) {
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
             clock.advance(0.01);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        waiter.join();
-        return CorrectorManager::shared().hasAnswered();
+        return true;
     }
     // The daemon answers in real time; the manual clock stands still meanwhile.
     bool settleUntil(const std::function<bool()>& done) {
@@ -80,6 +89,20 @@ TEST_F(PolishDaemonEndToEndTest, TheSelectionComesBackPolishedWithThePersonsWord
     EXPECT_EQ(pasteboardBytes(), pasteboardBefore);
     tap(platform::KeyCode::z, platform::EventFlags::command);
     EXPECT_EQ(field->value(), written);
+}
+
+TEST_F(PolishDaemonEndToEndTest, ATapRaisesTheDaemonReleasedWhenIdleWhileThePersonWaits) {
+    launchWithDaemon();
+    auto& corrector = CorrectorManager::shared();
+    corrector.releaseWhenIdle();
+    ASSERT_FALSE(corrector.isSidecarProcessRunning());
+    clock.advance(5.0);
+    tapPolishKey();
+    EXPECT_TRUE(corrector.isRaising() || corrector.isSidecarProcessRunning()) << "raised on the tap itself";
+    EXPECT_LT(EngineIdle::secondsSinceOtherWork(), 0.01) << "the engines' idle clock heard of the tap";
+    clock.advance(0.3);
+    ASSERT_TRUE(settleWhileTheClockMoves([&] { return field->value() != written; }));
+    EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл") << "the request waited for the new daemon";
 }
 
 TEST_F(PolishDaemonEndToEndTest, WithPolishOffOrASecondTapNothingIsSent) {
