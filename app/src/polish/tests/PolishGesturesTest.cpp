@@ -48,6 +48,7 @@ protected:
 
 TEST_F(PolishGesturesTest, ATapSendsTheSelectionAndPastesTheGuardedAnswerOverIt) {
     PolishJournal::clear();
+    (void)platform::Defaults::standard().set(PolishSetting::cardEditsKey, true);
     tapPolishKey();
     clock.advance(0.29);
     EXPECT_THAT(sentTexts(), IsEmpty()) << "the polish starts 0.3 s after the tap";
@@ -58,9 +59,14 @@ TEST_F(PolishGesturesTest, ATapSendsTheSelectionAndPastesTheGuardedAnswerOverIt)
     EXPECT_THAT(polishLines(), Contains("polish: FRED changed words (1) — restored the author's"));
     EXPECT_THAT(polishLines(),
                 Contains("polish: [привет как дела еще раз шол] -> [привет, как дела ещё раз шёл] (boundary remembered)"));
+    EXPECT_THAT(polishLines(), Contains("polish/card: a correction would be shown [привет, как дела ещё раз шёл]"));
     ASSERT_EQ(PolishJournal::entries().size(), 1u);
-    EXPECT_EQ(PolishJournal::entries().front().rule, PolishJournal::Rule::buffer);
-    EXPECT_EQ(PolishJournal::entries().front().before, written);
+    const PolishJournal::Entry& entry = PolishJournal::entries().front();
+    EXPECT_EQ(entry.rule, PolishJournal::Rule::buffer);
+    EXPECT_EQ(entry.before, written);
+    EXPECT_EQ(entry.after, "привет, как дела ещё раз шёл");
+    EXPECT_EQ(entry.location, 0);
+    EXPECT_EQ(entry.pid, editor->pid());
     EXPECT_TRUE(switcher.isCorrecting) << "until 0.3 s after the paste";
     clock.advance(0.3);
     EXPECT_FALSE(switcher.isCorrecting);
@@ -167,6 +173,10 @@ TEST_F(PolishGesturesTest, AnAnswerThatCannotBeUsedPastesNothingAndGivesThePaste
         EXPECT_EQ(field->value(), before) << c.name;
         EXPECT_EQ(pasteboardBytes(), pasteboardBefore) << c.name;
         EXPECT_FALSE(switcher.isCorrecting) << c.name;
+        EXPECT_EQ(std::ranges::count_if(polishLines(),
+                                        [](const std::string& line) { return line.starts_with("polish: FRED"); }),
+                  0)
+            << c.name << ": no word of the person's was changed";
         if (!c.line.empty()) {
             EXPECT_TRUE(std::ranges::any_of(polishLines(), [&](const std::string& line) {
                 return line.starts_with(c.line);
