@@ -186,6 +186,27 @@ TEST_F(PolishGesturesTest, AnAnswerThatCannotBeUsedPastesNothingAndGivesThePaste
     }
 }
 
+TEST_F(PolishGesturesTest, TheLogLineShowsTheFirstFortyCharactersOfEachSide) {
+    const std::string longer = std::string(written) + " и снова еще раз шол домой";
+    select(longer);
+    answer = "привет, как дела ещё раз шёл и снова ещё раз шёл домой";
+    tapPolishKey();
+    clock.advance(0.3 + stage->correctorDelay);
+    EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл и снова ещё раз шёл домой");
+    EXPECT_THAT(polishLines(), Contains("polish: [привет как дела еще раз шол и снова еще ] -> [привет, как дела ещё раз шёл и снова ещё] "
+                                        "(boundary remembered)"));
+}
+
+TEST_F(PolishGesturesTest, ASecureFieldIsNeverPolished) {
+    editor->modify([&] { field->setSecure(true); });
+    tapPolishKey();
+    clock.advance(1.0);
+    EXPECT_THAT(polishLines(), Contains("layout/selection: refused without clipboard probe: polish has no "
+                                        "replaceable AX field (app=TextEdit)"));
+    EXPECT_THAT(sentTexts(), IsEmpty());
+    EXPECT_FALSE(switcher.isCorrecting);
+}
+
 TEST_F(PolishGesturesTest, WithoutASelectionTheParagraphIsNotYetSelectedForTheClipboard) {
     editor->modify([&] { field->setValue("что-то написано"); });
     tapPolishKey();

@@ -37,6 +37,7 @@ TEST(PolishScopeSplitTest, TheLastSentenceStartsAfterTheLastEndThatSomethingFoll
              {"Конец.\r\nНачало", {"Конец.", "\r\nНачало"}},
              {"Всё.  ", {"", "Всё.  "}},
              {"", {"", ""}},
+             {". второе", {". ", "второе"}},
          }) {
         EXPECT_EQ(PolishScope::splitLastSentence(c.text), c.split) << c.text;
     }
