@@ -13,9 +13,9 @@
 namespace marlet {
 
 // What a tap of the polish key starts: the route choice (accessibility, the typed line, the
-// clipboard), and the clipboard route, which reads the selection (or the paragraph at the caret)
-// through accessibility, sends what the scope rule leaves to the corrector under a pasteboard lease
-// and pastes the guarded answer over the selection. The switcher's correcting flag keeps polishes
+// clipboard), and the clipboard route, which reads the selection through accessibility (without one,
+// the paragraph at the caret as the accessibility route selects it), sends what the scope rule
+// leaves to the corrector under a pasteboard lease and pastes the guarded answer over the selection. The switcher's correcting flag keeps polishes
 // and corrections from overlapping; every path ends it, at the latest the 12-s watchdog. Main
 // thread.
 class PolishGestures {
