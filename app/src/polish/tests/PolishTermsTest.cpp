@@ -67,6 +67,7 @@ TEST_F(PolishWordTestsTest, WhatEachSourceVouchesFor) {
         {"кто-превед", false, false, false, false}, // one part unknown
         {"превед", false, false, false, false},    // a typo no source knows
         {"api", false, true, true, true},          // Latin letters; a built-in never-convert word
+        {"Zz", false, true, true, false},          // the last Latin letter, lower-cased
         {"mp3", false, true, true, false},         // a number
         {"я", false, true, true, false},           // one character
         {"", false, true, true, true},
