@@ -182,5 +182,27 @@ TEST_F(SidecarLauncherTest, AHungListenerCheckDelaysOneRaiseAndIsSkippedByTheNex
     EXPECT_TRUE(sawAbandoned);
 }
 
+// A server that is not up yet: asked every 0.02 s for two seconds, then every 0.3 s.
+TEST_F(SidecarLauncherTest, TheReadinessPollAsksOftenAtFirstAndThenLess) {
+    std::atomic<int> turns = 0;
+    std::atomic<bool> done = false;
+    platform::DispatchQueue::global().async([&] {
+        EXPECT_FALSE(SidecarLauncher::pollUntilAnswering(
+            8,
+            [&]() -> std::optional<std::string> {
+                ++turns;
+                return std::nullopt;
+            },
+            [](const platform::Http::Response&) { return true; }));
+        done = true;
+    });
+    clock.advance(2.0);
+    EXPECT_NEAR(turns.load(), 100, 1);
+    clock.advance(6.0);
+    EXPECT_NEAR(turns.load(), 120, 2);
+    clock.advance(0.3);
+    EXPECT_TRUE(done) << "the last pause ends past the 8 s";
+}
+
 } // namespace
 } // namespace marlet
