@@ -71,6 +71,9 @@ public:
     // Closes the panel ("Settings opened") and shows the settings window on a page.
     void openSettings(PrefsWindow::Page page = PrefsWindow::Page::home);
 
+    // The settings window switched the keep-awake button of the quick menu.
+    void refreshKeepAwake() { state_->refreshKeepAwake(); }
+
     // The end-of-call offer of a meeting recording.
     void showMeetingOffer();
     void withdrawMeetingOffer();
