@@ -194,6 +194,41 @@ TEST_F(QuickPanelControllerTest, EscapeWithTheFeedbackPinnedKeepsTheDraftAndClos
     EXPECT_EQ(state.feedbackText().get(), "the panel flickers");
 }
 
+// The form's field took the keyboard, so its flyout is key and the keys reach this application:
+// Escape stops there.
+TEST_F(QuickPanelControllerTest, EscapeTypedIntoThePinnedFeedbackIsSwallowed) {
+    pointAt(outside());
+    openAtStatusItem();
+    auto& state = controller.state();
+    state.openFlyout(PanelFlyout::feedback);
+    state.pinFeedbackFlyout();
+    clock.runUntilIdle();
+    ASSERT_TRUE(controller.flyoutPanel()->window().canBecomeKey());
+    controller.flyoutPanel()->window().makeKeyAndOrderFront();
+    std::vector<std::int64_t> passedOn;
+    const auto after = desktop.application().addLocalMonitor(
+        platform::eventMaskBit(platform::EventType::keyDown), [&](const platform::Event& event) {
+            passedOn.push_back(event.keyCode());
+            return std::optional(event);
+        });
+    tapKey(platform::KeyCode::a);
+    clock.runUntilIdle();
+    EXPECT_THAT(passedOn, ::testing::ElementsAre(platform::KeyCode::a));
+    ASSERT_TRUE(controller.isOpen());
+    tapKey(platform::KeyCode::escape);
+    clock.runUntilIdle();
+    EXPECT_THAT(passedOn, ::testing::ElementsAre(platform::KeyCode::a)) << "Escape goes no further";
+    EXPECT_FALSE(controller.isOpen());
+    EXPECT_FALSE(state.feedbackPinned.get());
+    EXPECT_THAT(logLines(),
+                ::testing::Contains("panel: closed (feedback Esc), instantly, screen Built-in Retina "
+                                    "Display"));
+    tapKey(platform::KeyCode::escape);
+    clock.runUntilIdle();
+    EXPECT_THAT(passedOn, ::testing::ElementsAre(platform::KeyCode::a)) << "nor does a later one reach us";
+    desktop.application().removeLocalMonitor(after);
+}
+
 TEST_F(QuickPanelControllerTest, ThePointerAwayClosesAfterTheDelayAndComingBackReversesTheFold) {
     openAtStatusItem();
     pointAt(insidePanel());
