@@ -100,6 +100,15 @@ TEST_F(QuickPanelRefreshTest, TheSwitchesAndShortcutsComeFromTheirOwners) {
     EXPECT_EQ(*state.savedTime, "") << "a month without saved time";
 }
 
+TEST_F(QuickPanelRefreshTest, ACorruptHiddenSectionsValueHidesNothingAndStays) {
+    auto& defaults = platform::Defaults::standard();
+    (void)defaults.set(QuickMenuSections::hiddenKey, std::string("clips"));
+    state.hiddenSections.set({QuickPanelState::FlyoutKind::meetings});
+    state.refresh();
+    EXPECT_TRUE(state.hiddenSections->empty());
+    EXPECT_EQ(defaults.string(QuickMenuSections::hiddenKey), "clips") << "nothing is written back";
+}
+
 TEST_F(QuickPanelRefreshTest, TheRestOfTheLastDictationIsWhatDidNotReachItsField) {
     DictationHistory::record("hello there world");
     clock.runUntilIdle();
