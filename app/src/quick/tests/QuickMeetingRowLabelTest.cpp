@@ -6,6 +6,7 @@
 #include "tests/support/AppUiTest.hpp"
 
 #include <gmock/gmock.h>
+#include <optional>
 
 namespace marlet {
 namespace {
@@ -46,6 +47,30 @@ TEST_F(QuickMeetingRowLabelTest, TheLabelShowsTheIconBesideItsLinesAndSpeaksAsOn
     EXPECT_THAT(dump, ::testing::HasSubstr("checkmark.circle"));
     EXPECT_THAT(dump, ::testing::HasSubstr("label=\"Weekly sync, 1 January, Zoom, 12 min, Transcript\""));
     EXPECT_THAT(ui::dumpLine(title), ::testing::HasSubstr("ax-hidden"));
+}
+
+// Long texts in a narrow row: the title and the progress keep to one line, the context to two.
+TEST_F(QuickMeetingRowLabelTest, LongLinesWrapOnlyInTheContext) {
+    const std::string longText = "a rather long line of words that cannot fit into the row at all";
+    auto shortRow = showLabel(item("12 min", ""), QuickPanelScreenLayout::standard());
+    const double titleLine = node(*shortRow, "Weekly sync").frame().size.height;
+    const double smallLine = node(*shortRow, "12 min").frame().size.height;
+    auto made = item(longText + " (progress)", "");
+    made.title = longText + " (title)";
+    made.context = longText + " " + longText + " " + longText + " (context)";
+    auto host = show(ui::View(QuickMeetingRowLabel{made, Water(false, {}, false), QuickPanelScreenLayout::standard()})
+                         .frame(160, 120, ui::Alignment::top()),
+                     {{0, 0}, {160, 120}});
+    EXPECT_NEAR(node(*host, made.title).frame().size.height, titleLine, 1e-9) << host->dump();
+    EXPECT_NEAR(node(*host, made.progress).frame().size.height, smallLine, 1e-9);
+    EXPECT_NEAR(node(*host, made.context).frame().size.height, 2 * smallLine, 1.5);
+    std::optional<double> iconTop;
+    shortRow->graph().forEach([&](ui::Node& each) {
+        if (ui::dumpLine(each).starts_with("image \"checkmark.circle\"")) {
+            iconTop = each.frame().minY();
+        }
+    });
+    EXPECT_EQ(iconTop, 2) << "the icon sits 2 points down";
 }
 
 TEST_F(QuickMeetingRowLabelTest, AnEmptyProgressLeavesTwoLinesAndTheTitleSpeaksWithoutAText) {

@@ -83,6 +83,8 @@ TEST_F(QuickPanelRefreshTest, TheRefreshAssignsEveryValueInItsOrder) {
 }
 
 TEST_F(QuickPanelRefreshTest, TheSwitchesAndShortcutsComeFromTheirOwners) {
+    EXPECT_EQ(*state.dictationKey, ShortcutBinding::modifierOnly(54)) << "read when the model is made";
+    EXPECT_EQ(*state.commandKey, ShortcutBinding::modifierOnly(61));
     awake.hours = 4;
     clearCommandHotkey();
     auto& defaults = platform::Defaults::standard();
