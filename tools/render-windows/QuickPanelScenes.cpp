@@ -33,8 +33,7 @@ ui::View unfoldScene(double t, bool bottomRight) {
         .horizontalAnchor = bottomRight ? UnfoldHorizontalAnchor::right : UnfoldHorizontalAnchor::center,
     };
     const Water w(true, {}, false);
-    return ui::ZStack({shape.shape().fill(sceneBody),
-                       shape.shape().stroke(w.fill(), {.lineWidth = 0.5})})
+    return ui::ZStack({shape.shape().fill(sceneBody), shape.shape().stroke(w.fill(), {.lineWidth = 0.5})})
         .frame(layout.cardWidth, sceneCardH)
         .padding(layout.outerPadding);
 }
@@ -51,23 +50,26 @@ void addQuickPanelScenes(SceneList& scenes) {
     const auto layout = QuickPanelScreenLayout::standard();
     const ui::Size size{layout.panelWidth(), sceneCardH + 2 * layout.outerPadding};
     for (double t : {0.0, 0.2, 0.39, 0.7, 1.0}) {
-        scenes.add({.name = "quick-unfold-top-" + progressName(t),
-                    .size = size,
-                    .view = [t] { return unfoldScene(t, false); }});
+        scenes.add({.name = "quick-unfold-top-" + progressName(t), .size = size, .view = [t] {
+                        return unfoldScene(t, false);
+                    }});
     }
-    scenes.add({.name = "quick-unfold-bottom-right-0.5", .size = size, .view = [] { return unfoldScene(0.5, true); }});
+    scenes.add({.name = "quick-unfold-bottom-right-0.5", .size = size, .view = [] {
+                    return unfoldScene(0.5, true);
+                }});
     // On the panel's dark body, where the caret's silver shows.
     scenes.add({.name = "quick-glyphs",
                 .size = {150, 44},
-                .view = [] {
-                    const double scale = 1.5;
-                    const auto ink = ui::Color::rgb(0.93, 0.95, 0.96);
-                    return ui::HStack({.spacing = 8},
-                                      {PanelCollapseCaret{scale}.view().foreground(ink),
-                                       InsertAtCursorGlyph{scale, ink}.view(),
-                                       RecordGlyph{false, scale, ink}.view(), RecordGlyph{true, scale, ink}.view()})
-                        .padding(8);
-                },
+                .view =
+                    [] {
+                        const double scale = 1.5;
+                        const auto ink = ui::Color::rgb(0.93, 0.95, 0.96);
+                        return ui::HStack({.spacing = 8}, {PanelCollapseCaret{scale}.view().foreground(ink),
+                                                           InsertAtCursorGlyph{scale, ink}.view(),
+                                                           RecordGlyph{false, scale, ink}.view(),
+                                                           RecordGlyph{true, scale, ink}.view()})
+                            .padding(8);
+                    },
                 .scheme = ui::ColorScheme::dark,
                 .background = sceneBody});
 }

@@ -149,13 +149,16 @@ QuickPanelReadiness QuickPanelReadinessPolicy::evaluate(const Snapshot& snapshot
 
 // A running install wins; then the first-run model, unless the settings window shows a catalogue
 // download of its own.
-QuickPanelReadinessPolicy::Preparation QuickPanelReadinessPolicy::preparation(const PreparationSources& sources) {
+QuickPanelReadinessPolicy::Preparation
+QuickPanelReadinessPolicy::preparation(const PreparationSources& sources) {
     using Kind = Preparation::Kind;
     auto fraction = [](double progress) {
-        return progress >= 1 ? Preparation{Kind::verifying, std::nullopt} : Preparation{Kind::downloading, progress};
+        return progress >= 1 ? Preparation{Kind::verifying, std::nullopt}
+                             : Preparation{Kind::downloading, progress};
     };
     if (sources.installerRunning) {
-        return fraction(sources.settingsStreamingBusy ? sources.settingsStreamingProgress : sources.firstRunProgress);
+        return fraction(sources.settingsStreamingBusy ? sources.settingsStreamingProgress
+                                                      : sources.firstRunProgress);
     }
     if (sources.settingsProgressShown && !sources.settingsModelsEnabled) {
         return fraction(sources.settingsProgress);

@@ -82,8 +82,8 @@ void QuickPanelState::refresh() {
     commandOn.set(commandKey.get().has_value());
     clipboardOn.set(ClipboardManager::isEnabled());
     meetingsOn.set(MeetingFeature::isEnabled());
-    cloudRepliesOn.set(QuickMenuSections::cloudRepliesAvailable(CloudActionHistory::isEnabled(), commandOn.get(),
-                                                                QuickActions::isEnabled(),
+    cloudRepliesOn.set(QuickMenuSections::cloudRepliesAvailable(CloudActionHistory::isEnabled(),
+                                                                commandOn.get(), QuickActions::isEnabled(),
                                                                 QuickActions::isCloudEnabled()));
     feedbackOn.set(FeedbackAvailability::isAvailable());
     dictationHolds.set(DictationInputMode::current() == DictationInputMode::hold);
@@ -130,10 +130,10 @@ std::string QuickPanelState::awakeHintText(const KeepAwakeFacts& facts) {
     case Status::noLid:
         return Localization::string("quick.awake.noLid", "нет крышки");
     case Status::armed:
-        return facts.until > 0 ? Localization::format("quick.awake.until", "экран и процессы до %1$@",
-                                                      {LocalTime::format(platform::Date::fromUnix(facts.until),
-                                                                         "%H:%M")})
-                               : Localization::string("quick.awake.noLimit", "экран и процессы без срока");
+        return facts.until > 0
+                   ? Localization::format("quick.awake.until", "экран и процессы до %1$@",
+                                          {LocalTime::format(platform::Date::fromUnix(facts.until), "%H:%M")})
+                   : Localization::string("quick.awake.noLimit", "экран и процессы без срока");
     case Status::orphan:
         return Localization::string("quick.awake.orphan", "⚠ без сторожа");
     case Status::enabledButOff:

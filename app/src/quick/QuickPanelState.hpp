@@ -7,8 +7,8 @@
 #include "platform/runtime/Date.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/ui/Published.hpp"
-#include "quick/QuickMeetingItem.hpp"
 #include "quick/CloudActionHistory.hpp"
+#include "quick/QuickMeetingItem.hpp"
 #include "quick/QuickPanelMenuAim.hpp"
 #include "quick/QuickPanelReadiness.hpp"
 

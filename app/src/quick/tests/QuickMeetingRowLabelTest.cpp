@@ -1,8 +1,8 @@
-#include "quick/CompactHoverButton.hpp"
 #include "quick/QuickMeetingRowLabel.hpp"
 
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Text.hpp"
+#include "quick/CompactHoverButton.hpp"
 #include "tests/support/AppUiTest.hpp"
 
 #include <gmock/gmock.h>
@@ -58,9 +58,10 @@ TEST_F(QuickMeetingRowLabelTest, LongLinesWrapOnlyInTheContext) {
     auto made = item(longText + " (progress)", "");
     made.title = longText + " (title)";
     made.context = longText + " " + longText + " " + longText + " (context)";
-    auto host = show(ui::View(QuickMeetingRowLabel{made, Water(false, {}, false), QuickPanelScreenLayout::standard()})
-                         .frame(160, 120, ui::Alignment::top()),
-                     {{0, 0}, {160, 120}});
+    auto host =
+        show(ui::View(QuickMeetingRowLabel{made, Water(false, {}, false), QuickPanelScreenLayout::standard()})
+                 .frame(160, 120, ui::Alignment::top()),
+             {{0, 0}, {160, 120}});
     EXPECT_NEAR(node(*host, made.title).frame().size.height, titleLine, 1e-9) << host->dump();
     EXPECT_NEAR(node(*host, made.progress).frame().size.height, smallLine, 1e-9);
     EXPECT_NEAR(node(*host, made.context).frame().size.height, 2 * smallLine, 1.5);

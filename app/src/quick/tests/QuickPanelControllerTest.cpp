@@ -406,9 +406,9 @@ TEST_F(QuickPanelControllerTest, AnOpenPanelWithoutItsWindowIsReportedAfterTwoSe
     wait(2.1);
     EXPECT_TRUE(logLinesStarting(line).empty()) << "not yet more than 2 s since a sync saw it";
     wait(1);
-    EXPECT_THAT(logLinesStarting(line),
-                ::testing::ElementsAre(::testing::StartsWith(line + ", for 2 s, 408x200 at (1011, 782), screen "
-                                                                    "Built-in Retina Display")));
+    EXPECT_THAT(logLinesStarting(line), ::testing::ElementsAre(::testing::StartsWith(
+                                            line + ", for 2 s, 408x200 at (1011, 782), screen "
+                                                   "Built-in Retina Display")));
     wait(29);
     EXPECT_EQ(logLinesStarting(line).size(), 1U);
     wait(2);

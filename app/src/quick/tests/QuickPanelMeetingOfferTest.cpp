@@ -71,7 +71,8 @@ TEST_F(QuickPanelMeetingOfferTest, TheOfferOpensTheStripAndHoldsItUntilWithdrawn
     EXPECT_FALSE(controller.isOpen());
     EXPECT_FALSE(controller.state().meetingEndOffer.get());
     EXPECT_TRUE(controller.driver().closing());
-    EXPECT_THAT(logLines(), ::testing::Contains(::testing::StartsWith("panel: closed (meeting offer withdrawn)")));
+    EXPECT_THAT(logLines(),
+                ::testing::Contains(::testing::StartsWith("panel: closed (meeting offer withdrawn)")));
 }
 
 TEST_F(QuickPanelMeetingOfferTest, OnceThePointerWasOnThePanelWithdrawingOnlyDropsTheCard) {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 
 namespace marlet {
 namespace {
@@ -110,49 +110,65 @@ TEST_F(QuickPanelReadinessTest, ThePreparationComesFromTheSourceThatIsAtWork) {
     };
     const std::vector<Case> cases = {
         {"nothing at work", [](auto&) {}, {P::idle, {}}},
-        {"install with the settings row", [](auto& s) {
+        {"install with the settings row",
+         [](auto& s) {
              s.installerRunning = true;
              s.settingsStreamingBusy = true;
              s.settingsStreamingProgress = 0.25;
              s.firstRunProgress = 0.75;
-         }, {P::downloading, 0.25}},
-        {"install without it", [](auto& s) {
+         },
+         {P::downloading, 0.25}},
+        {"install without it",
+         [](auto& s) {
              s.installerRunning = true;
              s.settingsStreamingProgress = 0.25;
              s.firstRunProgress = 0.75;
-         }, {P::downloading, 0.75}},
-        {"install complete", [](auto& s) {
+         },
+         {P::downloading, 0.75}},
+        {"install complete",
+         [](auto& s) {
              s.installerRunning = true;
              s.firstRunProgress = 1;
-         }, {P::verifying, {}}},
-        {"settings download", [](auto& s) {
+         },
+         {P::verifying, {}}},
+        {"settings download",
+         [](auto& s) {
              s.settingsProgressShown = true;
              s.settingsModelsEnabled = false;
              s.settingsProgress = 0.4;
              s.firstRunPhase = Phase::verifying;
-         }, {P::downloading, 0.4}},
-        {"settings download complete", [](auto& s) {
+         },
+         {P::downloading, 0.4}},
+        {"settings download complete",
+         [](auto& s) {
              s.settingsProgressShown = true;
              s.settingsModelsEnabled = false;
              s.settingsProgress = 1;
-         }, {P::verifying, {}}},
-        {"a row with the controls enabled", [](auto& s) {
+         },
+         {P::verifying, {}}},
+        {"a row with the controls enabled",
+         [](auto& s) {
              s.settingsProgressShown = true;
              s.settingsProgress = 0.4;
              s.firstRunPhase = Phase::downloading;
              s.firstRunProgress = 0.6;
-         }, {P::downloading, 0.6}},
+         },
+         {P::downloading, 0.6}},
         {"first run verifying", [](auto& s) { s.firstRunPhase = Phase::verifying; }, {P::verifying, {}}},
-        {"first run failed, onboarding waiting", [](auto& s) {
+        {"first run failed, onboarding waiting",
+         [](auto& s) {
              s.firstRunPhase = Phase::failed;
              s.onboardingNeedsResume = true;
-         }, {P::failed, {}}},
+         },
+         {P::failed, {}}},
         {"first run failed, no onboarding", [](auto& s) { s.firstRunPhase = Phase::failed; }, {P::idle, {}}},
-        {"first run failed, the model serves", [](auto& s) {
+        {"first run failed, the model serves",
+         [](auto& s) {
              s.firstRunPhase = Phase::failed;
              s.onboardingNeedsResume = true;
              s.modelAvailable = true;
-         }, {P::idle, {}}},
+         },
+         {P::idle, {}}},
         {"first run loading", [](auto& s) { s.firstRunPhase = Phase::loading; }, {P::idle, {}}},
     };
     for (const auto& c : cases) {

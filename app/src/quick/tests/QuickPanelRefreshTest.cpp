@@ -2,8 +2,8 @@
 #include "delivery/DictationRemainder.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
-#include "quick/CloudActionHistory.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "quick/CloudActionHistory.hpp"
 #include "quick/QuickActions.hpp"
 #include "quick/QuickMenuSections.hpp"
 #include "quick/QuickPanelState.hpp"
@@ -73,13 +73,13 @@ TEST_F(QuickPanelRefreshTest, TheRefreshAssignsEveryValueInItsOrder) {
     state.refresh();
     // No meetings are stored: their count and rows are equal and so not assigned.
     EXPECT_THAT(assigned,
-                ::testing::ElementsAre("history", "lastDictation", "lastDictationRest", "cloudActions", "clips",
-                                       "layoutOn", "quickOn", "polishBinding", "pausedLeft", "meetingRecording",
-                                       "dictationKey", "commandKey", "commandOn", "clipboardOn", "meetingsOn",
-                                       "cloudRepliesOn", "feedbackOn", "dictationHolds", "historySaving",
-                                       "hiddenSections", "awakeHours", "shortcutHintVisible",
-                                       "onboardingNeedsResume", "updateVersion", "savedTime", "awakeMenuButton",
-                                       "awakeUsable", "awakeOn", "awakeHint"));
+                ::testing::ElementsAre(
+                    "history", "lastDictation", "lastDictationRest", "cloudActions", "clips", "layoutOn",
+                    "quickOn", "polishBinding", "pausedLeft", "meetingRecording", "dictationKey",
+                    "commandKey", "commandOn", "clipboardOn", "meetingsOn", "cloudRepliesOn", "feedbackOn",
+                    "dictationHolds", "historySaving", "hiddenSections", "awakeHours", "shortcutHintVisible",
+                    "onboardingNeedsResume", "updateVersion", "savedTime", "awakeMenuButton", "awakeUsable",
+                    "awakeOn", "awakeHint"));
 }
 
 TEST_F(QuickPanelRefreshTest, TheSwitchesAndShortcutsComeFromTheirOwners) {
@@ -130,8 +130,9 @@ TEST_F(QuickPanelRefreshTest, CloudRepliesFollowTheHistoryAndTheWayToAskTheCloud
         bool command, history, quickActions, cloud, expected;
     };
     const Case cases[] = {
-        {false, true, true, true, true},   {false, true, true, false, false}, {false, true, false, true, false},
-        {false, false, true, true, false}, {true, true, false, false, true},  {true, false, true, true, false},
+        {false, true, true, true, true},   {false, true, true, false, false},
+        {false, true, false, true, false}, {false, false, true, true, false},
+        {true, true, false, false, true},  {true, false, true, true, false},
     };
     for (const auto& c : cases) {
         if (c.command) {
@@ -143,8 +144,7 @@ TEST_F(QuickPanelRefreshTest, CloudRepliesFollowTheHistoryAndTheWayToAskTheCloud
         QuickActions::setEnabled(c.quickActions);
         QuickActions::setCloudEnabled(c.cloud);
         state.refresh();
-        EXPECT_EQ(*state.cloudRepliesOn, c.expected)
-            << c.command << c.history << c.quickActions << c.cloud;
+        EXPECT_EQ(*state.cloudRepliesOn, c.expected) << c.command << c.history << c.quickActions << c.cloud;
     }
 }
 

@@ -15,8 +15,11 @@ using KeepAwakeFacts = QuickPanelState::KeepAwakeFacts;
 class QuickPanelShellTest : public testing::ShellTest {};
 
 TEST_F(QuickPanelShellTest, ThePanelReadsKeepAwakeAsTheShellKeepsIt) {
-    EXPECT_EQ(KeepAwakeFacts::live(), (KeepAwakeFacts{.menuButton = false, .lidClosed = false, .status = KeepAwakeFacts::Status::off,
-                                    .until = 0, .hours = StayAwake::hours()}));
+    EXPECT_EQ(KeepAwakeFacts::live(), (KeepAwakeFacts{.menuButton = false,
+                                                      .lidClosed = false,
+                                                      .status = KeepAwakeFacts::Status::off,
+                                                      .until = 0,
+                                                      .hours = StayAwake::hours()}));
     StayAwake::setMenuButtonEnabled(true);
     StayAwake::setLidClosedEnabled(true);
     StayAwake::setHours(4);
@@ -26,7 +29,8 @@ TEST_F(QuickPanelShellTest, ThePanelReadsKeepAwakeAsTheShellKeepsIt) {
     EXPECT_TRUE(facts.lidClosed);
     EXPECT_EQ(facts.hours, 4);
     EXPECT_EQ(facts.until, 1900000000);
-    EXPECT_EQ(facts.status, KeepAwakeFacts::Status::enabledButOff) << "switched on, but nothing holds the Mac awake";
+    EXPECT_EQ(facts.status, KeepAwakeFacts::Status::enabledButOff)
+        << "switched on, but nothing holds the Mac awake";
 }
 
 TEST_F(QuickPanelShellTest, ARightClickInAHoverZonePopsUpTheStatusMenu) {
