@@ -1,16 +1,25 @@
 #include "clipboard/ClipboardManager.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "quick/QuickPanelState.hpp"
 #include "quick/UnfoldShape.hpp"
 #include "tests/support/BenchDesk.hpp"
 
 #include <benchmark/benchmark.h>
+#include <filesystem>
 
 using namespace marlet;
 
 namespace {
 
 const platform::ui::Rect cardFrame{{0, 0}, {380, 520}};
+
+// The open panel reads the meetings and files of its own desk, never the host's temporary folder.
+void keepPanelFilesInDesk(const marlet::testing::BenchDesk& desk) {
+    const auto folder = desk.home.path() / "tmp";
+    std::filesystem::create_directories(folder);
+    platform::Environment::current().set("TMPDIR", folder.string());
+}
 
 // One frame of the unfold: the card's outline at the frame's t, easing included.
 void UnfoldFrame(benchmark::State& state) {
@@ -69,6 +78,7 @@ BENCHMARK(AimTriangleAlone);
 // A relayout of an open panel whose band is unchanged: the root view is measured and kept.
 void RelayoutOpenPanel(benchmark::State& state) {
     marlet::testing::BenchDesk desk;
+    keepPanelFilesInDesk(desk);
     QuickPanelController controller;
     controller.statusItemClick(*desk.desktop.screens().mainScreen(), {{1200, 950}, {30, 24}});
     for (auto _ : state) {
@@ -81,6 +91,7 @@ BENCHMARK(RelayoutOpenPanel);
 // Baseline: opening the open panel again, which reloads the model before the same relayout.
 void ReopenOpenPanel(benchmark::State& state) {
     marlet::testing::BenchDesk desk;
+    keepPanelFilesInDesk(desk);
     QuickPanelController controller;
     controller.statusItemClick(*desk.desktop.screens().mainScreen(), {{1200, 950}, {30, 24}});
     for (auto _ : state) {

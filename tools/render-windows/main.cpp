@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     tools::addStatsScenes(scenes);
     tools::addPresenceScenes(scenes, clock);
     tools::addQuickActionScenes(scenes, clock);
+    tools::addQuickPanelScenes(scenes);
     tools::addUpdateScenes(scenes);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {

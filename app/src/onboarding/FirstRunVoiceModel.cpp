@@ -14,6 +14,11 @@ VoiceModelPreparationPhase FirstRunVoiceModel::phase() const {
     return VoiceModelPreparationPhase::idle;
 }
 
+// Least body: nothing is under way.
+double FirstRunVoiceModel::progress() const {
+    return 0;
+}
+
 bool FirstRunVoiceModel::isPending() const {
     auto now = phase();
     return platform::Defaults::standard().boolValue(requestedKey).value_or(false) &&

@@ -13,6 +13,8 @@ public:
     static constexpr std::string_view requestedKey = "onboarding.voiceModel.requested.v1";
 
     VoiceModelPreparationPhase phase() const;
+    // The fraction of the download or check under way, 1 when complete.
+    double progress() const;
     // Requested and neither ready nor failed yet.
     bool isPending() const;
 };

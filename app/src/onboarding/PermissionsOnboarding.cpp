@@ -33,6 +33,10 @@ bool isKeyWindowActive() {
 bool isFlowActive() {
     return false;
 }
+// Least body: without the onboarding window no flow is ever active, so none waits to be resumed.
+bool needsResume() {
+    return false;
+}
 bool isFirstLaunchSetupRunning() {
     return false;
 }

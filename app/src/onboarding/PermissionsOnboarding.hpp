@@ -19,6 +19,8 @@ bool voiceModelNotReady();
 bool isKeyWindowActive();
 // Whether the onboarding flow runs.
 bool isFlowActive();
+// A flow is active, its magic scene is not running and its window is absent or hidden.
+bool needsResume();
 // Whether the first-launch setup steps are in progress (the input tap stands down meanwhile).
 bool isFirstLaunchSetupRunning();
 // Called at each tap health check while the process is trusted.

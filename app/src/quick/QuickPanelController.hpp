@@ -71,6 +71,9 @@ public:
     // Closes the panel ("Settings opened") and shows the settings window on a page.
     void openSettings(PrefsWindow::Page page = PrefsWindow::Page::home);
 
+    // The settings window switched the keep-awake button of the quick menu.
+    void refreshKeepAwake() { state_->refreshKeepAwake(); }
+
     // The end-of-call offer of a meeting recording.
     void showMeetingOffer();
     void withdrawMeetingOffer();
@@ -122,6 +125,9 @@ public:
 
     // Installed by the shell: notes the frontmost application, so the panel's actions can go back to it.
     std::function<void()> rememberFrontApp;
+    // Installed by the shell: pops its application menu up under the pointer, for a right click on a
+    // hover zone.
+    std::function<void()> showApplicationMenu;
 
     bool isOpen() const { return isOpen_; }
     QuickPanelState& state() { return *state_; }

@@ -147,6 +147,37 @@ QuickPanelReadiness QuickPanelReadinessPolicy::evaluate(const Snapshot& snapshot
     return settled(snapshot.modelDownloaded ? Kind::runtimeUnavailable : Kind::modelMissing);
 }
 
+// A running install wins; then the first-run model, unless the settings window shows a catalogue
+// download of its own.
+QuickPanelReadinessPolicy::Preparation
+QuickPanelReadinessPolicy::preparation(const PreparationSources& sources) {
+    using Kind = Preparation::Kind;
+    auto fraction = [](double progress) {
+        return progress >= 1 ? Preparation{Kind::verifying, std::nullopt}
+                             : Preparation{Kind::downloading, progress};
+    };
+    if (sources.installerRunning) {
+        return fraction(sources.settingsStreamingBusy ? sources.settingsStreamingProgress
+                                                      : sources.firstRunProgress);
+    }
+    if (sources.settingsProgressShown && !sources.settingsModelsEnabled) {
+        return fraction(sources.settingsProgress);
+    }
+    switch (sources.firstRunPhase) {
+    case VoiceModelPreparationPhase::downloading:
+        return {Kind::downloading, sources.firstRunProgress};
+    case VoiceModelPreparationPhase::verifying:
+        return {Kind::verifying, std::nullopt};
+    case VoiceModelPreparationPhase::failed:
+        if (!sources.modelAvailable && sources.onboardingNeedsResume) {
+            return {Kind::failed, std::nullopt};
+        }
+        return {Kind::idle, std::nullopt};
+    default:
+        return {Kind::idle, std::nullopt};
+    }
+}
+
 bool QuickPanelReadinessPolicy::isRecognizerReady(bool reportedReady,
                                                   const std::optional<std::string>& measuredModel,
                                                   const std::string& selectedModel,

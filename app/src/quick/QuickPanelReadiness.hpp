@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accessibility/PrivacyPermission.hpp"
+#include "onboarding/FirstRunVoiceModel.hpp"
 
 #include <optional>
 #include <string>
@@ -71,6 +72,22 @@ struct QuickPanelReadinessPolicy {
             return kind == other.kind && (kind != Kind::downloading || fraction == other.fraction);
         }
     };
+
+    // Where the preparation of a voice model shows: the streaming model installer, the settings
+    // window's download rows and the first-run model.
+    struct PreparationSources {
+        bool installerRunning = false;
+        bool settingsStreamingBusy = false;
+        double settingsStreamingProgress = 0;
+        bool settingsProgressShown = false;
+        bool settingsModelsEnabled = true;
+        double settingsProgress = 0;
+        VoiceModelPreparationPhase firstRunPhase = VoiceModelPreparationPhase::idle;
+        double firstRunProgress = 0;
+        bool modelAvailable = false;
+        bool onboardingNeedsResume = false;
+    };
+    static Preparation preparation(const PreparationSources& sources);
 
     struct Snapshot {
         bool microphoneGranted = false;

@@ -7,29 +7,9 @@
 #include "quick/QuickPanelController.hpp"
 #include "quick/QuickPanelControllerSupport.hpp"
 #include "recognition/ServerManager.hpp"
+#include "settings/PrefsWindow.hpp"
 
 namespace marlet {
-namespace {
-
-// Least body: the settings window's download progress, the first-run model's fraction and an
-// onboarding waiting to resume are not reachable from here: a download shows without its fraction,
-// and a failed first-run download as idle.
-QuickPanelReadinessPolicy::Preparation readinessPreparation() {
-    using Kind = QuickPanelReadinessPolicy::Preparation::Kind;
-    if (NativePilotModelInstaller::shared().isRunning()) {
-        return {Kind::downloading, std::nullopt};
-    }
-    switch (FirstRunVoiceModel::shared().phase()) {
-    case VoiceModelPreparationPhase::downloading:
-        return {Kind::downloading, std::nullopt};
-    case VoiceModelPreparationPhase::verifying:
-        return {Kind::verifying, std::nullopt};
-    default:
-        return {Kind::idle, std::nullopt};
-    }
-}
-
-} // namespace
 
 void QuickPanelController::startReadinessPing() {
     stopTimer(pingTimer_);
@@ -104,7 +84,20 @@ void QuickPanelController::applyReadiness(bool recognizerReady) {
         snapshot.modelIncomplete = entry->engine == ASREngine::sherpa &&
                                    NativePilotAssets::readiness() == NativePilotAssetReadiness::modelInvalid;
     }
-    snapshot.preparation = readinessPreparation();
+    const auto& settings = PrefsWindow::shared().state();
+    const auto& firstRun = FirstRunVoiceModel::shared();
+    snapshot.preparation = QuickPanelReadinessPolicy::preparation({
+        .installerRunning = NativePilotModelInstaller::shared().isRunning(),
+        .settingsStreamingBusy = settings.nativePilotBusy.get(),
+        .settingsStreamingProgress = settings.nativePilotProgress.get(),
+        .settingsProgressShown = settings.progressShown.get(),
+        .settingsModelsEnabled = settings.modelsEnabled.get(),
+        .settingsProgress = settings.progressValue.get(),
+        .firstRunPhase = firstRun.phase(),
+        .firstRunProgress = firstRun.progress(),
+        .modelAvailable = snapshot.modelAvailable,
+        .onboardingNeedsResume = state_->onboardingNeedsResume.get(),
+    });
     const auto result = readinessPolicy_.evaluate(snapshot, QuickPanelSupport::now());
     if (state_->readiness.get() != result) {
         state_->readiness.set(result);

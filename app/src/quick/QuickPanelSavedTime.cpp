@@ -1,6 +1,8 @@
 #include "quick/QuickPanelSavedTime.hpp"
 
 #include "common/Localization.hpp"
+#include "common/StatsFormat.hpp"
+#include "stats/MonthlyStats.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,15 @@ std::string text(std::optional<double> savedSeconds, const std::string& monthNam
         time = Localization::format("stats.time.compact.hours", "%1$d ч %2$d мин", {hours, rest});
     }
     return Localization::format("quick.savedTime", "≈ %1$@ сэкономлено за %2$@", {time, monthName});
+}
+
+// A month that saved nothing, which its statistics count as 0 s, has no line either.
+std::string text(platform::Date date) {
+    auto saved = MonthlyStats::snapshot(date).record.totalSavedSeconds();
+    if (saved && !(*saved > 0)) {
+        saved.reset();
+    }
+    return text(saved, StatsFormat::monthName(date));
 }
 
 } // namespace marlet::QuickPanelSavedTime

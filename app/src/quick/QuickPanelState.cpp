@@ -2,15 +2,29 @@
 
 #include "clipboard/ClipboardManager.hpp"
 #include "common/DictationHistoryNotification.hpp"
+#include "common/LocalTime.hpp"
+#include "common/Localization.hpp"
+#include "delivery/DictationRemainder.hpp"
 #include "dictation/DictationHistory.hpp"
+#include "dictation/DictationPause.hpp"
+#include "feedback/FeedbackAvailability.hpp"
 #include "feedback/FeedbackFormSession.hpp"
+#include "input/DictationInputMode.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
+#include "layout/LayoutSwitcher.hpp"
 #include "meetings/MeetingAfterStop.hpp"
 #include "meetings/MeetingCapture.hpp"
+#include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/transcription/MeetingTranscriptionActivity.hpp"
+#include "models/UpdateCheck.hpp"
+#include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "quick/QuickActions.hpp"
+#include "quick/QuickMenuSections.hpp"
+#include "quick/QuickPanelSavedTime.hpp"
 
 #include <utility>
 
@@ -24,8 +38,12 @@ void quickPanelRunOnMainAfter(std::shared_ptr<platform::WorkItem> item, double d
 } // namespace
 
 QuickPanelState::QuickPanelState(ClipboardManager& clipboard)
-    : flyoutCloseScheduler(quickPanelRunOnMainAfter), flyoutAimScheduler(quickPanelRunOnMainAfter),
-      feedbackSession(FeedbackFormSession::shared()), clipboard_(clipboard) {
+    : keepAwakeFacts(KeepAwakeFacts::live), flyoutCloseScheduler(quickPanelRunOnMainAfter),
+      flyoutAimScheduler(quickPanelRunOnMainAfter), feedbackSession(FeedbackFormSession::shared()),
+      clipboard_(clipboard) {
+    dictationKey.set(dictationHotkeyBinding().binding);
+    commandKey.set(commandHotkeyBinding().binding);
+    polishBinding.set(polishHotkey().binding);
     historyObserver_ = platform::NotificationCenter::defaultCenter().observe(
         std::string(dictationHistoryDidChangeNotification),
         [alive = std::weak_ptr(alive_), this](const platform::Notification&) {
@@ -48,18 +66,86 @@ QuickPanelState::~QuickPanelState() {
     cancelFlyoutAimWork();
 }
 
+// Every value is assigned, changed or not, in the order the card's sections depend on them.
 void QuickPanelState::refresh() {
+    const auto now = platform::Clock::active().now();
     reloadHistory();
+    cloudActions.set(CloudActionHistory::shared().items());
     clips.set(clipboard_.menuItems());
-    refreshMeetings(platform::Clock::active().now());
-    shortcutHintVisible.set(
-        !platform::Defaults::standard().boolValue(shortcutHintDismissedKey).value_or(false));
+    layoutOn.set(LayoutSwitcher::shared().isEnabled());
+    quickOn.set(QuickActions::isEnabled());
+    polishBinding.set(polishHotkey().binding);
+    pausedLeft.set(DictationPause::isPaused() ? DictationPause::remainingMinutes() : 0);
+    refreshMeetings(now);
+    dictationKey.set(dictationHotkeyBinding().binding);
+    commandKey.set(commandHotkeyBinding().binding);
+    commandOn.set(commandKey.get().has_value());
+    clipboardOn.set(ClipboardManager::isEnabled());
+    meetingsOn.set(MeetingFeature::isEnabled());
+    cloudRepliesOn.set(QuickMenuSections::cloudRepliesAvailable(CloudActionHistory::isEnabled(),
+                                                                commandOn.get(), QuickActions::isEnabled(),
+                                                                QuickActions::isCloudEnabled()));
+    feedbackOn.set(FeedbackAvailability::isAvailable());
+    dictationHolds.set(DictationInputMode::current() == DictationInputMode::hold);
+    historySaving.set(DictationHistory::isEnabled());
+    auto& defaults = platform::Defaults::standard();
+    hiddenSections.set(QuickMenuSections::hiddenSections(defaults));
+    awakeHours.set(keepAwakeFacts().hours);
+    shortcutHintVisible.set(!defaults.boolValue(shortcutHintDismissedKey).value_or(false));
+    onboardingNeedsResume.set(PermissionsOnboarding::needsResume());
+    updateVersion.set(UpdateCheck::availableVersion());
+    savedTime.set(QuickPanelSavedTime::text(now));
+    refreshKeepAwake();
 }
 
+// An observer told of one value may end the model: the steps after it then do nothing.
 void QuickPanelState::reloadHistory() {
+    const std::weak_ptr<bool> alive = alive_;
     history.set(DictationHistory::items());
+    if (alive.expired()) {
+        return;
+    }
     lastDictation.set(
         DictationHistory::firstPasteable(DictationHistory::snapshot(), DictationHistory::isEnabled()));
+    if (alive.expired()) {
+        return;
+    }
+    const auto& last = lastDictation.get();
+    lastDictationRest.set(last ? DictationRemainder::rest(*last) : std::nullopt);
+}
+
+void QuickPanelState::refreshKeepAwake() {
+    const auto facts = keepAwakeFacts();
+    awakeMenuButton.set(facts.menuButton);
+    awakeUsable.set(true);
+    awakeOn.set(facts.lidClosed);
+    awakeHint.set(awakeHintText(facts));
+}
+
+std::string QuickPanelState::awakeHintText(const KeepAwakeFacts& facts) {
+    using Status = KeepAwakeFacts::Status;
+    switch (facts.status) {
+    case Status::unsupported:
+        return Localization::string("quick.awake.unsupported", "macOS не даёт");
+    case Status::noLid:
+        return Localization::string("quick.awake.noLid", "нет крышки");
+    case Status::armed:
+        return facts.until > 0
+                   ? Localization::format("quick.awake.until", "экран и процессы до %1$@",
+                                          {LocalTime::format(platform::Date::fromUnix(facts.until), "%H:%M")})
+                   : Localization::string("quick.awake.noLimit", "экран и процессы без срока");
+    case Status::orphan:
+        return Localization::string("quick.awake.orphan", "⚠ без сторожа");
+    case Status::enabledButOff:
+        return Localization::string("quick.awake.failed", "не сработало");
+    case Status::foreign:
+        return Localization::string("quick.awake.foreign", "запрет не наш");
+    case Status::needsSetup:
+        return Localization::string("quick.awake.needsSetup", "пароль один раз");
+    case Status::off:
+        return "";
+    }
+    return "";
 }
 
 QuickPanelReadiness QuickPanelState::effectiveReadiness() const {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "clipboard/ClipboardListState.hpp"
+#include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/desktop/Geometry.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/Date.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/ui/Published.hpp"
+#include "quick/CloudActionHistory.hpp"
 #include "quick/QuickMeetingItem.hpp"
 #include "quick/QuickPanelMenuAim.hpp"
 #include "quick/QuickPanelReadiness.hpp"
@@ -15,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +30,6 @@ class FeedbackService;
 struct FeedbackFormSnapshot;
 
 // What the quick panel shows, and which flyout is open beside its card. Main thread.
-// Least body: of the panel's lists and switches only the recent dictations, the clipboard history, the
-// meetings and the shortcut hint are reloaded yet.
 class QuickPanelState : public ClipboardListState {
 public:
     enum class FlyoutKind {
@@ -51,6 +52,19 @@ public:
         static FeedbackCardStep sent(std::string referenceID) { return {Case::sent, std::move(referenceID)}; }
         static FeedbackCardStep failed(std::string error) { return {Case::failed, std::move(error)}; }
         bool operator==(const FeedbackCardStep&) const = default;
+    };
+
+    // What keep-awake reports of itself. Its owner sits above the panel, in the shell, which
+    // defines `live`.
+    struct KeepAwakeFacts {
+        enum class Status { unsupported, noLid, armed, orphan, enabledButOff, foreign, needsSetup, off };
+        bool menuButton = false; // the keep-awake button is shown in the quick menu
+        bool lidClosed = false;  // keep-awake with the lid closed is switched on
+        Status status = Status::off;
+        double until = 0; // seconds since 1970, 0 for no end
+        int hours = 8;    // 0 for until turned off
+        bool operator==(const KeepAwakeFacts&) const = default;
+        static KeepAwakeFacts live();
     };
 
     using Scheduler = std::function<void(std::shared_ptr<platform::WorkItem>, double delay)>;
@@ -85,11 +99,49 @@ public:
     const platform::ui::Published<Kinds>& flyout() const { return flyout_; }
     void setFlyout(Kinds kind);
 
-    // Recent dictations, newest first, and the one insert-last would paste; a change of the history,
-    // told from any thread, reloads them on the main thread.
+    // Recent dictations, newest first, the one insert-last would paste, and what of it did not reach
+    // its field; a change of the history, told from any thread, reloads them on the main thread.
     platform::ui::Published<std::vector<std::string>> history;
     platform::ui::Published<std::optional<std::string>> lastDictation;
+    platform::ui::Published<std::optional<std::string>> lastDictationRest;
     void reloadHistory();
+
+    // The lists and switches of the card, reloaded by `refresh` in this order.
+    platform::ui::Published<std::vector<CloudActionHistoryItem>> cloudActions;
+    platform::ui::Published<bool> layoutOn{false};
+    platform::ui::Published<bool> quickOn{false};
+    platform::ui::Published<std::optional<ShortcutBinding>> polishBinding;
+    // Whole minutes left of a dictation pause, 0 when not paused.
+    platform::ui::Published<int> pausedLeft{0};
+    // The dictation shortcut is never off; the command shortcut is absent when none is set.
+    platform::ui::Published<std::optional<ShortcutBinding>> dictationKey;
+    platform::ui::Published<std::optional<ShortcutBinding>> commandKey;
+    platform::ui::Published<bool> commandOn{false};
+    platform::ui::Published<bool> clipboardOn{true};
+    platform::ui::Published<bool> meetingsOn{true};
+    platform::ui::Published<bool> cloudRepliesOn{true};
+    platform::ui::Published<bool> feedbackOn{true};
+    platform::ui::Published<bool> dictationHolds{true};
+    platform::ui::Published<bool> historySaving{true};
+    platform::ui::Published<std::set<FlyoutKind>> hiddenSections;
+    platform::ui::Published<int> awakeHours{8};
+    // An onboarding flow is active but not on screen.
+    platform::ui::Published<bool> onboardingNeedsResume{false};
+    platform::ui::Published<std::optional<std::string>> updateVersion;
+    // The time saved this month, compact; empty when none.
+    platform::ui::Published<std::string> savedTime;
+
+    // Keep-awake: the quick-menu button, the lid-closed switch and its one-line status. The warning
+    // is the keep-awake control's, written when switching fails.
+    platform::ui::Published<bool> awakeMenuButton{false};
+    platform::ui::Published<bool> awakeUsable{true};
+    platform::ui::Published<bool> awakeOn{false};
+    platform::ui::Published<std::string> awakeHint;
+    platform::ui::Published<std::string> awakeWarning;
+    void refreshKeepAwake();
+    static std::string awakeHintText(const KeepAwakeFacts& facts);
+    // Replaceable for tests; the default is `KeepAwakeFacts::live`.
+    std::function<KeepAwakeFacts()> keepAwakeFacts;
     // The end-of-call offer card; the controller's to write.
     platform::ui::Published<bool> meetingEndOffer{false};
     platform::ui::Published<bool> insertLastHover{false};

@@ -1,5 +1,6 @@
 #include "settings/PrefsWindow.hpp"
 
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
@@ -7,6 +8,8 @@ namespace marlet {
 PrefsWindow& PrefsWindow::shared() {
     return platform::Platform::current().shared<PrefsWindow>();
 }
+
+PrefsWindow::PrefsWindow() : state_(platform::Clock::active().now()) {}
 
 // Least body: the settings window is not built yet, so it never exists.
 bool PrefsWindow::isVisible() const {

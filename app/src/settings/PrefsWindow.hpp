@@ -1,11 +1,18 @@
 #pragma once
 
+#include "settings/PrefsState.hpp"
+
 namespace marlet {
 
 // The settings window. Main thread.
 class PrefsWindow {
 public:
     static PrefsWindow& shared();
+    PrefsWindow();
+
+    // The window's model, made with the window controller.
+    PrefsState& state() { return state_; }
+    const PrefsState& state() const { return state_; }
 
     // Whether its window exists and is visible.
     bool isVisible() const;
@@ -21,6 +28,9 @@ public:
     void showClipboardHistory();
     // The words page with the learned corrections revealed.
     void showLearnedCorrections();
+
+private:
+    PrefsState state_;
 };
 
 } // namespace marlet

@@ -194,6 +194,41 @@ TEST_F(QuickPanelControllerTest, EscapeWithTheFeedbackPinnedKeepsTheDraftAndClos
     EXPECT_EQ(state.feedbackText().get(), "the panel flickers");
 }
 
+// The form's field took the keyboard, so its flyout is key and the keys reach this application:
+// Escape stops there.
+TEST_F(QuickPanelControllerTest, EscapeTypedIntoThePinnedFeedbackIsSwallowed) {
+    pointAt(outside());
+    openAtStatusItem();
+    auto& state = controller.state();
+    state.openFlyout(PanelFlyout::feedback);
+    state.pinFeedbackFlyout();
+    clock.runUntilIdle();
+    ASSERT_TRUE(controller.flyoutPanel()->window().canBecomeKey());
+    controller.flyoutPanel()->window().makeKeyAndOrderFront();
+    std::vector<std::int64_t> passedOn;
+    const auto after = desktop.application().addLocalMonitor(
+        platform::eventMaskBit(platform::EventType::keyDown), [&](const platform::Event& event) {
+            passedOn.push_back(event.keyCode());
+            return std::optional(event);
+        });
+    tapKey(platform::KeyCode::a);
+    clock.runUntilIdle();
+    EXPECT_THAT(passedOn, ::testing::ElementsAre(platform::KeyCode::a));
+    ASSERT_TRUE(controller.isOpen());
+    tapKey(platform::KeyCode::escape);
+    clock.runUntilIdle();
+    EXPECT_THAT(passedOn, ::testing::ElementsAre(platform::KeyCode::a)) << "Escape goes no further";
+    EXPECT_FALSE(controller.isOpen());
+    EXPECT_FALSE(state.feedbackPinned.get());
+    EXPECT_THAT(logLines(),
+                ::testing::Contains("panel: closed (feedback Esc), instantly, screen Built-in Retina "
+                                    "Display"));
+    tapKey(platform::KeyCode::escape);
+    clock.runUntilIdle();
+    EXPECT_THAT(passedOn, ::testing::ElementsAre(platform::KeyCode::a)) << "nor does a later one reach us";
+    desktop.application().removeLocalMonitor(after);
+}
+
 TEST_F(QuickPanelControllerTest, ThePointerAwayClosesAfterTheDelayAndComingBackReversesTheFold) {
     openAtStatusItem();
     pointAt(insidePanel());
@@ -358,6 +393,27 @@ TEST_F(QuickPanelControllerTest, AWindowLeftOnScreenAfterACloseIsRemovedAfterTwo
                          "(1011, 782), screen Built-in Retina Display, close progress 1.00")
             .size(),
         1U);
+}
+
+// The zones' sync watches an open panel whose window went away: it reports, at most every 30 s.
+TEST_F(QuickPanelControllerTest, AnOpenPanelWithoutItsWindowIsReportedAfterTwoSeconds) {
+    controller.installHoverZones(DropPlacement::top);
+    openAtStatusItem();
+    pointAt(insidePanel());
+    clock.advance(0.25); // between two syncs
+    window().orderOut();
+    const std::string line = "panel/mismatch: state is open, but no window on screen";
+    wait(2.1);
+    EXPECT_TRUE(logLinesStarting(line).empty()) << "not yet more than 2 s since a sync saw it";
+    wait(1);
+    EXPECT_THAT(logLinesStarting(line), ::testing::ElementsAre(::testing::StartsWith(
+                                            line + ", for 2 s, 408x200 at (1011, 782), screen "
+                                                   "Built-in Retina Display")));
+    wait(29);
+    EXPECT_EQ(logLinesStarting(line).size(), 1U);
+    wait(2);
+    EXPECT_EQ(logLinesStarting(line).size(), 2U);
+    EXPECT_TRUE(controller.isOpen()) << "the watch only reports";
 }
 
 TEST_F(QuickPanelControllerTest, BandHeightAndNotchWidthFollowTheScreen) {

@@ -1,5 +1,6 @@
 #include "dictation/ModelChoice.hpp"
 #include "quick/QuickPanelController.hpp"
+#include "settings/PrefsWindow.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -94,6 +95,21 @@ TEST_F(QuickPanelReadinessProbeTest, AProbeThatNeverAnswersIsReplacedAfterFiveSe
     EXPECT_FALSE(controller.state().ready.get()) << "the given-up probe's answer";
     answer(1, true);
     EXPECT_TRUE(controller.state().ready.get());
+}
+
+TEST_F(QuickPanelReadinessProbeTest, ADownloadTheSettingsWindowShowsIsTheLine) {
+    desktop.permissions().setAccessibilityTrusted(true);
+    auto& settings = PrefsWindow::shared().state();
+    settings.progressShown.set(true);
+    settings.modelsEnabled.set(false);
+    settings.progressValue.set(0.4);
+    open();
+    const auto shownNow = controller.state().effectiveReadiness();
+    EXPECT_EQ(shownNow.kind(), QuickPanelReadiness::Kind::downloading);
+    EXPECT_EQ(shownNow.percent(), 40);
+    settings.progressValue.set(1);
+    clock.advance(3.05);
+    EXPECT_EQ(shown(), QuickPanelReadiness::Kind::verifying) << "the next pass reads it again";
 }
 
 } // namespace

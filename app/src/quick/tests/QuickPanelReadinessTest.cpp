@@ -3,7 +3,10 @@
 #include "tests/support/AppTest.hpp"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace marlet {
 namespace {
@@ -92,6 +95,88 @@ TEST_F(QuickPanelReadinessTest, TheFirstMatchingFactDecides) {
         c.change(snapshot);
         Policy policy;
         EXPECT_EQ(policy.evaluate(snapshot, 100), c.expected) << c.name;
+    }
+}
+
+// Which source tells the preparation: a running install, else a download the settings window shows, else
+// the first-run model.
+TEST_F(QuickPanelReadinessTest, ThePreparationComesFromTheSourceThatIsAtWork) {
+    using Phase = VoiceModelPreparationPhase;
+    using P = Preparation::Kind;
+    struct Case {
+        std::string name;
+        std::function<void(Policy::PreparationSources&)> change;
+        Preparation expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing at work", [](auto&) {}, {P::idle, {}}},
+        {"install with the settings row",
+         [](auto& s) {
+             s.installerRunning = true;
+             s.settingsStreamingBusy = true;
+             s.settingsStreamingProgress = 0.25;
+             s.firstRunProgress = 0.75;
+         },
+         {P::downloading, 0.25}},
+        {"install without it",
+         [](auto& s) {
+             s.installerRunning = true;
+             s.settingsStreamingProgress = 0.25;
+             s.firstRunProgress = 0.75;
+         },
+         {P::downloading, 0.75}},
+        {"install complete",
+         [](auto& s) {
+             s.installerRunning = true;
+             s.firstRunProgress = 1;
+         },
+         {P::verifying, {}}},
+        {"settings download",
+         [](auto& s) {
+             s.settingsProgressShown = true;
+             s.settingsModelsEnabled = false;
+             s.settingsProgress = 0.4;
+             s.firstRunPhase = Phase::verifying;
+         },
+         {P::downloading, 0.4}},
+        {"settings download complete",
+         [](auto& s) {
+             s.settingsProgressShown = true;
+             s.settingsModelsEnabled = false;
+             s.settingsProgress = 1;
+         },
+         {P::verifying, {}}},
+        {"a row with the controls enabled",
+         [](auto& s) {
+             s.settingsProgressShown = true;
+             s.settingsProgress = 0.4;
+             s.firstRunPhase = Phase::downloading;
+             s.firstRunProgress = 0.6;
+         },
+         {P::downloading, 0.6}},
+        {"first run verifying", [](auto& s) { s.firstRunPhase = Phase::verifying; }, {P::verifying, {}}},
+        {"first run failed, onboarding waiting",
+         [](auto& s) {
+             s.firstRunPhase = Phase::failed;
+             s.onboardingNeedsResume = true;
+         },
+         {P::failed, {}}},
+        {"first run failed, no onboarding", [](auto& s) { s.firstRunPhase = Phase::failed; }, {P::idle, {}}},
+        {"first run failed, the model serves",
+         [](auto& s) {
+             s.firstRunPhase = Phase::failed;
+             s.onboardingNeedsResume = true;
+             s.modelAvailable = true;
+         },
+         {P::idle, {}}},
+        {"first run loading", [](auto& s) { s.firstRunPhase = Phase::loading; }, {P::idle, {}}},
+    };
+    for (const auto& c : cases) {
+        Policy::PreparationSources sources;
+        c.change(sources);
+        const auto got = Policy::preparation(sources);
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(got.fraction, c.expected.fraction) << c.name;
     }
 }
 

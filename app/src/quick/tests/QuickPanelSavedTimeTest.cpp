@@ -1,6 +1,8 @@
 #include "quick/QuickPanelSavedTime.hpp"
 
 #include "common/Localization.hpp"
+#include "common/StatsFormat.hpp"
+#include "stats/MonthlyStats.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -30,6 +32,17 @@ TEST_F(QuickPanelSavedTimeTest, TheSavedTimeIsRoundedToMinutesAndNamesTheMonth) 
          }) {
         EXPECT_EQ(QuickPanelSavedTime::text(c.seconds, "декабрь"), c.line) << c.seconds.value_or(-1);
     }
+}
+
+TEST_F(QuickPanelSavedTimeTest, TheLineOfADateReadsItsMonthsStatistics) {
+    MonthlyStats::setEnabled(true);
+    EXPECT_EQ(QuickPanelSavedTime::text(clock.now()), "") << "a month that saved nothing";
+    for (int i = 0; i < 20; ++i) {
+        MonthlyStats::recordLayoutCorrection(); // 3 s each
+    }
+    clock.runUntilIdle();
+    EXPECT_EQ(QuickPanelSavedTime::text(clock.now()),
+              "≈ 1 мин сэкономлено за " + StatsFormat::monthName(clock.now()));
 }
 
 } // namespace
