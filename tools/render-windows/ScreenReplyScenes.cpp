@@ -1,8 +1,7 @@
 // The stand-in editor's window as the window capture draws it for text recognition, at twice its size.
-#include "platform/desktop/AXNode.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/ScreenCapture.hpp"
-#include "platform/desktop/StandInApp.hpp"
+#include "platform/desktop/StandInApps.hpp"
 #include "platform/ui/WindowCaptureDrawer.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
@@ -11,25 +10,10 @@
 namespace marlet::tools {
 namespace {
 
-constexpr platform::Rect editorWindowFrame{{100, 80}, {640, 360}};
-
 std::optional<platform::ui::Bitmap> capturedEditor() {
     platform::ui::WindowCaptureDrawer::install();
     auto& desktop = platform::Desktop::current();
-    platform::StandInApp::Profile profile;
-    profile.bundleIdentifier = "com.apple.TextEdit";
-    profile.localizedName = "TextEdit";
-    auto editor = desktop.workspace().launch(std::move(profile));
-    auto window = editor->addWindow("Письмо.txt", editorWindowFrame);
-    editor->modify([&] {
-        int row = 0;
-        for (const char* text : {"Привет, встречаемся завтра утром", "Invoice 4821 due 17 March 2026"}) {
-            auto line = platform::AXNode::make("AXStaticText");
-            line->set("AXValue", platform::AXValue(std::string(text)));
-            line->setFrame(platform::Rect{{140, 140.0 + 40 * row++}, {520, 24}});
-            window->addChild(line);
-        }
-    });
+    auto editor = platform::StandInApps::launchLetterWindow(desktop.workspace());
     const auto windows = desktop.screenCapture().shareableWindows(true, true);
     std::optional<int> windowID;
     for (const auto& shown : windows ? *windows : std::vector<platform::ShareableWindow>{}) {
@@ -56,7 +40,7 @@ std::optional<platform::ui::Bitmap> capturedEditor() {
 
 void addScreenReplyScenes(SceneList& scenes) {
     scenes.add({.name = "ocr-capture-editor",
-                .size = {editorWindowFrame.size.width, editorWindowFrame.size.height},
+                .size = {640, 360},
                 .view = nullptr,
                 .picture = capturedEditor});
 }
