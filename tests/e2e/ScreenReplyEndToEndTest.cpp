@@ -6,6 +6,7 @@
 #include "platform/desktop/AXNode.hpp"
 #include "platform/desktop/TextField.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Text.hpp"
 #include "quick/CloudResultWindow.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"

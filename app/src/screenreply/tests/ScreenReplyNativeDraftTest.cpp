@@ -1,6 +1,7 @@
 // The live draft on its own transport, writing into the stand-in editor through the clipboard route.
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/desktop/TextField.hpp"
+#include "platform/foundation/Text.hpp"
 #include "screenreply/ScreenReplyLiveDraft.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
