@@ -130,6 +130,41 @@ TEST_F(ScreenReplyEndToEndTest, TheStreamedReplyLandsInTheFieldPieceByPieceAndIs
     EXPECT_THAT(body["context"]["text"].get<std::string>(), HasSubstr("переносим встречу"));
 }
 
+TEST_F(ScreenReplyEndToEndTest, TheCardsCancelWhileWaitingOrStreamingLeavesNoPasteNoCardAndNoWindow) {
+    const nlohmann::json result = {{"action_title", "Ответ"},
+                                   {"reply", "Да, пятница подходит. До встречи."},
+                                   {"output_language", "ru"},
+                                   {"needs_confirmation", false},
+                                   {"warning", ""}};
+    auto& card = ScreenReplyActivity::shared();
+    auto& results = CloudResultWindow::shared();
+    int run = 0;
+    for (const bool streamed : {false, true}) {
+        const auto end = desk.home() / ("answer-ends-" + std::to_string(++run));
+        cloud.answerWithStream(streamed ? std::vector<std::string>{"Да, пятница ", "подходит. "}
+                                        : std::vector<std::string>{},
+                               result, end);
+        desk.markLog();
+        ASSERT_TRUE(desk.dictate("ответь на это письмо: да", "rightoption")) << log();
+        ASSERT_TRUE(until([&] { return cloud.gateway.journal().size() == std::size_t(run); })) << log();
+        if (streamed) {
+            ASSERT_TRUE(until([&] { return fieldText() == "Да, пятница подходит."; })) << fieldText();
+        }
+        const std::string before = fieldText();
+        ASSERT_TRUE(card.hasOwner()) << "the waiting card";
+        card.cancel();
+        std::ofstream{end};
+        until([] { return false; }, 2);
+        EXPECT_FALSE(ScreenReplyCoordinator::shared().isGenerating());
+        EXPECT_FALSE(card.hasOwner());
+        EXPECT_FALSE(results.isVisible());
+        EXPECT_EQ(fieldText(), before) << "nothing more is pasted";
+        EXPECT_FALSE(logged("Screen reply draft: complete")) << log();
+        EXPECT_FALSE(logged("Screen reply: pasting straight into the field")) << log();
+        mail->modify([&] { field->setValue(""); });
+    }
+}
+
 TEST_F(ScreenReplyEndToEndTest, WithAutoInsertOffAReplyNeedingConfirmationIsOfferedForInsert) {
     (void)platform::Defaults::standard().set(ScreenReplyAutoInsertPolicy::key, false);
     const std::string reply = "Да, пятница подходит, вопросы пришлю.";

@@ -225,6 +225,9 @@ TEST_F(ScreenReplyCoordinatorTest, RefusalsBeforeTheStartChangeNothingAndReadNoS
          },
          "ответь", target, "Сервер Marlet не настроен.", true, std::nullopt},
     };
+    // A card already up (an earlier run's) is not the refusal's to end.
+    auto& card = ScreenReplyActivity::shared();
+    card.begin(ScreenReplyActivityPhase::waiting, ScreenReplyActivity::Owner::screenReply());
     for (const auto& c : cases) {
         c.setUp();
         const auto linesBefore = logLines().size();
@@ -242,6 +245,8 @@ TEST_F(ScreenReplyCoordinatorTest, RefusalsBeforeTheStartChangeNothingAndReadNoS
         ASSERT_EQ(failures.size(), failuresBefore + 1) << c.name;
         EXPECT_EQ(failures.back().message, *c.message) << c.name;
         EXPECT_EQ(failures.back().showsSettings, c.settings) << c.name;
+        EXPECT_FALSE(failures.back().draftInterrupted) << c.name;
+        EXPECT_TRUE(card.hasOwner()) << c.name;
         EXPECT_EQ(flashes, int(failures.size())) << c.name << ": the status item flashes";
         if (c.logLine) {
             EXPECT_THAT(logLines(), Contains(*c.logLine)) << c.name;
@@ -252,11 +257,14 @@ TEST_F(ScreenReplyCoordinatorTest, RefusalsBeforeTheStartChangeNothingAndReadNoS
 TEST_F(ScreenReplyCoordinatorTest, ARefusedConsentShowsItsMessageAndAnAcceptedOneReactivatesTheTarget) {
     (void)platform::Defaults::standard().remove(consentKey(CloudRecipient::marletCloud));
     answer = CloudConsentAnswer::deny;
+    auto& card = ScreenReplyActivity::shared();
+    card.begin(ScreenReplyActivityPhase::waiting, ScreenReplyActivity::Owner::screenReply());
     coordinator.run(ReplyTaskKind::reply, "ответь", target);
     ASSERT_EQ(asked.size(), 1u);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_FALSE(failures[0].showsSettings);
     EXPECT_TRUE(resolved.empty());
+    EXPECT_TRUE(card.hasOwner());
 
     answer = CloudConsentAnswer::allow;
     auto other = launch("com.example.other", "Other"); // the dialog took the focus
@@ -376,6 +384,48 @@ TEST_F(ScreenReplyCoordinatorTest, ADraftThatFindsNoEmptyFieldLeavesTheReplyToTh
     EXPECT_EQ(pasted, (std::vector<std::string>{"Да, до встречи."}));
     EXPECT_TRUE(fields[0]->pastes.empty());
     EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ScreenReplyCoordinatorTest, NoContextStopsTheDraftAndShowsWhy) {
+    coordinator.run(ReplyTaskKind::reply, "ответь", target);
+    ASSERT_EQ(drafts.size(), 1u);
+    const ScreenContextError error{ScreenContextError::Kind::blockedApp, "Mail"};
+    auto completion = std::exchange(pendingContext, nullptr);
+    completion(std::unexpected(error));
+    clock.runUntilIdle();
+    EXPECT_FALSE(coordinator.isGenerating());
+    EXPECT_FALSE(fields[0]->valid) << "the draft is stopped";
+    EXPECT_FALSE(ScreenReplyActivity::shared().hasOwner());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].message, error.errorDescription());
+    EXPECT_FALSE(failures[0].showsSettings);
+    EXPECT_THAT(logLines(), Contains("Screen reply: context not collected — " + error.errorDescription()));
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(flashes, 1);
+}
+
+TEST_F(ScreenReplyCoordinatorTest, TheReplyStreamsIntoTheWindowOnlyWhenTheSourceIsFrontWithoutAField) {
+    auto other = launch("com.example.other", "Other");
+    desktop.workspace().activate(mail.pid());
+    struct Case {
+        FocusedFieldSnapshot snapshot;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{other->pid(), false, false}, "Screen reply preview: source-front=false editable=false secure=false"},
+        {{std::nullopt, false, false}, "Screen reply preview: source-front=false editable=false secure=false"},
+        {{mail.pid(), false, true}, "Screen reply preview: source-front=true editable=false secure=true"},
+    };
+    makesDrafts = false;
+    for (const auto& c : cases) {
+        snapshot = c.snapshot;
+        coordinator.run(ReplyTaskKind::reply, "ответь", target);
+        collect(windowContext());
+        EXPECT_THAT(logLines(), Contains(c.line));
+        stream("Да");
+        EXPECT_TRUE(streamed.empty()) << c.line;
+        coordinator.cancel();
+    }
 }
 
 TEST_F(ScreenReplyCoordinatorTest, HiddenSecretsStopTheDraftAndTheReplyIsPreviewed) {

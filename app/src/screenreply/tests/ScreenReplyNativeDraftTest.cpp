@@ -112,6 +112,17 @@ TEST_F(ScreenReplyNativeDraftTest, AFieldThatIsNotEmptyOrATargetNotInFrontIsNeve
     EXPECT_EQ(*outcome, Outcome::unavailable());
     EXPECT_EQ(fieldText(), "уже есть текст");
 
+    // A field slower to answer than its 0.15 s is not one to write into.
+    editor->modify([&] {
+        editor->focusedField()->setValue("");
+        editor->focusedField()->setLatency(0.2);
+    });
+    outcome.reset();
+    auto slow = ScreenReplyLiveDraft::start(editor->pid(), environment());
+    ASSERT_TRUE(settle([] { return logCount("Screen reply draft: empty readable field armed=false") == 2; }));
+    editor->modify([&] { editor->focusedField()->setLatency(0); });
+    slow->stop();
+
     // Without the taps' epoch the target is never current: nothing is armed, nothing written.
     editor->modify([&] { editor->focusedField()->setValue(""); });
     epoch.reset();
