@@ -119,7 +119,12 @@ protected:
             streamingCancel = std::move(cancel);
         };
         s.closeResultWindow = [this] { ++windowCloses; };
-        s.showRecognizingReset = [this] { ++cardsUp; };
+        // As the status indicators do: the card comes up preparing.
+        s.showRecognizingReset = [this] {
+            ++cardsUp;
+            ScreenReplyActivity::shared().begin(ScreenReplyActivityPhase::preparing,
+                                                ScreenReplyActivity::Owner::screenReply());
+        };
         s.showSucceeded = [this] { ++successes; };
         s.flashBarWarning = [this] { ++flashes; };
         s.pasteReply = [this](const std::string& text) { pasted.push_back(text); };

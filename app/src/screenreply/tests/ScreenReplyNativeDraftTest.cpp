@@ -172,13 +172,13 @@ TEST_F(ScreenReplyNativeDraftTest, TheFieldProofWantsTheExactTextWithTheCaretAtI
             return answer;
         };
     };
-    double now = 10.39;
+    double now = 0.39;
     auto clockNow = [&] { return now; };
-    EXPECT_TRUE(ScreenReplyDraftFieldProof::accepts(read(true), focus(true), clockNow, 10));
-    now = 10.4;
-    EXPECT_FALSE(ScreenReplyDraftFieldProof::accepts(read(true), focus(true), clockNow, 10)) << "0.4 s is too old";
+    EXPECT_TRUE(ScreenReplyDraftFieldProof::accepts(read(true), focus(true), clockNow, 0));
+    now = 0.4;
+    EXPECT_FALSE(ScreenReplyDraftFieldProof::accepts(read(true), focus(true), clockNow, 0)) << "0.4 s is too old";
     asked.clear();
-    EXPECT_FALSE(ScreenReplyDraftFieldProof::accepts(read(false), focus(true), clockNow, 10));
+    EXPECT_FALSE(ScreenReplyDraftFieldProof::accepts(read(false), focus(true), clockNow, 0));
     EXPECT_EQ(asked, (std::vector<std::string>{"read"})) << "the focus is not asked after a failed read";
 }
 
