@@ -1,5 +1,6 @@
 #include "platform/desktop/StandInApps.hpp"
 
+#include "platform/desktop/AXNode.hpp"
 #include "platform/desktop/Workspace.hpp"
 
 namespace marlet::platform::StandInApps {
@@ -100,6 +101,22 @@ std::shared_ptr<StandInApp> launchLossyEditor(Workspace& workspace) {
     auto app = workspace.launch(std::move(s));
     app->addWindow("Document", windowFrame);
     app->focus(app->addField(TextField::Options{.multiline = true}));
+    return app;
+}
+
+std::shared_ptr<StandInApp> launchLetterWindow(Workspace& workspace) {
+    auto app = workspace.launch(profile("com.apple.TextEdit", "TextEdit", "/System/Applications/TextEdit.app"));
+    auto window = app->addWindow("Письмо.txt", Rect{{100, 80}, {640, 360}});
+    app->modify([&] {
+        double top = 140;
+        for (const std::string_view text : letterWindowLines) {
+            auto line = AXNode::make("AXStaticText");
+            line->set("AXValue", AXValue(std::string(text)));
+            line->setFrame(Rect{{140, top}, {520, 24}});
+            window->addChild(line);
+            top += 40;
+        }
+    });
     return app;
 }
 

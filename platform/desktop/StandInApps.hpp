@@ -14,7 +14,8 @@ class Workspace;
 // focused field: a text editor, a Chromium browser whose tree sleeps until woken, an Electron editor
 // with a web terminal, the Terminal with secure keyboard entry available, a remote-desktop client
 // whose session has no accessible field, an editor whose fields refuse accessibility writes, and an
-// editor that loses every third Backspace a program posts.
+// editor that loses every third Backspace a program posts; and a letter in a TextEdit window, for
+// reading a window capture back.
 namespace StandInApps {
 
 std::shared_ptr<StandInApp> launchTextEditor(Workspace& workspace);
@@ -24,6 +25,10 @@ std::shared_ptr<StandInApp> launchTerminal(Workspace& workspace);
 std::shared_ptr<StandInApp> launchRemoteDesktop(Workspace& workspace);
 std::shared_ptr<StandInApp> launchRefusingEditor(Workspace& workspace);
 std::shared_ptr<StandInApp> launchLossyEditor(Workspace& workspace);
+// Its window at 640 × 360 points holds two lines of text: a Cyrillic one and a Latin one with digits.
+std::shared_ptr<StandInApp> launchLetterWindow(Workspace& workspace);
+inline constexpr std::string_view letterWindowLines[] = {"Привет, встречаемся завтра утром",
+                                                         "Invoice 4821 due 17 March 2026"};
 
 // By name, as scenario scripts say it: "texteditor", "browser", "webterminal", "terminal",
 // "remotedesktop", "refusingeditor", "lossyeditor".

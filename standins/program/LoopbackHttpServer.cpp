@@ -41,12 +41,20 @@ void LoopbackHttpServer::stop() {
 }
 
 void LoopbackHttpServer::hold(const std::function<bool()>& clientThere) {
+    holdUntil([] { return false; }, clientThere);
+}
+
+bool LoopbackHttpServer::holdUntil(const std::function<bool()>& ready, const std::function<bool()>& clientThere) {
     while (clientThere()) {
+        if (ready()) {
+            return true;
+        }
         std::unique_lock lock(mutex_);
-        if (stopped_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; })) {
-            return;
+        if (stopped_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stopping_; })) {
+            return false;
         }
     }
+    return false;
 }
 
 } // namespace marlet::standins

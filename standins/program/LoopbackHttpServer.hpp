@@ -28,6 +28,8 @@ public:
     void stop();
     // Holds an answer until its client goes or the server stops.
     void hold(const std::function<bool()>& clientThere);
+    // Holds an answer until `ready` holds; false when its client went or the server stopped first.
+    bool holdUntil(const std::function<bool()>& ready, const std::function<bool()>& clientThere);
 
 private:
     std::unique_ptr<httplib::Server> server_;

@@ -4,6 +4,7 @@
 // recent dictations, the recording hold and the log. The worker answers in real time; everything else
 // runs on the manual clock.
 
+#include "ai/CloudConsent.hpp"
 #include "delivery/DictationRemainder.hpp"
 #include "delivery/ReturnOfferPlateCopy.hpp"
 #include "delivery/ReturnOfferPlatePanel.hpp"
@@ -15,10 +16,10 @@
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "recognition/NativePilot.hpp"
-#include "screenreply/ReplyCommand.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -359,6 +360,10 @@ TEST_F(DictationEndToEndTest, EscapeMidPhraseKeepsWhatWasTypedAndTypesNothingMor
 }
 
 TEST_F(DictationEndToEndTest, TheCommandKeyHandsThePhraseToTheScreenReply) {
+    // A configured cloud the person agreed to; the reply finds nothing to answer, so no request goes out.
+    platform::Environment::current().set("SUPABASE_URL", "https://gateway.test");
+    platform::Environment::current().set("SUPABASE_PUBLISHABLE_KEY", "marlet_pub_key_0123456789");
+    (void)platform::Defaults::standard().set(consentKey(CloudRecipient::marletCloud), true);
     personCopies();
     const auto before = contents();
     const auto changeCount = pasteboard().changeCount();
@@ -369,9 +374,12 @@ TEST_F(DictationEndToEndTest, TheCommandKeyHandsThePhraseToTheScreenReply) {
     EXPECT_EQ(desk.editorText(), "");
     EXPECT_EQ(pasteboard().changeCount(), changeCount);
     EXPECT_EQ(contents(), before);
-    const auto& command = ScreenReplyCoordinator::shared().lastCommand();
-    ASSERT_TRUE(command);
-    EXPECT_EQ(*command, (ReplyCommand{ReplyTaskKind::automatic, "Thanks for the update"}));
+    const auto lines = desk.logSinceMark();
+    EXPECT_THAT(lines, Contains("Screen reply: intent [21 chars], auto, collecting context in " +
+                                desk.editor()->profile().localizedName.value_or("")))
+        << log();
+    EXPECT_THAT(lines, Contains(HasSubstr("Screen reply: context not collected — "))) << log();
+    EXPECT_FALSE(ScreenReplyCoordinator::shared().isGenerating());
 
     expectEveryRequestCompletedOnceAndNoChildLeft();
 }

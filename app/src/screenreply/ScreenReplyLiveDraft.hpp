@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,8 +10,9 @@
 namespace marlet {
 
 namespace platform {
+class AXElement;
 class Timer;
-}
+} // namespace platform
 
 // How a live draft ended: the reply goes to the result window (`partial`: a piece may sit in the
 // field), the field could not be written at all, or the whole reply was proved in the field.
@@ -41,6 +43,36 @@ public:
     virtual void invalidate() = 0;
 };
 
+// What the field transport needs of the input and delivery layers; the shell wires the live ones.
+struct ScreenReplyDraftEnvironment {
+    using Check = std::function<bool()>;
+    // The person's real key presses and clicks so far; none while the taps cannot see them.
+    std::function<std::optional<std::int64_t>()> physicalInputEpoch;
+    std::function<bool()> secureInputActive;
+    // Whether the front application is a remote desktop the clipboard route pastes into.
+    std::function<bool()> remoteClipboardPaste;
+    // The clipboard route of one piece: `proceed` asked before Command-V, `verify` after the text is
+    // on the pasteboard, `keystroke` posting Command-V under the route's own test; `completion` gets
+    // whether it went out.
+    std::function<void(const std::string& text, Check proceed,
+                       std::function<void(std::function<void(bool)>)> verify,
+                       std::function<bool(Check routeTest)> keystroke, std::function<void(bool)> completion)>
+        paste;
+    // Command-V when `first` holds before `deadline` (uptime) and `second` right before V.
+    std::function<bool(Check first, Check second, double deadline)> postGuardedPaste;
+
+    static ScreenReplyDraftEnvironment live();
+};
+
+// The proof that a field holds exactly the draft's text with the caret at its end.
+namespace ScreenReplyDraftFieldProof {
+inline constexpr double maxAge = 0.4;
+bool matches(const platform::AXElement& element, const std::string& text);
+// read() and sameFocus() and a proof younger than 0.4 s, asked in that order.
+bool accepts(const std::function<bool()>& read, const std::function<bool()>& sameFocus,
+             const std::function<double()>& now, double startedAt);
+} // namespace ScreenReplyDraftFieldProof
+
 // Writes a streaming reply into the target's field piece by piece, proving the field before and after
 // every piece, and stops for good at the first sign that the field or the person moved on; the
 // outcome then tells the coordinator where the reply must go. Main thread only.
@@ -53,6 +85,9 @@ public:
     static constexpr double scheduleDelay = 0.35;
     static constexpr double monitorInterval = 0.1;
 
+    // A watched draft into the focused field of the application `pid`, through the clipboard route.
+    static std::shared_ptr<ScreenReplyLiveDraft>
+    start(int pid, ScreenReplyDraftEnvironment environment = ScreenReplyDraftEnvironment::live());
     // A draft on `transport`, arming at once; without a schedule, steps come 0.35 s apart on the main
     // queue.
     static std::shared_ptr<ScreenReplyLiveDraft> make(std::shared_ptr<ScreenReplyDraftTransport> transport,

@@ -1,6 +1,7 @@
 #include "standins/ai-gateway/src/AIGatewayServer.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -96,8 +97,14 @@ void AIGatewayServer::answer(const GatewayAnswer& answer, httplib::Response& res
     }
     response.set_chunked_content_provider(
         answer.contentType,
-        [this, pieces = answer.pieces(), end = answer.end](std::size_t, httplib::DataSink& sink) {
-            for (const auto& piece : pieces) {
+        [this, pieces = answer.pieces(), end = answer.end,
+         gate = answer.lastPieceAfter](std::size_t, httplib::DataSink& sink) {
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const auto& piece = pieces[i];
+                if (gate && i + 1 == pieces.size() &&
+                    !server_.holdUntil([&] { return std::filesystem::exists(*gate); }, sink.is_writable)) {
+                    return false;
+                }
                 if (!piece.empty() && !sink.write(piece.data(), piece.size())) {
                     return false;
                 }

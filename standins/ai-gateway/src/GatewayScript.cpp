@@ -44,6 +44,12 @@ std::expected<GatewayAnswer, std::string> readAnswer(const Json& entry) {
         std::ranges::any_of(answer.splitAt, [&](std::size_t at) { return at > answer.body.size(); })) {
         return std::unexpected("\"splitAt\" is not a rising list of offsets within the body");
     }
+    if (entry.contains("lastPieceAfter")) {
+        if (!entry["lastPieceAfter"].is_string()) {
+            return std::unexpected("\"lastPieceAfter\" is not a path");
+        }
+        answer.lastPieceAfter = entry["lastPieceAfter"].get<std::string>();
+    }
     if (entry.contains("end")) {
         auto end = endOf(entry["end"]);
         if (!end) {

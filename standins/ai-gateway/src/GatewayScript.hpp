@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct GatewayAnswer {
     // Written in pieces, cut at these byte offsets (inside a UTF-8 character, between CR and LF).
     std::string body;
     std::vector<std::size_t> splitAt;
+    // The last piece waits until this file exists, so that a test sees the answer so far first.
+    std::optional<std::string> lastPieceAfter;
     End end = End::done;
 
     // The body's pieces in the order they are written.
@@ -32,7 +35,8 @@ struct GatewayAnswer {
 // The JSON script the stand-in reads again for every operation request:
 //
 //   {"answers": [{"status": 502, "contentType": "text/html", "headers": {"Location": "/x"},
-//                 "body": "...", "splitAt": [12, 40], "end": "done" | "hang" | "cut"}, ...]}
+//                 "body": "...", "splitAt": [12, 40], "lastPieceAfter": "/path/of/a/file",
+//                 "end": "done" | "hang" | "cut"}, ...]}
 //
 // The Nth valid request gets the Nth answer, and the last answer once they run out; a missing file or
 // no answers gives `GatewayAnswer::success`. A status other than 200 defaults to "application/json".

@@ -1,9 +1,11 @@
 #include "tests/support/ChildProgram.hpp"
 #include "tests/support/GatewayStandIn.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <csignal>
+#include <future>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -124,6 +126,19 @@ TEST_F(AIGatewayServerTest, AnUnusableScriptIsToldInTheAnswer) {
     EXPECT_NE(answered->body.find("\"end\" is not one of"), std::string::npos);
     EXPECT_NE(gateway.program().standardError().find("script unusable: \"end\" is not one of"),
               std::string::npos);
+}
+
+TEST_F(AIGatewayServerTest, TheLastPieceWaitsForItsFile) {
+    ASSERT_GT(gateway.port(), 0) << gateway.program().standardError();
+    const auto gate = folder.path() / "go";
+    gateway.script({{"answers", {{{"body", "first|last"}, {"splitAt", {6}}, {"lastPieceAfter", gate.string()}}}}});
+    auto answered = std::async(std::launch::async, [&] { return post("/v1/operations/quick-replies", "{}"); });
+    ASSERT_TRUE(runMainUntil([&] { return gateway.journal().size() == 1; }));
+    EXPECT_EQ(answered.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "held back";
+    folder.write("go", "");
+    const auto result = answered.get();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body, "first|last");
 }
 
 } // namespace

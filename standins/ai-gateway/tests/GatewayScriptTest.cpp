@@ -17,6 +17,7 @@ TEST(GatewayScriptTest, RefusesAScriptItCannotFollow) {
              R"({"answers": [{"body": "abc", "splitAt": [4]}]})",
              R"({"answers": [{"body": "abc", "splitAt": [2, 1]}]})",
              R"({"answers": [{"end": "later"}]})",
+             R"({"answers": [{"lastPieceAfter": 3}]})",
          }) {
         EXPECT_FALSE(GatewayScript::parse(script)) << script;
     }

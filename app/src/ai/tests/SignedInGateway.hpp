@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,15 +37,23 @@ struct SignedInGateway {
         account()->setSessionForTesting(
             MarletSupabaseAccount::Session{"access-token-1", clock.now().sinceReference + 3600});
     }
-    // The stand-in's next answer: a stream of these text pieces, then the completed event with `result`.
-    void answerWithStream(const std::vector<std::string>& pieces, const nlohmann::json& result) const {
+    // The stand-in's next answer: a stream of these text pieces, then the completed event with `result`,
+    // held back until the file `completesAfter` exists when one is named.
+    void answerWithStream(const std::vector<std::string>& pieces, const nlohmann::json& result,
+                          const std::optional<std::filesystem::path>& completesAfter = std::nullopt) const {
         std::string body;
         for (const auto& piece : pieces) {
             body += "event: operation.text_delta\ndata: " + nlohmann::json{{"delta", piece}}.dump() + "\n\n";
         }
+        const std::size_t streamed = body.size();
         body += "event: operation.completed\ndata: " +
                 nlohmann::json{{"status", "succeeded"}, {"result", result}}.dump() + "\n\n";
-        gateway.script({{"answers", {{{"body", body}}}}});
+        nlohmann::json answer = {{"body", body}};
+        if (completesAfter) {
+            answer["splitAt"] = {streamed};
+            answer["lastPieceAfter"] = completesAfter->string();
+        }
+        gateway.script({{"answers", {answer}}});
     }
     static std::shared_ptr<MarletSupabaseAccount> account() {
         return MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current());

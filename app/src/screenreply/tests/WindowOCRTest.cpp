@@ -1,7 +1,7 @@
 #include "screenreply/WindowOCR.hpp"
 
-#include "platform/desktop/AXNode.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "platform/desktop/StandInApps.hpp"
 #include "platform/ui/WindowCaptureDrawer.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -173,23 +173,14 @@ TEST_F(WindowOCRTest, PlatformFailuresArriveOnTheMainThread) {
 TEST_F(WindowOCRTest, AnEditorWindowCapturedAtTwiceItsSizeReadsBackExactly) {
     platform::ui::WindowCaptureDrawer::install();
     desktop.permissions().setScreenCaptureGranted(true);
-    auto editor = launch("com.apple.TextEdit", "TextEdit");
-    auto window = editor->addWindow("Письмо.txt", platform::Rect{{100, 80}, {640, 360}});
-    editor->modify([&] {
-        int row = 0;
-        for (const char* text : {"Привет, встречаемся завтра утром", "Invoice 4821 due 17 March 2026"}) {
-            auto line = platform::AXNode::make("AXStaticText");
-            line->set("AXValue", platform::AXValue(std::string(text)));
-            line->setFrame(platform::Rect{{140, 140.0 + 40 * row++}, {520, 24}});
-            window->addChild(line);
-        }
-    });
+    auto editor = platform::StandInApps::launchLetterWindow(desktop.workspace());
     auto answer = std::make_shared<Answer>();
     WindowOCR::recognizeFrontWindow(editor->pid(), std::nullopt, recordInto(answer));
     // Recognition on a loaded machine can take long; the bound only stops a broken test.
     ASSERT_TRUE(testing::runMainUntil([&] { return answer->arrived; }, 600));
     ASSERT_TRUE(*answer->result) << answer->result->error().description();
-    EXPECT_EQ(**answer->result, "Привет, встречаемся завтра утром\nInvoice 4821 due 17 March 2026");
+    EXPECT_EQ(**answer->result, std::string(platform::StandInApps::letterWindowLines[0]) + "\n" +
+                                    std::string(platform::StandInApps::letterWindowLines[1]));
     ASSERT_EQ(desktop.screenCapture().captures().size(), 1u);
     EXPECT_EQ(desktop.screenCapture().captures()[0].width, 1280);
     EXPECT_EQ(desktop.screenCapture().captures()[0].height, 720);
