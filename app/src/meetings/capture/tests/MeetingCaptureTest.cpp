@@ -1,6 +1,7 @@
 #include "meetings/MeetingCapture.hpp"
 
 #include "meetings/capture/MeetingConsent.hpp"
+#include "meetings/capture/MeetingEndOffer.hpp"
 #include "meetings/capture/MeetingSpeakerTrack.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/MeetingStore.hpp"
@@ -83,6 +84,23 @@ TEST_F(MeetingCaptureTest, ARecordingKeepsBothSidesForItsLengthAndHandsBackTheFi
     EXPECT_FALSE(recorder.stop()) << "a stop while idle returns nothing";
     EXPECT_FALSE(std::filesystem::exists(finished->folder() / MeetingSpeakerTrack::fileName))
         << "no speaker track unless it is asked for";
+}
+
+TEST_F(MeetingCaptureTest, TheStopWithdrawsTheCallEndedOffer) {
+    std::vector<std::string> panel;
+    auto& offer = platform.install(std::make_shared<MeetingEndOffer>(MeetingEndOffer::Effects{
+        .showOffer = [&] { panel.push_back("show"); }, .withdrawOffer = [&] { panel.push_back("withdraw"); }}));
+    audio.play(recorderMic, platform::MicrophoneSource::noise(1, 0.3f, 48000, 2));
+    ASSERT_TRUE(recorder.start());
+    clock.advance(12);
+    offer.update(1);
+    clock.advance(3.5);
+    ASSERT_EQ(panel, std::vector<std::string>{"show"});
+    recorder.stop();
+    EXPECT_EQ(panel, (std::vector<std::string>{"show", "withdraw"}));
+    EXPECT_FALSE(offer.decision().isOffered());
+    clock.advance(30);
+    EXPECT_EQ(panel.size(), 2u) << "nothing more once the recording ended";
 }
 
 TEST_F(MeetingCaptureTest, TheSpeakerTrackRunsWhileTheMeetingRecords) {
