@@ -88,8 +88,9 @@ TEST_F(MeetingCaptureTest, ARecordingKeepsBothSidesForItsLengthAndHandsBackTheFi
 
 TEST_F(MeetingCaptureTest, TheStopWithdrawsTheCallEndedOffer) {
     std::vector<std::string> panel;
-    auto& offer = platform.install(std::make_shared<MeetingEndOffer>(MeetingEndOffer::Effects{
-        .showOffer = [&] { panel.push_back("show"); }, .withdrawOffer = [&] { panel.push_back("withdraw"); }}));
+    auto& offer = platform.install(std::make_shared<MeetingEndOffer>(
+        MeetingEndOffer::Effects{.showOffer = [&] { panel.push_back("show"); },
+                                 .withdrawOffer = [&] { panel.push_back("withdraw"); }}));
     audio.play(recorderMic, platform::MicrophoneSource::noise(1, 0.3f, 48000, 2));
     ASSERT_TRUE(recorder.start());
     clock.advance(12);

@@ -13,11 +13,11 @@
 namespace marlet {
 namespace {
 
-using ::testing::ElementsAre;
 using platform::AXNode;
 using platform::AXValue;
 using platform::Json;
 using testing::CallAppStandIn;
+using ::testing::ElementsAre;
 
 class MeetingSpeakerTrackTest : public testing::AppTest {
 protected:
@@ -27,7 +27,9 @@ protected:
     MeetingSpeakerTrackTest() { std::filesystem::create_directories(folder.url); }
     ~MeetingSpeakerTrackTest() override { MeetingSpeakerTrack::stop(); }
 
-    static void setTrack(bool on) { (void)platform::Defaults::standard().set(MeetingSpeakerTrack::settingKey, on); }
+    static void setTrack(bool on) {
+        (void)platform::Defaults::standard().set(MeetingSpeakerTrack::settingKey, on);
+    }
     std::filesystem::path file() const { return folder.url / MeetingSpeakerTrack::fileName; }
     std::vector<Json> entries() const {
         std::vector<Json> found;
@@ -191,7 +193,9 @@ TEST_F(MeetingSpeakerTrackTest, TheLineThatCrossesEightMebibytesIsTheLast) {
     setTrack(true);
     MeetingSpeakerTrack::start(folder);
     // {"kind":"ax","tree":"…"} and its line feed are 24 bytes around the tree.
-    const auto entry = [](std::size_t bytes) { return Json{{"kind", "ax"}, {"tree", std::string(bytes - 24, 'a')}}; };
+    const auto entry = [](std::size_t bytes) {
+        return Json{{"kind", "ax"}, {"tree", std::string(bytes - 24, 'a')}};
+    };
     MeetingSpeakerTrack::append(entry(5000), folder);
     MeetingSpeakerTrack::stop();
     EXPECT_THAT(logLinesStarting("meeting/track: wrote"),
