@@ -2,8 +2,11 @@
 // the call application in a meeting, the microphone at 48 kHz stereo. The recogniser answers in real
 // time; the waits for it are bounded only to stop a broken run.
 #include "design/MarletDialog.hpp"
+#include "meetings/capture/MeetingSpeakerTrack.hpp"
 #include "meetings/store/MeetingMeta.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/ui/WindowCaptureDrawer.hpp"
 #include "tests/e2e/desk/MeetingDesk.hpp"
 #include "tests/support/AppLog.hpp"
 #include "tone/ToneSpeech.hpp"
@@ -44,6 +47,9 @@ protected:
 };
 
 TEST_F(MeetingEndToEndTest, AMinuteOfACallIsRecordedOnBothSidesAndTranscribedAfterTheStop) {
+    platform::ui::WindowCaptureDrawer::install();
+    desk.run().desktop.permissions().setScreenCaptureGranted(true);
+    (void)platform::Defaults::standard().set(MeetingSpeakerTrack::settingKey, true);
     say("good morning everyone");
     ASSERT_TRUE(desk.record("record"));
     EXPECT_EQ(MarletDialog::presentationCount(), 1) << "the consent question came once";
@@ -68,6 +74,12 @@ TEST_F(MeetingEndToEndTest, AMinuteOfACallIsRecordedOnBothSidesAndTranscribedAft
     EXPECT_EQ(meta->engine, "whisper");
     EXPECT_TRUE(meta->language);
     EXPECT_NEAR(meta->seconds, 60, oneBuffer);
+    EXPECT_EQ(meta->nameCandidates, (std::vector<std::string>{"Anna Petrova", "Boris Orlov"}))
+        << "read from the call window at 20 s, the person's own tile left out";
+    const auto track = platform::Files::read(folder->url / MeetingSpeakerTrack::fileName, 1 << 20);
+    ASSERT_TRUE(track);
+    EXPECT_THAT(*track, HasSubstr(R"("kind":"ax")"));
+    EXPECT_EQ(testing::AppLog::linesStarting("meeting/track: wrote").size(), 1u);
     EXPECT_EQ(testing::AppLog::linesStarting("=== meeting recording start === folder").size(), 1u);
     EXPECT_EQ(testing::AppLog::linesStarting("=== meeting recording stop === microphone 60.").size(), 1u);
 
