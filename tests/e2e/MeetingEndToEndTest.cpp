@@ -102,6 +102,19 @@ TEST_F(MeetingEndToEndTest, TheRecordingRefusedOnTheConsentQuestionLeavesNothing
         1u);
 }
 
+TEST_F(MeetingEndToEndTest, AMicrophoneThatHearsTheSpeakersGetsTheEchoHintOnce) {
+    ASSERT_TRUE(desk.run().scenario.run("mic hears output -12").ok());
+    ASSERT_TRUE(desk.record("record"));
+    for (int phrase = 0; phrase < 10; ++phrase) {
+        hear("and then we talked about phrase number " + std::to_string(phrase));
+        desk.pass(5);
+    }
+    desk.stop();
+    EXPECT_EQ(
+        testing::AppLog::linesStarting("meeting: microphone hears the speakers (envelope correlation").size(),
+        1u);
+}
+
 TEST_F(MeetingEndToEndTest, AfterACrashTheNextLaunchTranscribesEveryDrainedFrame) {
     ASSERT_TRUE(desk.record("record"));
     const double started = desk.run().clock.uptime();

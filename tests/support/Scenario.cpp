@@ -264,6 +264,15 @@ std::optional<std::string> Scenario::microphone(std::string_view argument) {
         settle();
         return std::nullopt;
     }
+    if (w.size() == 3 && w[0] == "hears" && w[1] == "output") {
+        double gainDB = 0;
+        if (auto [end, error] = std::from_chars(w[2].data(), w[2].data() + w[2].size(), gainDB);
+            error != std::errc() || end != w[2].data() + w[2].size()) {
+            return "not a gain in dB: " + w[2];
+        }
+        platform::Audio::current().setHearsOutput(defaultMicrophone(), gainDB);
+        return std::nullopt;
+    }
     if (w.empty() || w[0] != "play") {
         return "unknown microphone step " + std::string(argument);
     }

@@ -41,6 +41,7 @@ namespace marlet::testing {
 //   mic play wav FILE           it hears a WAV file
 //   mic silence                 it hears nothing
 //   mic die                     its running captures receive nothing more (a dead route)
+//   mic hears output -12        it also hears the default output, 12 dB below its level
 //   output play tone "some words" [voice N]
 //                               the output process (see setOutputProcess) plays tone speech on the
 //                               default output, in the voice of speaker N (none unless given)

@@ -65,6 +65,30 @@ TEST_F(AudioEngineTest, TheTapHearsTheDefaultInputWithHostTimesAndNothingAfterTh
     EXPECT_EQ(tone::ToneSpeech::decode(heard->firstChannel), tone::ToneSpeech::canonicalText(text));
 }
 
+TEST_F(AudioEngineTest, AMicrophoneNearTheSpeakersHearsTheOutputAtItsGain) {
+    audio.play(engineMic, MicrophoneSource::silence(48000, 1));
+    const auto played = MicrophoneSource::noise(7, 0.4f, 48000, 2);
+    audio.playOutput(77, played);
+    audio.setHearsOutput(engineMic, -6);
+    auto heard = std::make_shared<Heard>();
+    auto engine = tapped(heard);
+    engine->prepare();
+    ASSERT_TRUE(engine->start());
+    clock.advance(0.5);
+    audio.setHearsOutput(engineMic, std::nullopt);
+    clock.advance(0.5);
+    engine->stop();
+
+    std::lock_guard lock(heard->mutex);
+    ASSERT_GE(heard->firstChannel.size(), 40000u);
+    std::vector<float> output(2 * 20000);
+    played.render(0, 20000, output.data());
+    for (std::size_t f = 0; f < 20000; f += 331) {
+        EXPECT_NEAR(heard->firstChannel[f], 0.501187f * output[2 * f], 1e-5) << f;
+    }
+    EXPECT_EQ(heard->firstChannel.back(), 0.0f) << "not after it was turned off";
+}
+
 TEST_F(AudioEngineTest, ScriptsRefuseEachStepAndShapeTheBuffers) {
     audio.scriptEngines({.voiceProcessingError = AudioError{"AVAudioEngine", -10875, "no voice processing"}});
     auto engine = AudioEngine::make();

@@ -119,6 +119,10 @@ TEST_F(ScenarioTest, AnOutputStepPlaysToneSpeechAsTheOutputProcess) {
     }
 
     EXPECT_TRUE(scenario.run("output stop").ok());
+    const auto echo = scenario.run("mic hears output -20\nmic hears output loud");
+    ASSERT_EQ(echo.failures.size(), 1u);
+    EXPECT_EQ(echo.failures[0], "line 2: not a gain in dB: loud");
+    EXPECT_FLOAT_EQ(*audio.outputGain(AudioDeviceDescription::builtInMicrophoneUID), 0.1f);
     EXPECT_FALSE(audio.processTaps().processes().front().runningOutput);
 }
 

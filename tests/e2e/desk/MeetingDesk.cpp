@@ -1,6 +1,7 @@
 #include "tests/e2e/desk/MeetingDesk.hpp"
 
 #include "dictation/ModelChoice.hpp"
+#include "meetings/MeetingAfterStop.hpp"
 #include "meetings/MeetingCapture.hpp"
 #include "meetings/capture/MeetingConsent.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
@@ -62,6 +63,10 @@ void MeetingDesk::launch() {
 void MeetingDesk::quit() {
     if (!run_ || std::exchange(quit_, true)) {
         return;
+    }
+    // A transcript still being made waits on the clock for the recogniser; it ends before the app.
+    for (const auto& folder : meetings()) {
+        settle([&] { return !MeetingAfterStop::isPending(folder.url); });
     }
     AppDelegate::shared().terminate();
     ServerManager::shared().stopAtQuit();
