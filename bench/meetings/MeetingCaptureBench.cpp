@@ -53,6 +53,28 @@ void BM_EchoCorrelationOfAnHour(benchmark::State& state) {
 }
 BENCHMARK(BM_EchoCorrelationOfAnHour)->Unit(benchmark::kMicrosecond);
 
+// Times `feed` of `frames` frames of 48 kHz audio at the clock's uptime, counting the allocations it
+// makes, with the clock run outside the timing after each drain period of audio.
+template <class Feed>
+void timeFeeds(benchmark::State& state, platform::ManualClock& clock, std::uint32_t frames,
+               const Feed& feed) {
+    const int perDrain = static_cast<int>(feedDrainPeriod * 48000 / frames);
+    std::uint64_t allocations = 0;
+    int fed = 0;
+    for (auto _ : state) {
+        const auto before = bench::allocationsOfThisThread();
+        feed(clock.uptime());
+        allocations += bench::allocationsOfThisThread() - before;
+        if (++fed % perDrain == 0) {
+            state.PauseTiming();
+            clock.advance(feedDrainPeriod);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
 // The microphone feed of a running recording, per buffer of 4,096 frames of 48 kHz stereo as the
 // engine hands them (one plane per channel, which the feed interleaves).
 void BM_MicrophoneFeedPerBuffer(benchmark::State& state) {
@@ -73,23 +95,11 @@ void BM_MicrophoneFeedPerBuffer(benchmark::State& state) {
             buffer.floatChannelData(c)[f] = 0.2f * std::sin(static_cast<float>(f) * 0.05f + c);
         }
     }
-    const int perDrain = static_cast<int>(feedDrainPeriod * 48000 / frames);
     // The feed's interleaving room is made by the first buffer of the engine's thread.
     recorder.feedMicrophone(buffer, platform::AudioTime{desk.clock->uptime(), true});
-    std::uint64_t allocations = 0;
-    int fed = 0;
-    for (auto _ : state) {
-        const auto before = bench::allocationsOfThisThread();
-        recorder.feedMicrophone(buffer, platform::AudioTime{desk.clock->uptime(), true});
-        allocations += bench::allocationsOfThisThread() - before;
-        if (++fed % perDrain == 0) {
-            state.PauseTiming();
-            desk.clock->advance(feedDrainPeriod);
-            state.ResumeTiming();
-        }
-    }
-    state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    timeFeeds(state, *desk.clock, frames, [&](double uptime) {
+        recorder.feedMicrophone(buffer, platform::AudioTime{uptime, true});
+    });
     recorder.stop();
 }
 BENCHMARK(BM_MicrophoneFeedPerBuffer)->Unit(benchmark::kMicrosecond);
@@ -116,21 +126,9 @@ void BM_SystemTapCallback(benchmark::State& state) {
     }
     const platform::ProcessTaps::InputBuffer first{block.data(),
                                                    static_cast<std::uint32_t>(block.size() * 4)};
-    const int perDrain = static_cast<int>(feedDrainPeriod * 48000 / frames);
-    std::uint64_t allocations = 0;
-    int fed = 0;
-    for (auto _ : state) {
-        const auto before = bench::allocationsOfThisThread();
-        SystemAudioTap::deliver(handler, 1, first, platform::AudioTime{desk.clock->uptime(), true});
-        allocations += bench::allocationsOfThisThread() - before;
-        if (++fed % perDrain == 0) {
-            state.PauseTiming();
-            desk.clock->advance(feedDrainPeriod);
-            state.ResumeTiming();
-        }
-    }
-    state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    timeFeeds(state, *desk.clock, frames, [&](double uptime) {
+        SystemAudioTap::deliver(handler, 1, first, platform::AudioTime{uptime, true});
+    });
     (*channel)->stop();
 }
 BENCHMARK(BM_SystemTapCallback)->Unit(benchmark::kMicrosecond);
