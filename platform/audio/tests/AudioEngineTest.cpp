@@ -6,6 +6,7 @@
 #include "tone/ToneSpeech.hpp"
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -83,9 +84,11 @@ TEST_F(AudioEngineTest, AMicrophoneNearTheSpeakersHearsTheOutputAtItsGain) {
     ASSERT_GE(heard->firstChannel.size(), 40000u);
     std::vector<float> output(2 * 20000);
     played.render(0, 20000, output.data());
-    for (std::size_t f = 0; f < 20000; f += 331) {
-        EXPECT_NEAR(heard->firstChannel[f], 0.501187f * output[2 * f], 1e-5) << f;
+    int unlike = 0;
+    for (std::size_t f = 0; f < 20000; ++f) {
+        unlike += std::abs(heard->firstChannel[f] - 0.501187f * output[2 * f]) > 1e-5f;
     }
+    EXPECT_EQ(unlike, 0) << "every frame, the last of each buffer too";
     EXPECT_EQ(heard->firstChannel.back(), 0.0f) << "not after it was turned off";
 }
 

@@ -51,11 +51,6 @@ std::string trackTrimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string firstCharacters(const std::string& text, std::size_t count) {
-    const auto boundaries = platform::Text::graphemeBoundaries(text);
-    return boundaries.size() > count + 1 ? text.substr(0, boundaries[count]) : text;
-}
-
 void appendLocked(TrackState& state, const Json& entry, const MeetingStore::Folder& folder) {
     if (state.capped) {
         return;
@@ -106,7 +101,7 @@ void requestWindowText(int pid, const MeetingStore::Folder& folder, double at) {
                 return;
             }
             auto& state = trackState();
-            state.queue.async([&state, folder, at, text = firstCharacters(*recognized, windowTextKept)] {
+            state.queue.async([&state, folder, at, text = windowText(*recognized)] {
                 std::lock_guard guard(state.lock);
                 appendLocked(state, Json{{"at", at}, {"kind", "ocr"}, {"text", text}}, folder);
             });
@@ -172,6 +167,12 @@ void stopLocked(TrackState& state) {
 }
 
 } // namespace
+
+std::string windowText(const std::string& recognized) {
+    const auto boundaries = platform::Text::graphemeBoundaries(recognized);
+    return boundaries.size() > windowTextKept + 1 ? recognized.substr(0, boundaries[windowTextKept])
+                                                  : recognized;
+}
 
 double roundedSeconds(double seconds) {
     return std::round(seconds * 10) / 10;

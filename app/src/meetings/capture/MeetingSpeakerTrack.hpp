@@ -40,6 +40,8 @@ std::string readTree(int pid);
 // An element's line: its role, its titles and its selected and focused marks, joined by "|"; none
 // when it carries nothing but its role.
 std::optional<std::string> elementLine(const platform::AXElement& element);
+// What is kept of a window reading: its first 4,000 characters.
+std::string windowText(const std::string& recognized);
 // Seconds since the start as written: one decimal, halves away from zero.
 double roundedSeconds(double seconds);
 

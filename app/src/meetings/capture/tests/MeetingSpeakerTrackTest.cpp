@@ -79,6 +79,15 @@ TEST_F(MeetingSpeakerTrackTest, NothingIsCollectedWithTheSettingOffOrWithoutAcce
     EXPECT_THAT(logLinesStarting("meeting/track"),
                 ElementsAre("meeting/track: no Accessibility permission - not collecting the track"));
     EXPECT_FALSE(std::filesystem::exists(file()));
+
+    desktop.permissions().setAccessibilityTrusted(true);
+    audio.stopOutput();
+    MeetingSpeakerTrack::start(folder);
+    clock.advance(10);
+    MeetingSpeakerTrack::stop();
+    EXPECT_FALSE(std::filesystem::exists(file())) << "no call application plays";
+    EXPECT_TRUE(logLinesStarting("meeting/track: wrote").empty())
+        << "a track that wrote nothing says nothing";
 }
 
 TEST_F(MeetingSpeakerTrackTest, TheCallWindowIsWrittenWhenItChangesAndNotAfterTheStop) {
@@ -183,10 +192,18 @@ TEST_F(MeetingSpeakerTrackTest, AWindowWithoutAnElementOrASlowApplicationGivesNo
     EXPECT_EQ(MeetingSpeakerTrack::readTree(pid), "") << "the application element waits 0.4 s at most";
 }
 
-TEST_F(MeetingSpeakerTrackTest, TimesAreRoundedToOneDecimal) {
+TEST_F(MeetingSpeakerTrackTest, TimesAreRoundedToOneDecimalAndWindowTextsCutAtFourThousandCharacters) {
     EXPECT_EQ(MeetingSpeakerTrack::roundedSeconds(12.34), 12.3);
     EXPECT_EQ(MeetingSpeakerTrack::roundedSeconds(12.36), 12.4);
     EXPECT_EQ(MeetingSpeakerTrack::roundedSeconds(2.25), 2.3) << "halves away from zero";
+
+    std::string text;
+    for (int i = 0; i < 3999; ++i) {
+        text += "ё";
+    }
+    text += "e\u0301"; // one character of two code points
+    EXPECT_EQ(MeetingSpeakerTrack::windowText(text), text);
+    EXPECT_EQ(MeetingSpeakerTrack::windowText(text + "xyz"), text);
 }
 
 TEST_F(MeetingSpeakerTrackTest, TheLineThatCrossesEightMebibytesIsTheLast) {
@@ -208,6 +225,10 @@ TEST_F(MeetingSpeakerTrackTest, TheLineThatCrossesEightMebibytesIsTheLast) {
     MeetingSpeakerTrack::append(entry(700), folder);
     MeetingSpeakerTrack::append(entry(100), folder);
     EXPECT_EQ(std::filesystem::file_size(file()), 8'388'700u);
+    CallAppStandIn::launch(desktop, audio).play(audio, platform::MicrophoneSource::noise(1, 0.2f));
+    const int asked = desktop.accessibility().questionsAsked();
+    clock.advance(10);
+    EXPECT_EQ(desktop.accessibility().questionsAsked(), asked) << "a capped track reads the window no more";
     EXPECT_THAT(logLinesStarting("⚠ meeting/track"),
                 ElementsAre("⚠ meeting/track: cap of 8 MB reached - writing no more, the call recording "
                             "matters more than telemetry about it"));
