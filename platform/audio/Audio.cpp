@@ -1,5 +1,7 @@
 #include "platform/audio/Audio.hpp"
 
+#include <cmath>
+
 #include "platform/audio/CaptureSession.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -63,6 +65,25 @@ std::shared_ptr<const Audio::Playback> Audio::playback(std::string_view uid) con
     std::lock_guard lock(mutex_);
     auto it = playbacks_.find(uid);
     return it == playbacks_.end() ? silence_ : it->second;
+}
+
+void Audio::setHearsOutput(std::string_view uid, std::optional<double> gainDB) {
+    std::lock_guard lock(mutex_);
+    if (gainDB) {
+        outputGains_[std::string(uid)] = static_cast<float>(std::pow(10.0, *gainDB / 20));
+    } else if (auto it = outputGains_.find(uid); it != outputGains_.end()) {
+        outputGains_.erase(it);
+    }
+}
+
+std::optional<float> Audio::outputGain(std::string_view uid) const {
+    std::lock_guard lock(mutex_);
+    auto it = outputGains_.find(uid);
+    return it == outputGains_.end() ? std::nullopt : std::optional(it->second);
+}
+
+std::shared_ptr<const Audio::Playback> Audio::outputPlayback() const {
+    return playback(objects_.defaultOutputUID().value_or(AudioDeviceDescription::builtInSpeakersUID));
 }
 
 void Audio::scriptCapture(std::string_view uid, CaptureScript script) {

@@ -61,6 +61,13 @@ public:
     void playOutput(std::int32_t pid, MicrophoneSource source);
     // Nothing plays on the default output any more.
     void stopOutput();
+    // Microphone `uid` also hears what the default output plays, `gainDB` decibels from its level (none:
+    // not any more), as a microphone near the speakers does.
+    void setHearsOutput(std::string_view uid, std::optional<double> gainDB);
+    // The linear gain at which microphone `uid` hears the default output, if it does.
+    std::optional<float> outputGain(std::string_view uid) const;
+    // What the default output plays.
+    std::shared_ptr<const Playback> outputPlayback() const;
     // The system-audio privacy preflight's raw answer; none when it cannot be asked.
     std::optional<int> systemAudioPreflight() const;
     void setSystemAudioPreflight(std::optional<int> answer);
@@ -85,6 +92,7 @@ private:
     std::shared_ptr<const Playback> silence_;
     std::map<std::string, std::shared_ptr<const Playback>, std::less<>> playbacks_;
     std::map<std::string, CaptureScript, std::less<>> captureScripts_;
+    std::map<std::string, float, std::less<>> outputGains_;
     AudioConverter::Script converterScript_;
     AudioEngineScript engineScript_;
     std::optional<int> systemAudioPreflight_ = 0;

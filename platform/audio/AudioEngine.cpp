@@ -210,7 +210,7 @@ void AudioEngine::tick() {
         const PCMBuffer& buffer = laidOut ? *laidOut : *native;
         const double end = Clock::active().uptime();
         const AudioTime when{end - static_cast<double>(frames) / format.sampleRate, !script.invalidHostTime};
-        if (tap_) {
+        if (tap_ && !script.silentTap) {
             tap_(buffer, when);
         }
     });

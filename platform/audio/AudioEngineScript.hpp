@@ -17,6 +17,7 @@ struct AudioEngineScript {
     std::optional<AudioFormat> inputFormat{}; // the input node reports this format (rate 0 is allowed)
     bool interleaved = false;                 // tap buffers arrive interleaved
     bool invalidHostTime = false;             // tap buffers carry no valid host time
+    bool silentTap = false;                   // a started engine hands its tap no buffers
 };
 
 } // namespace marlet::platform

@@ -70,6 +70,30 @@ void CaptureFeed::renderConverted(std::uint32_t frames, float* interleaved) {
     }
 }
 
+void CaptureFeed::addHeardOutput(std::uint32_t frames, float* interleaved) const {
+    const auto gain = audio_.outputGain(uid_);
+    if (!gain || frames == 0) {
+        return;
+    }
+    const auto output = audio_.outputPlayback();
+    const AudioFormat heard = output->source.format();
+    const std::uint32_t channels = segment_.format.channelCount;
+    // The output's frame at each of ours, nearest first: the same moment, at its own rate.
+    const auto outputFrame = [&](std::uint32_t f) {
+        return std::llround((segmentTime(segment_.frames + f) - output->start) * heard.sampleRate);
+    };
+    const std::int64_t first = outputFrame(0);
+    const auto count = static_cast<std::uint32_t>(outputFrame(frames - 1) - first + 1);
+    std::vector<float> played(std::size_t{count} * heard.channelCount);
+    output->source.render(first, count, played.data());
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        const auto at = static_cast<std::size_t>(outputFrame(f) - first) * heard.channelCount;
+        for (std::uint32_t c = 0; c < channels; ++c) {
+            interleaved[std::size_t{f} * channels + c] += *gain * played[at + std::min(c, heard.channelCount - 1)];
+        }
+    }
+}
+
 std::shared_ptr<PCMBuffer> CaptureFeed::render(std::uint32_t frames) {
     const AudioFormat& format = segment_.format;
     std::vector<float> samples(std::size_t{frames} * format.channelCount, 0.0f);
@@ -79,6 +103,7 @@ std::shared_ptr<PCMBuffer> CaptureFeed::render(std::uint32_t frames) {
                format.channelCount == playback_->source.format().channelCount) {
         playback_->source.render(segment_.nativeFrame + segment_.frames, frames, samples.data());
     }
+    addHeardOutput(frames, samples.data());
     auto buffer = std::make_shared<PCMBuffer>(*PCMBuffer::make(format, frames));
     buffer->assign(samples.data(), frames);
     segment_.frames += frames;

@@ -45,6 +45,8 @@ private:
     void deliverUntil(double until, const Deliver& deliver);
     std::shared_ptr<PCMBuffer> render(std::uint32_t frames);
     void renderConverted(std::uint32_t frames, float* interleaved);
+    // Adds what the default output plays over the same time, when the device hears it.
+    void addHeardOutput(std::uint32_t frames, float* interleaved) const;
     // Handles the next event; false when it ends the feed.
     bool handle(const MicrophoneSource::Event& event, const Deliver& deliver);
 

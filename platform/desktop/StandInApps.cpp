@@ -120,7 +120,52 @@ std::shared_ptr<StandInApp> launchLetterWindow(Workspace& workspace) {
     return app;
 }
 
+std::shared_ptr<StandInApp> launchCallApp(Workspace& workspace) {
+    auto app = workspace.launch(profile("us.zoom.xos", "zoom.us", "/Applications/zoom.us.app"));
+    auto window = app->addWindow("Zoom Meeting", windowFrame);
+    app->modify([&] {
+        auto gallery = AXNode::make("AXGroup");
+        double top = windowFrame.origin.y + 60;
+        for (const auto name : callParticipants) {
+            auto tile = AXNode::make("AXStaticText");
+            tile->set("AXValue", AXValue(std::string(name)));
+            tile->set("AXDescription", AXValue(std::string(name)));
+            tile->setFrame(Rect{{windowFrame.origin.x + 40, top}, {520, 24}});
+            top += 40;
+            gallery->addChild(tile);
+        }
+        window->addChild(gallery);
+        auto passcode = AXNode::make("AXSecureTextField");
+        passcode->set("AXTitle", AXValue("Meeting passcode"));
+        auto hint = AXNode::make("AXStaticText");
+        hint->set("AXTitle", AXValue("4417"));
+        passcode->addChild(hint);
+        window->addChild(passcode);
+    });
+    setCallSpeaker(*app, callParticipants[0]);
+    return app;
+}
+
+void setCallSpeaker(StandInApp& callApp, std::string_view name) {
+    callApp.modify([&] {
+        for (const auto& window : callApp.accessibilityRoot()->children()) {
+            for (const auto& group : window->children()) {
+                for (const auto& tile : group->children()) {
+                    const auto value = tile->read("AXValue");
+                    const auto* shown = value ? value->get<std::string>() : nullptr;
+                    if (group->role() == "AXGroup" && shown) {
+                        tile->set("AXSelected", AXValue(*shown == name));
+                    }
+                }
+            }
+        }
+    });
+}
+
 std::shared_ptr<StandInApp> launch(Workspace& workspace, std::string_view name) {
+    if (name == "callapp") {
+        return launchCallApp(workspace);
+    }
     if (name == "texteditor") {
         return launchTextEditor(workspace);
     }

@@ -264,6 +264,15 @@ std::optional<std::string> Scenario::microphone(std::string_view argument) {
         settle();
         return std::nullopt;
     }
+    if (w.size() == 3 && w[0] == "hears" && w[1] == "output") {
+        double gainDB = 0;
+        if (auto [end, error] = std::from_chars(w[2].data(), w[2].data() + w[2].size(), gainDB);
+            error != std::errc() || end != w[2].data() + w[2].size()) {
+            return "not a gain in dB: " + w[2];
+        }
+        platform::Audio::current().setHearsOutput(defaultMicrophone(), gainDB);
+        return std::nullopt;
+    }
     if (w.empty() || w[0] != "play") {
         return "unknown microphone step " + std::string(argument);
     }
@@ -272,6 +281,34 @@ std::optional<std::string> Scenario::microphone(std::string_view argument) {
         return source.error();
     }
     play(std::move(*source));
+    return std::nullopt;
+}
+
+std::optional<std::string> Scenario::output(std::string_view argument) {
+    const auto w = words(argument);
+    if (w.size() == 1 && w[0] == "stop") {
+        platform::Audio::current().stopOutput();
+        settle();
+        return std::nullopt;
+    }
+    tone::ToneSpeech::Options options;
+    if (w.size() == 5 && w[3] == "voice") {
+        if (auto [end, error] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), options.voice);
+            error != std::errc() || end != w[4].data() + w[4].size()) {
+            return "not a voice: " + w[4];
+        }
+    } else if (w.size() != 3) {
+        return "expected output play tone \"TEXT\" [voice N] or output stop";
+    }
+    if (w[0] != "play" || w[1] != "tone") {
+        return "unknown output step " + std::string(argument);
+    }
+    auto source = platform::MicrophoneSource::toneSpeech(w[2], 48000, 2, options);
+    if (!source) {
+        return source.error().description();
+    }
+    platform::Audio::current().playOutput(outputPid_, std::move(*source));
+    settle();
     return std::nullopt;
 }
 
@@ -348,6 +385,9 @@ std::optional<std::string> Scenario::step(std::string_view command, std::string_
     }
     if (command == "mic") {
         return microphone(argument);
+    }
+    if (command == "output") {
+        return output(argument);
     }
     if (command == "expect") {
         std::string_view rest = trim(argument);

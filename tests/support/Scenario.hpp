@@ -41,6 +41,11 @@ namespace marlet::testing {
 //   mic play wav FILE           it hears a WAV file
 //   mic silence                 it hears nothing
 //   mic die                     its running captures receive nothing more (a dead route)
+//   mic hears output -12        it also hears the default output, 12 dB below its level
+//   output play tone "some words" [voice N]
+//                               the output process (see setOutputProcess) plays tone speech on the
+//                               default output, in the voice of speaker N (none unless given)
+//   output stop                 nothing plays on the default output any more
 class Scenario {
 public:
     struct Outcome {
@@ -66,6 +71,8 @@ public:
     void advance(double seconds);
     // The default input (the built-in microphone when there is none) hears `source` from now on.
     void play(platform::MicrophoneSource source);
+    // The process whose sound "output play" plays, as another application's player or helper.
+    void setOutputProcess(int pid) { outputPid_ = pid; }
 
     std::string fieldText() const;
     std::optional<std::string> frontmost() const;
@@ -81,12 +88,14 @@ public:
 private:
     std::optional<std::string> step(std::string_view command, std::string_view argument);
     std::optional<std::string> microphone(std::string_view argument);
+    std::optional<std::string> output(std::string_view argument);
     void settle() { clock_.runUntilIdle(); }
 
     platform::Desktop& desktop_;
     platform::ManualClock& clock_;
     std::map<std::string, int, std::less<>> launched_; // scenario name to pid
     std::optional<std::filesystem::path> logFile_;
+    int outputPid_ = 0;
 };
 
 } // namespace marlet::testing

@@ -12,6 +12,7 @@
 #include "meetings/capture/MeetingConsent.hpp"
 #include "meetings/capture/MeetingDiskReserve.hpp"
 #include "meetings/capture/MeetingEndOffer.hpp"
+#include "meetings/capture/MeetingSpeakerTrack.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/capture/SystemAudioTap.hpp"
 #include "meetings/live/MeetingLive.hpp"
@@ -245,6 +246,7 @@ std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::st
                 platform::Defaults::standard(), {});
         });
     }
+    MeetingSpeakerTrack::start(folder);
     return session;
 }
 
@@ -333,6 +335,7 @@ std::optional<MeetingCapture::Session> MeetingCapture::stop() {
 
     stopStallWatch();
     MeetingEndOffer::shared().end();
+    MeetingSpeakerTrack::stop();
     if (silenceWatchdog_) {
         silenceWatchdog_->cancel();
         silenceWatchdog_.reset();

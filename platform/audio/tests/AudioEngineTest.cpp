@@ -6,6 +6,7 @@
 #include "tone/ToneSpeech.hpp"
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -63,6 +64,32 @@ TEST_F(AudioEngineTest, TheTapHearsTheDefaultInputWithHostTimesAndNothingAfterTh
     EXPECT_TRUE(heard->times.front().hostTimeValid);
     EXPECT_NEAR(heard->times[1].hostSeconds - heard->times[0].hostSeconds, 1024.0 / 16000, 1e-6);
     EXPECT_EQ(tone::ToneSpeech::decode(heard->firstChannel), tone::ToneSpeech::canonicalText(text));
+}
+
+TEST_F(AudioEngineTest, AMicrophoneNearTheSpeakersHearsTheOutputAtItsGain) {
+    audio.play(engineMic, MicrophoneSource::silence(48000, 1));
+    const auto played = MicrophoneSource::noise(7, 0.4f, 48000, 2);
+    audio.playOutput(77, played);
+    audio.setHearsOutput(engineMic, -6);
+    auto heard = std::make_shared<Heard>();
+    auto engine = tapped(heard);
+    engine->prepare();
+    ASSERT_TRUE(engine->start());
+    clock.advance(0.5);
+    audio.setHearsOutput(engineMic, std::nullopt);
+    clock.advance(0.5);
+    engine->stop();
+
+    std::lock_guard lock(heard->mutex);
+    ASSERT_GE(heard->firstChannel.size(), 40000u);
+    std::vector<float> output(2 * 20000);
+    played.render(0, 20000, output.data());
+    int unlike = 0;
+    for (std::size_t f = 0; f < 20000; ++f) {
+        unlike += std::abs(heard->firstChannel[f] - 0.501187f * output[2 * f]) > 1e-5f;
+    }
+    EXPECT_EQ(unlike, 0) << "every frame, the last of each buffer too";
+    EXPECT_EQ(heard->firstChannel.back(), 0.0f) << "not after it was turned off";
 }
 
 TEST_F(AudioEngineTest, ScriptsRefuseEachStepAndShapeTheBuffers) {

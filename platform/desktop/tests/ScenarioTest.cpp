@@ -1,5 +1,6 @@
 #include "tests/support/Scenario.hpp"
 
+#include "platform/audio/Audio.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "tests/support/DesktopTest.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -90,6 +91,39 @@ TEST_F(ScenarioTest, AScriptReadsTheLogAndHoldsKeys) {
     auto outcome = scenario.run("expect log \"tap: ready\"\ndown rightcmd\nadvance 0.4\nup rightcmd\n");
     EXPECT_TRUE(outcome.ok());
     EXPECT_FALSE(desktop.inputEvents().keyState(EventSourceState::hidSystemState, KeyCode::rightCommand));
+}
+
+TEST_F(ScenarioTest, AnOutputStepPlaysToneSpeechAsTheOutputProcess) {
+    auto& audio = Audio::current();
+    audio.processTaps().addProcess({.pid = 4242, .parent = 1, .bundleID = "us.zoom.xos"});
+    scenario.setOutputProcess(4242);
+    auto outcome = scenario.run(R"(
+        output play tone "hello there" voice 2
+        output play tone "hello" voice two
+        output play wav x.wav
+    )");
+    ASSERT_EQ(outcome.failures.size(), 2u);
+    EXPECT_EQ(outcome.failures[0], "line 3: not a voice: two");
+    EXPECT_EQ(outcome.failures[1], "line 4: unknown output step play wav x.wav");
+    EXPECT_TRUE(audio.processTaps().processes().front().runningOutput);
+    const auto speakers = audio.objects().defaultOutputUID().value();
+    EXPECT_EQ(audio.playback(speakers)->source.format().channelCount, 2u);
+    tone::ToneSpeech::Options voiced;
+    voiced.sampleRate = 48000;
+    voiced.voice = 2;
+    std::vector<float> heard(2 * 4800), expected(4800);
+    audio.playback(speakers)->source.render(0, 4800, heard.data());
+    std::copy_n(tone::ToneSpeech::encode("hello there", voiced)->begin(), 4800, expected.begin());
+    for (std::size_t i = 0; i < expected.size(); i += 97) {
+        EXPECT_FLOAT_EQ(heard[2 * i], expected[i]) << i;
+    }
+
+    EXPECT_TRUE(scenario.run("output stop").ok());
+    const auto echo = scenario.run("mic hears output -20\nmic hears output loud");
+    ASSERT_EQ(echo.failures.size(), 1u);
+    EXPECT_EQ(echo.failures[0], "line 2: not a gain in dB: loud");
+    EXPECT_FLOAT_EQ(*audio.outputGain(AudioDeviceDescription::builtInMicrophoneUID), 0.1f);
+    EXPECT_FALSE(audio.processTaps().processes().front().runningOutput);
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "meetings/MeetingCapture.hpp"
 
 #include "meetings/capture/MeetingConsent.hpp"
+#include "meetings/capture/MeetingEndOffer.hpp"
+#include "meetings/capture/MeetingSpeakerTrack.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "platform/audio/Audio.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Files.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/CallAppStandIn.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -78,6 +82,41 @@ TEST_F(MeetingCaptureTest, ARecordingKeepsBothSidesForItsLengthAndHandsBackTheFi
     EXPECT_EQ(logLinesStarting("=== meeting recording stop === microphone 60.").size(), 1u);
     EXPECT_FALSE(logged("are not in the file"));
     EXPECT_FALSE(recorder.stop()) << "a stop while idle returns nothing";
+    EXPECT_FALSE(std::filesystem::exists(finished->folder() / MeetingSpeakerTrack::fileName))
+        << "no speaker track unless it is asked for";
+}
+
+TEST_F(MeetingCaptureTest, TheStopWithdrawsTheCallEndedOffer) {
+    std::vector<std::string> panel;
+    auto& offer = platform.install(std::make_shared<MeetingEndOffer>(
+        MeetingEndOffer::Effects{.showOffer = [&] { panel.push_back("show"); },
+                                 .withdrawOffer = [&] { panel.push_back("withdraw"); }}));
+    audio.play(recorderMic, platform::MicrophoneSource::noise(1, 0.3f, 48000, 2));
+    ASSERT_TRUE(recorder.start());
+    clock.advance(12);
+    offer.update(1);
+    clock.advance(3.5);
+    ASSERT_EQ(panel, std::vector<std::string>{"show"});
+    recorder.stop();
+    EXPECT_EQ(panel, (std::vector<std::string>{"show", "withdraw"}));
+    EXPECT_FALSE(offer.decision().isOffered());
+    clock.advance(30);
+    EXPECT_EQ(panel.size(), 2u) << "nothing more once the recording ended";
+}
+
+TEST_F(MeetingCaptureTest, TheSpeakerTrackRunsWhileTheMeetingRecords) {
+    (void)platform::Defaults::standard().set(MeetingSpeakerTrack::settingKey, true);
+    audio.play(recorderMic, platform::MicrophoneSource::noise(1, 0.3f, 48000, 2));
+    testing::CallAppStandIn::launch(desktop, audio).play(audio, platform::MicrophoneSource::noise(2, 0.2f));
+    const auto started = recorder.start();
+    ASSERT_TRUE(started);
+    clock.advance(5);
+    const auto finished = recorder.stop();
+    clock.advance(5);
+    const auto track = platform::Files::read(finished->folder() / MeetingSpeakerTrack::fileName, 1 << 20);
+    ASSERT_TRUE(track);
+    EXPECT_EQ(std::count(track->begin(), track->end(), '\n'), 1) << "one tree, none after the stop";
+    EXPECT_EQ(logLinesStarting("meeting/track: wrote").size(), 1u);
 }
 
 TEST_F(MeetingCaptureTest, AFailedStartLeavesNoFolderAndTheNextStartWorks) {

@@ -82,6 +82,27 @@ TEST_F(MeetingCaptureWatchTest, FailingRestartsBackOffUpToEightSecondsAndTheNext
     EXPECT_NEAR(recorder.stop()->seconds, 46, 0.6);
 }
 
+TEST_F(MeetingCaptureWatchTest, ARestartWhoseEngineGivesNoBufferInThreeSecondsIsTriedAgain) {
+    audio.play(watchedMic, platform::MicrophoneSource::noise(1, 0.3f).dies(10));
+    ASSERT_TRUE(recorder.start());
+    clock.advance(10);
+    audio.scriptEngines({.silentTap = true});
+    clock.advance(12);
+    const auto silent =
+        logLinesStarting("⚠ meeting/mic: restart attempt 1 started the engine but no buffer came in 3 s");
+    ASSERT_EQ(silent.size(), 1u);
+    EXPECT_THAT(silent[0], HasSubstr("; next in 0.5 s"));
+    const auto first = timesAfter("meeting/mic: restart attempt 1 at ");
+    const auto second = timesAfter("meeting/mic: restart attempt 2 at ");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_GE(second[0] - first[0], 3.0) << "the confirmation is awaited for 3 s";
+    EXPECT_LE(second[0] - first[0], 4.6) << "then the next attempt follows its back-off";
+    audio.scriptEngines({});
+    clock.advance(10);
+    EXPECT_EQ(logLinesStarting("meeting/mic: the microphone delivers again at ").size(), 1u);
+}
+
 TEST_F(MeetingCaptureWatchTest, ATapThatChangesItsFormatIsFollowedOnceAndNeedsNoRestart) {
     audio.play(watchedMic, platform::MicrophoneSource::noise(1, 0.3f, 48000, 2)
                                .changesFormat(5, platform::AudioFormat::standard(44100, 1)));

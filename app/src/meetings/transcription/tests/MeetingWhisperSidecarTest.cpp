@@ -1,6 +1,7 @@
 // Live chunks heard by the whisper-server stand-in that the app starts on the tone model: the server
 // runs in real time and is awaited with a bound that only stops a broken run.
 
+#include "meetings/MeetingPreflight.hpp"
 #include "meetings/live/MeetingLive.hpp"
 #include "meetings/transcription/MeetingWhisperChunks.hpp"
 #include "platform/foundation/Crypto.hpp"
@@ -75,6 +76,28 @@ TEST_F(MeetingWhisperSidecarTest, AChunkFindingTheSidecarStoppedRaisesItAndGoesO
               1);
     EXPECT_TRUE(manager.isSidecarProcessRunning());
     EXPECT_EQ(logLinesStarting("whisper-server start:").size(), 2u);
+}
+
+// The readiness report asks the running sidecar itself and waits for its answer.
+TEST_F(MeetingWhisperSidecarTest, ThePreflightCountsTheSidecarAsAnsweringOnlyWhileItRuns) {
+    auto& manager = ServerManager::shared();
+    manager.start(ModelChoice::selected().value());
+    ASSERT_TRUE(
+        until([&] { return !logLinesStarting("whisper-server: background warmup completed").empty(); }));
+    const auto recognition = [] {
+        for (const auto& check : MeetingPreflight::checks()) {
+            if (check.name == "recognition (whisper)") {
+                return std::optional(check);
+            }
+        }
+        return std::optional<MeetingPreflight::Check>();
+    };
+    ASSERT_TRUE(recognition());
+    EXPECT_TRUE(recognition()->ok);
+    EXPECT_EQ(recognition()->detail, "answering");
+    manager.stopSidecar();
+    EXPECT_FALSE(recognition()->ok);
+    EXPECT_EQ(recognition()->detail, "silent - the recording will be kept, the transcript will come later");
 }
 
 // A recording whose live words come through the sidecar: its start raises the server, and each

@@ -1,0 +1,140 @@
+// Meetings recorded on the desk: the app launched with the whisper-server stand-in as its recogniser,
+// the call application in a meeting, the microphone at 48 kHz stereo. The recogniser answers in real
+// time; the waits for it are bounded only to stop a broken run.
+#include "design/MarletDialog.hpp"
+#include "meetings/capture/MeetingSpeakerTrack.hpp"
+#include "meetings/store/MeetingMeta.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/ui/WindowCaptureDrawer.hpp"
+#include "tests/e2e/desk/MeetingDesk.hpp"
+#include "tests/support/AppLog.hpp"
+#include "tone/ToneSpeech.hpp"
+
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Seconds of audio in a growing meeting file, judged from its size.
+double wavSeconds(const std::filesystem::path& wav) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(wav, error);
+    return error || size < 44 ? 0 : static_cast<double>(size - 44) / 32000;
+}
+
+double spoken(std::string_view text) {
+    return static_cast<double>(tone::ToneSpeech::encode(text)->size()) / tone::ToneSpeech::sampleRate;
+}
+
+std::string transcriptOf(const MeetingStore::Folder& folder) {
+    return platform::Files::read(folder.transcriptURL(), 1 << 20).value_or("");
+}
+
+class MeetingEndToEndTest : public ::testing::Test {
+protected:
+    testing::MeetingDesk desk;
+
+    // The person speaks into the microphone, the other side through the call, then both stay quiet.
+    void say(std::string_view text) {
+        ASSERT_TRUE(desk.run().scenario.run("mic play tone \"" + std::string(text) + "\" 48000 stereo").ok());
+    }
+    void hear(std::string_view text) {
+        ASSERT_TRUE(desk.run().scenario.run("output play tone \"" + std::string(text) + "\" voice 1").ok());
+    }
+};
+
+TEST_F(MeetingEndToEndTest, AMinuteOfACallIsRecordedOnBothSidesAndTranscribedAfterTheStop) {
+    platform::ui::WindowCaptureDrawer::install();
+    desk.run().desktop.permissions().setScreenCaptureGranted(true);
+    (void)platform::Defaults::standard().set(MeetingSpeakerTrack::settingKey, true);
+    say("good morning everyone");
+    ASSERT_TRUE(desk.record("record"));
+    EXPECT_EQ(MarletDialog::presentationCount(), 1) << "the consent question came once";
+    desk.pass(5);
+    hear("morning to you");
+    desk.pass(15);
+    say("shall we start with the numbers from last week");
+    desk.pass(20);
+    hear("yes please go ahead");
+    desk.pass(20);
+    const auto folder = desk.stop();
+    ASSERT_TRUE(folder);
+
+    // 4,096 frames of 48 kHz are one buffer.
+    constexpr double oneBuffer = 4096.0 / 48000;
+    EXPECT_NEAR(wavSeconds(folder->micURL()), 60, oneBuffer);
+    EXPECT_NEAR(wavSeconds(folder->systemURL()), 60, oneBuffer);
+    EXPECT_THAT(folder->name(), HasSubstr("zoom.us")) << "named after the call application heard most";
+    const auto meta = MeetingStore::readMeta(*folder);
+    ASSERT_TRUE(meta);
+    EXPECT_FALSE(meta->micOnly);
+    EXPECT_EQ(meta->engine, "whisper");
+    EXPECT_TRUE(meta->language);
+    EXPECT_NEAR(meta->seconds, 60, oneBuffer);
+    EXPECT_EQ(meta->nameCandidates, (std::vector<std::string>{"Anna Petrova", "Boris Orlov"}))
+        << "read from the call window at 20 s, the person's own tile left out";
+    const auto track = platform::Files::read(folder->url / MeetingSpeakerTrack::fileName, 1 << 20);
+    ASSERT_TRUE(track);
+    EXPECT_THAT(*track, HasSubstr(R"("kind":"ax")"));
+    EXPECT_EQ(testing::AppLog::linesStarting("meeting/track: wrote").size(), 1u);
+    EXPECT_EQ(testing::AppLog::linesStarting("=== meeting recording start === folder").size(), 1u);
+    EXPECT_EQ(testing::AppLog::linesStarting("=== meeting recording stop === microphone 60.").size(), 1u);
+
+    ASSERT_TRUE(desk.settle([&] { return folder->hasTranscript(); })) << "no transcript after the stop";
+    const auto transcript = transcriptOf(*folder);
+    for (const char* turn : {"**00:00 Я:** good morning everyone", "**00:05 Собеседник:** morning to you",
+                             "**00:20 Я:** shall we start with the numbers from last week",
+                             "**00:40 Собеседник:** yes please go ahead"}) {
+        EXPECT_THAT(transcript, HasSubstr(turn));
+    }
+}
+
+TEST_F(MeetingEndToEndTest, TheRecordingRefusedOnTheConsentQuestionLeavesNothing) {
+    EXPECT_FALSE(desk.record("cancel"));
+    desk.pass(2);
+    EXPECT_TRUE(testing::MeetingDesk::meetings().empty());
+    EXPECT_EQ(
+        testing::AppLog::linesStarting("⚠ meeting did NOT start: recording cancelled on the warning screen")
+            .size(),
+        1u);
+}
+
+TEST_F(MeetingEndToEndTest, AMicrophoneThatHearsTheSpeakersGetsTheEchoHintOnce) {
+    ASSERT_TRUE(desk.run().scenario.run("mic hears output -12").ok());
+    ASSERT_TRUE(desk.record("record"));
+    for (int phrase = 0; phrase < 10; ++phrase) {
+        hear("and then we talked about phrase number " + std::to_string(phrase));
+        desk.pass(5);
+    }
+    desk.stop();
+    EXPECT_EQ(
+        testing::AppLog::linesStarting("meeting: microphone hears the speakers (envelope correlation").size(),
+        1u);
+}
+
+TEST_F(MeetingEndToEndTest, AfterACrashTheNextLaunchTranscribesEveryDrainedFrame) {
+    ASSERT_TRUE(desk.record("record"));
+    const double started = desk.run().clock.uptime();
+    const auto recorded = [&] { return desk.run().clock.uptime() - started; };
+    hear("hello from the far side");
+    const std::string last = "the very last words";
+    desk.pass(89 - spoken(last));
+    say(last);
+    desk.pass(90 - recorded());
+    const auto folder = testing::MeetingDesk::meetings().front();
+    const double micSeconds = wavSeconds(folder.micURL());
+    EXPECT_NEAR(micSeconds, 90, 0.6) << "all but the last half second of drain";
+    EXPECT_NEAR(wavSeconds(folder.systemURL()), micSeconds, 0.6);
+    desk.crash();
+
+    desk.launch();
+    ASSERT_TRUE(desk.settle([&] { return folder.hasTranscript(); })) << "recovery made no transcript";
+    EXPECT_THAT(transcriptOf(folder), HasSubstr(last));
+    EXPECT_THAT(transcriptOf(folder), HasSubstr("hello from the far side"));
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,141 @@
+#include "tests/e2e/desk/MeetingDesk.hpp"
+
+#include "dictation/ModelChoice.hpp"
+#include "meetings/MeetingAfterStop.hpp"
+#include "meetings/MeetingCapture.hpp"
+#include "meetings/capture/MeetingConsent.hpp"
+#include "meetings/capture/MeetingStartRoute.hpp"
+#include "platform/desktop/Windows.hpp"
+#include "platform/gpu/GpuSwitches.hpp"
+#include "platform/ui/Hosting.hpp"
+#include "platform/ui/HostingWindow.hpp"
+#include "recognition/ServerManager.hpp"
+#include "shell/AppDelegate.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
+
+#include <filesystem>
+
+namespace marlet::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double deskStep = 0.05; // seconds of the manual clock per step of `settle`
+
+void linkOnce(const fs::path& target, const fs::path& link) {
+    if (!fs::exists(fs::symlink_status(link))) {
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(target, link);
+    }
+}
+
+} // namespace
+
+MeetingDesk::Run::Run(const fs::path& home)
+    : bundle((detail::keepRuntimeFilesIn(home), home / "Applications")),
+      call(CallAppStandIn::launch(desktop, audio)) {
+    scenario.setOutputProcess(call.helperPid);
+}
+
+MeetingDesk::MeetingDesk() {
+    launch();
+}
+
+MeetingDesk::~MeetingDesk() {
+    quit();
+}
+
+void MeetingDesk::launch() {
+    run_.reset();
+    run_.emplace(home());
+    quit_ = false;
+    platform::gpu::GpuSwitches::current().noDevice = true;
+    linkOnce(WHISPER_SERVER_PATH, run_->bundle.path() / "Contents/MacOS/whisper-server");
+    linkOnce(fs::path(MARLET_TONE_MODELS_DIR) / "whisper-models/ggml-tiny.bin",
+             home() / ".whisper-models/ggml-tiny.bin");
+    ModelChoice::storeSelectedID("tiny");
+    AppDelegate::shared().setArguments({"Marlet"});
+    AppDelegate::shared().finishLaunching();
+    run_->clock.advance(1.0);
+}
+
+void MeetingDesk::quit() {
+    if (!run_ || std::exchange(quit_, true)) {
+        return;
+    }
+    // A transcript still being made waits on the clock for the recogniser; it ends before the app.
+    for (const auto& folder : meetings()) {
+        settle([&] { return !MeetingAfterStop::isPending(folder.url); });
+    }
+    AppDelegate::shared().terminate();
+    ServerManager::shared().stopAtQuit();
+    // Work still waiting for a slow application finishes before the platform stops its queues.
+    run_->clock.advance(60);
+}
+
+void MeetingDesk::crash() {
+    quit_ = true;
+    ServerManager::shared().stopAtQuit(); // the sidecar of a crashed app is its own process; stop it here
+    run_.reset();
+}
+
+void MeetingDesk::answerConsentWith(std::string consent) {
+    auto& desktop = run_->desktop;
+    desktop.application().whenNextModalRuns([&desktop, &clock = run_->clock, consent] {
+        const auto key = desktop.windows().keyWindow();
+        const auto host = key ? platform::ui::Hosting::current().hostOf(*key) : nullptr;
+        auto* button = host ? host->find("marlet-dialog-" + consent) : nullptr;
+        if (!button) {
+            ADD_FAILURE() << "no consent button " << consent;
+            return;
+        }
+        const auto f = button->frame();
+        desktop.inputEvents().click(
+            host->screenPoint({f.minX() + f.size.width / 2, f.minY() + f.size.height / 2}),
+            platform::MouseButton::left, 1);
+        clock.runUntilIdle();
+    });
+}
+
+bool MeetingDesk::record(std::string_view consent) {
+    if (!MeetingConsent::warned()) {
+        answerConsentWith(std::string(consent));
+    }
+    MeetingHotkey::toggleRecording();
+    run_->clock.runUntilIdle();
+    return MeetingCapture::shared().isRecording();
+}
+
+void MeetingDesk::pass(double seconds) {
+    constexpr double drainPeriod = 0.5;
+    for (double left = seconds; left > 1e-9; left -= drainPeriod) {
+        run_->clock.advance(std::min(left, drainPeriod));
+    }
+}
+
+std::optional<MeetingStore::Folder> MeetingDesk::stop() {
+    const auto session = MeetingCapture::shared().session();
+    MeetingHotkey::toggleRecording();
+    run_->clock.runUntilIdle();
+    if (!session) {
+        return std::nullopt;
+    }
+    const auto found = meetings();
+    return found.empty() ? std::nullopt : std::optional(found.front());
+}
+
+bool MeetingDesk::settle(const std::function<bool()>& done, double realSeconds) {
+    return runMainUntil(
+        [&] {
+            run_->clock.advance(deskStep);
+            return done();
+        },
+        realSeconds);
+}
+
+std::vector<MeetingStore::Folder> MeetingDesk::meetings() {
+    return MeetingStore::folders(MeetingStore::rootPath());
+}
+
+} // namespace marlet::testing

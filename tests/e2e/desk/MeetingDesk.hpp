@@ -1,0 +1,78 @@
+#pragma once
+
+#include "meetings/store/MeetingStore.hpp"
+#include "platform/audio/Audio.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "tests/support/CallAppStandIn.hpp"
+#include "tests/support/FixtureBundle.hpp"
+#include "tests/support/Scenario.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet::testing {
+
+// Marlet installed and launched in this process on the stand-in desktop, in a fresh home on a manual
+// clock, with the whisper-server stand-in on its tone model as the meetings' recogniser and the
+// stand-in call application in a meeting, its helper playing the call on the default output. A
+// meeting is recorded through the meeting hotkey, the consent question answered by the id of one of
+// its buttons. `crash` drops the run as a crash does, nothing of the app's termination running; the
+// next `launch` starts the app again in the same home.
+class MeetingDesk : detail::HomeBeforePlatform {
+public:
+    struct Run {
+        explicit Run(const std::filesystem::path& home);
+
+        std::shared_ptr<platform::ManualClock> clockPtr = std::make_shared<platform::ManualClock>();
+        platform::Platform platform{clockPtr};
+        platform::ManualClock& clock = *clockPtr;
+        platform::Desktop& desktop = platform.shared<platform::Desktop>();
+        platform::Audio& audio = platform.shared<platform::Audio>();
+        FixtureBundle bundle;
+        Scenario scenario{desktop, clock};
+        CallAppStandIn call;
+    };
+
+    // Installs and launches the app.
+    MeetingDesk();
+    ~MeetingDesk();
+    MeetingDesk(const MeetingDesk&) = delete;
+    MeetingDesk& operator=(const MeetingDesk&) = delete;
+
+    Run& run() { return *run_; }
+    const std::filesystem::path& home() const { return HomeBeforePlatform::home.path(); }
+
+    // Presses the meeting hotkey to start; the consent question, when it comes, is answered with the
+    // button `consent` ("record", "cancel", "where"). Whether a meeting records afterwards.
+    bool record(std::string_view consent = "record");
+    // Moves the clock on `seconds` in steps of the channels' drain period.
+    void pass(double seconds);
+    // Presses the meeting hotkey to stop; the folder of the finished recording, if one was running.
+    std::optional<MeetingStore::Folder> stop();
+    // Runs the clock in small steps and the main loop until `done` holds; false when `realSeconds` of
+    // real time pass first.
+    bool settle(const std::function<bool()>& done, double realSeconds = 120);
+    // Drops the running app without its termination, as a crash does.
+    void crash();
+    // Starts the app again in the same home after a crash or a quit.
+    void launch();
+    // Quits the app as the person does; the destructor does it otherwise.
+    void quit();
+
+    static std::vector<MeetingStore::Folder> meetings();
+
+private:
+    void answerConsentWith(std::string consent);
+
+    std::optional<Run> run_;
+    bool quit_ = false;
+};
+
+} // namespace marlet::testing
