@@ -31,41 +31,19 @@
 using namespace marlet;
 using marlet::testing::DictationDesk;
 using platform::Pasteboard;
-using platform::PasteboardItem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
 
-constexpr int copyingApp = 4242;
-
-using Contents = std::vector<std::vector<std::pair<std::string, std::optional<std::string>>>>;
-
 class DictationEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(desk.ready()) << "the recognition worker never said it was ready"; }
 
-    // Another application's copy: a picture item and a text item.
-    void personCopies() {
-        auto picture = PasteboardItem::make();
-        picture->setData(std::string(Pasteboard::pngType), std::string("\x89PNG\r\n\x1a\n\0\x01\xff", 11));
-        auto text = PasteboardItem::make();
-        text->setData(std::string(Pasteboard::stringType), "the person's copy");
-        pasteboard().writeFrom(copyingApp, {picture, text});
-    }
+    void personCopies() { desk.anotherAppCopies(); }
     Pasteboard& pasteboard() { return desk.desktop.pasteboard(); }
-    // Every item's types and bytes, in order.
-    Contents contents() {
-        Contents out;
-        for (const auto& item : pasteboard().items()) {
-            auto& row = out.emplace_back();
-            for (const auto& type : item->types()) {
-                row.emplace_back(type, item->data(type));
-            }
-        }
-        return out;
-    }
+    DictationDesk::PasteboardContents contents() { return desk.pasteboardContents(); }
 
     // The dictation's log lines that start with `prefix`.
     std::vector<std::string> dictationLines(std::string_view prefix) const {
