@@ -154,30 +154,17 @@ TEST_P(LayoutEndToEndTest, OneCommandZTakesTheCorrectionBack) {
     EXPECT_EQ(desk.pasteboardContents(), copied) << "the PNG and the string, byte for byte";
 }
 
-// With live conversion on, the undo takes back the flip of the word's first letters: the veto is
-// armed for them, so the third word is not flipped while it is typed, and the word itself is judged
-// at its boundary again.
 TEST_P(LayoutEndToEndTest, TheSecondUndoOfAWordArmsTheVetoAndTheThirdStaysAsTyped) {
     correctAndUndo();
     newLineOn(InputSources::usID);
     correctAndUndo();
-    EXPECT_THAT(lines(live() ? "layout: disagreement veto -> [ghb] (live flip undo)"
-                             : "layout: disagreement veto -> [ghbdtn] (gesture undo, en)"),
-                SizeIs(1))
-        << log();
+    EXPECT_THAT(lines("layout: disagreement veto -> [ghbdtn]"), SizeIs(1)) << log();
     newLineOn(InputSources::usID);
     desk.markLog();
-    desk.type("ghb");
-    EXPECT_EQ(desk.editorText(), "ghbdtn \nghbdtn \nghb") << "not flipped while typed";
-    typeAndSettle("dtn ");
-    if (live()) {
-        EXPECT_EQ(desk.editorText(), "ghbdtn \nghbdtn \nпривет ");
-        EXPECT_THAT(lines("layout: corrected [ghbdtn] -> [привет]"), SizeIs(1)) << log();
-    } else {
-        EXPECT_EQ(desk.editorText(), "ghbdtn \nghbdtn \nghbdtn ");
-        EXPECT_THAT(conversionLines(), IsEmpty()) << log();
-        EXPECT_EQ(desk.source(), InputSources::usID);
-    }
+    typeAndSettle("ghbdtn ");
+    EXPECT_EQ(desk.editorText(), "ghbdtn \nghbdtn \nghbdtn ");
+    EXPECT_THAT(conversionLines(), IsEmpty()) << log();
+    EXPECT_EQ(desk.source(), InputSources::usID);
 }
 
 // No undo after a new line: the Command-Z is the editor's.

@@ -53,6 +53,7 @@ void LayoutSwitcher::restoreFieldContext(const FieldContext& context) {
     lastTypedWord = context.lastTypedWord;
     lastConversionForVeto = context.lastConversionForVeto;
     undoneWordPrefix = context.undoneWordPrefix;
+    undoneLiveFlipID.reset();
     wordsTyped = context.wordsTyped;
     nativeHoldUntilWord = context.nativeHoldUntilWord;
     activeAppMode = context.activeAppMode;

@@ -96,6 +96,36 @@ TEST_F(DisagreementMemoryTest, TheThirtyThirdWordEvictsTheOldest) {
     EXPECT_FALSE(switcher.disagreementStrike.contains("strike0"));
 }
 
+// The person took the flip of a word's first letters back and finished the word as typed: the whole
+// word counts against its conversion, once per flip; a word left after another kind of undo does not.
+TEST_F(DisagreementMemoryTest, AWordFinishedAfterItsLiveFlipWasUndoneCountsForTheWholeWord) {
+    struct Case {
+        std::string_view name;
+        std::optional<std::string> firstFlip;
+        std::optional<std::string> secondFlip;
+        bool armed;
+    };
+    const Case cases[] = {
+        {"two flips undone", "flip-1", "flip-2", true},
+        {"one flip seen twice", "flip-1", "flip-1", false},
+        {"undos that were no live flips", std::nullopt, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        switcher.disagreementVeto.clear();
+        switcher.disagreementStrike.clear();
+        for (const auto& flip : {c.firstFlip, c.secondFlip}) {
+            switcher.undoneWordPrefix = "ghb";
+            switcher.undoneLiveFlipID = flip;
+            EXPECT_FALSE(switcher.evaluateWord("ghbdtn", " ", LayoutSwitcher::BufStart::clean, false, false,
+                                               false))
+                << "the word itself is kept";
+        }
+        EXPECT_EQ(switcher.isVetoed("ghbdtn"), c.armed);
+        EXPECT_FALSE(switcher.undoneLiveFlipID) << "taken by the word";
+    }
+}
+
 TEST_F(DisagreementMemoryTest, TheLiveTestBlocksPrefixesAndLongerWords) {
     strike("ghbdtn", "c1", 1);
     struct Case {
