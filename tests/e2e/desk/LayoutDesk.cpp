@@ -1,8 +1,15 @@
 #include "tests/e2e/desk/LayoutDesk.hpp"
 
 #include "common/Log.hpp"
+#include "platform/desktop/Event.hpp"
 #include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/KeyLayout.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Text.hpp"
+
+#include <optional>
+#include <vector>
 
 namespace marlet::testing {
 namespace {
@@ -35,6 +42,28 @@ void LayoutDesk::type(std::string_view labels) {
         desktop.inputEvents().typeKeys(labels.substr(i, 1));
         clock.runUntilIdle();
     }
+}
+
+bool LayoutDesk::typeWithKeysOf(std::string_view text) {
+    auto layout = desktop.inputSources().currentKeyLayout();
+    if (!layout) {
+        return false;
+    }
+    std::vector<platform::KeyLayout::Stroke> strokes;
+    for (const std::string& character : platform::Text::graphemes(text)) {
+        auto stroke = character == "\n" ? std::optional(platform::KeyLayout::Stroke{platform::KeyCode::returnKey})
+                                        : layout->strokeFor(character);
+        if (!stroke) {
+            return false;
+        }
+        strokes.push_back(*stroke);
+    }
+    for (const auto& stroke : strokes) {
+        desktop.inputEvents().tapKey(stroke.keyCode, (stroke.shift ? platform::EventFlags::shift : 0) |
+                                                         (stroke.option ? platform::EventFlags::option : 0));
+        clock.runUntilIdle();
+    }
+    return true;
 }
 
 bool LayoutDesk::press(std::string_view chord) {

@@ -28,6 +28,10 @@ public:
 
     // Presses the keys with these U.S. labels one at a time, the clock run until idle after each.
     void type(std::string_view labels);
+    // Presses, one at a time, the keys that give `text` on the selected source, as a person typing on
+    // that source does: once the switcher has selected another, the same keys give other letters.
+    // False when the source has no key for a character.
+    bool typeWithKeysOf(std::string_view text);
     // A chord or key as the scenarios name it ("cmd+z", "return", "rightshift").
     bool press(std::string_view chord);
     // Two taps of the right Shift, `gap` seconds apart.
