@@ -166,6 +166,24 @@ TEST_F(LayoutDeliveryLaunchTest, WhileTypingOnlyAWordThatReadsClearlyAsTheOtherL
     }
 }
 
+// "cel" reads as Russian and flips; at the space the keys read as an English word and the flip is
+// taken back. The space key waits in the tap meanwhile: typed by the revert after the word, it is not
+// let through ahead of the revert's erase, which would take it and leave a letter of the flip.
+TEST_F(LayoutDeliveryLaunchTest, AFlipTakenBackAtTheSpaceLeavesTheWordAndItsSpaceAsTyped) {
+    launchApp(true);
+    for (std::string_view word : {"celebrate", "kebab"}) {
+        SCOPED_TRACE(word);
+        tap(KeyCode::returnKey);
+        on(InputSources::usID);
+        clock.advance(LayoutSwitcher::verifyWindow);
+        const std::size_t reverts = logLinesStarting("layout: LIVE undo").size();
+        type(std::string(word) + " ");
+        EXPECT_THAT(field(), ::testing::EndsWith("\n" + std::string(word) + " "));
+        EXPECT_EQ(logLinesStarting("layout: LIVE undo").size() - reverts, 1u) << "flipped and taken back";
+        clock.advance(1.0);
+    }
+}
+
 // The stage stands in for the field and the input source; the person's keys still come through the
 // tap, and the stage's field is told of those that reached the editor.
 class LayoutComposeStageLaunchTest : public LayoutDeliveryLaunchTest {};
