@@ -47,13 +47,7 @@ protected:
 
     // The dictation's log lines that start with `prefix`.
     std::vector<std::string> dictationLines(std::string_view prefix) const {
-        std::vector<std::string> found;
-        for (const auto& line : desk.logSinceMark()) {
-            if (line.starts_with(prefix)) {
-                found.push_back(line);
-            }
-        }
-        return found;
+        return desk.logSinceMarkStarting(prefix);
     }
     // The phases of the dictation's requests, in order.
     std::vector<std::string> phases() const {
@@ -72,13 +66,7 @@ protected:
     static constexpr std::string_view phasePrefix = "Dictation pipeline: phase=";
 
     // The dictation's log, for a failure's message.
-    std::string log() const {
-        std::string text;
-        for (const auto& line : desk.logSinceMark()) {
-            text += line + '\n';
-        }
-        return text;
-    }
+    std::string log() const { return desk.logTextSinceMark(); }
     long count(std::string_view prefix) const { return static_cast<long>(dictationLines(prefix).size()); }
 
     // Each request that began completed exactly once, and no worker process outlives the app.

@@ -40,16 +40,7 @@ protected:
 
     bool live() const { return GetParam(); }
 
-    // The log lines since the desk's mark that start with `prefix`.
-    std::vector<std::string> lines(std::string_view prefix) const {
-        std::vector<std::string> found;
-        for (const auto& line : desk.logSinceMark()) {
-            if (line.starts_with(prefix)) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
+    std::vector<std::string> lines(std::string_view prefix) const { return desk.logSinceMarkStarting(prefix); }
     // The lines that say the switcher changed a word on its own.
     std::vector<std::string> conversionLines() const {
         auto found = lines("layout: corrected");
@@ -93,13 +84,7 @@ protected:
         EXPECT_TRUE(desk.idle()) << "a selection is still pending";
         EXPECT_THAT(lines("⚠ watchdog"), IsEmpty());
     }
-    std::string log() const {
-        std::string text;
-        for (const auto& line : desk.logSinceMark()) {
-            text += line + '\n';
-        }
-        return text;
-    }
+    std::string log() const { return desk.logTextSinceMark(); }
 
     LayoutDesk desk{GetParam()};
 };

@@ -91,6 +91,24 @@ std::vector<std::string> AppDesk::logSinceMark() const {
     return logLinesFrom(logMark_);
 }
 
+std::vector<std::string> AppDesk::logSinceMarkStarting(std::string_view prefix) const {
+    std::vector<std::string> found;
+    for (auto& line : logSinceMark()) {
+        if (line.starts_with(prefix)) {
+            found.push_back(std::move(line));
+        }
+    }
+    return found;
+}
+
+std::string AppDesk::logTextSinceMark() const {
+    std::string text;
+    for (const auto& line : logSinceMark()) {
+        text += line + '\n';
+    }
+    return text;
+}
+
 void AppDesk::markLog() {
     logMark_ = logSize();
 }

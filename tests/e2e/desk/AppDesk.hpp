@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
 
     // Lines of the app log written since the last `markLog`, without their times.
     std::vector<std::string> logSinceMark() const;
+    // Those of them that start with `prefix`.
+    std::vector<std::string> logSinceMarkStarting(std::string_view prefix) const;
+    // All of them as one text, a line each, for a failure's message.
+    std::string logTextSinceMark() const;
     void markLog();
     static std::vector<std::string> logLines();
 
