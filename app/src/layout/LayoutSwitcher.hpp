@@ -271,8 +271,13 @@ public:
     std::optional<PendingCorrection> lastCorrection;
     std::optional<LastLayoutConversion> lastConversionForVeto;
     std::optional<std::string> undoneWordPrefix;
-    // The live flip whose undo left `undoneWordPrefix`; none when another undo left it.
-    std::optional<std::string> undoneLiveFlipID;
+    // The live flip whose undo left `undoneWordPrefix`, with the prefix it left; a prefix another
+    // undo left is not this one.
+    struct UndoneLiveFlip {
+        std::string prefix;
+        std::string id;
+    };
+    std::optional<UndoneLiveFlip> undoneLiveFlip;
     std::optional<std::string> lastVeto;
     std::function<void(const std::string&)> vetoSink;
     // Told the outcome of every evaluated word: converted or not, and the reason code that kept it

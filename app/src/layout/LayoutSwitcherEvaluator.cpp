@@ -146,7 +146,10 @@ bool WordEvaluation::chain() {
     screenTruthUsedAtStart_ = sw_.screenTruthUsed;
     word_ = sw_.applyScreenTruth(word_);
     std::optional<std::string> undonePrefix = std::exchange(sw_.undoneWordPrefix, std::nullopt);
-    std::optional<std::string> undoneFlip = std::exchange(sw_.undoneLiveFlipID, std::nullopt);
+    const std::optional<LayoutSwitcher::UndoneLiveFlip> flip =
+        std::exchange(sw_.undoneLiveFlip, std::nullopt);
+    const std::optional<std::string> undoneFlip =
+        flip && flip->prefix == undonePrefix ? std::optional(flip->id) : std::nullopt;
     if (word_.empty()) {
         return keep("empty");
     }

@@ -53,7 +53,6 @@ void LayoutSwitcher::restoreFieldContext(const FieldContext& context) {
     lastTypedWord = context.lastTypedWord;
     lastConversionForVeto = context.lastConversionForVeto;
     undoneWordPrefix = context.undoneWordPrefix;
-    undoneLiveFlipID.reset();
     wordsTyped = context.wordsTyped;
     nativeHoldUntilWord = context.nativeHoldUntilWord;
     activeAppMode = context.activeAppMode;

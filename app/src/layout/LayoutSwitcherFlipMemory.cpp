@@ -62,7 +62,6 @@ LayoutSwitcher::rememberManualFlip(const std::string& flipped, const std::string
         liveFlippedWord = false;
         liveRetypeVeto = true;
         undoneWordPrefix = LayoutText::lowercased(buf);
-        undoneLiveFlipID.reset();
     }
     noteDisagreement(reverted->typed, "manual flip with double ⇧", reverted->id,
                      LayoutRules::vetoStrikeLimit());

@@ -309,7 +309,6 @@ void LayoutSwitcher::finishOwnWordReplacement(bool delivered, const ManualOwnRec
         liveRaw.clear();
         liveRawPeak.clear();
         undoneWordPrefix = LayoutText::lowercased(converted);
-        undoneLiveFlipID.reset();
     } else {
         const bool fromSelection = lastTypedWord && lastTypedWord->fromSelection;
         lastTypedWord = TypedWord{converted, record.tail, record.app, true, fromSelection};
