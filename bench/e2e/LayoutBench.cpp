@@ -22,7 +22,7 @@ using marlet::bench::percentile;
 using marlet::testing::LayoutDesk;
 using WallClock = std::chrono::steady_clock;
 
-constexpr double clockStep = 0.005;     // seconds of the manual clock while the field has not changed
+constexpr double clockStep = 0.025; // seconds of the manual clock while the field has not changed
 constexpr double appWaitsAtMost = 1.0;  // of the manual clock, for a paste's settle and the like
 
 struct Case {
