@@ -22,15 +22,15 @@ using marlet::bench::percentile;
 using marlet::testing::LayoutDesk;
 using WallClock = std::chrono::steady_clock;
 
-constexpr double clockStep = 0.025; // seconds of the manual clock while the field has not changed
-constexpr double appWaitsAtMost = 1.0;  // of the manual clock, for a paste's settle and the like
+constexpr double clockStep = 0.025;    // seconds of the manual clock while the field has not changed
+constexpr double appWaitsAtMost = 1.0; // of the manual clock, for a paste's settle and the like
 
 struct Case {
     bool live = false;
-    std::string_view before;                   // typed untimed
-    std::function<void(LayoutDesk&)> finish;   // the timed key
-    std::string_view expected;                 // the field once the key has done its work
-    std::function<void(LayoutDesk&)> prepare;  // untimed, after `before`
+    std::string_view before;                  // typed untimed
+    std::function<void(LayoutDesk&)> finish;  // the timed key
+    std::string_view expected;                // the field once the key has done its work
+    std::function<void(LayoutDesk&)> prepare; // untimed, after `before`
 };
 
 // Runs the key, then the clock in small steps until the field holds `expected`; false when it
@@ -68,9 +68,9 @@ void typeRepeatedly(benchmark::State& state, const Case& c) {
         }
         const auto start = WallClock::now();
         if (!untilField(desk, c)) {
-            state.SkipWithError(("the field never held \"" + std::string(c.expected) + "\" but \"" +
-                                 desk.editorText() + "\"")
-                                    .c_str());
+            state.SkipWithError(
+                ("the field never held \"" + std::string(c.expected) + "\" but \"" + desk.editorText() + "\"")
+                    .c_str());
             return;
         }
         wall.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - start).count());

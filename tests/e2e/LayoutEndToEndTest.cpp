@@ -40,7 +40,9 @@ protected:
 
     bool live() const { return GetParam(); }
 
-    std::vector<std::string> lines(std::string_view prefix) const { return desk.logSinceMarkStarting(prefix); }
+    std::vector<std::string> lines(std::string_view prefix) const {
+        return desk.logSinceMarkStarting(prefix);
+    }
     // The lines that say the switcher changed a word on its own.
     std::vector<std::string> conversionLines() const {
         auto found = lines("layout: corrected");
@@ -280,7 +282,8 @@ TEST_F(LayoutManualEndToEndTest, ADoubleRightShiftConvertsAKeptWordAndASecondOne
     EXPECT_TRUE(desk.switcher().pendingManualLessons.empty()) << "nothing learned";
     EXPECT_FALSE(desk.switcher().isCorrecting);
     EXPECT_TRUE(desk.idle());
-    EXPECT_TRUE(std::ranges::none_of(log, [](const std::string& line) { return line.starts_with("⚠ watchdog"); }));
+    EXPECT_TRUE(
+        std::ranges::none_of(log, [](const std::string& line) { return line.starts_with("⚠ watchdog"); }));
 }
 
 } // namespace

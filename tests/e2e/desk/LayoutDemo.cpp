@@ -130,12 +130,13 @@ int table(LayoutDesk& desk) {
         lastReason.clear();
         std::optional<Typed> result = typeRow(desk, typed, sourceID, lastReason);
         if (!result) {
-            std::cerr << "layout-demo: cannot type on " << sourceID << ": " << Text::escapedControls(line) << "\n";
+            std::cerr << "layout-demo: cannot type on " << sourceID << ": " << Text::escapedControls(line)
+                      << "\n";
             ++failed;
             continue;
         }
-        std::cout << Text::escapedControls(typed) << "\t" << sourceID << "\t" << Text::escapedControls(result->shown)
-                  << "\n";
+        std::cout << Text::escapedControls(typed) << "\t" << sourceID << "\t"
+                  << Text::escapedControls(result->shown) << "\n";
         if (auto row = marlet::tools::HeldOutWords::parse(line)) {
             judged.push_back({*row, result->shown != typed, result->shown, result->reason});
         } else {

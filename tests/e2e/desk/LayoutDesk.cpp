@@ -51,8 +51,9 @@ bool LayoutDesk::typeWithKeysOf(std::string_view text) {
     }
     std::vector<platform::KeyLayout::Stroke> strokes;
     for (const std::string& character : platform::Text::graphemes(text)) {
-        auto stroke = character == "\n" ? std::optional(platform::KeyLayout::Stroke{platform::KeyCode::returnKey})
-                                        : layout->strokeFor(character);
+        auto stroke = character == "\n"
+                          ? std::optional(platform::KeyLayout::Stroke{platform::KeyCode::returnKey})
+                          : layout->strokeFor(character);
         if (!stroke) {
             return false;
         }
