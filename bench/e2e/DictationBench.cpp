@@ -5,11 +5,11 @@
 // clock and cost no wall time. Each figure is reported as its median and 95th percentile; the whole
 // wait and the worker's share are the baseline beside it.
 
+#include "bench/e2e/Percentile.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "recognition/NativePilot.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>
@@ -17,19 +17,11 @@
 
 namespace {
 
+using marlet::bench::percentile;
 using marlet::testing::DictationDesk;
 
 double milliseconds(DictationDesk::WallClock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::ranges::sort(values);
-    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(at, values.size() - 1)];
 }
 
 std::string longPhrase() {

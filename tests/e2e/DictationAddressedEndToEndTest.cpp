@@ -45,13 +45,7 @@ protected:
         desk.markLog();
     }
     std::vector<std::string> linesStarting(std::string_view prefix) const {
-        std::vector<std::string> found;
-        for (const auto& line : desk.logSinceMark()) {
-            if (line.starts_with(prefix)) {
-                found.push_back(line);
-            }
-        }
-        return found;
+        return desk.logSinceMarkStarting(prefix);
     }
 
     // Opens the status menu by a right click and chooses the row, as the person does.

@@ -32,51 +32,23 @@
 using namespace marlet;
 using marlet::testing::DictationDesk;
 using platform::Pasteboard;
-using platform::PasteboardItem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
 
-constexpr int copyingApp = 4242;
-
-using Contents = std::vector<std::vector<std::pair<std::string, std::optional<std::string>>>>;
-
 class DictationEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(desk.ready()) << "the recognition worker never said it was ready"; }
 
-    // Another application's copy: a picture item and a text item.
-    void personCopies() {
-        auto picture = PasteboardItem::make();
-        picture->setData(std::string(Pasteboard::pngType), std::string("\x89PNG\r\n\x1a\n\0\x01\xff", 11));
-        auto text = PasteboardItem::make();
-        text->setData(std::string(Pasteboard::stringType), "the person's copy");
-        pasteboard().writeFrom(copyingApp, {picture, text});
-    }
+    void personCopies() { desk.anotherAppCopies(); }
     Pasteboard& pasteboard() { return desk.desktop.pasteboard(); }
-    // Every item's types and bytes, in order.
-    Contents contents() {
-        Contents out;
-        for (const auto& item : pasteboard().items()) {
-            auto& row = out.emplace_back();
-            for (const auto& type : item->types()) {
-                row.emplace_back(type, item->data(type));
-            }
-        }
-        return out;
-    }
+    DictationDesk::PasteboardContents contents() { return desk.pasteboardContents(); }
 
     // The dictation's log lines that start with `prefix`.
     std::vector<std::string> dictationLines(std::string_view prefix) const {
-        std::vector<std::string> found;
-        for (const auto& line : desk.logSinceMark()) {
-            if (line.starts_with(prefix)) {
-                found.push_back(line);
-            }
-        }
-        return found;
+        return desk.logSinceMarkStarting(prefix);
     }
     // The phases of the dictation's requests, in order.
     std::vector<std::string> phases() const {
@@ -95,13 +67,7 @@ protected:
     static constexpr std::string_view phasePrefix = "Dictation pipeline: phase=";
 
     // The dictation's log, for a failure's message.
-    std::string log() const {
-        std::string text;
-        for (const auto& line : desk.logSinceMark()) {
-            text += line + '\n';
-        }
-        return text;
-    }
+    std::string log() const { return desk.logTextSinceMark(); }
     long count(std::string_view prefix) const { return static_cast<long>(dictationLines(prefix).size()); }
 
     // Each request that began completed exactly once, and no worker process outlives the app.

@@ -271,6 +271,13 @@ public:
     std::optional<PendingCorrection> lastCorrection;
     std::optional<LastLayoutConversion> lastConversionForVeto;
     std::optional<std::string> undoneWordPrefix;
+    // The live flip whose undo left `undoneWordPrefix`, with the prefix it left; a prefix another
+    // undo left is not this one.
+    struct UndoneLiveFlip {
+        std::string prefix;
+        std::string id;
+    };
+    std::optional<UndoneLiveFlip> undoneLiveFlip;
     std::optional<std::string> lastVeto;
     std::function<void(const std::string&)> vetoSink;
     // Told the outcome of every evaluated word: converted or not, and the reason code that kept it
@@ -784,6 +791,8 @@ public:
     static std::vector<platform::Event> keyEventsForText(std::string_view text, bool asPackets);
     // One press of the key with the modifiers, marked as the app's own.
     void sendKey(std::uint16_t keyCode, std::uint64_t flags);
+    // A boundary typed again after a rewritten word: a line break as one Return key.
+    void retypeBoundary(const std::string& boundary);
     // `count` Backspaces; nothing for 0 or less.
     void eraseBackward(std::int64_t count, TextWriteOrigin origin);
     // Replaces the `erasing` characters before a collapsed caret with `typing` through
@@ -1008,8 +1017,9 @@ public:
     bool typeLiveKey(const std::string& ch);
     // A digit, "/" or "&" after a flip takes it back to the raw keys; true swallows the key.
     bool undoLiveOnCodeKey(const std::string& ch);
-    // At the boundary: the raw keys read as a known word and the flip does not, so it is taken back.
-    bool revertLiveFlipByDictionary();
+    // At the boundary: the raw keys read as a known word and the flip does not, so it is taken back,
+    // and the boundary, whose key is then consumed, is typed after it.
+    bool revertLiveFlipByDictionary(const std::string& boundary);
     bool takeBackLiveFlip(std::int64_t erase, const std::string& text, const std::string& line);
     // The live gates: a reading that needs no margin, the best scored reading, brands, the n-gram score.
     std::optional<LiveCandidate> explicitReading(std::string_view core, std::string_view language) const;
@@ -1159,6 +1169,9 @@ private:
                       bool ownTranslation, bool idleReselect);
     std::optional<bool> graceAndVerify(const std::string& chars, const std::string& effective);
     bool closeWord(const std::string& boundary);
+    // The boundary's judgement of the closed word; `boundaryDelivered` when the boundary already
+    // stands in the field after it.
+    bool judgeClosedWord(const std::string& boundary, bool boundaryDelivered);
     // The reset shared by the event-tap gap and the click.
     void forgetCaretContext(std::string_view probeReason, BufStart start, bool clearTypedLine);
     void clearLiveState();

@@ -117,10 +117,8 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
                 return false;
             }
             MonthlyStats::recordLayoutCorrection();
-            if (isLineBreak(delivery.boundary)) {
-                sendKey(platform::KeyCode::returnKey, 0);
-            } else if (delivery.boundary) {
-                typeText(*delivery.boundary);
+            if (delivery.boundary) {
+                retypeBoundary(*delivery.boundary);
             }
         }
     }
@@ -180,6 +178,14 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
     }
     setCorrecting(false);
     return true;
+}
+
+void LayoutSwitcher::retypeBoundary(const std::string& boundary) {
+    if (isLineBreak(boundary)) {
+        sendKey(platform::KeyCode::returnKey, 0);
+    } else {
+        typeText(boundary);
+    }
 }
 
 } // namespace marlet

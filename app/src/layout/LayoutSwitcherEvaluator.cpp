@@ -93,7 +93,8 @@ private:
         note(std::move(code));
     }
 
-    std::optional<bool> earlyRules(const std::optional<std::string>& undonePrefix);
+    std::optional<bool> earlyRules(const std::optional<std::string>& undonePrefix,
+                                   const std::optional<std::string>& undoneFlip);
     std::optional<bool> coreRules();
     std::optional<bool> headRules();
     bool route();
@@ -145,6 +146,10 @@ bool WordEvaluation::chain() {
     screenTruthUsedAtStart_ = sw_.screenTruthUsed;
     word_ = sw_.applyScreenTruth(word_);
     std::optional<std::string> undonePrefix = std::exchange(sw_.undoneWordPrefix, std::nullopt);
+    const std::optional<LayoutSwitcher::UndoneLiveFlip> flip =
+        std::exchange(sw_.undoneLiveFlip, std::nullopt);
+    const std::optional<std::string> undoneFlip =
+        flip && flip->prefix == undonePrefix ? std::optional(flip->id) : std::nullopt;
     if (word_.empty()) {
         return keep("empty");
     }
@@ -158,7 +163,7 @@ bool WordEvaluation::chain() {
     language_ = *language;
     split_ =
         sw_.splitPunctuation(word_, LayoutSwitcher::punctAll(), language_, LayoutRules::leadingSignLetter());
-    if (auto decided = earlyRules(undonePrefix)) {
+    if (auto decided = earlyRules(undonePrefix, undoneFlip)) {
         return *decided;
     }
     if (auto decided = coreRules()) {
@@ -188,11 +193,18 @@ bool WordEvaluation::chain() {
 }
 
 // Undo memory, disagreement, the switch, command forms, the language packs and hyphen flags.
-std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>& undonePrefix) {
+std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>& undonePrefix,
+                                               const std::optional<std::string>& undoneFlip) {
     const std::string& core = split_.core;
     if (undonePrefix && lower(core).starts_with(*undonePrefix)) {
         note("undo-in-this-word");
         Log::write("layout: " + Log::userText(word_) + " — undo in this word, skipping the boundary");
+        // The undo took back the flip of the first letters only; the word kept whole counts too, so
+        // that the second such word keeps its boundary from converting it as well as its letters.
+        if (undoneFlip) {
+            sw_.noteDisagreement(word_, "live flip undone, word kept", undoneFlip,
+                                 LayoutRules::vetoStrikeLimit());
+        }
         return commit(core);
     }
     if (sw_.isVetoed(word_)) {

@@ -22,10 +22,11 @@ constexpr std::int64_t missesToList = 2;
 
 // Synthetic keys are unreliable in these whatever was learned.
 constexpr std::array<std::string_view, 1> builtInUnreliable{"com.apple.Spotlight"};
-// Clients into which synthetic input does not arrive.
-constexpr std::array<std::string_view, 5> remoteDesktopIDs{
-    "com.carriez.rustdesk", "com.realvnc.vncviewer", "com.teamviewer.TeamViewer", "com.anydesk.anydeskmac",
-    "com.apple.ScreenSharing"};
+// Clients into which synthetic input does not arrive. Microsoft's client is one of them: a correction
+// there erased nothing in the remote session and appended the converted word to what was typed.
+constexpr auto remoteDesktopIDs = std::to_array<std::string_view>(
+    {"com.carriez.rustdesk", "com.realvnc.vncviewer", "com.teamviewer.TeamViewer", "com.anydesk.anydeskmac",
+     "com.apple.ScreenSharing", "com.microsoft.rdc.macos"});
 
 template <std::size_t N> bool isListed(const std::array<std::string_view, N>& ids, std::string_view id) {
     return std::ranges::find(ids, id) != ids.end();

@@ -317,7 +317,7 @@ bool LayoutSwitcher::undoLiveOnCodeKey(const std::string& ch) {
     return true;
 }
 
-bool LayoutSwitcher::revertLiveFlipByDictionary() {
+bool LayoutSwitcher::revertLiveFlipByDictionary(const std::string& boundary) {
     if (!LayoutRules::liveDictRevert() || !liveFlippedWord || buf.empty() || liveFlipTarget.empty()) {
         return false;
     }
@@ -346,6 +346,7 @@ bool LayoutSwitcher::revertLiveFlipByDictionary() {
                               " (dictionary evidence)")) {
         return false;
     }
+    retypeBoundary(boundary);
     buf = *raw;
     return true;
 }

@@ -178,6 +178,7 @@ void LayoutSwitcher::finishUndo(const ManualInputDecisionV1& decision, const Pen
         liveFlippedWord = false;
         liveRetypeVeto = true;
         undoneWordPrefix = LayoutText::lowercased(correction.original);
+        undoneLiveFlip = UndoneLiveFlip{*undoneWordPrefix, correction.id};
         noteDisagreement(correction.original, "live flip undo", correction.id,
                          LayoutRules::vetoStrikeLimit());
         Log::write("layout: UNDO live flip -> " + Log::userText(correction.original) +

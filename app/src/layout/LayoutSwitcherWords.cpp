@@ -118,10 +118,15 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
     return flipped;
 }
 
+// The boundary key waits in the tap while the word is judged. A revert typed before it lets it through
+// ahead of the revert's erase, which then took the boundary and left a letter of the flip in front of
+// the word; so the revert types the boundary itself and the key is consumed.
 bool LayoutSwitcher::closeWord(const std::string& ch) {
-    if (liveFlippedWord) {
-        (void)revertLiveFlipByDictionary();
-    }
+    const bool reverted = liveFlippedWord && revertLiveFlipByDictionary(ch);
+    return judgeClosedWord(ch, reverted) || reverted;
+}
+
+bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDelivered) {
     const std::string word = buf;
     const std::optional<std::string> left = word.empty() ? std::nullopt : tokenLeftNeighbour;
     tokenLeftNeighbour.reset();
@@ -163,7 +168,7 @@ bool LayoutSwitcher::closeWord(const std::string& ch) {
         ShadowCoreV2* shadow = ShadowCoreV2::shared();
         std::optional<EvidenceModelV2> evidence =
             shadow ? std::optional(shadow->evidence(word, ch, start, *this)) : std::nullopt;
-        const bool verdict = evaluateWord(word, ch, start, lineEnd, false, false);
+        const bool verdict = evaluateWord(word, ch, start, lineEnd, false, boundaryDelivered);
         if (evidence) {
             shadow->shadowBoundary(*evidence, verdict, *this);
         }

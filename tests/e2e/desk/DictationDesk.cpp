@@ -2,18 +2,11 @@
 
 #include "dictation/DictationPipelineServices.hpp"
 #include "platform/audio/MicrophoneSource.hpp"
-#include "platform/desktop/StandInApps.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
-#include "shell/AppDelegate.hpp"
-#include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tone/ToneSpeech.hpp"
-
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace marlet::testing {
 namespace {
@@ -27,23 +20,6 @@ constexpr double toneFrameSeconds =
     static_cast<double>(tone::ToneSpeech::frameLength) / tone::ToneSpeech::sampleRate;
 constexpr double workerTurnsSeconds = 0.08;
 
-// The log's text from byte `from` on, each line without its time.
-std::vector<std::string> logLinesFrom(std::size_t from) {
-    std::ifstream in(Log::filePath(), std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(from));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line.size() > 9 ? line.substr(9) : "");
-    }
-    return lines;
-}
-
-std::size_t logSize() {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(Log::filePath(), error);
-    return error ? 0 : static_cast<std::size_t>(size);
-}
-
 double spokenSeconds(std::string_view said) {
     const auto samples = tone::ToneSpeech::encode(said);
     return samples ? static_cast<double>(samples->size()) / tone::ToneSpeech::sampleRate : 0;
@@ -51,17 +27,12 @@ double spokenSeconds(std::string_view said) {
 
 } // namespace
 
-DictationDesk::DictationDesk(Gpu gpu) : bundle_(home() / "Applications") {
+DictationDesk::DictationDesk(Gpu gpu) {
     platform::gpu::GpuSwitches::current().noDevice = gpu == Gpu::none;
-    detail::keepRuntimeFilesIn(home());
-    installNativePilot(bundle_.path());
-    installWorkerHelper(bundle_.path(), MARLET_WORKER_PATH);
+    installNativePilot(bundle().path());
+    installWorkerHelper(bundle().path(), MARLET_WORKER_PATH);
     watchTheWorkerFinal();
-    AppDelegate::shared().setArguments({"Marlet"});
-    AppDelegate::shared().finishLaunching();
-    clock.advance(1.0); // the event taps settle
-    editor_ = platform::StandInApps::launchTextEditor(desktop.workspace());
-    clock.runUntilIdle();
+    launch();
     auto& pilot = NativePilot::shared();
     ready_ = runMainUntil([&] { return pilot.ready(); }, workerReadyRealSeconds);
     markLog();
@@ -70,15 +41,6 @@ DictationDesk::DictationDesk(Gpu gpu) : bundle_(home() / "Applications") {
 DictationDesk::~DictationDesk() {
     quit();
     DictationPipeline::useServices(DictationPipelineServices::live());
-}
-
-void DictationDesk::quit() {
-    if (std::exchange(quit_, true)) {
-        return;
-    }
-    AppDelegate::shared().terminate();
-    // Work still waiting for a slow application finishes before the platform stops its queues.
-    clock.advance(60);
 }
 
 // The pipeline's worker client, timed: when it was asked for a final and when it answered, both for a
@@ -210,46 +172,6 @@ bool DictationDesk::release(std::string_view until, double realSeconds) {
             return false;
         },
         realSeconds);
-}
-
-void DictationDesk::clearEditor() {
-    editor_->modify([&] { editor_->focusedField()->write("AXValue", platform::AXValue(std::string())); });
-    clock.runUntilIdle();
-}
-
-std::vector<std::string> DictationDesk::logSinceMark() const {
-    return logLinesFrom(logMark_);
-}
-
-void DictationDesk::markLog() {
-    logMark_ = logSize();
-}
-
-std::vector<std::string> DictationDesk::logLines() {
-    return logLinesFrom(0);
-}
-
-std::vector<std::string> DictationDesk::childProcesses() {
-    std::vector<std::string> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream in(entry.path() / "stat");
-        std::string stat;
-        if (!std::getline(in, stat)) {
-            continue;
-        }
-        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-        std::istringstream rest(stat.substr(stat.rfind(')') + 1));
-        char state = 0;
-        int parent = 0;
-        rest >> state >> parent;
-        if (parent == ::getpid() && state != 'Z') {
-            std::ifstream command(entry.path() / "cmdline");
-            std::string executable;
-            std::getline(command, executable, '\0');
-            children.push_back(entry.path().filename().string() + " " + executable);
-        }
-    }
-    return children;
 }
 
 } // namespace marlet::testing

@@ -1,17 +1,9 @@
 #pragma once
 
-#include "platform/desktop/Desktop.hpp"
-#include "platform/desktop/StandInApp.hpp"
-#include "platform/runtime/ManualClock.hpp"
-#include "platform/runtime/Platform.hpp"
-#include "tests/support/FixtureBundle.hpp"
-#include "tests/support/PlatformTest.hpp"
-#include "tests/support/Scenario.hpp"
-#include "tests/support/TempHome.hpp"
+#include "tests/e2e/desk/AppDesk.hpp"
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,13 +11,12 @@
 
 namespace marlet::testing {
 
-// Marlet launched in this process on the stand-in desktop, as its launch starts it, in a fresh home
-// on a manual clock: the stand-in streaming model installed, the real recognition worker as its
-// helper, and the stand-in text editor in front. A dictation holds a trigger key while the stand-in
+// Marlet launched on the app desk with the stand-in streaming model installed and the real
+// recognition worker as its helper. A dictation holds a trigger key while the stand-in
 // microphone plays tone speech and runs until its request completes. The worker runs in real time:
 // while the app waits for it the desk runs the main loop, otherwise it moves the manual clock on, so
 // the app's own waits cost no wall time.
-class DictationDesk : detail::HomeBeforePlatform, detail::TemporaryBeforePlatform {
+class DictationDesk : public AppDesk {
 public:
     using WallClock = std::chrono::steady_clock;
 
@@ -46,8 +37,6 @@ public:
     // Launches the app and waits until its worker is ready; `ready()` is false when it never was.
     explicit DictationDesk(Gpu gpu = Gpu::none);
     ~DictationDesk();
-    DictationDesk(const DictationDesk&) = delete;
-    DictationDesk& operator=(const DictationDesk&) = delete;
 
     bool ready() const { return ready_; }
 
@@ -76,39 +65,13 @@ public:
     bool settle(const std::function<bool()>& done, double realSeconds = 30);
     const Timeline& timeline() const { return timeline_; }
 
-    // Lines of the app log written since the last `markLog`, without their times.
-    std::vector<std::string> logSinceMark() const;
-    void markLog();
-    static std::vector<std::string> logLines();
-
-    // Processes whose parent is this one and that still run, each as its pid and executable.
-    static std::vector<std::string> childProcesses();
-    // Quits the app as the person does; the destructor does it otherwise.
-    void quit();
-
-    std::string editorText() const { return editor_->fieldValue(); }
-    // Empties the editor's field, as selecting all and deleting does.
-    void clearEditor();
-    const std::shared_ptr<platform::StandInApp>& editor() const { return editor_; }
-    const std::filesystem::path& home() const { return HomeBeforePlatform::home.path(); }
-
-    std::shared_ptr<platform::ManualClock> clockPtr = std::make_shared<platform::ManualClock>();
-    platform::Platform platform{clockPtr};
-    platform::ManualClock& clock = *clockPtr;
-    platform::Desktop& desktop = platform.shared<platform::Desktop>();
-    Scenario scenario{desktop, clock};
-
 private:
     void watchTheWorkerFinal();
     std::string heldKey_;
     std::size_t logAtPress_ = 0;
     double speechEndsAt_ = 0; // uptime when the speech and its tail have played
 
-    FixtureBundle bundle_;
-    std::shared_ptr<platform::StandInApp> editor_;
     bool ready_ = false;
-    bool quit_ = false;
-    std::size_t logMark_ = 0;
     Timeline timeline_;
 };
 

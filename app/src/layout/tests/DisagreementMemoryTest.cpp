@@ -96,6 +96,39 @@ TEST_F(DisagreementMemoryTest, TheThirtyThirdWordEvictsTheOldest) {
     EXPECT_FALSE(switcher.disagreementStrike.contains("strike0"));
 }
 
+// The person took the flip of a word's first letters back and finished the word as typed: the whole
+// word counts against its conversion, once per flip; a word left after another kind of undo, whose
+// prefix is not the flip's, does not.
+TEST_F(DisagreementMemoryTest, AWordFinishedAfterItsLiveFlipWasUndoneCountsForTheWholeWord) {
+    using Flip = LayoutSwitcher::UndoneLiveFlip;
+    struct Case {
+        std::string_view name;
+        std::optional<Flip> first;
+        std::optional<Flip> second;
+        bool armed;
+    };
+    const Case cases[] = {
+        {"two flips undone", Flip{"ghb", "flip-1"}, Flip{"ghb", "flip-2"}, true},
+        {"one flip seen twice", Flip{"ghb", "flip-1"}, Flip{"ghb", "flip-1"}, false},
+        {"undos that were no live flips", std::nullopt, std::nullopt, false},
+        {"a flip undone before another undo", Flip{"gh", "flip-1"}, Flip{"g", "flip-2"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        switcher.disagreementVeto.clear();
+        switcher.disagreementStrike.clear();
+        for (const auto& flip : {c.first, c.second}) {
+            switcher.undoneWordPrefix = "ghb";
+            switcher.undoneLiveFlip = flip;
+            EXPECT_FALSE(switcher.evaluateWord("ghbdtn", " ", LayoutSwitcher::BufStart::clean, false, false,
+                                               false))
+                << "the word itself is kept";
+        }
+        EXPECT_EQ(switcher.isVetoed("ghbdtn"), c.armed);
+        EXPECT_FALSE(switcher.undoneLiveFlip) << "taken by the word";
+    }
+}
+
 TEST_F(DisagreementMemoryTest, TheLiveTestBlocksPrefixesAndLongerWords) {
     strike("ghbdtn", "c1", 1);
     struct Case {

@@ -82,6 +82,22 @@ TEST_F(FrontmostAppTest, AReadingTakenBeforeAClickIsNotKept) {
     EXPECT_EQ(switcher.cachedFrontmostAppName(), "Mail");
 }
 
+TEST_F(FrontmostAppTest, OnlyTheRemoteDesktopClientsInFrontAreRemoteDesktops) {
+    struct Case {
+        std::string_view bundle;
+        bool remote;
+    };
+    const Case cases[] = {
+        {"com.apple.ScreenSharing", true},   {"com.microsoft.rdc.macos", true},
+        {"com.teamviewer.TeamViewer", true}, {"com.microsoft.Word", false},
+        {"com.apple.TextEdit", false},
+    };
+    for (const Case& c : cases) {
+        launch(std::string(c.bundle), "App");
+        EXPECT_EQ(switcher.frontmostIsRemoteDesktop(), c.remote) << c.bundle;
+    }
+}
+
 TEST_F(FrontmostAppTest, TwoMissesInARowListTheApplication) {
     const std::string bundle = "com.example.notes";
     EXPECT_FALSE(switcher.noteDeliveryMiss(bundle, "Notes", false));

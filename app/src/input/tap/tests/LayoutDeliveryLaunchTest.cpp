@@ -166,6 +166,45 @@ TEST_F(LayoutDeliveryLaunchTest, WhileTypingOnlyAWordThatReadsClearlyAsTheOtherL
     }
 }
 
+// "cel" reads as Russian and flips; at the space the keys read as an English word and the flip is
+// taken back. The space key waits in the tap meanwhile: typed by the revert after the word, it is not
+// let through ahead of the revert's erase, which would take it and leave a letter of the flip.
+TEST_F(LayoutDeliveryLaunchTest, AFlipTakenBackAtItsBoundaryLeavesTheWordAndItsBoundaryAsTyped) {
+    struct Case {
+        std::string_view word;
+        std::uint16_t boundaryKey;
+        std::string_view boundary;
+    };
+    const Case cases[] = {
+        {"celebrate", KeyCode::space, " "},
+        {"kebab", KeyCode::space, " "},
+        {"celebrate", KeyCode::returnKey, "\n"},
+    };
+    launchApp(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + (c.boundary == " " ? " and a space" : " and Return"));
+        tap(KeyCode::returnKey);
+        on(InputSources::usID);
+        clock.advance(LayoutSwitcher::verifyWindow);
+        const std::size_t reverts = logLinesStarting("layout: LIVE undo").size();
+        type(c.word);
+        tap(c.boundaryKey);
+        EXPECT_THAT(field(), ::testing::EndsWith("\n" + std::string(c.word) + std::string(c.boundary)));
+        EXPECT_EQ(logLinesStarting("layout: LIVE undo").size() - reverts, 1u) << "flipped and taken back";
+        clock.advance(1.0);
+    }
+}
+
+// The Return that ended a corrected word is consumed with it and typed again after the correction.
+TEST_F(LayoutDeliveryLaunchTest, AWordEndedByReturnIsCorrectedAndTheReturnTypedAfterIt) {
+    launchApp();
+    on(InputSources::usID);
+    type("ghbdtn");
+    tap(KeyCode::returnKey);
+    EXPECT_THAT(field(), ::testing::EndsWith("\nпривет\n"));
+    EXPECT_THAT(logLinesStarting("layout: corrected [ghbdtn] -> [привет]"), SizeIs(1));
+}
+
 // The stage stands in for the field and the input source; the person's keys still come through the
 // tap, and the stage's field is told of those that reached the editor.
 class LayoutComposeStageLaunchTest : public LayoutDeliveryLaunchTest {};

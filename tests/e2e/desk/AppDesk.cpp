@@ -1,0 +1,143 @@
+#include "tests/e2e/desk/AppDesk.hpp"
+
+#include "common/Log.hpp"
+#include "platform/desktop/Pasteboard.hpp"
+#include "platform/desktop/StandInApps.hpp"
+#include "platform/gpu/GpuSwitches.hpp"
+#include "shell/AppDelegate.hpp"
+#include "tests/support/AppTest.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include <utility>
+
+namespace marlet::testing {
+namespace {
+
+constexpr int copyingApp = 4242;
+
+} // namespace
+
+AppDesk::AppDesk() : bundle_(home() / "Applications") {
+    // Without a GPU the presence windows stay empty; a desk that draws them says so before launch.
+    platform::gpu::GpuSwitches::current().noDevice = true;
+    detail::keepRuntimeFilesIn(home());
+}
+
+AppDesk::~AppDesk() {
+    quit();
+}
+
+void AppDesk::launch() {
+    AppDelegate::shared().setArguments({"Marlet"});
+    AppDelegate::shared().finishLaunching();
+    clock.advance(1.0); // the event taps settle
+    editor_ = platform::StandInApps::launchTextEditor(desktop.workspace());
+    clock.runUntilIdle();
+}
+
+void AppDesk::quit() {
+    if (std::exchange(quit_, true)) {
+        return;
+    }
+    AppDelegate::shared().terminate();
+    // Work still waiting for a slow application finishes before the platform stops its queues.
+    clock.advance(60);
+}
+
+std::vector<std::string> AppDesk::logLinesFrom(std::size_t from) {
+    std::ifstream in(Log::filePath(), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line.size() > 9 ? line.substr(9) : "");
+    }
+    return lines;
+}
+
+std::size_t AppDesk::logSize() {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(Log::filePath(), error);
+    return error ? 0 : static_cast<std::size_t>(size);
+}
+
+void AppDesk::anotherAppCopies() {
+    using platform::Pasteboard;
+    auto picture = platform::PasteboardItem::make();
+    picture->setData(std::string(Pasteboard::pngType), std::string("\x89PNG\r\n\x1a\n\0\x01\xff", 11));
+    auto text = platform::PasteboardItem::make();
+    text->setData(std::string(Pasteboard::stringType), "the person's copy");
+    desktop.pasteboard().writeFrom(copyingApp, {picture, text});
+}
+
+AppDesk::PasteboardContents AppDesk::pasteboardContents() {
+    PasteboardContents out;
+    for (const auto& item : desktop.pasteboard().items()) {
+        auto& row = out.emplace_back();
+        for (const auto& type : item->types()) {
+            row.emplace_back(type, item->data(type));
+        }
+    }
+    return out;
+}
+
+void AppDesk::clearEditor() {
+    editor_->modify([&] { editor_->focusedField()->write("AXValue", platform::AXValue(std::string())); });
+    clock.runUntilIdle();
+}
+
+std::vector<std::string> AppDesk::logSinceMark() const {
+    return logLinesFrom(logMark_);
+}
+
+std::vector<std::string> AppDesk::logSinceMarkStarting(std::string_view prefix) const {
+    std::vector<std::string> found;
+    for (auto& line : logSinceMark()) {
+        if (line.starts_with(prefix)) {
+            found.push_back(std::move(line));
+        }
+    }
+    return found;
+}
+
+std::string AppDesk::logTextSinceMark() const {
+    std::string text;
+    for (const auto& line : logSinceMark()) {
+        text += line + '\n';
+    }
+    return text;
+}
+
+void AppDesk::markLog() {
+    logMark_ = logSize();
+}
+
+std::vector<std::string> AppDesk::logLines() {
+    return logLinesFrom(0);
+}
+
+std::vector<std::string> AppDesk::childProcesses() {
+    std::vector<std::string> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) {
+            continue;
+        }
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && state != 'Z') {
+            std::ifstream command(entry.path() / "cmdline");
+            std::string executable;
+            std::getline(command, executable, '\0');
+            children.push_back(entry.path().filename().string() + " " + executable);
+        }
+    }
+    return children;
+}
+
+} // namespace marlet::testing

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/StandInApp.hpp"
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "tests/support/FixtureBundle.hpp"
+#include "tests/support/PlatformTest.hpp"
+#include "tests/support/Scenario.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace marlet::testing {
+
+// Marlet launched in this process on the stand-in desktop, as its launch starts it, in a fresh home
+// with the app's bundle, on a manual clock, with the stand-in text editor in front; and the app log
+// read back. A desk for one road through the app sets up what that road needs before `launch`.
+class AppDesk : detail::HomeBeforePlatform, detail::TemporaryBeforePlatform {
+public:
+    AppDesk();
+    ~AppDesk();
+    AppDesk(const AppDesk&) = delete;
+    AppDesk& operator=(const AppDesk&) = delete;
+
+    // Lines of the app log written since the last `markLog`, without their times.
+    std::vector<std::string> logSinceMark() const;
+    // Those of them that start with `prefix`.
+    std::vector<std::string> logSinceMarkStarting(std::string_view prefix) const;
+    // All of them as one text, a line each, for a failure's message.
+    std::string logTextSinceMark() const;
+    void markLog();
+    static std::vector<std::string> logLines();
+
+    // Processes whose parent is this one and that still run, each as its pid and executable.
+    static std::vector<std::string> childProcesses();
+    // Quits the app as the person does; the destructor does it otherwise.
+    void quit();
+
+    // Another application's copy on the pasteboard: a PNG item and a string item.
+    void anotherAppCopies();
+    // Every pasteboard item's types and bytes, in order.
+    using PasteboardContents = std::vector<std::vector<std::pair<std::string, std::optional<std::string>>>>;
+    PasteboardContents pasteboardContents();
+
+    std::string editorText() const { return editor_->fieldValue(); }
+    // Empties the editor's field, as selecting all and deleting does.
+    void clearEditor();
+    const std::shared_ptr<platform::StandInApp>& editor() const { return editor_; }
+    const std::filesystem::path& home() const { return HomeBeforePlatform::home.path(); }
+
+    std::shared_ptr<platform::ManualClock> clockPtr = std::make_shared<platform::ManualClock>();
+    platform::Platform platform{clockPtr};
+    platform::ManualClock& clock = *clockPtr;
+    platform::Desktop& desktop = platform.shared<platform::Desktop>();
+    Scenario scenario{desktop, clock};
+
+protected:
+    // Finishes the app's launch, lets its event taps settle and brings the editor up in front.
+    void launch();
+    // The log's size in bytes, a mark for the lines written after it.
+    static std::size_t logSize();
+    // The log's lines from byte `from` on, each without its time.
+    static std::vector<std::string> logLinesFrom(std::size_t from);
+
+    const FixtureBundle& bundle() const { return bundle_; }
+
+private:
+    FixtureBundle bundle_;
+    std::shared_ptr<platform::StandInApp> editor_;
+    bool quit_ = false;
+    std::size_t logMark_ = 0;
+};
+
+} // namespace marlet::testing

@@ -1,0 +1,189 @@
+// The layout switcher on the stand-in desktop, as a person first sees it: the stand-in text editor in
+// front, keys pressed on the stand-in keyboard one at a time, and the editor's text, the selected
+// input source and the switcher's log lines after each step.
+//   layout-demo [--live-off]           the keys of "ghbdtn vbh" on the U.S. source, the keys of
+//                                      "hello world" on the Russian source, then one more
+//                                      correction and the Command-Z that takes it back
+//   layout-demo [--live-off] "KEYS"    KEYS, by their U.S. labels, on the U.S. source
+//   layout-demo [--live-off] --table   lines "<typed>\t<source id>[\t...]" from standard input, as
+//                                      layout-eval reads them: each row typed on a fresh line with
+//                                      the keys of its source and a space, printed as
+//                                      "<typed>\t<source id>\t<what the field shows>"; rows of the
+//                                      held-out table (layout-eval --held-out) are followed by their
+//                                      figures
+// Live conversion is the app's default (on: words flip while they are typed); --live-off leaves
+// corrections to the word boundary.
+#include "platform/desktop/InputSources.hpp"
+#include "platform/foundation/Text.hpp"
+#include "tests/e2e/desk/LayoutDesk.hpp"
+#include "tools/layout-eval/HeldOutWords.hpp"
+
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using marlet::platform::InputSources;
+using marlet::platform::Text;
+using marlet::testing::LayoutDesk;
+using marlet::tools::HeldOutWords::Judged;
+
+constexpr double settles = 0.5; // seconds for a correction's source and audit
+
+bool isSwitcherLine(std::string_view line) {
+    return line.starts_with("layout") || line.starts_with("paste") || line.starts_with("⚠ watchdog");
+}
+
+std::string sourceName(std::string_view id) {
+    return id == InputSources::usID ? "U.S." : id == InputSources::russianID ? "Russian" : std::string(id);
+}
+
+// One step of the demo: what it does, then the editor, the source and the switcher's lines.
+void step(LayoutDesk& desk, std::string_view what, const std::function<void()>& action) {
+    desk.markLog();
+    std::cout << "--- " << what << "\n"
+              << "  editor before: \"" << Text::escapedControls(desk.editorText()) << "\"\n";
+    action();
+    desk.clock.advance(settles);
+    std::cout << "  editor after:  \"" << Text::escapedControls(desk.editorText()) << "\"\n"
+              << "  source: " << sourceName(desk.source()) << "\n";
+    for (const auto& line : desk.logSinceMark()) {
+        if (isSwitcherLine(line)) {
+            std::cout << "  | " << line << "\n";
+        }
+    }
+}
+
+// Command-Z takes back only the correction just made: with live conversion the flip before the
+// word's next letter, otherwise the word before the next key.
+int sentences(LayoutDesk& desk, bool live) {
+    step(desk, "the keys of \"ghbdtn vbh\" on the U.S. source", [&] { desk.type("ghbdtn vbh "); });
+    step(desk, "Return, then the keys of \"hello world\" on the Russian source", [&] {
+        desk.press("return");
+        desk.selectSource(InputSources::russianID);
+        desk.type("hello world ");
+    });
+    const std::string_view word = live ? "ghb" : "ghbdtn ";
+    step(desk, "Return, then the keys of \"" + std::string(word) + "\" on the U.S. source", [&] {
+        desk.press("return");
+        desk.selectSource(InputSources::usID);
+        desk.type(word);
+    });
+    step(desk, "Command-Z, which takes that correction back", [&] { desk.press("cmd+z"); });
+    return 0;
+}
+
+int keys(LayoutDesk& desk, std::string_view labels) {
+    step(desk, "the keys \"" + std::string(labels) + "\" on the U.S. source", [&] { desk.type(labels); });
+    return 0;
+}
+
+// What the field shows of one typed row: the line after the Return, without the space the row ended
+// with; the reason the switcher gave for the row's last word, or that it flipped the word live.
+struct Typed {
+    std::string shown;
+    std::string reason;
+};
+
+std::optional<Typed> typeRow(LayoutDesk& desk, std::string_view typed, std::string_view sourceID,
+                             const std::string& lastReason) {
+    desk.clearEditor();
+    desk.press("return"); // a fresh line: no previous word, no recent language
+    desk.selectSource(sourceID);
+    if (desk.source() != sourceID) {
+        return std::nullopt;
+    }
+    desk.markLog();
+    if (!desk.typeWithKeysOf(std::string(typed) + " ")) {
+        return std::nullopt;
+    }
+    desk.clock.advance(settles);
+    std::string shown = desk.editorText();
+    shown.erase(0, shown.find('\n') + 1);
+    if (shown.ends_with(' ')) {
+        shown.pop_back();
+    }
+    std::string reason = lastReason;
+    for (const auto& line : desk.logSinceMark()) {
+        if (line.starts_with("layout: LIVE flip")) {
+            reason = "live flip, then " + lastReason;
+        }
+    }
+    return Typed{shown, reason};
+}
+
+int table(LayoutDesk& desk) {
+    std::string lastReason;
+    desk.switcher().decisionSink = [&](bool, const std::string& reason) { lastReason = reason; };
+    std::vector<Judged> judged;
+    bool allRows = true;
+    int failed = 0;
+    for (std::string line; std::getline(std::cin, line);) {
+        const std::size_t tab = line.find('\t');
+        const std::string typed = line.substr(0, tab);
+        const std::string rest = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        const std::string sourceID = rest.substr(0, rest.find('\t'));
+        lastReason.clear();
+        std::optional<Typed> result = typeRow(desk, typed, sourceID, lastReason);
+        if (!result) {
+            std::cerr << "layout-demo: cannot type on " << sourceID << ": " << Text::escapedControls(line)
+                      << "\n";
+            ++failed;
+            continue;
+        }
+        std::cout << Text::escapedControls(typed) << "\t" << sourceID << "\t"
+                  << Text::escapedControls(result->shown) << "\n";
+        if (auto row = marlet::tools::HeldOutWords::parse(line)) {
+            judged.push_back({*row, result->shown != typed, result->shown, result->reason});
+        } else {
+            allRows = false;
+        }
+    }
+    if (allRows && !judged.empty()) {
+        std::cout << "\n" << marlet::tools::HeldOutWords::summary(judged);
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+int usage() {
+    std::cerr << "usage: layout-demo [--live-off] [--table | KEYS]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool live = true;
+    bool tableMode = false;
+    std::optional<std::string> labels;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--live-off") {
+            live = false;
+        } else if (argument == "--table") {
+            tableMode = true;
+        } else if (!argument.starts_with("--") && !labels) {
+            labels = argument;
+        } else {
+            return usage();
+        }
+    }
+    if (tableMode && labels) {
+        return usage();
+    }
+    LayoutDesk desk(live);
+    if (!desk.ready()) {
+        std::cerr << "layout-demo: the layout switcher did not load its models\n";
+        return 1;
+    }
+    if (tableMode) {
+        return table(desk);
+    }
+    std::cout << "live conversion " << (live ? "on" : "off") << "; source: " << sourceName(desk.source())
+              << "\n";
+    return labels ? keys(desk, *labels) : sentences(desk, live);
+}
