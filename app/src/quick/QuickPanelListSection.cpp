@@ -28,6 +28,7 @@ ui::View title(const std::string& text, Kind kind, const Water& w, const QuickPa
     return ui::Text(text)
         .font(QuickPanelTypography{layout.typographyScale}.semibold16())
         .foreground(w.ink5())
+        .layoutPriority(1)
         .anchorPreference<SectionCapKey>([kind](const ui::GeometryProxy& proxy) {
             return SectionCapKey::Value{{kind, proxy.frame(QuickPanelView::cardSpace).minY()}};
         });

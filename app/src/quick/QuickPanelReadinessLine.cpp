@@ -29,7 +29,7 @@ ui::View QuickPanelReadinessLine::body(ui::Context& context) const {
             .foreground(QuickPanelColors::attention())
             .frame(13 * s, 13 * s)
             .accessibilityHidden(),
-        ui::Text(readiness.title()).font(type.regular12()).foreground(w.ink2()),
+        ui::Text(readiness.title()).font(type.regular12()).foreground(w.ink2()).layoutPriority(1),
         ui::Spacer(0),
     };
     if (const auto link = readiness.actionTitle()) {

@@ -37,14 +37,14 @@ namespace {
 
 constexpr double entranceSpan = 0.34;
 
-const std::vector<QuickPanelView::CompactSection>& sectionTable() {
-    static const std::vector<QuickPanelView::CompactSection> table{
+// Titles are looked up on each use: the interface language may change while the app runs.
+std::vector<QuickPanelView::CompactSection> sectionTable() {
+    return {
         {Kind::history, "mic", Localization::string("quick.section.history", "Надиктовки")},
         {Kind::cloudActions, "sparkles", Localization::string("quick.section.cloudActions", "Облачные действия")},
         {Kind::clips, "doc.on.clipboard", Localization::string("quick.section.clips", "Буфер обмена")},
         {Kind::meetings, "text.document", Localization::string("quick.section.meetings", "Встречи")},
     };
-    return table;
 }
 
 } // namespace
@@ -78,7 +78,9 @@ bool QuickPanelView::bottom() const {
 
 QuickPanelView::Entrance QuickPanelView::stagger(std::size_t index) const {
     const double delay = delays.empty() ? 0 : delays[std::min(index, delays.size() - 1)];
-    const double x = std::clamp((t() - delay) / entranceSpan, 0.0, 1.0);
+    // A late item enters over what is left of the unfold, so that an open card shows it whole.
+    const double span = std::min(entranceSpan, 1 - delay);
+    const double x = span > 0 ? std::clamp((t() - delay) / span, 0.0, 1.0) : (t() >= 1 ? 1.0 : 0.0);
     const double e = unfoldEase(0.25, 0.55, 0.3, x);
     return {e, -10 * (1 - e)};
 }
@@ -203,7 +205,6 @@ ui::View QuickPanelView::seamLine(platform::Size size) const {
         .offset(0, seamY(size.height))
         .opacity(opacity)
         .frame(size.width, size.height, ui::Alignment::top())
-        .allowsHitTesting(false)
         .accessibilityIdentifier("quick-panel-seam");
 }
 
@@ -238,11 +239,12 @@ ui::View QuickPanelView::card(ui::Context& context) const {
     return ui::VStack({.spacing = 0}, std::move(content))
         .environment<QuickPanelGeometryScaleKey>(s)
         .background(w.sheetBackdrop(style != QuickMenuStyle::full))
-        .overlay(ui::GeometryReader([view = *this](const ui::GeometryProxy& proxy) { return view.seamLine(proxy.size()); }),
+        .overlay(ui::GeometryReader([view = *this](const ui::GeometryProxy& proxy) { return view.seamLine(proxy.size()); })
+                     .allowsHitTesting(false),
                  ui::Alignment::top())
         .coordinateSpace(cardSpace)
         .clipShape(unfold.shape())
-        .overlay(unfold.shape().stroke(w.fill(), {.lineWidth = 0.5, .miterLimit = 10}))
+        .overlay(unfold.shape().stroke(w.fill(), {.lineWidth = 0.5, .miterLimit = 10}).allowsHitTesting(false))
         .shadow(ui::Color::black().opacity(dark ? 0 : 0.24), 12, 0, bottom() ? -6 : 6);
 }
 

@@ -31,6 +31,7 @@
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "shell/BarIcon.hpp"
 #include "shell/PolishLanguages.hpp"
+#include "shell/QuickPanelCardLink.hpp"
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/TypingFeatureMenuVisibility.hpp"
 
@@ -81,6 +82,7 @@ AppState::AppState() {
             rememberFrontAppBeforeMenu();
         }
     };
+    QuickPanelCardLink::install(*this);
 }
 
 void AppState::observeLowerAreas() {
