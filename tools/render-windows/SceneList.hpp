@@ -56,6 +56,8 @@ void addUpdateScenes(SceneList& scenes);
 void addStatsScenes(SceneList& scenes);
 // The quick action bar in its states, drawn with the tool's manual clock where the pointer moves.
 void addQuickActionScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
+// The quick panel's full card: filled, empty, with notices, at a corner, small and half unfolded.
+void addQuickPanelCardScenes(SceneList& scenes);
 // The presence windows' frames from the GPU, run on the tool's manual clock.
 void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     tools::addPresenceScenes(scenes, clock);
     tools::addQuickActionScenes(scenes, clock);
     tools::addUpdateScenes(scenes);
+    tools::addQuickPanelCardScenes(scenes);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {
         for (const auto& scene : scenes.scenes()) {

@@ -117,7 +117,7 @@ ui::View inlineRow(const Water& w, const QuickPanelScreenLayout& layout, Kind ki
     return HoverRow{w, QuickPanelMetrics::k31, std::move(action), [=] {
                         return ui::HStack(
                             {ui::Image::system(symbol).font(type.regular13()).frame(16 * g, std::nullopt).foreground(w.ink7()),
-                             ui::Text(preview).font(type.regular15()).foreground(w.ink6()).lineLimit(1),
+                             ui::Text(preview).font(type.regular15()).foreground(w.ink6()).lineLimit(1).layoutPriority(1),
                              ui::Spacer(0)});
                     }};
 }

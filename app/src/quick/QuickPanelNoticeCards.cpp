@@ -97,7 +97,7 @@ ui::View QuickPanelNoticeCard::body(ui::Context& context) const {
         return oneLine ? line.lineLimit(1).minimumScaleFactor(0.8) : line;
     };
     std::vector<ui::View> parts{ui::Image::system(notice.symbol).font(type.regular13()),
-                                text(notice.first).layoutPriority(1),
+                                oneLine ? text(notice.first) : text(notice.first).layoutPriority(1),
                                 ui::Spacer(0)};
     if (notice.second) {
         parts.push_back(text(*notice.second));
