@@ -19,6 +19,7 @@ struct BuildIdentityButton {
 
     static constexpr double minimumScale = 0.68;
 
+    bool operator==(const BuildIdentityButton&) const = default;
     platform::ui::View body(platform::ui::Context& context) const;
 };
 
@@ -28,6 +29,7 @@ struct QuickPanelCardFooter {
     QuickPanelController* controller = nullptr;
     QuickPanelScreenLayout layout;
 
+    bool operator==(const QuickPanelCardFooter&) const = default;
     platform::ui::View body(platform::ui::Context& context) const;
 };
 

@@ -26,6 +26,7 @@ struct QuickPanelKeepAwakeBlock {
     QuickPanelController* controller = nullptr;
     QuickPanelScreenLayout layout;
 
+    bool operator==(const QuickPanelKeepAwakeBlock&) const = default;
     platform::ui::View body(platform::ui::Context& context) const;
 };
 
@@ -35,6 +36,7 @@ struct QuickPanelSavedTimeLink {
     QuickPanelController* controller = nullptr;
     QuickPanelScreenLayout layout;
 
+    bool operator==(const QuickPanelSavedTimeLink&) const = default;
     platform::ui::View body(platform::ui::Context& context) const;
 };
 

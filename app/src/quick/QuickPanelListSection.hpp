@@ -41,6 +41,7 @@ struct QuickPanelListSection {
     QuickPanelState::FlyoutKind kind = QuickPanelState::FlyoutKind::history;
     QuickPanelScreenLayout layout;
 
+    bool operator==(const QuickPanelListSection&) const = default;
     platform::ui::View body(platform::ui::Context& context) const;
 };
 

@@ -18,6 +18,7 @@ struct QuickPanelMeetingsSection {
     QuickPanelController* controller = nullptr;
     QuickPanelScreenLayout layout;
 
+    bool operator==(const QuickPanelMeetingsSection&) const = default;
     platform::ui::View body(platform::ui::Context& context) const;
 };
 

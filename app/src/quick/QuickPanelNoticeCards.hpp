@@ -23,6 +23,7 @@ struct QuickPanelNoticeCard {
     QuickPanelScreenLayout layout;
 
     void act() const;
+    bool operator==(const QuickPanelNoticeCard&) const = default;
     platform::ui::View body(platform::ui::Context& context) const;
 };
 

@@ -17,6 +17,7 @@ struct QuickPanelReadinessLine {
     QuickPanelScreenLayout layout;
 
     static std::string icon(const QuickPanelReadiness& readiness);
+    bool operator==(const QuickPanelReadinessLine&) const = default;
     platform::ui::View body(platform::ui::Context& context) const;
 };
 

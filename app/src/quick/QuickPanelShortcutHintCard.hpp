@@ -15,6 +15,7 @@ struct QuickPanelShortcutHintCard {
     std::shared_ptr<QuickPanelState> state;
     QuickPanelScreenLayout layout;
 
+    bool operator==(const QuickPanelShortcutHintCard&) const = default;
     platform::ui::View body(platform::ui::Context& context) const;
 };
 
