@@ -14,7 +14,6 @@ namespace marlet::tools {
 namespace {
 
 namespace ui = platform::ui;
-using Kind = QuickPanelState::FlyoutKind;
 
 struct CardSceneSetup {
     bool filled = true;
@@ -49,7 +48,7 @@ std::vector<QuickMeetingItem> cardSceneMeetings() {
     return rows;
 }
 
-void fill(QuickPanelState& state, const CardSceneSetup& setup) {
+void fillCardScene(QuickPanelState& state, const CardSceneSetup& setup) {
     state.ready.set(setup.ready);
     state.readiness.set(setup.readiness);
     if (setup.filled) {
@@ -93,7 +92,7 @@ ui::View cardSceneView(const CardScene& scene, const CardSceneSetup& setup) {
 void addCard(SceneList& scenes, const std::string& name, CardSceneSetup setup,
              ui::ColorScheme scheme = ui::ColorScheme::light) {
     CardScene scene{std::make_shared<QuickPanelState>(ClipboardManager::shared())};
-    fill(*scene.state, setup);
+    fillCardScene(*scene.state, setup);
     scenes.add({.name = name,
                 .size = cardSceneSize,
                 .view = [scene, setup] { return cardSceneView(scene, setup); },

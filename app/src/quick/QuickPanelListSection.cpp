@@ -20,11 +20,11 @@
 namespace marlet {
 
 namespace ui = platform::ui;
-using Kind = QuickPanelState::FlyoutKind;
+using CardFlyoutKind = QuickPanelState::FlyoutKind;
 
 namespace QuickPanelSectionParts {
 
-ui::View title(const std::string& text, Kind kind, const Water& w, const QuickPanelScreenLayout& layout) {
+ui::View title(const std::string& text, CardFlyoutKind kind, const Water& w, const QuickPanelScreenLayout& layout) {
     return ui::Text(text)
         .font(QuickPanelTypography{layout.typographyScale}.semibold16())
         .foreground(w.ink5())
@@ -34,7 +34,7 @@ ui::View title(const std::string& text, Kind kind, const Water& w, const QuickPa
         });
 }
 
-ui::View allPill(const std::shared_ptr<QuickPanelState>& state, Kind kind, std::size_t count, const Water& w,
+ui::View allPill(const std::shared_ptr<QuickPanelState>& state, CardFlyoutKind kind, std::size_t count, const Water& w,
                  const QuickPanelScreenLayout& layout) {
     const double g = layout.geometryScale;
     const QuickPanelTypography type{layout.typographyScale};
@@ -108,7 +108,7 @@ namespace {
 
 using namespace QuickPanelSectionParts;
 
-ui::View inlineRow(const Water& w, const QuickPanelScreenLayout& layout, Kind kind, const std::string& text,
+ui::View inlineRow(const Water& w, const QuickPanelScreenLayout& layout, CardFlyoutKind kind, const std::string& text,
                    std::function<void()> action) {
     const double g = layout.geometryScale;
     const QuickPanelTypography type{layout.typographyScale};
@@ -131,7 +131,7 @@ ui::View QuickPanelListSection::body(ui::Context& context) const {
     std::size_t count = 0;
     const auto limit = static_cast<std::size_t>(std::max(layout.inlineRowLimit, 0));
     QuickPanelController* owner = controller;
-    if (kind == Kind::clips) {
+    if (kind == CardFlyoutKind::clips) {
         const auto& clips = state->clips.get();
         count = clips.size();
         for (std::size_t index = 0; index < std::min(count, limit); ++index) {
@@ -140,7 +140,7 @@ ui::View QuickPanelListSection::body(ui::Context& context) const {
                 QuickPanelRowActions::pasteClip(*owner, ClipboardManager::shared(), clip);
             }));
         }
-    } else if (kind == Kind::cloudActions) {
+    } else if (kind == CardFlyoutKind::cloudActions) {
         const auto& items = state->cloudActions.get();
         count = items.size();
         for (std::size_t index = 0; index < std::min(count, limit); ++index) {

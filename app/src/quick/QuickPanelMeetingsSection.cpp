@@ -20,7 +20,7 @@
 namespace marlet {
 
 namespace ui = platform::ui;
-using Kind = QuickPanelState::FlyoutKind;
+using CardFlyoutKind = QuickPanelState::FlyoutKind;
 
 namespace {
 
@@ -54,12 +54,12 @@ ui::View QuickPanelMeetingsSection::body(ui::Context& context) const {
     const double g = layout.geometryScale;
     const Water w = Water::current(context.environment().colorScheme);
     const auto& st = *state;
-    const std::string titleText = QuickPanelView::section(Kind::meetings).title;
+    const std::string titleText = QuickPanelView::section(CardFlyoutKind::meetings).title;
     const bool control = st.meetingsOn.get() || st.meetingRecording.get();
     const auto header = [&](bool wide) {
-        const auto pill = allPill(state, Kind::meetings, st.meetings.get(), w, layout);
+        const auto pill = allPill(state, CardFlyoutKind::meetings, st.meetings.get(), w, layout);
         if (wide) {
-            std::vector<ui::View> parts{title(titleText, Kind::meetings, w, layout).fixedSize()};
+            std::vector<ui::View> parts{title(titleText, CardFlyoutKind::meetings, w, layout).fixedSize()};
             if (control) {
                 parts.push_back(recordControl(state, w, layout).fixedSize());
             }
@@ -68,7 +68,7 @@ ui::View QuickPanelMeetingsSection::body(ui::Context& context) const {
             return ui::HStack({.spacing = 8 * g}, std::move(parts));
         }
         std::vector<ui::View> rows{
-            ui::HStack({title(titleText, Kind::meetings, w, layout), ui::Spacer(8 * g), pill})};
+            ui::HStack({title(titleText, CardFlyoutKind::meetings, w, layout), ui::Spacer(8 * g), pill})};
         if (control) {
             rows.push_back(recordControl(state, w, layout));
         }

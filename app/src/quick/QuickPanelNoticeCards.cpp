@@ -31,7 +31,7 @@ struct NoticeLook {
     std::optional<std::string> identifier;
 };
 
-NoticeLook look(QuickPanelNoticeCard::Kind kind, const Water& w, const QuickPanelState& state) {
+NoticeLook noticeLook(QuickPanelNoticeCard::Kind kind, const Water& w, const QuickPanelState& state) {
     using Kind = QuickPanelNoticeCard::Kind;
     const bool dark = w.dark;
     const ui::Color accentFill = w.accent().opacity(dark ? 0.16 : 0.1);
@@ -90,7 +90,7 @@ ui::View QuickPanelNoticeCard::body(ui::Context& context) const {
     const double g = layout.geometryScale;
     const QuickPanelTypography type{layout.typographyScale};
     const Water w = Water::current(context.environment().colorScheme);
-    const NoticeLook notice = look(kind, w, *state);
+    const NoticeLook notice = noticeLook(kind, w, *state);
     const bool oneLine = kind == Kind::callEnded;
     const auto text = [&](const std::string& words) {
         ui::View line = ui::Text(words).font(type.medium14());

@@ -12,7 +12,7 @@
 namespace marlet {
 
 namespace ui = platform::ui;
-using ReadinessKind = QuickPanelReadiness::Kind;
+using CardReadinessKind = QuickPanelReadiness::Kind;
 
 std::string QuickPanelReadinessLine::icon(const QuickPanelReadiness& readiness) {
     return readiness.isWaiting() ? "clock" : "exclamationmark.circle";
@@ -51,14 +51,14 @@ ui::View QuickPanelReadinessLine::body(ui::Context& context) const {
 void QuickPanelController::recoverReadiness(const QuickPanelReadiness& readiness) {
     close(false, "readiness recovery opened");
     switch (readiness.kind()) {
-    case ReadinessKind::modelMissing:
-    case ReadinessKind::modelIncomplete:
-    case ReadinessKind::runtimeUnavailable:
-    case ReadinessKind::preparationFailed:
-    case ReadinessKind::notResponding:
+    case CardReadinessKind::modelMissing:
+    case CardReadinessKind::modelIncomplete:
+    case CardReadinessKind::runtimeUnavailable:
+    case CardReadinessKind::preparationFailed:
+    case CardReadinessKind::notResponding:
         PrefsWindow::shared().show(PrefsWindow::Page::dictation);
         break;
-    case ReadinessKind::permission:
+    case CardReadinessKind::permission:
         PrefsWindow::shared().show(PrefsWindow::Page::privacy);
         readiness.missingPermission().request();
         break;

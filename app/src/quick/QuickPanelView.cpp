@@ -31,7 +31,7 @@
 namespace marlet {
 
 namespace ui = platform::ui;
-using Kind = QuickPanelState::FlyoutKind;
+using CardFlyoutKind = QuickPanelState::FlyoutKind;
 
 namespace {
 
@@ -40,16 +40,16 @@ constexpr double entranceSpan = 0.34;
 // Titles are looked up on each use: the interface language may change while the app runs.
 std::vector<QuickPanelView::CompactSection> sectionTable() {
     return {
-        {Kind::history, "mic", Localization::string("quick.section.history", "Надиктовки")},
-        {Kind::cloudActions, "sparkles", Localization::string("quick.section.cloudActions", "Облачные действия")},
-        {Kind::clips, "doc.on.clipboard", Localization::string("quick.section.clips", "Буфер обмена")},
-        {Kind::meetings, "text.document", Localization::string("quick.section.meetings", "Встречи")},
+        {CardFlyoutKind::history, "mic", Localization::string("quick.section.history", "Надиктовки")},
+        {CardFlyoutKind::cloudActions, "sparkles", Localization::string("quick.section.cloudActions", "Облачные действия")},
+        {CardFlyoutKind::clips, "doc.on.clipboard", Localization::string("quick.section.clips", "Буфер обмена")},
+        {CardFlyoutKind::meetings, "text.document", Localization::string("quick.section.meetings", "Встречи")},
     };
 }
 
 } // namespace
 
-std::vector<QuickPanelView::CompactSection> QuickPanelView::compactSections(const std::vector<Kind>& visible) {
+std::vector<QuickPanelView::CompactSection> QuickPanelView::compactSections(const std::vector<CardFlyoutKind>& visible) {
     std::vector<CompactSection> shown;
     for (const auto& entry : sectionTable()) {
         if (std::ranges::find(visible, entry.kind) != visible.end()) {
@@ -59,7 +59,7 @@ std::vector<QuickPanelView::CompactSection> QuickPanelView::compactSections(cons
     return shown;
 }
 
-QuickPanelView::CompactSection QuickPanelView::section(Kind kind) {
+QuickPanelView::CompactSection QuickPanelView::section(CardFlyoutKind kind) {
     for (const auto& entry : sectionTable()) {
         if (entry.kind == kind) {
             return entry;
@@ -166,17 +166,17 @@ ui::View QuickPanelView::sections() const {
         items.push_back(QuickPanelShortcutHintCard{state, layout});
     }
     const auto& hidden = st.hiddenSections.get();
-    const auto list = [&](std::size_t index, Kind kind) {
+    const auto list = [&](std::size_t index, CardFlyoutKind kind) {
         items.push_back(sectionCard(index, QuickPanelListSection{state, controller, kind, layout}));
     };
-    list(0, Kind::history);
-    if (!hidden.contains(Kind::cloudActions)) {
-        list(1, Kind::cloudActions);
+    list(0, CardFlyoutKind::history);
+    if (!hidden.contains(CardFlyoutKind::cloudActions)) {
+        list(1, CardFlyoutKind::cloudActions);
     }
-    if (!hidden.contains(Kind::clips)) {
-        list(2, Kind::clips);
+    if (!hidden.contains(CardFlyoutKind::clips)) {
+        list(2, CardFlyoutKind::clips);
     }
-    if (!hidden.contains(Kind::meetings) || st.meetingRecording.get()) {
+    if (!hidden.contains(CardFlyoutKind::meetings) || st.meetingRecording.get()) {
         items.push_back(sectionCard(3, QuickPanelMeetingsSection{state, controller, layout}));
     }
     if (st.awakeMenuButton.get()) {

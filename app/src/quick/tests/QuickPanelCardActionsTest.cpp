@@ -147,8 +147,7 @@ TEST_F(QuickPanelCardTest, ADeveloperBuildShowsItsIdentityThatOpensTheBuildDetai
     open();
     ASSERT_TRUE(shows("quick-panel-build-identity"));
     EXPECT_TRUE(shows("build time unknown"));
-    const std::string dump = panel().dump();
-    EXPECT_THAT(dump, ::testing::HasSubstr("0123456789abcdef0123"));
+    EXPECT_THAT(panel().dump(), ::testing::HasSubstr("0123456789abcdef0123"));
     click(panel(), "quick-panel-build-identity");
     EXPECT_THAT(steps, ::testing::ElementsAre("build details (closed)"));
 }

@@ -12,7 +12,7 @@
 namespace marlet {
 namespace {
 
-using Kind = QuickPanelState::FlyoutKind;
+using CardFlyoutKind = QuickPanelState::FlyoutKind;
 using testing::QuickPanelCardTest;
 
 // The hover help of the view with this text, or of the nearest view around it that has one.
@@ -29,7 +29,7 @@ TEST_F(QuickPanelCardTest, HiddenSectionsStayOutUntilARecordingBringsBackTheMeet
     open();
     EXPECT_TRUE(shows("Облачные действия"));
     EXPECT_TRUE(shows("Встречи"));
-    state().hiddenSections.set({Kind::cloudActions, Kind::clips, Kind::meetings});
+    state().hiddenSections.set({CardFlyoutKind::cloudActions, CardFlyoutKind::clips, CardFlyoutKind::meetings});
     settle();
     EXPECT_TRUE(shows("Надиктовки")) << "history is always shown";
     EXPECT_FALSE(shows("Облачные действия"));
@@ -276,11 +276,11 @@ TEST_F(QuickPanelCardTest, TheSeamRidesTheLowerEdgeFromTheTopAndTheUpperOneFromA
 }
 
 TEST_F(QuickPanelCardTest, CompactSectionsKeepTheirFixedOrderWhateverTheOrderGiven) {
-    const auto sections = QuickPanelView::compactSections({Kind::clips, Kind::history});
+    const auto sections = QuickPanelView::compactSections({CardFlyoutKind::clips, CardFlyoutKind::history});
     ASSERT_EQ(sections.size(), 2U);
-    EXPECT_EQ(sections[0].kind, Kind::history);
+    EXPECT_EQ(sections[0].kind, CardFlyoutKind::history);
     EXPECT_EQ(sections[0].icon, "mic");
-    EXPECT_EQ(sections[1].kind, Kind::clips);
+    EXPECT_EQ(sections[1].kind, CardFlyoutKind::clips);
     EXPECT_EQ(sections[1].title, "Буфер обмена");
 }
 
