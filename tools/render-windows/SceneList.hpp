@@ -60,5 +60,7 @@ void addQuickActionScenes(SceneList& scenes, const std::shared_ptr<platform::Man
 void addQuickPanelCardScenes(SceneList& scenes);
 // The presence windows' frames from the GPU, run on the tool's manual clock.
 void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
+// The quick panel's unfolding outline and its glyphs.
+void addQuickPanelScenes(SceneList& scenes);
 
 } // namespace marlet::tools

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     tools::addStatsScenes(scenes);
     tools::addPresenceScenes(scenes, clock);
     tools::addQuickActionScenes(scenes, clock);
+    tools::addQuickPanelScenes(scenes);
     tools::addUpdateScenes(scenes);
     tools::addQuickPanelCardScenes(scenes);
     std::vector<std::string> args(argv + 1, argv + argc);

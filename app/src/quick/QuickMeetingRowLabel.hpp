@@ -7,9 +7,8 @@
 
 namespace marlet {
 
-// The content of one meeting row.
-// Least body: only the meeting's title and detail lines, without the status icon, the context and
-// the progress line.
+// The content of one meeting row: its status icon beside the title, the date and source, and the
+// duration with the status mark. One accessibility element; the row around it takes the clicks.
 struct QuickMeetingRowLabel {
     QuickMeetingItem item;
     Water w;

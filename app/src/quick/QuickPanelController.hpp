@@ -127,6 +127,9 @@ public:
 
     // Installed by the shell: notes the frontmost application, so the panel's actions can go back to it.
     std::function<void()> rememberFrontApp;
+    // Installed by the shell: pops its application menu up under the pointer, for a right click on a
+    // hover zone.
+    std::function<void()> showApplicationMenu;
 
     bool isOpen() const { return isOpen_; }
     QuickPanelState& state() { return *state_; }

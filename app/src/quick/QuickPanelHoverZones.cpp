@@ -76,6 +76,14 @@ std::shared_ptr<platform::ui::HostingWindow> QuickPanelController::makeZone() {
                               if (rememberFrontApp) {
                                   rememberFrontApp();
                               }
+                              // The right button asks for the application menu, not the panel.
+                              const auto event = platform::Desktop::current().application().currentEvent();
+                              if (event && event->type == platform::EventType::rightMouseUp) {
+                                  if (showApplicationMenu) {
+                                      showApplicationMenu();
+                                  }
+                                  return;
+                              }
                               toggle(screenOfWindow(zone->window()),
                                      QuickPanelOpeningAnchor::presence(zonePlacement_));
                           }));
@@ -193,6 +201,8 @@ void QuickPanelController::syncHoverZones() {
         auto& window = zones_[i]->window();
         const auto frame = zoneFrame(screen);
         if (window.frame() != frame) {
+            // The zone's view takes the clicks and the hovering, so it spans the window's new frame.
+            zones_[i]->setContentSize(frame.size);
             window.setFrame(frame);
         }
         const bool catches = DropPlacements::isBottom(zonePlacement_)

@@ -82,6 +82,11 @@ AppState::AppState() {
             rememberFrontAppBeforeMenu();
         }
     };
+    QuickPanelController::shared().showApplicationMenu = [this, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired() && appMenu_) {
+            platform::Desktop::current().menus().popUp(appMenu_);
+        }
+    };
     QuickPanelCardLink::install(*this);
 }
 

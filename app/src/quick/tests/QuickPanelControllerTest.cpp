@@ -407,6 +407,28 @@ TEST_F(QuickPanelControllerTest, AWindowLeftOnScreenAfterACloseIsRemovedAfterTwo
         1U);
 }
 
+// The zones' sync watches an open panel whose window went away: it reports, at most every 30 s.
+TEST_F(QuickPanelControllerTest, AnOpenPanelWithoutItsWindowIsReportedAfterTwoSeconds) {
+    controller.installHoverZones(DropPlacement::top);
+    openAtStatusItem();
+    pointAt(insidePanel());
+    clock.advance(0.25); // between two syncs
+    window().orderOut();
+    const std::string line = "panel/mismatch: state is open, but no window on screen";
+    wait(2.1);
+    EXPECT_TRUE(logLinesStarting(line).empty()) << "not yet more than 2 s since a sync saw it";
+    wait(1);
+    EXPECT_THAT(logLinesStarting(line),
+                ::testing::ElementsAre(::testing::StartsWith(line + ", for 2 s, " +
+                                                             QuickPanelSupport::frameText(window().frame()) +
+                                                             ", screen Built-in Retina Display")));
+    wait(29);
+    EXPECT_EQ(logLinesStarting(line).size(), 1U);
+    wait(2);
+    EXPECT_EQ(logLinesStarting(line).size(), 2U);
+    EXPECT_TRUE(controller.isOpen()) << "the watch only reports";
+}
+
 TEST_F(QuickPanelControllerTest, BandHeightAndNotchWidthFollowTheScreen) {
     auto built = screen();
     EXPECT_EQ(QuickPanelController::bandHeight(std::nullopt), 32);

@@ -114,6 +114,25 @@ TEST_F(QuickPanelHoverZonesTest, RestingInAZoneOpensThePanelAfterTheDelay) {
     EXPECT_TRUE(controller.hoverZones()[0]->window().ignoresMouseEvents()) << "the open panel's own zone";
 }
 
+TEST_F(QuickPanelHoverZonesTest, AClickInAZoneTogglesThePanelAndARightClickAsksForTheMenu) {
+    int menus = 0;
+    int remembered = 0;
+    controller.showApplicationMenu = [&] { ++menus; };
+    controller.rememberFrontApp = [&] { ++remembered; };
+    controller.installHoverZones(DropPlacement::top);
+    const auto at = desktop.screens().flipped(inNotch());
+    desktop.inputEvents().click(at, platform::MouseButton::right);
+    clock.runUntilIdle();
+    EXPECT_EQ(menus, 1);
+    EXPECT_FALSE(controller.isOpen()) << "before the open delay ran out";
+    const int before = remembered;
+    desktop.inputEvents().click(at);
+    clock.runUntilIdle();
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(controller.isOpen());
+    EXPECT_GT(remembered, before) << "the front application is noted first";
+}
+
 TEST_F(QuickPanelHoverZonesTest, LeavingBeforeTheDelayOpensNothing) {
     controller.installHoverZones(DropPlacement::top);
     pointAt(inNotch());

@@ -83,6 +83,8 @@ TEST_F(QuickPanelRefreshTest, TheRefreshAssignsEveryValueInItsOrder) {
 }
 
 TEST_F(QuickPanelRefreshTest, TheSwitchesAndShortcutsComeFromTheirOwners) {
+    EXPECT_EQ(*state.dictationKey, ShortcutBinding::modifierOnly(54)) << "read when the model is made";
+    EXPECT_EQ(*state.commandKey, ShortcutBinding::modifierOnly(61));
     awake.hours = 4;
     clearCommandHotkey();
     auto& defaults = platform::Defaults::standard();
@@ -98,6 +100,15 @@ TEST_F(QuickPanelRefreshTest, TheSwitchesAndShortcutsComeFromTheirOwners) {
     EXPECT_EQ(*state.pausedLeft, 0);
     EXPECT_FALSE(state.updateVersion->has_value());
     EXPECT_EQ(*state.savedTime, "") << "a month without saved time";
+}
+
+TEST_F(QuickPanelRefreshTest, ACorruptHiddenSectionsValueHidesNothingAndStays) {
+    auto& defaults = platform::Defaults::standard();
+    (void)defaults.set(QuickMenuSections::hiddenKey, std::string("clips"));
+    state.hiddenSections.set({QuickPanelState::FlyoutKind::meetings});
+    state.refresh();
+    EXPECT_TRUE(state.hiddenSections->empty());
+    EXPECT_EQ(defaults.string(QuickMenuSections::hiddenKey), "clips") << "nothing is written back";
 }
 
 TEST_F(QuickPanelRefreshTest, TheRestOfTheLastDictationIsWhatDidNotReachItsField) {
