@@ -45,7 +45,8 @@ ui::View QuickPanelReadinessLine::body(ui::Context& context) const {
     }
     return ui::HStack({.spacing = 7 * s}, std::move(parts))
         .padding({10 * s, 17 * s, 10 * s, 17 * s})
-        .accessibilityContainer();
+        .accessibilityContainer()
+        .accessibilityHint(hint.value_or(""));
 }
 
 void QuickPanelController::recoverReadiness(const QuickPanelReadiness& readiness) {

@@ -115,6 +115,8 @@ TEST_F(QuickPanelCardTest, EachReadinessLinkOpensItsPageThenAsksForExactlyItsPer
         open();
         state().readiness.set(c.readiness);
         settle();
+        EXPECT_THAT(panel().dump(), ::testing::HasSubstr("hint=\"" + c.readiness.hint().value_or("") + "\""))
+            << "the line speaks its hint";
         click(panel(), "quick-panel-readiness-link");
         EXPECT_FALSE(controller.isOpen()) << c.readiness.title();
         EXPECT_EQ(PrefsWindow::shared().shownPage(), c.page) << c.readiness.title();
