@@ -133,6 +133,7 @@ TEST_F(QuickPanelCardTest, TheFooterQuitsWithoutClosingAndHasNoFeedbackIconWitho
     open();
     EXPECT_FALSE(shows("quick-panel-feedback"));
     EXPECT_FALSE(shows("quick-panel-build-identity")) << "not a developer build";
+    EXPECT_EQ(frameOf("quick-panel-quit").size, (platform::Size{35, 33})) << "a symbol alone keeps its least size";
     click(panel(), "quick-panel-quit");
     EXPECT_THAT(steps, ::testing::ElementsAre("quit (open)"));
     click(panel(), "quick-panel-settings");
@@ -157,6 +158,10 @@ TEST_F(QuickPanelCardTest, ADeveloperBuildShowsItsIdentityThatOpensTheBuildDetai
 TEST_F(QuickPanelCardTest, HidingTheShortcutHintKeepsItAwayAfterAReopen) {
     open();
     ASSERT_TRUE(shows("quick-panel-hide-shortcut-hint"));
+    state().commandKey.set(std::nullopt);
+    settle();
+    EXPECT_TRUE(shows("—")) << "a command tile without a shortcut";
+    EXPECT_TRUE(shows(ShortcutBinding::label(std::nullopt)));
     click(panel(), "quick-panel-hide-shortcut-hint");
     EXPECT_TRUE(controller.isOpen());
     EXPECT_FALSE(shows("quick-panel-hide-shortcut-hint"));
@@ -178,6 +183,18 @@ TEST_F(QuickPanelCardTest, TheCallEndedCardEndsTheOfferAndReadsTheRecorderAgainL
     clock.advance(0.1);
     EXPECT_FALSE(*state().meetingRecording) << "read again 0.4 s later";
     EXPECT_TRUE(logLinesStarting("meeting: finished from the call-ended offer").empty());
+}
+
+TEST_F(QuickPanelCardTest, TheSetupAndUpdateNoticesCloseThePanelFirst) {
+    for (const char* notice : {"Продолжить настройку Marlet", "quick-panel-update"}) {
+        open();
+        state().onboardingNeedsResume.set(true);
+        state().updateVersion.set("2.4");
+        settle();
+        click(panel(), notice);
+        EXPECT_FALSE(controller.isOpen()) << notice;
+    }
+    EXPECT_EQ(logLinesStarting("panel: closed (other)").size(), 2U);
 }
 
 // The foot buttons' and keycaps' colour rule in the light, dark and unified dark appearances.

@@ -5,6 +5,7 @@
 #include "quick/QuickPanelMeetingsSection.hpp"
 #include "quick/QuickPanelView.hpp"
 #include "quick/UnfoldDriver.hpp"
+#include "quick/UnfoldShape.hpp"
 #include "quick/tests/QuickPanelCardFixture.hpp"
 
 #include <gmock/gmock.h>
@@ -254,6 +255,43 @@ TEST_F(QuickPanelCardTest, ItemsEnterFromTenPointsAboveAndTheSeamShowsOnlyWhileO
     EXPECT_GT(seamOpacity(), 0);
     clock.advance(0.5);
     EXPECT_EQ(seamOpacity(), 0);
+}
+
+// Where the card's parts sit: the card spans x 14 to 394 in the window, its inner cards 8 in from it.
+TEST_F(QuickPanelCardTest, TheCardPlacesItsPartsAtTheirInsets) {
+    open();
+    state().updateVersion.set("2.4");
+    state().readiness.set(QuickPanelReadiness(QuickPanelReadiness::Kind::modelMissing));
+    state().history.set({});
+    state().meetingsOn.set(true);
+    settle();
+    struct Case {
+        const char* what;
+        double measured;
+        double expected;
+    };
+    const Case cases[] = {
+        {"notice card's leading edge", frameOf("quick-panel-update").minX(), 14 + 8},
+        {"notice card's width", frameOf("quick-panel-update").size.width, 380 - 2 * 8},
+        {"section title", frameOf("Надиктовки").minX(), 14 + 8 + 10 + 1},
+        {"empty row's text", frameOf("пока пусто").minX(), 14 + 8 + 10 + 7},
+        {"readiness title", frameOf("Download a speech model").minX(), 14 + 17 + 13 + 7},
+        {"record control's height", frameOf("quick-panel-record-meeting").size.height, 28},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(c.measured, c.expected) << c.what;
+    }
+}
+
+TEST_F(QuickPanelCardTest, ItemsPastTheDelaysEnterWithTheLastAndFollowTheEase) {
+    UnfoldDriver driver;
+    QuickPanelView view;
+    view.driver = &driver;
+    driver.t.set(0.41 + 0.17);
+    EXPECT_DOUBLE_EQ(view.stagger(0).opacity, unfoldEase(0.25, 0.55, 0.3, 0.5)) << "halfway through its 0.34";
+    driver.t.set(0.86);
+    EXPECT_EQ(view.stagger(7), view.stagger(4));
+    EXPECT_NE(view.stagger(4), view.stagger(3));
 }
 
 TEST_F(QuickPanelCardTest, TheSeamRidesTheLowerEdgeFromTheTopAndTheUpperOneFromACorner) {
