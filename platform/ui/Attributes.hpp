@@ -35,6 +35,7 @@ struct AccessibilityInfo {
     std::string identifier{};
     std::string label{};
     std::optional<std::string> value{};
+    std::string hint{}; // what acting on the element does, read after its label
     bool hidden = false;
     bool isHeader = false;
     bool containsChildren = false; // the view is one element that contains its children

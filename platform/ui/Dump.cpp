@@ -93,6 +93,9 @@ std::string dumpLine(const Node& node) {
     if (a.accessibility.value) {
         line.add("value", dumpQuoted(*a.accessibility.value));
     }
+    if (!a.accessibility.hint.empty()) {
+        line.add("hint", dumpQuoted(a.accessibility.hint));
+    }
     describeEffects(node, line);
     std::string out(node.spec().kindOf(node));
     if (!line.identifierPart().empty()) {

@@ -217,6 +217,10 @@ View View::accessibilityValue(std::string value) const {
     return withAttributes([&value](Attributes& a) { a.accessibility.value = value; });
 }
 
+View View::accessibilityHint(std::string hint) const {
+    return withAttributes([&hint](Attributes& a) { a.accessibility.hint = hint; });
+}
+
 View View::accessibilityHidden(bool hidden) const {
     return withAttributes([hidden](Attributes& a) { a.accessibility.hidden = hidden; });
 }

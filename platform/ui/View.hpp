@@ -98,6 +98,7 @@ public:
     View accessibilityIdentifier(std::string identifier) const;
     View accessibilityLabel(std::string label) const;
     View accessibilityValue(std::string value) const;
+    View accessibilityHint(std::string hint) const;
     View accessibilityHidden(bool hidden = true) const;
     View accessibilityHeader() const;
     View accessibilityContainer() const;

@@ -58,6 +58,8 @@ void addStatsScenes(SceneList& scenes);
 void addQuickActionScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The stand-in editor's window as the window capture draws it for text recognition.
 void addScreenReplyScenes(SceneList& scenes);
+// The quick panel's full card: filled, empty, with notices, at a corner, small and half unfolded.
+void addQuickPanelCardScenes(SceneList& scenes);
 // The presence windows' frames from the GPU, run on the tool's manual clock.
 void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The quick panel's unfolding outline and its glyphs.

@@ -40,6 +40,8 @@ bool needsResume() {
 bool isFirstLaunchSetupRunning() {
     return false;
 }
+// Least body: without the onboarding window there is no flow to show or start.
+void resume() {}
 void handlePermissionsGranted() {}
 void handlePracticeKey(bool) {}
 

@@ -9,6 +9,8 @@ void launchModelCheck();
 bool isPresenting();
 // Brings an active flow back (the magic scene or the onboarding window); false when none is active.
 bool reopen();
+// Shows the flow in progress again, or starts it anew; nothing while its magic scene runs.
+void resume();
 bool isVoiceModelPending();
 // Whether the onboarding takes a press of the dictation (or command) key for itself.
 bool takesDictationPress(bool isCommand);

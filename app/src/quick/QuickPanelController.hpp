@@ -70,6 +70,8 @@ public:
     void statusItemClick(std::optional<platform::Screen> screen, platform::Rect button);
     // Closes the panel ("Settings opened") and shows the settings window on a page.
     void openSettings(PrefsWindow::Page page = PrefsWindow::Page::home);
+    // The readiness line's link: closes the panel and opens where the shown case is fixed.
+    void recoverReadiness(const QuickPanelReadiness& readiness);
 
     // The settings window switched the keep-awake button of the quick menu.
     void refreshKeepAwake() { state_->refreshKeepAwake(); }

@@ -151,6 +151,7 @@ platform::ui::HostingWindow& QuickPanelController::ensurePanelWindow(const platf
         const std::weak_ptr alive(alive_);
         auto root = platform::ui::View(QuickPanelView{.state = state_,
                                                       .driver = &driver_,
+                                                      .controller = this,
                                                       .bandH = band.h,
                                                       .notchW = band.w,
                                                       .placement = placement,

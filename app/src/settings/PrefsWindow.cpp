@@ -11,7 +11,8 @@ PrefsWindow& PrefsWindow::shared() {
 
 PrefsWindow::PrefsWindow() : state_(platform::Clock::active().now()) {}
 
-// Least body: the settings window is not built yet, so it never exists.
+// Least body: the settings window is not built yet, so it never exists; a showing only keeps its
+// page, and the statistics page does not load the month's figures.
 bool PrefsWindow::isVisible() const {
     return false;
 }
@@ -19,7 +20,13 @@ bool PrefsWindow::isMeterVisible() const {
     return false;
 }
 void PrefsWindow::bringToFront() {}
-void PrefsWindow::show(Page) {}
+void PrefsWindow::show(Page page) {
+    shownPage_ = page;
+}
+void PrefsWindow::showStatistics() {
+    state_.statsMonth.set(platform::Clock::active().now());
+    show(Page::stats);
+}
 void PrefsWindow::showClipboardHistory() {
     show(Page::history);
 }

@@ -2,6 +2,8 @@
 
 #include "settings/PrefsState.hpp"
 
+#include <optional>
+
 namespace marlet {
 
 // The settings window. Main thread.
@@ -22,8 +24,12 @@ public:
     // Activates the application ignoring other applications and makes the window key and front.
     void bringToFront();
 
-    enum class Page { home, commands, words, history };
+    enum class Page { home, commands, words, history, keys, dictation, stats, privacy };
     void show(Page page);
+    // The statistics page on the current month.
+    void showStatistics();
+    // The page last asked for, none before the first showing.
+    std::optional<Page> shownPage() const { return shownPage_; }
     // The history page with its clipboard tab.
     void showClipboardHistory();
     // The words page with the learned corrections revealed.
@@ -31,6 +37,7 @@ public:
 
 private:
     PrefsState state_;
+    std::optional<Page> shownPage_;
 };
 
 } // namespace marlet

@@ -31,6 +31,7 @@
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "shell/BarIcon.hpp"
 #include "shell/PolishLanguages.hpp"
+#include "shell/QuickPanelCardLink.hpp"
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/TypingFeatureMenuVisibility.hpp"
 
@@ -86,6 +87,7 @@ AppState::AppState() {
             platform::Desktop::current().menus().popUp(appMenu_);
         }
     };
+    QuickPanelCardLink::install(*this);
 }
 
 void AppState::observeLowerAreas() {

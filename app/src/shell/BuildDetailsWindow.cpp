@@ -11,7 +11,7 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/TextFieldControl.hpp"
 #include "platform/ui/ViewGraph.hpp"
-#include "shell/QuickPanelBuild.hpp"
+#include "common/QuickPanelBuild.hpp"
 
 namespace marlet {
 namespace {

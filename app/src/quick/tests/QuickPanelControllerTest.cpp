@@ -4,6 +4,7 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "quick/QuickFlyoutPanel.hpp"
+#include "quick/QuickPanelControllerSupport.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -52,16 +53,19 @@ TEST_F(QuickPanelControllerTest, AStatusItemClickOpensUnderTheButtonAndLogsIt) {
     openAtStatusItem();
     ASSERT_TRUE(controller.isOpen());
     ASSERT_NE(controller.panelWindow(), nullptr);
-    // 380 of card and twice 14 of padding, centred under the button and hanging from the top edge.
-    EXPECT_EQ(window().frame(), (Rect{{1011, 782}, {408, 200}}));
+    // 380 of card and twice 14 of padding, centred under the button and hanging from the top edge;
+    // the full card is taller than the panel's least height.
+    const double h = window().frame().size.height;
+    EXPECT_GT(h, 200);
+    EXPECT_EQ(window().frame(), (Rect{{1011, 982 - h}, {408, h}}));
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(window().collectionBehavior(), 274U);
     EXPECT_EQ(window().level(), 25);
     EXPECT_FALSE(window().isKey());
     EXPECT_TRUE(window().acceptsMouseMovedEvents());
-    EXPECT_THAT(logLines(),
-                ::testing::Contains("panel: opened 408x200 at (1011, 782), screen Built-in Retina "
-                                    "Display, dictations 0, clipboard 0"));
+    EXPECT_THAT(logLines(), ::testing::Contains(::testing::MatchesRegex(
+                                "panel: opened 408x[0-9]+ at \\(1011, [0-9]+\\), screen Built-in Retina "
+                                "Display, dictations 0, clipboard 0")));
 }
 
 TEST_F(QuickPanelControllerTest, ThePanelHangsFromItsAnchorAndKeepsTwoPointsFromTheEdges) {
@@ -84,7 +88,14 @@ TEST_F(QuickPanelControllerTest, ThePanelHangsFromItsAnchorAndKeepsTwoPointsFrom
         controller.toggle(screen(), c.anchor);
         clock.runUntilIdle();
         ASSERT_TRUE(controller.isOpen()) << c.label;
-        EXPECT_EQ(window().frame().origin, c.origin) << c.label;
+        // A card from the top hangs from the screen's top edge; one from a corner rises from it.
+        const auto frame = window().frame();
+        EXPECT_EQ(frame.origin.x, c.origin.x) << c.label;
+        if (c.origin.y == 782) {
+            EXPECT_EQ(frame.maxY(), 982) << c.label;
+        } else {
+            EXPECT_EQ(frame.minY(), c.origin.y) << c.label;
+        }
         controller.close("other");
     }
 }
@@ -389,8 +400,9 @@ TEST_F(QuickPanelControllerTest, AWindowLeftOnScreenAfterACloseIsRemovedAfterTwo
     wait(0.5);
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(
-        logLinesStarting("panel/mismatch: window stayed on screen 2 s after close, removing - 408x200 at "
-                         "(1011, 782), screen Built-in Retina Display, close progress 1.00")
+        logLinesStarting("panel/mismatch: window stayed on screen 2 s after close, removing - " +
+                         QuickPanelSupport::frameText(window().frame()) +
+                         ", screen Built-in Retina Display, close progress 1.00")
             .size(),
         1U);
 }
@@ -406,9 +418,10 @@ TEST_F(QuickPanelControllerTest, AnOpenPanelWithoutItsWindowIsReportedAfterTwoSe
     wait(2.1);
     EXPECT_TRUE(logLinesStarting(line).empty()) << "not yet more than 2 s since a sync saw it";
     wait(1);
-    EXPECT_THAT(logLinesStarting(line), ::testing::ElementsAre(::testing::StartsWith(
-                                            line + ", for 2 s, 408x200 at (1011, 782), screen "
-                                                   "Built-in Retina Display")));
+    EXPECT_THAT(logLinesStarting(line),
+                ::testing::ElementsAre(::testing::StartsWith(line + ", for 2 s, " +
+                                                             QuickPanelSupport::frameText(window().frame()) +
+                                                             ", screen Built-in Retina Display")));
     wait(29);
     EXPECT_EQ(logLinesStarting(line).size(), 1U);
     wait(2);

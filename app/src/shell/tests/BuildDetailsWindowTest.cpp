@@ -7,7 +7,7 @@
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/TextFieldControl.hpp"
-#include "shell/QuickPanelBuild.hpp"
+#include "common/QuickPanelBuild.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/AppUiTest.hpp"
 #include "tests/support/UiTest.hpp"

@@ -1,7 +1,7 @@
 #include "common/BuildStamp.hpp"
 
 #include "shell/BundledReleaseNotes.hpp"
-#include "shell/QuickPanelBuild.hpp"
+#include "common/QuickPanelBuild.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/QuickPanelBuild.hpp"
+#include "common/QuickPanelBuild.hpp"
 
 #include "common/BuildStamp.hpp"
 #include "common/V4Text.hpp"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/QuickPanelBuild.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marlet {
+
+// What the card asks of the shell, which sits above the panel: pasting into the application that was
+// in front, the build details window, keep-awake and quitting. The shell installs them at launch; a
+// test installs its own. One per platform. Main thread.
+struct QuickPanelCardServices {
+    static QuickPanelCardServices& shared();
+
+    // How an arming of keep-awake ended: armed, or failed with the line to show (none when the person
+    // cancelled the administrator prompt).
+    struct KeepAwakeArming {
+        bool armed = false;
+        std::optional<std::string> failureText;
+    };
+    struct KeepAwake {
+        std::function<void(bool)> setLidClosedEnabled;
+        std::function<void(std::function<void(KeepAwakeArming)>)> arm;
+        std::function<void()> disarm;
+        std::function<void(bool)> holdSystemAwake;
+        // Arming would install the launch daemon behind an administrator prompt.
+        std::function<bool()> needsAdministratorPrompt;
+    };
+
+    // Refuses every source at a possible password field.
+    std::function<void(const std::string& text, std::string_view source)> paste;
+    QuickPanelBuildIdentity buildIdentity{"", std::nullopt, "", false};
+    std::function<void(const QuickPanelBuildDetails&)> showBuildDetails;
+    std::function<QuickPanelBuildDetails()> buildDetails;
+    std::function<void()> quit;
+    KeepAwake keepAwake;
+};
+
+} // namespace marlet

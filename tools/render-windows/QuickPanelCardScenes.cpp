@@ -1,0 +1,120 @@
+// The quick panel's full card as render-windows draws it: filled and empty, in both schemes, with the
+// readiness line and the notices, at a bottom corner, on a small screen, in a developer build and
+// half unfolded.
+#include "clipboard/ClipboardManager.hpp"
+#include "quick/QuickPanelCardServices.hpp"
+#include "quick/QuickPanelState.hpp"
+#include "quick/QuickPanelView.hpp"
+#include "quick/UnfoldDriver.hpp"
+#include "tools/render-windows/SceneList.hpp"
+
+#include <memory>
+
+namespace marlet::tools {
+namespace {
+
+namespace ui = platform::ui;
+
+struct CardSceneSetup {
+    bool filled = true;
+    bool ready = true;
+    std::optional<QuickPanelReadiness> readiness = std::nullopt;
+    bool notices = false;
+    bool recording = false;
+    DropPlacement placement = DropPlacement::top;
+    double scale = 1;
+    bool developer = false;
+    double t = 1;
+};
+
+const ui::Size cardSceneSize{408, 820};
+
+// What one scene's card reads, kept for as long as the scene list lives.
+struct CardScene {
+    std::shared_ptr<QuickPanelState> state;
+    std::shared_ptr<UnfoldDriver> driver = std::make_shared<UnfoldDriver>();
+};
+
+std::vector<QuickMeetingItem> cardSceneMeetings() {
+    std::vector<QuickMeetingItem> rows;
+    for (const auto& [title, detail] : {std::pair{"Планёрка дизайна", "Сегодня, 10:00 · 24 мин"},
+                                        std::pair{"Созвон с клиентом", "Вчера, 16:30 · 41 мин"}}) {
+        QuickMeetingItem item;
+        item.id = title;
+        item.title = title;
+        item.detail = detail;
+        rows.push_back(item);
+    }
+    return rows;
+}
+
+void fillCardScene(QuickPanelState& state, const CardSceneSetup& setup) {
+    state.ready.set(setup.ready);
+    state.readiness.set(setup.readiness);
+    if (setup.filled) {
+        state.history.set({"Перенеси встречу на четверг и пришли новую ссылку", "Купить молоко\nи хлеб",
+                           "Отправлю отчёт до конца дня"});
+        state.cloudActions.set({{.id = "c1", .title = "Короче и вежливее", .text = "Спасибо, сделаю.", .date = 0}});
+        state.clips.set({{.id = "A", .text = "https://example.com/plan", .date = {}, .pinned = false},
+                         {.id = "B", .text = "+7 900 123-45-67", .date = {}, .pinned = true}});
+        state.meetingRows.set(cardSceneMeetings());
+        state.meetings.set(2);
+        state.awakeMenuButton.set(true);
+        state.awakeHint.set("экран и процессы без срока");
+        state.savedTime.set("1 ч 20 мин");
+    }
+    state.meetingsOn.set(true);
+    state.meetingRecording.set(setup.recording);
+    state.onboardingNeedsResume.set(setup.notices);
+    state.updateVersion.set(setup.notices ? std::optional<std::string>("2.4") : std::nullopt);
+    state.meetingEndOffer.set(setup.notices);
+}
+
+ui::View cardSceneView(const CardScene& scene, const CardSceneSetup& setup) {
+    QuickPanelCardServices::shared().buildIdentity =
+        setup.developer ? QuickPanelBuildIdentity(platform::Json{{"MarletBuildChannel", "developer"},
+                                                                 {"MarletBuildCommit", "4f7b0e13"}})
+                        : QuickPanelBuildIdentity("", std::nullopt, "", false);
+    scene.driver->t.set(setup.t);
+    auto layout = QuickPanelScreenLayout::standard();
+    layout.geometryScale = layout.typographyScale = setup.scale;
+    layout.cardWidth = 380 * setup.scale;
+    QuickPanelView view;
+    view.state = scene.state;
+    view.driver = scene.driver.get();
+    view.bandH = 37;
+    view.notchW = 188;
+    view.placement = setup.placement;
+    view.layout = layout;
+    return quickPanelPinnedContainer(view, setup.placement);
+}
+
+void addCard(SceneList& scenes, const std::string& name, CardSceneSetup setup,
+             ui::ColorScheme scheme = ui::ColorScheme::light) {
+    CardScene scene{std::make_shared<QuickPanelState>(ClipboardManager::shared())};
+    fillCardScene(*scene.state, setup);
+    scenes.add({.name = name,
+                .size = cardSceneSize,
+                .view = [scene, setup] { return cardSceneView(scene, setup); },
+                .scheme = scheme,
+                .background = ui::Color::gray(0.55),
+                .settles = true});
+}
+
+} // namespace
+
+void addQuickPanelCardScenes(SceneList& scenes) {
+    addCard(scenes, "quick-panel-full-light", {});
+    addCard(scenes, "quick-panel-full-dark", {}, ui::ColorScheme::dark);
+    addCard(scenes, "quick-panel-empty-checking", {.filled = false, .ready = false});
+    addCard(scenes, "quick-panel-readiness-permission",
+            {.ready = false, .readiness = QuickPanelReadiness::permission(PrivacyPermission::microphone)});
+    addCard(scenes, "quick-panel-notices", {.notices = true});
+    addCard(scenes, "quick-panel-meetings-narrow", {.recording = true, .scale = QuickPanelScreenLayout::minimumScale});
+    addCard(scenes, "quick-panel-bottom-right", {.placement = DropPlacement::bottomRight});
+    addCard(scenes, "quick-panel-scale-074", {.scale = QuickPanelScreenLayout::minimumScale});
+    addCard(scenes, "quick-panel-developer-footer", {.developer = true});
+    addCard(scenes, "quick-panel-unfolding-055", {.t = 0.55});
+}
+
+} // namespace marlet::tools
