@@ -8,6 +8,7 @@
 #include "platform/ui/HostingWindow.hpp"
 #include "presence/CaretMark.hpp"
 #include "presence/DropPresencePipelines.hpp"
+#include "presence/LaunchArrivalRenderer.hpp"
 #include "presence/MagicMeshBuilder.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "presence/LadderPresence.hpp"
@@ -241,3 +242,40 @@ static void BM_MagicSparksAndTrailMesh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MagicSparksAndTrailMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One launch-arrival frame at full screen size (1512 × 982 points at 1x): the mesh built from the
+// scene and drawn in its one blended pass, waited for. Frame 0 is the supernova's flash with its ring
+// and 190-fragment shell, frame 1 the flying mote with the most sparks and the longest trail; the
+// frame budget is 16 ms.
+static void BM_LaunchArrivalFrame(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    auto renderer = LaunchArrivalRenderer::make();
+    if (!renderer) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    LaunchArrivalScene scene(false, LaunchArrivalPalette::light, LaunchArrivalOpening::supernova,
+                             LaunchArrivalFlight::arc, 1512, 982, {1400, 960}, 1);
+    if (state.range(0) == 0) {
+        scene.advance(0.08f);
+    } else {
+        LaunchArrivalScene fullest = scene;
+        while (!scene.hasArrived()) {
+            scene.step(1 / 60.0f);
+            if (scene.sparks().size() + scene.trace().size() > fullest.sparks().size() + fullest.trace().size()) {
+                fullest = scene;
+            }
+        }
+        scene = fullest;
+    }
+    auto target = (*renderer)->device()->makeTexture(1512, 982, platform::gpu::PixelFormat::bgra8Unorm);
+    for (auto _ : state) {
+        auto commands = (*renderer)->queue()->makeCommandBuffer();
+        (*renderer)->encode(scene, target, *commands);
+        commands->commit();
+        commands->waitUntilCompleted();
+    }
+    state.counters["vertices"] = static_cast<double>((*renderer)->lastVertexCount());
+    state.counters["sparks"] = static_cast<double>(scene.sparks().size());
+}
+BENCHMARK(BM_LaunchArrivalFrame)->DenseRange(0, 1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();

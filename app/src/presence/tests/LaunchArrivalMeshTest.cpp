@@ -1,0 +1,98 @@
+#include "presence/LaunchArrivalScene.hpp"
+
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+// A disc is one billboard of 6 vertices, a glow two, a mote's glow a disc and a glow, the core four
+// discs and a glow; a ribbon of n points has n − 1 quads.
+constexpr std::size_t discVertices = 6;
+constexpr std::size_t moteVertices = 3 * discVertices;
+constexpr std::size_t coreVertices = 6 * discVertices;
+constexpr std::size_t ribbonVertices(std::size_t points) {
+    return (points - 1) * 6;
+}
+
+LaunchArrivalScene meshScene(LaunchArrivalOpening opening, LaunchArrivalFlight::Vector anchor = {1400, 960}) {
+    return LaunchArrivalScene(false, LaunchArrivalPalette::water, opening, LaunchArrivalFlight::arc, 1512,
+                              982, anchor, 1);
+}
+
+LaunchArrivalScene meshSceneAt(LaunchArrivalOpening opening, float time) {
+    auto scene = meshScene(opening);
+    scene.advance(time);
+    return scene;
+}
+
+TEST(LaunchArrivalMeshTest, EachOpeningDrawsItsFixedCountsWhileTheMoteWaits) {
+    const std::size_t column = 3 * ribbonVertices(13);
+    const std::size_t rays = 12 * ribbonVertices(3);
+    const std::size_t ring = 48 * moteVertices;
+    const std::size_t arcs = 2 * 3 * ribbonVertices(15);
+    const struct {
+        LaunchArrivalOpening opening;
+        float time;
+        std::size_t vertices;
+        const char* why;
+    } rows[] = {
+        {LaunchArrivalOpening::galaxy, 0.3f, 220 * moteVertices + coreVertices, "220 grains"},
+        {LaunchArrivalOpening::glory, 0.1f, column + rays + ring + coreVertices, "only the first ring"},
+        {LaunchArrivalOpening::glory, 0.3f, column + rays + 2 * ring + coreVertices, "both rings"},
+        {LaunchArrivalOpening::gate, 0.5f, arcs + 22 * moteVertices + coreVertices, "two arcs, 22 motes"},
+        {LaunchArrivalOpening::supernova, 0.08f, 2 * discVertices + (64 + 190) * moteVertices + coreVertices,
+         "flash, ring and shell"},
+        {LaunchArrivalOpening::supernova, 0.09f, (64 + 190) * moteVertices + coreVertices,
+         "the flash is over"},
+        {LaunchArrivalOpening::supernova, 0.31f, 190 * moteVertices + coreVertices, "the ring is over"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(meshSceneAt(row.opening, row.time).buildMesh().size(), row.vertices) << row.why;
+    }
+}
+
+TEST(LaunchArrivalMeshTest, TheOpeningFadesOverTheFifthOfASecondAfterItAndHoldsFromTheArrival) {
+    EXPECT_FLOAT_EQ(meshSceneAt(LaunchArrivalOpening::galaxy, 0.62f).openingFade(), 1);
+    EXPECT_NEAR(meshSceneAt(LaunchArrivalOpening::galaxy, 0.72f).openingFade(), 0.5f, 0.01f);
+    EXPECT_LE(meshSceneAt(LaunchArrivalOpening::galaxy, 0.82f).openingFade(), 0.001f);
+
+    // Starting at its target, the mote arrives on the first flying step, so the grains stay to the end.
+    auto landed = meshScene(LaunchArrivalOpening::galaxy, {756, 491});
+    landed.advance(1.0f);
+    ASSERT_TRUE(landed.hasArrived());
+    EXPECT_NEAR(landed.openingFade(), 1 - (*landed.arrivedAt() - 0.62f) / 0.2f, 1e-5f);
+    EXPECT_GT(landed.openingFade(), 0.5f);
+    EXPECT_EQ(landed.buildMesh().size(),
+              220 * moteVertices + 3 * discVertices + landed.sparks().size() * moteVertices)
+        << "the grains, the bloom's three discs and the sparks; no core";
+}
+
+TEST(LaunchArrivalMeshTest, TheFlyingMoteDrawsItsTrailSparksAndCoreLast) {
+    auto flying = meshSceneAt(LaunchArrivalOpening::supernova, 1.3f);
+    ASSERT_TRUE(flying.isFlying());
+    ASSERT_GE(flying.trace().size(), 2u);
+    const auto mesh = flying.buildMesh();
+    std::vector<MagicFloat3> trace;
+    for (const auto& entry : flying.trace()) {
+        trace.push_back(entry.position);
+    }
+    const std::size_t path = MagicMeshBuilder::smoothPath(trace).size();
+    EXPECT_EQ(mesh.size(), 5 * ribbonVertices(path) + flying.sparks().size() * moteVertices + coreVertices);
+    // The core's last billboard sits on the mote: its first and third corners are opposite.
+    const auto& corner = mesh[mesh.size() - 6];
+    const auto& opposite = mesh[mesh.size() - 4];
+    EXPECT_NEAR((corner.position[0] + opposite.position[0]) / 2, flying.flight().position().x, 0.01f);
+    EXPECT_NEAR((corner.position[1] + opposite.position[1]) / 2, flying.flight().position().y, 0.01f);
+}
+
+TEST(LaunchArrivalMeshTest, EqualScenesGiveEqualVertexLists) {
+    for (const auto opening : {LaunchArrivalOpening::galaxy, LaunchArrivalOpening::glory,
+                               LaunchArrivalOpening::gate, LaunchArrivalOpening::supernova}) {
+        for (const float time : {0.2f, 1.2f, 2.8f}) {
+            EXPECT_EQ(meshSceneAt(opening, time).buildMesh(), meshSceneAt(opening, time).buildMesh());
+        }
+    }
+}
+
+} // namespace
+} // namespace marlet
