@@ -7,6 +7,7 @@
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "presence/CaretMark.hpp"
+#include "presence/CaretMarkPolicy.hpp"
 #include "presence/DropPresencePipelines.hpp"
 #include "presence/LaunchArrivalRenderer.hpp"
 #include "presence/MagicMeshBuilder.hpp"
@@ -221,6 +222,30 @@ static void BM_CaretMarkTickWithDraw(benchmark::State& state) {
     desk.clock->advance(1);
 }
 BENCHMARK(BM_CaretMarkTickWithDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A quarter second of a shown mark over a still caret: one probe poll on its queue (the caret's
+// route and the field's frame and focus read over accessibility) and the 30 Hz ticks in that time,
+// which redraw nothing while the mark stands still: the poll costs at most this.
+static void BM_CaretMarkProbePoll(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    (void)platform::Defaults::standard().set(CaretMark::settingKey, true);
+    platform::StandInApp::Profile profile;
+    profile.bundleIdentifier = "com.example.Editor";
+    auto app = desk.desktop.workspace().launch(profile);
+    app->addWindow("Editor", platform::Rect{{100, 100}, {600, 400}});
+    auto field = app->addField({.value = "hello"});
+    app->focus(field);
+    CaretMark mark;
+    mark.show(CaretMark::Phase::listening);
+    desk.clock->advance(1);
+    for (auto _ : state) {
+        desk.clock->advance(CaretMarkPolicy::ordinaryInterval);
+        benchmark::DoNotOptimize(mark.latest());
+    }
+    mark.hide();
+    desk.clock->advance(1);
+}
+BENCHMARK(BM_CaretMarkProbePoll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The particle part of the fullest launch-arrival mesh: 420 spark glows and the trail ribbons along
 // a smoothed 80-entry trace, as the arrival's frames build them on the CPU; the frame budget is 16 ms.

@@ -58,5 +58,7 @@ void addStatsScenes(SceneList& scenes);
 void addQuickActionScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The presence windows' frames from the GPU, run on the tool's manual clock.
 void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
+// The launch arrival's openings, flight and arrival from the GPU.
+void addArrivalScenes(SceneList& scenes);
 
 } // namespace marlet::tools

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     tools::addCloudResultScenes(scenes);
     tools::addStatsScenes(scenes);
     tools::addPresenceScenes(scenes, clock);
+    tools::addArrivalScenes(scenes);
     tools::addQuickActionScenes(scenes, clock);
     tools::addUpdateScenes(scenes);
     std::vector<std::string> args(argv + 1, argv + argc);
