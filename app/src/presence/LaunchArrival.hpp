@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/Geometry.hpp"
+#include "platform/desktop/Screens.hpp"
 #include "platform/desktop/Window.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "presence/LaunchArrivalLifetime.hpp"
