@@ -23,6 +23,17 @@ using namespace marlet;
 
 namespace {
 
+// An editor in front whose field holds "hello", with the caret mark's setting on.
+std::shared_ptr<platform::StandInApp> caretMarkEditor(marlet::testing::BenchDesk& desk) {
+    (void)platform::Defaults::standard().set(CaretMark::settingKey, true);
+    platform::StandInApp::Profile profile;
+    profile.bundleIdentifier = "com.example.Editor";
+    auto app = desk.desktop.workspace().launch(profile);
+    app->addWindow("Editor", platform::Rect{{100, 100}, {600, 400}});
+    app->focus(app->addField({.value = "hello"}));
+    return app;
+}
+
 std::shared_ptr<DropPresenceView> benchView(marlet::testing::BenchDesk& desk,
                                             std::vector<std::shared_ptr<platform::Window>>& windows,
                                             bool solar = false) {
@@ -204,13 +215,7 @@ BENCHMARK(BM_WindowListQuery);
 // stand-in editor and its 48-point panel is drawn; the frame budget is 16 ms.
 static void BM_CaretMarkTickWithDraw(benchmark::State& state) {
     marlet::testing::BenchDesk desk;
-    (void)platform::Defaults::standard().set(CaretMark::settingKey, true);
-    platform::StandInApp::Profile profile;
-    profile.bundleIdentifier = "com.example.Editor";
-    auto app = desk.desktop.workspace().launch(profile);
-    app->addWindow("Editor", platform::Rect{{100, 100}, {600, 400}});
-    auto field = app->addField({.value = "hello"});
-    app->focus(field);
+    const auto editor = caretMarkEditor(desk);
     CaretMark mark;
     mark.show(CaretMark::Phase::listening);
     desk.clock->advance(0.6);
@@ -228,13 +233,7 @@ BENCHMARK(BM_CaretMarkTickWithDraw)->Unit(benchmark::kMillisecond)->UseRealTime(
 // which redraw nothing while the mark stands still: the poll costs at most this.
 static void BM_CaretMarkProbePoll(benchmark::State& state) {
     marlet::testing::BenchDesk desk;
-    (void)platform::Defaults::standard().set(CaretMark::settingKey, true);
-    platform::StandInApp::Profile profile;
-    profile.bundleIdentifier = "com.example.Editor";
-    auto app = desk.desktop.workspace().launch(profile);
-    app->addWindow("Editor", platform::Rect{{100, 100}, {600, 400}});
-    auto field = app->addField({.value = "hello"});
-    app->focus(field);
+    const auto editor = caretMarkEditor(desk);
     CaretMark mark;
     mark.show(CaretMark::Phase::listening);
     desk.clock->advance(1);

@@ -1,6 +1,7 @@
 #include "presence/LaunchArrival.hpp"
 
 #include "common/Log.hpp"
+#include "design/ClickThroughPanel.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
@@ -147,15 +148,12 @@ void LaunchArrival::present(LaunchArrivalScene scene, std::shared_ptr<LaunchArri
     }
     const auto& frame = showing.screen.frame;
     const float ceiling = scene.ceiling();
-    window_ = platform::Desktop::current().windows().create(
-        {.frame = frame,
-         .canBecomeKey = false,
-         .canBecomeMain = false,
-         .level = platform::WindowLevel::statusBar,
-         .collectionBehavior = platform::CollectionBehavior::canJoinAllSpaces |
-                               platform::CollectionBehavior::stationary |
-                               platform::CollectionBehavior::fullScreenAuxiliary,
-         .ignoresMouseEvents = true});
+    // A borderless window of its own rather than a panel, with the overlays' click-through manner.
+    auto options = clickThroughPanelOptions();
+    options.panel = false;
+    options.nonactivating = false;
+    options.frame = frame;
+    window_ = platform::Desktop::current().windows().create(options);
     view_ = LaunchArrivalView::make(std::move(scene), std::move(renderer), {{0, 0}, frame.size},
                                     showing.screen.backingScaleFactor);
     const std::weak_ptr<int> alive = alive_;
