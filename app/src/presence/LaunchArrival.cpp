@@ -5,6 +5,7 @@
 #include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "presence/DropPresence.hpp"
 #include "presence/LadderPresence.hpp"
@@ -12,7 +13,6 @@
 #include "presence/TopPresenceScreenLayout.hpp"
 #include "settings/OrbStyle.hpp"
 
-#include <chrono>
 #include <cstdio>
 
 namespace marlet {
@@ -53,8 +53,8 @@ template <class... Values> std::string arrivalLine(const char* format, Values...
     return line;
 }
 
-double wallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+double mediaSeconds() {
+    return platform::Clock::active().uptime();
 }
 
 } // namespace
@@ -117,9 +117,9 @@ void LaunchArrival::start() {
     Showing showing{style, *screen, *anchor, orb == AppOrbStyle::water ? "water" : "light", 0};
     platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
         .async([this, alive = std::weak_ptr(alive_), scene = std::move(scene), showing]() mutable {
-            const double began = wallSeconds();
+            const double began = mediaSeconds();
             auto made = LaunchArrivalRenderer::make();
-            showing.shaderMilliseconds = (wallSeconds() - began) * 1000;
+            showing.shaderMilliseconds = (mediaSeconds() - began) * 1000;
             std::shared_ptr<LaunchArrivalRenderer> renderer = made ? std::move(*made) : nullptr;
             platform::DispatchQueue::main().async([this, alive, scene = std::move(scene), renderer, showing] {
                 if (!renderer) {

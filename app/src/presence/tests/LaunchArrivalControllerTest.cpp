@@ -86,10 +86,9 @@ TEST_F(LaunchArrivalControllerTest, TheWindowCoversTheScreenAboveEverythingAndTa
     EXPECT_FALSE(window.canBecomeMain());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(arrival.view()->metal()->drawableWidth, 3024);
-    ASSERT_EQ(arrivalLines().size(), 1u);
-    EXPECT_TRUE(arrivalLines()[0].starts_with(
-        "launch arrival: drop/light -> (756, 980) on Built-in Retina Display 1512x982@2x, shader "))
-        << arrivalLines()[0];
+    // The shader is built while the test's clock stands still.
+    EXPECT_EQ(arrivalLines(), std::vector<std::string>{"launch arrival: drop/light -> (756, 980) on Built-in "
+                                                       "Retina Display 1512x982@2x, shader 0 ms"});
 
     clock.advance(0.5);
     EXPECT_GT(arrival.view()->metal()->presentedFrames(), 10u);
