@@ -110,6 +110,9 @@ TEST_F(LaunchArrivalRendererTest, FailuresAreTypedOrTheGpusOwnWords) {
     auto empty = drawer->snapshot(scene(LaunchArrivalOpening::gate), 0, 200);
     ASSERT_FALSE(empty);
     EXPECT_EQ(std::get<MagicRenderError>(empty.error()), MagicRenderError::allocation);
+    auto commands = drawer->queue()->makeCommandBuffer();
+    EXPECT_FALSE(drawer->encode(scene(LaunchArrivalOpening::gate), nullptr, *commands))
+        << "no target, no pass";
 }
 
 } // namespace
