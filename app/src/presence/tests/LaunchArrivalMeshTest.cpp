@@ -1,5 +1,6 @@
 #include "presence/LaunchArrivalScene.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -91,6 +92,50 @@ TEST(LaunchArrivalMeshTest, EqualScenesGiveEqualVertexLists) {
         for (const float time : {0.2f, 1.2f, 2.8f}) {
             EXPECT_EQ(meshSceneAt(opening, time).buildMesh(), meshSceneAt(opening, time).buildMesh());
         }
+    }
+}
+
+// The picture of each opening, waiting and flying, as it is drawn at every launch: how far the
+// vertices lie from the middle and how much alpha they carry, summed.
+TEST(LaunchArrivalMeshTest, EachOpeningDrawsTheSamePictureAtEveryLaunch) {
+    using enum LaunchArrivalOpening;
+    const struct {
+        LaunchArrivalOpening opening;
+        float time;
+        double spread;
+        double alpha;
+    } rows[] = {
+        {galaxy, 0.05f, 331368.9331, 1322.418621},
+        {galaxy, 0.3f, 753084.638, 846.6292093},
+        {galaxy, 0.7f, 542739.4186, 904.5877895},
+        {galaxy, 1.2f, 4188352.072, 588.6270058},
+        {glory, 0.05f, 111818.7837, 192.7946659},
+        {glory, 0.3f, 255322.8287, 249.0417702},
+        {glory, 0.7f, 438179.0468, 107.1803297},
+        {glory, 1.2f, 1084634.425, 476.2833342},
+        {gate, 0.05f, 50717.87227, 241.7336178},
+        {gate, 0.3f, 104629.3927, 292.4878068},
+        {gate, 0.7f, 108694.7094, 300.1798802},
+        {gate, 1.2f, 1676862.86, 547.6926579},
+        {supernova, 0.05f, 253432.6608, 1263.201079},
+        {supernova, 0.3f, 345495.7044, 1501.933567},
+        {supernova, 0.7f, 193537.7157, 1179.428622},
+        {supernova, 1.2f, 2512140.737, 572.8461758},
+        {supernova, 3.0f, 203363.2393, 0},
+    };
+    for (const auto& row : rows) {
+        const auto scene = meshSceneAt(row.opening, row.time);
+        double spread = 0;
+        double alpha = 0;
+        for (const auto& vertex : scene.buildMesh()) {
+            spread += std::abs(vertex.position[0] - scene.size().x / 2) + std::abs(vertex.position[1] - 450) +
+                      std::abs(vertex.position[2]);
+            alpha += vertex.color[3];
+        }
+        EXPECT_NEAR(spread, row.spread, row.spread * 1e-6)
+            << static_cast<int>(row.opening) << " at " << row.time;
+        EXPECT_NEAR(alpha, row.alpha, row.alpha * 1e-6 + 1e-9)
+            << static_cast<int>(row.opening) << " at " << row.time;
     }
 }
 
