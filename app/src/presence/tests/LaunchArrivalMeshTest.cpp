@@ -122,6 +122,7 @@ TEST(LaunchArrivalMeshTest, EachOpeningDrawsTheSamePictureAtEveryLaunch) {
         {supernova, 0.7f, 193537.7157, 1179.428622},
         {supernova, 1.2f, 2512140.737, 572.8461758},
         {supernova, 3.0f, 203363.2393, 0},
+        {glory, 0.9f, 467927.3331, 104.8702825},
     };
     for (const auto& row : rows) {
         const auto scene = meshSceneAt(row.opening, row.time);
