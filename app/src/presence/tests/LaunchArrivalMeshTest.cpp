@@ -96,7 +96,7 @@ TEST(LaunchArrivalMeshTest, EqualScenesGiveEqualVertexLists) {
 }
 
 // The picture of each opening, waiting and flying, as it is drawn at every launch: how far the
-// vertices lie from the middle and how much alpha they carry, summed.
+// vertices lie from the middle, how much alpha they carry and their colours and shape kinds, summed.
 TEST(LaunchArrivalMeshTest, EachOpeningDrawsTheSamePictureAtEveryLaunch) {
     using enum LaunchArrivalOpening;
     const struct {
@@ -104,34 +104,38 @@ TEST(LaunchArrivalMeshTest, EachOpeningDrawsTheSamePictureAtEveryLaunch) {
         float time;
         double spread;
         double alpha;
+        double tint;
     } rows[] = {
-        {galaxy, 0.05f, 331368.9331, 1322.418621},
-        {galaxy, 0.3f, 753084.638, 846.6292093},
-        {galaxy, 0.7f, 542739.4186, 904.5877895},
-        {galaxy, 1.2f, 4188352.072, 588.6270058},
-        {glory, 0.05f, 111818.7837, 192.7946659},
-        {glory, 0.3f, 255322.8287, 249.0417702},
-        {glory, 0.7f, 438179.0468, 107.1803297},
-        {glory, 1.2f, 1084634.425, 476.2833342},
-        {gate, 0.05f, 50717.87227, 241.7336178},
-        {gate, 0.3f, 104629.3927, 292.4878068},
-        {gate, 0.7f, 108694.7094, 300.1798802},
-        {gate, 1.2f, 1676862.86, 547.6926579},
-        {supernova, 0.05f, 253432.6608, 1263.201079},
-        {supernova, 0.3f, 345495.7044, 1501.933567},
-        {supernova, 0.7f, 193537.7157, 1179.428622},
-        {supernova, 1.2f, 2512140.737, 572.8461758},
-        {supernova, 3.0f, 203363.2393, 0},
-        {glory, 0.9f, 467927.3331, 104.8702825},
+        {galaxy, 0.05f, 331368.9331, 1322.418621, 54331.37956},
+        {galaxy, 0.3f, 753084.638, 846.6292093, 54331.37956},
+        {galaxy, 0.7f, 542739.4186, 904.5877895, 74008.73938},
+        {galaxy, 1.2f, 4188352.072, 588.6270058, 102580.2589},
+        {glory, 0.05f, 111818.7837, 192.7946659, 17537.21992},
+        {glory, 0.3f, 255322.8287, 249.0417702, 29322.17986},
+        {glory, 0.7f, 438179.0468, 107.1803297, 29322.17986},
+        {glory, 1.2f, 1084634.425, 476.2833342, 76703.69927},
+        {gate, 0.05f, 50717.87227, 241.7336178, 13142.82009},
+        {gate, 0.3f, 104629.3927, 292.4878068, 13142.82009},
+        {gate, 0.7f, 108694.7094, 300.1798802, 13142.82009},
+        {gate, 1.2f, 1676862.86, 547.6926579, 94873.37907},
+        {supernova, 0.05f, 253432.6608, 1263.201079, 63189.17976},
+        {supernova, 0.3f, 345495.7044, 1501.933567, 46965.77961},
+        {supernova, 0.7f, 193537.7157, 1179.428622, 46965.77961},
+        {supernova, 1.2f, 2512140.737, 572.8461758, 98830.49907},
+        {supernova, 3.0f, 203363.2393, 0, 2673.839968},
+        {glory, 0.9f, 467927.3331, 104.8702825, 29322.17986},
+        {supernova, 0.0845f, 363477.8568, 1355.553151, 63189.17976},
     };
     for (const auto& row : rows) {
         const auto scene = meshSceneAt(row.opening, row.time);
         double spread = 0;
         double alpha = 0;
+        double tint = 0;
         for (const auto& vertex : scene.buildMesh()) {
             spread += std::abs(vertex.position[0] - scene.size().x / 2) + std::abs(vertex.position[1] - 450) +
                       std::abs(vertex.position[2]);
             alpha += vertex.color[3];
+            tint += vertex.color[0] + 2 * vertex.color[1] + 3 * vertex.color[2] + vertex.uv[2];
         }
         EXPECT_NEAR(spread, row.spread, row.spread * 1e-6)
             << static_cast<int>(row.opening) << " at " << row.time;

@@ -47,6 +47,14 @@ TEST_F(LaunchArrivalRendererTest, TheWaitingMoteGlowsAtTheMiddleOverATransparent
     EXPECT_GT(middle.a, 0.3);
     EXPECT_GT(middle.r, middle.b) << "the warm core over the cool halo";
     EXPECT_EQ(image->pixel(5, 195).a, 0) << "cleared to transparent";
+    auto target = drawer->device()->makeTexture(300, 200, platform::gpu::PixelFormat::bgra8Unorm);
+    auto commands = drawer->queue()->makeCommandBuffer();
+    ASSERT_TRUE(drawer->encode(waiting, target, *commands));
+    commands->commit();
+    commands->waitUntilCompleted();
+    const auto bytes = target->readBytes();
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4), std::vector<std::uint8_t>(4, 0))
+        << "every channel of the corner cleared";
     EXPECT_EQ(image->pixel(295, 5).a, 0);
 }
 
