@@ -127,9 +127,11 @@ TEST_F(LaunchArrivalControllerTest, TheArrivalTurnsTheWelcomeOnForASecondUnlessO
         arrival.start();
         clock.runUntilIdle();
         ASSERT_TRUE(arrival.isShowing());
-        while (!arrival.hasHandedOver()) {
+        // The forced arrival comes 2.2 s after the opening at the latest.
+        for (int frame = 0; frame < 240 && !arrival.hasHandedOver(); ++frame) {
             clock.advance(1 / 60.0);
         }
+        ASSERT_TRUE(arrival.hasHandedOver());
         EXPECT_EQ(drop.onboardingWelcomeActive(), !onboarding);
         EXPECT_EQ(logCount("launch arrival: onboarding opened meanwhile - the presence is left to it"),
                   onboarding ? 1 : 0);
