@@ -7,7 +7,9 @@
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "presence/CaretMark.hpp"
+#include "presence/CaretMarkPolicy.hpp"
 #include "presence/DropPresencePipelines.hpp"
+#include "presence/LaunchArrivalRenderer.hpp"
 #include "presence/MagicMeshBuilder.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "presence/LadderPresence.hpp"
@@ -20,6 +22,17 @@
 using namespace marlet;
 
 namespace {
+
+// An editor in front whose field holds "hello", with the caret mark's setting on.
+std::shared_ptr<platform::StandInApp> caretMarkEditor(marlet::testing::BenchDesk& desk) {
+    (void)platform::Defaults::standard().set(CaretMark::settingKey, true);
+    platform::StandInApp::Profile profile;
+    profile.bundleIdentifier = "com.example.Editor";
+    auto app = desk.desktop.workspace().launch(profile);
+    app->addWindow("Editor", platform::Rect{{100, 100}, {600, 400}});
+    app->focus(app->addField({.value = "hello"}));
+    return app;
+}
 
 std::shared_ptr<DropPresenceView> benchView(marlet::testing::BenchDesk& desk,
                                             std::vector<std::shared_ptr<platform::Window>>& windows,
@@ -202,13 +215,7 @@ BENCHMARK(BM_WindowListQuery);
 // stand-in editor and its 48-point panel is drawn; the frame budget is 16 ms.
 static void BM_CaretMarkTickWithDraw(benchmark::State& state) {
     marlet::testing::BenchDesk desk;
-    (void)platform::Defaults::standard().set(CaretMark::settingKey, true);
-    platform::StandInApp::Profile profile;
-    profile.bundleIdentifier = "com.example.Editor";
-    auto app = desk.desktop.workspace().launch(profile);
-    app->addWindow("Editor", platform::Rect{{100, 100}, {600, 400}});
-    auto field = app->addField({.value = "hello"});
-    app->focus(field);
+    const auto editor = caretMarkEditor(desk);
     CaretMark mark;
     mark.show(CaretMark::Phase::listening);
     desk.clock->advance(0.6);
@@ -220,6 +227,24 @@ static void BM_CaretMarkTickWithDraw(benchmark::State& state) {
     desk.clock->advance(1);
 }
 BENCHMARK(BM_CaretMarkTickWithDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A quarter second of a shown mark over a still caret: one probe poll on its queue (the caret's
+// route and the field's frame and focus read over accessibility) and the 30 Hz ticks in that time,
+// which redraw nothing while the mark stands still: the poll costs at most this.
+static void BM_CaretMarkProbePoll(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    const auto editor = caretMarkEditor(desk);
+    CaretMark mark;
+    mark.show(CaretMark::Phase::listening);
+    desk.clock->advance(1);
+    for (auto _ : state) {
+        desk.clock->advance(CaretMarkPolicy::ordinaryInterval);
+        benchmark::DoNotOptimize(mark.latest());
+    }
+    mark.hide();
+    desk.clock->advance(1);
+}
+BENCHMARK(BM_CaretMarkProbePoll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The particle part of the fullest launch-arrival mesh: 420 spark glows and the trail ribbons along
 // a smoothed 80-entry trace, as the arrival's frames build them on the CPU; the frame budget is 16 ms.
@@ -241,3 +266,40 @@ static void BM_MagicSparksAndTrailMesh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MagicSparksAndTrailMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One launch-arrival frame at full screen size (1512 × 982 points at 1x): the mesh built from the
+// scene and drawn in its one blended pass, waited for. Frame 0 is the supernova's flash with its ring
+// and 190-fragment shell, frame 1 the flying mote with the most sparks and the longest trail; the
+// frame budget is 16 ms.
+static void BM_LaunchArrivalFrame(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    auto renderer = LaunchArrivalRenderer::make();
+    if (!renderer) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    LaunchArrivalScene scene(false, LaunchArrivalPalette::light, LaunchArrivalOpening::supernova,
+                             LaunchArrivalFlight::arc, 1512, 982, {1400, 960}, 1);
+    if (state.range(0) == 0) {
+        scene.advance(0.08f);
+    } else {
+        LaunchArrivalScene fullest = scene;
+        while (!scene.hasArrived()) {
+            scene.step(1 / 60.0f);
+            if (scene.sparks().size() + scene.trace().size() > fullest.sparks().size() + fullest.trace().size()) {
+                fullest = scene;
+            }
+        }
+        scene = fullest;
+    }
+    auto target = (*renderer)->device()->makeTexture(1512, 982, platform::gpu::PixelFormat::bgra8Unorm);
+    for (auto _ : state) {
+        auto commands = (*renderer)->queue()->makeCommandBuffer();
+        (*renderer)->encode(scene, target, *commands);
+        commands->commit();
+        commands->waitUntilCompleted();
+    }
+    state.counters["vertices"] = static_cast<double>((*renderer)->lastVertexCount());
+    state.counters["sparks"] = static_cast<double>(scene.sparks().size());
+}
+BENCHMARK(BM_LaunchArrivalFrame)->DenseRange(0, 1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();

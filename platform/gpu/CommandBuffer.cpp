@@ -50,6 +50,15 @@ void RenderPass::setPipeline(std::shared_ptr<RenderPipeline> pipeline) {
     current_.pipeline = std::move(pipeline);
 }
 
+// The stages share their slots (see `Library`).
+void RenderPass::setVertexBytes(const void* bytes, std::size_t length, int index) {
+    setFragmentBytes(bytes, length, index);
+}
+
+void RenderPass::setVertexBuffer(std::shared_ptr<Buffer> buffer, int index) {
+    setFragmentBuffer(std::move(buffer), index);
+}
+
 void RenderPass::setFragmentBytes(const void* bytes, std::size_t length, int index) {
     std::erase_if(current_.bytes, [&](const auto& entry) { return entry.first == index; });
     current_.bytes.emplace_back(index, copyBytes(bytes, length));
@@ -175,11 +184,18 @@ void CommandBuffer::run() {
                 continue;
             }
             glUseProgram(pipeline->program());
-            if (pipeline->blending()) {
+            switch (pipeline->blending()) {
+            case Blending::off:
+                glDisable(GL_BLEND);
+                break;
+            case Blending::premultiplied:
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            } else {
-                glDisable(GL_BLEND);
+                break;
+            case Blending::straightAlpha:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
             }
             glProgramUniform2f(
                 pipeline->program(), glGetUniformLocation(pipeline->program(), "marletTargetSize"),

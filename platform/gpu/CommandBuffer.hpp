@@ -19,6 +19,8 @@ enum class AddressMode { clampToEdge, clampToZero };
 class RenderPass {
 public:
     void setPipeline(std::shared_ptr<RenderPipeline> pipeline);
+    void setVertexBytes(const void* bytes, std::size_t length, int index);
+    void setVertexBuffer(std::shared_ptr<Buffer> buffer, int index);
     void setFragmentBytes(const void* bytes, std::size_t length, int index);
     void setFragmentBuffer(std::shared_ptr<Buffer> buffer, int index);
     // Read with linear filtering.

@@ -143,7 +143,7 @@ std::expected<std::shared_ptr<Library>, GpuError> Device::makeLibrary(std::strin
 
 std::expected<std::shared_ptr<RenderPipeline>, GpuError>
 Device::makeRenderPipeline(const Library& library, const std::string& vertex, const std::string& fragment,
-                           PixelFormat format, bool blending) {
+                           PixelFormat format, Blending blending) {
     for (const auto* name : {&vertex, &fragment}) {
         if (!library.hasFunction(*name)) {
             return std::unexpected(missingFunction(*name));
@@ -199,14 +199,18 @@ std::shared_ptr<Texture> Device::makeTexture(int width, int height, PixelFormat 
 }
 
 std::shared_ptr<Buffer> Device::makeBuffer(std::size_t length) {
+    const std::vector<std::uint8_t> zeros(length);
+    return makeBuffer(zeros.data(), length);
+}
+
+std::shared_ptr<Buffer> Device::makeBuffer(const void* bytes, std::size_t length) {
     if (length == 0) {
         return nullptr;
     }
     GLuint name = 0;
     context_->sync([&] {
         glCreateBuffers(1, &name);
-        const std::vector<std::uint8_t> zeros(length);
-        glNamedBufferData(name, static_cast<GLsizeiptr>(length), zeros.data(), GL_DYNAMIC_COPY);
+        glNamedBufferData(name, static_cast<GLsizeiptr>(length), bytes, GL_DYNAMIC_COPY);
     });
     return std::make_shared<Buffer>(context_, name, length);
 }

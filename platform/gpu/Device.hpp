@@ -33,13 +33,15 @@ public:
     std::expected<std::shared_ptr<Library>, GpuError> makeLibrary(std::string source);
     std::expected<std::shared_ptr<RenderPipeline>, GpuError>
     makeRenderPipeline(const Library& library, const std::string& vertex, const std::string& fragment,
-                       PixelFormat format, bool blending = false);
+                       PixelFormat format, Blending blending = Blending::off);
     std::expected<std::shared_ptr<ComputePipeline>, GpuError> makeComputePipeline(const Library& library,
                                                                                   const std::string& kernel);
     // None for a size below 1 pixel.
     std::shared_ptr<Texture> makeTexture(int width, int height, PixelFormat format);
     // Zeroed; none for a length of 0.
     std::shared_ptr<Buffer> makeBuffer(std::size_t length);
+    // A copy of the bytes; none for a length of 0.
+    std::shared_ptr<Buffer> makeBuffer(const void* bytes, std::size_t length);
 
     const std::shared_ptr<Context>& context() const { return context_; }
 

@@ -70,7 +70,9 @@ private:
 // compute `void name(uint thread)`, the source declaring its group size. Uniform bytes at index i
 // are the std140 block at binding i, buffers the storage block at binding i, textures sampler i;
 // `marletSample(sampler2D, vec2 uv)` samples with uv (0, 0) at the texture's top-left corner, and
-// fragment stages see the target's size in pixels as `vec2 marletTargetSize`.
+// fragment stages see the target's size in pixels as `vec2 marletTargetSize`. The two stages of a
+// render pipeline share the binding slots, so a vertex buffer at index i is the storage block at
+// binding i too, and a pass gives both stages the same bytes at one index.
 class Library {
 public:
     explicit Library(std::string source) : source_(std::move(source)) {}
@@ -81,9 +83,13 @@ private:
     std::string source_;
 };
 
+// How a draw's colour meets the target's: replaced, added over as premultiplied colour, or added over
+// as straight colour weighted by its alpha (the alpha itself always as premultiplied).
+enum class Blending { off, premultiplied, straightAlpha };
+
 class RenderPipeline {
 public:
-    RenderPipeline(std::shared_ptr<Context> context, unsigned program, PixelFormat format, bool blending)
+    RenderPipeline(std::shared_ptr<Context> context, unsigned program, PixelFormat format, Blending blending)
         : context_(std::move(context)), program_(program), format_(format), blending_(blending) {}
     ~RenderPipeline();
     RenderPipeline(const RenderPipeline&) = delete;
@@ -91,13 +97,13 @@ public:
 
     unsigned program() const { return program_; }
     PixelFormat pixelFormat() const { return format_; }
-    bool blending() const { return blending_; }
+    Blending blending() const { return blending_; }
 
 private:
     std::shared_ptr<Context> context_;
     unsigned program_;
     PixelFormat format_;
-    bool blending_;
+    Blending blending_;
 };
 
 class ComputePipeline {

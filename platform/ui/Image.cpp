@@ -23,22 +23,30 @@ public:
 
 class ImageSpec final : public SpecOf<ImageSpec> {
 public:
-    ImageSpec(std::string name, bool symbol, bool resizable)
-        : name_(std::move(name)), symbol_(symbol), resizable_(resizable) {}
+    explicit ImageSpec(Image::Source source) : source_(std::move(source)) {}
 
     std::string_view kind() const override { return "image"; }
     bool sameContent(const ViewSpec& previous) const override {
-        const auto& p = static_cast<const ImageSpec&>(previous);
-        return name_ == p.name_ && symbol_ == p.symbol_ && resizable_ == p.resizable_;
+        const auto& p = static_cast<const ImageSpec&>(previous).source_;
+        return source_.name == p.name && source_.symbol == p.symbol && source_.pixels == p.pixels &&
+               source_.pixelScale == p.pixelScale && source_.resizable == p.resizable && source_.fit == p.fit;
     }
     std::unique_ptr<NodeData> makeData() const override { return std::make_unique<PictureData>(); }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         Size natural = naturalSize(node);
-        return resizable_ ? proposal.orDefault(natural) : natural;
+        if (!source_.resizable) {
+            return natural;
+        }
+        const Size offered = proposal.orDefault(natural);
+        if (!source_.fit || natural.width <= 0 || natural.height <= 0) {
+            return offered;
+        }
+        const double scale = std::min(offered.width / natural.width, offered.height / natural.height);
+        return {natural.width * scale, natural.height * scale};
     }
     void draw(Node& node, Canvas& canvas) const override {
         Rect f = node.frame();
-        if (symbol_) {
+        if (source_.symbol) {
             drawPlaceholder(f, canvas, node.environment().foreground);
             return;
         }
@@ -47,29 +55,31 @@ public:
             return;
         }
         Size natural = naturalSize(node);
-        canvas.drawSurface(surface, f.origin, f.size.width / std::max(natural.width, 1e-9) / pixelScale(),
-                           f.size.height / std::max(natural.height, 1e-9) / pixelScale());
+        canvas.drawSurface(surface, f.origin,
+                           f.size.width / std::max(natural.width, 1e-9) / source_.pixelScale,
+                           f.size.height / std::max(natural.height, 1e-9) / source_.pixelScale);
     }
     bool isHittable(const Node&) const override { return true; }
     void describe(const Node& node, DumpLine& line) const override {
-        line.text(name_);
-        if (symbol_) {
+        line.text(source_.name);
+        if (source_.symbol) {
             line.paint("fg", node.environment().foreground, node);
         }
     }
 
 private:
-    double pixelScale() const { return name_.ends_with("@2x.png") ? 2 : 1; }
-
     cairo_surface_t* picture(Node& node) const {
+        if (source_.pixels) {
+            return source_.pixels->surface();
+        }
         auto& data = node.data<PictureData>();
         if (!data.loaded) {
             data.loaded = true;
-            cairo_surface_t* surface = cairo_image_surface_create_from_png(name_.c_str());
+            cairo_surface_t* surface = cairo_image_surface_create_from_png(source_.name.c_str());
             if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
                 data.surface = surface;
             } else {
-                std::fprintf(stderr, "ui: cannot read image %s\n", name_.c_str());
+                std::fprintf(stderr, "ui: cannot read image %s\n", source_.name.c_str());
                 cairo_surface_destroy(surface);
             }
         }
@@ -77,7 +87,7 @@ private:
     }
 
     Size naturalSize(Node& node) const {
-        if (symbol_) {
+        if (source_.symbol) {
             double side = node.environment().font.size;
             return {side, side};
         }
@@ -85,8 +95,8 @@ private:
         if (!surface) {
             return {};
         }
-        return {cairo_image_surface_get_width(surface) / pixelScale(),
-                cairo_image_surface_get_height(surface) / pixelScale()};
+        return {cairo_image_surface_get_width(surface) / source_.pixelScale,
+                cairo_image_surface_get_height(surface) / source_.pixelScale};
     }
 
     // A rounded square with a diagonal: where the symbol would be.
@@ -99,27 +109,37 @@ private:
         canvas.stroke(outline, paint, StrokeStyle{.lineWidth = std::max(f.size.width / 14, 0.75)}, f);
     }
 
-    std::string name_;
-    bool symbol_;
-    bool resizable_;
+    Image::Source source_;
 };
 
 } // namespace
 
-Image::Image(std::string name, bool symbol, bool resizable)
-    : View(std::make_shared<ImageSpec>(name, symbol, resizable)), name_(std::move(name)), symbol_(symbol),
-      resizable_(resizable) {}
+Image::Image(Source source) : View(std::make_shared<ImageSpec>(source)), source_(std::move(source)) {}
 
 Image Image::system(std::string name) {
-    return Image(std::move(name), true, false);
+    return Image(Source{.name = std::move(name), .symbol = true});
 }
 
 Image Image::file(std::string path) {
-    return Image(std::move(path), false, false);
+    const double scale = path.ends_with("@2x.png") ? 2 : 1;
+    return Image(Source{.name = std::move(path), .pixelScale = scale});
+}
+
+Image Image::bitmap(std::shared_ptr<const Bitmap> pixels, std::string name, double scale) {
+    return Image(Source{.name = std::move(name), .pixels = std::move(pixels), .pixelScale = scale});
 }
 
 Image Image::resizable() const {
-    return Image(name_, symbol_, true);
+    Source source = source_;
+    source.resizable = true;
+    return Image(std::move(source));
+}
+
+Image Image::scaledToFit() const {
+    Source source = source_;
+    source.resizable = true;
+    source.fit = true;
+    return Image(std::move(source));
 }
 
 } // namespace marlet::platform::ui

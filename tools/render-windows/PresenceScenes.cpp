@@ -1,6 +1,7 @@
 // The caret mark's glow; the presence as the GPU draws it: the water drop at the top through a dictation and in both corners,
-// the solar field at the top and in a corner, and the still bead. Each scene runs a fresh view for a
-// while on the manual clock, a frame every twentieth of a second, and shows its last frame.
+// the solar field at the top and in a corner, the still bead, and the nine preview pictures the app
+// ships in its "onboarding" folder. Each scene runs a fresh view for a while on the manual clock, a
+// frame every twentieth of a second, and shows its last frame.
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -11,6 +12,7 @@
 #include "presence/CaretMarkView.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "presence/TopPresenceScreenLayout.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
@@ -97,6 +99,52 @@ std::optional<ui::Bitmap> bead() {
     return ui::Bitmap::fromPremultipliedBgra(image->pixelWidth, image->pixelHeight, bgra);
 }
 
+// The frame over the dark appearance's desktop, as the light design's dark previews show it.
+std::optional<ui::Bitmap> overDark(std::optional<ui::Bitmap> frame) {
+    if (!frame) {
+        return std::nullopt;
+    }
+    const ui::Size size{frame->width() / 2.0, frame->height() / 2.0};
+    return ui::drawToBitmap(size, 2, [&](ui::Canvas& canvas) {
+        ui::Path backdrop;
+        backdrop.addRect({{0, 0}, size});
+        canvas.fill(backdrop, ui::Color::rgb(0.11, 0.11, 0.13), {{0, 0}, size});
+        canvas.drawSurface(frame->surface(), {0, 0}, 0.5, 0.5);
+    });
+}
+
+// The previews of the three drop styles: the water drop recording, and the solar field recording
+// alone (the light appearance) or over a dark desktop. The app's copies are these pictures.
+void addPreviewScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock) {
+    const struct {
+        const char* name;
+        PresenceLook look;
+        Place place;
+        bool dark;
+    } previews[] = {
+        {"marlet-water-top", PresenceLook::water, Place::top, false},
+        {"marlet-water-left", PresenceLook::water, Place::bottomLeft, false},
+        {"marlet-water-right", PresenceLook::water, Place::bottomRight, false},
+        {"marlet-light-native-light-transparent", PresenceLook::light, Place::top, false},
+        {"marlet-light-native-dark", PresenceLook::light, Place::top, true},
+        {"marlet-light-left-transparent", PresenceLook::light, Place::bottomLeft, false},
+        {"marlet-light-left-dark", PresenceLook::light, Place::bottomLeft, true},
+        {"marlet-light-right-transparent", PresenceLook::light, Place::bottomRight, false},
+        {"marlet-light-right-dark", PresenceLook::light, Place::bottomRight, true},
+    };
+    for (const auto& preview : previews) {
+        const PresenceScene scene{preview.name, preview.look, preview.place, {{DropState::recording, 1}}};
+        const auto size = transformFor(scene.look, scene.place).canvasSize;
+        scenes.add({.name = scene.name,
+                    .size = {size.width, size.height},
+                    .view = nullptr,
+                    .picture = [clock, scene, dark = preview.dark] {
+                        auto frame = presenceFrame(clock, scene);
+                        return dark ? overDark(std::move(frame)) : std::move(frame);
+                    }});
+    }
+}
+
 } // namespace
 
 // The caret mark's glow at full presence in the light accent: listening at a microphone level, or
@@ -167,6 +215,7 @@ void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::Manual
                 .size = {BeadDrop::imageSize, BeadDrop::imageSize},
                 .view = nullptr,
                 .picture = bead});
+    addPreviewScenes(scenes, clock);
 }
 
 } // namespace marlet::tools

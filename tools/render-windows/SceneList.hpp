@@ -64,5 +64,7 @@ void addQuickPanelCardScenes(SceneList& scenes);
 void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The quick panel's unfolding outline and its glyphs.
 void addQuickPanelScenes(SceneList& scenes);
+// The launch arrival's openings, flight and arrival from the GPU.
+void addArrivalScenes(SceneList& scenes);
 
 } // namespace marlet::tools

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     tools::addCloudResultScenes(scenes);
     tools::addStatsScenes(scenes);
     tools::addPresenceScenes(scenes, clock);
+    tools::addArrivalScenes(scenes);
     tools::addQuickActionScenes(scenes, clock);
     tools::addQuickPanelScenes(scenes);
     tools::addUpdateScenes(scenes);

@@ -62,6 +62,7 @@ public:
     void hide();
     void setState(DropState state, bool particleOnly, bool cloud);
     void setOnboardingWelcomeActive(bool active);
+    bool onboardingWelcomeActive() const { return onboardingWelcomeActive_; }
     void bringToFront();
     // Orders every visible drop window front again, above a panel just shown.
     void raiseVisibleWindows();

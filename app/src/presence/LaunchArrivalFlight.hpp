@@ -81,6 +81,7 @@ public:
     Clearance preflight(Bounds bounds) const;
 
     Vector position() const { return position_; }
+    Vector target() const { return target_; }
     Vector velocity() const { return velocity_; }
     const Tuning& tuning() const { return tuning_; }
 

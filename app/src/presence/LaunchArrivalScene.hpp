@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presence/LaunchArrivalFlight.hpp"
+#include "presence/MagicMeshBuilder.hpp"
 #include "presence/MagicScene.hpp"
 #include "settings/OrbStyle.hpp"
 
@@ -127,7 +128,27 @@ public:
     const std::vector<Fragment>& shell() const { return shell_; }
     const MagicSeededRandom& random() const { return random_; }
 
+    // The frame's triangles: the opening (fading over the 0.2 s after it), then the waiting, flying
+    // or arrived mote, turned toward the magic camera eye.
+    std::vector<MagicVertex> buildMesh() const;
+    // 1 until the opening's end, then falling to 0 over 0.2 s; held from the arrival on.
+    float openingFade() const;
+    // The 15 points of one of the gate's arcs, `side` -1 or +1, half height `halfHeight`, bulge `bulge`.
+    std::vector<MagicFloat3> gateArc(float side, float halfHeight, float bulge) const;
+
 private:
+    void drawOpening(MagicMeshBuilder& mesh, float fade) const;
+    void drawGalaxy(MagicMeshBuilder& mesh, float fade) const;
+    void drawGlory(MagicMeshBuilder& mesh, float fade) const;
+    void drawGate(MagicMeshBuilder& mesh, float fade) const;
+    void drawSupernova(MagicMeshBuilder& mesh, float fade) const;
+    void drawMote(MagicMeshBuilder& mesh) const;
+    void drawCore(MagicMeshBuilder& mesh, const MagicFloat3& at, float s, float c) const;
+    void drawSparks(MagicMeshBuilder& mesh, float level) const;
+    // A soft disc and a twinkling mote over it, the disc 3.4 times the mote's radius.
+    void drawMoteGlow(MagicMeshBuilder& mesh, bool cool, const MagicFloat3& at, float radius, float level,
+                      float phase) const;
+
     void fillParticles();
     void shed(float dt, const MagicFloat3& at);
     void dropSpentSparks();

@@ -30,4 +30,7 @@ struct MagicSpark {
     bool operator==(const MagicSpark&) const = default;
 };
 
+// Why a magic scene could not be drawn: no GPU, no memory for its pixels, no work done.
+enum class MagicRenderError { unavailable, allocation, command };
+
 } // namespace marlet

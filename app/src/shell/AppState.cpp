@@ -25,6 +25,7 @@
 #include "presence/CursorDictationOrb.hpp"
 #include "presence/DropPresence.hpp"
 #include "presence/LadderPresence.hpp"
+#include "presence/MarletPreviewArtwork.hpp"
 #include "presence/PresenceStyle.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
@@ -77,6 +78,9 @@ AppState::AppState() {
             },
         .removeHoverZones = [] { QuickPanelController::shared().removeHoverZones(); },
     });
+    // The bar icon's preview is the icon in its own colours, never the template the menu bar tints.
+    MarletPreviewArtwork::setBarIconMaker(
+        [] { return std::make_shared<const ui::Bitmap>(BarIcon::make(OrbIconMode::chrome(), 2)); });
     QuickPanelController::shared().rememberFrontApp = [this, alive = std::weak_ptr<int>(alive_)] {
         if (!alive.expired()) {
             rememberFrontAppBeforeMenu();

@@ -190,6 +190,53 @@ TEST_F(GpuTest, ASourceThatFailsOrLacksTheEntryGivesTheCompilersWords) {
     EXPECT_FALSE(device->makeLibrary(testSource));
 }
 
+// Vertices from a buffer; the colour and an offset as bytes at one index each, both stages' own.
+constexpr const char* meshSource = R"(
+#ifdef MARLET_VERTEX
+layout(std430, binding = 0) readonly buffer Corners { vec4 corners[]; };
+layout(std140, binding = 1) uniform Shift { vec4 shift; } shiftU;
+vec4 meshVertex(int vertexIndex) { return corners[vertexIndex] + shiftU.shift; }
+#endif
+#ifdef MARLET_FRAGMENT
+layout(std140, binding = 0) uniform Paint { vec4 colour; } paintU;
+vec4 meshFragment(vec2 pixel) { return paintU.colour; }
+#endif
+)";
+
+TEST_F(GpuTest, AVertexBufferPlacesTrianglesThatStraightColourBlendsOver) {
+    auto library = device->makeLibrary(meshSource);
+    ASSERT_TRUE(library);
+    auto made = device->makeRenderPipeline(**library, "meshVertex", "meshFragment", PixelFormat::bgra8Unorm,
+                                           Blending::straightAlpha);
+    ASSERT_TRUE(made) << made.error().description;
+    // The left half of the target, drawn twice.
+    const float corners[] = {-1, -1, 0, 1, 0, -1, 0, 1, 0, 1, 0, 1, -1, -1, 0, 1, 0, 1, 0, 1, -1, 1, 0, 1};
+    auto buffer = device->makeBuffer(corners, sizeof corners);
+    ASSERT_TRUE(buffer);
+    EXPECT_FALSE(device->makeBuffer(corners, 0));
+    auto target = device->makeTexture(4, 2, PixelFormat::bgra8Unorm);
+    auto commands = queue->makeCommandBuffer();
+    auto& pass = commands->renderPass(target, {0, 0, 0, 0});
+    const float shift[4] = {1, 0, 0, 0};
+    const float colour[4] = {1, 0, 0, 0.5f};
+    pass.setPipeline(*made);
+    pass.setVertexBuffer(buffer, 0);
+    pass.setVertexBytes(shift, sizeof shift, 1);
+    pass.setFragmentBytes(colour, sizeof colour, 0);
+    pass.drawTriangles(6);
+    pass.drawTriangles(6);
+    commands->commit();
+    commands->waitUntilCompleted();
+    ASSERT_FALSE(commands->error());
+    const auto bytes = target->readBytes();
+    // Shifted right by half the target: the left half is clear, the right half red over red.
+    EXPECT_EQ(at(bytes, 4, 0, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+    const auto red = at(bytes, 4, 3, 1);
+    EXPECT_NEAR(red[2], 191, 1) << "0.5 + 0.5 × 0.5, premultiplied";
+    EXPECT_NEAR(red[3], 191, 1);
+    EXPECT_EQ(red[0], 0);
+}
+
 TEST_F(GpuTest, APresentedDrawableBecomesTheLayersContentsAndReportsOnTheMainQueue) {
     auto layer = DrawableLayer::make();
     layer->device = device;

@@ -321,6 +321,27 @@ TEST_F(CaretMarkTest, UnbelievableRectanglesSelectionsAndLostFocusShowNoMark) {
     }
 }
 
+TEST_F(CaretMarkTest, OnlyAFieldFrameOfSomeWidthAndHeightHoldsTheCaretIn) {
+    // The caret after "hello" lies more than 6 points right of a field frame this narrow.
+    const struct {
+        double width;
+        bool shown;
+    } frames[] = {{0, true}, {0.5, false}, {580, true}};
+    auto field = CaretQuirkField::make({.value = "hello"});
+    auto editor = launchEditor("com.example.Editor", "Editor", field);
+    for (const auto& frame : frames) {
+        editor.app->modify([&] {
+            field->setFrame(Rect{{110, 130}, {frame.width, 24}});
+            field->select({5, 0});
+        });
+        mark.show(CaretMark::Phase::listening);
+        clock.advance(0.6);
+        EXPECT_EQ(mark.latest().has_value(), frame.shown) << "a frame " << frame.width << " wide";
+        mark.hide();
+        clock.advance(0.1);
+    }
+}
+
 TEST_F(CaretMarkTest, LiveTypingWritesMakeTheCaretBeReadFast) {
     auto editor = editorWithText();
     mark.noteWrite(); // before any session: nothing to note

@@ -97,6 +97,59 @@ TEST(LaunchArrivalSceneTest, TheMoteLeavesABoundedTraceAndSparksWhileItFlies) {
     EXPECT_TRUE(scene.sparks().empty()) << "every spark outlives its life by then";
 }
 
+// The seed gives the same scene at every launch: these are its values.
+TEST(LaunchArrivalSceneTest, TheSeedGivesTheSameGrainsFragmentsAndSparksAtEveryLaunch) {
+    auto scene = supernovaScene(false);
+    const auto& grain = scene.grains()[1];
+    EXPECT_FLOAT_EQ(grain.eccentricity, 0.227349758f);
+    EXPECT_FLOAT_EQ(grain.periapsis, 0.82197392f);
+    EXPECT_FLOAT_EQ(grain.radius, 1.03764653f);
+    EXPECT_FALSE(grain.cool);
+    EXPECT_FLOAT_EQ(grain.phase, 1.36160433f);
+    EXPECT_FLOAT_EQ(grain.periodScale, 0.994154036f);
+    const auto& fragment = scene.shell()[1];
+    EXPECT_FLOAT_EQ(fragment.eccentricity, 0.990005136f);
+    EXPECT_FLOAT_EQ(fragment.periapsis, 3.23942685f);
+    EXPECT_FLOAT_EQ(fragment.reach, 0.89923656f);
+    EXPECT_FLOAT_EQ(fragment.radius, 0.908369422f);
+    EXPECT_FALSE(fragment.cool);
+    EXPECT_FLOAT_EQ(fragment.phase, 0.0978340209f);
+    EXPECT_FLOAT_EQ(fragment.periodScale, 0.998413324f);
+
+    scene.advance(0.78f + 0.5f);
+    EXPECT_EQ(scene.sparks().size(), 109u);
+    EXPECT_EQ(scene.trace().size(), 21u);
+    const auto& spark = scene.sparks()[0];
+    EXPECT_NEAR(spark.origin[0], 713.453491f, 1e-3f);
+    EXPECT_NEAR(spark.origin[1], 449.126434f, 1e-3f);
+    EXPECT_NEAR(spark.velocity[0], -18.3053474f, 1e-4f);
+    EXPECT_NEAR(spark.velocity[1], 31.7706051f, 1e-4f);
+    EXPECT_NEAR(spark.born, 0.783333242f, 1e-6f);
+    EXPECT_FLOAT_EQ(spark.life, 0.506556392f);
+    EXPECT_FLOAT_EQ(spark.radius, 0.824989974f);
+    EXPECT_TRUE(spark.cool);
+    EXPECT_FLOAT_EQ(spark.phase, 2.29947257f);
+}
+
+TEST(LaunchArrivalSceneTest, ASlowMoteLeavesATraceEntryOnceItIsOnePointFourUnitsOn) {
+    // A gentle push and no pull: 0.28 units a step.
+    LaunchArrivalFlight::Tuning slow = LaunchArrivalFlight::arc;
+    slow.impulse = 0.03f;
+    slow.pull = 0;
+    slow.drag = 0;
+    LaunchArrivalScene scene(false, LaunchArrivalPalette::light, LaunchArrivalOpening::galaxy, slow, 900, 900,
+                             {850, 850}, 1);
+    scene.advance(0.62f + 0.3f);
+    ASSERT_GE(scene.trace().size(), 3u);
+    for (std::size_t i = 1; i < scene.trace().size(); ++i) {
+        const auto& a = scene.trace()[i - 1].position;
+        const auto& b = scene.trace()[i].position;
+        const float gap = std::hypot(a[0] - b[0], a[1] - b[1]);
+        EXPECT_GT(gap, 1.4f) << i;
+        EXPECT_LT(gap, 1.69f) << i << ": more than one step past the spacing";
+    }
+}
+
 TEST(LaunchArrivalSceneTest, ReducedMotionDrawsNoParticlesAndLeavesTheGeneratorUntouched) {
     const auto scene = supernovaScene(true);
     EXPECT_TRUE(scene.grains().empty());

@@ -1,6 +1,7 @@
 #include "presence/LaunchArrival.hpp"
 
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/ui/DisplayLink.hpp"
 #include "presence/LadderPresence.hpp"
@@ -19,6 +20,16 @@ using platform::Screen;
 
 class LaunchArrivalTest : public testing::AppTest {
 protected:
+    // The bar icon's arrival, drawn on the software GPU.
+    void SetUp() override {
+        useSoftwareGpu();
+        (void)platform::Defaults::standard().set(PresenceStyles::key, std::string("barIcon"));
+    }
+    // The renderer is built in the background before the window shows.
+    void start(LaunchArrival& arrival) {
+        arrival.start();
+        clock.runUntilIdle();
+    }
     static double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
     Point statusItemMiddle() const {
         const Rect frame = desktop.statusBar().items().front()->buttonFrame();
@@ -31,7 +42,7 @@ protected:
 TEST_F(LaunchArrivalTest, TheMoteWaitsOutTheOpeningThenFliesOntoTheStatusItemAndTheFramesStop) {
     addStatusItem();
     LaunchArrival arrival;
-    arrival.start();
+    start(arrival);
     ASSERT_TRUE(arrival.isShowing());
     const Point middle{1512 / 2.0, 982 / 2.0};
     EXPECT_LT(distance(*arrival.motePosition(), middle), 0.01);
@@ -58,9 +69,12 @@ TEST_F(LaunchArrivalTest, TheMoteWaitsOutTheOpeningThenFliesOntoTheStatusItemAnd
     clock.advance(1);
     EXPECT_EQ(platform::ui::DisplayLink::current().frames(), frames) << "no frames asked for any more";
 
-    arrival.start();
+    start(arrival);
     EXPECT_FALSE(arrival.isShowing()) << "once per process";
-    EXPECT_TRUE(arrivalLines().empty());
+    ASSERT_EQ(arrivalLines().size(), 1u);
+    EXPECT_TRUE(arrivalLines()[0].starts_with(
+        "launch arrival: barIcon/light -> (1338, 970) on Built-in Retina Display 1512x982@2x, shader "))
+        << arrivalLines()[0];
 }
 
 TEST_F(LaunchArrivalTest, AScreenChangeOrSleepEndsTheArrivalWithoutAHandOver) {
@@ -71,7 +85,7 @@ TEST_F(LaunchArrivalTest, AScreenChangeOrSleepEndsTheArrivalWithoutAHandOver) {
     };
     for (const auto& interrupt : interruptions) {
         LaunchArrival arrival;
-        arrival.start();
+        start(arrival);
         clock.advance(0.5);
         interrupt();
         clock.runUntilIdle();
@@ -93,7 +107,7 @@ TEST_F(LaunchArrivalTest, TheArrivalFliesOnTheScreenUnderThePointer) {
 
     desktop.inputEvents().moveMouse(desktop.screens().flipped({-1000, 500}));
     LaunchArrival arrival;
-    arrival.start();
+    start(arrival);
     EXPECT_FALSE(arrival.isShowing());
     EXPECT_EQ(arrivalLines(),
               std::vector<std::string>{"launch arrival: barIcon stands at (1338, 970), which is "
@@ -101,7 +115,7 @@ TEST_F(LaunchArrivalTest, TheArrivalFliesOnTheScreenUnderThePointer) {
 
     desktop.inputEvents().moveMouse(desktop.screens().flipped({700, 500}));
     LaunchArrival again;
-    again.start();
+    start(again);
     ASSERT_TRUE(again.isShowing());
     EXPECT_LT(distance(*again.motePosition(), {756, 491}), 0.01);
 }
@@ -109,7 +123,7 @@ TEST_F(LaunchArrivalTest, TheArrivalFliesOnTheScreenUnderThePointer) {
 TEST_F(LaunchArrivalTest, NothingFliesWithoutAScreenAnAnchorOrAFreeScreen) {
     {
         LaunchArrival arrival;
-        arrival.start();
+        start(arrival);
         EXPECT_FALSE(arrival.isShowing());
     }
     addStatusItem();
@@ -121,13 +135,13 @@ TEST_F(LaunchArrivalTest, NothingFliesWithoutAScreenAnAnchorOrAFreeScreen) {
     clock.runUntilIdle();
     {
         LaunchArrival arrival;
-        arrival.start();
+        start(arrival);
         EXPECT_FALSE(arrival.isShowing());
     }
     desktop.screens().setScreens({});
     {
         LaunchArrival arrival;
-        arrival.start();
+        start(arrival);
         EXPECT_FALSE(arrival.isShowing());
     }
     EXPECT_EQ(arrivalLines(),
