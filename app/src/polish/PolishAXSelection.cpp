@@ -237,7 +237,9 @@ bool runKeyPlan(LayoutSwitcher& switcher, const PolishSelect::KeyPlan& plan, std
     int waited = 0;
     for (; waited < planChecks; ++waited) {
         selected = AXText::selectedRange(element);
-        if (selected ? selected->length == expectedLength : expectedLength == 0) {
+        // A selection of the right length left from before the presses is not theirs yet.
+        if (selected ? selected->length == expectedLength && selectedText16(element) == expected
+                     : expectedLength == 0) {
             break;
         }
         platform::passScriptedTime(planCheckPause);
