@@ -93,7 +93,13 @@ AXResult<AXValue> TextField::read(std::string_view name) {
         if (caretHiddenWhileUnfocused_ && !hasApplicationFocus()) {
             return std::unexpected(AXError::noValue);
         }
-        return AXValue(selection());
+        if (staleReadsLeft_ > 0) {
+            --staleReadsLeft_;
+            return AXValue(staleRange_);
+        }
+        AXRange range = selection();
+        range.location = std::clamp<std::int64_t>(range.location + rangeReadSkew_, 0, length() - range.length);
+        return AXValue(range);
     }
     if (name == "AXSelectedText") {
         return secure_ ? AXResult<AXValue>(std::unexpected(AXError::noValue)) : AXValue(selectedText());
@@ -147,6 +153,8 @@ AXError TextField::write(std::string_view name, const AXValue& value) {
     } else if (name == "AXSelectedText") {
         replaceSelectedText(*text);
     } else {
+        staleRange_ = selection();
+        staleReadsLeft_ = staleRangeReads_;
         select(*range);
     }
     return AXError::success;

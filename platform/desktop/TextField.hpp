@@ -51,6 +51,12 @@ public:
     // Each read of its character count answers `step` more than the one before, as a field the
     // application is still filling does.
     void setCountDrift(std::int64_t step) { countDrift_ = step; }
+    // After each selected-range write, its next `reads` reads of the range answer the range before it,
+    // as an application that updates the attribute late does.
+    void setStaleRangeReads(int reads) { staleRangeReads_ = reads; }
+    // Its selected range reads `units` off the real one (clamped to the text), as a tree whose caret
+    // lags the application's does.
+    void setRangeReadSkew(std::int64_t units) { rangeReadSkew_ = units; }
 
     // Editing, as the person does it through the keyboard, is the editable text's; Return types a line
     // break in a text area and is the default action of a single-line field.
@@ -77,6 +83,10 @@ private:
     std::optional<std::int64_t> valueLimit_;
     std::int64_t countDrift_ = 0;
     std::int64_t countReads_ = 0;
+    int staleRangeReads_ = 0;
+    int staleReadsLeft_ = 0;
+    AXRange staleRange_{};
+    std::int64_t rangeReadSkew_ = 0;
     int returnCount_ = 0;
 };
 

@@ -7,10 +7,4 @@ bool polishViaAX(LayoutSwitcher&, bool) {
     return false;
 }
 
-// Least body: the paragraph is not selected through accessibility yet, so only a selection the
-// person made is polished.
-ParagraphSelect polishSelectParagraphViaAX(LayoutSwitcher&) {
-    return ParagraphSelect::noField;
-}
-
 } // namespace marlet::PolishAX

@@ -207,12 +207,13 @@ TEST_F(PolishGesturesTest, ASecureFieldIsNeverPolished) {
     EXPECT_FALSE(switcher.isCorrecting);
 }
 
-TEST_F(PolishGesturesTest, WithoutASelectionTheParagraphIsNotYetSelectedForTheClipboard) {
-    editor->modify([&] { field->setValue("что-то написано"); });
+TEST_F(PolishGesturesTest, WithoutASelectionTheParagraphAtTheCaretIsSelectedAndPasted) {
+    editor->modify([&] { field->setValue("первая строка\nчто-то написано"); field->select({20, 0}); });
     tapPolishKey();
     clock.advance(1.0);
-    EXPECT_THAT(polishLines(), Contains("layout/selection: refused without clipboard probe: polish paragraph "
-                                        "selection is unreadable (app=TextEdit)"));
+    EXPECT_THAT(sentTexts(), ElementsAre("что-то написано"));
+    EXPECT_EQ(field->value(), "первая строка\nчто-то, написано") << "only the caret's paragraph was selected";
+    sent.clear();
     editor->modify([&] { field->setValue("первая\n\nтретья"); field->select({7, 0}); });
     markLog();
     tapPolishKey();
