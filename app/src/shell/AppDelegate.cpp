@@ -41,6 +41,7 @@
 #include "layout/LayoutReadiness.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/OwnFieldLayout.hpp"
+#include "meetings/MeetingNotes.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "meetings/voices/VoiceSplitter.hpp"
 #include "models/Downloader.hpp"
@@ -135,6 +136,7 @@ void AppDelegate::finishLaunching() {
     platform::ui::WindowCaptureDrawer::install();
     MicrophoneGrantInjection::noteProcessArguments(arguments_);
     ManualInputReleaseGateInjection::noteProcessArguments(arguments_);
+    MeetingNotes::noteProcessArguments(arguments_);
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
     bool skipsLock = ServiceModes::skipsLock(arguments_);
     bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);
