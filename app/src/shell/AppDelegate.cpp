@@ -42,6 +42,7 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/OwnFieldLayout.hpp"
 #include "meetings/MeetingNotes.hpp"
+#include "meetings/notes/MeetingNotesOffer.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "meetings/voices/VoiceSplitter.hpp"
 #include "models/Downloader.hpp"
@@ -213,6 +214,9 @@ void AppDelegate::finishLaunching() {
     Health::start(healthEffects());
     MainStallWatch::start();
     AppState::shared().buildStatusMenu(isSmoke);
+    MeetingNotesOffer::statusIndicators() = {[] { AppState::shared().showRecognizing(false); },
+                                             [] { AppState::shared().showIdle(); },
+                                             [] { AppState::shared().showSucceeded(false); }};
     if (isSmoke) {
         AppState::shared().installStatusItem();
     } else {
