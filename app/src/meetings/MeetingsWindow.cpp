@@ -11,4 +11,7 @@ MeetingsWindow& MeetingsWindow::shared() {
 // Least body: the meetings window is not built yet.
 void MeetingsWindow::show() {}
 
+// Least body: the meetings window is not built yet, so there is no meeting to open it on.
+void MeetingsWindow::show(const MeetingStore::Folder&, std::optional<MeetingNotes::Kind>) {}
+
 } // namespace marlet
