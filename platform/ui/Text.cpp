@@ -81,6 +81,10 @@ private:
             if (run.color) {
                 s.color = environment.resolve(*run.color);
             }
+            if (run.background) {
+                s.background = environment.resolve(*run.background);
+            }
+            s.underline = run.link.has_value();
             styled.push_back(std::move(s));
         }
         auto made = TextLayout::shared(styled, environment.textStyle(), proposal.width, proposal.height);

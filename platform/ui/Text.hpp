@@ -7,12 +7,15 @@
 
 namespace marlet::platform::ui {
 
-// A run of a text with its own font, weight or colour; the rest follows the environment.
+// A run of a text with its own font, weight, colour or background; the rest follows the environment.
+// A run with a link is underlined and names where it leads.
 struct TextRun {
     std::string text;
     std::optional<Font> font{};
     std::optional<FontWeight> weight{};
     std::optional<Color> color{};
+    std::optional<Color> background{};
+    std::optional<std::string> link{};
     bool operator==(const TextRun&) const = default;
 };
 

@@ -66,6 +66,16 @@ PangoAttrList* attributes(const std::vector<StyledRun>& runs, const TextStyle& s
                    at, end);
             insert(list, pango_attr_foreground_alpha_new(channel(run.color->a)), at, end);
         }
+        if (run.background) {
+            insert(list,
+                   pango_attr_background_new(channel(run.background->r), channel(run.background->g),
+                                             channel(run.background->b)),
+                   at, end);
+            insert(list, pango_attr_background_alpha_new(channel(run.background->a)), at, end);
+        }
+        if (run.underline) {
+            insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), at, end);
+        }
         at = end;
     }
     if (style.tracking != 0) {
@@ -111,6 +121,9 @@ std::string cacheKey(const std::vector<StyledRun>& runs, const TextStyle& style,
         key += '\x1f';
         key += run.font ? run.font->describe() : std::string();
         key += run.color ? run.color->hex() : std::string();
+        key += '\x1f';
+        key += run.background ? run.background->hex() : std::string();
+        key += run.underline ? "u" : "";
         key += '\x1e';
     }
     key += style.font.describe() + "|";

@@ -34,6 +34,8 @@ struct StyledRun {
     std::string text;
     std::optional<Font> font{};
     std::optional<Rgba> color{};
+    std::optional<Rgba> background{};
+    bool underline = false;
     bool operator==(const StyledRun&) const = default;
 };
 

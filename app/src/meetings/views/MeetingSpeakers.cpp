@@ -1,6 +1,7 @@
 #include "meetings/views/MeetingSpeakers.hpp"
 
 #include "design/SpeakerPalette.hpp"
+#include "meetings/views/MeetingMarkdown.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
@@ -9,18 +10,6 @@
 
 namespace marlet::MeetingSpeakers {
 namespace {
-
-// Spaces and tabs at both ends.
-std::string trimmedName(std::string_view text) {
-    const auto points = platform::Text::codePoints(text);
-    auto isBlank = [](char32_t c) {
-        return c == U'\t' ||
-               (platform::Text::generalCategory(c) == platform::GeneralCategory::separator && !platform::Text::isLineBreak(c));
-    };
-    auto first = std::ranges::find_if_not(points, isBlank);
-    auto last = std::find_if_not(points.rbegin(), points.rend(), isBlank).base();
-    return first < last ? platform::Text::toUtf8(std::u32string(first, last)) : std::string();
-}
 
 bool contains(const std::vector<std::string>& labels, const std::string& label) {
     return std::ranges::find(labels, label) != labels.end();
@@ -52,7 +41,7 @@ Roster makeRoster(const MeetingStore::Meta* meta, const std::string& me, const s
     }
     std::ranges::sort(voices);
     if (voices.size() <= 1) {
-        const std::string other = meta && meta->otherName ? trimmedName(*meta->otherName) : std::string();
+        const std::string other = meta && meta->otherName ? MeetingMarkdown::trimmedLine(*meta->otherName) : std::string();
         for (const auto& label : speakers) {
             if (roster.known.contains(label)) {
                 continue;
