@@ -85,6 +85,7 @@ private:
                 s.background = environment.resolve(*run.background);
             }
             s.underline = run.link.has_value();
+            s.image = run.image;
             styled.push_back(std::move(s));
         }
         auto made = TextLayout::shared(styled, environment.textStyle(), proposal.width, proposal.height);
@@ -99,6 +100,12 @@ private:
 };
 
 } // namespace
+
+TextRun TextRun::inlineImage(std::shared_ptr<const InlineImage> image) {
+    TextRun run{std::string(objectReplacement)};
+    run.image = std::move(image);
+    return run;
+}
 
 Text::Text(std::string text) : Text(std::vector<TextRun>{TextRun{std::move(text)}}) {}
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/ui/TextStyle.hpp"
 #include "platform/ui/View.hpp"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -16,7 +19,11 @@ struct TextRun {
     std::optional<Color> color{};
     std::optional<Color> background{};
     std::optional<std::string> link{};
+    std::shared_ptr<const InlineImage> image{};
     bool operator==(const TextRun&) const = default;
+
+    // A run of one image in place of text.
+    static TextRun inlineImage(std::shared_ptr<const InlineImage> image);
 };
 
 // A text set in the environment's style (font, foreground, line limit, truncation, alignment, line
