@@ -16,7 +16,7 @@ namespace marlet {
 namespace {
 
 namespace ui = platform::ui;
-using Kind = MeetingNotes::Kind;
+using NotesKind = MeetingNotes::Kind;
 
 } // namespace
 
@@ -28,7 +28,7 @@ ui::View MeetingChoiceView::body(ui::Context& context) const {
         return ModelPanelPlacement::button(water, primary, std::string(symbol), title, std::move(action), identifier)
             .disabled(busy);
     };
-    auto asking = [this](std::optional<Kind> kind) { return [act = act, kind] { act(kind); }; };
+    auto asking = [this](std::optional<NotesKind> kind) { return [act = act, kind] { act(kind); }; };
     std::vector<ui::View> actions;
     // While the model downloads there is nothing to do but wait.
     const bool modelBusy = st->modelBusy.get();
@@ -43,9 +43,9 @@ ui::View MeetingChoiceView::body(ui::Context& context) const {
                                      ? Localization::string("meeting.panel.transcribe", "Расшифровать")
                                      : Localization::string("meeting.result.transcript", "Расшифровка"),
                                  asking(std::nullopt), "meeting-choice-transcript"));
-        actions.push_back(button(false, "list.bullet.rectangle", MeetingNotes::title(Kind::notes),
-                                 asking(Kind::notes), "meeting-choice-notes"));
-        actions.push_back(button(false, "text.quote", MeetingNotes::title(Kind::summary), asking(Kind::summary),
+        actions.push_back(button(false, "list.bullet.rectangle", MeetingNotes::title(NotesKind::notes),
+                                 asking(NotesKind::notes), "meeting-choice-notes"));
+        actions.push_back(button(false, "text.quote", MeetingNotes::title(NotesKind::summary), asking(NotesKind::summary),
                                  "meeting-choice-summary"));
     }
     std::vector<ui::View> hintRow;

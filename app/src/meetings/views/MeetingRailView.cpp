@@ -15,7 +15,7 @@ namespace marlet {
 namespace {
 
 namespace ui = platform::ui;
-using Kind = MeetingSpeakers::Kind;
+using SpeakerKind = MeetingSpeakers::Kind;
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
@@ -57,7 +57,7 @@ ui::View MeetingRailView::body(ui::Context& context) const {
         const auto identity = roster.identity(group.speaker);
         const auto colour = MeetingSpeakers::color(identity.kind, w);
         std::vector<ui::View> header;
-        if (identity.kind == Kind::unvoiced()) {
+        if (identity.kind == SpeakerKind::unvoiced()) {
             header.push_back(ui::Text(identity.name).font(F::system12().weighted(ui::FontWeight::medium)).foreground(w.ink3()));
             if (!unvoicedNote.empty()) {
                 header.push_back(ui::Text(unvoicedNote).font(F::system11()).foreground(w.ink2()));
@@ -89,7 +89,7 @@ ui::View MeetingRailView::body(ui::Context& context) const {
                                 .frame({.maxWidth = infinity, .alignment = ui::Alignment::leading()})}));
         }
         auto bar = ui::Shape::roundedRectangle(1, ui::CornerStyle::continuous)
-                       .fill(identity.kind == Kind::unvoiced() ? w.wash() : colour)
+                       .fill(identity.kind == SpeakerKind::unvoiced() ? w.wash() : colour)
                        .frame(2, std::nullopt)
                        .padding({2, 0, 2, 0})
                        .offset(45, 0);

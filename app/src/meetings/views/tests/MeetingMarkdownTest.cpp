@@ -12,24 +12,24 @@ namespace {
 
 namespace ui = platform::ui;
 using Block = MeetingMarkdown::Block;
-using Kind = MeetingMarkdown::Block::Kind;
+using BlockKind = MeetingMarkdown::Block::Kind;
 using ::testing::HasSubstr;
 
 TEST(MeetingMarkdownParse, EachLineIsOneBlockByItsFirstCharacters) {
     const std::vector<std::pair<std::string, std::vector<Block>>> cases{
         {"\n\n  \n", {}},
         {"###", {}},
-        {"# # Итоги", {{Kind::heading, "Итоги"}}},
-        {"#Итоги", {{Kind::heading, "Итоги"}}},
-        {"- ", {{Kind::text, "-"}}},
-        {"> ", {{Kind::text, ">"}}},
-        {"> цитата", {{Kind::quote, "цитата"}}},
-        {"- пункт\n  дальше\n\tотдельно", {{Kind::bullet, "пункт\nдальше"}, {Kind::text, "отдельно"}}},
-        {"текст\n  не продолжение", {{Kind::text, "текст"}, {Kind::text, "не продолжение"}}},
-        {"- один\n  - два", {{Kind::bullet, "один"}, {Kind::bullet, "два"}}},
-        {"__", {{Kind::text, "__"}}},
-        {"_я_", {{Kind::meta, "я"}}},
-        {"\u00A0_Zoom · 45 мин_ ", {{Kind::meta, "Zoom · 45 мин"}}},
+        {"# # Итоги", {{BlockKind::heading, "Итоги"}}},
+        {"#Итоги", {{BlockKind::heading, "Итоги"}}},
+        {"- ", {{BlockKind::text, "-"}}},
+        {"> ", {{BlockKind::text, ">"}}},
+        {"> цитата", {{BlockKind::quote, "цитата"}}},
+        {"- пункт\n  дальше\n\tотдельно", {{BlockKind::bullet, "пункт\nдальше"}, {BlockKind::text, "отдельно"}}},
+        {"текст\n  не продолжение", {{BlockKind::text, "текст"}, {BlockKind::text, "не продолжение"}}},
+        {"- один\n  - два", {{BlockKind::bullet, "один"}, {BlockKind::bullet, "два"}}},
+        {"__", {{BlockKind::text, "__"}}},
+        {"_я_", {{BlockKind::meta, "я"}}},
+        {"\u00A0_Zoom · 45 мин_ ", {{BlockKind::meta, "Zoom · 45 мин"}}},
     };
     for (const auto& [text, blocks] : cases) {
         EXPECT_EQ(MeetingMarkdown::parse(text), blocks) << text;

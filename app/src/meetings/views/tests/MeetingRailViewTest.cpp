@@ -16,7 +16,7 @@ namespace ui = platform::ui;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string transcript = "> Запись: 45 мин\n"
+const std::string railTranscript = "> Запись: 45 мин\n"
                                "> Голоса разделены (00:10)\n"
                                "**00:01 Я:** Начнём с бюджета на следующий квартал\n"
                                "**00:04 Собеседник 1:** Ага\n"
@@ -37,7 +37,7 @@ protected:
     }
     std::shared_ptr<ui::HostingWindow> rail(bool dark, bool foldShort, std::string unvoicedNote = "голос не опознан") {
         const auto record = meta();
-        const auto document = MeetingTranscript::parse(transcript);
+        const auto document = MeetingTranscript::parse(railTranscript);
         auto roster = MeetingSpeakers::makeRoster(&record, "Я", "Собеседник",
                                                   {"Я", "Собеседник 1", "Собеседник 2", "Собеседник"}, {}, {});
         auto window = ui::HostingWindow::make(
@@ -54,7 +54,7 @@ protected:
 TEST_F(MeetingRailViewTest, TheNotesFoldOutAndTheGroupsCarryNamesBarsAndStamps) {
     auto window = rail(false, false);
     std::string dump = window->dump();
-    ASSERT_FALSE(MeetingTranscript::parse(transcript).turns.empty());
+    ASSERT_FALSE(MeetingTranscript::parse(railTranscript).turns.empty());
     EXPECT_THAT(dump, HasSubstr("chevron.forward"));
     EXPECT_THAT(dump, Not(HasSubstr("Запись: 45 мин")));
     click(*window, "meeting-rail-notes");
