@@ -117,5 +117,24 @@ TEST_F(MeetingMarkdownTest, TheViewStacksHeadingsBulletsQuotesAndMeta) {
     EXPECT_TRUE(window->writePng((home() / "meeting-notes.png").string(), 2));
 }
 
+TEST_F(MeetingMarkdownTest, AClickOpensAWebLinkButNeverAFileOne) {
+    auto window = ui::HostingWindow::make(
+        {.frame = {{0, 0}, {420, 100}}},
+        ui::View(MeetingMarkdownView{"[сайт](https://example.com) и [файл](file:///etc/passwd)", water, {}}),
+        {.acceptsFirstMouse = true});
+    window->window().orderFrontRegardless();
+    window->layoutIfNeeded();
+    const auto frame = node(*window, "сайт и файл").frame();
+    auto clickAt = [&](double x) {
+        desktop.inputEvents().click(window->screenPoint({x, frame.origin.y + frame.size.height / 2}),
+                                    platform::MouseButton::left, 1);
+        clock.runUntilIdle();
+    };
+    clickAt(frame.maxX() - 4);
+    EXPECT_TRUE(desktop.workspace().openedURLs().empty()) << "a file link is text";
+    clickAt(frame.minX() + 4);
+    EXPECT_EQ(desktop.workspace().openedURLs(), std::vector<std::string>{"https://example.com"});
+}
+
 } // namespace
 } // namespace marlet
