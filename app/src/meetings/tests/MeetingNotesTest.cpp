@@ -185,6 +185,8 @@ TEST_F(MeetingNotesTest, TheContextCarriesTheRecordWithinItsLimits) {
                                     {"microphone_only", true},
                                     {"echo_ratio", 1.0}}));
 
+    MeetingStore::updateMeta(made, [&](MeetingStore::Meta& meta) { meta.seconds = 0.6; });
+    EXPECT_EQ(MeetingNotes::readDraft(made, MeetingNotes::Kind::notes)->context["duration_seconds"], 1);
     MeetingStore::updateMeta(made, [&](MeetingStore::Meta& meta) {
         meta.seconds = 0;
         meta.echoShare = -0.2;

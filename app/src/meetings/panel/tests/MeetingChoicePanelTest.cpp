@@ -241,6 +241,10 @@ TEST_F(MeetingChoicePanelTest, AMissingModelIsOfferedAndItsDownloadTakesOverFrom
     EXPECT_FALSE(panel.window());
     installer.cancel();
     stream->finish();
+    clock.runUntilIdle();
+    panel.show(meeting);
+    EXPECT_FALSE(panel.state.modelBusy.get()) << "a stopped download is no longer waited for";
+    EXPECT_TRUE(panel.state.modelMissing.get());
 }
 
 TEST_F(MeetingChoicePanelTest, TheActionsRowFollowsTheStateAndTheCardMirrorsRightToLeft) {

@@ -113,6 +113,9 @@ TEST_F(MeetingMarkdownTest, TheViewStacksHeadingsBulletsQuotesAndMeta) {
     EXPECT_THAT(dump, HasSubstr("\"Zoom · 45 мин\""));
     EXPECT_THAT(dump, HasSubstr("\"•\""));
     EXPECT_EQ(node(*window, "ИТОГИ").frame().minY(), 0) << "the first heading has no space above";
+    EXPECT_EQ(node(*window, "Решили всё (03:10)").frame().minX(), node(*window, "•").frame().maxX() + 8);
+    EXPECT_EQ(node(*window, "ссылка").frame().minX(), 10) << "a quote is inset beside its bar";
+    EXPECT_EQ(node(*window, "ссылка").frame().minY(), node(*window, "Решили всё (03:10)").frame().maxY() + 9);
     EXPECT_GE(node(*window, "ДАЛЬШЕ").frame().minY() - node(*window, "ссылка").frame().maxY(), 8 + 20);
     EXPECT_TRUE(window->writePng((home() / "meeting-notes.png").string(), 2));
 }
