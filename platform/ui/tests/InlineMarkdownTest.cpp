@@ -21,6 +21,7 @@ TEST(InlineMarkdownTest, MarksOpenOnlyWhereTheyCloseAndWhiteSpaceStaysAsWritten)
         {"__**both**__", {marked("both", false, true)}},
         {"**_both_**", {marked("both", true, true)}},
         {"snake_case_name", {plain("snake_case_name")}},
+        {"a_b_ c", {plain("a_b_ c")}},
         {"2 * 3 * 4", {plain("2 * 3 * 4")}},
         {"**open", {plain("**open")}},
         {"`a *b*`", {marked("a *b*", false, false, true)}},

@@ -91,6 +91,7 @@ ui::View MeetingRailView::body(ui::Context& context) const {
         auto bar = ui::Shape::roundedRectangle(1, ui::CornerStyle::continuous)
                        .fill(identity.kind == SpeakerKind::unvoiced() ? w.wash() : colour)
                        .frame(2, std::nullopt)
+                       .accessibilityIdentifier("meeting-rail-bar")
                        .padding({2, 0, 2, 0})
                        .offset(45, 0);
         rows.push_back(

@@ -70,6 +70,12 @@ TEST_F(MeetingRailViewTest, TheNotesFoldOutAndTheGroupsCarryNamesBarsAndStamps) 
     EXPECT_THAT(dump, HasSubstr("\"Сделано на этом Mac\"")) << "the tail as markdown";
     EXPECT_EQ(node(*window, "00:01").frame().maxX(), MeetingRailView::stampWidth) << "stamps end at their column";
     EXPECT_EQ(node(*window, "Начнём с бюджета на следующий квартал").frame().minX(), MeetingRailView::gutter);
+    const auto bar = node(*window, "meeting-rail-bar").frame();
+    const auto group = node(*window, "meeting-rail-group").frame();
+    EXPECT_EQ(bar.size.width, 2);
+    EXPECT_EQ(bar.minX(), 45) << "in the gap between the stamps and the text";
+    EXPECT_EQ(bar.minY(), group.minY() + 2);
+    EXPECT_EQ(bar.maxY(), group.maxY() - 12 - 2) << "inset 2 at both ends, above the group's 12 below";
     EXPECT_TRUE(window->writePng((home() / "meeting-rail-light.png").string(), 2));
 
     auto quiet = rail(true, false, "");
@@ -110,6 +116,7 @@ TEST_F(MeetingRailViewTest, ChipsAreCachedPerSpeakerReplyAndAppearance) {
     EXPECT_EQ(MeetingChatterChip::shortName("Анна Петрова"), "Анна");
     EXPECT_EQ(MeetingChatterChip::shortName("Собеседник 2"), "Собеседник 2");
     EXPECT_EQ(MeetingChatterChip::shortName("Анна"), "Анна");
+    EXPECT_EQ(MeetingChatterChip::shortName("Анна "), "Анна ") << "one word keeps the name as it is";
     EXPECT_EQ(MeetingChatterChip::shortName("Голос 0"), "Голос") << "0 is no voice number";
 }
 
