@@ -127,7 +127,7 @@ void PointerTracker::mouseUp(const MouseEvent& event) {
     if (!target->frame().contains(event.location)) {
         return;
     }
-    auto action = target->spec().action(*target);
+    auto action = target->spec().actionAt(*target, event.location);
     if (!action && target->environment().isEnabled) {
         action = target->attributes().onTap;
     }

@@ -1,11 +1,13 @@
 #include "platform/ui/Text.hpp"
 
+#include "platform/desktop/Desktop.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/FontMetrics.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/TextLayout.hpp"
 
+#include <algorithm>
 #include <memory>
 
 namespace marlet::platform::ui {
@@ -39,6 +41,30 @@ public:
                         node.frame());
     }
     bool isHittable(const Node&) const override { return true; }
+    // A text with links acts: a click on a link opens it, a click elsewhere does nothing.
+    std::function<void()> action(const Node&) const override {
+        const bool linked = std::ranges::any_of(runs_, [](const TextRun& run) { return run.link.has_value(); });
+        return linked ? std::function<void()>([] {}) : nullptr;
+    }
+    std::function<void()> actionAt(const Node& node, Point point) const override {
+        if (!action(node)) {
+            return nullptr;
+        }
+        const TextLayout& shown = layout(const_cast<Node&>(node), node.proposal());
+        const Point origin = node.frame().origin;
+        const std::size_t offset = shown.offsetAt({point.x - origin.x, point.y - origin.y});
+        std::size_t at = 0;
+        for (const auto& run : runs_) {
+            if (offset >= at && offset < at + run.text.size()) {
+                if (!run.link) {
+                    return [] {};
+                }
+                return [link = *run.link] { (void)Desktop::current().workspace().openURL(link); };
+            }
+            at += run.text.size();
+        }
+        return [] {};
+    }
     std::string textContent(const Node&) const override {
         std::string all;
         for (const auto& run : runs_) {
@@ -81,6 +107,11 @@ private:
             if (run.color) {
                 s.color = environment.resolve(*run.color);
             }
+            if (run.background) {
+                s.background = environment.resolve(*run.background);
+            }
+            s.underline = run.link.has_value();
+            s.image = run.image;
             styled.push_back(std::move(s));
         }
         auto made = TextLayout::shared(styled, environment.textStyle(), proposal.width, proposal.height);
@@ -95,6 +126,12 @@ private:
 };
 
 } // namespace
+
+TextRun TextRun::inlineImage(std::shared_ptr<const InlineImage> image) {
+    TextRun run{std::string(objectReplacement)};
+    run.image = std::move(image);
+    return run;
+}
 
 Text::Text(std::string text) : Text(std::vector<TextRun>{TextRun{std::move(text)}}) {}
 

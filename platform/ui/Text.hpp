@@ -1,19 +1,29 @@
 #pragma once
 
+#include "platform/ui/TextStyle.hpp"
 #include "platform/ui/View.hpp"
+
+#include <memory>
 
 #include <string>
 #include <vector>
 
 namespace marlet::platform::ui {
 
-// A run of a text with its own font, weight or colour; the rest follows the environment.
+// A run of a text with its own font, weight, colour or background; the rest follows the environment.
+// A run with a link is underlined and names where it leads.
 struct TextRun {
     std::string text;
     std::optional<Font> font{};
     std::optional<FontWeight> weight{};
     std::optional<Color> color{};
+    std::optional<Color> background{};
+    std::optional<std::string> link{};
+    std::shared_ptr<const InlineImage> image{};
     bool operator==(const TextRun&) const = default;
+
+    // A run of one image in place of text.
+    static TextRun inlineImage(std::shared_ptr<const InlineImage> image);
 };
 
 // A text set in the environment's style (font, foreground, line limit, truncation, alignment, line

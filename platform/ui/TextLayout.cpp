@@ -1,5 +1,6 @@
 #include "platform/ui/TextLayout.hpp"
 
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/DevicePixels.hpp"
 #include "platform/ui/FontLibrary.hpp"
 
@@ -66,6 +67,32 @@ PangoAttrList* attributes(const std::vector<StyledRun>& runs, const TextStyle& s
                    at, end);
             insert(list, pango_attr_foreground_alpha_new(channel(run.color->a)), at, end);
         }
+        if (run.background) {
+            insert(list,
+                   pango_attr_background_new(channel(run.background->r), channel(run.background->g),
+                                             channel(run.background->b)),
+                   at, end);
+            insert(list, pango_attr_background_alpha_new(channel(run.background->a)), at, end);
+        }
+        if (run.underline) {
+            insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), at, end);
+        }
+        if (run.image) {
+            const double width = run.image->size.width * scale;
+            const double height = run.image->size.height * scale;
+            PangoRectangle box{0, units(-(height - run.image->lowered * scale)), units(width), units(height)};
+            // The attribute holds its own reference to the image until the layout lets it go.
+            auto* held = new std::shared_ptr<const InlineImage>(run.image);
+            insert(list,
+                   pango_attr_shape_new_with_data(
+                       &box, &box, held,
+                       [](gconstpointer data) -> gpointer {
+                           return new std::shared_ptr<const InlineImage>(
+                               *static_cast<const std::shared_ptr<const InlineImage>*>(data));
+                       },
+                       [](gpointer data) { delete static_cast<std::shared_ptr<const InlineImage>*>(data); }),
+                   at, end);
+        }
         at = end;
     }
     if (style.tracking != 0) {
@@ -75,6 +102,29 @@ PangoAttrList* attributes(const std::vector<StyledRun>& runs, const TextStyle& s
         insert(list, pango_attr_font_features_new("tnum"), 0, at);
     }
     return list;
+}
+
+// An inline image, at the current point on the baseline.
+void drawShape(cairo_t* cr, PangoAttrShape* shape, gboolean path, gpointer) {
+    if (path || !shape->data) {
+        return;
+    }
+    const auto& image = *static_cast<const std::shared_ptr<const InlineImage>*>(shape->data);
+    if (!image || !image->draw) {
+        return;
+    }
+    double x = 0;
+    double y = 0;
+    cairo_get_current_point(cr, &x, &y);
+    const double top = y + static_cast<double>(shape->logical_rect.y) / PANGO_SCALE;
+    const double width = static_cast<double>(shape->logical_rect.width) / PANGO_SCALE;
+    const double height = static_cast<double>(shape->logical_rect.height) / PANGO_SCALE;
+    cairo_save(cr);
+    cairo_translate(cr, x, top);
+    cairo_scale(cr, width / std::max(image->size.width, 1e-9), height / std::max(image->size.height, 1e-9));
+    Canvas canvas(cr, 1);
+    image->draw(canvas, Rect{{0, 0}, image->size});
+    cairo_restore(cr);
 }
 
 // The style's alignment is the environment's; Pango mirrors the alignment of a paragraph whose
@@ -111,6 +161,13 @@ std::string cacheKey(const std::vector<StyledRun>& runs, const TextStyle& style,
         key += '\x1f';
         key += run.font ? run.font->describe() : std::string();
         key += run.color ? run.color->hex() : std::string();
+        key += '\x1f';
+        key += run.background ? run.background->hex() : std::string();
+        key += run.underline ? "u" : "";
+        if (run.image) {
+            std::snprintf(number, sizeof number, "%p", static_cast<const void*>(run.image.get()));
+            key += number;
+        }
         key += '\x1e';
     }
     key += style.font.describe() + "|";
@@ -306,6 +363,7 @@ void TextLayout::draw(cairo_t* cr, Point origin) const {
     cairo_identity_matrix(cr);
     cairo_move_to(cr, start.x, start.y);
     cairo_set_matrix(cr, &m);
+    pango_cairo_context_set_shape_renderer(pango_layout_get_context(layout_), drawShape, nullptr, nullptr);
     pango_cairo_show_layout(cr, layout_);
 }
 

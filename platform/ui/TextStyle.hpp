@@ -3,6 +3,11 @@
 #include "platform/ui/Alignment.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/Geometry.hpp"
+
+#include <functional>
+#include <memory>
+#include <string_view>
 
 #include <optional>
 #include <string>
@@ -29,11 +34,29 @@ struct TextStyle {
     bool operator==(const TextStyle&) const = default;
 };
 
-// A stretch of text with its own font or colour; the others take the style's.
+// The character an inline image stands on in the text.
+inline constexpr std::string_view objectReplacement = "\uFFFC";
+
+class Canvas;
+
+// An image set in a line of text like a character: drawn by `draw` into the given rectangle when
+// the text is drawn, its bottom `lowered` points under the baseline.
+struct InlineImage {
+    Size size;
+    double lowered = 0;
+    std::function<void(Canvas&, Rect)> draw;
+    std::string description; // for the tree dump and accessibility
+};
+
+// A stretch of text with its own font or colour; the others take the style's. A run with an image
+// stands for that image alone.
 struct StyledRun {
     std::string text;
     std::optional<Font> font{};
     std::optional<Rgba> color{};
+    std::optional<Rgba> background{};
+    bool underline = false;
+    std::shared_ptr<const InlineImage> image{};
     bool operator==(const StyledRun&) const = default;
 };
 

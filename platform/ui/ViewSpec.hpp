@@ -89,6 +89,9 @@ public:
     virtual bool isHittable(const Node&) const { return false; }
     // What a click on the view does (a button's action); none for views that do not act.
     virtual std::function<void()> action(const Node&) const { return nullptr; }
+    // What a click at `point` (window coordinates) does, for views whose parts act apart (a text's
+    // links); the view's action by default.
+    virtual std::function<void()> actionAt(const Node& node, Point) const { return action(node); }
     // Whether the view is rebuilt when the pointer presses or releases it (a button's pressed look).
     virtual bool showsPressed() const { return false; }
     virtual void describe(const Node& node, DumpLine& line) const;

@@ -1,16 +1,176 @@
 #include "meetings/MeetingNotes.hpp"
 
-namespace marlet::MeetingNotes {
+#include "ai/AIRoute.hpp"
+#include "ai/CloudConsent.hpp"
+#include "common/Localization.hpp"
+#include "meetings/MeetingTranscriberText.hpp"
+#include "meetings/store/MeetingMeta.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/runtime/Platform.hpp"
 
-// Least body: meeting notes are not built yet; no draft can be made, so none is sent.
-std::expected<Draft, Error> makeDraft(const MeetingStore::Folder&, Kind) {
-    return std::unexpected(Error{"meeting notes are not available in this build"});
+#include <algorithm>
+#include <mutex>
+
+namespace marlet::MeetingNotes {
+namespace {
+
+struct NotedArguments {
+    std::mutex mutex;
+    std::vector<std::string> arguments;
+};
+
+NotedArguments& notedArguments() {
+    return platform::Platform::current().shared<NotedArguments>();
 }
-std::size_t draftLength(const Draft& draft) {
-    return draft.text.size();
+
+} // namespace
+
+std::string_view rawValue(Kind kind) {
+    return kind == Kind::notes ? "notes" : "summary";
 }
-std::expected<std::filesystem::path, Error> send(const Draft&) {
-    return std::unexpected(Error{"meeting notes are not available in this build"});
+
+std::optional<Kind> kind(std::string_view raw) {
+    if (raw == "notes") {
+        return Kind::notes;
+    }
+    if (raw == "summary") {
+        return Kind::summary;
+    }
+    return std::nullopt;
+}
+
+std::string_view fileName(Kind kind) {
+    return kind == Kind::notes ? MeetingStore::notesFileName : MeetingStore::summaryFileName;
+}
+
+std::string title(Kind kind) {
+    return kind == Kind::notes ? Localization::string("meeting.kind.notes", "Заметки")
+                               : Localization::string("meeting.kind.summary", "Резюме");
+}
+
+std::string Failure::text() const {
+    switch (kind) {
+    case Kind::notReady:
+        return message;
+    case Kind::noTranscript:
+        return Localization::string("meeting.notes.err.transcript",
+                                    "Нет расшифровки - заметки делать не из чего.");
+    case Kind::emptyAnswer:
+        break;
+    }
+    return Localization::string("meeting.notes.err.empty", "Модель вернула пустой ответ.");
+}
+
+std::string errorText(const Error& error) {
+    if (const auto* failure = std::get_if<Failure>(&error)) {
+        return failure->text();
+    }
+    if (const auto* ai = std::get_if<AIError>(&error)) {
+        return marlet::errorText(*ai);
+    }
+    return std::get<platform::FileError>(error).message();
+}
+
+bool cloudAllowed() {
+    if (CloudConsent::isEverythingLocal()) {
+        return false;
+    }
+    return cloudSetting() || isSendingMode();
+}
+
+bool cloudSetting() {
+    return platform::Defaults::standard().boolValue(cloudSettingKey).value_or(false);
+}
+
+void setCloudSetting(bool allowed) {
+    (void)platform::Defaults::standard().set(cloudSettingKey, allowed);
+}
+
+void noteProcessArguments(std::vector<std::string> arguments) {
+    auto& noted = notedArguments();
+    std::lock_guard lock(noted.mutex);
+    noted.arguments = std::move(arguments);
+}
+
+bool isSendingMode() {
+    auto& noted = notedArguments();
+    std::lock_guard lock(noted.mutex);
+    return std::ranges::find(noted.arguments, sendArgument) != noted.arguments.end();
+}
+
+std::optional<std::string> endpointURL() {
+    auto base = AIRouteStore::backendURL();
+    if (!base) {
+        return std::nullopt;
+    }
+    std::string url = *base;
+    if (!url.ends_with('/')) {
+        url += '/';
+    }
+    return url + std::string(operationPath);
+}
+
+bool wasOffered(const MeetingStore::Folder& folder) {
+    const auto meta = MeetingStore::readMeta(folder);
+    return meta && meta->notesOffered;
+}
+
+std::string header(const MeetingStore::Folder& folder, Kind kind, std::string_view shortServiceName) {
+    const auto meta = MeetingStore::readMeta(folder);
+    std::vector<std::string> details;
+    std::string headline = folder.name();
+    if (meta) {
+        if (meta->title && meta->app) {
+            details.push_back(*meta->app);
+        }
+        details.push_back(MeetingTranscriber::dateText(meta->started));
+        if (meta->seconds > 0) {
+            details.push_back(MeetingTranscriber::durationText(meta->seconds));
+        }
+        headline = meta->title ? *meta->title : meta->app.value_or(headline);
+    }
+    std::string text = "# " + title(kind) + " · " + headline + "\n\n";
+    if (!details.empty()) {
+        text += "_" + platform::Text::joined(details, " · ") + "_\n\n";
+    }
+    text += "> " +
+            Localization::format("meeting.notes.madeBy",
+                                 "Расшифровка сделана на этом компьютере. Этот текст - облачная модель %@: "
+                                 "расшифровка уходила наружу. Проверяйте имена и числа; время в скобках - "
+                                 "от начала записи.",
+                                 {std::string(shortServiceName)}) +
+            "\n\n";
+    return text;
+}
+
+std::vector<std::string> correctedTerms(std::string_view notesText) {
+    static constexpr std::string_view marker = "исправлено:";
+    std::size_t start = 0;
+    while (start <= notesText.size()) {
+        const auto end = std::min(notesText.find('\n', start), notesText.size());
+        std::string_view line = notesText.substr(start, end - start);
+        start = end + 1;
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos) {
+            continue;
+        }
+        line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+        std::string bare;
+        std::ranges::copy_if(line, std::back_inserter(bare), [](char c) { return c != '*'; });
+        // The marker's letters are two bytes in either case, so its length carries over.
+        if (platform::Text::lowercased(bare.substr(0, marker.size())) == marker) {
+            return {bare.substr(marker.size())};
+        }
+    }
+    return {};
+}
+
+platform::Json requestBody(const Draft& draft) {
+    return {{"kind", rawValue(draft.kind)},
+            {"transcript", draft.transcript},
+            {"context", draft.context},
+            {"response_mode", "stream"}};
 }
 
 } // namespace marlet::MeetingNotes

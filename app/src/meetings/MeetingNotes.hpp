@@ -1,30 +1,98 @@
 #pragma once
 
+#include "ai/AIErrors.hpp"
 #include "meetings/store/MeetingStore.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/Json.hpp"
 
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
+namespace marlet::MeetingStore {
+struct Meta;
+}
+
+// Notes and summaries of a stored meeting, written by a cloud model from its transcript.
 namespace marlet::MeetingNotes {
 
 enum class Kind { notes, summary };
 
+std::string_view rawValue(Kind kind);
+std::optional<Kind> kind(std::string_view rawValue);
+std::string_view fileName(Kind kind);
+// The headline word of the kind's file.
+std::string title(Kind kind);
+
+inline constexpr std::string_view operationPath = "v1/operations/meeting-notes";
+inline constexpr double timeLimit = 200;
+inline constexpr std::string_view serverName = "Marlet";
+inline constexpr std::string_view cloudSettingKey = "meetingNotesCloud";
+inline constexpr std::string_view sendArgument = "--meeting-notes-send";
+
+struct Failure {
+    enum class Kind { notReady, noTranscript, emptyAnswer };
+    Kind kind = Kind::noTranscript;
+    std::string message; // of `notReady`: the route's reason
+
+    static Failure notReady(std::string reason) { return {Kind::notReady, std::move(reason)}; }
+    static Failure noTranscript() { return {Kind::noTranscript, {}}; }
+    static Failure emptyAnswer() { return {Kind::emptyAnswer, {}}; }
+    bool operator==(const Failure&) const = default;
+    std::string text() const;
+};
+
+// What a send can end with: its own failures, those of consent and the routes, and a failed write.
+using Error = std::variant<Failure, AIError, platform::FileError>;
+std::string errorText(const Error& error);
+
+// What would leave the Mac: the transcript exactly as stored and the meeting's context object.
 struct Draft {
-    MeetingStore::Folder folder;
     Kind kind = Kind::notes;
-    std::string text;
+    std::string transcript;
+    platform::Json context;
 };
 
-// Why a draft could not be made or sent.
-struct Error {
-    std::string description;
-};
+// Whether a meeting's transcript may go to the cloud for notes: never while everything-local is on;
+// with the person's setting on; and always in the one-shot sending mode.
+bool cloudAllowed();
+bool cloudSetting();
+void setCloudSetting(bool allowed);
+// The shell tells the notes which arguments the process was started with.
+void noteProcessArguments(std::vector<std::string> arguments);
+bool isSendingMode();
 
-std::expected<Draft, Error> makeDraft(const MeetingStore::Folder& folder, Kind kind);
-std::size_t draftLength(const Draft& draft);
-// Sends the draft and writes the reply into the meeting's folder; the file written.
-std::expected<std::filesystem::path, Error> send(const Draft& draft);
+// Sends the draft of the folder's transcript and writes the answer into its notes or summary file,
+// recording it in meta.json; the file written. Blocks until the answer came or failed: not on the
+// main thread. Callers check `cloudAllowed` first.
+std::expected<std::filesystem::path, Error> send(const MeetingStore::Folder& folder, Kind kind);
+
+// The gateway's address of the operation; none without a configured backend.
+std::optional<std::string> endpointURL();
+bool wasOffered(const MeetingStore::Folder& folder);
+std::string header(const MeetingStore::Folder& folder, Kind kind, std::string_view shortServiceName);
+// The line of corrected terms a notes text may carry, without its marker: zero or one texts.
+std::vector<std::string> correctedTerms(std::string_view notesText);
+// The four keys of the request.
+platform::Json requestBody(const Draft& draft);
+
+// Drafts.
+std::expected<Draft, Failure> readDraft(const MeetingStore::Folder& folder, Kind kind);
+inline std::expected<Draft, Failure> makeDraft(const MeetingStore::Folder& folder, Kind kind) {
+    return readDraft(folder, kind);
+}
+Draft context(std::string transcript, const MeetingStore::Meta* meta, Kind kind,
+              std::string_view vocabularyText);
+std::vector<std::string> vocabularyTerms(std::string_view vocabularyText);
+// Pretty-printed with sorted keys; empty when it cannot be written.
+std::string contextJSON(const platform::Json& context);
+// Characters of the transcript and the context's JSON, as the person would count them.
+std::size_t characterCount(const Draft& draft);
+std::string previewText(const Draft& draft);
 
 } // namespace marlet::MeetingNotes

@@ -41,6 +41,8 @@
 #include "layout/LayoutReadiness.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/OwnFieldLayout.hpp"
+#include "meetings/MeetingNotes.hpp"
+#include "meetings/notes/MeetingNotesOffer.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "meetings/voices/VoiceSplitter.hpp"
 #include "models/Downloader.hpp"
@@ -135,6 +137,7 @@ void AppDelegate::finishLaunching() {
     platform::ui::WindowCaptureDrawer::install();
     MicrophoneGrantInjection::noteProcessArguments(arguments_);
     ManualInputReleaseGateInjection::noteProcessArguments(arguments_);
+    MeetingNotes::noteProcessArguments(arguments_);
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
     bool skipsLock = ServiceModes::skipsLock(arguments_);
     bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);
@@ -211,6 +214,9 @@ void AppDelegate::finishLaunching() {
     Health::start(healthEffects());
     MainStallWatch::start();
     AppState::shared().buildStatusMenu(isSmoke);
+    MeetingNotesOffer::statusIndicators() = {[] { AppState::shared().showRecognizing(false); },
+                                             [] { AppState::shared().showIdle(); },
+                                             [] { AppState::shared().showSucceeded(false); }};
     if (isSmoke) {
         AppState::shared().installStatusItem();
     } else {

@@ -132,18 +132,19 @@ Outcome meetingNotesSend(const Arguments& arguments, const Print& print) {
     }
     auto kind = after(arguments, "--meeting-notes-send", 2) == "summary" ? MeetingNotes::Kind::summary
                                                                           : MeetingNotes::Kind::notes;
-    auto draft = MeetingNotes::makeDraft(MeetingStore::Folder{*folder}, kind);
+    const MeetingStore::Folder meeting{*folder};
+    auto draft = MeetingNotes::makeDraft(meeting, kind);
     if (!draft) {
-        print("failed: " + draft.error().description);
+        print("failed: " + draft.error().text());
         return Outcome::failed;
     }
-    print("sending " + std::to_string(MeetingNotes::draftLength(*draft)) +
+    print("sending " + std::to_string(MeetingNotes::characterCount(*draft)) +
           " chars to the Marlet server, cloud route " +
           (AIRouteStore::isConfigured() ? "ready" : "NOT READY"));
     const double start = platform::Clock::active().uptime();
-    auto written = MeetingNotes::send(*draft);
+    auto written = MeetingNotes::send(meeting, kind);
     if (!written) {
-        print("failed: " + written.error().description);
+        print("failed: " + MeetingNotes::errorText(written.error()));
         return Outcome::failed;
     }
     std::string text = platform::Files::read(*written, 16 << 20).value_or("");

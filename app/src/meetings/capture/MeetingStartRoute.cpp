@@ -138,7 +138,7 @@ void MeetingStartRoute::stopRecording() {
     if (MeetingAfterStop::isNeeded(bridge, session->collectedDuringCall)) {
         MeetingAfterStop::begin(session->folder());
     }
-    MeetingChoicePanel::show(session->folder());
+    MeetingChoicePanel::shared().show(MeetingStore::Folder{session->folder()});
 }
 
 namespace MeetingHotkey {

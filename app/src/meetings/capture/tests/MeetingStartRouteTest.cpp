@@ -2,10 +2,12 @@
 
 #include "audio/DictationStorage.hpp"
 #include "common/MarletRuntimeSafety.hpp"
+#include "meetings/MeetingChoicePanel.hpp"
 #include "meetings/capture/MeetingConsent.hpp"
 #include "meetings/capture/MeetingDiskReserve.hpp"
 #include "platform/audio/Audio.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/ui/HostingWindow.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -170,7 +172,8 @@ TEST_F(MeetingStartRouteTest, AStopLogsTheRoundedLengthAndOffersTheRecording) {
     EXPECT_FALSE(MeetingCapture::shared().isRecording())
         << "the switch does not keep a recording from stopping";
     EXPECT_EQ(logLinesStarting("meeting: recording stopped").back(), "meeting: recording stopped, 60 s");
-    EXPECT_EQ(logLinesStarting("meeting: recording ready «").size(), 1u);
+    ASSERT_TRUE(MeetingChoicePanel::shared().window());
+    EXPECT_TRUE(MeetingChoicePanel::shared().window()->window().isVisible());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/support/AppTest.hpp"
 
 #include <atomic>
+#include <fstream>
 #include <gmock/gmock.h>
 
 namespace marlet {
@@ -116,6 +117,15 @@ TEST_F(MeetingDiarizeRunTest, EveryFailureKeepsOneLabelAndSaysWhetherARedoWouldR
         EXPECT_FALSE(result.splitRan) << c.name;
         EXPECT_EQ(logCount(c.line), 1) << c.name;
     }
+    writeTool(home() / "tool");
+    std::ofstream(VoiceSplitter::modelsDirectory("t1", support()) / VoiceSplitter::modelsFolderName /
+                  "plda-parameters.json")
+        << "changed";
+    auto refused = run();
+    EXPECT_EQ(refused.segments, std::nullopt);
+    EXPECT_TRUE(refused.notSplit) << "models refused: a redo after the repair splits the voices";
+    EXPECT_FALSE(refused.splitRan);
+
     fs::remove_all(VoiceSplitter::modelsDirectory("t1", support()));
     auto absent = run();
     EXPECT_TRUE(absent.notSplit);

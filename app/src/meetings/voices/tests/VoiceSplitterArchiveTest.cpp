@@ -4,6 +4,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "tests/support/AppTest.hpp"
 
+#include <fstream>
 #include <gmock/gmock.h>
 
 namespace marlet {
@@ -113,6 +114,29 @@ TEST_F(VoiceSplitterArchiveTest, LocalProblemsFailSoTheNextMeetingTriesAgain) {
               (VoiceSplitter::InstallResult{ArchiveKind::failed, "tar did not start"}));
     EXPECT_FALSE(fs::exists(support() / ".unpack-t1"));
     EXPECT_FALSE(fs::exists(support() / "models-t1"));
+}
+
+TEST_F(VoiceSplitterArchiveTest, AListingTarCannotFinishOrThatIsCutShortIsARefusal) {
+    auto artifact = pack(soundEntries());
+    const auto tar = home() / "system/usr/bin/tar";
+    fs::create_directories(tar.parent_path());
+    platform::Environment::current().set("MARLET_SYSTEM_ROOT", (home() / "system").string());
+    const std::vector<std::pair<std::string, std::string>> listings{
+        {"a listing past its limit that ends well", "head -c 1100000 /dev/zero | tr '\\0' 'a'; exit 0"},
+        {"a tar killed while listing", "kill -9 $$"},
+    };
+    for (const auto& [name, listing] : listings) {
+        SCOPED_TRACE(name);
+        {
+            std::ofstream script(tar);
+            script << "#!/bin/sh\nif [ \"$1\" = \"-tzf\" ]; then " << listing << "; fi\nexec /usr/bin/tar \"$@\"\n";
+        }
+        fs::permissions(tar, fs::perms::owner_all);
+        artifact = pack(soundEntries());
+        EXPECT_EQ(VoiceSplitter::installArchive(archive(), artifact, support(), files),
+                  (VoiceSplitter::InstallResult{ArchiveKind::refused, "the archive cannot be listed"}));
+        EXPECT_FALSE(fs::exists(support() / "models-t1"));
+    }
 }
 
 } // namespace

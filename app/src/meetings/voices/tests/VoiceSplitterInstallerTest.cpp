@@ -5,7 +5,10 @@
 #include "meetings/voices/tests/VoiceSplitterModels.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/LoopbackServer.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
+#include <fstream>
 #include <gmock/gmock.h>
 
 namespace marlet {
@@ -75,6 +78,9 @@ protected:
                 done(answer);
             }
         };
+        if (liveFetch) {
+            dependencies.fetcher = nullptr;
+        }
         dependencies.completion = [this](std::optional<std::string> failure) {
             completions.push_back(failure);
         };
@@ -95,6 +101,7 @@ protected:
     VoiceSplitterManifest::Files files;
     VoiceSplitterArtifact artifact;
     std::vector<Fetch> answers = {{FetchKind::ok, {}}};
+    bool liveFetch = false; // the real download, from wherever the pinned endpoint points
     std::size_t fetches = 0;
     bool holdAnswer = false;
     std::function<void()> held;
@@ -228,6 +235,57 @@ TEST_F(VoiceSplitterInstallerTest, ARefusedArchiveWaitsAnHourInTheLedger) {
     install();
     EXPECT_EQ(VoiceSplitterLedger{defaults}.entry("t1", clock.now())->count, 2);
     EXPECT_EQ(logCount("voice splitter: refused: the archive's SHA-256 is not the pinned one"), 1);
+}
+
+// The real download from a loopback host: what the host answers decides between waiting, trying again
+// and refusing the archive.
+class VoiceSplitterInstallerLoopbackTest : public VoiceSplitterInstallerTest {
+protected:
+    VoiceSplitterInstallerLoopbackTest() {
+        liveFetch = true;
+        VoiceSplitter::useArtifactForTesting(artifact, files, server.url("/load/"));
+    }
+    // Until the download has ended one way or another.
+    void installLive() {
+        install();
+        ASSERT_TRUE(testing::runMainUntil([&] { return !installer->isRunning() || scheduled != nullptr; }));
+        clock.runUntilIdle();
+    }
+    std::string path() const { return "/load/" + artifact.archiveName(); }
+    std::string published() const {
+        std::ifstream in(home() / "published.tar.gz", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    testing::LoopbackServer server;
+};
+
+TEST_F(VoiceSplitterInstallerLoopbackTest, ANotYetPublishedArchiveIsWaitedFor) {
+    for (int status : {404, 403}) {
+        server.reply("GET", path(), {status, "no"});
+        installLive();
+        EXPECT_EQ(logCount("voice splitter: deferred: the archive is not published yet (HTTP " +
+                           std::to_string(status) + ")"),
+                  1);
+        EXPECT_TRUE(delays.empty()) << "no retry for an archive that is not there";
+    }
+    EXPECT_FALSE(defaults.object(VoiceSplitterLedger::key));
+}
+
+TEST_F(VoiceSplitterInstallerLoopbackTest, ACutAnswerIsTriedAgainAndAWrongSizeIsRefused) {
+    server.replyCut("GET", path(), published(), 100);
+    installLive();
+    EXPECT_THAT(delays, ::testing::ElementsAre(30));
+    EXPECT_FALSE(defaults.object(VoiceSplitterLedger::key));
+
+    delays.clear();
+    scheduled = nullptr;
+    installer = std::make_shared<VoiceSplitterInstaller>();
+    server.reply("GET", path(), {200, published() + "x", "application/gzip"});
+    installLive();
+    EXPECT_EQ(logCount("voice splitter: refused: the server's file is not the pinned size"), 1);
+    EXPECT_TRUE(defaults.object(VoiceSplitterLedger::key)) << "the refusal is in the ledger";
+    EXPECT_FALSE(VoiceSplitter::installedModels(artifact, support()));
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 #include "settings/models/MeetingModelWindow.hpp"
 
-#include "platform/foundation/Crypto.hpp"
+#include "models/tests/LoopbackMeetingModel.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Text.hpp"
 #include "tests/support/AppUiTest.hpp"
-#include "tests/support/LoopbackServer.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <filesystem>
@@ -24,27 +23,7 @@ protected:
     fs::path modelsDir = home() / "models";
     std::string model = std::string(3000, 'q');
     MeetingModelInstaller& installer = platform::Platform::current().install(
-        std::make_shared<MeetingModelInstaller>(MeetingModelInstaller::Sources{
-            .catalogue =
-                [this] {
-                    return std::vector<MeetingModelEntry>{{"q5", "ggml-q5.bin", server.url("/q5.bin"),
-                                                           platform::Crypto::sha256Hex(model), true}};
-                },
-            .isDownloaded =
-                [this](const MeetingModelEntry& entry) { return fs::exists(modelsDir / entry.filename); },
-            .bridgeUsable = [] { return false; },
-            .modelsDir = [this] { return modelsDir; },
-            .ensureSidecarRunning = [] {},
-            .waitUntilAnswering = [](double) { return true; },
-            .meetingRecording = [] { return false; },
-            .firstRunModelPending = [] { return false; },
-            .hasAudio = [](const fs::path&) { return false; },
-            .hasTranscript = [](const fs::path&) { return false; },
-            .metaSeconds = [](const fs::path&) -> std::optional<double> { return std::nullopt; },
-            .micSeconds = [](const fs::path&) { return 0.0; },
-            .transcribe = [](const fs::path&) { return false; },
-            .minimumBytes = 1000,
-        }));
+        std::make_shared<MeetingModelInstaller>(testing::loopbackMeetingModel(server, modelsDir, model)));
     MeetingModelWindow& window = MeetingModelWindow::shared();
     std::vector<Kind> shown;
 

@@ -1,0 +1,94 @@
+#include "meetings/MeetingGrounding.hpp"
+#include "meetings/views/MeetingRailView.hpp"
+#include "meetings/views/MeetingTranscript.hpp"
+#include "meetings/voices/tests/VoiceSplitterModels.hpp"
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/ui/HostingWindow.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+
+using namespace marlet;
+
+namespace {
+
+struct MeetingViewsSetting {
+    marlet::testing::TempHome home;
+    platform::Platform platform{std::make_shared<platform::ManualClock>()};
+};
+
+std::string stamp(int seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+// Two hours of a call of three people: a turn every 6 s, every fifth a short reply.
+std::string twoHourTranscript() {
+    const char* speakers[] = {"Я", "Собеседник 1", "Собеседник 2"};
+    std::string text = "# Встреча\n\n> Голоса разделены\n\n";
+    for (int turn = 0; turn * 6 < 7200; ++turn) {
+        text += "**" + stamp(turn * 6) + " " + speakers[turn % 3] + ":** ";
+        text += turn % 5 == 4 ? "Ага, да" : "Обсуждаем бюджет на квартал (00:10), сроки и людей по каждому отделу";
+        text += "\n\n";
+    }
+    return text + "---\n_Сделано на этом Mac_\n";
+}
+
+MeetingRailView twoHourRail() {
+    auto meta = MeetingStore::Meta::fresh(platform::Date{}, std::nullopt);
+    meta.voices = {{"Собеседник 1", 3000}, {"Собеседник 2", 2000}};
+    auto roster = MeetingSpeakers::makeRoster(&meta, "Я", "Собеседник", {"Я", "Собеседник 1", "Собеседник 2"}, {}, {});
+    return {MeetingTranscript::parse(MeetingTranscript::stripTitle(twoHourTranscript())), roster, Water(false, MarletMaterialPalette::current(), false),
+            true, "Встреча", "голос не опознан"};
+}
+
+// The rail of a two-hour transcript: parsed and grouped, laid out in the meetings window's width,
+// then drawn.
+void BM_RailOfTwoHours(benchmark::State& state) {
+    MeetingViewsSetting setting;
+    if (twoHourRail().document.turns.size() != 1200) {
+        state.SkipWithError("the transcript did not parse");
+        return;
+    }
+    for (auto _ : state) {
+        auto window = platform::ui::HostingWindow::make({.frame = {{0, 0}, {640, 800}}}, platform::ui::View(twoHourRail()));
+        window->layoutIfNeeded();
+        auto image = window->render(1);
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_RailOfTwoHours)->Unit(benchmark::kMillisecond);
+
+// Checking the 21 model files of the voice splitter against their digests.
+void BM_VerifyVoiceSplitterModels(benchmark::State& state) {
+    MeetingViewsSetting setting;
+    const auto models = setting.home.path() / "models";
+    const auto files = marlet::testing::writeVoiceSplitterModels(models);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(VoiceSplitter::verifyModels(models, files));
+    }
+}
+BENCHMARK(BM_VerifyVoiceSplitterModels)->Unit(benchmark::kMicrosecond);
+
+// Grounding 20 KB of notes in 1 MB of transcript.
+void BM_GroundNotesInTranscript(benchmark::State& state) {
+    std::string transcript;
+    for (int i = 0; transcript.size() < (1u << 20); ++i) {
+        transcript += "**00:0" + std::to_string(i % 10) + " Собеседник:** Пётр и Мария обсуждают Globex и проект " +
+                      std::to_string(i) + "\n";
+    }
+    std::string notes;
+    for (int i = 0; notes.size() < 20 * 1024; ++i) {
+        notes += "- Пётр подготовит отчёт для Globex, Анна " + std::to_string(i) + " проверит Initech\n";
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MeetingGrounding::ungrounded(notes, transcript, ""));
+    }
+}
+BENCHMARK(BM_GroundNotesInTranscript)->Unit(benchmark::kMillisecond);
+
+} // namespace
