@@ -1,8 +1,10 @@
 #include "meetings/MeetingPreflight.hpp"
 
+#include "ai/AIRoute.hpp"
 #include "audio/AudioRoute.hpp"
 #include "common/Log.hpp"
 #include "meetings/MeetingAudioSource.hpp"
+#include "meetings/MeetingNotes.hpp"
 #include "meetings/capture/MeetingDiskReserve.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "meetings/transcription/MeetingEngineRoute.hpp"
@@ -128,6 +130,14 @@ Check preflightUntranscribedCheck() {
             std::to_string(count) + " - the conversation is on disk, the text is not"};
 }
 
+Check preflightCloudNotesCheck() {
+    if (!MeetingNotes::cloudAllowed()) {
+        return {"cloud model notes", true, false, "off - nothing leaves the machine"};
+    }
+    return {"cloud model notes", true, false,
+            AIRouteStore::isConfigured() ? "allowed, key present" : "allowed, BUT NO KEY"};
+}
+
 } // namespace
 
 std::function<bool()>& whisperAnswers() {
@@ -148,6 +158,7 @@ std::vector<Check> checks() {
         preflightRecognitionCheck(),
         preflightDiskCheck(),
         preflightUntranscribedCheck(),
+        preflightCloudNotesCheck(),
     };
 }
 

@@ -1,6 +1,8 @@
 #include "meetings/MeetingPreflight.hpp"
 
+#include "ai/AIRoute.hpp"
 #include "meetings/MeetingCapture.hpp"
+#include "meetings/MeetingNotes.hpp"
 #include "meetings/capture/MeetingConsent.hpp"
 #include "meetings/capture/MeetingDiskReserve.hpp"
 #include "meetings/store/MeetingStore.hpp"
@@ -117,7 +119,23 @@ TEST_F(MeetingPreflightTest, TheChecksReadPermissionsRecordingsAndTheSilentServe
                          "NO - no participants' names from a window snapshot; the other side's sound "
                          "is a separate permission, System Audio Recording, asked by macOS at the "
                          "first meeting"}));
-    EXPECT_THAT(MeetingPreflight::report(all), ::testing::EndsWith("not in order: 5 of 7 (fatal present)"));
+    EXPECT_THAT(MeetingPreflight::report(all), ::testing::EndsWith("not in order: 5 of 8 (fatal present)"));
+}
+
+TEST_F(MeetingPreflightTest, TheCloudNotesCheckSaysWhetherNotesMayLeaveAndWhetherTheRouteCanTakeThem) {
+    struct Row {
+        bool cloudSetting;
+        AIRoute route;
+        std::string detail;
+    };
+    for (const auto& row : {Row{false, AIRoute::ownBackend, "off - nothing leaves the machine"},
+                            Row{true, AIRoute::ownBackend, "allowed, key present"},
+                            Row{true, AIRoute::userKey, "allowed, BUT NO KEY"}}) {
+        MeetingNotes::setCloudSetting(row.cloudSetting);
+        AIRouteStore::setCurrent(row.route);
+        EXPECT_EQ(check("cloud model notes"), (PreflightCheck{"cloud model notes", true, false, row.detail}))
+            << row.detail;
+    }
 }
 
 TEST_F(MeetingPreflightTest, AStartLogsTheFailingChecksWithoutProbingOnTheMainThread) {
