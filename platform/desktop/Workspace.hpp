@@ -70,6 +70,12 @@ public:
     // Opens a file viewer window rooted at `rootPath`, selecting `file` (none when empty); recorded.
     void selectFile(const std::string& file, const std::string& rootPath);
     std::optional<BundleContents> bundleContents(const std::string& bundlePath) const;
+    // The bundle path of the installed application with this identifier; none when none is.
+    std::optional<std::string> urlForApplication(std::string_view bundleIdentifier) const;
+    // The icon of a file as a PNG: for a bundle, the one it names under "CFBundleIconFile" (else
+    // "AppIcon") in Contents/Resources, looked for at the path and then under the system root; none
+    // when there is no such image.
+    std::optional<std::filesystem::path> iconForFile(const std::string& path) const;
     // Moves a file or folder to the home's Trash ("~/.local/share/Trash": the item under "files",
     // its origin and date in "info/<name>.trashinfo"), a name already there taking ".2", ".3", …;
     // the item's new path, or why it was not moved.
@@ -101,6 +107,8 @@ public:
     void setOpenURLAnswer(bool answer);
     // Every move to the Trash refuses with this reason until it is cleared.
     void setTrashRefusal(std::optional<std::string> reason);
+    // An application installed on the machine, found by `urlForApplication`.
+    void installApplication(std::string bundleIdentifier, std::string bundlePath);
 
     // The desktop's side.
     std::shared_ptr<StandInApp> app(int pid) const;
@@ -143,6 +151,7 @@ private:
     bool onConsole_ = true;
     bool reduceMotion_ = false;
     std::map<std::string, BundleContents> bundles_;
+    std::map<std::string, std::string, std::less<>> installed_; // bundle identifier → bundle path
     NotificationCenter center_;
 };
 
