@@ -152,6 +152,36 @@ TEST_F(FlyoutViewTest, TenPinsDisableThePinAndTheMenuTellsTheLimit) {
     EXPECT_EQ(clipboard.menuItems().at(10).id, "ID-loose") << "moved to the front of the recent clips";
 }
 
+TEST_F(FlyoutViewTest, AChosenClipBelowTheListScrollsIntoViewButAHistoryListStays) {
+    std::vector<ClipboardItem> items;
+    for (int i = 0; i < 40; ++i) {
+        items.push_back({"ID-" + std::to_string(i), "entry " + std::to_string(i), {}, false});
+    }
+    clipboard.replaceItems(items);
+    state->clips.set(clipboard.menuItems());
+    state->history.set(std::vector<std::string>(40, "said"));
+    const auto listOffset = [](ui::HostingWindow& host) {
+        return ui::dumpLine(*host.find("flyout.list")->children().front());
+    };
+    for (FlyoutKind kind : {FlyoutKind::history, FlyoutKind::clips}) {
+        auto host = showFlyout(kind);
+        ASSERT_THAT(listOffset(*host), HasSubstr("offset=0 ")) << host->dump();
+        state->clipboardSelectionID.set("ID-39");
+        clock.runUntilIdle();
+        if (kind == FlyoutKind::clips) {
+            const auto row = node(*host, "clips.row.ID-39").frame();
+            const auto list = node(*host, "flyout.list").frame();
+            EXPECT_THAT(listOffset(*host), Not(HasSubstr("offset=0 ")));
+            EXPECT_GE(row.minY(), list.minY());
+            EXPECT_LE(row.maxY(), list.maxY() + 0.5) << host->dump();
+        } else {
+            EXPECT_THAT(listOffset(*host), HasSubstr("offset=0 ")) << "the history list never follows clips";
+        }
+        state->clipboardSelectionID.set(std::nullopt);
+        host->window().orderOut();
+    }
+}
+
 TEST_F(FlyoutViewTest, PlainPasteIsUnavailableWithoutPlainText) {
     auto& board = desktop.pasteboard();
     struct Case {
