@@ -1,4 +1,9 @@
 #include "ai/CodexTaskMode.hpp"
+#include "clipboard/ClipboardManager.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/ViewGraph.hpp"
+#include "quick/FlyoutView.hpp"
+#include "tests/support/BenchDesk.hpp"
 #include "platform/foundation/Text.hpp"
 #include "quick/QuickReplyCoordinator.hpp"
 #include "screenreply/ReplyCommand.hpp"
@@ -74,5 +79,70 @@ void LowercasingTheRequest(benchmark::State& state) {
     }
 }
 BENCHMARK(LowercasingTheRequest);
+
+// The clips flyout of the clipboard popup over 60 clips, ten of them pinned.
+struct ClipsFlyoutBench {
+    marlet::testing::BenchDesk desk;
+    ClipboardManager clipboard;
+    std::shared_ptr<QuickPanelState> state = std::make_shared<QuickPanelState>(clipboard);
+    platform::ui::ViewGraph graph;
+    static constexpr platform::ui::ProposedSize proposal{440.0, 900.0};
+
+    ClipsFlyoutBench() {
+        std::vector<ClipboardItem> clips;
+        for (int index = 0; index < 60; ++index) {
+            const std::string number = std::to_string(index);
+            clips.push_back({"clip-" + number, "Copied text number " + number + " from the notes", {}, index < 10});
+        }
+        state->clips.set(clips);
+        graph.setRoot(platform::ui::View(FlyoutView{.state = state,
+                                                    .kind = QuickPanelState::FlyoutKind::clips,
+                                                    .width = 440,
+                                                    .compact = true,
+                                                    .clipboardHistoryAction = [] {},
+                                                    .clipboardNumberShortcuts = true,
+                                                    .clipboardPaste = {},
+                                                    .clipboard = &clipboard,
+                                                    .listPaste = {},
+                                                    .plainPaste = {},
+                                                    .controller = nullptr}));
+        graph.layout(proposal);
+    }
+};
+
+// Building the flyout's bodies from scratch, then laying them out.
+void ClipsFlyoutBuildAndLayout(benchmark::State& state) {
+    ClipsFlyoutBench bench;
+    for (auto _ : state) {
+        bench.state->clips.set(bench.state->clips.get());
+        bench.graph.update();
+        benchmark::DoNotOptimize(bench.graph.layout(ClipsFlyoutBench::proposal));
+    }
+}
+BENCHMARK(ClipsFlyoutBuildAndLayout)->Unit(benchmark::kMicrosecond);
+
+// Drawing the laid-out flyout at two pixels per point.
+void ClipsFlyoutDrawing(benchmark::State& state) {
+    ClipsFlyoutBench bench;
+    const auto size = bench.graph.layout(ClipsFlyoutBench::proposal);
+    for (auto _ : state) {
+        auto bitmap = platform::ui::drawToBitmap(*bench.graph.root(), size, 2, std::nullopt);
+        benchmark::DoNotOptimize(bitmap.width());
+    }
+}
+BENCHMARK(ClipsFlyoutDrawing)->Unit(benchmark::kMicrosecond);
+
+// The keyboard's selection moving between the first and the last clip, which scrolls the list.
+void ClipsFlyoutSelectionScroll(benchmark::State& state) {
+    ClipsFlyoutBench bench;
+    bool last = false;
+    for (auto _ : state) {
+        last = !last;
+        bench.state->clipboardSelectionID.set(last ? "clip-59" : "clip-0");
+        bench.graph.update();
+        benchmark::DoNotOptimize(bench.graph.layout(ClipsFlyoutBench::proposal));
+    }
+}
+BENCHMARK(ClipsFlyoutSelectionScroll)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "clipboard/ClipboardMenuPolicy.hpp"
 
+#include "clipboard/ClipboardManager.hpp"
+#include "clipboard/PasteboardSnapshot.hpp"
+#include "platform/desktop/Pasteboard.hpp"
+
 #include <algorithm>
 #include <iterator>
 
@@ -67,6 +71,11 @@ std::optional<ClipboardItem> numberedItem(int n, const Items& items) {
         return std::nullopt;
     }
     return pins[static_cast<std::size_t>(n) - 1];
+}
+
+bool plainTextAvailable(const std::vector<std::string>& pasteboardTypes) {
+    return Paste::typesContain(platform::Pasteboard::stringType, pasteboardTypes) &&
+           !ClipboardManager::containsIgnoredType(pasteboardTypes);
 }
 
 } // namespace marlet::ClipboardMenuPolicy

@@ -27,6 +27,10 @@ Items bringingToFront(const std::string& id, const Items& items);
 std::optional<std::string> moving(const std::optional<std::string>& selected, int delta, const Items& items);
 // 1 to 9: the entry's place among the first nine pinned entries.
 std::optional<int> numberShortcut(const std::string& id, const Items& items);
+
+// The pasteboard holds text that may be pasted without its formatting: a string, and nothing the
+// history ignores (a concealed or transient item). An empty pasteboard holds none.
+bool plainTextAvailable(const std::vector<std::string>& pasteboardTypes);
 // The n-th pinned entry, for n from 1 to 9.
 std::optional<ClipboardItem> numberedItem(int n, const Items& items);
 

@@ -2,7 +2,6 @@
 
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardMenuPolicy.hpp"
-#include "clipboard/PasteboardSnapshot.hpp"
 #include "common/AppLanguage.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
@@ -66,7 +65,8 @@ void ClipboardPopup::show() {
         effects_.openHistorySettings();
     };
     auto click = [this](const ClipboardItem& entry) { paste(entry, "clipboard click"); };
-    auto content = effects_.clipsFlyout(state_, width, history, click)
+    auto plain = [this] { pastePlainText("plain clipboard paste"); };
+    auto content = effects_.clipsFlyout(state_, width, history, click, plain)
                        .layoutDirection(RTL::isActive() ? platform::ui::LayoutDirection::rightToLeft
                                                         : platform::ui::LayoutDirection::leftToRight)
                        .padding(margin);
@@ -188,15 +188,17 @@ void ClipboardPopup::select(int digit) {
         return;
     }
     onNextTurnWhileShown([this] {
-        const auto types = platform::Desktop::current().pasteboard().types();
-        if (!Paste::typesContain(platform::Pasteboard::stringType, types) ||
-            ClipboardManager::containsIgnoredType(types)) {
+        if (!ClipboardMenuPolicy::plainTextAvailable(platform::Desktop::current().pasteboard().types())) {
             return;
         }
-        effects_.closeQuickPanel("clipboard zero shortcut");
-        close();
-        effects_.pastePlainTextIntoPreviousApp();
+        pastePlainText("clipboard zero shortcut");
     });
+}
+
+void ClipboardPopup::pastePlainText(std::string_view reason) {
+    effects_.closeQuickPanel(reason);
+    close();
+    effects_.pastePlainTextIntoPreviousApp();
 }
 
 void ClipboardPopup::onNextTurnWhileShown(std::function<void()> work) {

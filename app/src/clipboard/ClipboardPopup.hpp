@@ -35,10 +35,11 @@ public:
         // A quick panel state of the popup's own.
         std::function<std::shared_ptr<ClipboardListState>()> makeState;
         // The quick panel's clips flyout over that state, `width` wide, with the action of its
-        // history button and what a click on a row does.
+        // history button, what a click on a row does and what its plain-paste button does.
         std::function<platform::ui::View(const std::shared_ptr<ClipboardListState>& state, double width,
                                          std::function<void()> historyAction,
-                                         std::function<void(const ClipboardItem&)> paste)>
+                                         std::function<void(const ClipboardItem&)> paste,
+                                         std::function<void()> plainPaste)>
             clipsFlyout;
         // Closes the quick panel, which closes the popup first, naming the reason.
         std::function<void(std::string_view reason)> closeQuickPanel;
@@ -88,6 +89,7 @@ private:
     // answer comes first and a paste for a closed or reopened popup is dropped.
     void onNextTurnWhileShown(std::function<void()> work);
     void paste(const ClipboardItem& entry, std::string_view reason);
+    void pastePlainText(std::string_view reason);
     void activate();
     void select(int digit);
 

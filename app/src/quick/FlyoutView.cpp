@@ -1,60 +1,222 @@
 #include "quick/FlyoutView.hpp"
 
-#include "clipboard/ClipboardManager.hpp"
-#include "clipboard/ClipboardMenuPolicy.hpp"
 #include "common/Localization.hpp"
+#include "common/V4Text.hpp"
+#include "design/QuickPanelPrimitives.hpp"
+#include "design/Water.hpp"
+#include "feedback/FeedbackFormSession.hpp"
+#include "meetings/MeetingsWindow.hpp"
 #include "platform/ui/Button.hpp"
+#include "quick/QuickPanelController.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+
+#include <algorithm>
 
 namespace marlet {
 
 namespace ui = platform::ui;
+using Kind = QuickPanelState::FlyoutKind;
 
 namespace {
 
-ui::View clipRow(const FlyoutView& flyout, const ClipboardItem& entry) {
-    const auto& clips = flyout.state->clips.get();
-    const bool selected = flyout.state->clipboardSelectionID.get() == entry.id;
-    std::vector<ui::View> parts;
-    if (auto number = flyout.clipboardNumberShortcuts ? ClipboardMenuPolicy::numberShortcut(entry.id, clips)
-                                                      : std::nullopt) {
-        parts.push_back(
-            ui::Text(std::to_string(*number)).accessibilityIdentifier("clips.number." + entry.id));
+bool isListKind(Kind kind) {
+    return kind == Kind::history || kind == Kind::cloudActions || kind == Kind::clips || kind == Kind::meetings;
+}
+
+ui::View flyoutTitle(const FlyoutView& flyout, const Water& w, const QuickPanelTypography& type) {
+    return ui::Text(FlyoutView::title(flyout.kind, *flyout.state))
+        .font(type.semibold16())
+        .foreground(w.ink5())
+        .lineLimit(1)
+        .layoutPriority(1)
+        .accessibilityIdentifier("flyout.title");
+}
+
+ui::View listHeader(const FlyoutView& flyout, ui::Context& context, const Water& w,
+                    const QuickPanelTypography& type) {
+    const double s = flyout.screenLayout.geometryScale;
+    if (flyout.kind == Kind::clips) {
+        return FlyoutViewParts::clipsHeader(flyout, context);
     }
-    parts.push_back(ui::Button(ui::Text(entry.text).lineLimit(1).truncationMode(ui::TruncationMode::tail),
-                               [paste = flyout.clipboardPaste, entry] { paste(entry); })
-                        .accessibilityIdentifier("clips.row." + entry.id));
-    parts.push_back(ui::Spacer());
-    auto* clipboard = flyout.clipboard;
-    auto state = flyout.state;
-    parts.push_back(ui::Button(ui::Text(entry.pinned ? "📌" : "📍"),
-                               [clipboard, state, id = entry.id] {
-                                   clipboard->togglePin(id);
-                                   state->refresh();
-                               })
-                        .disabled(!clipboard->canPin(entry))
-                        .accessibilityIdentifier("clips.pin." + entry.id));
-    auto row = ui::HStack(std::move(parts));
-    return selected ? row.accessibilityValue("selected") : row;
+    ui::View trailing;
+    if (flyout.kind == Kind::meetings) {
+        trailing = ui::Button(FlyoutViewParts::linkLabel(
+                                  Localization::string("quick.flyout.meetings.open", "Перейти во встречи"),
+                                  "chevron.forward", flyout, context),
+                              [controller = flyout.controller] {
+                                  controller->close("other");
+                                  MeetingsWindow::shared().show();
+                              })
+                       .accessibilityIdentifier("flyout.meetings.open");
+    } else {
+        const bool history = flyout.kind == Kind::history;
+        const auto count = static_cast<std::int64_t>(history ? flyout.state->history.get().size()
+                                                             : flyout.state->cloudActions.get().size());
+        trailing = ui::Text(history ? Localization::format("quick.flyout.recent", "%d последних", {count})
+                                    : Localization::format("quick.flyout.results", "Результаты: %d", {count}))
+                       .font(type.medium14())
+                       .foreground(w.ink7())
+                       .accessibilityIdentifier("flyout.count");
+    }
+    return ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8 * s},
+                      {flyoutTitle(flyout, w, type), ui::Spacer(8 * s), std::move(trailing)});
+}
+
+// Least body: the section's promo card is not drawn yet.
+ui::View emptyListCard(const FlyoutView& flyout, const Water& w, const QuickPanelTypography& type) {
+    const double s = flyout.screenLayout.geometryScale;
+    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+                      {ui::Text(Localization::string("menu.clipboard.empty", "пусто"))
+                           .font(type.regular13())
+                           .foreground(w.ink7())})
+        .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+        .padding({.top = 6 * s, .leading = 14 * s, .bottom = 6 * s, .trailing = 14 * s})
+        .accessibilityContainer()
+        .accessibilityIdentifier("flyout.empty");
+}
+
+ui::View listBody(const FlyoutView& flyout, ui::Context& context, const Water& w,
+                  const QuickPanelTypography& type) {
+    const double s = flyout.screenLayout.geometryScale;
+    const std::size_t n = FlyoutView::rowCount(flyout.kind, *flyout.state);
+    if (n == 0 && flyout.kind != Kind::clips) {
+        return emptyListCard(flyout, w, type);
+    }
+    std::vector<ui::View> parts{listHeader(flyout, context, w, type)
+                                    .padding({.leading = 12 * s, .bottom = 6 * s, .trailing = 12 * s})};
+    if (n == 0) {
+        parts.push_back(emptyListCard(flyout, w, type));
+        return ui::VStack({.spacing = 0}, std::move(parts));
+    }
+    parts.push_back(FlyoutViewParts::rows(flyout, context)
+                        .frame(std::nullopt, FlyoutView::listHeight(flyout.kind, n) * s)
+                        .accessibilityIdentifier("flyout.list"));
+    if (flyout.kind != Kind::meetings) {
+        parts.push_back(ui::Shape::rectangle().fill(w.wash()).frame(std::nullopt, 0.5).padding({.top = 5 * s}));
+        parts.push_back(ui::Text(Localization::string("quick.flyout.hint.insert", "клик - вставить в активное поле"))
+                            .font(type.medium11())
+                            .foreground(w.ink8())
+                            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::center()})
+                            .padding({.top = 7 * s, .leading = 12 * s, .trailing = 12 * s})
+                            .accessibilityIdentifier("flyout.hint"));
+    }
+    return ui::VStack({.spacing = 0}, std::move(parts));
+}
+
+ui::View feedbackCloseButton(const FlyoutView& flyout, const Water& w, const QuickPanelTypography& type) {
+    const double s = flyout.screenLayout.geometryScale;
+    const bool pinned = flyout.state->feedbackPinned.get();
+    const std::string cancel = Localization::string("result.cancel", "Отмена");
+    auto button = ui::Button(ui::View(ui::Image::system("xmark"))
+                                 .font(type.medium11())
+                                 .foreground(w.ink8())
+                                 .frame(22 * s, 22 * s)
+                                 .contentShape(ui::Shape::rectangle()),
+                             [state = flyout.state, controller = flyout.controller] {
+                                 state->saveFeedbackDraft();
+                                 state->feedbackPinned.set(false);
+                                 state->closeFlyout();
+                                 controller->close("feedback ✕");
+                             })
+                      .help(cancel)
+                      .accessibilityLabel(cancel)
+                      .accessibilityIdentifier("quick-feedback-close");
+    // Hidden, it keeps its place so the header does not move when the form is pinned.
+    return pinned ? button : button.opacity(0).allowsHitTesting(false).accessibilityHidden();
+}
+
+ui::View actionBody(const FlyoutView& flyout, ui::Context& context, const Water& w,
+                    const QuickPanelTypography& type) {
+    const double s = flyout.screenLayout.geometryScale;
+    std::vector<ui::View> header{flyoutTitle(flyout, w, type), ui::Spacer(8 * s)};
+    if (flyout.kind == Kind::quickSettings) {
+        header.push_back(ui::Button(FlyoutViewParts::linkLabel(V4Text("All settings").resolvedString(),
+                                                                "chevron.right", flyout, context),
+                                    [controller = flyout.controller] { controller->openSettings(); })
+                             .accessibilityIdentifier("flyout.allSettings"));
+    } else if (flyout.kind == Kind::feedback) {
+        header.push_back(feedbackCloseButton(flyout, w, type));
+    }
+    return ui::VStack({.spacing = 0},
+                      {ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8 * s},
+                                  std::move(header))
+                           .padding({.leading = 12 * s, .bottom = 8 * s, .trailing = 12 * s})});
 }
 
 } // namespace
 
-ui::View FlyoutView::body() const {
-    std::vector<ui::View> rows;
-    for (const ClipboardItem& entry : state->clips.get()) {
-        rows.push_back(clipRow(*this, entry));
+std::size_t FlyoutView::rowCount(Kind kind, const QuickPanelState& state) {
+    switch (kind) {
+    case Kind::history:
+        return state.history.get().size();
+    case Kind::cloudActions:
+        return state.cloudActions.get().size();
+    case Kind::meetings:
+        return state.meetingRows.get().size();
+    case Kind::clips: {
+        const auto& clips = state.clips.get();
+        const bool anyPinned = std::ranges::any_of(clips, &ClipboardItem::pinned);
+        const bool anyRecent = std::ranges::any_of(clips, [](const ClipboardItem& c) { return !c.pinned; });
+        return clips.size() + (anyPinned ? 1 : 0) + (anyRecent ? 1 : 0);
     }
-    if (rows.empty()) {
-        rows.push_back(ui::Text(Localization::string("menu.clipboard.empty", "пусто")));
+    default:
+        return 0;
     }
-    rows.push_back(
-        ui::Button(ui::Text(Localization::string("menu.clipboard.open", "Открыть историю буфера…")),
-                   clipboardHistoryAction)
-            .accessibilityIdentifier("clips.history"));
-    return ui::VStack({.alignment = ui::HorizontalAlignment::leading}, std::move(rows))
-        .frame(width, std::nullopt, ui::Alignment::topLeading());
+}
+
+double FlyoutView::listHeight(Kind kind, std::size_t rows) {
+    const double rowHeight = kind == Kind::meetings ? meetingRowHeight : QuickPanelMetrics::k31;
+    return std::min(maxListHeight, rowHeight * static_cast<double>(rows));
+}
+
+std::string FlyoutView::title(Kind kind, const QuickPanelState& state) {
+    using Case = QuickPanelState::FeedbackCardStep::Case;
+    switch (kind) {
+    case Kind::history:
+        return Localization::string("quick.section.history", "Надиктовки");
+    case Kind::cloudActions:
+        return Localization::string("quick.section.cloudActions", "Облачные действия");
+    case Kind::clips:
+        return Localization::string("quick.section.clips", "Буфер обмена");
+    case Kind::meetings:
+        return Localization::string("quick.section.meetings", "Встречи");
+    case Kind::recordMeeting:
+        return Localization::string("quick.actions.record", "Запись встречи");
+    case Kind::keepAwake:
+        return Localization::string("quick.awake", "Не уходить в сон");
+    case Kind::quickSettings:
+        return Localization::string("prefs.window.title", "Настройки");
+    case Kind::power:
+        return state.powerShowsDurations.get() ? V4Text("Pause").resolvedString()
+                                               : Localization::string("quick.actions.power", "Пауза и выход");
+    case Kind::feedback: {
+        const Case step = state.feedbackStep.get().step;
+        const bool almost = step == Case::failed || step == Case::confirm || step == Case::sending;
+        return V4Text(almost ? "Almost done" : "Send feedback").resolvedString();
+    }
+    }
+    return {};
+}
+
+ui::View FlyoutView::body(ui::Context& context) const {
+    const Water w = Water::current(context.environment().colorScheme);
+    const QuickPanelTypography type{screenLayout.typographyScale};
+    const double s = screenLayout.geometryScale;
+    ui::View content = isListKind(kind) ? listBody(*this, context, w, type) : actionBody(*this, context, w, type);
+    const auto sheet = ui::Shape::roundedRectangle(12, ui::CornerStyle::continuous);
+    return ui::VStack({.spacing = 0}, {std::move(content)})
+        .padding(ui::EdgeInsets::vertical(8 * s))
+        .frame(width.value_or(screenLayout.flyoutWidth), std::nullopt)
+        .environment<QuickPanelGeometryScaleKey>(s)
+        .background(w.sheetBackdrop(compact))
+        .clipShape(sheet)
+        .overlay(sheet.stroke(w.fill(), {.lineWidth = 0.5}).allowsHitTesting(false))
+        .onHover([state = state, kind = kind](bool inside) { state->hoverFlyoutPanel(kind, inside); })
+        .accessibilityIdentifier("flyout.sheet");
 }
 
 } // namespace marlet

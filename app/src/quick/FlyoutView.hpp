@@ -1,35 +1,74 @@
 #pragma once
 
 #include "clipboard/ClipboardItem.hpp"
-#include "clipboard/ClipboardListState.hpp"
+#include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
+#include "quick/QuickPanelScreenLayout.hpp"
 #include "quick/QuickPanelState.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace marlet {
 
 class ClipboardManager;
+class QuickPanelController;
 
-// A flyout of the quick panel, of one kind.
-// Least body: only the clips flyout is drawn, as plain rows without the panel's look or its
-// plain-paste hint.
+// The content of a flyout beside the quick panel, of one kind, and the whole clipboard history
+// popup: the rounded sheet, a header, and for the four lists their rows and hint, for the other
+// kinds a header line.
+// Least body: an empty list shows a plain empty line where its promo card goes, and an action
+// kind shows only its header line, without its details.
 struct FlyoutView {
-    std::shared_ptr<ClipboardListState> state;
+    std::shared_ptr<QuickPanelState> state;
     QuickPanelState::FlyoutKind kind = QuickPanelState::FlyoutKind::clips;
+    QuickPanelScreenLayout screenLayout = QuickPanelScreenLayout::standard();
+    // When absent, the layout's flyout width.
     std::optional<double> width;
+    // The backdrop is drawn raised.
     bool compact = false;
-    // The history button's action.
+    // When present, the clips header shows a "History" button that runs it.
     std::function<void()> clipboardHistoryAction;
-    // Pinned rows show their number key.
+    // Number keys are offered: pinned clips show their number, the plain-paste button its "0".
     bool clipboardNumberShortcuts = false;
-    // What a click on a row does.
+    // A click on a clip row, after the clip moved to the front of the history.
     std::function<void(const ClipboardItem&)> clipboardPaste;
     ClipboardManager* clipboard = nullptr;
+    // After the panel closed: a dictation or cloud result row's text, with the source it pastes
+    // from, and the clipboard as plain text, into the application in front before.
+    std::function<void(const std::string& text, std::string_view source)> listPaste;
+    std::function<void()> plainPaste;
+    // Closes the quick panel before a paste or another window takes over.
+    QuickPanelController* controller = nullptr;
 
-    platform::ui::View body() const;
+    static constexpr double maxListHeight = 460;
+    static constexpr double meetingRowHeight = 72;
+    static constexpr double plainPasteHintDelay = 0.4;
+
+    // Rows of the list kinds, the clips' group headings among them; 0 for the action kinds.
+    static std::size_t rowCount(QuickPanelState::FlyoutKind kind, const QuickPanelState& state);
+    // The scrolling list's height for that many rows, before the geometry scale.
+    static double listHeight(QuickPanelState::FlyoutKind kind, std::size_t rows);
+    static std::string title(QuickPanelState::FlyoutKind kind, const QuickPanelState& state);
+
+    platform::ui::View body(platform::ui::Context& context) const;
 };
+
+// The rows of a list flyout and the clips header, which the flyout places.
+namespace FlyoutViewParts {
+
+// One line of a row's text: line feeds as spaces, more than 60 characters cut to 57 and "…".
+std::string previewLine(std::string_view text);
+platform::ui::View rows(const FlyoutView& flyout, platform::ui::Context& context);
+platform::ui::View clipsHeader(const FlyoutView& flyout, platform::ui::Context& context);
+// A link's title followed by its chevron.
+platform::ui::View linkLabel(const std::string& title, const std::string& symbol, const FlyoutView& flyout,
+                             platform::ui::Context& context);
+
+} // namespace FlyoutViewParts
 
 } // namespace marlet

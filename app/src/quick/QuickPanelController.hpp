@@ -164,7 +164,7 @@ private:
     void wireModel();
     void renewModelSubscriptions();
     platform::ui::View flyoutContent(QuickPanelState::FlyoutKind kind, const QuickPanelScreenLayout& layout,
-                                     double width, bool compact) const;
+                                     double width, bool compact);
 
     std::shared_ptr<QuickPanelState> state_;
     UnfoldDriver driver_;

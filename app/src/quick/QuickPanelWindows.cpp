@@ -232,15 +232,21 @@ void QuickPanelController::relayout(std::string_view reason) {
 
 platform::ui::View QuickPanelController::flyoutContent(QuickPanelState::FlyoutKind kind,
                                                        const QuickPanelScreenLayout& layout, double width,
-                                                       bool compact) const {
+                                                       bool compact) {
+    // Least body: the flyout's rows close the panel, and the paste after that comes with the
+    // shell's paste for the card.
     return platform::ui::View(FlyoutView{.state = state_,
                                          .kind = kind,
+                                         .screenLayout = layout,
                                          .width = width,
                                          .compact = compact,
                                          .clipboardHistoryAction = {},
                                          .clipboardNumberShortcuts = false,
                                          .clipboardPaste = {},
-                                         .clipboard = &ClipboardManager::shared()})
+                                         .clipboard = &ClipboardManager::shared(),
+                                         .listPaste = {},
+                                         .plainPaste = {},
+                                         .controller = this})
         .padding(layout.outerPadding)
         .frame(platform::ui::FlexibleFrame{.maxHeight = platform::ui::infinity,
                                            .alignment = platform::ui::Alignment::top()})

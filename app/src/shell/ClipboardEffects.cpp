@@ -17,15 +17,20 @@ ClipboardPopup::Effects ClipboardPopup::Effects::live() {
         .makeState = [] { return std::make_shared<QuickPanelState>(ClipboardManager::shared()); },
         .clipsFlyout =
             [](const std::shared_ptr<ClipboardListState>& state, double width,
-               std::function<void()> historyAction, std::function<void(const ClipboardItem&)> paste) {
-                return platform::ui::View(FlyoutView{.state = state,
+               std::function<void()> historyAction, std::function<void(const ClipboardItem&)> paste,
+               std::function<void()> plainPaste) {
+                // `makeState` above made it.
+                return platform::ui::View(FlyoutView{.state = std::static_pointer_cast<QuickPanelState>(state),
                                                      .kind = QuickPanelState::FlyoutKind::clips,
                                                      .width = width,
                                                      .compact = true,
                                                      .clipboardHistoryAction = std::move(historyAction),
                                                      .clipboardNumberShortcuts = true,
                                                      .clipboardPaste = std::move(paste),
-                                                     .clipboard = &ClipboardManager::shared()});
+                                                     .clipboard = &ClipboardManager::shared(),
+                                                     .listPaste = {},
+                                                     .plainPaste = std::move(plainPaste),
+                                                     .controller = nullptr});
             },
         .closeQuickPanel = [](std::string_view reason) { QuickPanelController::shared().close(reason); },
         .openHistorySettings =

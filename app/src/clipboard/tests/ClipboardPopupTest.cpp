@@ -405,8 +405,15 @@ TEST_F(ClipboardPopupTest, ThePanelStaysInsideTheVisibleFrameWhereverThePointerI
     manager.replaceItems(many);
     moveMouse({700, 500});
     popup.show();
-    EXPECT_EQ(popup.panel()->window().frame().size.height, 945 - 24) << "a list taller than the screen";
-    EXPECT_EQ(popup.panel()->window().frame().minY(), 12);
+    const auto frame = popup.panel()->window().frame();
+    EXPECT_LT(frame.size.height, 945 - 24) << "the list scrolls within its own height";
+    EXPECT_GE(frame.minY(), 12);
+    const auto screen = desktop.screens().screenContaining(frame.origin);
+    ASSERT_TRUE(screen);
+    const platform::Rect& visible = screen->visibleFrame;
+    const auto tall = ClipboardPopup::panelFrame(visible, {700, 500}, 440, 2000);
+    EXPECT_EQ(tall.size.height, visible.size.height - 24) << "content taller than the screen";
+    EXPECT_EQ(tall.minY(), visible.minY() + 12);
 }
 
 } // namespace
