@@ -16,6 +16,7 @@
 #include "quick/FlyoutView.hpp"
 #include "quick/QuickMeetingRowLabel.hpp"
 #include "quick/QuickPanelController.hpp"
+#include "quick/QuickPanelListSection.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -27,8 +28,6 @@ using Kind = QuickPanelState::FlyoutKind;
 
 namespace {
 
-constexpr std::size_t previewLimit = 60;
-constexpr std::size_t previewKept = 57;
 constexpr double pinRoom = 25;
 
 ui::View rowIcon(ui::View icon, ui::Color color) {
@@ -36,7 +35,7 @@ ui::View rowIcon(ui::View icon, ui::Color color) {
 }
 
 ui::View previewText(std::string_view text, const Water& w, const QuickPanelTypography& type) {
-    return ui::Text(FlyoutViewParts::previewLine(text)).font(type.regular15()).foreground(w.ink6()).lineLimit(1);
+    return ui::Text(QuickPanelSectionParts::previewLine(text)).font(type.regular15()).foreground(w.ink6()).lineLimit(1);
 }
 
 ui::View historyRow(const FlyoutView& flyout, std::size_t index, const std::string& text, const Water& w,
@@ -220,20 +219,6 @@ ui::View groupHeading(bool pinned, const Water& w, const QuickPanelTypography& t
 } // namespace
 
 namespace FlyoutViewParts {
-
-std::string previewLine(std::string_view text) {
-    std::string line(text);
-    std::ranges::replace(line, '\n', ' ');
-    const auto characters = platform::Text::graphemes(line);
-    if (characters.size() <= previewLimit) {
-        return line;
-    }
-    std::string cut;
-    for (std::size_t index = 0; index < previewKept; ++index) {
-        cut += characters[index];
-    }
-    return cut + "…";
-}
 
 ui::View rows(const FlyoutView& flyout, ui::Context& context) {
     const Water w = Water::current(context.environment().colorScheme);

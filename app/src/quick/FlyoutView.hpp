@@ -61,8 +61,6 @@ struct FlyoutView {
 // The rows of a list flyout and the clips header, which the flyout places.
 namespace FlyoutViewParts {
 
-// One line of a row's text: line feeds as spaces, more than 60 characters cut to 57 and "…".
-std::string previewLine(std::string_view text);
 platform::ui::View rows(const FlyoutView& flyout, platform::ui::Context& context);
 platform::ui::View clipsHeader(const FlyoutView& flyout, platform::ui::Context& context);
 // A link's title followed by its chevron.

@@ -10,6 +10,7 @@
 #include "quick/QuickFlyoutPanel.hpp"
 #include "quick/QuickMenuCompactMetrics.hpp"
 #include "quick/QuickMenuSections.hpp"
+#include "quick/QuickPanelCardServices.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "quick/QuickPanelControllerSupport.hpp"
 #include "quick/QuickPanelView.hpp"
@@ -233,8 +234,8 @@ void QuickPanelController::relayout(std::string_view reason) {
 platform::ui::View QuickPanelController::flyoutContent(QuickPanelState::FlyoutKind kind,
                                                        const QuickPanelScreenLayout& layout, double width,
                                                        bool compact) {
-    // Least body: the flyout's rows close the panel, and the paste after that comes with the
-    // shell's paste for the card.
+    // Least body: a clip row and the plain paste only close the panel; their pastes come with the
+    // flyout's actions.
     return platform::ui::View(FlyoutView{.state = state_,
                                          .kind = kind,
                                          .screenLayout = layout,
@@ -244,7 +245,7 @@ platform::ui::View QuickPanelController::flyoutContent(QuickPanelState::FlyoutKi
                                          .clipboardNumberShortcuts = false,
                                          .clipboardPaste = {},
                                          .clipboard = &ClipboardManager::shared(),
-                                         .listPaste = {},
+                                         .listPaste = QuickPanelCardServices::shared().paste,
                                          .plainPaste = {},
                                          .controller = this})
         .padding(layout.outerPadding)

@@ -239,16 +239,6 @@ TEST_F(FlyoutViewTest, PlainPasteRunsAndANarrowFlyoutPutsItOnASecondLine) {
     EXPECT_GE(node(*narrow, "clips.plainPaste").frame().minY(), titleOf(*narrow).maxY()) << narrow->dump();
 }
 
-TEST_F(FlyoutViewTest, PreviewLinesCutAfterSixtyCharacters) {
-    const std::string sixty(60, 'x');
-    EXPECT_EQ(FlyoutViewParts::previewLine(sixty), sixty);
-    EXPECT_EQ(FlyoutViewParts::previewLine(sixty + "y"), std::string(57, 'x') + "…");
-    EXPECT_EQ(FlyoutViewParts::previewLine("ё" + std::string(60, 'x')),
-              "ё" + std::string(56, 'x') + "…")
-        << "by characters, not bytes";
-    EXPECT_EQ(FlyoutViewParts::previewLine("a\nb"), "a b");
-}
-
 TEST_F(FlyoutViewTest, TheFeedbackCloseButtonKeepsItsPlaceWhileHidden) {
     auto host = showFlyout(FlyoutKind::feedback);
     const auto hidden = node(*host, "quick-feedback-close").frame();

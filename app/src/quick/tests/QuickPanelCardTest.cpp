@@ -167,6 +167,8 @@ TEST(QuickPanelPreviewLine, KeepsSixtyCharactersAndCutsLongerOnesToFiftySeven) {
         {"two\nlines", "two lines"},
         // Characters as the person sees them: one letter with its accent counts once.
         {std::string(59, 'a') + "e\u0301", std::string(59, 'a') + "e\u0301"},
+        // Cut by characters, not bytes.
+        {"ё" + std::string(60, 'x'), "ё" + std::string(56, 'x') + "…"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(QuickPanelSectionParts::previewLine(c.text), c.shown) << c.text;
