@@ -175,7 +175,7 @@ TEST_F(AppLifecycleTest, TheOneShotModesPrintTheirReportsAndExit) {
               "not a meeting folder: /etc (only folders inside ",
               failedExit},
              {{"--meeting-notes-send", meeting},
-              "failed: meeting notes are not available in this build\n",
+              "failed: There is no transcript, so there is nothing to make notes from.\n",
               failedExit},
              {{"--meeting-retranscribe"}, "specify the meeting folder\n", failedExit},
              {{"--meeting-retranscribe", meeting + "/../../.."},

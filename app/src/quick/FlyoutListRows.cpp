@@ -35,7 +35,10 @@ ui::View rowIcon(ui::View icon, ui::Color color) {
 }
 
 ui::View previewText(std::string_view text, const Water& w, const QuickPanelTypography& type) {
-    return ui::Text(QuickPanelSectionParts::previewLine(text)).font(type.regular15()).foreground(w.ink6()).lineLimit(1);
+    return ui::Text(QuickPanelSectionParts::previewLine(text))
+        .font(type.regular15())
+        .foreground(w.ink6())
+        .lineLimit(1);
 }
 
 ui::View historyRow(const FlyoutView& flyout, std::size_t index, const std::string& text, const Water& w,
@@ -47,18 +50,20 @@ ui::View historyRow(const FlyoutView& flyout, std::size_t index, const std::stri
             paste(text, "history");
         }
     };
-    auto row = ui::View(HoverRow{.w = w,
-                             .action = std::move(paste),
-                             .content = [=] {
-                                 return ui::HStack(
-                                     {.spacing = 8},
-                                     {rowIcon(ui::View(ui::Image::system("mic")).font(type.regular13()),
-                                              highlighted ? w.accent() : w.ink7()),
-                                      previewText(text, w, type)});
-                             }})
-        .background(ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous)
-                        .fill(highlighted ? w.accentLine() : ui::Color::clear()))
-        .accessibilityIdentifier("flyout.history." + std::to_string(index));
+    auto row =
+        ui::View(HoverRow{.w = w,
+                          .action = std::move(paste),
+                          .content =
+                              [=] {
+                                  return ui::HStack(
+                                      {.spacing = 8},
+                                      {rowIcon(ui::View(ui::Image::system("mic")).font(type.regular13()),
+                                               highlighted ? w.accent() : w.ink7()),
+                                       previewText(text, w, type)});
+                              }})
+            .background(ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous)
+                            .fill(highlighted ? w.accentLine() : ui::Color::clear()))
+            .accessibilityIdentifier("flyout.history." + std::to_string(index));
     // A dictation that reached its field only in part offers the rest.
     return DictationRemainder::rest(text) ? row.help(DictationRemainder::restActionText()) : row;
 }
@@ -71,14 +76,17 @@ ui::View cloudRow(const FlyoutView& flyout, const CloudActionHistoryItem& item, 
             paste(text, "cloud actions");
         }
     };
-    return ui::View(HoverRow{.w = w,
-                             .action = std::move(paste),
-                             .content = [=, title = item.title] {
-                                 return ui::HStack(
-                                     {.spacing = 8},
-                                     {rowIcon(ui::View(ui::Image::system("sparkles")).font(type.regular13()), w.ink7()),
-                                      previewText(title, w, type)});
-                             }})
+    return ui::View(
+               HoverRow{.w = w,
+                        .action = std::move(paste),
+                        .content =
+                            [=, title = item.title] {
+                                return ui::HStack(
+                                    {.spacing = 8},
+                                    {rowIcon(ui::View(ui::Image::system("sparkles")).font(type.regular13()),
+                                             w.ink7()),
+                                     previewText(title, w, type)});
+                            }})
         .id(item.id)
         .accessibilityIdentifier("flyout.cloud." + item.id);
 }
@@ -91,9 +99,10 @@ ui::View meetingRow(const FlyoutView& flyout, const QuickMeetingItem& item, cons
                                      controller->close("other");
                                      MeetingsWindow::shared().show();
                                  },
-                             .content = [item, w, layout = flyout.screenLayout] {
-                                 return ui::View(QuickMeetingRowLabel{item, w, layout});
-                             }})
+                             .content =
+                                 [item, w, layout = flyout.screenLayout] {
+                                     return ui::View(QuickMeetingRowLabel{item, w, layout});
+                                 }})
         .id(item.id)
         .accessibilityIdentifier("flyout.meeting." + item.id);
 }
@@ -112,9 +121,9 @@ void popUpClipMenu(ClipboardManager& clipboard, const std::shared_ptr<QuickPanel
                    const ClipboardItem& clip) {
     const bool canPin = clipboard.canPin(clip);
     auto menu = platform::Menu::make();
-    auto toggle = platform::MenuItem::make(pinTitle(clip.pinned), [&clipboard, state, id = clip.id](platform::MenuItem&) {
-        togglePin(clipboard, *state, id);
-    });
+    auto toggle = platform::MenuItem::make(
+        pinTitle(clip.pinned),
+        [&clipboard, state, id = clip.id](platform::MenuItem&) { togglePin(clipboard, *state, id); });
     toggle->setEnabled(canPin);
     menu->addItem(toggle);
     if (!canPin) {
@@ -149,16 +158,18 @@ ui::View pinButton(const FlyoutView& flyout, const ClipboardItem& clip, const Wa
         .accessibilityIdentifier("clips.pin." + clip.id);
 }
 
-ui::View clipRow(const FlyoutView& flyout, const ClipboardItem& clip, ui::State<std::optional<std::string>> hovered,
-                 const Water& w, const QuickPanelTypography& type) {
+ui::View clipRow(const FlyoutView& flyout, const ClipboardItem& clip,
+                 ui::State<std::optional<std::string>> hovered, const Water& w,
+                 const QuickPanelTypography& type) {
     const auto& clips = flyout.state->clips.get();
     const bool isHovered = hovered.get() == clip.id;
     const bool selected = flyout.state->clipboardSelectionID.get() == clip.id;
     const auto number =
         flyout.clipboardNumberShortcuts ? ClipboardMenuPolicy::numberShortcut(clip.id, clips) : std::nullopt;
-    ui::View lead = number ? ui::View(ui::Text(std::to_string(*number)).font(type.medium12()).monospacedDigits())
-                                 .accessibilityIdentifier("clips.number." + clip.id)
-                           : ui::View(ui::Image::system("doc.on.clipboard")).font(type.regular13());
+    ui::View lead = number
+                        ? ui::View(ui::Text(std::to_string(*number)).font(type.medium12()).monospacedDigits())
+                              .accessibilityIdentifier("clips.number." + clip.id)
+                        : ui::View(ui::Image::system("doc.on.clipboard")).font(type.regular13());
     auto click = [controller = flyout.controller, clipboard = flyout.clipboard, state = flyout.state,
                   paste = flyout.clipboardPaste, clip] {
         // The right button asks for the row's menu.
@@ -177,10 +188,11 @@ ui::View clipRow(const FlyoutView& flyout, const ClipboardItem& clip, ui::State<
     };
     ui::View row = ui::View(HoverRow{.w = w,
                                      .action = std::move(click),
-                                     .content = [lead, w, type, text = clip.text] {
-                                         return ui::HStack({.spacing = 8},
-                                                           {rowIcon(lead, w.ink7()), previewText(text, w, type)});
-                                     }})
+                                     .content =
+                                         [lead, w, type, text = clip.text] {
+                                             return ui::HStack({.spacing = 8}, {rowIcon(lead, w.ink7()),
+                                                                                previewText(text, w, type)});
+                                         }})
                        .accessibilityIdentifier("clips.row." + clip.id)
                        .padding({.trailing = clip.pinned || isHovered ? pinRoom : 0})
                        .background(ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous)
@@ -193,7 +205,8 @@ ui::View clipRow(const FlyoutView& flyout, const ClipboardItem& clip, ui::State<
         layers.push_back(pinButton(flyout, clip, w));
     }
     return ui::ZStack(ui::Alignment::trailing(), std::move(layers))
-        .onHover([hovered, state = flyout.state, select = flyout.clipboardNumberShortcuts, id = clip.id](bool inside) {
+        .onHover([hovered, state = flyout.state, select = flyout.clipboardNumberShortcuts,
+                  id = clip.id](bool inside) {
             if (inside) {
                 hovered.set(id);
                 if (select) {
@@ -265,16 +278,18 @@ ui::View rows(const FlyoutView& flyout, ui::Context& context) {
     default:
         break;
     }
-    return ui::ScrollView({.showsIndicators = true, .controller = scroller},
-                          ui::VStack({.spacing = 0}, std::move(list)).padding(ui::EdgeInsets::horizontal(12 * s)));
+    return ui::ScrollView(
+        {.showsIndicators = true, .controller = scroller},
+        ui::VStack({.spacing = 0}, std::move(list)).padding(ui::EdgeInsets::horizontal(12 * s)));
 }
 
 ui::View linkLabel(const std::string& title, const std::string& symbol, const FlyoutView& flyout,
                    ui::Context& context) {
     const Water w = Water::current(context.environment().colorScheme);
     const QuickPanelTypography type{flyout.screenLayout.typographyScale};
-    return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 2 * flyout.screenLayout.geometryScale},
-                      {ui::Text(title), ui::View(ui::Image::system(symbol)).font(type.medium11())})
+    return ui::HStack(
+               {.alignment = ui::VerticalAlignment::center, .spacing = 2 * flyout.screenLayout.geometryScale},
+               {ui::Text(title), ui::View(ui::Image::system(symbol)).font(type.medium11())})
         .font(type.medium14())
         .foreground(w.accent())
         .lineLimit(1)

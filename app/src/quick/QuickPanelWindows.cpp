@@ -343,8 +343,8 @@ void QuickPanelController::layoutFlyoutWindow() {
             using QuickPanelSupport::whole;
             return formatString(
                 "panel/list: %@, separate window %lldx%lld at (%lld, %lld); main %lldx%lld without resize",
-                {std::string(QuickMenuSections::rawName(k)), whole(frame.size.width), whole(frame.size.height),
-                 whole(frame.minX()), whole(frame.minY()), whole(panel.size.width),
+                {std::string(QuickMenuSections::rawName(k)), whole(frame.size.width),
+                 whole(frame.size.height), whole(frame.minX()), whole(frame.minY()), whole(panel.size.width),
                  whole(panel.size.height)});
         });
     }

@@ -126,15 +126,22 @@ TEST_F(MeetingPreflightTest, TheCloudNotesCheckSaysWhetherNotesMayLeaveAndWhethe
     struct Row {
         bool cloudSetting;
         AIRoute route;
+        const char* backend;
         std::string detail;
     };
-    for (const auto& row : {Row{false, AIRoute::ownBackend, "off - nothing leaves the machine"},
-                            Row{true, AIRoute::ownBackend, "allowed, key present"},
-                            Row{true, AIRoute::userKey, "allowed, BUT NO KEY"}}) {
+    for (const auto& row :
+         {Row{false, AIRoute::ownBackend, "https://gateway.test", "off - nothing leaves the machine"},
+          Row{true, AIRoute::ownBackend, "https://gateway.test", "allowed, key present"},
+          Row{true, AIRoute::ownBackend, "", "allowed, BUT NO KEY"},
+          Row{true, AIRoute::userKey, "https://gateway.test", "allowed, BUT NO KEY"}}) {
         MeetingNotes::setCloudSetting(row.cloudSetting);
         AIRouteStore::setCurrent(row.route);
-        EXPECT_EQ(check("cloud model notes"), (PreflightCheck{"cloud model notes", true, false, row.detail}))
-            << row.detail;
+        (void)platform::Defaults::standard().set(AIRouteStore::backendURLKey, std::string(row.backend));
+        const auto found = check("cloud model notes");
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->detail, row.detail);
+        EXPECT_TRUE(found->ok) << "the notes route never stops a recording";
+        EXPECT_FALSE(found->fatal);
     }
 }
 

@@ -30,7 +30,8 @@ TEST_F(QuickPanelCardTest, HiddenSectionsStayOutUntilARecordingBringsBackTheMeet
     open();
     EXPECT_TRUE(shows("Облачные действия"));
     EXPECT_TRUE(shows("Встречи"));
-    state().hiddenSections.set({CardFlyoutKind::cloudActions, CardFlyoutKind::clips, CardFlyoutKind::meetings});
+    state().hiddenSections.set(
+        {CardFlyoutKind::cloudActions, CardFlyoutKind::clips, CardFlyoutKind::meetings});
     settle();
     EXPECT_TRUE(shows("Надиктовки")) << "history is always shown";
     EXPECT_FALSE(shows("Облачные действия"));
@@ -205,7 +206,8 @@ TEST_F(QuickPanelCardTest, ARecordingWithMeetingsOffShowsTheStopTitleWithTheWarm
     settle();
     ASSERT_TRUE(shows("Остановить запись"));
     const Water w = Water::current(platform::ui::ColorScheme::light);
-    const std::string warm = "fill=" + platform::ui::Paint(w.warm()).describe(platform::ui::ColorScheme::light, {});
+    const std::string warm =
+        "fill=" + platform::ui::Paint(w.warm()).describe(platform::ui::ColorScheme::light, {});
     EXPECT_NE(panel().dump().find(warm), std::string::npos) << warm;
 }
 
