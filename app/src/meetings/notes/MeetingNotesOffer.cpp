@@ -47,7 +47,7 @@ StatusIndicators& statusIndicators() {
     return platform::Platform::current().shared<StatusIndicators>();
 }
 
-MarletDialogSpecification askSpecification(std::int64_t count) {
+MarletDialogSpecification askDialog(std::int64_t count) {
     return MarletDialogSpecification::fromButtons(
         Localization::string("meeting.notes.ask.title", "Сделать заметки по встрече?"), "text.badge.star",
         {Localization::format("meeting.notes.ask.size",
@@ -58,7 +58,7 @@ MarletDialogSpecification askSpecification(std::int64_t count) {
          {"notes", makeNotes(), MarletDialogRole::primary}});
 }
 
-MarletDialogSpecification previewSpecification() {
+MarletDialogSpecification previewDialog() {
     return MarletDialogSpecification::fromButtons(
         Localization::string("meeting.notes.preview.title", "Посмотрите, что уйдёт"), "doc.text.magnifyingglass",
         {Localization::string("meeting.notes.preview.body", "Файл лежит в папке встречи - откройте его и решите.")},
@@ -107,7 +107,7 @@ void offer(const MeetingStore::Folder& folder, Completion completion) {
 
 void ask(const MeetingNotes::Draft& draft, const MeetingStore::Folder& folder, Completion completion) {
     const auto count = static_cast<std::int64_t>(MeetingNotes::characterCount(draft));
-    const std::string answer = MarletDialog::runModal(askSpecification(count));
+    const std::string answer = MarletDialog::runModal(askDialog(count));
     if (answer == "notes") {
         start(folder, std::move(completion));
     } else if (answer == "preview") {
@@ -123,7 +123,7 @@ void showPreview(const MeetingNotes::Draft& draft, const MeetingStore::Folder& f
     (void)platform::Files::writeAtomically(file, MeetingNotes::previewText(draft));
     (void)platform::Files::setMode(file, platform::Files::privateFileMode);
     reveal(file, folder);
-    if (MarletDialog::runModal(previewSpecification()) == "notes") {
+    if (MarletDialog::runModal(previewDialog()) == "notes") {
         start(folder, std::move(completion));
     } else {
         completion();

@@ -30,8 +30,8 @@ void showPreview(const MeetingNotes::Draft& draft, const MeetingStore::Folder& f
 // After the person agreed.
 void start(const MeetingStore::Folder& folder, Completion completion);
 
-MarletDialogSpecification askSpecification(std::int64_t count);
-MarletDialogSpecification previewSpecification();
+MarletDialogSpecification askDialog(std::int64_t count);
+MarletDialogSpecification previewDialog();
 // Grouped in the interface language, never broken across lines.
 std::string countText(std::int64_t count);
 std::string previewFileName();
