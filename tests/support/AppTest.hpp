@@ -126,6 +126,9 @@ protected:
             : clockPtr(std::make_shared<platform::ManualClock>(1000.0, now)), platform(clockPtr),
               clock(*clockPtr) {
             detail::keepRuntimeFilesIn(home);
+            // As in AppTest: a launched app's arrival and light field would be drawn frame by frame
+            // on the software renderer.
+            platform::gpu::GpuSwitches::current().noDevice = true;
             if (installed) {
                 bundle.emplace(home / "Applications");
             }

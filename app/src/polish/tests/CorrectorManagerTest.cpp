@@ -6,6 +6,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "polish/PolishSetting.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/LoopbackServer.hpp"
@@ -58,19 +59,6 @@ protected:
     }
     static CorrectorManager& manager() { return CorrectorManager::shared(); }
 
-    // Moves the manual clock on in small steps while the daemon and its sockets catch up, until
-    // `done` holds; false after 30 s of real time.
-    bool advanceUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            clock.advance(0.01);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
     // Runs a blocking wait on its own thread while the clock moves.
     bool waitReady() {
         std::atomic<bool> done = false;
@@ -78,7 +66,7 @@ protected:
             manager().ensureReady();
             done = true;
         });
-        const bool ended = advanceUntil([&] { return done.load(); });
+        const bool ended = marlet::testing::advanceClockUntil(clock, [&] { return done.load(); });
         waiter.join();
         return ended;
     }
@@ -89,7 +77,7 @@ protected:
             answered = manager().probe(timeout);
             done = true;
         });
-        const bool ended = advanceUntil([&] { return done.load(); });
+        const bool ended = marlet::testing::advanceClockUntil(clock, [&] { return done.load(); });
         prober.join();
         return ended && answered;
     }
@@ -270,7 +258,8 @@ TEST_F(CorrectorManagerTest, WithPolishOffOnlyAForcedPrepareStartsTheDaemon) {
     EXPECT_THAT(logLinesStarting("fixup-daemon start"), IsEmpty());
 
     manager().prepare(true);
-    ASSERT_TRUE(advanceUntil([] { return manager().isSidecarProcessRunning(); }));
+    ASSERT_TRUE(
+        marlet::testing::advanceClockUntil(clock, [] { return manager().isSidecarProcessRunning(); }));
     ASSERT_TRUE(probeWhileClockMoves(8));
     EXPECT_THAT(logLinesStarting("fixup-daemon start"), ::testing::SizeIs(1));
 }

@@ -5,6 +5,7 @@
 #include "polish/CorrectorManager.hpp"
 #include "polish/PolishJournal.hpp"
 #include "polish/tests/PolishLaunchTest.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TokenizerFixture.hpp"
@@ -20,9 +21,9 @@ namespace marlet {
 namespace {
 
 namespace fs = std::filesystem;
+using marlet::testing::TokenizerFixture;
 using ::testing::Contains;
 using ::testing::IsEmpty;
-using marlet::testing::TokenizerFixture;
 
 class PolishDaemonEndToEndTest : public marlet::testing::PolishLaunchTest {
 protected:
@@ -49,26 +50,12 @@ protected:
             CorrectorManager::shared().ensureReady();
             done = true;
         });
-        settleWhileTheClockMoves([&] { return done.load(); });
+        marlet::testing::advanceClockUntil(clock, [&] { return done.load(); });
         waiter.join();
         return CorrectorManager::shared().hasAnswered();
     }
-    // The manual clock in small steps while the daemon starts in real time; false after 30 s.
-    bool settleWhileTheClockMoves(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            clock.advance(0.01);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
     // The daemon answers in real time; the manual clock stands still meanwhile.
-    bool settleUntil(const std::function<bool()>& done) {
-        return marlet::testing::runMainUntil(done, 20);
-    }
+    bool settleUntil(const std::function<bool()>& done) { return marlet::testing::runMainUntil(done, 20); }
 };
 
 TEST_F(PolishDaemonEndToEndTest, TheSelectionComesBackPolishedWithThePersonsWordsKept) {
@@ -101,7 +88,7 @@ TEST_F(PolishDaemonEndToEndTest, ATapRaisesTheDaemonReleasedWhenIdleWhileThePers
     EXPECT_TRUE(corrector.isRaising() || corrector.isSidecarProcessRunning()) << "raised on the tap itself";
     EXPECT_LT(EngineIdle::secondsSinceOtherWork(), 0.01) << "the engines' idle clock heard of the tap";
     clock.advance(0.3);
-    ASSERT_TRUE(settleWhileTheClockMoves([&] { return field->value() != written; }));
+    ASSERT_TRUE(marlet::testing::advanceClockUntil(clock, [&] { return field->value() != written; }));
     EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл") << "the request waited for the new daemon";
 }
 
@@ -110,7 +97,8 @@ TEST_F(PolishDaemonEndToEndTest, WithPolishOffOrASecondTapNothingIsSent) {
     PolishSetting::setEnabled(false);
     tapPolishKey();
     clock.advance(1.0);
-    EXPECT_THAT(polishLines(), Contains("polish: gesture arrived, but polish is off in Settings — doing nothing"));
+    EXPECT_THAT(polishLines(),
+                Contains("polish: gesture arrived, but polish is off in Settings — doing nothing"));
     EXPECT_FALSE(CorrectorManager::shared().isSidecarProcessRunning()) << "switching off stops the daemon";
 
     PolishSetting::setEnabled(true);
@@ -128,7 +116,8 @@ class PolishFixedPortEndToEndTest : public marlet::testing::PolishLaunchTest {};
 
 TEST_F(PolishFixedPortEndToEndTest, NobodyOnTheFixedPortMeansNoAnswer) {
     const int port = marlet::testing::freeLoopbackPort();
-    platform::Environment::current().set(std::string(CorrectorManager::fixedPortVariable), std::to_string(port));
+    platform::Environment::current().set(std::string(CorrectorManager::fixedPortVariable),
+                                         std::to_string(port));
     launchForPolish();
     tapPolishKey();
     clock.advance(0.3);
