@@ -174,9 +174,12 @@ TEST_F(AppLaunchTest, ALaunchKilledOutrightIsRecordedByTheNextAndQuickRelaunches
     std::string health = healthLogOf(home);
     EXPECT_THAT(health, HasSubstr(" START first known launch\n"));
     EXPECT_THAT(health, HasSubstr("s streak=3\n"));
+    // The pulse counts every recognition and correction server of this user, and other tests may run
+    // theirs meanwhile.
     EXPECT_THAT(health,
-                ::testing::ContainsRegex("up=0m app_mb=[0-9]+ whisper_mb=0 whisper_n=0 corr_mb=0 corr_n=0 "
-                                         "orphan_n=0 dict=0 empty=0 lost=0 susp=0 retry=0"));
+                ::testing::ContainsRegex(
+                    "up=0m app_mb=[0-9]+ whisper_mb=[0-9]+ whisper_n=[0-9]+ corr_mb=[0-9]+ corr_n=[0-9]+ "
+                    "orphan_n=0 dict=0 empty=0 lost=0 susp=0 retry=0"));
     EXPECT_EQ(count(logOf(home), "⚠ health — restarts in a row: 3 with a gap under 60s"), 1u);
     EXPECT_EQ(crashRecord(home, "previous.json")["pid"], firstPid); // clean quits leave it as it was
 }
