@@ -83,6 +83,16 @@ TEST_F(WindowsTest, TheWindowServerListsEveryApplicationsWindowsFrontToBack) {
     EXPECT_EQ(desktop.workspace().appAt(Point{700, 300}), editor->pid());
 }
 
+TEST_F(WindowsTest, AChildWindowAddedAgainIsKeptOnceBesideTheOthers) {
+    auto parent = windows.create({.title = "Parent"});
+    auto first = windows.create({.title = "First"});
+    auto second = windows.create({.title = "Second"});
+    parent->addChildWindow(first);
+    parent->addChildWindow(second);
+    parent->addChildWindow(first);
+    EXPECT_EQ(parent->childWindows(), (std::vector<std::shared_ptr<Window>>{second, first}));
+}
+
 TEST_F(WindowsTest, APanelThatIgnoresTheMouseLetsClicksThrough) {
     auto editor = launchTextEditor();
     auto badge = windows.create({.title = "Badge",
