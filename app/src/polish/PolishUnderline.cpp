@@ -10,6 +10,8 @@ void PolishUnderline::undoLast() {
 }
 
 // Least body: no mark is ever shown yet.
+void PolishUnderline::show(const platform::AXElement&, std::int64_t, const std::string&, const std::string&) {}
+
 void PolishUnderline::clear() {}
 
 } // namespace marlet
