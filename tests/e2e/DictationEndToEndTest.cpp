@@ -274,7 +274,8 @@ TEST_F(DictationEndToEndTest, AWordTypedMidPhrasePausesAndTheRestFollowsASecondA
     desk.clock.runUntilIdle();
     desk.press(longPhrase, "fn");
     ASSERT_TRUE(desk.speakUntil([&] { return desk.editorText().size() >= 3; })) << log();
-    ASSERT_TRUE(desk.scenario.typeText(" hey"));
+    // Live typing may already have written the space after its last word.
+    ASSERT_TRUE(desk.scenario.typeText(desk.editorText().ends_with(' ') ? "hey" : " hey"));
     const std::string atEdit = desk.editorText();
     const double lastKeyAt = desk.clock.uptime();
     ASSERT_TRUE(atEdit.ends_with(" hey")) << atEdit;

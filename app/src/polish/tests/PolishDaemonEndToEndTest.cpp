@@ -65,8 +65,8 @@ TEST_F(PolishDaemonEndToEndTest, TheSelectionComesBackPolishedWithThePersonsWord
     clock.advance(0.29);
     EXPECT_THAT(polishLines(), IsEmpty()) << "nothing before 0.3 s";
     clock.advance(0.01);
-    ASSERT_TRUE(settleUntil([&] { return field->value() != written; }));
-    EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл");
+    ASSERT_TRUE(settleUntil([&] { return fieldValue() != written; }));
+    EXPECT_EQ(fieldValue(), "привет, как дела ещё раз шёл");
     EXPECT_THAT(polishLines(), Contains("polish: FRED changed words (1) — restored the author's"));
     ASSERT_EQ(PolishJournal::entries().size(), 1u);
     EXPECT_EQ(PolishJournal::entries().front().rule, PolishJournal::Rule::buffer);
@@ -75,7 +75,7 @@ TEST_F(PolishDaemonEndToEndTest, TheSelectionComesBackPolishedWithThePersonsWord
     EXPECT_FALSE(switcher.isCorrecting);
     EXPECT_EQ(pasteboardBytes(), pasteboardBefore);
     tap(platform::KeyCode::z, platform::EventFlags::command);
-    EXPECT_EQ(field->value(), written);
+    EXPECT_EQ(fieldValue(), written);
 }
 
 TEST_F(PolishDaemonEndToEndTest, ATapRaisesTheDaemonReleasedWhenIdleWhileThePersonWaits) {
@@ -88,8 +88,8 @@ TEST_F(PolishDaemonEndToEndTest, ATapRaisesTheDaemonReleasedWhenIdleWhileThePers
     EXPECT_TRUE(corrector.isRaising() || corrector.isSidecarProcessRunning()) << "raised on the tap itself";
     EXPECT_LT(EngineIdle::secondsSinceOtherWork(), 0.01) << "the engines' idle clock heard of the tap";
     clock.advance(0.3);
-    ASSERT_TRUE(marlet::testing::advanceClockUntil(clock, [&] { return field->value() != written; }));
-    EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл") << "the request waited for the new daemon";
+    ASSERT_TRUE(marlet::testing::advanceClockUntil(clock, [&] { return fieldValue() != written; }));
+    EXPECT_EQ(fieldValue(), "привет, как дела ещё раз шёл") << "the request waited for the new daemon";
 }
 
 TEST_F(PolishDaemonEndToEndTest, WithPolishOffOrASecondTapNothingIsSent) {
@@ -108,7 +108,7 @@ TEST_F(PolishDaemonEndToEndTest, WithPolishOffOrASecondTapNothingIsSent) {
     clock.advance(1.0);
     EXPECT_THAT(polishLines(), Contains("polish: second tap (double) → cancel"));
     EXPECT_THAT(polishLines(), ::testing::Not(Contains("polish: double Option → polish")));
-    EXPECT_EQ(field->value(), written);
+    EXPECT_EQ(fieldValue(), written);
 }
 
 // The answers that cannot be used: nothing is pasted, the pasteboard comes back, the line says why.
@@ -127,7 +127,7 @@ TEST_F(PolishFixedPortEndToEndTest, NobodyOnTheFixedPortMeansNoAnswer) {
             return !switcher.isCorrecting;
         },
         20));
-    EXPECT_EQ(field->value(), written);
+    EXPECT_EQ(fieldValue(), written);
     EXPECT_EQ(pasteboardBytes(), pasteboardBefore);
     EXPECT_THAT(logLinesStarting("corrector: nothing is sent"),
                 Contains("corrector: nothing is sent to port " + std::to_string(port) +

@@ -7,6 +7,7 @@
 #include "polish/PolishSetting.hpp"
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,11 @@ protected:
             }
         }
         return bytes;
+    }
+    // The field's text read under the desktop's lock, for reads while the app's queues still write.
+    std::string fieldValue() {
+        std::lock_guard lock(desktop.modelMutex());
+        return field->value();
     }
     void markLog() { logMark = logLinesStarting("").size(); }
     // The polish and selection lines since the mark.
