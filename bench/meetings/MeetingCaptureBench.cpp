@@ -1,4 +1,3 @@
-#include "bench/meetings/AllocationCount.hpp"
 #include "meetings/MeetingCapture.hpp"
 #include "meetings/capture/MeetingChannel.hpp"
 #include "meetings/capture/MeetingConsent.hpp"
@@ -6,6 +5,7 @@
 #include "platform/audio/Audio.hpp"
 #include "platform/audio/PCMBuffer.hpp"
 #include "tests/support/BenchDesk.hpp"
+#include "tests/support/allocation/ReplacedAllocation.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -62,9 +62,9 @@ void timeFeeds(benchmark::State& state, platform::ManualClock& clock, std::uint3
     std::uint64_t allocations = 0;
     int fed = 0;
     for (auto _ : state) {
-        const auto before = bench::allocationsOfThisThread();
+        const auto before = marlet::testing::allocationsOfThisThread();
         feed(clock.uptime());
-        allocations += bench::allocationsOfThisThread() - before;
+        allocations += marlet::testing::allocationsOfThisThread() - before;
         if (++fed % perDrain == 0) {
             state.PauseTiming();
             clock.advance(feedDrainPeriod);

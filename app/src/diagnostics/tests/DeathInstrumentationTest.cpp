@@ -2,12 +2,12 @@
 
 #include "common/Log.hpp"
 #include "diagnostics/DeathChild.hpp"
-#include "diagnostics/tests/AllocationGuard.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ReadBack.hpp"
+#include "tests/support/allocation/ReplacedAllocation.hpp"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,15 +1,16 @@
-#include "diagnostics/tests/AllocationGuard.hpp"
+#include "tests/support/allocation/ReplacedAllocation.hpp"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <unistd.h>
 
-// The replacement operators of this test program: they count as the program's own, so every
-// allocation of the standard library passes through them.
+// The replacement operators count as the program's own, so every allocation of the standard
+// library passes through them.
 namespace {
 std::atomic<bool> forbidden{false};
-}
+thread_local std::uint64_t allocationsCounted = 0;
+} // namespace
 
 void* operator new(std::size_t size) {
     if (forbidden.load()) {
@@ -18,6 +19,7 @@ void* operator new(std::size_t size) {
         (void)ignored;
         ::_exit(99);
     }
+    ++allocationsCounted;
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
     }
@@ -30,6 +32,10 @@ void operator delete(void* memory) noexcept {
 
 void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
+}
+
+std::uint64_t marlet::testing::allocationsOfThisThread() {
+    return allocationsCounted;
 }
 
 void marlet::testing::forbidAllocation() {
