@@ -1,9 +1,9 @@
-#include "fixup-daemon/tests/DaemonProcess.hpp"
 #include "fixup-daemon/tests/Loopback.hpp"
-#include "tests/support/TokenizerFixture.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "tests/support/ChildProgram.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/TempHome.hpp"
+#include "tests/support/TokenizerFixture.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -50,15 +50,15 @@ protected:
     std::filesystem::path modelDir() const { return home.path() / "model"; }
 
     // The daemon serving the test model folder at `port`.
-    std::unique_ptr<DaemonProcess> startServing() {
+    std::unique_ptr<ChildProgram> startServing() {
         writeModelFolder(modelDir());
-        return std::make_unique<DaemonProcess>(
-            std::vector<std::string>{"--port", std::to_string(port), "--model-dir", modelDir().string()},
+        return std::make_unique<ChildProgram>(
+            FIXUP_DAEMON_PATH, std::vector<std::string>{"--port", std::to_string(port), "--model-dir", modelDir().string()},
             platform::Environment::Variables{}, home.path() / "run");
     }
 
     // Polls like the app's readiness probe until the server answers or the process ends.
-    std::optional<std::string> probe(DaemonProcess& daemon, int port) {
+    std::optional<std::string> probe(ChildProgram& daemon, int port) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (daemon.running() && std::chrono::steady_clock::now() < deadline) {
             if (auto reply = httpExchange(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) {
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(FixupDaemonTest, AnswersTheProbeAndCorrectsLinesKeepingTheirWhitespace) {
     const auto serving = startServing();
-    DaemonProcess& daemon = *serving;
+    ChildProgram& daemon = *serving;
 
     EXPECT_EQ(probe(daemon, port), replyWith("ok"));
     EXPECT_EQ(daemon.standardOutput(),
@@ -96,7 +96,7 @@ TEST_F(FixupDaemonTest, AnswersTheProbeAndCorrectsLinesKeepingTheirWhitespace) {
 
 TEST_F(FixupDaemonTest, RequestsItCannotReadAreStillAnsweredInFull) {
     const auto serving = startServing();
-    DaemonProcess& daemon = *serving;
+    ChildProgram& daemon = *serving;
     ASSERT_EQ(probe(daemon, port), replyWith("ok"));
 
     // The whole over-size body is sent, more than the sockets' buffers hold: the client must be able to
@@ -114,7 +114,7 @@ TEST_F(FixupDaemonTest, RequestsItCannotReadAreStillAnsweredInFull) {
 // readiness probe waiting.
 TEST_F(FixupDaemonTest, AProbeIsAnsweredWhileOtherClientsStall) {
     const auto serving = startServing();
-    DaemonProcess& daemon = *serving;
+    ChildProgram& daemon = *serving;
     ASSERT_EQ(probe(daemon, port), replyWith("ok"));
 
     std::vector<int> idle;
@@ -208,8 +208,11 @@ TEST_F(FixupDaemonTest, StartFailuresEndWithTheirExitCodeAndLine) {
     };
     int run = 0;
     for (const Case& c : cases) {
-        DaemonProcess daemon(c.arguments, c.environment, home.path() / ("run-" + std::to_string(++run)));
-        EXPECT_EQ(daemon.waitForExit(), c.exitCode) << c.what;
+        ChildProgram daemon(FIXUP_DAEMON_PATH, c.arguments, c.environment,
+                            home.path() / ("run-" + std::to_string(++run)));
+        EXPECT_EQ(daemon.waitForExit(),
+                  (platform::Process::Termination{platform::Process::Termination::Reason::exit, c.exitCode}))
+            << c.what;
         EXPECT_EQ(daemon.standardError(), c.errorLine) << c.what;
     }
     ::close(listener);
