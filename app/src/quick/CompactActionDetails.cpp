@@ -97,7 +97,9 @@ ui::View CompactActionDetails::Pieces::actionRow(const std::string& title, const
         std::vector<ui::View> parts{
             ui::Image::system(icon).font(type.regular13()).foreground(selected ? w.accent() : w.ink7()).frame(
                 16 * s, std::nullopt),
-            ui::Text(title).font(type.regular15()).foreground(w.ink6()).lineLimit(2), ui::Spacer(0)};
+            ui::Text(title).font(type.regular15()).foreground(w.ink6()).lineLimit(2),
+            // The stack shares its room evenly: the spacer takes only what the title leaves.
+            ui::Spacer(0).layoutPriority(-1)};
         if (disclosure) {
             parts.push_back(ui::Image::system("chevron.right").font(type.medium11()).foreground(w.ink8()));
         }
@@ -131,7 +133,7 @@ ui::View CompactActionDetails::Pieces::toggleRow(const std::string& title, const
     if (subtitle) {
         parts.push_back(ui::Text(*subtitle).font(type.regular12()).foreground(w.ink3()).lineLimit(1).layoutPriority(-1));
     }
-    parts.push_back(ui::Spacer(4 * s));
+    parts.push_back(ui::Spacer(4 * s).layoutPriority(-2));
     const bool on = value.get();
     return CompactSettingsToggleStyle{w}
         .makeBody(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 9 * s}, std::move(parts)),

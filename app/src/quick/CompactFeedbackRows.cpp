@@ -14,6 +14,8 @@
 #include "quick/QuickFootButton.hpp"
 #include "quick/QuickPanelController.hpp"
 
+#include <algorithm>
+
 namespace marlet {
 
 namespace ui = platform::ui;
@@ -28,6 +30,14 @@ class QuickFeedbackFieldControl : public ui::TextFieldControl {
 public:
     QuickFeedbackFieldControl() : ui::TextFieldControl({.multiline = true}) {}
     std::function<void(bool)> onFocus;
+    // As tall as its text, within these bounds.
+    double minHeight = 0;
+    double maxHeight = 0;
+
+    ui::Size sizeThatFits(ui::ProposedSize proposal) const override {
+        const ui::Size natural = ui::TextFieldControl::sizeThatFits({proposal.width, std::nullopt});
+        return {natural.width, std::clamp(natural.height, minHeight, maxHeight)};
+    }
 
     void becameFirstResponder() override {
         ui::TextFieldControl::becameFirstResponder();
@@ -68,6 +78,8 @@ ui::View feedbackField(const CompactActionDetails::Pieces& pieces, const std::sh
                    field.font = type.regular15();
                    field.textColor = w.ink6();
                    field.insets = {8 * s, 8 * s, 8 * s, 8 * s};
+                   field.minHeight = 3 * line + 16 * s;
+                   field.maxHeight = 6 * line + 16 * s;
                    if (field.text() != text) {
                        field.setText(text);
                    }
@@ -87,7 +99,7 @@ ui::View feedbackField(const CompactActionDetails::Pieces& pieces, const std::sh
                        }
                    };
                })
-        .frame({.minHeight = 3 * line + 16 * s, .maxHeight = 6 * line + 16 * s})
+
         .background(shape.fill(pieces.w.hairline()))
         .overlay(shape.stroke(focused ? pieces.w.accent().opacity(0.42) : pieces.w.wash(), {.lineWidth = 0.5})
                      .allowsHitTesting(false))
