@@ -7,6 +7,7 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/Stack.hpp"
 #include "quick/QuickActions.hpp"
 #include "quick/QuickFlyoutPanel.hpp"
 #include "quick/tests/QuickPanelCardFixture.hpp"
@@ -60,6 +61,31 @@ TEST_F(CompactActionDetailsTest, AListKindShowsNoDetails) {
                          {{100, 100}, {320, 200}});
         EXPECT_EQ(host->fittingSize().height, 0) << host->dump();
     }
+}
+
+TEST_F(CompactActionDetailsTest, PiecesScaleTheirSpaceButNotTheHairlineAndAGivenColourWinsInBothSchemes) {
+    auto layout = QuickPanelScreenLayout::standard();
+    layout.geometryScale = 1.25;
+    const auto pieces = [&](bool dark) {
+        const CompactActionDetails::Pieces p{Water(dark, MarletMaterialPalette::current(), false), layout};
+        return platform::ui::VStack({p.makeTitle("plain").accessibilityIdentifier("title"),
+                                     p.makeTitle("red", platform::ui::Color::rgb(1, 0, 0)).accessibilityIdentifier("coloured"),
+                                     p.makeDivider().accessibilityIdentifier("divider"),
+                                     p.makeCaption("a caption").accessibilityIdentifier("caption")});
+    };
+    auto light = show(pieces(false), {{100, 100}, {300, 200}});
+    auto dark = show(pieces(true), {{100, 100}, {300, 200}});
+    EXPECT_THAT(platform::ui::dumpLine(node(*light, "title")), ::testing::HasSubstr("insets=5,0,5,0"));
+    EXPECT_THAT(platform::ui::dumpLine(node(*light, "caption")), ::testing::HasSubstr("insets=5,0,0,0"));
+    EXPECT_EQ(node(*light, "divider").frame().size.height, 0.5 + 2 * 5);
+    const auto textOf = [&](platform::ui::HostingWindow& host, std::string_view text) {
+        return platform::ui::dumpLine(node(host, text));
+    };
+    EXPECT_NE(textOf(*light, "plain"), textOf(*dark, "plain")) << "the dark muted ink";
+    EXPECT_NE(textOf(*light, "a caption"), textOf(*dark, "a caption"));
+    const auto fg = [](const std::string& line) { return line.substr(line.find("fg=")); };
+    EXPECT_EQ(fg(textOf(*light, "red")), fg(textOf(*dark, "red")));
+    EXPECT_NE(fg(textOf(*light, "red")), fg(textOf(*light, "plain")));
 }
 
 TEST_F(CompactActionDetailsTest, KeepAwakeRowsAreSelectedOnlyWhileOnAndDisabledWhileUnusable) {
