@@ -8,7 +8,9 @@
 #include "quick/QuickPanelView.hpp"
 #include "quick/QuickStripLayout.hpp"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace marlet {
@@ -53,6 +55,11 @@ struct QuickPanelWings {
 namespace QuickCompactParts {
 // Reports the view's frame in the card as the trigger of `kind`, and as its tile when `tile`.
 platform::ui::View reportsTrigger(platform::ui::View view, QuickPanelState::FlyoutKind kind, bool tile = true);
+// Tells the model when the pointer enters or leaves the view, as a trigger of `kind`.
+platform::ui::View reportsHover(platform::ui::View view, const std::shared_ptr<QuickPanelState>& state,
+                                QuickPanelState::FlyoutKind kind);
+// Opens the flyout of `kind` while the model lives.
+std::function<void()> opensFlyout(const std::shared_ptr<QuickPanelState>& state, QuickPanelState::FlyoutKind kind);
 // The accessibility label of a section: its title, ", " and its count, 0 included.
 std::string sectionLabel(const QuickPanelView::CompactSection& section, const QuickPanelState& state);
 } // namespace QuickCompactParts

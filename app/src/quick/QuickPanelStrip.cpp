@@ -58,6 +58,22 @@ ui::View reportsTrigger(ui::View view, StripKind kind, bool tile) {
     });
 }
 
+ui::View reportsHover(ui::View view, const std::shared_ptr<QuickPanelState>& state, StripKind kind) {
+    return view.onHover([weak = std::weak_ptr(state), kind](bool inside) {
+        if (const auto held = weak.lock()) {
+            held->hoverFlyoutTrigger(kind, inside);
+        }
+    });
+}
+
+std::function<void()> opensFlyout(const std::shared_ptr<QuickPanelState>& state, StripKind kind) {
+    return [weak = std::weak_ptr(state), kind] {
+        if (const auto held = weak.lock()) {
+            held->openFlyout(kind);
+        }
+    };
+}
+
 std::string sectionLabel(const QuickPanelView::CompactSection& section, const QuickPanelState& state) {
     return section.title + ", " + std::to_string(QuickCompactActions::itemCount(section.kind, state));
 }
@@ -74,14 +90,6 @@ struct StripContext {
     QuickPanelTypography type;
     const QuickCompactMenu& menu;
 };
-
-ui::View hoverReports(ui::View view, const std::shared_ptr<QuickPanelState>& state, StripKind kind) {
-    return view.onHover([weak = std::weak_ptr(state), kind](bool inside) {
-        if (const auto held = weak.lock()) {
-            held->hoverFlyoutTrigger(kind, inside);
-        }
-    });
-}
 
 ui::View stripTile(std::vector<ui::View> parts, const StripContext& c) {
     const auto shape = ui::Shape::roundedRectangle(11 * c.s, ui::CornerStyle::continuous);
@@ -111,15 +119,11 @@ ui::View sectionButton(const QuickPanelView::CompactSection& section, bool joine
                                             .padding(4 * c.s))
                     : framed.background(ui::Shape::rectangle().fill(fill));
     ui::View button = ui::Button(framed.contentShape(ui::Shape::rectangle()),
-                                 [weak = std::weak_ptr(c.state), kind = section.kind] {
-                                     if (const auto held = weak.lock()) {
-                                         held->openFlyout(kind);
-                                     }
-                                 })
+                                 QuickCompactParts::opensFlyout(c.state, section.kind))
                           .help(section.title)
                           .accessibilityLabel(QuickCompactParts::sectionLabel(section, st));
     button = selected ? button.accessibilityValue("selected") : button;
-    return hoverReports(QuickCompactParts::reportsTrigger(std::move(button), section.kind), c.state, section.kind)
+    return QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(std::move(button), section.kind), c.state, section.kind)
         .accessibilityIdentifier("quick-panel-strip-section." + std::string(QuickMenuSections::rawName(section.kind)));
 }
 
@@ -205,7 +209,7 @@ ui::View recordTile(const StripContext& c) {
                                                 label})
                         .help(title)
                         .accessibilityLabel(title);
-    return hoverReports(QuickCompactParts::reportsTrigger(std::move(tile), StripKind::recordMeeting), c.state,
+    return QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(std::move(tile), StripKind::recordMeeting), c.state,
                         StripKind::recordMeeting)
         .accessibilityIdentifier("quick-panel-strip-record");
 }
@@ -242,22 +246,15 @@ ui::View iconControl(const IconControl& control, const StripContext& c) {
                                                   label})
                           .help(control.title)
                           .accessibilityLabel(control.title);
-    return hoverReports(QuickCompactParts::reportsTrigger(std::move(button), control.kind), c.state, control.kind)
+    return QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(std::move(button), control.kind), c.state, control.kind)
         .accessibilityIdentifier(control.id);
 }
 
 // The controls after the divider, in order; the wings use the same titles, kinds and actions.
 std::vector<IconControl> stripControls(const StripContext& c) {
     const auto& st = *c.state;
-    const std::weak_ptr weak(c.state);
     QuickPanelController* owner = c.controller;
-    const auto opens = [weak](StripKind kind) {
-        return [weak, kind] {
-            if (const auto held = weak.lock()) {
-                held->openFlyout(kind);
-            }
-        };
-    };
+    const auto opens = [&](StripKind kind) { return QuickCompactParts::opensFlyout(c.state, kind); };
     std::vector<IconControl> controls;
     if (c.menu.features.keepAwake) {
         controls.push_back({"zzz", QuickCompactActions::keepAwakeTitle(st), StripKind::keepAwake, st.awakeOn.get(),

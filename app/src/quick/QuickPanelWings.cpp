@@ -35,14 +35,6 @@ struct WingAction {
     std::string id;
 };
 
-ui::View wingHover(ui::View view, const std::shared_ptr<QuickPanelState>& state, WingKind kind) {
-    return view.onHover([weak = std::weak_ptr(state), kind](bool inside) {
-        if (const auto held = weak.lock()) {
-            held->hoverFlyoutTrigger(kind, inside);
-        }
-    });
-}
-
 } // namespace
 
 ui::View QuickPanelWings::body(ui::Context& context) const {
@@ -71,15 +63,11 @@ ui::View QuickPanelWings::body(ui::Context& context) const {
                                          .frame(buttonW, buttonH)
                                          .background(back(selected))
                                          .contentShape(ui::Shape::rectangle()),
-                                     [weak, kind = section.kind] {
-                                         if (const auto held = weak.lock()) {
-                                             held->openFlyout(kind);
-                                         }
-                                     })
+                                     QuickCompactParts::opensFlyout(state, section.kind))
                               .help(section.title)
                               .accessibilityLabel(QuickCompactParts::sectionLabel(section, st));
         sections.push_back(
-            wingHover(QuickCompactParts::reportsTrigger(selected ? button.accessibilityValue("selected") : button,
+            QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(selected ? button.accessibilityValue("selected") : button,
                                                         section.kind),
                       state, section.kind)
                 .accessibilityIdentifier("quick-panel-wing-section." +
@@ -87,13 +75,7 @@ ui::View QuickPanelWings::body(ui::Context& context) const {
     }
 
     QuickPanelController* owner = controller;
-    const auto opens = [weak](WingKind kind) {
-        return [weak, kind] {
-            if (const auto held = weak.lock()) {
-                held->openFlyout(kind);
-            }
-        };
-    };
+    const auto opens = [&](WingKind kind) { return QuickCompactParts::opensFlyout(state, kind); };
     const bool hasLast = st.lastDictation.get().has_value();
     std::vector<WingAction> actions;
     actions.push_back({ui::Image::system("text.insert"), QuickCompactActions::insertLastTitle(st), WingKind::history,
@@ -152,7 +134,7 @@ ui::View QuickPanelWings::body(ui::Context& context) const {
                               .disabled(!a.enabled)
                               .help(a.title)
                               .accessibilityLabel(a.title);
-        right.push_back(wingHover(QuickCompactParts::reportsTrigger(std::move(button), a.kind), state, a.kind)
+        right.push_back(QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(std::move(button), a.kind), state, a.kind)
                             .accessibilityIdentifier(a.id));
     }
 
