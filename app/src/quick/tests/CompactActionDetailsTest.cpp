@@ -101,13 +101,16 @@ TEST_F(CompactActionDetailsTest, KeepAwakeRowsAreSelectedOnlyWhileOnAndDisabledW
 
     const double offHeight = flyoutHeight();
     state().awakeOn.set(true);
-    state().awakeWarning.set("Не удалось включить");
     settle();
     EXPECT_TRUE(selected("details.awake.8"));
     EXPECT_FALSE(selected("details.awake.4"));
     EXPECT_NE(flyout().find("details.awake.allowSleep"), nullptr);
+    const double onHeight = flyoutHeight();
+    EXPECT_GT(onHeight, offHeight) << "the open panel fits the new row";
+    state().awakeWarning.set("Не удалось включить");
+    settle();
     EXPECT_NE(flyout().findText("Не удалось включить"), nullptr);
-    EXPECT_GT(flyoutHeight(), offHeight) << "the open panel fits the new rows";
+    EXPECT_GT(flyoutHeight(), onHeight) << "and the warning";
 
     state().awakeUsable.set(false);
     settle();
@@ -187,6 +190,9 @@ TEST_F(CompactActionDetailsTest, ThePowerListShowsThePauseLeftAndPausesReturnToI
     EXPECT_NE(flyout().findText("Пауза на 15 мин"), nullptr);
     EXPECT_NE(flyout().findText("Пауза на 1 ч"), nullptr);
     EXPECT_NE(flyout().findText("Пауза на 5 ч"), nullptr);
+    click(flyout(), "details.power.back");
+    EXPECT_FALSE(*state().powerShowsDurations);
+    click(flyout(), "details.power.pause");
     click(flyout(), "details.power.pause.60");
     EXPECT_FALSE(*state().powerShowsDurations);
     EXPECT_EQ(*state().pausedLeft, 60);
@@ -206,6 +212,17 @@ TEST_F(CompactActionDetailsTest, PauseRowsTurnOffWithinASecondOfARecordingAndSta
     click(flyout(), "details.power.pause.15");
     EXPECT_FALSE(DictationPause::isPaused());
     EXPECT_TRUE(*state().powerShowsDurations);
+}
+
+TEST_F(CompactActionDetailsTest, APauseStartedElsewhereShowsWithinASecondAndTheFlyoutGrows) {
+    showFlyout(DetailsKind::power);
+    const double height = flyoutHeight();
+    DictationPause::pause(15);
+    clock.advance(CompactActionDetails::pauseRefreshInterval);
+    settle();
+    EXPECT_EQ(*state().pausedLeft, 15);
+    EXPECT_NE(flyout().find("details.power.resume"), nullptr);
+    EXPECT_GT(flyoutHeight(), height);
 }
 
 TEST_F(CompactActionDetailsTest, QuitClosesThePanelThenTerminates) {
@@ -229,6 +246,12 @@ TEST_F(CompactActionDetailsTest, SendNeedsThreeTrimmedCharactersAndPinsTheForm) 
         settle();
         EXPECT_EQ(disabled("quick-feedback-send"), !c.sendable) << c.text;
     }
+    state().setFeedbackText("");
+    settle();
+    EXPECT_EQ(node(host, "quick-feedback-field").frame().size.height, 3 * 15 * 1.25 + 16) << "three lines high";
+    state().setFeedbackText("1\n2\n3\n4\n5\n6\n7\n8\n9");
+    settle();
+    EXPECT_EQ(node(host, "quick-feedback-field").frame().size.height, 6 * 15 * 1.25 + 16) << "six at the most";
     state().setFeedbackText("");
     settle();
     typeText("abc");
@@ -265,8 +288,10 @@ TEST_F(CompactActionDetailsTest, LaterStepsShowTheReviewTheSendingStateAndTheRef
     EXPECT_FALSE(disabled("quick-feedback-send-as-is"));
     EXPECT_NE(host.findText("Сервер недоступен"), nullptr);
 
+    const double confirmHeight = flyoutHeight();
     state().feedbackStep.set(DetailsStep::sent("FB-2041"));
     settle();
+    EXPECT_LT(flyoutHeight(), confirmHeight) << "the flyout follows each step";
     EXPECT_NE(host.find("quick-feedback-sent"), nullptr);
     EXPECT_THAT(host.dump(), ::testing::HasSubstr("FB-2041"));
 }

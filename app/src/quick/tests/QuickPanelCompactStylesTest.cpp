@@ -42,6 +42,11 @@ TEST_F(QuickPanelStripTest, OneSectionAt380GivesTheInsertTileAllTheRoomLeft) {
     state().lastDictation.set(std::string(61, 'b'));
     settle();
     EXPECT_NE(panel().findText(std::string(57, 'b') + "…"), nullptr);
+    state().lastDictationRest.set("  the tail\nend  ");
+    settle();
+    EXPECT_NE(panel().findText("…the tail end"), nullptr) << "what did not reach its field";
+    state().lastDictationRest.set(std::nullopt);
+    settle();
     // The stored history holds nothing to paste: the click reaches the paste, which turns the tile off.
     click(panel(), "quick-panel-strip-insert-last");
     EXPECT_EQ(*state().lastDictation, std::nullopt);
@@ -101,10 +106,22 @@ TEST_F(QuickPanelStripTest, CountsLabelsAndOnlyTheOpenKindSelected) {
         << "the insert tile is only an aim trigger";
 }
 
-TEST_F(QuickPanelStripTest, ThePowerControlOpensItsFlyout) {
+TEST_F(QuickPanelStripTest, TilesAre44HighIconControls28WideAndFeedbackClosesThePanel) {
     openStrip();
+    auto& st = state();
+    st.meetingsOn.set(true);
+    st.feedbackOn.set(true);
+    settle();
+    for (const char* id : {"quick-panel-strip-section.history", "quick-panel-strip-insert-last",
+                           "quick-panel-strip-record", "quick-panel-strip-power"}) {
+        EXPECT_EQ(frameOf(id).size.height, 44) << id;
+    }
+    EXPECT_EQ(frameOf("quick-panel-strip-power").size.width, 28);
     click(panel(), "quick-panel-strip-power");
     EXPECT_EQ(state().flyout().get(), CompactKind::power);
+    click(panel(), "quick-panel-strip-feedback");
+    EXPECT_FALSE(controller.isOpen());
+    EXPECT_FALSE(logLinesStarting("panel: closed (feedback opened)").empty());
 }
 
 // The band alone, at a band height the test chooses.
@@ -150,7 +167,14 @@ TEST_F(QuickPanelWingsTest, TheOpenSectionAndKeepAwakeOnAreLit) {
     const std::string awakeOn = ui::dumpTree(node(*host, "quick-panel-wing-keep-awake"));
     EXPECT_THAT(awakeOff, HasSubstr("#CBD4D7"));
     EXPECT_THAT(awakeOn, Not(HasSubstr("#CBD4D7"))) << "accent while on";
-    EXPECT_THAT(ui::dumpLine(node(*host, "quick-panel-wing-insert-last")), HasSubstr("opacity=0.45"));
+    EXPECT_THAT(ui::dumpTree(node(*host, "quick-panel-wing-insert-last")), HasSubstr("opacity=0.45"));
+    EXPECT_THAT(ui::dumpTree(node(*host, "quick-panel-wing-insert-last")), HasSubstr("disabled"));
+    for (const char* id : {"quick-panel-wing-record", "quick-panel-wing-settings"}) {
+        EXPECT_THAT(ui::dumpTree(node(*host, id)), Not(HasSubstr("disabled"))) << id;
+        EXPECT_THAT(ui::dumpLine(node(*host, id)), HasSubstr("opacity=1")) << id;
+    }
+    EXPECT_EQ(node(*host, "quick-panel-wing-insert-last").frame().minX(),
+              node(*host, "quick-panel-wing-right").frame().minX() + 6);
 }
 
 } // namespace
