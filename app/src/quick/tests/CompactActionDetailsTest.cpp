@@ -71,13 +71,18 @@ TEST_F(CompactActionDetailsTest, PiecesScaleTheirSpaceButNotTheHairlineAndAGiven
         return platform::ui::VStack({p.makeTitle("plain").accessibilityIdentifier("title"),
                                      p.makeTitle("red", platform::ui::Color::rgb(1, 0, 0)).accessibilityIdentifier("coloured"),
                                      p.makeDivider().accessibilityIdentifier("divider"),
-                                     p.makeCaption("a caption").accessibilityIdentifier("caption")});
+                                     p.makeCaption("a caption").accessibilityIdentifier("caption"),
+                                     p.makeTitle("two\nlines").accessibilityIdentifier("twoLines")});
     };
     auto light = show(pieces(false), {{100, 100}, {300, 200}});
     auto dark = show(pieces(true), {{100, 100}, {300, 200}});
     EXPECT_THAT(platform::ui::dumpLine(node(*light, "title")), ::testing::HasSubstr("insets=5,0,5,0"));
     EXPECT_THAT(platform::ui::dumpLine(node(*light, "caption")), ::testing::HasSubstr("insets=5,0,0,0"));
     EXPECT_EQ(node(*light, "divider").frame().size.height, 0.5 + 2 * 5);
+    // One line and its 10 of padding, then two lines with the spacing between them.
+    const double one = node(*light, "title").frame().size.height;
+    const double two = node(*light, "twoLines").frame().size.height;
+    EXPECT_NEAR(two - 2 * one + 10, 2.5 * 1.25, 1e-6);
     const auto textOf = [&](platform::ui::HostingWindow& host, std::string_view text) {
         return platform::ui::dumpLine(node(host, text));
     };
