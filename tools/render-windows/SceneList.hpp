@@ -60,6 +60,8 @@ void addQuickActionScenes(SceneList& scenes, const std::shared_ptr<platform::Man
 void addScreenReplyScenes(SceneList& scenes);
 // The quick panel's full card: filled, empty, with notices, at a corner, small and half unfolded.
 void addQuickPanelCardScenes(SceneList& scenes);
+// The quick panel's action flyouts and its strip and wings.
+void addQuickPanelCompactScenes(SceneList& scenes);
 // The presence windows' frames from the GPU, run on the tool's manual clock.
 void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The quick panel's unfolding outline and its glyphs.

@@ -7,6 +7,7 @@
 #include "feedback/FeedbackFormSession.hpp"
 #include "meetings/MeetingsWindow.hpp"
 #include "platform/ui/Button.hpp"
+#include "quick/CompactActionDetails.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ScrollView.hpp"
@@ -144,7 +145,11 @@ ui::View actionBody(const FlyoutView& flyout, ui::Context& context, const Water&
     return ui::VStack({.spacing = 0},
                       {ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8 * s},
                                   std::move(header))
-                           .padding({.leading = 12 * s, .bottom = 8 * s, .trailing = 12 * s})});
+                           .padding({.leading = 12 * s, .bottom = 8 * s, .trailing = 12 * s}),
+                       // Each kind starts its details afresh: their own state and watches.
+                       ui::View(CompactActionDetails{flyout.state, flyout.kind, flyout.screenLayout, flyout.controller})
+                           .id(static_cast<int>(flyout.kind))
+                           .padding(ui::EdgeInsets::horizontal(12 * s))});
 }
 
 } // namespace

@@ -20,9 +20,8 @@ class QuickPanelController;
 
 // The content of a flyout beside the quick panel, of one kind, and the whole clipboard history
 // popup: the rounded sheet, a header, and for the four lists their rows and hint, for the other
-// kinds a header line.
-// Least body: an empty list shows a plain empty line where its promo card goes, and an action
-// kind shows only its header line, without its details.
+// kinds a header line over their details.
+// Least body: an empty list shows a plain empty line where its promo card goes.
 struct FlyoutView {
     std::shared_ptr<QuickPanelState> state;
     QuickPanelState::FlyoutKind kind = QuickPanelState::FlyoutKind::clips;

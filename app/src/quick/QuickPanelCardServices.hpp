@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlet {
 
@@ -28,6 +29,9 @@ struct QuickPanelCardServices {
         std::function<void(bool)> holdSystemAwake;
         // Arming would install the launch daemon behind an administrator prompt.
         std::function<bool()> needsAdministratorPrompt;
+        // The durations offered, in hours (0 for until turned off), and the one to keep.
+        std::vector<int> hourChoices;
+        std::function<void(int)> setHours;
     };
 
     // Refuses every source at a possible password field.
@@ -37,6 +41,8 @@ struct QuickPanelCardServices {
     std::function<QuickPanelBuildDetails()> buildDetails;
     std::function<void()> quit;
     KeepAwake keepAwake;
+    // A dictation recording is under way; none reads as none.
+    std::function<bool()> dictationRecording;
 };
 
 } // namespace marlet

@@ -14,6 +14,7 @@
 #include "quick/QuickMenuCompactMetrics.hpp"
 #include "quick/QuickPanelCardFooter.hpp"
 #include "quick/QuickPanelCardSurface.hpp"
+#include "quick/QuickPanelCompactStyles.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "quick/QuickPanelGlyphs.hpp"
 #include "quick/QuickPanelKeepAwakeBlock.hpp"
@@ -145,6 +146,35 @@ ui::View QuickPanelView::sectionCard(std::size_t index, ui::View content) const 
                              .padding({0, 8 * s, QuickPanelMetrics::k8 * s, 8 * s}));
 }
 
+std::vector<ui::View> QuickPanelView::noticeCards() const {
+    const auto& st = *state;
+    std::vector<ui::View> cards;
+    if (st.onboardingNeedsResume.get()) {
+        cards.push_back(QuickPanelNoticeCard{QuickPanelNoticeCard::Kind::continueSetup, state, controller, layout});
+    }
+    if (st.updateVersion.get()) {
+        cards.push_back(QuickPanelNoticeCard{QuickPanelNoticeCard::Kind::update, state, controller, layout});
+    }
+    if (st.meetingEndOffer.get()) {
+        cards.push_back(QuickPanelNoticeCard{QuickPanelNoticeCard::Kind::callEnded, state, controller, layout});
+    }
+    return cards;
+}
+
+ui::View QuickPanelView::strip() const {
+    const double s = layout.geometryScale;
+    std::vector<ui::View> items;
+    const QuickPanelReadiness readiness = state->effectiveReadiness();
+    if (!readiness.isReady()) {
+        items.push_back(QuickPanelReadinessLine{readiness, controller, layout});
+    }
+    for (ui::View& notice : noticeCards()) {
+        items.push_back(notice.padding({.top = 8 * s}));
+    }
+    items.push_back(QuickPanelStrip{state, controller, layout, QuickCompactMenu::read(*state, layout)});
+    return ui::VStack({.spacing = 0}, std::move(items));
+}
+
 ui::View QuickPanelView::sections() const {
     const double s = layout.geometryScale;
     const auto& st = *state;
@@ -153,14 +183,8 @@ ui::View QuickPanelView::sections() const {
     if (!readiness.isReady()) {
         items.push_back(staged(0, QuickPanelReadinessLine{readiness, controller, layout}));
     }
-    if (st.onboardingNeedsResume.get()) {
-        items.push_back(QuickPanelNoticeCard{QuickPanelNoticeCard::Kind::continueSetup, state, controller, layout});
-    }
-    if (st.updateVersion.get()) {
-        items.push_back(QuickPanelNoticeCard{QuickPanelNoticeCard::Kind::update, state, controller, layout});
-    }
-    if (st.meetingEndOffer.get()) {
-        items.push_back(QuickPanelNoticeCard{QuickPanelNoticeCard::Kind::callEnded, state, controller, layout});
+    for (ui::View& notice : noticeCards()) {
+        items.push_back(std::move(notice));
     }
     if (st.shortcutHintVisible.get()) {
         items.push_back(QuickPanelShortcutHintCard{state, layout});
@@ -218,11 +242,11 @@ ui::View QuickPanelView::card(ui::Context& context) const {
         content = {band(), sections()};
         break;
     case QuickMenuStyle::strip:
-        // The strip itself comes with the compact styles.
-        content = {band(), staged(0, ui::HStack({.spacing = 0}, {}))};
+        content = {band(), staged(0, strip())};
         break;
     case QuickMenuStyle::wings:
-        content = {ui::HStack({.spacing = 0}, {})
+        content = {ui::View(QuickPanelWings{state, controller, layout, QuickCompactMenu::read(*state, layout), bandH,
+                                            notchW})
                        .frame({.maxWidth = ui::infinity, .minHeight = bandH, .maxHeight = bandH})
                        .background(QuickPanelColors::black())};
         break;

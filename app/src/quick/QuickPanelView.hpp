@@ -66,6 +66,8 @@ private:
     platform::ui::View card(platform::ui::Context& context) const;
     platform::ui::View band() const;
     platform::ui::View sections() const;
+    std::vector<platform::ui::View> noticeCards() const;
+    platform::ui::View strip() const;
     platform::ui::View sectionCard(std::size_t index, platform::ui::View content) const;
     platform::ui::View seamLine(platform::Size size) const;
     platform::ui::View staged(std::size_t index, platform::ui::View item) const;

@@ -1,5 +1,6 @@
 #include "shell/QuickPanelCardLink.hpp"
 
+#include "dictationkeys/DictationKeyPress.hpp"
 #include "quick/QuickPanelCardServices.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppState.hpp"
@@ -43,7 +44,10 @@ void install(AppState& app) {
         .disarm = [] { StayAwake::disarm(); },
         .holdSystemAwake = [](bool on) { (void)StayAwake::holdSystemAwake(on); },
         .needsAdministratorPrompt = [] { return StayAwake::assumeSupported() && !StayAwake::daemonInstalled(); },
+        .hourChoices = {StayAwake::hourChoices.begin(), StayAwake::hourChoices.end()},
+        .setHours = [](int hours) { StayAwake::setHours(hours); },
     };
+    services.dictationRecording = [] { return isDictationRecording(); };
 }
 
 } // namespace marlet::QuickPanelCardLink

@@ -1,3 +1,4 @@
+#include "dictationkeys/DictationKeyPress.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "quick/QuickPanelCardServices.hpp"
 #include "shell/AppState.hpp"
@@ -40,6 +41,17 @@ TEST_F(QuickPanelCardLinkTest, TheCardGetsTheShellsPasteBuildAndQuitAndTheLidSet
     EXPECT_TRUE(StayAwake::lidClosedEnabled());
     services.keepAwake.setLidClosedEnabled(false);
     EXPECT_FALSE(StayAwake::lidClosedEnabled());
+}
+
+TEST_F(QuickPanelCardLinkTest, TheCardOffersTheKeepAwakeDurationsKeepsTheChosenOneAndSeesADictation) {
+    EXPECT_THAT(services.keepAwake.hourChoices, ::testing::ElementsAreArray(StayAwake::hourChoices));
+    services.keepAwake.setHours(4);
+    EXPECT_EQ(StayAwake::hours(), 4);
+    ASSERT_TRUE(services.dictationRecording);
+    EXPECT_FALSE(services.dictationRecording());
+    setDictationRecording(true);
+    EXPECT_TRUE(services.dictationRecording());
+    setDictationRecording(false);
 }
 
 } // namespace
