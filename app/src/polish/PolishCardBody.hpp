@@ -13,10 +13,10 @@ namespace marlet {
 // arrow, after), how many more there were, the summary of the other changes and the undo hint, on
 // the design kit's water backdrop in the environment's colour scheme.
 struct PolishCardBody {
-    std::optional<std::string> note;
-    std::vector<PolishDiff::Edit> words;
+    std::optional<std::string> note{};
+    std::vector<PolishDiff::Edit> words{};
     int more = 0;
-    std::string summary;
+    std::string summary{};
     bool showsUndo = false;
 
     static constexpr double cornerRadius = 12;

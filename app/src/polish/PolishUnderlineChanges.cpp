@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace marlet::PolishUnderline {
 namespace {
@@ -33,7 +34,7 @@ struct Span {
 
 // The longest-common-subsequence walk, ties taken as the person's character deleted first.
 template <class Count>
-std::vector<Span> diffSpans(const std::vector<std::string>& b, const std::vector<std::string>& a) {
+std::vector<Span> diffSpans(const std::vector<std::uint32_t>& b, const std::vector<std::uint32_t>& a) {
     const std::size_t o = b.size();
     const std::size_t n = a.size();
     const std::size_t width = n + 1;
@@ -159,11 +160,13 @@ std::vector<std::int64_t> utf16Offsets(const std::vector<std::string>& character
     return offsets;
 }
 
-std::vector<std::string> canonical(const std::vector<std::string>& characters) {
-    std::vector<std::string> forms;
+// Each character as a number, equal for canonically equal characters, so the table compares numbers.
+std::vector<std::uint32_t> canonical(const std::vector<std::string>& characters,
+                                     std::unordered_map<std::string, std::uint32_t>& numbers) {
+    std::vector<std::uint32_t> forms;
     forms.reserve(characters.size());
     for (const auto& c : characters) {
-        forms.push_back(Text::nfc(c));
+        forms.push_back(numbers.try_emplace(Text::nfc(c), static_cast<std::uint32_t>(numbers.size())).first->second);
     }
     return forms;
 }
@@ -179,8 +182,9 @@ std::vector<Change> changes(std::string_view before, std::string_view after) {
     if (b.empty()) {
         return {Change{{0, static_cast<std::int64_t>(Text::utf16Length(after))}, {0, 0}}};
     }
-    const auto bForms = canonical(b);
-    const auto aForms = canonical(a);
+    std::unordered_map<std::string, std::uint32_t> numbers;
+    const auto bForms = canonical(b, numbers);
+    const auto aForms = canonical(a, numbers);
     const bool small = std::max(b.size(), a.size()) < std::numeric_limits<std::uint16_t>::max();
     std::vector<Span> spans =
         small ? diffSpans<std::uint16_t>(bForms, aForms) : diffSpans<std::uint32_t>(bForms, aForms);
