@@ -17,6 +17,7 @@ ui::View PolishUnderlineMarkView::body(ui::Context& context) const {
     const ui::View bar = ui::Shape::roundedRectangle(height / 2)
                              .fill(ui::Color::accent().opacity(hot.get() ? 1.0 : restingOpacity))
                              .frame(std::nullopt, height)
+                             .accessibilityIdentifier("polish-underline-bar")
                              .padding({0, 0, 1, 0});
     return ui::ZStack(ui::Alignment::bottom(), {bar})
         .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::bottom()})

@@ -3,6 +3,9 @@
 #include "accessibility/AXText.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/ui/Hosting.hpp"
+#include "platform/ui/HostingWindow.hpp"
+#include "platform/ui/Node.hpp"
 #include "polish/PolishTerms.hpp"
 #include "polish/PolishUnderline.hpp"
 #include "tests/support/AppTest.hpp"
@@ -141,6 +144,36 @@ TEST_F(PolishUnderlineTest, FifteenChangedWordsGiveTwelveMarksWithPanelsUnderThe
         EXPECT_EQ(panels[i].frame, (platform::Rect{{bounds->minX(), firstTop - bounds->maxY() - 5},
                                                    {bounds->size.width, bounds->size.height + 5}}));
     }
+}
+
+TEST_F(PolishUnderlineTest, APanelTakesTheClickWithoutTheKeyboardAndThickensUnderThePointer) {
+    corrected("я шол домой", "я шёл домой");
+    const platform::Rect frame = PolishUnderline::shownPanels().front().frame;
+    std::shared_ptr<platform::ui::HostingWindow> host;
+    for (const auto& h : platform::ui::Hosting::current().hosts()) {
+        if (h->window().isVisible() && h->window().frame() == frame) {
+            host = h;
+        }
+    }
+    ASSERT_NE(host, nullptr);
+    const platform::Window& window = host->window();
+    EXPECT_FALSE(window.ignoresMouseEvents());
+    EXPECT_TRUE(window.isNonactivatingPanel());
+    EXPECT_TRUE(window.becomesKeyOnlyIfNeeded());
+    EXPECT_EQ(window.level(), 25);
+    EXPECT_EQ(window.collectionBehavior(), 273u);
+    auto barHeight = [&] {
+        host->layoutIfNeeded();
+        return host->find("polish-underline-bar")->frame().size.height;
+    };
+    EXPECT_EQ(barHeight(), 2);
+    desktop.inputEvents().moveMouse(desktop.screens().flipped({frame.minX() + 2, frame.minY() + 2}));
+    clock.runUntilIdle();
+    EXPECT_EQ(barHeight(), 3);
+    EXPECT_EQ(platform::ui::Hosting::current().cursor(), platform::ui::Cursor::pointingHand);
+    desktop.inputEvents().moveMouse(desktop.screens().flipped({frame.minX() - 40, frame.minY() - 40}));
+    clock.runUntilIdle();
+    EXPECT_EQ(barHeight(), 2);
 }
 
 TEST_F(PolishUnderlineTest, AMarkFollowsItsTextWithinSixtyFourUnits) {
