@@ -50,6 +50,7 @@ TEST(PolishUnderlineChangesTest, MarksWholeChangedWordsAndLeavesPunctuationCaseA
         {"two changes in one word", "карова", "корову", {{"корову", "карова"}}},
         {"a deleted word marks the word after it", "один лишний два", "один два", {{"два", "лишний два"}}},
         {"a word deleted at the end marks the one before", "один два лишний", "один два", {{"два", "два лишний"}}},
+        {"also over a mark before it", "один два, лишний", "один два,", {{"два,", "два, лишний"}}},
         {"the person's text empty", "", "новое", {{"новое", ""}}},
         {"the correction empty", "старое", "", {}},
         {"equal texts", "как есть", "как есть", {}},
@@ -300,6 +301,46 @@ TEST_F(PolishUnderlineTest, AFieldWithoutTextCoordinatesShowsNothingAndSaysSoOnc
     EXPECT_THAT(PolishUnderline::shownPanels(), IsEmpty());
     EXPECT_EQ(PolishUnderline::marks().size(), 2u);
     EXPECT_EQ(logCount("polish/underline: Editor does not give text coordinates — nothing to underline with "
+                       "(the correction is applied anyway)"),
+              1);
+}
+
+// A field whose text bounds are all of one size.
+class SizedBoundsField : public platform::TextField {
+public:
+    SizedBoundsField() : TextField(Options{}) {}
+    platform::AXResult<platform::AXValue> readParameterized(std::string_view name,
+                                                            const platform::AXValue& parameter) override {
+        if (name == "AXBoundsForRange") {
+            return platform::AXValue(platform::Rect{{200, 300}, size});
+        }
+        return TextField::readParameterized(name, parameter);
+    }
+    platform::Size size;
+};
+
+TEST_F(PolishUnderlineTest, OnlyBoundsWiderAndHigherThanHalfAPointAreUnderlined) {
+    auto sized = std::make_shared<SizedBoundsField>();
+    editor = launchEditor("com.example.sized", "Sized", sized);
+    element = editor.field->element();
+    const struct {
+        platform::Size size;
+        bool shown;
+    } cases[]{{{0.55, 20}, true}, {{20, 0.55}, true}, {{0.5, 20}, false}, {{20, 0.5}, false}};
+    for (const auto& c : cases) {
+        sized->size = c.size;
+        corrected("я шол домой", "я шёл домой");
+        EXPECT_EQ(PolishUnderline::shownPanels().size(), c.shown ? 1u : 0u) << c.size.width << "x" << c.size.height;
+        PolishUnderline::clear();
+    }
+}
+
+TEST_F(PolishUnderlineTest, AFrontmostApplicationWithoutANameIsReportedAsAQuestionMark) {
+    editor.field->fail("AXBoundsForRange", platform::AXError::failure);
+    corrected("я шол домой", "я шёл домой");
+    launch("com.example.nameless", std::nullopt);
+    tick();
+    EXPECT_EQ(logCount("polish/underline: ? does not give text coordinates — nothing to underline with "
                        "(the correction is applied anyway)"),
               1);
 }
