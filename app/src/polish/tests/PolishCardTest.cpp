@@ -1,6 +1,7 @@
 // The word diff of a polish and the card that shows it: which changes the card lists or keeps quiet
 // about, its panel, place and timing, and the compose stage that takes its place.
 #include "accessibility/ComposeStage.hpp"
+#include "design/Water.hpp"
 #include "lexicon/CardNote.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/ui/HostingWindow.hpp"
@@ -12,6 +13,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace marlet {
 namespace {
@@ -116,6 +118,40 @@ TEST_F(PolishCardTest, EightWordEditsListSixRowsAndTheRestInTheCornerOfTheScreen
     EXPECT_NE(shown(), nullptr);
     clock.advance(0.1);
     EXPECT_EQ(shown(), nullptr) << "gone after 4 s";
+}
+
+TEST_F(PolishCardTest, TheCardsLinesTakeTheirFontsAndColoursOnTheWaterBackdrop) {
+    const Water water(false, MarletMaterialPalette::current(), false);
+    const platform::ui::Environment light;
+    auto hex = [&](platform::ui::Color c) { return light.resolve(c).hex(); };
+    auto expectLines = [](const std::string& dump, const std::vector<std::string>& patterns) {
+        for (const auto& pattern : patterns) {
+            EXPECT_TRUE(std::regex_search(dump, std::regex(pattern))) << pattern << "\n" << dump;
+        }
+    };
+    card().show({{"кот", "кит", DiffKind::word}, {"еще", "ещё", DiffKind::yo}});
+    ASSERT_NE(shown(), nullptr);
+    expectLines(card().panel()->dump(),
+                {"clip=rounded-rectangle\\(12\\)", "insets=12,14,12,14", "vstack \\([^)]*\\) spacing=7",
+                 "text \"Полировка\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
+                 "hstack #polish-card-row-0 \\([^)]*\\) spacing=6",
+                 "text \"кот\" \\([^)]*\\) font=12 fg=" + hex(water.ink2()) + " struck",
+                 "text \"→\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
+                 "text \"кит\" \\([^)]*\\) font=12 fg=" + hex(water.accent()),
+                 "text #polish-card-summary \"ё: 1\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
+                 "text #polish-card-undo \"⌘Z — вернуть как было\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
+                 "rounded-rectangle\\(12 continuous\\) \\([^)]*\\) stroke=" + hex(water.wash()) + " width=0.5"});
+    card().showNote("Корректор не отвечает", false);
+    ASSERT_NE(shown(), nullptr);
+    expectLines(card().panel()->dump(),
+                {"text #polish-card-note \"Корректор не отвечает\" \\([^)]*\\) font=13 fg=" + hex(water.ink())});
+}
+
+TEST_F(PolishCardTest, WithoutAScreenTheCardSitsAtTheOrigin) {
+    desktop.screens().setScreens({});
+    card().showNote("Корректор не отвечает", false);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(card().panel()->window().frame().origin, (platform::Point{0, 0}));
 }
 
 TEST_F(PolishCardTest, TheOtherChangesGoToTheSummaryLine) {
