@@ -1,5 +1,8 @@
 #include "bench/layout/LayoutModelsFolder.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/StandInApp.hpp"
+#include "platform/desktop/TextField.hpp"
+#include "platform/desktop/Workspace.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Process.hpp"
 #include "platform/foundation/Text.hpp"
@@ -9,7 +12,9 @@
 #include "polish/PolishAnswerGuard.hpp"
 #include "polish/PolishCorrectorClient.hpp"
 #include "polish/PolishTerms.hpp"
+#include "polish/PolishUnderline.hpp"
 #include "polish/PunctuationMerge.hpp"
+#include "tests/support/BenchDesk.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
@@ -74,6 +79,46 @@ void BM_GuardOf4000Characters(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GuardOf4000Characters)->Unit(benchmark::kMillisecond);
+
+// The underline's diff of a whole 4000-character polish: the character table of both texts, walked
+// and widened to words.
+void BM_UnderlineChangesOf4000Characters(benchmark::State& state) {
+    PolishSetting setting;
+    const auto [person, answer] = paragraph();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PolishUnderline::changes(person, answer));
+    }
+}
+BENCHMARK(BM_UnderlineChangesOf4000Characters)->Unit(benchmark::kMillisecond);
+
+// One tick of the underline's timer over twelve marks in the stand-in editor: the field read, each
+// mark checked in place, its text bounds asked and its panel placed.
+void BM_UnderlineRefreshOfTwelveMarks(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    platform::StandInApp::Profile profile;
+    profile.bundleIdentifier = "com.example.editor";
+    profile.localizedName = "Editor";
+    auto app = desk.desktop.workspace().launch(profile);
+    app->addWindow("Editor", platform::Rect{{100, 100}, {900, 400}});
+    auto field = app->addField(platform::TextField::Options{});
+    app->focus(field);
+    std::string before;
+    std::string after;
+    for (int i = 0; i < 12; ++i) {
+        before += "ишо" + std::to_string(i) + " раз ";
+        after += "ещё" + std::to_string(i) + " раз ";
+    }
+    app->modify([&] { field->setValue(after); });
+    PolishUnderline::show(field->element(), 0, before, after);
+    if (PolishUnderline::shownPanels().size() != 12) {
+        state.SkipWithError("the twelve marks are not shown");
+    }
+    for (auto _ : state) {
+        PolishUnderline::refresh();
+    }
+    PolishUnderline::clear();
+}
+BENCHMARK(BM_UnderlineRefreshOfTwelveMarks)->Unit(benchmark::kMicrosecond);
 
 // The guard's protected-word test once the switcher's dictionaries are in: the words of a paragraph,
 // each asked as the guard asks it.

@@ -80,6 +80,9 @@ public:
         if (shown.lineCount() > 1) {
             line.add("lines", shown.lineCount());
         }
+        if (std::ranges::any_of(runs_, &TextRun::strikethrough)) {
+            line.flag("struck");
+        }
         if (shown.isTruncated()) {
             line.add("shown", "\"" + shown.visibleText() + "\"");
         }
@@ -111,6 +114,7 @@ private:
                 s.background = environment.resolve(*run.background);
             }
             s.underline = run.link.has_value();
+            s.strikethrough = run.strikethrough;
             s.image = run.image;
             styled.push_back(std::move(s));
         }
@@ -155,6 +159,14 @@ Text Text::color(Color color) const {
     std::vector<TextRun> all = runs_;
     for (auto& run : all) {
         run.color = color;
+    }
+    return Text(std::move(all));
+}
+
+Text Text::strikethrough() const {
+    std::vector<TextRun> all = runs_;
+    for (auto& run : all) {
+        run.strikethrough = true;
     }
     return Text(std::move(all));
 }

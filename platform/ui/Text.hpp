@@ -19,6 +19,7 @@ struct TextRun {
     std::optional<Color> color{};
     std::optional<Color> background{};
     std::optional<std::string> link{};
+    bool strikethrough = false;
     std::shared_ptr<const InlineImage> image{};
     bool operator==(const TextRun&) const = default;
 
@@ -41,6 +42,7 @@ public:
     Text weight(FontWeight weight) const;
     Text color(Color color) const;
     Text withFont(Font font) const;
+    Text strikethrough() const;
     const std::vector<TextRun>& runs() const { return runs_; }
 
 private:

@@ -77,6 +77,9 @@ PangoAttrList* attributes(const std::vector<StyledRun>& runs, const TextStyle& s
         if (run.underline) {
             insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), at, end);
         }
+        if (run.strikethrough) {
+            insert(list, pango_attr_strikethrough_new(TRUE), at, end);
+        }
         if (run.image) {
             const double width = run.image->size.width * scale;
             const double height = run.image->size.height * scale;
@@ -164,6 +167,7 @@ std::string cacheKey(const std::vector<StyledRun>& runs, const TextStyle& style,
         key += '\x1f';
         key += run.background ? run.background->hex() : std::string();
         key += run.underline ? "u" : "";
+        key += run.strikethrough ? "s" : "";
         if (run.image) {
             std::snprintf(number, sizeof number, "%p", static_cast<const void*>(run.image.get()));
             key += number;

@@ -56,6 +56,7 @@ struct StyledRun {
     std::optional<Rgba> color{};
     std::optional<Rgba> background{};
     bool underline = false;
+    bool strikethrough = false;
     std::shared_ptr<const InlineImage> image{};
     bool operator==(const StyledRun&) const = default;
 };

@@ -68,5 +68,7 @@ void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::Manual
 void addQuickPanelScenes(SceneList& scenes);
 // The launch arrival's openings, flight and arrival from the GPU.
 void addArrivalScenes(SceneList& scenes);
+// The polish card in its forms and an underlined correction.
+void addPolishScenes(SceneList& scenes);
 
 } // namespace marlet::tools

@@ -16,7 +16,7 @@ Routing routeUndoChord(const RoutedEvent& routed) {
         (routed.event.flags & undoModifiers) != undoModifiers) {
         return Routing::next;
     }
-    PolishUnderline::undoLast();
+    PolishUnderline::undoFreshest();
     return Routing::swallow;
 }
 

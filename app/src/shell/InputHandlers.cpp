@@ -9,6 +9,8 @@
 #include "dictationkeys/DictationKeyRouting.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/LayoutSwitcherInput.hpp"
+#include "lexicon/CardNote.hpp"
+#include "polish/PolishCardController.hpp"
 #include "polish/PolishGestures.hpp"
 #include "polish/PolishInput.hpp"
 #include "quick/CloudResultWindow.hpp"
@@ -30,6 +32,7 @@ void registerInputHandlers(InputRouter& router) {
         .holdRecordingRunning = [] { return isDictationRecording() && !recordingToggleMode(); },
         .finishRecording = [] { handleDictationKeyUp(); }};
     switcher.polishHooks = PolishGestures::shared().hooks([] { return isDictationRecording(); });
+    CardNote::setPoster([](const std::string& text, bool brief) { PolishCardController::shared().showNote(text, brief); });
     LayoutSwitcherInput::handleSteps(router, switcher);
 }
 

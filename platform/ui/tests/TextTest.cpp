@@ -3,6 +3,7 @@
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/FontLibrary.hpp"
 #include "platform/ui/FontMetrics.hpp"
+#include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/TextLayout.hpp"
 #include "platform/ui/ViewGraph.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -121,6 +122,25 @@ TEST_F(TextTest, ATextViewOfferedTooLittleShowsWhatFitsInTheDump) {
                         "shown=\"The q…jumps\""),
               std::string::npos)
         << dump;
+}
+
+TEST_F(TextTest, AStruckTextDrawsItsLineAcrossTheGapsAndSaysSoInTheDump) {
+    auto inked = [](View view) {
+        Bitmap bitmap = ImageRenderer(std::move(view)).render({60, 20}, 2, Color::gray(1));
+        int dark = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                dark += bitmap.pixel(x, y).r < 0.5 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    const int dots = inked(Text(".    ."));
+    EXPECT_GT(inked(Text(".    .").strikethrough()), dots + 40) << "a line some 50 points long, at twice the scale";
+
+    ViewGraph graph(Text("было").strikethrough());
+    graph.layout({200.0, 100.0});
+    EXPECT_NE(dumpTree(*graph.root()).find(" struck"), std::string::npos) << dumpTree(*graph.root());
 }
 
 } // namespace

@@ -59,7 +59,8 @@ TEST_F(PolishGesturesTest, ATapSendsTheSelectionAndPastesTheGuardedAnswerOverIt)
     EXPECT_THAT(polishLines(), Contains("polish: FRED changed words (1) — restored the author's"));
     EXPECT_THAT(polishLines(),
                 Contains("polish: [привет как дела еще раз шол] -> [привет, как дела ещё раз шёл] (boundary remembered)"));
-    EXPECT_THAT(polishLines(), Contains("polish/card: a correction would be shown [привет, как дела ещё раз шёл]"));
+    EXPECT_THAT(polishLines(), Contains("polish/card: staying silent — visible in the text or a typo fix (ё: 1)"))
+        << "шол is no known word form: its fix is a typo fix";
     ASSERT_EQ(PolishJournal::entries().size(), 1u);
     const PolishJournal::Entry& entry = PolishJournal::entries().front();
     EXPECT_EQ(entry.rule, PolishJournal::Rule::buffer);
@@ -141,7 +142,7 @@ TEST_F(PolishGesturesTest, WithPolishOffATapShowsTheOffNoteAndSendsNothing) {
     EXPECT_THAT(polishLines(),
                 ElementsAre("polish: single tap right ⇧ → current paragraph",
                             "polish: gesture arrived, but polish is off in Settings — doing nothing",
-                            "polish/card: reason shown: Исправление текста выключено - включите его в Настройках."));
+                            "polish/card: reason shown"));
     EXPECT_EQ(field->value(), written);
 }
 
