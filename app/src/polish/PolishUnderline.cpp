@@ -25,7 +25,7 @@ using platform::Text;
 
 // A revert goes through the narrow range write alone: a whole-value write would put back a value
 // read a moment earlier and lose what the person or the application added since.
-constexpr TextWriteOrigin revertOrigin = TextWriteOrigin::polish;
+constexpr TextWriteOrigin revertOrigin = TextWriteOrigin::polishRollback;
 constexpr double minimumSide = 0.5;
 
 struct UnderlineState {
