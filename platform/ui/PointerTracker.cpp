@@ -237,18 +237,13 @@ bool PointerTracker::beginSelection(Node* hit, const MouseEvent& event) {
 }
 
 void PointerTracker::select(Node* node, std::optional<TextSelection> selection) {
-    bool changed = false;
+    // The window draws on request, so the next drawing shows the new selection.
     if (selected_ && selected_ != node) {
         selected_->textSelection.reset();
-        changed = true;
     }
     selected_ = node;
-    if (node && node->textSelection != selection) {
+    if (node) {
         node->textSelection = selection;
-        changed = true;
-    }
-    if (changed) {
-        host_.graph().setNeedsLayout(); // draws the selection again
     }
 }
 

@@ -56,6 +56,24 @@ TEST_F(TextSelectionTest, ADragSelectsWhatItCrossesAndCommandCCopiesIt) {
     EXPECT_EQ(copy(), "before") << "nothing selected: the pasteboard keeps what it held";
 }
 
+// The selection is marked in a third of the accent colour behind the text.
+TEST_F(TextSelectionTest, TheSelectionIsDrawnBehindTheSelectedText) {
+    auto host = show(Text("alpha beta gamma").textSelection(), {{100, 100}, {200, 40}});
+    const std::string shown = "alpha beta gamma";
+    const Rect f = node(*host, shown).frame();
+    // The middle of the space after "alpha", where no glyph is drawn.
+    const int x = static_cast<int>((caretX(shown, 5) + caretX(shown, 6)) / 2 + f.minX());
+    const int y = static_cast<int>(f.minY() + f.size.height / 2);
+    const Rgba before = host->render(1).pixel(x, y);
+    drag(at(*host, shown, 0.5), at(*host, shown, caretX(shown, 10) + 0.5));
+    const Rgba marked = host->render(1).pixel(x, y);
+    const Rgba accent = Environment{}.accentColor;
+    EXPECT_NEAR(marked.r, before.r * 0.7 + accent.r * 0.3, 0.01);
+    EXPECT_NEAR(marked.g, before.g * 0.7 + accent.g * 0.3, 0.01);
+    const int after = static_cast<int>((caretX(shown, 10) + caretX(shown, 11)) / 2 + f.minX());
+    EXPECT_EQ(host->render(1).pixel(after, y), before) << "the space after the selection is not marked";
+}
+
 TEST_F(TextSelectionTest, ADoubleClickTakesTheWordATripleClickTheWholeText) {
     auto host = show(VStack({Text("Привет, мир вокруг").textSelection(), Text("second one").textSelection()}));
     const std::string shown = "Привет, мир вокруг";
