@@ -44,6 +44,7 @@ TEST(VoiceSplitterRegions, StretchesOfOneVoiceShareASpeakerAndAnotherVoiceGetsIt
     const auto regions = splitVoices(audio, ToneSpeech::sampleRate, 0.8);
     EXPECT_THAT(speakers(regions), ::testing::ElementsAre("SPEAKER_00", "SPEAKER_01", "SPEAKER_00", "SPEAKER_02"));
     ASSERT_EQ(regions.size(), 4u);
+    EXPECT_THAT(regions[3].embedding, ::testing::Each(0.0)) << "speech without a voice measures none";
     EXPECT_NEAR(regions[0].start, 2 * 0.08, 1e-9) << "the lead frames are silent";
     EXPECT_LT(regions[0].end, regions[1].start);
     EXPECT_NEAR(regions[1].start, regions[0].end + 2 + 4 * 0.08, 0.2) << "two frames trail, two lead";
@@ -121,6 +122,8 @@ TEST_F(VoiceSplitterStandInTest, WritesEachVoicesSegmentsAndJournalsItsRun) {
     EXPECT_EQ(journal.at("arguments"), json(arguments()));
     EXPECT_EQ(journal.at("environment"), (json{{"HOME", home.path().string()}, {"PATH", "/usr/bin:/bin"}}));
     EXPECT_EQ(journal.at("child"), nullptr);
+    const auto streams = home.path() / ("streams" + std::to_string(runs));
+    EXPECT_EQ(journal.at("streams"), (json{"/dev/null", (streams / "stdout.txt").string(), (streams / "stderr.txt").string()}));
 }
 
 TEST_F(VoiceSplitterStandInTest, AMissingModelEntryOrAnotherCommandLineStopsIt) {
@@ -134,6 +137,14 @@ TEST_F(VoiceSplitterStandInTest, AMissingModelEntryOrAnotherCommandLineStopsIt) 
     wrongMode[3] = "online";
     EXPECT_EQ(run(wrongMode), (Termination{Termination::Reason::exit, 2}));
     EXPECT_EQ(run({"process", recording.string()}), (Termination{Termination::Reason::exit, 2}));
+
+    fs::create_directories(models() / "speaker-diarization" / "PldaRho.mlmodelc");
+    fs::remove(output());
+    home.write("system.wav", "not a recording");
+    EXPECT_EQ(run(arguments()), (Termination{Termination::Reason::exit, 4}));
+    fs::remove(recording);
+    EXPECT_EQ(run(arguments()), (Termination{Termination::Reason::exit, 4}));
+    EXPECT_FALSE(fs::exists(output()));
 }
 
 TEST_F(VoiceSplitterStandInTest, ItMisbehavesAsItsScriptSays) {
@@ -149,7 +160,8 @@ TEST_F(VoiceSplitterStandInTest, ItMisbehavesAsItsScriptSays) {
         {"malformed", {Termination::Reason::exit, 0}, [](const json& a) { EXPECT_TRUE(a.is_discarded()); }},
         {"missing-keys", {Termination::Reason::exit, 0}, [](const json& a) {
              EXPECT_FALSE(a.at("segments")[0].contains("speakerId"));
-             EXPECT_TRUE(a.at("segments")[1].at("startTimeSeconds").is_string());
+             EXPECT_GT(std::stod(a.at("segments")[1].at("startTimeSeconds").get<std::string>()), 1)
+                 << "the second segment's own start, as text";
          }},
     };
     for (const auto& c : cases) {
