@@ -160,8 +160,11 @@ TEST_F(VoiceSplitterStandInTest, ItMisbehavesAsItsScriptSays) {
         {"malformed", {Termination::Reason::exit, 0}, [](const json& a) { EXPECT_TRUE(a.is_discarded()); }},
         {"missing-keys", {Termination::Reason::exit, 0}, [](const json& a) {
              EXPECT_FALSE(a.at("segments")[0].contains("speakerId"));
-             EXPECT_GT(std::stod(a.at("segments")[1].at("startTimeSeconds").get<std::string>()), 1)
-                 << "the second segment's own start, as text";
+             const auto& second = a.at("segments")[1];
+             EXPECT_GT(std::stod(second.at("endTimeSeconds").get<std::string>()),
+                       std::stod(second.at("startTimeSeconds").get<std::string>()))
+                 << "the second segment's own times, as text";
+             EXPECT_TRUE(a.at("segments")[0].at("endTimeSeconds").is_number());
          }},
     };
     for (const auto& c : cases) {
