@@ -27,3 +27,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/.git/logs/HEAD)
 endif()
 set(MARLET_BUILD_VERSION "${PROJECT_VERSION}")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/Info.json.in ${MARLET_CONTENTS_DIR}/Info.json @ONLY)
+
+# The speaker-separation tool's executable name in the bundle's MacOS folder; the app looks for it
+# there and the stand-in is built under it.
+set(MARLET_VOICE_SPLITTER_TOOL_NAME "marlet-voice-splitter" CACHE STRING "Executable name of the voice splitter tool")

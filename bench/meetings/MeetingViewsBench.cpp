@@ -74,6 +74,28 @@ void BM_VerifyVoiceSplitterModels(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifyVoiceSplitterModels)->Unit(benchmark::kMicrosecond);
 
+#ifdef VOICE_SPLITTER_ARCHIVE_DIR
+// The same check on the models of the archive the build packs (four weight files of 1.25 MiB).
+void BM_VerifyPackedVoiceSplitterModels(benchmark::State& state) {
+    MeetingViewsSetting setting;
+    const auto built = marlet::testing::builtVoiceSplitterArchive();
+    const auto support = setting.home.path() / "support";
+    std::filesystem::create_directories(support);
+    const auto download = support / built.artifact.archiveName();
+    std::filesystem::copy_file(built.archive, download);
+    if (VoiceSplitter::installArchive(download, built.artifact, support, built.files).kind !=
+        VoiceSplitter::InstallResult::Kind::installed) {
+        state.SkipWithError("the packed archive did not install");
+        return;
+    }
+    const auto models = VoiceSplitter::modelsDirectory(built.artifact.version, support);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(VoiceSplitter::verifyModels(models, built.files));
+    }
+}
+BENCHMARK(BM_VerifyPackedVoiceSplitterModels)->Unit(benchmark::kMillisecond);
+#endif
+
 // Grounding 20 KB of notes in 1 MB of transcript.
 void BM_GroundNotesInTranscript(benchmark::State& state) {
     std::string transcript;

@@ -1,6 +1,7 @@
 #include "platform/ui/FocusChain.hpp"
 
 #include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/TextKeyCommand.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/Inspection.hpp"
@@ -143,6 +144,9 @@ void FocusChain::keyDown(const KeyPress& key) {
         return;
     }
     if (runKeyHandlers(key)) {
+        return;
+    }
+    if (TextKeyCommand::of(key.event).action == TextKeyCommand::Action::copy && host_.pointer().copySelection()) {
         return;
     }
     if (host_.keyDownHandler && host_.keyDownHandler(key)) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Environment.hpp"
 #include "platform/ui/Observation.hpp"
+#include "platform/ui/TextSelection.hpp"
 #include "platform/ui/Transaction.hpp"
 #include "platform/ui/ViewSpec.hpp"
 
@@ -73,6 +74,8 @@ public:
     // Input state kept for drawing and the tree dump.
     bool isPressed = false;
     bool isHovered = false;
+    // The selected part of a selectable text.
+    std::optional<TextSelection> textSelection;
     std::vector<std::shared_ptr<void>> lastPreferenceValues;
     std::vector<std::optional<Rect>> lastWatchedFrames;
     // What its shadow or blur last composited, kept for the next frame.

@@ -61,11 +61,15 @@ void PointerTracker::mouseDown(const MouseEvent& event) {
         }
         window.makeKeyAndOrderFront();
     }
-    Node* target = actingNode(host_.graph().hitTest(event.location));
+    Node* hit = host_.graph().hitTest(event.location);
+    Node* target = actingNode(hit);
     Control* control = target ? hostedControl(*target) : nullptr;
     bool firstMouse = control ? control->acceptsFirstMouse() : host_.style().acceptsFirstMouse;
     if (!wasKey && window.canBecomeKey() && !firstMouse) {
         swallowed_ = true; // the click only brought the window forward
+        return;
+    }
+    if (beginSelection(hit, event)) {
         return;
     }
     if ((!target || (control && control->mouseDownCanMoveWindow())) &&
@@ -102,6 +106,12 @@ void PointerTracker::mouseDragged(const MouseEvent& event) {
     if (!pressed_) {
         return;
     }
+    if (selecting_) {
+        if (auto offset = pressed_->spec().selectableOffsetAt(*pressed_, event.location)) {
+            select(pressed_, TextSelection{pressed_->textSelection.value_or(TextSelection{}).anchor, *offset});
+        }
+        return;
+    }
     if (Control* control = hostedControl(*pressed_)) {
         control->mouseDragged(event);
     } else {
@@ -117,6 +127,16 @@ void PointerTracker::mouseUp(const MouseEvent& event) {
     }
     Node* target = std::exchange(pressed_, nullptr);
     if (!target) {
+        return;
+    }
+    if (std::exchange(selecting_, false)) {
+        // A click that selected nothing still follows a link under it.
+        if (target->textSelection && !target->textSelection->empty()) {
+            return;
+        }
+        if (auto action = target->spec().actionAt(*target, event.location)) {
+            action();
+        }
         return;
     }
     if (Control* control = hostedControl(*target)) {
@@ -198,9 +218,60 @@ std::vector<Rect> PointerTracker::trackingAreas() const {
     return areas;
 }
 
+bool PointerTracker::beginSelection(Node* hit, const MouseEvent& event) {
+    const auto offset = hit ? hit->spec().selectableOffsetAt(*hit, event.location) : std::nullopt;
+    if (!offset) {
+        select(nullptr, std::nullopt);
+        return false;
+    }
+    TextSelection selection{*offset, *offset};
+    if (event.clickCount == 2) {
+        selection = TextSelection::wordAround(hit->spec().textContent(*hit), *offset);
+    } else if (event.clickCount >= 3) {
+        selection = {0, hit->spec().textContent(*hit).size()};
+    }
+    select(hit, selection);
+    pressed_ = hit;
+    selecting_ = true;
+    return true;
+}
+
+void PointerTracker::select(Node* node, std::optional<TextSelection> selection) {
+    // The window draws on request, so the next drawing shows the new selection.
+    if (selected_ && selected_ != node) {
+        selected_->textSelection.reset();
+    }
+    selected_ = node;
+    if (node) {
+        node->textSelection = selection;
+    }
+}
+
+std::string PointerTracker::selectedText() const {
+    if (!selected_ || !selected_->textSelection) {
+        return {};
+    }
+    return selected_->textSelection->of(selected_->spec().textContent(*selected_));
+}
+
+bool PointerTracker::copySelection() const {
+    const std::string text = selectedText();
+    if (text.empty()) {
+        return false;
+    }
+    Pasteboard& pasteboard = Desktop::current().pasteboard();
+    pasteboard.clearContents();
+    pasteboard.setString(text);
+    return true;
+}
+
 void PointerTracker::forget(Node& node) {
+    if (selected_ == &node) {
+        selected_ = nullptr;
+    }
     if (pressed_ == &node) {
         pressed_ = nullptr;
+        selecting_ = false;
     }
     std::erase(hovered_, &node);
 }

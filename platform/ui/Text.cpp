@@ -5,7 +5,9 @@
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/FontMetrics.hpp"
 #include "platform/ui/Node.hpp"
+#include "platform/ui/Path.hpp"
 #include "platform/ui/TextLayout.hpp"
+#include "platform/ui/TextSelection.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -37,8 +39,24 @@ public:
         return last ? l.lastBaseline() : l.firstBaseline();
     }
     void draw(Node& node, Canvas& canvas) const override {
-        canvas.drawText(layout(node, node.proposal()), node.frame().origin, node.environment().foreground,
-                        node.frame());
+        const TextLayout& shown = layout(node, node.proposal());
+        const Point origin = node.frame().origin;
+        if (node.textSelection && !node.textSelection->empty()) {
+            for (const Rect& r : shown.selectionRects(node.textSelection->from(), node.textSelection->to())) {
+                Path mark;
+                mark.addRect({{r.origin.x + origin.x, r.origin.y + origin.y}, r.size});
+                canvas.fill(mark, Color::accent().opacity(0.3), node.frame());
+            }
+        }
+        canvas.drawText(shown, origin, node.environment().foreground, node.frame());
+    }
+    std::optional<std::size_t> selectableOffsetAt(const Node& node, Point point) const override {
+        if (!node.environment().value<TextSelectableKey>()) {
+            return std::nullopt;
+        }
+        const TextLayout& shown = layout(const_cast<Node&>(node), node.proposal());
+        const Point origin = node.frame().origin;
+        return std::min(shown.offsetAt({point.x - origin.x, point.y - origin.y}), textContent(node).size());
     }
     bool isHittable(const Node&) const override { return true; }
     // A text with links acts: a click on a link opens it, a click elsewhere does nothing.
@@ -85,6 +103,12 @@ public:
         }
         if (shown.isTruncated()) {
             line.add("shown", "\"" + shown.visibleText() + "\"");
+        }
+        if (node.environment().value<TextSelectableKey>()) {
+            line.flag("selectable");
+        }
+        if (node.textSelection && !node.textSelection->empty()) {
+            line.add("selected", "\"" + node.textSelection->of(textContent(node)) + "\"");
         }
     }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/View.hpp"
 
 #include "platform/ui/Stack.hpp"
+#include "platform/ui/TextSelection.hpp"
 #include "platform/ui/ViewGraph.hpp"
 
 #include <cstdlib>
@@ -128,6 +129,10 @@ View View::layoutDirection(LayoutDirection direction) const {
 
 View View::lineLimit(std::optional<int> lines) const {
     return environment([lines](Environment& e) { e.lineLimit = lines; });
+}
+
+View View::textSelection(bool enabled) const {
+    return environment<TextSelectableKey>(enabled);
 }
 
 View View::truncationMode(TruncationMode mode) const {

@@ -70,6 +70,8 @@ public:
     View colorScheme(ColorScheme scheme) const;
     View layoutDirection(LayoutDirection direction) const;
     View lineLimit(std::optional<int> lines) const;
+    // The texts inside can be selected by dragging or a double click, and copied.
+    View textSelection(bool enabled = true) const;
     View truncationMode(TruncationMode mode) const;
     View multilineTextAlignment(TextAlignment alignment) const;
     View lineSpacing(double points) const;

@@ -92,6 +92,9 @@ public:
     // What a click at `point` (window coordinates) does, for views whose parts act apart (a text's
     // links); the view's action by default.
     virtual std::function<void()> actionAt(const Node& node, Point) const { return action(node); }
+    // For a text the person can select: the offset into `textContent` under `point` (window
+    // coordinates); none for other views.
+    virtual std::optional<std::size_t> selectableOffsetAt(const Node&, Point) const { return std::nullopt; }
     // Whether the view is rebuilt when the pointer presses or releases it (a button's pressed look).
     virtual bool showsPressed() const { return false; }
     virtual void describe(const Node& node, DumpLine& line) const;

@@ -224,6 +224,7 @@ platform::ui::View MeetingMarkdownView::body(platform::ui::Context&) const {
     }
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(rows))
         .frame({.maxWidth = std::numeric_limits<double>::infinity(), .alignment = ui::Alignment::leading()})
+        .textSelection()
         .accessibilityIdentifier("meeting-markdown");
 }
 

@@ -46,7 +46,8 @@ ui::View MeetingRailView::body(ui::Context& context) const {
             for (const auto& note : document.notes) {
                 notes.push_back(
                     quote(ui::Text(MeetingMarkdown::inlineRuns(note, F::system12(), w.ink3(), {}, w.accent()))
-                              .fixedSize(false, true),
+                              .fixedSize(false, true)
+                              .textSelection(),
                           w)
                         .padding({0, 0, 8, 0}));
             }
@@ -86,6 +87,7 @@ ui::View MeetingRailView::body(ui::Context& context) const {
                             ui::Spacer(0).frame(gutter - stampWidth, 1),
                             ui::Text(std::move(text))
                                 .fixedSize(false, true)
+                                .textSelection()
                                 .frame({.maxWidth = infinity, .alignment = ui::Alignment::leading()})}));
         }
         auto bar = ui::Shape::roundedRectangle(1, ui::CornerStyle::continuous)

@@ -41,8 +41,9 @@ const Files& files();
 
 namespace VoiceSplitter {
 
-inline constexpr std::string_view toolName = "marlet-voice-splitter";
-inline constexpr std::string_view toolPathInBundle = "Contents/MacOS/marlet-voice-splitter";
+// The tool's executable name is a build setting.
+inline constexpr std::string_view toolName = MARLET_VOICE_SPLITTER_TOOL_NAME;
+inline constexpr std::string_view toolPathInBundle = "Contents/MacOS/" MARLET_VOICE_SPLITTER_TOOL_NAME;
 inline constexpr std::string_view archiveFolderName = "voice-splitter-models";
 inline constexpr std::string_view modelsFolderName = "speaker-diarization";
 inline constexpr std::string_view requiredEntries[] = {"Segmentation.mlmodelc", "FBank.mlmodelc",

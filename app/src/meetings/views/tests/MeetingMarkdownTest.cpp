@@ -120,6 +120,19 @@ TEST_F(MeetingMarkdownTest, TheViewStacksHeadingsBulletsQuotesAndMeta) {
     EXPECT_TRUE(window->writePng((home() / "meeting-notes.png").string(), 2));
 }
 
+TEST_F(MeetingMarkdownTest, EveryBlocksTextCanBeSelected) {
+    auto window = ui::HostingWindow::make({.frame = {{0, 0}, {420, 200}}},
+                                          ui::View(MeetingMarkdownView{"## Итоги\n- Решили всё\n> ссылка", water, {}}),
+                                          {.acceptsFirstMouse = true});
+    window->window().orderFrontRegardless();
+    window->layoutIfNeeded();
+    for (const std::string text : {"ИТОГИ", "Решили всё", "ссылка"}) {
+        EXPECT_THAT(window->dump(), HasSubstr("\"" + text + "\" (")) << text;
+        click(*window, text, 3);
+        EXPECT_EQ(window->pointer().selectedText(), text);
+    }
+}
+
 TEST_F(MeetingMarkdownTest, AClickOpensAWebLinkButNeverAFileOne) {
     auto window = ui::HostingWindow::make(
         {.frame = {{0, 0}, {420, 100}}},

@@ -1,6 +1,7 @@
 #include "meetings/views/MeetingRailView.hpp"
 
 #include "meetings/views/MeetingChatterChip.hpp"
+#include "platform/desktop/KeyCodes.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "tests/support/AppUiTest.hpp"
@@ -81,6 +82,25 @@ TEST_F(MeetingRailViewTest, TheNotesFoldOutAndTheGroupsCarryNamesBarsAndStamps) 
     auto quiet = rail(true, false, "");
     EXPECT_THAT(quiet->dump(), Not(HasSubstr("голос не опознан")));
     EXPECT_TRUE(quiet->writePng((home() / "meeting-rail-dark.png").string(), 2));
+}
+
+// The line texts and the notes can be selected and copied; stamps and names cannot.
+TEST_F(MeetingRailViewTest, ALinesWordAndANotesWordCanBeSelectedAndCopied) {
+    auto window = rail(false, false);
+    click(*window, "meeting-rail-notes");
+    window->layoutIfNeeded();
+    click(*window, "00:01", 2);
+    EXPECT_EQ(window->pointer().selectedText(), "");
+    for (const std::string text : {"Начнём с бюджета на следующий квартал", "Голоса разделены (00:10)"}) {
+        const auto frame = node(*window, text).frame();
+        desktop.inputEvents().click(window->screenPoint({frame.minX() + 3, frame.minY() + frame.size.height / 2}),
+                                    platform::MouseButton::left, 2);
+        clock.runUntilIdle();
+        EXPECT_EQ(window->pointer().selectedText(), text.substr(0, text.find(' ')));
+    }
+    desktop.inputEvents().tapKey(platform::KeyCode::c, platform::EventFlags::command);
+    clock.runUntilIdle();
+    EXPECT_EQ(desktop.pasteboard().string(), "Голоса");
 }
 
 TEST_F(MeetingRailViewTest, FoldedRepliesBecomeChipsAtTheEndOfTheLineTheyAnswer) {

@@ -288,5 +288,25 @@ TEST_F(VoiceSplitterInstallerLoopbackTest, ACutAnswerIsTriedAgainAndAWrongSizeIs
     EXPECT_FALSE(VoiceSplitter::installedModels(artifact, support()));
 }
 
+#ifdef VOICE_SPLITTER_ARCHIVE_DIR
+// The archive the build packs is as large as a published one: the real download takes it whole.
+TEST_F(VoiceSplitterInstallerLoopbackTest, TheBuiltArchiveIsDownloadedUnpackedAndChecked) {
+    const auto built = testing::builtVoiceSplitterArchive();
+    artifact = built.artifact;
+    files = built.files;
+    VoiceSplitter::useArtifactForTesting(artifact, files, server.url("/load/"));
+    std::ifstream in(built.archive, std::ios::binary);
+    server.reply("GET", path(), {200, std::string(std::istreambuf_iterator<char>(in), {}), "application/gzip"});
+    installLive();
+    EXPECT_THAT(completions, ::testing::ElementsAre(std::nullopt));
+    const auto models = VoiceSplitter::installedModels(artifact, support());
+    ASSERT_TRUE(models);
+    EXPECT_EQ(VoiceSplitter::verifyModels(*models, files), std::nullopt);
+    EXPECT_EQ(logCount("voice splitter: download done " + std::to_string(artifact.bytes) + " bytes in 0.0 s (" +
+                       artifact.version + ")"),
+              1);
+}
+#endif
+
 } // namespace
 } // namespace marlet

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "meetings/voices/VoiceSplitterArchive.hpp"
 #include "meetings/voices/VoiceSplitterFiles.hpp"
 #include "models/Downloader.hpp"
+#include "platform/foundation/Json.hpp"
 #include "tests/support/TarFixture.hpp"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -59,5 +62,42 @@ inline VoiceSplitterArtifact packVoiceSplitterArchive(const std::filesystem::pat
 inline VoiceSplitterArtifact testVoiceSplitterArtifact() {
     return {"t1", std::string(64, 'a'), 1000};
 }
+
+#ifdef VOICE_SPLITTER_ARCHIVE_DIR
+// The model archive the build packs for the stand-in tool, with what pins it.
+struct BuiltVoiceSplitterArchive {
+    std::filesystem::path archive;
+    VoiceSplitterArtifact artifact;
+    VoiceSplitterManifest::Files files;
+};
+
+inline BuiltVoiceSplitterArchive builtVoiceSplitterArchive() {
+    const std::filesystem::path folder = VOICE_SPLITTER_ARCHIVE_DIR;
+    std::ifstream in(folder / "voice-splitter-models.json");
+    const auto pin = platform::parseJson(std::string(std::istreambuf_iterator<char>(in), {})).value();
+    BuiltVoiceSplitterArchive built;
+    built.artifact = {pin.at("version").get<std::string>(), pin.at("sha256").get<std::string>(),
+                      pin.at("bytes").get<std::int64_t>()};
+    built.archive = folder / built.artifact.archiveName();
+    for (const auto& [subPath, digest] : pin.at("files").items()) {
+        built.files[subPath] = digest.get<std::string>();
+    }
+    return built;
+}
+
+// Pins the built archive (download endpoint `endpoint`) and installs it into `support` as a
+// download would.
+inline BuiltVoiceSplitterArchive installBuiltVoiceSplitterModels(const std::filesystem::path& support,
+                                                                 const std::string& endpoint) {
+    auto built = builtVoiceSplitterArchive();
+    VoiceSplitter::useArtifactForTesting(built.artifact, built.files, endpoint);
+    std::filesystem::create_directories(support);
+    const auto download = support / built.artifact.archiveName();
+    std::filesystem::copy_file(built.archive, download, std::filesystem::copy_options::overwrite_existing);
+    const auto installed = VoiceSplitter::installArchive(download, built.artifact, support, built.files);
+    EXPECT_EQ(installed.kind, VoiceSplitter::InstallResult::Kind::installed) << installed.reason;
+    return built;
+}
+#endif
 
 } // namespace marlet::testing

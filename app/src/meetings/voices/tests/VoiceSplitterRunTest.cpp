@@ -1,4 +1,6 @@
 #include "meetings/voices/VoiceSplitter.hpp"
+
+#include "meetings/MeetingDiarize.hpp"
 #include "meetings/voices/VoiceSplitterLedger.hpp"
 #include "meetings/voices/tests/VoiceSplitterModels.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -6,6 +8,9 @@
 #include "platform/foundation/ProcessTable.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
+#include "tone/ToneSpeech.hpp"
+#include "tone/ToneWave.hpp"
 
 #include <atomic>
 #include <csignal>
@@ -161,6 +166,59 @@ TEST_F(VoiceSplitterRunTest, AChildLeftBehindByAFinishedToolGoesWithTheRun) {
     ASSERT_GT(child, 0);
     EXPECT_TRUE(ends(child));
 }
+
+#ifdef VOICE_SPLITTER_STANDIN_PATH
+// The stand-in tool on the app's real command line: what it was given, by its journal, and its end
+// with its child when it holds on past the deadline.
+TEST_F(VoiceSplitterRunTest, TheStandInToolGetsOnlyItsFourVariablesAndDiesWithItsChildAtTheDeadline) {
+    std::vector<float> speech = tone::ToneSpeech::encode("hello there").value();
+    const auto recording = home() / "system.wav";
+    std::ofstream(recording, std::ios::binary) << tone::ToneWave::header(0) << tone::ToneWave::pcm16(speech);
+    const auto journal = [&] {
+        std::vector<platform::Json> entries;
+        std::ifstream in(home() / "voice-splitter-journal.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            entries.push_back(platform::parseJson(line).value());
+        }
+        return entries;
+    };
+    const auto runStandIn = [&] {
+        return VoiceSplitter::run<bool>(
+            VOICE_SPLITTER_STANDIN_PATH, testing::testVoiceSplitterArtifact(), support(), files, true, defaults,
+            [] {}, 120,
+            [&](const fs::path& m, const fs::path& r) { return MeetingDiarize::arguments(recording, r / "marlet-diar.json", m); },
+            [](const fs::path& r) -> std::optional<bool> { return fs::exists(r / "marlet-diar.json"); });
+    };
+    auto [outcome, wrote] = runStandIn();
+    EXPECT_EQ(outcome.kind, RunKind::finished);
+    EXPECT_EQ(wrote, true);
+    const auto entries = journal();
+    ASSERT_EQ(entries.size(), 1u);
+    const auto& first = entries[0];
+    EXPECT_EQ(first.at("environment").size(), 4u);
+    EXPECT_EQ(first.at("environment").at("PATH"), "/usr/bin:/bin");
+    EXPECT_EQ(first.at("environment").at("HOME"), home().string());
+    EXPECT_EQ(first.at("streams"), (platform::Json{"/dev/null", "/dev/null", "/dev/null"}));
+
+    std::ofstream(home() / "voice-splitter-script.json") << R"({"misbehaviour": "ignore-sigterm", "child": true})";
+    RunAndValue result;
+    std::atomic<bool> done = false;
+    platform::Thread thread("voice splitter run", [&] {
+        auto [kind, value] = runStandIn();
+        result = {kind, std::nullopt};
+        done = true;
+    });
+    ASSERT_TRUE(testing::runMainUntil([&] { return journal().size() == 2; }));
+    const pid_t child = journal()[1].at("child").get<pid_t>();
+    while (!done) {
+        clock.advance(126);
+    }
+    thread.join();
+    EXPECT_EQ(result.first, (VoiceSplitter::RunOutcome{RunKind::timedOut, {}}));
+    EXPECT_TRUE(ends(child));
+    EXPECT_THAT(*platform::Files::list(support() / "tmp"), ::testing::IsEmpty());
+}
+#endif
 
 TEST_F(VoiceSplitterRunTest, ChangedModelsAreFetchedAgainOnceThenCountedAsARefusal) {
     auto damage = [&] {
