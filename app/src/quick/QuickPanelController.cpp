@@ -5,7 +5,9 @@
 #include "clipboard/ClipboardPopup.hpp"
 #include "common/Log.hpp"
 #include "common/StringFormat.hpp"
+#include "dictation/DictationHistory.hpp"
 #include "feedback/FeedbackFormSession.hpp"
+#include "feedback/FeedbackWindowController.hpp"
 #include "meetings/MeetingCapture.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
@@ -14,6 +16,7 @@
 #include "platform/runtime/Platform.hpp"
 #include "presence/LadderPresence.hpp"
 #include "quick/QuickFlyoutPanel.hpp"
+#include "quick/QuickPanelCardServices.hpp"
 #include "quick/QuickPanelControllerSupport.hpp"
 #include "quick/UnfoldShape.hpp"
 
@@ -223,6 +226,23 @@ void QuickPanelController::statusItemClick(std::optional<platform::Screen> scree
 void QuickPanelController::openSettings(PrefsWindow::Page page) {
     close("Settings opened");
     PrefsWindow::shared().show(page);
+}
+
+void QuickPanelController::openFeedback() {
+    close("feedback opened");
+    FeedbackWindowController::shared().show();
+}
+
+void QuickPanelController::pasteLastDictation() {
+    auto text = DictationHistory::firstPasteable(DictationHistory::snapshot(), DictationHistory::isEnabled());
+    if (!text) {
+        state_->lastDictation.set(std::nullopt);
+        return;
+    }
+    close("paste last dictation");
+    if (const auto& paste = QuickPanelCardServices::shared().paste) {
+        paste(*text, "last dictation");
+    }
 }
 
 void QuickPanelController::pollHover() {

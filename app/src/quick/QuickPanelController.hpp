@@ -70,6 +70,11 @@ public:
     void statusItemClick(std::optional<platform::Screen> screen, platform::Rect button);
     // Closes the panel ("Settings opened") and shows the settings window on a page.
     void openSettings(PrefsWindow::Page page = PrefsWindow::Page::home);
+    // Closes the panel ("feedback opened") and shows the feedback window.
+    void openFeedback();
+    // Closes the panel and pastes the newest pasteable dictation into the application in front
+    // before; with none, the panel stays open and its insert-last control turns off.
+    void pasteLastDictation();
     // The readiness line's link: closes the panel and opens where the shown case is fixed.
     void recoverReadiness(const QuickPanelReadiness& readiness);
 
