@@ -1,7 +1,9 @@
 #include "meetings/MeetingCapture.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/Hosting.hpp"
 #include "quick/FlyoutView.hpp"
+#include "quick/QuickFootButton.hpp"
 #include "quick/QuickFlyoutPanel.hpp"
 #include "quick/QuickMenuSections.hpp"
 #include "quick/tests/QuickPanelCardFixture.hpp"
@@ -52,7 +54,8 @@ TEST_F(FlyoutPromoCardTest, TheClipsHeaderStaysAboveItsPromoAndAPromoWithNothing
     auto& clipsHost = flyout(PromoFlyoutKind::clips);
     ASSERT_TRUE(showsIn(clipsHost, "flyout.promo"));
     EXPECT_LE(node(clipsHost, "clips.header").frame().maxY(), node(clipsHost, "flyout.promo").frame().minY());
-    EXPECT_TRUE(showsIn(clipsHost, "⌘"));
+    EXPECT_THAT(platform::ui::dumpLine(node(clipsHost, "⌘")), ::testing::HasSubstr("font=15"))
+        << "a short glyph takes the larger font";
     EXPECT_TRUE(showsIn(clipsHost, "C"));
     EXPECT_FALSE(showsIn(clipsHost, "quick-panel-promo-change")) << "the clips card has no link";
 
@@ -156,6 +159,23 @@ TEST_F(FlyoutPromoLayoutTest, TheLinkSitsBesideTheKeysWhenWideAndUnderThemWhenNa
         << narrow->dump();
     click(*narrow, "quick-panel-promo-change");
     EXPECT_EQ(PrefsWindow::shared().shownPage(), PrefsWindow::Page::keys) << "the narrow link acts too";
+}
+
+TEST_F(FlyoutPromoLayoutTest, TheIconAndTheRecordingOfferTakeTheKeysAccentInBothSchemes) {
+    state->meetingsOn.set(true);
+    const auto lineOf = [](const std::string& dump, const std::string& what) {
+        const auto at = dump.find(what);
+        return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
+    };
+    for (const platform::ui::ColorScheme scheme : {platform::ui::ColorScheme::light, platform::ui::ColorScheme::dark}) {
+        platform::ui::Hosting::current().setSystemColorScheme(scheme);
+        auto host = showPromo(PromoFlyoutKind::meetings, 320);
+        const std::string expected = "fg=" + quickPanelKeyAccent(Water::current(scheme)).resolve(scheme, {}).hex();
+        const std::string dump = host->dump();
+        EXPECT_THAT(lineOf(dump, "image \"text.document\""), ::testing::HasSubstr(expected)) << dump;
+        EXPECT_THAT(lineOf(dump, "text \"Начать запись\""), ::testing::HasSubstr(expected)) << dump;
+        host->window().orderOut();
+    }
 }
 
 } // namespace
