@@ -220,7 +220,8 @@ ui::View promoCard(const FlyoutView& flyout, ui::Context& context, const FlyoutV
                                   .foreground(quickPanelKeyAccent(w))
                                   .frame(36 * s, 36 * s)
                                   .background(shape.fill(w.accent().opacity(0.16)))
-                                  .overlay(shape.strokeBorder(w.accent().opacity(0.34), {.lineWidth = 0.5}).allowsHitTesting(false));
+                                  .overlay(shape.strokeBorder(w.accent().opacity(0.34), {.lineWidth = 0.5}).allowsHitTesting(false))
+                                  .accessibilityIdentifier("quick-panel-promo-icon");
     std::vector<ui::View> parts{
         ui::HStack(
             {.alignment = ui::VerticalAlignment::center, .spacing = 10 * s},
@@ -239,6 +240,7 @@ ui::View promoCard(const FlyoutView& flyout, ui::Context& context, const FlyoutV
             .foreground(w.ink7())
             .lineSpacing(2.5)
             .fixedSize(false, true)
+            .accessibilityIdentifier("quick-panel-promo-body")
             .padding({.top = 10 * s})};
     if (promo.keys || promo.link || promo.startsRecording) {
         parts.push_back(keyPanel(promo, flyout, w, type, s).padding({.top = 12 * s}));

@@ -161,6 +161,65 @@ TEST_F(FlyoutPromoLayoutTest, TheLinkSitsBesideTheKeysWhenWideAndUnderThemWhenNa
     EXPECT_EQ(PrefsWindow::shared().shownPage(), PrefsWindow::Page::keys) << "the narrow link acts too";
 }
 
+TEST_F(FlyoutPromoLayoutTest, TheCardsPartsKeepTheirInsetsAndGaps) {
+    state->commandKey.set(ShortcutBinding::modifierOnly(61));
+    auto host = showPromo(PromoFlyoutKind::cloudActions, 320);
+    const auto frame = [&](std::string_view id) { return node(*host, id).frame(); };
+    const auto promo = frame("flyout.promo");
+    const auto icon = frame("quick-panel-promo-icon");
+    const auto title = frame("quick-panel-promo-title");
+    // The header: the icon centred beside the section's name over the title.
+    const double headerTop = promo.minY() + 6;
+    const double headerBottom = std::max(icon.maxY(), title.maxY());
+    EXPECT_EQ(icon.size, (platform::ui::Size{36, 36}));
+    EXPECT_DOUBLE_EQ(icon.minX(), promo.minX() + 14);
+    EXPECT_NEAR(icon.minY() - headerTop, headerBottom - icon.maxY(), 0.01);
+    EXPECT_DOUBLE_EQ(title.minX(), icon.maxX() + 10);
+    const auto body = frame("quick-panel-promo-body");
+    EXPECT_DOUBLE_EQ(body.minY(), headerBottom + 10);
+    const auto panel = frame("quick-panel-promo-keypanel");
+    EXPECT_DOUBLE_EQ(panel.minY(), body.maxY() + 12);
+    const auto keys = frame("quick-panel-promo-keys");
+    EXPECT_DOUBLE_EQ(keys.minX(), panel.minX() + 10);
+    EXPECT_DOUBLE_EQ(keys.minY(), panel.minY() + 9);
+    const auto link = frame("quick-panel-promo-change");
+    EXPECT_EQ(link.size.height, 27);
+    EXPECT_DOUBLE_EQ(panel.maxY(), std::max(keys.maxY(), link.maxY()) + 9);
+    const auto remove = frame("quick-panel-remove-section");
+    EXPECT_DOUBLE_EQ(remove.minY(), panel.maxY() + 10);
+    EXPECT_EQ(remove.size.height, 27);
+    EXPECT_DOUBLE_EQ(promo.maxY(), frame("Вернуть можно в Настройках").maxY() + 6) << host->dump();
+}
+
+TEST_F(FlyoutPromoLayoutTest, AnExpiryLeavesALaterArmingAlone) {
+    auto host = showPromo(PromoFlyoutKind::clips, 320);
+    click(*host, "quick-panel-remove-section");
+    clock.advance(2);
+    state->openFlyout(PromoFlyoutKind::meetings);
+    clock.runUntilIdle();
+    ASSERT_EQ(host->findText("Точно убрать?"), nullptr) << "a flyout change disarms";
+    clock.advance(1);
+    click(*host, "quick-panel-remove-section");
+    clock.advance(2.5);
+    EXPECT_NE(host->findText("Точно убрать?"), nullptr) << "the first arming's wait ended without clearing this one";
+    clock.advance(3);
+    EXPECT_EQ(host->findText("Точно убрать?"), nullptr);
+}
+
+TEST_F(FlyoutPromoLayoutTest, AKeycapOfThreeCharactersOrMoreTakesTheSmallerFont) {
+    state->history.set({});
+    for (const auto& [name, binding, font] :
+         {std::tuple{"⌥ D", ShortcutBinding::make(2, ShortcutBinding::optionFlag, ShortcutBinding::Kind::key, std::nullopt),
+                     "font=12"},
+          std::tuple{"⌥", *ShortcutBinding::modifierOnly(58), "font=15"}}) {
+        state->dictationKey.set(binding);
+        auto host = showPromo(PromoFlyoutKind::history, 320);
+        const std::string glyph = ShortcutBinding::keycap(binding).glyph;
+        EXPECT_THAT(platform::ui::dumpLine(node(*host, glyph)), ::testing::HasSubstr(font)) << name;
+        host->window().orderOut();
+    }
+}
+
 TEST_F(FlyoutPromoLayoutTest, TheIconAndTheRecordingOfferTakeTheKeysAccentInBothSchemes) {
     state->meetingsOn.set(true);
     const auto lineOf = [](const std::string& dump, const std::string& what) {
