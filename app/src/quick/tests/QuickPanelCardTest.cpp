@@ -183,9 +183,17 @@ TEST_F(QuickPanelCardTest, AMeetingRowOfTheFlyoutOpensThatMeeting) {
     settle();
     ASSERT_NE(controller.flyoutPanel(), nullptr);
     click(controller.flyoutPanel()->hosting(), "flyout.meeting.Review");
-    EXPECT_FALSE(controller.isOpen());
+    EXPECT_FALSE(panel().window().isVisible()) << "closed at once, not folded up";
     ASSERT_TRUE(MeetingsWindow::shared().selectedFolder());
     EXPECT_EQ(MeetingsWindow::shared().selectedFolder()->url, home() / "Review");
+
+    open();
+    state().meetingRows.set({item});
+    state().openFlyout(QuickPanelState::FlyoutKind::meetings);
+    settle();
+    click(controller.flyoutPanel()->hosting(), "flyout.meetings.open");
+    EXPECT_FALSE(panel().window().isVisible()) << "the header's link closes the panel too";
+    EXPECT_EQ(logLinesStarting("panel: closed (other)").size(), 2U);
 }
 
 TEST_F(QuickPanelCardTest, OnlyARowWithAStoredRemainderCarriesItsHelp) {
