@@ -66,6 +66,9 @@ void addQuickPanelCompactScenes(SceneList& scenes);
 void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The quick panel's unfolding outline and its glyphs.
 void addQuickPanelScenes(SceneList& scenes);
+// The quick panel's list flyouts, their promo cards and the clipboard popup's list, hovered and clicked
+// on the tool's manual clock.
+void addQuickFlyoutListScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The launch arrival's openings, flight and arrival from the GPU.
 void addArrivalScenes(SceneList& scenes);
 // The polish card in its forms and an underlined correction.

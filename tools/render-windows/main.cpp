@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     tools::addArrivalScenes(scenes);
     tools::addQuickActionScenes(scenes, clock);
     tools::addQuickPanelScenes(scenes);
+    tools::addQuickFlyoutListScenes(scenes, clock);
     tools::addUpdateScenes(scenes);
     tools::addScreenReplyScenes(scenes);
     tools::addQuickPanelCardScenes(scenes);

@@ -3,7 +3,6 @@
 #include "common/Localization.hpp"
 #include "delivery/DictationRemainder.hpp"
 #include "design/QuickPanelPrimitives.hpp"
-#include "meetings/MeetingsWindow.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Menus.hpp"
 #include "platform/foundation/Text.hpp"
@@ -94,11 +93,8 @@ ui::View cloudRow(const FlyoutView& flyout, const CloudActionHistoryItem& item, 
 ui::View meetingRow(const FlyoutView& flyout, const QuickMeetingItem& item, const Water& w) {
     return ui::View(HoverRow{.w = w,
                              .rowHeight = FlyoutView::meetingRowHeight,
-                             .action =
-                                 [controller = flyout.controller] {
-                                     controller->close("other");
-                                     MeetingsWindow::shared().show();
-                                 },
+                             .action = [controller = flyout.controller,
+                                        item] { FlyoutView::openMeetingRow(*controller, item); },
                              .content =
                                  [item, w, layout = flyout.screenLayout] {
                                      return ui::View(QuickMeetingRowLabel{item, w, layout});

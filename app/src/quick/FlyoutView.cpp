@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
+#include "platform/ui/Subscription.hpp"
 #include "platform/ui/Text.hpp"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ ui::View listHeader(const FlyoutView& flyout, ui::Context& context, const Water&
                                   Localization::string("quick.flyout.meetings.open", "Перейти во встречи"),
                                   "chevron.forward", flyout, context),
                               [controller = flyout.controller] {
-                                  controller->close("other");
+                                  controller->close(false, "other");
                                   MeetingsWindow::shared().show();
                               })
                        .accessibilityIdentifier("flyout.meetings.open");
@@ -67,30 +68,17 @@ ui::View listHeader(const FlyoutView& flyout, ui::Context& context, const Water&
                       {flyoutTitle(flyout, w, type), ui::Spacer(8 * s), std::move(trailing)});
 }
 
-// Least body: the section's promo card is not drawn yet.
-ui::View emptyListCard(const FlyoutView& flyout, const Water& w, const QuickPanelTypography& type) {
-    const double s = flyout.screenLayout.geometryScale;
-    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-                      {ui::Text(Localization::string("menu.clipboard.empty", "пусто"))
-                           .font(type.regular13())
-                           .foreground(w.ink7())})
-        .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
-        .padding({.top = 6 * s, .leading = 14 * s, .bottom = 6 * s, .trailing = 14 * s})
-        .accessibilityContainer()
-        .accessibilityIdentifier("flyout.empty");
-}
-
-ui::View listBody(const FlyoutView& flyout, ui::Context& context, const Water& w,
-                  const QuickPanelTypography& type) {
+ui::View listBody(const FlyoutView& flyout, ui::Context& context, const FlyoutView::PromoRemoval& removal,
+                  const Water& w, const QuickPanelTypography& type) {
     const double s = flyout.screenLayout.geometryScale;
     const std::size_t n = FlyoutView::rowCount(flyout.kind, *flyout.state);
     if (n == 0 && flyout.kind != Kind::clips) {
-        return emptyListCard(flyout, w, type);
+        return FlyoutViewParts::promoCard(flyout, context, removal);
     }
     std::vector<ui::View> parts{listHeader(flyout, context, w, type)
                                     .padding({.leading = 12 * s, .bottom = 6 * s, .trailing = 12 * s})};
     if (n == 0) {
-        parts.push_back(emptyListCard(flyout, w, type));
+        parts.push_back(FlyoutViewParts::promoCard(flyout, context, removal));
         return ui::VStack({.spacing = 0}, std::move(parts));
     }
     parts.push_back(FlyoutViewParts::rows(flyout, context)
@@ -207,11 +195,35 @@ std::string FlyoutView::title(Kind kind, const QuickPanelState& state) {
     return {};
 }
 
+void FlyoutView::openMeetingRow(QuickPanelController& controller, const QuickMeetingItem& item) {
+    controller.close(false, "other");
+    MeetingsWindow::shared().show(item.folder, std::nullopt);
+}
+
+namespace {
+
+// Disarms the promo card's removal whenever the open flyout changes.
+struct FlyoutChangeWatch {
+    std::shared_ptr<QuickPanelState> state;
+    ui::Subscription subscription;
+};
+
+} // namespace
+
 ui::View FlyoutView::body(ui::Context& context) const {
+    // Asked for first, so that the slots of whatever the body shows below never displace it.
+    const PromoRemoval removal{context.state(std::optional<PromoRemoval::Armed>{})};
+    const auto watch = context.state(std::make_shared<FlyoutChangeWatch>()).get();
+    if (watch->state != state) {
+        watch->subscription = {};
+        watch->state = state;
+        watch->subscription = state->flyout().observe([removal](const auto&) { removal.disarm(); });
+    }
     const Water w = Water::current(context.environment().colorScheme);
     const QuickPanelTypography type{screenLayout.typographyScale};
     const double s = screenLayout.geometryScale;
-    ui::View content = isListKind(kind) ? listBody(*this, context, w, type) : actionBody(*this, context, w, type);
+    ui::View content =
+        isListKind(kind) ? listBody(*this, context, removal, w, type) : actionBody(*this, context, w, type);
     const auto sheet = ui::Shape::roundedRectangle(12, ui::CornerStyle::continuous);
     return ui::VStack({.spacing = 0}, {std::move(content)})
         .padding(ui::EdgeInsets::vertical(8 * s))

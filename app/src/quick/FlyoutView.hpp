@@ -5,6 +5,7 @@
 #include "platform/ui/View.hpp"
 #include "quick/QuickPanelScreenLayout.hpp"
 #include "quick/QuickPanelState.hpp"
+#include "settings/PrefsWindow.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -19,9 +20,8 @@ class ClipboardManager;
 class QuickPanelController;
 
 // The content of a flyout beside the quick panel, of one kind, and the whole clipboard history
-// popup: the rounded sheet, a header, and for the four lists their rows and hint, for the other
-// kinds a header line over their details.
-// Least body: an empty list shows a plain empty line where its promo card goes.
+// popup: the rounded sheet, a header, and for the four lists their rows and hint, or the section's
+// promo card while a list is empty; for the other kinds a header line over their details.
 struct FlyoutView {
     std::shared_ptr<QuickPanelState> state;
     QuickPanelState::FlyoutKind kind = QuickPanelState::FlyoutKind::clips;
@@ -47,12 +47,34 @@ struct FlyoutView {
     static constexpr double maxListHeight = 460;
     static constexpr double meetingRowHeight = 72;
     static constexpr double plainPasteHintDelay = 0.4;
+    // A first click on the promo card's remove button arms it; a second within this confirms.
+    static constexpr double removalConfirmWindow = 5;
+
+    // The promo card's removal, kept by the flyout: armed for one kind until its deadline, in
+    // seconds of the platform clock's uptime.
+    struct PromoRemoval {
+        struct Armed {
+            double deadline = 0;
+            QuickPanelState::FlyoutKind kind = QuickPanelState::FlyoutKind::clips;
+            bool operator==(const Armed&) const = default;
+        };
+        platform::ui::State<std::optional<Armed>> armed;
+
+        // An arming for another kind does not count.
+        std::optional<double> deadline(QuickPanelState::FlyoutKind kind) const;
+        void disarm() const;
+    };
 
     // Rows of the list kinds, the clips' group headings among them; 0 for the action kinds.
     static std::size_t rowCount(QuickPanelState::FlyoutKind kind, const QuickPanelState& state);
     // The scrolling list's height for that many rows, before the geometry scale.
     static double listHeight(QuickPanelState::FlyoutKind kind, std::size_t rows);
     static std::string title(QuickPanelState::FlyoutKind kind, const QuickPanelState& state);
+
+    // The promo card's link: closes the panel and shows the settings window on the page.
+    static void promoLinkAction(QuickPanelController* controller, PrefsWindow::Page page);
+    // A meeting row: closes the panel and shows the meeting in the meetings window.
+    static void openMeetingRow(QuickPanelController& controller, const QuickMeetingItem& item);
 
     platform::ui::View body(platform::ui::Context& context) const;
 };
@@ -62,6 +84,9 @@ namespace FlyoutViewParts {
 
 platform::ui::View rows(const FlyoutView& flyout, platform::ui::Context& context);
 platform::ui::View clipsHeader(const FlyoutView& flyout, platform::ui::Context& context);
+// The tip card of an empty list, with its key panel, action and removal.
+platform::ui::View promoCard(const FlyoutView& flyout, platform::ui::Context& context,
+                             const FlyoutView::PromoRemoval& removal);
 // A link's title followed by its chevron.
 platform::ui::View linkLabel(const std::string& title, const std::string& symbol, const FlyoutView& flyout,
                              platform::ui::Context& context);

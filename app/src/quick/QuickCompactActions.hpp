@@ -8,8 +8,8 @@
 namespace marlet {
 
 // The action controls of the compact quick menus (strip and wings), beside their section tiles:
-// their texts, when the optional ones show, and which of them is lit. Read from the model on every
-// render. Main thread.
+// their texts, when the record control shows, when the power control is lit, and the tiles' counts.
+// Read from the model on every render. Main thread.
 namespace QuickCompactActions {
 
 // Drawn this faint while the control cannot act.

@@ -5,7 +5,6 @@
 #include "common/V4Text.hpp"
 #include "design/QuickPanelPrimitives.hpp"
 #include "feedback/FeedbackAvailability.hpp"
-#include "feedback/FeedbackWindowController.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
@@ -73,10 +72,7 @@ ui::View QuickPanelCardFooter::body(ui::Context& context) const {
     if (FeedbackAvailability::isAvailable()) {
         const std::string send = V4Text("Send feedback").resolvedString();
         items.push_back(ui::View(QuickFootButton{"", "ladybug", false, w, layout,
-                                                 [owner] {
-                                                     owner->close(false, "feedback opened");
-                                                     FeedbackWindowController::shared().show();
-                                                 }})
+                                                 [owner] { owner->openFeedback(); }})
                             .fixedSize(true, false)
                             .help(send)
                             .accessibilityLabel(send)

@@ -36,6 +36,8 @@ struct QuickPanelCardServices {
 
     // Refuses every source at a possible password field.
     std::function<void(const std::string& text, std::string_view source)> paste;
+    // The clipboard's text without its formatting, into the same application.
+    std::function<void()> plainPaste;
     QuickPanelBuildIdentity buildIdentity{"", std::nullopt, "", false};
     std::function<void(const QuickPanelBuildDetails&)> showBuildDetails;
     std::function<QuickPanelBuildDetails()> buildDetails;

@@ -3,12 +3,12 @@
 #include "common/Localization.hpp"
 #include "design/QuickPanelPrimitives.hpp"
 #include "design/Water.hpp"
-#include "meetings/MeetingsWindow.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CustomLayout.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+#include "quick/FlyoutView.hpp"
 #include "quick/QuickMeetingRowLabel.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "quick/QuickPanelListSection.hpp"
@@ -81,10 +81,7 @@ ui::View QuickPanelMeetingsSection::body(ui::Context& context) const {
     for (std::size_t index = 0; index < std::min(items.size(), limit); ++index) {
         const QuickMeetingItem item = items[index];
         rows.push_back(ui::View(HoverRow{w, quickMeetingRowHeight,
-                                         [owner, folder = item.folder] {
-                                             owner->close(false, "other");
-                                             MeetingsWindow::shared().show(folder, std::nullopt);
-                                         },
+                                         [owner, item] { FlyoutView::openMeetingRow(*owner, item); },
                                          [item, w, layout = layout] {
                                              return ui::View(QuickMeetingRowLabel{item, w, layout});
                                          }})

@@ -234,8 +234,7 @@ void QuickPanelController::relayout(std::string_view reason) {
 platform::ui::View QuickPanelController::flyoutContent(QuickPanelState::FlyoutKind kind,
                                                        const QuickPanelScreenLayout& layout, double width,
                                                        bool compact) {
-    // Least body: a clip row and the plain paste only close the panel; their pastes come with the
-    // flyout's actions.
+    const auto& services = QuickPanelCardServices::shared();
     return platform::ui::View(FlyoutView{.state = state_,
                                          .kind = kind,
                                          .screenLayout = layout,
@@ -243,10 +242,15 @@ platform::ui::View QuickPanelController::flyoutContent(QuickPanelState::FlyoutKi
                                          .compact = compact,
                                          .clipboardHistoryAction = {},
                                          .clipboardNumberShortcuts = false,
-                                         .clipboardPaste = {},
+                                         .clipboardPaste =
+                                             [paste = services.paste](const ClipboardItem& clip) {
+                                                 if (paste) {
+                                                     paste(clip.text, "clipboard");
+                                                 }
+                                             },
                                          .clipboard = &ClipboardManager::shared(),
-                                         .listPaste = QuickPanelCardServices::shared().paste,
-                                         .plainPaste = {},
+                                         .listPaste = services.paste,
+                                         .plainPaste = services.plainPaste,
                                          .controller = this})
         .padding(layout.outerPadding)
         .frame(platform::ui::FlexibleFrame{.maxHeight = platform::ui::infinity,

@@ -29,6 +29,7 @@ void install(AppState& app) {
     services.paste = [&app](const std::string& text, std::string_view source) {
         app.pasteAfterFocusReturns(text, source);
     };
+    services.plainPaste = [&app] { app.pastePlainTextIntoPreviousApp(); };
     services.buildIdentity = QuickPanelBuildIdentity::current();
     services.buildDetails = [] { return QuickPanelBuildDetails::current(); };
     services.showBuildDetails = [](const QuickPanelBuildDetails& details) {

@@ -80,15 +80,15 @@ TEST_F(FlyoutViewTest, AListShowsItsRowsInAListOfTheirHeightAboveTheHint) {
     EXPECT_EQ(node(*host, "flyout.sheet").frame().size.width, 320) << "the layout's flyout width";
 }
 
-TEST_F(FlyoutViewTest, EmptyListsShowOnlyTheirEmptyCardButClipsKeepTheirHeader) {
+TEST_F(FlyoutViewTest, EmptyListsShowOnlyTheirPromoCardButClipsKeepTheirHeader) {
     auto history = showFlyout(FlyoutKind::history);
-    EXPECT_NE(history->find("flyout.empty"), nullptr);
+    EXPECT_NE(history->find("flyout.promo"), nullptr);
     EXPECT_EQ(history->find("flyout.title"), nullptr) << history->dump();
     EXPECT_EQ(history->find("flyout.hint"), nullptr);
     auto clipsHost = showFlyout(FlyoutKind::clips);
-    EXPECT_NE(clipsHost->find("flyout.empty"), nullptr);
+    EXPECT_NE(clipsHost->find("flyout.promo"), nullptr);
     EXPECT_NE(clipsHost->find("clips.plainPaste"), nullptr) << clipsHost->dump();
-    EXPECT_LT(node(*clipsHost, "clips.header").frame().maxY(), node(*clipsHost, "flyout.empty").frame().minY());
+    EXPECT_LT(node(*clipsHost, "clips.header").frame().maxY(), node(*clipsHost, "flyout.promo").frame().minY());
 }
 
 TEST_F(FlyoutViewTest, ClipsShowTheirHeadingsAndNumbersOnlyWithShortcuts) {
@@ -248,6 +248,22 @@ TEST_F(FlyoutViewTest, TheFeedbackCloseButtonKeepsItsPlaceWhileHidden) {
     clock.runUntilIdle();
     EXPECT_EQ(node(*host, "quick-feedback-close").frame(), hidden);
     EXPECT_THAT(ui::dumpLine(node(*host, "quick-feedback-close")), Not(HasSubstr("ax-hidden")));
+}
+
+TEST_F(FlyoutViewTest, LeavingTheShownFlyoutSchedulesItsCloseAndAnotherKindsChangesNothing) {
+    state->openFlyout(FlyoutKind::history);
+    auto other = showFlyout(FlyoutKind::clips);
+    hover(*other, "flyout.sheet");
+    moveMouse({20, 20});
+    EXPECT_FALSE(state->flyoutClosePending()) << "not the shown flyout";
+    other->window().orderOut();
+    auto shown = showFlyout(FlyoutKind::history);
+    hover(*shown, "flyout.sheet");
+    EXPECT_FALSE(state->flyoutClosePending());
+    moveMouse({20, 20});
+    EXPECT_TRUE(state->flyoutClosePending());
+    hover(*shown, "flyout.sheet");
+    EXPECT_FALSE(state->flyoutClosePending()) << "coming back cancels the close";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "clipboard/ClipboardManager.hpp"
 #include "delivery/DictationRemainder.hpp"
 #include "meetings/MeetingsWindow.hpp"
+#include "platform/desktop/Pasteboard.hpp"
+#include "quick/QuickFlyoutPanel.hpp"
 #include "quick/QuickPanelListSection.hpp"
 #include "quick/QuickPanelMeetingsSection.hpp"
 #include "quick/QuickPanelView.hpp"
@@ -143,6 +145,55 @@ TEST_F(QuickPanelCardTest, AClipMovesToTheFrontBeforeTheCloseAndAClipThatLeftSti
     click(panel(), "gamma");
     EXPECT_THAT(steps, ::testing::ElementsAre("paste clipboard: gamma (closed)"));
     EXPECT_EQ(clipboard.items().front().id, "B");
+}
+
+TEST_F(QuickPanelCardTest, TheFlyoutsRowsAndPlainPastePasteThroughTheShellAfterTheClose) {
+    QuickPanelCardServices::shared().plainPaste = [this] { note("plain paste"); };
+    auto& clipboard = ClipboardManager::shared();
+    clipboard.replaceItems({{.id = "A", .text = "alpha", .date = {}, .pinned = false},
+                            {.id = "B", .text = "beta", .date = {}, .pinned = false}});
+    desktop.pasteboard().setString("plain");
+    const auto inFlyout = [&](QuickPanelState::FlyoutKind kind, std::string_view target) {
+        open();
+        state().history.set({"first words"});
+        state().openFlyout(kind);
+        settle();
+        ASSERT_NE(controller.flyoutPanel(), nullptr);
+        steps.clear();
+        click(controller.flyoutPanel()->hosting(), target);
+    };
+    inFlyout(QuickPanelState::FlyoutKind::history, "flyout.history.0");
+    EXPECT_THAT(steps, ::testing::ElementsAre("paste history: first words (closed)"));
+    inFlyout(QuickPanelState::FlyoutKind::clips, "clips.row.B");
+    EXPECT_THAT(steps, ::testing::ElementsAre("clips changed (open)", "paste clipboard: beta (closed)"));
+    inFlyout(QuickPanelState::FlyoutKind::clips, "clips.plainPaste");
+    EXPECT_THAT(steps, ::testing::ElementsAre("plain paste (closed)"));
+    EXPECT_EQ(logLinesStarting("panel: closed (plain clipboard paste)").size(), 1U);
+}
+
+TEST_F(QuickPanelCardTest, AMeetingRowOfTheFlyoutOpensThatMeeting) {
+    open();
+    QuickMeetingItem item;
+    item.id = "Review";
+    item.title = "Review";
+    item.folder.url = home() / "Review";
+    state().meetingRows.set({item});
+    state().meetings.set(1);
+    state().openFlyout(QuickPanelState::FlyoutKind::meetings);
+    settle();
+    ASSERT_NE(controller.flyoutPanel(), nullptr);
+    click(controller.flyoutPanel()->hosting(), "flyout.meeting.Review");
+    EXPECT_FALSE(panel().window().isVisible()) << "closed at once, not folded up";
+    ASSERT_TRUE(MeetingsWindow::shared().selectedFolder());
+    EXPECT_EQ(MeetingsWindow::shared().selectedFolder()->url, home() / "Review");
+
+    open();
+    state().meetingRows.set({item});
+    state().openFlyout(QuickPanelState::FlyoutKind::meetings);
+    settle();
+    click(controller.flyoutPanel()->hosting(), "flyout.meetings.open");
+    EXPECT_FALSE(panel().window().isVisible()) << "the header's link closes the panel too";
+    EXPECT_EQ(logLinesStarting("panel: closed (other)").size(), 2U);
 }
 
 TEST_F(QuickPanelCardTest, OnlyARowWithAStoredRemainderCarriesItsHelp) {

@@ -34,6 +34,7 @@ TEST_F(QuickPanelCardLinkTest, OnlyAnAssumedSupportWithoutTheDaemonAsksForTheAdm
 
 TEST_F(QuickPanelCardLinkTest, TheCardGetsTheShellsPasteBuildAndQuitAndTheLidSetting) {
     EXPECT_TRUE(services.paste);
+    EXPECT_TRUE(services.plainPaste);
     EXPECT_TRUE(services.quit);
     EXPECT_TRUE(services.showBuildDetails);
     EXPECT_EQ(services.buildIdentity, QuickPanelBuildIdentity::current());
