@@ -70,7 +70,7 @@ struct MeetingTitleField {
             .onAppear([focused] { platform::DispatchQueue::main().async([focused] { focused.set(true); }); })
             .padding({1, 7, 1, 7})
             .background(shape.fill(w.hairline()))
-            .overlay(shape.strokeBorder(w.accent().opacity(0.34), {.lineWidth = 1}))
+            .overlay(shape.strokeBorder(w.accent().opacity(0.34), {.lineWidth = 1}).allowsHitTesting(false))
             .padding({0, -7, 0, 0});
     }
 };

@@ -71,7 +71,7 @@ ui::View nameField(MeetingsState& st, ui::Binding<std::string> text, const std::
         .fixedSize(false, true)
         .padding({4, 8, 4, 8})
         .background(shape.fill(w.hairline()))
-        .overlay(shape.strokeBorder(w.wash(), {.lineWidth = 0.5}));
+        .overlay(shape.strokeBorder(w.wash(), {.lineWidth = 0.5}).allowsHitTesting(false));
 }
 
 ui::Binding<std::string> voiceNameBinding(MeetingsState& st, const std::string& key) {

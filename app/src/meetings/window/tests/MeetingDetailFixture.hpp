@@ -54,7 +54,7 @@ protected:
     }
     std::shared_ptr<HostingWindow> showDetail(double width = 900, bool dark = false) {
         return show(Detail{&state(), Water{dark, MarletMaterialPalette::current(), false}, work()},
-                    {{0, 0}, {width, 560}});
+                    {{40, 60}, {width, 560}});
     }
     static void audio(const MeetingStore::Folder& folder) { writeFile(folder.url / "mic.wav", std::string(2000, 'a')); }
     // Chooses a menu item of the next menu that opens.
