@@ -66,5 +66,7 @@ void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::Manual
 void addQuickPanelScenes(SceneList& scenes);
 // The launch arrival's openings, flight and arrival from the GPU.
 void addArrivalScenes(SceneList& scenes);
+// A stored meeting's detail in the meetings window.
+void addMeetingDetailScenes(SceneList& scenes);
 
 } // namespace marlet::tools

@@ -45,7 +45,7 @@ ui::View statusLine(const MeetingsState& st, const MeetingsState::Row& row, cons
     };
     if (const auto& busy = st.busy.get()) {
         items.push_back(ui::Spinner().scaleEffect(0.7, 0.7).frame(12, 12).foreground(w.ink3()));
-        items.push_back(ui::Text(*busy).font(F::system12()).foreground(w.ink3()).accessibilityIdentifier("meetings-busy"));
+        items.push_back(ui::Text(*busy).font(F::system12()).foreground(w.ink3()).lineLimit(1).accessibilityIdentifier("meetings-busy"));
     } else {
         bool local = !st.kind.get();
         ui::Color tint = local ? w.accent() : w.warm();
@@ -54,7 +54,7 @@ ui::View statusLine(const MeetingsState& st, const MeetingsState::Row& row, cons
                                                         {std::string(AppIdentity::productName)});
         items.push_back(ui::HStack({.spacing = 4},
                                    {ui::Image::system(local ? "desktopcomputer" : "cloud").font(F::system11()),
-                                    ui::Text(text).font(F::system12())})
+                                    ui::Text(text).font(F::system12()).lineLimit(1)})
                             .foreground(tint)
                             .accessibilityIdentifier("meetings-origin"));
     }
