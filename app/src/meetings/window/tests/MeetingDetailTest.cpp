@@ -22,6 +22,16 @@ protected:
     bool disabled(HostingWindow& host, std::string_view id) {
         return platform::ui::dumpTree(node(host, id)).find("disabled") != std::string::npos;
     }
+    // Every file of the store's folders with its contents.
+    static std::map<std::string, std::string> storeFiles(const std::filesystem::path& root) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file()) {
+                files[entry.path().string()] = readFile(entry.path());
+            }
+        }
+        return files;
+    }
 };
 
 TEST_F(MeetingDetailHeaderTest, TheFactsLineNamesWhatTheRecordHolds) {
@@ -147,6 +157,30 @@ TEST_F(MeetingDetailHeaderTest, AMeetingBeingRecordedCanBeNeitherRenamedNorDelet
     EXPECT_TRUE(disabled(*host, "meetings-title"));
     EXPECT_TRUE(disabled(*host, "meetings-delete"));
     EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-delete")), HasSubstr("Сначала остановите запись"));
+}
+
+TEST_F(MeetingDetailHeaderTest, BadFoldersAreShownAsTheyAreAndNothingIsWritten) {
+    auto bare = MeetingStore::Folder{root() / "2026-03-05 10-00 bare"};
+    std::filesystem::create_directories(bare.url);
+    writeFile(bare.url / "mic.wav", std::string(2000, 'a'));
+    auto garbled = meeting("2026-03-05 11-00", {.app = "../x"});
+    document(garbled, "transcript.md", std::string("\xff\xfe\x80 broken"));
+    auto voiced = meeting("2026-03-05 12-00", {.app = "Unknown Caller", .voices = {{"voice 1", 4}, {"voice 2", 3}}});
+    state().reload();
+    auto before = storeFiles(root());
+
+    select("2026-03-05 10-00 bare");
+    auto host = showDetail();
+    EXPECT_THAT(host->dump(), HasSubstr("\"2026-03-05 10-00 bare ·\""));
+    select("2026-03-05 11-00");
+    clock.runUntilIdle();
+    EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-source-tile")), HasSubstr("waveform"));
+    EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-empty-text")), HasSubstr("Ни расшифровки, ни аудио."));
+    select("2026-03-05 12-00");
+    clock.runUntilIdle();
+    EXPECT_EQ(host->find("meetings-speakers-pill"), nullptr);
+    EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-source-tile")), HasSubstr("waveform"));
+    EXPECT_EQ(storeFiles(root()), before);
 }
 
 class MeetingDetailActionsTest : public testing::MeetingDetailTest {};
