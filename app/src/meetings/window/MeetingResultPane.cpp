@@ -41,6 +41,12 @@ std::string transcriptText(const MeetingsState::Row& row) {
     return text && platform::Text::isValidUtf8(*text) ? std::move(*text) : std::string();
 }
 
+struct GroundingCheck {
+    std::string text;
+    std::string reference;
+    std::set<std::string> terms;
+};
+
 } // namespace
 
 std::string MeetingResultPane::aboutLine(const MeetingsState::Row& row) {
@@ -93,7 +99,9 @@ std::string MeetingResultPane::emptyText(const MeetingsState::Row& row, std::opt
                : Localization::string("meeting.panel.blocked", "Отправка в облако выключена в настройках");
 }
 
-ui::View MeetingResultPane::body(ui::Context&) const {
+ui::View MeetingResultPane::body(ui::Context& context) const {
+    // The check of the names reads the transcript and is slow on long ones: kept while its inputs stay.
+    auto checked = context.state(std::make_shared<GroundingCheck>()).get();
     auto kind = st.kind.get();
     std::string text = st.currentText();
     std::string shown = MeetingTranscript::stripTitle(text);
@@ -111,7 +119,11 @@ ui::View MeetingResultPane::body(ui::Context&) const {
                       .id(ui::Id(row.id))
                       .padding(14);
     } else if (!text.empty()) {
-        auto terms = ungroundedTerms(row, kind, text);
+        std::string reference = transcriptText(row) + "\n" + DictationSettings::customVocabulary();
+        if (checked->text != text || checked->reference != reference) {
+            *checked = {text, std::move(reference), ungroundedTerms(row, kind, text)};
+        }
+        const auto& terms = checked->terms;
         std::vector<ui::View> column;
         if (!terms.empty()) {
             std::string joined;
