@@ -145,11 +145,11 @@ ui::View MeetingResultPane::body(ui::Context& context) const {
         content = ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 14}, std::move(column)).padding(14);
     } else {
         content = ui::Text(emptyText(row, kind))
+                      .accessibilityIdentifier("meetings-empty-text")
                       .font(F::system13())
                       .foreground(w.ink3())
                       .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
-                      .padding(14)
-                      .accessibilityIdentifier("meetings-empty-text");
+                      .padding(14);
     }
     auto shape = ui::Shape::roundedRectangle(10, ui::CornerStyle::continuous);
     return ui::ScrollView(std::move(content))

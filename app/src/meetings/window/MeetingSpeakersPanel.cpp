@@ -25,7 +25,7 @@ namespace {
 namespace ui = platform::ui;
 using NameFocus = ui::State<std::optional<std::string>>;
 
-ui::View speakerBadge(std::optional<long long> number, const Water& w) {
+ui::View speakerBadge(const std::string& key, std::optional<long long> number, const Water& w) {
     ui::Color ink = SpeakerPalettes::color(number.value_or(0), w.dark);
     return ui::Text(std::to_string(number.value_or(0) + 1))
         .font(F::system(11, ui::FontWeight::semibold))
@@ -33,7 +33,8 @@ ui::View speakerBadge(std::optional<long long> number, const Water& w) {
         .foreground(ink)
         .frame(16, 16)
         .background(ui::Shape::circle().fill(ink.opacity(0.16)))
-        .overlay(ui::Shape::circle().strokeBorder(ink.opacity(0.45), {.lineWidth = 0.5}));
+        .overlay(ui::Shape::circle().strokeBorder(ink.opacity(0.45), {.lineWidth = 0.5}))
+        .accessibilityIdentifier("meetings-badge-" + key);
 }
 
 // A name field whose focus is the panel's `focus` at `key`; every change of focus and Return commit.
@@ -176,7 +177,7 @@ ui::View MeetingSpeakersPanel::body(ui::Context& context) const {
             entries.push_back(ui::VStack(
                 {.alignment = ui::HorizontalAlignment::leading, .spacing = 3},
                 {ui::HStack({.spacing = 6},
-                            {speakerBadge(MeetingSpeakers::voiceNumber(key), w),
+                            {speakerBadge(key, MeetingSpeakers::voiceNumber(key), w),
                              ui::Text(key).font(F::system12()).foreground(w.ink3()).lineLimit(1), ui::Spacer(4),
                              ui::Text(MeetingTranscriber::durationText(seconds)).font(F::system11()).foreground(w.ink2())}),
                  ui::HStack({.spacing = 4}, std::move(nameLine))}));
@@ -184,7 +185,7 @@ ui::View MeetingSpeakersPanel::body(ui::Context& context) const {
     } else {
         entries.push_back(ui::HStack(
             {.spacing = 6},
-            {speakerBadge(std::nullopt, w),
+            {speakerBadge("", std::nullopt, w),
              ui::Text(Localization::string("meeting.speaker.them", "Собеседник")).font(F::system12()).foreground(w.ink3()),
              nameField(st, st.otherName.binding(), "", focus, w)}));
     }

@@ -128,6 +128,8 @@ TEST_F(MeetingDetailHeaderTest, RenamingStoresOnReturnOrLeavingAndEscapeDropsThe
     click(*host, "meetings-title");
     EXPECT_TRUE(state().editingTitle.get());
     EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-title-field")), HasSubstr("focused"));
+    // The text starts where the title did; its box reaches 7 points further out.
+    EXPECT_EQ(node(*host, "meetings-title-field").frame().minX(), node(*host, "meetings-status-dot").frame().minX());
     typeText(" day");
     desktop.inputEvents().tapKey(platform::KeyCode::returnKey);
     clock.runUntilIdle();
@@ -192,8 +194,10 @@ TEST_F(MeetingDetailActionsTest, TheTranscriptTabTranscribesAMeetingWithoutOneAn
     state().kind.set(Kind::notes);
     auto host = showDetail();
     EXPECT_THAT(host->dump(), HasSubstr("plus.circle"));
+    EXPECT_EQ(state().searchText(*state().selectedRow()), ""); // read before the transcript exists
     click(*host, "meetings-tab-transcript");
     EXPECT_EQ(transcriptions, 1);
+    EXPECT_THAT(state().searchText(*state().selectedRow()), HasSubstr("привет"));
     EXPECT_EQ(state().busy.get(), std::nullopt);
     EXPECT_EQ(state().kind.get(), std::nullopt); // the transcript shows after the work
     EXPECT_TRUE(state().selectedRow()->hasTranscript);

@@ -1,5 +1,6 @@
 #include "meetings/window/tests/MeetingDetailFixture.hpp"
 
+#include "design/SpeakerPalette.hpp"
 #include "meetings/window/MeetingResultPane.hpp"
 #include "meetings/window/MeetingSpeakersPanel.hpp"
 #include "meetings/window/MeetingsLayout.hpp"
@@ -96,8 +97,10 @@ TEST_F(MeetingReadingAreaTest, AnEmptyTabSaysWhyAndWhatToDo) {
         MeetingNotes::setCloudSetting(c.cloud);
         state().reload();
         state().kind.set(c.kind);
-        EXPECT_THAT(platform::ui::dumpTree(node(*showDetail(), "meetings-empty-text")), HasSubstr("\"" + c.text + "\""))
+        auto host = showDetail();
+        EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-empty-text")), HasSubstr("\"" + c.text + "\""))
             << c.text;
+        EXPECT_EQ(node(*host, "meetings-empty-text").frame().minX(), node(*host, "meetings-result").frame().minX() + 14);
     }
 }
 
@@ -147,12 +150,19 @@ TEST_F(MeetingSpeakersPanelTest, VoicesAreListedLongestFirstAndEqualTimesByLabel
     EXPECT_LT(y("voice 3"), y("voice 1"));
     EXPECT_LT(y("voice 1"), y("voice 2"));
     EXPECT_THAT(host->dump(), HasSubstr("\"· с именем 0 из 3\""));
+    // The badge shows the label's number in that voice's colour.
+    auto badge = platform::ui::dumpTree(node(*host, "meetings-badge-voice 3"));
+    EXPECT_THAT(badge, HasSubstr("\"3\""));
+    EXPECT_THAT(badge, HasSubstr("fg=" + SpeakerPalettes::color(2, false).resolve(platform::ui::ColorScheme::light, {}).hex()));
 }
 
 TEST_F(MeetingSpeakersPanelTest, OneVoiceOrNoneNamesTheOtherSide) {
     transcribed({.voices = {{"voice 1", 5}}});
     auto host = openPanel(900);
     EXPECT_THAT(host->dump(), HasSubstr("\"· с именем 0 из 1\""));
+    auto badge = platform::ui::dumpTree(node(*host, "meetings-badge-"));
+    EXPECT_THAT(badge, HasSubstr("\"1\""));
+    EXPECT_THAT(badge, HasSubstr("fg=" + SpeakerPalettes::color(0, false).resolve(platform::ui::ColorScheme::light, {}).hex()));
     click(*host, "meetings-name-");
     typeText("Anna");
     desktop.inputEvents().tapKey(platform::KeyCode::returnKey);
