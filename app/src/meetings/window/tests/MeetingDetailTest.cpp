@@ -109,6 +109,20 @@ TEST_F(MeetingDetailHeaderTest, TheSourceTileAndTheSpeakersCount) {
     EXPECT_THAT(platform::ui::dumpTree(node(*showDetail(), "meetings-source-tile")), HasSubstr("\"mic\""));
 }
 
+TEST_F(MeetingDetailHeaderTest, ACallApplicationWithAnIconShowsItUnframed) {
+    auto resources = home() / "Applications" / "Teams Call.app" / "Contents" / "Resources";
+    std::filesystem::create_directories(resources);
+    writeFile(resources / "AppIcon.png", "png");
+    meeting("2026-03-05 16-00", {.app = "Teams Call"});
+    state().reload();
+    auto host = showDetail();
+    EXPECT_EQ(host->find("meetings-source-tile"), nullptr);
+    auto icon = platform::ui::dumpTree(node(*host, "meetings-source-icon"));
+    EXPECT_THAT(icon, HasSubstr("AppIcon.png"));
+    EXPECT_THAT(icon, HasSubstr("Teams Call"));
+    EXPECT_EQ(node(*host, "meetings-source-icon").frame().size, (platform::Size{30, 30}));
+}
+
 TEST_F(MeetingDetailHeaderTest, ARecognisedVoiceWaitingForItsNameMarksThePill) {
     auto folder = meeting("2026-03-05 16-00", {.voices = {{"voice 1", 10}, {"voice 2", 5}}, .voiceNames = {{"voice 1", "Анна"}}});
     document(folder, "transcript.md", "**00:01 Я:** привет\n");
