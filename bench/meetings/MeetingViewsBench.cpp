@@ -1,6 +1,7 @@
 #include "meetings/MeetingGrounding.hpp"
 #include "meetings/views/MeetingRailView.hpp"
 #include "meetings/views/MeetingTranscript.hpp"
+#include "meetings/window/MeetingDetail.hpp"
 #include "meetings/voices/tests/VoiceSplitterModels.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -8,6 +9,8 @@
 #include "tests/support/TempHome.hpp"
 
 #include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -62,6 +65,40 @@ void BM_RailOfTwoHours(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RailOfTwoHours)->Unit(benchmark::kMillisecond);
+
+// A selected meeting of two hours opened in the window's detail column: the transcript read and
+// parsed, the header, tab row, rail and speakers panel laid out at 900 points, then drawn; and the
+// notes tab of the same meeting with its grounding against the transcript.
+void BM_MeetingDetailOfTwoHours(benchmark::State& state) {
+    MeetingViewsSetting setting;
+    const auto root = setting.home.path() / "meetings";
+    MeetingStore::Folder folder{root / "2026-03-05 14-07 zoom.us"};
+    std::filesystem::create_directories(folder.url);
+    auto meta = MeetingStore::Meta::fresh(platform::Date{}, "zoom.us");
+    meta.seconds = 7200;
+    meta.voices = {{"Собеседник 1", 3000}, {"Собеседник 2", 2000}};
+    MeetingStore::writeMeta(meta, folder);
+    std::ofstream(folder.transcriptURL()) << twoHourTranscript();
+    std::string notes = "# Заметки\n\n";
+    for (int i = 0; i < 200; ++i) {
+        notes += "- Анна Петрова и Борис обсудили бюджет отдела " + std::to_string(i) + "\n";
+    }
+    std::ofstream(folder.url / "notes.md") << notes;
+    MeetingsState meetings(root);
+    meetings.reload();
+    meetings.setSpeakersOpen(true);
+    const bool onNotes = state.range(0) == 1;
+    meetings.kind.set(onNotes ? std::optional(MeetingNotes::Kind::notes) : std::nullopt);
+    Water w(false, MarletMaterialPalette::current(), false);
+    for (auto _ : state) {
+        auto window = platform::ui::HostingWindow::make(
+            {.frame = {{0, 0}, {900, 560}}}, platform::ui::View(MeetingDetail{meetings, *meetings.selectedRow(), w, nullptr}));
+        window->layoutIfNeeded();
+        auto image = window->render(1);
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_MeetingDetailOfTwoHours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Checking the 21 model files of the voice splitter against their digests.
 void BM_VerifyVoiceSplitterModels(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Hosting.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/ScrollProbe.hpp"
 #include "platform/ui/ScrollState.hpp"
 
 #include <algorithm>
@@ -206,6 +207,8 @@ void PointerTracker::scroll(const MouseEvent& event) {
     if (!under.empty()) {
         under.back()->data<ScrollState>().scrollBy(event.scrollDelta);
         host_.graph().setNeedsLayout();
+        // Each wheel event is a whole scroll of the person's: it ends where it moved to.
+        ScrollProbe::tellLiveScrollEnded(*under.back());
     }
 }
 

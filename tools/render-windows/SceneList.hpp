@@ -73,5 +73,7 @@ void addQuickFlyoutListScenes(SceneList& scenes, const std::shared_ptr<platform:
 void addArrivalScenes(SceneList& scenes);
 // The polish card in its forms and an underlined correction.
 void addPolishScenes(SceneList& scenes);
+// A stored meeting's detail in the meetings window.
+void addMeetingDetailScenes(SceneList& scenes);
 
 } // namespace marlet::tools

@@ -82,6 +82,8 @@ public:
     const std::filesystem::path& root() const { return root_; }
     const std::optional<MeetingLiveFeed::Session>& liveSession() const { return liveSession_; }
     const std::set<std::string>& matchedInText() const { return matchedInText_; }
+    // Expires with the state: work finishing later on the main queue checks it first.
+    std::weak_ptr<bool> lifetime() const { return alive_; }
 
     void reload();
     void syncSelection();
