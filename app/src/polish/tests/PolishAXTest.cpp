@@ -2,13 +2,11 @@
 // compose stage's corrector: what it reads, what it leaves alone, and the write ladder.
 #include "polish/PolishAX.hpp"
 
-#include "accessibility/ComposeStage.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "polish/tests/PolishLaunchTest.hpp"
+#include "polish/tests/PolishStageTest.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <mutex>
 
 namespace marlet {
 namespace {
@@ -19,24 +17,12 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-class PolishAXTest : public marlet::testing::PolishLaunchTest {
+class PolishAXTest : public marlet::testing::PolishStageTest {
 protected:
-    void SetUp() override {
-        PolishLaunchTest::SetUp();
-        stage->corrector = [this](const std::string& text) -> std::optional<std::string> {
-            std::lock_guard lock(sentLock);
-            sent.push_back(text);
-            return answer;
-        };
-        ComposeStage::setCurrent(stage);
-    }
-    void TearDown() override {
-        ComposeStage::setCurrent(nullptr);
-        PolishLaunchTest::TearDown();
-    }
-    std::vector<std::string> sentTexts() {
-        std::lock_guard lock(sentLock);
-        return std::exchange(sent, {});
+    std::vector<std::string> takeSent() {
+        std::vector<std::string> texts = sentTexts();
+        forgetSent();
+        return texts;
     }
     // The field holds `value` with the caret at UTF-16 `caret`; the polish runs to its end.
     void polishAt(const std::string& value, std::int64_t caret,
@@ -56,24 +42,20 @@ protected:
         }
     }
 
-    std::shared_ptr<ComposeStage> stage = std::make_shared<ComposeStage>(std::string(platform::InputSources::usID));
-    std::mutex sentLock;
-    std::vector<std::string> sent;
-    std::optional<std::string> answer = "привет, как делишки ещё раз шёл.";
 };
 
 TEST_F(PolishAXTest, AFieldThatShowsOnlyItsPlaceholderOrIsEmptyAroundTheCaretGetsNoRequest) {
     launchForPolish();
     polishAt("Напишите сообщение", 0, [](platform::TextField& f) { f.setPlaceholder("Напишите сообщение"); });
     EXPECT_THAT(polishLines(), Contains("polish/ax: nothing to fix - the field shows only its placeholder [TextEdit]"));
-    EXPECT_THAT(sentTexts(), IsEmpty());
+    EXPECT_THAT(takeSent(), IsEmpty());
     EXPECT_EQ(field->value(), "Напишите сообщение");
     EXPECT_FALSE(switcher.isCorrecting);
 
     // A long field is never taken for its placeholder.
     const std::string longText(201, 'a');
     polishAt(longText, 0, [&](platform::TextField& f) { f.setPlaceholder(longText); });
-    EXPECT_THAT(sentTexts(), ElementsAre(longText));
+    EXPECT_THAT(takeSent(), ElementsAre(longText));
     clock.advance(1.0);
 
     struct Row {
@@ -86,7 +68,7 @@ TEST_F(PolishAXTest, AFieldThatShowsOnlyItsPlaceholderOrIsEmptyAroundTheCaretGet
         polishAt(row.value, row.caret, [](platform::TextField& f) { f.setPlaceholder(std::nullopt); });
         EXPECT_THAT(polishLines(), Contains("polish/ax: transport unusable — " + row.reason + " [TextEdit]"));
         EXPECT_THAT(polishLines(), Contains("polish: AX transport unusable — going through the clipboard"));
-        EXPECT_THAT(sentTexts(), IsEmpty()) << row.reason;
+        EXPECT_THAT(takeSent(), IsEmpty()) << row.reason;
         EXPECT_EQ(field->value(), row.value);
         EXPECT_FALSE(switcher.isCorrecting);
     }
@@ -96,10 +78,10 @@ TEST_F(PolishAXTest, AParagraphPolishedOnceIsNotSentAgain) {
     launchForPolish();
     polishAt(std::string(written), 27);
     ASSERT_EQ(field->value(), "привет, как дела ещё раз шёл");
-    ASSERT_THAT(sentTexts(), ElementsAre(std::string(written)));
+    ASSERT_THAT(takeSent(), ElementsAre(std::string(written)));
     polishAt(field->value(), 10);
     EXPECT_THAT(polishLines(), Contains("polish/ax: current paragraph is already polished — no-op"));
-    EXPECT_THAT(sentTexts(), IsEmpty());
+    EXPECT_THAT(takeSent(), IsEmpty());
 }
 
 TEST_F(PolishAXTest, WithKeysFirstOffAFieldWhoseSelectedTextCannotBeSetIsNotWrittenWhole) {

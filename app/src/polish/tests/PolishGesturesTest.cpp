@@ -4,16 +4,14 @@
 // cannot be read.
 #include "polish/PolishGestures.hpp"
 
-#include "accessibility/ComposeStage.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "polish/PolishAX.hpp"
 #include "polish/PolishJournal.hpp"
 #include "polish/PolishSetting.hpp"
-#include "polish/tests/PolishLaunchTest.hpp"
+#include "polish/tests/PolishStageTest.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <mutex>
 
 namespace marlet {
 namespace {
@@ -22,31 +20,12 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class PolishGesturesTest : public marlet::testing::PolishLaunchTest {
+class PolishGesturesTest : public marlet::testing::PolishStageTest {
 protected:
     void SetUp() override {
-        PolishLaunchTest::SetUp();
-        stage->corrector = [this](const std::string& text) -> std::optional<std::string> {
-            std::lock_guard lock(sentLock);
-            sent.push_back(text);
-            return answer;
-        };
-        ComposeStage::setCurrent(stage);
+        PolishStageTest::SetUp();
         launchForPolish();
     }
-    void TearDown() override {
-        ComposeStage::setCurrent(nullptr);
-        PolishLaunchTest::TearDown();
-    }
-    std::vector<std::string> sentTexts() {
-        std::lock_guard lock(sentLock);
-        return sent;
-    }
-
-    std::shared_ptr<ComposeStage> stage = std::make_shared<ComposeStage>(std::string(platform::InputSources::usID));
-    std::mutex sentLock;
-    std::vector<std::string> sent;
-    std::optional<std::string> answer = "привет, как делишки ещё раз шёл.";
 };
 
 TEST_F(PolishGesturesTest, ATapSendsTheSelectionAndPastesTheGuardedAnswerOverIt) {
@@ -237,7 +216,7 @@ TEST_F(PolishGesturesTest, WithoutASelectionTheParagraphAtTheCaretIsSelectedAndP
     clock.advance(1.0);
     EXPECT_THAT(sentTexts(), ElementsAre("что-то написано"));
     EXPECT_EQ(field->value(), "первая строка\nчто-то, написано") << "only the caret's paragraph was selected";
-    sent.clear();
+    forgetSent();
     editor->modify([&] { field->setValue("первая\n\nтретья"); field->select({7, 0}); });
     markLog();
     tapPolishKey();

@@ -1,8 +1,7 @@
 // The paste of a polish correction over the paragraph at the caret, proved on the selection, against
 // the launched app and the stand-in editor on the manual clock: a selection that reads back late,
 // one that never settles, and a click, a typed key or another application's copy in between.
-#include "accessibility/ComposeStage.hpp"
-#include "polish/tests/PolishLaunchTest.hpp"
+#include "polish/tests/PolishStageTest.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,19 +16,11 @@ using ::testing::IsEmpty;
 constexpr std::string_view corrected = "привет, как дела ещё раз шёл";
 constexpr std::string_view gateNote = "polish/card: note (brief): Не смогла проверить выделение - правку не ставила.";
 
-class PolishProvedPasteTest : public marlet::testing::PolishLaunchTest {
+class PolishProvedPasteTest : public marlet::testing::PolishStageTest {
 protected:
     void SetUp() override {
-        PolishLaunchTest::SetUp();
-        stage->corrector = [](const std::string&) -> std::optional<std::string> {
-            return "привет, как делишки ещё раз шёл.";
-        };
-        ComposeStage::setCurrent(stage);
+        PolishStageTest::SetUp();
         launchForPolish();
-    }
-    void TearDown() override {
-        ComposeStage::setCurrent(nullptr);
-        PolishLaunchTest::TearDown();
     }
     // The caret at the end of the paragraph; the clock stops when the answer has come.
     void polishUntilTheAnswer(const std::function<void(platform::TextField&)>& script) {
@@ -72,8 +63,6 @@ protected:
     bool commandHeld() {
         return desktop.inputEvents().keyState(platform::EventSourceState::hidSystemState, platform::KeyCode::command);
     }
-
-    std::shared_ptr<ComposeStage> stage = std::make_shared<ComposeStage>(std::string(platform::InputSources::usID));
 };
 
 TEST_F(PolishProvedPasteTest, ASelectionThatReadsBackLateIsProvedByTwoLateReadsAndPastedWithinTheWindow) {
