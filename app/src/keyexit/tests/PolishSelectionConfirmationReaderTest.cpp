@@ -61,6 +61,11 @@ TEST_F(PolishSelectionConfirmationReaderTest, APlainFieldPassesEveryStageAndItsT
     modify(editor, [](platform::TextField& f) { f.set("AXIsEditable", platform::AXValue(true)); });
     EXPECT_TRUE(confirm());
     EXPECT_THAT(fieldLines(), Contains("polish/field: editable response AXcode=0 shape=boolean"));
+
+    // Editability without a value counts as missing, as an unsupported one does.
+    modify(editor, [](platform::TextField& f) { f.fail("AXIsEditable", platform::AXError::noValue); });
+    EXPECT_TRUE(confirm());
+    EXPECT_THAT(fieldLines(), Contains("polish/field: selection-settable editableAXcode=-25212 AXcode=0 settable=true"));
 }
 
 TEST_F(PolishSelectionConfirmationReaderTest, EachRefusalNamesItsStage) {
@@ -83,6 +88,8 @@ TEST_F(PolishSelectionConfirmationReaderTest, EachRefusalNamesItsStage) {
          "polish/field: selection-settable editableAXcode=-25205 AXcode=0 settable=false"},
         {"editability as a number", [](platform::TextField& f) { f.set("AXIsEditable", platform::AXValue(1)); },
          "editable-unavailable", "polish/field: editable unavailable AXcode=0 bool=false"},
+        {"editability unanswered", [](platform::TextField& f) { f.fail("AXIsEditable", platform::AXError::cannotComplete); },
+         "editable-unavailable", "polish/field: editable unavailable AXcode=-25204 bool=false"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -14,6 +14,10 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr std::string_view corrected = "привет, как дела ещё раз шёл";
+::testing::Matcher<const std::string&> StartsWithRefusal(const std::string& stage) {
+    return ::testing::StartsWith("polish/field: refused stage=" + stage + " remainingMs=");
+}
+
 constexpr std::string_view gateNote = "polish/card: note (brief): Не смогла проверить выделение - правку не ставила.";
 
 class PolishProvedPasteTest : public marlet::testing::PolishStageTest {
@@ -92,6 +96,18 @@ TEST_F(PolishProvedPasteTest, ASelectionMovedOnlyAtItsReadIsProvedAtOnce) {
     EXPECT_THAT(proofLabels(), IsEmpty());
     EXPECT_EQ(field->value(), corrected);
     EXPECT_FALSE(commandHeld());
+}
+
+TEST_F(PolishProvedPasteTest, AFieldWhoseEditabilityCannotBeToldIsNotPasted) {
+    // The selection proves exact at once; only the field check's editability stage says no.
+    polishUntilTheAnswer([](platform::TextField& f) { f.set("AXIsEditable", platform::AXValue(1)); });
+    settle();
+    EXPECT_THAT(polishLines(), Contains(StartsWithRefusal("editable-unavailable")));
+    EXPECT_THAT(gateRefusals(), ElementsAre("polish/gate: final polish field authority changed — no paste [TextEdit]"));
+    EXPECT_EQ(field->value(), written);
+    EXPECT_EQ(notes(), 1);
+    EXPECT_FALSE(commandHeld());
+    EXPECT_EQ(pasteboardBytes(), pasteboardBefore);
 }
 
 TEST_F(PolishProvedPasteTest, ASelectionThatNeverSettlesIsRefusedOnce) {
