@@ -12,6 +12,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr std::string_view corrected = "привет, как дела ещё раз шёл";
 ::testing::Matcher<const std::string&> StartsWithRefusal(const std::string& stage) {
@@ -96,6 +97,29 @@ TEST_F(PolishProvedPasteTest, ASelectionMovedOnlyAtItsReadIsProvedAtOnce) {
     EXPECT_THAT(proofLabels(), IsEmpty());
     EXPECT_EQ(field->value(), corrected);
     EXPECT_FALSE(commandHeld());
+}
+
+TEST_F(PolishProvedPasteTest, TheReadBackAfterThePasteReadsFiveTimesAtMostAndStopsAtATypedKey) {
+    polishUntilTheAnswer([](platform::TextField&) {});
+    ASSERT_EQ(field->value(), corrected);
+    // The tree shows only the start of the value from now on, so the correction is never seen.
+    editor->modify([&] { field->setValueLimit(5); });
+    settle();
+    const auto reads = std::ranges::count_if(polishLines(), [](const std::string& l) {
+        return l.starts_with("polish/gate: read ") && l.ends_with("[TextEdit]");
+    });
+    EXPECT_EQ(reads, 5);
+    EXPECT_THAT(polishLines(), Contains("polish/gate: read 1 after ⌘V: field 5 chars, caret 28+0, at the correction "
+                                        "[приве] [TextEdit]"));
+    EXPECT_THAT(polishLines(), Contains("polish/gate: after ⌘V the tree showed neither old nor new text within 3 s — "
+                                        "outcome unknown, no card [TextEdit]"));
+
+    editor->modify([&] { field->setValueLimit(std::nullopt); });
+    polishUntilTheAnswer([](platform::TextField&) {});
+    ASSERT_EQ(field->value(), corrected);
+    type("x");
+    settle();
+    EXPECT_THAT(polishLines(), Not(Contains(::testing::StartsWith("polish/gate: read "))));
 }
 
 TEST_F(PolishProvedPasteTest, AFieldWhoseEditabilityCannotBeToldIsNotPasted) {
