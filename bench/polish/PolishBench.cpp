@@ -11,6 +11,7 @@
 #include "polish/CorrectorManager.hpp"
 #include "polish/PolishAnswerGuard.hpp"
 #include "polish/PolishCorrectorClient.hpp"
+#include "polish/PolishSelect.hpp"
 #include "polish/PolishTerms.hpp"
 #include "polish/PolishUnderline.hpp"
 #include "polish/PunctuationMerge.hpp"
@@ -58,6 +59,23 @@ void BM_GraphemesOf4000Characters(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GraphemesOf4000Characters)->Unit(benchmark::kMillisecond);
+
+// The read-back after a proved paste looks for the correction in the whole value of a field of 100 K
+// UTF-16 units; the correction sits at the end, and its words recur all through the field.
+void BM_LocateInA100KBField(benchmark::State& state) {
+    std::u16string value;
+    while (value.size() < 100 * 1024) {
+        value += u"привет, как дела ещё раз шёл домой и сказал, что всё хорошо. ";
+    }
+    const std::u16string correction = u"привет, как дела ещё раз шёл";
+    const auto location = static_cast<std::int64_t>(value.size());
+    value += correction;
+    const auto length = static_cast<std::int64_t>(correction.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PolishSelect::locate(correction, value, location, length));
+    }
+}
+BENCHMARK(BM_LocateInA100KBField)->Unit(benchmark::kMicrosecond);
 
 void BM_MergeOf4000Characters(benchmark::State& state) {
     PolishSetting setting;

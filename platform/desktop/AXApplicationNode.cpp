@@ -2,6 +2,8 @@
 
 #include "platform/runtime/Clock.hpp"
 
+#include <utility>
+
 namespace marlet::platform {
 
 AXApplicationNode::AXApplicationNode(int pid, std::string title, std::optional<std::string> wakeAttribute,
@@ -41,6 +43,13 @@ int AXApplicationNode::wakeWrites(std::string_view attribute) const {
                                                 : 0;
 }
 
+AXResult<AXValue> AXApplicationNode::systemWideFocus() {
+    const bool answersParent = std::exchange(focusAnswersParent_, false);
+    auto answer = read("AXFocusedUIElement");
+    focusAnswersParent_ = answersParent;
+    return answer;
+}
+
 AXResult<AXValue> AXApplicationNode::read(std::string_view name) {
     if (auto error = failure(name)) {
         return std::unexpected(*error);
@@ -59,6 +68,9 @@ AXResult<AXValue> AXApplicationNode::read(std::string_view name) {
     }
     if (name == "AXFocusedUIElement") {
         auto node = awake_ ? focused() : nullptr;
+        if (node && focusAnswersParent_ && node->parent()) {
+            node = node->parent();
+        }
         return node ? AXResult<AXValue>(AXValue(node->element())) : std::unexpected(AXError::noValue);
     }
     auto windowList = awake_ ? windows() : std::vector<std::shared_ptr<AXNode>>{};

@@ -26,6 +26,12 @@ public:
     void requestFocus(const std::shared_ptr<AXNode>& node);
     void setFocusDelay(double seconds) { focusDelay_ = seconds; }
     std::shared_ptr<AXNode> focused() const;
+    // Its focused element, asked of the application element, answers the focused node's parent, as
+    // applications whose web areas report the container do; the system-wide question still answers
+    // the focused node.
+    void setFocusAnswersParent(bool parent) { focusAnswersParent_ = parent; }
+    // The answer of the system-wide focused-element question.
+    AXResult<AXValue> systemWideFocus();
     void setFrontmost(bool frontmost) { frontmost_ = frontmost; }
     bool isAwake() const { return awake_; }
     // How often each wake attribute was set, whatever the answer.
@@ -52,6 +58,7 @@ private:
     };
     mutable std::optional<PendingFocus> pendingFocus_;
     double focusDelay_ = 0;
+    bool focusAnswersParent_ = false;
     bool manual_ = false;
     bool enhanced_ = false;
     int manualWrites_ = 0;

@@ -107,7 +107,10 @@ AXResult<AXValue> Accessibility::askSystemWide(std::string_view attribute) {
         return AXValue(app);
     }
     if (attribute == "AXFocusedUIElement") {
-        return copyAttributeValue(app, attribute);
+        return ask<AXValue>(app, [](AXNode& node) -> AXResult<AXValue> {
+            auto* application = dynamic_cast<AXApplicationNode*>(&node);
+            return application ? application->systemWideFocus() : node.read("AXFocusedUIElement");
+        });
     }
     return std::unexpected(AXError::attributeUnsupported);
 }

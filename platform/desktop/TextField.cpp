@@ -3,6 +3,7 @@
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace marlet::platform {
 
@@ -97,6 +98,11 @@ AXResult<AXValue> TextField::read(std::string_view name) {
             --staleReadsLeft_;
             return AXValue(staleRange_);
         }
+        if (pendingSelection_) {
+            const AXRange before = selection();
+            select(*std::exchange(pendingSelection_, std::nullopt));
+            return AXValue(before);
+        }
         AXRange range = selection();
         range.location = std::clamp<std::int64_t>(range.location + rangeReadSkew_, 0, length() - range.length);
         return AXValue(range);
@@ -152,6 +158,8 @@ AXError TextField::write(std::string_view name, const AXValue& value) {
         setValue(*text);
     } else if (name == "AXSelectedText") {
         replaceSelectedText(*text);
+    } else if (selectionMovesAfterRead_) {
+        pendingSelection_ = *range;
     } else {
         staleRange_ = selection();
         staleReadsLeft_ = staleRangeReads_;

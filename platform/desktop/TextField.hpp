@@ -57,6 +57,10 @@ public:
     // Its selected range reads `units` off the real one (clamped to the text), as a tree whose caret
     // lags the application's does.
     void setRangeReadSkew(std::int64_t units) { rangeReadSkew_ = units; }
+    // A selected-range write moves nothing until the range is next read: that read answers the range
+    // before, and the selection moves after it, as an application that applies the write on its next
+    // turn does.
+    void setSelectionMovesAfterRead(bool moves) { selectionMovesAfterRead_ = moves; }
 
     // Editing, as the person does it through the keyboard, is the editable text's; Return types a line
     // break in a text area and is the default action of a single-line field.
@@ -87,6 +91,8 @@ private:
     int staleReadsLeft_ = 0;
     AXRange staleRange_{};
     std::int64_t rangeReadSkew_ = 0;
+    bool selectionMovesAfterRead_ = false;
+    std::optional<AXRange> pendingSelection_;
     int returnCount_ = 0;
 };
 

@@ -65,7 +65,7 @@ bool postGuardedPaste(
         events.push_back(makeEvent(platform::EventSourceState::combinedSessionState, step.keyCode,
                                    step.keyDown, step.flags));
     }
-    return PolishSelectionConfirmation::guardedPost(
+    return PolishSelectionConfirmation::guardedPaste(
         systemUptimeNow, preCheck, guard, [&events](int index) { return postEvent(events[index]); },
         deadline);
 }

@@ -78,7 +78,7 @@ void PolishGestures::polishGesture() {
     if (switcher_.isCorrecting) {
         return;
     }
-    if (PolishAX::polishViaAX(switcher_, true) || PolishTypedLine::polishTypedLine(switcher_)) {
+    if (PolishAX::polishViaAX(switcher_, *this, true) || PolishTypedLine::polishTypedLine(switcher_)) {
         return;
     }
     Log::write("polish: AX transport unusable — going through the clipboard");

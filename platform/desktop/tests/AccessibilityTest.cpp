@@ -186,6 +186,25 @@ TEST_F(AccessibilityTest, TheSystemWideElementAnswersForTheFrontmostApplication)
     EXPECT_EQ(ax.pid(system).error(), AXError::illegalArgument);
 }
 
+TEST_F(AccessibilityTest, AFieldCanMoveItsSelectionOnlyAtTheNextReadAndItsApplicationCanAnswerTheParent) {
+    AXElement element = field->element();
+    editor->modify([&] {
+        field->setValue("один два");
+        field->select({8, 0});
+        field->setSelectionMovesAfterRead(true);
+    });
+    ASSERT_EQ(ax.setAttributeValue(element, "AXSelectedTextRange", AXValue(AXRange{0, 4})), AXError::success);
+    EXPECT_EQ(*ax.copyAttributeValue(element, "AXSelectedText"), AXValue("")) << "nothing moved yet";
+    EXPECT_EQ(*ax.copyAttributeValue(element, "AXSelectedTextRange"), AXValue(AXRange{8, 0}));
+    EXPECT_EQ(*ax.copyAttributeValue(element, "AXSelectedText"), AXValue("один"));
+    EXPECT_EQ(*ax.copyAttributeValue(element, "AXSelectedTextRange"), AXValue(AXRange{0, 4}));
+
+    AXElement app = ax.applicationElement(editor->pid());
+    editor->modify([&] { editor->accessibilityRoot()->setFocusAnswersParent(true); });
+    EXPECT_EQ(focusedOf(app), field->parent()->element());
+    EXPECT_EQ(focusedOf(ax.systemWideElement()), element) << "the system-wide focus is the field itself";
+}
+
 TEST_F(AccessibilityTest, ThisProcessHasAnApplicationElementToStandForAVirtualField) {
     // A test harness's virtual field needs an element of its own: this process's application element.
     AXElement own = ax.applicationElement(::getpid());

@@ -2,7 +2,9 @@
 // from its bundle on a model folder whose token table adds a comma, repairs ё and changes a word.
 #include "dictation/EngineIdle.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Text.hpp"
 #include "polish/CorrectorManager.hpp"
+#include "polish/PolishAX.hpp"
 #include "polish/PolishJournal.hpp"
 #include "polish/tests/PolishLaunchTest.hpp"
 #include "tests/support/AdvanceClockUntil.hpp"
@@ -67,15 +69,50 @@ TEST_F(PolishDaemonEndToEndTest, TheSelectionComesBackPolishedWithThePersonsWord
     clock.advance(0.01);
     ASSERT_TRUE(settleUntil([&] { return fieldValue() != written; }));
     EXPECT_EQ(fieldValue(), "привет, как дела ещё раз шёл");
-    EXPECT_THAT(polishLines(), Contains("polish: FRED changed words (1) — restored the author's"));
+    EXPECT_THAT(polishLines(), Contains("polish/ax: FRED changed words (1) — restored the author's"));
     ASSERT_EQ(PolishJournal::entries().size(), 1u);
-    EXPECT_EQ(PolishJournal::entries().front().rule, PolishJournal::Rule::buffer);
+    EXPECT_EQ(PolishJournal::entries().front().rule, PolishJournal::Rule::ax);
     EXPECT_EQ(PolishJournal::entries().front().after, "привет, как дела ещё раз шёл");
     clock.advance(0.3);
     EXPECT_FALSE(switcher.isCorrecting);
     EXPECT_EQ(pasteboardBytes(), pasteboardBefore);
     tap(platform::KeyCode::z, platform::EventFlags::command);
     EXPECT_EQ(fieldValue(), written);
+}
+
+// The paragraph at the caret: only punctuation and ё change, so the person's «дела» stays.
+class PolishDaemonParagraphTest : public PolishDaemonEndToEndTest {
+protected:
+    void polishParagraphAtCaret(const std::string& writtenLine) {
+        launchWithDaemon();
+        PolishJournal::clear();
+        constexpr std::string_view paragraph = "привет как дела еще раз";
+        editor->modify([&] {
+            field->setValue(std::string(paragraph));
+            field->select({static_cast<std::int64_t>(platform::Text::utf16Length(paragraph)), 0});
+        });
+        clock.runUntilIdle();
+        markLog();
+        tapPolishKey();
+        clock.advance(0.3);
+        ASSERT_TRUE(settleUntil([&] { return fieldValue() != paragraph; }));
+        EXPECT_EQ(fieldValue(), "привет, как дела ещё раз");
+        EXPECT_THAT(polishLines(), Contains(writtenLine));
+        ASSERT_EQ(PolishJournal::entries().size(), 1u);
+        EXPECT_EQ(PolishJournal::entries().front().rule, PolishJournal::Rule::ax);
+        clock.advance(0.3);
+        EXPECT_FALSE(switcher.isCorrecting);
+        EXPECT_EQ(pasteboardBytes(), pasteboardBefore) << "byte for byte 0.3 s after ⌘V";
+    }
+};
+
+TEST_F(PolishDaemonParagraphTest, ByDefaultTheProvedPasteWritesIt) {
+    polishParagraphAtCaret("polish/ax: verified selection pasted range=0+23");
+}
+
+TEST_F(PolishDaemonParagraphTest, WithKeysFirstOffTheNarrowWriteWritesIt) {
+    platform::Environment::current().set(std::string(PolishAX::keysFirstVariable), "0");
+    polishParagraphAtCaret("polish/ax: [привет как дела еще раз] -> [привет, как дела ещё раз] (range 0+23)");
 }
 
 TEST_F(PolishDaemonEndToEndTest, ATapRaisesTheDaemonReleasedWhenIdleWhileThePersonWaits) {
@@ -132,7 +169,7 @@ TEST_F(PolishFixedPortEndToEndTest, NobodyOnTheFixedPortMeansNoAnswer) {
     EXPECT_THAT(logLinesStarting("corrector: nothing is sent"),
                 Contains("corrector: nothing is sent to port " + std::to_string(port) +
                          " (MARLET_CORRECTOR_PORT): nobody listens there"));
-    EXPECT_THAT(polishLines(), Contains("polish: corrector unavailable (engineMissing)"));
+    EXPECT_THAT(polishLines(), Contains("polish/ax: corrector unavailable (engineMissing)"));
 }
 
 } // namespace

@@ -1,16 +1,17 @@
 // The polish key through the launched app's real input tap, with a compose stage's corrector standing
-// in for the correction server and the stand-in editor in front: the tap, the route and the
-// clipboard route's paste.
+// in for the correction server and the stand-in editor in front: the tap, the route, the proved paste
+// of the accessibility route and the clipboard route's paste where the field's selected range
+// cannot be read.
 #include "polish/PolishGestures.hpp"
 
-#include "accessibility/ComposeStage.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "polish/PolishAX.hpp"
 #include "polish/PolishJournal.hpp"
 #include "polish/PolishSetting.hpp"
-#include "polish/tests/PolishLaunchTest.hpp"
+#include "polish/tests/PolishStageTest.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <mutex>
 
 namespace marlet {
 namespace {
@@ -19,31 +20,12 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class PolishGesturesTest : public marlet::testing::PolishLaunchTest {
+class PolishGesturesTest : public marlet::testing::PolishStageTest {
 protected:
     void SetUp() override {
-        PolishLaunchTest::SetUp();
-        stage->corrector = [this](const std::string& text) -> std::optional<std::string> {
-            std::lock_guard lock(sentLock);
-            sent.push_back(text);
-            return answer;
-        };
-        ComposeStage::setCurrent(stage);
+        PolishStageTest::SetUp();
         launchForPolish();
     }
-    void TearDown() override {
-        ComposeStage::setCurrent(nullptr);
-        PolishLaunchTest::TearDown();
-    }
-    std::vector<std::string> sentTexts() {
-        std::lock_guard lock(sentLock);
-        return sent;
-    }
-
-    std::shared_ptr<ComposeStage> stage = std::make_shared<ComposeStage>(std::string(platform::InputSources::usID));
-    std::mutex sentLock;
-    std::vector<std::string> sent;
-    std::optional<std::string> answer = "привет, как делишки ещё раз шёл.";
 };
 
 TEST_F(PolishGesturesTest, ATapSendsTheSelectionAndPastesTheGuardedAnswerOverIt) {
@@ -56,14 +38,14 @@ TEST_F(PolishGesturesTest, ATapSendsTheSelectionAndPastesTheGuardedAnswerOverIt)
     clock.advance(stage->correctorDelay);
     EXPECT_THAT(sentTexts(), ElementsAre(std::string(written)));
     EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл");
-    EXPECT_THAT(polishLines(), Contains("polish: FRED changed words (1) — restored the author's"));
-    EXPECT_THAT(polishLines(),
-                Contains("polish: [привет как дела еще раз шол] -> [привет, как дела ещё раз шёл] (boundary remembered)"));
+    EXPECT_THAT(polishLines(), Contains("polish/ax: FRED changed words (1) — restored the author's"));
+    EXPECT_THAT(polishLines(), Contains("polish/ax: verified selection pasted range=0+27"));
+    EXPECT_THAT(polishLines(), Contains("polish/ax: manual replacement pasted without a preceding AX write"));
     EXPECT_THAT(polishLines(), Contains("polish/card: staying silent — visible in the text or a typo fix (ё: 1)"))
         << "шол is no known word form: its fix is a typo fix";
     ASSERT_EQ(PolishJournal::entries().size(), 1u);
     const PolishJournal::Entry& entry = PolishJournal::entries().front();
-    EXPECT_EQ(entry.rule, PolishJournal::Rule::buffer);
+    EXPECT_EQ(entry.rule, PolishJournal::Rule::ax);
     EXPECT_EQ(entry.before, written);
     EXPECT_EQ(entry.after, "привет, как дела ещё раз шёл");
     EXPECT_EQ(entry.location, 0);
@@ -72,6 +54,8 @@ TEST_F(PolishGesturesTest, ATapSendsTheSelectionAndPastesTheGuardedAnswerOverIt)
     clock.advance(0.3);
     EXPECT_FALSE(switcher.isCorrecting);
     EXPECT_EQ(pasteboardBytes(), pasteboardBefore) << "the other application's copy comes back byte for byte";
+    clock.advance(3.0);
+    EXPECT_THAT(polishLines(), Contains("polish/gate: after ⌘V the correction confirmed by read 1 [TextEdit]"));
 
     tap(platform::KeyCode::z, platform::EventFlags::command);
     EXPECT_EQ(field->value(), written) << "the editor's undo gives the person's text back";
@@ -153,16 +137,34 @@ TEST_F(PolishGesturesTest, AnAnswerThatCannotBeUsedPastesNothingAndGivesThePaste
         double delay;
         std::function<void()> meanwhile;
         std::string line;
+        bool clipboardRoute = false;
     };
     for (const Case& c : std::vector<Case>{
-             {"no answer", std::nullopt, 0.1, [] {}, "polish: corrector unavailable ("},
-             {"an empty answer", "", 0.1, [] {}, "polish: corrector unavailable ("},
-             {"the text sent back", std::string(written), 0.1, [] {}, "polish: new text already clean, boundary moved"},
+             {"no answer", std::nullopt, 0.1, [] {}, "polish/ax: corrector unavailable ("},
+             {"an empty answer", "", 0.1, [] {}, "polish/ax: corrector unavailable ("},
+             {"the text sent back", std::string(written), 0.1, [] {}, "polish/ax: nothing to fix, boundary moved"},
              {"a key typed meanwhile", "Привет, как дела ещё раз шёл.", 0.5, [this] { type("x"); },
-              "polish: typed while computing — paste cancelled (it would have overwritten the typed text)"},
-             {"an answer after 12 s", "Привет, как дела ещё раз шёл.", 12.5, [] {}, ""},
+              "polish/ax: typed while computing — not applying the correction"},
+             {"the paragraph changed meanwhile", "Привет, как дела ещё раз шёл.", 0.5,
+              [this] { editor->modify([&] { field->setValue("привет, как дела еще раз шол"); field->selectAll(); }); },
+              "polish/ax: text changed while computing — not applying the correction"},
+             {"no answer, clipboard route", std::nullopt, 0.1, [] {}, "polish: corrector unavailable (", true},
+             {"the text sent back, clipboard route", std::string(written), 0.1, [] {},
+              "polish: new text already clean, boundary moved", true},
+             {"a key typed meanwhile, clipboard route", "Привет, как дела ещё раз шёл.", 0.5, [this] { type("x"); },
+              "polish: typed while computing — paste cancelled (it would have overwritten the typed text)", true},
+             {"an answer after 12 s, clipboard route", "Привет, как дела ещё раз шёл.", 12.5, [] {}, "", true},
          }) {
         select(written);
+        // A selected range that cannot be read leaves the accessibility route unusable.
+        editor->modify([&] {
+            field->set("AXIsEditable", platform::AXValue(true));
+            if (c.clipboardRoute) {
+                field->fail("AXSelectedTextRange", platform::AXError::cannotComplete);
+            } else {
+                field->clearFailure("AXSelectedTextRange");
+            }
+        });
         markLog();
         answer = c.answer;
         stage->correctorDelay = c.delay;
@@ -188,24 +190,25 @@ TEST_F(PolishGesturesTest, AnAnswerThatCannotBeUsedPastesNothingAndGivesThePaste
 }
 
 TEST_F(PolishGesturesTest, TheLogLineShowsTheFirstFortyCharactersOfEachSide) {
+    platform::Environment::current().set(std::string(PolishAX::keysFirstVariable), "0");
     const std::string longer = std::string(written) + " и снова еще раз шол домой";
     select(longer);
     answer = "привет, как дела ещё раз шёл и снова ещё раз шёл домой";
     tapPolishKey();
     clock.advance(0.3 + stage->correctorDelay);
     EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл и снова ещё раз шёл домой");
-    EXPECT_THAT(polishLines(), Contains("polish: [привет как дела еще раз шол и снова еще ] -> [привет, как дела ещё раз шёл и снова ещё] "
-                                        "(boundary remembered)"));
+    EXPECT_THAT(polishLines(), Contains("polish/ax: [привет как дела еще раз шол и снова еще ] -> [привет, как дела ещё раз шёл и снова ещё] "
+                                        "(range 0+53)"));
 }
 
 TEST_F(PolishGesturesTest, ASecureFieldIsNeverPolished) {
     editor->modify([&] { field->setSecure(true); });
     tapPolishKey();
     clock.advance(1.0);
-    EXPECT_THAT(polishLines(), Contains("layout/selection: refused without clipboard probe: polish has no "
-                                        "replaceable AX field (app=TextEdit)"));
+    EXPECT_THAT(polishLines(), Contains("polish/ax: password field - not touching"));
     EXPECT_THAT(sentTexts(), IsEmpty());
     EXPECT_FALSE(switcher.isCorrecting);
+
 }
 
 TEST_F(PolishGesturesTest, WithoutASelectionTheParagraphAtTheCaretIsSelectedAndPasted) {
@@ -214,7 +217,7 @@ TEST_F(PolishGesturesTest, WithoutASelectionTheParagraphAtTheCaretIsSelectedAndP
     clock.advance(1.0);
     EXPECT_THAT(sentTexts(), ElementsAre("что-то написано"));
     EXPECT_EQ(field->value(), "первая строка\nчто-то, написано") << "only the caret's paragraph was selected";
-    sent.clear();
+    forgetSent();
     editor->modify([&] { field->setValue("первая\n\nтретья"); field->select({7, 0}); });
     markLog();
     tapPolishKey();
