@@ -57,6 +57,13 @@ public:
     // Its selected range reads `units` off the real one (clamped to the text), as a tree whose caret
     // lags the application's does.
     void setRangeReadSkew(std::int64_t units) { rangeReadSkew_ = units; }
+    // Of the key presses a program posts to it, it takes only the next `keys` and loses the rest, as
+    // an editor that drops keys arriving faster than it redraws; none takes them all.
+    void setPostedKeysTaken(std::optional<int> keys) { postedKeysLeft_ = keys; }
+    // It loses every Backspace a program posts and takes its other keys.
+    void setPostedBackspacesLost(bool lost) { postedBackspacesLost_ = lost; }
+    // Whether a key press a program posted reaches it; a taken one counts against `setPostedKeysTaken`.
+    bool takesPostedKey(bool backspace);
 
     // Editing, as the person does it through the keyboard, is the editable text's; Return types a line
     // break in a text area and is the default action of a single-line field.
@@ -87,6 +94,8 @@ private:
     int staleReadsLeft_ = 0;
     AXRange staleRange_{};
     std::int64_t rangeReadSkew_ = 0;
+    std::optional<int> postedKeysLeft_;
+    bool postedBackspacesLost_ = false;
     int returnCount_ = 0;
 };
 

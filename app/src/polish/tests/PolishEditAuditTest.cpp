@@ -1,0 +1,118 @@
+// The read-back of a polish packet typed into the stand-in editor, on the manual clock: a lost edit
+// is pasted back once and verified, a crooked one is rolled back, an unreadable field is read three
+// times, and with the repair off only the verdict is told.
+#include "platform/desktop/StandInApps.hpp"
+#include "polish/PolishSetting.hpp"
+#include "polish/tests/PolishTypedEditTest.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+class PolishEditAuditTest : public marlet::testing::PolishTypedEditTest {
+protected:
+    // «abc» becomes «abxc»: one Backspace, then «xc». The field takes the first `keys` of the packet.
+    void sendLosingKeys(int keys) {
+        show("abc", 3);
+        field->setPostedKeysTaken(keys);
+        ASSERT_TRUE(typeEdit(0, 3, 3, "abc", "abxc"));
+    }
+    long linesWith(const std::string& text) {
+        return std::ranges::count_if(polishLines(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+};
+
+TEST_F(PolishEditAuditTest, ALostPacketIsPastedBackOnceAndThenVerified) {
+    sendLosingKeys(1);
+    EXPECT_EQ(field->value(), "ab") << "the Backspace landed, the typing did not";
+    field->setPostedKeysTaken(std::nullopt);
+    clock.advance(0.14);
+    EXPECT_EQ(linesWith("pasting"), 0) << "the first read comes 0.15 s after the packet";
+    clock.advance(0.01);
+    EXPECT_THAT(polishLines(), Contains(StartsWith("polish/ax: edit lost — the field holds the erased text without "
+                                                   "the replacement; pasting the whole replacement (2 chars) back via "
+                                                   "clipboard (TextEdit)")));
+    clock.advance(0.5);
+    EXPECT_EQ(field->value(), "abxc");
+    EXPECT_EQ(linesWith("repair verified"), 0) << "the recheck comes 1.5 s after the paste";
+    clock.advance(1.0);
+    EXPECT_THAT(polishLines(), Contains(StartsWith("polish/ax: repair verified — the replacement is in the field (TextEdit)")));
+    EXPECT_EQ(linesWith("pasting"), 1);
+    clock.advance(3.0);
+    EXPECT_EQ(pasteboardBytes(), pasteboardBefore) << "the pasteboard is given back";
+}
+
+TEST_F(PolishEditAuditTest, ARepairPasteThatIsLostTooIsNotRepeated) {
+    sendLosingKeys(1); // and the paste's Command-V is lost as well
+    clock.advance(3.0);
+    EXPECT_EQ(field->value(), "ab");
+    EXPECT_EQ(linesWith("pasting"), 1);
+    EXPECT_THAT(polishLines(), Contains(StartsWith("polish/ax: the repair paste did not land either — not repaired, "
+                                                   "no card; 2 chars were due (TextEdit)")));
+}
+
+TEST_F(PolishEditAuditTest, ALostPacketIsNotPastedWhenAnotherApplicationIsInFront) {
+    sendLosingKeys(1);
+    field->setPostedKeysTaken(std::nullopt);
+    platform::StandInApps::launchTerminal(desktop.workspace());
+    clock.advance(3.0);
+    EXPECT_EQ(field->value(), "ab");
+    EXPECT_EQ(linesWith("pasting"), 0);
+    EXPECT_THAT(polishLines(), Contains(StartsWith("polish/ax: edit lost, but the focus moved on — not repaired, no "
+                                                   "card; 2 chars were due (TextEdit)")));
+}
+
+TEST_F(PolishEditAuditTest, APacketThatLandedCrookedIsRolledBackNotPastedOver) {
+    show("abc", 3);
+    field->setPostedBackspacesLost(true);
+    ASSERT_TRUE(typeEdit(0, 3, 3, "abc", "abxc"));
+    EXPECT_EQ(field->value(), "abcxc") << "typed without the erase before it";
+    field->setPostedBackspacesLost(false);
+    clock.advance(3.0);
+    EXPECT_EQ(field->value(), "abc");
+    EXPECT_THAT(polishLines(), ElementsAre("polish/ax: synthetic erase 1, type 2",
+                                           "polish/ax: synthetic keys did not land — field holds «[cxc]»",
+                                           "polish/ax: correction landed wrong — restored it (erase 2, type 0)"));
+}
+
+TEST_F(PolishEditAuditTest, AnUnreadableFieldIsReadThreeTimesAndThenReported) {
+    show("abc", 3);
+    ASSERT_TRUE(typeEdit(0, 3, 3, "abc", "abxc"));
+    editor->modify([&] { field->fail("AXValue", platform::AXError::cannotComplete); });
+    clock.advance(0.15 + 0.45);
+    EXPECT_EQ(linesWith("cannot prove"), 0);
+    clock.advance(0.9);
+    EXPECT_EQ(linesWith("reading again"), 1);
+    EXPECT_THAT(polishLines(), Contains(StartsWith("polish/ax: field unreadable 3 reads after the packet — cannot "
+                                                   "prove the edit landed — not repaired, no card; 2 chars were due")));
+    EXPECT_EQ(linesWith("pasting"), 0);
+}
+
+TEST_F(PolishEditAuditTest, WithTheRepairOffOnlyTheVerdictIsTold) {
+    (void)platform::Defaults::standard().set(PolishSetting::editRepairOffKey, true);
+    show("abc", 3);
+    ASSERT_TRUE(typeEdit(0, 3, 3, "abc", "abxc"));
+    clock.advance(1.0);
+    EXPECT_THAT(polishLines(),
+                Contains("polish/ax: delivery verdict notNeeded(\"edit-landed\") — repair is switched off "
+                         "(polishEditRepairOff)"));
+
+    sendLosingKeys(1);
+    field->setPostedKeysTaken(std::nullopt);
+    clock.advance(3.0);
+    EXPECT_EQ(field->value(), "ab");
+    EXPECT_THAT(polishLines(), Contains("polish/ax: delivery verdict reinsert(\"[xc]\") — repair is switched off "
+                                        "(polishEditRepairOff)"));
+    EXPECT_THAT(polishLines(), Not(Contains(HasSubstr("pasting"))));
+}
+
+} // namespace
+} // namespace marlet
