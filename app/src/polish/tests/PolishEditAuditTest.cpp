@@ -70,6 +70,32 @@ TEST_F(PolishEditAuditTest, ALostPacketIsNotPastedWhenAnotherApplicationIsInFron
                                                    "card; 2 chars were due (TextEdit)")));
 }
 
+TEST_F(PolishEditAuditTest, APersonWhoKeepsTypingGetsNoPaste) {
+    struct Row {
+        int keysTaken;
+        std::string field;
+        std::vector<std::string> lines;
+    };
+    for (const Row& row : std::vector<Row>{
+             {0, "abcф", {"polish/ax: packet never landed — the text is intact, the edit is dropped (TextEdit)"}},
+             {1, "abф",
+              {"polish/ax: did not land, but the person is already typing — leaving it",
+               "polish/ax: edit lost while the person kept typing — not repaired, no card; 2 chars were due (TextEdit)"}},
+         }) {
+        sendLosingKeys(row.keysTaken);
+        field->setPostedKeysTaken(std::nullopt);
+        type("a");
+        clock.advance(3.0);
+        EXPECT_EQ(field->value(), row.field);
+        std::vector<std::string> lines = polishLines();
+        lines.erase(lines.begin()); // the packet's own line
+        ASSERT_EQ(lines.size(), row.lines.size()) << ::testing::PrintToString(lines);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_THAT(lines[i], StartsWith(row.lines[i]));
+        }
+    }
+}
+
 TEST_F(PolishEditAuditTest, APacketThatLandedCrookedIsRolledBackNotPastedOver) {
     show("abc", 3);
     field->setPostedBackspacesLost(true);
