@@ -808,7 +808,7 @@ public:
     void pasteAtomically(std::string text, std::int64_t erasing, TextWriteOrigin origin,
                          std::function<bool()> shouldCommit, std::function<void(bool)> completion);
 
-    // --- Audits of what a write left in the field. They only report: nothing is written again.
+    // --- Audits of what a write left in the field. Only the edit audit writes again: one repair paste.
     // What the delivery audit of a directly typed text captures when it is scheduled.
     struct DeliveryAuditRequest {
         std::int64_t typedGen = 0;
