@@ -46,7 +46,7 @@ std::string editExcerpt(const std::string& value, std::int64_t erasePoint) {
     const auto size = static_cast<std::int64_t>(units.size());
     const std::int64_t from = std::clamp<std::int64_t>(erasePoint, 0, size);
     std::int64_t to = std::min(size, from + editExcerptUnits);
-    if (to < size && to > from && units[static_cast<std::size_t>(to - 1)] >= 0xD800 &&
+    if (to < size && units[static_cast<std::size_t>(to - 1)] >= 0xD800 &&
         units[static_cast<std::size_t>(to - 1)] <= 0xDBFF) {
         --to;
     }

@@ -19,7 +19,7 @@ using Characters = std::vector<std::string>;
 
 std::string joinedCharacters(const Characters& characters, std::size_t from, std::size_t to) {
     std::string out;
-    for (std::size_t i = from; i < to && i < characters.size(); ++i) {
+    for (std::size_t i = from; i < to; ++i) {
         out += characters[i];
     }
     return out;

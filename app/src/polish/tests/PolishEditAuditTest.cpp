@@ -22,7 +22,7 @@ protected:
     // «abc» becomes «abxc»: one Backspace, then «xc». The field takes the first `keys` of the packet.
     void sendLosingKeys(int keys) {
         show("abc", 3);
-        field->setPostedKeysTaken(keys);
+        editor->modify([&] { field->setPostedKeysTaken(keys); });
         ASSERT_TRUE(typeEdit(0, 3, 3, "abc", "abxc"));
     }
     long linesWith(const std::string& text) {
@@ -33,7 +33,7 @@ protected:
 TEST_F(PolishEditAuditTest, ALostPacketIsPastedBackOnceAndThenVerified) {
     sendLosingKeys(1);
     EXPECT_EQ(field->value(), "ab") << "the Backspace landed, the typing did not";
-    field->setPostedKeysTaken(std::nullopt);
+    editor->modify([&] { field->setPostedKeysTaken(std::nullopt); });
     clock.advance(0.14);
     EXPECT_EQ(linesWith("pasting"), 0) << "the first read comes 0.15 s after the packet";
     clock.advance(0.01);
@@ -61,7 +61,7 @@ TEST_F(PolishEditAuditTest, ARepairPasteThatIsLostTooIsNotRepeated) {
 
 TEST_F(PolishEditAuditTest, ALostPacketIsNotPastedWhenAnotherApplicationIsInFront) {
     sendLosingKeys(1);
-    field->setPostedKeysTaken(std::nullopt);
+    editor->modify([&] { field->setPostedKeysTaken(std::nullopt); });
     platform::StandInApps::launchTerminal(desktop.workspace());
     clock.advance(3.0);
     EXPECT_EQ(field->value(), "ab");
@@ -83,7 +83,7 @@ TEST_F(PolishEditAuditTest, APersonWhoKeepsTypingGetsNoPaste) {
                "polish/ax: edit lost while the person kept typing — not repaired, no card; 2 chars were due (TextEdit)"}},
          }) {
         sendLosingKeys(row.keysTaken);
-        field->setPostedKeysTaken(std::nullopt);
+        editor->modify([&] { field->setPostedKeysTaken(std::nullopt); });
         type("a");
         clock.advance(3.0);
         EXPECT_EQ(field->value(), row.field);
@@ -97,16 +97,22 @@ TEST_F(PolishEditAuditTest, APersonWhoKeepsTypingGetsNoPaste) {
 }
 
 TEST_F(PolishEditAuditTest, APacketThatLandedCrookedIsRolledBackNotPastedOver) {
-    show("abc", 3);
-    field->setPostedBackspacesLost(true);
-    ASSERT_TRUE(typeEdit(0, 3, 3, "abc", "abxc"));
-    EXPECT_EQ(field->value(), "abcxc") << "typed without the erase before it";
-    field->setPostedBackspacesLost(false);
-    clock.advance(3.0);
-    EXPECT_EQ(field->value(), "abc");
-    EXPECT_THAT(polishLines(), ElementsAre("polish/ax: synthetic erase 1, type 2",
-                                           "polish/ax: synthetic keys did not land — field holds «[cxc]»",
-                                           "polish/ax: correction landed wrong — restored it (erase 2, type 0)"));
+    // After the caret: 26 letters, then a character of two UTF-16 units that the excerpt's 30 units
+    // would cut in half.
+    const std::string after = std::string(26, 'y') + "\U00010000z";
+    for (const auto& [tail, excerpt] : std::vector<std::pair<std::string, std::string>>{
+             {"", "cxc"}, {after, "cxc" + std::string(26, 'y')}}) {
+        show("abc" + tail, 3);
+        editor->modify([&] { field->setPostedBackspacesLost(true); });
+        ASSERT_TRUE(typeEdit(0, 3, 3, "abc", "abxc"));
+        EXPECT_EQ(field->value(), "abcxc" + tail) << "typed without the erase before it";
+        editor->modify([&] { field->setPostedBackspacesLost(false); });
+        clock.advance(3.0);
+        EXPECT_EQ(field->value(), "abc" + tail);
+        EXPECT_THAT(polishLines(), ElementsAre("polish/ax: synthetic erase 1, type 2",
+                                               "polish/ax: synthetic keys did not land — field holds «[" + excerpt + "]»",
+                                               "polish/ax: correction landed wrong — restored it (erase 2, type 0)"));
+    }
 }
 
 TEST_F(PolishEditAuditTest, AnUnreadableFieldIsReadThreeTimesAndThenReported) {
@@ -132,7 +138,7 @@ TEST_F(PolishEditAuditTest, WithTheRepairOffOnlyTheVerdictIsTold) {
                          "(polishEditRepairOff)"));
 
     sendLosingKeys(1);
-    field->setPostedKeysTaken(std::nullopt);
+    editor->modify([&] { field->setPostedKeysTaken(std::nullopt); });
     clock.advance(3.0);
     EXPECT_EQ(field->value(), "ab");
     EXPECT_THAT(polishLines(), Contains("polish/ax: delivery verdict reinsert(\"[xc]\") — repair is switched off "

@@ -75,6 +75,7 @@ TEST_F(PolishTypingTest, APacketThatCannotReachOrWouldDoHarmIsNotTyped) {
              {"abc", 0, 3, 2, "abc", "abxc", "polish/ax: caret is left of the correction end — the person already passed it"},
              {"abc", 0, 3, 4, "abc", "abxc", "polish/ax: caret is left of the correction end — the person already passed it"},
              {"abc d", 0, 3, 5, "abc", "abxc", "polish/ax: the person moved ahead by 2 chars — synthetic keys cannot reach"},
+             {"ab", 0, 0, 2, "", "x", "polish/ax: the person moved ahead by 2 chars — synthetic keys cannot reach"},
              {"ab\ncd", 0, 2, 5, "ab", "abx", "polish/ax: the person moved ahead by 3 chars — synthetic keys cannot reach"},
              {"ab", 0, 2, 2, "ab", "a\nb", "polish/ax: line break inside the packet — synthetic input cannot retype it, standing down"},
              {"ab\u202Ec", 0, 4, 4, "ab\u202Ec", "abxc", "polish/ax: synthetic deletion refused (directional-control); text left intact"},
