@@ -98,20 +98,41 @@ TEST_F(PolishEditAuditTest, APersonWhoKeepsTypingGetsNoPaste) {
 
 TEST_F(PolishEditAuditTest, APacketThatLandedCrookedIsRolledBackNotPastedOver) {
     // After the caret: 26 letters, then a character of two UTF-16 units that the excerpt's 30 units
-    // would cut in half.
+    // would cut in half. With text after the caret the field holds other text than the packet's.
     const std::string after = std::string(26, 'y') + "\U00010000z";
-    for (const auto& [tail, excerpt] : std::vector<std::pair<std::string, std::string>>{
-             {"", "cxc"}, {after, "cxc" + std::string(26, 'y')}}) {
-        show("abc" + tail, 3);
+    const std::string restored = "polish/ax: correction landed wrong — restored it (erase 2, type 0)";
+    const std::string caretMoved = "polish/ax: did not land, but the caret is not at the breakage — not touching";
+    struct Row {
+        std::string tail, excerpt;
+        bool caretMovedAway;
+        std::string last; // empty: nothing after the rollback's line
+    };
+    for (const Row& row : std::vector<Row>{
+             {"", "cxc", false, ""},
+             {after, "cxc" + std::string(26, 'y'), false, ""},
+             {"", "cxc", true, ""},
+             {after, "cxc" + std::string(26, 'y'), true,
+              "polish/ax: edit not in place and the rollback could not undo it — not repaired, no card; 2 chars were due"},
+         }) {
+        show("abc" + row.tail, 3);
         editor->modify([&] { field->setPostedBackspacesLost(true); });
         ASSERT_TRUE(typeEdit(0, 3, 3, "abc", "abxc"));
-        EXPECT_EQ(field->value(), "abcxc" + tail) << "typed without the erase before it";
-        editor->modify([&] { field->setPostedBackspacesLost(false); });
+        EXPECT_EQ(field->value(), "abcxc" + row.tail) << "typed without the erase before it";
+        editor->modify([&] {
+            field->setPostedBackspacesLost(false);
+            if (row.caretMovedAway) {
+                field->select({0, 0});
+            }
+        });
         clock.advance(3.0);
-        EXPECT_EQ(field->value(), "abc" + tail);
-        EXPECT_THAT(polishLines(), ElementsAre("polish/ax: synthetic erase 1, type 2",
-                                               "polish/ax: synthetic keys did not land — field holds «[" + excerpt + "]»",
-                                               "polish/ax: correction landed wrong — restored it (erase 2, type 0)"));
+        EXPECT_EQ(field->value(), (row.caretMovedAway ? "abcxc" : "abc") + row.tail);
+        std::vector<std::string> lines = polishLines();
+        ASSERT_EQ(lines.size(), row.last.empty() ? 3u : 4u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[1], "polish/ax: synthetic keys did not land — field holds «[" + row.excerpt + "]»");
+        EXPECT_EQ(lines[2], row.caretMovedAway ? caretMoved : restored);
+        if (!row.last.empty()) {
+            EXPECT_THAT(lines[3], StartsWith(row.last));
+        }
     }
 }
 
@@ -119,7 +140,9 @@ TEST_F(PolishEditAuditTest, AnUnreadableFieldIsReadThreeTimesAndThenReported) {
     show("abc", 3);
     ASSERT_TRUE(typeEdit(0, 3, 3, "abc", "abxc"));
     editor->modify([&] { field->fail("AXValue", platform::AXError::cannotComplete); });
-    clock.advance(0.15 + 0.45);
+    clock.advance(0.15);
+    EXPECT_EQ(linesWith("reading again"), 1) << "said at the first read";
+    clock.advance(0.45);
     EXPECT_EQ(linesWith("cannot prove"), 0);
     clock.advance(0.9);
     EXPECT_EQ(linesWith("reading again"), 1);
