@@ -158,17 +158,23 @@ void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) 
         done();
         return;
     }
-    if (profile_.losesEveryPostedBackspace > 0 && event.keyCode() == KeyCode::deleteKey &&
-        event.field(EventField::eventSourceStateID) !=
-            static_cast<std::int64_t>(EventSourceState::hidSystemState) &&
+    const bool posted = event.field(EventField::eventSourceStateID) !=
+                        static_cast<std::int64_t>(EventSourceState::hidSystemState);
+    if (profile_.losesEveryPostedBackspace > 0 && event.keyCode() == KeyCode::deleteKey && posted &&
         ++postedBackspaces_ % profile_.losesEveryPostedBackspace == 0) {
         done();
         return;
     }
     std::shared_ptr<TextField> field;
+    bool lost = false;
     {
         std::lock_guard lock(desktop_.modelMutex());
         field = focusedField();
+        lost = field && posted && !field->takesPostedKey(event.keyCode() == KeyCode::deleteKey);
+    }
+    if (lost) {
+        done();
+        return;
     }
     if (field) {
         runCommand(field, event, done);

@@ -245,4 +245,18 @@ std::vector<std::string> TextField::names() {
     return out;
 }
 
+bool TextField::takesPostedKey(bool backspace) {
+    if (backspace && postedBackspacesLost_) {
+        return false;
+    }
+    if (!postedKeysLeft_) {
+        return true;
+    }
+    if (*postedKeysLeft_ <= 0) {
+        return false;
+    }
+    --*postedKeysLeft_;
+    return true;
+}
+
 } // namespace marlet::platform

@@ -61,6 +61,13 @@ public:
     // before, and the selection moves after it, as an application that applies the write on its next
     // turn does.
     void setSelectionMovesAfterRead(bool moves) { selectionMovesAfterRead_ = moves; }
+    // Of the key presses a program posts to it, it takes only the next `keys` and loses the rest, as
+    // an editor that drops keys arriving faster than it redraws; none takes them all.
+    void setPostedKeysTaken(std::optional<int> keys) { postedKeysLeft_ = keys; }
+    // It loses every Backspace a program posts and takes its other keys.
+    void setPostedBackspacesLost(bool lost) { postedBackspacesLost_ = lost; }
+    // Whether a key press a program posted reaches it; a taken one counts against `setPostedKeysTaken`.
+    bool takesPostedKey(bool backspace);
 
     // Editing, as the person does it through the keyboard, is the editable text's; Return types a line
     // break in a text area and is the default action of a single-line field.
@@ -93,6 +100,8 @@ private:
     std::int64_t rangeReadSkew_ = 0;
     bool selectionMovesAfterRead_ = false;
     std::optional<AXRange> pendingSelection_;
+    std::optional<int> postedKeysLeft_;
+    bool postedBackspacesLost_ = false;
     int returnCount_ = 0;
 };
 

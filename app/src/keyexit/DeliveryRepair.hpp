@@ -78,6 +78,8 @@ struct Presence {
 
 inline constexpr double retryDelays[] = {0.75, 0.75, 1.0};
 inline constexpr double editRetryDelays[] = {0.15, 0.45, 0.9};
+// Before the read that follows a repair paste.
+inline constexpr double recheckDelay = 1.5;
 
 Action decidePacket(const EditPacket& packet, const std::optional<FieldSnapshot>& snapshot, bool userTyped,
                     bool alreadyRepaired);

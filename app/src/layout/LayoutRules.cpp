@@ -80,6 +80,7 @@ struct Values {
     Once<LiveLadder> baseLadder;
     Once<bool> tisAlways, tisInEdit, tisUnconfirmed, truthFromKeys, alreadyExactByKeys, appPriorConfirms,
         screenTruth, leftoverLatin, noPersonalCorpus, noOpenDictionary, openDictNoConvert;
+    Once<bool> typedLinePolish;
 };
 
 Values& values() {
@@ -188,6 +189,7 @@ bool manualFromBuffer() { return values().manualFromBuffer.get([] { return kindA
 bool manualLiveWord() { return values().manualLiveWord.get([] { return kindA("MARLET_RULE_MANUAL_LIVE_WORD", "layoutManualLiveWordOff"); }); }
 bool manualEditMode() { return values().manualEditMode.get([] { return kindA("MARLET_RULE_MANUAL_EDIT_MODE", "layoutManualEditModeOff"); }); }
 bool manualAudit() { return values().manualAudit.get([] { return kindA("MARLET_RULE_MANUAL_AUDIT", "layoutManualAuditOff"); }); }
+bool typedLinePolish() { return values().typedLinePolish.get([] { return kindA("MARLET_RULE_TYPED_LINE_POLISH", "layoutTypedLinePolishOff"); }); }
 bool exceptionUnlearn() { return values().exceptionUnlearn.get([] { return kindA("MARLET_RULE_EXCEPTION_UNLEARN", "layoutExceptionUnlearnOff"); }); }
 bool manualLearnSecond() { return values().manualLearnSecond.get([] { return kindA("MARLET_RULE_MANUAL_LEARN_SECOND", "layoutManualLearnSecondOff"); }); }
 bool rightShiftSide() { return values().rightShiftSide.get([] { return kindA("MARLET_RULE_RIGHT_SHIFT_SIDE", "layoutRightShiftSideOff"); }); }

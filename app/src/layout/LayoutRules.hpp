@@ -98,6 +98,8 @@ bool manualAudit();
 bool exceptionUnlearn();
 bool manualLearnSecond();
 bool rightShiftSide();
+// The polish key's route through the line typed by hand.
+bool typedLinePolish();
 // MARLET_RULE_MIRROR_PUNCT as written, "1" when absent.
 const std::string& mirrorPunct();
 bool mirrorPunctOn();

@@ -808,7 +808,7 @@ public:
     void pasteAtomically(std::string text, std::int64_t erasing, TextWriteOrigin origin,
                          std::function<bool()> shouldCommit, std::function<void(bool)> completion);
 
-    // --- Audits of what a write left in the field. They only report: nothing is written again.
+    // --- Audits of what a write left in the field. Only the edit audit writes again: one repair paste.
     // What the delivery audit of a directly typed text captures when it is scheduled.
     struct DeliveryAuditRequest {
         std::int64_t typedGen = 0;
@@ -830,7 +830,32 @@ public:
         platform::AXElement element;
         DeliveryRepair::FieldSnapshot snapshot;
     };
-    enum class EditAuditOwner { undo, manual };
+    // Whose packet an edit audit reads back: the owner's switch allows its repair, under its origin.
+    enum class EditAuditOwner { polish, undo, manual };
+    static std::string_view editRepairSwitchName(EditAuditOwner owner);
+    static TextWriteOrigin editRepairOrigin(EditAuditOwner owner);
+    // What polish, above the switcher, gives the audit of its own packets: its repair switch, and its
+    // rollback of a packet that landed wrong (true when the field holds the text before the packet).
+    struct PolishEditAuditHooks {
+        std::function<bool()> repairEnabled{};
+        std::function<bool(const platform::AXElement& element, const std::string& before, const std::string& prefix)>
+            restoreAfterFailedPacket{};
+    };
+    // One scheduled read of a packet's audit.
+    struct EditAuditJob {
+        platform::AXElement element{};
+        std::optional<int> pid{};
+        DeliveryRepair::EditPacket packet{};
+        std::string prefix{};
+        std::int64_t typedGen = 0; // when the packet was sent
+        std::optional<TextWriteTraceToken> trace{};
+        int readIndex = 0;
+        int repairsDone = 0;
+        std::optional<std::string> dueText{}; // none: the packet's insert
+        EditAuditOwner owner = EditAuditOwner::polish;
+        PolishEditAuditHooks polish{}; // for polish's packets only
+    };
+    static bool editRepairAllowed(const EditAuditJob& job);
     // After the delay: whether the field's tail holds the text, then up to three repair reads that
     // only log their verdict.
     void scheduleDeliveryAudit(std::string text, std::string app, std::optional<TextWriteTraceToken> trace,
@@ -857,10 +882,13 @@ public:
                            const std::string& inserted, std::int64_t typedAt);
     void auditGestureDelivery(const std::optional<FieldBeforeWrite>& before, std::int64_t erased,
                               const std::string& inserted, std::int64_t typedAt);
-    // Reads the field after the delay and says whether the edit landed.
-    void scheduleEditAudit(const platform::AXElement& element, std::optional<int> pid,
-                           const DeliveryRepair::EditPacket& packet, const std::string& tag,
-                           std::int64_t typedAt, EditAuditOwner owner, double delay);
+    // Reads the field back after a packet of keys, up to three times while it is unreadable, and
+    // confirms it, repairs a lost edit by one paste and reads once more, or says why it leaves the
+    // field alone. With `delayTable` the delay is the audit table's entry at the read index.
+    void scheduleEditAudit(EditAuditJob job, double delay, bool delayTable);
+    void runEditAudit(const EditAuditJob& job);
+    void repairEdit(const DeliveryRepair::Action& verdict, const EditAuditJob& job, int readsDone);
+    void reportEditNotRepaired(const std::string& reason, const EditAuditJob& job);
 
     // --- The right-Shift and polish-key gestures, and the manual converter of the double Shift.
     static constexpr double doubleShiftWindow = 0.3;

@@ -321,8 +321,13 @@ void LayoutSwitcher::auditEditDelivery(EditAuditOwner owner, const std::optional
                    ")");
         return;
     }
-    scheduleEditAudit(before->element, AXText::pid(before->element), *packet, tag, typedAt, owner,
-                      undo ? DeliveryRepair::editRetryDelays[0] : gestureAuditDelay);
+    scheduleEditAudit(EditAuditJob{.element = before->element,
+                                   .pid = AXText::pid(before->element),
+                                   .packet = std::move(*packet),
+                                   .prefix = tag,
+                                   .typedGen = typedAt,
+                                   .owner = owner},
+                      gestureAuditDelay, undo);
 }
 
 } // namespace marlet

@@ -148,6 +148,26 @@ TEST_F(PolishDaemonEndToEndTest, WithPolishOffOrASecondTapNothingIsSent) {
     EXPECT_EQ(fieldValue(), written);
 }
 
+TEST_F(PolishDaemonEndToEndTest, InAFieldThatGivesNoValueTheTypedLineIsPolished) {
+    launchWithDaemon();
+    editor->modify([&] {
+        field->setValue("");
+        field->fail("AXValue", platform::AXError::cannotComplete);
+    });
+    clock.runUntilIdle();
+    type("ghbdtn rfr ltkf tot hfp");
+    ASSERT_EQ(field->value(), "привет как дела еще раз");
+    markLog();
+    tapPolishKey();
+    clock.advance(0.3);
+    ASSERT_TRUE(marlet::testing::advanceClockUntil(clock, [&] { return field->value() != "привет как дела еще раз"; }));
+    EXPECT_EQ(field->value(), "привет, как дела ещё раз");
+    EXPECT_THAT(polishLines(), Contains("polish/line: taking own line [23 chars] - the field is silent via AX"));
+    EXPECT_THAT(polishLines(), Contains("polish/line: [привет как дела еще раз] -> [привет, как дела ещё раз]"));
+    clock.advance(3.0);
+    EXPECT_EQ(pasteboardBytes(), pasteboardBefore);
+}
+
 // The answers that cannot be used: nothing is pasted, the pasteboard comes back, the line says why.
 class PolishFixedPortEndToEndTest : public marlet::testing::PolishLaunchTest {};
 

@@ -89,6 +89,9 @@ TEST_F(PolishGesturesTest, ATapThatIsNoTapStartsNothing) {
     }
     EXPECT_THAT(polishLines(), ElementsAre("polish: second tap (double) → cancel"));
 
+    // The script selects without a click, so the key typed above would still be a line of the
+    // person's for the typed-line route; a click forgets it.
+    switcher.resetTypedLine();
     select(written);
     press();
     clock.advance(0.39);
