@@ -31,6 +31,12 @@ struct Effect {
     UnitPoint anchor = UnitPoint::center();
 };
 
+// A named action an assistive technology can perform on the element, beside its default one.
+struct AccessibilityAction {
+    std::string name;
+    std::function<void()> perform;
+};
+
 struct AccessibilityInfo {
     std::string identifier{};
     std::string label{};
@@ -38,6 +44,8 @@ struct AccessibilityInfo {
     std::string hint{}; // what acting on the element does, read after its label
     bool hidden = false;
     bool isHeader = false;
+    bool isSelected = false;
+    std::vector<AccessibilityAction> actions{};
     bool containsChildren = false; // the view is one element that contains its children
 };
 

@@ -96,6 +96,16 @@ std::string dumpLine(const Node& node) {
     if (!a.accessibility.hint.empty()) {
         line.add("hint", dumpQuoted(a.accessibility.hint));
     }
+    if (a.accessibility.isSelected) {
+        line.flag("isSelected");
+    }
+    if (!a.accessibility.actions.empty()) {
+        std::string names;
+        for (const AccessibilityAction& action : a.accessibility.actions) {
+            names += (names.empty() ? "" : ",") + action.name;
+        }
+        line.add("actions", dumpQuoted(names));
+    }
     describeEffects(node, line);
     std::string out(node.spec().kindOf(node));
     if (!line.identifierPart().empty()) {

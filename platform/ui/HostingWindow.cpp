@@ -193,6 +193,20 @@ Node* HostingWindow::find(std::string_view identifier) {
     return findByIdentifier(*graph_->root(), identifier);
 }
 
+bool HostingWindow::performAccessibilityAction(std::string_view identifier, std::string_view name) {
+    const Node* node = find(identifier);
+    if (!node) {
+        return false;
+    }
+    for (const AccessibilityAction& action : node->attributes().accessibility.actions) {
+        if (action.name == name && action.perform) {
+            action.perform();
+            return true;
+        }
+    }
+    return false;
+}
+
 Node* HostingWindow::findText(std::string_view text) {
     layoutIfNeeded();
     return findByText(*graph_->root(), text);

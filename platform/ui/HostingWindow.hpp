@@ -90,6 +90,9 @@ public:
     bool writePng(const std::string& path, double scale = 1);
     std::string dump();
     Node* find(std::string_view identifier);
+    // Performs the named accessibility action of the element with this identifier, as an assistive
+    // technology would; false when there is no such element or action.
+    bool performAccessibilityAction(std::string_view identifier, std::string_view name);
     Node* findText(std::string_view text);
     // Where a point of the window lies on screen, in event coordinates (top-left origin).
     Point screenPoint(Point windowPoint) const;

@@ -234,6 +234,16 @@ View View::accessibilityHeader() const {
     return withAttributes([](Attributes& a) { a.accessibility.isHeader = true; });
 }
 
+View View::accessibilitySelected(bool selected) const {
+    return withAttributes([selected](Attributes& a) { a.accessibility.isSelected = selected; });
+}
+
+View View::accessibilityAction(std::string name, std::function<void()> perform) const {
+    return withAttributes([&name, &perform](Attributes& a) {
+        a.accessibility.actions.push_back({std::move(name), std::move(perform)});
+    });
+}
+
 View View::accessibilityContainer() const {
     return withAttributes([](Attributes& a) { a.accessibility.containsChildren = true; });
 }

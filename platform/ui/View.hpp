@@ -103,6 +103,8 @@ public:
     View accessibilityHint(std::string hint) const;
     View accessibilityHidden(bool hidden = true) const;
     View accessibilityHeader() const;
+    View accessibilitySelected(bool selected = true) const;
+    View accessibilityAction(std::string name, std::function<void()> perform) const;
     View accessibilityContainer() const;
 
     // Input.

@@ -110,7 +110,7 @@ ui::View CompactActionDetails::Pieces::actionRow(const std::string& title, const
                                        .fill(selected ? w.accentLine() : ui::Color::clear()))
                        .accessibilityLabel(title)
                        .accessibilityIdentifier(id);
-    return selected ? row.accessibilityValue("selected") : row;
+    return row.accessibilitySelected(selected);
 }
 
 ui::View CompactSettingsToggleStyle::makeBody(ui::View label, ui::Binding<bool> value, const std::string& id) const {

@@ -193,9 +193,7 @@ ui::View clipRow(const FlyoutView& flyout, const ClipboardItem& clip,
                        .padding({.trailing = clip.pinned || isHovered ? pinRoom : 0})
                        .background(ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous)
                                        .fill(selected ? w.accentLine() : ui::Color::clear()));
-    if (selected) {
-        row = row.accessibilityValue("selected");
-    }
+    row = row.accessibilitySelected(selected);
     std::vector<ui::View> layers{std::move(row)};
     if (clip.pinned || isHovered) {
         layers.push_back(pinButton(flyout, clip, w));

@@ -58,6 +58,9 @@ platform::ui::View reportsTrigger(platform::ui::View view, QuickPanelState::Flyo
 // Tells the model when the pointer enters or leaves the view, as a trigger of `kind`.
 platform::ui::View reportsHover(platform::ui::View view, const std::shared_ptr<QuickPanelState>& state,
                                 QuickPanelState::FlyoutKind kind);
+// Offers assistive technologies the action that opens the flyout of `kind`.
+platform::ui::View offersDetails(platform::ui::View view, const std::shared_ptr<QuickPanelState>& state,
+                                 QuickPanelState::FlyoutKind kind);
 // Opens the flyout of `kind` while the model lives.
 std::function<void()> opensFlyout(const std::shared_ptr<QuickPanelState>& state, QuickPanelState::FlyoutKind kind);
 // The accessibility label of a section: its title, ", " and its count, 0 included.

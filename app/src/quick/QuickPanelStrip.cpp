@@ -66,6 +66,11 @@ ui::View reportsHover(ui::View view, const std::shared_ptr<QuickPanelState>& sta
     });
 }
 
+ui::View offersDetails(ui::View view, const std::shared_ptr<QuickPanelState>& state, StripKind kind) {
+    return view.accessibilityAction(Localization::string("quick.actions.details", "Показать подробности"),
+                                    opensFlyout(state, kind));
+}
+
 std::function<void()> opensFlyout(const std::shared_ptr<QuickPanelState>& state, StripKind kind) {
     return [weak = std::weak_ptr(state), kind] {
         if (const auto held = weak.lock()) {
@@ -122,7 +127,7 @@ ui::View sectionButton(const QuickPanelView::CompactSection& section, bool joine
                                  QuickCompactParts::opensFlyout(c.state, section.kind))
                           .help(section.title)
                           .accessibilityLabel(QuickCompactParts::sectionLabel(section, st));
-    button = selected ? button.accessibilityValue("selected") : button;
+    button = button.accessibilitySelected(selected);
     return QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(std::move(button), section.kind), c.state, section.kind)
         .accessibilityIdentifier("quick-panel-strip-section." + std::string(QuickMenuSections::rawName(section.kind)));
 }
@@ -246,6 +251,7 @@ ui::View iconControl(const IconControl& control, const StripContext& c) {
                                                   label})
                           .help(control.title)
                           .accessibilityLabel(control.title);
+    button = QuickCompactParts::offersDetails(std::move(button), c.state, control.kind);
     return QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(std::move(button), control.kind), c.state, control.kind)
         .accessibilityIdentifier(control.id);
 }

@@ -67,7 +67,7 @@ ui::View QuickPanelWings::body(ui::Context& context) const {
                               .help(section.title)
                               .accessibilityLabel(QuickCompactParts::sectionLabel(section, st));
         sections.push_back(
-            QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(selected ? button.accessibilityValue("selected") : button,
+            QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(button.accessibilitySelected(selected),
                                                         section.kind),
                       state, section.kind)
                 .accessibilityIdentifier("quick-panel-wing-section." +
@@ -134,6 +134,7 @@ ui::View QuickPanelWings::body(ui::Context& context) const {
                               .disabled(!a.enabled)
                               .help(a.title)
                               .accessibilityLabel(a.title);
+        button = QuickCompactParts::offersDetails(std::move(button), state, a.kind);
         right.push_back(QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(std::move(button), a.kind), state, a.kind)
                             .accessibilityIdentifier(a.id));
     }

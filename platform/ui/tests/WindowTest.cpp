@@ -53,6 +53,25 @@ TEST_F(WindowTest, ClicksReachTheActingViewUnderThePointerAndPressingShowsUntilR
     EXPECT_EQ(log, (std::vector<std::string>{"tile", "save"}));
 }
 
+TEST_F(WindowTest, AssistiveTechnologiesSeeTheSelectedTraitAndPerformNamedActions) {
+    auto host = show(VStack({Button(Text("Clips"), [this] { log.push_back("tap"); })
+                                 .accessibilitySelected()
+                                 .accessibilityAction("Show details", [this] { log.push_back("details"); })
+                                 .accessibilityIdentifier("clips"),
+                             Button(Text("History"), [] {}).accessibilitySelected(false).accessibilityIdentifier(
+                                 "history")}));
+    const std::string dump = host->dump();
+    EXPECT_NE(dump.find("#clips"), std::string::npos);
+    EXPECT_NE(dump.find("isSelected actions=\"Show details\""), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("isSelected"), dump.rfind("isSelected")) << "only the selected one: " << dump;
+
+    EXPECT_TRUE(host->performAccessibilityAction("clips", "Show details"));
+    EXPECT_FALSE(host->performAccessibilityAction("clips", "Delete"));
+    EXPECT_FALSE(host->performAccessibilityAction("history", "Show details"));
+    EXPECT_FALSE(host->performAccessibilityAction("nowhere", "Show details"));
+    EXPECT_EQ(log, std::vector<std::string>{"details"}) << "the action is not the element's tap";
+}
+
 TEST_F(WindowTest, KeysGoThroughThePanelsHandlingTheFocusedViewsAndTheWindow) {
     auto host = show(
         VStack({Text("a").focusable().accessibilityIdentifier("field").onKeyPress([this](const KeyPress& k) {

@@ -47,7 +47,7 @@ protected:
     double flyoutHeight() { return controller.flyoutPanel()->window().frame().size.height; }
     std::string line(std::string_view id) { return platform::ui::dumpLine(node(flyout(), id)); }
     bool disabled(std::string_view id) { return line(id).find(" disabled") != std::string::npos; }
-    bool selected(std::string_view id) { return line(id).find("selected") != std::string::npos; }
+    bool selected(std::string_view id) { return line(id).find(" isSelected") != std::string::npos; }
 
     bool lidClosed = false;
     bool dictating = false;

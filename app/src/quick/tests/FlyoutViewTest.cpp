@@ -120,6 +120,7 @@ TEST_F(FlyoutViewTest, HoverShowsThePinNarrowingTheRowAndSelectsOnlyWithShortcut
         ASSERT_NE(host->find("clips.pin.ID-b"), nullptr) << host->dump();
         EXPECT_EQ(node(*host, "clips.row.ID-b").frame().size.width, wide - 25);
         EXPECT_EQ(state->clipboardSelectionID.get(), keys ? std::optional<std::string>("ID-b") : std::nullopt);
+        EXPECT_EQ(ui::dumpLine(node(*host, "clips.row.ID-b")).find(" isSelected") != std::string::npos, keys);
         moveMouse({20, 20});
         EXPECT_EQ(host->find("clips.pin.ID-b"), nullptr) << "leaving hides the pin";
         host->window().orderOut();

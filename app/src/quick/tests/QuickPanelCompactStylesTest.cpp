@@ -97,8 +97,8 @@ TEST_F(QuickPanelStripTest, CountsLabelsAndOnlyTheOpenKindSelected) {
     EXPECT_THAT(line("quick-panel-strip-section.history"), HasSubstr("Надиктовки, 2"));
     st.openFlyout(CompactKind::clips);
     settle();
-    EXPECT_THAT(line("quick-panel-strip-section.clips"), HasSubstr("selected"));
-    EXPECT_THAT(line("quick-panel-strip-section.history"), Not(HasSubstr("selected")));
+    EXPECT_THAT(line("quick-panel-strip-section.clips"), HasSubstr(" isSelected"));
+    EXPECT_THAT(line("quick-panel-strip-section.history"), Not(HasSubstr(" isSelected")));
     EXPECT_TRUE(state().tileFrames().contains(CompactKind::clips));
     EXPECT_TRUE(state().tileFrames().contains(CompactKind::power));
     EXPECT_FALSE(state().tileFrames().contains(CompactKind::history) &&
@@ -119,6 +119,8 @@ TEST_F(QuickPanelStripTest, TilesAre44HighIconControls28WideAndFeedbackClosesThe
     EXPECT_EQ(frameOf("quick-panel-strip-power").size.width, 28);
     click(panel(), "quick-panel-strip-power");
     EXPECT_EQ(state().flyout().get(), CompactKind::power);
+    EXPECT_TRUE(panel().performAccessibilityAction("quick-panel-strip-feedback", "Показать подробности"));
+    EXPECT_EQ(state().flyout().get(), CompactKind::feedback) << "the details action opens the control's flyout";
     click(panel(), "quick-panel-strip-feedback");
     EXPECT_FALSE(controller.isOpen());
     EXPECT_FALSE(logLinesStarting("panel: closed (feedback opened)").empty());
@@ -167,6 +169,10 @@ TEST_F(QuickPanelWingsTest, TheOpenSectionAndKeepAwakeOnAreLit) {
     const std::string awakeOn = ui::dumpTree(node(*host, "quick-panel-wing-keep-awake"));
     EXPECT_THAT(awakeOff, HasSubstr("#CBD4D7"));
     EXPECT_THAT(awakeOn, Not(HasSubstr("#CBD4D7"))) << "accent while on";
+    EXPECT_THAT(ui::dumpLine(node(*host, "quick-panel-wing-section.meetings")), HasSubstr(" isSelected"));
+    EXPECT_THAT(ui::dumpLine(node(*host, "quick-panel-wing-section.history")), Not(HasSubstr(" isSelected")));
+    EXPECT_TRUE(host->performAccessibilityAction("quick-panel-wing-settings", "Показать подробности"));
+    EXPECT_EQ(state->flyout().get(), QuickPanelState::FlyoutKind::quickSettings);
     EXPECT_THAT(ui::dumpTree(node(*host, "quick-panel-wing-insert-last")), HasSubstr("opacity=0.45"));
     EXPECT_THAT(ui::dumpTree(node(*host, "quick-panel-wing-insert-last")), HasSubstr("disabled"));
     for (const char* id : {"quick-panel-wing-record", "quick-panel-wing-settings"}) {
