@@ -38,11 +38,6 @@ std::string readText(const std::filesystem::path& file) {
     return std::move(*text);
 }
 
-std::string fileNameOf(MeetingNotes::Kind kind) {
-    return std::string(kind == MeetingNotes::Kind::notes ? MeetingStore::notesFileName
-                                                         : MeetingStore::summaryFileName);
-}
-
 bool containsLowercased(std::string_view text, const std::string& needle) {
     return platform::Text::lowercased(text).find(needle) != std::string::npos;
 }
@@ -236,7 +231,7 @@ std::optional<std::filesystem::path> MeetingsState::currentFileURL() const {
         return std::nullopt;
     }
     std::filesystem::path file =
-        kind.get() ? row->folder.url / fileNameOf(*kind.get()) : row->folder.transcriptURL();
+        kind.get() ? row->folder.url / MeetingNotes::fileName(*kind.get()) : row->folder.transcriptURL();
     return platform::Files::exists(file) ? std::optional(file) : std::nullopt;
 }
 
@@ -281,8 +276,8 @@ const std::string& MeetingsState::searchText(const Row& row) {
     auto found = textCache_.find(row.id);
     if (found == textCache_.end()) {
         std::string text = readText(row.folder.transcriptURL()) +
-                           readText(row.folder.url / MeetingStore::notesFileName) +
-                           readText(row.folder.url / MeetingStore::summaryFileName);
+                           readText(row.folder.url / MeetingNotes::fileName(MeetingNotes::Kind::notes)) +
+                           readText(row.folder.url / MeetingNotes::fileName(MeetingNotes::Kind::summary));
         found = textCache_.emplace(row.id, std::move(text)).first;
     }
     return found->second;
