@@ -66,5 +66,7 @@ void addPresenceScenes(SceneList& scenes, const std::shared_ptr<platform::Manual
 void addQuickPanelScenes(SceneList& scenes);
 // The launch arrival's openings, flight and arrival from the GPU.
 void addArrivalScenes(SceneList& scenes);
+// The meetings window over stored meetings, narrow, recording and empty, and its tab row.
+void addMeetingsScenes(SceneList& scenes);
 
 } // namespace marlet::tools
