@@ -6,6 +6,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 namespace marlet {
 namespace {
 
@@ -126,6 +130,52 @@ TEST_F(MeetingsWindowTest, LeavingTheWindowStoresTheNameTypedAndClosingDropsTheD
     // Closed, not gone: it opens again.
     controller().show();
     EXPECT_TRUE(window().isVisible());
+}
+
+// Every file under the store with its size, time and content.
+std::vector<std::string> storeSnapshot(const std::filesystem::path& root) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        std::string line = entry.path().string();
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            line += " " + std::to_string(entry.last_write_time().time_since_epoch().count()) + " " +
+                    std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        entries.push_back(line);
+    }
+    std::ranges::sort(entries);
+    return entries;
+}
+
+TEST_F(MeetingsWindowTest, BadFoldersAreListedAndOpenedWithoutAnythingWritten) {
+    auto bare = root() / "2026-03-05 10-00 bare";
+    std::filesystem::create_directories(bare);
+    writeAudio(bare / MeetingStore::micFileName, 640000);
+    auto garbled = meeting("2026-03-05 11-00 garbled", {.title = "Garbled"});
+    document(garbled, MeetingStore::transcriptFileName, std::string("\xff\xfe not text \xc3"));
+    auto voices = meeting("2026-03-05 12-00 voices", {.voices = {{"SPEAKER_00", 30}, {"SPEAKER_01", 20}}});
+    writeAudio(voices.micURL(), 640000);
+    meeting("2026-03-05 13-00 unknown", {.app = "NoSuchApp"});
+    meeting("2026-03-05 14-00 escape", {.app = "../x"});
+    const auto before = storeSnapshot(root());
+
+    controller().show();
+    clock.runUntilIdle();
+    auto& host = *controller().window();
+    EXPECT_NE(host.findText("2026-03-05 10-00 bare"), nullptr) << "titled by its folder name" << host.dump();
+    EXPECT_NE(host.findText("нет расшифровки"), nullptr);
+    EXPECT_NE(host.findText("NoSuchApp"), nullptr);
+    EXPECT_NE(host.findText("../x"), nullptr);
+    for (const char* id : {"2026-03-05 10-00 bare", "2026-03-05 11-00 garbled", "2026-03-05 12-00 voices",
+                           "2026-03-05 13-00 unknown", "2026-03-05 14-00 escape"}) {
+        click(host, std::string("meetings-row-") + id);
+        EXPECT_EQ(controller().state().selected.get(), id);
+        EXPECT_EQ(controller().state().currentText(), "") << id;
+    }
+    window().performClose();
+    clock.runUntilIdle();
+    EXPECT_EQ(storeSnapshot(root()), before);
 }
 
 } // namespace
