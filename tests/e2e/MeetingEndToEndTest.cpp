@@ -2,11 +2,15 @@
 // the call application in a meeting, the microphone at 48 kHz stereo. The recogniser answers in real
 // time; the waits for it are bounded only to stop a broken run.
 #include "design/MarletDialog.hpp"
+#include "meetings/MeetingTranscriberText.hpp"
+#include "meetings/MeetingsWindow.hpp"
 #include "meetings/capture/MeetingSpeakerTrack.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/WindowCaptureDrawer.hpp"
+#include "shell/StatusMenuActions.hpp"
 #include "tests/e2e/desk/MeetingDesk.hpp"
 #include "tests/support/AppLog.hpp"
 #include "tone/ToneSpeech.hpp"
@@ -17,6 +21,7 @@ namespace marlet {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Seconds of audio in a growing meeting file, judged from its size.
 double wavSeconds(const std::filesystem::path& wav) {
@@ -31,6 +36,12 @@ double spoken(std::string_view text) {
 
 std::string transcriptOf(const MeetingStore::Folder& folder) {
     return platform::Files::read(folder.transcriptURL(), 1 << 20).value_or("");
+}
+
+// The meetings window as the status menu opens it.
+platform::ui::HostingWindow& openMeetingsWindow() {
+    StatusMenuActions::openMeetings();
+    return *MeetingsWindow::shared().window();
 }
 
 class MeetingEndToEndTest : public ::testing::Test {
@@ -131,9 +142,66 @@ TEST_F(MeetingEndToEndTest, AfterACrashTheNextLaunchTranscribesEveryDrainedFrame
     desk.crash();
 
     desk.launch();
+    auto& window = openMeetingsWindow();
+    desk.pass(1);
+    const std::string row = "meetings-row-" + folder.name();
+    ASSERT_NE(window.find(row), nullptr) << window.dump();
+    EXPECT_THAT(window.dump(), HasSubstr("нет расшифровки"));
     ASSERT_TRUE(desk.settle([&] { return folder.hasTranscript(); })) << "recovery made no transcript";
     EXPECT_THAT(transcriptOf(folder), HasSubstr(last));
     EXPECT_THAT(transcriptOf(folder), HasSubstr("hello from the far side"));
+    desk.pass(1);
+    EXPECT_NE(window.find(row), nullptr);
+    EXPECT_THAT(window.dump(), Not(HasSubstr("нет расшифровки"))) << "the list is read again";
+    EXPECT_THAT(window.dump(), Not(HasSubstr("расшифровывается")));
+}
+
+TEST_F(MeetingEndToEndTest, ThreeMinutesOfTwoVoicesTakingTurnsAreTranscribedByTurnAndListedInTheWindow) {
+    ASSERT_TRUE(desk.run().scenario.run("mic hears output -25").ok());
+    ASSERT_TRUE(desk.record("record"));
+    const std::vector<std::pair<bool, std::string>> turns{
+        {true, "good morning everyone"},        {false, "morning to you"},
+        {true, "shall we look at the numbers"}, {false, "yes the budget went up"},
+        {true, "how much did it grow"},         {false, "about ten percent this quarter"},
+        {true, "that is more than planned"},    {false, "we hired two people"},
+        {true, "fine let us keep it"},          {false, "i will send the report"},
+        {true, "thank you all"},                {false, "goodbye then"},
+    };
+    for (const auto& [mine, text] : turns) {
+        if (mine) {
+            say(text);
+        } else {
+            hear(text);
+        }
+        desk.pass(15);
+    }
+    const auto folder = desk.stop();
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(desk.settle([&] { return folder->hasTranscript(); })) << "no transcript after the stop";
+
+    const auto transcript = transcriptOf(*folder);
+    std::size_t at = 0;
+    for (const auto& [mine, text] : turns) {
+        const std::string line = std::string(mine ? " Я:** " : " Собеседник:** ") + text;
+        const auto found = transcript.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in order, in\n" << transcript;
+        at = found + line.size();
+    }
+    for (const auto& [mine, text] : turns) {
+        if (!mine) {
+            EXPECT_THAT(transcript, Not(HasSubstr("Я:** " + text))) << "the microphone's echo of the call";
+        }
+    }
+
+    auto& window = openMeetingsWindow();
+    desk.pass(1);
+    EXPECT_TRUE(window.window().isVisible());
+    EXPECT_EQ(MeetingsWindow::shared().state().selected.get(), folder->name());
+    const std::string dump = window.dump();
+    EXPECT_THAT(dump, HasSubstr(MeetingTranscriber::durationText(180)));
+    EXPECT_THAT(dump, HasSubstr("zoom.us"));
+    EXPECT_TRUE(window.writePng((desk.home() / "meetings-window.png").string()));
+    EXPECT_TRUE(std::filesystem::exists(desk.home() / "meetings-window.png"));
 }
 
 } // namespace
