@@ -2,7 +2,6 @@
 
 #include "design/Water.hpp"
 #include "platform/runtime/Date.hpp"
-#include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
 
 namespace marlet {
@@ -12,7 +11,7 @@ struct MeetingLiveMark {
     platform::Date started;
     Water w;
 
-    platform::ui::View body(platform::ui::Context& context) const;
+    platform::ui::View body() const;
 };
 
 } // namespace marlet
