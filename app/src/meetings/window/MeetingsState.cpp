@@ -264,7 +264,7 @@ std::vector<MeetingsState::Row> MeetingsState::searchedRows() {
                      containsLowercased(row.longDate(), needle) || containsLowercased(row.id, needle);
         if (cheap) {
             kept.push_back(std::move(row));
-        } else if (containsLowercased(searchText(row), needle)) {
+        } else if (searchText(row).find(needle) != std::string::npos) {
             matchedInText_.insert(row.id);
             kept.push_back(std::move(row));
         }
@@ -278,7 +278,8 @@ const std::string& MeetingsState::searchText(const Row& row) {
         std::string text = readText(row.folder.transcriptURL()) +
                            readText(row.folder.url / MeetingNotes::fileName(MeetingNotes::Kind::notes)) +
                            readText(row.folder.url / MeetingNotes::fileName(MeetingNotes::Kind::summary));
-        found = textCache_.emplace(row.id, std::move(text)).first;
+        // Kept lowercased, so that a repeated search does not lowercase every document again.
+        found = textCache_.emplace(row.id, platform::Text::lowercased(text)).first;
     }
     return found->second;
 }
