@@ -17,6 +17,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
 namespace marlet {
 namespace {
 
@@ -36,6 +40,31 @@ double spoken(std::string_view text) {
 
 std::string transcriptOf(const MeetingStore::Folder& folder) {
     return platform::Files::read(folder.transcriptURL(), 1 << 20).value_or("");
+}
+
+// The names of this process's living children (zombies left out).
+std::vector<std::string> childProcesses() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) {
+            continue;
+        }
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == ::getpid() &&
+            state != 'Z') {
+            names.push_back(stat.substr(open + 1, close - open - 1));
+        }
+    }
+    return names;
 }
 
 // The meetings window as the status menu opens it.
@@ -202,6 +231,11 @@ TEST_F(MeetingEndToEndTest, ThreeMinutesOfTwoVoicesTakingTurnsAreTranscribedByTu
     EXPECT_THAT(dump, HasSubstr("zoom.us"));
     EXPECT_TRUE(window.writePng((desk.home() / "meetings-window.png").string()));
     EXPECT_TRUE(std::filesystem::exists(desk.home() / "meetings-window.png"));
+
+    const auto before = childProcesses();
+    EXPECT_THAT(before, Not(::testing::IsEmpty())) << "the recogniser runs as a child";
+    desk.quit();
+    EXPECT_THAT(childProcesses(), ::testing::IsEmpty()) << "running before the quit: " << ::testing::PrintToString(before);
 }
 
 } // namespace
