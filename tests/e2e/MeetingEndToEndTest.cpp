@@ -1,7 +1,11 @@
 // Meetings recorded on the desk: the app launched with the whisper-server stand-in as its recogniser,
 // the call application in a meeting, the microphone at 48 kHz stereo. The recogniser answers in real
 // time; the waits for it are bounded only to stop a broken run.
+#include "ai/tests/AIPromptCatalogueFixture.hpp"
+#include "ai/tests/SignedInGateway.hpp"
 #include "design/MarletDialog.hpp"
+#include "meetings/MeetingChoicePanel.hpp"
+#include "meetings/MeetingNotes.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
 #include "meetings/MeetingsWindow.hpp"
 #include "meetings/capture/MeetingSpeakerTrack.hpp"
@@ -185,7 +189,7 @@ TEST_F(MeetingEndToEndTest, AfterACrashTheNextLaunchTranscribesEveryDrainedFrame
     EXPECT_THAT(window.dump(), Not(HasSubstr("расшифровывается")));
 }
 
-TEST_F(MeetingEndToEndTest, ThreeMinutesOfTwoVoicesTakingTurnsAreTranscribedByTurnAndListedInTheWindow) {
+TEST_F(MeetingEndToEndTest, ThreeMinutesOfTwoVoicesAreTranscribedByTurnAndTheirNotesOpenTheWindowOnTheNotesTab) {
     ASSERT_TRUE(desk.run().scenario.run("mic hears output -25").ok());
     ASSERT_TRUE(desk.record("record"));
     const std::vector<std::pair<bool, std::string>> turns{
@@ -222,20 +226,49 @@ TEST_F(MeetingEndToEndTest, ThreeMinutesOfTwoVoicesTakingTurnsAreTranscribedByTu
         }
     }
 
-    auto& window = openMeetingsWindow();
+    // The choice panel's notes button: the transcript goes to the gateway, the notes come back.
+    marlet::testing::SignedInGateway cloud{desk.home() / "gateway"};
+    cloud.signIn(desk.run().clock);
+    desk.run().bundle.writeResource("prompt_text.json", marlet::testing::promptCatalogueJson().dump());
+    (void)platform::Defaults::standard().set(MeetingNotes::cloudSettingKey, true);
+    cloud.answerWithStream({"ignored"}, {{"markdown", "- The budget stays"}, {"title", "Budget"}});
+    auto panel = MeetingChoicePanel::shared().window();
+    ASSERT_TRUE(panel) << "the choice panel came after the stop";
+    auto* notesButton = panel->find("meeting-choice-notes");
+    ASSERT_NE(notesButton, nullptr) << panel->dump();
+    const auto frame = notesButton->frame();
+    desk.run().desktop.inputEvents().click(
+        panel->screenPoint({frame.minX() + frame.size.width / 2, frame.minY() + frame.size.height / 2}));
+    const auto notesFile = folder->url / MeetingNotes::fileName(MeetingNotes::Kind::notes);
+    ASSERT_TRUE(desk.settle([&] {
+        const auto& shown = MeetingsWindow::shared().window();
+        return std::filesystem::exists(notesFile) && shown && shown->window().isVisible();
+    })) << cloud.gateway.program().standardError();
+    const auto journal = cloud.gateway.journal();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_THAT(journal[0].dump(), HasSubstr("shall we look at the numbers")) << "the transcript was sent";
+    EXPECT_THAT(platform::Files::read(notesFile, 1 << 20).value_or(""), HasSubstr("- The budget stays"));
+
+    auto& window = *MeetingsWindow::shared().window();
     desk.pass(1);
-    EXPECT_TRUE(window.window().isVisible());
     EXPECT_EQ(MeetingsWindow::shared().state().selected.get(), folder->name());
+    EXPECT_EQ(MeetingsWindow::shared().state().kind.get(), MeetingNotes::Kind::notes);
     const std::string dump = window.dump();
     EXPECT_THAT(dump, HasSubstr(MeetingTranscriber::durationText(180)));
     EXPECT_THAT(dump, HasSubstr("zoom.us"));
     EXPECT_TRUE(window.writePng((desk.home() / "meetings-window.png").string()));
     EXPECT_TRUE(std::filesystem::exists(desk.home() / "meetings-window.png"));
 
-    const auto before = childProcesses();
+    // The gateway stand-in is the test's own, not the app's.
+    const auto appChildren = [] {
+        auto names = childProcesses();
+        std::erase(names, "ai-gateway-stan");
+        return names;
+    };
+    const auto before = appChildren();
     EXPECT_THAT(before, Not(::testing::IsEmpty())) << "the recogniser runs as a child";
     desk.quit();
-    EXPECT_THAT(childProcesses(), ::testing::IsEmpty()) << "running before the quit: " << ::testing::PrintToString(before);
+    EXPECT_THAT(appChildren(), ::testing::IsEmpty()) << "running before the quit: " << ::testing::PrintToString(before);
 }
 
 } // namespace
