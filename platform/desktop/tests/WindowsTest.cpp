@@ -181,10 +181,12 @@ TEST_F(WindowsTest, ScreenChangesAreAnnouncedAlsoWhenNothingChanged) {
 }
 
 TEST_F(WindowsTest, AnAutosavedFrameIsKeptAndAppliedAndAGarbledOneIgnored) {
-    (void)Defaults::standard().set("NSWindow Frame garbled", "12 34 wide");
-    auto garbled = windows.create({.frame = {{0, 0}, {300, 200}}});
-    garbled->setFrameAutosaveName("garbled");
-    EXPECT_EQ(garbled->frame(), (Rect{{0, 0}, {300, 200}}));
+    for (const char* kept : {"12 34 wide", "12 34 0 200", "12 34 300 0", "12 34 300 200 9"}) {
+        (void)Defaults::standard().set("NSWindow Frame garbled", kept);
+        auto garbled = windows.create({.frame = {{0, 0}, {300, 200}}});
+        garbled->setFrameAutosaveName("garbled");
+        EXPECT_EQ(garbled->frame(), (Rect{{0, 0}, {300, 200}})) << kept;
+    }
 
     auto first = windows.create({.frame = {{0, 0}, {300, 200}}});
     first->setFrameAutosaveName("kept");

@@ -65,6 +65,27 @@ TEST_F(MeetingsViewEmptyTest, TheListFoldsAwayAndComesBackAndTheContentKeepsItsM
     EXPECT_EQ(platform::Defaults::standard().boolValue(MeetingsState::listCollapsedKey), false);
 }
 
+TEST_F(MeetingsViewEmptyTest, TheColumnsKeepTheirInsets) {
+    meeting("2026-03-05 14-07", {.title = "Budget"});
+    meeting("2026-03-05 15-00", {.seconds = 3});
+    auto host = view();
+    platform::Rect search = node(*host, "meetings-search").frame();
+    platform::Rect row = node(*host, "meetings-row-2026-03-05 14-07").frame();
+    EXPECT_GE(search.minX(), 12 + 9);
+    EXPECT_LE(search.maxX(), 248 - 12 - 9);
+    EXPECT_EQ(row.minX(), 8);
+    EXPECT_EQ(row.size.width, 248 - 16);
+    EXPECT_EQ(row.minY(), node(*host, "meetings-search").frame().maxY() + 6 + 10) << "search padding below";
+    EXPECT_EQ(node(*host, "meetings-footer").frame().minX(), 0);
+    EXPECT_EQ(node(*host, "meetings-footer").frame().size.width, 248);
+
+    state().selected.set(std::nullopt);
+    state().setListCollapsed(true);
+    clock.runUntilIdle();
+    platform::Rect toggle = node(*host, "meetings-list-toggle").frame();
+    EXPECT_EQ(toggle.origin, (platform::Point{18, 34}));
+}
+
 TEST_F(MeetingsViewEmptyTest, EscapeEndsARenameThenClosesTheSpeakersThenDoesNothing) {
     meeting("2026-03-05 14-07", {.title = "Budget"});
     auto host = view();
@@ -222,16 +243,20 @@ TEST_F(MeetingsListPaneTest, TheRosterKnowsBothLabelsInOtherInterfaceLanguages) 
     testing::installAppStrings(bundle, {"en"});
     bundle.writeResource("de.lproj/Localizable.strings",
                          "\"meeting.speaker.me\" = \"Ich\";\n\"meeting.speaker.them\" = \"Gegenseite\";\n");
+    // An untranslated key is no label.
+    bundle.writeResource("fr.lproj/Localizable.strings", "\"meeting.speaker.them\" = \"meeting.speaker.them\";\n");
     meeting("2026-03-05 14-07");
     state().reload();
     std::vector<MeetingTranscript::Turn> turns{
-        {"00:00", "Ich", "x"}, {"00:01", "Gegenseite", "y"}, {"00:02", "Ich", "z"}, {"00:03", "Anna", "w"}};
+        {"00:00", "Ich", "x"}, {"00:01", "Gegenseite", "y"}, {"00:02", "Ich", "z"}, {"00:03", "Anna", "w"},
+        {"00:04", "meeting.speaker.them", "v"}};
     auto roster = MeetingsView::speakerRoster(state().rows.get().front(), turns);
     EXPECT_EQ(roster.me, "Me");
     EXPECT_EQ(roster.them, "Other side");
     EXPECT_EQ(roster.identity("Ich").kind, MeetingSpeakers::Kind::me());
     EXPECT_EQ(roster.identity("Gegenseite").name, "Other side");
     EXPECT_EQ(roster.identity("Anna").name, "Anna");
+    EXPECT_EQ(roster.identity("meeting.speaker.them").name, "meeting.speaker.them");
 }
 
 } // namespace
