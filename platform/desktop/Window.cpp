@@ -1,8 +1,11 @@
 #include "platform/desktop/Window.hpp"
 
+#include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
+#include "platform/foundation/Defaults.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace marlet::platform {
 
@@ -29,16 +32,77 @@ Rect Window::frame() const {
     return options_.frame;
 }
 
+namespace {
+
+std::string autosaveKey(const std::string& name) { return "NSWindow Frame " + name; }
+
+// "x y width height", as the platform writes it.
+std::string frameText(const Rect& frame) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%.10g %.10g %.10g %.10g", frame.origin.x, frame.origin.y, frame.size.width,
+                  frame.size.height);
+    return text;
+}
+
+std::optional<Rect> parsedFrame(const std::string& text) {
+    Rect frame;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%lf %lf %lf %lf %c", &frame.origin.x, &frame.origin.y, &frame.size.width,
+                    &frame.size.height, &rest) != 4 ||
+        frame.size.width <= 0 || frame.size.height <= 0) {
+        return std::nullopt;
+    }
+    return frame;
+}
+
+} // namespace
+
 void Window::setFrame(Rect frame) {
     Windows::Notes notes;
+    std::string autosave;
     {
         std::lock_guard lock(owner_.mutex_);
         if (frame.size != options_.frame.size) {
             notes.emplace_back(Windows::didResize, this);
         }
         options_.frame = frame;
+        autosave = autosaveName_;
+    }
+    if (!autosave.empty()) {
+        (void)Defaults::standard().set(autosaveKey(autosave), frameText(frame));
     }
     owner_.post(std::move(notes));
+}
+
+void Window::center() {
+    const auto screen = owner_.desktop_.screens().mainScreen();
+    if (!screen) {
+        return;
+    }
+    const Rect& visible = screen->visibleFrame;
+    const Size size = frame().size;
+    setFrame({{visible.minX() + (visible.size.width - size.width) / 2,
+               visible.minY() + (visible.size.height - size.height) / 2},
+              size});
+}
+
+void Window::setFrameAutosaveName(std::string name) {
+    {
+        std::lock_guard lock(owner_.mutex_);
+        autosaveName_ = name;
+    }
+    if (name.empty()) {
+        return;
+    }
+    auto kept = Defaults::standard().string(autosaveKey(name));
+    if (auto frame = kept ? parsedFrame(*kept) : std::nullopt) {
+        setFrame(*frame);
+    }
+}
+
+std::string Window::frameAutosaveName() const {
+    std::lock_guard lock(owner_.mutex_);
+    return autosaveName_;
 }
 
 void Window::liveResize(Rect frame) {
@@ -264,8 +328,10 @@ void Window::close() {
         }
         notes.emplace_back(Windows::willClose, this);
         owner_.orderOut(*this, notes);
-        closed_ = true;
-        std::erase_if(owner_.order_, [this](const auto& w) { return w.get() == this; });
+        if (options_.releasedWhenClosed) {
+            closed_ = true;
+            std::erase_if(owner_.order_, [this](const auto& w) { return w.get() == this; });
+        }
     }
     owner_.post(std::move(notes));
 }

@@ -50,6 +50,8 @@ public:
         int level = WindowLevel::normal;
         std::uint64_t collectionBehavior = 0;
         bool ignoresMouseEvents = false; // clicks go through to what lies below
+        // False: closing only orders the window out, and it can be shown again.
+        bool releasedWhenClosed = true;
     };
 
     Window(Windows& owner, int number, Options options);
@@ -91,6 +93,12 @@ public:
     void setAlphaValue(double alpha);
     Size minSize() const;
     void setMinSize(Size size);
+    // Moves the window to the middle of the main screen's visible area, keeping its size.
+    void center();
+    // The frame is kept in the app's defaults under "NSWindow Frame <name>" from now on; a frame kept
+    // there before is applied at once. An empty name stops keeping it.
+    void setFrameAutosaveName(std::string name);
+    std::string frameAutosaveName() const;
 
     // The close control or a close command: asks `shouldClose` first (absent: yes) and closes only on
     // yes.
@@ -130,6 +138,7 @@ private:
     std::vector<std::weak_ptr<Window>> children_;
     double alpha_ = 1;
     Size minSize_{};
+    std::string autosaveName_;
     std::optional<std::vector<Rect>> mouseRegion_;
     int space_ = 1;
     bool occlusionVisible_ = false;

@@ -1,22 +1,35 @@
 // Meetings recorded on the desk: the app launched with the whisper-server stand-in as its recogniser,
 // the call application in a meeting, the microphone at 48 kHz stereo. The recogniser answers in real
 // time; the waits for it are bounded only to stop a broken run.
+#include "ai/tests/AIPromptCatalogueFixture.hpp"
+#include "ai/tests/SignedInGateway.hpp"
 #include "design/MarletDialog.hpp"
+#include "meetings/MeetingChoicePanel.hpp"
+#include "meetings/MeetingNotes.hpp"
+#include "meetings/MeetingTranscriberText.hpp"
+#include "meetings/MeetingsWindow.hpp"
 #include "meetings/capture/MeetingSpeakerTrack.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/WindowCaptureDrawer.hpp"
+#include "shell/StatusMenuActions.hpp"
 #include "tests/e2e/desk/MeetingDesk.hpp"
 #include "tests/support/AppLog.hpp"
 #include "tone/ToneSpeech.hpp"
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
 namespace marlet {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Seconds of audio in a growing meeting file, judged from its size.
 double wavSeconds(const std::filesystem::path& wav) {
@@ -31,6 +44,37 @@ double spoken(std::string_view text) {
 
 std::string transcriptOf(const MeetingStore::Folder& folder) {
     return platform::Files::read(folder.transcriptURL(), 1 << 20).value_or("");
+}
+
+// The names of this process's living children (zombies left out).
+std::vector<std::string> childProcesses() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) {
+            continue;
+        }
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == ::getpid() &&
+            state != 'Z') {
+            names.push_back(stat.substr(open + 1, close - open - 1));
+        }
+    }
+    return names;
+}
+
+// The meetings window as the status menu opens it.
+platform::ui::HostingWindow& openMeetingsWindow() {
+    StatusMenuActions::openMeetings();
+    return *MeetingsWindow::shared().window();
 }
 
 class MeetingEndToEndTest : public ::testing::Test {
@@ -131,9 +175,100 @@ TEST_F(MeetingEndToEndTest, AfterACrashTheNextLaunchTranscribesEveryDrainedFrame
     desk.crash();
 
     desk.launch();
+    auto& window = openMeetingsWindow();
+    desk.pass(1);
+    const std::string row = "meetings-row-" + folder.name();
+    ASSERT_NE(window.find(row), nullptr) << window.dump();
+    EXPECT_THAT(window.dump(), HasSubstr("нет расшифровки"));
     ASSERT_TRUE(desk.settle([&] { return folder.hasTranscript(); })) << "recovery made no transcript";
     EXPECT_THAT(transcriptOf(folder), HasSubstr(last));
     EXPECT_THAT(transcriptOf(folder), HasSubstr("hello from the far side"));
+    desk.pass(1);
+    EXPECT_NE(window.find(row), nullptr);
+    EXPECT_THAT(window.dump(), Not(HasSubstr("нет расшифровки"))) << "the list is read again";
+    EXPECT_THAT(window.dump(), Not(HasSubstr("расшифровывается")));
+}
+
+TEST_F(MeetingEndToEndTest, ThreeMinutesOfTwoVoicesAreTranscribedByTurnAndTheirNotesOpenTheWindowOnTheNotesTab) {
+    ASSERT_TRUE(desk.run().scenario.run("mic hears output -25").ok());
+    ASSERT_TRUE(desk.record("record"));
+    const std::vector<std::pair<bool, std::string>> turns{
+        {true, "good morning everyone"},        {false, "morning to you"},
+        {true, "shall we look at the numbers"}, {false, "yes the budget went up"},
+        {true, "how much did it grow"},         {false, "about ten percent this quarter"},
+        {true, "that is more than planned"},    {false, "we hired two people"},
+        {true, "fine let us keep it"},          {false, "i will send the report"},
+        {true, "thank you all"},                {false, "goodbye then"},
+    };
+    for (const auto& [mine, text] : turns) {
+        if (mine) {
+            say(text);
+        } else {
+            hear(text);
+        }
+        desk.pass(15);
+    }
+    const auto folder = desk.stop();
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(desk.settle([&] { return folder->hasTranscript(); })) << "no transcript after the stop";
+
+    const auto transcript = transcriptOf(*folder);
+    std::size_t at = 0;
+    for (const auto& [mine, text] : turns) {
+        const std::string line = std::string(mine ? " Я:** " : " Собеседник:** ") + text;
+        const auto found = transcript.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in order, in\n" << transcript;
+        at = found + line.size();
+    }
+    for (const auto& [mine, text] : turns) {
+        if (!mine) {
+            EXPECT_THAT(transcript, Not(HasSubstr("Я:** " + text))) << "the microphone's echo of the call";
+        }
+    }
+
+    // The choice panel's notes button: the transcript goes to the gateway, the notes come back.
+    marlet::testing::SignedInGateway cloud{desk.home() / "gateway"};
+    cloud.signIn(desk.run().clock);
+    desk.run().bundle.writeResource("prompt_text.json", marlet::testing::promptCatalogueJson().dump());
+    (void)platform::Defaults::standard().set(MeetingNotes::cloudSettingKey, true);
+    cloud.answerWithStream({"ignored"}, {{"markdown", "- The budget stays"}, {"title", "Budget"}});
+    auto panel = MeetingChoicePanel::shared().window();
+    ASSERT_TRUE(panel) << "the choice panel came after the stop";
+    auto* notesButton = panel->find("meeting-choice-notes");
+    ASSERT_NE(notesButton, nullptr) << panel->dump();
+    const auto frame = notesButton->frame();
+    desk.run().desktop.inputEvents().click(
+        panel->screenPoint({frame.minX() + frame.size.width / 2, frame.minY() + frame.size.height / 2}));
+    const auto notesFile = folder->url / MeetingNotes::fileName(MeetingNotes::Kind::notes);
+    ASSERT_TRUE(desk.settle([&] {
+        const auto& shown = MeetingsWindow::shared().window();
+        return std::filesystem::exists(notesFile) && shown && shown->window().isVisible();
+    })) << cloud.gateway.program().standardError();
+    const auto journal = cloud.gateway.journal();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_THAT(journal[0].dump(), HasSubstr("shall we look at the numbers")) << "the transcript was sent";
+    EXPECT_THAT(platform::Files::read(notesFile, 1 << 20).value_or(""), HasSubstr("- The budget stays"));
+
+    auto& window = *MeetingsWindow::shared().window();
+    desk.pass(1);
+    EXPECT_EQ(MeetingsWindow::shared().state().selected.get(), folder->name());
+    EXPECT_EQ(MeetingsWindow::shared().state().kind.get(), MeetingNotes::Kind::notes);
+    const std::string dump = window.dump();
+    EXPECT_THAT(dump, HasSubstr(MeetingTranscriber::durationText(180)));
+    EXPECT_THAT(dump, HasSubstr("zoom.us"));
+    EXPECT_TRUE(window.writePng((desk.home() / "meetings-window.png").string()));
+    EXPECT_TRUE(std::filesystem::exists(desk.home() / "meetings-window.png"));
+
+    // The gateway stand-in is the test's own, not the app's.
+    const auto appChildren = [] {
+        auto names = childProcesses();
+        std::erase(names, "ai-gateway-stan");
+        return names;
+    };
+    const auto before = appChildren();
+    EXPECT_THAT(before, Not(::testing::IsEmpty())) << "the recogniser runs as a child";
+    desk.quit();
+    EXPECT_THAT(appChildren(), ::testing::IsEmpty()) << "running before the quit: " << ::testing::PrintToString(before);
 }
 
 } // namespace

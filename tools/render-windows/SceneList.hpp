@@ -75,5 +75,7 @@ void addArrivalScenes(SceneList& scenes);
 void addPolishScenes(SceneList& scenes);
 // A stored meeting's detail in the meetings window.
 void addMeetingDetailScenes(SceneList& scenes);
+// The meetings window over stored meetings, narrow, recording and empty, and its tab row.
+void addMeetingsScenes(SceneList& scenes);
 
 } // namespace marlet::tools

@@ -3,8 +3,10 @@
 #include "common/Log.hpp"
 #include "meetings/MeetingTranscriber.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
+#include "meetings/live/MeetingLiveFeed.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "recognition/ServerManager.hpp"
 
 #include <algorithm>
@@ -79,9 +81,15 @@ int run(double limitSeconds) {
         }
         Log::write("meeting/recovery: transcribing abandoned recording «" + folder.name() + "», " +
                    std::to_string(static_cast<long long>(seconds)) + " s");
+        // The meetings window marks the row while it is transcribed and lists it anew once done.
+        auto making = [name = folder.name()](bool on) {
+            platform::DispatchQueue::main().async([name, on] { MeetingLiveFeed::shared().setMakingTranscript(name, on); });
+        };
+        making(true);
         if (MeetingTranscriber::transcribeSession(session(folder))) {
             ++recovered;
         }
+        making(false);
     }
     if (!left.empty()) {
         std::string list;

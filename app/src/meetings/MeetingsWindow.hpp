@@ -2,24 +2,56 @@
 
 #include "meetings/MeetingNotes.hpp"
 #include "meetings/store/MeetingStore.hpp"
+#include "meetings/window/MeetingsState.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 
+#include <memory>
 #include <optional>
+#include <string_view>
+
+namespace marlet::platform::ui {
+class HostingWindow;
+}
 
 namespace marlet {
 
-// The meetings window. Main thread.
+// The meetings window: made on the first showing and kept for the life of the process with its
+// state. While it is open the app shows its Dock icon. Main thread.
 class MeetingsWindow {
 public:
+    static constexpr std::string_view frameAutosaveName = "marlet.meetings";
+    static constexpr double checkDelay = 0.4;
+
     static MeetingsWindow& shared();
-    // Shows the window with no meeting selected.
+    MeetingsWindow();
+    ~MeetingsWindow();
+    MeetingsWindow(const MeetingsWindow&) = delete;
+    MeetingsWindow& operator=(const MeetingsWindow&) = delete;
+
+    MeetingsState& state() { return state_; }
+    // None before the first showing.
+    const std::shared_ptr<platform::ui::HostingWindow>& window() const { return window_; }
+
+    // Opens the window with the selection, search and tab as they were.
     void show();
-    // Selects and reveals the meeting, when one is given, and brings the window to the front.
+    // With a folder: the search cleared, that meeting selected (listed even when short) on the tab
+    // of `kind` (none: the transcript).
     void show(const std::optional<MeetingStore::Folder>& folder, std::optional<MeetingNotes::Kind> kind);
-    // The meeting last asked for.
-    const std::optional<MeetingStore::Folder>& selectedFolder() const { return selectedFolder_; }
+
+    // Logs whether the window reached the screen; when not, orders it front once more.
+    void checkShown();
 
 private:
-    std::optional<MeetingStore::Folder> selectedFolder_;
+    void makeWindow();
+    void windowWillClose();
+    void windowDidResignKey();
+
+    MeetingsState state_;
+    std::shared_ptr<platform::ui::HostingWindow> window_;
+    platform::NotificationCenter::Token willCloseWatch_;
+    platform::NotificationCenter::Token resignKeyWatch_;
+    // The scheduled check runs only as long as this lives.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace marlet

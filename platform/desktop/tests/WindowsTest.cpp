@@ -1,6 +1,8 @@
+#include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DesktopTest.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,36 @@ TEST_F(WindowsTest, ScreenChangesAreAnnouncedAlsoWhenNothingChanged) {
     EXPECT_EQ(posted, 2);
     EXPECT_EQ(desktop.screens().screens().size(), 2u);
     EXPECT_EQ(desktop.screens().flipped(Point{10, 0}), (Point{10, 982}));
+}
+
+TEST_F(WindowsTest, AnAutosavedFrameIsKeptAndAppliedAndAGarbledOneIgnored) {
+    for (const char* kept : {"12 34 wide", "12 34 0 200", "12 34 300 0", "12 34 300 200 9"}) {
+        (void)Defaults::standard().set("NSWindow Frame garbled", kept);
+        auto garbled = windows.create({.frame = {{0, 0}, {300, 200}}});
+        garbled->setFrameAutosaveName("garbled");
+        EXPECT_EQ(garbled->frame(), (Rect{{0, 0}, {300, 200}})) << kept;
+    }
+
+    auto first = windows.create({.frame = {{0, 0}, {300, 200}}});
+    first->setFrameAutosaveName("kept");
+    first->setFrame({{40.5, 60}, {320, 210}});
+    EXPECT_EQ(Defaults::standard().string("NSWindow Frame kept"), "40.5 60 320 210");
+    auto later = windows.create({.frame = {{0, 0}, {300, 200}}});
+    later->setFrameAutosaveName("kept");
+    EXPECT_EQ(later->frame(), (Rect{{40.5, 60}, {320, 210}}));
+}
+
+TEST_F(WindowsTest, AWindowKeptWhenClosedOnlyLeavesTheScreen) {
+    auto kept = windows.create({.title = "kept", .releasedWhenClosed = false});
+    watch(kept);
+    kept->makeKeyAndOrderFront();
+    kept->close();
+    EXPECT_FALSE(kept->isVisible());
+    EXPECT_EQ(windows.windows().size(), 1u);
+    kept->makeKeyAndOrderFront();
+    EXPECT_TRUE(kept->isVisible());
+    clock.runUntilIdle();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "kept WillClose"), 1);
 }
 
 } // namespace

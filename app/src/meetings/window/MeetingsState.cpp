@@ -38,11 +38,6 @@ std::string readText(const std::filesystem::path& file) {
     return std::move(*text);
 }
 
-std::string fileNameOf(MeetingNotes::Kind kind) {
-    return std::string(kind == MeetingNotes::Kind::notes ? MeetingStore::notesFileName
-                                                         : MeetingStore::summaryFileName);
-}
-
 bool containsLowercased(std::string_view text, const std::string& needle) {
     return platform::Text::lowercased(text).find(needle) != std::string::npos;
 }
@@ -236,7 +231,7 @@ std::optional<std::filesystem::path> MeetingsState::currentFileURL() const {
         return std::nullopt;
     }
     std::filesystem::path file =
-        kind.get() ? row->folder.url / fileNameOf(*kind.get()) : row->folder.transcriptURL();
+        kind.get() ? row->folder.url / MeetingNotes::fileName(*kind.get()) : row->folder.transcriptURL();
     return platform::Files::exists(file) ? std::optional(file) : std::nullopt;
 }
 
@@ -269,7 +264,7 @@ std::vector<MeetingsState::Row> MeetingsState::searchedRows() {
                      containsLowercased(row.longDate(), needle) || containsLowercased(row.id, needle);
         if (cheap) {
             kept.push_back(std::move(row));
-        } else if (containsLowercased(searchText(row), needle)) {
+        } else if (searchText(row).find(needle) != std::string::npos) {
             matchedInText_.insert(row.id);
             kept.push_back(std::move(row));
         }
@@ -281,9 +276,10 @@ const std::string& MeetingsState::searchText(const Row& row) {
     auto found = textCache_.find(row.id);
     if (found == textCache_.end()) {
         std::string text = readText(row.folder.transcriptURL()) +
-                           readText(row.folder.url / MeetingStore::notesFileName) +
-                           readText(row.folder.url / MeetingStore::summaryFileName);
-        found = textCache_.emplace(row.id, std::move(text)).first;
+                           readText(row.folder.url / MeetingNotes::fileName(MeetingNotes::Kind::notes)) +
+                           readText(row.folder.url / MeetingNotes::fileName(MeetingNotes::Kind::summary));
+        // Kept lowercased, so that a repeated search does not lowercase every document again.
+        found = textCache_.emplace(row.id, platform::Text::lowercased(text)).first;
     }
     return found->second;
 }

@@ -95,6 +95,7 @@ public:
     std::vector<Row> listedRows() const;
     // The listed rows matching the query; notes which matched only in their documents.
     std::vector<Row> searchedRows();
+    // The row's transcript, notes and summary joined, lowercased; read once until forgotten.
     const std::string& searchText(const Row& row);
     void forgetSearchText(const std::string& id);
 

@@ -280,8 +280,8 @@ TEST_F(QuickPanelCardTest, TwoOfThreeMeetingsShowAndARowOpensItsMeeting) {
     EXPECT_FALSE(shows("Retro"));
     click(panel(), "Review");
     EXPECT_FALSE(controller.isOpen());
-    ASSERT_TRUE(MeetingsWindow::shared().selectedFolder());
-    EXPECT_EQ(MeetingsWindow::shared().selectedFolder()->url, home() / "Review");
+    EXPECT_EQ(MeetingsWindow::shared().state().selected.get(), "Review");
+    EXPECT_EQ(MeetingsWindow::shared().state().revealed, "Review");
 }
 
 TEST_F(QuickPanelCardTest, ItemsEnterFromTenPointsAboveAndTheSeamShowsOnlyWhileOpening) {

@@ -1,0 +1,128 @@
+// The meetings window over a few stored meetings in both schemes, at its narrowest with the speakers
+// card, while a meeting records, and with nothing stored; and the tab row of a meeting's documents.
+#include "meetings/live/MeetingLiveFeed.hpp"
+#include "meetings/store/MeetingMeta.hpp"
+#include "meetings/window/MeetingTabRow.hpp"
+#include "meetings/window/MeetingsView.hpp"
+#include "platform/runtime/Date.hpp"
+#include "tools/render-windows/SceneList.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace marlet::tools {
+namespace {
+
+namespace ui = platform::ui;
+
+constexpr double march5At1407 = 1772719620.0;
+
+struct StoredMeeting {
+    const char* name;
+    double minutesBefore;
+    double seconds;
+    std::optional<std::string> app;
+    std::optional<std::string> title;
+    bool transcript;
+    std::size_t audioBytes;
+};
+
+// A store of its own in a fresh temporary folder, removed with the state.
+struct SceneStore {
+    std::filesystem::path root;
+    std::unique_ptr<MeetingsState> state;
+
+    explicit SceneStore(bool withMeetings) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "render-meetings-XXXXXX").string();
+        root = ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+        if (withMeetings) {
+            for (const StoredMeeting& m : std::vector<StoredMeeting>{
+                     {"2026-03-05 14-07 zoom.us", 0, 1830, "zoom.us", "Планёрка по бюджету", true, 58'000'000},
+                     {"2026-03-04 11-30 Telegram", 1440, 610, "Telegram", std::nullopt, true, 19'000'000},
+                     {"2026-03-03 09-15", 2900, 95, std::nullopt, std::nullopt, false, 3'000'000},
+                     {"2026-03-02 18-00", 4300, 4, std::nullopt, std::nullopt, false, 100'000},
+                 }) {
+                MeetingStore::Folder folder{root / m.name};
+                std::filesystem::create_directories(folder.url);
+                auto meta = MeetingStore::Meta::fresh(
+                    platform::Date::fromUnix(march5At1407 - m.minutesBefore * 60), m.app);
+                meta.seconds = m.seconds;
+                meta.title = m.title;
+                MeetingStore::writeMeta(meta, folder);
+                std::ofstream(folder.micURL(), std::ios::binary) << std::string(m.audioBytes, '\0');
+                if (m.transcript) {
+                    std::ofstream(folder.transcriptURL()) << "**00:00 Я:** Доброе утро\n\n**00:04 Собеседник:** Привет\n";
+                }
+            }
+        }
+        state = std::make_unique<MeetingsState>(root);
+    }
+    ~SceneStore() {
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+};
+
+struct WindowScene {
+    bool withMeetings = true;
+    bool speakersOpen = false;
+    bool live = false; // the newest meeting is being recorded
+};
+
+ui::View meetingsWindow(WindowScene scene) {
+    auto store = std::make_shared<SceneStore>(scene.withMeetings);
+    if (scene.live) {
+        MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {}, store->root / "2026-03-05 14-07 zoom.us",
+                                        platform::Date::fromUnix(march5At1407));
+    }
+    store->state->reload();
+    if (scene.speakersOpen) {
+        store->state->setSpeakersOpen(true);
+    }
+    return ui::View(MeetingsView{*store->state}).onDisappear([store] {});
+}
+
+MeetingTabRow tabRow(ui::ColorScheme scheme) {
+    std::vector<MeetingTabRow::Tab> tabs{
+        {"transcript", "Расшифровка", "text.alignleft", true, true, [] {}},
+        {"notes", "Заметки", "list.bullet", false, true, [] {}},
+        {"summary", "Выжимка", "doc.text", false, false, [] {}},
+    };
+    return {tabs, MeetingTabRow::Speakers{1, 2, true, false, [] {}}, Water::current(scheme), false};
+}
+
+} // namespace
+
+void addMeetingsScenes(SceneList& scenes) {
+    for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
+        std::string suffix = scheme == ui::ColorScheme::dark ? "-dark" : "-light";
+        scenes.add({.name = "meetings-window" + suffix,
+                    .size = {940, 580},
+                    .view = [] { return meetingsWindow({}); },
+                    .scheme = scheme,
+                    .settles = true});
+        scenes.add({.name = "meetings-tab-row" + suffix,
+                    .size = {560, 40},
+                    .view = [scheme] { return ui::View(tabRow(scheme)).padding(8); },
+                    .scheme = scheme,
+                    .background = std::nullopt});
+    }
+    scenes.add({.name = "meetings-window-860-card",
+                .size = {860, 580},
+                .view = [] { return meetingsWindow({.speakersOpen = true}); },
+                .settles = true,
+                .ownPlatform = true});
+    scenes.add({.name = "meetings-window-live",
+                .size = {940, 580},
+                .view = [] { return meetingsWindow({.live = true}); },
+                .settles = true,
+                .ownPlatform = true});
+    scenes.add({.name = "meetings-window-empty",
+                .size = {940, 580},
+                .view = [] { return meetingsWindow({.withMeetings = false}); },
+                .settles = true});
+}
+
+} // namespace marlet::tools
