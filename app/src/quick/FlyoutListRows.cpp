@@ -190,10 +190,10 @@ ui::View clipRow(const FlyoutView& flyout, const ClipboardItem& clip,
                                                                                 previewText(text, w, type)});
                                          }})
                        .accessibilityIdentifier("clips.row." + clip.id)
+                       .accessibilitySelected(selected)
                        .padding({.trailing = clip.pinned || isHovered ? pinRoom : 0})
                        .background(ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous)
                                        .fill(selected ? w.accentLine() : ui::Color::clear()));
-    row = row.accessibilitySelected(selected);
     std::vector<ui::View> layers{std::move(row)};
     if (clip.pinned || isHovered) {
         layers.push_back(pinButton(flyout, clip, w));

@@ -2,7 +2,7 @@
 #include "design/F.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
 #include "meetings/store/MeetingHousekeeping.hpp"
-#include "meetings/window/MeetingLiveMark.hpp"
+#include "meetings/views/MeetingLiveLinesView.hpp"
 #include "meetings/window/MeetingsView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"

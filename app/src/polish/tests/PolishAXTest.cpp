@@ -87,16 +87,17 @@ TEST_F(PolishAXTest, AParagraphPolishedOnceIsNotSentAgain) {
 TEST_F(PolishAXTest, WithKeysFirstOffAFieldWhoseSelectedTextCannotBeSetIsNotWrittenWhole) {
     platform::Environment::current().set(std::string(PolishAX::keysFirstVariable), "0");
     launchForPolish();
-    // The narrow write refuses and the typed edit types nothing, so the proved paste writes it.
+    // The narrow write refuses, so the correction is typed as keys.
     polishAt(std::string(written), 27, [](platform::TextField& f) { f.setSettable("AXSelectedText", false); });
     EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл");
-    EXPECT_THAT(polishLines(), Contains("polish/ax: verified selection pasted range=0+27"));
-    EXPECT_THAT(polishLines(), Not(Contains(StartsWith("polish/ax: [привет"))));
-    EXPECT_THAT(polishLines(), Not(Contains("polish/ax: manual replacement pasted without a preceding AX write")));
+    EXPECT_THAT(polishLines(),
+                Contains("polish/ax: [привет как дела еще раз шол] -> [привет, как дела ещё раз шёл] (range 0+27)"));
+    EXPECT_THAT(polishLines(), Not(Contains(StartsWith("polish/ax: verified selection pasted"))));
 
-    // With both writes refused and a selection that cannot be made, the clipboard route takes over.
+    // With the caret inside the paragraph nothing is typed; the selection cannot be made either, so
+    // the clipboard route takes over.
     answer = "привет, как дела ещё раз шёл א";
-    polishAt("привет как дела еще раз шол א", 29, [](platform::TextField& f) { f.setWritesIgnored(true); });
+    polishAt("привет как дела еще раз шол א", 10, [](platform::TextField& f) { f.setWritesIgnored(true); });
     EXPECT_THAT(polishLines(), Contains("polish/ax: neither narrow write nor synthetic input worked — falling back to clipboard"));
 }
 
@@ -107,8 +108,7 @@ TEST_F(PolishAXTest, ASelectionThatCannotBeMadeLeavesTheFieldAndShowsTheNote) {
     polishAt("привет как дела еще раз шол א", 29, [](platform::TextField& f) { f.setWritesIgnored(true); });
     EXPECT_THAT(polishLines(),
                 Contains("polish/ax: selection did not set — not applying the correction, not going down the ladder"));
-    EXPECT_THAT(polishLines(),
-                Contains("polish/card: note (brief): Не смогла выделить правку в этом поле - правку не ставила."));
+    EXPECT_THAT(polishLines(), Contains("polish/card: reason shown"));
     EXPECT_EQ(field->value(), "привет как дела еще раз шол א");
     EXPECT_FALSE(switcher.isCorrecting);
 }

@@ -158,6 +158,9 @@ TEST_F(PolishGesturesTest, AnAnswerThatCannotBeUsedPastesNothingAndGivesThePaste
               "polish: typed while computing — paste cancelled (it would have overwritten the typed text)", true},
              {"an answer after 12 s, clipboard route", "Привет, как дела ещё раз шёл.", 12.5, [] {}, "", true},
          }) {
+        // The script selects without a click: the typed-line route would take a key typed by an
+        // earlier case.
+        switcher.resetTypedLine();
         select(written);
         // A selected range that cannot be read leaves the accessibility route unusable.
         editor->modify([&] {
@@ -186,7 +189,7 @@ TEST_F(PolishGesturesTest, AnAnswerThatCannotBeUsedPastesNothingAndGivesThePaste
         if (!c.line.empty()) {
             EXPECT_TRUE(std::ranges::any_of(polishLines(), [&](const std::string& line) {
                 return line.starts_with(c.line);
-            })) << c.name;
+            })) << c.name << ": " << ::testing::PrintToString(polishLines());
         }
         clock.advance(12.0); // the watchdog of this one fires before the next case
     }

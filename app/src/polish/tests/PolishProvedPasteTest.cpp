@@ -19,8 +19,6 @@ constexpr std::string_view corrected = "привет, как дела ещё р�
     return ::testing::StartsWith("polish/field: refused stage=" + stage + " remainingMs=");
 }
 
-constexpr std::string_view gateNote = "polish/card: note (brief): Не смогла проверить выделение - правку не ставила.";
-
 class PolishProvedPasteTest : public marlet::testing::PolishStageTest {
 protected:
     void SetUp() override {
@@ -64,7 +62,8 @@ protected:
         });
         return lines;
     }
-    long notes() { return std::ranges::count(polishLines(), std::string(gateNote)); }
+    // The note cards shown since the polish began.
+    long notes() { return std::ranges::count(polishLines(), std::string("polish/card: reason shown")); }
     bool commandHeld() {
         return desktop.inputEvents().keyState(platform::EventSourceState::hidSystemState, platform::KeyCode::command);
     }

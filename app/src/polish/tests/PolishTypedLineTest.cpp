@@ -2,12 +2,10 @@
 // corrector standing in for the correction server: the line it takes, and the lines it leaves.
 #include "polish/PolishTypedLine.hpp"
 
-#include "accessibility/ComposeStage.hpp"
-#include "polish/tests/PolishLaunchTest.hpp"
+#include "polish/tests/PolishStageTest.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <mutex>
 
 namespace marlet {
 namespace {
@@ -18,20 +16,14 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-class PolishTypedLineTest : public marlet::testing::PolishLaunchTest {
+// The editor's field gives accessibility no text, so the polish key takes the typed line.
+class PolishTypedLineTest : public marlet::testing::PolishStageTest {
 protected:
-    void SetUp() override {
-        PolishLaunchTest::SetUp();
-        stage->corrector = [this](const std::string& text) -> std::optional<std::string> {
-            std::lock_guard lock(sentLock);
-            sent.push_back(text);
-            return answer;
-        };
-        ComposeStage::setCurrent(stage);
-    }
-    void TearDown() override {
-        ComposeStage::setCurrent(nullptr);
-        PolishLaunchTest::TearDown();
+    PolishTypedLineTest() { answer = "привет, как"; }
+    void launchSilent(const std::function<void()>& beforeLaunch = {}) {
+        launchForPolish(beforeLaunch);
+        editor->modify([&] { field->fail("AXValue", platform::AXError::cannotComplete); });
+        clock.runUntilIdle();
     }
     // The keys of «привет как» on the Russian source, after a Return that starts the line.
     void typeLine() {
@@ -44,30 +36,20 @@ protected:
         tapPolishKey();
         clock.advance(0.3 + stage->correctorDelay + 0.1);
     }
-    std::vector<std::string> sentTexts() {
-        std::lock_guard lock(sentLock);
-        return sent;
-    }
     std::vector<std::string> lineRouteLines() {
         std::vector<std::string> lines;
         std::ranges::copy_if(polishLines(), std::back_inserter(lines),
                              [](const std::string& l) { return l.starts_with("polish/line"); });
         return lines;
     }
-
-    std::shared_ptr<ComposeStage> stage = std::make_shared<ComposeStage>(std::string(platform::InputSources::usID));
-    std::mutex sentLock;
-    std::vector<std::string> sent;
-    std::optional<std::string> answer = "привет, как";
 };
 
 TEST_F(PolishTypedLineTest, TheTypedLineIsReplacedAndTheCorrectedOneIsRememberedForTheNextPolish) {
-    launchForPolish();
+    launchSilent();
     typeLine();
     polishAndAnswer();
     EXPECT_THAT(sentTexts(), ElementsAre("привет как"));
     EXPECT_THAT(lineRouteLines(), ElementsAre("polish/line: taking own line [10 chars] - the field is silent via AX",
-                                              
                                               "polish/line: [привет как] -> [привет, как]"));
     EXPECT_THAT(polishLines(), Not(Contains(HasSubstr("through the clipboard"))));
     EXPECT_EQ(field->value(), "\nпривет, как");
@@ -82,7 +64,7 @@ TEST_F(PolishTypedLineTest, TheTypedLineIsReplacedAndTheCorrectedOneIsRemembered
 }
 
 TEST_F(PolishTypedLineTest, ALineItCannotTrustOrAnAnswerThatComesTooLateChangesNothing) {
-    launchForPolish();
+    launchSilent();
     struct Row {
         std::string name;
         std::function<void()> act;
@@ -123,7 +105,7 @@ TEST_F(PolishTypedLineTest, ALineItCannotTrustOrAnAnswerThatComesTooLateChangesN
 }
 
 TEST_F(PolishTypedLineTest, SwitchedOffTheGestureGoesStraightToTheClipboard) {
-    launchForPolish([] { (void)platform::Defaults::standard().set("layoutTypedLinePolishOff", true); });
+    launchSilent([] { (void)platform::Defaults::standard().set("layoutTypedLinePolishOff", true); });
     typeLine();
     polishAndAnswer();
     EXPECT_THAT(lineRouteLines(), ::testing::IsEmpty());

@@ -184,8 +184,7 @@ TEST_F(QuickPanelCardTest, AMeetingRowOfTheFlyoutOpensThatMeeting) {
     ASSERT_NE(controller.flyoutPanel(), nullptr);
     click(controller.flyoutPanel()->hosting(), "flyout.meeting.Review");
     EXPECT_FALSE(panel().window().isVisible()) << "closed at once, not folded up";
-    ASSERT_TRUE(MeetingsWindow::shared().selectedFolder());
-    EXPECT_EQ(MeetingsWindow::shared().selectedFolder()->url, home() / "Review");
+    EXPECT_EQ(MeetingsWindow::shared().state().selected.get(), "Review");
 
     open();
     state().meetingRows.set({item});
