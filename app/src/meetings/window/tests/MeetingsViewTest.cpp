@@ -235,7 +235,7 @@ TEST_F(MeetingsListPaneTest, TheRecordingRowShowsTheLiveMarkInsteadOfItsDetail) 
     meeting("2026-03-05 14-07", {.seconds = 95});
     MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {}, root() / "2026-03-05 14-07", at(march5At1407));
     auto host = view();
-    EXPECT_TRUE(shows(*host, "идёт запись")) << host->dump();
+    EXPECT_THAT(host->dump(), HasSubstr("\"идёт запись · ")) << "the live views' mark, with its running time";
     EXPECT_FALSE(shows(*host, MeetingTranscriber::durationText(95)));
 }
 
