@@ -5,6 +5,8 @@
 #include "meetings/MeetingCapture.hpp"
 #include "meetings/capture/MeetingConsent.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
+#include "meetings/voices/VoiceSplitterFiles.hpp"
+#include "meetings/voices/tests/VoiceSplitterModels.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/ui/Hosting.hpp"
@@ -44,6 +46,7 @@ MeetingDesk::MeetingDesk() {
 
 MeetingDesk::~MeetingDesk() {
     quit();
+    VoiceSplitter::useArtifactForTesting({}, {}, {});
 }
 
 void MeetingDesk::launch() {
@@ -55,6 +58,11 @@ void MeetingDesk::launch() {
     linkOnce(fs::path(MARLET_TONE_MODELS_DIR) / "whisper-models/ggml-tiny.bin",
              home() / ".whisper-models/ggml-tiny.bin");
     ModelChoice::storeSelectedID("tiny");
+    linkOnce(VOICE_SPLITTER_STANDIN_PATH, run_->bundle.path() / VoiceSplitter::toolPathInBundle);
+    // Installed before the app starts, so no meeting asks for a download of the splitter's models.
+    if (!VoiceSplitter::installedModels(VoiceSplitterArtifact::pinned(), VoiceSplitter::supportDirectory())) {
+        installBuiltVoiceSplitterModels(VoiceSplitter::supportDirectory(), "");
+    }
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
     run_->clock.advance(1.0);

@@ -20,7 +20,8 @@
 namespace marlet::testing {
 
 // Marlet installed and launched in this process on the stand-in desktop, in a fresh home on a manual
-// clock, with the whisper-server stand-in on its tone model as the meetings' recogniser and the
+// clock, with the whisper-server stand-in on its tone model as the meetings' recogniser, the voice
+// splitter's stand-in in the bundle with the models the build packs installed, and the
 // stand-in call application in a meeting, its helper playing the call on the default output. A
 // meeting is recorded through the meeting hotkey, the consent question answered by the id of one of
 // its buttons. `crash` drops the run as a crash does, nothing of the app's termination running; the
