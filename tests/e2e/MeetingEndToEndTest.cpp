@@ -12,6 +12,7 @@
 #include "meetings/store/MeetingMeta.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/ui/Dump.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/WindowCaptureDrawer.hpp"
 #include "shell/StatusMenuActions.hpp"
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 namespace marlet {
@@ -256,6 +258,29 @@ TEST_F(MeetingEndToEndTest, ThreeMinutesOfTwoVoicesAreTranscribedByTurnAndTheirN
     const std::string dump = window.dump();
     EXPECT_THAT(dump, HasSubstr(MeetingTranscriber::durationText(180)));
     EXPECT_THAT(dump, HasSubstr("zoom.us"));
+    EXPECT_NE(window.find("meetings-row-" + folder->name()), nullptr) << dump;
+    std::map<std::string, std::string> tabs;
+    for (const char* tab : {"transcript", "notes", "summary"}) {
+        const auto* node = window.find(std::string("meetings-tab-") + tab);
+        ASSERT_NE(node, nullptr) << dump;
+        tabs[tab] = platform::ui::dumpTree(*node);
+    }
+    EXPECT_THAT(tabs["transcript"], Not(HasSubstr("plus.circle"))) << "the transcript is ready";
+    EXPECT_THAT(tabs["notes"], Not(HasSubstr("plus.circle"))) << "the notes are written";
+    EXPECT_THAT(tabs["summary"], HasSubstr("plus.circle")) << "no summary yet";
+    // The open tab is the one drawn in its own colours; the other two look alike.
+    const auto fill = [](const std::string& tab) {
+        const auto at = tab.find("fill=");
+        return at == std::string::npos ? std::string() : tab.substr(at, tab.find(' ', at) - at);
+    };
+    EXPECT_NE(fill(tabs["notes"]), fill(tabs["transcript"])) << tabs["notes"];
+    EXPECT_EQ(fill(tabs["transcript"]), fill(tabs["summary"])) << tabs["transcript"];
+    const auto* count = window.find("meetings-speakers-count");
+    ASSERT_NE(count, nullptr) << "the speakers pill\n" << dump;
+    EXPECT_THAT(platform::ui::dumpTree(*count), HasSubstr("\"0/1\"")) << "one far voice, not named";
+    const auto split = testing::AppLog::linesStarting("meeting/voices: ");
+    ASSERT_EQ(split.size(), 1u) << "the splitter ran once over the far side";
+    EXPECT_THAT(split[0], HasSubstr(", 0 voices (of 1 before fragment cleanup)")) << split[0];
     EXPECT_TRUE(window.writePng((desk.home() / "meetings-window.png").string()));
     EXPECT_TRUE(std::filesystem::exists(desk.home() / "meetings-window.png"));
 
