@@ -137,6 +137,21 @@ protected:
             }
         }
     }
+
+    // `recogniser` runs as a child of the app before the quit, and no child of the app is left after it.
+    void quitLeavingNoChild(const std::string& recogniser) {
+        // The gateway stand-in is the test's own, not the app's.
+        const auto appChildren = [] {
+            auto names = childProcesses();
+            std::erase(names, "ai-gateway-stan");
+            return names;
+        };
+        const auto before = appChildren();
+        EXPECT_THAT(before, ::testing::Contains(recogniser)) << "the recogniser runs as a child";
+        desk.quit();
+        EXPECT_THAT(appChildren(), ::testing::IsEmpty())
+            << "running before the quit: " << ::testing::PrintToString(before);
+    }
 };
 
 class MeetingEndToEndBridgeTest : public MeetingEndToEndTest {
@@ -243,10 +258,11 @@ TEST_F(MeetingEndToEndTest, AfterACrashTheNextLaunchTranscribesEveryDrainedFrame
     EXPECT_THAT(window.dump(), Not(HasSubstr("расшифровывается")));
 }
 
-TEST_F(MeetingEndToEndTest, ThreeMinutesOfTwoVoicesAreTranscribedByTurnAndTheirNotesOpenTheWindowOnTheNotesTab) {
+TEST_F(MeetingEndToEndBridgeTest, ThreeMinutesOfTwoVoicesAreTranscribedByTurnAndTheirNotesOpenTheWindowOnTheNotesTab) {
     std::optional<MeetingStore::Folder> folder;
     ASSERT_NO_FATAL_FAILURE(talkByTurns(folder));
-    EXPECT_EQ(MeetingStore::readMeta(*folder)->engine, "whisper");
+    EXPECT_EQ(MeetingStore::readMeta(*folder)->engine, "bridge");
+    EXPECT_EQ(testing::AppLog::linesStarting("meeting engine: bridge (Parakeet), fixed for this recording").size(), 1u);
 
     // The choice panel's notes button: the transcript goes to the gateway, the notes come back.
     marlet::testing::SignedInGateway cloud{desk.home() / "gateway"};
@@ -304,28 +320,14 @@ TEST_F(MeetingEndToEndTest, ThreeMinutesOfTwoVoicesAreTranscribedByTurnAndTheirN
     EXPECT_TRUE(window.writePng((desk.home() / "meetings-window.png").string()));
     EXPECT_TRUE(std::filesystem::exists(desk.home() / "meetings-window.png"));
 
-    // The gateway stand-in is the test's own, not the app's.
-    const auto appChildren = [] {
-        auto names = childProcesses();
-        std::erase(names, "ai-gateway-stan");
-        return names;
-    };
-    const auto before = appChildren();
-    EXPECT_THAT(before, Not(::testing::IsEmpty())) << "the recogniser runs as a child";
-    desk.quit();
-    EXPECT_THAT(appChildren(), ::testing::IsEmpty()) << "running before the quit: " << ::testing::PrintToString(before);
+    ASSERT_NO_FATAL_FAILURE(quitLeavingNoChild("MarletNativeASR"));
 }
 
-TEST_F(MeetingEndToEndBridgeTest, TheSameThreeMinutesOnTheWorkerGiveTheSameLines) {
+TEST_F(MeetingEndToEndTest, TheSameThreeMinutesOnWhisperGiveTheSameLines) {
     std::optional<MeetingStore::Folder> folder;
     ASSERT_NO_FATAL_FAILURE(talkByTurns(folder));
-    EXPECT_EQ(MeetingStore::readMeta(*folder)->engine, "bridge");
-    EXPECT_EQ(testing::AppLog::linesStarting("meeting engine: bridge (Parakeet), fixed for this recording").size(), 1u);
-
-    const auto workers = [] { return std::ranges::count(childProcesses(), "MarletNativeASR"); };
-    EXPECT_EQ(workers(), 1) << ::testing::PrintToString(childProcesses());
-    desk.quit();
-    EXPECT_EQ(workers(), 0) << "the worker ends with the app";
+    EXPECT_EQ(MeetingStore::readMeta(*folder)->engine, "whisper");
+    ASSERT_NO_FATAL_FAILURE(quitLeavingNoChild("whisper-server"));
 }
 
 } // namespace
