@@ -5,11 +5,15 @@
 #include "meetings/MeetingCapture.hpp"
 #include "meetings/capture/MeetingConsent.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
+#include "meetings/voices/VoiceSplitterFiles.hpp"
+#include "meetings/voices/tests/VoiceSplitterModels.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/ui/Hosting.hpp"
 #include "platform/ui/HostingWindow.hpp"
+#include "recognition/NativePilot.hpp"
 #include "recognition/ServerManager.hpp"
+#include "recognition/tests/NativePilotBundle.hpp"
 #include "shell/AppDelegate.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -21,7 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double deskStep = 0.05; // seconds of the manual clock per step of `settle`
+constexpr double deskStep = 0.05;            // seconds of the manual clock per step of `settle`
+constexpr double workerReadyRealSeconds = 60; // the worker loads its model in real time
 
 void linkOnce(const fs::path& target, const fs::path& link) {
     if (!fs::exists(fs::symlink_status(link))) {
@@ -38,12 +43,13 @@ MeetingDesk::Run::Run(const fs::path& home)
     scenario.setOutputProcess(call.helperPid);
 }
 
-MeetingDesk::MeetingDesk() {
+MeetingDesk::MeetingDesk(Recogniser recogniser) : recogniser_(recogniser) {
     launch();
 }
 
 MeetingDesk::~MeetingDesk() {
     quit();
+    VoiceSplitter::useArtifactForTesting({}, {}, {});
 }
 
 void MeetingDesk::launch() {
@@ -52,12 +58,26 @@ void MeetingDesk::launch() {
     quit_ = false;
     platform::gpu::GpuSwitches::current().noDevice = true;
     linkOnce(WHISPER_SERVER_PATH, run_->bundle.path() / "Contents/MacOS/whisper-server");
-    linkOnce(fs::path(MARLET_TONE_MODELS_DIR) / "whisper-models/ggml-tiny.bin",
-             home() / ".whisper-models/ggml-tiny.bin");
-    ModelChoice::storeSelectedID("tiny");
+    if (recogniser_ == Recogniser::whisper) {
+        linkOnce(fs::path(MARLET_TONE_MODELS_DIR) / "whisper-models/ggml-tiny.bin",
+                 home() / ".whisper-models/ggml-tiny.bin");
+        ModelChoice::storeSelectedID("tiny");
+    } else if (!fs::exists(fs::symlink_status(run_->bundle.path() / "Contents/Frameworks/NativePilot"))) {
+        installNativePilot(run_->bundle.path());
+        installWorkerHelper(run_->bundle.path(), MARLET_WORKER_PATH);
+    }
+    linkOnce(VOICE_SPLITTER_STANDIN_PATH, run_->bundle.path() / VoiceSplitter::toolPathInBundle);
+    // Installed before the app starts, so no meeting asks for a download of the splitter's models.
+    if (!VoiceSplitter::installedModels(VoiceSplitterArtifact::pinned(), VoiceSplitter::supportDirectory())) {
+        installBuiltVoiceSplitterModels(VoiceSplitter::supportDirectory(), "");
+    }
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
     run_->clock.advance(1.0);
+    if (recogniser_ == Recogniser::bridge && !runMainUntil([] { return NativePilot::shared().ready(); },
+                                                           workerReadyRealSeconds)) {
+        ADD_FAILURE() << "the recognition worker did not get ready";
+    }
 }
 
 void MeetingDesk::quit() {

@@ -20,7 +20,9 @@
 namespace marlet::testing {
 
 // Marlet installed and launched in this process on the stand-in desktop, in a fresh home on a manual
-// clock, with the whisper-server stand-in on its tone model as the meetings' recogniser and the
+// clock, with the whisper-server stand-in on its tone model as the meetings' recogniser (or, on the
+// bridge route, the recognition worker on the stand-in streaming model and no Whisper model), the voice
+// splitter's stand-in in the bundle with the models the build packs installed, and the
 // stand-in call application in a meeting, its helper playing the call on the default output. A
 // meeting is recorded through the meeting hotkey, the consent question answered by the id of one of
 // its buttons. `crash` drops the run as a crash does, nothing of the app's termination running; the
@@ -40,8 +42,10 @@ public:
         CallAppStandIn call;
     };
 
-    // Installs and launches the app.
-    MeetingDesk();
+    enum class Recogniser { whisper, bridge };
+
+    // Installs and launches the app; on the bridge route once its worker is ready.
+    explicit MeetingDesk(Recogniser recogniser = Recogniser::whisper);
     ~MeetingDesk();
     MeetingDesk(const MeetingDesk&) = delete;
     MeetingDesk& operator=(const MeetingDesk&) = delete;
@@ -71,6 +75,7 @@ public:
 private:
     void answerConsentWith(std::string consent);
 
+    Recogniser recogniser_;
     std::optional<Run> run_;
     bool quit_ = false;
 };
