@@ -5,14 +5,14 @@
 namespace marlet::platform::ui {
 namespace {
 
-class ButtonSpec final : public SpecOf<ButtonSpec> {
+class ButtonBlueprint final : public BlueprintOf<ButtonBlueprint> {
 public:
-    ButtonSpec(View label, std::function<void()> action, ButtonStyle style)
+    ButtonBlueprint(View label, std::function<void()> action, ButtonStyle style)
         : label_(std::move(label)), action_(std::move(action)), style_(std::move(style)) {}
 
     std::string_view kind() const override { return "button"; }
-    SpecList children(Node& node, const Transaction&) const override {
-        return {(style_ ? style_(label_, node.isPressed) : label_).spec()};
+    BlueprintList children(Node& node, const Transaction&) const override {
+        return {(style_ ? style_(label_, node.isPressed) : label_).blueprint()};
     }
     std::function<void()> action(const Node& node) const override {
         return node.environment().isEnabled ? action_ : nullptr;
@@ -24,7 +24,7 @@ public:
 
 private:
     static std::string childText(const Node& node) {
-        std::string text = node.spec().textContent(node);
+        std::string text = node.blueprint().textContent(node);
         for (const auto& child : node.children()) {
             if (!text.empty()) {
                 break;
@@ -39,9 +39,9 @@ private:
     ButtonStyle style_;
 };
 
-class CanvasSpec final : public SpecOf<CanvasSpec> {
+class CanvasBlueprint final : public BlueprintOf<CanvasBlueprint> {
 public:
-    explicit CanvasSpec(std::function<void(Canvas&, const Rect&)> draw) : draw_(std::move(draw)) {}
+    explicit CanvasBlueprint(std::function<void(Canvas&, const Rect&)> draw) : draw_(std::move(draw)) {}
 
     std::string_view kind() const override { return "canvas"; }
     Size sizeThatFits(Node&, ProposedSize proposal) const override { return proposal.orDefault({10, 10}); }
@@ -55,11 +55,11 @@ private:
 } // namespace
 
 View Button(View label, std::function<void()> action, ButtonStyle style) {
-    return View(std::make_shared<ButtonSpec>(std::move(label), std::move(action), std::move(style)));
+    return View(std::make_shared<ButtonBlueprint>(std::move(label), std::move(action), std::move(style)));
 }
 
 View CanvasView(std::function<void(Canvas&, const Rect&)> draw) {
-    return View(std::make_shared<CanvasSpec>(std::move(draw)));
+    return View(std::make_shared<CanvasBlueprint>(std::move(draw)));
 }
 
 } // namespace marlet::platform::ui

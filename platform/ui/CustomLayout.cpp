@@ -37,13 +37,13 @@ LayoutSubviews subviewsOf(Node& node) {
     return subviews;
 }
 
-class CustomLayoutSpec final : public SpecOf<CustomLayoutSpec> {
+class CustomLayoutBlueprint final : public BlueprintOf<CustomLayoutBlueprint> {
 public:
-    CustomLayoutSpec(detail::AnyLayout layout, std::vector<View> children)
+    CustomLayoutBlueprint(detail::AnyLayout layout, std::vector<View> children)
         : layout_(std::move(layout)), children_(std::move(children)) {}
 
     std::string_view kind() const override { return "layout"; }
-    SpecList children(Node&, const Transaction&) const override { return specsOf(children_); }
+    BlueprintList children(Node&, const Transaction&) const override { return blueprintsOf(children_); }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         LayoutSubviews subviews = subviewsOf(node);
         return layout_.sizeThatFits(proposal, subviews);
@@ -62,17 +62,17 @@ struct Chosen final : NodeData {
     std::size_t index = 0;
 };
 
-class ViewThatFitsSpec final : public SpecOf<ViewThatFitsSpec> {
+class ViewThatFitsBlueprint final : public BlueprintOf<ViewThatFitsBlueprint> {
 public:
-    ViewThatFitsSpec(std::vector<View> candidates, std::optional<Axis> axis)
+    ViewThatFitsBlueprint(std::vector<View> candidates, std::optional<Axis> axis)
         : candidates_(std::move(candidates)), axis_(axis) {}
 
     std::string_view kind() const override { return "first-that-fits"; }
-    bool sameContent(const ViewSpec& p) const override {
-        return axis_ == static_cast<const ViewThatFitsSpec&>(p).axis_;
+    bool sameContent(const ViewBlueprint& p) const override {
+        return axis_ == static_cast<const ViewThatFitsBlueprint&>(p).axis_;
     }
     std::unique_ptr<NodeData> makeData() const override { return std::make_unique<Chosen>(); }
-    SpecList children(Node&, const Transaction&) const override { return specsOf(candidates_); }
+    BlueprintList children(Node&, const Transaction&) const override { return blueprintsOf(candidates_); }
     bool showsChild(const Node& node, std::size_t index) const override {
         return node.data<Chosen>().index == index;
     }
@@ -120,11 +120,11 @@ private:
 } // namespace
 
 View detail::customLayout(AnyLayout layout, std::vector<View> children) {
-    return View(std::make_shared<CustomLayoutSpec>(std::move(layout), std::move(children)));
+    return View(std::make_shared<CustomLayoutBlueprint>(std::move(layout), std::move(children)));
 }
 
 View ViewThatFits(std::vector<View> candidates, std::optional<Axis> axis) {
-    return View(std::make_shared<ViewThatFitsSpec>(std::move(candidates), axis));
+    return View(std::make_shared<ViewThatFitsBlueprint>(std::move(candidates), axis));
 }
 
 } // namespace marlet::platform::ui

@@ -54,7 +54,7 @@ void dumpInto(const Node& node, int depth, std::string& out) {
     out += dumpLine(node);
     out += '\n';
     for (std::size_t i = 0; i < node.children().size(); ++i) {
-        if (node.spec().showsChild(node, i)) {
+        if (node.blueprint().showsChild(node, i)) {
             dumpInto(node.child(i), depth + 1, out);
         }
     }
@@ -86,7 +86,7 @@ std::string dumpLine(const Node& node) {
     DumpLine line;
     const Attributes& a = node.attributes();
     line.identifier(identifierOf(node));
-    node.spec().describe(node, line);
+    node.blueprint().describe(node, line);
     if (!a.accessibility.label.empty()) {
         line.add("label", dumpQuoted(a.accessibility.label));
     }
@@ -107,11 +107,11 @@ std::string dumpLine(const Node& node) {
         line.add("actions", dumpQuoted(names));
     }
     describeEffects(node, line);
-    std::string out(node.spec().kindOf(node));
+    std::string out(node.blueprint().kindOf(node));
     if (!line.identifierPart().empty()) {
         out += " #" + line.identifierPart();
     }
-    if (!line.textPart().empty() || node.spec().kindOf(node) == "text") {
+    if (!line.textPart().empty() || node.blueprint().kindOf(node) == "text") {
         out += " " + dumpQuoted(line.textPart());
     }
     Rect f = node.frame();

@@ -97,7 +97,7 @@ bool FocusChain::performKeyEquivalents(const KeyPress& key) {
         }
         const KeyboardShortcut& shortcut = *node->attributes().keyboardShortcut;
         if (shortcut.keyCode == key.keyCode && shortcut.modifiers == (key.modifiers & modifierFlags)) {
-            auto action = node->spec().action(*node);
+            auto action = node->blueprint().action(*node);
             if (!action) {
                 action = node->attributes().onTap;
             }
@@ -146,7 +146,8 @@ void FocusChain::keyDown(const KeyPress& key) {
     if (runKeyHandlers(key)) {
         return;
     }
-    if (TextKeyCommand::of(key.event).action == TextKeyCommand::Action::copy && host_.pointer().copySelection()) {
+    if (TextKeyCommand::of(key.event).action == TextKeyCommand::Action::copy &&
+        host_.pointer().copySelection()) {
         return;
     }
     if (host_.keyDownHandler && host_.keyDownHandler(key)) {

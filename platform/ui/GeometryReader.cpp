@@ -9,17 +9,17 @@ struct ReaderState final : NodeData {
     std::optional<GeometryProxy> builtFor;
 };
 
-class GeometryReaderSpec final : public SpecOf<GeometryReaderSpec> {
+class GeometryReaderBlueprint final : public BlueprintOf<GeometryReaderBlueprint> {
 public:
-    explicit GeometryReaderSpec(std::function<View(const GeometryProxy&)> content)
+    explicit GeometryReaderBlueprint(std::function<View(const GeometryProxy&)> content)
         : content_(std::move(content)) {}
 
     std::string_view kind() const override { return "geometry"; }
     std::unique_ptr<NodeData> makeData() const override { return std::make_unique<ReaderState>(); }
-    SpecList children(Node& node, const Transaction&) const override {
+    BlueprintList children(Node& node, const Transaction&) const override {
         GeometryProxy geometry = node.geometry();
         node.data<ReaderState>().builtFor = geometry;
-        return {content_(geometry).spec()};
+        return {content_(geometry).blueprint()};
     }
     Size sizeThatFits(Node&, ProposedSize proposal) const override { return proposal.orDefault({10, 10}); }
     void placeChildren(Node& node) const override {
@@ -39,7 +39,7 @@ private:
 } // namespace
 
 View GeometryReader(std::function<View(const GeometryProxy&)> content) {
-    return View(std::make_shared<GeometryReaderSpec>(std::move(content)));
+    return View(std::make_shared<GeometryReaderBlueprint>(std::move(content)));
 }
 
 } // namespace marlet::platform::ui

@@ -12,10 +12,10 @@ struct HostedData final : NodeData {
     std::unique_ptr<Control> control;
 };
 
-class HostedSpec final : public SpecOf<HostedSpec> {
+class HostedBlueprint final : public BlueprintOf<HostedBlueprint> {
 public:
-    HostedSpec(std::type_index type, std::function<std::unique_ptr<Control>()> make,
-               std::function<void(Control&)> update)
+    HostedBlueprint(std::type_index type, std::function<std::unique_ptr<Control>()> make,
+                    std::function<void(Control&)> update)
         : type_(type), make_(std::move(make)), update_(std::move(update)) {}
 
     std::string_view kind() const override { return "control"; }
@@ -27,7 +27,7 @@ public:
         data->control = make_();
         return data;
     }
-    SpecList children(Node& node, const Transaction&) const override {
+    BlueprintList children(Node& node, const Transaction&) const override {
         Control& c = control(node);
         c.attach(node.graph().controlHost(), node.environment());
         update_(c);
@@ -54,11 +54,11 @@ private:
 
 View detail::hosted(std::type_index type, std::function<std::unique_ptr<Control>()> make,
                     std::function<void(Control&)> update) {
-    return View(std::make_shared<HostedSpec>(type, std::move(make), std::move(update)));
+    return View(std::make_shared<HostedBlueprint>(type, std::move(make), std::move(update)));
 }
 
 Control* hostedControl(const Node& node) {
-    auto* data = dynamic_cast<const HostedSpec*>(&node.spec()) ? &node.data<HostedData>() : nullptr;
+    auto* data = dynamic_cast<const HostedBlueprint*>(&node.blueprint()) ? &node.data<HostedData>() : nullptr;
     return data ? data->control.get() : nullptr;
 }
 

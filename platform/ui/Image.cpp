@@ -21,13 +21,13 @@ public:
     bool loaded = false;
 };
 
-class ImageSpec final : public SpecOf<ImageSpec> {
+class ImageBlueprint final : public BlueprintOf<ImageBlueprint> {
 public:
-    explicit ImageSpec(Image::Source source) : source_(std::move(source)) {}
+    explicit ImageBlueprint(Image::Source source) : source_(std::move(source)) {}
 
     std::string_view kind() const override { return "image"; }
-    bool sameContent(const ViewSpec& previous) const override {
-        const auto& p = static_cast<const ImageSpec&>(previous).source_;
+    bool sameContent(const ViewBlueprint& previous) const override {
+        const auto& p = static_cast<const ImageBlueprint&>(previous).source_;
         return source_.name == p.name && source_.symbol == p.symbol && source_.pixels == p.pixels &&
                source_.pixelScale == p.pixelScale && source_.resizable == p.resizable && source_.fit == p.fit;
     }
@@ -114,7 +114,7 @@ private:
 
 } // namespace
 
-Image::Image(Source source) : View(std::make_shared<ImageSpec>(source)), source_(std::move(source)) {}
+Image::Image(Source source) : View(std::make_shared<ImageBlueprint>(source)), source_(std::move(source)) {}
 
 Image Image::system(std::string name) {
     return Image(Source{.name = std::move(name), .symbol = true});

@@ -14,7 +14,7 @@ void all(Node& node, const std::function<bool(const Node&)>& matches, std::vecto
         }
     }
     for (std::size_t i = 0; i < node.children().size() && !(firstOnly && !out.empty()); ++i) {
-        if (node.spec().showsChild(node, i)) {
+        if (node.blueprint().showsChild(node, i)) {
             all(node.child(i), matches, out, firstOnly);
         }
     }
@@ -30,7 +30,7 @@ Node* first(Node& node, const std::function<bool(const Node&)>& matches) {
 
 std::string identifierOf(const Node& node) {
     const std::string& given = node.attributes().accessibility.identifier;
-    return given.empty() ? node.spec().ownIdentifier(node) : given;
+    return given.empty() ? node.blueprint().ownIdentifier(node) : given;
 }
 
 Node* findByIdentifier(Node& root, std::string_view identifier) {
@@ -38,7 +38,7 @@ Node* findByIdentifier(Node& root, std::string_view identifier) {
 }
 
 Node* findByText(Node& root, std::string_view text) {
-    return first(root, [&](const Node& n) { return n.spec().textContent(n) == text; });
+    return first(root, [&](const Node& n) { return n.blueprint().textContent(n) == text; });
 }
 
 std::vector<Node*> findAll(Node& root, const std::function<bool(const Node&)>& matches) {

@@ -147,16 +147,16 @@ void drawLayer(const Layer& layer, Canvas& canvas, Point origin, double now) {
     canvas.restore();
 }
 
-class LayerSpec final : public SpecOf<LayerSpec> {
+class LayerBlueprint final : public BlueprintOf<LayerBlueprint> {
 public:
-    explicit LayerSpec(std::shared_ptr<Layer> root) : root_(std::move(root)) {}
+    explicit LayerBlueprint(std::shared_ptr<Layer> root) : root_(std::move(root)) {}
 
     std::string_view kind() const override { return "layers"; }
-    bool sameContent(const ViewSpec& previous) const override {
-        return root_ == static_cast<const LayerSpec&>(previous).root_;
+    bool sameContent(const ViewBlueprint& previous) const override {
+        return root_ == static_cast<const LayerBlueprint&>(previous).root_;
     }
     // Rebuilt on every frame while something moves, so the drawing follows the clock.
-    SpecList children(Node& node, const Transaction&) const override {
+    BlueprintList children(Node& node, const Transaction&) const override {
         root_->observe();
         if (root_->isAnimating(Clock::active().uptime())) {
             node.requestFrame();
@@ -187,7 +187,7 @@ private:
 } // namespace
 
 View LayerView(std::shared_ptr<Layer> root) {
-    return View(std::make_shared<LayerSpec>(std::move(root)));
+    return View(std::make_shared<LayerBlueprint>(std::move(root)));
 }
 
 } // namespace marlet::platform::ui

@@ -48,19 +48,19 @@ std::optional<double> alignedBaseline(Node& node, Alignment alignment, ProposedS
 class WrapperBase {
 protected:
     explicit WrapperBase(View content) : content_(std::move(content)) {}
-    SpecList contentList() const { return {content_.spec()}; }
+    BlueprintList contentList() const { return {content_.blueprint()}; }
     View content_;
 };
 
-class PaddingSpec final : public SpecOf<PaddingSpec>, WrapperBase {
+class PaddingBlueprint final : public BlueprintOf<PaddingBlueprint>, WrapperBase {
 public:
-    PaddingSpec(EdgeInsets insets, View content) : WrapperBase(std::move(content)), insets_(insets) {}
+    PaddingBlueprint(EdgeInsets insets, View content) : WrapperBase(std::move(content)), insets_(insets) {}
 
     std::string_view kind() const override { return "padding"; }
-    bool sameContent(const ViewSpec& p) const override {
-        return insets_ == static_cast<const PaddingSpec&>(p).insets_;
+    bool sameContent(const ViewBlueprint& p) const override {
+        return insets_ == static_cast<const PaddingBlueprint&>(p).insets_;
     }
-    SpecList children(Node&, const Transaction&) const override { return contentList(); }
+    BlueprintList children(Node&, const Transaction&) const override { return contentList(); }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         if (node.children().empty()) {
             return {std::max(insets_.width(), 0.0), std::max(insets_.height(), 0.0)};
@@ -97,17 +97,18 @@ private:
     EdgeInsets insets_;
 };
 
-class FrameSpec final : public SpecOf<FrameSpec>, WrapperBase {
+class FrameBlueprint final : public BlueprintOf<FrameBlueprint>, WrapperBase {
 public:
-    FrameSpec(std::optional<double> width, std::optional<double> height, Alignment alignment, View content)
+    FrameBlueprint(std::optional<double> width, std::optional<double> height, Alignment alignment,
+                   View content)
         : WrapperBase(std::move(content)), width_(width), height_(height), alignment_(alignment) {}
 
     std::string_view kind() const override { return "frame"; }
-    bool sameContent(const ViewSpec& p) const override {
-        const auto& o = static_cast<const FrameSpec&>(p);
+    bool sameContent(const ViewBlueprint& p) const override {
+        const auto& o = static_cast<const FrameBlueprint&>(p);
         return width_ == o.width_ && height_ == o.height_ && alignment_ == o.alignment_;
     }
-    SpecList children(Node&, const Transaction&) const override { return contentList(); }
+    BlueprintList children(Node&, const Transaction&) const override { return contentList(); }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         if (width_ && height_) {
             return {*width_, *height_};
@@ -164,18 +165,18 @@ struct Bounds {
     bool operator==(const Bounds&) const = default;
 };
 
-class FlexibleFrameSpec final : public SpecOf<FlexibleFrameSpec>, WrapperBase {
+class FlexibleFrameBlueprint final : public BlueprintOf<FlexibleFrameBlueprint>, WrapperBase {
 public:
-    FlexibleFrameSpec(FlexibleFrame f, View content)
+    FlexibleFrameBlueprint(FlexibleFrame f, View content)
         : WrapperBase(std::move(content)), width_{f.minWidth, f.idealWidth, f.maxWidth},
           height_{f.minHeight, f.idealHeight, f.maxHeight}, alignment_(f.alignment) {}
 
     std::string_view kind() const override { return "frame"; }
-    bool sameContent(const ViewSpec& p) const override {
-        const auto& o = static_cast<const FlexibleFrameSpec&>(p);
+    bool sameContent(const ViewBlueprint& p) const override {
+        const auto& o = static_cast<const FlexibleFrameBlueprint&>(p);
         return width_ == o.width_ && height_ == o.height_ && alignment_ == o.alignment_;
     }
-    SpecList children(Node&, const Transaction&) const override { return contentList(); }
+    BlueprintList children(Node&, const Transaction&) const override { return contentList(); }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         Size content = node.children().empty() ? Size{} : node.child(0).sizeThatFits(inner(proposal));
         return {width_.choose(proposal.width, content.width),
@@ -211,17 +212,17 @@ private:
     Alignment alignment_;
 };
 
-class FixedSizeSpec final : public SpecOf<FixedSizeSpec>, WrapperBase {
+class FixedSizeBlueprint final : public BlueprintOf<FixedSizeBlueprint>, WrapperBase {
 public:
-    FixedSizeSpec(bool horizontal, bool vertical, View content)
+    FixedSizeBlueprint(bool horizontal, bool vertical, View content)
         : WrapperBase(std::move(content)), horizontal_(horizontal), vertical_(vertical) {}
 
     std::string_view kind() const override { return "fixed-size"; }
-    bool sameContent(const ViewSpec& p) const override {
-        const auto& o = static_cast<const FixedSizeSpec&>(p);
+    bool sameContent(const ViewBlueprint& p) const override {
+        const auto& o = static_cast<const FixedSizeBlueprint&>(p);
         return horizontal_ == o.horizontal_ && vertical_ == o.vertical_;
     }
-    SpecList children(Node&, const Transaction&) const override { return contentList(); }
+    BlueprintList children(Node&, const Transaction&) const override { return contentList(); }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         return node.children().empty() ? Size{} : node.child(0).sizeThatFits(inner(proposal));
     }
@@ -243,19 +244,19 @@ private:
 };
 
 // A view with another behind or over it: the other is offered the view's size and aligned to it.
-class LayeredSpec final : public SpecOf<LayeredSpec>, WrapperBase {
+class LayeredBlueprint final : public BlueprintOf<LayeredBlueprint>, WrapperBase {
 public:
-    LayeredSpec(bool behind, View other, Alignment alignment, View content)
+    LayeredBlueprint(bool behind, View other, Alignment alignment, View content)
         : WrapperBase(std::move(content)), behind_(behind), other_(std::move(other)), alignment_(alignment) {}
 
     std::string_view kind() const override { return behind_ ? "background" : "overlay"; }
-    bool sameContent(const ViewSpec& p) const override {
-        const auto& o = static_cast<const LayeredSpec&>(p);
+    bool sameContent(const ViewBlueprint& p) const override {
+        const auto& o = static_cast<const LayeredBlueprint&>(p);
         return behind_ == o.behind_ && alignment_ == o.alignment_;
     }
-    SpecList children(Node&, const Transaction&) const override {
-        SpecList both =
-            behind_ ? SpecList{other_.spec(), content_.spec()} : SpecList{content_.spec(), other_.spec()};
+    BlueprintList children(Node&, const Transaction&) const override {
+        BlueprintList both = behind_ ? BlueprintList{other_.blueprint(), content_.blueprint()}
+                                     : BlueprintList{content_.blueprint(), other_.blueprint()};
         std::erase(both, nullptr);
         return both;
     }
@@ -303,23 +304,23 @@ View View::padding(double all) const {
 }
 
 View View::padding(EdgeInsets insets) const {
-    return View(std::make_shared<PaddingSpec>(insets, *this));
+    return View(std::make_shared<PaddingBlueprint>(insets, *this));
 }
 
 View View::frame(std::optional<double> width, std::optional<double> height, Alignment alignment) const {
-    return View(std::make_shared<FrameSpec>(width, height, alignment, *this));
+    return View(std::make_shared<FrameBlueprint>(width, height, alignment, *this));
 }
 
 View View::frame(FlexibleFrame frame) const {
-    return View(std::make_shared<FlexibleFrameSpec>(frame, *this));
+    return View(std::make_shared<FlexibleFrameBlueprint>(frame, *this));
 }
 
 View View::fixedSize(bool horizontal, bool vertical) const {
-    return View(std::make_shared<FixedSizeSpec>(horizontal, vertical, *this));
+    return View(std::make_shared<FixedSizeBlueprint>(horizontal, vertical, *this));
 }
 
 View View::background(View behind, Alignment alignment) const {
-    return View(std::make_shared<LayeredSpec>(true, std::move(behind), alignment, *this));
+    return View(std::make_shared<LayeredBlueprint>(true, std::move(behind), alignment, *this));
 }
 
 View View::background(Paint paint) const {
@@ -327,7 +328,7 @@ View View::background(Paint paint) const {
 }
 
 View View::overlay(View over, Alignment alignment) const {
-    return View(std::make_shared<LayeredSpec>(false, std::move(over), alignment, *this));
+    return View(std::make_shared<LayeredBlueprint>(false, std::move(over), alignment, *this));
 }
 
 } // namespace marlet::platform::ui

@@ -16,9 +16,11 @@ bool sameGeometry(const Attributes& a, const Attributes& b) {
 
 } // namespace
 
-Node::Node(ViewGraph& graph, Node* parent, SpecPtr spec, std::shared_ptr<const Environment> parentEnvironment)
-    : graph_(graph), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0), spec_(std::move(spec)),
-      environment_(environmentFor(spec_, parentEnvironment)), data_(spec_->makeData()) {
+Node::Node(ViewGraph& graph, Node* parent, BlueprintPtr blueprint,
+           std::shared_ptr<const Environment> parentEnvironment)
+    : graph_(graph), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0),
+      blueprint_(std::move(blueprint)), environment_(environmentFor(blueprint_, parentEnvironment)),
+      data_(blueprint_->makeData()) {
     graph_.created(*this);
 }
 
@@ -30,28 +32,28 @@ Node::~Node() {
 }
 
 std::shared_ptr<const Environment>
-Node::environmentFor(const SpecPtr& spec, const std::shared_ptr<const Environment>& parent) const {
-    if (spec->attributes.environment.empty()) {
+Node::environmentFor(const BlueprintPtr& blueprint, const std::shared_ptr<const Environment>& parent) const {
+    if (blueprint->attributes.environment.empty()) {
         return parent;
     }
     auto edited = std::make_shared<Environment>(*parent);
-    for (const auto& change : spec->attributes.environment) {
+    for (const auto& change : blueprint->attributes.environment) {
         change(*edited);
     }
     return edited;
 }
 
-bool Node::update(SpecPtr spec, std::shared_ptr<const Environment> parentEnvironment,
+bool Node::update(BlueprintPtr blueprint, std::shared_ptr<const Environment> parentEnvironment,
                   const Transaction& transaction) {
-    auto environment = environmentFor(spec, parentEnvironment);
+    auto environment = environmentFor(blueprint, parentEnvironment);
     bool environmentChanged = environment != environment_ && !(*environment == *environment_);
     if (!environmentChanged) {
         environment = environment_; // the same pointer lets the children compare cheaply
     }
-    bool same = spec == spec_;
-    bool content = same || spec->sameContent(*spec_);
-    bool geometry = same || sameGeometry(spec->attributes, spec_->attributes);
-    spec_ = std::move(spec);
+    bool same = blueprint == blueprint_;
+    bool content = same || blueprint->sameContent(*blueprint_);
+    bool geometry = same || sameGeometry(blueprint->attributes, blueprint_->attributes);
+    blueprint_ = std::move(blueprint);
     environment_ = std::move(environment);
     bool changed = !content || !geometry || environmentChanged;
     if (!content || environmentChanged) {
@@ -59,7 +61,7 @@ bool Node::update(SpecPtr spec, std::shared_ptr<const Environment> parentEnviron
             data_->contentChanged();
         }
     }
-    bool keepChildren = !dirty_ && !environmentChanged && (same || (spec_->isComponent() && content));
+    bool keepChildren = !dirty_ && !environmentChanged && (same || (blueprint_->isComponent() && content));
     if (!keepChildren) {
         changed = rebuild(dirty_ ? pending_ : transaction) || changed;
     }
@@ -73,23 +75,23 @@ bool Node::rebuild(const Transaction& given) {
     Transaction transaction = given; // `given` may be this node's pending transaction, cleared here
     dirty_ = false;
     pending_ = Transaction{};
-    SpecList specs;
+    BlueprintList blueprints;
     {
         DependencyRecording recording(*this, reads_);
-        specs = spec_->children(*this, transaction);
+        blueprints = blueprint_->children(*this, transaction);
     }
-    bool changed = reconcile(std::move(specs), transaction);
+    bool changed = reconcile(std::move(blueprints), transaction);
     if (changed) {
         sizes_.clear();
     }
     return changed;
 }
 
-bool Node::reconcile(SpecList specs, const Transaction& transaction) {
-    SpecList flat;
-    for (const auto& spec : specs) {
-        if (spec) {
-            spec->flattenInto(flat, spec);
+bool Node::reconcile(BlueprintList blueprints, const Transaction& transaction) {
+    BlueprintList flat;
+    for (const auto& blueprint : blueprints) {
+        if (blueprint) {
+            blueprint->flattenInto(flat, blueprint);
         }
     }
     std::vector<std::unique_ptr<Node>> old = std::move(children_);
@@ -104,11 +106,11 @@ bool Node::reconcile(SpecList specs, const Transaction& transaction) {
     }
     std::size_t nextUnnamed = 0;
     for (std::size_t i = 0; i < flat.size(); ++i) {
-        const SpecPtr& spec = flat[i];
+        const BlueprintPtr& blueprint = flat[i];
         std::unique_ptr<Node>* match = nullptr;
-        if (spec->attributes.id) {
+        if (blueprint->attributes.id) {
             for (auto& candidate : old) {
-                if (candidate && candidate->attributes().id == spec->attributes.id) {
+                if (candidate && candidate->attributes().id == blueprint->attributes.id) {
                     match = &candidate;
                     break;
                 }
@@ -116,13 +118,13 @@ bool Node::reconcile(SpecList specs, const Transaction& transaction) {
         } else if (nextUnnamed < unnamed.size()) {
             match = &old[unnamed[nextUnnamed++]];
         }
-        if (match && *match && (*match)->spec_->identity() == spec->identity()) {
+        if (match && *match && (*match)->blueprint_->identity() == blueprint->identity()) {
             std::unique_ptr<Node> node = std::move(*match);
             changed = changed || (match - old.data()) != static_cast<std::ptrdiff_t>(i);
-            changed = node->update(spec, environment_, transaction) || changed;
+            changed = node->update(blueprint, environment_, transaction) || changed;
             children_.push_back(std::move(node));
         } else {
-            auto node = std::make_unique<Node>(graph_, this, spec, environment_);
+            auto node = std::make_unique<Node>(graph_, this, blueprint, environment_);
             node->rebuild(transaction);
             children_.push_back(std::move(node));
             changed = true;
@@ -152,7 +154,7 @@ Size Node::sizeThatFits(ProposedSize proposal) {
             return size;
         }
     }
-    Size size = spec_->sizeThatFits(*this, proposal);
+    Size size = blueprint_->sizeThatFits(*this, proposal);
     if (sizes_.size() >= remembered) {
         sizes_.erase(sizes_.begin());
     }
@@ -161,14 +163,14 @@ Size Node::sizeThatFits(ProposedSize proposal) {
 }
 
 void Node::place(Rect frame, ProposedSize proposal) {
-    const Point& shift = spec_->attributes.offset;
+    const Point& shift = blueprint_->attributes.offset;
     frame_ = Rect{{frame.origin.x + shift.x, frame.origin.y + shift.y}, frame.size};
     proposal_ = proposal;
-    spec_->placeChildren(*this);
+    blueprint_->placeChildren(*this);
 }
 
 std::optional<double> Node::baseline(ProposedSize proposal, bool last) {
-    return spec_->baseline(*this, proposal, last);
+    return blueprint_->baseline(*this, proposal, last);
 }
 
 void Node::invalidateLayout() {

@@ -4,7 +4,7 @@
 #include "platform/ui/Observation.hpp"
 #include "platform/ui/TextSelection.hpp"
 #include "platform/ui/Transaction.hpp"
-#include "platform/ui/ViewSpec.hpp"
+#include "platform/ui/ViewBlueprint.hpp"
 
 #include <memory>
 #include <optional>
@@ -28,7 +28,8 @@ public:
         std::shared_ptr<void> value;
     };
 
-    Node(ViewGraph& graph, Node* parent, SpecPtr spec, std::shared_ptr<const Environment> parentEnvironment);
+    Node(ViewGraph& graph, Node* parent, BlueprintPtr blueprint,
+         std::shared_ptr<const Environment> parentEnvironment);
     ~Node() override;
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
@@ -36,9 +37,9 @@ public:
     ViewGraph& graph() const { return graph_; }
     Node* parent() const { return parent_; }
     std::size_t depth() const { return depth_; }
-    const ViewSpec& spec() const { return *spec_; }
-    const SpecPtr& specPointer() const { return spec_; }
-    const Attributes& attributes() const { return spec_->attributes; }
+    const ViewBlueprint& blueprint() const { return *blueprint_; }
+    const BlueprintPtr& blueprintPointer() const { return blueprint_; }
+    const Attributes& attributes() const { return blueprint_->attributes; }
     const Environment& environment() const { return *environment_; }
     const std::shared_ptr<const Environment>& sharedEnvironment() const { return environment_; }
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
@@ -50,11 +51,11 @@ public:
 
     // Building. `update` gives the node a new description (from its parent's rebuild) and rebuilds
     // what that changes; `rebuild` builds the children anew. Both answer whether the layout changed.
-    bool update(SpecPtr spec, std::shared_ptr<const Environment> parentEnvironment,
+    bool update(BlueprintPtr blueprint, std::shared_ptr<const Environment> parentEnvironment,
                 const Transaction& transaction);
     bool rebuild(const Transaction& transaction);
-    // Replaces the children by nodes for `specs`, reusing those of the same identity.
-    bool reconcile(SpecList specs, const Transaction& transaction);
+    // Replaces the children by nodes for `blueprints`, reusing those of the same identity.
+    bool reconcile(BlueprintList blueprints, const Transaction& transaction);
     bool isDirty() const { return dirty_; }
     const Transaction& pendingTransaction() const { return pending_; }
     void observedChange(const Transaction& transaction) override;
@@ -82,13 +83,13 @@ public:
     std::unique_ptr<RetainedLayer> retainedLayer;
 
 private:
-    std::shared_ptr<const Environment> environmentFor(const SpecPtr& spec,
+    std::shared_ptr<const Environment> environmentFor(const BlueprintPtr& blueprint,
                                                       const std::shared_ptr<const Environment>& parent) const;
 
     ViewGraph& graph_;
     Node* parent_;
     std::size_t depth_;
-    SpecPtr spec_;
+    BlueprintPtr blueprint_;
     std::shared_ptr<const Environment> environment_;
     std::unique_ptr<NodeData> data_;
     std::vector<std::unique_ptr<Node>> children_;

@@ -19,7 +19,7 @@ bool visibleAt(const Node& node, Point p) {
         if (n->attributes().hidden) {
             return false;
         }
-        if (n != &node && n->spec().clipsContent() && !n->frame().contains(p)) {
+        if (n != &node && n->blueprint().clipsContent() && !n->frame().contains(p)) {
             return false;
         }
         for (const Effect& effect : n->attributes().effects) {
@@ -36,7 +36,7 @@ void setPressed(Node& node, bool pressed) {
         return;
     }
     node.isPressed = pressed;
-    if (node.spec().showsPressed()) {
+    if (node.blueprint().showsPressed()) {
         node.observedChange(Transaction{});
     }
 }
@@ -45,7 +45,7 @@ void setPressed(Node& node, bool pressed) {
 
 Node* PointerTracker::actingNode(Node* hit) const {
     for (Node* node = hit; node; node = node->parent()) {
-        if (hostedControl(*node) || node->spec().action(*node) || node->spec().showsPressed() ||
+        if (hostedControl(*node) || node->blueprint().action(*node) || node->blueprint().showsPressed() ||
             node->attributes().onTap || node->attributes().focusable) {
             return node;
         }
@@ -108,8 +108,9 @@ void PointerTracker::mouseDragged(const MouseEvent& event) {
         return;
     }
     if (selecting_) {
-        if (auto offset = pressed_->spec().selectableOffsetAt(*pressed_, event.location)) {
-            select(pressed_, TextSelection{pressed_->textSelection.value_or(TextSelection{}).anchor, *offset});
+        if (auto offset = pressed_->blueprint().selectableOffsetAt(*pressed_, event.location)) {
+            select(pressed_,
+                   TextSelection{pressed_->textSelection.value_or(TextSelection{}).anchor, *offset});
         }
         return;
     }
@@ -135,7 +136,7 @@ void PointerTracker::mouseUp(const MouseEvent& event) {
         if (target->textSelection && !target->textSelection->empty()) {
             return;
         }
-        if (auto action = target->spec().actionAt(*target, event.location)) {
+        if (auto action = target->blueprint().actionAt(*target, event.location)) {
             action();
         }
         return;
@@ -148,7 +149,7 @@ void PointerTracker::mouseUp(const MouseEvent& event) {
     if (!target->frame().contains(event.location)) {
         return;
     }
-    auto action = target->spec().actionAt(*target, event.location);
+    auto action = target->blueprint().actionAt(*target, event.location);
     if (!action && target->environment().isEnabled) {
         action = target->attributes().onTap;
     }
@@ -222,16 +223,16 @@ std::vector<Rect> PointerTracker::trackingAreas() const {
 }
 
 bool PointerTracker::beginSelection(Node* hit, const MouseEvent& event) {
-    const auto offset = hit ? hit->spec().selectableOffsetAt(*hit, event.location) : std::nullopt;
+    const auto offset = hit ? hit->blueprint().selectableOffsetAt(*hit, event.location) : std::nullopt;
     if (!offset) {
         select(nullptr, std::nullopt);
         return false;
     }
     TextSelection selection{*offset, *offset};
     if (event.clickCount == 2) {
-        selection = TextSelection::wordAround(hit->spec().textContent(*hit), *offset);
+        selection = TextSelection::wordAround(hit->blueprint().textContent(*hit), *offset);
     } else if (event.clickCount >= 3) {
-        selection = {0, hit->spec().textContent(*hit).size()};
+        selection = {0, hit->blueprint().textContent(*hit).size()};
     }
     select(hit, selection);
     pressed_ = hit;
@@ -254,7 +255,7 @@ std::string PointerTracker::selectedText() const {
     if (!selected_ || !selected_->textSelection) {
         return {};
     }
-    return selected_->textSelection->of(selected_->spec().textContent(*selected_));
+    return selected_->textSelection->of(selected_->blueprint().textContent(*selected_));
 }
 
 bool PointerTracker::copySelection() const {

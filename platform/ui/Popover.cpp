@@ -119,17 +119,17 @@ struct Presented final : NodeData {
 
 // A view that presents a popover beside itself while its binding is true; closing the popover sets
 // the binding false.
-class PopoverSpec final : public SpecOf<PopoverSpec> {
+class PopoverBlueprint final : public BlueprintOf<PopoverBlueprint> {
 public:
-    PopoverSpec(Binding<bool> presented, std::function<View()> content, PopoverEdge edge, View anchor)
+    PopoverBlueprint(Binding<bool> presented, std::function<View()> content, PopoverEdge edge, View anchor)
         : presented_(std::move(presented)), content_(std::move(content)), edge_(edge),
           anchor_(std::move(anchor)) {}
 
     std::string_view kind() const override { return "popover-anchor"; }
     std::unique_ptr<NodeData> makeData() const override { return std::make_unique<Presented>(); }
-    SpecList children(Node& node, const Transaction&) const override {
+    BlueprintList children(Node& node, const Transaction&) const override {
         node.data<Presented>().wanted = presented_.get();
-        return {anchor_.spec()};
+        return {anchor_.blueprint()};
     }
     void didLayout(Node& node) const override {
         auto& state = node.data<Presented>();
@@ -168,7 +168,7 @@ private:
 } // namespace
 
 View View::popover(Binding<bool> isPresented, std::function<View()> content, PopoverEdge edge) const {
-    return View(std::make_shared<PopoverSpec>(std::move(isPresented), std::move(content), edge, *this));
+    return View(std::make_shared<PopoverBlueprint>(std::move(isPresented), std::move(content), edge, *this));
 }
 
 } // namespace marlet::platform::ui

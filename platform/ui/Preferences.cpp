@@ -13,29 +13,29 @@ void collect(Node& node, const PreferenceReader& reader, void* value) {
         }
     }
     for (std::size_t i = 0; i < node.children().size(); ++i) {
-        if (node.spec().showsChild(node, i)) {
+        if (node.blueprint().showsChild(node, i)) {
             collect(node.child(i), reader, value);
         }
     }
 }
 
 struct OverlayState final : NodeData {
-    SpecPtr overlay;
+    BlueprintPtr overlay;
 };
 
 // Content with an overlay built after the content is laid out, from the value its views hand up.
-class PreferenceOverlaySpec final : public SpecOf<PreferenceOverlaySpec> {
+class PreferenceOverlayBlueprint final : public BlueprintOf<PreferenceOverlayBlueprint> {
 public:
-    PreferenceOverlaySpec(View content, PreferenceReader reader,
-                          std::function<View(const std::shared_ptr<void>&)> overlay, Alignment alignment)
+    PreferenceOverlayBlueprint(View content, PreferenceReader reader,
+                               std::function<View(const std::shared_ptr<void>&)> overlay, Alignment alignment)
         : content_(std::move(content)), reader_(std::move(reader)), overlay_(std::move(overlay)),
           alignment_(alignment) {}
 
     std::string_view kind() const override { return "preference-overlay"; }
     std::unique_ptr<NodeData> makeData() const override { return std::make_unique<OverlayState>(); }
-    SpecList children(Node& node, const Transaction&) const override {
-        const SpecPtr& overlay = node.data<OverlayState>().overlay;
-        return overlay ? SpecList{content_.spec(), overlay} : SpecList{content_.spec()};
+    BlueprintList children(Node& node, const Transaction&) const override {
+        const BlueprintPtr& overlay = node.data<OverlayState>().overlay;
+        return overlay ? BlueprintList{content_.blueprint(), overlay} : BlueprintList{content_.blueprint()};
     }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         return node.children().empty() ? Size{} : node.child(0).sizeThatFits(proposal);
@@ -47,7 +47,7 @@ public:
         Node& content = node.child(0);
         content.place({node.frame().origin, content.sizeThatFits(node.proposal())}, node.proposal());
         auto& state = node.data<OverlayState>();
-        state.overlay = overlay_(reducePreference(content, reader_)).spec();
+        state.overlay = overlay_(reducePreference(content, reader_)).blueprint();
         node.reconcile(children(node, Transaction{}), Transaction{});
         if (node.children().size() < 2) {
             return;
@@ -81,8 +81,8 @@ std::shared_ptr<void> reducePreference(Node& subtree, const PreferenceReader& re
 View View::overlayPreference(std::type_index, PreferenceReader reader,
                              std::function<View(const std::shared_ptr<void>&)> overlay,
                              Alignment alignment) const {
-    return View(
-        std::make_shared<PreferenceOverlaySpec>(*this, std::move(reader), std::move(overlay), alignment));
+    return View(std::make_shared<PreferenceOverlayBlueprint>(*this, std::move(reader), std::move(overlay),
+                                                             alignment));
 }
 
 } // namespace marlet::platform::ui

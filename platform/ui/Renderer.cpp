@@ -14,23 +14,23 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, bool retains);
 
 void drawContent(Node& node, Canvas& canvas) {
     canvas.setEnvironment(node.environment());
-    node.spec().draw(node, canvas);
-    if (node.spec().clipsContent()) {
+    node.blueprint().draw(node, canvas);
+    if (node.blueprint().clipsContent()) {
         canvas.save();
         Path box;
         box.addRect(node.frame());
         canvas.clip(box);
     }
     for (std::size_t i = 0; i < node.children().size(); ++i) {
-        if (node.spec().showsChild(node, i)) {
+        if (node.blueprint().showsChild(node, i)) {
             drawTree(node.child(i), canvas);
         }
     }
-    if (node.spec().clipsContent()) {
+    if (node.blueprint().clipsContent()) {
         canvas.restore();
     }
     canvas.setEnvironment(node.environment());
-    node.spec().drawOver(node, canvas);
+    node.blueprint().drawOver(node, canvas);
 }
 
 // What the node and everything below it draws into: their frames, with room for glyphs that reach
@@ -38,7 +38,7 @@ void drawContent(Node& node, Canvas& canvas) {
 Rect visualBounds(const Node& node) {
     Rect all = node.frame();
     for (std::size_t i = 0; i < node.children().size(); ++i) {
-        if (node.spec().showsChild(node, i) && !node.child(i).attributes().hidden) {
+        if (node.blueprint().showsChild(node, i) && !node.child(i).attributes().hidden) {
             all = unite(all, visualBounds(node.child(i)));
         }
     }
@@ -97,7 +97,8 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, bool retains) {
         Rgba color = node.environment().resolve(effect.color);
         Rect bounds = drawnBounds(node, count - 1);
         RetainedLayer* layer = retainedLayerOf(node, canvas, retains);
-        if (!layer || !layer->drawWithShadow(canvas, color, effect.radius, effect.shadowOffset, bounds, innerOn)) {
+        if (!layer ||
+            !layer->drawWithShadow(canvas, color, effect.radius, effect.shadowOffset, bounds, innerOn)) {
             canvas.drawWithShadow(color, effect.radius, effect.shadowOffset, bounds, inner);
         }
         break;

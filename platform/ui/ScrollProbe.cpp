@@ -3,7 +3,7 @@
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/ScrollState.hpp"
-#include "platform/ui/ViewSpec.hpp"
+#include "platform/ui/ViewBlueprint.hpp"
 
 namespace marlet::platform::ui {
 namespace {
@@ -18,13 +18,13 @@ struct ProbeData final : NodeData {
     }
 };
 
-class ScrollProbeSpec final : public SpecOf<ScrollProbeSpec> {
+class ScrollProbeBlueprint final : public BlueprintOf<ScrollProbeBlueprint> {
 public:
-    explicit ScrollProbeSpec(std::shared_ptr<ScrollProbe> probe) : probe_(std::move(probe)) {}
+    explicit ScrollProbeBlueprint(std::shared_ptr<ScrollProbe> probe) : probe_(std::move(probe)) {}
 
     std::string_view kind() const override { return "scroll-probe"; }
-    bool sameContent(const ViewSpec& previous) const override {
-        return probe_ == static_cast<const ScrollProbeSpec&>(previous).probe_;
+    bool sameContent(const ViewBlueprint& previous) const override {
+        return probe_ == static_cast<const ScrollProbeBlueprint&>(previous).probe_;
     }
     std::unique_ptr<NodeData> makeData() const override { return std::make_unique<ProbeData>(); }
     Size sizeThatFits(Node&, ProposedSize proposal) const override { return proposal.orDefault({0, 0}); }
@@ -80,9 +80,8 @@ std::optional<ScrollVisibility> ScrollProbe::visibility() const {
 
 void ScrollProbe::tellLiveScrollEnded(Node& scroll) {
     ScrollVisibility seen = visibilityOf(scroll);
-    auto probes = findAll(scroll, [&scroll](const Node& n) {
-        return n.dataIf<ProbeData>() && enclosingScroll(n) == &scroll;
-    });
+    auto probes = findAll(
+        scroll, [&scroll](const Node& n) { return n.dataIf<ProbeData>() && enclosingScroll(n) == &scroll; });
     for (Node* node : probes) {
         std::shared_ptr<ScrollProbe> probe = node->data<ProbeData>().probe;
         if (probe && probe->liveScrollEnded) {
@@ -93,7 +92,7 @@ void ScrollProbe::tellLiveScrollEnded(Node& scroll) {
 }
 
 View ScrollProbeView(std::shared_ptr<ScrollProbe> probe) {
-    return View(std::make_shared<ScrollProbeSpec>(std::move(probe)));
+    return View(std::make_shared<ScrollProbeBlueprint>(std::move(probe)));
 }
 
 } // namespace marlet::platform::ui

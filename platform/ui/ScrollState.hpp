@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Geometry.hpp"
-#include "platform/ui/ViewSpec.hpp"
+#include "platform/ui/ViewBlueprint.hpp"
 
 #include <algorithm>
 

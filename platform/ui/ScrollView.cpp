@@ -13,14 +13,14 @@
 namespace marlet::platform::ui {
 namespace {
 
-class ScrollSpec final : public SpecOf<ScrollSpec> {
+class ScrollBlueprint final : public BlueprintOf<ScrollBlueprint> {
 public:
-    ScrollSpec(ScrollOptions options, View content)
+    ScrollBlueprint(ScrollOptions options, View content)
         : options_(std::move(options)), content_(std::move(content)) {}
 
     std::string_view kind() const override { return "scroll"; }
-    bool sameContent(const ViewSpec& previous) const override {
-        const auto& p = static_cast<const ScrollSpec&>(previous).options_;
+    bool sameContent(const ViewBlueprint& previous) const override {
+        const auto& p = static_cast<const ScrollBlueprint&>(previous).options_;
         return options_.axis == p.axis && options_.showsIndicators == p.showsIndicators &&
                options_.followsEnd == p.followsEnd && options_.controller == p.controller;
     }
@@ -31,7 +31,7 @@ public:
         state->followsEnd = options_.followsEnd;
         return state;
     }
-    SpecList children(Node&, const Transaction&) const override { return {content_.spec()}; }
+    BlueprintList children(Node&, const Transaction&) const override { return {content_.blueprint()}; }
     bool clipsContent() const override { return true; }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         if (proposal.width && proposal.height) {
@@ -120,7 +120,7 @@ private:
     View content_;
 };
 
-std::string ScrollSpec::formatSize(Size s) {
+std::string ScrollBlueprint::formatSize(Size s) {
     return formatNumber(s.width) + "x" + formatNumber(s.height);
 }
 
@@ -135,7 +135,7 @@ View ScrollView(View content) {
 }
 
 View ScrollView(ScrollOptions options, View content) {
-    return View(std::make_shared<ScrollSpec>(std::move(options), std::move(content)));
+    return View(std::make_shared<ScrollBlueprint>(std::move(options), std::move(content)));
 }
 
 } // namespace marlet::platform::ui

@@ -12,18 +12,18 @@ namespace {
 
 constexpr double unspecifiedSide = 10;
 
-class ShapeSpec final : public SpecOf<ShapeSpec> {
+class ShapeBlueprint final : public BlueprintOf<ShapeBlueprint> {
 public:
     enum class Mode { fill, stroke, strokeBorder };
 
-    ShapeSpec(Shape shape, Mode mode, Paint paint, StrokeStyle style)
+    ShapeBlueprint(Shape shape, Mode mode, Paint paint, StrokeStyle style)
         : shape_(std::move(shape)), mode_(mode), paint_(std::move(paint)), style_(std::move(style)),
           name_(shape_.describe()) {}
 
     std::string_view kind() const override { return name_; }
-    std::type_index identity() const override { return typeid(ShapeSpec); }
-    bool sameContent(const ViewSpec& previous) const override {
-        const auto& p = static_cast<const ShapeSpec&>(previous);
+    std::type_index identity() const override { return typeid(ShapeBlueprint); }
+    bool sameContent(const ViewBlueprint& previous) const override {
+        const auto& p = static_cast<const ShapeBlueprint&>(previous);
         return shape_ == p.shape_ && mode_ == p.mode_ && paint_ == p.paint_ && style_ == p.style_;
     }
     Size sizeThatFits(Node&, ProposedSize proposal) const override {
@@ -71,17 +71,18 @@ private:
 } // namespace
 
 View Shape::fill(Paint paint) const {
-    return View(std::make_shared<ShapeSpec>(*this, ShapeSpec::Mode::fill, std::move(paint), StrokeStyle{}));
+    return View(
+        std::make_shared<ShapeBlueprint>(*this, ShapeBlueprint::Mode::fill, std::move(paint), StrokeStyle{}));
 }
 
 View Shape::stroke(Paint paint, StrokeStyle style) const {
-    return View(
-        std::make_shared<ShapeSpec>(*this, ShapeSpec::Mode::stroke, std::move(paint), std::move(style)));
+    return View(std::make_shared<ShapeBlueprint>(*this, ShapeBlueprint::Mode::stroke, std::move(paint),
+                                                 std::move(style)));
 }
 
 View Shape::strokeBorder(Paint paint, StrokeStyle style) const {
-    return View(std::make_shared<ShapeSpec>(*this, ShapeSpec::Mode::strokeBorder, std::move(paint),
-                                            std::move(style)));
+    return View(std::make_shared<ShapeBlueprint>(*this, ShapeBlueprint::Mode::strokeBorder, std::move(paint),
+                                                 std::move(style)));
 }
 
 } // namespace marlet::platform::ui

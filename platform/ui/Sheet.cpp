@@ -9,15 +9,15 @@
 namespace marlet::platform::ui {
 namespace {
 
-class SheetSpec final : public SpecOf<SheetSpec> {
+class SheetBlueprint final : public BlueprintOf<SheetBlueprint> {
 public:
-    SheetSpec(Binding<bool> presented, std::function<View()> content, View base)
+    SheetBlueprint(Binding<bool> presented, std::function<View()> content, View base)
         : presented_(std::move(presented)), content_(std::move(content)), base_(std::move(base)) {}
 
     std::string_view kind() const override { return "sheet-host"; }
-    SpecList children(Node&, const Transaction&) const override {
+    BlueprintList children(Node&, const Transaction&) const override {
         if (!presented_.get()) {
-            return {base_.spec()};
+            return {base_.blueprint()};
         }
         auto dismiss =
             std::make_shared<const std::function<void()>>([presented = presented_] { presented.set(false); });
@@ -32,7 +32,7 @@ public:
                     return KeyResult::handled;
                 })
                 .accessibilityIdentifier("sheet");
-        return {base_.spec(), sheet.spec()};
+        return {base_.blueprint(), sheet.blueprint()};
     }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         return node.children().empty() ? Size{} : node.child(0).sizeThatFits(proposal);
@@ -58,7 +58,7 @@ private:
 } // namespace
 
 View View::sheet(Binding<bool> isPresented, std::function<View()> content) const {
-    return View(std::make_shared<SheetSpec>(std::move(isPresented), std::move(content), *this));
+    return View(std::make_shared<SheetBlueprint>(std::move(isPresented), std::move(content), *this));
 }
 
 } // namespace marlet::platform::ui

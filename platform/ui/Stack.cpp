@@ -45,19 +45,19 @@ struct Arrangement {
     Size size;
 };
 
-class StackSpec final : public SpecOf<StackSpec> {
+class StackBlueprint final : public BlueprintOf<StackBlueprint> {
 public:
-    StackSpec(Axis axis, std::optional<double> spacing, HorizontalAlignment h, VerticalAlignment v,
-              std::vector<View> items)
+    StackBlueprint(Axis axis, std::optional<double> spacing, HorizontalAlignment h, VerticalAlignment v,
+                   std::vector<View> items)
         : axis_(axis), spacing_(spacing), h_(h), v_(v), items_(std::move(items)) {}
 
     std::string_view kind() const override { return axis_ == Axis::horizontal ? "hstack" : "vstack"; }
     std::optional<Axis> stackAxis() const override { return axis_; }
-    bool sameContent(const ViewSpec& previous) const override {
-        const auto& p = static_cast<const StackSpec&>(previous);
+    bool sameContent(const ViewBlueprint& previous) const override {
+        const auto& p = static_cast<const StackBlueprint&>(previous);
         return axis_ == p.axis_ && spacing_ == p.spacing_ && h_ == p.h_ && v_ == p.v_;
     }
-    SpecList children(Node&, const Transaction&) const override { return specsOf(items_); }
+    BlueprintList children(Node&, const Transaction&) const override { return blueprintsOf(items_); }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         return arrange(node, proposal).size;
     }
@@ -192,16 +192,16 @@ double guideIn(Alignment alignment, Size size, bool horizontal) {
                                                              : size.height / 2;
 }
 
-class ZStackSpec final : public SpecOf<ZStackSpec> {
+class ZStackBlueprint final : public BlueprintOf<ZStackBlueprint> {
 public:
-    ZStackSpec(Alignment alignment, std::vector<View> items)
+    ZStackBlueprint(Alignment alignment, std::vector<View> items)
         : alignment_(alignment), items_(std::move(items)) {}
 
     std::string_view kind() const override { return "zstack"; }
-    bool sameContent(const ViewSpec& previous) const override {
-        return alignment_ == static_cast<const ZStackSpec&>(previous).alignment_;
+    bool sameContent(const ViewBlueprint& previous) const override {
+        return alignment_ == static_cast<const ZStackBlueprint&>(previous).alignment_;
     }
-    SpecList children(Node&, const Transaction&) const override { return specsOf(items_); }
+    BlueprintList children(Node&, const Transaction&) const override { return blueprintsOf(items_); }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         return layout(node, proposal, nullptr);
     }
@@ -241,21 +241,21 @@ private:
     std::vector<View> items_;
 };
 
-class SpacerSpec final : public SpecOf<SpacerSpec> {
+class SpacerBlueprint final : public BlueprintOf<SpacerBlueprint> {
 public:
-    explicit SpacerSpec(std::optional<double> minLength) : minLength_(minLength) {}
+    explicit SpacerBlueprint(std::optional<double> minLength) : minLength_(minLength) {}
 
     std::string_view kind() const override { return "spacer"; }
     bool isSpacer() const override { return true; }
-    bool sameContent(const ViewSpec& previous) const override {
-        return minLength_ == static_cast<const SpacerSpec&>(previous).minLength_;
+    bool sameContent(const ViewBlueprint& previous) const override {
+        return minLength_ == static_cast<const SpacerBlueprint&>(previous).minLength_;
     }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         double least = minLength_.value_or(defaultSpacing);
         auto stretch = [least](std::optional<double> offered) {
             return std::max(least, offered.value_or(least));
         };
-        std::optional<Axis> axis = node.parent() ? node.parent()->spec().stackAxis() : std::nullopt;
+        std::optional<Axis> axis = node.parent() ? node.parent()->blueprint().stackAxis() : std::nullopt;
         if (axis == Axis::horizontal) {
             return {stretch(proposal.width), 0};
         }
@@ -276,8 +276,9 @@ View HStack(std::vector<View> children) {
 }
 
 View HStack(HStackOptions options, std::vector<View> children) {
-    return View(std::make_shared<StackSpec>(Axis::horizontal, options.spacing, HorizontalAlignment::center,
-                                            options.alignment, std::move(children)));
+    return View(std::make_shared<StackBlueprint>(Axis::horizontal, options.spacing,
+                                                 HorizontalAlignment::center, options.alignment,
+                                                 std::move(children)));
 }
 
 View VStack(std::vector<View> children) {
@@ -285,8 +286,8 @@ View VStack(std::vector<View> children) {
 }
 
 View VStack(VStackOptions options, std::vector<View> children) {
-    return View(std::make_shared<StackSpec>(Axis::vertical, options.spacing, options.alignment,
-                                            VerticalAlignment::center, std::move(children)));
+    return View(std::make_shared<StackBlueprint>(Axis::vertical, options.spacing, options.alignment,
+                                                 VerticalAlignment::center, std::move(children)));
 }
 
 View ZStack(std::vector<View> children) {
@@ -294,11 +295,11 @@ View ZStack(std::vector<View> children) {
 }
 
 View ZStack(Alignment alignment, std::vector<View> children) {
-    return View(std::make_shared<ZStackSpec>(alignment, std::move(children)));
+    return View(std::make_shared<ZStackBlueprint>(alignment, std::move(children)));
 }
 
 View Spacer(std::optional<double> minLength) {
-    return View(std::make_shared<SpacerSpec>(minLength));
+    return View(std::make_shared<SpacerBlueprint>(minLength));
 }
 
 } // namespace marlet::platform::ui

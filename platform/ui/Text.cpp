@@ -22,13 +22,13 @@ public:
     std::vector<std::pair<ProposedSize, std::shared_ptr<const TextLayout>>> layouts;
 };
 
-class TextSpec final : public SpecOf<TextSpec> {
+class TextBlueprint final : public BlueprintOf<TextBlueprint> {
 public:
-    explicit TextSpec(std::vector<TextRun> runs) : runs_(std::move(runs)) {}
+    explicit TextBlueprint(std::vector<TextRun> runs) : runs_(std::move(runs)) {}
 
     std::string_view kind() const override { return "text"; }
-    bool sameContent(const ViewSpec& previous) const override {
-        return runs_ == static_cast<const TextSpec&>(previous).runs_;
+    bool sameContent(const ViewBlueprint& previous) const override {
+        return runs_ == static_cast<const TextBlueprint&>(previous).runs_;
     }
     std::unique_ptr<NodeData> makeData() const override { return std::make_unique<TextData>(); }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
@@ -61,7 +61,8 @@ public:
     bool isHittable(const Node&) const override { return true; }
     // A text with links acts: a click on a link opens it, a click elsewhere does nothing.
     std::function<void()> action(const Node&) const override {
-        const bool linked = std::ranges::any_of(runs_, [](const TextRun& run) { return run.link.has_value(); });
+        const bool linked =
+            std::ranges::any_of(runs_, [](const TextRun& run) { return run.link.has_value(); });
         return linked ? std::function<void()>([] {}) : nullptr;
     }
     std::function<void()> actionAt(const Node& node, Point point) const override {
@@ -163,7 +164,7 @@ TextRun TextRun::inlineImage(std::shared_ptr<const InlineImage> image) {
 
 Text::Text(std::string text) : Text(std::vector<TextRun>{TextRun{std::move(text)}}) {}
 
-Text::Text(std::vector<TextRun> runs) : View(std::make_shared<TextSpec>(runs)), runs_(std::move(runs)) {}
+Text::Text(std::vector<TextRun> runs) : View(std::make_shared<TextBlueprint>(runs)), runs_(std::move(runs)) {}
 
 Text Text::operator+(const Text& other) const {
     std::vector<TextRun> all = runs_;

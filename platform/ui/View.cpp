@@ -11,12 +11,12 @@ namespace marlet::platform::ui {
 namespace {
 
 // A list of views that becomes its items wherever it is placed; empty, it shows nothing.
-class ListSpec final : public SpecOf<ListSpec> {
+class ListBlueprint final : public BlueprintOf<ListBlueprint> {
 public:
-    explicit ListSpec(std::vector<View> items) : items_(std::move(items)) {}
+    explicit ListBlueprint(std::vector<View> items) : items_(std::move(items)) {}
 
     std::string_view kind() const override { return "group"; }
-    void flattenInto(SpecList& out, const SpecPtr&) const override {
+    void flattenInto(BlueprintList& out, const BlueprintPtr&) const override {
         for (const View& item : items_) {
             if (item.isEmpty()) {
                 continue;
@@ -25,7 +25,7 @@ public:
             const Attributes& own = attributes;
             if (own.environment.empty() && own.effects.empty() && own.onAppear.empty() && !own.hidden &&
                 own.hitTesting) {
-                item.spec()->flattenInto(out, item.spec());
+                item.blueprint()->flattenInto(out, item.blueprint());
                 continue;
             }
             View inherited = item.withAttributes([&own](Attributes& a) {
@@ -35,7 +35,7 @@ public:
                 a.hidden = a.hidden || own.hidden;
                 a.hitTesting = a.hitTesting && own.hitTesting;
             });
-            inherited.spec()->flattenInto(out, inherited.spec());
+            inherited.blueprint()->flattenInto(out, inherited.blueprint());
         }
     }
 
@@ -46,27 +46,27 @@ private:
 } // namespace
 
 View Group(std::vector<View> views) {
-    return View(std::make_shared<ListSpec>(std::move(views)));
+    return View(std::make_shared<ListBlueprint>(std::move(views)));
 }
 
-SpecList ViewSpec::single(const View& body) {
-    SpecList flat;
+BlueprintList ViewBlueprint::single(const View& body) {
+    BlueprintList flat;
     if (!body.isEmpty()) {
-        body.spec()->flattenInto(flat, body.spec());
+        body.blueprint()->flattenInto(flat, body.blueprint());
     }
     if (flat.size() <= 1) {
         return flat;
     }
     std::vector<View> views(flat.begin(), flat.end());
-    return {VStack(std::move(views)).spec()};
+    return {VStack(std::move(views)).blueprint()};
 }
 
-SpecList ViewSpec::specsOf(const std::vector<View>& views) {
-    SpecList specs;
+BlueprintList ViewBlueprint::blueprintsOf(const std::vector<View>& views) {
+    BlueprintList blueprints;
     for (const View& view : views) {
-        specs.push_back(view.spec());
+        blueprints.push_back(view.blueprint());
     }
-    return specs;
+    return blueprints;
 }
 
 std::string componentName(const std::type_info& type) {
@@ -84,10 +84,10 @@ std::string componentName(const std::type_info& type) {
 }
 
 View View::withAttributes(const std::function<void(Attributes&)>& edit) const {
-    if (!spec_) {
+    if (!blueprint_) {
         return *this;
     }
-    std::shared_ptr<ViewSpec> copy = spec_->clone();
+    std::shared_ptr<ViewBlueprint> copy = blueprint_->clone();
     edit(copy->attributes);
     return View(std::move(copy));
 }

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Alignment.hpp"
 #include "platform/ui/Attributes.hpp"
-#include "platform/ui/ViewSpec.hpp"
+#include "platform/ui/ViewBlueprint.hpp"
 
 #include <functional>
 #include <limits>
@@ -45,11 +45,11 @@ enum class PopoverEdge { top, bottom, leading, trailing };
 class View {
 public:
     View() = default; // shows nothing and takes no space
-    View(SpecPtr spec) : spec_(std::move(spec)) {}
+    View(BlueprintPtr blueprint) : blueprint_(std::move(blueprint)) {}
     template <Component C> View(C component);
 
-    const SpecPtr& spec() const { return spec_; }
-    bool isEmpty() const { return spec_ == nullptr; }
+    const BlueprintPtr& blueprint() const { return blueprint_; }
+    bool isEmpty() const { return blueprint_ == nullptr; }
 
     // Layout.
     View padding(double all = 8) const;
@@ -150,7 +150,7 @@ private:
                            std::function<View(const std::shared_ptr<void>&)> overlay,
                            Alignment alignment) const;
 
-    SpecPtr spec_;
+    BlueprintPtr blueprint_;
 };
 
 // Several views as one: in a container they become its children.
@@ -214,4 +214,4 @@ View View::overlayPreferenceValue(std::function<View(const typename K::Value&)> 
 
 } // namespace marlet::platform::ui
 
-#include "platform/ui/ComponentSpec.hpp"
+#include "platform/ui/ComponentBlueprint.hpp"

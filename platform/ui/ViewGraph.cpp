@@ -22,14 +22,14 @@ ViewGraph::~ViewGraph() {
 }
 
 void ViewGraph::setRoot(View root) {
-    SpecPtr spec = root.isEmpty() ? View(Group({})).spec() : root.spec();
-    if (root_ && root_->spec().identity() == spec->identity()) {
-        if (root_->update(spec, environment_, Transaction::current())) {
+    BlueprintPtr blueprint = root.isEmpty() ? View(Group({})).blueprint() : root.blueprint();
+    if (root_ && root_->blueprint().identity() == blueprint->identity()) {
+        if (root_->update(blueprint, environment_, Transaction::current())) {
             root_->invalidateLayout();
         }
     } else {
         root_.reset();
-        root_ = std::make_unique<Node>(*this, nullptr, spec, environment_);
+        root_ = std::make_unique<Node>(*this, nullptr, blueprint, environment_);
         root_->rebuild(Transaction::current());
     }
     schedule();
@@ -37,7 +37,7 @@ void ViewGraph::setRoot(View root) {
 
 void ViewGraph::setEnvironment(Environment environment) {
     environment_ = std::make_shared<const Environment>(std::move(environment));
-    if (root_->update(root_->specPointer(), environment_, Transaction::current())) {
+    if (root_->update(root_->blueprintPointer(), environment_, Transaction::current())) {
         root_->invalidateLayout();
     }
     schedule();
@@ -98,7 +98,7 @@ void ViewGraph::layoutAgain() {
 void ViewGraph::afterLayout() {
     std::vector<std::function<void()>> calls;
     forEach([&](Node& node) {
-        node.spec().didLayout(node);
+        node.blueprint().didLayout(node);
         const Attributes& a = node.attributes();
         node.lastWatchedFrames.resize(a.geometryWatchers.size());
         for (std::size_t i = 0; i < a.geometryWatchers.size(); ++i) {
@@ -154,7 +154,7 @@ bool clippedAway(const Node& node, Point point) {
             return true;
         }
     }
-    return node.spec().clipsContent() && !node.frame().contains(point);
+    return node.blueprint().clipsContent() && !node.frame().contains(point);
 }
 
 Node* hit(Node& node, Point point) {
@@ -163,7 +163,7 @@ Node* hit(Node& node, Point point) {
         return nullptr;
     }
     for (std::size_t i = node.children().size(); i-- > 0;) {
-        if (!node.spec().showsChild(node, i)) {
+        if (!node.blueprint().showsChild(node, i)) {
             continue;
         }
         if (Node* found = hit(node.child(i), point)) {
@@ -173,7 +173,7 @@ Node* hit(Node& node, Point point) {
     if (a.contentShape) {
         return a.contentShape->path(node.frame()).contains(point) ? &node : nullptr;
     }
-    return node.spec().isHittable(node) && node.frame().contains(point) ? &node : nullptr;
+    return node.blueprint().isHittable(node) && node.frame().contains(point) ? &node : nullptr;
 }
 
 } // namespace

@@ -64,10 +64,10 @@ protected:
 
     std::string textOf(ViewGraph& graph, const std::string& id) {
         Node* node = findByIdentifier(*graph.root(), id);
-        if (node && node->spec().textContent(*node).empty() && !node->children().empty()) {
+        if (node && node->blueprint().textContent(*node).empty() && !node->children().empty()) {
             node = &node->child(0);
         }
-        return node ? node->spec().textContent(*node) : "(none)";
+        return node ? node->blueprint().textContent(*node) : "(none)";
     }
 };
 

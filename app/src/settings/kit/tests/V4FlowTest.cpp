@@ -58,11 +58,11 @@ TEST_F(V4FlowTest, ChipsAddTheTrimmedDraftOnReturnAndReportRemovals) {
                              [&](int i) { log.push_back("remove " + std::to_string(i)); },
                              [&](const std::string& w) { log.push_back("add " + w); }},
                      {{100, 100}, {400, 200}});
-    auto dots =
-        ui::findAll(*host->graph().root(), [](const ui::Node& n) { return n.spec().kind() == "circle"; });
+    auto dots = ui::findAll(*host->graph().root(),
+                            [](const ui::Node& n) { return n.blueprint().kind() == "circle"; });
     EXPECT_EQ(dots.size(), 1u) << "only the marked word has a dot";
-    auto removes =
-        ui::findAll(*host->graph().root(), [](const ui::Node& n) { return n.spec().kind() == "button"; });
+    auto removes = ui::findAll(*host->graph().root(),
+                               [](const ui::Node& n) { return n.blueprint().kind() == "button"; });
     ASSERT_EQ(removes.size(), 2u);
     desktop.inputEvents().click(
         host->screenPoint({removes[1]->frame().minX() + 8, removes[1]->frame().minY() + 8}));

@@ -20,17 +20,17 @@ TEST_F(V4HeroTest, TheTileTitleAndExtrasSitWhereTheCardPlacesThem) {
     auto host = show(
         V4Hero{V4Icon::wave, "Dictation", "Speak and the words appear where you type.", p, ui::Text("extra")},
         {{0, 0}, {500, 300}});
-    auto icons =
-        ui::findAll(*host->graph().root(), [](const ui::Node& n) { return n.spec().kind() == "V4IconView"; });
+    auto icons = ui::findAll(*host->graph().root(),
+                             [](const ui::Node& n) { return n.blueprint().kind() == "V4IconView"; });
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_EQ(icons[0]->frame(), (ui::Rect{{22 + 15.5, 20 + 15.5}, {25, 25}}))
         << "centred on the 56-point tile";
     EXPECT_NE(host->dump().find("width=" + ui::formatNumber(25 * 1.7 / 16)), std::string::npos)
         << host->dump();
     EXPECT_EQ(node(*host, "Dictation").frame().minX(), 22 + 56 + 18);
-    ui::Rect card =
-        ui::findAll(*host->graph().root(), [](const ui::Node& n) { return n.spec().kind() == "V4Hero"; })[0]
-            ->frame();
+    ui::Rect card = ui::findAll(*host->graph().root(),
+                                [](const ui::Node& n) { return n.blueprint().kind() == "V4Hero"; })[0]
+                        ->frame();
     EXPECT_GT(node(*host, "extra").frame().minY(),
               node(*host, "Speak and the words appear where you type.").frame().maxY() + 10 - 1e-9);
     EXPECT_GE(card.size.height, 20 + 56 + 20 + 22);

@@ -21,7 +21,7 @@ protected:
     static std::vector<platform::ui::Node*> all(platform::ui::HostingWindow& host, std::string_view kind) {
         return platform::ui::findAll(*host.graph().root(), [kind](const platform::ui::Node& n) {
             const platform::ui::Control* control = platform::ui::hostedControl(n);
-            return n.spec().kind() == kind || (control && control->kind() == kind);
+            return n.blueprint().kind() == kind || (control && control->kind() == kind);
         });
     }
     static std::string hex(platform::ui::Color color) { return color.resolve({}, {}).hex(); }

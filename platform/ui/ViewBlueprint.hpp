@@ -19,9 +19,9 @@ class Node;
 class View;
 struct Transaction;
 
-class ViewSpec;
-using SpecPtr = std::shared_ptr<const ViewSpec>;
-using SpecList = std::vector<SpecPtr>;
+class ViewBlueprint;
+using BlueprintPtr = std::shared_ptr<const ViewBlueprint>;
+using BlueprintList = std::vector<BlueprintPtr>;
 
 // The state a kind of view keeps in its place in the tree (a scroll offset, a hosted control, a
 // measured text), made when the place is made.
@@ -35,9 +35,9 @@ public:
 // The description of one view: what a `View` value holds. Descriptions are immutable once made and
 // shared; modifiers copy them. Each kind says how its node builds children, lays out, draws, takes
 // input and appears in the tree dump; a node (Node) is the retained place of a description in a tree.
-class ViewSpec {
+class ViewBlueprint {
 public:
-    virtual ~ViewSpec() = default;
+    virtual ~ViewBlueprint() = default;
 
     Attributes attributes;
 
@@ -48,16 +48,16 @@ public:
     virtual std::string ownIdentifier(const Node&) const { return {}; }
     // Descriptions of one identity type keep a node (and its state) when the tree is rebuilt.
     virtual std::type_index identity() const { return typeid(*this); }
-    virtual std::shared_ptr<ViewSpec> clone() const = 0;
+    virtual std::shared_ptr<ViewBlueprint> clone() const = 0;
     // A list view (a group, ForEach, an empty view) puts its items among a container's children.
-    virtual void flattenInto(SpecList& out, const SpecPtr& self) const { out.push_back(self); }
+    virtual void flattenInto(BlueprintList& out, const BlueprintPtr& self) const { out.push_back(self); }
 
     // The node's children in drawing order, back to front. Observable values read here make the node
     // depend on them.
-    virtual SpecList children(Node& node, const Transaction& transaction) const;
+    virtual BlueprintList children(Node& node, const Transaction& transaction) const;
     // Whether the parameters (not the children, not the attributes) equal those of `previous`, of the
     // same identity type: then the node's measurements stay valid.
-    virtual bool sameContent(const ViewSpec& previous) const;
+    virtual bool sameContent(const ViewBlueprint& previous) const;
     // A view whose body is its only child: rebuilt only when its value or environment changes, or it
     // is told that something it read changed.
     virtual bool isComponent() const { return false; }
@@ -102,15 +102,15 @@ public:
     virtual std::string textContent(const Node&) const { return {}; }
 
     // The children of a body: one view, or several in a vertical stack.
-    static SpecList single(const View& body);
+    static BlueprintList single(const View& body);
     // The descriptions of a container's views.
-    static SpecList specsOf(const std::vector<View>& views);
+    static BlueprintList blueprintsOf(const std::vector<View>& views);
 };
 
 // The clone of a description kind.
-template <class T> class SpecOf : public ViewSpec {
+template <class T> class BlueprintOf : public ViewBlueprint {
 public:
-    std::shared_ptr<ViewSpec> clone() const override {
+    std::shared_ptr<ViewBlueprint> clone() const override {
         return std::make_shared<T>(static_cast<const T&>(*this));
     }
 };

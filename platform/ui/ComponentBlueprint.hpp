@@ -13,9 +13,9 @@ namespace marlet::platform::ui {
 std::string componentName(const std::type_info& type);
 
 // The description of an application view: its value, whose body is evaluated in the node's context.
-template <class C> class ComponentSpec final : public SpecOf<ComponentSpec<C>> {
+template <class C> class ComponentBlueprint final : public BlueprintOf<ComponentBlueprint<C>> {
 public:
-    explicit ComponentSpec(C value) : value_(std::move(value)) {}
+    explicit ComponentBlueprint(C value) : value_(std::move(value)) {}
 
     std::string_view kind() const override {
         if constexpr (requires { C::viewName; }) {
@@ -27,14 +27,14 @@ public:
     }
     std::type_index identity() const override { return typeid(C); }
     bool isComponent() const override { return true; }
-    bool sameContent(const ViewSpec& previous) const override {
+    bool sameContent(const ViewBlueprint& previous) const override {
         if constexpr (std::equality_comparable<C>) {
-            return value_ == static_cast<const ComponentSpec&>(previous).value_;
+            return value_ == static_cast<const ComponentBlueprint&>(previous).value_;
         } else {
             return false;
         }
     }
-    SpecList children(Node& node, const Transaction& transaction) const override;
+    BlueprintList children(Node& node, const Transaction& transaction) const override;
     const C& value() const { return value_; }
 
 private:
@@ -43,17 +43,18 @@ private:
 
 void countBodyEvaluation(Node& node);
 
-template <class C> SpecList ComponentSpec<C>::children(Node& node, const Transaction& transaction) const {
+template <class C>
+BlueprintList ComponentBlueprint<C>::children(Node& node, const Transaction& transaction) const {
     countBodyEvaluation(node);
     Context context(node, transaction);
     if constexpr (requires { value_.body(context); }) {
-        return ViewSpec::single(View(value_.body(context)));
+        return ViewBlueprint::single(View(value_.body(context)));
     } else {
-        return ViewSpec::single(View(value_.body()));
+        return ViewBlueprint::single(View(value_.body()));
     }
 }
 
 template <Component C>
-View::View(C component) : spec_(std::make_shared<ComponentSpec<C>>(std::move(component))) {}
+View::View(C component) : blueprint_(std::make_shared<ComponentBlueprint<C>>(std::move(component))) {}
 
 } // namespace marlet::platform::ui
