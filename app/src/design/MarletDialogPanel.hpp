@@ -15,7 +15,7 @@ namespace ui = platform::ui;
 
 // The borderless panel every dialog is shown in: it hosts the dialog view, becomes key but never
 // main, and answers Return, keypad Enter, Escape and its close command itself, sending the
-// specification's default or cancel answer to `choose`. Return does nothing until `returnArmedAt`, so
+// dialog's default or cancel answer to `choose`. Return does nothing until `returnArmedAt`, so
 // a key meant for the window underneath does not answer a dialog that just appeared. Main thread.
 class MarletDialogPanel : public std::enable_shared_from_this<MarletDialogPanel> {
 public:

@@ -4,13 +4,12 @@
 
 namespace marlet {
 
-MarletDialogResult MarletDialogResult::make(const MarletDialogSpecification& specification,
-                                            std::string action, const MarletDialogValues& values,
-                                            platform::Defaults& defaults) {
+MarletDialogResult MarletDialogResult::make(const MarletDialogSpecification& dialog, std::string action,
+                                            const MarletDialogValues& values, platform::Defaults& defaults) {
     bool suppressed = false;
-    if (values.suppressed && (specification.suppressionTitle || specification.suppression)) {
-        if (specification.suppression && specification.suppression->confirming.contains(action)) {
-            const std::string& key = specification.suppression->key;
+    if (values.suppressed && (dialog.suppressionTitle || dialog.suppression)) {
+        if (dialog.suppression && dialog.suppression->confirming.contains(action)) {
+            const std::string& key = dialog.suppression->key;
             if (auto stored = defaults.set(key, true); !stored) {
                 Log::write("dialog: could not store " + key + ": " + stored.error().message());
             }

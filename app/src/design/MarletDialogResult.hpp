@@ -13,9 +13,9 @@ struct MarletDialogResult {
     int choice = 0;
     bool suppressed = false;
 
-    // The result of a dialog that ended with `action`. A ticked box of a specification that has one
+    // The result of a dialog that ended with `action`. A ticked box of a dialog that has one
     // makes `suppressed` true; its own setting is stored in `defaults` only for a confirming answer.
-    static MarletDialogResult make(const MarletDialogSpecification& specification, std::string action,
+    static MarletDialogResult make(const MarletDialogSpecification& dialog, std::string action,
                                    const MarletDialogValues& values, platform::Defaults& defaults);
     bool operator==(const MarletDialogResult&) const = default;
 };

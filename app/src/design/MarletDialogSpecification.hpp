@@ -87,7 +87,7 @@ struct MarletDialogProgress {
 
 // Everything a question, notice or confirmation of the app shows: title, symbol badge, body,
 // answers with their Return default and Escape answer, and optional fields, box and progress. A
-// specification is shown as it is; `layoutProblems` only reports what a well-formed one avoids.
+// dialog is shown as it is; `layoutProblems` only reports what a well-formed one avoids.
 struct MarletDialogSpecification {
     std::string title;
     std::string symbol; // a symbol image name, e.g. "info.circle"
@@ -101,7 +101,7 @@ struct MarletDialogSpecification {
     std::optional<std::string> suppressionTitle{}; // a box whose state only reaches the result
     std::vector<MarletDialogField> fields{};
     std::optional<MarletDialogSuppression> suppression{};
-    // A choice may replace the content with another specification instead of answering.
+    // A choice may replace the content with another dialog instead of answering.
     std::function<std::optional<MarletDialogSpecification>(const std::string& action)> swap{};
     std::vector<std::string> notes{};
     std::optional<MarletDialogProgress> progress{};

@@ -15,8 +15,8 @@ struct MarletDialogValues {
 
     MarletDialogValues() = default;
     // Seeded from the fields: a later field of a kind overwrites an earlier one.
-    explicit MarletDialogValues(const MarletDialogSpecification& specification) {
-        for (const MarletDialogField& field : specification.fields) {
+    explicit MarletDialogValues(const MarletDialogSpecification& dialog) {
+        for (const MarletDialogField& field : dialog.fields) {
             if (field.kind == MarletDialogField::Kind::text) {
                 text = field.text;
             } else {
