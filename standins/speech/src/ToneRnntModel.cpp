@@ -10,8 +10,8 @@
 
 namespace nemo_speech::asr {
 
-using marlet::tone::ToneModelFile;
 using marlet::tone::ToneGrid;
+using marlet::tone::ToneModelFile;
 using marlet::tone::ToneSpeech;
 
 AsrModel::~AsrModel() = default;

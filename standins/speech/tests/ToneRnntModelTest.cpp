@@ -28,7 +28,8 @@ Decoded decodeInSlices(const RnntModel& model, const std::vector<float>& audio, 
     Decoded decoded;
     std::int64_t nextFrame = 0;
     for (std::int64_t at = 0; at < static_cast<std::int64_t>(audio.size()); at += slice) {
-        const std::int64_t count = std::min<std::int64_t>(slice, static_cast<std::int64_t>(audio.size()) - at);
+        const std::int64_t count =
+            std::min<std::int64_t>(slice, static_cast<std::int64_t>(audio.size()) - at);
         std::vector<float> features;
         std::int64_t frames = 0;
         model.infer_offline(audio.data() + at, count, features, frames, -1);

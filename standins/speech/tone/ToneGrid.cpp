@@ -9,11 +9,13 @@ namespace marlet::tone {
 
 namespace {
 
+constexpr int gridFrameLength = ToneSpeech::frameLength;
+
 // The energy of audio[from, to) folded onto one frame of the grid that starts at sample 0.
 std::vector<double> foldedEnergy(std::span<const float> audio, size_t from, size_t to) {
-    std::vector<double> folded(ToneSpeech::frameLength, 0.0);
+    std::vector<double> folded(gridFrameLength, 0.0);
     for (size_t i = from; i < to; ++i) {
-        folded[i % ToneSpeech::frameLength] += static_cast<double>(audio[i]) * audio[i];
+        folded[i % gridFrameLength] += static_cast<double>(audio[i]) * audio[i];
     }
     return folded;
 }
@@ -21,18 +23,19 @@ std::vector<double> foldedEnergy(std::span<const float> audio, size_t from, size
 // The grid point of folded energy: where the energy, weighted by how far the fades take the level
 // down, is least.
 long deepestDip(const std::vector<double>& folded) {
-    constexpr int fade = ToneSpeech::frameLength / ToneSpeech::fadeDivisor;
+    constexpr int fade = gridFrameLength / ToneSpeech::fadeDivisor;
     std::vector<double> weights; // for the samples fade before .. fade after a grid point
     for (int d = -fade; d < fade; ++d) {
-        const double gain = ToneSpeech::fade(d < 0 ? -d - 1 : d, ToneSpeech::frameLength);
+        const double gain = ToneSpeech::fade(d < 0 ? -d - 1 : d, gridFrameLength);
         weights.push_back(1 - gain * gain);
     }
     long best = 0;
     double least = 0;
-    for (long j = 0; j < ToneSpeech::frameLength; ++j) {
+    for (long j = 0; j < gridFrameLength; ++j) {
         double dip = 0;
         for (int i = 0; i < 2 * fade; ++i) {
-            dip += weights[i] * folded[static_cast<size_t>((j + i - fade + ToneSpeech::frameLength) % ToneSpeech::frameLength)];
+            dip +=
+                weights[i] * folded[static_cast<size_t>((j + i - fade + gridFrameLength) % gridFrameLength)];
         }
         if (j == 0 || dip < least) {
             least = dip;
@@ -49,18 +52,18 @@ long deepestDip(const std::vector<double>& folded) {
 // so the grid found in all of the audio is found again in its whole frames alone.
 long ToneGrid::phase(std::span<const float> audio) {
     const long rough = deepestDip(foldedEnergy(audio, 0, audio.size()));
-    const size_t wholeFrames = (audio.size() - std::min<size_t>(rough, audio.size())) / ToneSpeech::frameLength;
+    const size_t wholeFrames = (audio.size() - std::min<size_t>(rough, audio.size())) / gridFrameLength;
     if (wholeFrames == 0) {
         return rough;
     }
-    return deepestDip(foldedEnergy(audio, rough, rough + wholeFrames * ToneSpeech::frameLength));
+    return deepestDip(foldedEnergy(audio, rough, rough + wholeFrames * gridFrameLength));
 }
 
 bool ToneGrid::frameFeatures(std::span<const float> audio, long start, float* features) {
-    float frame[ToneSpeech::frameLength] = {};
+    float frame[gridFrameLength] = {};
     const long from = std::max(start, 0L);
-    const long to = std::min(start + ToneSpeech::frameLength, static_cast<long>(audio.size()));
-    if (to - from < ToneSpeech::frameLength / 2) {
+    const long to = std::min(start + gridFrameLength, static_cast<long>(audio.size()));
+    if (to - from < gridFrameLength / 2) {
         return false;
     }
     std::copy(audio.begin() + from, audio.begin() + to, frame + (from - start));
