@@ -48,11 +48,12 @@ void ToneRnntModel::infer_offline(const float* samples, std::int64_t count, std:
     constexpr long length = ToneSpeech::frameLength;
     const std::span<const float> audio(samples, static_cast<size_t>(count));
     // Speech cut out of a recording seldom starts on its grid. Each output frame holds the character
-    // whose middle lies in it, so windows cut on the output frames share each character out once.
+    // whose middle lies in it, so windows cut on the output frames share each character out once;
+    // at least half of every such frame lies in the audio.
     const long phase = ToneGrid::phase(audio);
     const long shift = phase < length / 2 ? phase : phase - length;
     frames = count / length;
-    output.assign(static_cast<size_t>(frames) * ToneSpeech::featureDimension, 0.0f);
+    output.resize(static_cast<size_t>(frames) * ToneSpeech::featureDimension);
     for (std::int64_t f = 0; f < frames; ++f) {
         ToneGrid::frameFeatures(audio, static_cast<long>(f) * length + shift,
                                 output.data() + f * ToneSpeech::featureDimension);
