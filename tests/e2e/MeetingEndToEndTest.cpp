@@ -82,17 +82,13 @@ platform::ui::HostingWindow& openMeetingsWindow() {
 class MeetingEndToEndTest : public ::testing::Test {
 protected:
     using Recogniser = testing::MeetingDesk::Recogniser;
-    explicit MeetingEndToEndTest(Recogniser recogniser = Recogniser::whisper)
-        : desk(recogniser), micFormat(recogniser == Recogniser::whisper ? "48000 stereo" : "16000 mono") {}
+    explicit MeetingEndToEndTest(Recogniser recogniser = Recogniser::whisper) : desk(recogniser) {}
 
     testing::MeetingDesk desk;
-    // On the worker's route a 48 kHz microphone's phrases come back with doubled letters
-    // ("morninggtooyouu") and are taken for echo, so that route hears a microphone at 16 kHz.
-    std::string micFormat;
 
     // The person speaks into the microphone, the other side through the call, then both stay quiet.
     void say(std::string_view text) {
-        ASSERT_TRUE(desk.run().scenario.run("mic play tone \"" + std::string(text) + "\" " + micFormat).ok());
+        ASSERT_TRUE(desk.run().scenario.run("mic play tone \"" + std::string(text) + "\" 48000 stereo").ok());
     }
     void hear(std::string_view text) {
         ASSERT_TRUE(desk.run().scenario.run("output play tone \"" + std::string(text) + "\" voice 1").ok());

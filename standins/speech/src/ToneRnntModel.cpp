@@ -1,13 +1,16 @@
 #include "ToneRnntModel.hpp"
 
 #include "ToneTransducerDecoder.hpp"
+#include "tone/ToneGrid.hpp"
 #include "tone/ToneSpeech.hpp"
 
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 namespace nemo_speech::asr {
 
+using marlet::tone::ToneGrid;
 using marlet::tone::ToneModelFile;
 using marlet::tone::ToneSpeech;
 
@@ -42,11 +45,18 @@ void ToneRnntModel::infer_offline(const float* samples, std::int64_t count, std:
     if (samples == nullptr || count < 0) {
         throw std::runtime_error("encoder: no input");
     }
-    frames = count / ToneSpeech::frameLength;
+    constexpr long length = ToneSpeech::frameLength;
+    const std::span<const float> audio(samples, static_cast<size_t>(count));
+    // Speech cut out of a recording seldom starts on its grid. Each output frame holds the character
+    // whose middle lies in it, so windows cut on the output frames share each character out once;
+    // at least half of every such frame lies in the audio.
+    const long phase = ToneGrid::phase(audio);
+    const long shift = phase < length / 2 ? phase : phase - length;
+    frames = count / length;
     output.resize(static_cast<size_t>(frames) * ToneSpeech::featureDimension);
     for (std::int64_t f = 0; f < frames; ++f) {
-        ToneSpeech::frameFeatures(samples + f * ToneSpeech::frameLength,
-                                  output.data() + f * ToneSpeech::featureDimension);
+        ToneGrid::frameFeatures(audio, static_cast<long>(f) * length + shift,
+                                output.data() + f * ToneSpeech::featureDimension);
     }
 }
 

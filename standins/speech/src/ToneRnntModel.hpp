@@ -5,7 +5,8 @@
 
 namespace nemo_speech::asr {
 
-// A transducer model whose encoder turns each frame of tone speech into its tone features.
+// A transducer model whose encoder turns each frame of tone speech, on the grid the audio lies on,
+// into its tone features.
 class ToneRnntModel final : public RnntModel {
 public:
     explicit ToneRnntModel(const marlet::tone::ToneModelFile& file);

@@ -8,10 +8,9 @@
 namespace marlet::tone {
 
 // What a recording of tone speech says, with the time of every character: read from audio at any
-// sample rate whose first sample may lie anywhere on or off the frame grid, as crops and windows
-// of a longer recording do. The grid's phase is found from the dips of the character envelopes,
-// exactly once the audio holds about five frames; a shorter cut may be read off the grid. A frame
-// cut by the start or end of the audio counts when at least half of it is there.
+// sample rate whose first sample may lie anywhere on or off the frame grid (ToneGrid), as crops and
+// windows of a longer recording do. A frame cut by the start or end of the audio counts when at
+// least half of it is there.
 struct ToneTranscript {
     struct Character {
         std::string text;
