@@ -318,7 +318,7 @@ TEST_F(MeetingEndToEndTest, ASecondMeetingDroppedAtAHundredSecondsIsRecoveredWho
 
     desk.pass(1);
     EXPECT_NE(window.find("meetings-row-" + folder.name()), nullptr);
-    EXPECT_THAT(rowText(folder), Not(HasSubstr("нет расшифровки"))) << "the list is read again";
+    EXPECT_THAT(window.dump(), Not(HasSubstr("нет расшифровки"))) << "the list is read again";
     EXPECT_THAT(window.dump(), Not(HasSubstr("расшифровывается")));
     EXPECT_THAT(window.dump(), HasSubstr(last)) << "the open detail shows the recovered transcript";
 }
