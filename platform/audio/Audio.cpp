@@ -76,6 +76,21 @@ void Audio::setHearsOutput(std::string_view uid, std::optional<double> gainDB) {
     }
 }
 
+std::int64_t Audio::tappedFrames(std::string_view uid) const {
+    std::lock_guard lock(mutex_);
+    auto it = tapped_.find(uid);
+    return it == tapped_.end() ? 0 : it->second;
+}
+
+void Audio::countTapped(std::string_view uid, std::int64_t frames) {
+    std::lock_guard lock(mutex_);
+    if (auto it = tapped_.find(uid); it != tapped_.end()) {
+        it->second += frames;
+    } else {
+        tapped_.emplace(std::string(uid), frames);
+    }
+}
+
 std::optional<float> Audio::outputGain(std::string_view uid) const {
     std::lock_guard lock(mutex_);
     auto it = outputGains_.find(uid);

@@ -78,6 +78,9 @@ public:
 
     // The device UIDs of the capture sessions running now, one entry per session.
     std::vector<std::string> runningCaptures() const;
+    // The frames audio engines' taps over microphone `uid` have handed to the application so far.
+    std::int64_t tappedFrames(std::string_view uid) const;
+    void countTapped(std::string_view uid, std::int64_t frames);
 
     // The capture sessions' side.
     DispatchQueue& deviceQueue() { return *deviceQueue_; }
@@ -93,6 +96,7 @@ private:
     std::map<std::string, std::shared_ptr<const Playback>, std::less<>> playbacks_;
     std::map<std::string, CaptureScript, std::less<>> captureScripts_;
     std::map<std::string, float, std::less<>> outputGains_;
+    std::map<std::string, std::int64_t, std::less<>> tapped_;
     AudioConverter::Script converterScript_;
     AudioEngineScript engineScript_;
     std::optional<int> systemAudioPreflight_ = 0;

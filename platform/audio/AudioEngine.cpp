@@ -103,6 +103,7 @@ std::expected<void, AudioError> AudioEngine::start() {
     }
     const double now = Clock::active().uptime();
     feed_ = std::make_unique<CaptureFeed>(audio_, *uid, *object, now);
+    feedUID_ = *uid;
     lastFormat_.reset();
     auto listener = audio_.objects().addPropertyListener(
         AudioObject::system, {AudioSelector::defaultInputDevice, AudioScope::global, 0}, audio_.deviceQueue(),
@@ -212,6 +213,7 @@ void AudioEngine::tick() {
         const AudioTime when{end - static_cast<double>(frames) / format.sampleRate, !script.invalidHostTime};
         if (tap_ && !script.silentTap) {
             tap_(buffer, when);
+            audio_.countTapped(feedUID_, frames);
         }
     });
     if (next) {

@@ -93,6 +93,7 @@ private:
     bool voiceProcessing_ = false;
     TapBlock tap_;
     std::unique_ptr<CaptureFeed> feed_;
+    std::string feedUID_; // the microphone the feed hears
     std::shared_ptr<WorkItem> pendingTick_;
     std::optional<std::uint64_t> inputListener_;
     std::optional<AudioFormat> lastFormat_;

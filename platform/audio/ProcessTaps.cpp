@@ -149,6 +149,7 @@ void ProcessTaps::tick(AudioObjectID device) {
     // The callback runs without the system's lock, as a device's real-time thread would.
     for (const auto& [samples, host] : blocks) {
         proc(1, {samples.data(), static_cast<std::uint32_t>(samples.size() * sizeof(float))}, {host, true});
+        handed_ += static_cast<std::int64_t>(samples.size() / 2);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioFormat.hpp"
 #include "platform/audio/AudioObjects.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -93,6 +94,8 @@ public:
     void script(Script script);
     void addProcess(Process process);
     void setRunningOutput(std::int32_t pid, bool running);
+    // The frames every I/O proc was handed so far.
+    std::int64_t handedFrames() const { return handed_.load(); }
     // What was made and is still alive, and the descriptions of the last ones.
     std::size_t liveObjects() const;
     std::optional<AggregateDescription> lastAggregate() const;
@@ -115,6 +118,7 @@ private:
     std::map<std::int32_t, Process> processes_;
     std::optional<AggregateDescription> lastAggregate_;
     std::optional<TapDescription> lastTap_;
+    std::atomic<std::int64_t> handed_ = 0;
 };
 
 } // namespace marlet::platform

@@ -10,6 +10,7 @@
 #include "meetings/MeetingsWindow.hpp"
 #include "meetings/capture/MeetingSpeakerTrack.hpp"
 #include "meetings/store/MeetingMeta.hpp"
+#include "platform/audio/AudioConverter.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/ui/Dump.hpp"
@@ -18,14 +19,17 @@
 #include "shell/StatusMenuActions.hpp"
 #include "tests/e2e/desk/MeetingDesk.hpp"
 #include "tests/support/AppLog.hpp"
+#include "tests/support/RunMainUntil.hpp"
 #include "tone/ToneSpeech.hpp"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <unistd.h>
+#include <utility>
 
 namespace marlet {
 namespace {
@@ -33,11 +37,42 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// Seconds of audio in a growing meeting file, judged from its size.
-double wavSeconds(const std::filesystem::path& wav) {
+// The 16 kHz mono frames of a growing meeting file, judged from its size.
+std::int64_t wavFrames(const std::filesystem::path& wav) {
     std::error_code error;
     const auto size = std::filesystem::file_size(wav, error);
-    return error || size < 44 ? 0 : static_cast<double>(size - 44) / 32000;
+    return error || size < 44 ? 0 : static_cast<std::int64_t>(size - 44) / 2;
+}
+
+double wavSeconds(const std::filesystem::path& wav) {
+    return static_cast<double>(wavFrames(wav)) / 16000;
+}
+
+// The 16 kHz frames the platform's converter makes of `frames` frames at 48 kHz while the stream goes
+// on: the resampler holds its last few back until the stream ends.
+std::int64_t resampledFrames(std::int64_t frames) {
+    const auto from = platform::AudioFormat::standard(48000, 1);
+    const auto to = platform::AudioFormat::standard(16000, 1);
+    auto converter = platform::AudioConverter::makeUnscripted(from, to);
+    auto input = platform::PCMBuffer::make(from, static_cast<std::uint32_t>(frames));
+    auto output = platform::PCMBuffer::make(to, static_cast<std::uint32_t>(frames / 3 + 1024));
+    if (!converter || !input || !output) {
+        return -1;
+    }
+    const std::vector<float> silence(static_cast<std::size_t>(frames));
+    input->assign(silence.data(), static_cast<std::uint32_t>(frames));
+    using Status = platform::AudioConverter::InputStatus;
+    bool given = false;
+    const auto converted =
+        converter->convert(*output, [&](std::uint32_t, Status& status) -> const platform::PCMBuffer* {
+            if (std::exchange(given, true)) {
+                status = Status::noDataNow;
+                return nullptr;
+            }
+            status = Status::haveData;
+            return &*input;
+        });
+    return converted ? output->frameLength() : -1;
 }
 
 double spoken(std::string_view text) {
@@ -134,7 +169,8 @@ protected:
         }
     }
 
-    // `recogniser` runs as a child of the app before the quit, and no child of the app is left after it.
+    // `recogniser` and the corrector run as children of the app before the quit, and no child of the
+    // app is left after it.
     void quitLeavingNoChild(const std::string& recogniser) {
         // The gateway stand-in is the test's own, not the app's.
         const auto appChildren = [] {
@@ -144,7 +180,10 @@ protected:
         };
         const auto before = appChildren();
         EXPECT_THAT(before, ::testing::Contains(recogniser)) << "the recogniser runs as a child";
+        EXPECT_THAT(before, ::testing::Contains("fixup-daemon")) << "the corrector runs as a child";
         desk.quit();
+        // A health pulse in the quit's last minute reads the process table with `ps`, which ends by itself.
+        (void)testing::runMainUntil([&] { return std::ranges::count(appChildren(), "ps") == 0; }, 10);
         EXPECT_THAT(appChildren(), ::testing::IsEmpty())
             << "running before the quit: " << ::testing::PrintToString(before);
     }
@@ -224,34 +263,60 @@ TEST_F(MeetingEndToEndTest, AMicrophoneThatHearsTheSpeakersGetsTheEchoHintOnce) 
         1u);
 }
 
-TEST_F(MeetingEndToEndTest, AfterACrashTheNextLaunchTranscribesEveryDrainedFrame) {
+TEST_F(MeetingEndToEndTest, ASecondMeetingDroppedAtAHundredSecondsIsRecoveredWholeHalfAMinuteAfterTheRelaunch) {
+    // A first meeting, stopped and transcribed, is listed beside the dropped one.
     ASSERT_TRUE(desk.record("record"));
+    hear("a short first call");
+    desk.pass(15);
+    const auto first = desk.stop();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(desk.settle([&] { return first->hasTranscript(); })) << "no transcript after the stop";
+
+    ASSERT_TRUE(desk.record("record"));
+    const auto handedBefore = desk.handedOut();
     const double started = desk.run().clock.uptime();
     const auto recorded = [&] { return desk.run().clock.uptime() - started; };
     hear("hello from the far side");
     const std::string last = "the very last words";
-    desk.pass(89 - spoken(last));
+    desk.pass(99 - spoken(last));
     say(last);
-    desk.pass(90 - recorded());
+    desk.pass(100 - recorded());
     const auto folder = testing::MeetingDesk::meetings().front();
-    const double micSeconds = wavSeconds(folder.micURL());
-    EXPECT_NEAR(micSeconds, 90, 0.6) << "all but the last half second of drain";
-    EXPECT_NEAR(wavSeconds(folder.systemURL()), micSeconds, 0.6);
-    desk.crash();
+    ASSERT_NE(folder.name(), first->name());
+    const auto handed = desk.crash() - handedBefore;
 
-    desk.launch();
+    desk.launch(); // one second of the new run passes in it
     auto& window = openMeetingsWindow();
+    MeetingsWindow::shared().show(folder, std::nullopt);
     desk.pass(1);
-    const std::string row = "meetings-row-" + folder.name();
-    ASSERT_NE(window.find(row), nullptr) << window.dump();
-    EXPECT_THAT(window.dump(), HasSubstr("нет расшифровки"));
+    EXPECT_EQ(MeetingsWindow::shared().state().selected.get(), folder.name());
+    const auto rowText = [&](const MeetingStore::Folder& of) {
+        const auto* node = window.find("meetings-row-" + of.name());
+        return node ? platform::ui::dumpTree(*node) : std::string();
+    };
+    ASSERT_NE(window.find("meetings-row-" + folder.name()), nullptr) << window.dump();
+    ASSERT_NE(window.find("meetings-row-" + first->name()), nullptr) << window.dump();
+    EXPECT_THAT(rowText(folder), HasSubstr("нет расшифровки"));
+    EXPECT_THAT(rowText(*first), Not(HasSubstr("нет расшифровки")));
+    EXPECT_THAT(window.dump(), Not(HasSubstr(last))) << "nothing to read in the detail yet";
+
+    const std::string recovering = "meeting/recovery: transcribing abandoned recording «" + folder.name() + "»";
+    desk.pass(27); // 29 s after the relaunch
+    EXPECT_TRUE(testing::AppLog::linesStarting(recovering).empty()) << "recovery waits half a minute";
     ASSERT_TRUE(desk.settle([&] { return folder.hasTranscript(); })) << "recovery made no transcript";
-    EXPECT_THAT(transcriptOf(folder), HasSubstr(last));
-    EXPECT_THAT(transcriptOf(folder), HasSubstr("hello from the far side"));
+    EXPECT_EQ(testing::AppLog::linesStarting(recovering).size(), 1u);
+    const auto transcript = transcriptOf(folder);
+    EXPECT_THAT(transcript, HasSubstr("Я:** " + last)) << "through the last phrase before the drop";
+    EXPECT_THAT(transcript, HasSubstr("Собеседник:** hello from the far side"));
+    // The last drain ran at the drop itself: every frame the devices handed out is in the files.
+    EXPECT_EQ(wavFrames(folder.micURL()), resampledFrames(handed.microphone));
+    EXPECT_EQ(wavFrames(folder.systemURL()), resampledFrames(handed.system));
+
     desk.pass(1);
-    EXPECT_NE(window.find(row), nullptr);
+    EXPECT_NE(window.find("meetings-row-" + folder.name()), nullptr);
     EXPECT_THAT(window.dump(), Not(HasSubstr("нет расшифровки"))) << "the list is read again";
     EXPECT_THAT(window.dump(), Not(HasSubstr("расшифровывается")));
+    EXPECT_THAT(window.dump(), HasSubstr(last)) << "the open detail shows the recovered transcript";
 }
 
 TEST_F(MeetingEndToEndBridgeTest, ThreeMinutesOfTwoVoicesAreTranscribedByTurnAndTheirNotesOpenTheWindowOnTheNotesTab) {

@@ -60,6 +60,8 @@ TEST_F(AudioEngineTest, TheTapHearsTheDefaultInputWithHostTimesAndNothingAfterTh
     clock.advance(1.0);
     std::lock_guard lock(heard->mutex);
     EXPECT_EQ(heard->frames, frames) << "nothing after the stop";
+    EXPECT_EQ(audio.tappedFrames(engineMic), frames) << "counted as handed out";
+    EXPECT_EQ(audio.tappedFrames("OtherMicrophone"), 0);
     ASSERT_FALSE(heard->times.empty());
     EXPECT_TRUE(heard->times.front().hostTimeValid);
     EXPECT_NEAR(heard->times[1].hostSeconds - heard->times[0].hostSeconds, 1024.0 / 16000, 1e-6);

@@ -58,6 +58,7 @@ TEST_F(ProcessTapsTest, TheTapGivesWhatAProcessPlaysAsInterleavedStereoAndMarksI
     audio.stopOutput();
     EXPECT_FALSE(taps.processes().front().runningOutput);
     std::lock_guard lock(heard->mutex);
+    EXPECT_EQ(taps.handedFrames(), static_cast<std::int64_t>(heard->left.size())) << "counted as handed out";
     std::vector<float> at16k;
     for (std::size_t i = 0; i < heard->left.size(); i += 3) {
         at16k.push_back(heard->left[i]);

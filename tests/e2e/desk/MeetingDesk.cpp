@@ -1,5 +1,6 @@
 #include "tests/e2e/desk/MeetingDesk.hpp"
 
+#include "dictation/EngineIdle.hpp"
 #include "dictation/ModelChoice.hpp"
 #include "meetings/MeetingAfterStop.hpp"
 #include "meetings/MeetingCapture.hpp"
@@ -7,16 +8,20 @@
 #include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/voices/VoiceSplitterFiles.hpp"
 #include "meetings/voices/tests/VoiceSplitterModels.hpp"
+#include "platform/audio/AudioDeviceDescription.hpp"
 #include "platform/desktop/Windows.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/ui/Hosting.hpp"
 #include "platform/ui/HostingWindow.hpp"
+#include "polish/CorrectorManager.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/ServerManager.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
 #include "shell/AppDelegate.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
+#include "tests/support/TokenizerFixture.hpp"
 
 #include <filesystem>
 
@@ -27,6 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr double deskStep = 0.05;            // seconds of the manual clock per step of `settle`
 constexpr double workerReadyRealSeconds = 60; // the worker loads its model in real time
+constexpr double scenarioIdleMinutes = 60;
 
 void linkOnce(const fs::path& target, const fs::path& link) {
     if (!fs::exists(fs::symlink_status(link))) {
@@ -66,11 +72,20 @@ void MeetingDesk::launch() {
         installNativePilot(run_->bundle.path());
         installWorkerHelper(run_->bundle.path(), MARLET_WORKER_PATH);
     }
+    linkOnce(FIXUP_DAEMON_PATH, run_->bundle.path() / "Contents/MacOS/fixup-daemon");
+    if (!CorrectorManager::weightsPresent()) {
+        const auto s = TokenizerFixture::spell;
+        TokenizerFixture::writeModelFolder(CorrectorManager::weightsFolder(), {"привет", " как"},
+                                           {{s("привет"), {s("привет"), ","}}});
+    }
     linkOnce(VOICE_SPLITTER_STANDIN_PATH, run_->bundle.path() / VoiceSplitter::toolPathInBundle);
     // Installed before the app starts, so no meeting asks for a download of the splitter's models.
     if (!VoiceSplitter::installedModels(VoiceSplitterArtifact::pinned(), VoiceSplitter::supportDirectory())) {
         installBuiltVoiceSplitterModels(VoiceSplitter::supportDirectory(), "");
     }
+    // No engine is freed for idleness within a scenario, so the corrector is up all through the
+    // meeting and what runs at the quit is the quit's to stop.
+    (void)platform::Defaults::standard().set(EngineIdle::idleMinutesKey, scenarioIdleMinutes);
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
     run_->clock.advance(1.0);
@@ -94,10 +109,19 @@ void MeetingDesk::quit() {
     run_->clock.advance(60);
 }
 
-void MeetingDesk::crash() {
+MeetingDesk::HandedOut MeetingDesk::handedOut() const {
+    return {run_->audio.tappedFrames(platform::AudioDeviceDescription::builtInMicrophoneUID),
+            run_->audio.processTaps().handedFrames()};
+}
+
+MeetingDesk::HandedOut MeetingDesk::crash() {
     quit_ = true;
-    ServerManager::shared().stopAtQuit(); // the sidecar of a crashed app is its own process; stop it here
+    const HandedOut handed = handedOut();
+    // The sidecar and the corrector of a crashed app are processes of their own; stop them here.
+    ServerManager::shared().stopAtQuit();
+    CorrectorManager::shared().stop();
     run_.reset();
+    return handed;
 }
 
 void MeetingDesk::answerConsentWith(std::string consent) {

@@ -10,6 +10,7 @@
 #include "tests/support/Scenario.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,11 +23,12 @@ namespace marlet::testing {
 // Marlet installed and launched in this process on the stand-in desktop, in a fresh home on a manual
 // clock, with the whisper-server stand-in on its tone model as the meetings' recogniser (or, on the
 // bridge route, the recognition worker on the stand-in streaming model and no Whisper model), the voice
-// splitter's stand-in in the bundle with the models the build packs installed, and the
-// stand-in call application in a meeting, its helper playing the call on the default output. A
-// meeting is recorded through the meeting hotkey, the consent question answered by the id of one of
-// its buttons. `crash` drops the run as a crash does, nothing of the app's termination running; the
-// next `launch` starts the app again in the same home.
+// splitter's stand-in in the bundle with the models the build packs installed, the correction daemon
+// in the bundle on a small model folder (so polish is on and the corrector runs from the launch, no
+// engine freed for idleness), and the stand-in call application in a meeting, its helper playing the
+// call on the default output. A meeting is recorded through the meeting hotkey, the consent question
+// answered by the id of one of its buttons. `crash` drops the run as a crash does, nothing of the
+// app's termination running; the next `launch` starts the app again in the same home.
 class MeetingDesk : detail::HomeBeforePlatform {
 public:
     struct Run {
@@ -43,6 +45,16 @@ public:
     };
 
     enum class Recogniser { whisper, bridge };
+
+    // The frames the run's devices handed to the app: the microphone's engine tap and the process
+    // taps over the output, both at 48 kHz.
+    struct HandedOut {
+        std::int64_t microphone = 0;
+        std::int64_t system = 0;
+        HandedOut operator-(const HandedOut& earlier) const {
+            return {microphone - earlier.microphone, system - earlier.system};
+        }
+    };
 
     // Installs and launches the app; on the bridge route once its worker is ready.
     explicit MeetingDesk(Recogniser recogniser = Recogniser::whisper);
@@ -63,8 +75,10 @@ public:
     // Runs the clock in small steps and the main loop until `done` holds; false when `realSeconds` of
     // real time pass first.
     bool settle(const std::function<bool()>& done, double realSeconds = 120);
-    // Drops the running app without its termination, as a crash does.
-    void crash();
+    // What the run's devices have handed out since its launch.
+    HandedOut handedOut() const;
+    // Drops the running app without its termination, as a crash does; what its devices had handed out.
+    HandedOut crash();
     // Starts the app again in the same home after a crash or a quit.
     void launch();
     // Quits the app as the person does; the destructor does it otherwise.
