@@ -1,11 +1,12 @@
 #include "fixup-daemon/fredtok/fredtok.h"
 
-#include "tests/support/TokenizerFixture.hpp"
 #include "tests/support/TempHome.hpp"
+#include "tests/support/TokenizerFixture.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <regex.h>
 #include <sys/stat.h>
 
 namespace marlet::testing {
@@ -271,6 +272,16 @@ TEST_F(FredtokTest, EncodeAndDecodeRefuseWhatCannotCrossTheInterface) {
     EXPECT_EQ(fredtok_decode(nullptr, ""), nullptr);
     fredtok_free(nullptr);
     fredtok_string_free(nullptr);
+}
+
+// Oniguruma, which the tokenizer links, exports regcomp and regexec too; a program with the tokenizer
+// must still get the C library's extended expressions, or GoogleTest's regex matchers misread theirs.
+TEST(FredtokLinkTest, TheCLibraryKeepsItsPosixRegularExpressions) {
+    regex_t compiled;
+    ASSERT_EQ(regcomp(&compiled, "^a+b$", REG_EXTENDED | REG_NOSUB), 0);
+    EXPECT_EQ(regexec(&compiled, "aaab", 0, nullptr, 0), 0);
+    EXPECT_NE(regexec(&compiled, "a+b", 0, nullptr, 0), 0);
+    regfree(&compiled);
 }
 
 } // namespace
