@@ -53,7 +53,7 @@ std::vector<SampleBuffer> deliveredBuffers(double rate, std::uint32_t channels) 
 // Records the buffers through the selected-microphone recorder: copy, convert, write, measure.
 void recordThroughTheRecorder(benchmark::State& state, double rate, std::uint32_t channels) {
     platform::Platform platform(std::make_shared<platform::SystemClock>());
-    testing::TempFolder folder("marlet-capture-bench");
+    marlet::testing::TempFolder folder("marlet-capture-bench");
     platform::Environment::current().set("TMPDIR", folder.path().string());
     const auto buffers = deliveredBuffers(rate, channels);
     const DictationMicrophone microphone{"bench", "Bench", 0, std::nullopt};

@@ -24,7 +24,7 @@ struct DuckingHome {
             platform::AudioDeviceDescription::builtInSpeakersUID,
             {platform::AudioSelector::volumeScalar, platform::AudioScope::output}, 0.62f);
     }
-    testing::TempFolder home{"marlet-ducking-bench"};
+    marlet::testing::TempFolder home{"marlet-ducking-bench"};
     platform::Platform platform{std::make_shared<platform::SystemClock>()};
 };
 
