@@ -7,7 +7,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace marlet {
 namespace {
@@ -16,6 +18,21 @@ namespace Reader = PolishSelectionConfirmationReader;
 using ::testing::Contains;
 using ::testing::Not;
 using ::testing::StartsWith;
+
+// A field that brings another application to the front while its editability is read, as when the
+// person switches applications in the middle of the check.
+class FieldLosingTheFront : public platform::TextField {
+public:
+    using TextField::TextField;
+    std::optional<int> bringsForward;
+
+    platform::AXResult<platform::AXValue> read(std::string_view name) override {
+        if (name == "AXIsEditable" && bringsForward) {
+            platform::Desktop::current().workspace().activate(*std::exchange(bringsForward, std::nullopt));
+        }
+        return TextField::read(name);
+    }
+};
 
 class PolishSelectionConfirmationReaderTest : public marlet::testing::DeliveryTest {
 protected:
@@ -119,6 +136,16 @@ TEST_F(PolishSelectionConfirmationReaderTest, TheFocusMustBeTheFieldItselfOfTheF
     clock.runUntilIdle();
     EXPECT_FALSE(confirm());
     EXPECT_THAT(fieldLines(), ::testing::ElementsAre(StartsWith("polish/field: refused stage=frontmost-pid ")));
+
+    // The front changes after the first look: the focus is still exact, the last look refuses.
+    const auto losing = std::make_shared<FieldLosingTheFront>(platform::TextField::Options{.multiline = true});
+    Editor front = launchEditor("com.example.Front", "Front", losing);
+    clock.runUntilIdle();
+    losing->bringsForward = other.pid();
+    EXPECT_FALSE(Reader::confirmField(losing->element(), front.pid(), systemUptimeNow() + 0.4));
+    const auto afterFocus = fieldLines();
+    EXPECT_THAT(afterFocus, Contains("polish/field: focus response AXcode=0 shape=element exact=true"));
+    EXPECT_THAT(afterFocus, Contains(StartsWith("polish/field: refused stage=frontmost-pid-after-focus ")));
 
     bool offMain = true;
     std::thread([&] { offMain = Reader::confirmField(element, editor.pid(), systemUptimeNow() + 1); })

@@ -98,22 +98,41 @@ TEST_F(PolishProvedPasteTest, ASelectionMovedOnlyAtItsReadIsProvedAtOnce) {
     EXPECT_FALSE(commandHeld());
 }
 
-TEST_F(PolishProvedPasteTest, TheReadBackAfterThePasteReadsFiveTimesAtMostAndStopsAtATypedKey) {
-    polishUntilTheAnswer([](platform::TextField&) {});
-    ASSERT_EQ(field->value(), corrected);
-    // The tree shows only the start of the value from now on, so the correction is never seen.
-    editor->modify([&] { field->setValueLimit(5); });
-    settle();
-    const auto reads = std::ranges::count_if(polishLines(), [](const std::string& l) {
-        return l.starts_with("polish/gate: read ") && l.ends_with("[TextEdit]");
-    });
-    EXPECT_EQ(reads, 5);
-    EXPECT_THAT(polishLines(), Contains("polish/gate: read 1 after ⌘V: field 5 chars, caret 28+0, at the correction "
-                                        "[приве] [TextEdit]"));
-    EXPECT_THAT(polishLines(), Contains("polish/gate: after ⌘V the tree showed neither old nor new text within 3 s — "
-                                        "outcome unknown, no card [TextEdit]"));
+TEST_F(PolishProvedPasteTest, TheReadBackAfterThePasteReadsFiveTimesAtMostSaysWhatItSawAndStopsAtATypedKey) {
+    struct Row {
+        const char* name;
+        std::function<void(platform::TextField&)> tree; // what the tree shows from just after the paste on
+        std::string firstRead;
+        std::string outcome;
+    };
+    const Row rows[] = {
+        {"only the start of the value", [](platform::TextField& f) { f.setValueLimit(5); },
+         "polish/gate: read 1 after ⌘V: field 5 chars, caret 28+0, at the correction [приве] [TextEdit]",
+         "polish/gate: after ⌘V the tree showed neither old nor new text within 3 s — outcome unknown, no card "
+         "[TextEdit]"},
+        {"the text from before the paste", [](platform::TextField& f) { f.setValue(std::string(written)); },
+         "polish/gate: read 1 after ⌘V: field 27 chars, caret 27+0, at the correction [" + std::string(written) +
+             "] [TextEdit]",
+         "polish/gate: after ⌘V the tree still shows the OLD text (3 s) — not evidence in Electron, no card "
+         "[TextEdit]"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        polishUntilTheAnswer([](platform::TextField&) {});
+        ASSERT_EQ(field->value(), corrected);
+        // The correction is never seen from now on.
+        editor->modify([&] { row.tree(*field); });
+        settle();
+        const auto reads = std::ranges::count_if(polishLines(), [](const std::string& l) {
+            return l.starts_with("polish/gate: read ") && l.ends_with("[TextEdit]");
+        });
+        EXPECT_EQ(reads, 5);
+        EXPECT_THAT(polishLines(), Contains(row.firstRead));
+        EXPECT_THAT(polishLines(), Contains(row.outcome));
+        EXPECT_THAT(polishLines(), Not(Contains(::testing::HasSubstr("the correction confirmed"))));
+        editor->modify([&] { field->setValueLimit(std::nullopt); });
+    }
 
-    editor->modify([&] { field->setValueLimit(std::nullopt); });
     polishUntilTheAnswer([](platform::TextField&) {});
     ASSERT_EQ(field->value(), corrected);
     type("x");

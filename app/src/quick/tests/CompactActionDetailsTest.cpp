@@ -186,6 +186,13 @@ TEST_F(CompactActionDetailsTest, ThePowerListShowsThePauseLeftAndPausesReturnToI
     settle();
     EXPECT_NE(flyout().findText("Голосовой ввод на паузе: ещё 14 мин"), nullptr) << flyout().dump();
     ASSERT_NE(flyout().find("details.power.resume"), nullptr);
+    // Every power row acts; none of them is a choice that stays picked.
+    const auto noneSelected = [&](std::initializer_list<const char*> ids) {
+        for (const char* id : ids) {
+            EXPECT_FALSE(selected(id)) << id;
+        }
+    };
+    noneSelected({"details.power.resume", "details.power.pause", "details.power.quit"});
     click(flyout(), "details.power.resume");
     EXPECT_EQ(flyout().find("details.power.resume"), nullptr);
     EXPECT_EQ(*state().pausedLeft, 0);
@@ -195,6 +202,7 @@ TEST_F(CompactActionDetailsTest, ThePowerListShowsThePauseLeftAndPausesReturnToI
     EXPECT_NE(flyout().findText("Пауза на 15 мин"), nullptr);
     EXPECT_NE(flyout().findText("Пауза на 1 ч"), nullptr);
     EXPECT_NE(flyout().findText("Пауза на 5 ч"), nullptr);
+    noneSelected({"details.power.back", "details.power.pause.15", "details.power.pause.60", "details.power.pause.300"});
     click(flyout(), "details.power.back");
     EXPECT_FALSE(*state().powerShowsDurations);
     click(flyout(), "details.power.pause");
@@ -242,6 +250,12 @@ TEST_F(CompactActionDetailsTest, SendNeedsThreeTrimmedCharactersAndPinsTheForm) 
     host.window().makeKeyAndOrderFront();
     click(host, "quick-feedback-field");
     EXPECT_TRUE(*state().feedbackPinned) << "focusing the empty field pins the form";
+    state().feedbackPinned.set(false);
+    host.makeFirstResponder(nullptr);
+    settle();
+    EXPECT_FALSE(*state().feedbackPinned) << "losing the focus pins nothing";
+    click(host, "quick-feedback-field");
+    EXPECT_TRUE(*state().feedbackPinned) << "taking it again pins again";
     struct Case {
         std::string text;
         bool sendable;
