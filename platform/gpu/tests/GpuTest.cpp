@@ -265,6 +265,19 @@ TEST_F(GpuTest, APresentedDrawableBecomesTheLayersContentsAndReportsOnTheMainQue
     ASSERT_TRUE(layer->contents());
     EXPECT_EQ(layer->contents()->pixel(5, 1), (std::array<std::uint8_t, 4>{0, 128, 0, 128}));
     EXPECT_EQ(layer->presentedFrames(), 1u);
+    {
+        // A frame drawn but not yet presented leaves the shown one as it was.
+        auto drawable = layer->nextDrawable();
+        auto commands = queue->makeCommandBuffer();
+        auto& pass = commands->renderPass(drawable->texture(), {0, 0, 0, 0});
+        pass.setPipeline(pipeline("splitFragment"));
+        const float tint[4] = {0.5, 0, 0, 0.5};
+        pass.setFragmentBytes(tint, sizeof tint, 0);
+        pass.drawTriangles(3);
+        commands->commit();
+        commands->waitUntilCompleted();
+        EXPECT_EQ(layer->contents()->pixel(5, 1), (std::array<std::uint8_t, 4>{0, 128, 0, 128}));
+    }
 
     std::vector<std::weak_ptr<Texture>> drawnInto;
     for (int i = 0; i < 6; ++i) {
