@@ -22,7 +22,7 @@ void Drawable::presented() {
         return;
     }
     if (auto layer = layer_.lock()) {
-        layer->show({texture_->width(), texture_->height(), texture_->readBytesOnGpuThread()});
+        layer->show(*texture_);
     }
     std::vector<std::function<void()>> handlers;
     {
@@ -65,9 +65,18 @@ std::uint64_t DrawableLayer::presentedFrames() const {
     return presented_;
 }
 
-void DrawableLayer::show(PresentedFrame frame) {
+void DrawableLayer::show(const Texture& texture) {
+    std::vector<std::uint8_t> bytes;
+    {
+        std::lock_guard lock(mutex_);
+        bytes.swap(spare_);
+    }
+    texture.readBytesOnGpuThread(bytes);
     std::lock_guard lock(mutex_);
-    contents_ = std::move(frame);
+    if (contents_) {
+        spare_.swap(contents_->bgra);
+    }
+    contents_ = PresentedFrame{texture.width(), texture.height(), std::move(bytes)};
     ++presented_;
 }
 

@@ -69,11 +69,14 @@ public:
 
 private:
     friend class Drawable;
-    void show(PresentedFrame frame);
+    // On the GPU's thread: reads the frame back into the bytes of the frame before the last, so that
+    // a frame of a full screen costs no allocation.
+    void show(const Texture& texture);
 
     std::vector<std::shared_ptr<Texture>> textures_; // main thread
     mutable std::mutex mutex_;
     std::optional<PresentedFrame> contents_;
+    std::vector<std::uint8_t> spare_;
     std::uint64_t presented_ = 0;
 };
 

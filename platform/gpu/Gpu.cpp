@@ -15,25 +15,28 @@ Texture::~Texture() {
 
 std::vector<std::uint8_t> Texture::readBytes() const {
     std::vector<std::uint8_t> bytes;
-    context_->sync([&] { bytes = readBytesOnGpuThread(); });
+    context_->sync([&] { readBytesOnGpuThread(bytes); });
     return bytes;
 }
 
-std::vector<std::uint8_t> Texture::readBytesOnGpuThread() const {
+void Texture::readBytesOnGpuThread(std::vector<std::uint8_t>& bytes) const {
     if (format_ == PixelFormat::rgba16Float) {
-        return {};
+        bytes.clear();
+        return;
     }
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
-    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height_));
+    bytes.resize(row * static_cast<std::size_t>(height_));
     const GLenum order = format_ == PixelFormat::bgra8Unorm ? GL_BGRA : GL_RGBA;
-    glGetTextureImage(name_, 0, order, GL_UNSIGNED_BYTE, static_cast<GLsizei>(bottomUp.size()),
-                      bottomUp.data());
-    std::vector<std::uint8_t> topDown(bottomUp.size());
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(topDown.data() + static_cast<std::size_t>(y) * row,
-                    bottomUp.data() + static_cast<std::size_t>(height_ - 1 - y) * row, row);
+    glGetTextureImage(name_, 0, order, GL_UNSIGNED_BYTE, static_cast<GLsizei>(bytes.size()), bytes.data());
+    // GL's rows come bottom first.
+    std::vector<std::uint8_t> swap(row);
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+        auto* upper = bytes.data() + static_cast<std::size_t>(top) * row;
+        auto* lower = bytes.data() + static_cast<std::size_t>(bottom) * row;
+        std::memcpy(swap.data(), upper, row);
+        std::memcpy(upper, lower, row);
+        std::memcpy(lower, swap.data(), row);
     }
-    return topDown;
 }
 
 Buffer::~Buffer() {

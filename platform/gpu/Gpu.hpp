@@ -35,8 +35,9 @@ public:
     std::vector<std::uint8_t> readBytes() const;
 
 private:
-    friend class Drawable;
-    std::vector<std::uint8_t> readBytesOnGpuThread() const;
+    friend class DrawableLayer;
+    // Into bytes kept from an earlier read, which keep their storage when the size is the same.
+    void readBytesOnGpuThread(std::vector<std::uint8_t>& bytes) const;
 
     std::shared_ptr<Context> context_;
     unsigned name_;

@@ -243,20 +243,24 @@ TEST_F(GpuTest, APresentedDrawableBecomesTheLayersContentsAndReportsOnTheMainQue
     EXPECT_FALSE(layer->nextDrawable()) << "no drawable of an empty size";
     layer->drawableWidth = 6;
     layer->drawableHeight = 2;
+    auto draw = [&](const std::shared_ptr<Drawable>& drawable, std::array<float, 4> tint, bool present) {
+        auto commands = queue->makeCommandBuffer();
+        auto& pass = commands->renderPass(drawable->texture(), {0, 0, 0, 0});
+        pass.setPipeline(pipeline("splitFragment"));
+        pass.setFragmentBytes(tint.data(), sizeof tint, 0);
+        pass.drawTriangles(3);
+        if (present) {
+            commands->present(drawable);
+        }
+        commands->commit();
+        commands->waitUntilCompleted();
+    };
     auto drawFrame = [&] {
         auto drawable = layer->nextDrawable();
         EXPECT_TRUE(drawable);
         int presented = 0;
         drawable->addPresentedHandler([&] { ++presented; });
-        auto commands = queue->makeCommandBuffer();
-        auto& pass = commands->renderPass(drawable->texture(), {0, 0, 0, 0});
-        pass.setPipeline(pipeline("splitFragment"));
-        const float tint[4] = {0, 0.5, 0, 0.5};
-        pass.setFragmentBytes(tint, sizeof tint, 0);
-        pass.drawTriangles(3);
-        commands->present(drawable);
-        commands->commit();
-        commands->waitUntilCompleted();
+        draw(drawable, {0, 0.5, 0, 0.5}, true);
         EXPECT_EQ(presented, 0) << "handlers wait for the main queue";
         clock.runUntilIdle();
         return presented;
@@ -265,6 +269,9 @@ TEST_F(GpuTest, APresentedDrawableBecomesTheLayersContentsAndReportsOnTheMainQue
     ASSERT_TRUE(layer->contents());
     EXPECT_EQ(layer->contents()->pixel(5, 1), (std::array<std::uint8_t, 4>{0, 128, 0, 128}));
     EXPECT_EQ(layer->presentedFrames(), 1u);
+    draw(layer->nextDrawable(), {0.5, 0, 0, 0.5}, false);
+    EXPECT_EQ(layer->contents()->pixel(5, 1), (std::array<std::uint8_t, 4>{0, 128, 0, 128}))
+        << "a frame drawn but not presented leaves the shown one as it was";
 
     std::vector<std::weak_ptr<Texture>> drawnInto;
     for (int i = 0; i < 6; ++i) {
