@@ -194,6 +194,10 @@ protected:
     MeetingEndToEndBridgeTest() : MeetingEndToEndTest(Recogniser::bridge) {}
 };
 
+// The long scenarios are suites of their own, so each runs beside the others within its own time.
+using MeetingEndToEndCrashTest = MeetingEndToEndTest;
+using MeetingEndToEndWhisperTest = MeetingEndToEndTest;
+
 TEST_F(MeetingEndToEndTest, AMinuteOfACallIsRecordedOnBothSidesAndTranscribedAfterTheStop) {
     platform::ui::WindowCaptureDrawer::install();
     desk.run().desktop.permissions().setScreenCaptureGranted(true);
@@ -263,7 +267,7 @@ TEST_F(MeetingEndToEndTest, AMicrophoneThatHearsTheSpeakersGetsTheEchoHintOnce) 
         1u);
 }
 
-TEST_F(MeetingEndToEndTest, ASecondMeetingDroppedAtAHundredSecondsIsRecoveredWholeHalfAMinuteAfterTheRelaunch) {
+TEST_F(MeetingEndToEndCrashTest, ASecondMeetingDroppedAtAHundredSecondsIsRecoveredWholeHalfAMinuteAfterTheRelaunch) {
     // A first meeting, stopped and transcribed, is listed beside the dropped one.
     ASSERT_TRUE(desk.record("record"));
     hear("a short first call");
@@ -384,7 +388,7 @@ TEST_F(MeetingEndToEndBridgeTest, ThreeMinutesOfTwoVoicesAreTranscribedByTurnAnd
     ASSERT_NO_FATAL_FAILURE(quitLeavingNoChild("MarletNativeASR"));
 }
 
-TEST_F(MeetingEndToEndTest, TheSameThreeMinutesOnWhisperGiveTheSameLines) {
+TEST_F(MeetingEndToEndWhisperTest, TheSameThreeMinutesOnWhisperGiveTheSameLines) {
     std::optional<MeetingStore::Folder> folder;
     ASSERT_NO_FATAL_FAILURE(talkByTurns(folder));
     EXPECT_EQ(MeetingStore::readMeta(*folder)->engine, "whisper");
