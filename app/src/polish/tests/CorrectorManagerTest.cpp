@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -70,6 +71,39 @@ protected:
         waiter.join();
         return ended;
     }
+    // Like waitReady, with the daemon stopped until the wait has lasted a second of the clock, so
+    // that it answers only after the wait began however the threads are scheduled. A daemon already
+    // registered (other than `gone`) stops before the wait; one the wait raises, once registered.
+    bool waitReadyHoldingTheDaemon(pid_t gone = 0) {
+        pid_t held = 0;
+        const auto hold = [&] {
+            const pid_t pid = childPid();
+            if (held == 0 && pid > 0 && pid != gone && kill(pid, SIGSTOP) == 0) {
+                held = pid;
+            }
+        };
+        hold();
+        std::atomic<double> began = -1;
+        std::atomic<bool> done = false;
+        std::thread waiter([&] {
+            began = clock.uptime();
+            manager().ensureReady();
+            done = true;
+        });
+        bool resumed = false;
+        const bool ended = marlet::testing::advanceClockUntil(clock, [&] {
+            hold();
+            if (held > 0 && !resumed && began >= 0 && clock.uptime() >= began + 1) {
+                resumed = kill(held, SIGCONT) == 0;
+            }
+            return done.load();
+        });
+        waiter.join();
+        if (held > 0 && !resumed) {
+            (void)kill(held, SIGCONT);
+        }
+        return ended && resumed;
+    }
     bool probeWhileClockMoves(double timeout) {
         std::atomic<bool> done = false;
         bool answered = false;
@@ -94,7 +128,8 @@ TEST_F(CorrectorManagerTest, PrepareStartsTheDaemonAndTheWaitLastsUntilItAnswers
     installDaemon();
     installWeights();
     manager().prepare(false);
-    ASSERT_TRUE(waitReady());
+    ASSERT_TRUE(marlet::testing::advanceClockUntil(clock, [] { return childPid() > 0; }));
+    ASSERT_TRUE(waitReadyHoldingTheDaemon());
 
     EXPECT_TRUE(manager().hasAnswered());
     const auto port = manager().port();
@@ -127,7 +162,8 @@ TEST_F(CorrectorManagerTest, AfterAnIdleReleaseTheNextWaitRaisesANewDaemon) {
     installDaemon();
     installWeights();
     manager().prepare(false);
-    ASSERT_TRUE(waitReady());
+    ASSERT_TRUE(marlet::testing::advanceClockUntil(clock, [] { return childPid() > 0; }));
+    ASSERT_TRUE(waitReadyHoldingTheDaemon());
     const pid_t first = childPid();
 
     manager().releaseWhenIdle();
@@ -138,7 +174,7 @@ TEST_F(CorrectorManagerTest, AfterAnIdleReleaseTheNextWaitRaisesANewDaemon) {
     EXPECT_THAT(logLinesStarting("corrector released after idle"), ::testing::SizeIs(1))
         << "nothing runs, nothing is released";
 
-    ASSERT_TRUE(waitReady());
+    ASSERT_TRUE(waitReadyHoldingTheDaemon(first));
     EXPECT_NE(childPid(), first);
     EXPECT_FALSE(manager().wasReleasedOnIdle());
     EXPECT_THAT(logLinesStarting("polish: correction waited for the corrector "),
