@@ -13,13 +13,13 @@
 # its whole batch: shipped code takes larger batches than the tests, whose batches are heavier per
 # source (the test framework's macros); a build nobody edits in (ThreadSanitizer, and CI's release
 # build through the ci preset) takes larger still.
-# With the common headers precompiled, a batch of 32 shipped sources or 16 test sources recompiles
-# in 15 to 40 s on one core. A shipped batch's time grows with its bytes of source (about 8 s plus
-# 0.08 s per kilobyte at -O2), so a batch also closes before it passes a size in kilobytes: one area
-# of large files no longer makes a batch half as slow again as the rest.
+# A shipped batch's time grows with its bytes of source, faster in some areas than others (the
+# meetings window and views), so a batch also closes before it passes a size in kilobytes: at 48 KB
+# the slowest batch compiles in about 18 s at -O2 and a one-file change rebuilds and relinks in at
+# most 26 s on two cores, where at 160 KB the meetings window's batch alone took 35 s.
 option(MARLET_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(MARLET_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch of shipped code")
-set(MARLET_UNITY_BATCH_KB 160 CACHE STRING "Kilobytes of source per unity batch of shipped code; 0: no limit")
+set(MARLET_UNITY_BATCH_KB 48 CACHE STRING "Kilobytes of source per unity batch of shipped code; 0: no limit")
 set(MARLET_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of tests and test helpers")
 
 # marlet_unity_build(<target>): replaces the target's C++ sources by batches of them.
