@@ -138,8 +138,13 @@ std::optional<std::uint64_t> startTime(pid_t pid) {
     }
     std::string_view rest = std::string_view(*stat).substr(close + 1);
     std::size_t at = 0;
-    // starttime is field 22; fields 3 to 21 come before it.
-    for (int field = 3; field < 22; ++field) {
+    // Field 3, the state: a process that has ended but is not yet reaped (a zombie) is gone too.
+    const std::string_view state = nextField(rest, at);
+    if (state == "Z" || state == "X") {
+        return std::nullopt;
+    }
+    // starttime is field 22; fields 4 to 21 come before it.
+    for (int field = 4; field < 22; ++field) {
         nextField(rest, at);
     }
     std::uint64_t start = 0;

@@ -38,7 +38,7 @@ bool isOwnUser(pid_t pid);
 // The executable `pid` runs, links resolved; none when the process is gone or not readable.
 std::optional<std::filesystem::path> executable(pid_t pid);
 // When `pid` started, in clock ticks since boot: with the pid it names one process for good, as a
-// reused pid starts later. None when the process is gone.
+// reused pid starts later. None when the process is gone, or has ended and is not yet reaped.
 std::optional<std::uint64_t> startTime(pid_t pid);
 // The processes above pid 1 that hold one of these sockets (by inode) open, in ascending order.
 std::vector<pid_t> socketHolders(const std::vector<std::uint64_t>& inodes);

@@ -3,12 +3,15 @@
 #include "platform/foundation/Process.hpp"
 #include "tests/support/PlatformTest.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 #include <unistd.h>
 
 namespace marlet::platform {
 namespace {
+
+namespace fs = std::filesystem;
 
 using ProcessTableTest = testing::PlatformTest;
 
@@ -37,6 +40,9 @@ TEST_F(ProcessTableTest, AStartTimeNamesOneProcessAndAGoneOneHasNone) {
     EXPECT_GE(*child, *own);
     EXPECT_EQ(ProcessTable::startTime(pid), child);
     launched->process->kill();
+    launched->process->waitUntilExit();
+    ASSERT_TRUE(fs::exists("/proc/" + std::to_string(pid))) << "not reaped while its Process lives";
+    EXPECT_EQ(ProcessTable::startTime(pid), std::nullopt) << "ended, not yet reaped";
     EXPECT_EQ(ProcessTable::startTime(std::numeric_limits<pid_t>::max()), std::nullopt) << "no such process";
 }
 
