@@ -29,6 +29,7 @@ TEST_F(ProcessTableTest, RowsKeepTheRestOfTheLineAsTheCommand) {
 TEST_F(ProcessTableTest, AStartTimeNamesOneProcessAndAGoneOneHasNone) {
     auto own = ProcessTable::startTime(::getpid());
     ASSERT_TRUE(own);
+    EXPECT_GT(*own, 0u) << "ticks since boot, which came first";
     Process::Options options;
     options.executable = "/bin/sleep";
     options.arguments = {"30"};
