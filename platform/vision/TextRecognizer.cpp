@@ -86,8 +86,10 @@ TextRecognizer::recognize(const Image& image) {
     }
     {
         // The engine's parallel loops spin for idle cores; on a loaded machine, where other processes
-        // recognise at the same time, that makes each recognition many times slower than alone.
-        omp_set_num_threads(1);
+        // recognise at the same time, that makes each recognition many times slower than alone. Its
+        // loops name their own thread counts, which a thread count set here does not bound: no
+        // active level keeps every loop on the calling thread.
+        omp_set_max_active_levels(0);
         TessBaseAPI* engine = api(engine_);
         TessBaseAPISetImage(engine, image.gray, image.width, image.height, 1, image.bytesPerRow);
         TessBaseAPISetSourceResolution(engine, 144);

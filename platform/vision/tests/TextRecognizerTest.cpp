@@ -2,8 +2,12 @@
 
 #include "tests/support/TempFolder.hpp"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string_view>
+#include <vector>
 
 namespace marlet::platform {
 namespace {
@@ -30,6 +34,59 @@ TEST(TextRecognizer, ABlankImageHoldsNoLinesAndAnEmptyOneIsRefused) {
     ASSERT_TRUE(lines);
     EXPECT_TRUE(lines->empty());
     EXPECT_FALSE(recognizer.recognize(TextRecognizer::Image{0, 0, nullptr, 0}));
+}
+
+// The threads of this process.
+int threadCount() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)task;
+        ++count;
+    }
+    return count;
+}
+
+// "HELLO" in block letters of 5 by 7 cells, `cell` pixels each, black on white.
+std::vector<std::uint8_t> helloImage(int width, int height, int cell) {
+    constexpr std::array<std::array<std::string_view, 7>, 5> letters{{
+        {"10001", "10001", "10001", "11111", "10001", "10001", "10001"},
+        {"11111", "10000", "10000", "11110", "10000", "10000", "11111"},
+        {"10000", "10000", "10000", "10000", "10000", "10000", "11111"},
+        {"10000", "10000", "10000", "10000", "10000", "10000", "11111"},
+        {"01110", "10001", "10001", "10001", "10001", "10001", "01110"},
+    }};
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height, 255);
+    for (int letter = 0; letter < 5; ++letter) {
+        for (int row = 0; row < 7; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                if (letters[letter][row][column] != '1') {
+                    continue;
+                }
+                for (int y = 0; y < cell; ++y) {
+                    for (int x = 0; x < cell; ++x) {
+                        const int px = 2 * cell + (letter * 6 + column) * cell + x;
+                        const int py = 3 * cell + row * cell + y;
+                        pixels[std::size_t(py) * width + px] = 0;
+                    }
+                }
+            }
+        }
+    }
+    return pixels;
+}
+
+// The engine's own parallel loops would leave idle threads spinning beside the caller's.
+TEST(TextRecognizer, ALineOfTextIsReadOnTheCallersThreadAlone) {
+    auto& recognizer = TextRecognizer::shared();
+    ASSERT_TRUE(recognizer.start()) << recognizer.start().error().description;
+    constexpr int width = 400, height = 120;
+    const auto pixels = helloImage(width, height, 6);
+    const int before = threadCount();
+    const auto lines = recognizer.recognize(TextRecognizer::Image{width, height, pixels.data(), width});
+    ASSERT_TRUE(lines) << lines.error().description;
+    ASSERT_EQ(lines->size(), 1u);
+    EXPECT_EQ(lines->front().text, "HELLO");
+    EXPECT_EQ(threadCount(), before);
 }
 
 } // namespace
