@@ -22,11 +22,8 @@ std::optional<T> member(const Json& object, std::string_view key, Check check) {
 }
 
 const Json* memberIf(const Json& object, std::string_view key, bool (Json::*check)() const noexcept) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    auto it = object.find(key);
-    return it != object.end() && ((*it).*check)() ? &*it : nullptr;
+    const Json* value = jsonMember(object, key);
+    return value != nullptr && (value->*check)() ? value : nullptr;
 }
 
 // No value of the text lies `limit` or more containers deep: the brackets outside strings never
@@ -102,6 +99,14 @@ std::optional<std::int64_t> jsonInt(const Json& object, std::string_view key) {
 
 std::optional<double> jsonDouble(const Json& object, std::string_view key) {
     return member<double>(object, key, [](const Json& v) { return v.is_number(); });
+}
+
+const Json* jsonMember(const Json& object, std::string_view key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
 }
 
 const Json* jsonObject(const Json& object, std::string_view key) {

@@ -38,6 +38,7 @@ std::optional<std::string> jsonString(const Json& object, std::string_view key);
 std::optional<bool> jsonBool(const Json& object, std::string_view key);
 std::optional<std::int64_t> jsonInt(const Json& object, std::string_view key); // integers only
 std::optional<double> jsonDouble(const Json& object, std::string_view key);    // any number
+const Json* jsonMember(const Json& object, std::string_view key);              // of any type
 const Json* jsonObject(const Json& object, std::string_view key);
 const Json* jsonArray(const Json& object, std::string_view key);
 

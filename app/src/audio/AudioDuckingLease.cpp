@@ -24,13 +24,8 @@ Json number(float value) {
     return std::strtod(text, nullptr);
 }
 
-const Json* member(const Json& object, std::string_view key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
 std::optional<float> floatMember(const Json& object, std::string_view key) {
-    const Json* value = member(object, key);
+    const Json* value = platform::jsonMember(object, key);
     if (!value || !value->is_number()) {
         return std::nullopt;
     }
@@ -108,7 +103,7 @@ std::optional<AudioDuckingLease> AudioDuckingLease::decode(std::string_view byte
         return std::nullopt;
     }
     std::optional<float> applied;
-    if (const Json* value = member(object, "applied"); value && !value->is_null()) {
+    if (const Json* value = platform::jsonMember(object, "applied"); value && !value->is_null()) {
         applied = floatMember(object, "applied");
         if (!applied) {
             return std::nullopt;

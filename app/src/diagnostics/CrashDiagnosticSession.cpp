@@ -46,9 +46,9 @@ std::optional<CrashDiagnosticSession> CrashDiagnosticSession::fromJson(const pla
     if (!json.is_object()) {
         return std::nullopt;
     }
-    const auto* environment = CrashRecordJson::member(json, "environment");
-    const auto* entries = CrashRecordJson::member(json, "events");
-    const auto* clean = CrashRecordJson::member(json, "cleanShutdown");
+    const auto* environment = platform::jsonMember(json, "environment");
+    const auto* entries = platform::jsonMember(json, "events");
+    const auto* clean = platform::jsonMember(json, "cleanShutdown");
     if (environment == nullptr || entries == nullptr || !entries->is_array() || clean == nullptr ||
         !clean->is_boolean()) {
         return std::nullopt;

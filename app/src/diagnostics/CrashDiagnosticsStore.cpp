@@ -55,7 +55,7 @@ CrashDiagnosticsStore::LocalRecord::fromJson(const Json& json) {
     auto updated = requiredNumber(json, "updatedAt");
     auto pid = requiredInteger(json, "pid");
     auto ended = optionalNumber(json, "endedBefore");
-    const auto* sessionJson = member(json, "session");
+    const auto* sessionJson = platform::jsonMember(json, "session");
     auto session = sessionJson ? CrashDiagnosticSession::fromJson(*sessionJson) : std::nullopt;
     if (!started || !updated || !pid || !ended.ok || !session) {
         return std::nullopt;

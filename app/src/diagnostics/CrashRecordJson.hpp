@@ -17,13 +17,8 @@ template <class T> struct Field {
     std::optional<T> value;
 };
 
-inline const platform::Json* member(const platform::Json& object, std::string_view key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
 inline Field<std::string> optionalString(const platform::Json& object, std::string_view key) {
-    const auto* value = member(object, key);
+    const auto* value = platform::jsonMember(object, key);
     if (value == nullptr || value->is_null()) {
         return {true, std::nullopt};
     }
@@ -34,7 +29,7 @@ inline Field<std::string> optionalString(const platform::Json& object, std::stri
 }
 
 inline Field<std::int64_t> optionalInteger(const platform::Json& object, std::string_view key) {
-    const auto* value = member(object, key);
+    const auto* value = platform::jsonMember(object, key);
     if (value == nullptr || value->is_null()) {
         return {true, std::nullopt};
     }
@@ -45,7 +40,7 @@ inline Field<std::int64_t> optionalInteger(const platform::Json& object, std::st
 }
 
 inline Field<double> optionalNumber(const platform::Json& object, std::string_view key) {
-    const auto* value = member(object, key);
+    const auto* value = platform::jsonMember(object, key);
     if (value == nullptr || value->is_null()) {
         return {true, std::nullopt};
     }
@@ -56,18 +51,18 @@ inline Field<double> optionalNumber(const platform::Json& object, std::string_vi
 }
 
 inline std::optional<std::string> requiredString(const platform::Json& object, std::string_view key) {
-    const auto* value = member(object, key);
+    const auto* value = platform::jsonMember(object, key);
     return value != nullptr && value->is_string() ? std::optional(value->get<std::string>()) : std::nullopt;
 }
 
 inline std::optional<std::int64_t> requiredInteger(const platform::Json& object, std::string_view key) {
-    const auto* value = member(object, key);
+    const auto* value = platform::jsonMember(object, key);
     return value != nullptr && value->is_number_integer() ? std::optional(value->get<std::int64_t>())
                                                           : std::nullopt;
 }
 
 inline std::optional<double> requiredNumber(const platform::Json& object, std::string_view key) {
-    const auto* value = member(object, key);
+    const auto* value = platform::jsonMember(object, key);
     return value != nullptr && value->is_number() ? std::optional(value->get<double>()) : std::nullopt;
 }
 

@@ -38,11 +38,6 @@ std::optional<Json> objectOf(std::string_view text) {
     return std::move(*parsed);
 }
 
-const Json* member(const Json& object, std::string_view key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
 bool isString(const Json* value, std::string_view expected) {
     return value != nullptr && value->is_string() && value->get_ref<const std::string&>() == expected;
 }
@@ -88,24 +83,24 @@ std::optional<std::string> canonicalUUID(const Json* value) {
 }
 
 std::vector<SystemCrashSummary::AppFrame> framesInApp(const Json& body) {
-    auto images = objectsIn(member(body, "usedImages"));
-    auto threads = objectsIn(member(body, "threads"));
-    auto faulting = wholeNumber(member(body, "faultingThread"), largestIndex);
+    auto images = objectsIn(platform::jsonMember(body, "usedImages"));
+    auto threads = objectsIn(platform::jsonMember(body, "threads"));
+    auto faulting = wholeNumber(platform::jsonMember(body, "faultingThread"), largestIndex);
     std::vector<SystemCrashSummary::AppFrame> frames;
     if (!faulting || *faulting >= static_cast<double>(threads.size())) {
         return frames;
     }
-    auto list = objectsIn(member(threads[static_cast<std::size_t>(*faulting)], "frames"));
+    auto list = objectsIn(platform::jsonMember(threads[static_cast<std::size_t>(*faulting)], "frames"));
     for (std::size_t i = 0; i < list.size() && i < framesExamined; ++i) {
-        auto index = wholeNumber(member(list[i], "imageIndex"), largestIndex);
+        auto index = wholeNumber(platform::jsonMember(list[i], "imageIndex"), largestIndex);
         if (!index || *index >= static_cast<double>(images.size())) {
             continue;
         }
         const Json& image = images[static_cast<std::size_t>(*index)];
-        auto uuid = canonicalUUID(member(image, "uuid"));
-        const Json* offsetValue = member(list[i], "imageOffset");
+        auto uuid = canonicalUUID(platform::jsonMember(image, "uuid"));
+        const Json* offsetValue = platform::jsonMember(list[i], "imageOffset");
         auto offset = wholeNumber(offsetValue, largestImageOffset);
-        if (!isString(member(image, "name"), processName) || !uuid || !offset) {
+        if (!isString(platform::jsonMember(image, "name"), processName) || !uuid || !offset) {
             continue;
         }
         frames.push_back({static_cast<std::int64_t>(i), *uuid, exactWhole(*offsetValue, *offset)});
@@ -155,36 +150,36 @@ std::optional<SystemCrashSummary> SystemCrashSummary::parse(std::string_view rep
         return std::nullopt;
     }
     auto header = objectOf(report.substr(0, lineEnd));
-    if (!header || !isString(member(*header, "bug_type"), bugType) ||
-        !isString(member(*header, "bundleID"), bundleIdentifier)) {
+    if (!header || !isString(platform::jsonMember(*header, "bug_type"), bugType) ||
+        !isString(platform::jsonMember(*header, "bundleID"), bundleIdentifier)) {
         return std::nullopt;
     }
     auto body = objectOf(report.substr(lineEnd + 1));
-    if (!body || !isString(member(*body, "procName"), processName)) {
+    if (!body || !isString(platform::jsonMember(*body, "procName"), processName)) {
         return std::nullopt;
     }
-    const Json* bundleInfo = member(*body, "bundleInfo");
+    const Json* bundleInfo = platform::jsonMember(*body, "bundleInfo");
     if (bundleInfo == nullptr || !bundleInfo->is_object() ||
-        !isString(member(*bundleInfo, "CFBundleIdentifier"), bundleIdentifier)) {
+        !isString(platform::jsonMember(*bundleInfo, "CFBundleIdentifier"), bundleIdentifier)) {
         return std::nullopt;
     }
-    const Json* pidValue = member(*body, "pid");
+    const Json* pidValue = platform::jsonMember(*body, "pid");
     auto reportedPid = wholeNumber(pidValue, twoTo63);
     if (!reportedPid || pid < 0 || exactWhole(*pidValue, *reportedPid) != static_cast<std::uint64_t>(pid)) {
         return std::nullopt;
     }
-    const Json* capture = member(*body, "captureTime");
+    const Json* capture = platform::jsonMember(*body, "captureTime");
     auto captured =
         captureDate(capture != nullptr && capture->is_string() ? std::optional(capture->get<std::string>())
                                                                : std::nullopt);
-    const Json* exception = member(*body, "exception");
+    const Json* exception = platform::jsonMember(*body, "exception");
     if (!captured || *captured < notBefore || *captured > notAfter || exception == nullptr ||
         !exception->is_object()) {
         return std::nullopt;
     }
     SystemCrashSummary summary;
-    const Json* type = member(*exception, "type");
-    const Json* signal = member(*exception, "signal");
+    const Json* type = platform::jsonMember(*exception, "type");
+    const Json* signal = platform::jsonMember(*exception, "signal");
     summary.exception =
         systemCrashExceptionNames.parse(type != nullptr && type->is_string() ? type->get<std::string>() : "")
             .value_or(Exception::unknown);

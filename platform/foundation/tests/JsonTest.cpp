@@ -53,6 +53,10 @@ TEST(Json, TypedMembersReadOnlyTheirOwnType) {
     EXPECT_NE(jsonObject(object, "o"), nullptr);
     EXPECT_EQ(jsonObject(object, "a"), nullptr);
     EXPECT_NE(jsonArray(object, "a"), nullptr);
+    EXPECT_EQ(jsonMember(object, "i"), &object["i"]);
+    EXPECT_EQ(jsonMember(object, "a"), &object["a"]);
+    EXPECT_EQ(jsonMember(object, "missing"), nullptr);
+    EXPECT_EQ(jsonMember(Json::array({1}), "s"), nullptr);
     EXPECT_EQ(jsonString(object, "missing"), std::nullopt);
     EXPECT_EQ(jsonString(Json::array({1}), "s"), std::nullopt);
 }
