@@ -11,14 +11,11 @@ struct TooDeep {};
 
 template <class T, class Check>
 std::optional<T> member(const Json& object, std::string_view key, Check check) {
-    if (!object.is_object()) {
+    const Json* value = jsonMember(object, key);
+    if (value == nullptr || !check(*value)) {
         return std::nullopt;
     }
-    auto it = object.find(key);
-    if (it == object.end() || !check(*it)) {
-        return std::nullopt;
-    }
-    return it->template get<T>();
+    return value->template get<T>();
 }
 
 const Json* memberIf(const Json& object, std::string_view key, bool (Json::*check)() const noexcept) {
