@@ -3,7 +3,9 @@
 #include "platform/foundation/Process.hpp"
 #include "tests/support/PlatformTest.hpp"
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <unistd.h>
@@ -40,6 +42,11 @@ TEST_F(ProcessTableTest, AStartTimeNamesOneProcessAndAGoneOneHasNone) {
     ASSERT_TRUE(child);
     EXPECT_GE(*child, *own);
     EXPECT_EQ(ProcessTable::startTime(pid), child);
+    // The child started just now: its start, in seconds since boot, is the machine's uptime.
+    double uptime = 0;
+    std::ifstream("/proc/uptime") >> uptime;
+    EXPECT_LT(std::abs(double(*child) / double(::sysconf(_SC_CLK_TCK)) - uptime), 5.0)
+        << *child << " ticks against " << uptime << " s of uptime";
     launched->process->kill();
     launched->process->waitUntilExit();
     ASSERT_TRUE(fs::exists("/proc/" + std::to_string(pid))) << "not reaped while its Process lives";
