@@ -120,8 +120,9 @@ TEST_F(RecorderTest, APressOnAnotherMicrophoneThanThePrimedOneRecordsTheNewOne) 
     EXPECT_EQ(notices, std::vector<std::string>{"handed over " + handed->url.string()});
     EXPECT_FALSE(recorder->activeURL());
     EXPECT_FALSE(recorder->finishAndHandOver());
-    EXPECT_EQ(logLines().back(),
-              "recorder: no file to hand over — recorder missing, start time empty, file not created");
+    // The microphone's level is raised and logged on a queue of its own, so its line may come later.
+    EXPECT_EQ(
+        logCount("recorder: no file to hand over — recorder missing, start time empty, file not created"), 1);
 }
 
 TEST_F(RecorderTest, ARefusedRecordIsRetriedOnceOnAFreshDevice) {
