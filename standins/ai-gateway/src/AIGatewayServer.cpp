@@ -1,7 +1,6 @@
 #include "standins/ai-gateway/src/AIGatewayServer.hpp"
 
 #include <cstdio>
-#include <filesystem>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -87,40 +86,7 @@ void AIGatewayServer::answerOperation(const httplib::Request& request, httplib::
         response.set_content("script unusable: " + script.error() + "\n", "text/plain");
         return;
     }
-    answer(script->answerFor(ordinal), response);
-}
-
-void AIGatewayServer::answer(const GatewayAnswer& answer, httplib::Response& response) {
-    response.status = answer.status;
-    for (const auto& [name, value] : answer.headers) {
-        response.set_header(name, value);
-    }
-    response.set_chunked_content_provider(
-        answer.contentType,
-        [this, pieces = answer.pieces(), end = answer.end,
-         gate = answer.lastPieceAfter](std::size_t, httplib::DataSink& sink) {
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
-                const auto& piece = pieces[i];
-                if (gate && i + 1 == pieces.size() &&
-                    !server_.holdUntil([&] { return std::filesystem::exists(*gate); }, sink.is_writable)) {
-                    return false;
-                }
-                if (!piece.empty() && !sink.write(piece.data(), piece.size())) {
-                    return false;
-                }
-            }
-            switch (end) {
-            case GatewayAnswer::End::done:
-                sink.done();
-                return true;
-            case GatewayAnswer::End::cut:
-                return false;
-            case GatewayAnswer::End::hang:
-                server_.hold(sink.is_writable);
-                return false;
-            }
-            return false;
-        });
+    script->answerFor(ordinal).serve(server_, response);
 }
 
 

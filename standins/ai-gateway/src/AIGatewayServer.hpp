@@ -45,7 +45,6 @@ public:
 private:
     explicit AIGatewayServer(Options options);
     void answerOperation(const httplib::Request& request, httplib::Response& response);
-    void answer(const GatewayAnswer& answer, httplib::Response& response);
 
     Options options_;
     LoopbackHttpServer server_;

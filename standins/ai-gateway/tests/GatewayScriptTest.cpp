@@ -30,30 +30,21 @@ TEST(GatewayScriptTest, TheNthRequestGetsTheNthAnswerAndTheLastOnceTheyRunOut) {
     const auto first = script->answerFor(1);
     EXPECT_EQ(first.status, 401);
     EXPECT_EQ(first.contentType, "application/json");
-    EXPECT_EQ(first.end, GatewayAnswer::End::done);
+    EXPECT_EQ(first.end, ScriptedAnswer::End::done);
     for (std::size_t ordinal : {2u, 3u, 9u}) {
         const auto later = script->answerFor(ordinal);
         EXPECT_EQ(later.body, "b") << ordinal;
         EXPECT_EQ(later.contentType, "text/event-stream");
-        EXPECT_EQ(later.end, GatewayAnswer::End::hang);
+        EXPECT_EQ(later.end, ScriptedAnswer::End::hang);
         EXPECT_EQ(later.headers.at("X"), "1");
     }
     const auto none = GatewayScript::parse("{}");
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->answerFor(1).body, GatewayAnswer::success().body);
-}
-
-TEST(GatewayScriptTest, ABodyIsWrittenInThePiecesItsOffsetsCut) {
-    GatewayAnswer answer;
-    answer.body = "data: \xd0\xbf\r\n";
-    answer.splitAt = {7, 9, 10};
-    EXPECT_EQ(answer.pieces(), (std::vector<std::string>{"data: \xd0", "\xbf\r", "\n", ""}));
-    answer.splitAt = {};
-    EXPECT_EQ(answer.pieces(), std::vector<std::string>{answer.body});
+    EXPECT_EQ(none->answerFor(1).body, gatewaySuccess().body);
 }
 
 TEST(GatewayScriptTest, TheDefaultAnswerStartsStreamsAndCompletesWithUsage) {
-    const std::string body = GatewayAnswer::success().body;
+    const std::string body = gatewaySuccess().body;
     const auto started = body.find("event: operation.started\n");
     const auto delta = body.find("event: operation.text_delta\n");
     const auto completed = body.find("event: operation.completed\n");
