@@ -1,9 +1,11 @@
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace marlet {
 namespace {
@@ -13,6 +15,8 @@ using platform::Defaults;
 
 constexpr std::string_view hotKeysDomain = "com.apple.symbolichotkeys";
 constexpr std::string_view hotKeysKey = "AppleSymbolicHotKeys";
+// The file the system keeps that domain in, under the person's preferences.
+constexpr std::string_view hotKeysFile = "com.apple.symbolichotkeys.json";
 constexpr double chordCacheFreshness = 60;
 constexpr std::int64_t noKey = 65535;
 
@@ -91,15 +95,18 @@ LayoutSwitcherRecords::SwitchChord::SwitchChord(std::int64_t keycode, std::uint6
 LayoutSwitcher::SymbolicHotKeysRead LayoutSwitcher::readSymbolicHotKeys() {
     auto domain = Defaults::foreign(hotKeysDomain);
     auto stored = domain ? domain->persistentDomain(hotKeysDomain) : std::unexpected(domain.error());
-    if (!stored) {
-        return {SymbolicHotKeysRead::Kind::failed, {}};
+    if (stored) {
+        auto table = stored->find(hotKeysKey);
+        if (table != stored->end() && table->second.asDictionary()) {
+            return {SymbolicHotKeysRead::Kind::value, *table->second.asDictionary()};
+        }
     }
-    auto table = stored->find(hotKeysKey);
-    if (table != stored->end() && table->second.asDictionary()) {
-        return {SymbolicHotKeysRead::Kind::value, *table->second.asDictionary()};
-    }
-    // Preferences without a table are no table to go by; none at all leave the defaults.
-    return {stored->empty() ? SymbolicHotKeysRead::Kind::absent : SymbolicHotKeysRead::Kind::failed, {}};
+    // The defaults hold only where the system never wrote its preferences; a file that gave no
+    // table, however empty, is no table to go by.
+    std::error_code error;
+    const bool written =
+        std::filesystem::exists(platform::Files::home() / "Library" / "Preferences" / hotKeysFile, error);
+    return {written || error ? SymbolicHotKeysRead::Kind::failed : SymbolicHotKeysRead::Kind::absent, {}};
 }
 
 std::set<LayoutSwitcher::SwitchChord> LayoutSwitcher::switchChords(const SymbolicHotKeysRead& read) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/Defaults.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -87,6 +88,13 @@ protected:
 
 TEST_F(SwitchChordsReadTest, TheSystemTableIsReadAsValueAbsentOrFailed) {
     EXPECT_EQ(LayoutSwitcher::readSymbolicHotKeys().kind, Read::Kind::absent);
+
+    // A preferences file without the table is no table, however empty it is.
+    std::filesystem::create_directories(file().parent_path());
+    std::ofstream(file()) << "{}";
+    EXPECT_EQ(LayoutSwitcher::readSymbolicHotKeys().kind, Read::Kind::failed) << "an empty file";
+    store({{"other", 1}});
+    EXPECT_EQ(LayoutSwitcher::readSymbolicHotKeys().kind, Read::Kind::failed);
 
     store({{"AppleSymbolicHotKeys", Defaults::Dictionary{{"60", entry(false, {32, 49, 262144})}}}});
     Read read = LayoutSwitcher::readSymbolicHotKeys();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace marlet;
 
@@ -292,6 +293,90 @@ TEST_F(LayoutIntakeLaunchTest, ASwitchChordMidWordLeavesTheModifierStart) {
     EXPECT_EQ(switcher.bufStart, BufStart::mod);
     EXPECT_TRUE(logLinesStarting("layout/start: ").empty());
 }
+
+// A click, one or more switch chords and then keys: the start the word ends with, and whether the
+// chord's memo said it gave the start back.
+struct ChordMemoCase {
+    std::string_view name;
+    std::vector<std::string_view> sources;
+    bool ruleOff = false;
+    int chords = 1;
+    std::string_view keys;
+    BufStart start = BufStart::mod;
+    bool memoLine = false;
+    friend void PrintTo(const ChordMemoCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SwitchChordMemoTest : public LayoutIntakeLaunchTest,
+                            public ::testing::WithParamInterface<ChordMemoCase> {};
+
+TEST_P(SwitchChordMemoTest, TheWordTakesTheStartBeforeTheChordFromItsSecondLetter) {
+    const ChordMemoCase& c = GetParam();
+    for (const platform::InputSource& source : desktop.inputSources().list(true)) {
+        desktop.inputSources().disable(source.id);
+    }
+    for (std::string_view id : c.sources) {
+        desktop.inputSources().enable(id);
+    }
+    (void)desktop.inputSources().select(platform::InputSources::usID);
+    if (c.ruleOff) {
+        platform::Environment::current().set("MARLET_RULE_KEY_SWITCH_START", "0");
+    }
+    launchApp(true);
+    type("hello ");
+    switcher.handleClick(false);
+    for (int chord = 0; chord < c.chords; ++chord) {
+        tap(KeyCode::space, platform::EventFlags::control);
+    }
+    type(c.keys);
+    EXPECT_EQ(switcher.bufStart, c.start);
+    const std::vector<std::string> lines = logLinesStarting("layout/start: ");
+    ASSERT_EQ(lines.size(), c.memoLine ? 1u : 0u);
+    if (c.memoLine) {
+        EXPECT_EQ(lines.front(),
+                  "layout/start: the shortcut switched the keys en -> ru and moved no caret - from "
+                  "its second letter the word starts click, not as an edit (R71)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, SwitchChordMemoTest,
+    ::testing::Values(ChordMemoCase{"a letter and a digit still wait",
+                                    {platform::InputSources::usID, platform::InputSources::russianID},
+                                    false,
+                                    1,
+                                    "f1",
+                                    BufStart::mod,
+                                    true},
+                      ChordMemoCase{"the second letter after a digit",
+                                    {platform::InputSources::usID, platform::InputSources::russianID},
+                                    false,
+                                    1,
+                                    "f1,",
+                                    BufStart::click,
+                                    true},
+                      ChordMemoCase{"a second chord keeps the first one's start",
+                                    {platform::InputSources::usID, platform::InputSources::russianID,
+                                     platform::InputSources::russianPCID},
+                                    false,
+                                    2,
+                                    "f,",
+                                    BufStart::click,
+                                    true},
+                      ChordMemoCase{"a chord that leaves the keys in their language",
+                                    {platform::InputSources::usID, platform::InputSources::abcID},
+                                    false,
+                                    1,
+                                    "ab",
+                                    BufStart::mod,
+                                    false},
+                      ChordMemoCase{"the rule off",
+                                    {platform::InputSources::usID, platform::InputSources::russianID},
+                                    true,
+                                    1,
+                                    "f,",
+                                    BufStart::mod,
+                                    false}));
 
 // The four resets of the word state, each through the key that calls it, clear exactly their part.
 TEST_F(LayoutIntakeLaunchTest, EachResetClearsItsPartOfTheWordState) {
