@@ -71,19 +71,22 @@ TEST_F(CorrectionDeliveryTest, TheEraseCountsCharactersAndADeliveredBoundary) {
         std::string_view name;
         std::string field;
         std::string word;
+        std::optional<std::string> boundary;
         bool boundaryDelivered;
         std::string after;
     };
     const Case cases[] = {
-        {"boundary not in the field yet", "x ghbdtn", "ghbdtn", false, "x привет "},
-        {"boundary already delivered", "x ghbdtn ", "ghbdtn", true, "x привет "},
-        {"an accented letter is one character", "x e\u0301abc", "e\u0301abc", false, "x привет "},
+        {"boundary not in the field yet", "x ghbdtn", "ghbdtn", " ", false, "x привет "},
+        {"boundary already delivered", "x ghbdtn ", "ghbdtn", " ", true, "x привет "},
+        {"a delivered line break goes with the word", "x ghbdtn\n", "ghbdtn", "\n", true, "x привет\n"},
+        {"a delivered word without a boundary", "x ghbdtn", "ghbdtn", std::nullopt, true, "x привет"},
+        {"an accented letter is one character", "x e\u0301abc", "e\u0301abc", " ", false, "x привет "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Editor editor = editorWith(c.field);
         desktop.inputSources().select(InputSources::usID);
-        EXPECT_TRUE(correct(c.word, "привет", " ", c.boundaryDelivered));
+        EXPECT_TRUE(correct(c.word, "привет", c.boundary, c.boundaryDelivered));
         EXPECT_EQ(editor.field->value(), c.after);
     }
 }
