@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace marlet {
 namespace {
@@ -159,8 +160,13 @@ bool LayoutSwitcher::spellGuessEnabled() const {
     return platform::Defaults::standard().boolValue(SPELL_GUESS_KEY).value_or(false);
 }
 
-// Least body: live polishing is not built yet, so nothing waits to be cancelled.
-void LayoutSwitcher::cancelLivePolish() {}
+// Live polishing is not scheduled by anything yet, so the slot stays empty until it is; a dictation
+// still drops whatever waits in it.
+void LayoutSwitcher::cancelLivePolish() {
+    if (liveWork) {
+        std::exchange(liveWork, nullptr)->cancel();
+    }
+}
 
 void LayoutSwitcher::setPrevWord(std::string word) {
     if (word.empty()) {

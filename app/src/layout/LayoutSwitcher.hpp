@@ -977,6 +977,8 @@ public:
                                       const TemporaryClipboardLease::Token& lease,
                                       std::function<bool()> isCurrent,
                                       std::function<void()> collapse = nullptr);
+    // The live polish waiting to run; nothing schedules one yet.
+    std::shared_ptr<platform::WorkItem> liveWork;
     // A dictation starts: polishing that waits to run live is dropped.
     void cancelLivePolish();
 
