@@ -579,12 +579,6 @@ bool hasArabicWordList(const LayoutSwitcher& switcher) {
     return !loadLexicon("ar", switcher.modelsDir)->empty();
 }
 
-// Least body: the Arabic pack's own live rules are not built; while the pilot is on, no word is
-// flipped live into or out of Arabic.
-bool keepsArabicWord(std::string_view, std::string_view language, std::string_view target) {
-    return ArabicLayoutPilot::isEnabled() && (language == "ar" || target == "ar");
-}
-
 void resetCaches() {
     PackState& packState = state();
     std::lock_guard lock(packState.mutex);

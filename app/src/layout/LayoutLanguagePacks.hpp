@@ -104,8 +104,6 @@ std::int64_t lexiconTotal(const Lexicon& table, std::string_view language);
 void rememberSource(std::string_view sourceID);
 bool isWordListLoaded(std::string_view language);
 bool hasArabicWordList(const LayoutSwitcher& switcher);
-// Whether a live flip must leave the word alone for the Arabic pack.
-bool keepsArabicWord(std::string_view core, std::string_view language, std::string_view target);
 // Empties the word lists, their beginnings and their totals.
 void resetCaches();
 

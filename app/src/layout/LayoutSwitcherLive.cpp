@@ -7,6 +7,7 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/LayoutText.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
+#include "layout/PackJudgement.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Text.hpp"
 #include "stats/MonthlyStats.hpp"
@@ -98,7 +99,7 @@ bool LayoutSwitcher::applyLiveFlip() {
     const std::optional<LiveCandidate> candidate =
         explicitCandidate ? explicitCandidate : bestLiveConversion(core, *lang);
     if (!candidate || candidate->target == *lang ||
-        LayoutLanguagePacks::keepsArabicWord(core, *lang, candidate->target)) {
+        LayoutLanguagePacks::keepsArabicWord(core, *lang, candidate->target, *this)) {
         return false;
     }
     const std::string& reading = candidate->reading;

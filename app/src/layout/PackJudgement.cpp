@@ -1,5 +1,6 @@
 #include "layout/PackJudgement.hpp"
 
+#include "layout/ArabicLayoutPilot.hpp"
 #include "layout/LayoutLanguagePacks.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutSwitcher.hpp"
@@ -309,6 +310,15 @@ bool holdsLiveFlip(std::string_view word, std::string_view from, const LayoutSwi
         }
     }
     return false;
+}
+
+bool keepsArabicWord(std::string_view core, std::string_view language, std::string_view target,
+                     const LayoutSwitcher& switcher) {
+    if (!ArabicLayoutPilot::isEnabled()) {
+        return false;
+    }
+    return language == "ar" || target == "ar" ||
+           (contains(machine(switcher).packs, "ar") && holdsLiveFlip(core, language, switcher));
 }
 
 bool readingHasKnownBeginning(std::string_view reading, std::string_view packLanguage,

@@ -35,6 +35,10 @@ bool twinWins(std::string_view typed, std::string_view typedLanguage, std::strin
               std::string_view readingLanguage, const LayoutSwitcher& switcher);
 // True: do not flip the word being typed now, a pack language may be meant.
 bool holdsLiveFlip(std::string_view word, std::string_view from, const LayoutSwitcher& switcher);
+// While the Arabic pilot is on: no word is flipped live into or out of Arabic, and on a machine
+// with the Arabic layout the packs' hold decides.
+bool keepsArabicWord(std::string_view core, std::string_view language, std::string_view target,
+                     const LayoutSwitcher& switcher);
 bool readingHasKnownBeginning(std::string_view reading, std::string_view packLanguage,
                               const LayoutSwitcher& switcher);
 // Sets the switcher's `lastNonEnglishTyped` when exactly one Cyrillic language knows the word by

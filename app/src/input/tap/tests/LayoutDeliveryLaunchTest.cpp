@@ -1,6 +1,7 @@
 #include "accessibility/ComposeStage.hpp"
 #include "input/tap/tests/LayoutLaunchTest.hpp"
 #include "platform/desktop/TextField.hpp"
+#include "platform/foundation/Environment.hpp"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -162,6 +163,27 @@ TEST_F(LayoutDeliveryLaunchTest, WhileTypingOnlyAWordThatReadsClearlyAsTheOtherL
         EXPECT_EQ(logLinesStarting("layout: LIVE flip").size() - flips, c.flips ? 1u : 0u);
         EXPECT_EQ(switcher.liveFlippedWord, c.flips);
         clock.advance(0.1); // a flip's source follows before the next word
+        tap(KeyCode::returnKey);
+    }
+}
+
+// With the Arabic pilot on, a word typed on the U.S. layout may be meant for Arabic once the Arabic
+// layout is enabled too: it is no longer flipped while it is typed.
+TEST_F(LayoutDeliveryLaunchTest, WithTheArabicLayoutEnabledAWordOnTheUSLayoutWaitsForItsBoundary) {
+    platform::Environment::current().set("MARLET_ARABIC_LAYOUT_PILOT", "1");
+    launchApp(true);
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "the Arabic layout enabled" : "no Arabic layout");
+        if (arabic) {
+            desktop.inputSources().enable(InputSources::arabicID);
+        }
+        tap(KeyCode::returnKey);
+        on(InputSources::usID);
+        clock.advance(LayoutSwitcher::verifyWindow);
+        const std::size_t flips = logLinesStarting("layout: LIVE flip").size();
+        type("ghbdtn");
+        EXPECT_EQ(logLinesStarting("layout: LIVE flip").size() - flips, arabic ? 0u : 1u);
+        clock.advance(0.1);
         tap(KeyCode::returnKey);
     }
 }
