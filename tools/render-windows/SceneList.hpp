@@ -73,6 +73,8 @@ void addQuickFlyoutListScenes(SceneList& scenes, const std::shared_ptr<platform:
 void addArrivalScenes(SceneList& scenes);
 // The polish card in its forms and an underlined correction.
 void addPolishScenes(SceneList& scenes);
+// The layout exception card, a word added and a word removed, in light and dark.
+void addLayoutScenes(SceneList& scenes);
 // A stored meeting's detail in the meetings window.
 void addMeetingDetailScenes(SceneList& scenes);
 // The meetings window over stored meetings, narrow, recording and empty, and its tab row.

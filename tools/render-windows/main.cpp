@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     tools::addQuickPanelCardScenes(scenes);
     tools::addQuickPanelCompactScenes(scenes);
     tools::addPolishScenes(scenes);
+    tools::addLayoutScenes(scenes);
     tools::addMeetingDetailScenes(scenes);
     tools::addMeetingsScenes(scenes);
     std::vector<std::string> args(argv + 1, argv + argc);

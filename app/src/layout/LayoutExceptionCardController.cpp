@@ -1,16 +1,27 @@
 #include "layout/LayoutExceptionCardController.hpp"
 
 #include "common/AppIdentity.hpp"
-#include "common/AppLanguage.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
+#include "design/CornerCard.hpp"
+#include "layout/LayoutExceptionCardBody.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/ui/HostingWindow.hpp"
+
+#include <utility>
 
 namespace marlet {
 
 LayoutExceptionCardController& LayoutExceptionCardController::shared() {
     return platform::Platform::current().shared<LayoutExceptionCardController>();
+}
+
+LayoutExceptionCardController::~LayoutExceptionCardController() {
+    if (hideWork_) {
+        hideWork_->cancel();
+    }
 }
 
 bool LayoutExceptionCardController::isEnabled() {
@@ -37,7 +48,8 @@ void LayoutExceptionCardController::confirm(std::string word, Change change) {
 
 void LayoutExceptionCardController::show(std::string_view word, Change change) {
     hide();
-    card_ = Card{message(word, change), RTL::isActive()};
+    panel_ = showCornerCard(platform::ui::View(LayoutExceptionCardBody{message(word, change)}),
+                            LayoutExceptionCardBody::cornerRadius, margin);
     hideWork_ = platform::WorkItem::make([this] { hide(); });
     platform::DispatchQueue::main().asyncAfter(lifetime, hideWork_);
     Log::write("layout/exception-card: " + std::string(change == Change::added ? "added" : "removed") + " " +
@@ -46,10 +58,11 @@ void LayoutExceptionCardController::show(std::string_view word, Change change) {
 
 void LayoutExceptionCardController::hide() {
     if (hideWork_) {
-        hideWork_->cancel();
-        hideWork_.reset();
+        std::exchange(hideWork_, nullptr)->cancel();
     }
-    card_.reset();
+    if (panel_) {
+        std::exchange(panel_, nullptr)->window().orderOut();
+    }
 }
 
 } // namespace marlet

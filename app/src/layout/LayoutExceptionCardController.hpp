@@ -1,32 +1,33 @@
 #pragma once
 
-#include "platform/runtime/DispatchQueue.hpp"
-
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace marlet {
 
+namespace platform {
+class WorkItem;
+namespace ui {
+class HostingWindow;
+}
+} // namespace platform
+
 // The small card that tells the person a hand-converted word went into the layout exceptions or
-// came out of them: shown in the release application only, while `layoutExceptionCard` allows
-// it, for 2.5 s; a newer card replaces the one on screen. Main thread, except `confirm`.
+// came out of them: a click-through panel in the bottom-right corner of the screen under the
+// pointer, shown in the release application only, while `layoutExceptionCard` allows it, for
+// 2.5 s; a newer card replaces the one on screen. It has a panel of its own beside the polish
+// card's. Main thread, except `confirm`.
 class LayoutExceptionCardController {
 public:
     enum class Change { added, removed };
 
-    // What the card shows.
-    struct Card {
-        std::string text;
-        bool rightToLeft = false;
-        bool operator==(const Card&) const = default;
-    };
-
     static constexpr std::string_view settingKey = "layoutExceptionCard";
+    static constexpr double margin = 16;
     double lifetime = 2.5;
 
     static LayoutExceptionCardController& shared();
+    ~LayoutExceptionCardController();
 
     // The release application's identifier and the setting not false.
     static bool isEnabled();
@@ -36,13 +37,11 @@ public:
     void show(std::string_view word, Change change);
     void hide();
 
-    // The card on screen, if any.
-    const std::optional<Card>& card() const { return card_; }
+    // The panel on screen now, if any.
+    const std::shared_ptr<platform::ui::HostingWindow>& panel() const { return panel_; }
 
 private:
-    // Least body: the view layer is not there yet; the card is kept as its model, and the panel
-    // that draws it comes with the view.
-    std::optional<Card> card_;
+    std::shared_ptr<platform::ui::HostingWindow> panel_;
     std::shared_ptr<platform::WorkItem> hideWork_;
 };
 

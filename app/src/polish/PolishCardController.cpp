@@ -1,16 +1,13 @@
 #include "polish/PolishCardController.hpp"
 
 #include "accessibility/ComposeStage.hpp"
-#include "common/AppLanguage.hpp"
 #include "common/Log.hpp"
-#include "design/ClickThroughPanel.hpp"
+#include "design/CornerCard.hpp"
 #include "layout/RuForms.hpp"
-#include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/HostingWindow.hpp"
-#include "platform/ui/Shape.hpp"
 #include "polish/PolishCardBody.hpp"
 #include "polish/PolishSetting.hpp"
 
@@ -27,19 +24,6 @@ std::vector<PolishDiff::Edit> ofKind(const std::vector<PolishDiff::Edit>& edits,
     std::ranges::copy_if(edits, std::back_inserter(picked),
                          [word](const PolishDiff::Edit& e) { return (e.kind == PolishDiff::Kind::word) == word; });
     return picked;
-}
-
-// Bottom-right corner of the visible area of the screen under the pointer, `margin` in from both
-// edges; (0, 0) with no screen at all.
-platform::Point cardOrigin(platform::Size size) {
-    auto& desktop = platform::Desktop::current();
-    const platform::Point pointer = desktop.screens().flipped(desktop.inputEvents().mouseLocation());
-    const auto screen = desktop.screens().screenContaining(pointer);
-    if (!screen) {
-        return {0, 0};
-    }
-    return {screen->visibleFrame.maxX() - size.width - PolishCardController::margin,
-            screen->visibleFrame.minY() + PolishCardController::margin};
 }
 
 } // namespace
@@ -107,16 +91,7 @@ void PolishCardController::present(const std::vector<PolishDiff::Edit>& edits, c
                               .more = static_cast<int>(words.size() - listed),
                               .summary = PolishDiff::summary(ofKind(edits, false)),
                               .showsUndo = !note};
-    auto content = ui::View(body)
-                       .clipShape(ui::Shape::roundedRectangle(PolishCardBody::cornerRadius))
-                       .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
-                                                        : ui::LayoutDirection::leftToRight);
-    auto panel = ui::HostingWindow::make(clickThroughPanelOptions(), std::move(content),
-                                         {.opaque = false, .backgroundColor = ui::Color::clear(), .hasShadow = true});
-    const platform::Size size = panel->fittingSize();
-    panel->window().setFrame({cardOrigin(size), size});
-    panel->window().orderFrontRegardless();
-    panel_ = std::move(panel);
+    panel_ = showCornerCard(ui::View(body), PolishCardBody::cornerRadius, margin);
     hideWork_ = platform::WorkItem::make([this] { hide(); });
     platform::DispatchQueue::main().asyncAfter(shownFor.value_or(lifetime), hideWork_);
     Log::write(note ? std::string("polish/card: reason shown")
