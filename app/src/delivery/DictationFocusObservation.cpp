@@ -55,7 +55,7 @@ void DictationFocusRequest::observeTarget() {
         return onMainQueue(
             [self, window = *window, captured] { self->takeExistingEditor(window, captured); });
     }
-    if (LayoutSwitcher::terminalBundleIDs().contains(app_.bundleIdentifier.value_or(""))) {
+    if (LayoutFrontmostApp::terminalBundleIDs().contains(app_.bundleIdentifier.value_or(""))) {
         return endOnMain("terminal-window");
     }
     const auto frame = readFrame(*window);

@@ -83,9 +83,6 @@ LayoutSwitcher::LayoutSwitcher()
       openDictConverts(!LayoutRules::openDictNoConvert()), liveEnglishPrefixOn(LayoutRules::liveEnPrefix()),
       boundaryGatesBase(baseBoundaryGates()), liveLadderBase(LayoutRules::baseLadder()),
       spellReadStarter_([this] { startBackgroundRead(false, !spellLoaded); }) {
-    std::vector<std::string> unreliable =
-        platform::Defaults::standard().stringArray(UNRELIABLE_APPS_KEY).value_or(std::vector<std::string>{});
-    learnedUnreliableBundles.insert(unreliable.begin(), unreliable.end());
     auto dropAppModeTable = [this] {
         std::lock_guard lock(appModeTableMutex);
         appModeTableCache.reset();

@@ -12,6 +12,7 @@
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
 #include "layout/LayoutFieldGuard.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutReadings.hpp"
 #include "layout/LayoutSwitchSound.hpp"
@@ -96,12 +97,6 @@ public:
         double at = 0;
     };
 
-    // The frontmost application for checks and log lines.
-    struct FrontmostApp {
-        std::string name;
-        std::optional<std::string> bundle;
-        bool operator==(const FrontmostApp&) const = default;
-    };
 
     // What the switcher asks of the dictation keys above it: whether a recording started in hold mode
     // runs, and its stop as a release of the dictation key. Given by the shell; none, no recording.
@@ -151,8 +146,6 @@ public:
     static constexpr std::string_view EXCLUDED_APPS_SEEDED_KEY = "layoutExcludedAppsSeeded";
     static constexpr std::string_view APP_MODES_KEY = "layoutAppModes";
     static constexpr std::string_view NATIVE_KEY = "layoutNativeSwitch";
-    // Applications where corrections did not reach the field; the correction delivery's.
-    static constexpr std::string_view UNRELIABLE_APPS_KEY = "layoutUnreliableDeliveryApps";
     static constexpr std::string_view wordExclusionsDidChange = "MarletLayoutWordExclusionsDidChange";
     static constexpr std::size_t exceptionsLimit = 500;
     // A short word has up to 3 characters.
@@ -172,6 +165,8 @@ public:
 
     static LayoutSwitcher& shared();
     LayoutSwitcher();
+    LayoutFrontmostApp& frontmost() { return frontmost_; }
+    const LayoutFrontmostApp& frontmost() const { return frontmost_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
     LayoutSwitcher& operator=(const LayoutSwitcher&) = delete;
     // The layout models folder: the checkout's "layout/models" in a developer run, else the
@@ -643,35 +638,9 @@ public:
     void adoptScreenTruth(bool match, std::string_view screenWord, std::string_view buffered,
                           const std::string& app);
 
-    // --- Frontmost application and the applications where synthetic keys get lost.
-    // The cache is refreshed from the queries too, so it is mutable.
-    mutable std::optional<FocusedApp> focusedAppCache; // through setFocusedAppCache only
-    // Advanced by every assignment of the cache: an answer read across one is dropped.
-    mutable std::uint64_t frontmostCacheGeneration = 0;
-    mutable bool focusRefreshInFlight = false;
-    std::set<std::string> learnedUnreliableBundles;
-    std::map<std::string, std::int64_t> deliveryMisses;
-    void setFocusedAppCache(std::optional<FocusedApp> app) const;
-    // From the cache, however old (a cache 0.5 s old or older asks for a refresh); from the
-    // workspace while it is empty.
-    FrontmostApp frontmostApp() const;
-    // Read now through accessibility unless the cache is younger than 0.5 s; while the compose
-    // stage is on.
-    FrontmostApp focusedAppNow() const;
-    // "ComposeStage" while the compose stage is on.
-    std::string frontmostAppName() const;
-    // The cached name while the cache is younger than 0.5 s.
-    std::optional<std::string> cachedFrontmostAppName() const;
-    std::optional<int> frontmostPID() const;
-    bool frontmostIsRemoteDesktop() const;
+    // --- The frontmost application's mode.
     LayoutAppMode frontmostAppMode() const;
     bool frontmostModeIsOff() const;
-    static std::optional<std::string> appNameOfElement(const platform::AXElement& element);
-    bool isFrontmostDeliveryUnreliable() const;
-    // A correction that did not arrive: true when it put the application on the list now.
-    bool noteDeliveryMiss(const std::string& bundle, const std::string& name, bool axWritesRefused);
-    void resetDeliveryMisses(const std::string& bundle);
-    void dropAfterAXWriteFailure();
     // What the correction path would refuse to write into, logged only.
     LayoutFieldGuard fieldGuard;
     // Logs, under `tag`, what the field guard would have stopped of the write of `to` over `from`.
@@ -769,7 +738,6 @@ public:
 
     // --- Writes into the focused field: synthetic keys, an accessibility write and an atomic paste.
     // Each stamps `screenTruthLastWriteAt` and goes to the compose stage instead while it is on.
-    static const std::set<std::string, std::less<>>& terminalBundleIDs();
     // How `replaceText` delivered.
     enum class ReplaceRoute { keystrokes = 0, paste = 1, accessibility = 2 };
     // What the pasteboard route is asked to do around its Command-V: `check` right before it (false
@@ -966,7 +934,6 @@ public:
                                          bool unlearn, bool learnSecond, double at);
     ManualFlipMemory learnManualFlip(const std::string& sourceKey, const std::string& converted, double at);
     // The transport through the selection and the pasteboard.
-    bool frontmostIsTerminal() const;
     static bool containsLineBreak(std::string_view text);
     void convertSelectionOrWord();
     void verifyWordSelection(const TemporaryClipboardLease::Token& lease, std::int64_t typedAt,
@@ -1214,8 +1181,6 @@ private:
                              std::function<void(bool)> completion, std::string target,
                              LayoutSwitchSound::Policy policy);
     void confirmSourceSelection(const std::string& target, const std::function<void(bool)>& completion);
-    void refreshFocusedApp() const;
-    FocusedApp focusedAppRecord(std::optional<std::int32_t> pid) const;
     // The typing and the Backspace run behind the writes; true when every event made was posted.
     bool postTyping(std::string_view text, TextWriteOrigin origin, bool asPackets,
                     std::optional<TextWriteTraceToken>* trace);
@@ -1223,6 +1188,7 @@ private:
     void auditEditDelivery(EditAuditOwner owner, const std::optional<FieldBeforeWrite>& before,
                            std::int64_t erased, const std::string& inserted, std::int64_t typedAt);
 
+    LayoutFrontmostApp frontmost_;
     std::int64_t typedGen_ = 0;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     mutable bool spellNotReadyLogged_ = false;

@@ -248,4 +248,12 @@ LayoutAppChoice LayoutSwitcher::appChoice(std::string_view bundleID, LayoutAppMo
                            mode};
 }
 
+LayoutAppMode LayoutSwitcher::frontmostAppMode() const {
+    return appModeForBundleID(frontmost_.frontmostApp().bundle);
+}
+
+bool LayoutSwitcher::frontmostModeIsOff() const {
+    return frontmostAppMode() == LayoutAppMode::off;
+}
+
 } // namespace marlet

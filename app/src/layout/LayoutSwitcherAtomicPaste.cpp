@@ -93,7 +93,7 @@ void LayoutSwitcher::pasteAtomically(std::string text, std::int64_t erasing, Tex
             Log::write("layout/paste: refused before erasing, text left as it was (gate=" +
                        snapshot->refusal.value_or("clipboard") +
                        ", origin=" + std::string(origin.rawValue()) + ", erase=" + std::to_string(erasing) +
-                       ", app=" + frontmostAppName() + ")");
+                       ", app=" + frontmost_.frontmostAppName() + ")");
         }
         if (completion) {
             completion(delivered);

@@ -180,7 +180,7 @@ void LayoutSwitcher::adoptCaretWord(const CaretAdoptRun& run, std::size_t attemp
         Log::write("layout/caret: " + std::string(triggerRawValue(run.trigger)) + " -> " + verdict.text() +
                    " caret=" + caretText + " look=" + std::to_string(state.looks) +
                    " at=" + caretMilliseconds(run.startedAt) + (moved ? " caret-moved" : "") +
-                   " app=" + frontmostAppName());
+                   " app=" + frontmost_.frontmostAppName());
         state.logged = true;
     }
     state.last = verdict;
@@ -275,7 +275,7 @@ void LayoutSwitcher::endCaretAdoption(const CaretAdoptRun& run, const CaretRunSt
     }
     Log::write("layout/caret: click -> " + (state.last ? state.last->text() : std::string("not-read")) + " " +
                outcome + " looks=" + std::to_string(state.looks) + " at=" + caretMilliseconds(run.startedAt) +
-               " app=" + frontmostAppName());
+               " app=" + frontmost_.frontmostAppName());
 }
 
 void LayoutSwitcher::checkCaretFirstKey(const std::string& language, double at) {

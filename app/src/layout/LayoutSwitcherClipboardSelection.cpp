@@ -36,13 +36,13 @@ void LayoutSwitcher::endCorrecting() {
 }
 
 void LayoutSwitcher::logAndEndCorrecting(const std::string& message) {
-    Log::write(message + " (app=" + frontmostAppName() + ")");
+    Log::write(message + " (app=" + frontmost_.frontmostAppName() + ")");
     endCorrecting();
 }
 
 void LayoutSwitcher::refuseSelectionWithoutProbe(const std::string& reason) {
     Log::write("layout/selection: refused without clipboard probe: " + reason +
-               " (app=" + frontmostAppName() + ")");
+               " (app=" + frontmost_.frontmostAppName() + ")");
     CardNote::show(
         V4Text("Could not safely read the selection. Select text in an editable field and try again.")
             .resolvedString(),

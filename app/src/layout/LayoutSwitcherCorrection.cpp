@@ -89,7 +89,7 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
     if (delivery.boundaryDelivered && delivery.boundary) {
         erase += characterCount(*delivery.boundary);
     }
-    const std::string frontName = frontmostAppName();
+    const std::string frontName = frontmost_.frontmostAppName();
     if (ownFieldWriter) {
         if (!ownFieldWriter(erase, converted)) {
             Log::write("layout/own-field: the field no longer ends with the word - correction dropped");

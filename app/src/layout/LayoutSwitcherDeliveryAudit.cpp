@@ -207,7 +207,7 @@ void LayoutSwitcher::scheduleTypedTextAudit(std::string typed, std::string erase
     if (typed.empty()) {
         return;
     }
-    std::optional<std::string> bundle = frontmostApp().bundle;
+    std::optional<std::string> bundle = frontmost_.frontmostApp().bundle;
     std::weak_ptr<const int> alive = lifetime();
     auto work = [this, alive, typed = std::move(typed), erased = std::move(erased), app = std::move(app),
                  bundle = std::move(bundle)] {
@@ -272,12 +272,12 @@ void LayoutSwitcher::auditTypedText(const CorrectionAuditField& field, const std
             app + "): " + Log::userText(tail.substr(at - before.back().size())));
         if (bundle && field.acceptsWrite) {
             std::optional<int> pid = AXText::pid(*field.element);
-            noteDeliveryMiss(*bundle, app, pid && AXText::isAXWriteRefused(*pid));
+            frontmost_.noteDeliveryMiss(*bundle, app, pid && AXText::isAXWriteRefused(*pid));
         }
         return;
     }
     if (bundle) {
-        resetDeliveryMisses(*bundle);
+        frontmost_.resetDeliveryMisses(*bundle);
     }
 }
 
@@ -311,13 +311,13 @@ void LayoutSwitcher::auditEditDelivery(EditAuditOwner owner, const std::optional
     const std::string tag = undo ? "layout/undo" : "layout/gesture";
     if (!before) {
         Log::write(tag + ": field before " + (undo ? "undo" : "gesture") +
-                   " was not readable via AX — no delivery self-check (" + frontmostAppName() + ")");
+                   " was not readable via AX — no delivery self-check (" + frontmost_.frontmostAppName() + ")");
         return;
     }
     std::optional<DeliveryRepair::EditPacket> packet =
         DeliveryRepair::EditPacket::make(before->snapshot, erased, inserted);
     if (!packet) {
-        Log::write(tag + ": AX caret is not where we erase — no delivery self-check (" + frontmostAppName() +
+        Log::write(tag + ": AX caret is not where we erase — no delivery self-check (" + frontmost_.frontmostAppName() +
                    ")");
         return;
     }

@@ -127,7 +127,7 @@ void LayoutSwitcher::runEditAudit(const EditAuditJob& job) {
 }
 
 void LayoutSwitcher::repairEdit(const DeliveryRepair::Action& verdict, const EditAuditJob& job, int readsDone) {
-    const std::string app = appNameOfElement(job.element).value_or(frontmostApp().name);
+    const std::string app = LayoutFrontmostApp::appNameOfElement(job.element).value_or(frontmost_.frontmostApp().name);
     const std::string load = SystemLoad::load1Suffix();
     const bool typed = typedGen() != job.typedGen;
     switch (verdict.kind) {
@@ -211,7 +211,7 @@ void LayoutSwitcher::repairEdit(const DeliveryRepair::Action& verdict, const Edi
 }
 
 void LayoutSwitcher::reportEditNotRepaired(const std::string& reason, const EditAuditJob& job) {
-    const std::string app = appNameOfElement(job.element).value_or(frontmostApp().name);
+    const std::string app = LayoutFrontmostApp::appNameOfElement(job.element).value_or(frontmost_.frontmostApp().name);
     const std::string load = SystemLoad::load1Suffix();
     observeEdit(job, "delivery-repair=refused reason=" + reason + load);
     const std::string& due = job.dueText ? *job.dueText : job.packet.insert;

@@ -103,7 +103,7 @@ void LayoutSwitcher::probeExcludedFieldCapability() {
         return;
     }
     excludedProbeAt = at;
-    const std::string app = frontmostApp().name;
+    const std::string app = frontmost_.frontmostApp().name;
     diagnostics().queue.async([app] {
         std::optional<AXText::Element> element = diagnosedElement("probeExcludedFieldCapability()");
         if (!element) {

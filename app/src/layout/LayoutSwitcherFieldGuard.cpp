@@ -12,11 +12,11 @@ void LayoutSwitcher::shadowFieldGuard(std::string_view tag, const std::string& f
         return;
     }
     auto& workspace = platform::Desktop::current().workspace();
-    const std::optional<std::int32_t> cachedPID = frontmostPID();
+    const std::optional<std::int32_t> cachedPID = frontmost_.frontmostPID();
     const std::optional<platform::RunningApplication> front = workspace.frontmostApplication();
     const std::optional<std::int32_t> frontPID = front ? std::optional(front->pid) : std::nullopt;
     const std::vector<LayoutFieldGuard::Refusal> refusals = LayoutFieldGuard::refusals(
-        fieldGuard.probeHit(from, wordsTyped), cachedPID, frontPID, isFrontmostDeliveryUnreliable());
+        fieldGuard.probeHit(from, wordsTyped), cachedPID, frontPID, frontmost_.isFrontmostDeliveryUnreliable());
     if (refusals.empty()) {
         return;
     }

@@ -63,7 +63,7 @@ std::optional<LayoutSwitcher::ScreenTruthVerdict> LayoutSwitcher::currentScreenT
     }
     // An application the cache no longer knows leaves the verdict standing; one it knows must be
     // the verdict's own.
-    const std::optional<std::string> front = cachedFrontmostAppName();
+    const std::optional<std::string> front = frontmost_.cachedFrontmostAppName();
     if (now() - screenTruthAt < LayoutRules::screenTruthMaxAge &&
         (!screenTruthApp || !front || *front == *screenTruthApp)) {
         return screenTruth;
@@ -122,7 +122,7 @@ void LayoutSwitcher::fieldProbeAttempt(const std::string& reason, bool onlyWhile
     if (buf.empty() || (onlyWhileEditing && bufStart == BufStart::clean)) {
         return;
     }
-    FieldProbeRequest request{frontmostAppName(), reason, onlyWhileEditing, attempt, typedGen_, buf};
+    FieldProbeRequest request{frontmost_.frontmostAppName(), reason, onlyWhileEditing, attempt, typedGen_, buf};
     if (axProbeInFlight) {
         ++axProbeDropped;
         if (axProbeDropped == 1 || axProbeDropped % busyLogEvery == 0) {
@@ -132,7 +132,7 @@ void LayoutSwitcher::fieldProbeAttempt(const std::string& reason, bool onlyWhile
         }
         return;
     }
-    std::optional<int> pid = frontmostPID();
+    std::optional<int> pid = frontmost_.frontmostPID();
     if (!pid) {
         Log::write(probeLine(request, "no-pid try=" + std::to_string(attempt)));
         return;
@@ -168,7 +168,7 @@ void LayoutSwitcher::handleFieldProbeReading(const AXProbeReading& reading, cons
             return;
         }
         Log::write(probeLine(request, "no-focus ×2 err=" + std::to_string(reading.error)));
-        if (std::optional<int> pid = frontmostPID(); pid && accessibilityWarmup) {
+        if (std::optional<int> pid = frontmost_.frontmostPID(); pid && accessibilityWarmup) {
             accessibilityWarmup(*pid);
         }
         return;

@@ -93,7 +93,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
         resetForExcludedApp();
         return false;
     }
-    if (frontmostIsRemoteDesktop()) {
+    if (frontmost_.frontmostIsRemoteDesktop()) {
         cancelPendingLayoutSelection();
         resetForRemote();
         return false;

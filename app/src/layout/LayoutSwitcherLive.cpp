@@ -175,7 +175,7 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
     const std::optional<std::string> previousSource = currentSourceID();
     const std::optional<LeftoverLatin> leftover = findLeftoverLatin(target);
     const std::string typed = buf;
-    const std::string frontName = frontmostAppName();
+    const std::string frontName = frontmost_.frontmostAppName();
     auto [count, written] = LeftoverLatin::extendCorrection(erase, replacement, leftover, false);
     if (correctionSink) {
         correctionSink(CorrectionEvent{count, false, typed, replacement, target, true, false,

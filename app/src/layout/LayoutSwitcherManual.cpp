@@ -86,7 +86,7 @@ void LayoutSwitcher::handleDoubleShift() {
         return;
     }
     const std::optional<std::string> current = currentSourceID();
-    if (!current || !ManualInputSourceProfileV1::isSupportedSourceID(current) || frontmostIsRemoteDesktop()) {
+    if (!current || !ManualInputSourceProfileV1::isSupportedSourceID(current) || frontmost_.frontmostIsRemoteDesktop()) {
         Log::write("layout: double Shift skipped — input source outside profile " +
                    std::string(manualProfileID) + " or remote desktop");
         return;
@@ -111,7 +111,7 @@ std::optional<LayoutSwitcher::ManualOwnRecord> LayoutSwitcher::manualOwnRecord(b
     if (liveEligible && (bufStart == BufStart::clean ||
                          (editMode && ourTextIsWholeWordOnScreen(
                                           static_cast<std::int64_t>(LayoutText::characterCount(buf)))))) {
-        return ManualOwnRecord{buf, "", frontmostAppName(), true};
+        return ManualOwnRecord{buf, "", frontmost_.frontmostAppName(), true};
     }
     if (!lastTypedWord) {
         return std::nullopt;
@@ -124,7 +124,7 @@ std::optional<LayoutSwitcher::ManualOwnRecord> LayoutSwitcher::manualOwnRecord(b
         return std::nullopt;
     }
     if (word.app) {
-        if (std::optional<std::string> front = cachedFrontmostAppName(); front && *front != *word.app) {
+        if (std::optional<std::string> front = frontmost_.cachedFrontmostAppName(); front && *front != *word.app) {
             return std::nullopt;
         }
     }

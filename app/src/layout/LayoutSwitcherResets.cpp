@@ -71,7 +71,7 @@ void LayoutSwitcher::resetForRemote() {
 }
 
 void LayoutSwitcher::forgetCaretContext(std::string_view probeReason, BufStart start, bool clearTypedLine) {
-    setFocusedAppCache(std::nullopt);
+    frontmost_.setFocusedAppCache(std::nullopt);
     FocusSnapshot::shared().refreshAsync();
     closeFlipProbe(probeReason);
     cancelPendingLayoutSelection();
@@ -123,7 +123,7 @@ void LayoutSwitcher::noteLeftCommand(bool down) {
 }
 
 void LayoutSwitcher::noteUserCommand() {
-    setFocusedAppCache(std::nullopt);
+    frontmost_.setFocusedAppCache(std::nullopt);
     FocusSnapshot::shared().refreshAsync();
     dropPendingSelection();
     layoutSelectionAuthority.suppress(LayoutClock::date(), commandHold);

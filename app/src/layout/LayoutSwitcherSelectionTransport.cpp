@@ -42,11 +42,6 @@ bool nothingBeforeCaret(const LayoutClipboardSelection::FieldSnapshot& snapshot)
 
 } // namespace
 
-bool LayoutSwitcher::frontmostIsTerminal() const {
-    const std::optional<std::string> bundle = frontmostApp().bundle;
-    return bundle && terminalBundleIDs().contains(*bundle);
-}
-
 bool LayoutSwitcher::containsLineBreak(std::string_view text) {
     for (char32_t c : Text::codePoints(text)) {
         if ((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029) {
@@ -66,7 +61,7 @@ void LayoutSwitcher::convertSelectionOrWord() {
         refuseSelectionWithoutProbe("no editable AX field");
         return;
     }
-    if (AXText::isTerminalTextArea(*element) || frontmostIsTerminal()) {
+    if (AXText::isTerminalTextArea(*element) || frontmost_.frontmostIsTerminal()) {
         refuseSelectionWithoutProbe("terminal paste appends instead of replacing a selection");
         return;
     }
@@ -194,7 +189,7 @@ void LayoutSwitcher::convertSelectionViaClipboard(const std::string& selected,
     SyntheticKeys::sendCommandV();
     if (!converted.empty() && LayoutText::characterCount(converted) <= selectionMemoryLimit &&
         !containsLineBreak(converted)) {
-        lastTypedWord = TypedWord{converted, "", cachedFrontmostAppName(), true, true};
+        lastTypedWord = TypedWord{converted, "", frontmost_.cachedFrontmostAppName(), true, true};
     }
     noteManualConversion(selected, converted, decision, revertedConversion(selected, now()));
     platform::DispatchQueue::main().asyncAfter(leaseEndAfterPaste, [this, alive = lifetime(), lease] {

@@ -52,7 +52,7 @@ ManualInputDecisionV1 LayoutSwitcher::decideAutomaticCorrection(ManualInputAutom
 
     ManualInputSnapshotV1 snapshot;
     snapshot.event = event(ManualInputEventKindV1::automaticText, phase);
-    snapshot.scope = {!isCorrecting, !frontmostIsRemoteDesktop(), current};
+    snapshot.scope = {!isCorrecting, !frontmost_.frontmostIsRemoteDesktop(), current};
     snapshot.settings = {layout && isEnabled(), false,
                          platform::Defaults::standard().boolValue(NATIVE_KEY).value_or(true)};
     snapshot.context = {editMode, confirmed};
@@ -64,7 +64,7 @@ ManualInputDecisionV1 LayoutSwitcher::decideManualDoubleShift(
     std::string_view text, const std::optional<std::string>& targetSourceID, bool editMode) const {
     ManualInputSnapshotV1 snapshot;
     snapshot.event = event(ManualInputEventKindV1::manualDoubleShift, ManualInputAutomaticPhaseV1::boundary);
-    snapshot.scope = {true, !frontmostIsRemoteDesktop(), currentSourceID()};
+    snapshot.scope = {true, !frontmost_.frontmostIsRemoteDesktop(), currentSourceID()};
     snapshot.context = {editMode, false};
     snapshot.proposals.manual = ManualInputProposalV1::acceptedWith(
         std::string(text), targetSourceID,
@@ -75,7 +75,7 @@ ManualInputDecisionV1 LayoutSwitcher::decideManualDoubleShift(
 ManualInputDecisionV1 LayoutSwitcher::decideUndo(const PendingCorrection& pending) const {
     ManualInputSnapshotV1 snapshot;
     snapshot.event = event(ManualInputEventKindV1::undo, ManualInputAutomaticPhaseV1::boundary);
-    snapshot.scope = {!isCorrecting, !frontmostIsRemoteDesktop(), currentSourceID()};
+    snapshot.scope = {!isCorrecting, !frontmost_.frontmostIsRemoteDesktop(), currentSourceID()};
     snapshot.undo = {true, pending.original,
                      pending.kind == CorrectionKind::layout ? ManualInputTextCauseV1::layout
                                                             : ManualInputTextCauseV1::spell,

@@ -166,7 +166,7 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
     if ((correctionSink || liveProbeSink || ComposeStage::isActive()) && !phraseStartFieldReader) {
         return false;
     }
-    const std::optional<int> pid = frontmostPID();
+    const std::optional<int> pid = frontmost_.frontmostPID();
     if (!pid) {
         return false;
     }
@@ -243,7 +243,7 @@ bool LayoutSwitcher::starterProofIsCurrent(const StarterProof& proof) const {
         !sameOptional(expectedStarterSourceID(), proof.expectedSourceID)) {
         return false;
     }
-    const std::optional<int> pid = frontmostPID();
+    const std::optional<int> pid = frontmost_.frontmostPID();
     return pid && *pid == proof.pid && now() - proof.startedAt < starterDeadline;
 }
 

@@ -38,11 +38,6 @@ void endPostedTrace(const TextWriteTraceToken& trace, std::size_t posted) {
 
 } // namespace
 
-const std::set<std::string, std::less<>>& LayoutSwitcher::terminalBundleIDs() {
-    static const std::set<std::string, std::less<>> ids{"com.apple.Terminal", "com.googlecode.iterm2"};
-    return ids;
-}
-
 std::vector<platform::Event> LayoutSwitcher::keyEventsForText(std::string_view text, bool asPackets) {
     std::vector<platform::Event> events;
     const auto pieces = asPackets ? UnicodeKeyPackets::packets(text) : platform::Text::graphemes(text);

@@ -53,7 +53,7 @@ bool LayoutSwitcher::isUndoEligible(const PendingCorrection& correction) const {
     if (correction.phase == ManualInputAutomaticPhaseV1::boundary) {
         return now() - correction.at < undoMaxAge;
     }
-    return frontmostAppName() == correction.frontApp;
+    return frontmost_.frontmostAppName() == correction.frontApp;
 }
 
 bool LayoutSwitcher::handleUndoKey(bool oneGesture) {
@@ -102,7 +102,7 @@ bool LayoutSwitcher::undoLastCorrection(const PendingCorrection& correction, boo
     capture.cursorGen = cursorGeneration;
     capture.focusGen = FocusSnapshot::shared().generation();
     capture.sourceID = currentSourceID();
-    capture.pid = ComposeStage::isActive() ? std::nullopt : frontmostPID();
+    capture.pid = ComposeStage::isActive() ? std::nullopt : frontmost_.frontmostPID();
     capture.onStage = ComposeStage::isActive();
     capture.stillLast = lastCorrection && lastCorrection->id == correction.id;
 
@@ -150,7 +150,7 @@ bool LayoutSwitcher::fieldUntouchedSinceUndo(const UndoCapture& capture) const {
     if (!capture.stillLast || lastCorrection || typedGen_ != capture.typedGen ||
         cursorGeneration != capture.cursorGen || FocusSnapshot::shared().generation() != capture.focusGen ||
         currentSourceID() != capture.sourceID || ComposeStage::isActive() != capture.onStage ||
-        (!capture.onStage && frontmostPID() != capture.pid) || !capture.before ||
+        (!capture.onStage && frontmost_.frontmostPID() != capture.pid) || !capture.before ||
         !layoutSelectionIsSameField(capture.before->element) || !isPlainCaret(capture.before->snapshot)) {
         return false;
     }

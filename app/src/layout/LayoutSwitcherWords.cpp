@@ -53,7 +53,7 @@ bool LayoutSwitcher::endsSentence(std::string_view word) {
 
 std::optional<std::string> LayoutSwitcher::leftNeighbourCharacter() const {
     if (leftOfWord.text.empty() || leftOfWord.at < screenTruthLastWriteAt ||
-        leftOfWord.app != frontmostApp().bundle) {
+        leftOfWord.app != frontmost_.frontmostApp().bundle) {
         return std::nullopt;
     }
     return Text::lastGrapheme(leftOfWord.text);
@@ -175,7 +175,7 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
         return verdict;
     };
     auto typedWord = [&](bool startedClean) {
-        return TypedWord{word, ch, cachedFrontmostAppName(), startedClean, false};
+        return TypedWord{word, ch, frontmost_.cachedFrontmostAppName(), startedClean, false};
     };
 
     if (isLineEnd(ch)) {
@@ -266,7 +266,7 @@ void LayoutSwitcher::noteLeftOfWord(const std::string& text, const std::string& 
         leftOfWord = LeftOfWord{};
         return;
     }
-    std::optional<std::string> app = frontmostApp().bundle;
+    std::optional<std::string> app = frontmost_.frontmostApp().bundle;
     const bool trusted = leftOfWord.at >= screenTruthLastWriteAt && leftOfWord.app == app;
     std::vector<std::string> characters = Text::graphemes((trusted ? leftOfWord.text : "") + text + " ");
     if (characters.size() > leftOfWordCap) {

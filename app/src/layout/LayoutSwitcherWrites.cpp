@@ -46,7 +46,7 @@ bool LayoutSwitcher::deliverViaAX(std::int64_t erasing, std::string_view typing)
         return false;
     }
     Log::write("layout/ax: correction written straight into the field (erased " + std::to_string(erasing) +
-               ", wrote " + Log::userText(typing) + ", " + frontmostAppName() + ")");
+               ", wrote " + Log::userText(typing) + ", " + frontmost_.frontmostAppName() + ")");
     return true;
 }
 
@@ -59,11 +59,11 @@ LayoutSwitcher::ReplaceRoute LayoutSwitcher::replaceText(std::int64_t count, std
         }
         return route;
     };
-    if (isFrontmostDeliveryUnreliable()) {
+    if (frontmost_.isFrontmostDeliveryUnreliable()) {
         if (deliverViaAX(count, text)) {
             return finish(true, ReplaceRoute::accessibility);
         }
-        dropAfterAXWriteFailure();
+        frontmost_.dropAfterAXWriteFailure();
     }
     if (viaKeys) {
         const bool erased = eraseRun(count, TextWriteOrigin::layout);

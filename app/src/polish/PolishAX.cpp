@@ -37,7 +37,7 @@ struct KeysFirstOnce {
 };
 
 bool unusable(LayoutSwitcher& switcher, std::string_view reason) {
-    Log::write("polish/ax: transport unusable — " + std::string(reason) + " [" + switcher.frontmostAppName() + "]");
+    Log::write("polish/ax: transport unusable — " + std::string(reason) + " [" + switcher.frontmost().frontmostAppName() + "]");
     return false;
 }
 
@@ -140,7 +140,7 @@ bool polishViaAX(LayoutSwitcher& switcher, PolishGestures& gestures, bool allowC
             const std::optional<std::string> placeholder = AXText::readPlaceholder(*element);
             if (placeholder && !placeholder->empty() && *placeholder == *value8) {
                 Log::write("polish/ax: nothing to fix - the field shows only its placeholder [" +
-                           switcher.frontmostAppName() + "]");
+                           switcher.frontmost().frontmostAppName() + "]");
                 return true;
             }
         }

@@ -150,7 +150,7 @@ RangeSelect selectRangeViaAX(LayoutSwitcher& switcher, const platform::AXElement
     if (!allowKeys || !start) {
         return RangeSelect::refused;
     }
-    if (AXText::pid(element) != switcher.frontmostPID() || !AXText::pid(element)) {
+    if (AXText::pid(element) != switcher.frontmost().frontmostPID() || !AXText::pid(element)) {
         Log::write(line(prefix, "field is not in the frontmost app — not selecting with keys"));
         return RangeSelect::refused;
     }
@@ -248,7 +248,7 @@ bool runKeyPlan(LayoutSwitcher& switcher, const PolishSelect::KeyPlan& plan, std
                                 std::to_string(selected ? selected->length : -1) + " vs plan " +
                                 std::to_string(expectedLength) + " after " +
                                 std::to_string(static_cast<int>(waited * planCheckPause * 1000)) + " ms [" +
-                                switcher.frontmostAppName() + "]"));
+                                switcher.frontmost().frontmostAppName() + "]"));
     const std::optional<std::u16string> got = selectedText16(element);
     if (!got) {
         Log::write(line(prefix, "field does not give the selected text — nothing to verify the selection with"));

@@ -99,7 +99,7 @@ void PolishGestures::polishSelection() {
         return;
     }
     if (AXText::isSecureField(*element) || !AXText::isEditable(*element) || AXText::isTerminalTextArea(*element) ||
-        switcher_.frontmostIsTerminal()) {
+        switcher_.frontmost().frontmostIsTerminal()) {
         switcher_.refuseSelectionWithoutProbe("polish has no replaceable AX field");
         return;
     }
@@ -211,7 +211,7 @@ void PolishGestures::applyCorrectorAnswer(const Request& request, std::optional<
     }
     SyntheticKeys::sendCommandV();
     scope.lastPolishOutput = fullText;
-    PolishJournal::record(PolishJournal::Rule::buffer, request.sentText, replacement, 0, switcher_.frontmostPID());
+    PolishJournal::record(PolishJournal::Rule::buffer, request.sentText, replacement, 0, switcher_.frontmost().frontmostPID());
     if (PolishSetting::cardEdits()) {
         PolishCardController::shared().show(request.sentText, replacement);
     }

@@ -169,7 +169,7 @@ PolishPasteResult pasteProvedSelection(LayoutSwitcher& switcher, PolishScope& sc
         .cursorAtStart = cursorAtStart,
         .focusAtStart = focusAtStart,
         .pid = *pid,
-        .appName = switcher.frontmostAppName()});
+        .appName = switcher.frontmost().frontmostAppName()});
     switcher.pendingPolishSelection = operation->token;
     operation->lease = ClipboardManager::shared().beginTemporaryLease(platform::Desktop::current().pasteboard(),
                                                                       std::nullopt, std::nullopt, nullptr);

@@ -194,7 +194,7 @@ TEST_F(TypedTextAuditTest, OnlyALetterOfTheErasedWordLeftBeforeTheRetypedOneIsAM
         const std::vector<std::string> all = lines();
         EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
                   c.lines);
-        switcher.deliveryMisses.clear();
+        switcher.frontmost().resetDeliveryMisses("com.example.Editor");
     }
 }
 
@@ -203,9 +203,9 @@ TEST_F(TypedTextAuditTest, TwoMissesInARowListTheApplicationAndACleanCorrectionB
     corrected(editor, "gпривет");
     corrected(editor, "x привет");
     corrected(editor, "gпривет");
-    EXPECT_FALSE(switcher.learnedUnreliableBundles.contains("com.example.Editor"));
+    EXPECT_FALSE(switcher.frontmost().learnedUnreliableBundles().contains("com.example.Editor"));
     corrected(editor, "ghпривет");
-    EXPECT_TRUE(switcher.learnedUnreliableBundles.contains("com.example.Editor"));
+    EXPECT_TRUE(switcher.frontmost().learnedUnreliableBundles().contains("com.example.Editor"));
     EXPECT_THAT(lines().back(), HasSubstr("correction did not arrive twice in a row"));
 }
 

@@ -143,7 +143,7 @@ TEST_F(SwitcherWritesTest,
         {"fewer characters than asked", "ghb", std::nullopt, 0, 6, Route::keystrokes, ""},
     };
     Editor editor = editorWith("");
-    switcher.learnedUnreliableBundles = {"com.example.Editor"};
+    switcher.frontmost().learnUnreliableBundle("com.example.Editor");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         modify(editor, [&](platform::TextField& field) {

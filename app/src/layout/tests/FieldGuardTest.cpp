@@ -76,7 +76,7 @@ class FieldGuardLogTest : public testing::LayoutTest {
 protected:
     static constexpr std::string_view prefix = "layout/field-shield (shadow): ";
     void focusIn(const platform::StandInApp& app, const std::string& name) {
-        switcher.setFocusedAppCache(
+        switcher.frontmost().setFocusedAppCache(
             LayoutSwitcher::FocusedApp{name, app.profile().bundleIdentifier, app.pid(), LayoutClock::now()});
     }
     LayoutSwitcher switcher;
@@ -106,7 +106,7 @@ TEST_F(FieldGuardLogTest, TheShadowLogsWhatItWouldHaveStoppedAndNothingElse) {
               "without a "
               "value (probe of this word); focus in «Notes», frontmost «Mail» - correction made as before");
 
-    switcher.learnedUnreliableBundles.insert("com.example.notes");
+    switcher.frontmost().learnUnreliableBundle("com.example.notes");
     switcher.shadowFieldGuard("correction", "ghbdtn", "привет");
     EXPECT_EQ(logLinesStarting(prefix).size(), 2u) << "an unreliable application is never refused";
 }

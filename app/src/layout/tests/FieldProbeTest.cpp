@@ -20,7 +20,7 @@ class FieldProbeTest : public testing::LayoutTest {
 protected:
     std::shared_ptr<platform::StandInApp> editor = launchTextEditor();
     LayoutSwitcher switcher;
-    std::string app = switcher.frontmostAppName();
+    std::string app = switcher.frontmost().frontmostAppName();
 
     FieldProbeTest() { clock.runUntilIdle(); }
 
@@ -80,23 +80,23 @@ TEST_F(FieldProbeTest, AScreenVerdictLapsesAfterTenSecondsOrInAnotherApplication
              {"10 s old", own, [this] { clock.advance(10); }, false},
              {"another application in the cache", own,
               [this] {
-                  switcher.setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+                  switcher.frontmost().setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
               },
               false},
              {"another application the cache forgot", own,
               [this] {
-                  switcher.setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+                  switcher.frontmost().setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
                   clock.advance(0.6);
               },
               true},
              {"no application recorded", std::nullopt,
               [this] {
-                  switcher.setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+                  switcher.frontmost().setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
               },
               true},
          }) {
         SCOPED_TRACE(c.name);
-        switcher.setFocusedAppCache(FocusedApp{app, std::nullopt, editor->pid(), clock.uptime()});
+        switcher.frontmost().setFocusedAppCache(FocusedApp{app, std::nullopt, editor->pid(), clock.uptime()});
         switcher.screenTruth = LayoutSwitcher::ScreenTruthVerdict{"en", "ru"};
         switcher.screenTruthAt = clock.uptime();
         switcher.screenTruthApp = c.recorded;
@@ -171,7 +171,7 @@ TEST_F(FieldProbeTest, NoFocusTwiceWarmsTheApplicationUp) {
     clock.advance(0.2);
     EXPECT_THAT(logLinesStarting("layout/ax-probe: "),
                 ElementsAre("layout/ax-probe: " + app + " ax=no-focus ×2 err=-25212 (mismatch)"));
-    EXPECT_THAT(warmed, ElementsAre(*switcher.frontmostPID()));
+    EXPECT_THAT(warmed, ElementsAre(*switcher.frontmost().frontmostPID()));
 }
 
 TEST_F(FieldProbeTest, ProbesWhileOneIsInFlightAreDroppedWithSparseLines) {

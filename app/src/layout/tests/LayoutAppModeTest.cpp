@@ -228,7 +228,7 @@ TEST_F(LayoutAppModeTest, TheFrontmostModeFollowsActivationAndTermination) {
     EXPECT_EQ(switcher.frontmostAppMode(), LayoutAppMode::off);
     workspace.terminate(off);
     auto front = workspace.frontmostApplication();
-    EXPECT_EQ(switcher.frontmostApp().bundle, front ? front->bundleIdentifier : std::nullopt);
+    EXPECT_EQ(switcher.frontmost().frontmostApp().bundle, front ? front->bundleIdentifier : std::nullopt);
     EXPECT_NE(switcher.frontmostAppMode(), LayoutAppMode::off);
 }
 

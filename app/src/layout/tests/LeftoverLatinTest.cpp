@@ -18,7 +18,7 @@ using ::testing::ElementsAre;
 // The switcher as it stands at a boundary after "приве", an outside switch to English and "n ".
 void arm(LayoutSwitcher& switcher, std::string_view left) {
     switcher.tokenLeftNeighbour = " ";
-    switcher.leftOfWord = {std::string(left), 5, switcher.frontmostApp().bundle};
+    switcher.leftOfWord = {std::string(left), 5, switcher.frontmost().frontmostApp().bundle};
     switcher.leftoverArm = LayoutSwitcher::LeftoverArm{TextWriteTrace::writeCount(), 5};
     switcher.lastCyrillicKeyAt = 3;
     switcher.lastSourceChange =

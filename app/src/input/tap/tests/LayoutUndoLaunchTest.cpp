@@ -258,7 +258,7 @@ TEST_F(LayoutUndoLaunchTest, AnEditorThatLosesBackspacesIsListedAfterTwoMissesIn
         clock.advance(1.0);
         EXPECT_THAT(lossy->fieldValue(), ::testing::EndsWith("\ngh" + std::string("привет ")))
             << "two of the six Backspaces were lost";
-        EXPECT_EQ(switcher.learnedUnreliableBundles.contains(bundle), round == 2);
+        EXPECT_EQ(switcher.frontmost().learnedUnreliableBundles().contains(bundle), round == 2);
     }
 }
 

@@ -1,3 +1,5 @@
+#include "layout/LayoutFrontmostApp.hpp"
+
 #include "accessibility/AXCallSite.hpp"
 #include "accessibility/AXText.hpp"
 #include "accessibility/ComposeStage.hpp"
@@ -5,7 +7,6 @@
 #include "accessibility/SystemSubstitutions.hpp"
 #include "common/Log.hpp"
 #include "layout/LayoutClock.hpp"
-#include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 
@@ -38,22 +39,33 @@ std::string appDisplayName(const platform::RunningApplication& app) {
 
 // The whole set, sorted, under its setting.
 void saveBundles(const std::set<std::string>& bundles) {
-    (void)platform::Defaults::standard().set(LayoutSwitcher::UNRELIABLE_APPS_KEY,
+    (void)platform::Defaults::standard().set(LayoutFrontmostApp::UNRELIABLE_APPS_KEY,
                                              platform::Defaults::Array(bundles.begin(), bundles.end()));
 }
 
-LayoutSwitcher::FrontmostApp frontmostOf(const LayoutSwitcher::FocusedApp& app) {
+LayoutFrontmostApp::FrontmostApp frontmostOf(const LayoutFrontmostApp::FocusedApp& app) {
     return {app.name, app.bundle};
 }
 
 } // namespace
 
-void LayoutSwitcher::setFocusedAppCache(std::optional<FocusedApp> app) const {
-    focusedAppCache = std::move(app);
-    ++frontmostCacheGeneration;
+LayoutFrontmostApp::LayoutFrontmostApp() {
+    std::vector<std::string> unreliable =
+        platform::Defaults::standard().stringArray(UNRELIABLE_APPS_KEY).value_or(std::vector<std::string>{});
+    learnedUnreliable_.insert(unreliable.begin(), unreliable.end());
 }
 
-LayoutSwitcher::FocusedApp LayoutSwitcher::focusedAppRecord(std::optional<std::int32_t> pid) const {
+const std::set<std::string, std::less<>>& LayoutFrontmostApp::terminalBundleIDs() {
+    static const std::set<std::string, std::less<>> ids{"com.apple.Terminal", "com.googlecode.iterm2"};
+    return ids;
+}
+
+void LayoutFrontmostApp::setFocusedAppCache(std::optional<FocusedApp> app) const {
+    cache_ = std::move(app);
+    ++cacheGeneration_;
+}
+
+LayoutFrontmostApp::FocusedApp LayoutFrontmostApp::focusedAppRecord(std::optional<std::int32_t> pid) const {
     auto& workspace = platform::Desktop::current().workspace();
     std::optional<platform::RunningApplication> app = pid ? workspace.runningApplication(*pid) : std::nullopt;
     if (!app) {
@@ -65,45 +77,46 @@ LayoutSwitcher::FocusedApp LayoutSwitcher::focusedAppRecord(std::optional<std::i
     return FocusedApp{appDisplayName(*app), app->bundleIdentifier, app->pid, now()};
 }
 
-void LayoutSwitcher::refreshFocusedApp() const {
-    if (focusRefreshInFlight) {
+void LayoutFrontmostApp::refreshFocusedApp() const {
+    if (refreshInFlight_) {
         return;
     }
-    focusRefreshInFlight = true;
+    refreshInFlight_ = true;
     FocusSnapshot::shared().requestCurrent(
-        [this, alive = lifetime(), generation = frontmostCacheGeneration](const FocusReading& reading, bool) {
+        [this, alive = std::weak_ptr<const int>(lifetime_),
+         generation = cacheGeneration_](const FocusReading& reading, bool) {
             if (alive.expired()) {
                 return;
             }
-            focusRefreshInFlight = false;
-            if (generation == frontmostCacheGeneration) {
+            refreshInFlight_ = false;
+            if (generation == cacheGeneration_) {
                 setFocusedAppCache(focusedAppRecord(reading.pid));
-            } else if (!focusedAppCache) {
+            } else if (!cache_) {
                 refreshFocusedApp();
             }
         });
 }
 
-LayoutSwitcher::FrontmostApp LayoutSwitcher::frontmostApp() const {
+LayoutFrontmostApp::FrontmostApp LayoutFrontmostApp::frontmostApp() const {
     if (ComposeStage::isActive()) {
         return focusedAppNow();
     }
-    if (!focusedAppCache) {
+    if (!cache_) {
         refreshFocusedApp();
         std::optional<platform::RunningApplication> front =
             platform::Desktop::current().workspace().frontmostApplication();
         return front ? FrontmostApp{appDisplayName(*front), front->bundleIdentifier}
                      : FrontmostApp{"?", std::nullopt};
     }
-    if (now() - focusedAppCache->at >= cacheFreshness) {
+    if (now() - cache_->at >= cacheFreshness) {
         refreshFocusedApp();
     }
-    return frontmostOf(*focusedAppCache);
+    return frontmostOf(*cache_);
 }
 
-LayoutSwitcher::FrontmostApp LayoutSwitcher::focusedAppNow() const {
-    if (focusedAppCache && now() - focusedAppCache->at < cacheFreshness) {
-        return frontmostOf(*focusedAppCache);
+LayoutFrontmostApp::FrontmostApp LayoutFrontmostApp::focusedAppNow() const {
+    if (cache_ && now() - cache_->at < cacheFreshness) {
+        return frontmostOf(*cache_);
     }
     std::optional<AXText::Element> element =
         AXText::focusedElementNoTimeout(AXCallSite{"Marlet/LayoutSwitcher", "focusedAppNow()", __LINE__});
@@ -112,7 +125,7 @@ LayoutSwitcher::FrontmostApp LayoutSwitcher::focusedAppNow() const {
     return frontmostOf(record);
 }
 
-std::string LayoutSwitcher::frontmostAppName() const {
+std::string LayoutFrontmostApp::frontmostAppName() const {
     if (ComposeStage::isActive()) {
         return "ComposeStage";
     }
@@ -121,36 +134,28 @@ std::string LayoutSwitcher::frontmostAppName() const {
     return app.name;
 }
 
-std::optional<std::string> LayoutSwitcher::cachedFrontmostAppName() const {
-    if (focusedAppCache && now() - focusedAppCache->at < cacheFreshness) {
-        return focusedAppCache->name;
+std::optional<std::string> LayoutFrontmostApp::cachedFrontmostAppName() const {
+    if (cache_ && now() - cache_->at < cacheFreshness) {
+        return cache_->name;
     }
     return std::nullopt;
 }
 
-std::optional<int> LayoutSwitcher::frontmostPID() const {
+std::optional<int> LayoutFrontmostApp::frontmostPID() const {
     (void)frontmostApp();
-    if (focusedAppCache && focusedAppCache->pid) {
-        return *focusedAppCache->pid;
+    if (cache_ && cache_->pid) {
+        return *cache_->pid;
     }
     return platform::Desktop::current().workspace().frontmostPid();
 }
 
-bool LayoutSwitcher::frontmostIsRemoteDesktop() const {
+bool LayoutFrontmostApp::frontmostIsRemoteDesktop() const {
     std::optional<platform::RunningApplication> front =
         platform::Desktop::current().workspace().frontmostApplication();
     return front && front->bundleIdentifier && isListed(remoteDesktopIDs, *front->bundleIdentifier);
 }
 
-LayoutAppMode LayoutSwitcher::frontmostAppMode() const {
-    return appModeForBundleID(frontmostApp().bundle);
-}
-
-bool LayoutSwitcher::frontmostModeIsOff() const {
-    return frontmostAppMode() == LayoutAppMode::off;
-}
-
-std::optional<std::string> LayoutSwitcher::appNameOfElement(const platform::AXElement& element) {
+std::optional<std::string> LayoutFrontmostApp::appNameOfElement(const platform::AXElement& element) {
     std::optional<int> pid = AXText::pid(element);
     std::optional<platform::RunningApplication> app =
         pid ? platform::Desktop::current().workspace().runningApplication(*pid) : std::nullopt;
@@ -160,18 +165,23 @@ std::optional<std::string> LayoutSwitcher::appNameOfElement(const platform::AXEl
     return app->localizedName ? app->localizedName : app->bundleIdentifier;
 }
 
-bool LayoutSwitcher::isFrontmostDeliveryUnreliable() const {
+bool LayoutFrontmostApp::frontmostIsTerminal() const {
+    const std::optional<std::string> bundle = frontmostApp().bundle;
+    return bundle && terminalBundleIDs().contains(*bundle);
+}
+
+bool LayoutFrontmostApp::isFrontmostDeliveryUnreliable() const {
     if (ComposeStage::isActive()) {
         std::shared_ptr<ComposeStage> stage = ComposeStage::current();
         return stage && stage->forceAXDelivery;
     }
     std::optional<std::string> bundle = frontmostApp().bundle;
-    return bundle && (isListed(builtInUnreliable, *bundle) || learnedUnreliableBundles.contains(*bundle));
+    return bundle && (isListed(builtInUnreliable, *bundle) || learnedUnreliable_.contains(*bundle));
 }
 
-bool LayoutSwitcher::noteDeliveryMiss(const std::string& bundle, const std::string& name,
-                                      bool axWritesRefused) {
-    if (isListed(builtInUnreliable, bundle) || learnedUnreliableBundles.contains(bundle)) {
+bool LayoutFrontmostApp::noteDeliveryMiss(const std::string& bundle, const std::string& name,
+                                          bool axWritesRefused) {
+    if (isListed(builtInUnreliable, bundle) || learnedUnreliable_.contains(bundle)) {
         return false;
     }
     if (axWritesRefused) {
@@ -181,15 +191,14 @@ bool LayoutSwitcher::noteDeliveryMiss(const std::string& bundle, const std::stri
                    bundle + ")");
         return false;
     }
-    const std::int64_t misses = ++deliveryMisses[bundle];
+    const std::int64_t misses = ++deliveryMisses_[bundle];
     if (misses < missesToList) {
         Log::write("layout/learn: " + name + " — correction did not reach the field (miss " +
                    std::to_string(misses) + " of 2)");
         return false;
     }
-    learnedUnreliableBundles.insert(bundle);
-    saveBundles(learnedUnreliableBundles);
-    deliveryMisses[bundle] = 0;
+    learnUnreliableBundle(bundle);
+    deliveryMisses_[bundle] = 0;
     Log::write(
         "layout/learn: " + name +
         " — correction did not arrive twice in a row; writing to the field directly via Accessibility from "
@@ -198,23 +207,28 @@ bool LayoutSwitcher::noteDeliveryMiss(const std::string& bundle, const std::stri
     return true;
 }
 
-void LayoutSwitcher::resetDeliveryMisses(const std::string& bundle) {
-    if (auto entry = deliveryMisses.find(bundle); entry != deliveryMisses.end() && entry->second > 0) {
+void LayoutFrontmostApp::learnUnreliableBundle(const std::string& bundle) {
+    learnedUnreliable_.insert(bundle);
+    saveBundles(learnedUnreliable_);
+}
+
+void LayoutFrontmostApp::resetDeliveryMisses(const std::string& bundle) {
+    if (auto entry = deliveryMisses_.find(bundle); entry != deliveryMisses_.end() && entry->second > 0) {
         entry->second = 0;
     }
 }
 
-void LayoutSwitcher::dropAfterAXWriteFailure() {
+void LayoutFrontmostApp::dropAfterAXWriteFailure() {
     std::optional<std::string> bundle = frontmostApp().bundle;
-    if (!bundle || !learnedUnreliableBundles.contains(*bundle)) {
+    if (!bundle || !learnedUnreliable_.contains(*bundle)) {
         return;
     }
     std::optional<std::int32_t> pid = FocusSnapshot::shared().frontmostPID();
     if (!pid || !AXText::isAXWriteRefused(*pid)) {
         return;
     }
-    learnedUnreliableBundles.erase(*bundle);
-    saveBundles(learnedUnreliableBundles);
+    learnedUnreliable_.erase(*bundle);
+    saveBundles(learnedUnreliable_);
     Log::write(
         "layout/learn: " + frontmostAppName() +
         " — AX write does not work here; removing from the direct delivery list, keystrokes from now on (" +

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace marlet {
+
+// The counters late work compares with what it captured: a key the person typed, or a caret the
+// person moved, since the work was scheduled makes its result stale. Main thread.
+class LayoutGenerations {
+public:
+    // One more for each physical key-down the router passes on, and before a tap gap.
+    std::int64_t typed() const { return typed_; }
+    void noteTypedKey() { ++typed_; }
+    // One more for each click into a field.
+    std::uint64_t cursor() const { return cursor_; }
+    void noteCursorMove() { ++cursor_; }
+
+private:
+    std::int64_t typed_ = 0;
+    std::uint64_t cursor_ = 0;
+};
+
+} // namespace marlet
