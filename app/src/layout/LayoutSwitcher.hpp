@@ -14,6 +14,7 @@
 #include "layout/LayoutFieldGuard.hpp"
 #include "layout/LayoutFrontmostApp.hpp"
 #include "layout/LayoutGates.hpp"
+#include "layout/LayoutGenerations.hpp"
 #include "layout/LayoutReadings.hpp"
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcherRecords.hpp"
@@ -193,8 +194,10 @@ public:
 
     // The typed-key generation: one more for each physical key-down the router passes on, and
     // before a tap gap.
-    std::int64_t typedGen() const { return typedGen_; }
-    void noteTypedKey() { ++typedGen_; }
+    std::int64_t typedGen() const { return generations_.typed(); }
+    void noteTypedKey() { generations_.noteTypedKey(); }
+    LayoutGenerations& generations() { return generations_; }
+    const LayoutGenerations& generations() const { return generations_; }
 
     // --- Keystroke intake and word boundaries.
     // The person's key-down with the three rule values the input tap passes; true when the key is
@@ -353,7 +356,6 @@ public:
     std::shared_ptr<platform::Timer> watchdog;
     bool wdCorrecting = false;
     platform::NotificationCenter::Token appActivationObserver;
-    std::uint64_t cursorGeneration = 0;
 
     // --- Models and word data.
     std::filesystem::path modelsDir;
@@ -1189,7 +1191,7 @@ private:
                            std::int64_t erased, const std::string& inserted, std::int64_t typedAt);
 
     LayoutFrontmostApp frontmost_;
-    std::int64_t typedGen_ = 0;
+    LayoutGenerations generations_;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     mutable bool spellNotReadyLogged_ = false;
     // What the evaluation under way asks more than once: the conversions. None between words.

@@ -15,7 +15,7 @@ namespace {
 // What the field looked like when the paste was asked for, and why its gate refused, if it did.
 struct AtomicPasteSnapshot {
     std::int64_t typedGen = 0;
-    std::uint64_t cursorGeneration = 0;
+    std::uint64_t cursor = 0;
     std::optional<std::int32_t> pid;
     std::optional<platform::AXElement> element;
     std::optional<DeliveryRepair::FieldSnapshot> field;
@@ -32,8 +32,8 @@ void LayoutSwitcher::pasteAtomically(std::string text, std::int64_t erasing, Tex
                                      std::function<bool()> shouldCommit,
                                      std::function<void(bool)> completion) {
     auto snapshot = std::make_shared<AtomicPasteSnapshot>();
-    snapshot->typedGen = typedGen();
-    snapshot->cursorGeneration = cursorGeneration;
+    snapshot->typedGen = generations_.typed();
+    snapshot->cursor = generations_.cursor();
     if (!ComposeStage::isActive()) {
         snapshot->pid = frontmostProcess();
         snapshot->element = AXText::focusedElement(AXCallSite{
@@ -52,10 +52,10 @@ void LayoutSwitcher::pasteAtomically(std::string text, std::int64_t erasing, Tex
         if (alive.expired()) {
             return false;
         }
-        if (typedGen() != snapshot->typedGen) {
+        if (generations_.typed() != snapshot->typedGen) {
             return refuse("typed");
         }
-        if (cursorGeneration != snapshot->cursorGeneration) {
+        if (generations_.cursor() != snapshot->cursor) {
             return refuse("caret-moved");
         }
         if (shouldCommit && !shouldCommit()) {

@@ -90,7 +90,7 @@ void LayoutSwitcher::scheduleClickAdoption(bool on) {
         return;
     }
     // The click just before this activation already looks at the field.
-    if (caretClickRunUntil && *caretClickRunUntil > now() && caretClickRunTyped == typedGen_) {
+    if (caretClickRunUntil && *caretClickRunUntil > now() && caretClickRunTyped == generations_.typed()) {
         return;
     }
     startCaretAdoption(CaretAdoptTrigger::focus, {0});
@@ -101,10 +101,10 @@ void LayoutSwitcher::startCaretAdoption(CaretAdoptTrigger trigger, std::vector<d
         caretSwitchAwaitingKey.reset();
     }
     ++caretAdoptGeneration;
-    const CaretAdoptRun run{trigger, caretAdoptGeneration, typedGen_, now(), std::move(delays)};
+    const CaretAdoptRun run{trigger, caretAdoptGeneration, generations_.typed(), now(), std::move(delays)};
     if (trigger == CaretAdoptTrigger::click && !run.delays.empty()) {
         caretClickRunUntil = run.startedAt + run.delays.back() + caretClickWindowTail;
-        caretClickRunTyped = typedGen_;
+        caretClickRunTyped = generations_.typed();
     }
     if (!run.delays.empty()) {
         scheduleCaretAttempt(run, 0, CaretRunState{});
@@ -131,7 +131,7 @@ void LayoutSwitcher::runCaretAttempt(const CaretAdoptRun& run, std::size_t attem
     if (run.generation != caretAdoptGeneration) {
         return;
     }
-    if (typedGen_ != run.typed || !buf.empty()) {
+    if (generations_.typed() != run.typed || !buf.empty()) {
         endCaretAdoption(run, state, "cancelled-by-key");
         return;
     }
@@ -158,7 +158,7 @@ void LayoutSwitcher::adoptCaretWord(const CaretAdoptRun& run, std::size_t attemp
     if (run.generation != caretAdoptGeneration) {
         return;
     }
-    if (typedGen_ != run.typed || !buf.empty()) {
+    if (generations_.typed() != run.typed || !buf.empty()) {
         endCaretAdoption(run, state, "cancelled-by-key");
         return;
     }

@@ -28,7 +28,7 @@ bool LayoutSwitcher::layoutSelectionIsCurrent(const platform::AXElement& element
         return false;
     }
     return LayoutClipboardSelection::matchesTyped(
-        expected, LayoutClipboardSelection::readSelectedText(*focused), true, typedAt == typedGen());
+        expected, LayoutClipboardSelection::readSelectedText(*focused), true, typedAt == generations_.typed());
 }
 
 void LayoutSwitcher::endCorrecting() {

@@ -67,7 +67,7 @@ void LayoutSwitcher::scheduleDeliveryAudit(std::string text, std::string app,
     if (text.empty()) {
         return;
     }
-    DeliveryAuditRequest request{typedGen(),     std::move(trace), std::move(element), std::move(text),
+    DeliveryAuditRequest request{generations_.typed(),     std::move(trace), std::move(element), std::move(text),
                                  std::move(app), attempt,          std::move(snapshot)};
     std::weak_ptr<const int> alive = lifetime();
     platform::DispatchQueue::main().asyncAfter(delay, [this, alive, request = std::move(request)] {
@@ -91,7 +91,7 @@ LayoutSwitcher::deliveryFieldValue(const std::optional<platform::AXElement>& ele
 
 void LayoutSwitcher::auditDelivery(const DeliveryAuditRequest& request) {
     const std::string load = SystemLoad::load1Suffix();
-    if (typedGen() != request.typedGen) {
+    if (generations_.typed() != request.typedGen) {
         note(request.trace, "delivery-audit=skipped-user-typed" + load);
         return;
     }
@@ -148,7 +148,7 @@ void LayoutSwitcher::runRepairRead(const DeliveryAuditRequest& request, const st
     const DeliveryRepair::Step step =
         DeliveryRepair::step(request.text, auditValue, request.snapshot,
                              previous ? std::optional<std::string>(previous->value) : std::nullopt, current,
-                             typedGen() != request.typedGen, request.attempt > 0, repairReads - index - 1);
+                             generations_.typed() != request.typedGen, request.attempt > 0, repairReads - index - 1);
     if (const auto* wait = std::get_if<DeliveryRepair::Step::Wait>(&step.outcome)) {
         note(request.trace,
              "delivery-repair=waiting reason=" + wait->reason + " read=" + std::to_string(index + 1));

@@ -115,7 +115,7 @@ void LayoutSwitcher::runEditAudit(const EditAuditJob& job) {
         scheduleEditAudit(std::move(next), 0, true);
         return;
     }
-    const bool typed = typedGen() != job.typedGen;
+    const bool typed = generations_.typed() != job.typedGen;
     const DeliveryRepair::Action verdict =
         DeliveryRepair::decidePacket(job.packet, snapshot, typed, job.repairsDone > 0);
     if (editRepairAllowed(job)) {
@@ -129,7 +129,7 @@ void LayoutSwitcher::runEditAudit(const EditAuditJob& job) {
 void LayoutSwitcher::repairEdit(const DeliveryRepair::Action& verdict, const EditAuditJob& job, int readsDone) {
     const std::string app = LayoutFrontmostApp::appNameOfElement(job.element).value_or(frontmost_.frontmostApp().name);
     const std::string load = SystemLoad::load1Suffix();
-    const bool typed = typedGen() != job.typedGen;
+    const bool typed = generations_.typed() != job.typedGen;
     switch (verdict.kind) {
     case Kind::notNeeded:
         observeEdit(job, std::string("delivery-audit=") + (job.repairsDone == 0 ? "confirmed" : "repair-verified") +

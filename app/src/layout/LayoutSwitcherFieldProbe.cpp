@@ -122,7 +122,7 @@ void LayoutSwitcher::fieldProbeAttempt(const std::string& reason, bool onlyWhile
     if (buf.empty() || (onlyWhileEditing && bufStart == BufStart::clean)) {
         return;
     }
-    FieldProbeRequest request{frontmost_.frontmostAppName(), reason, onlyWhileEditing, attempt, typedGen_, buf};
+    FieldProbeRequest request{frontmost_.frontmostAppName(), reason, onlyWhileEditing, attempt, generations_.typed(), buf};
     if (axProbeInFlight) {
         ++axProbeDropped;
         if (axProbeDropped == 1 || axProbeDropped % busyLogEvery == 0) {
@@ -190,7 +190,7 @@ void LayoutSwitcher::handleFieldProbeReading(const AXProbeReading& reading, cons
     case AXProbeReading::Kind::ok:
         break;
     }
-    if (typedGen_ != request.typedGen || buf != request.buffer) {
+    if (generations_.typed() != request.typedGen || buf != request.buffer) {
         ++axProbeStale;
         Log::write("layout/ax-probe: " + request.app + " ax=stale - buffer changed during the " +
                    std::to_string(ms) + "ms read (" + request.reason + "), this session " +

@@ -271,7 +271,7 @@ void LayoutSwitcher::runManualConversion(const ManualOwnRecord& record, bool aud
         return;
     }
     std::optional<FieldBeforeWrite> captured = audit ? undoFieldBeforeWrite() : std::nullopt;
-    const std::int64_t typedAt = typedGen_;
+    const std::int64_t typedAt = generations_.typed();
     const auto erasing = static_cast<std::int64_t>(LayoutText::characterCount(record.text + record.tail));
     auto shouldCommit = [this, alive = lifetime(), current, record] {
         return !alive.expired() && currentSourceID() == current &&

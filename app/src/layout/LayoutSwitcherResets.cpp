@@ -93,7 +93,7 @@ void LayoutSwitcher::handleEventTapGap() {
 }
 
 void LayoutSwitcher::handleClick(bool adopt) {
-    ++cursorGeneration;
+    generations_.noteCursorMove();
     forgetCaretContext("click", BufStart::click, true);
     if (adopt) {
         scheduleClickAdoption(LayoutRules::caretWordLang());

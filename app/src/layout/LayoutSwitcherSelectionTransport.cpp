@@ -65,7 +65,7 @@ void LayoutSwitcher::convertSelectionOrWord() {
         refuseSelectionWithoutProbe("terminal paste appends instead of replacing a selection");
         return;
     }
-    const std::int64_t typedAt = typedGen_;
+    const std::int64_t typedAt = generations_.typed();
     const LayoutClipboardSelection::Read read = LayoutClipboardSelection::readSelectedText(*element);
     using ReadKind = LayoutClipboardSelection::Read::Kind;
     if (read.kind == ReadKind::empty &&
@@ -85,7 +85,7 @@ void LayoutSwitcher::convertSelectionOrWord() {
             return layoutSelectionIsCurrent(element, text, typedAt);
         });
     } else {
-        if (!layoutSelectionIsSameField(*element) || typedGen_ != typedAt ||
+        if (!layoutSelectionIsSameField(*element) || generations_.typed() != typedAt ||
             !manager.isLeaseUntouched(lease)) {
             manager.endTemporaryLease(lease);
             refuseSelectionWithoutProbe("field or clipboard changed before word selection");
@@ -121,7 +121,7 @@ void LayoutSwitcher::verifyWordSelection(const TemporaryClipboardLease::Token& l
                 "layout: double Shift - the word selected for the conversion is let go, caret after it");
         }
     };
-    if (!manager.isLeaseUntouched(lease) || typedGen_ != typedAt || !layoutSelectionIsSameField(element) ||
+    if (!manager.isLeaseUntouched(lease) || generations_.typed() != typedAt || !layoutSelectionIsSameField(element) ||
         !selected) {
         manager.endTemporaryLease(lease);
         refuseSelectionWithoutProbe("word selection could not be verified");

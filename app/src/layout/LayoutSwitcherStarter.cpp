@@ -197,8 +197,8 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
         proof->markerReader = TextMarkerFieldReader::read;
     }
     proof->focusRefresh = phraseStartFocusRefresh;
-    proof->typed = typedGen_;
-    proof->cursor = cursorGeneration;
+    proof->typed = generations_.typed();
+    proof->cursor = generations_.cursor();
     proof->words = wordsTyped;
     proof->focusGeneration = FocusSnapshot::shared().generation();
     proof->sourceID = currentSourceID();
@@ -234,7 +234,7 @@ bool LayoutSwitcher::starterProofIsCurrent(const StarterProof& proof) const {
     if (!epoch || epoch() != proof.inputEpoch) {
         return false;
     }
-    if (typedGen_ != proof.typed || cursorGeneration != proof.cursor || wordsTyped != proof.words ||
+    if (generations_.typed() != proof.typed || generations_.cursor() != proof.cursor || wordsTyped != proof.words ||
         !buf.empty()) {
         return false;
     }

@@ -98,8 +98,8 @@ bool LayoutSwitcher::undoLastCorrection(const PendingCorrection& correction, boo
     if (transport == UndoTransport::clipboard) {
         capture.before = undoFieldBeforeWrite();
     }
-    capture.typedGen = typedGen_;
-    capture.cursorGen = cursorGeneration;
+    capture.typedGen = generations_.typed();
+    capture.cursorGen = generations_.cursor();
     capture.focusGen = FocusSnapshot::shared().generation();
     capture.sourceID = currentSourceID();
     capture.pid = ComposeStage::isActive() ? std::nullopt : frontmost_.frontmostPID();
@@ -147,8 +147,8 @@ void LayoutSwitcher::deliverUndo(bool delivered, ReplaceRoute route, const UndoC
 }
 
 bool LayoutSwitcher::fieldUntouchedSinceUndo(const UndoCapture& capture) const {
-    if (!capture.stillLast || lastCorrection || typedGen_ != capture.typedGen ||
-        cursorGeneration != capture.cursorGen || FocusSnapshot::shared().generation() != capture.focusGen ||
+    if (!capture.stillLast || lastCorrection || generations_.typed() != capture.typedGen ||
+        generations_.cursor() != capture.cursorGen || FocusSnapshot::shared().generation() != capture.focusGen ||
         currentSourceID() != capture.sourceID || ComposeStage::isActive() != capture.onStage ||
         (!capture.onStage && frontmost_.frontmostPID() != capture.pid) || !capture.before ||
         !layoutSelectionIsSameField(capture.before->element) || !isPlainCaret(capture.before->snapshot)) {

@@ -49,7 +49,7 @@ Confirmation::Authority authorityOf(const LayoutSwitcher& switcher, const Proved
         switcher.pendingPolishSelection == operation.token && switcher.isCorrecting && !operation.settled;
     authority.physicalInput = observedPhysicalInputEpoch() == operation.epoch;
     authority.typed = switcher.typedGen() == operation.input.typedGenAtRequest;
-    authority.cursor = switcher.cursorGeneration == operation.cursorAtStart;
+    authority.cursor = switcher.generations().cursor() == operation.cursorAtStart;
     authority.focus = FocusSnapshot::shared().generation() == operation.focusAtStart;
     authority.clipboard = !withClipboard || ClipboardManager::shared().isLeaseUntouched(operation.lease);
     return authority;
@@ -142,7 +142,7 @@ PolishPasteResult startLatePath(LayoutSwitcher& switcher, PolishScope& scope, co
 } // namespace
 
 PolishPasteResult pasteProvedSelection(LayoutSwitcher& switcher, PolishScope& scope, const ProvedPasteInput& input) {
-    const std::uint64_t cursorAtStart = switcher.cursorGeneration;
+    const std::uint64_t cursorAtStart = switcher.generations().cursor();
     const std::uint64_t focusAtStart = FocusSnapshot::shared().generation();
     const std::optional<int> pid = AXText::pid(input.element);
     if (switcher.typedGen() != input.typedGenAtRequest || !switcher.layoutSelectionIsSameField(input.element) ||

@@ -177,7 +177,7 @@ TEST_F(CorrectionDeliveryTest, AnUndoPasteRefusedLaterGivesTheCorrectionBackOnly
     const Case cases[] = {
         {"nothing else happened", [](Editor&) {}, true},
         {"a key was typed", [this](Editor&) { switcher.noteTypedKey(); }, false},
-        {"the caret moved", [this](Editor&) { ++switcher.cursorGeneration; }, false},
+        {"the caret moved", [this](Editor&) { switcher.generations().noteCursorMove(); }, false},
         {"the field changed",
          [this](Editor& e) { modify(e, [](platform::TextField& f) { f.insertText("!"); }); }, false},
     };

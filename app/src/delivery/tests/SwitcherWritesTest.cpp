@@ -211,7 +211,7 @@ TEST_F(SwitcherWritesTest, ARefusedAtomicPasteLeavesTheFieldAndThePasteboardAndN
     };
     const Case cases[] = {
         {"typed", true, [this](Editor&) { switcher.noteTypedKey(); }},
-        {"caret-moved", true, [this](Editor&) { ++switcher.cursorGeneration; }},
+        {"caret-moved", true, [this](Editor&) { switcher.generations().noteCursorMove(); }},
         {"caller", false, [](Editor&) {}},
         {"app-changed", true, [this](Editor&) { launchEditor("com.example.Other", "Other"); }},
         {"field-changed", true,

@@ -210,7 +210,7 @@ TEST_F(StarterProofTest, AnythingThatMovesWithinTheProofCancelsIt) {
     for (const Case& c : std::vector<Case>{
              {"a key", [this] { switcher.noteTypedKey(); }, 0.01,
               "cancelled; input, source, focus or deadline changed"},
-             {"a click", [this] { ++switcher.cursorGeneration; }, 0.01,
+             {"a click", [this] { switcher.generations().noteCursorMove(); }, 0.01,
               "cancelled; input, source, focus or deadline changed"},
              {"physical input", [this] { ++epoch; }, 0.01,
               "cancelled; input, source, focus or deadline changed"},
