@@ -26,18 +26,6 @@ constexpr std::size_t contextWordsKept = 4;
 
 using LayoutClock::now;
 
-// MARLET_GATES, read once per process.
-struct BaseGates {
-    BoundaryGates value =
-        LayoutSwitcher::gatesFromText(platform::Environment::current().value("MARLET_GATES"));
-};
-
-std::optional<double> gateNumber(std::string_view piece) {
-    double value = 0;
-    auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-    return error == std::errc() && end == piece.data() + piece.size() ? std::optional(value) : std::nullopt;
-}
-
 } // namespace
 
 std::filesystem::path LayoutSwitcher::modelsDirectory() {
@@ -49,31 +37,6 @@ std::filesystem::path LayoutSwitcher::modelsDirectory() {
     return resources.empty() ? resources : resources / "layout-models";
 }
 
-BoundaryGates LayoutSwitcher::gatesFromText(const std::optional<std::string>& text) {
-    std::vector<double> numbers;
-    if (text) {
-        std::string_view rest = *text;
-        for (;;) {
-            const std::size_t comma = rest.find(',');
-            if (std::optional<double> number = gateNumber(rest.substr(0, comma))) {
-                numbers.push_back(*number);
-            }
-            if (comma == std::string_view::npos) {
-                break;
-            }
-            rest.remove_prefix(comma + 1);
-        }
-    }
-    if (numbers.size() < 3) {
-        return BoundaryGates{};
-    }
-    return BoundaryGates{numbers[0], numbers[1], numbers[2], numbers.size() > 3 ? numbers[3] : -1.5};
-}
-
-BoundaryGates LayoutSwitcher::baseBoundaryGates() {
-    return platform::Platform::current().shared<BaseGates>().value;
-}
-
 LayoutSwitcher& LayoutSwitcher::shared() {
     return platform::Platform::current().shared<LayoutSwitcher>();
 }
@@ -81,19 +44,11 @@ LayoutSwitcher& LayoutSwitcher::shared() {
 LayoutSwitcher::LayoutSwitcher()
     : graceWindow(LayoutRules::graceWindow()), modelsDir(modelsDirectory()),
       openDictConverts(!LayoutRules::openDictNoConvert()), liveEnglishPrefixOn(LayoutRules::liveEnPrefix()),
-      boundaryGatesBase(baseBoundaryGates()), liveLadderBase(LayoutRules::baseLadder()),
-      spellReadStarter_([this] { startBackgroundRead(false, !spellLoaded); }) {
-    auto dropAppModeTable = [this] {
-        std::lock_guard lock(appModeTableMutex);
-        appModeTableCache.reset();
-    };
-    appModeSettingObservers = {
-        platform::Defaults::standard().observe(std::string(APP_MODES_KEY), dropAppModeTable),
-        platform::Defaults::standard().observe(std::string(EXCLUDED_APPS_KEY), dropAppModeTable)};
-}
+      appModes_(frontmost_, {.appExcluded = [this] { resetForExcludedApp(); }}),
+      spellReadStarter_([this] { startBackgroundRead(false, !spellLoaded); }) {}
 
 void LayoutSwitcher::start() {
-    seedHighRiskExclusions();
+    appModes_.seedHighRiskExclusions();
     prefetchSwitchChords();
     if (isEnabled()) {
         startModelLoad();

@@ -15,6 +15,7 @@
 #include "layout/LayoutFrontmostApp.hpp"
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutPerAppModes.hpp"
 #include "layout/LayoutReadings.hpp"
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcherRecords.hpp"
@@ -143,9 +144,6 @@ public:
     static constexpr std::string_view BRANDS_KEY = "layoutBrandsSeen";
     static constexpr std::string_view SPELL_GUESS_KEY = "layoutSpellGuess";
     static constexpr std::string_view LIVE_KEY = "layoutLiveConvert";
-    static constexpr std::string_view EXCLUDED_APPS_KEY = "layoutExcludedApps";
-    static constexpr std::string_view EXCLUDED_APPS_SEEDED_KEY = "layoutExcludedAppsSeeded";
-    static constexpr std::string_view APP_MODES_KEY = "layoutAppModes";
     static constexpr std::string_view NATIVE_KEY = "layoutNativeSwitch";
     static constexpr std::string_view wordExclusionsDidChange = "MarletLayoutWordExclusionsDidChange";
     static constexpr std::size_t exceptionsLimit = 500;
@@ -168,15 +166,13 @@ public:
     LayoutSwitcher();
     LayoutFrontmostApp& frontmost() { return frontmost_; }
     const LayoutFrontmostApp& frontmost() const { return frontmost_; }
+    LayoutPerAppModes& perAppModes() { return appModes_; }
+    const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
     LayoutSwitcher& operator=(const LayoutSwitcher&) = delete;
     // The layout models folder: the checkout's "layout/models" in a developer run, else the
     // bundle's "layout-models", else empty.
     static std::filesystem::path modelsDirectory();
-    // The base gates, from MARLET_GATES once per process.
-    static BoundaryGates baseBoundaryGates();
-    // Three or four comma-separated numbers (the unparsable ones dropped), else the defaults.
-    static BoundaryGates gatesFromText(const std::optional<std::string>& text);
 
     // --- Lifecycle.
     // The service start, once at launch: the protected applications, the switch chords, the model
@@ -640,9 +636,6 @@ public:
     void adoptScreenTruth(bool match, std::string_view screenWord, std::string_view buffered,
                           const std::string& app);
 
-    // --- The frontmost application's mode.
-    LayoutAppMode frontmostAppMode() const;
-    bool frontmostModeIsOff() const;
     // What the correction path would refuse to write into, logged only.
     LayoutFieldGuard fieldGuard;
     // Logs, under `tag`, what the field guard would have stopped of the write of `to` over `from`.
@@ -707,36 +700,12 @@ public:
     void noteTypedCharacters(std::string_view text, double at);
     void recordInputSourceChange(const InputSourceWatch::Observation& observation);
 
-    // --- Application modes.
-    LayoutAppMode activeAppMode = LayoutAppMode::normal;
-    BoundaryGates boundaryGatesBase;
-    LiveLadder liveLadderBase;
-    BoundaryGates boundaryGates() const;
-    LiveLadder liveLadder() const;
-    LayoutAppMode appModeForBundleID(const std::optional<std::string>& bundleID) const;
-    bool isAppExcluded(const std::optional<std::string>& bundleID) const;
-    std::map<std::string, LayoutAppMode> appModes() const;
-    void setAppModes(const std::map<std::string, LayoutAppMode>& modes);
-    std::set<std::string> excludedApps() const;
-    void setExcludedApps(const std::set<std::string>& apps);
-    bool setAppMode(std::string_view bundleID, LayoutAppMode mode);
-    bool excludeApp(std::string_view bundleID) { return setAppMode(bundleID, LayoutAppMode::off); }
-    bool includeApp(std::string_view bundleID) { return setAppMode(bundleID, LayoutAppMode::normal); }
-    bool excludeAppAtURL(const std::filesystem::path& url);
-    void seedHighRiskExclusions();
-    // The two settings as every key reads them: parsed once, dropped when either one changes (on
-    // whatever thread writes it).
-    struct AppModeTable {
-        std::map<std::string, LayoutAppMode> modes;
-        std::set<std::string> excluded;
-    };
-    std::shared_ptr<const AppModeTable> appModeTable() const;
-    mutable std::mutex appModeTableMutex;
-    mutable std::shared_ptr<const AppModeTable> appModeTableCache;
-    std::array<platform::NotificationCenter::Token, 2> appModeSettingObservers;
-    std::vector<LayoutAppChoice> configuredAppChoices() const;
-    std::vector<LayoutAppChoice> appExclusionCandidates() const;
-    static LayoutAppChoice appChoice(std::string_view bundleID, LayoutAppMode mode);
+    // --- Application modes, as the settings window and the scenarios change them.
+    std::vector<LayoutAppChoice> configuredAppChoices() const { return appModes_.configuredAppChoices(); }
+    std::vector<LayoutAppChoice> appExclusionCandidates() const { return appModes_.appExclusionCandidates(); }
+    bool excludeAppAtURL(const std::filesystem::path& url) { return appModes_.excludeAppAtURL(url); }
+    bool setAppMode(std::string_view bundleID, LayoutAppMode mode) { return appModes_.setAppMode(bundleID, mode); }
+    void setAppModes(const std::map<std::string, LayoutAppMode>& modes) { appModes_.setAppModes(modes); }
 
     // --- Writes into the focused field: synthetic keys, an accessibility write and an atomic paste.
     // Each stamps `screenTruthLastWriteAt` and goes to the compose stage instead while it is on.
@@ -1191,6 +1160,7 @@ private:
                            std::int64_t erased, const std::string& inserted, std::int64_t typedAt);
 
     LayoutFrontmostApp frontmost_;
+    LayoutPerAppModes appModes_;
     LayoutGenerations generations_;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     mutable bool spellNotReadyLogged_ = false;

@@ -16,7 +16,7 @@ void LayoutSwitcher::handleAppActivation(const std::optional<platform::RunningAp
     LayoutAppStats& stats = LayoutAppStats::shared();
     // The pending counts belong to the application being left.
     stats.switchApp(bundle, name);
-    const LayoutAppMode mode = appModeForBundleID(bundle);
+    const LayoutAppMode mode = appModes_.appModeForBundleID(bundle);
     handleClick(mode == LayoutAppMode::normal);
     if (correctionSink || !isEnabled() || !nativeSwitchEnabled() || !bundle ||
         mode != LayoutAppMode::normal) {

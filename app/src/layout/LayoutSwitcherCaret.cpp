@@ -136,7 +136,7 @@ void LayoutSwitcher::runCaretAttempt(const CaretAdoptRun& run, std::size_t attem
         return;
     }
     std::optional<std::int32_t> pid = FocusSnapshot::shared().frontmostPID();
-    if (!isEnabled() || !nativeSwitchEnabled() || frontmostAppMode() != LayoutAppMode::normal || !pid) {
+    if (!isEnabled() || !nativeSwitchEnabled() || appModes_.frontmostAppMode() != LayoutAppMode::normal || !pid) {
         if (run.trigger == CaretAdoptTrigger::click) {
             caretClickRunUntil.reset();
         }

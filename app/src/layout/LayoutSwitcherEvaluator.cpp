@@ -363,7 +363,7 @@ bool WordEvaluation::thresholdStep() {
         note("letter+trailing-sign");
         return lastChance();
     }
-    LayoutSwitcher::BoundaryGates gates = sw_.boundaryGates();
+    LayoutSwitcher::BoundaryGates gates = sw_.perAppModes().boundaryGates();
     double gate = !sw_.recentLang ? gates.normal : sameAsContext_ ? gates.context : gates.disagree;
     bool onMargin = margin_ >= gate;
     bool passes = onMargin;
@@ -448,7 +448,7 @@ bool WordEvaluation::secondChances() {
         rule_ = "R34";
         return conversionChecks();
     }
-    if (clean() && sw_.recentLang != "en" && sw_.frontmostAppMode() == LayoutAppMode::normal) {
+    if (clean() && sw_.recentLang != "en" && sw_.perAppModes().frontmostAppMode() == LayoutAppMode::normal) {
         if (auto obvious = sw_.obviousRussianReading(head_, language_, LayoutRules::shortReading())) {
             Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(*obvious) +
                        " short, not an English word, frequent Russian reading -> flip");
@@ -565,7 +565,7 @@ bool WordEvaluation::end() {
 }
 
 std::optional<std::string> WordEvaluation::phraseStartReading() const {
-    if (!LayoutRules::phraseStartLanguage() || sw_.activeAppMode != LayoutAppMode::normal) {
+    if (!LayoutRules::phraseStartLanguage() || sw_.perAppModes().activeAppMode() != LayoutAppMode::normal) {
         return std::nullopt;
     }
     if (boundary_ != " " || lineBreak_ || !clean()) {

@@ -20,7 +20,7 @@ LayoutSwitcher::FieldContext LayoutSwitcher::captureFieldContext() const {
                         undoneWordPrefix,
                         wordsTyped,
                         nativeHoldUntilWord,
-                        activeAppMode,
+                        appModes_.activeAppMode(),
                         screenTruth,
                         atSentenceStart,
                         capErased,
@@ -55,7 +55,7 @@ void LayoutSwitcher::restoreFieldContext(const FieldContext& context) {
     undoneWordPrefix = context.undoneWordPrefix;
     wordsTyped = context.wordsTyped;
     nativeHoldUntilWord = context.nativeHoldUntilWord;
-    activeAppMode = context.activeAppMode;
+    appModes_.setActiveAppMode(context.activeAppMode);
     screenTruth = context.screenTruth;
     atSentenceStart = context.atSentenceStart;
     capErased = context.capErased;

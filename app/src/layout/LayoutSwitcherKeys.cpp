@@ -82,7 +82,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
     }
     constexpr std::uint64_t fourModifiers = Flags::shift | Flags::control | Flags::option | Flags::command;
     if (keyCode == zKeyCode && (flags & fourModifiers) == Flags::command && lastCorrection &&
-        !frontmostModeIsOff() && handleUndoKey(oneGesture)) {
+        !appModes_.frontmostModeIsOff() && handleUndoKey(oneGesture)) {
         return true;
     }
     if ((flags & (Flags::control | Flags::option | Flags::command)) != 0) {
@@ -98,8 +98,8 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
         resetForRemote();
         return false;
     }
-    activeAppMode = frontmostAppMode();
-    if (activeAppMode == LayoutAppMode::off) {
+    appModes_.setActiveAppMode(appModes_.frontmostAppMode());
+    if (appModes_.activeAppMode() == LayoutAppMode::off) {
         probeExcludedFieldCapability();
         resetForExcludedApp();
         return false;

@@ -76,7 +76,7 @@ bool LayoutSwitcher::applyLiveFlip() {
     if (!isEnabled() || bufStart == BufStart::nav || bufStart == BufStart::bs || liveRetypeVeto) {
         return false;
     }
-    const LiveLadder ladder = liveLadder();
+    const LiveLadder ladder = appModes_.liveLadder();
     if (liveCount(buf) < ladder.minLen ||
         !ManualInputSourceProfileV1::isSupportedSourceID(currentSourceID())) {
         return false;
@@ -119,7 +119,7 @@ bool LayoutSwitcher::applyLiveFlip() {
         }
     }
     if (std::optional<double> score = liveGateScore(lowerCore, *lang);
-        score && *score >= boundaryGates().normal) {
+        score && *score >= appModes_.boundaryGates().normal) {
         return false;
     }
     if (isKnownWord(lowerCore, *lang) == true || isExceptionWord(lowerCore) ||

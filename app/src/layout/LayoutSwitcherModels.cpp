@@ -98,7 +98,7 @@ void LayoutSwitcher::publishModels(ModelData data, bool readOffMain) {
         languages.push_back(language);
     }
     Log::write("layout: models " + bracketed(languages) + " threshold " +
-               LayoutText::shortestDecimal(boundaryGates().normal) + " (calibrated " +
+               LayoutText::shortestDecimal(appModes_.boundaryGates().normal) + " (calibrated " +
                LayoutText::shortestDecimal(data.calibrated) + ") seed " +
                std::to_string(builtInExceptions().size()) + " + learned " +
                std::to_string(exceptions.size()) + " names " + std::to_string(learnedNames.size()) +

@@ -146,7 +146,7 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
     if (start == BufStart::clean && !recentLang && prevWord.empty()) {
         return false;
     }
-    if (!isEnabled() || activeAppMode != LayoutAppMode::normal || isNativeHoldActive() || isCorrecting) {
+    if (!isEnabled() || appModes_.activeAppMode() != LayoutAppMode::normal || isNativeHoldActive() || isCorrecting) {
         return false;
     }
     if (currentScreenTruth() || !LayoutLanguagePacks::machine(*this).packs.empty()) {
@@ -226,7 +226,7 @@ std::optional<std::string> LayoutSwitcher::expectedStarterSourceID() const {
 }
 
 bool LayoutSwitcher::starterProofIsCurrent(const StarterProof& proof) const {
-    if (!isEnabled() || frontmostAppMode() != LayoutAppMode::normal || isCorrecting || liveActive ||
+    if (!isEnabled() || appModes_.frontmostAppMode() != LayoutAppMode::normal || isCorrecting || liveActive ||
         isNativeHoldActive()) {
         return false;
     }

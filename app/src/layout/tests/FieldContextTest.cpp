@@ -72,7 +72,7 @@ TEST_F(FieldContextTest, ARunInAnOwnFieldLeavesTheOtherFieldsStateAsItWas) {
         EXPECT_FALSE(switcher.lastCorrection);
         EXPECT_FALSE(switcher.chordStartMemo);
         EXPECT_FALSE(switcher.liveActive);
-        EXPECT_EQ(switcher.activeAppMode, LayoutAppMode::normal);
+        EXPECT_EQ(switcher.perAppModes().activeAppMode(), LayoutAppMode::normal);
         EXPECT_EQ(switcher.prevWord, "o-prev");
         EXPECT_EQ(switcher.prevWord2, "o-prev2");
         EXPECT_EQ(switcher.typedLine, "o-line");

@@ -1,4 +1,7 @@
 #include "layout/LayoutAppExclusionPolicy.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutPerAppModes.hpp"
+#include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -16,7 +19,9 @@ namespace fs = std::filesystem;
 
 class LayoutAppModeTest : public testing::LayoutTest {
 protected:
-    LayoutSwitcher switcher;
+    LayoutFrontmostApp frontmost;
+    int appsExcluded = 0;
+    LayoutPerAppModes modes{frontmost, {.appExcluded = [this] { ++appsExcluded; }}};
     Defaults& defaults = Defaults::standard();
 
     void storeModes(Defaults::Dictionary modes) {
@@ -40,21 +45,21 @@ TEST_F(LayoutAppModeTest, StoredModesAndTheExcludedListDecideAnAppsMode) {
         {{" com.a ", "obvious"}, {"com.b", "off"}, {"com.c", "normal"}, {"com.d", "Off"}, {"com.e", "x"}});
     storeExcluded({"com.d", " com.f\n", ""});
     using enum LayoutAppMode;
-    EXPECT_EQ(switcher.appModeForBundleID("com.a"), obvious);
-    EXPECT_EQ(switcher.appModeForBundleID("\tcom.a "), obvious);
-    EXPECT_EQ(switcher.appModeForBundleID("com.b"), off);
-    EXPECT_EQ(switcher.appModeForBundleID("com.c"), normal);
-    EXPECT_EQ(switcher.appModeForBundleID("com.d"), off); // "Off" is no mode; the list decides
-    EXPECT_EQ(switcher.appModeForBundleID("com.e"), normal);
-    EXPECT_EQ(switcher.appModeForBundleID("com.f"), off);
-    EXPECT_EQ(switcher.appModeForBundleID(" "), normal);
-    EXPECT_EQ(switcher.appModeForBundleID(std::nullopt), normal);
-    EXPECT_TRUE(switcher.isAppExcluded("com.b"));
+    EXPECT_EQ(modes.appModeForBundleID("com.a"), obvious);
+    EXPECT_EQ(modes.appModeForBundleID("\tcom.a "), obvious);
+    EXPECT_EQ(modes.appModeForBundleID("com.b"), off);
+    EXPECT_EQ(modes.appModeForBundleID("com.c"), normal);
+    EXPECT_EQ(modes.appModeForBundleID("com.d"), off); // "Off" is no mode; the list decides
+    EXPECT_EQ(modes.appModeForBundleID("com.e"), normal);
+    EXPECT_EQ(modes.appModeForBundleID("com.f"), off);
+    EXPECT_EQ(modes.appModeForBundleID(" "), normal);
+    EXPECT_EQ(modes.appModeForBundleID(std::nullopt), normal);
+    EXPECT_TRUE(modes.isAppExcluded("com.b"));
 
     // One value that is not a string makes every stored mode vanish.
     storeModes({{"com.a", "obvious"}, {"com.b", Defaults::Value(true)}});
-    EXPECT_EQ(switcher.appModeForBundleID("com.a"), normal);
-    EXPECT_EQ(switcher.appModeForBundleID("com.d"), off);
+    EXPECT_EQ(modes.appModeForBundleID("com.a"), normal);
+    EXPECT_EQ(modes.appModeForBundleID("com.d"), off);
 }
 
 // Keys read the two settings from a table parsed once: a write of either one, by the switcher or
@@ -74,17 +79,18 @@ TEST_F(LayoutAppModeTest, EachWriteOfEitherSettingIsSeenByTheNextRead) {
          obvious},
         {[&] { ASSERT_TRUE(defaults.remove("layoutAppModes")); }, off},
         {[&] { ASSERT_TRUE(defaults.remove("layoutExcludedApps")); }, normal},
-        {[&] { switcher.setAppMode("com.a", off); }, off},
-        {[&] { switcher.setAppMode("com.a", normal); }, normal},
+        {[&] { modes.setAppMode("com.a", off); }, off},
+        {[&] { modes.setAppMode("com.a", normal); }, normal},
     };
     int step = 0;
     for (const Step& s : steps) {
         s.write();
-        EXPECT_EQ(switcher.appModeForBundleID("com.a"), s.expected) << "step " << step++;
+        EXPECT_EQ(modes.appModeForBundleID("com.a"), s.expected) << "step " << step++;
     }
 }
 
 TEST_F(LayoutAppModeTest, SettingAModeKeepsTheModesAndTheExcludedListInStep) {
+    LayoutSwitcher switcher;
     storeExcluded({"com.listed"});
     switcher.buf = "hel";
     switcher.recentLang = "en";
@@ -117,30 +123,30 @@ TEST_F(LayoutAppModeTest, SettingAModeKeepsTheModesAndTheExcludedListInStep) {
     EXPECT_FALSE(switcher.setAppMode("  ", off));
     EXPECT_FALSE(switcher.setAppMode("com.a", obvious));
 
-    EXPECT_TRUE(switcher.includeApp("com.b"));
+    EXPECT_TRUE(switcher.perAppModes().includeApp("com.b"));
     EXPECT_THAT(stored("layoutExcludedApps"), ElementsAre("com.a"));
     EXPECT_EQ(defaults.dictionary("layoutAppModes"), (Defaults::Dictionary{{"com.a", "obvious"}}));
 
     fs::path app = home() / "Chosen.app";
     installApp(app, "com.chosen");
     EXPECT_TRUE(switcher.excludeAppAtURL(app));
-    EXPECT_EQ(switcher.appModeForBundleID("com.chosen"), off);
+    EXPECT_EQ(switcher.perAppModes().appModeForBundleID("com.chosen"), off);
     EXPECT_FALSE(switcher.excludeAppAtURL(home() / "notes.txt"));
 }
 
 TEST_F(LayoutAppModeTest, ObviousRaisesTheThresholdsToTheFloor) {
     using enum LayoutAppMode;
-    switcher.activeAppMode = obvious;
-    EXPECT_EQ(switcher.boundaryGates(), (BoundaryGates{2.0, 2.0, 2.0, -1.5}));
-    LiveLadder ladder = switcher.liveLadder();
+    modes.setActiveAppMode(obvious);
+    EXPECT_EQ(modes.boundaryGates(), (BoundaryGates{2.0, 2.0, 2.0, -1.5}));
+    LiveLadder ladder = modes.liveLadder();
     EXPECT_EQ(ladder.minLen, 2);
     for (int length = 2; length <= 8; ++length) {
         EXPECT_EQ(ladder.threshold(length), 2.0);
     }
     for (LayoutAppMode mode : {normal, off}) {
-        EXPECT_EQ(LayoutAppModes::boundaryGates(mode, switcher.boundaryGatesBase),
-                  switcher.boundaryGatesBase);
-        EXPECT_EQ(LayoutAppModes::liveLadder(mode, switcher.liveLadderBase), switcher.liveLadderBase);
+        modes.setActiveAppMode(mode);
+        EXPECT_EQ(modes.boundaryGates(), LayoutPerAppModes::baseBoundaryGates());
+        EXPECT_EQ(modes.liveLadder(), LayoutRules::baseLadder());
     }
 }
 
@@ -181,6 +187,7 @@ TEST_F(LayoutAppModeTest, InstalledHighRiskAppsAreExcludedOnceAndNeverAgain) {
     installApp(apps / "Editor.app", "com.example.editor");
     storeExcluded({"com.other"});
 
+    LayoutSwitcher switcher;
     switcher.start();
     EXPECT_THAT(stored("layoutExcludedApps"),
                 ElementsAre("com.adobe.PremierePro.24", "com.adobe.PremierePro.25", "com.other"));
@@ -191,10 +198,10 @@ TEST_F(LayoutAppModeTest, InstalledHighRiskAppsAreExcludedOnceAndNeverAgain) {
     EXPECT_FALSE(defaults.object("layoutAppModes")) << "seeding stores no mode";
 
     // The person takes one back; later starts leave it alone and write nothing.
-    EXPECT_TRUE(switcher.includeApp("com.adobe.PremierePro.24"));
-    switcher.seedHighRiskExclusions();
-    switcher.seedHighRiskExclusions();
-    EXPECT_EQ(switcher.appModeForBundleID("com.adobe.PremierePro.24"), LayoutAppMode::normal);
+    EXPECT_TRUE(modes.includeApp("com.adobe.PremierePro.24"));
+    modes.seedHighRiskExclusions();
+    modes.seedHighRiskExclusions();
+    EXPECT_EQ(modes.appModeForBundleID("com.adobe.PremierePro.24"), LayoutAppMode::normal);
     EXPECT_EQ(logLinesStarting("layout/exclusions: ").size(), 1u);
 }
 
@@ -202,7 +209,7 @@ TEST_F(LayoutAppModeTest, AnAlreadyExcludedHighRiskAppIsOnlyMarkedSeeded) {
     fs::path apps = home() / "Applications";
     installApp(apps / "Blender.app", "org.blenderfoundation.blender");
     storeExcluded({"org.blenderfoundation.blender"});
-    switcher.seedHighRiskExclusions();
+    modes.seedHighRiskExclusions();
     EXPECT_THAT(stored("layoutExcludedAppsSeeded"), ElementsAre("org.blenderfoundation.blender"));
     EXPECT_TRUE(logLinesStarting("layout/exclusions: ").empty());
     EXPECT_TRUE(LayoutAppExclusionPolicy::isHighRisk("com.adobe.PremierePro.x"));
@@ -221,15 +228,15 @@ TEST_F(LayoutAppModeTest, TheFrontmostModeFollowsActivationAndTermination) {
         return workspace.launch(std::move(profile), activate)->pid();
     };
     int off = launch("com.example.off", true);
-    EXPECT_EQ(switcher.frontmostAppMode(), LayoutAppMode::off);
+    EXPECT_EQ(modes.frontmostAppMode(), LayoutAppMode::off);
     launch("com.example.obvious", true);
-    EXPECT_EQ(switcher.frontmostAppMode(), LayoutAppMode::obvious);
+    EXPECT_EQ(modes.frontmostAppMode(), LayoutAppMode::obvious);
     ASSERT_TRUE(workspace.activate(off));
-    EXPECT_EQ(switcher.frontmostAppMode(), LayoutAppMode::off);
+    EXPECT_EQ(modes.frontmostAppMode(), LayoutAppMode::off);
     workspace.terminate(off);
     auto front = workspace.frontmostApplication();
-    EXPECT_EQ(switcher.frontmost().frontmostApp().bundle, front ? front->bundleIdentifier : std::nullopt);
-    EXPECT_NE(switcher.frontmostAppMode(), LayoutAppMode::off);
+    EXPECT_EQ(frontmost.frontmostApp().bundle, front ? front->bundleIdentifier : std::nullopt);
+    EXPECT_NE(modes.frontmostAppMode(), LayoutAppMode::off);
 }
 
 TEST_F(LayoutAppModeTest, TheAppListsOrderNamesAsTheFileBrowserDoes) {
@@ -257,7 +264,7 @@ TEST_F(LayoutAppModeTest, TheAppListsOrderNamesAsTheFileBrowserDoes) {
     storeExcluded({"com.example.off", "com.example.gone"});
 
     std::vector<std::string> candidates;
-    for (const LayoutAppChoice& choice : switcher.appExclusionCandidates()) {
+    for (const LayoutAppChoice& choice : modes.appExclusionCandidates()) {
         if (choice.bundleID.starts_with("com.example.") || choice.bundleID.ends_with(".same")) {
             candidates.push_back(choice.name + " " + choice.bundleID);
         }
@@ -266,7 +273,7 @@ TEST_F(LayoutAppModeTest, TheAppListsOrderNamesAsTheFileBrowserDoes) {
                                         "Notes com.example.notes", "Same com.a.same", "Same com.z.same"));
     // The configured list names a running application by its file, the others by their ID.
     std::vector<std::string> configured;
-    for (const LayoutAppChoice& c : switcher.configuredAppChoices()) {
+    for (const LayoutAppChoice& c : modes.configuredAppChoices()) {
         configured.push_back(c.name + " " + c.icon.value_or("-") + " " + std::string(rawValue(c.mode)));
     }
     EXPECT_THAT(configured, ElementsAre("com.example.gone - off", "Off /Applications/Off.app off",

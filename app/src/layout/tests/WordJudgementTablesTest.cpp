@@ -215,8 +215,13 @@ TEST_F(WordJudgementTablesTest, TheMarginGateFollowsTheRecentLanguage) {
         EXPECT_EQ(judge(c.typed, c.recent), c.expected)
             << c.typed << " after " << c.recent.value_or("nothing") << ", margin " << c.margin;
     }
-    // With the context and disagreement gates apart, the recent language picks between them.
-    switcher.boundaryGatesBase = {.normal = 0.1, .context = 0.2, .disagree = 0.4};
+}
+
+// With the context and disagreement gates apart (MARLET_GATES, read at the first judgement), the
+// recent language picks between them.
+TEST_F(WordJudgementTablesTest, TheRecentLanguagePicksTheContextOrTheDisagreementGate) {
+    setEnvironment("MARLET_GATES", "0.1,0.2,0.4");
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
     setMargin(0.3);
     EXPECT_EQ(judge("rjn", "ru"), (Judgement{true, "margin"}));
     EXPECT_EQ(judge("rjn", "en"), (Judgement{false, "threshold"}));

@@ -438,10 +438,10 @@ TEST_F(LayoutIntakeLaunchTest, EachResetClearsItsPartOfTheWordState) {
          {"", false, false, "", false, 0, false, true, true, "prev", BufStart::mod}},
         {"application excluded",
          [&] {
-             (void)platform::Defaults::standard().set(LayoutSwitcher::EXCLUDED_APPS_KEY,
+             (void)platform::Defaults::standard().set(LayoutPerAppModes::EXCLUDED_APPS_KEY,
                                                       platform::Defaults::Array{editorBundle});
              tap(KeyCode::x);
-             (void)platform::Defaults::standard().set(LayoutSwitcher::EXCLUDED_APPS_KEY,
+             (void)platform::Defaults::standard().set(LayoutPerAppModes::EXCLUDED_APPS_KEY,
                                                       platform::Defaults::Array{});
          },
          {"", false, false, "", false, 0, false, true, false, "", BufStart::clean}},

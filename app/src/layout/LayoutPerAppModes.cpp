@@ -1,12 +1,18 @@
+#include "layout/LayoutPerAppModes.hpp"
+
 #include "common/Log.hpp"
 #include "layout/LayoutAppExclusionPolicy.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutRules.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 namespace marlet {
 namespace {
@@ -60,25 +66,64 @@ void sortChoices(std::vector<LayoutAppChoice>& choices) {
     });
 }
 
-std::set<std::string> configuredIDs(const LayoutSwitcher& switcher) {
-    std::set<std::string> ids = switcher.excludedApps();
-    for (const auto& [id, mode] : switcher.appModes()) {
-        ids.insert(id);
-    }
-    return ids;
+// MARLET_GATES, read once per process.
+struct BaseGates {
+    BoundaryGates value =
+        LayoutPerAppModes::gatesFromText(platform::Environment::current().value("MARLET_GATES"));
+};
+
+std::optional<double> gateNumber(std::string_view piece) {
+    double value = 0;
+    auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    return error == std::errc() && end == piece.data() + piece.size() ? std::optional(value) : std::nullopt;
 }
 
 } // namespace
 
-BoundaryGates LayoutSwitcher::boundaryGates() const {
-    return LayoutAppModes::boundaryGates(activeAppMode, boundaryGatesBase);
+LayoutPerAppModes::LayoutPerAppModes(const LayoutFrontmostApp& frontmost, Effects effects)
+    : frontmost_(frontmost), effects_(std::move(effects)) {
+    auto dropTable = [this] {
+        std::lock_guard lock(tableMutex_);
+        tableCache_.reset();
+    };
+    settingObservers_ = {platform::Defaults::standard().observe(std::string(APP_MODES_KEY), dropTable),
+                         platform::Defaults::standard().observe(std::string(EXCLUDED_APPS_KEY), dropTable)};
 }
 
-LiveLadder LayoutSwitcher::liveLadder() const {
-    return LayoutAppModes::liveLadder(activeAppMode, liveLadderBase);
+BoundaryGates LayoutPerAppModes::gatesFromText(const std::optional<std::string>& text) {
+    std::vector<double> numbers;
+    if (text) {
+        std::string_view rest = *text;
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            if (std::optional<double> number = gateNumber(rest.substr(0, comma))) {
+                numbers.push_back(*number);
+            }
+            if (comma == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    if (numbers.size() < 3) {
+        return BoundaryGates{};
+    }
+    return BoundaryGates{numbers[0], numbers[1], numbers[2], numbers.size() > 3 ? numbers[3] : -1.5};
 }
 
-LayoutAppMode LayoutSwitcher::appModeForBundleID(const std::optional<std::string>& bundleID) const {
+BoundaryGates LayoutPerAppModes::baseBoundaryGates() {
+    return platform::Platform::current().shared<BaseGates>().value;
+}
+
+BoundaryGates LayoutPerAppModes::boundaryGates() const {
+    return LayoutAppModes::boundaryGates(activeAppMode_, baseBoundaryGates());
+}
+
+LiveLadder LayoutPerAppModes::liveLadder() const {
+    return LayoutAppModes::liveLadder(activeAppMode_, LayoutRules::baseLadder());
+}
+
+LayoutAppMode LayoutPerAppModes::appModeForBundleID(const std::optional<std::string>& bundleID) const {
     if (!bundleID) {
         return LayoutAppMode::normal;
     }
@@ -93,19 +138,27 @@ LayoutAppMode LayoutSwitcher::appModeForBundleID(const std::optional<std::string
     return table->excluded.contains(id) ? LayoutAppMode::off : LayoutAppMode::normal;
 }
 
-std::shared_ptr<const LayoutSwitcher::AppModeTable> LayoutSwitcher::appModeTable() const {
-    std::lock_guard lock(appModeTableMutex);
-    if (!appModeTableCache) {
-        appModeTableCache = std::make_shared<const AppModeTable>(AppModeTable{appModes(), excludedApps()});
+std::shared_ptr<const LayoutPerAppModes::AppModeTable> LayoutPerAppModes::appModeTable() const {
+    std::lock_guard lock(tableMutex_);
+    if (!tableCache_) {
+        tableCache_ = std::make_shared<const AppModeTable>(AppModeTable{appModes(), excludedApps()});
     }
-    return appModeTableCache;
+    return tableCache_;
 }
 
-bool LayoutSwitcher::isAppExcluded(const std::optional<std::string>& bundleID) const {
+std::set<std::string> LayoutPerAppModes::configuredIDs() const {
+    std::set<std::string> ids = excludedApps();
+    for (const auto& [id, mode] : appModes()) {
+        ids.insert(id);
+    }
+    return ids;
+}
+
+bool LayoutPerAppModes::isAppExcluded(const std::optional<std::string>& bundleID) const {
     return appModeForBundleID(bundleID) == LayoutAppMode::off;
 }
 
-std::map<std::string, LayoutAppMode> LayoutSwitcher::appModes() const {
+std::map<std::string, LayoutAppMode> LayoutPerAppModes::appModes() const {
     std::optional<platform::Defaults::Dictionary> stored =
         platform::Defaults::standard().dictionary(APP_MODES_KEY);
     std::map<std::string, LayoutAppMode> modes;
@@ -126,7 +179,7 @@ std::map<std::string, LayoutAppMode> LayoutSwitcher::appModes() const {
     return modes;
 }
 
-void LayoutSwitcher::setAppModes(const std::map<std::string, LayoutAppMode>& modes) {
+void LayoutPerAppModes::setAppModes(const std::map<std::string, LayoutAppMode>& modes) {
     platform::Defaults::Dictionary stored;
     for (const auto& [key, mode] : modes) {
         if (std::string id(Text::trimmed(key)); !id.empty() && mode != LayoutAppMode::normal) {
@@ -136,17 +189,17 @@ void LayoutSwitcher::setAppModes(const std::map<std::string, LayoutAppMode>& mod
     (void)platform::Defaults::standard().set(APP_MODES_KEY, std::move(stored));
 }
 
-std::set<std::string> LayoutSwitcher::excludedApps() const {
+std::set<std::string> LayoutPerAppModes::excludedApps() const {
     return trimmedSet(
         platform::Defaults::standard().stringArray(EXCLUDED_APPS_KEY).value_or(std::vector<std::string>{}));
 }
 
-void LayoutSwitcher::setExcludedApps(const std::set<std::string>& apps) {
+void LayoutPerAppModes::setExcludedApps(const std::set<std::string>& apps) {
     std::vector<std::string> values(apps.begin(), apps.end());
     (void)platform::Defaults::standard().set(EXCLUDED_APPS_KEY, sortedArray(trimmedSet(values)));
 }
 
-bool LayoutSwitcher::setAppMode(std::string_view bundleID, LayoutAppMode mode) {
+bool LayoutPerAppModes::setAppMode(std::string_view bundleID, LayoutAppMode mode) {
     std::string id(Text::trimmed(bundleID));
     if (id.empty() || appModeForBundleID(id) == mode) {
         return false;
@@ -163,12 +216,14 @@ bool LayoutSwitcher::setAppMode(std::string_view bundleID, LayoutAppMode mode) {
     setAppModes(modes);
     setExcludedApps(excluded);
     if (mode != LayoutAppMode::normal) {
-        resetForExcludedApp();
+        if (effects_.appExcluded) {
+            effects_.appExcluded();
+        }
     }
     return true;
 }
 
-bool LayoutSwitcher::excludeAppAtURL(const std::filesystem::path& url) {
+bool LayoutPerAppModes::excludeAppAtURL(const std::filesystem::path& url) {
     std::string extension = platform::Text::lowercased(url.extension().string());
     if (extension != ".app") {
         return false;
@@ -178,7 +233,7 @@ bool LayoutSwitcher::excludeAppAtURL(const std::filesystem::path& url) {
     return id && setAppMode(*id, LayoutAppMode::off);
 }
 
-void LayoutSwitcher::seedHighRiskExclusions() {
+void LayoutPerAppModes::seedHighRiskExclusions() {
     auto& defaults = platform::Defaults::standard();
     std::set<std::string> seeded =
         trimmedSet(defaults.stringArray(EXCLUDED_APPS_SEEDED_KEY).value_or(std::vector<std::string>{}));
@@ -198,11 +253,11 @@ void LayoutSwitcher::seedHighRiskExclusions() {
     }
 }
 
-std::vector<LayoutAppChoice> LayoutSwitcher::configuredAppChoices() const {
+std::vector<LayoutAppChoice> LayoutPerAppModes::configuredAppChoices() const {
     std::map<std::string, LayoutAppMode> modes = appModes();
     std::set<std::string> excluded = excludedApps();
     std::vector<LayoutAppChoice> choices;
-    for (const std::string& key : configuredIDs(*this)) {
+    for (const std::string& key : configuredIDs()) {
         std::string id(Text::trimmed(key));
         if (id.empty()) {
             continue;
@@ -217,8 +272,8 @@ std::vector<LayoutAppChoice> LayoutSwitcher::configuredAppChoices() const {
     return choices;
 }
 
-std::vector<LayoutAppChoice> LayoutSwitcher::appExclusionCandidates() const {
-    std::set<std::string> configured = configuredIDs(*this);
+std::vector<LayoutAppChoice> LayoutPerAppModes::appExclusionCandidates() const {
+    std::set<std::string> configured = configuredIDs();
     std::optional<std::string> own = platform::Bundle::main().bundleIdentifier();
     std::map<std::string, LayoutAppChoice> byID;
     for (const platform::RunningApplication& app :
@@ -242,17 +297,17 @@ std::vector<LayoutAppChoice> LayoutSwitcher::appExclusionCandidates() const {
     return choices;
 }
 
-LayoutAppChoice LayoutSwitcher::appChoice(std::string_view bundleID, LayoutAppMode mode) {
+LayoutAppChoice LayoutPerAppModes::appChoice(std::string_view bundleID, LayoutAppMode mode) {
     std::optional<std::string> path = applicationPath(bundleID);
     return LayoutAppChoice{std::string(bundleID), path ? displayName(*path) : std::string(bundleID), path,
                            mode};
 }
 
-LayoutAppMode LayoutSwitcher::frontmostAppMode() const {
+LayoutAppMode LayoutPerAppModes::frontmostAppMode() const {
     return appModeForBundleID(frontmost_.frontmostApp().bundle);
 }
 
-bool LayoutSwitcher::frontmostModeIsOff() const {
+bool LayoutPerAppModes::frontmostModeIsOff() const {
     return frontmostAppMode() == LayoutAppMode::off;
 }
 
