@@ -33,8 +33,8 @@ struct DoubleShiftFixture {
     DoubleShiftFixture() {
         (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, true);
         desktop.inputSources().enable(platform::InputSources::russianID);
-        switcher.modelsDir = layoutModelsFolder;
-        switcher.publishModels(LayoutSwitcher::readModels(layoutModelsFolder, true, {}), false);
+        switcher.words().setModelsDir(layoutModelsFolder);
+        switcher.words().publishModels(LayoutWordData::readModels(layoutModelsFolder, true, {}), false);
     }
     bool logHolds(std::string_view text) const {
         std::ifstream in(Log::filePath());

@@ -37,8 +37,8 @@ struct Fixture {
     LayoutSwitcher switcher;
 
     Fixture() {
-        switcher.modelsDir = layoutModelsFolder;
-        switcher.publishModels(LayoutSwitcher::readModels(layoutModelsFolder, true, {}), false);
+        switcher.words().setModelsDir(layoutModelsFolder);
+        switcher.words().publishModels(LayoutWordData::readModels(layoutModelsFolder, true, {}), false);
         switcher.correctionSink = [](const LayoutSwitcher::CorrectionEvent&) {};
     }
 
@@ -230,7 +230,7 @@ static void BM_SpellingDataLoad(benchmark::State& state) {
     marlet::testing::TempHome home;
     platform::Platform platform{std::make_shared<platform::ManualClock>()};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(LayoutSwitcher::readSpellCorpus(layoutModelsFolder, {}, {}));
+        benchmark::DoNotOptimize(LayoutWordData::readSpellCorpus(layoutModelsFolder, {}, {}));
     }
 }
 BENCHMARK(BM_SpellingDataLoad)->Unit(benchmark::kMillisecond);
@@ -241,7 +241,7 @@ static void BM_SwitcherModelsLoad(benchmark::State& state) {
     marlet::testing::TempHome home;
     platform::Platform platform{std::make_shared<platform::ManualClock>()};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(LayoutSwitcher::readModels(layoutModelsFolder, false, {}));
+        benchmark::DoNotOptimize(LayoutWordData::readModels(layoutModelsFolder, false, {}));
     }
 }
 BENCHMARK(BM_SwitcherModelsLoad)->Unit(benchmark::kMillisecond);
@@ -254,23 +254,23 @@ static void BM_WordDataBytes(benchmark::State& state) {
     Fixture fixture;
     const LayoutSwitcher& switcher = fixture.switcher;
     std::size_t live = 0;
-    for (const auto& [length, beginnings] : switcher.livePrefixes) {
+    for (const auto& [length, beginnings] : switcher.words().contents().livePrefixes) {
         live += beginnings.byteCount();
     }
     std::size_t typing = 0;
-    for (const auto& [language, frequencies] : switcher.typingContextFrequencies) {
+    for (const auto& [language, frequencies] : switcher.words().contents().typingContextFrequencies) {
         typing += frequencies.byteCount();
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(switcher.openWords.size());
+        benchmark::DoNotOptimize(switcher.words().contents().openWords.size());
     }
     state.counters["open_MB"] =
-        static_cast<double>(switcher.openWords.byteCount() + switcher.openStrong.byteCount()) / 1e6;
-    state.counters["corpus_MB"] = static_cast<double>(switcher.corpusFreq.byteCount()) / 1e6;
+        static_cast<double>(switcher.words().contents().openWords.byteCount() + switcher.words().contents().openStrong.byteCount()) / 1e6;
+    state.counters["corpus_MB"] = static_cast<double>(switcher.words().corpusFreq().byteCount()) / 1e6;
     state.counters["typing_MB"] = static_cast<double>(typing) / 1e6;
     state.counters["live_prefixes_MB"] = static_cast<double>(live) / 1e6;
     state.counters["english_beginnings_MB"] =
-        static_cast<double>(switcher.englishWordBeginnings ? switcher.englishWordBeginnings->byteCount()
+        static_cast<double>(switcher.words().contents().englishWordBeginnings ? switcher.words().contents().englishWordBeginnings->byteCount()
                                                            : 0) /
         1e6;
 }

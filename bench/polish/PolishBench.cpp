@@ -143,8 +143,8 @@ BENCHMARK(BM_UnderlineRefreshOfTwelveMarks)->Unit(benchmark::kMicrosecond);
 void BM_WarmIsProtected(benchmark::State& state) {
     PolishSetting setting;
     LayoutSwitcher switcher;
-    switcher.modelsDir = layoutModelsFolder;
-    switcher.publishModels(LayoutSwitcher::readModels(layoutModelsFolder, true, {}), false);
+    switcher.words().setModelsDir(layoutModelsFolder);
+    switcher.words().publishModels(LayoutWordData::readModels(layoutModelsFolder, true, {}), false);
     std::vector<std::string> words;
     for (const auto& token : PunctuationMerge::words(paragraph().first)) {
         words.push_back(platform::Text::lowercased(token.word));

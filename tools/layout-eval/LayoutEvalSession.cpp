@@ -31,8 +31,8 @@ std::vector<std::string> spaceSeparated(std::string_view text) {
 } // namespace
 
 LayoutEvalSession::LayoutEvalSession(const std::filesystem::path& models) {
-    switcher_.modelsDir = models;
-    switcher_.publishModels(LayoutSwitcher::readModels(models, true, {}), false);
+    switcher_.words().setModelsDir(models);
+    switcher_.words().publishModels(LayoutWordData::readModels(models, true, {}), false);
     switcher_.correctionSink = [this](const LayoutSwitcher::CorrectionEvent& event) {
         delivered_ = event.converted;
     };

@@ -38,11 +38,11 @@ LanguagePairV2 LanguagePairV2::russianEnglish(const LayoutSwitcher& switcher) {
     pair.first = "ru";
     pair.second = "en";
     pair.isWord = [held, alive](std::string_view word, std::string_view language) -> std::optional<bool> {
-        return alive.expired() ? std::nullopt : held->isKnownWord(word, language, true);
+        return alive.expired() ? std::nullopt : held->words().isKnownWord(word, language, true);
     };
     pair.isShortWordCurated = [held, alive](std::string_view word,
                                             std::string_view language) -> std::optional<bool> {
-        return alive.expired() ? std::nullopt : held->isKnownShortWord(word, language, true);
+        return alive.expired() ? std::nullopt : held->words().isKnownShortWord(word, language, true);
     };
     pair.convert = [](std::string_view word, std::string_view from, std::string_view to) {
         return LayoutMaps::convert(word, from, to);
@@ -51,9 +51,9 @@ LanguagePairV2 LanguagePairV2::russianEnglish(const LayoutSwitcher& switcher) {
         if (alive.expired() || language != "ru") {
             return false;
         }
-        auto beginnings =
-            held->livePrefixes.find(static_cast<std::int64_t>(LayoutText::characterCount(word)));
-        return beginnings != held->livePrefixes.end() && beginnings->second.contains(word);
+        auto beginnings = held->words().contents().livePrefixes.find(
+            static_cast<std::int64_t>(LayoutText::characterCount(word)));
+        return beginnings != held->words().contents().livePrefixes.end() && beginnings->second.contains(word);
     };
     return pair;
 }

@@ -576,7 +576,7 @@ bool isWordListLoaded(std::string_view language) {
 }
 
 bool hasArabicWordList(const LayoutSwitcher& switcher) {
-    return !loadLexicon("ar", switcher.modelsDir)->empty();
+    return !loadLexicon("ar", switcher.words().modelsDir())->empty();
 }
 
 void resetCaches() {

@@ -215,7 +215,7 @@ std::string preflightReport() {
             names.push_back(SystemLayouts::displayName(id));
         }
     }
-    return report(current(), names, missingModelFiles(LayoutSwitcher::modelsDirectory()));
+    return report(current(), names, missingModelFiles(LayoutWordData::modelsDirectory()));
 }
 
 } // namespace marlet::LayoutReadiness

@@ -28,30 +28,23 @@ using LayoutClock::now;
 
 } // namespace
 
-std::filesystem::path LayoutSwitcher::modelsDirectory() {
-    if (auto checkout = DeveloperRoot::repositoryAppending("layout/models");
-        checkout && platform::Files::exists(*checkout)) {
-        return *checkout;
-    }
-    std::filesystem::path resources = platform::Bundle::main().resourcesPath();
-    return resources.empty() ? resources : resources / "layout-models";
-}
-
 LayoutSwitcher& LayoutSwitcher::shared() {
     return platform::Platform::current().shared<LayoutSwitcher>();
 }
 
 LayoutSwitcher::LayoutSwitcher()
-    : graceWindow(LayoutRules::graceWindow()), modelsDir(modelsDirectory()),
-      openDictConverts(!LayoutRules::openDictNoConvert()), liveEnglishPrefixOn(LayoutRules::liveEnPrefix()),
+    : graceWindow(LayoutRules::graceWindow()),
       appModes_(frontmost_, {.appExcluded = [this] { resetForExcludedApp(); }}),
-      spellReadStarter_([this] { startBackgroundRead(false, !spellLoaded); }) {}
+      words_(LayoutWordData::modelsDirectory(),
+             {.languageOfWord = [this](std::string_view word) { return languageOfWord(word); },
+              .modelsArrived = [this] { handleEventTapGap(); },
+              .normalGate = [this] { return appModes_.boundaryGates().normal; }}) {}
 
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();
     prefetchSwitchChords();
     if (isEnabled()) {
-        startModelLoad();
+        words_.startModelLoad();
     }
     if (watchdog) {
         watchdog->invalidate();
@@ -93,8 +86,8 @@ bool LayoutSwitcher::isEnabled() const {
 // the key it answers, so keys pass untouched until the background publish.
 void LayoutSwitcher::setEnabled(bool enabled) {
     (void)platform::Defaults::standard().set(ENABLED_KEY, enabled);
-    if (enabled && !loaded) {
-        startModelLoad();
+    if (enabled && !words_.loaded()) {
+        words_.startModelLoad();
     }
     buf.clear();
     recentLang.reset();

@@ -20,7 +20,9 @@
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcherRecords.hpp"
 #include "layout/LayoutText.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/LayoutWordExclusionOutcome.hpp"
+#include "layout/LayoutWordLists.hpp"
 #include "layout/LeftoverLatin.hpp"
 #include "layout/ManualInputDecisionV1.hpp"
 #include "layout/NgramModel.hpp"
@@ -99,21 +101,11 @@ public:
         double at = 0;
     };
 
-
     // What the switcher asks of the dictation keys above it: whether a recording started in hold mode
     // runs, and its stop as a release of the dictation key. Given by the shell; none, no recording.
     struct DictationHold {
         std::function<bool()> holdRecordingRunning;
         std::function<void()> finishRecording;
-    };
-
-    // One model read, made off the main thread and published on it.
-    struct ModelData {
-        std::map<std::string, NgramModel> models;
-        double calibrated = 0.5;
-        std::map<std::string, TypingContextProfile::Frequencies> typingContext;
-        std::optional<WordBeginnings> englishBeginnings;
-        std::optional<SpellData> spelling;
     };
 
     // A token cut into the signs around it and what lies between.
@@ -139,16 +131,9 @@ public:
 
     // Settings keys.
     static constexpr std::string_view ENABLED_KEY = "layoutSwitchEnabled";
-    static constexpr std::string_view EXC_KEY = "layoutExceptions";
-    static constexpr std::string_view NAMES_KEY = "spellLearnedNames";
-    static constexpr std::string_view BRANDS_KEY = "layoutBrandsSeen";
     static constexpr std::string_view SPELL_GUESS_KEY = "layoutSpellGuess";
     static constexpr std::string_view LIVE_KEY = "layoutLiveConvert";
     static constexpr std::string_view NATIVE_KEY = "layoutNativeSwitch";
-    static constexpr std::string_view wordExclusionsDidChange = "MarletLayoutWordExclusionsDidChange";
-    static constexpr std::size_t exceptionsLimit = 500;
-    // A short word has up to 3 characters.
-    static constexpr std::size_t shortWordMaxLength = 3;
     // The most characters the word buffer, the left-of-word text and the typed line hold.
     static constexpr std::size_t bufCap = 64;
     static constexpr std::size_t leftOfWordCap = 48;
@@ -167,12 +152,11 @@ public:
     LayoutFrontmostApp& frontmost() { return frontmost_; }
     const LayoutFrontmostApp& frontmost() const { return frontmost_; }
     LayoutPerAppModes& perAppModes() { return appModes_; }
+    LayoutWordData& words() { return words_; }
+    const LayoutWordData& words() const { return words_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
     LayoutSwitcher& operator=(const LayoutSwitcher&) = delete;
-    // The layout models folder: the checkout's "layout/models" in a developer run, else the
-    // bundle's "layout-models", else empty.
-    static std::filesystem::path modelsDirectory();
 
     // --- Lifecycle.
     // The service start, once at launch: the protected applications, the switch chords, the model
@@ -251,7 +235,7 @@ public:
     std::optional<std::string> lastNonEnglishTyped;
     std::string prevWord; // through setPrevWord only
     std::string prevWord2;
-    std::vector<std::string> contextWords; // most recent first, at most four
+    std::vector<std::string> contextWords;   // most recent first, at most four
     std::optional<std::string> prevBoundary; // through setPrevBoundary only
     std::string buf;
     BufStart bufStart = BufStart::clean; // through setBufStart only
@@ -353,121 +337,15 @@ public:
     bool wdCorrecting = false;
     platform::NotificationCenter::Token appActivationObserver;
 
-    // --- Models and word data.
-    std::filesystem::path modelsDir;
-    std::map<std::string, NgramModel> models;
-    bool loaded = false;
-    // By language; the Russian counts are emptied once `corpusFreq` holds them (see
-    // `releaseRussianContextCounts`).
-    std::map<std::string, TypingContextProfile::Frequencies, std::less<>> typingContextFrequencies;
-    std::optional<WordBeginnings> englishWordBeginnings;
+    // --- The typing-context guard's settings.
     bool typingContextGuardEnabled = true;
     TypingContextTypoHold typingContextTypoHold = TypingContextTypoHold::unlessForeignWord;
     std::int64_t typingContextForeignWordMinLength = 3;
-    Words exceptions;
-    bool exceptionsLoaded = false;
-    Words brandsSeen;
-    Words learnedNames;
-    bool openDictConverts;
-    bool liveEnglishPrefixOn;
 
-    // The model read: threshold, models, frequency lists and, when asked, the spelling data. Any
-    // thread; touches no switcher state. Once the platform is ending it stops between files, and what
-    // it returns then is not to be published.
-    static ModelData readModels(const std::filesystem::path& folder, bool withSpelling,
-                                const std::filesystem::path& personalCorpus);
-    // Installs a read once; later publishes only merge spelling data that is still missing.
-    void publishModels(ModelData data, bool readOffMain);
-    // Reads what is missing (models, spelling data, the packs' word lists) on a background queue and
-    // publishes it on the main thread; one read at a time. The publish that first loads the models
-    // forgets the word state the keys typed meanwhile left.
-    void startModelLoad();
-    // Reads and installs the models on the calling thread when they are not loaded.
-    void loadModelsIfNeeded();
-    bool layerLoadInFlight = false;
-    std::int64_t layerPublishCount = 0;
-    std::optional<bool> layerReadOnMain;
-    // Told the milliseconds of each background publish; nothing installs it.
-    std::function<void(double)> publishTimer;
-    // "<app folder>/personal_freq.tsv", read only.
-    static std::filesystem::path personalCorpusPath();
-
-    // --- Built-in word lists (lower case).
-    static const Words& builtInExceptions();
-    static const Words& russianAbbreviations();
-    static const Words& russianFunctionWords();
-    static const Words& russianShortWords();
-    static const Words& webPrefixes();
-    static const Words& punctAll();
-    static const Words& punctPure();
-    static const Words& punctLetterTrail();
-    static const Words& ruVowels();
-    // Per language; empty for other languages.
-    static const Words& soloWords(std::string_view language);
-    static const Words& twinWords(std::string_view language);
-    static const Words& oneLetterWords(std::string_view language);
-
-    // Words never converted: the built-in list, the person's exceptions, the personal dictionary.
-    bool isExceptionWord(std::string_view lowercasedWord) const;
-    // The built-in list and the person's exceptions only.
-    bool isException(std::string_view word) const;
-    bool hasExceptionPrefix(std::string_view text) const;
-    bool isNoConvertWord(std::string_view lowercasedReading) const;
     bool isRussianAbbreviation(std::string_view lowercasedWord, bool rule) const;
-    // Four or more letters, a proper beginning of a built-in never-converted word or a brand seen.
-    bool isBrandPrefix(std::string_view word) const;
-    // Remembers a brand-like word of four or more letters (at most 301) and saves the set.
-    void noteBrand(std::string_view word);
-    void saveLearnedNames() const;
 
-    // --- Spelling data.
-    std::optional<std::string> spellLang;   // the spelling checker's language for Russian
-    std::optional<std::string> spellLangEn; // and for English
-    bool spellLoaded = false;
-    SpellData::Frequencies corpusFreq;
-    SpellData::Words openWords;
-    SpellData::Words openStrong;
-    std::map<std::int64_t, SpellData::Words> livePrefixes;
-    NgramModel::StringMap<std::string> corpusTypos;
-    mutable NgramModel::StringMap<bool> caseVariantCache;
-    // The spelling checker's answers by language and word. The checker learns no words and reads
-    // its dictionaries once, so an answer holds for the switcher's life.
-    mutable NgramModel::StringMap<bool> checkerAnswers;
-
-    // Reads the four spelling files, the two switches and the custom vocabulary. Any thread.
-    static SpellData readSpellCorpus(const std::filesystem::path& folder,
-                                     const SpellData::Frequencies& current,
-                                     const std::filesystem::path& personalCorpus);
-    static std::map<std::int64_t, SpellData::Words> buildLivePrefixes(const SpellData::Frequencies& words);
-    // Installs the data unless data were merged before.
-    void mergeSpellData(SpellData data, bool readOffMain);
-    // Once the corpus counts are in, the typing context reads its Russian counts from them
-    // (`typingContextProfiles`), so the Russian counts read with the models, from the same file,
-    // are let go; their language stays listed.
-    void releaseRussianContextCounts();
-    // Before the data are merged, starts their read off the main thread (once) and logs once that
-    // words count as not known meanwhile; the caller goes on without them.
-    void loadSpellDataIfNeeded() const;
-
-    // Whether the word, lower-cased, is empty or already known: in the personal dictionary, in the
-    // switcher's own word lists, or to its English word check.
-    bool knowsWord(std::string_view word) const;
-    // --- Known-word tests: yes, no, or none when they cannot tell.
-    std::optional<bool> isKnownWord(std::string_view word, std::string_view language,
-                                    bool caseVariants = false) const;
-    std::optional<bool> isKnownShortWord(std::string_view word, std::string_view language,
-                                         bool caseVariants = false) const;
-    bool isKnownOnlyInOtherCase(std::string_view word, std::string_view language) const;
-    bool isCaseVariantKnown(std::string_view word, std::string_view checkerLanguage) const;
-    // Whether the spelling checker knows the word as it is written. During a word's evaluation the
-    // answers are kept until it ends: its steps ask some words more than once.
-    bool checkerAccepts(std::string_view word, std::string_view checkerLanguage) const;
-    bool russianTwinOutweighs(std::string_view typed, std::string_view typedLanguage, std::string_view target,
-                              std::string_view twin) const;
-    bool isLivePrefix(std::string_view reading, std::string_view language) const;
-    bool hasLiveStem(std::string_view reading, std::string_view language) const;
-    bool isLearnedName(std::string_view word) const;
-    static bool isOneLetterWord(std::string_view word, std::string_view language);
+    // Whether the word, lower-cased, is empty or already known (the quick actions ask).
+    bool knowsWord(std::string_view word) const { return words_.knowsWord(word); }
 
     // --- Typing context.
     std::map<std::string, TypingContextProfile> typingContextProfiles() const;
@@ -522,8 +400,6 @@ public:
                                 std::string_view reading, std::optional<bool> rule = std::nullopt);
     bool liveRussianReadingNeedsWord(std::string_view source, std::string_view target,
                                      std::string_view reading, bool rule, bool outsideContext) const;
-    static std::optional<WordBeginnings>
-    buildEnglishWordBeginnings(const TypingContextProfile::Frequencies* english);
 
     // --- Converted token assembly.
     std::string assembleConversion(std::string_view lead, std::string_view core, std::string_view trail,
@@ -540,10 +416,6 @@ public:
                       bool boundaryIsLineBreak, bool starterPass, bool boundaryWasAlreadyDelivered,
                       std::function<bool()> shouldApply = nullptr);
     std::optional<Scores> scoreReadings(std::string_view head, std::string_view language) const;
-    // `LayoutMaps::convert`; during a word's evaluation each conversion is made once for all its
-    // steps.
-    std::optional<std::string> readingOf(std::string_view text, std::string_view from,
-                                         std::string_view to) const;
     void logKeptReading(std::string_view head, std::string_view language, std::string_view best,
                         double margin) const;
     std::uint64_t screenTruthUsed = 0;
@@ -569,18 +441,12 @@ public:
                                                   bool editMode) const;
     ManualInputDecisionV1 decideUndo(const PendingCorrection& pending) const;
 
-    // --- Word exclusions.
-    void ensureExceptionsLoaded();
-    void loadExceptions();
-    void saveExceptions() const;
-    LayoutWordExclusionOutcome wordExclusionOutcome(std::string_view word);
-    LayoutWordExclusionOutcome learnManualWordException(std::string_view word);
-    std::vector<LayoutWordExclusionOutcome> addWordExceptionsFromText(std::string_view text);
-    bool removeWordException(std::string_view word);
-    std::optional<std::string> forgetWordException(std::string_view word);
-    std::vector<std::string> sortedWordExceptions();
-    static void postWordExclusionsDidChange();
-    bool protectRefusedWord(const LayoutWordExclusionOutcome& outcome);
+    // --- The person's word exceptions, as the settings window changes them.
+    std::vector<LayoutWordExclusionOutcome> addWordExceptionsFromText(std::string_view text) {
+        return words_.addWordExceptionsFromText(text);
+    }
+    bool removeWordException(std::string_view word) { return words_.removeWordException(word); }
+    std::vector<std::string> sortedWordExceptions() { return words_.sortedWordExceptions(); }
 
     // --- Leftover Latin.
     std::optional<bool> forceLeftoverLatin;
@@ -704,7 +570,9 @@ public:
     std::vector<LayoutAppChoice> configuredAppChoices() const { return appModes_.configuredAppChoices(); }
     std::vector<LayoutAppChoice> appExclusionCandidates() const { return appModes_.appExclusionCandidates(); }
     bool excludeAppAtURL(const std::filesystem::path& url) { return appModes_.excludeAppAtURL(url); }
-    bool setAppMode(std::string_view bundleID, LayoutAppMode mode) { return appModes_.setAppMode(bundleID, mode); }
+    bool setAppMode(std::string_view bundleID, LayoutAppMode mode) {
+        return appModes_.setAppMode(bundleID, mode);
+    }
     void setAppModes(const std::map<std::string, LayoutAppMode>& modes) { appModes_.setAppModes(modes); }
 
     // --- Writes into the focused field: synthetic keys, an accessibility write and an atomic paste.
@@ -777,7 +645,8 @@ public:
     // rollback of a packet that landed wrong (true when the field holds the text before the packet).
     struct PolishEditAuditHooks {
         std::function<bool()> repairEnabled{};
-        std::function<bool(const platform::AXElement& element, const std::string& before, const std::string& prefix)>
+        std::function<bool(const platform::AXElement& element, const std::string& before,
+                           const std::string& prefix)>
             restoreAfterFailedPacket{};
     };
     // One scheduled read of a packet's audit.
@@ -1126,9 +995,6 @@ public:
     std::weak_ptr<const int> lifetime() const { return lifetime_; }
 
 private:
-    void startBackgroundRead(bool needModels, bool needSpelling);
-    void finishModelLoad(std::optional<ModelData> modelData, std::optional<SpellData> spellData,
-                         const std::vector<std::string>& packs, std::int64_t readMs);
     void fieldProbeAttempt(const std::string& reason, bool onlyWhileEditing, int attempt);
     // The intake's steps.
     void chordKey(std::int64_t keyCode, std::uint64_t flags);
@@ -1161,16 +1027,9 @@ private:
 
     LayoutFrontmostApp frontmost_;
     LayoutPerAppModes appModes_;
+    LayoutWordData words_;
     LayoutGenerations generations_;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
-    mutable bool spellNotReadyLogged_ = false;
-    // What the evaluation under way asks more than once: the conversions. None between words.
-    struct EvaluationMemo {
-        LayoutReadings readings;
-    };
-    mutable std::optional<EvaluationMemo> evaluationMemo_;
-    // Starts the spelling read from the tests that need the data, which only read the switcher.
-    std::function<void()> spellReadStarter_;
 };
 
 } // namespace marlet

@@ -26,11 +26,12 @@ std::string LayoutSwitcher::assembleConversion(std::string_view lead, std::strin
     }
     std::string typed = std::string(lead) + std::string(core) + std::string(trail);
     std::vector<std::string> characters = LayoutText::characters(typed);
-    if (!std::ranges::any_of(characters, [](const std::string& c) { return punctAll().contains(c); })) {
+    if (!std::ranges::any_of(characters,
+                             [](const std::string& c) { return LayoutWordLists::punctAll().contains(c); })) {
         return result;
     }
-    std::optional<std::string> whole = readingOf(typed, source, "ru");
-    if (whole && isOnlyLetters(*whole) && isKnownWord(LayoutText::lowercased(*whole), "ru") == true) {
+    std::optional<std::string> whole = words_.readingOf(typed, source, "ru");
+    if (whole && isOnlyLetters(*whole) && words_.isKnownWord(LayoutText::lowercased(*whole), "ru") == true) {
         return *whole;
     }
     return result;
@@ -45,7 +46,7 @@ std::string LayoutSwitcher::mirrorTailSign(std::string_view core, std::string_vi
         return std::string(reading);
     }
     auto isTailSign = [&](const std::string& c) {
-        return !LayoutText::isLetter(c) && punctAll().contains(c) && c != "'" &&
+        return !LayoutText::isLetter(c) && LayoutWordLists::punctAll().contains(c) && c != "'" &&
                !convertsToLetter(c, source, target);
     };
     if (!isTailSign(characters.back())) {
@@ -59,9 +60,9 @@ std::string LayoutSwitcher::mirrorTailSign(std::string_view core, std::string_vi
     }
     std::string tail = joined(characters, before, characters.size());
     std::string readingHead = joined(read, 0, read.size() - n);
-    std::optional<std::string> mirror = readingOf(tail, source, target);
+    std::optional<std::string> mirror = words_.readingOf(tail, source, target);
     if (!mirror || *mirror == tail || !isOnlyLetters(readingHead) ||
-        isKnownWord(LayoutText::lowercased(readingHead), target, true) != true) {
+        words_.isKnownWord(LayoutText::lowercased(readingHead), target, true) != true) {
         return std::string(reading);
     }
     Log::write("layout/gate: " + Log::userText(core) + "->" + Log::userText(reading) + " tail sign «" + tail +
@@ -76,7 +77,7 @@ std::string LayoutSwitcher::letterTailByVowel(std::string_view core, std::string
     if (target != "ru" || characters.empty()) {
         return std::string(reading);
     }
-    if (!punctLetterTrail().contains(characters.back()) || characters.size() < 2) {
+    if (!LayoutWordLists::punctLetterTrail().contains(characters.back()) || characters.size() < 2) {
         return std::string(reading);
     }
     std::optional<std::string> shorter =
@@ -84,7 +85,7 @@ std::string LayoutSwitcher::letterTailByVowel(std::string_view core, std::string
     if (!shorter || shorter->empty()) {
         return std::string(reading);
     }
-    if (ruVowels().contains(LayoutText::characters(*shorter).back())) {
+    if (LayoutWordLists::ruVowels().contains(LayoutText::characters(*shorter).back())) {
         return std::string(reading);
     }
     return *shorter + characters.back();

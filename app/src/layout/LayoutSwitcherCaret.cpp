@@ -136,7 +136,8 @@ void LayoutSwitcher::runCaretAttempt(const CaretAdoptRun& run, std::size_t attem
         return;
     }
     std::optional<std::int32_t> pid = FocusSnapshot::shared().frontmostPID();
-    if (!isEnabled() || !nativeSwitchEnabled() || appModes_.frontmostAppMode() != LayoutAppMode::normal || !pid) {
+    if (!isEnabled() || !nativeSwitchEnabled() || appModes_.frontmostAppMode() != LayoutAppMode::normal ||
+        !pid) {
         if (run.trigger == CaretAdoptTrigger::click) {
             caretClickRunUntil.reset();
         }
@@ -219,7 +220,7 @@ LayoutSwitcher::CaretWordVerdict LayoutSwitcher::caretWordVerdict(std::string_vi
     const auto count = static_cast<std::int64_t>(LayoutText::characterCount(word));
     const std::optional<std::string> current = currentSourceID();
     std::optional<std::string> language = TypingContextProfile::wordLanguage(
-        word, ManualInputSourceProfileV1::languageForSourceID(current), typingContextProfiles());
+        word, ManualInputSourceProfileV1::languageForSourceID(current), words_.typingContextProfiles());
     if (language) {
         if (std::optional<std::string> inContext =
                 shortPairContextLanguage(word, *language, text, start, end - start)) {

@@ -27,8 +27,9 @@ bool LayoutSwitcher::layoutSelectionIsCurrent(const platform::AXElement& element
         !AXText::isEditable(*focused)) {
         return false;
     }
-    return LayoutClipboardSelection::matchesTyped(
-        expected, LayoutClipboardSelection::readSelectedText(*focused), true, typedAt == generations_.typed());
+    return LayoutClipboardSelection::matchesTyped(expected,
+                                                  LayoutClipboardSelection::readSelectedText(*focused), true,
+                                                  typedAt == generations_.typed());
 }
 
 void LayoutSwitcher::endCorrecting() {

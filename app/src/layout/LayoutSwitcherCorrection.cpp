@@ -43,9 +43,7 @@ bool LayoutSwitcher::tryCorrection(std::string_view word, std::string_view text,
     }
     // The delivery may select another input source: the evaluation's conversions after it read the
     // key maps afresh.
-    if (evaluationMemo_) {
-        evaluationMemo_->readings = {};
-    }
+    words_.forgetReadings();
     const ManualInputDecisionV1 decision = decideAutomaticCorrection(
         ManualInputAutomaticPhaseV1::boundary, text, to, delivery.dictionaryEvidence,
         delivery.bufStart != BufStart::clean, ManualInputTextCauseV1::layout);

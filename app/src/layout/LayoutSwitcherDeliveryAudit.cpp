@@ -67,8 +67,8 @@ void LayoutSwitcher::scheduleDeliveryAudit(std::string text, std::string app,
     if (text.empty()) {
         return;
     }
-    DeliveryAuditRequest request{generations_.typed(),     std::move(trace), std::move(element), std::move(text),
-                                 std::move(app), attempt,          std::move(snapshot)};
+    DeliveryAuditRequest request{generations_.typed(), std::move(trace), std::move(element), std::move(text),
+                                 std::move(app),       attempt,          std::move(snapshot)};
     std::weak_ptr<const int> alive = lifetime();
     platform::DispatchQueue::main().asyncAfter(delay, [this, alive, request = std::move(request)] {
         if (!alive.expired()) {
@@ -145,10 +145,10 @@ void LayoutSwitcher::runRepairRead(const DeliveryAuditRequest& request, const st
     if (!current) {
         current = DeliveryRepair::snapshotFocusedField();
     }
-    const DeliveryRepair::Step step =
-        DeliveryRepair::step(request.text, auditValue, request.snapshot,
-                             previous ? std::optional<std::string>(previous->value) : std::nullopt, current,
-                             generations_.typed() != request.typedGen, request.attempt > 0, repairReads - index - 1);
+    const DeliveryRepair::Step step = DeliveryRepair::step(
+        request.text, auditValue, request.snapshot,
+        previous ? std::optional<std::string>(previous->value) : std::nullopt, current,
+        generations_.typed() != request.typedGen, request.attempt > 0, repairReads - index - 1);
     if (const auto* wait = std::get_if<DeliveryRepair::Step::Wait>(&step.outcome)) {
         note(request.trace,
              "delivery-repair=waiting reason=" + wait->reason + " read=" + std::to_string(index + 1));
@@ -311,14 +311,15 @@ void LayoutSwitcher::auditEditDelivery(EditAuditOwner owner, const std::optional
     const std::string tag = undo ? "layout/undo" : "layout/gesture";
     if (!before) {
         Log::write(tag + ": field before " + (undo ? "undo" : "gesture") +
-                   " was not readable via AX — no delivery self-check (" + frontmost_.frontmostAppName() + ")");
+                   " was not readable via AX — no delivery self-check (" + frontmost_.frontmostAppName() +
+                   ")");
         return;
     }
     std::optional<DeliveryRepair::EditPacket> packet =
         DeliveryRepair::EditPacket::make(before->snapshot, erased, inserted);
     if (!packet) {
-        Log::write(tag + ": AX caret is not where we erase — no delivery self-check (" + frontmost_.frontmostAppName() +
-                   ")");
+        Log::write(tag + ": AX caret is not where we erase — no delivery self-check (" +
+                   frontmost_.frontmostAppName() + ")");
         return;
     }
     scheduleEditAudit(EditAuditJob{.element = before->element,

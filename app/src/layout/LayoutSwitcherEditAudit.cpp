@@ -105,7 +105,8 @@ void LayoutSwitcher::scheduleEditAudit(EditAuditJob job, double delay, bool dela
 }
 
 void LayoutSwitcher::runEditAudit(const EditAuditJob& job) {
-    const std::optional<DeliveryRepair::FieldSnapshot> snapshot = DeliveryRepair::FieldSnapshot::read(job.element);
+    const std::optional<DeliveryRepair::FieldSnapshot> snapshot =
+        DeliveryRepair::FieldSnapshot::read(job.element);
     if (job.repairsDone == 0 && !snapshot && job.readIndex + 1 < unreadableReads) {
         if (job.readIndex == 0) {
             Log::write(job.prefix + ": field unreadable after the packet — reading again");
@@ -126,18 +127,23 @@ void LayoutSwitcher::runEditAudit(const EditAuditJob& job) {
                std::string(editRepairSwitchName(job.owner)) + ")");
 }
 
-void LayoutSwitcher::repairEdit(const DeliveryRepair::Action& verdict, const EditAuditJob& job, int readsDone) {
-    const std::string app = LayoutFrontmostApp::appNameOfElement(job.element).value_or(frontmost_.frontmostApp().name);
+void LayoutSwitcher::repairEdit(const DeliveryRepair::Action& verdict, const EditAuditJob& job,
+                                int readsDone) {
+    const std::string app =
+        LayoutFrontmostApp::appNameOfElement(job.element).value_or(frontmost_.frontmostApp().name);
     const std::string load = SystemLoad::load1Suffix();
     const bool typed = generations_.typed() != job.typedGen;
     switch (verdict.kind) {
     case Kind::notNeeded:
-        observeEdit(job, std::string("delivery-audit=") + (job.repairsDone == 0 ? "confirmed" : "repair-verified") +
+        observeEdit(job, std::string("delivery-audit=") +
+                             (job.repairsDone == 0 ? "confirmed" : "repair-verified") +
                              " reason=" + verdict.text + load);
         if (job.repairsDone > 0) {
-            Log::write(job.prefix + ": repair verified — the replacement is in the field (" + app + ")" + load);
+            Log::write(job.prefix + ": repair verified — the replacement is in the field (" + app + ")" +
+                       load);
         } else if (verdict.text != "edit-landed") {
-            Log::write(job.prefix + ": packet never landed — the text is intact, the edit is dropped (" + app + ")");
+            Log::write(job.prefix + ": packet never landed — the text is intact, the edit is dropped (" +
+                       app + ")");
         }
         return;
     case Kind::refuse:
@@ -146,18 +152,20 @@ void LayoutSwitcher::repairEdit(const DeliveryRepair::Action& verdict, const Edi
     case Kind::appendTail: {
         // A pid on neither side proves no focus: the paste would land wherever the keys now go.
         const bool stage = ComposeStage::isActive();
-        const std::optional<std::int32_t> frontmost = stage ? std::nullopt : FocusSnapshot::shared().frontmostPID();
+        const std::optional<std::int32_t> frontmost =
+            stage ? std::nullopt : FocusSnapshot::shared().frontmostPID();
         if (!stage && (!job.pid || !frontmost || *job.pid != *frontmost)) {
             reportEditNotRepaired("edit lost, but the focus moved on", job);
             return;
         }
         const bool whole = verdict.kind == Kind::reinsert;
         const std::string count = std::to_string(platform::Text::graphemeCount(verdict.text));
-        observeEdit(job, std::string("delivery-repair=") + (whole ? "reinsert" : "append-tail") + " chars=" + count +
-                             load);
-        Log::write(job.prefix + ": edit lost — the field holds the erased text without the replacement; pasting the " +
-                   (whole ? "whole replacement" : "cut-off tail") + " (" + count + " chars) back via clipboard (" +
-                   app + ")" + load);
+        observeEdit(job, std::string("delivery-repair=") + (whole ? "reinsert" : "append-tail") +
+                             " chars=" + count + load);
+        Log::write(job.prefix +
+                   ": edit lost — the field holds the erased text without the replacement; pasting the " +
+                   (whole ? "whole replacement" : "cut-off tail") + " (" + count +
+                   " chars) back via clipboard (" + app + ")" + load);
         const TextWriteOrigin origin = editRepairOrigin(job.owner);
         if (stage) {
             if (std::shared_ptr<ComposeStage> current = ComposeStage::current()) {
@@ -188,8 +196,9 @@ void LayoutSwitcher::repairEdit(const DeliveryRepair::Action& verdict, const Edi
                 reportEditNotRepaired("edit not in place while the person kept typing", job);
             }
         } else {
-            const bool handled = job.owner == EditAuditOwner::polish && job.polish.restoreAfterFailedPacket &&
-                                 job.polish.restoreAfterFailedPacket(job.element, job.packet.before, job.prefix);
+            const bool handled =
+                job.owner == EditAuditOwner::polish && job.polish.restoreAfterFailedPacket &&
+                job.polish.restoreAfterFailedPacket(job.element, job.packet.before, job.prefix);
             if (!handled && otherText) {
                 reportEditNotRepaired("edit not in place and the rollback could not undo it", job);
             }
@@ -211,7 +220,8 @@ void LayoutSwitcher::repairEdit(const DeliveryRepair::Action& verdict, const Edi
 }
 
 void LayoutSwitcher::reportEditNotRepaired(const std::string& reason, const EditAuditJob& job) {
-    const std::string app = LayoutFrontmostApp::appNameOfElement(job.element).value_or(frontmost_.frontmostApp().name);
+    const std::string app =
+        LayoutFrontmostApp::appNameOfElement(job.element).value_or(frontmost_.frontmostApp().name);
     const std::string load = SystemLoad::load1Suffix();
     observeEdit(job, "delivery-repair=refused reason=" + reason + load);
     const std::string& due = job.dueText ? *job.dueText : job.packet.insert;

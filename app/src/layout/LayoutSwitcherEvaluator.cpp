@@ -36,7 +36,7 @@ constexpr std::size_t longestJudgedWord = 64;
 std::vector<std::string> withoutLetterTrail(std::string_view head, std::size_t* removed = nullptr) {
     std::vector<std::string> characters = LayoutText::characters(head);
     std::size_t before = characters.size();
-    while (!characters.empty() && LayoutSwitcher::punctLetterTrail().contains(characters.back())) {
+    while (!characters.empty() && LayoutWordLists::punctLetterTrail().contains(characters.back())) {
         characters.pop_back();
     }
     if (removed != nullptr) {
@@ -162,7 +162,7 @@ bool WordEvaluation::chain() {
     }
     language_ = *language;
     split_ =
-        sw_.splitPunctuation(word_, LayoutSwitcher::punctAll(), language_, LayoutRules::leadingSignLetter());
+        sw_.splitPunctuation(word_, LayoutWordLists::punctAll(), language_, LayoutRules::leadingSignLetter());
     if (auto decided = earlyRules(undonePrefix, undoneFlip)) {
         return *decided;
     }
@@ -181,7 +181,7 @@ bool WordEvaluation::chain() {
     reading_ = scores->reading;
     margin_ = scores->margin;
     sameAsContext_ = sw_.recentLang && *sw_.recentLang == best_;
-    twinOutweighs_ = sw_.russianTwinOutweighs(head_, language_, best_, reading_);
+    twinOutweighs_ = sw_.words().russianTwinOutweighs(head_, language_, best_, reading_);
     if (std::optional<std::string> phrase = phraseStartReading()) {
         best_ = "ru";
         reading_ = *phrase;
@@ -238,8 +238,8 @@ std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>&
         std::vector<std::string> characters = LayoutText::characters(rest);
         auto russian = std::ranges::count_if(characters, LayoutText::isRussianLetter);
         if (russian >= 2 && LayoutSwitcher::isRussianWordOrHyphen(rest) &&
-            (!sw_.corpusFreq.contains(lower(rest)) || !sw_.isRussianContext())) {
-            if (std::optional<std::string> reading = sw_.readingOf(word_, "ru", "en")) {
+            (!sw_.words().corpusFreq().contains(lower(rest)) || !sw_.isRussianContext())) {
+            if (std::optional<std::string> reading = sw_.words().readingOf(word_, "ru", "en")) {
                 Log::userTextLazy([&] { return "layout: [" + word_ + "] hyphen flag in ru -> " + *reading; });
                 return convert(*reading, "en", clean(), "hyphen-flag");
             }
@@ -255,7 +255,7 @@ std::optional<bool> WordEvaluation::coreRules() {
         return std::nullopt;
     }
     std::string lowerCore = lower(core);
-    if (sw_.isExceptionWord(lowerCore) ||
+    if (sw_.words().isExceptionWord(lowerCore) ||
         sw_.isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
         commit(core);
         Log::userTextLazy([&] { return "layout: [" + word_ + "] core [" + core + "] known -> keep"; });
@@ -268,8 +268,8 @@ std::optional<bool> WordEvaluation::coreRules() {
         if (other == language_) {
             continue;
         }
-        std::optional<std::string> reading = sw_.readingOf(core, language_, other);
-        if (!reading || !sw_.isNoConvertWord(lower(*reading))) {
+        std::optional<std::string> reading = sw_.words().readingOf(core, language_, other);
+        if (!reading || !sw_.words().isNoConvertWord(lower(*reading))) {
             continue;
         }
         if (sw_.shouldPreserveTypingContext(core, language_, other, *reading)) {
@@ -281,7 +281,7 @@ std::optional<bool> WordEvaluation::coreRules() {
         }
         Log::write("layout: " + Log::userText(word_) + " core -> known " + Log::userText(*reading) +
                    " -> convert");
-        sw_.noteBrand(*reading);
+        sw_.words().noteBrand(*reading);
         std::string text = sw_.assembleConversion(split_.lead, core, split_.trail, *reading, language_, other,
                                                   LayoutRules::trailSignToEn());
         return convert(text, other, clean(), "known-target");
@@ -291,7 +291,7 @@ std::optional<bool> WordEvaluation::coreRules() {
 
 // The head to judge: signs, slashes and a digit tail cut off; links and code stopped.
 std::optional<bool> WordEvaluation::headRules() {
-    split2_ = sw_.splitPunctuation(word_, LayoutSwitcher::punctPure(), std::nullopt,
+    split2_ = sw_.splitPunctuation(word_, LayoutWordLists::punctPure(), std::nullopt,
                                    LayoutRules::leadingSignLetter());
     if (split2_.core.empty()) {
         return keep("no-core");
@@ -332,7 +332,7 @@ bool WordEvaluation::singleCharacter() {
         note("single.sign");
         return secondChances();
     }
-    if (LayoutSwitcher::soloWords(language_).contains(c)) {
+    if (LayoutWordLists::soloWords(language_).contains(c)) {
         note("single.own-word");
         return secondChances();
     }
@@ -344,9 +344,9 @@ bool WordEvaluation::singleCharacter() {
         if (other == language_) {
             continue;
         }
-        std::optional<std::string> reading = sw_.readingOf(head_, language_, other);
+        std::optional<std::string> reading = sw_.words().readingOf(head_, language_, other);
         if (reading && !reading->empty() &&
-            LayoutSwitcher::soloWords(other).contains(LayoutText::characters(lower(*reading)).front())) {
+            LayoutWordLists::soloWords(other).contains(LayoutText::characters(lower(*reading)).front())) {
             best_ = other;
             reading_ = *reading;
             rule_ = "single-letter";
@@ -379,8 +379,8 @@ bool WordEvaluation::thresholdStep() {
     std::optional<std::string> abbreviation = sw_.capsAbbreviationLanguage(head_, language_, reading_, best_);
     if (!passes) {
         if (LayoutRules::targetWord() && length(head_) >= 4 && !LayoutText::containsNonLetter(head_) &&
-            sw_.isKnownWord(lower(head_), language_) != true &&
-            sw_.isKnownWord(lower(reading_), best_) == true) {
+            sw_.words().isKnownWord(lower(head_), language_) != true &&
+            sw_.words().isKnownWord(lower(reading_), best_) == true) {
             Log::write("layout: " + Log::userText(word_) + " threshold " +
                        LayoutText::shortestDecimal(margin_) + " < " + LayoutText::shortestDecimal(gate) +
                        ", but " + Log::userText(reading_) + " - word " + best_ + " -> convert (R15)");
@@ -394,7 +394,7 @@ bool WordEvaluation::thresholdStep() {
             note("threshold");
             std::string letters = LayoutText::lettersOnly(lower(reading_));
             if (LayoutSwitcher::containsLetterSign(rest) && !letters.empty() &&
-                sw_.isKnownWord(letters, best_) == true) {
+                sw_.words().isKnownWord(letters, best_) == true) {
                 Log::write("layout/gate: " + Log::userText(head_) + "→" + Log::userText(reading_) +
                            " letter-punct + real word → flip");
                 rule_ = "letter-punct";
@@ -410,12 +410,12 @@ bool WordEvaluation::thresholdStep() {
     if (!sw_.recentLang || *sw_.recentLang != best_) {
         std::optional<bool> known;
         if (!sw_.hasInnerMark(head_, language_, LayoutRules::innerMark(), LayoutRules::leadingSignLetter())) {
-            known = sw_.isKnownShortWord(lower(head_), language_);
+            known = sw_.words().isKnownShortWord(lower(head_), language_);
         } else {
             known = false;
         }
         std::optional<double> ownScore;
-        if (auto model = sw_.models.find(language_); model != sw_.models.end()) {
+        if (auto model = sw_.words().models().find(language_); model != sw_.words().models().end()) {
             ownScore = model->second.score(lower(head_));
         }
         bool protect = known ? *known : ownScore && *ownScore >= gates.absFloor;
@@ -431,7 +431,7 @@ bool WordEvaluation::thresholdStep() {
             return lastChance();
         }
     }
-    if (!sameAsContext_ && LayoutSwitcher::twinWords(language_).contains(lower(joined(rest)))) {
+    if (!sameAsContext_ && LayoutWordLists::twinWords(language_).contains(lower(joined(rest)))) {
         note("twin");
         return lastChance();
     }
@@ -464,8 +464,8 @@ bool WordEvaluation::secondChances() {
 bool WordEvaluation::lastChance() {
     if (LayoutRules::shortPunctWord() && sw_.recentLang == "ru" && language_ != "ru" &&
         LayoutSwitcher::hasSignKeyRussianLetter(head_, language_)) {
-        std::optional<std::string> reading = sw_.readingOf(head_, language_, "ru");
-        if (reading && LayoutSwitcher::russianFunctionWords().contains(lower(*reading))) {
+        std::optional<std::string> reading = sw_.words().readingOf(head_, language_, "ru");
+        if (reading && LayoutWordLists::russianFunctionWords().contains(lower(*reading))) {
             Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(*reading) +
                        " R52 letter on a punctuation key + frequent Russian word in Russian context -> flip");
             best_ = "ru";
@@ -484,11 +484,11 @@ bool WordEvaluation::conversionChecks() {
     bool evidence = false;
     if (length(a) == 1 && length(b) == 1) {
         evidence =
-            !LayoutSwitcher::isOneLetterWord(a, language_) && LayoutSwitcher::isOneLetterWord(b, best_);
-    } else if (!a.empty() && !b.empty() && (signKey || sw_.isKnownShortWord(a, language_) != true)) {
-        evidence = sw_.isKnownWord(b, best_) == true;
-        if (evidence && sw_.isKnownOnlyInOtherCase(b, best_)) {
-            sw_.noteBrand(b);
+            !LayoutWordData::isOneLetterWord(a, language_) && LayoutWordData::isOneLetterWord(b, best_);
+    } else if (!a.empty() && !b.empty() && (signKey || sw_.words().isKnownShortWord(a, language_) != true)) {
+        evidence = sw_.words().isKnownWord(b, best_) == true;
+        if (evidence && sw_.words().isKnownOnlyInOtherCase(b, best_)) {
+            sw_.words().noteBrand(b);
         }
     }
     bool dictionaryEvidence = false;
@@ -504,7 +504,8 @@ bool WordEvaluation::conversionChecks() {
         return end();
     }
     if (LayoutRules::unknownBothSides() && length(head_) >= 4 && sw_.recentLang == language_ && !a.empty() &&
-        !b.empty() && sw_.isKnownWord(a, language_) != true && sw_.isKnownWord(b, best_) != true) {
+        !b.empty() && sw_.words().isKnownWord(a, language_) != true &&
+        sw_.words().isKnownWord(b, best_) != true) {
         decision("keep·both-sides-not-words");
         return end();
     }
@@ -581,8 +582,8 @@ std::optional<std::string> WordEvaluation::phraseStartReading() const {
     if (sw_.phraseStartPrior() != "ru" && !starterPass_) {
         return std::nullopt;
     }
-    std::optional<std::string> reading = sw_.readingOf(head_, "en", "ru");
-    if (!reading || !LayoutSwitcher::russianShortWords().contains(lower(*reading))) {
+    std::optional<std::string> reading = sw_.words().readingOf(head_, "en", "ru");
+    if (!reading || !LayoutWordLists::russianShortWords().contains(lower(*reading))) {
         return std::nullopt;
     }
     return reading;
@@ -601,31 +602,12 @@ void WordEvaluation::decisionLine(std::string_view code) const {
 bool LayoutSwitcher::evaluateWord(std::string_view word, std::optional<std::string> boundary, BufStart start,
                                   bool boundaryIsLineBreak, bool starterPass,
                                   bool boundaryWasAlreadyDelivered, std::function<bool()> shouldApply) {
-    // The checker's answers and the conversions are kept for this word only (an evaluation started
-    // from within keeps adding to the outer one's).
-    struct MemoForThisWord {
-        std::optional<EvaluationMemo>& memo;
-        const bool outermost = !memo;
-        explicit MemoForThisWord(std::optional<EvaluationMemo>& kept) : memo(kept) {
-            if (outermost) {
-                memo.emplace();
-            }
-        }
-        ~MemoForThisWord() {
-            if (outermost) {
-                memo.reset();
-            }
-        }
-    } scope(evaluationMemo_);
+    // The conversions are kept for this word only (an evaluation started from within keeps adding
+    // to the outer one's).
+    const LayoutWordData::ReadingMemo memo(words_);
     return WordEvaluation(*this, word, std::move(boundary), start, boundaryIsLineBreak, starterPass,
                           boundaryWasAlreadyDelivered, std::move(shouldApply))
         .run();
-}
-
-std::optional<std::string> LayoutSwitcher::readingOf(std::string_view text, std::string_view from,
-                                                     std::string_view to) const {
-    return evaluationMemo_ ? evaluationMemo_->readings.convert(text, from, to)
-                           : LayoutMaps::convert(text, from, to);
 }
 
 std::optional<LayoutSwitcher::Scores> LayoutSwitcher::scoreReadings(std::string_view head,
@@ -633,12 +615,12 @@ std::optional<LayoutSwitcher::Scores> LayoutSwitcher::scoreReadings(std::string_
     std::map<std::string, std::string> readings;
     std::vector<std::pair<std::string, double>> scores;
     for (std::string_view pair : LayoutMaps::pairLanguages) {
-        std::optional<std::string> reading = readingOf(head, language, pair);
+        std::optional<std::string> reading = words_.readingOf(head, language, pair);
         if (!reading) {
             continue;
         }
         readings.emplace(pair, *reading);
-        if (auto model = models.find(std::string(pair)); model != models.end()) {
+        if (auto model = words_.models().find(std::string(pair)); model != words_.models().end()) {
             if (std::optional<double> score = model->second.score(*reading)) {
                 scores.emplace_back(pair, *score);
             }
@@ -666,15 +648,17 @@ std::optional<LayoutSwitcher::Scores> LayoutSwitcher::scoreReadings(std::string_
 
 void LayoutSwitcher::logKeptReading(std::string_view head, std::string_view language, std::string_view best,
                                     double margin) const {
-    if (language != "en" || length(head) < 2 || LayoutText::containsNonLetter(head) || corpusFreq.empty()) {
+    if (language != "en" || length(head) < 2 || LayoutText::containsNonLetter(head) ||
+        words_.corpusFreq().empty()) {
         return;
     }
-    std::optional<std::string> reading = readingOf(lower(head), "en", "ru");
+    std::optional<std::string> reading = words_.readingOf(lower(head), "en", "ru");
     if (!reading || LayoutText::containsNonLetter(*reading)) {
         return;
     }
-    auto count = corpusFreq.find(*reading);
-    if (count == corpusFreq.end() || count->second <= 99 || isKnownWord(lower(head), "en") == true) {
+    auto count = words_.corpusFreq().find(*reading);
+    if (count == words_.corpusFreq().end() || count->second <= 99 ||
+        words_.isKnownWord(lower(head), "en") == true) {
         return;
     }
     Log::write("layout/gate: " + Log::userText(head) +

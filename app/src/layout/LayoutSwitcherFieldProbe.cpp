@@ -77,7 +77,8 @@ std::string LayoutSwitcher::applyScreenTruth(std::string_view buffered) {
     if (!verdict || LayoutScreenTruth::script(buffered) != verdict->stream) {
         return std::string(buffered);
     }
-    std::string shown = readingOf(buffered, verdict->stream, verdict->screen).value_or(std::string(buffered));
+    std::string shown =
+        words_.readingOf(buffered, verdict->stream, verdict->screen).value_or(std::string(buffered));
     if (shown == buffered) {
         return shown;
     }
@@ -122,7 +123,8 @@ void LayoutSwitcher::fieldProbeAttempt(const std::string& reason, bool onlyWhile
     if (buf.empty() || (onlyWhileEditing && bufStart == BufStart::clean)) {
         return;
     }
-    FieldProbeRequest request{frontmost_.frontmostAppName(), reason, onlyWhileEditing, attempt, generations_.typed(), buf};
+    FieldProbeRequest request{frontmost_.frontmostAppName(), reason, onlyWhileEditing, attempt,
+                              generations_.typed(),          buf};
     if (axProbeInFlight) {
         ++axProbeDropped;
         if (axProbeDropped == 1 || axProbeDropped % busyLogEvery == 0) {

@@ -66,7 +66,7 @@ LayoutSwitcher::rememberManualFlip(const std::string& flipped, const std::string
     noteDisagreement(reverted->typed, "manual flip with double ⇧", reverted->id,
                      LayoutRules::vetoStrikeLimit());
     if (unlearn) {
-        if (std::optional<std::string> key = forgetWordException(flipped)) {
+        if (std::optional<std::string> key = words_.forgetWordException(flipped)) {
             return {FlipKind::forgot, *key};
         }
     }
@@ -79,11 +79,11 @@ LayoutSwitcher::ManualFlipMemory LayoutSwitcher::teachFromManualFlip(const std::
                                                                      double at) {
     if (!learnSecond) {
         if (unlearn) {
-            if (std::optional<std::string> key = forgetWordException(flipped)) {
+            if (std::optional<std::string> key = words_.forgetWordException(flipped)) {
                 return {FlipKind::forgot, *key};
             }
         }
-        const LayoutWordExclusionOutcome outcome = learnManualWordException(converted);
+        const LayoutWordExclusionOutcome outcome = words_.learnManualWordException(converted);
         return outcome.kind == ExclusionKind::added
                    ? ManualFlipMemory{FlipKind::learned, manualLessonKey(converted)}
                    : ManualFlipMemory{};
@@ -99,7 +99,7 @@ LayoutSwitcher::ManualFlipMemory LayoutSwitcher::teachFromManualFlip(const std::
     }
     lastManualFlip = LayoutSwitcherRecords::LastManualFlip{sourceKey, convertedKey, at};
     if (unlearn) {
-        if (std::optional<std::string> key = forgetWordException(flipped)) {
+        if (std::optional<std::string> key = words_.forgetWordException(flipped)) {
             pendingManualLessons.erase(*key);
             return {FlipKind::forgot, *key};
         }
@@ -110,7 +110,7 @@ LayoutSwitcher::ManualFlipMemory LayoutSwitcher::teachFromManualFlip(const std::
 LayoutSwitcher::ManualFlipMemory LayoutSwitcher::learnManualFlip(const std::string& sourceKey,
                                                                  const std::string& converted, double at) {
     const std::string key = manualLessonKey(converted);
-    const ExclusionKind check = wordExclusionOutcome(converted).kind;
+    const ExclusionKind check = words_.wordExclusionOutcome(converted).kind;
     if (check == ExclusionKind::alreadyThere || check == ExclusionKind::builtIn ||
         check == ExclusionKind::notAWord) {
         pendingManualLessons.erase(key);
@@ -123,7 +123,7 @@ LayoutSwitcher::ManualFlipMemory LayoutSwitcher::learnManualFlip(const std::stri
         if (gap >= manualLessonEpisodeGap) {
             pendingManualLessons.erase(lesson);
             Log::write("layout: manual word " + Log::userText(key) + " — second episode, teaching (R74)");
-            return learnManualWordException(converted).kind == ExclusionKind::added
+            return words_.learnManualWordException(converted).kind == ExclusionKind::added
                        ? ManualFlipMemory{FlipKind::learned, key}
                        : ManualFlipMemory{};
         }

@@ -59,7 +59,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
     if (!own) {
         noteHumanKey(static_cast<std::uint16_t>(keyCode), now());
     }
-    if (!isEnabled() || !loaded || own) {
+    if (!isEnabled() || !words_.loaded() || own) {
         return false;
     }
     lastTypedWord.reset();

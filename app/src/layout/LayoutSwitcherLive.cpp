@@ -60,16 +60,10 @@ LayoutSwitcher::bestLiveConversion(std::string_view core, std::string_view langu
     return LiveCandidate{scores->reading, scores->best, scores->margin};
 }
 
-bool LayoutSwitcher::isBrandWord(std::string_view converted) const {
-    const std::string lower = LayoutText::lowercased(converted);
-    return LayoutText::graphemeCount(lower) >= 4 &&
-           (builtInExceptions().contains(lower) || brandsSeen.contains(lower) || isBrandPrefix(lower));
-}
-
 std::optional<double> LayoutSwitcher::liveGateScore(std::string_view lowercasedCore,
                                                     std::string_view language) const {
-    auto model = models.find(std::string(language));
-    return model == models.end() ? std::nullopt : model->second.score(lowercasedCore);
+    auto model = words_.models().find(std::string(language));
+    return model == words_.models().end() ? std::nullopt : model->second.score(lowercasedCore);
 }
 
 bool LayoutSwitcher::applyLiveFlip() {
@@ -108,12 +102,12 @@ bool LayoutSwitcher::applyLiveFlip() {
         noteVeto("keep·typing-context");
         return false;
     }
-    const bool forced = explicitCandidate || isBrandWord(reading);
+    const bool forced = explicitCandidate || words_.isBrandWord(reading);
     const std::string lowerCore = LayoutText::lowercased(core);
     if (!forced && candidate->margin < ladder.threshold(static_cast<int>(length))) {
         const bool shortWordPasses = LayoutRules::liveShortWord() && length == 3 &&
                                      candidate->margin >= ladder.threshold(4) &&
-                                     isKnownWord(LayoutText::lowercased(reading), target) == true;
+                                     words_.isKnownWord(LayoutText::lowercased(reading), target) == true;
         if (!shortWordPasses) {
             return false;
         }
@@ -122,15 +116,16 @@ bool LayoutSwitcher::applyLiveFlip() {
         score && *score >= appModes_.boundaryGates().normal) {
         return false;
     }
-    if (isKnownWord(lowerCore, *lang) == true || isExceptionWord(lowerCore) ||
-        hasExceptionPrefix(lowerCore) || isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
+    if (words_.isKnownWord(lowerCore, *lang) == true || words_.isExceptionWord(lowerCore) ||
+        words_.hasExceptionPrefix(lowerCore) ||
+        isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
         return false;
     }
-    if (isLivePrefix(core, *lang)) {
+    if (words_.isLivePrefix(core, *lang)) {
         noteVeto("live·prefix");
         return false;
     }
-    if (hasLiveStem(core, *lang)) {
+    if (words_.hasLiveStem(core, *lang)) {
         noteVeto("live·stem");
         return false;
     }
@@ -272,7 +267,7 @@ bool LayoutSwitcher::typeLiveKey(const std::string& ch) {
     bool converts = typedLetter || convertedLetter || converted == "," || converted == ".";
     converts = converts || (liveLayout == "en" && converted == "@" && ch != "@");
     if (!converts && LayoutRules::mirrorPunctOn() && !typedLetter && converted != ch && !convertedLetter) {
-        converts = LayoutRules::mirrorPunctAll() || !punctAll().contains(ch);
+        converts = LayoutRules::mirrorPunctAll() || !LayoutWordLists::punctAll().contains(ch);
     }
     if (converts) {
         if (!buf.empty()) {
@@ -327,8 +322,9 @@ bool LayoutSwitcher::revertLiveFlipByDictionary(const std::string& boundary) {
     if (!raw) {
         return false;
     }
-    const Split split = splitPunctuation(*raw, punctAll(), other, LayoutRules::leadingSignLetter());
-    if (split.core.empty() || isKnownWord(LayoutText::lowercased(split.core), other) != true) {
+    const Split split =
+        splitPunctuation(*raw, LayoutWordLists::punctAll(), other, LayoutRules::leadingSignLetter());
+    if (split.core.empty() || words_.isKnownWord(LayoutText::lowercased(split.core), other) != true) {
         return false;
     }
     const std::optional<std::string> back = LayoutMaps::convert(split.core, other, liveFlipTarget);
@@ -336,7 +332,7 @@ bool LayoutSwitcher::revertLiveFlipByDictionary(const std::string& boundary) {
         return false;
     }
     if (LayoutText::isOnlyLetters(*back) &&
-        isKnownWord(LayoutText::lowercased(*back), liveFlipTarget) == true) {
+        words_.isKnownWord(LayoutText::lowercased(*back), liveFlipTarget) == true) {
         return false;
     }
     const std::optional<LeftoverLatin> leftover = std::exchange(liveFlipLeftover, std::nullopt);

@@ -86,7 +86,8 @@ void LayoutSwitcher::handleDoubleShift() {
         return;
     }
     const std::optional<std::string> current = currentSourceID();
-    if (!current || !ManualInputSourceProfileV1::isSupportedSourceID(current) || frontmost_.frontmostIsRemoteDesktop()) {
+    if (!current || !ManualInputSourceProfileV1::isSupportedSourceID(current) ||
+        frontmost_.frontmostIsRemoteDesktop()) {
         Log::write("layout: double Shift skipped — input source outside profile " +
                    std::string(manualProfileID) + " or remote desktop");
         return;
@@ -124,7 +125,8 @@ std::optional<LayoutSwitcher::ManualOwnRecord> LayoutSwitcher::manualOwnRecord(b
         return std::nullopt;
     }
     if (word.app) {
-        if (std::optional<std::string> front = frontmost_.cachedFrontmostAppName(); front && *front != *word.app) {
+        if (std::optional<std::string> front = frontmost_.cachedFrontmostAppName();
+            front && *front != *word.app) {
             return std::nullopt;
         }
     }

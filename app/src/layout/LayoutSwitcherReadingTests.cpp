@@ -41,8 +41,8 @@ LayoutSwitcher::leadingSignReading(std::string_view head, std::string_view langu
         return std::nullopt;
     }
     std::vector<std::string> characters = LayoutText::characters(head);
-    std::vector<std::string> rest =
-        withoutTrailing(characters, [](const std::string& c) { return punctLetterTrail().contains(c); });
+    std::vector<std::string> rest = withoutTrailing(
+        characters, [](const std::string& c) { return LayoutWordLists::punctLetterTrail().contains(c); });
     std::string suffix = joined(characters, rest.size());
     if (rest.size() < LayoutRules::leadingSignMinLength) {
         return std::nullopt;
@@ -51,14 +51,15 @@ LayoutSwitcher::leadingSignReading(std::string_view head, std::string_view langu
         if (other == language || !convertsToLetter(rest.front(), language, other)) {
             continue;
         }
-        std::optional<std::string> whole = readingOf(head, language, other);
+        std::optional<std::string> whole = words_.readingOf(head, language, other);
         if (whole && isOnlyLetters(*whole) &&
-            isKnownWord(LayoutText::lowercased(*whole), other, true) == true) {
+            words_.isKnownWord(LayoutText::lowercased(*whole), other, true) == true) {
             return std::pair(std::string(other), *whole);
         }
         if (!suffix.empty()) {
-            std::optional<std::string> core = readingOf(joined(rest), language, other);
-            if (core && isOnlyLetters(*core) && isKnownWord(LayoutText::lowercased(*core), other) == true) {
+            std::optional<std::string> core = words_.readingOf(joined(rest), language, other);
+            if (core && isOnlyLetters(*core) &&
+                words_.isKnownWord(LayoutText::lowercased(*core), other) == true) {
                 return std::pair(std::string(other), *core + suffix);
             }
         }
@@ -78,16 +79,16 @@ std::optional<std::string> LayoutSwitcher::obviousRussianReading(std::string_vie
     if (lower != head && LayoutText::lowercased(tail) != tail) {
         return std::nullopt;
     }
-    std::optional<std::string> reading = readingOf(head, "en", "ru");
+    std::optional<std::string> reading = words_.readingOf(head, "en", "ru");
     if (!reading || !isOnlyLetters(*reading)) {
         return std::nullopt;
     }
-    auto count = corpusFreq.find(LayoutText::lowercased(*reading));
-    if (count == corpusFreq.end() || count->second < frequentReadingFloor) {
+    auto count = words_.corpusFreq().find(LayoutText::lowercased(*reading));
+    if (count == words_.corpusFreq().end() || count->second < frequentReadingFloor) {
         return std::nullopt;
     }
-    if (isExceptionWord(lower) || exceptions.contains(lower) || twinWords("en").contains(lower) ||
-        isKnownWord(lower, "en") != false) {
+    if (words_.isExceptionWord(lower) || words_.exceptions().contains(lower) ||
+        LayoutWordLists::twinWords("en").contains(lower) || words_.isKnownWord(lower, "en") != false) {
         return std::nullopt;
     }
     return reading;
@@ -124,9 +125,9 @@ bool LayoutSwitcher::isDictionaryWord(std::string_view text, std::string_view la
         }
         std::string word = joined(piece);
         if (piece.size() == 1) {
-            return isOneLetterWord(word, language);
+            return LayoutWordData::isOneLetterWord(word, language);
         }
-        return isExceptionWord(word) || isKnownWord(word, language) == true;
+        return words_.isExceptionWord(word) || words_.isKnownWord(word, language) == true;
     });
 }
 
@@ -141,13 +142,13 @@ bool LayoutSwitcher::englishReadingNeedsWord(std::string_view head, std::string_
     if (rest.size() <= 1 || !std::ranges::all_of(rest, LayoutText::isRussianLetter)) {
         return false;
     }
-    loadSpellDataIfNeeded();
-    if (!spellLangEn) {
+    words_.loadSpellDataIfNeeded();
+    if (!words_.contents().spellLangEn) {
         return false;
     }
     std::string text(reading);
     if (rest.size() < characters.size()) {
-        if (auto shorter = readingOf(joined(rest), language, best)) {
+        if (auto shorter = words_.readingOf(joined(rest), language, best)) {
             text = *shorter;
         }
     }
@@ -167,15 +168,15 @@ bool LayoutSwitcher::russianReadingNeedsWord(std::string_view head, std::string_
         return false;
     }
     std::vector<std::string> readings{std::string(reading)};
-    std::vector<std::string> rest =
-        withoutTrailing(characters, [](const std::string& c) { return punctLetterTrail().contains(c); });
+    std::vector<std::string> rest = withoutTrailing(
+        characters, [](const std::string& c) { return LayoutWordLists::punctLetterTrail().contains(c); });
     if (rest.size() < characters.size() && !rest.empty()) {
-        if (auto shorter = readingOf(joined(rest), language, best)) {
+        if (auto shorter = words_.readingOf(joined(rest), language, best)) {
             readings.push_back(*shorter);
         }
     }
     if (token != reading) {
-        if (auto whole = readingOf(token, language, best)) {
+        if (auto whole = words_.readingOf(token, language, best)) {
             readings.push_back(*whole);
         }
     }
@@ -198,8 +199,8 @@ bool LayoutSwitcher::russianReadingNeedsWord(std::string_view head, std::string_
 }
 
 std::optional<bool> LayoutSwitcher::isKnownRussianText(std::string_view text, bool strict) const {
-    loadSpellDataIfNeeded();
-    if (corpusFreq.empty() && openWords.empty()) {
+    words_.loadSpellDataIfNeeded();
+    if (words_.corpusFreq().empty() && words_.contents().openWords.empty()) {
         return std::nullopt;
     }
     std::vector<std::string> words;
@@ -223,16 +224,17 @@ std::optional<bool> LayoutSwitcher::isKnownRussianText(std::string_view text, bo
         std::size_t length = LayoutText::characterCount(w);
         bool passes = false;
         if (length == 1) {
-            passes = isOneLetterWord(w, "ru");
-        } else if (corpusFreq.contains(w) || isExceptionWord(w) || isRussianAbbreviation(w, abbreviations) ||
-                   WorkVocabulary::isWorkTerm(w)) {
+            passes = LayoutWordData::isOneLetterWord(w, "ru");
+        } else if (words_.corpusFreq().contains(w) || words_.isExceptionWord(w) ||
+                   isRussianAbbreviation(w, abbreviations) || WorkVocabulary::isWorkTerm(w)) {
             passes = true;
         } else if (length < 4) {
-            passes = !strict && isKnownShortWord(w, "ru", true) == true;
-        } else if (openWords.contains(w) || RuForms::contains(w) || isLearnedName(w)) {
+            passes = !strict && words_.isKnownShortWord(w, "ru", true) == true;
+        } else if (words_.contents().openWords.contains(w) || RuForms::contains(w) ||
+                   words_.isLearnedName(w)) {
             passes = true;
         } else {
-            passes = !strict && isKnownWord(w, "ru", true) == true;
+            passes = !strict && words_.isKnownWord(w, "ru", true) == true;
         }
         if (!passes) {
             return false;
@@ -250,7 +252,8 @@ bool LayoutSwitcher::hasNearRussianWord(std::string_view text, std::int64_t mini
     const bool forms = characters.size() >= nearMissFormsLength;
     auto known = [&](const std::vector<std::string>& candidate) {
         std::string word = joined(candidate);
-        return corpusFreq.contains(word) || openWords.contains(word) || (forms && RuForms::contains(word));
+        return words_.corpusFreq().contains(word) || words_.contents().openWords.contains(word) ||
+               (forms && RuForms::contains(word));
     };
     const std::size_t n = characters.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -293,20 +296,17 @@ bool LayoutSwitcher::hasNearRussianWord(std::string_view text, std::int64_t mini
 bool LayoutSwitcher::liveEnglishPrefixHolds(std::string_view typed, std::string_view source,
                                             std::string_view target, std::string_view reading,
                                             std::optional<bool> rule) {
-    if (!rule.value_or(liveEnglishPrefixOn) || source != "ru" || target != "en" || recentLang == "en") {
+    if (!rule.value_or(words_.liveEnglishPrefixOn()) || source != "ru" || target != "en" ||
+        recentLang == "en") {
         return false;
     }
     std::vector<std::string> letters = withoutTrailing(LayoutText::characters(typed), isCommaOrStop);
     if (letters.empty() || !std::ranges::all_of(letters, LayoutText::isRussianLetter)) {
         return false;
     }
-    if (!englishWordBeginnings) {
-        auto english = typingContextFrequencies.find("en");
-        englishWordBeginnings = buildEnglishWordBeginnings(
-            english == typingContextFrequencies.end() ? nullptr : &english->second);
-        if (!englishWordBeginnings) {
-            return false;
-        }
+    const std::optional<WordBeginnings>& beginnings = words_.englishWordBeginnings();
+    if (!beginnings) {
+        return false;
     }
     std::vector<std::string> text =
         withoutTrailing(LayoutText::characters(LayoutText::lowercased(reading)),
@@ -317,10 +317,11 @@ bool LayoutSwitcher::liveEnglishPrefixHolds(std::string_view typed, std::string_
     std::int64_t length = LayoutRules::liveEnPrefixLen();
     std::string prefix = length <= 0 ? joined(text) : joined(text, 0, static_cast<std::size_t>(length));
     std::string whole = joined(text);
-    if (englishWordBeginnings->contains(prefix) || hasExceptionPrefix(prefix) || hasExceptionPrefix(whole)) {
+    if (beginnings->contains(prefix) || words_.hasExceptionPrefix(prefix) ||
+        words_.hasExceptionPrefix(whole)) {
         return false;
     }
-    return !isExceptionWord(whole);
+    return !words_.isExceptionWord(whole);
 }
 
 bool LayoutSwitcher::liveRussianReadingNeedsWord(std::string_view source, std::string_view target,
@@ -342,26 +343,12 @@ bool LayoutSwitcher::liveRussianReadingNeedsWord(std::string_view source, std::s
     if (length < LayoutRules::livePrefixMinLength) {
         return false;
     }
-    auto beginnings = livePrefixes.find(static_cast<std::int64_t>(length));
-    if (beginnings == livePrefixes.end() || beginnings->second.contains(joined(run, 0, length))) {
+    auto beginnings = words_.contents().livePrefixes.find(static_cast<std::int64_t>(length));
+    if (beginnings == words_.contents().livePrefixes.end() ||
+        beginnings->second.contains(joined(run, 0, length))) {
         return false;
     }
     return isKnownRussianText(joined(run), true) != true;
-}
-
-std::optional<WordBeginnings>
-LayoutSwitcher::buildEnglishWordBeginnings(const TypingContextProfile::Frequencies* english) {
-    if (english == nullptr || english->empty()) {
-        return std::nullopt;
-    }
-    std::vector<std::string> words;
-    words.reserve(english->size() + LayoutRules::englishContractions().size());
-    for (const auto& [word, count] : *english) {
-        words.push_back(word);
-    }
-    words.insert(words.end(), LayoutRules::englishContractions().begin(),
-                 LayoutRules::englishContractions().end());
-    return WordBeginnings(std::move(words));
 }
 
 } // namespace marlet

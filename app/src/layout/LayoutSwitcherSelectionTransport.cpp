@@ -121,8 +121,8 @@ void LayoutSwitcher::verifyWordSelection(const TemporaryClipboardLease::Token& l
                 "layout: double Shift - the word selected for the conversion is let go, caret after it");
         }
     };
-    if (!manager.isLeaseUntouched(lease) || generations_.typed() != typedAt || !layoutSelectionIsSameField(element) ||
-        !selected) {
+    if (!manager.isLeaseUntouched(lease) || generations_.typed() != typedAt ||
+        !layoutSelectionIsSameField(element) || !selected) {
         manager.endTemporaryLease(lease);
         refuseSelectionWithoutProbe("word selection could not be verified");
         if (selected) {

@@ -146,7 +146,8 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
     if (start == BufStart::clean && !recentLang && prevWord.empty()) {
         return false;
     }
-    if (!isEnabled() || appModes_.activeAppMode() != LayoutAppMode::normal || isNativeHoldActive() || isCorrecting) {
+    if (!isEnabled() || appModes_.activeAppMode() != LayoutAppMode::normal || isNativeHoldActive() ||
+        isCorrecting) {
         return false;
     }
     if (currentScreenTruth() || !LayoutLanguagePacks::machine(*this).packs.empty()) {
@@ -234,8 +235,8 @@ bool LayoutSwitcher::starterProofIsCurrent(const StarterProof& proof) const {
     if (!epoch || epoch() != proof.inputEpoch) {
         return false;
     }
-    if (generations_.typed() != proof.typed || generations_.cursor() != proof.cursor || wordsTyped != proof.words ||
-        !buf.empty()) {
+    if (generations_.typed() != proof.typed || generations_.cursor() != proof.cursor ||
+        wordsTyped != proof.words || !buf.empty()) {
         return false;
     }
     if (FocusSnapshot::shared().generation() != proof.focusGeneration ||
@@ -488,7 +489,8 @@ LayoutSwitcher::StarterContext LayoutSwitcher::starterContext(std::string_view t
             return StarterContext::protected_;
         }
         if (LayoutText::characterCount(core) == 1 &&
-            (*alphabet == "ru" ? !russianShortWords().contains(core) : core != "a" && core != "i")) {
+            (*alphabet == "ru" ? !LayoutWordLists::russianShortWords().contains(core)
+                               : core != "a" && core != "i")) {
             return StarterContext::protected_;
         }
         (*alphabet == "en" ? english : russian) = true;
@@ -562,7 +564,7 @@ std::optional<std::string> LayoutSwitcher::shortWordReading(const std::string& w
         return std::nullopt;
     }
     std::optional<std::string> converted = LayoutMaps::convert(word, "en", "ru");
-    if (!converted || !russianShortWords().contains(LayoutText::lowercased(*converted))) {
+    if (!converted || !LayoutWordLists::russianShortWords().contains(LayoutText::lowercased(*converted))) {
         return std::nullopt;
     }
     if (count == 1 || language == "ru") {
@@ -580,9 +582,9 @@ std::optional<std::string> LayoutSwitcher::twoLetterTwinReading(const std::strin
     if (!converted) {
         return std::nullopt;
     }
-    auto frequency = corpusFreq.find(*converted);
-    if (frequency == corpusFreq.end() || frequency->second < LayoutRules::twinFrequencyFloor ||
-        !russianTwinOutweighs(word, "en", "ru", *converted)) {
+    auto frequency = words_.corpusFreq().find(*converted);
+    if (frequency == words_.corpusFreq().end() || frequency->second < LayoutRules::twinFrequencyFloor ||
+        !words_.russianTwinOutweighs(word, "en", "ru", *converted)) {
         return std::nullopt;
     }
     return converted;
@@ -591,12 +593,13 @@ std::optional<std::string> LayoutSwitcher::twoLetterTwinReading(const std::strin
 std::optional<std::string> LayoutSwitcher::soloLetterReading(const std::string& word) {
     if (!LayoutRules::soloFieldRoute() || LayoutText::characterCount(word) != 1 ||
         !LayoutText::isLetter(word) || languageOfWord(word) != "ru" ||
-        soloWords("ru").contains(LayoutText::lowercased(word))) {
+        LayoutWordLists::soloWords("ru").contains(LayoutText::lowercased(word))) {
         return std::nullopt;
     }
     std::optional<std::string> converted = LayoutMaps::convert(word, "ru", "en");
     if (!converted || converted->empty() ||
-        !soloWords("en").contains(LayoutText::lowercased(LayoutText::characters(*converted).front()))) {
+        !LayoutWordLists::soloWords("en").contains(
+            LayoutText::lowercased(LayoutText::characters(*converted).front()))) {
         return std::nullopt;
     }
     return converted;

@@ -26,28 +26,12 @@ std::u16string beforeLastSpace(std::u16string_view window) {
 
 } // namespace
 
-std::map<std::string, TypingContextProfile> LayoutSwitcher::typingContextProfiles() const {
-    std::map<std::string, TypingContextProfile> profiles;
-    for (const auto& [language, frequencies] : typingContextFrequencies) {
-        auto model = models.find(language);
-        if ((language != "en" && language != "ru") || model == models.end()) {
-            continue;
-        }
-        TypingContextProfile profile;
-        profile.language = language;
-        profile.alphabet = &model->second.alphabet;
-        profile.frequencies = language == "ru" && !corpusFreq.empty() ? &corpusFreq : &frequencies;
-        profiles.emplace(language, std::move(profile));
-    }
-    return profiles;
-}
-
 bool LayoutSwitcher::shouldPreserveTypingContext(std::string_view word, std::string_view source,
                                                  std::string_view target, std::string_view) const {
     if (!typingContextGuardEnabled || source == target) {
         return false;
     }
-    std::map<std::string, TypingContextProfile> profiles = typingContextProfiles();
+    std::map<std::string, TypingContextProfile> profiles = words_.typingContextProfiles();
     auto own = profiles.find(std::string(source));
     if (own == profiles.end() || !own->second.contextHolds(recentLang, contextWords)) {
         return false;
@@ -65,9 +49,9 @@ bool LayoutSwitcher::shouldPreserveTypingContext(std::string_view word, std::str
         if (typingContextTypoHold == TypingContextTypoHold::unlessForeignWord &&
             LayoutText::characterCount(word) >= static_cast<std::size_t>(typingContextForeignWordMinLength) &&
             other != profiles.end()) {
-            std::optional<std::string> reading = readingOf(lower, source, target);
+            std::optional<std::string> reading = words_.readingOf(lower, source, target);
             if (reading && other->second.isStrongWord(*reading) &&
-                isKnownShortWord(lower, source, true) != true) {
+                words_.isKnownShortWord(lower, source, true) != true) {
                 Log::userTextLazy([&] {
                     return "layout/context: " + Log::userText(word) + " is the " + std::string(target) +
                            " word " + Log::userText(*reading) + "; the " + std::string(source) +
@@ -105,9 +89,9 @@ std::optional<std::string> LayoutSwitcher::shortPairContextLanguage(std::string_
     if (to < text.size()) {
         after = beforeLastSpace(after);
     }
-    bool neverConvert = isExceptionWord(LayoutText::lowercased(word));
+    bool neverConvert = words_.isExceptionWord(LayoutText::lowercased(word));
     return TypingContextGuard::shortPairLanguage(word, language, Text::toUtf8(before), Text::toUtf8(after),
-                                                 typingContextProfiles(), neverConvert);
+                                                 words_.typingContextProfiles(), neverConvert);
 }
 
 } // namespace marlet

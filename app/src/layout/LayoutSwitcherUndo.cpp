@@ -148,8 +148,9 @@ void LayoutSwitcher::deliverUndo(bool delivered, ReplaceRoute route, const UndoC
 
 bool LayoutSwitcher::fieldUntouchedSinceUndo(const UndoCapture& capture) const {
     if (!capture.stillLast || lastCorrection || generations_.typed() != capture.typedGen ||
-        generations_.cursor() != capture.cursorGen || FocusSnapshot::shared().generation() != capture.focusGen ||
-        currentSourceID() != capture.sourceID || ComposeStage::isActive() != capture.onStage ||
+        generations_.cursor() != capture.cursorGen ||
+        FocusSnapshot::shared().generation() != capture.focusGen || currentSourceID() != capture.sourceID ||
+        ComposeStage::isActive() != capture.onStage ||
         (!capture.onStage && frontmost_.frontmostPID() != capture.pid) || !capture.before ||
         !layoutSelectionIsSameField(capture.before->element) || !isPlainCaret(capture.before->snapshot)) {
         return false;
@@ -257,8 +258,8 @@ bool LayoutSwitcher::noteUndoDisagreement(CorrectionKind, const std::string& ori
 
 std::string LayoutSwitcher::vetoKey(std::string_view word) const {
     const Split slashes = splitSlashes(word);
-    const Split split =
-        splitPunctuation(slashes.core, punctAll(), std::nullopt, LayoutRules::leadingSignLetter());
+    const Split split = splitPunctuation(slashes.core, LayoutWordLists::punctAll(), std::nullopt,
+                                         LayoutRules::leadingSignLetter());
     return LayoutText::lowercased(split.core);
 }
 

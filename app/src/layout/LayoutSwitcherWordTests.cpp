@@ -2,6 +2,7 @@
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutWordLists.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
@@ -66,9 +67,9 @@ LayoutSwitcher::punctuationSplitLanguage(std::string_view token, std::string_vie
         if (other == language || !convertsToLetter(characters.front(), language, other)) {
             continue;
         }
-        std::optional<std::string> reading = readingOf(token, language, other);
+        std::optional<std::string> reading = words_.readingOf(token, language, other);
         if (reading && isOnlyLetters(*reading) &&
-            isKnownWord(LayoutText::lowercased(*reading), other, true) == true) {
+            words_.isKnownWord(LayoutText::lowercased(*reading), other, true) == true) {
             return std::string(other);
         }
     }
@@ -124,8 +125,8 @@ LayoutSwitcher::urlReading(std::string_view text, std::string_view language) con
         if (other == language) {
             continue;
         }
-        std::optional<std::string> reading = readingOf(text, language, other);
-        if (reading && webPrefixes().contains(LayoutText::lowercased(*reading))) {
+        std::optional<std::string> reading = words_.readingOf(text, language, other);
+        if (reading && LayoutWordLists::webPrefixes().contains(LayoutText::lowercased(*reading))) {
             return std::pair(*reading, std::string(other));
         }
     }
@@ -162,10 +163,15 @@ std::optional<std::string> LayoutSwitcher::languageOfWord(std::string_view token
 
 bool LayoutSwitcher::isRussianContext() const {
     auto frequent = [&](const std::string& word) {
-        auto entry = corpusFreq.find(word);
-        return !word.empty() && entry != corpusFreq.end() && entry->second >= LayoutRules::hyphenProseFloor();
+        auto entry = words_.corpusFreq().find(word);
+        return !word.empty() && entry != words_.corpusFreq().end() &&
+               entry->second >= LayoutRules::hyphenProseFloor();
     };
     return frequent(prevWord) || frequent(prevWord2);
+}
+
+bool LayoutSwitcher::isRussianAbbreviation(std::string_view lowercasedWord, bool rule) const {
+    return rule && recentLang != "en" && LayoutWordLists::russianAbbreviations().contains(lowercasedWord);
 }
 
 bool LayoutSwitcher::isRussianWordOrHyphen(std::string_view text) {
@@ -190,7 +196,7 @@ std::optional<std::string> LayoutSwitcher::capsAbbreviationLanguage(std::string_
     std::vector<std::string> read = LayoutText::characters(reading);
     while (typed.size() > 1) {
         std::optional<KLayout::Key> key = LayoutMaps::keyFor(typed.back(), language);
-        if (!key || !punctLetterTrail().contains(key->label)) {
+        if (!key || !LayoutWordLists::punctLetterTrail().contains(key->label)) {
             break;
         }
         typed.pop_back();
@@ -204,12 +210,12 @@ std::optional<std::string> LayoutSwitcher::capsAbbreviationLanguage(std::string_
         return std::nullopt;
     }
     if (language == "en") {
-        if (isKnownShortWord(LayoutText::lowercased(readingRest), best, true) == true) {
+        if (words_.isKnownShortWord(LayoutText::lowercased(readingRest), best, true) == true) {
             return std::nullopt;
         }
         return "en";
     }
-    if (isKnownShortWord(LayoutText::lowercased(joined(typed.begin(), typed.end())), language, true) ==
+    if (words_.isKnownShortWord(LayoutText::lowercased(joined(typed.begin(), typed.end())), language, true) ==
         true) {
         return std::nullopt;
     }
@@ -224,18 +230,20 @@ bool LayoutSwitcher::hasInnerMark(std::string_view head, std::optional<std::stri
     std::vector<std::string> characters = LayoutText::characters(head);
     auto first = characters.begin();
     if (!language || !punctuationSplitLanguage(head, *language, leadingSign)) {
-        first = std::find_if_not(characters.begin(), characters.end(),
-                                 [](const std::string& c) { return punctAll().contains(c); });
+        first = std::find_if_not(characters.begin(), characters.end(), [](const std::string& c) {
+            return LayoutWordLists::punctAll().contains(c);
+        });
     }
     auto last =
         std::find_if_not(characters.rbegin(), std::make_reverse_iterator(first), [](const std::string& c) {
-            return punctAll().contains(c);
+            return LayoutWordLists::punctAll().contains(c);
         }).base();
     if (LayoutRules::nonletterCore()) {
         return std::any_of(first, last,
                            [](const std::string& c) { return !LayoutText::isLetter(c) && c != "-"; });
     }
-    return std::any_of(first, last, [](const std::string& c) { return punctAll().contains(c); });
+    return std::any_of(first, last,
+                       [](const std::string& c) { return LayoutWordLists::punctAll().contains(c); });
 }
 
 bool LayoutSwitcher::hasSignKeyLetter(std::string_view head, std::string_view language,
@@ -257,8 +265,8 @@ bool LayoutSwitcher::hasSignKeyRussianLetter(std::string_view head, std::string_
 }
 
 bool LayoutSwitcher::containsLetterSign(const std::vector<std::string>& characters) {
-    return std::ranges::any_of(characters,
-                               [](const std::string& c) { return punctLetterTrail().contains(c); });
+    return std::ranges::any_of(
+        characters, [](const std::string& c) { return LayoutWordLists::punctLetterTrail().contains(c); });
 }
 
 bool LayoutSwitcher::convertsToLetter(std::string_view character, std::string_view language,

@@ -201,7 +201,8 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
     if (tailLang) {
         recentLang = tailLang;
         setPrevWord(LayoutText::lowercased(
-            splitPunctuation(word, punctAll(), *tailLang, LayoutRules::leadingSignLetter()).core));
+            splitPunctuation(word, LayoutWordLists::punctAll(), *tailLang, LayoutRules::leadingSignLetter())
+                .core));
         atSentenceStart = endsSentence(word);
         setPrevBoundary(ch);
         appendTypedLine(ch);

@@ -121,7 +121,8 @@ LayoutSwitcher::findLeftoverLatin(std::string_view target, std::optional<bool> f
         return std::nullopt;
     }
     std::string word = LayoutText::lowercased(candidate->collected + *shown);
-    bool known = wordTest ? wordTest(word) : isKnownWord(word, "ru") == true || RuForms::contains(word);
+    bool known =
+        wordTest ? wordTest(word) : words_.isKnownWord(word, "ru") == true || RuForms::contains(word);
     if (!known) {
         return std::nullopt;
     }

@@ -180,7 +180,7 @@ void OwnFieldLayout::handleKey(const Key& key, TextFieldControl& view, LayoutSwi
         }
         return;
     }
-    if (isEnabled() && switcher.isEnabled() && switcher.loaded) {
+    if (isEnabled() && switcher.isEnabled() && switcher.words().loaded()) {
         correctAtBoundary(text, view, switcher);
     }
     reset(false);

@@ -107,13 +107,14 @@ std::optional<std::string> shapedReading(std::string_view core, std::string_view
 bool isWord(std::string_view text, std::string_view language, bool strict, const LayoutSwitcher& switcher) {
     std::string lower = LayoutText::lowercased(text);
     if (language == "en") {
-        auto frequencies = switcher.typingContextFrequencies.find("en");
+        auto frequencies = switcher.words().contents().typingContextFrequencies.find("en");
         if (LayoutText::characterCount(lower) <= 3 &&
-            frequencies != switcher.typingContextFrequencies.end() && !frequencies->second.empty()) {
+            frequencies != switcher.words().contents().typingContextFrequencies.end() &&
+            !frequencies->second.empty()) {
             if (frequencies->second.contains(lower)) {
                 return true;
             }
-            return strict ? switcher.isException(lower) : switcher.isExceptionWord(lower);
+            return strict ? switcher.words().isException(lower) : switcher.words().isExceptionWord(lower);
         }
         return switcher.isDictionaryWord(text, "en");
     }
@@ -121,7 +122,7 @@ bool isWord(std::string_view text, std::string_view language, bool strict, const
         if (!strict) {
             return switcher.isDictionaryWord(text, "ru");
         }
-        return switcher.corpusFreq.contains(lower) || switcher.isException(lower) ||
+        return switcher.words().corpusFreq().contains(lower) || switcher.words().isException(lower) ||
                spellCheckerAccepts(lower, switcher);
     }
     const LayoutLanguagePack* found = pack(language);
@@ -129,10 +130,10 @@ bool isWord(std::string_view text, std::string_view language, bool strict, const
         return false;
     }
     std::string key = lookupKey(text, *found);
-    std::shared_ptr<const Lexicon> lexicon = loadLexicon(language, switcher.modelsDir);
+    std::shared_ptr<const Lexicon> lexicon = loadLexicon(language, switcher.words().modelsDir());
     auto entry = lexicon->find(key);
     if (entry == lexicon->end()) {
-        return !strict && switcher.isExceptionWord(lower);
+        return !strict && switcher.words().isExceptionWord(lower);
     }
     if (!strict) {
         return true;
@@ -149,12 +150,12 @@ bool isWord(std::string_view text, std::string_view language, bool strict, const
 }
 
 bool spellCheckerAccepts(std::string_view lowercasedWord, const LayoutSwitcher& switcher) {
-    switcher.loadSpellDataIfNeeded();
-    if (!switcher.spellLang) {
+    switcher.words().loadSpellDataIfNeeded();
+    if (!switcher.words().contents().spellLang) {
         return false;
     }
     platform::SpellChecker::Range misspelled = platform::Desktop::current().spellChecker().checkSpelling(
-        lowercasedWord, 0, *switcher.spellLang, false);
+        lowercasedWord, 0, *switcher.words().contents().spellLang, false);
     return misspelled.location == platform::SpellChecker::notFound || misspelled.length == 0;
 }
 
@@ -257,16 +258,16 @@ bool twinWins(std::string_view typed, std::string_view typedLanguage, std::strin
         return false;
     }
     std::string lower = LayoutText::lowercased(typed);
-    auto english = switcher.typingContextFrequencies.find("en");
-    if (LayoutText::characterCount(lower) > 3 || switcher.isExceptionWord(lower) ||
-        english == switcher.typingContextFrequencies.end()) {
+    auto english = switcher.words().contents().typingContextFrequencies.find("en");
+    if (LayoutText::characterCount(lower) > 3 || switcher.words().isExceptionWord(lower) ||
+        english == switcher.words().contents().typingContextFrequencies.end()) {
         return false;
     }
     auto typedCount = english->second.find(lower);
     if (typedCount == english->second.end()) {
         return false;
     }
-    std::shared_ptr<const Lexicon> lexicon = loadLexicon(readingLanguage, switcher.modelsDir);
+    std::shared_ptr<const Lexicon> lexicon = loadLexicon(readingLanguage, switcher.words().modelsDir());
     auto readingCount = lexicon->find(lookupKey(reading, *found));
     if (readingCount == lexicon->end() || readingCount->second < 1) {
         return false;
@@ -339,7 +340,7 @@ bool readingHasKnownBeginning(std::string_view reading, std::string_view packLan
     if (length < 2) {
         return true;
     }
-    return lexiconPrefixes(packLanguage, switcher.modelsDir)->contains(LayoutText::prefix(run, 4));
+    return lexiconPrefixes(packLanguage, switcher.words().modelsDir())->contains(LayoutText::prefix(run, 4));
 }
 
 void noteCyrillicLanguage(std::string_view word, std::string_view from, const std::vector<std::string>& packs,

@@ -65,7 +65,7 @@ PackDecision packDecision(const LayoutSwitcher& switcher) {
         if (from == "ar" || to == "ar") {
             return ArabicLayoutPilot::convert(text, from, to, switcher.currentSourceID(), enabledSourceIDs());
         }
-        return switcher.readingOf(text, from, to);
+        return switcher.words().readingOf(text, from, to);
     };
     decision.soloWord = [](std::string_view character, std::string_view language) {
         return isSoloWord(character, language);

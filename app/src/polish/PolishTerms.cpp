@@ -76,7 +76,7 @@ std::string yoFolded(std::string_view word) {
 // The person's and the shipped word lists (steps 3 to 8 of the known-to-person test).
 bool isInWordLists(const std::string& form, const LayoutSwitcher& switcher,
                    const std::set<std::string, std::less<>>& polishExceptions) {
-    return switcher.exceptions.contains(form) || switcher.learnedNames.contains(form) ||
+    return switcher.words().exceptions().contains(form) || switcher.words().contents().learnedNames.contains(form) ||
            polishExceptions.contains(form) || PersonalDictionary::contains(form) ||
            WorkVocabulary::isWorkTerm(form) || RuForms::contains(form);
 }
@@ -95,7 +95,7 @@ template <class Test> bool eitherForm(std::string_view word, const Test& test) {
 bool isKnownToPerson(std::string_view word, const LayoutSwitcher& switcher) {
     const auto polishExceptions = exceptions();
     return eitherForm(word, [&](const std::string& form) {
-        return switcher.corpusFreq.contains(form) || switcher.openWords.contains(form) ||
+        return switcher.words().corpusFreq().contains(form) || switcher.words().contents().openWords.contains(form) ||
                isInWordLists(form, switcher, polishExceptions);
     });
 }
@@ -105,7 +105,7 @@ bool isProtected(std::string_view word, const LayoutSwitcher& switcher) {
     if (isPlainlyProtected(lower)) {
         return true;
     }
-    switcher.loadSpellDataIfNeeded();
+    switcher.words().loadSpellDataIfNeeded();
     if (isKnownToPerson(lower, switcher)) {
         return true;
     }
@@ -129,21 +129,21 @@ bool isYoGuarded(std::string_view word, const LayoutSwitcher& switcher) {
     if (isPlainlyProtected(lower)) {
         return true;
     }
-    switcher.loadSpellDataIfNeeded();
+    switcher.words().loadSpellDataIfNeeded();
     const auto polishExceptions = exceptions();
     return eitherForm(lower, [&](const std::string& form) { return isInWordLists(form, switcher, polishExceptions); });
 }
 
 bool isKnownForActions(std::string_view word, const LayoutSwitcher& switcher) {
     const std::string lower = Text::lowercased(word);
-    if (lower.empty() || PersonalDictionary::contains(lower) || LayoutSwitcher::builtInExceptions().contains(lower)) {
+    if (lower.empty() || PersonalDictionary::contains(lower) || LayoutWordLists::builtInExceptions().contains(lower)) {
         return true;
     }
-    switcher.loadSpellDataIfNeeded();
+    switcher.words().loadSpellDataIfNeeded();
     if (isKnownToPerson(lower, switcher)) {
         return true;
     }
-    return hasAsciiLetter(Text::codePoints(lower)) && switcher.isKnownWord(lower, "en") == true;
+    return hasAsciiLetter(Text::codePoints(lower)) && switcher.words().isKnownWord(lower, "en") == true;
 }
 
 } // namespace marlet::PolishTerms

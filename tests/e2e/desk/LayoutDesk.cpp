@@ -31,7 +31,7 @@ LayoutDesk::LayoutDesk(bool liveConversion) {
     sources.enable(platform::InputSources::russianID);
     sources.select(platform::InputSources::usID);
     sources.setArrivalDelay(arrivalDelay);
-    switcher().modelsDir = MARLET_LAYOUT_MODELS_DIR;
+    switcher().words().setModelsDir(MARLET_LAYOUT_MODELS_DIR);
     launch();
     clock.advance(thePersonsChoice);
     markLog();

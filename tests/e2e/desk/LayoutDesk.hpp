@@ -24,7 +24,7 @@ public:
     explicit LayoutDesk(bool liveConversion = true);
 
     // Whether the switcher has its models; nothing is converted before.
-    bool ready() const { return switcher().loaded; }
+    bool ready() const { return switcher().words().loaded(); }
 
     // Presses the keys with these U.S. labels one at a time, the clock run until idle after each.
     void type(std::string_view labels);

@@ -72,8 +72,8 @@ TEST_F(LayoutEvalSessionTest, ExcludedWordsAreKept) {
     LayoutSwitcher& switcher = session.switcher();
     ASSERT_EQ(judge("ghbdtnrb", InputSources::usID), "convert\tприветки\tmargin");
     // Added to the list; a word whose twin is a word goes to the personal dictionary instead.
-    EXPECT_EQ(switcher.learnManualWordException("Ghbdtnrb").kind, Kind::added);
-    EXPECT_EQ(switcher.learnManualWordException("ghbdtn").kind, Kind::twinIsAWord);
+    EXPECT_EQ(switcher.words().learnManualWordException("Ghbdtnrb").kind, Kind::added);
+    EXPECT_EQ(switcher.words().learnManualWordException("ghbdtn").kind, Kind::twinIsAWord);
     EXPECT_EQ(judge("ghbdtnrb", InputSources::usID), "keep\tghbdtnrb\tknown-core");
     EXPECT_EQ(judge("ghbdtn", InputSources::usID), "keep\tghbdtn\tknown-core");
     // Forgotten, it converts again.

@@ -80,18 +80,21 @@ TEST_F(FieldProbeTest, AScreenVerdictLapsesAfterTenSecondsOrInAnotherApplication
              {"10 s old", own, [this] { clock.advance(10); }, false},
              {"another application in the cache", own,
               [this] {
-                  switcher.frontmost().setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+                  switcher.frontmost().setFocusedAppCache(
+                      FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
               },
               false},
              {"another application the cache forgot", own,
               [this] {
-                  switcher.frontmost().setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+                  switcher.frontmost().setFocusedAppCache(
+                      FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
                   clock.advance(0.6);
               },
               true},
              {"no application recorded", std::nullopt,
               [this] {
-                  switcher.frontmost().setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+                  switcher.frontmost().setFocusedAppCache(
+                      FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
               },
               true},
          }) {

@@ -25,7 +25,7 @@ protected:
 
     LanguagePacksTest() {
         fs::create_directories(models);
-        switcher.modelsDir = models;
+        switcher.words().setModelsDir(models);
     }
     void writeList(std::string_view name, std::string_view text) { std::ofstream(models / name) << text; }
     void select(std::string_view id) {
@@ -67,13 +67,15 @@ TEST_F(LanguagePacksTest, TheMachineFollowsTheEnabledSources) {
 
 TEST_F(LanguagePacksTest, APackLanguagesSourceIsTheEnabledSelectedOrRememberedOne) {
     enableOnly({InputSources::usID});
-    EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian-PC") << "none enabled: the first";
+    EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian-PC")
+        << "none enabled: the first";
     enableOnly({InputSources::usID, InputSources::ukrainianID, InputSources::ukrainianPCID});
     EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian-PC");
     ASSERT_TRUE(platform::Defaults::standard().set("layoutPackSource.uk", "com.apple.keylayout.Ukrainian"));
     EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian");
     select(InputSources::ukrainianPCID);
-    EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian-PC") << "the selected one first";
+    EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("uk"), "com.apple.keylayout.Ukrainian-PC")
+        << "the selected one first";
     EXPECT_EQ(LayoutLanguagePacks::sourceIDForLanguage("ar"), std::nullopt) << "the Arabic pilot is off";
 
     // Typing on pack sources remembers each change once.
@@ -186,9 +188,9 @@ TEST_P(PackFloorTest, StrictShortWordsNeedTheirFloor) {
 }
 
 TEST_F(LanguagePacksTest, TheSpellCheckerAcceptsWhatItFindsNoFaultIn) {
-    switcher.spellLoaded = true;
+    switcher.words().edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
     EXPECT_FALSE(spellCheckerAccepts("дом", switcher)) << "without a checker language";
-    switcher.spellLang = "ru_RU";
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.spellLang = "ru_RU"; });
     EXPECT_TRUE(spellCheckerAccepts("дом", switcher));
     for (std::string_view word : {"ъ", "щщщщ"}) {
         EXPECT_FALSE(spellCheckerAccepts(word, switcher)) << word;

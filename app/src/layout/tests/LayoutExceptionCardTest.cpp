@@ -74,7 +74,8 @@ TEST_F(LayoutExceptionCardTest, TheCardIsAClickThroughPanelInTheCornerOfTheScree
          {std::string("clip=rounded-rectangle\\(12\\)"), std::string("insets=10,14,10,14"),
           "text \"«npm» — в исключениях\" \\([^)]*\\) font=12 fg=" + hex(water.ink()),
           "rounded-rectangle\\(12 continuous\\) \\([^)]*\\) stroke=" + hex(water.wash()) + " width=0.5"}) {
-        EXPECT_TRUE(std::regex_search(shown()->dump(), std::regex(pattern))) << pattern << "\n" << shown()->dump();
+        EXPECT_TRUE(std::regex_search(shown()->dump(), std::regex(pattern))) << pattern << "\n"
+                                                                             << shown()->dump();
     }
 
     desktop.screens().setScreens({});

@@ -177,7 +177,7 @@ TEST_F(LayoutModelFilesTest, TheWordTablesKeepNoSpareRoom) {
     for (const auto& [language, table] : counts) {
         EXPECT_TRUE(tight(table)) << language;
     }
-    auto prefixes = LayoutSwitcher::buildLivePrefixes(*corpus);
+    auto prefixes = LayoutWordData::buildLivePrefixes(*corpus);
     ASSERT_FALSE(prefixes.empty());
     for (const auto& [length, beginnings] : prefixes) {
         EXPECT_TRUE(tight(beginnings)) << length;
@@ -185,7 +185,7 @@ TEST_F(LayoutModelFilesTest, TheWordTablesKeepNoSpareRoom) {
     EXPECT_TRUE(tight(*LayoutLanguagePacks::loadLexicon("uk", models)));
     EXPECT_TRUE(tight(*LayoutLanguagePacks::lexiconPrefixes("uk", models)));
 
-    std::optional<WordBeginnings> english = LayoutSwitcher::buildEnglishWordBeginnings(&counts.at("en"));
+    std::optional<WordBeginnings> english = LayoutWordData::buildEnglishWordBeginnings(&counts.at("en"));
     ASSERT_TRUE(english);
     std::size_t bytes = 0;
     for (const auto& [word, count] : counts.at("en")) {

@@ -1,4 +1,5 @@
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/NgramModel.hpp"
 #include "layout/SpellData.hpp"
 #include "layout/TypingContextProfile.hpp"
@@ -198,15 +199,15 @@ TEST_F(LayoutModelLoadersTest, AFolderLoadsTheLanguagesWhoseModelsReadAndSaysSo)
                 fs::copy_file(shipped / name, folder / name);
             }
         }
-        LayoutSwitcher switcher;
-        switcher.publishModels(LayoutSwitcher::readModels(folder, false, {}), false);
+        LayoutWordData words{folder, {}};
+        words.publishModels(LayoutWordData::readModels(folder, false, {}), false);
         std::vector<std::string> languages;
-        for (const auto& [language, model] : switcher.models) {
+        for (const auto& [language, model] : words.models()) {
             languages.push_back(language);
         }
         EXPECT_EQ(languages, c.languages) << c.name;
-        EXPECT_EQ(switcher.loaded, !c.languages.empty()) << c.name;
-        EXPECT_EQ(switcher.englishWordBeginnings.has_value(), c.beginnings) << c.name;
+        EXPECT_EQ(words.loaded(), !c.languages.empty()) << c.name;
+        EXPECT_EQ(words.contents().englishWordBeginnings.has_value(), c.beginnings) << c.name;
         const std::vector<std::string> lines = logLinesStarting("layout: models ");
         ASSERT_FALSE(lines.empty()) << c.name;
         EXPECT_TRUE(lines.back().ends_with(c.languages.empty() ? " loaded=false" : " loaded=true"))
@@ -222,12 +223,12 @@ TEST_F(LayoutModelLoadersTest, AFolderLoadsTheLanguagesWhoseModelsReadAndSaysSo)
 
 TEST_F(LayoutModelLoadersTest, OnlyTheFirstPublishOfModelsIsInstalled) {
     const fs::path shipped = fs::path(MARLET_SOURCE_DIR) / "layout" / "models";
-    LayoutSwitcher switcher;
+    LayoutWordData words{folder, {}};
     fs::copy_file(shipped / "en.json", folder / "en.json");
-    switcher.publishModels(LayoutSwitcher::readModels(folder, false, {}), false);
+    words.publishModels(LayoutWordData::readModels(folder, false, {}), false);
     fs::copy_file(shipped / "ru.json", folder / "ru.json");
-    switcher.publishModels(LayoutSwitcher::readModels(folder, false, {}), false);
-    EXPECT_EQ(switcher.models.size(), 1u);
+    words.publishModels(LayoutWordData::readModels(folder, false, {}), false);
+    EXPECT_EQ(words.models().size(), 1u);
     EXPECT_EQ(logLinesStarting("layout: models ").size(), 1u);
 }
 
@@ -235,15 +236,15 @@ TEST_F(LayoutModelLoadersTest, OnlyTheFirstPublishOfModelsIsInstalled) {
 // being typed alone: only the first publish of the models forgets the keys that passed unseen.
 TEST_F(LayoutModelLoadersTest, ALaterPublishLeavesTheWordBeingTyped) {
     LayoutSwitcher switcher;
-    switcher.modelsDir = fs::path(MARLET_SOURCE_DIR) / "layout" / "models";
-    switcher.loadModelsIfNeeded();
-    ASSERT_TRUE(switcher.loaded);
-    ASSERT_FALSE(switcher.spellLoaded);
+    switcher.words().setModelsDir(fs::path(MARLET_SOURCE_DIR) / "layout" / "models");
+    switcher.words().loadModelsIfNeeded();
+    ASSERT_TRUE(switcher.words().loaded());
+    ASSERT_FALSE(switcher.words().spellLoaded());
     switcher.buf = "wor";
     switcher.bufStart = LayoutSwitcher::BufStart::clean;
-    switcher.startModelLoad();
+    switcher.words().startModelLoad();
     clock.runUntilIdle();
-    ASSERT_EQ(switcher.layerPublishCount, 1);
+    ASSERT_EQ(switcher.words().layerPublishCount(), 1);
     EXPECT_EQ(switcher.buf, "wor");
     EXPECT_EQ(switcher.bufStart, LayoutSwitcher::BufStart::clean);
 }

@@ -16,8 +16,8 @@ protected:
 
     void SetUp() override {
         enableOnly({InputSources::usID, InputSources::russianID});
-        switcher.spellLoaded = true;
-        switcher.openStrong = {"привет"};
+        switcher.words().edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
+        switcher.words().edit([&](LayoutWordData::Contents& data) { data.openStrong = {"привет"}; });
     }
 };
 
@@ -38,11 +38,11 @@ TEST_F(LayoutReadingsTest, ConversionsAfterADeliveryReadTheNewSourcesKeys) {
     std::optional<std::string> readAfterTheSwitch;
     switcher.correctionSink = [&](const LayoutSwitcher::CorrectionEvent&) {
         enableOnly({InputSources::usID, InputSources::russianPCID});
-        readAfterTheSwitch = switcher.readingOf("`ghbdtn", "en", "ru");
+        readAfterTheSwitch = switcher.words().readingOf("`ghbdtn", "en", "ru");
     };
     std::string reason;
     switcher.decisionSink = [&](bool, const std::string& code) { reason = code; };
-    EXPECT_EQ(switcher.readingOf("`ghbdtn", "en", "ru"), "]привет");
+    EXPECT_EQ(switcher.words().readingOf("`ghbdtn", "en", "ru"), "]привет");
     EXPECT_TRUE(switcher.evaluateWord("ghbdtn", " ", LayoutSwitcher::BufStart::clean, false, false, false));
     EXPECT_EQ(reason, "known-target");
     EXPECT_EQ(readAfterTheSwitch, "ёпривет");

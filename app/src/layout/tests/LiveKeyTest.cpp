@@ -40,12 +40,12 @@ TEST_F(LiveKeyTest, AKeyAfterALiveFlipIsTypedAsTheFlippedLayoutsCharacterOfThatK
 }
 
 TEST_F(LiveKeyTest, OnlyABrandReadingOfFourCharactersOrMoreIsForced) {
-    switcher.loadModelsIfNeeded();
-    switcher.brandsSeen.insert("qzxw");
-    switcher.brandsSeen.insert("qzx");
-    EXPECT_TRUE(switcher.isBrandWord("QZXW")) << "compared in lower case";
-    EXPECT_FALSE(switcher.isBrandWord("qzx")) << "three characters";
-    EXPECT_FALSE(switcher.isBrandWord("qzxv"));
+    switcher.words().loadModelsIfNeeded();
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.brandsSeen.insert("qzxw"); });
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.brandsSeen.insert("qzx"); });
+    EXPECT_TRUE(switcher.words().isBrandWord("QZXW")) << "compared in lower case";
+    EXPECT_FALSE(switcher.words().isBrandWord("qzx")) << "three characters";
+    EXPECT_FALSE(switcher.words().isBrandWord("qzxv"));
 }
 
 } // namespace

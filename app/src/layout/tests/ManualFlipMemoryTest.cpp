@@ -21,7 +21,7 @@ protected:
 
     ManualFlipMemoryTest() {
         (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
-        switcher.loadModelsIfNeeded();
+        switcher.words().loadModelsIfNeeded();
     }
 
     FlipMemory flip(const std::string& from, const std::string& to, double at, bool unlearn = true) {
@@ -61,8 +61,8 @@ TEST_F(ManualFlipMemoryTest, TheSecondEpisodeTeachesAfterAMinuteAndWithinThirtyD
               "layout: manual word [привет] remembered, goes to exceptions on the second time (R74)"},
          }) {
         LayoutSwitcher fresh;
-        fresh.loadModelsIfNeeded();
-        (void)fresh.forgetWordException("привет");
+        fresh.words().loadModelsIfNeeded();
+        (void)fresh.words().forgetWordException("привет");
         ASSERT_EQ(fresh.rememberManualFlip("ghbdtn", "привет", std::nullopt, t0, true).kind,
                   FlipKind::pending);
         const double later = t0 + c.gap;
@@ -74,7 +74,7 @@ TEST_F(ManualFlipMemoryTest, TheSecondEpisodeTeachesAfterAMinuteAndWithinThirtyD
         std::vector<std::string> words = logLinesStarting("layout: manual word [привет]");
         ASSERT_GT(words.size(), before) << c.gap;
         EXPECT_EQ(words[before], c.line) << c.gap;
-        EXPECT_EQ(fresh.exceptions.contains("привет"), c.kind == FlipKind::learned) << c.gap;
+        EXPECT_EQ(fresh.words().exceptions().contains("привет"), c.kind == FlipKind::learned) << c.gap;
     }
 }
 
@@ -96,16 +96,16 @@ TEST_F(ManualFlipMemoryTest, TheOldestOfSixtyFourLessonsGivesWay) {
 }
 
 TEST_F(ManualFlipMemoryTest, AFlipOfAWordInTheExceptionsTakesItOut) {
-    switcher.ensureExceptionsLoaded();
-    switcher.exceptions.insert("ghbdtn");
+    switcher.words().ensureExceptionsLoaded();
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.exceptions.insert("ghbdtn"); });
     FlipMemory memory = flip("ghbdtn", "привет", t0);
     EXPECT_EQ(memory, (FlipMemory{FlipKind::forgot, "ghbdtn"}));
     EXPECT_EQ(memory.logSuffix(), " − removed from exceptions");
-    EXPECT_FALSE(switcher.exceptions.contains("ghbdtn"));
+    EXPECT_FALSE(switcher.words().exceptions().contains("ghbdtn"));
     // Without unlearning it stays.
-    switcher.exceptions.insert("ghbdtn");
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.exceptions.insert("ghbdtn"); });
     EXPECT_EQ(flip("ghbdtn", "привет", t0 + 100, false).kind, FlipKind::pending);
-    EXPECT_TRUE(switcher.exceptions.contains("ghbdtn"));
+    EXPECT_TRUE(switcher.words().exceptions().contains("ghbdtn"));
 }
 
 TEST_F(ManualFlipMemoryTest, AFlipOfTheSwitchersOwnConversionIsItsUndo) {
@@ -134,14 +134,14 @@ TEST_F(ManualFlipMemoryTest, WithoutTheSecondEpisodeRuleTheFirstFlipTeaches) {
     EXPECT_EQ(memory, (FlipMemory{FlipKind::learned, "привет"}));
     EXPECT_EQ(memory.logSuffix(), " + learned");
     EXPECT_EQ(switcher.lastManualFlip, std::nullopt);
-    EXPECT_TRUE(switcher.exceptions.contains("привет"));
+    EXPECT_TRUE(switcher.words().exceptions().contains("привет"));
 }
 
 TEST_F(ManualFlipMemoryTest, WordsWithDigitsOrHyphensAreNeverTaughtNorUnlearned) {
     for (const std::string& word : {std::string("привет1"), std::string("при-вет")}) {
         EXPECT_EQ(flip("ghbdtn1", word, t0).kind, FlipKind::nothing) << word;
         EXPECT_FALSE(switcher.pendingManualLessons.contains(word)) << word;
-        EXPECT_EQ(switcher.forgetWordException(word), std::nullopt) << word;
+        EXPECT_EQ(switcher.words().forgetWordException(word), std::nullopt) << word;
     }
 }
 

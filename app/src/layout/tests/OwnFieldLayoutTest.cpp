@@ -39,8 +39,8 @@ protected:
         (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
         enableOnly({InputSources::usID, InputSources::russianID});
         (void)sources.select(InputSources::usID);
-        switcher.modelsDir = std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models";
-        switcher.loadModelsIfNeeded();
+        switcher.words().setModelsDir(std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models");
+        switcher.words().loadModelsIfNeeded();
         OwnFieldLayout::shared().installMonitors();
     }
 

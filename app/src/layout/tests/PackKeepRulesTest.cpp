@@ -26,12 +26,16 @@ protected:
     PackKeepRulesTest() {
         fs::create_directories(models);
         std::ofstream(models / "uk_freq.tsv") << "слово\t900\nсім\t500\n";
-        switcher.modelsDir = models;
-        switcher.typingContextFrequencies["ru"] = {{"мыло", 40}, {"привет", 900}};
+        switcher.words().setModelsDir(models);
+        switcher.words().edit([&](LayoutWordData::Contents& data) {
+            data.typingContextFrequencies["ru"] = {{"мыло", 40}, {"привет", 900}};
+        });
         SpellData spelling;
-        spelling.corpusFreq = switcher.typingContextFrequencies["ru"];
-        switcher.mergeSpellData(std::move(spelling), false);
-        switcher.typingContextFrequencies["en"] = {{"the", 1000}, {"hello", 50}};
+        spelling.corpusFreq = switcher.words().contents().typingContextFrequencies.at("ru");
+        switcher.words().mergeSpellData(std::move(spelling), false);
+        switcher.words().edit([&](LayoutWordData::Contents& data) {
+            data.typingContextFrequencies["en"] = {{"the", 1000}, {"hello", 50}};
+        });
         (void)platform::Defaults::standard().set("logUserText", true);
     }
     KeepOutcome apply(std::string_view word) { return applyKeepRules(switcher, word, true, {}); }

@@ -1,4 +1,4 @@
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
 
@@ -16,16 +16,15 @@ TEST_F(SpellDataLoadTest, TheFirstNeedStartsTheReadOffTheMainThreadAndDoesNotWai
     std::filesystem::path models = home() / "models";
     std::filesystem::create_directories(models);
     std::ofstream(models / "ru_freq.tsv") << "кошка\t5\n";
-    LayoutSwitcher switcher;
-    switcher.modelsDir = models;
+    LayoutWordData words{models, {}};
 
-    EXPECT_NE(switcher.isKnownWord("кошка", "ru"), true);
-    EXPECT_NE(switcher.isKnownWord("кошка", "ru"), true);
-    EXPECT_FALSE(switcher.spellLoaded);
+    EXPECT_NE(words.isKnownWord("кошка", "ru"), true);
+    EXPECT_NE(words.isKnownWord("кошка", "ru"), true);
+    EXPECT_FALSE(words.spellLoaded());
     clock.runUntilIdle();
 
-    EXPECT_TRUE(switcher.spellLoaded);
-    EXPECT_EQ(switcher.isKnownWord("кошка", "ru"), true);
+    EXPECT_TRUE(words.spellLoaded());
+    EXPECT_EQ(words.isKnownWord("кошка", "ru"), true);
     EXPECT_EQ(
         logCount("layout/spell: spelling data still loading — until it arrives, words count as not known"),
         1);
@@ -41,7 +40,7 @@ TEST_F(SpellDataLoadTest, LiveBeginningsAreThoseOfTwoLongerWords) {
         {3, {"при", "абв", "кот"}}, {4, {"прив", "абвг"}}, {5, {"абвгд"}}, {6, {"абвгде"}},
         {7, {"абвгдеё"}},           {8, {"абвгдеёж"}},
     };
-    EXPECT_EQ(LayoutSwitcher::buildLivePrefixes(corpus), expected);
+    EXPECT_EQ(LayoutWordData::buildLivePrefixes(corpus), expected);
 }
 
 // The Russian counts are read twice, with the models and with the spelling data; once the
@@ -59,25 +58,26 @@ TEST_F(SpellDataLoadTest, TheTypingContextCountsRussianFromTheCorpusOnceItIsIn) 
     std::ofstream(models / "ru_freq.tsv") << "кошка\t5\nмышь\n";
     std::ofstream(models / "en_freq.tsv") << "cat\t7\n";
     (void)platform::Defaults::standard().set("customVocab", std::string("словарь"));
-    auto russianCount = [](const LayoutSwitcher& switcher, std::string_view word) {
-        return switcher.typingContextProfiles().at("ru").count(word);
+    auto russianCount = [](const LayoutWordData& words, std::string_view word) {
+        return words.typingContextProfiles().at("ru").count(word);
     };
 
-    LayoutSwitcher apart;
-    apart.publishModels(LayoutSwitcher::readModels(models, false, {}), false);
+    LayoutWordData apart{models, {}};
+    apart.publishModels(LayoutWordData::readModels(models, false, {}), false);
     EXPECT_EQ(russianCount(apart, "кошка"), 5);
     EXPECT_EQ(russianCount(apart, "словарь"), 0) << "the models' own copy, before the corpus";
-    apart.mergeSpellData(LayoutSwitcher::readSpellCorpus(models, {}, {}), false);
-    EXPECT_TRUE(apart.typingContextFrequencies.at("ru").empty());
-    EXPECT_LT(apart.typingContextFrequencies.at("ru").byteCount(), 100u) << "its memory is given back";
+    apart.mergeSpellData(LayoutWordData::readSpellCorpus(models, {}, {}), false);
+    EXPECT_TRUE(apart.contents().typingContextFrequencies.at("ru").empty());
+    EXPECT_LT(apart.contents().typingContextFrequencies.at("ru").byteCount(), 100u)
+        << "its memory is given back";
     EXPECT_EQ(russianCount(apart, "кошка"), 5);
     EXPECT_EQ(russianCount(apart, "словарь"), 150);
     EXPECT_EQ(apart.typingContextProfiles().at("en").count("cat"), 7);
 
-    LayoutSwitcher together;
-    together.publishModels(LayoutSwitcher::readModels(models, true, {}), false);
-    EXPECT_TRUE(together.typingContextFrequencies.at("ru").empty());
-    EXPECT_EQ(together.typingContextFrequencies.at("en").size(), 1u);
+    LayoutWordData together{models, {}};
+    together.publishModels(LayoutWordData::readModels(models, true, {}), false);
+    EXPECT_TRUE(together.contents().typingContextFrequencies.at("ru").empty());
+    EXPECT_EQ(together.contents().typingContextFrequencies.at("en").size(), 1u);
     EXPECT_EQ(russianCount(together, "кошка"), 5);
     EXPECT_EQ(russianCount(together, "словарь"), 150);
 }

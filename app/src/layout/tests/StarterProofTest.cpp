@@ -141,7 +141,7 @@ TEST_F(StarterProofTest, ShortWordReadings) {
 // The solo route: one Russian letter that is no Russian word of its own, whose key is a one-letter
 // English word.
 TEST_F(StarterProofTest, ALoneRussianLetterReadsAsTheOneLetterEnglishWordOfItsKey) {
-    switcher.loadModelsIfNeeded();
+    switcher.words().loadModelsIfNeeded();
     for (const auto& [word, reading] : std::vector<std::pair<std::string, std::optional<std::string>>>{
              {"ф", "a"},
              {"Ф", "A"},
@@ -157,7 +157,7 @@ TEST_F(StarterProofTest, ALoneRussianLetterReadsAsTheOneLetterEnglishWordOfItsKe
 }
 
 TEST_F(StarterProofTest, AFirstReadWithoutTheWordIsTriedOnceMoreSixtyMillisecondsLater) {
-    switcher.loadModelsIfNeeded();
+    switcher.words().loadModelsIfNeeded();
     fieldText = "";
     ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::clean, false));
     clock.advance(0.016);
@@ -173,7 +173,7 @@ TEST_F(StarterProofTest, AFirstReadWithoutTheWordIsTriedOnceMoreSixtyMillisecond
 }
 
 TEST_F(StarterProofTest, AProvenWordIsDecidedAsTheFirstOfAPhrase) {
-    switcher.loadModelsIfNeeded();
+    switcher.words().loadModelsIfNeeded();
     fieldText = "z ";
     ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::clean, false));
     EXPECT_EQ(switcher.phraseStartChecksInFlight, 1);

@@ -18,11 +18,11 @@ protected:
     LayoutSwitcher switcher;
     int changes = 0;
     platform::NotificationCenter::Token token = platform::NotificationCenter::defaultCenter().observe(
-        std::string(LayoutSwitcher::wordExclusionsDidChange), [this](const auto&) { ++changes; });
+        std::string(LayoutWordData::wordExclusionsDidChange), [this](const auto&) { ++changes; });
 
     std::vector<std::string> stored() {
         return platform::Defaults::standard()
-            .stringArray(std::string(LayoutSwitcher::EXC_KEY))
+            .stringArray(std::string(LayoutWordData::EXC_KEY))
             .value_or(std::vector<std::string>{});
     }
 };
@@ -37,14 +37,14 @@ TEST_F(WordExclusionsTest, OutcomesOfOfferedWords) {
                                       LayoutWordExclusionOutcome{Kind::notAWord, "x1y2"}));
     EXPECT_EQ(changes, 1);
     EXPECT_THAT(stored(), ElementsAre("qwerty"));
-    EXPECT_TRUE(switcher.isExceptionWord("qwerty"));
+    EXPECT_TRUE(switcher.words().isExceptionWord("qwerty"));
     // A word too short for the list is protected in the personal dictionary instead.
     EXPECT_TRUE(PersonalDictionary::contains("abc"));
 
-    EXPECT_EQ(switcher.forgetWordException("QWERTY"), "qwerty");
-    EXPECT_EQ(switcher.forgetWordException("qwerty"), std::nullopt);
+    EXPECT_EQ(switcher.words().forgetWordException("QWERTY"), "qwerty");
+    EXPECT_EQ(switcher.words().forgetWordException("qwerty"), std::nullopt);
     EXPECT_EQ(changes, 2);
-    EXPECT_FALSE(switcher.isExceptionWord("qwerty"));
+    EXPECT_FALSE(switcher.words().isExceptionWord("qwerty"));
 }
 
 // A refused word counts as protected once the personal dictionary holds it, whether it was added now
@@ -63,7 +63,7 @@ TEST_F(WordExclusionsTest, ProtectionAnswersWhetherThePersonalDictionaryHoldsThe
              {{Kind::notAWord, "x1y2"}, false, 2},
              {{Kind::added, "qwerty"}, false, 2},
          }) {
-        EXPECT_EQ(switcher.protectRefusedWord(c.outcome), c.protects) << c.outcome.word;
+        EXPECT_EQ(switcher.words().protectRefusedWord(c.outcome), c.protects) << c.outcome.word;
         EXPECT_EQ(logLinesStarting("layout: word ").size(), c.protectionLines) << c.outcome.word;
     }
     EXPECT_TRUE(PersonalDictionary::contains("ghbdtn"));
@@ -87,21 +87,21 @@ TEST_F(WordExclusionsTest, AWordHasFourToThirtyTwoLettersCountedAsCharacters) {
 
 TEST_F(WordExclusionsTest, TheListHoldsAtMostFiveHundredWords) {
     platform::Defaults::Array words;
-    for (std::size_t i = 0; i + 1 < LayoutSwitcher::exceptionsLimit; ++i) {
+    for (std::size_t i = 0; i + 1 < LayoutWordData::exceptionsLimit; ++i) {
         words.push_back("word" + std::string(1, static_cast<char>('a' + i / 26 % 26)) +
                         static_cast<char>('a' + i % 26));
     }
-    ASSERT_TRUE(platform::Defaults::standard().set(std::string(LayoutSwitcher::EXC_KEY), words));
-    EXPECT_EQ(switcher.learnManualWordException("lastone").kind, Kind::added);
-    EXPECT_EQ(switcher.learnManualWordException("overflowing").kind, Kind::listFull);
-    EXPECT_EQ(stored().size(), LayoutSwitcher::exceptionsLimit);
+    ASSERT_TRUE(platform::Defaults::standard().set(std::string(LayoutWordData::EXC_KEY), words));
+    EXPECT_EQ(switcher.words().learnManualWordException("lastone").kind, Kind::added);
+    EXPECT_EQ(switcher.words().learnManualWordException("overflowing").kind, Kind::listFull);
+    EXPECT_EQ(stored().size(), LayoutWordData::exceptionsLimit);
     EXPECT_TRUE(PersonalDictionary::contains("overflowing"));
 }
 
 TEST_F(WordExclusionsTest, StoredWordsOfTheWrongShapeAreDroppedAtLoad) {
     std::string longest(32, 'z');
     ASSERT_TRUE(platform::Defaults::standard().set(
-        std::string(LayoutSwitcher::EXC_KEY),
+        std::string(LayoutWordData::EXC_KEY),
         platform::Defaults::Array{"qwerty", "abc", "two words", longest, longest + "z"}));
     EXPECT_THAT(switcher.sortedWordExceptions(), ElementsAre("qwerty", longest));
     EXPECT_THAT(stored(), ::testing::UnorderedElementsAre("qwerty", longest));

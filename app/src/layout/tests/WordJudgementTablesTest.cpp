@@ -28,11 +28,13 @@ protected:
     LayoutSwitcher switcher;
 
     void SetUp() override {
-        switcher.spellLang = "ru_RU";
-        switcher.spellLangEn = "en_US";
-        switcher.spellLoaded = true;
-        switcher.corpusFreq = {{"было", 5000}, {"привет", 4000}, {"дела", 3000}, {"нулевое", 0},
+        switcher.words().edit([&](LayoutWordData::Contents& data) { data.spellLang = "ru_RU"; });
+        switcher.words().edit([&](LayoutWordData::Contents& data) { data.spellLangEn = "en_US"; });
+        switcher.words().edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
+        switcher.words().edit([&](LayoutWordData::Contents& data) {
+            data.corpusFreq = {{"было", 5000}, {"привет", 4000}, {"дела", 3000}, {"нулевое", 0},
                                {"как", 9000},  {"ты", 299},      {"мы", 300},    {"кот", 2000}};
+        });
     }
 
     // Models under which every word of their alphabet scores the same: a Russian reading then leads
@@ -47,9 +49,13 @@ protected:
             model.defaultUnseen = score;
             return model;
         };
-        switcher.models.clear();
-        switcher.models.emplace("en", flat("abcdefghijklmnopqrstuvwxyz", -2.0));
-        switcher.models.emplace("ru", flat("абвгдеёжзийклмнопрстуфхцчшщъыьэюя", -2.0 + margin));
+        switcher.words().edit([&](LayoutWordData::Contents& data) { data.models.clear(); });
+        switcher.words().edit([&](LayoutWordData::Contents& data) {
+            data.models.emplace("en", flat("abcdefghijklmnopqrstuvwxyz", -2.0));
+        });
+        switcher.words().edit([&](LayoutWordData::Contents& data) {
+            data.models.emplace("ru", flat("абвгдеёжзийклмнопрстуфхцчшщъыьэюя", -2.0 + margin));
+        });
     }
 
     // The whole judgement of one word finished by a space, with `recent` the recent language and
@@ -82,7 +88,7 @@ TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
              {",jhbc", "en", "", ",jhbc", ""}, // Борис, a word with its capital
          }) {
         LayoutSwitcher::Split split =
-            switcher.splitPunctuation(c.token, LayoutSwitcher::punctAll(), c.language, true);
+            switcher.splitPunctuation(c.token, LayoutWordLists::punctAll(), c.language, true);
         EXPECT_EQ(std::tie(split.lead, split.core, split.trail), std::tie(c.lead, c.core, c.trail))
             << c.token;
     }
@@ -113,12 +119,12 @@ TEST_F(WordJudgementTablesTest, ReadingTests) {
     // The frequent short reading starts at a corpus count of 300 (ты 299, мы 300).
     EXPECT_EQ(switcher.obviousRussianReading("ns", "en", true), std::nullopt);
     EXPECT_EQ(switcher.obviousRussianReading("vs", "en", true), std::nullopt) << "vs is an English word";
-    switcher.corpusFreq["ты"] = 300;
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["ты"] = 300; });
     EXPECT_EQ(switcher.obviousRussianReading("ns", "en", true), "ты");
 
     LayoutSwitcher empty;
-    empty.spellLang = "ru_RU";
-    empty.spellLoaded = true;
+    empty.words().edit([&](LayoutWordData::Contents& data) { data.spellLang = "ru_RU"; });
+    empty.words().edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
     EXPECT_EQ(empty.isKnownRussianText("привет", false), std::nullopt)
         << "no corpus and no open dictionary: unknown";
 }
@@ -142,47 +148,47 @@ TEST_F(WordJudgementTablesTest, ConvertedTokensKeepOrTurnTheirTrailingSign) {
 }
 
 TEST_F(WordJudgementTablesTest, KnownWordTests) {
-    EXPECT_EQ(switcher.isKnownWord("нулевое", "ru"), true) << "in the corpus with count 0";
-    EXPECT_EQ(switcher.isKnownWord("слово", "uk"), std::nullopt);
-    LayoutSwitcher noEnglish;
-    noEnglish.spellLoaded = true;
+    EXPECT_EQ(switcher.words().isKnownWord("нулевое", "ru"), true) << "in the corpus with count 0";
+    EXPECT_EQ(switcher.words().isKnownWord("слово", "uk"), std::nullopt);
+    LayoutWordData noEnglish{LayoutWordData::modelsDirectory(), {}};
+    noEnglish.edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
     EXPECT_EQ(noEnglish.isKnownWord("hello", "en"), std::nullopt);
 
     // A proper name typed in lower case: known only in another case.
-    EXPECT_EQ(switcher.isKnownWord("london", "en"), false);
-    EXPECT_EQ(switcher.isKnownWord("london", "en", true), true);
-    EXPECT_TRUE(switcher.isKnownOnlyInOtherCase("london", "en"));
+    EXPECT_EQ(switcher.words().isKnownWord("london", "en"), false);
+    EXPECT_EQ(switcher.words().isKnownWord("london", "en", true), true);
+    EXPECT_TRUE(switcher.words().isKnownOnlyInOtherCase("london", "en"));
 
     // Short Russian words are the curated lists' alone; longer ones go on to the checker.
-    EXPECT_EQ(switcher.isKnownShortWord("дом", "ru"), false);
-    EXPECT_EQ(switcher.isKnownShortWord("дома", "ru"), switcher.isKnownWord("дома", "ru"));
+    EXPECT_EQ(switcher.words().isKnownShortWord("дом", "ru"), false);
+    EXPECT_EQ(switcher.words().isKnownShortWord("дома", "ru"), switcher.words().isKnownWord("дома", "ru"));
 
     struct Twin {
         std::string typed, twin;
         bool outweighs;
     };
-    switcher.corpusFreq["мы"] = 5000;
-    switcher.corpusFreq["ьфк"] = 899;
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["мы"] = 5000; });
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["ьфк"] = 899; });
     for (const Twin& c : std::vector<Twin>{
              {"vs", "мы", false}, {"a", "ф", false}, {"ma1", "ьф1", false}, {"mar", "ьфк", false}}) {
-        EXPECT_EQ(switcher.russianTwinOutweighs(c.typed, "en", "ru", c.twin), c.outweighs) << c.typed;
+        EXPECT_EQ(switcher.words().russianTwinOutweighs(c.typed, "en", "ru", c.twin), c.outweighs) << c.typed;
     }
-    switcher.corpusFreq["ьфк"] = 900;
-    EXPECT_TRUE(switcher.russianTwinOutweighs("mar", "en", "ru", "ьфк"));
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["ьфк"] = 900; });
+    EXPECT_TRUE(switcher.words().russianTwinOutweighs("mar", "en", "ru", "ьфк"));
 
     for (std::string_view reading : {"пр", "приветики"}) {
-        EXPECT_FALSE(switcher.isLivePrefix(reading, "ru")) << reading;
+        EXPECT_FALSE(switcher.words().isLivePrefix(reading, "ru")) << reading;
     }
-    switcher.learnedNames = {"анастасия"};
-    EXPECT_TRUE(switcher.isLearnedName("анастасией"));
-    EXPECT_FALSE(switcher.isLearnedName("ана"));
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.learnedNames = {"анастасия"}; });
+    EXPECT_TRUE(switcher.words().isLearnedName("анастасией"));
+    EXPECT_FALSE(switcher.words().isLearnedName("ана"));
     struct OneLetter {
         std::string word, language;
         bool expected;
     };
     for (const OneLetter& c : std::vector<OneLetter>{
              {"В", "ru", true}, {"I", "en", true}, {"б", "ru", false}, {"в", "uk", false}}) {
-        EXPECT_EQ(LayoutSwitcher::isOneLetterWord(c.word, c.language), c.expected) << c.word << c.language;
+        EXPECT_EQ(LayoutWordData::isOneLetterWord(c.word, c.language), c.expected) << c.word << c.language;
     }
 }
 
@@ -287,8 +293,8 @@ TEST_F(WordJudgementTablesTest, CommandFormsAreKeptAsTyped) {
 // outweigh it on its count).
 TEST_F(WordJudgementTablesTest, ALowerCaseNameDoesNotProtectTheTypedWord) {
     enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
-    switcher.corpusFreq["душа"] = 500;
-    ASSERT_EQ(switcher.isKnownWord("leif", "en", true), true);
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["душа"] = 500; });
+    ASSERT_EQ(switcher.words().isKnownWord("leif", "en", true), true);
     setMargin(0.5);
     EXPECT_EQ(judge("leif", std::nullopt), (Judgement{true, "margin"}));
 }
@@ -307,7 +313,9 @@ TEST_F(WordJudgementTablesTest, AnEnglishReadingKeepsItsTrailingSignOnlyAfterARu
                                            {"en", true, false},
                                            {"ru", true, false, false}}) {
         switcher.recentLang = c.recent;
-        switcher.spellLangEn = c.englishChecker ? std::optional<std::string>("en_US") : std::nullopt;
+        switcher.words().edit([&](LayoutWordData::Contents& data) {
+            data.spellLangEn = c.englishChecker ? std::optional<std::string>("en_US") : std::nullopt;
+        });
         EXPECT_EQ(switcher.englishReadingNeedsWord("руддщж", "ru", "en", "hello;", true, c.keepSigns),
                   c.needsWord)
             << c.recent.value_or("no recent language") << " keepSigns=" << c.keepSigns
@@ -316,13 +324,14 @@ TEST_F(WordJudgementTablesTest, AnEnglishReadingKeepsItsTrailingSignOnlyAfterARu
 }
 
 TEST_F(WordJudgementTablesTest, StrictRussianTextIsTheSpellingDataAlone) {
-    ASSERT_EQ(switcher.isKnownWord("собака", "ru"), true) << "the checker knows it; the corpus does not";
+    ASSERT_EQ(switcher.words().isKnownWord("собака", "ru"), true)
+        << "the checker knows it; the corpus does not";
     EXPECT_EQ(switcher.isKnownRussianText("собака", false), true);
     EXPECT_EQ(switcher.isKnownRussianText("собака", true), false);
     EXPECT_EQ(switcher.isKnownRussianText("привет, кот", true), true);
     EXPECT_EQ(switcher.isKnownRussianText("щщщщ", false), false);
     // A word of four letters or more in the open dictionary is known even when strict.
-    switcher.openWords = {"собака"};
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.openWords = {"собака"}; });
     EXPECT_EQ(switcher.isKnownRussianText("собака", true), true);
 }
 
@@ -332,9 +341,11 @@ TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIs
     (void)platform::Defaults::standard().set("logUserText", true);
     using Hold = LayoutSwitcher::TypingContextTypoHold;
     setMargin(0.5);
-    switcher.typingContextFrequencies["en"] = {{"the", 5000}, {"and", 5000}, {"ron", 600}, {"leaf", 600}};
-    switcher.corpusFreq["душа"] = 3000;
-    switcher.typingContextFrequencies["ru"] = {};
+    switcher.words().edit([&](LayoutWordData::Contents& data) {
+        data.typingContextFrequencies["en"] = {{"the", 5000}, {"and", 5000}, {"ron", 600}, {"leaf", 600}};
+    });
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["душа"] = 3000; });
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.typingContextFrequencies["ru"] = {}; });
     switcher.contextWords = {"the", "and"};
     struct Case {
         std::string typed;
@@ -391,37 +402,44 @@ TEST_F(WordJudgementTablesTest, AFlagTypedOnTheRussianLayoutIsConvertedOutsideRu
     EXPECT_EQ(judge("-дела", std::nullopt, "нулевое"), (Judgement{true, "hyphen-flag"}));
     EXPECT_EQ(judge("-дела", std::nullopt, "ты"), (Judgement{false, "dictionary-protected-source"}));
     EXPECT_EQ(judge("-ащщ", std::nullopt, "ты"), (Judgement{true, "hyphen-flag"}));
-    switcher.corpusFreq["раз"] = 50; // frequent enough to make prose
+    switcher.words().edit([&](LayoutWordData::Contents& data) {
+        data.corpusFreq["раз"] = 50;
+    }); // frequent enough to make prose
     EXPECT_EQ(judge("-дела", std::nullopt, "раз"), (Judgement{false, "dictionary-protected-source"}));
-    switcher.corpusFreq["раз"] = 49;
+    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["раз"] = 49; });
     EXPECT_EQ(judge("-дела", std::nullopt, "раз"), (Judgement{true, "hyphen-flag"}));
 }
 
 TEST_F(WordJudgementTablesTest, ConvertedBrandsOfFourLettersOrMoreAreRemembered) {
     for (std::string_view reading : {"iPhone", "Mac", "Wi-Fi", "Zoom"}) {
-        switcher.noteBrand(reading);
+        switcher.words().noteBrand(reading);
     }
     EXPECT_THAT(platform::Defaults::standard()
-                    .stringArray(std::string(LayoutSwitcher::BRANDS_KEY))
+                    .stringArray(std::string(LayoutWordData::BRANDS_KEY))
                     .value_or(std::vector<std::string>{}),
                 ::testing::UnorderedElementsAre("iphone", "wifi", "zoom"));
     // Past 300 remembered, one more still goes in and then no other.
-    while (switcher.brandsSeen.size() < 300) {
-        switcher.brandsSeen.insert("brand" + std::string(switcher.brandsSeen.size() / 26 + 1, 'x') +
-                                   static_cast<char>('a' + switcher.brandsSeen.size() % 26));
+    while (switcher.words().contents().brandsSeen.size() < 300) {
+        switcher.words().edit([&](LayoutWordData::Contents& data) {
+            data.brandsSeen.insert(
+                "brand" + std::string(switcher.words().contents().brandsSeen.size() / 26 + 1, 'x') +
+                static_cast<char>('a' + switcher.words().contents().brandsSeen.size() % 26));
+        });
     }
-    switcher.noteBrand("Netflix");
-    switcher.noteBrand("Spotify");
-    EXPECT_TRUE(switcher.brandsSeen.contains("netflix"));
-    EXPECT_FALSE(switcher.brandsSeen.contains("spotify"));
-    EXPECT_EQ(platform::Defaults::standard().stringArray(std::string(LayoutSwitcher::BRANDS_KEY))->size(),
+    switcher.words().noteBrand("Netflix");
+    switcher.words().noteBrand("Spotify");
+    EXPECT_TRUE(switcher.words().contents().brandsSeen.contains("netflix"));
+    EXPECT_FALSE(switcher.words().contents().brandsSeen.contains("spotify"));
+    EXPECT_EQ(platform::Defaults::standard().stringArray(std::string(LayoutWordData::BRANDS_KEY))->size(),
               301u);
 }
 
 // A live Russian reading needs to be a word only when its first four letters begin no two corpus
 // words.
 TEST_F(WordJudgementTablesTest, ALiveRussianReadingIsHeldByItsFirstFourLetters) {
-    switcher.livePrefixes = {{4, {"прив"}}, {6, {}}};
+    switcher.words().edit([&](LayoutWordData::Contents& data) {
+        data.livePrefixes = {{4, {"прив"}}, {6, {}}};
+    });
     struct Case {
         std::string reading;
         std::optional<std::string> recent;
@@ -441,7 +459,9 @@ TEST_F(WordJudgementTablesTest, ALiveRussianReadingIsHeldByItsFirstFourLetters) 
 
 // A live English reading is held while its first three letters begin no English word.
 TEST_F(WordJudgementTablesTest, ALiveEnglishReadingIsHeldByItsFirstThreeLetters) {
-    switcher.englishWordBeginnings = WordBeginnings(std::vector<std::string>{"pq", "wor"});
+    switcher.words().edit([&](LayoutWordData::Contents& data) {
+        data.englishWordBeginnings = WordBeginnings(std::vector<std::string>{"pq", "wor"});
+    });
     struct Case {
         std::string typed, reading;
         std::optional<std::string> recent;

@@ -36,12 +36,12 @@ class PolishWordTestsTest : public testing::InstalledAppTest {
 protected:
     PolishWordTestsTest() {
         bundle.writeResource("layout-models/ru_terms.tsv", "деплой\n");
-        switcher.spellLoaded = true;
-        switcher.corpusFreq = {{"кто", 900}, {"то", 900}, {"ежик", 40}};
-        switcher.openWords = {"собака"};
-        switcher.exceptions = {"ыва"};
-        switcher.exceptionsLoaded = true;
-        switcher.learnedNames = {"анастасия"};
+        switcher.words().edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
+        switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq = {{"кто", 900}, {"то", 900}, {"ежик", 40}}; });
+        switcher.words().edit([&](LayoutWordData::Contents& data) { data.openWords = {"собака"}; });
+        switcher.words().edit([&](LayoutWordData::Contents& data) { data.exceptions = {"ыва"}; });
+        switcher.words().edit([&](LayoutWordData::Contents& data) { data.exceptionsLoaded = true; });
+        switcher.words().edit([&](LayoutWordData::Contents& data) { data.learnedNames = {"анастасия"}; });
         (void)PersonalDictionary::add("Марлет");
         PolishTerms::rememberExceptions("сервак");
     }

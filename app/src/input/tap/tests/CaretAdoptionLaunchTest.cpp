@@ -25,7 +25,7 @@ protected:
         (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
         desktop.inputSources().enable(InputSources::russianID);
         startApp(true, false);
-        ASSERT_TRUE(switcher.loaded);
+        ASSERT_TRUE(switcher.words().loaded());
         ASSERT_EQ(desktop.inputSources().select(InputSources::russianID), InputSources::noError);
         clock.runUntilIdle();
     }

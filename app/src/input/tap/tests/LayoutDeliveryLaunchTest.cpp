@@ -149,7 +149,7 @@ TEST_F(LayoutDeliveryLaunchTest, WhileTypingOnlyAWordThatReadsClearlyAsTheOtherL
         {"begun by Backspace", [&] { tap(KeyCode::deleteKey); }, "ghbdtn", false},
         {"begun after an arrow", [&] { tap(KeyCode::leftArrow); }, "ghbdtn", false},
         // Last, as the word stays in the exceptions.
-        {"a word in the exceptions", [&] { switcher.exceptions.insert("ghbdtn"); }, "ghbdtn", false},
+        {"a word in the exceptions", [&] { switcher.words().edit([](LayoutWordData::Contents& data) { data.exceptions.insert("ghbdtn"); }); }, "ghbdtn", false},
     };
     launchApp(true);
     for (const Case& c : cases) {

@@ -80,7 +80,7 @@ protected:
 
 TEST_F(LayoutIntakeLaunchTest, KeyScriptsLeaveTheWordStateTheirKeysCall) {
     launchApp(true);
-    ASSERT_TRUE(switcher.loaded);
+    ASSERT_TRUE(switcher.words().loaded());
     struct State {
         std::string buf;
         BufStart start;
@@ -239,9 +239,9 @@ TEST_F(LayoutIntakeLaunchTest, AWordEndedRightAfterAnEraseIsATailCorrectionAndKe
 
 TEST_F(LayoutIntakeLaunchTest, SwitchingTurnedOnLaterPassesKeysUntilTheModelsAreIn) {
     launchApp(false);
-    EXPECT_FALSE(switcher.loaded);
+    EXPECT_FALSE(switcher.words().loaded());
     switcher.setEnabled(true);
-    EXPECT_FALSE(switcher.loaded) << "the models are read off the main thread";
+    EXPECT_FALSE(switcher.words().loaded()) << "the models are read off the main thread";
     // The publish waits for the main loop: a key decided before it passes untouched.
     platform::Event key;
     key.type = platform::EventType::keyDown;
@@ -251,7 +251,7 @@ TEST_F(LayoutIntakeLaunchTest, SwitchingTurnedOnLaterPassesKeysUntilTheModelsAre
     EXPECT_EQ(switcher.buf, "");
     switcher.buf = "stale";
     clock.runUntilIdle();
-    EXPECT_TRUE(switcher.loaded);
+    EXPECT_TRUE(switcher.words().loaded());
     EXPECT_EQ(switcher.buf, "") << "the first publish forgets the stale word state";
     EXPECT_EQ(switcher.bufStart, BufStart::nav);
     EXPECT_EQ(logLinesStarting("layout/load: read off main in").size(), 1u);

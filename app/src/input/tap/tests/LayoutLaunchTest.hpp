@@ -28,14 +28,14 @@ protected:
         (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
         desktop.inputSources().enable(platform::InputSources::russianID);
         startApp(true, live);
-        ASSERT_TRUE(switcher.loaded);
+        ASSERT_TRUE(switcher.words().loaded());
         tap(platform::KeyCode::returnKey);
     }
     // The app launched with the shipped models and the editor frontmost.
     void startApp(bool enabled, bool live) {
         (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, enabled);
         (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, live);
-        switcher.modelsDir = std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models";
+        switcher.words().setModelsDir(std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models");
         AppDelegate::shared().setArguments({"Marlet"});
         AppDelegate::shared().finishLaunching();
         editor = platform::StandInApps::launchTextEditor(desktop.workspace());

@@ -1,6 +1,7 @@
 #include "common/Log.hpp"
 #include "layout/LayoutMaps.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordLists.hpp"
 #include "lexicon/PersonalDictionary.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -32,19 +33,19 @@ std::optional<ExclusionKind> shapeFault(std::string_view word) {
 
 } // namespace
 
-void LayoutSwitcher::ensureExceptionsLoaded() {
-    if (!exceptionsLoaded) {
+void LayoutWordData::ensureExceptionsLoaded() {
+    if (!data_.exceptionsLoaded) {
         loadExceptions();
     }
 }
 
-void LayoutSwitcher::loadExceptions() {
+void LayoutWordData::loadExceptions() {
     std::vector<std::string> stored =
         platform::Defaults::standard().stringArray(EXC_KEY).value_or(std::vector<std::string>{});
-    exceptions = Words(stored.begin(), stored.end());
-    exceptionsLoaded = true;
+    data_.exceptions = Words(stored.begin(), stored.end());
+    data_.exceptionsLoaded = true;
     std::vector<std::pair<std::string, ExclusionKind>> failed;
-    for (const std::string& word : exceptions) {
+    for (const std::string& word : data_.exceptions) {
         if (std::optional<ExclusionKind> fault = shapeFault(word)) {
             failed.emplace_back(word, *fault);
         }
@@ -53,7 +54,7 @@ void LayoutSwitcher::loadExceptions() {
         return;
     }
     for (const auto& [word, fault] : failed) {
-        exceptions.erase(word);
+        data_.exceptions.erase(word);
         if (fault == ExclusionKind::tooShort) {
             protectRefusedWord({fault, word});
         }
@@ -64,27 +65,28 @@ void LayoutSwitcher::loadExceptions() {
                " stored exceptions (shorter than four letters or not a word)");
 }
 
-void LayoutSwitcher::saveExceptions() const {
-    (void)platform::Defaults::standard().set(EXC_KEY,
-                                             platform::Defaults::Array(exceptions.begin(), exceptions.end()));
+void LayoutWordData::saveExceptions() const {
+    (void)platform::Defaults::standard().set(
+        EXC_KEY, platform::Defaults::Array(data_.exceptions.begin(), data_.exceptions.end()));
 }
 
-LayoutWordExclusionOutcome LayoutSwitcher::wordExclusionOutcome(std::string_view candidate) {
+LayoutWordExclusionOutcome LayoutWordData::wordExclusionOutcome(std::string_view candidate) {
     std::string word = LayoutText::lowercased(Text::trimmed(candidate));
     if (std::optional<ExclusionKind> fault = shapeFault(word)) {
         return {*fault, word};
     }
     ensureExceptionsLoaded();
-    if (exceptions.contains(word)) {
+    if (data_.exceptions.contains(word)) {
         return {ExclusionKind::alreadyThere, word};
     }
-    if (builtInExceptions().contains(word)) {
+    if (LayoutWordLists::builtInExceptions().contains(word)) {
         return {ExclusionKind::builtIn, word};
     }
-    if (exceptions.size() >= exceptionsLimit) {
+    if (data_.exceptions.size() >= exceptionsLimit) {
         return {ExclusionKind::listFull, word};
     }
-    std::optional<std::string> language = languageOfWord(word);
+    std::optional<std::string> language =
+        services_.languageOfWord ? services_.languageOfWord(word) : std::nullopt;
     if (!language) {
         return {ExclusionKind::notAWord, word};
     }
@@ -96,10 +98,10 @@ LayoutWordExclusionOutcome LayoutSwitcher::wordExclusionOutcome(std::string_view
     return {ExclusionKind::added, word};
 }
 
-LayoutWordExclusionOutcome LayoutSwitcher::learnManualWordException(std::string_view candidate) {
+LayoutWordExclusionOutcome LayoutWordData::learnManualWordException(std::string_view candidate) {
     LayoutWordExclusionOutcome outcome = wordExclusionOutcome(candidate);
     if (outcome.kind == ExclusionKind::added) {
-        exceptions.insert(outcome.word);
+        data_.exceptions.insert(outcome.word);
         saveExceptions();
         postWordExclusionsDidChange();
         return outcome;
@@ -112,7 +114,7 @@ LayoutWordExclusionOutcome LayoutSwitcher::learnManualWordException(std::string_
     return outcome;
 }
 
-std::vector<LayoutWordExclusionOutcome> LayoutSwitcher::addWordExceptionsFromText(std::string_view text) {
+std::vector<LayoutWordExclusionOutcome> LayoutWordData::addWordExceptionsFromText(std::string_view text) {
     std::vector<LayoutWordExclusionOutcome> outcomes;
     std::u32string piece;
     auto flush = [&] {
@@ -132,17 +134,17 @@ std::vector<LayoutWordExclusionOutcome> LayoutSwitcher::addWordExceptionsFromTex
     return outcomes;
 }
 
-bool LayoutSwitcher::removeWordException(std::string_view word) {
+bool LayoutWordData::removeWordException(std::string_view word) {
     return forgetWordException(word).has_value();
 }
 
-std::optional<std::string> LayoutSwitcher::forgetWordException(std::string_view candidate) {
+std::optional<std::string> LayoutWordData::forgetWordException(std::string_view candidate) {
     ensureExceptionsLoaded();
     std::string word = LayoutText::lowercased(Text::trimmed(candidate));
-    if (word.empty() || LayoutText::containsNonLetter(word) || !exceptions.contains(word)) {
+    if (word.empty() || LayoutText::containsNonLetter(word) || !data_.exceptions.contains(word)) {
         return std::nullopt;
     }
-    exceptions.erase(word);
+    data_.exceptions.erase(word);
     saveExceptions();
     postWordExclusionsDidChange();
     Log::write("layout: manual flip of a word from exceptions " + Log::userText(word) +
@@ -150,14 +152,14 @@ std::optional<std::string> LayoutSwitcher::forgetWordException(std::string_view 
     return word;
 }
 
-std::vector<std::string> LayoutSwitcher::sortedWordExceptions() {
+std::vector<std::string> LayoutWordData::sortedWordExceptions() {
     ensureExceptionsLoaded();
-    std::vector<std::string> sorted(exceptions.begin(), exceptions.end());
+    std::vector<std::string> sorted(data_.exceptions.begin(), data_.exceptions.end());
     std::ranges::sort(sorted, LayoutText::localizedStandardLess);
     return sorted;
 }
 
-void LayoutSwitcher::postWordExclusionsDidChange() {
+void LayoutWordData::postWordExclusionsDidChange() {
     auto post = [] { platform::NotificationCenter::defaultCenter().post(wordExclusionsDidChange); };
     platform::DispatchQueue& main = platform::DispatchQueue::main();
     if (main.isCurrent()) {
@@ -167,7 +169,7 @@ void LayoutSwitcher::postWordExclusionsDidChange() {
     }
 }
 
-bool LayoutSwitcher::protectRefusedWord(const LayoutWordExclusionOutcome& outcome) {
+bool LayoutWordData::protectRefusedWord(const LayoutWordExclusionOutcome& outcome) {
     if (outcome.kind != ExclusionKind::tooShort && outcome.kind != ExclusionKind::twinIsAWord &&
         outcome.kind != ExclusionKind::listFull) {
         return false;

@@ -1,15 +1,9 @@
-#include "common/Log.hpp"
-#include "layout/LayoutSwitcher.hpp"
-#include "lexicon/PersonalDictionary.hpp"
-#include "platform/foundation/Defaults.hpp"
+#include "layout/LayoutWordLists.hpp"
 
-#include <algorithm>
 #include <initializer_list>
 
-namespace marlet {
+namespace marlet::LayoutWordLists {
 namespace {
-
-using Words = LayoutSwitcher::Words;
 
 Words wordSet(std::initializer_list<std::string_view> words) {
     Words set;
@@ -19,20 +13,9 @@ Words wordSet(std::initializer_list<std::string_view> words) {
     return set;
 }
 
-constexpr std::size_t brandsKept = 300;
-
-// The whole set, as an array, under the key.
-void saveWords(std::string_view key, const Words& words) {
-    (void)platform::Defaults::standard().set(key, platform::Defaults::Array(words.begin(), words.end()));
-}
-
-bool hasEntryStartingWith(const Words& words, std::string_view text) {
-    return std::ranges::any_of(words, [&](const std::string& word) { return word.starts_with(text); });
-}
-
 } // namespace
 
-const Words& LayoutSwitcher::builtInExceptions() {
+const Words& builtInExceptions() {
     static const Words words = wordSet({
         "npm",        "api",        "url",        "json",      "http",
         "https",      "html",       "css",        "sql",       "git",
@@ -109,7 +92,7 @@ const Words& LayoutSwitcher::builtInExceptions() {
     return words;
 }
 
-const Words& LayoutSwitcher::russianAbbreviations() {
+const Words& russianAbbreviations() {
     static const Words words = wordSet({
         "ауд", "вып", "гг",  "гл",   "гос", "др",   "зы",   "изд",    "имхо",  "инфа",
         "итд", "итп", "каб", "кв",   "коп", "корп", "млн",  "млрд",   "наб",   "напр",
@@ -120,119 +103,65 @@ const Words& LayoutSwitcher::russianAbbreviations() {
     return words;
 }
 
-const Words& LayoutSwitcher::russianFunctionWords() {
+const Words& russianFunctionWords() {
     static const Words words =
         wordSet({"это", "бы",  "всё", "был", "её",  "ещё", "уже", "же",  "их",  "об", "эту", "без", "эта",
                  "неё", "эти", "них", "чём", "моё", "всю", "мою", "тех", "нём", "уж", "сих", "оба", "этих"});
     return words;
 }
 
-const Words& LayoutSwitcher::russianShortWords() {
+const Words& russianShortWords() {
     static const Words words = wordSet({"я", "мы", "вы", "а", "и", "в", "с", "к", "о", "у"});
     return words;
 }
 
-const Words& LayoutSwitcher::webPrefixes() {
+const Words& webPrefixes() {
     static const Words words = wordSet({"http", "https", "http:", "https:", "www", "www."});
     return words;
 }
 
-const Words& LayoutSwitcher::punctAll() {
+const Words& punctAll() {
     static const Words words =
         wordSet({".", ",", ";", ":", "'", "\"", "!",      "?",      "(",      ")",
                  "[", "]", "{", "}", "<", ">",  "\u00AB", "\u00BB", "\u2026", "\u2014"});
     return words;
 }
 
-const Words& LayoutSwitcher::punctPure() {
+const Words& punctPure() {
     static const Words words =
         wordSet({":", "\"", "!", "?", "(", ")", "<", ">", "\u00AB", "\u00BB", "\u2026", "\u2014"});
     return words;
 }
 
-const Words& LayoutSwitcher::punctLetterTrail() {
+const Words& punctLetterTrail() {
     static const Words words = wordSet({".", ",", ";", "'", "[", "]"});
     return words;
 }
 
-const Words& LayoutSwitcher::ruVowels() {
+const Words& ruVowels() {
     static const Words words = wordSet({"а", "е", "ё", "и", "о", "у", "ы", "э", "ю", "я"});
     return words;
 }
 
-const Words& LayoutSwitcher::soloWords(std::string_view language) {
+const Words& soloWords(std::string_view language) {
     static const Words russian = wordSet({"в", "и", "с", "а", "к", "о", "у", "я", "б", "ж"});
     static const Words english = wordSet({"a", "i"});
     static const Words none;
     return language == "ru" ? russian : language == "en" ? english : none;
 }
 
-const Words& LayoutSwitcher::twinWords(std::string_view language) {
+const Words& twinWords(std::string_view language) {
     static const Words english = wordSet({"vs", "ds", "kb", "ctr", "ltd", "tls", "km", "hfcs"});
     static const Words russian = wordSet({"шт", "зуд", "шаг", "кг", "рф"});
     static const Words none;
     return language == "en" ? english : language == "ru" ? russian : none;
 }
 
-const Words& LayoutSwitcher::oneLetterWords(std::string_view language) {
+const Words& oneLetterWords(std::string_view language) {
     static const Words russian = wordSet({"я", "и", "в", "с", "у", "а", "о", "к"});
     static const Words english = wordSet({"a", "i"});
     static const Words none;
     return language == "ru" ? russian : language == "en" ? english : none;
 }
 
-bool LayoutSwitcher::isExceptionWord(std::string_view lowercasedWord) const {
-    return isException(lowercasedWord) || PersonalDictionary::contains(lowercasedWord);
-}
-
-bool LayoutSwitcher::isException(std::string_view word) const {
-    return builtInExceptions().contains(word) || exceptions.contains(word);
-}
-
-bool LayoutSwitcher::hasExceptionPrefix(std::string_view text) const {
-    if (LayoutText::characterCount(text) < 2) {
-        return false;
-    }
-    return hasEntryStartingWith(builtInExceptions(), text) || hasEntryStartingWith(exceptions, text);
-}
-
-bool LayoutSwitcher::isNoConvertWord(std::string_view lowercasedReading) const {
-    if (isException(lowercasedReading)) {
-        return true;
-    }
-    return openDictConverts && LayoutText::characterCount(lowercasedReading) >= 4 &&
-           openStrong.contains(lowercasedReading);
-}
-
-bool LayoutSwitcher::isRussianAbbreviation(std::string_view lowercasedWord, bool rule) const {
-    return rule && recentLang != "en" && russianAbbreviations().contains(lowercasedWord);
-}
-
-bool LayoutSwitcher::isBrandPrefix(std::string_view word) const {
-    std::string lower = LayoutText::lowercased(word);
-    if (LayoutText::characterCount(lower) < 4 || !LayoutText::isOnlyLetters(lower)) {
-        return false;
-    }
-    auto longerEntry = [&](const Words& words) {
-        return std::ranges::any_of(words, [&](const std::string& entry) {
-            return entry.size() > lower.size() && entry.starts_with(lower);
-        });
-    };
-    return longerEntry(builtInExceptions()) || longerEntry(brandsSeen);
-}
-
-void LayoutSwitcher::noteBrand(std::string_view word) {
-    std::string letters = LayoutText::lettersOnly(LayoutText::lowercased(word));
-    if (LayoutText::characterCount(letters) < 4 || brandsSeen.contains(letters) ||
-        brandsSeen.size() > brandsKept) {
-        return;
-    }
-    brandsSeen.insert(letters);
-    saveWords(BRANDS_KEY, brandsSeen);
-}
-
-void LayoutSwitcher::saveLearnedNames() const {
-    saveWords(NAMES_KEY, learnedNames);
-}
-
-} // namespace marlet
+} // namespace marlet::LayoutWordLists
