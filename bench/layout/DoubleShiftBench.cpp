@@ -84,7 +84,7 @@ void timeDoubleShiftStep(benchmark::State& state, DoubleShiftFixture& fixture,
 static void BM_AtomicPasteAlone(benchmark::State& state) {
     DoubleShiftFixture fixture;
     timeDoubleShiftStep(state, fixture, [&] {
-        fixture.switcher.pasteAtomically(
+        fixture.switcher.writes().pasteAtomically(
             "привет", 6, TextWriteOrigin::layout, [] { return true; }, [](bool) {});
     });
 }

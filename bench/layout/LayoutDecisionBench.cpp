@@ -282,7 +282,7 @@ static void BM_ReplaceSixLetters(benchmark::State& state) {
     Fixture fixture;
     fixture.switcher.correctionSink = nullptr;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fixture.switcher.replaceText(6, "привет"));
+        benchmark::DoNotOptimize(fixture.switcher.writes().replaceText(6, "привет"));
     }
 }
 BENCHMARK(BM_ReplaceSixLetters)->Unit(benchmark::kMicrosecond);
@@ -296,7 +296,7 @@ static void BM_PostSixLettersRaw(benchmark::State& state) {
             benchmark::DoNotOptimize(SyntheticKeys::postEvent(SyntheticKeys::makeEvent(
                 platform::EventSourceState::combinedSessionState, platform::KeyCode::deleteKey, false, 0)));
         }
-        for (const platform::Event& event : LayoutSwitcher::keyEventsForText("привет", false)) {
+        for (const platform::Event& event : LayoutFieldWrites::keyEventsForText("привет", false)) {
             benchmark::DoNotOptimize(SyntheticKeys::postEvent(event));
         }
     }

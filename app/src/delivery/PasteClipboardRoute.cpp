@@ -346,14 +346,14 @@ void pasteThroughClipboard(std::string text, TextWriteOrigin origin, ClipboardPa
 }
 
 void serveLayoutSwitcher(LayoutSwitcher& switcher) {
-    switcher.clipboardPaste = [](std::string text, TextWriteOrigin origin,
-                                 LayoutSwitcher::ClipboardPasteSteps steps) {
-        ClipboardPasteOptions options;
-        options.validation = std::move(steps.check);
-        options.eraseStep = std::move(steps.eraseStep);
-        options.completion = std::move(steps.completion);
-        pasteThroughClipboard(std::move(text), origin, std::move(options));
-    };
+    switcher.writes().setClipboardPaste(
+        [](std::string text, TextWriteOrigin origin, LayoutFieldWrites::ClipboardPasteSteps steps) {
+            ClipboardPasteOptions options;
+            options.validation = std::move(steps.check);
+            options.eraseStep = std::move(steps.eraseStep);
+            options.completion = std::move(steps.completion);
+            pasteThroughClipboard(std::move(text), origin, std::move(options));
+        });
 }
 
 } // namespace marlet::Paste

@@ -38,7 +38,9 @@ LayoutSwitcher::LayoutSwitcher()
       words_(LayoutWordData::modelsDirectory(),
              {.languageOfWord = [this](std::string_view word) { return languageOfWord(word); },
               .modelsArrived = [this] { handleEventTapGap(); },
-              .normalGate = [this] { return appModes_.boundaryGates().normal; }}) {}
+              .normalGate = [this] { return appModes_.boundaryGates().normal; }}),
+      diagnostics_(frontmost_, [this] { return bool(correctionSink); }),
+      writes_(generations_, frontmost_, diagnostics_) {}
 
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();
@@ -188,7 +190,7 @@ void LayoutSwitcher::resetTypedLine() {
 
 std::optional<std::string> LayoutSwitcher::cleanTypedLine() const {
     if (typedLine.empty() || typedLine.find_first_of("\n\r") != std::string::npos ||
-        !(screenTruthLastWriteAt < typedLineStartedAt)) {
+        !(generations_.lastWriteAt() < typedLineStartedAt)) {
         return std::nullopt;
     }
     return typedLine;

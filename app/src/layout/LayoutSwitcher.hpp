@@ -11,7 +11,9 @@
 #include "layout/InputSourceWatch.hpp"
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
+#include "layout/LayoutFieldDiagnostics.hpp"
 #include "layout/LayoutFieldGuard.hpp"
+#include "layout/LayoutFieldWrites.hpp"
 #include "layout/LayoutFrontmostApp.hpp"
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutGenerations.hpp"
@@ -154,6 +156,7 @@ public:
     LayoutPerAppModes& perAppModes() { return appModes_; }
     LayoutWordData& words() { return words_; }
     const LayoutWordData& words() const { return words_; }
+    LayoutFieldWrites& writes() { return writes_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
     LayoutSwitcher& operator=(const LayoutSwitcher&) = delete;
@@ -475,7 +478,6 @@ public:
     std::optional<ScreenTruthVerdict> screenTruth;
     double screenTruthAt = 0;
     std::optional<std::string> screenTruthApp;
-    double screenTruthLastWriteAt = -std::numeric_limits<double>::infinity();
     bool axProbeInFlight = false;
     std::uint64_t axProbeDropped = 0;
     std::uint64_t axProbeTimeouts = 0;
@@ -514,10 +516,6 @@ public:
                                       const std::vector<std::string>& reasonCodes);
 
     // --- The selection in another application's field, read only through accessibility.
-    bool layoutSelectionIsSameField(const platform::AXElement& element) const;
-    // Still the same editable field holding `expected` selected, with no key typed since `typedAt`.
-    bool layoutSelectionIsCurrent(const platform::AXElement& element, const std::string& expected,
-                                  std::int64_t typedAt) const;
     void endCorrecting();
     void logAndEndCorrecting(const std::string& message);
     // The standard refusal when a selection cannot be proven: logged, a brief note, correcting ends.
@@ -575,45 +573,13 @@ public:
     }
     void setAppModes(const std::map<std::string, LayoutAppMode>& modes) { appModes_.setAppModes(modes); }
 
-    // --- Writes into the focused field: synthetic keys, an accessibility write and an atomic paste.
-    // Each stamps `screenTruthLastWriteAt` and goes to the compose stage instead while it is on.
-    // How `replaceText` delivered.
-    enum class ReplaceRoute { keystrokes = 0, paste = 1, accessibility = 2 };
-    // What the pasteboard route is asked to do around its Command-V: `check` right before it (false
-    // refuses), `eraseStep` right before posting it, `completion` once with whether it was posted.
-    struct ClipboardPasteSteps {
-        std::function<bool()> check;
-        std::function<void()> eraseStep;
-        std::function<void(bool)> completion;
-    };
-    // The pasteboard route of whole-text writes, given by whoever assembles the switcher; without one
-    // every paste is refused.
-    std::function<void(std::string text, TextWriteOrigin origin, ClipboardPasteSteps steps)> clipboardPaste;
-    // Types the text as marked Unicode key events under a write trace of the origin, and answers the
-    // ended trace; none for an empty text and on the compose stage.
-    std::optional<TextWriteTraceToken>
-    typeText(std::string_view text, TextWriteOrigin origin = TextWriteOrigin::layout, bool asPackets = false);
-    // A key-down and a key-up per piece of the text (a live-typing packet with `asPackets`, else a
-    // character), not yet posted.
-    static std::vector<platform::Event> keyEventsForText(std::string_view text, bool asPackets);
-    // One press of the key with the modifiers, marked as the app's own.
-    void sendKey(std::uint16_t keyCode, std::uint64_t flags);
-    // A boundary typed again after a rewritten word: a line break as one Return key.
-    void retypeBoundary(const std::string& boundary);
-    // `count` Backspaces; nothing for 0 or less.
-    void eraseBackward(std::int64_t count, TextWriteOrigin origin);
-    // Replaces the `erasing` characters before a collapsed caret with `typing` through
-    // accessibility; true when written.
-    bool deliverViaAX(std::int64_t erasing, std::string_view typing);
-    // Replaces the `count` characters before the caret with the text: through accessibility where
-    // synthetic keys get lost, else by keys, or with `viaKeys` false by an atomic paste. The
-    // completion hears once whether it was delivered, and how.
-    ReplaceRoute replaceText(std::int64_t count, std::string_view text, bool viaKeys = true,
-                             std::function<void(bool delivered, ReplaceRoute route)> completion = nullptr);
-    // Erases `erasing` characters and pastes the text as one checked delivery: nothing is erased
-    // unless the paste is about to be posted. The completion hears once whether it was.
-    void pasteAtomically(std::string text, std::int64_t erasing, TextWriteOrigin origin,
-                         std::function<bool()> shouldCommit, std::function<void(bool)> completion);
+    // --- Writes into the focused field, as the delivery and polish above type through the switcher.
+    std::optional<TextWriteTraceToken> typeText(std::string_view text, TextWriteOrigin origin = TextWriteOrigin::layout,
+                                                bool asPackets = false) {
+        return writes_.typeText(text, origin, asPackets);
+    }
+    void sendKey(std::uint16_t keyCode, std::uint64_t flags) { writes_.sendKey(keyCode, flags); }
+    using ReplaceRoute = LayoutFieldWrites::ReplaceRoute;
 
     // --- Audits of what a write left in the field. Only the edit audit writes again: one repair paste.
     // What the delivery audit of a directly typed text captures when it is scheduled.
@@ -867,13 +833,6 @@ public:
     void noteWordForAppStats(const std::optional<std::string>& language, bool singleAsciiLetter);
     // Another application became active.
     void handleAppActivation(const std::optional<platform::RunningApplication>& application);
-    // Diagnostic log lines of a field, off unless MARLET_LAYOUT_FIELD_PROBE is "1" and no sink is set:
-    // what a field about to be erased holds, and what a field of an application whose mode is off
-    // could take (at most every 2 s). Read off the main thread; they never change anything.
-    static bool fieldProbeEnabled();
-    void probeFieldBeforeErase(std::int64_t count);
-    void probeExcludedFieldCapability();
-    std::optional<double> excludedProbeAt;
     // Caret-word adoption after a click or a focus change, and its first-key check.
     enum class CaretAdoptTrigger { click, focus };
     struct CaretAdoptRun {
@@ -1018,16 +977,14 @@ private:
                              std::function<void(bool)> completion, std::string target,
                              LayoutSwitchSound::Policy policy);
     void confirmSourceSelection(const std::string& target, const std::function<void(bool)>& completion);
-    // The typing and the Backspace run behind the writes; true when every event made was posted.
-    bool postTyping(std::string_view text, TextWriteOrigin origin, bool asPackets,
-                    std::optional<TextWriteTraceToken>* trace);
-    bool eraseRun(std::int64_t count, TextWriteOrigin origin);
     void auditEditDelivery(EditAuditOwner owner, const std::optional<FieldBeforeWrite>& before,
                            std::int64_t erased, const std::string& inserted, std::int64_t typedAt);
 
     LayoutFrontmostApp frontmost_;
     LayoutPerAppModes appModes_;
     LayoutWordData words_;
+    LayoutFieldDiagnostics diagnostics_;
+    LayoutFieldWrites writes_;
     LayoutGenerations generations_;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };

@@ -13,25 +13,6 @@ constexpr std::string_view selectionFile = "Marlet/LayoutSwitcher+ClipboardSelec
 
 } // namespace
 
-bool LayoutSwitcher::layoutSelectionIsSameField(const platform::AXElement& element) const {
-    std::optional<AXText::Element> focused = AXText::focusedElement(
-        AXCallSite{std::string(selectionFile), "layoutSelectionIsSameField(_:)", __LINE__});
-    return focused && *focused == element;
-}
-
-bool LayoutSwitcher::layoutSelectionIsCurrent(const platform::AXElement& element, const std::string& expected,
-                                              std::int64_t typedAt) const {
-    std::optional<AXText::Element> focused = AXText::focusedElement(
-        AXCallSite{std::string(selectionFile), "layoutSelectionIsCurrent(_:text:typedAt:)", __LINE__});
-    if (!focused || !(*focused == element) || AXText::isSecureField(*focused) ||
-        !AXText::isEditable(*focused)) {
-        return false;
-    }
-    return LayoutClipboardSelection::matchesTyped(expected,
-                                                  LayoutClipboardSelection::readSelectedText(*focused), true,
-                                                  typedAt == generations_.typed());
-}
-
 void LayoutSwitcher::endCorrecting() {
     setCorrecting(false);
 }

@@ -106,7 +106,7 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
                                          (delivery.boundaryDelivered ? delivery.boundary.value_or("") : "");
             shadowFieldGuard("correction", expected, text);
             bool delivered = false;
-            replaceText(count, text, true, [&delivered](bool done, ReplaceRoute) { delivered = done; });
+            writes_.replaceText(count, text, true, [&delivered](bool done, ReplaceRoute) { delivered = done; });
             if (!delivered) {
                 // Nothing stands in the field to be undone, counted or followed by the source.
                 Log::write("layout: correction " + Log::userText(word) + " -> " + Log::userText(converted) +
@@ -116,7 +116,7 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
             }
             MonthlyStats::recordLayoutCorrection();
             if (delivery.boundary) {
-                retypeBoundary(*delivery.boundary);
+                writes_.retypeBoundary(*delivery.boundary);
             }
         }
     }
@@ -176,14 +176,6 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
     }
     setCorrecting(false);
     return true;
-}
-
-void LayoutSwitcher::retypeBoundary(const std::string& boundary) {
-    if (isLineBreak(boundary)) {
-        sendKey(platform::KeyCode::returnKey, 0);
-    } else {
-        typeText(boundary);
-    }
 }
 
 } // namespace marlet

@@ -171,8 +171,8 @@ void LayoutSwitcher::repairEdit(const DeliveryRepair::Action& verdict, const Edi
             if (std::shared_ptr<ComposeStage> current = ComposeStage::current()) {
                 current->insertText(verdict.text, origin.rawValue());
             }
-        } else if (clipboardPaste) {
-            clipboardPaste(verdict.text, origin, {});
+        } else if (writes_.clipboardPaste()) {
+            writes_.clipboardPaste()(verdict.text, origin, {});
         }
         EditAuditJob next = job;
         next.readIndex = 0;

@@ -228,7 +228,7 @@ void LayoutSwitcher::adoptScreenTruth(bool match, std::string_view screenWord, s
         return;
     }
     if (liveActive || liveFlippedWord || graceTarget ||
-        now() - screenTruthLastWriteAt <= LayoutRules::screenProbeWriteQuiet) {
+        now() - generations_.lastWriteAt() <= LayoutRules::screenProbeWriteQuiet) {
         return;
     }
     std::optional<ScreenTruthVerdict> verdict = LayoutScreenTruth::verdict(buffered, screenWord, true);

@@ -100,7 +100,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
     }
     appModes_.setActiveAppMode(appModes_.frontmostAppMode());
     if (appModes_.activeAppMode() == LayoutAppMode::off) {
-        probeExcludedFieldCapability();
+        diagnostics_.probeExcludedFieldCapability();
         resetForExcludedApp();
         return false;
     }
@@ -326,7 +326,7 @@ void LayoutSwitcher::graceBridge(const std::string& typed, const std::string& ta
     if (source && *source != target) {
         text = LayoutMaps::convert(typed, *source, target).value_or(typed);
     }
-    typeText(text, TextWriteOrigin::layout, false);
+    writes_.typeText(text, TextWriteOrigin::layout, false);
     lastCorrection.reset();
     bsEmptyRun = 0;
     for (const std::string& ch : Text::graphemes(text)) {

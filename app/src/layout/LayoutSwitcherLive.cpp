@@ -179,7 +179,7 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
         shadowFieldGuard("LIVE flip",
                          (leftover ? leftover->typedWithSpace() : "") + slashes.lead + slashes.core, written);
         bool delivered = false;
-        replaceText(count, written, true, [&delivered](bool done, ReplaceRoute) { delivered = done; });
+        writes_.replaceText(count, written, true, [&delivered](bool done, ReplaceRoute) { delivered = done; });
         if (!delivered) {
             Log::write("layout: LIVE flip " + Log::userText(slashes.lead + slashes.core) + " -> " +
                        Log::userText(replacement) + " did not reach the field — nothing recorded (" +
@@ -274,16 +274,16 @@ bool LayoutSwitcher::typeLiveKey(const std::string& ch) {
             buf.resize(buf.size() - platform::Text::lastGrapheme(buf).size());
         }
         buf += converted;
-        typeText(converted, TextWriteOrigin::layout);
+        writes_.typeText(converted, TextWriteOrigin::layout);
     } else {
-        typeText(ch, TextWriteOrigin::layout);
+        writes_.typeText(ch, TextWriteOrigin::layout);
     }
     return true;
 }
 
 bool LayoutSwitcher::takeBackLiveFlip(std::int64_t erase, const std::string& text, const std::string& line) {
     bool delivered = false;
-    replaceText(erase, text, true, [&delivered](bool done, ReplaceRoute) { delivered = done; });
+    writes_.replaceText(erase, text, true, [&delivered](bool done, ReplaceRoute) { delivered = done; });
     if (!delivered) {
         Log::write(line + " did not reach the field");
         return false;
@@ -343,7 +343,7 @@ bool LayoutSwitcher::revertLiveFlipByDictionary(const std::string& boundary) {
                               " (dictionary evidence)")) {
         return false;
     }
-    retypeBoundary(boundary);
+    writes_.retypeBoundary(boundary);
     buf = *raw;
     return true;
 }

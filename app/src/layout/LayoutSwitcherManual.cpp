@@ -279,7 +279,7 @@ void LayoutSwitcher::runManualConversion(const ManualOwnRecord& record, bool aud
         return !alive.expired() && currentSourceID() == current &&
                manualOwnRecord(LayoutRules::manualLiveWord(), LayoutRules::manualEditMode()) == record;
     };
-    pasteAtomically(converted + record.tail, erasing, TextWriteOrigin::layoutManual, std::move(shouldCommit),
+    writes_.pasteAtomically(converted + record.tail, erasing, TextWriteOrigin::layoutManual, std::move(shouldCommit),
                     [this, alive = lifetime(), record, converted, decision, liveFlipped, liveConversionID,
                      captured = std::move(captured), typedAt](bool delivered) {
                         if (!alive.expired()) {

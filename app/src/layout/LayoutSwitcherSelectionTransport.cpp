@@ -82,16 +82,16 @@ void LayoutSwitcher::convertSelectionOrWord() {
         manager.beginTemporaryLease(generalPasteboard(), std::nullopt, std::nullopt, nullptr);
     if (read.kind == ReadKind::selected) {
         convertSelectionViaClipboard(read.text, lease, [this, element = *element, text = read.text, typedAt] {
-            return layoutSelectionIsCurrent(element, text, typedAt);
+            return writes_.layoutSelectionIsCurrent(element, text, typedAt);
         });
     } else {
-        if (!layoutSelectionIsSameField(*element) || generations_.typed() != typedAt ||
+        if (!LayoutFieldWrites::layoutSelectionIsSameField(*element) || generations_.typed() != typedAt ||
             !manager.isLeaseUntouched(lease)) {
             manager.endTemporaryLease(lease);
             refuseSelectionWithoutProbe("field or clipboard changed before word selection");
             return;
         }
-        sendKey(platform::KeyCode::leftArrow, platform::EventFlags::shift | platform::EventFlags::option);
+        writes_.sendKey(platform::KeyCode::leftArrow, platform::EventFlags::shift | platform::EventFlags::option);
         platform::DispatchQueue::main().asyncAfter(
             wordSelectionCheckDelay, [this, alive = lifetime(), lease, typedAt, element = *element] {
                 if (!alive.expired()) {
@@ -115,14 +115,14 @@ void LayoutSwitcher::verifyWordSelection(const TemporaryClipboardLease::Token& l
     // The word this transport selected goes back to a caret after it when nothing is pasted, as
     // long as nothing else moved meanwhile.
     auto collapse = [this, alive = lifetime(), element, text = read.text, typedAt] {
-        if (!alive.expired() && layoutSelectionIsCurrent(element, text, typedAt)) {
-            sendKey(platform::KeyCode::rightArrow, 0);
+        if (!alive.expired() && writes_.layoutSelectionIsCurrent(element, text, typedAt)) {
+            writes_.sendKey(platform::KeyCode::rightArrow, 0);
             Log::write(
                 "layout: double Shift - the word selected for the conversion is let go, caret after it");
         }
     };
     if (!manager.isLeaseUntouched(lease) || generations_.typed() != typedAt ||
-        !layoutSelectionIsSameField(element) || !selected) {
+        !LayoutFieldWrites::layoutSelectionIsSameField(element) || !selected) {
         manager.endTemporaryLease(lease);
         refuseSelectionWithoutProbe("word selection could not be verified");
         if (selected) {
@@ -133,7 +133,7 @@ void LayoutSwitcher::verifyWordSelection(const TemporaryClipboardLease::Token& l
     convertSelectionViaClipboard(
         read.text, lease,
         [this, element, text = read.text, typedAt] {
-            return layoutSelectionIsCurrent(element, text, typedAt);
+            return writes_.layoutSelectionIsCurrent(element, text, typedAt);
         },
         collapse);
 }

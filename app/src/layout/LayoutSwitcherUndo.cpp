@@ -108,7 +108,7 @@ bool LayoutSwitcher::undoLastCorrection(const PendingCorrection& correction, boo
 
     auto state = std::make_shared<UndoState>(UndoState::pending);
     auto returned = std::make_shared<bool>(false);
-    replaceText(capture.erase, capture.restore, transport == UndoTransport::keys,
+    writes_.replaceText(capture.erase, capture.restore, transport == UndoTransport::keys,
                 [this, alive = lifetime(), state, returned, capture](bool delivered, ReplaceRoute route) {
                     *state = delivered ? UndoState::delivered : UndoState::failed;
                     if (!alive.expired()) {
@@ -130,7 +130,7 @@ void LayoutSwitcher::deliverUndo(bool delivered, ReplaceRoute route, const UndoC
             MonthlyStats::recordLayoutUndo();
         }
         if (capture.heldBoundary) {
-            typeText(*capture.heldBoundary, TextWriteOrigin::layout);
+            writes_.typeText(*capture.heldBoundary, TextWriteOrigin::layout);
         }
         if (capture.transport == UndoTransport::clipboard && route == ReplaceRoute::paste) {
             auditUndoDelivery(capture.before, capture.erase, capture.restore, capture.typedGen);
@@ -152,7 +152,7 @@ bool LayoutSwitcher::fieldUntouchedSinceUndo(const UndoCapture& capture) const {
         FocusSnapshot::shared().generation() != capture.focusGen || currentSourceID() != capture.sourceID ||
         ComposeStage::isActive() != capture.onStage ||
         (!capture.onStage && frontmost_.frontmostPID() != capture.pid) || !capture.before ||
-        !layoutSelectionIsSameField(capture.before->element) || !isPlainCaret(capture.before->snapshot)) {
+        !LayoutFieldWrites::layoutSelectionIsSameField(capture.before->element) || !isPlainCaret(capture.before->snapshot)) {
         return false;
     }
     std::optional<DeliveryRepair::FieldSnapshot> fresh =

@@ -52,7 +52,7 @@ bool LayoutSwitcher::endsSentence(std::string_view word) {
 }
 
 std::optional<std::string> LayoutSwitcher::leftNeighbourCharacter() const {
-    if (leftOfWord.text.empty() || leftOfWord.at < screenTruthLastWriteAt ||
+    if (leftOfWord.text.empty() || leftOfWord.at < generations_.lastWriteAt() ||
         leftOfWord.app != frontmost_.frontmostApp().bundle) {
         return std::nullopt;
     }
@@ -268,7 +268,7 @@ void LayoutSwitcher::noteLeftOfWord(const std::string& text, const std::string& 
         return;
     }
     std::optional<std::string> app = frontmost_.frontmostApp().bundle;
-    const bool trusted = leftOfWord.at >= screenTruthLastWriteAt && leftOfWord.app == app;
+    const bool trusted = leftOfWord.at >= generations_.lastWriteAt() && leftOfWord.app == app;
     std::vector<std::string> characters = Text::graphemes((trusted ? leftOfWord.text : "") + text + " ");
     if (characters.size() > leftOfWordCap) {
         characters.erase(characters.begin(), characters.end() - static_cast<std::ptrdiff_t>(leftOfWordCap));

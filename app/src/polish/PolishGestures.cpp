@@ -116,7 +116,7 @@ void PolishGestures::polishSelection() {
             return;
         }
         const bool selected = PolishAX::polishSelectParagraphViaAX(switcher_) == PolishAX::ParagraphSelect::done &&
-                              switcher_.layoutSelectionIsSameField(*element);
+                              LayoutFieldWrites::layoutSelectionIsSameField(*element);
         read = selected ? LayoutClipboardSelection::readSelectedText(*element) : LayoutClipboardSelection::Read{};
         if (read.kind != ReadKind::selected) {
             switcher_.refuseSelectionWithoutProbe("polish paragraph selection is unreadable");
@@ -124,7 +124,7 @@ void PolishGestures::polishSelection() {
         }
         ownSelection = false;
     }
-    if (!switcher_.layoutSelectionIsCurrent(*element, read.text, typedAt)) {
+    if (!switcher_.writes().layoutSelectionIsCurrent(*element, read.text, typedAt)) {
         switcher_.refuseSelectionWithoutProbe("polish selection changed before model request");
         return;
     }
@@ -152,7 +152,7 @@ void PolishGestures::sendStep(const platform::AXElement& element, const std::str
                     .head = split.head,
                     .typedGenAtRequest = switcher_.typedGen(),
                     .verifySelection = [this, element, target, typedAt] {
-                        return switcher_.layoutSelectionIsCurrent(element, target, typedAt);
+                        return switcher_.writes().layoutSelectionIsCurrent(element, target, typedAt);
                     },
                     .lease = lease};
     PolishCorrectorClient::askCorrector(split.text, [this, request = std::move(request)](

@@ -145,7 +145,7 @@ PolishPasteResult pasteProvedSelection(LayoutSwitcher& switcher, PolishScope& sc
     const std::uint64_t cursorAtStart = switcher.generations().cursor();
     const std::uint64_t focusAtStart = FocusSnapshot::shared().generation();
     const std::optional<int> pid = AXText::pid(input.element);
-    if (switcher.typedGen() != input.typedGenAtRequest || !switcher.layoutSelectionIsSameField(input.element) ||
+    if (switcher.typedGen() != input.typedGenAtRequest || !LayoutFieldWrites::layoutSelectionIsSameField(input.element) ||
         !pid) {
         switcher.refuseSelectionWithoutProbe("polish target changed before selection");
         return PolishPasteResult::refusedGate;
@@ -175,7 +175,7 @@ PolishPasteResult pasteProvedSelection(LayoutSwitcher& switcher, PolishScope& sc
                                                                       std::nullopt, std::nullopt, nullptr);
     ProvedPaste& op = *operation;
     if (!authorityOf(switcher, op, true).allTrue() ||
-        !switcher.layoutSelectionIsCurrent(input.element, input.sentText, input.typedGenAtRequest)) {
+        !switcher.writes().layoutSelectionIsCurrent(input.element, input.sentText, input.typedGenAtRequest)) {
         refusePolishGate(switcher, op, "focus, caret or original selection changed before polish write");
         return PolishPasteResult::refusedGate;
     }
@@ -187,7 +187,7 @@ PolishPasteResult pasteProvedSelection(LayoutSwitcher& switcher, PolishScope& sc
         refusePolishGate(switcher, op, "clipboard changed before polish write");
         return PolishPasteResult::refusedGate;
     }
-    if (!authorityOf(switcher, op, true).allTrue() || !switcher.layoutSelectionIsSameField(input.element)) {
+    if (!authorityOf(switcher, op, true).allTrue() || !LayoutFieldWrites::layoutSelectionIsSameField(input.element)) {
         refusePolishGate(switcher, op, "polish target changed after clipboard publication");
         return PolishPasteResult::refusedGate;
     }

@@ -45,7 +45,7 @@ bool restoreMissedLanding(LayoutSwitcher& switcher, const platform::AXElement& e
         Log::write(tag + ": did not land, and one packet cannot restore it — leaving as is");
         return false;
     }
-    switcher.eraseBackward(plan->backspaces, TextWriteOrigin::polishRollback);
+    switcher.writes().eraseBackward(plan->backspaces, TextWriteOrigin::polishRollback);
     switcher.typeText(plan->insert, TextWriteOrigin::polishRollback);
     Log::write(tag + ": correction landed wrong — restored it (" + plan->why + ")");
     return true;

@@ -35,7 +35,7 @@ void delivered(LayoutSwitcher& switcher, const LineRequest& request, const std::
     // The line starts anew after the delivery's own write, also on a clock that has not moved since.
     switcher.typedLineStartedAt =
         std::max(LayoutClock::now(),
-                 std::nextafter(switcher.screenTruthLastWriteAt, std::numeric_limits<double>::infinity()));
+                 std::nextafter(switcher.generations().lastWriteAt(), std::numeric_limits<double>::infinity()));
     PolishGestures::shared().scope.lastPolishOutput = replacement;
     if (PolishSetting::cardEdits()) {
         PolishCardController::shared().show(request.line, replacement);
@@ -77,7 +77,7 @@ void applyTypedLineAnswer(LayoutSwitcher& switcher, const LineRequest& request, 
     }
     std::weak_ptr<const int> alive = switcher.lifetime();
     const auto erasing = static_cast<std::int64_t>(platform::Text::graphemeCount(request.line));
-    switcher.pasteAtomically(
+    switcher.writes().pasteAtomically(
         replacement, erasing, TextWriteOrigin::polish,
         [&switcher, alive, request] { return !alive.expired() && lineIsStill(switcher, request); },
         [&switcher, alive, request, replacement](bool ok) {

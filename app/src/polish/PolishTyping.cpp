@@ -141,7 +141,7 @@ bool typePolishEdit(LayoutSwitcher& switcher, const platform::AXElement& element
         return false;
     }
     const std::int64_t typedAt = switcher.typedGen();
-    switcher.eraseBackward(packetPlan->backspaces, TextWriteOrigin::polish);
+    switcher.writes().eraseBackward(packetPlan->backspaces, TextWriteOrigin::polish);
     std::optional<TextWriteTraceToken> trace = switcher.typeText(packetPlan->insert, TextWriteOrigin::polish);
     Log::write(tag + ": synthetic " + packetPlan->why);
     LayoutSwitcher::EditAuditJob job{

@@ -48,7 +48,7 @@ protected:
     // Replaces by keys and answers what the completion heard.
     std::optional<std::pair<bool, Route>> replace(std::int64_t count, const std::string& text) {
         std::optional<std::pair<bool, Route>> heard;
-        const Route route = switcher.replaceText(
+        const Route route = switcher.writes().replaceText(
             count, text, true, [&](bool delivered, Route taken) { heard.emplace(delivered, taken); });
         clock.runUntilIdle();
         EXPECT_TRUE(heard && heard->second == route);
@@ -60,15 +60,15 @@ protected:
 
 TEST_F(SwitcherWritesTest, TypingPostsADownAndAnUpPerCharacterAndStampsTheWrite) {
     editorWith("");
-    const double before = switcher.screenTruthLastWriteAt;
+    const double before = switcher.generations().lastWriteAt();
     EXPECT_FALSE(switcher.typeText(""));
-    EXPECT_EQ(switcher.screenTruthLastWriteAt, before) << "an empty text is no write";
+    EXPECT_EQ(switcher.generations().lastWriteAt(), before) << "an empty text is no write";
     EXPECT_TRUE(received.empty());
 
     clock.advance(1);
     EXPECT_TRUE(switcher.typeText("ab"));
     clock.runUntilIdle();
-    EXPECT_EQ(switcher.screenTruthLastWriteAt, clock.uptime());
+    EXPECT_EQ(switcher.generations().lastWriteAt(), clock.uptime());
     EXPECT_EQ(edges(), (std::vector<Edge>{{0, true, 0}, {0, false, 0}, {0, true, 0}, {0, false, 0}}));
     EXPECT_THAT(characters(), ElementsAre("a", "a", "b", "b"));
 
@@ -100,7 +100,7 @@ TEST_F(SwitcherWritesTest, AKeyChordGoesDownInOrderAndUpInReverseAndOnlyReturnIs
 
 TEST_F(SwitcherWritesTest, ByKeysTheWordIsErasedWithBackspacesAndTheTextTypedAfter) {
     Editor editor = editorWith("say ghbdtn");
-    switcher.eraseBackward(0, TextWriteOrigin::polish);
+    switcher.writes().eraseBackward(0, TextWriteOrigin::polish);
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(replace(6, "привет"), std::make_pair(true, Route::keystrokes));
     EXPECT_EQ(editor.field->value(), "say привет");
@@ -187,7 +187,7 @@ TEST_F(SwitcherWritesTest, AnAtomicPasteErasesOnlyRightBeforeCommandVAndGivesThe
     Editor editor = editorWith("ab ghbdtn");
     desktop.pasteboard().writeStringFrom(4242, "kept");
     std::vector<bool> heard;
-    switcher.pasteAtomically(
+    switcher.writes().pasteAtomically(
         "привет", 6, TextWriteOrigin::layoutManual, [] { return true; },
         [&](bool delivered) { heard.push_back(delivered); });
     clock.advance(0.05);
@@ -231,7 +231,7 @@ TEST_F(SwitcherWritesTest, ARefusedAtomicPasteLeavesTheFieldAndThePasteboardAndN
         desktop.pasteboard().writeStringFrom(4242, "kept");
         std::vector<bool> heard;
         const bool commit = c.commit;
-        switcher.pasteAtomically(
+        switcher.writes().pasteAtomically(
             "привет", 6, TextWriteOrigin::layoutUndo, [commit] { return commit; },
             [&](bool delivered) { heard.push_back(delivered); });
         c.meanwhile(editor);
@@ -263,11 +263,11 @@ TEST_F(SwitcherWritesTest, AnAtomicPasteOfNothingOnlyErasesAtOnceAndARefusalOrNo
         SCOPED_TRACE(c.name);
         Editor editor = editorWith("abcd");
         if (!c.hook) {
-            switcher.clipboardPaste = nullptr;
+            switcher.writes().setClipboardPaste(nullptr);
         }
         std::vector<bool> heard;
         const bool commit = c.commit;
-        switcher.pasteAtomically(
+        switcher.writes().pasteAtomically(
             c.text, 2, TextWriteOrigin::polish, [commit] { return commit; },
             [&](bool delivered) { heard.push_back(delivered); });
         EXPECT_THAT(heard, ElementsAre(c.delivered));
@@ -283,14 +283,14 @@ TEST_F(SwitcherWritesTest, OnTheComposeStageTheAtomicPasteErasesAndInsertsAtOnce
     ComposeStage::setCurrent(stage);
     ComposeStage::setActive(true);
     std::vector<bool> heard;
-    switcher.pasteAtomically(
+    switcher.writes().pasteAtomically(
         "ghbdtn", 6, TextWriteOrigin::layoutUndo, [] { return false; },
         [&](bool delivered) { heard.push_back(delivered); });
     EXPECT_EQ(stage->text(), "say ghbdtn");
-    switcher.pasteAtomically("привет", 6, TextWriteOrigin::layoutUndo, nullptr,
+    switcher.writes().pasteAtomically("привет", 6, TextWriteOrigin::layoutUndo, nullptr,
                              [&](bool delivered) { heard.push_back(delivered); });
     EXPECT_EQ(stage->text(), "say привет");
-    switcher.pasteAtomically("!", 0, TextWriteOrigin::layoutUndo, nullptr,
+    switcher.writes().pasteAtomically("!", 0, TextWriteOrigin::layoutUndo, nullptr,
                              [&](bool delivered) { heard.push_back(delivered); });
     EXPECT_EQ(stage->text(), "say привет!");
     EXPECT_THAT(heard, ElementsAre(false, true, true));

@@ -1,3 +1,5 @@
+#include "layout/LayoutFieldDiagnostics.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/desktop/Accessibility.hpp"
@@ -22,7 +24,9 @@ protected:
         return editor;
     }
 
-    LayoutSwitcher& switcher = LayoutSwitcher::shared();
+    LayoutFrontmostApp frontmost;
+    bool harnessAttached = false;
+    LayoutFieldDiagnostics diagnostics{frontmost, [this] { return harnessAttached; }};
 };
 
 TEST_F(FieldDiagnosticsTest, OffUnlessSwitchedOnTheProbesAskNothing) {
@@ -33,8 +37,8 @@ TEST_F(FieldDiagnosticsTest, OffUnlessSwitchedOnTheProbesAskNothing) {
             setEnvironment("MARLET_LAYOUT_FIELD_PROBE", value);
         }
         const int asked = desktop.accessibility().questionsAsked();
-        switcher.probeFieldBeforeErase(6);
-        switcher.probeExcludedFieldCapability();
+        diagnostics.probeFieldBeforeErase(6);
+        diagnostics.probeExcludedFieldCapability();
         clock.runUntilIdle();
         EXPECT_EQ(desktop.accessibility().questionsAsked(), asked);
         EXPECT_THAT(logLinesStarting("layout/field"), IsEmpty());
@@ -44,11 +48,11 @@ TEST_F(FieldDiagnosticsTest, OffUnlessSwitchedOnTheProbesAskNothing) {
 TEST_F(FieldDiagnosticsTest, BeforeErasingTheFieldIsDescribedFromItsOwnQueue) {
     probesOn();
     Editor notes = editor();
-    switcher.probeFieldBeforeErase(2);
+    diagnostics.probeFieldBeforeErase(2);
     clock.runUntilIdle();
     launch("com.example.Blank", "Blank");
     clock.runUntilIdle();
-    switcher.probeFieldBeforeErase(6);
+    diagnostics.probeFieldBeforeErase(6);
     clock.runUntilIdle();
     EXPECT_THAT(
         logLinesStarting("layout/field:"),
@@ -60,7 +64,7 @@ TEST_F(FieldDiagnosticsTest, BeforeErasingTheFieldIsDescribedFromItsOwnQueue) {
     // Every Backspace run starts one; the Backspaces do not wait for it.
     desktop.workspace().activate(notes.pid());
     clock.runUntilIdle();
-    switcher.eraseBackward(2, TextWriteOrigin::polish);
+    LayoutSwitcher::shared().writes().eraseBackward(2, TextWriteOrigin::polish);
     clock.runUntilIdle();
     EXPECT_EQ(notes.field->value(), "a");
     EXPECT_EQ(logLinesStarting("layout/field: about to erase 2 |").size(), 2u);
@@ -71,7 +75,7 @@ TEST_F(FieldDiagnosticsTest, AnExcludedFieldIsDescribedAtMostEveryTwoSeconds) {
     editor();
     for (double wait : {0.0, 1.0, 0.9, 0.2}) {
         clock.advance(wait);
-        switcher.probeExcludedFieldCapability();
+        diagnostics.probeExcludedFieldCapability();
     }
     clock.runUntilIdle();
     const std::string line = "layout/field-exception: role AXTextField | value 3 chars | write: value yes, "
@@ -83,9 +87,12 @@ TEST_F(FieldDiagnosticsTest, AnExcludedFieldIsDescribedAtMostEveryTwoSeconds) {
 TEST_F(FieldDiagnosticsTest, AHarnessSinkSilencesBothProbes) {
     probesOn();
     editor();
+    harnessAttached = true;
+    diagnostics.probeFieldBeforeErase(6);
+    diagnostics.probeExcludedFieldCapability();
+    LayoutSwitcher& switcher = LayoutSwitcher::shared();
     switcher.correctionSink = [](const LayoutSwitcher::CorrectionEvent&) {};
-    switcher.probeFieldBeforeErase(6);
-    switcher.probeExcludedFieldCapability();
+    switcher.writes().eraseBackward(1, TextWriteOrigin::polish);
     clock.runUntilIdle();
     EXPECT_THAT(logLinesStarting("layout/field"), IsEmpty());
 }

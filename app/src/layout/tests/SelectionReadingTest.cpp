@@ -119,24 +119,24 @@ TEST_F(SelectionCurrentTest, TheSelectionIsCurrentUntilAKeyIsTypedOrTheFieldChan
     const platform::AXElement field = editor.field->element();
     EXPECT_EQ(LayoutClipboardSelection::readSelectedText(field),
               (SelectionRead{SelectionKind::selected, "ghbdtn"}));
-    EXPECT_TRUE(switcher.layoutSelectionIsSameField(field));
+    EXPECT_TRUE(LayoutFieldWrites::layoutSelectionIsSameField(field));
     const std::int64_t typedAt = switcher.typedGen();
-    EXPECT_TRUE(switcher.layoutSelectionIsCurrent(field, "ghbdtn", typedAt));
-    EXPECT_FALSE(switcher.layoutSelectionIsCurrent(field, "", typedAt)) << "nothing expected";
-    EXPECT_FALSE(switcher.layoutSelectionIsCurrent(field, "ghbdt", typedAt));
+    EXPECT_TRUE(switcher.writes().layoutSelectionIsCurrent(field, "ghbdtn", typedAt));
+    EXPECT_FALSE(switcher.writes().layoutSelectionIsCurrent(field, "", typedAt)) << "nothing expected";
+    EXPECT_FALSE(switcher.writes().layoutSelectionIsCurrent(field, "ghbdt", typedAt));
 
     switcher.noteTypedKey();
-    EXPECT_FALSE(switcher.layoutSelectionIsCurrent(field, "ghbdtn", typedAt))
+    EXPECT_FALSE(switcher.writes().layoutSelectionIsCurrent(field, "ghbdtn", typedAt))
         << "one key typed since the read";
 
     modify(editor, [](platform::TextField& f) { f.setSecure(true); });
-    EXPECT_FALSE(switcher.layoutSelectionIsCurrent(field, "ghbdtn", switcher.typedGen())) << "a secure field";
+    EXPECT_FALSE(switcher.writes().layoutSelectionIsCurrent(field, "ghbdtn", switcher.typedGen())) << "a secure field";
     modify(editor, [](platform::TextField& f) { f.setSecure(false); });
-    EXPECT_TRUE(switcher.layoutSelectionIsCurrent(field, "ghbdtn", switcher.typedGen()));
+    EXPECT_TRUE(switcher.writes().layoutSelectionIsCurrent(field, "ghbdtn", switcher.typedGen()));
 
     Editor other = launchEditor("com.example.mail", "Mail");
-    EXPECT_FALSE(switcher.layoutSelectionIsSameField(field));
-    EXPECT_FALSE(switcher.layoutSelectionIsCurrent(field, "ghbdtn", switcher.typedGen())) << "another field";
+    EXPECT_FALSE(LayoutFieldWrites::layoutSelectionIsSameField(field));
+    EXPECT_FALSE(switcher.writes().layoutSelectionIsCurrent(field, "ghbdtn", switcher.typedGen())) << "another field";
 }
 
 TEST_F(SelectionCurrentTest, ARefusalLogsShowsTheBriefNoteAndEndsCorrecting) {

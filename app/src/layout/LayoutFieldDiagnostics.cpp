@@ -1,8 +1,10 @@
+#include "layout/LayoutFieldDiagnostics.hpp"
+
 #include "accessibility/AXCallSite.hpp"
 #include "accessibility/AXText.hpp"
 #include "common/Log.hpp"
 #include "layout/LayoutClock.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Workspace.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -68,12 +70,16 @@ std::optional<AXText::Element> diagnosedElement(std::string_view function) {
 
 } // namespace
 
-bool LayoutSwitcher::fieldProbeEnabled() {
+LayoutFieldDiagnostics::LayoutFieldDiagnostics(const LayoutFrontmostApp& frontmost,
+                                               std::function<bool()> harnessAttached)
+    : frontmost_(frontmost), harnessAttached_(std::move(harnessAttached)) {}
+
+bool LayoutFieldDiagnostics::fieldProbeEnabled() {
     return diagnostics().enabled;
 }
 
-void LayoutSwitcher::probeFieldBeforeErase(std::int64_t count) {
-    if (!fieldProbeEnabled() || correctionSink) {
+void LayoutFieldDiagnostics::probeFieldBeforeErase(std::int64_t count) const {
+    if (!fieldProbeEnabled() || harnessAttached_()) {
         return;
     }
     const std::string byWorkspace =
@@ -94,15 +100,15 @@ void LayoutSwitcher::probeFieldBeforeErase(std::int64_t count) {
     });
 }
 
-void LayoutSwitcher::probeExcludedFieldCapability() {
-    if (!fieldProbeEnabled() || correctionSink) {
+void LayoutFieldDiagnostics::probeExcludedFieldCapability() {
+    if (!fieldProbeEnabled() || harnessAttached_()) {
         return;
     }
     const double at = LayoutClock::now();
-    if (excludedProbeAt && at - *excludedProbeAt < excludedProbeSpacing) {
+    if (excludedProbeAt_ && at - *excludedProbeAt_ < excludedProbeSpacing) {
         return;
     }
-    excludedProbeAt = at;
+    excludedProbeAt_ = at;
     const std::string app = frontmost_.frontmostApp().name;
     diagnostics().queue.async([app] {
         std::optional<AXText::Element> element = diagnosedElement("probeExcludedFieldCapability()");
