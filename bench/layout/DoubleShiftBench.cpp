@@ -50,10 +50,10 @@ struct DoubleShiftFixture {
         clock->advance(2);
         (void)desktop.inputSources().select(platform::InputSources::usID);
         clock->runUntilIdle();
-        switcher.lastTypedWord.reset();
-        switcher.lastCorrection.reset();
-        switcher.buf = "ghbdtn";
-        switcher.setBufStart(LayoutSwitcher::BufStart::clean);
+        switcher.typing().setLastTypedWord(std::nullopt);
+        switcher.typing().setLastCorrection(std::nullopt);
+        switcher.typing().setBuf("ghbdtn");
+        switcher.typing().setBufStart(LayoutSwitcher::BufStart::clean);
     }
 };
 

@@ -43,8 +43,8 @@ struct Fixture {
     }
 
     bool judge(const std::string& word) {
-        switcher.recentLang.reset();
-        switcher.setPrevWord("");
+        switcher.typing().setRecentLang(std::nullopt);
+        switcher.typing().setPrevWord("");
         return switcher.evaluateWord(word, " ", LayoutSwitcher::BufStart::clean, false, false, false);
     }
 };
@@ -116,8 +116,8 @@ static void timeMidWordLetter(benchmark::State& state, bool live) {
         state,
         [&] {
             // A word of 3 to 48 letters, as typed: the live reading grows with the buffer.
-            if (fixture.switcher.buf.size() > 48) {
-                fixture.switcher.buf = fixture.switcher.liveRaw = fixture.switcher.liveRawPeak = "wor";
+            if (fixture.switcher.typing().buf().size() > 48) {
+                fixture.switcher.typing().setBuf(fixture.switcher.liveRaw = fixture.switcher.liveRawPeak = "wor");
             }
         },
         [&] { return fixture.handle(letter); });
@@ -143,9 +143,9 @@ static void BM_KeyDownCorrectedWordSpace(benchmark::State& state) {
         [&] {
             fixture.desktop.inputSources().select(platform::InputSources::usID);
             fixture.switcher.cancelPendingLayoutSelection();
-            fixture.switcher.buf = "ghbdtn";
-            fixture.switcher.setPrevWord("");
-            fixture.switcher.recentLang.reset();
+            fixture.switcher.typing().setBuf("ghbdtn");
+            fixture.switcher.typing().setPrevWord("");
+            fixture.switcher.typing().setRecentLang(std::nullopt);
         },
         [&] { return fixture.handle(space); });
 }
@@ -158,8 +158,8 @@ static void BM_KeyDownKeptWordSpace(benchmark::State& state) {
     timeEach(
         state,
         [&] {
-            fixture.switcher.buf = "hello";
-            fixture.switcher.setPrevWord("");
+            fixture.switcher.typing().setBuf("hello");
+            fixture.switcher.typing().setPrevWord("");
         },
         [&] { return fixture.handle(space); });
 }

@@ -62,9 +62,9 @@ LayoutEvalSession::Result LayoutEvalSession::judge(std::string_view typed, std::
     if (!select(sourceID)) {
         return {false, std::string(typed), std::string(unknownSource)};
     }
-    switcher_.recentLang.reset();
-    switcher_.setPrevWord("");
-    switcher_.lastVeto.reset();
+    switcher_.typing().setRecentLang(std::nullopt);
+    switcher_.typing().setPrevWord("");
+    switcher_.typing().setLastVeto(std::nullopt);
     std::vector<std::string> words = spaceSeparated(typed);
     if (words.empty()) {
         return {false, std::string(typed), "empty"};

@@ -106,7 +106,7 @@ void LayoutSwitcher::startInputSourceWatch() {
     }
     sourceWatchLastID = SystemInputSourcePrefs::selectedSourceID();
     if (!sourceWatchLastID) {
-        sourceWatchLastID = systemSourceID();
+        sourceWatchLastID = keyTruth_.systemSourceID();
     }
     // The switcher is the platform's for the life of the process; a test's switcher outlives its
     // platform's queues, which drop what is still scheduled when they go.

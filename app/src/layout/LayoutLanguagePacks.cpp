@@ -130,7 +130,7 @@ LetterCounts countLetters(std::string_view word) {
 }
 
 std::optional<std::string> currentLanguage(const LayoutSwitcher& switcher) {
-    return ManualInputSourceProfileV1::languageForSourceID(switcher.currentSourceID());
+    return ManualInputSourceProfileV1::languageForSourceID(switcher.keyTruth().currentSourceID());
 }
 
 std::shared_ptr<const Lexicon> readLexicon(const LayoutLanguagePack& pack,
@@ -307,7 +307,7 @@ std::string sourceKey(std::string_view language) {
 }
 
 bool isOnPackSource(const LayoutSwitcher& switcher) {
-    std::optional<std::string> current = switcher.currentSourceID();
+    std::optional<std::string> current = switcher.keyTruth().currentSourceID();
     return !machine(switcher).packs.empty() && current && allSourceIDs().contains(*current);
 }
 
@@ -316,7 +316,7 @@ std::optional<std::vector<std::string>> languagesInPlay(const LayoutSwitcher& sw
     if (current.packs.empty()) {
         return std::nullopt;
     }
-    if (std::optional<std::string> source = switcher.currentSourceID();
+    if (std::optional<std::string> source = switcher.keyTruth().currentSourceID();
         source && allSourceIDs().contains(*source)) {
         rememberSource(*source);
     }
@@ -374,8 +374,9 @@ std::optional<std::string> cyrillicLanguage(const std::vector<std::string>& pack
     if (!russian && cyrillic.size() == 1) {
         return cyrillic.front();
     }
-    if (switcher.lastNonEnglishTyped && contains(cyrillic, *switcher.lastNonEnglishTyped)) {
-        return switcher.lastNonEnglishTyped;
+    if (switcher.typing().lastNonEnglishTyped() &&
+        contains(cyrillic, *switcher.typing().lastNonEnglishTyped())) {
+        return switcher.typing().lastNonEnglishTyped();
     }
     if (russian || cyrillic.empty()) {
         return "ru";

@@ -22,8 +22,6 @@
 namespace marlet {
 namespace {
 
-constexpr std::size_t contextWordsKept = 4;
-
 using LayoutClock::now;
 
 } // namespace
@@ -40,7 +38,8 @@ LayoutSwitcher::LayoutSwitcher()
               .modelsArrived = [this] { handleEventTapGap(); },
               .normalGate = [this] { return appModes_.boundaryGates().normal; }}),
       diagnostics_(frontmost_, [this] { return bool(correctionSink); }),
-      writes_(generations_, frontmost_, diagnostics_) {}
+      writes_(generations_, frontmost_, diagnostics_), typing_(generations_, frontmost_),
+      keyTruth_(sourceIDProvider) {}
 
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();
@@ -91,8 +90,8 @@ void LayoutSwitcher::setEnabled(bool enabled) {
     if (enabled && !words_.loaded()) {
         words_.startModelLoad();
     }
-    buf.clear();
-    recentLang.reset();
+    typing_.clearBuf();
+    typing_.setRecentLang(std::nullopt);
 }
 
 bool LayoutSwitcher::liveConvertEnabled() const {
@@ -115,85 +114,11 @@ void LayoutSwitcher::cancelLivePolish() {
     }
 }
 
-void LayoutSwitcher::setPrevWord(std::string word) {
-    if (word.empty()) {
-        prevWord2.clear();
-        contextWords.clear();
-    } else {
-        prevWord2 = std::move(prevWord);
-        contextWords.insert(contextWords.begin(), word);
-        if (contextWords.size() > contextWordsKept) {
-            contextWords.resize(contextWordsKept);
-        }
-    }
-    prevWord = std::move(word);
-}
-
-void LayoutSwitcher::setPrevBoundary(std::optional<std::string> boundary) {
-    prevBoundary = std::move(boundary);
-    if (!prevBoundary) {
-        leftOfWord = LeftOfWord{};
-    }
-}
-
-void LayoutSwitcher::setBufStart(BufStart start) {
-    bufStart = start;
-    if (start == BufStart::click || start == BufStart::nav || start == BufStart::mod) {
-        leftOfWord = LeftOfWord{};
-    }
-}
-
 void LayoutSwitcher::setCorrecting(bool correcting) {
     isCorrecting = correcting;
     if (!correcting) {
         pendingPolishSelection.reset();
     }
-}
-
-void LayoutSwitcher::noteVeto(std::string code) {
-    lastVeto = code;
-    if (vetoSink) {
-        vetoSink(code);
-    }
-}
-
-void LayoutSwitcher::appendTypedLine(std::string_view text) {
-    if (text.find_first_of("\n\r") != std::string_view::npos) {
-        resetTypedLine();
-        return;
-    }
-    if (typedLine.empty()) {
-        typedLineStartedAt = now();
-    }
-    typedLine += text;
-    std::optional<std::size_t> added = LayoutText::simpleCount(text);
-    typedLineLength = typedLineLength && added ? std::optional(*typedLineLength + *added) : std::nullopt;
-    if ((typedLineLength ? *typedLineLength : LayoutText::characterCount(typedLine)) > typedLineCap) {
-        resetTypedLine();
-    }
-}
-
-void LayoutSwitcher::dropLastTypedLineCharacter() {
-    if (!typedLine.empty()) {
-        typedLine.resize(typedLine.size() - platform::Text::lastGrapheme(typedLine).size());
-        if (typedLineLength) {
-            --*typedLineLength;
-        }
-    }
-}
-
-void LayoutSwitcher::resetTypedLine() {
-    typedLine.clear();
-    typedLineLength = 0;
-    typedLineStartedAt = LayoutSwitcherRecords::distantPast;
-}
-
-std::optional<std::string> LayoutSwitcher::cleanTypedLine() const {
-    if (typedLine.empty() || typedLine.find_first_of("\n\r") != std::string::npos ||
-        !(generations_.lastWriteAt() < typedLineStartedAt)) {
-        return std::nullopt;
-    }
-    return typedLine;
 }
 
 std::optional<std::string> LayoutSwitcher::sharedLetterLanguage(std::string_view word,
@@ -207,16 +132,12 @@ std::optional<std::string> LayoutSwitcher::sharedLetterLanguage(std::string_view
     return nextLanguage && nextLanguage == wordLanguage ? nextLanguage : std::nullopt;
 }
 
-std::optional<std::string> LayoutSwitcher::currentLanguage() const {
-    return ManualInputSourceProfileV1::languageForSourceID(currentSourceID());
-}
-
 std::optional<std::string> LayoutSwitcher::phraseStartPrior() const {
     if (phraseStartPriorProvider) {
         return phraseStartPriorProvider();
     }
     const std::optional<std::string>& bundle = LayoutAppStats::shared().bundle();
-    if (ownFieldActive || !bundle) {
+    if (typing_.ownFieldActive() || !bundle) {
         return std::nullopt;
     }
     return LayoutAppStats::shared().phraseStartPrior(*bundle);
@@ -224,7 +145,7 @@ std::optional<std::string> LayoutSwitcher::phraseStartPrior() const {
 
 std::optional<std::string> LayoutSwitcher::appPrior() const {
     // Inside one of the app's own fields no application's prior speaks, a provider's neither.
-    if (!LayoutRules::appPriorConfirms() || ownFieldActive) {
+    if (!LayoutRules::appPriorConfirms() || typing_.ownFieldActive()) {
         return std::nullopt;
     }
     if (appPriorProvider) {

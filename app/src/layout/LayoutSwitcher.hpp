@@ -17,11 +17,13 @@
 #include "layout/LayoutFrontmostApp.hpp"
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutPerAppModes.hpp"
 #include "layout/LayoutReadings.hpp"
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcherRecords.hpp"
 #include "layout/LayoutText.hpp"
+#include "layout/LayoutTypingState.hpp"
 #include "layout/LayoutWordData.hpp"
 #include "layout/LayoutWordExclusionOutcome.hpp"
 #include "layout/LayoutWordLists.hpp"
@@ -124,11 +126,6 @@ public:
         double margin = 0;
     };
 
-    struct LeftoverArm {
-        std::uint64_t writeCount = 0;
-        double at = 0;
-    };
-
     enum class TypingContextTypoHold { always, never, unlessForeignWord };
 
     // Settings keys.
@@ -136,10 +133,6 @@ public:
     static constexpr std::string_view SPELL_GUESS_KEY = "layoutSpellGuess";
     static constexpr std::string_view LIVE_KEY = "layoutLiveConvert";
     static constexpr std::string_view NATIVE_KEY = "layoutNativeSwitch";
-    // The most characters the word buffer, the left-of-word text and the typed line hold.
-    static constexpr std::size_t bufCap = 64;
-    static constexpr std::size_t leftOfWordCap = 48;
-    static constexpr std::size_t typedLineCap = 600;
     static constexpr double undoMaxAge = 2.0;
     static constexpr double disagreementVetoTTL = 900;
     static constexpr double disagreementEraseWindow = 120;
@@ -157,6 +150,10 @@ public:
     LayoutWordData& words() { return words_; }
     const LayoutWordData& words() const { return words_; }
     LayoutFieldWrites& writes() { return writes_; }
+    LayoutTypingState& typing() { return typing_; }
+    const LayoutTypingState& typing() const { return typing_; }
+    LayoutKeyTruth& keyTruth() { return keyTruth_; }
+    const LayoutKeyTruth& keyTruth() const { return keyTruth_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
     LayoutSwitcher& operator=(const LayoutSwitcher&) = delete;
@@ -190,12 +187,7 @@ public:
     bool ingest(const std::string& ch);
     // Types a key that still arrived in the old layout in the target's layout, into the buffer.
     void graceBridge(const std::string& typed, const std::string& target);
-    // The last character of the left-of-word text while it is still trusted.
-    std::optional<std::string> leftNeighbourCharacter() const;
     void rememberBoundaryWord(const std::string& word, const std::string& boundary);
-    void noteLeftOfWord(const std::string& text, const std::string& boundary);
-    // A word ends a sentence: ".", "!", "?" or "…" once the closing quotes and brackets are off.
-    static bool endsSentence(std::string_view word);
     // The event's characters, at most 4 UTF-16 units; none without any.
     static std::optional<std::string> eventCharacters(const platform::Event& event);
 
@@ -233,79 +225,24 @@ public:
     static SymbolicHotKeysRead readSymbolicHotKeys();
     static std::set<SwitchChord> switchChords(const SymbolicHotKeysRead& read);
 
-    // --- Typing context.
-    std::optional<std::string> recentLang;
-    std::optional<std::string> lastNonEnglishTyped;
-    std::string prevWord; // through setPrevWord only
-    std::string prevWord2;
-    std::vector<std::string> contextWords;   // most recent first, at most four
-    std::optional<std::string> prevBoundary; // through setPrevBoundary only
-    std::string buf;
-    BufStart bufStart = BufStart::clean; // through setBufStart only
-    std::optional<BufStart> keySwitchPendingStart;
-    std::optional<ChordStartMemo> chordStartMemo;
-    bool editingExisting = false;
-    std::int64_t bsEmptyRun = 0;
-    bool capErased = false;
-    bool atSentenceStart = false;
-    std::optional<TypedWord> lastTypedWord;
-    std::optional<PendingCorrection> lastCorrection;
-    std::optional<LastLayoutConversion> lastConversionForVeto;
-    std::optional<std::string> undoneWordPrefix;
-    // The live flip whose undo left `undoneWordPrefix`, with the prefix it left; a prefix another
-    // undo left is not this one.
-    struct UndoneLiveFlip {
-        std::string prefix;
-        std::string id;
-    };
-    std::optional<UndoneLiveFlip> undoneLiveFlip;
-    std::optional<std::string> lastVeto;
-    std::function<void(const std::string&)> vetoSink;
     // Told the outcome of every evaluated word: converted or not, and the reason code that kept it
     // or the rule that converted it.
     std::function<void(bool converted, const std::string& reason)> decisionSink;
     bool isCorrecting = false; // through setCorrecting only
     std::optional<std::string> pendingPolishSelection;
-    std::int64_t wordsTyped = 0;
-    std::int64_t nativeHoldUntilWord = -1;
-    std::string typedLine;
-    // The typed line's characters while every one is a simple code point, so a key adds to the
-    // count instead of counting the line again; none once the line holds any other.
-    std::optional<std::size_t> typedLineLength = 0;
-    double typedLineStartedAt = LayoutSwitcherRecords::distantPast;
     // The phrase-start and application priors, when something provides them.
     std::function<std::optional<std::string>()> phraseStartPriorProvider;
     std::function<std::optional<std::string>()> appPriorProvider;
-    // Set while the switcher decides a word of one of the app's own fields: the characters to erase
-    // and the text to write; false when it did not write.
-    std::function<bool(std::int64_t, std::string_view)> ownFieldWriter;
-    bool ownFieldActive = false;
 
-    // Assignments that carry their observers: the previous words follow `prevWord`; no boundary,
-    // and a click, navigation or chord start, empty the left-of-word text; the end of correcting
-    // forgets a pending polish selection.
-    void setPrevWord(std::string word);
-    void setPrevBoundary(std::optional<std::string> boundary);
-    void setBufStart(BufStart start);
+    // The end of correcting forgets a pending polish selection.
     void setCorrecting(bool correcting);
-    void noteVeto(std::string code);
-    bool isNativeHoldActive() const { return wordsTyped < nativeHoldUntilWord; }
-    std::optional<std::string> currentLanguage() const;
     std::optional<std::string> phraseStartPrior() const;
     std::optional<std::string> appPrior() const;
-    // The line typed by hand since the last line break.
-    void appendTypedLine(std::string_view text);
-    void dropLastTypedLineCharacter();
-    void resetTypedLine();
-    // The line, when the switcher wrote nothing into the field since it began.
-    std::optional<std::string> cleanTypedLine() const;
     // The language a word shares with the letter flush left of it, while the switch is on.
     std::optional<std::string> sharedLetterLanguage(std::string_view word,
                                                     const std::optional<std::string>& next, bool on) const;
 
     // --- Key truth and the app's own selections.
-    std::optional<std::string> lastKeyTruth;
-    std::optional<std::string> observedByKeys;
     std::uint64_t keyTruthMismatch = 0;
     std::uint64_t keyTruthAgree = 0;
     double lastTruthLogAt = LayoutSwitcherRecords::distantPast;
@@ -452,11 +389,6 @@ public:
     std::vector<std::string> sortedWordExceptions() { return words_.sortedWordExceptions(); }
 
     // --- Leftover Latin.
-    std::optional<bool> forceLeftoverLatin;
-    std::optional<std::string> tokenLeftNeighbour;
-    std::optional<std::string> boundaryTokenLeftNeighbour;
-    LeftOfWord leftOfWord;
-    std::optional<LeftoverArm> leftoverArm;
     std::optional<LeftoverLatin>
     findLeftoverLatin(std::string_view target, std::optional<bool> force = std::nullopt,
                       const std::function<bool(std::string_view)>& wordTest = nullptr) const;
@@ -529,9 +461,6 @@ public:
     // Carries out a selection instead of the system and answers its status.
     std::function<int(const std::string&)> tisSelectOverride;
     bool hasHarnessAttachment() const { return sourceIDProvider || correctionSink || liveProbeSink; }
-    // The input source as the system reports it (or the harness, or the compose stage).
-    std::optional<std::string> systemSourceID() const;
-    std::optional<std::string> currentSourceID() const;
     AutomaticLayoutAuthority layoutSelectionAuthority;
     std::shared_ptr<platform::WorkItem> pendingLayoutSelection;
     std::optional<std::string> pendingLayoutSelectionSourceID;
@@ -574,7 +503,8 @@ public:
     void setAppModes(const std::map<std::string, LayoutAppMode>& modes) { appModes_.setAppModes(modes); }
 
     // --- Writes into the focused field, as the delivery and polish above type through the switcher.
-    std::optional<TextWriteTraceToken> typeText(std::string_view text, TextWriteOrigin origin = TextWriteOrigin::layout,
+    std::optional<TextWriteTraceToken> typeText(std::string_view text,
+                                                TextWriteOrigin origin = TextWriteOrigin::layout,
                                                 bool asPackets = false) {
         return writes_.typeText(text, origin, asPackets);
     }
@@ -980,12 +910,18 @@ private:
     void auditEditDelivery(EditAuditOwner owner, const std::optional<FieldBeforeWrite>& before,
                            std::int64_t erased, const std::string& inserted, std::int64_t typedAt);
 
+    LayoutGenerations generations_;
     LayoutFrontmostApp frontmost_;
     LayoutPerAppModes appModes_;
     LayoutWordData words_;
     LayoutFieldDiagnostics diagnostics_;
     LayoutFieldWrites writes_;
-    LayoutGenerations generations_;
+    LayoutTypingState typing_;
+    LayoutKeyTruth keyTruth_;
+
+public:
+    // The last correction, for the scenarios that look at the one object the app meets.
+    const std::optional<PendingCorrection>& lastCorrection = typing_.lastCorrection();
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 

@@ -26,7 +26,7 @@ void LayoutSwitcher::handleAppActivation(const std::optional<platform::RunningAp
     if (!prior) {
         return;
     }
-    std::optional<std::string> current = currentSourceID();
+    std::optional<std::string> current = keyTruth_.currentSourceID();
     if (!current || !ManualInputSourceProfileV1::isSupportedSourceID(*current) ||
         ManualInputSourceProfileV1::languageForSourceID(current) == prior) {
         return;

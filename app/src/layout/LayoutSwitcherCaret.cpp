@@ -131,7 +131,7 @@ void LayoutSwitcher::runCaretAttempt(const CaretAdoptRun& run, std::size_t attem
     if (run.generation != caretAdoptGeneration) {
         return;
     }
-    if (generations_.typed() != run.typed || !buf.empty()) {
+    if (generations_.typed() != run.typed || !typing_.buf().empty()) {
         endCaretAdoption(run, state, "cancelled-by-key");
         return;
     }
@@ -159,7 +159,7 @@ void LayoutSwitcher::adoptCaretWord(const CaretAdoptRun& run, std::size_t attemp
     if (run.generation != caretAdoptGeneration) {
         return;
     }
-    if (generations_.typed() != run.typed || !buf.empty()) {
+    if (generations_.typed() != run.typed || !typing_.buf().empty()) {
         endCaretAdoption(run, state, "cancelled-by-key");
         return;
     }
@@ -218,7 +218,7 @@ LayoutSwitcher::CaretWordVerdict LayoutSwitcher::caretWordVerdict(std::string_vi
     }
     const std::string word = Text::toUtf8(std::u16string_view(units).substr(start, end - start));
     const auto count = static_cast<std::int64_t>(LayoutText::characterCount(word));
-    const std::optional<std::string> current = currentSourceID();
+    const std::optional<std::string> current = keyTruth_.currentSourceID();
     std::optional<std::string> language = TypingContextProfile::wordLanguage(
         word, ManualInputSourceProfileV1::languageForSourceID(current), words_.typingContextProfiles());
     if (language) {
@@ -254,7 +254,8 @@ LayoutSwitcher::CaretWordVerdict LayoutSwitcher::caretWordVerdict(std::string_vi
 }
 
 void LayoutSwitcher::caretSelectionArrived(bool arrived, const std::string& language) {
-    Log::write("layout/caret: select " + language + " tis=" + sourceLanguageText(currentSourceID(), "?"));
+    Log::write("layout/caret: select " + language +
+               " tis=" + sourceLanguageText(keyTruth_.currentSourceID(), "?"));
     if (arrived) {
         caretSwitchAwaitingKey = std::pair(language, now());
     }
@@ -291,7 +292,7 @@ void LayoutSwitcher::checkCaretFirstKey(const std::string& language, double at) 
         ++caretFirstKeyMismatches;
     }
     Log::write("layout/caret: first key keys=" + language +
-               " tis=" + sourceLanguageText(currentSourceID(), "?") +
+               " tis=" + sourceLanguageText(keyTruth_.currentSourceID(), "?") +
                " after=" + std::to_string(static_cast<std::int64_t>((at - since) * 1000)) + "ms" +
                (mismatch ? " MISMATCH" : "") + " - mismatches " + std::to_string(caretFirstKeyMismatches) +
                " of " + std::to_string(caretFirstKeyChecks) + " this session");

@@ -66,7 +66,7 @@ bool LayoutSwitcher::tryCorrection(std::string_view word, std::string_view text,
     if (!applyCorrection(std::string(word), std::string(text), std::string(to), delivery, decision)) {
         return false;
     }
-    if (!ownFieldWriter && delivery.boundary && !isLineBreak(delivery.boundary)) {
+    if (!typing_.ownFieldWriter() && delivery.boundary && !isLineBreak(delivery.boundary)) {
         LayoutAppStats::shared().noteConversion(languageOfWord(word), std::string(to));
     }
     return true;
@@ -76,20 +76,20 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
                                      const std::string& target, const CorrectionDelivery& delivery,
                                      const ManualInputDecisionV1& decision) {
     setCorrecting(true);
-    const std::optional<std::string> prevRecent = recentLang;
-    const std::optional<std::string> previousSource = currentSourceID();
+    const std::optional<std::string> prevRecent = typing_.recentLang();
+    const std::optional<std::string> previousSource = keyTruth_.currentSourceID();
     const std::string id = platform::Crypto::uuidString();
     const std::optional<LeftoverLatin> leftover =
         delivery.boundaryDelivered ? std::nullopt : findLeftoverLatin(target);
-    buf.clear();
-    lastTypedWord.reset();
+    typing_.clearBuf();
+    typing_.setLastTypedWord(std::nullopt);
     std::int64_t erase = characterCount(word);
     if (delivery.boundaryDelivered && delivery.boundary) {
         erase += characterCount(*delivery.boundary);
     }
     const std::string frontName = frontmost_.frontmostAppName();
-    if (ownFieldWriter) {
-        if (!ownFieldWriter(erase, converted)) {
+    if (typing_.ownFieldWriter()) {
+        if (!typing_.ownFieldWriter()(erase, converted)) {
             Log::write("layout/own-field: the field no longer ends with the word - correction dropped");
             setCorrecting(false);
             return true;
@@ -106,7 +106,8 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
                                          (delivery.boundaryDelivered ? delivery.boundary.value_or("") : "");
             shadowFieldGuard("correction", expected, text);
             bool delivered = false;
-            writes_.replaceText(count, text, true, [&delivered](bool done, ReplaceRoute) { delivered = done; });
+            writes_.replaceText(count, text, true,
+                                [&delivered](bool done, ReplaceRoute) { delivered = done; });
             if (!delivered) {
                 // Nothing stands in the field to be undone, counted or followed by the source.
                 Log::write("layout: correction " + Log::userText(word) + " -> " + Log::userText(converted) +
@@ -130,48 +131,38 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
             sourceID, false,
             LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::typingCorrection),
             [this, alive, id, sourceID](bool arrived) {
-                if (!alive.expired() && lastCorrection && lastCorrection->id == id &&
-                    lastCorrection->targetSourceID == sourceID) {
-                    lastCorrection->didSwitch = arrived;
+                if (!alive.expired()) {
+                    typing_.noteCorrectionArrival(id, sourceID, arrived);
                 }
             });
     } else if (decision.sourceAction().kind == ManualInputSourceActionV1::Kind::selectExact) {
         targetSourceID = decision.sourceAction().sourceID;
     }
-    const bool holdWasActive = isNativeHoldActive();
+    const bool holdWasActive = typing_.isNativeHoldActive();
     const bool hasRecent = !prevRecent || *prevRecent == target;
     if (delivery.bufStart != BufStart::clean && !((characterCount(word) > 3 && hasRecent) || holdWasActive)) {
-        nativeHoldUntilWord = wordsTyped + 1;
+        typing_.holdNativeForOneWord();
     }
     if (delivery.bufStart == BufStart::clean) {
-        recentLang = target;
+        typing_.setRecentLang(target);
     }
     if (isLineBreak(delivery.boundary)) {
-        lastCorrection.reset();
+        typing_.setLastCorrection(std::nullopt);
     } else {
         const double at = LayoutClock::now();
-        lastConversionForVeto = LastLayoutConversion{id, word, converted, at};
-        lastCorrection = PendingCorrection{
-            id,
-            word,
-            converted,
-            ManualInputSourceProfileV1::languageForSourceID(previousSource).value_or(target),
-            previousSource,
-            targetSourceID,
-            delivery.boundary,
-            false,
-            CorrectionKind::layout,
-            ManualInputAutomaticPhaseV1::boundary,
-            frontName,
-            at,
-            leftover};
+        typing_.setLastConversionForVeto(LastLayoutConversion{id, word, converted, at});
+        typing_.setLastCorrection(PendingCorrection{
+            id, word, converted,
+            ManualInputSourceProfileV1::languageForSourceID(previousSource).value_or(target), previousSource,
+            targetSourceID, delivery.boundary, false, CorrectionKind::layout,
+            ManualInputAutomaticPhaseV1::boundary, frontName, at, leftover});
     }
-    setPrevWord(trimmedWord(converted));
+    typing_.setPrevWord(trimmedWord(converted));
     Log::write("layout: corrected " + Log::userText(word) + " -> " + Log::userText(converted) + " (" +
                target + sourceOutcomeText(scheduled, holdWasActive, decision.reasonCodes()) + ", " +
                frontName + ")" +
                (leftover ? " + R77: the lone Latin letter left of the word read back too" : ""));
-    if (!ownFieldWriter && !correctionSink && !isLineBreak(delivery.boundary)) {
+    if (!typing_.ownFieldWriter() && !correctionSink && !isLineBreak(delivery.boundary)) {
         scheduleTypedTextAudit(converted, word, frontName);
     }
     setCorrecting(false);

@@ -252,8 +252,8 @@ void LayoutSwitcher::auditTypedText(const CorrectionAuditField& field, const std
                    std::to_string(platform::Text::graphemeCount(typed)) + " chars, tail " +
                    std::to_string(platform::Text::graphemeCount(tail)) + " chars, " + app +
                    ") — correction did not land or was erased right away");
-        if (lastConversionForVeto && lastConversionForVeto->shown == typed) {
-            lastConversionForVeto.reset();
+        if (typing_.lastConversionForVeto() && typing_.lastConversionForVeto()->shown == typed) {
+            typing_.setLastConversionForVeto(std::nullopt);
         }
         return;
     }

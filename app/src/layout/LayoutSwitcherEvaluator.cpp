@@ -77,13 +77,13 @@ private:
     }
     void note(std::string code) {
         reason_ = code;
-        sw_.noteVeto(std::move(code));
+        sw_.typing().noteVeto(std::move(code));
     }
     // With a boundary: the word's language becomes the recent one and the text the previous word.
     bool commit(std::string_view text) {
         if (boundary_) {
-            sw_.recentLang = language_;
-            sw_.setPrevWord(lower(text));
+            sw_.typing().setRecentLang(language_);
+            sw_.typing().setPrevWord(lower(text));
         }
         return false;
     }
@@ -145,9 +145,10 @@ bool WordEvaluation::run() {
 bool WordEvaluation::chain() {
     screenTruthUsedAtStart_ = sw_.screenTruthUsed;
     word_ = sw_.applyScreenTruth(word_);
-    std::optional<std::string> undonePrefix = std::exchange(sw_.undoneWordPrefix, std::nullopt);
-    const std::optional<LayoutSwitcher::UndoneLiveFlip> flip =
-        std::exchange(sw_.undoneLiveFlip, std::nullopt);
+    std::optional<std::string> undonePrefix = sw_.typing().undoneWordPrefix();
+    sw_.typing().setUndoneWordPrefix(std::nullopt);
+    const std::optional<LayoutTypingState::UndoneLiveFlip> flip = sw_.typing().undoneLiveFlip();
+    sw_.typing().setUndoneLiveFlip(std::nullopt);
     const std::optional<std::string> undoneFlip =
         flip && flip->prefix == undonePrefix ? std::optional(flip->id) : std::nullopt;
     if (word_.empty()) {
@@ -180,7 +181,7 @@ bool WordEvaluation::chain() {
     best_ = scores->best;
     reading_ = scores->reading;
     margin_ = scores->margin;
-    sameAsContext_ = sw_.recentLang && *sw_.recentLang == best_;
+    sameAsContext_ = sw_.typing().recentLang() && *sw_.typing().recentLang() == best_;
     twinOutweighs_ = sw_.words().russianTwinOutweighs(head_, language_, best_, reading_);
     if (std::optional<std::string> phrase = phraseStartReading()) {
         best_ = "ru";
@@ -215,7 +216,7 @@ std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>&
     }
     if (!sw_.isEnabled()) {
         if (boundary_) {
-            sw_.setPrevWord(lower(core));
+            sw_.typing().setPrevWord(lower(core));
         }
         return keep("switched-off");
     }
@@ -275,7 +276,7 @@ std::optional<bool> WordEvaluation::coreRules() {
         if (sw_.shouldPreserveTypingContext(core, language_, other, *reading)) {
             note("keep·typing-context");
             if (boundary_) {
-                sw_.setPrevWord(lowerCore);
+                sw_.typing().setPrevWord(lowerCore);
             }
             return false;
         }
@@ -364,7 +365,7 @@ bool WordEvaluation::thresholdStep() {
         return lastChance();
     }
     LayoutSwitcher::BoundaryGates gates = sw_.perAppModes().boundaryGates();
-    double gate = !sw_.recentLang ? gates.normal : sameAsContext_ ? gates.context : gates.disagree;
+    double gate = !sw_.typing().recentLang() ? gates.normal : sameAsContext_ ? gates.context : gates.disagree;
     bool onMargin = margin_ >= gate;
     bool passes = onMargin;
     if (twinOutweighs_) {
@@ -407,7 +408,7 @@ bool WordEvaluation::thresholdStep() {
         note("caps-abbreviation");
         return lastChance();
     }
-    if (!sw_.recentLang || *sw_.recentLang != best_) {
+    if (!sw_.typing().recentLang() || *sw_.typing().recentLang() != best_) {
         std::optional<bool> known;
         if (!sw_.hasInnerMark(head_, language_, LayoutRules::innerMark(), LayoutRules::leadingSignLetter())) {
             known = sw_.words().isKnownShortWord(lower(head_), language_);
@@ -425,7 +426,7 @@ bool WordEvaluation::thresholdStep() {
                    " → " + (protect ? "PROTECT" : "flip"));
         if (!protect) {
             flipDecided_ = true;
-            sw_.lastVeto.reset();
+            sw_.typing().setLastVeto(std::nullopt);
         } else if (!markedR17_) {
             note("dictionary-protected-source");
             return lastChance();
@@ -448,7 +449,8 @@ bool WordEvaluation::secondChances() {
         rule_ = "R34";
         return conversionChecks();
     }
-    if (clean() && sw_.recentLang != "en" && sw_.perAppModes().frontmostAppMode() == LayoutAppMode::normal) {
+    if (clean() && sw_.typing().recentLang() != "en" &&
+        sw_.perAppModes().frontmostAppMode() == LayoutAppMode::normal) {
         if (auto obvious = sw_.obviousRussianReading(head_, language_, LayoutRules::shortReading())) {
             Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(*obvious) +
                        " short, not an English word, frequent Russian reading -> flip");
@@ -462,7 +464,7 @@ bool WordEvaluation::secondChances() {
 }
 
 bool WordEvaluation::lastChance() {
-    if (LayoutRules::shortPunctWord() && sw_.recentLang == "ru" && language_ != "ru" &&
+    if (LayoutRules::shortPunctWord() && sw_.typing().recentLang() == "ru" && language_ != "ru" &&
         LayoutSwitcher::hasSignKeyRussianLetter(head_, language_)) {
         std::optional<std::string> reading = sw_.words().readingOf(head_, language_, "ru");
         if (reading && LayoutWordLists::russianFunctionWords().contains(lower(*reading))) {
@@ -503,8 +505,8 @@ bool WordEvaluation::conversionChecks() {
         decision("keep·short");
         return end();
     }
-    if (LayoutRules::unknownBothSides() && length(head_) >= 4 && sw_.recentLang == language_ && !a.empty() &&
-        !b.empty() && sw_.words().isKnownWord(a, language_) != true &&
+    if (LayoutRules::unknownBothSides() && length(head_) >= 4 && sw_.typing().recentLang() == language_ &&
+        !a.empty() && !b.empty() && sw_.words().isKnownWord(a, language_) != true &&
         sw_.words().isKnownWord(b, best_) != true) {
         decision("keep·both-sides-not-words");
         return end();
@@ -544,7 +546,7 @@ bool WordEvaluation::conversionChecks() {
 }
 
 bool WordEvaluation::end() {
-    std::string veto = sw_.lastVeto.value_or("no gate named");
+    std::string veto = sw_.typing().lastVeto().value_or("no gate named");
     if (flipDecided_) {
         Log::write("layout/gate: " + Log::userText(head_) + " flip to " + best_ + " dropped: " + veto);
     } else if (boundary_ && twinOutweighs_) {
@@ -557,11 +559,11 @@ bool WordEvaluation::end() {
         return false;
     }
     if (best_ == language_) {
-        sw_.recentLang = best_;
+        sw_.typing().setRecentLang(best_);
     }
     decisionLine("keep");
     sw_.logKeptReading(head_, language_, best_, margin_);
-    sw_.setPrevWord(lower(head_));
+    sw_.typing().setPrevWord(lower(head_));
     return false;
 }
 
@@ -572,8 +574,8 @@ std::optional<std::string> WordEvaluation::phraseStartReading() const {
     if (boundary_ != " " || lineBreak_ || !clean()) {
         return std::nullopt;
     }
-    if (sw_.recentLang || !sw_.prevWord.empty() || sw_.isNativeHoldActive() || language_ != "en" ||
-        !split2_.lead.empty() || !split2_.trail.empty()) {
+    if (sw_.typing().recentLang() || !sw_.typing().prevWord().empty() || sw_.typing().isNativeHoldActive() ||
+        language_ != "en" || !split2_.lead.empty() || !split2_.trail.empty()) {
         return std::nullopt;
     }
     if (length(head_) > 1 && head_ == platform::Text::uppercased(head_)) {
@@ -592,8 +594,8 @@ std::optional<std::string> WordEvaluation::phraseStartReading() const {
 void WordEvaluation::decisionLine(std::string_view code) const {
     Log::userTextLazy([&] {
         return "layout: [" + word_ + "] cur=" + language_ + " best=" + best_ + " m=" + twoDecimals(margin_) +
-               " ctx=" + sw_.recentLang.value_or("-") + " st=" + std::string(rawValue(start_)) + " -> " +
-               std::string(code);
+               " ctx=" + sw_.typing().recentLang().value_or("-") + " st=" + std::string(rawValue(start_)) +
+               " -> " + std::string(code);
     });
 }
 

@@ -1,77 +1,32 @@
 #include "layout/LayoutSwitcher.hpp"
-#include "layout/LayoutText.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 
 namespace marlet {
 
 LayoutSwitcher::FieldContext LayoutSwitcher::captureFieldContext() const {
-    return FieldContext{buf,
-                        recentLang,
-                        prevWord,
-                        prevWord2,
-                        contextWords,
-                        prevBoundary,
-                        bufStart,
-                        leftOfWord,
-                        tokenLeftNeighbour,
-                        lastCorrection,
-                        lastTypedWord,
-                        lastConversionForVeto,
-                        undoneWordPrefix,
-                        wordsTyped,
-                        nativeHoldUntilWord,
-                        appModes_.activeAppMode(),
-                        screenTruth,
-                        atSentenceStart,
-                        capErased,
-                        editingExisting,
-                        bsEmptyRun,
-                        liveActive,
-                        liveFlippedWord,
-                        liveRetypeVeto,
-                        liveRaw,
-                        liveRawPeak,
-                        liveFlipTarget,
-                        keySwitchPendingStart,
-                        chordStartMemo,
-                        typedLine,
-                        typedLineStartedAt};
+    FieldContext context;
+    typing_.saveTo(context);
+    context.activeAppMode = appModes_.activeAppMode();
+    context.screenTruth = screenTruth;
+    context.liveActive = liveActive;
+    context.liveFlippedWord = liveFlippedWord;
+    context.liveRetypeVeto = liveRetypeVeto;
+    context.liveRaw = liveRaw;
+    context.liveRawPeak = liveRawPeak;
+    context.liveFlipTarget = liveFlipTarget;
+    return context;
 }
 
 void LayoutSwitcher::restoreFieldContext(const FieldContext& context) {
-    // The three with observers first, so that what they clear is then written as stored.
-    setPrevWord(context.prevWord);
-    setPrevBoundary(context.prevBoundary);
-    setBufStart(context.bufStart);
-    prevWord2 = context.prevWord2;
-    contextWords = context.contextWords;
-    leftOfWord = context.leftOfWord;
-    buf = context.buf;
-    recentLang = context.recentLang;
-    tokenLeftNeighbour = context.tokenLeftNeighbour;
-    lastCorrection = context.lastCorrection;
-    lastTypedWord = context.lastTypedWord;
-    lastConversionForVeto = context.lastConversionForVeto;
-    undoneWordPrefix = context.undoneWordPrefix;
-    wordsTyped = context.wordsTyped;
-    nativeHoldUntilWord = context.nativeHoldUntilWord;
+    typing_.restoreFrom(context);
     appModes_.setActiveAppMode(context.activeAppMode);
     screenTruth = context.screenTruth;
-    atSentenceStart = context.atSentenceStart;
-    capErased = context.capErased;
-    editingExisting = context.editingExisting;
-    bsEmptyRun = context.bsEmptyRun;
     liveActive = context.liveActive;
     liveFlippedWord = context.liveFlippedWord;
     liveRetypeVeto = context.liveRetypeVeto;
     liveRaw = context.liveRaw;
     liveRawPeak = context.liveRawPeak;
     liveFlipTarget = context.liveFlipTarget;
-    keySwitchPendingStart = context.keySwitchPendingStart;
-    chordStartMemo = context.chordStartMemo;
-    typedLine = context.typedLine;
-    typedLineLength = LayoutText::simpleCount(typedLine);
-    typedLineStartedAt = context.typedLineStartedAt;
 }
 
 void LayoutSwitcher::withFieldContext(FieldContext& stored, const std::optional<std::string>& keyTruth,
@@ -101,14 +56,12 @@ void LayoutSwitcher::withFieldContext(FieldContext& stored, const std::optional<
     run.chordStartMemo = empty.chordStartMemo;
     restoreFieldContext(run);
     if (keyTruth) {
-        lastKeyTruth = keyTruth;
-        observedByKeys = keyTruth;
+        keyTruth_.setLastKeyTruth(keyTruth);
+        keyTruth_.setObservedByKeys(keyTruth);
     }
-    ownFieldActive = true;
-    ownFieldWriter = std::move(writer);
+    typing_.setOwnField(std::move(writer));
     work();
-    ownFieldWriter = nullptr;
-    ownFieldActive = false;
+    typing_.clearOwnField();
     stored = captureFieldContext();
     restoreFieldContext(saved);
 }
@@ -119,18 +72,18 @@ bool LayoutSwitcher::decideOwnFieldWord(FieldContext& stored, const std::string&
                                         const std::optional<std::string>& keyTruth) {
     bool corrected = false;
     withFieldContext(stored, keyTruth, std::move(writer), [&] {
-        if (!ManualInputSourceProfileV1::isSupportedSourceID(currentSourceID())) {
+        if (!ManualInputSourceProfileV1::isSupportedSourceID(keyTruth_.currentSourceID())) {
             return;
         }
-        ++wordsTyped;
+        typing_.noteWordTyped();
         const bool lineBreak = boundary == "\n" || boundary == "\r";
         corrected = evaluateWord(word, boundary, BufStart::clean, lineBreak, false, false);
-        setPrevBoundary(boundary);
+        typing_.setPrevBoundary(boundary);
         if (lineBreak) {
-            recentLang.reset();
-            setPrevWord("");
+            typing_.setRecentLang(std::nullopt);
+            typing_.setPrevWord("");
         }
-        lastCorrection.reset();
+        typing_.setLastCorrection(std::nullopt);
     });
     return corrected;
 }

@@ -16,7 +16,7 @@ void LayoutSwitcher::shadowFieldGuard(std::string_view tag, const std::string& f
     const std::optional<platform::RunningApplication> front = workspace.frontmostApplication();
     const std::optional<std::int32_t> frontPID = front ? std::optional(front->pid) : std::nullopt;
     const std::vector<LayoutFieldGuard::Refusal> refusals =
-        LayoutFieldGuard::refusals(fieldGuard.probeHit(from, wordsTyped), cachedPID, frontPID,
+        LayoutFieldGuard::refusals(fieldGuard.probeHit(from, typing_.wordsTyped()), cachedPID, frontPID,
                                    frontmost_.isFrontmostDeliveryUnreliable());
     if (refusals.empty()) {
         return;

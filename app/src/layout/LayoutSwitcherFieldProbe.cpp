@@ -103,7 +103,7 @@ void LayoutSwitcher::scheduleFieldProbe(std::string reason, bool onlyWhileEditin
 }
 
 void LayoutSwitcher::probeFieldAfterEditStart() {
-    const EditRights rights{bufStart};
+    const EditRights rights{typing_.bufStart()};
     if (!rights.isEditStart()) {
         return;
     }
@@ -111,7 +111,7 @@ void LayoutSwitcher::probeFieldAfterEditStart() {
 }
 
 void LayoutSwitcher::probeFieldOnMismatch() {
-    if (!LayoutRules::screenTruth() || buf.empty() || currentScreenTruth() ||
+    if (!LayoutRules::screenTruth() || typing_.buf().empty() || currentScreenTruth() ||
         now() - lastScreenProbeAt <= LayoutRules::screenProbeInterval) {
         return;
     }
@@ -120,11 +120,11 @@ void LayoutSwitcher::probeFieldOnMismatch() {
 }
 
 void LayoutSwitcher::fieldProbeAttempt(const std::string& reason, bool onlyWhileEditing, int attempt) {
-    if (buf.empty() || (onlyWhileEditing && bufStart == BufStart::clean)) {
+    if (typing_.buf().empty() || (onlyWhileEditing && typing_.bufStart() == BufStart::clean)) {
         return;
     }
-    FieldProbeRequest request{frontmost_.frontmostAppName(), reason, onlyWhileEditing, attempt,
-                              generations_.typed(),          buf};
+    FieldProbeRequest request{frontmost_.frontmostAppName(), reason,       onlyWhileEditing, attempt,
+                              generations_.typed(),          typing_.buf()};
     if (axProbeInFlight) {
         ++axProbeDropped;
         if (axProbeDropped == 1 || axProbeDropped % busyLogEvery == 0) {
@@ -179,7 +179,7 @@ void LayoutSwitcher::handleFieldProbeReading(const AXProbeReading& reading, cons
             request,
             "no-value caret=" + (reading.caret < 0 ? std::string("none") : std::to_string(reading.caret)) +
                 took + attempt));
-        fieldGuard.markProbedWithoutValue(request.buffer, wordsTyped);
+        fieldGuard.markProbedWithoutValue(request.buffer, typing_.wordsTyped());
         return;
     case AXProbeReading::Kind::noCaret:
         Log::write(probeLine(request, "no-caret len=" + std::to_string(reading.length) + took + attempt));
@@ -192,7 +192,7 @@ void LayoutSwitcher::handleFieldProbeReading(const AXProbeReading& reading, cons
     case AXProbeReading::Kind::ok:
         break;
     }
-    if (generations_.typed() != request.typedGen || buf != request.buffer) {
+    if (generations_.typed() != request.typedGen || typing_.buf() != request.buffer) {
         ++axProbeStale;
         Log::write("layout/ax-probe: " + request.app + " ax=stale - buffer changed during the " +
                    std::to_string(ms) + "ms read (" + request.reason + "), this session " +

@@ -34,12 +34,12 @@ std::string LayoutSwitcher::manualLessonKey(std::string_view word) {
 std::optional<LayoutSwitcher::LastLayoutConversion>
 LayoutSwitcher::revertedConversion(std::string_view flipped, double at) const {
     const std::string key = vetoKey(Text::trimmed(flipped));
-    if (key.empty() || !lastConversionForVeto) {
+    if (key.empty() || !typing_.lastConversionForVeto()) {
         return std::nullopt;
     }
-    if (at - lastConversionForVeto->at < disagreementEraseWindow &&
-        vetoKey(Text::trimmed(lastConversionForVeto->shown)) == key) {
-        return lastConversionForVeto;
+    if (at - typing_.lastConversionForVeto()->at < disagreementEraseWindow &&
+        vetoKey(Text::trimmed(typing_.lastConversionForVeto()->shown)) == key) {
+        return typing_.lastConversionForVeto();
     }
     return std::nullopt;
 }
@@ -48,20 +48,20 @@ LayoutSwitcher::ManualFlipMemory
 LayoutSwitcher::rememberManualFlip(const std::string& flipped, const std::string& converted,
                                    const std::optional<LastLayoutConversion>& reverted, double at,
                                    bool unlearn) {
-    lastCorrection.reset();
+    typing_.setLastCorrection(std::nullopt);
     if (!reverted) {
         return teachFromManualFlip(flipped, converted, unlearn, LayoutRules::manualLearnSecond(), at);
     }
-    lastConversionForVeto.reset();
+    typing_.setLastConversionForVeto(std::nullopt);
     Log::write("layout: double ⇧ reverted our correction " + Log::userText(reverted->shown) + " -> " +
                Log::userText(reverted->typed) +
                " — counted as undo (R46), not teaching permanent exceptions");
     if (liveFlippedWord || liveActive) {
-        buf = std::string(Text::trimmed(converted));
+        typing_.setBuf(std::string(Text::trimmed(converted)));
         liveActive = false;
         liveFlippedWord = false;
         liveRetypeVeto = true;
-        undoneWordPrefix = LayoutText::lowercased(buf);
+        typing_.setUndoneWordPrefix(LayoutText::lowercased(typing_.buf()));
     }
     noteDisagreement(reverted->typed, "manual flip with double ⇧", reverted->id,
                      LayoutRules::vetoStrikeLimit());

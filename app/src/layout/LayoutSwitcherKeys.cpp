@@ -62,7 +62,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
     if (!isEnabled() || !words_.loaded() || own) {
         return false;
     }
-    lastTypedWord.reset();
+    typing_.setLastTypedWord(std::nullopt);
     const std::uint64_t flags = event.flags;
     if (dictationHold.holdRecordingRunning && dictationHold.holdRecordingRunning()) {
         if ((flags & Flags::command) != 0) {
@@ -77,11 +77,11 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
         closeFlipProbe("navigation");
         cancelPendingLayoutSelection();
         resetForNavigation();
-        atSentenceStart = false;
+        typing_.setAtSentenceStart(false);
         return false;
     }
     constexpr std::uint64_t fourModifiers = Flags::shift | Flags::control | Flags::option | Flags::command;
-    if (keyCode == zKeyCode && (flags & fourModifiers) == Flags::command && lastCorrection &&
+    if (keyCode == zKeyCode && (flags & fourModifiers) == Flags::command && typing_.lastCorrection() &&
         !appModes_.frontmostModeIsOff() && handleUndoKey(oneGesture)) {
         return true;
     }
@@ -89,7 +89,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
         chordKey(keyCode, flags);
         return false;
     }
-    if (!ManualInputSourceProfileV1::isSupportedSourceID(currentSourceID())) {
+    if (!ManualInputSourceProfileV1::isSupportedSourceID(keyTruth_.currentSourceID())) {
         resetForExcludedApp();
         return false;
     }
@@ -118,58 +118,57 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
 void LayoutSwitcher::chordKey(std::int64_t keyCode, std::uint64_t flags) {
     closeFlipProbe("modifier");
     noteUserCommand();
-    const bool bufWasEmpty = buf.empty();
+    const bool bufWasEmpty = typing_.buf().empty();
     resetForChord();
     // After a chord just before, the start that chord remembered.
-    const bool afterChord = bufStart == BufStart::mod;
-    const bool hasKeep = !afterChord || chordStartMemo;
-    const BufStart keep = afterChord && chordStartMemo ? chordStartMemo->start : bufStart;
-    keySwitchPendingStart.reset();
+    const bool afterChord = typing_.bufStart() == BufStart::mod;
+    const bool hasKeep = !afterChord || typing_.chordStartMemo();
+    const BufStart keep =
+        afterChord && typing_.chordStartMemo() ? typing_.chordStartMemo()->start : typing_.bufStart();
+    typing_.setKeySwitchPendingStart(std::nullopt);
     if (bufWasEmpty && LayoutRules::keySwitchStart() && isSwitchChord(keyCode, flags) && hasKeep &&
-        observedByKeys) {
-        chordStartMemo = ChordStartMemo{keep, *observedByKeys};
+        keyTruth_.observedByKeys()) {
+        typing_.setChordStartMemo(ChordStartMemo{keep, *keyTruth_.observedByKeys()});
     } else {
-        chordStartMemo.reset();
+        typing_.setChordStartMemo(std::nullopt);
     }
-    setBufStart(BufStart::mod);
+    typing_.setBufStart(BufStart::mod);
 }
 
 void LayoutSwitcher::backspaceKey() {
     if (ShadowCoreV2* shadow = ShadowCoreV2::shared()) {
         shadow->erase();
     }
-    const bool boundaryErase = lastCorrection &&
-                               lastCorrection->phase == ManualInputAutomaticPhaseV1::boundary &&
-                               lastCorrection->boundary.has_value();
-    lastCorrection.reset();
-    if (buf.empty()) {
-        if (!leftOfWord.text.empty()) {
-            leftOfWord.text.resize(leftOfWord.text.size() - Text::lastGrapheme(leftOfWord.text).size());
+    const bool boundaryErase = typing_.lastCorrection() &&
+                               typing_.lastCorrection()->phase == ManualInputAutomaticPhaseV1::boundary &&
+                               typing_.lastCorrection()->boundary.has_value();
+    typing_.setLastCorrection(std::nullopt);
+    if (typing_.buf().empty()) {
+        typing_.dropLastLeftOfWordCharacter();
+        typing_.setBsEmptyRun(typing_.bsEmptyRun() + 1);
+        if (typing_.bsEmptyRun() == 1 && !boundaryErase && typing_.lastConversionForVeto() &&
+            now() - typing_.lastConversionForVeto()->at < disagreementEraseWindow) {
+            noteDisagreement(typing_.lastConversionForVeto()->typed, "erased a fresh correction",
+                             typing_.lastConversionForVeto()->id, LayoutRules::vetoStrikeLimit());
+            typing_.setLastConversionForVeto(std::nullopt);
         }
-        ++bsEmptyRun;
-        if (bsEmptyRun == 1 && !boundaryErase && lastConversionForVeto &&
-            now() - lastConversionForVeto->at < disagreementEraseWindow) {
-            noteDisagreement(lastConversionForVeto->typed, "erased a fresh correction",
-                             lastConversionForVeto->id, LayoutRules::vetoStrikeLimit());
-            lastConversionForVeto.reset();
-        }
-        editingExisting = bsEmptyRun < 3;
-        setBufStart(BufStart::bs);
+        typing_.setEditingExisting(typing_.bsEmptyRun() < 3);
+        typing_.setBufStart(BufStart::bs);
         if (boundaryErase) {
-            bsEmptyRun = 0;
+            typing_.setBsEmptyRun(0);
         }
     } else {
-        buf.resize(buf.size() - Text::lastGrapheme(buf).size());
-        dropLastTypedLineCharacter();
-        capErased = buf.empty();
+        typing_.dropLastBufCharacter();
+        typing_.dropLastTypedLineCharacter();
+        typing_.setCapErased(typing_.buf().empty());
         if (LayoutRules::codeUndo() && !liveRaw.empty()) {
             liveRaw.resize(liveRaw.size() - Text::lastGrapheme(liveRaw).size());
         }
     }
-    if (liveActive && buf.empty()) {
+    if (liveActive && typing_.buf().empty()) {
         liveActive = false;
     }
-    if (liveFlippedWord && buf.empty()) {
+    if (liveFlippedWord && typing_.buf().empty()) {
         liveRetypeVeto = true;
         liveFlippedWord = false;
         noteDisagreement(liveRawPeak, "live word erased to empty", liveFlipConversionID,
@@ -181,8 +180,8 @@ void LayoutSwitcher::backspaceKey() {
 bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, const std::string& chars,
                                   bool ownTranslation, bool idleReselect) {
     const double at = now();
-    if (buf.empty()) {
-        tokenLeftNeighbour = leftNeighbourCharacter();
+    if (typing_.buf().empty()) {
+        typing_.setTokenLeftNeighbour(typing_.leftNeighbourCharacter());
     }
     const std::optional<std::string> keyTruth = keyLanguage(*this, keyCode, flags, chars);
     if (keyTruth && caretSwitchAwaitingKey) {
@@ -225,21 +224,23 @@ bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, con
             Log::write("layout/R50: idle TIS select " + *target + " failed - source not found or refused");
         }
     }
-    lastKeyTruth = readByOwn ? target : keyTruth;
-    if (chordStartMemo) {
-        const ChordStartMemo memo = *chordStartMemo;
-        chordStartMemo.reset();
-        if (LayoutRules::keySwitchStart() && buf.empty() && bufStart == BufStart::mod && lastKeyTruth &&
-            *lastKeyTruth != memo.scriptBefore) {
-            keySwitchPendingStart = memo.start;
+    keyTruth_.setLastKeyTruth(readByOwn ? target : keyTruth);
+    if (typing_.chordStartMemo()) {
+        const ChordStartMemo memo = *typing_.chordStartMemo();
+        typing_.setChordStartMemo(std::nullopt);
+        if (LayoutRules::keySwitchStart() && typing_.buf().empty() && typing_.bufStart() == BufStart::mod &&
+            keyTruth_.lastKeyTruth() && *keyTruth_.lastKeyTruth() != memo.scriptBefore) {
+            typing_.setKeySwitchPendingStart(memo.start);
             Log::write("layout/start: the shortcut switched the keys " + memo.scriptBefore + " -> " +
-                       *lastKeyTruth + " and moved no caret - from its second letter the word starts " +
+                       *keyTruth_.lastKeyTruth() +
+                       " and moved no caret - from its second letter the word starts " +
                        std::string(rawValue(memo.start)) + ", not as an edit (R71)");
         }
     }
     if (keyTruth) {
-        observedByKeys = lastKeyTruth ? lastKeyTruth : keyTruth;
-        std::optional<std::string> system = ManualInputSourceProfileV1::languageForSourceID(systemSourceID());
+        keyTruth_.setObservedByKeys(keyTruth_.lastKeyTruth() ? keyTruth_.lastKeyTruth() : keyTruth);
+        std::optional<std::string> system =
+            ManualInputSourceProfileV1::languageForSourceID(keyTruth_.systemSourceID());
         if (system && *system != *keyTruth) {
             ++keyTruthMismatch;
             if (at - lastTruthLogAt > truthLogInterval) {
@@ -256,12 +257,12 @@ bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, con
         }
     }
     if (ShadowCoreV2* shadow = ShadowCoreV2::shared()) {
-        shadow->observe(keyCode, effective, lastKeyTruth);
+        shadow->observe(keyCode, effective, keyTruth_.lastKeyTruth());
     }
     if (std::optional<bool> consumed = graceAndVerify(chars, effective)) {
         return *consumed;
     }
-    lastCorrection.reset();
+    typing_.setLastCorrection(std::nullopt);
     bool consumed = false;
     for (const std::string& ch : LayoutText::graphemes(effective)) {
         consumed = ingest(ch) || consumed;
@@ -279,9 +280,9 @@ std::optional<bool> LayoutSwitcher::graceAndVerify(const std::string& chars, con
     }
     const std::string& c = characters.front();
     bool letterKey = LayoutText::isLetter(c);
-    if (!letterKey && graceTarget && LayoutRules::bridgeKeyTruth() && lastKeyTruth &&
-        *lastKeyTruth != *graceTarget && c != "'") {
-        std::optional<std::string> there = LayoutMaps::convert(c, *lastKeyTruth, *graceTarget);
+    if (!letterKey && graceTarget && LayoutRules::bridgeKeyTruth() && keyTruth_.lastKeyTruth() &&
+        *keyTruth_.lastKeyTruth() != *graceTarget && c != "'") {
+        std::optional<std::string> there = LayoutMaps::convert(c, *keyTruth_.lastKeyTruth(), *graceTarget);
         std::vector<std::string> converted =
             there ? LayoutText::graphemes(*there) : std::vector<std::string>{};
         letterKey = !converted.empty() && LayoutText::isLetter(converted.front());
@@ -291,7 +292,7 @@ std::optional<bool> LayoutSwitcher::graceAndVerify(const std::string& chars, con
     }
     const double at = now();
     if (graceTarget) {
-        if (!(LayoutRules::truthFromKeys() && lastKeyTruth == graceTarget) && at < graceUntil) {
+        if (!(LayoutRules::truthFromKeys() && keyTruth_.lastKeyTruth() == graceTarget) && at < graceUntil) {
             graceBridge(effective, *graceTarget);
             return true;
         }
@@ -317,8 +318,8 @@ std::optional<bool> LayoutSwitcher::graceAndVerify(const std::string& chars, con
 
 void LayoutSwitcher::graceBridge(const std::string& typed, const std::string& target) {
     std::optional<std::string> source;
-    if ((LayoutRules::bridgeKeyTruth() || LayoutRules::truthFromKeys()) && lastKeyTruth) {
-        source = lastKeyTruth;
+    if ((LayoutRules::bridgeKeyTruth() || LayoutRules::truthFromKeys()) && keyTruth_.lastKeyTruth()) {
+        source = keyTruth_.lastKeyTruth();
     } else {
         source = languageOfWord(typed);
     }
@@ -327,16 +328,16 @@ void LayoutSwitcher::graceBridge(const std::string& typed, const std::string& ta
         text = LayoutMaps::convert(typed, *source, target).value_or(typed);
     }
     writes_.typeText(text, TextWriteOrigin::layout, false);
-    lastCorrection.reset();
-    bsEmptyRun = 0;
+    typing_.setLastCorrection(std::nullopt);
+    typing_.setBsEmptyRun(0);
     for (const std::string& ch : Text::graphemes(text)) {
-        buf += ch;
-        const std::size_t length = LayoutText::graphemeCount(buf);
+        typing_.appendToBuf(ch);
+        const std::size_t length = LayoutText::graphemeCount(typing_.buf());
         if (length > 2) {
-            editingExisting = false;
+            typing_.setEditingExisting(false);
         }
-        if (length > bufCap) {
-            buf.clear();
+        if (length > LayoutTypingState::bufCap) {
+            typing_.clearBuf();
             Log::write("layout/buf: reset >64 chars (bridge) - diagnostics, not a rule");
         }
     }

@@ -67,26 +67,27 @@ std::optional<double> LayoutSwitcher::liveGateScore(std::string_view lowercasedC
 }
 
 bool LayoutSwitcher::applyLiveFlip() {
-    if (!isEnabled() || bufStart == BufStart::nav || bufStart == BufStart::bs || liveRetypeVeto) {
+    if (!isEnabled() || typing_.bufStart() == BufStart::nav || typing_.bufStart() == BufStart::bs ||
+        liveRetypeVeto) {
         return false;
     }
     const LiveLadder ladder = appModes_.liveLadder();
-    if (liveCount(buf) < ladder.minLen ||
-        !ManualInputSourceProfileV1::isSupportedSourceID(currentSourceID())) {
+    if (liveCount(typing_.buf()) < ladder.minLen ||
+        !ManualInputSourceProfileV1::isSupportedSourceID(keyTruth_.currentSourceID())) {
         return false;
     }
-    const std::optional<std::string> lang = languageOfWord(buf);
-    if (!lang || (*lang == "en" && looksLikeLiveCode(buf))) {
+    const std::optional<std::string> lang = languageOfWord(typing_.buf());
+    if (!lang || (*lang == "en" && looksLikeLiveCode(typing_.buf()))) {
         return false;
     }
-    const Split slashes = splitSlashes(buf);
+    const Split slashes = splitSlashes(typing_.buf());
     const std::string& core = slashes.core;
     const std::int64_t length = liveCount(core);
     if (hasDigitOrCodeSign(core) || length < ladder.minLen) {
         return false;
     }
     if (isLiveVetoed(core)) {
-        noteVeto("veto·disagreement");
+        typing_.noteVeto("veto·disagreement");
         return false;
     }
     const std::optional<LiveCandidate> explicitCandidate = explicitReading(core, *lang);
@@ -99,7 +100,7 @@ bool LayoutSwitcher::applyLiveFlip() {
     const std::string& reading = candidate->reading;
     const std::string& target = candidate->target;
     if (shouldPreserveTypingContext(core, *lang, target, reading)) {
-        noteVeto("keep·typing-context");
+        typing_.noteVeto("keep·typing-context");
         return false;
     }
     const bool forced = explicitCandidate || words_.isBrandWord(reading);
@@ -122,27 +123,27 @@ bool LayoutSwitcher::applyLiveFlip() {
         return false;
     }
     if (words_.isLivePrefix(core, *lang)) {
-        noteVeto("live·prefix");
+        typing_.noteVeto("live·prefix");
         return false;
     }
     if (words_.hasLiveStem(core, *lang)) {
-        noteVeto("live·stem");
+        typing_.noteVeto("live·stem");
         return false;
     }
     if (capsAbbreviationLanguage(core, *lang, reading, target) == *lang) {
-        noteVeto("caps-abbreviation");
+        typing_.noteVeto("caps-abbreviation");
         return false;
     }
     if (LayoutRules::livePunctDefer() && holdsDeferredSign(reading)) {
-        noteVeto("live·sign-in-reading");
+        typing_.noteVeto("live·sign-in-reading");
         return false;
     }
     if (!forced && liveEnglishPrefixHolds(core, *lang, target, reading)) {
-        noteVeto("live·not-a-word-beginning");
+        typing_.noteVeto("live·not-a-word-beginning");
         return false;
     }
     if (!forced && liveRussianReadingNeedsWord(*lang, target, reading, LayoutRules::liveRuPrefix(), false)) {
-        noteVeto("live·not-a-russian-beginning");
+        typing_.noteVeto("live·not-a-russian-beginning");
         return false;
     }
     return carryOutLiveFlip(slashes, *lang, *candidate);
@@ -152,14 +153,14 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
                                       const LiveCandidate& candidate) {
     const std::string& target = candidate.target;
     // The key being handled is in the buffer but not yet in the field; the retyped text replaces it.
-    const std::int64_t erase = liveCount(buf) - 1;
+    const std::int64_t erase = liveCount(typing_.buf()) - 1;
     const std::string text =
         slashes.lead +
         mirrorTailSign(slashes.core, candidate.reading, lang, target, LayoutRules::mirrorPunctOn()) +
         slashes.trail;
     const ManualInputDecisionV1 decision =
         decideAutomaticCorrection(ManualInputAutomaticPhaseV1::live, text, target, true,
-                                  bufStart != BufStart::clean, ManualInputTextCauseV1::layout);
+                                  typing_.bufStart() != BufStart::clean, ManualInputTextCauseV1::layout);
     const ManualInputTextActionV1& action = decision.textAction();
     if (action.kind != ManualInputTextActionV1::Kind::replaceToken ||
         action.cause != ManualInputTextCauseV1::layout) {
@@ -167,9 +168,9 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
     }
     const std::string replacement = action.replacement;
     const std::string id = platform::Crypto::uuidString();
-    const std::optional<std::string> previousSource = currentSourceID();
+    const std::optional<std::string> previousSource = keyTruth_.currentSourceID();
     const std::optional<LeftoverLatin> leftover = findLeftoverLatin(target);
-    const std::string typed = buf;
+    const std::string typed = typing_.buf();
     const std::string frontName = frontmost_.frontmostAppName();
     auto [count, written] = LeftoverLatin::extendCorrection(erase, replacement, leftover, false);
     if (correctionSink) {
@@ -179,7 +180,8 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
         shadowFieldGuard("LIVE flip",
                          (leftover ? leftover->typedWithSpace() : "") + slashes.lead + slashes.core, written);
         bool delivered = false;
-        writes_.replaceText(count, written, true, [&delivered](bool done, ReplaceRoute) { delivered = done; });
+        writes_.replaceText(count, written, true,
+                            [&delivered](bool done, ReplaceRoute) { delivered = done; });
         if (!delivered) {
             Log::write("layout: LIVE flip " + Log::userText(slashes.lead + slashes.core) + " -> " +
                        Log::userText(replacement) + " did not reach the field — nothing recorded (" +
@@ -200,9 +202,8 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
                 sourceID, false,
                 LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::typingCorrection),
                 [this, alive = lifetime(), id, sourceID](bool arrived) {
-                    if (!alive.expired() && lastCorrection && lastCorrection->id == id &&
-                        lastCorrection->targetSourceID == sourceID) {
-                        lastCorrection->didSwitch = arrived;
+                    if (!alive.expired()) {
+                        typing_.noteCorrectionArrival(id, sourceID, arrived);
                     }
                 });
             bridge = !scheduled || LayoutRules::tailBridge();
@@ -214,25 +215,15 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
         liveLayout = target;
         liveLastActivityAt = at;
     }
-    buf = replacement;
+    typing_.setBuf(replacement);
     liveFlippedWord = true;
     liveFlipConversionID = id;
     liveFlipLeftover = leftover;
     liveFlipTarget = target;
     const std::string from = ManualInputSourceProfileV1::languageForSourceID(previousSource).value_or(lang);
-    lastCorrection = PendingCorrection{id,
-                                       typed,
-                                       replacement,
-                                       from,
-                                       previousSource,
-                                       targetSourceID,
-                                       std::nullopt,
-                                       false,
-                                       CorrectionKind::layout,
-                                       ManualInputAutomaticPhaseV1::live,
-                                       frontName,
-                                       at,
-                                       leftover};
+    typing_.setLastCorrection(PendingCorrection{id, typed, replacement, from, previousSource, targetSourceID,
+                                                std::nullopt, false, CorrectionKind::layout,
+                                                ManualInputAutomaticPhaseV1::live, frontName, at, leftover});
     const bool sourceActionIsNone = decision.sourceAction().kind == ManualInputSourceActionV1::Kind::none;
     std::string codes;
     for (const std::string& code : decision.reasonCodes()) {
@@ -255,8 +246,8 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
 bool LayoutSwitcher::typeLiveKey(const std::string& ch) {
     liveLastActivityAt = now();
     std::optional<std::string> from;
-    if ((LayoutRules::bridgeKeyTruth() || LayoutRules::truthFromKeys()) && lastKeyTruth) {
-        from = lastKeyTruth;
+    if ((LayoutRules::bridgeKeyTruth() || LayoutRules::truthFromKeys()) && keyTruth_.lastKeyTruth()) {
+        from = keyTruth_.lastKeyTruth();
     } else {
         from = languageOfWord(ch);
     }
@@ -270,10 +261,10 @@ bool LayoutSwitcher::typeLiveKey(const std::string& ch) {
         converts = LayoutRules::mirrorPunctAll() || !LayoutWordLists::punctAll().contains(ch);
     }
     if (converts) {
-        if (!buf.empty()) {
-            buf.resize(buf.size() - platform::Text::lastGrapheme(buf).size());
+        if (!typing_.buf().empty()) {
+            typing_.dropLastBufCharacter();
         }
-        buf += converted;
+        typing_.appendToBuf(converted);
         writes_.typeText(converted, TextWriteOrigin::layout);
     } else {
         writes_.typeText(ch, TextWriteOrigin::layout);
@@ -290,8 +281,8 @@ bool LayoutSwitcher::takeBackLiveFlip(std::int64_t erase, const std::string& tex
     }
     Log::write(line);
     // The flip no longer stands in the field: a Command-Z has nothing of it to take back.
-    if (lastCorrection && lastCorrection->id == liveFlipConversionID) {
-        lastCorrection.reset();
+    if (typing_.lastCorrection() && typing_.lastCorrection()->id == liveFlipConversionID) {
+        typing_.setLastCorrection(std::nullopt);
     }
     liveActive = false;
     liveFlippedWord = false;
@@ -302,23 +293,25 @@ bool LayoutSwitcher::undoLiveOnCodeKey(const std::string& ch) {
     if (!LayoutRules::codeUndo() || !liveFlippedWord || !hasDigitOrCodeSign(ch) || liveCount(liveRaw) <= 1) {
         return false;
     }
-    const std::string shown = buf.substr(0, buf.size() - platform::Text::lastGrapheme(buf).size());
-    if (!takeBackLiveFlip(liveCount(buf) - 1, liveRaw,
+    const std::string shown =
+        typing_.buf().substr(0, typing_.buf().size() - platform::Text::lastGrapheme(typing_.buf()).size());
+    if (!takeBackLiveFlip(liveCount(typing_.buf()) - 1, liveRaw,
                           "layout: LIVE undo " + Log::userText(shown) + " -> " + Log::userText(liveRaw) +
                               " (code evidence «" + ch + "»)")) {
         return false;
     }
-    buf = liveRaw;
+    typing_.setBuf(liveRaw);
     liveRetypeVeto = true;
     return true;
 }
 
 bool LayoutSwitcher::revertLiveFlipByDictionary(const std::string& boundary) {
-    if (!LayoutRules::liveDictRevert() || !liveFlippedWord || buf.empty() || liveFlipTarget.empty()) {
+    if (!LayoutRules::liveDictRevert() || !liveFlippedWord || typing_.buf().empty() ||
+        liveFlipTarget.empty()) {
         return false;
     }
     const std::string other = liveFlipTarget == "ru" ? "en" : "ru";
-    const std::optional<std::string> raw = LayoutMaps::convert(buf, liveFlipTarget, other);
+    const std::optional<std::string> raw = LayoutMaps::convert(typing_.buf(), liveFlipTarget, other);
     if (!raw) {
         return false;
     }
@@ -336,15 +329,15 @@ bool LayoutSwitcher::revertLiveFlipByDictionary(const std::string& boundary) {
         return false;
     }
     const std::optional<LeftoverLatin> leftover = std::exchange(liveFlipLeftover, std::nullopt);
-    auto [count, text] = LeftoverLatin::extendCorrection(liveCount(buf), *raw, leftover, true);
+    auto [count, text] = LeftoverLatin::extendCorrection(liveCount(typing_.buf()), *raw, leftover, true);
     if (!takeBackLiveFlip(count, text,
-                          "layout: LIVE undo " + Log::userText(buf) + " -> " +
+                          "layout: LIVE undo " + Log::userText(typing_.buf()) + " -> " +
                               Log::userText(split.lead + split.core + split.trail) +
                               " (dictionary evidence)")) {
         return false;
     }
     writes_.retypeBoundary(boundary);
-    buf = *raw;
+    typing_.setBuf(*raw);
     return true;
 }
 

@@ -85,7 +85,7 @@ void LayoutSwitcher::handleDoubleShift() {
     if (OwnFieldLayout::shared().handleDoubleShift(*this, OwnFieldLayout::ownPanelIsKey(), nullptr)) {
         return;
     }
-    const std::optional<std::string> current = currentSourceID();
+    const std::optional<std::string> current = keyTruth_.currentSourceID();
     if (!current || !ManualInputSourceProfileV1::isSupportedSourceID(current) ||
         frontmost_.frontmostIsRemoteDesktop()) {
         Log::write("layout: double Shift skipped — input source outside profile " +
@@ -95,8 +95,9 @@ void LayoutSwitcher::handleDoubleShift() {
     if (LayoutRules::manualFromBuffer()) {
         if (std::optional<ManualOwnRecord> record =
                 manualOwnRecord(LayoutRules::manualLiveWord(), LayoutRules::manualEditMode())) {
-            lastCorrection.reset();
-            const bool selection = !record->inWord && lastTypedWord && lastTypedWord->fromSelection;
+            typing_.setLastCorrection(std::nullopt);
+            const bool selection =
+                !record->inWord && typing_.lastTypedWord() && typing_.lastTypedWord()->fromSelection;
             Log::write(std::string("layout: double Shift → manual converter (") +
                        (selection ? "selection" : "word") + " from layer memory)");
             setCorrecting(true);
@@ -108,16 +109,16 @@ void LayoutSwitcher::handleDoubleShift() {
 }
 
 std::optional<LayoutSwitcher::ManualOwnRecord> LayoutSwitcher::manualOwnRecord(bool liveWord, bool editMode) {
-    const bool liveEligible = !buf.empty() && (liveWord || (!liveActive && !liveFlippedWord));
-    if (liveEligible && (bufStart == BufStart::clean ||
-                         (editMode && ourTextIsWholeWordOnScreen(
-                                          static_cast<std::int64_t>(LayoutText::characterCount(buf)))))) {
-        return ManualOwnRecord{buf, "", frontmost_.frontmostAppName(), true};
+    const bool liveEligible = !typing_.buf().empty() && (liveWord || (!liveActive && !liveFlippedWord));
+    if (liveEligible && (typing_.bufStart() == BufStart::clean ||
+                         (editMode && ourTextIsWholeWordOnScreen(static_cast<std::int64_t>(
+                                          LayoutText::characterCount(typing_.buf())))))) {
+        return ManualOwnRecord{typing_.buf(), "", frontmost_.frontmostAppName(), true};
     }
-    if (!lastTypedWord) {
+    if (!typing_.lastTypedWord()) {
         return std::nullopt;
     }
-    const TypedWord& word = *lastTypedWord;
+    const TypedWord& word = *typing_.lastTypedWord();
     const bool qualifies =
         word.startedClean || (editMode && ourTextIsWholeWordOnScreen(static_cast<std::int64_t>(
                                               LayoutText::characterCount(word.shown + word.tail))));
@@ -258,7 +259,7 @@ void LayoutSwitcher::runManualConversion(const ManualOwnRecord& record, bool aud
         Log::write("layout: manual conversion — no changes " + Log::userText(record.text));
         return;
     }
-    const std::optional<std::string> current = currentSourceID();
+    const std::optional<std::string> current = keyTruth_.currentSourceID();
     const std::optional<std::string> target =
         current ? manualTargetSourceID(converted, current) : std::nullopt;
     if (!target) {
@@ -276,17 +277,18 @@ void LayoutSwitcher::runManualConversion(const ManualOwnRecord& record, bool aud
     const std::int64_t typedAt = generations_.typed();
     const auto erasing = static_cast<std::int64_t>(LayoutText::characterCount(record.text + record.tail));
     auto shouldCommit = [this, alive = lifetime(), current, record] {
-        return !alive.expired() && currentSourceID() == current &&
+        return !alive.expired() && keyTruth_.currentSourceID() == current &&
                manualOwnRecord(LayoutRules::manualLiveWord(), LayoutRules::manualEditMode()) == record;
     };
-    writes_.pasteAtomically(converted + record.tail, erasing, TextWriteOrigin::layoutManual, std::move(shouldCommit),
-                    [this, alive = lifetime(), record, converted, decision, liveFlipped, liveConversionID,
-                     captured = std::move(captured), typedAt](bool delivered) {
-                        if (!alive.expired()) {
-                            finishOwnWordReplacement(delivered, record, converted, decision, liveFlipped,
-                                                     liveConversionID, captured, typedAt);
-                        }
-                    });
+    writes_.pasteAtomically(
+        converted + record.tail, erasing, TextWriteOrigin::layoutManual, std::move(shouldCommit),
+        [this, alive = lifetime(), record, converted, decision, liveFlipped, liveConversionID,
+         captured = std::move(captured), typedAt](bool delivered) {
+            if (!alive.expired()) {
+                finishOwnWordReplacement(delivered, record, converted, decision, liveFlipped,
+                                         liveConversionID, captured, typedAt);
+            }
+        });
 }
 
 void LayoutSwitcher::finishOwnWordReplacement(bool delivered, const ManualOwnRecord& record,
@@ -304,18 +306,18 @@ void LayoutSwitcher::finishOwnWordReplacement(bool delivered, const ManualOwnRec
         auditGestureDelivery(captured, erased, converted + record.tail, typedAt);
     }
     if (record.inWord) {
-        buf = converted;
+        typing_.setBuf(converted);
         liveActive = false;
         liveFlippedWord = false;
         liveRetypeVeto = true;
         liveRaw.clear();
         liveRawPeak.clear();
-        undoneWordPrefix = LayoutText::lowercased(converted);
+        typing_.setUndoneWordPrefix(LayoutText::lowercased(converted));
     } else {
-        const bool fromSelection = lastTypedWord && lastTypedWord->fromSelection;
-        lastTypedWord = TypedWord{converted, record.tail, record.app, true, fromSelection};
+        const bool fromSelection = typing_.lastTypedWord() && typing_.lastTypedWord()->fromSelection;
+        typing_.setLastTypedWord(TypedWord{converted, record.tail, record.app, true, fromSelection});
         if (std::optional<std::string> language = languageOfWord(converted)) {
-            recentLang = language;
+            typing_.setRecentLang(language);
         }
     }
     const double at = now();

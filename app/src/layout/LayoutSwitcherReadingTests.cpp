@@ -134,7 +134,7 @@ bool LayoutSwitcher::isDictionaryWord(std::string_view text, std::string_view la
 bool LayoutSwitcher::englishReadingNeedsWord(std::string_view head, std::string_view language,
                                              std::string_view best, std::string_view reading, bool rule,
                                              bool keepSigns) const {
-    if (!rule || language != "ru" || best != "en" || recentLang == "en") {
+    if (!rule || language != "ru" || best != "en" || typing_.recentLang() == "en") {
         return false;
     }
     std::vector<std::string> characters = LayoutText::characters(head);
@@ -152,7 +152,7 @@ bool LayoutSwitcher::englishReadingNeedsWord(std::string_view head, std::string_
             text = *shorter;
         }
     }
-    return !isDictionaryWord(text, best, keepSigns && recentLang == "ru");
+    return !isDictionaryWord(text, best, keepSigns && typing_.recentLang() == "ru");
 }
 
 bool LayoutSwitcher::russianReadingNeedsWord(std::string_view head, std::string_view language,
@@ -164,7 +164,7 @@ bool LayoutSwitcher::russianReadingNeedsWord(std::string_view head, std::string_
         characters.size() <= static_cast<std::size_t>(LayoutRules::shortGateMaxLen())) {
         return false;
     }
-    if (!outsideContext && recentLang == "ru") {
+    if (!outsideContext && typing_.recentLang() == "ru") {
         return false;
     }
     std::vector<std::string> readings{std::string(reading)};
@@ -297,7 +297,7 @@ bool LayoutSwitcher::liveEnglishPrefixHolds(std::string_view typed, std::string_
                                             std::string_view target, std::string_view reading,
                                             std::optional<bool> rule) {
     if (!rule.value_or(words_.liveEnglishPrefixOn()) || source != "ru" || target != "en" ||
-        recentLang == "en") {
+        typing_.recentLang() == "en") {
         return false;
     }
     std::vector<std::string> letters = withoutTrailing(LayoutText::characters(typed), isCommaOrStop);
@@ -327,7 +327,7 @@ bool LayoutSwitcher::liveEnglishPrefixHolds(std::string_view typed, std::string_
 bool LayoutSwitcher::liveRussianReadingNeedsWord(std::string_view source, std::string_view target,
                                                  std::string_view reading, bool rule,
                                                  bool outsideContext) const {
-    if (!rule || source != "en" || target != "ru" || (!outsideContext && recentLang == "ru")) {
+    if (!rule || source != "en" || target != "ru" || (!outsideContext && typing_.recentLang() == "ru")) {
         return false;
     }
     std::vector<std::string> characters = LayoutText::characters(LayoutText::lowercased(reading));

@@ -26,33 +26,33 @@ void LayoutSwitcher::clearLiveState() {
 }
 
 void LayoutSwitcher::clearWordInProgress() {
-    buf.clear();
-    lastCorrection.reset();
+    typing_.clearBuf();
+    typing_.setLastCorrection(std::nullopt);
     clearLiveState();
-    editingExisting = false;
-    bsEmptyRun = 0;
-    lastConversionForVeto.reset();
+    typing_.setEditingExisting(false);
+    typing_.setBsEmptyRun(0);
+    typing_.setLastConversionForVeto(std::nullopt);
 }
 
 void LayoutSwitcher::forgetPreviousWords() {
-    recentLang.reset();
-    setPrevWord("");
-    setPrevBoundary(std::nullopt);
+    typing_.setRecentLang(std::nullopt);
+    typing_.setPrevWord("");
+    typing_.setPrevBoundary(std::nullopt);
 }
 
 void LayoutSwitcher::resetForNavigation() {
     clearWordInProgress();
-    undoneWordPrefix.reset();
+    typing_.setUndoneWordPrefix(std::nullopt);
     forgetPreviousWords();
-    resetTypedLine();
+    typing_.resetTypedLine();
     clearLayoutVerify();
-    setBufStart(BufStart::nav);
+    typing_.setBufStart(BufStart::nav);
 }
 
 // The chord's own start and targets are the chord steps' and the command refresh's.
 void LayoutSwitcher::resetForChord() {
     clearWordInProgress();
-    resetTypedLine();
+    typing_.resetTypedLine();
 }
 
 void LayoutSwitcher::resetForExcludedApp() {
@@ -63,8 +63,8 @@ void LayoutSwitcher::resetForExcludedApp() {
 }
 
 void LayoutSwitcher::resetForRemote() {
-    buf.clear();
-    lastCorrection.reset();
+    typing_.clearBuf();
+    typing_.setLastCorrection(std::nullopt);
     liveActive = false;
     forgetPreviousWords();
     clearLayoutVerify();
@@ -76,14 +76,14 @@ void LayoutSwitcher::forgetCaretContext(std::string_view probeReason, BufStart s
     closeFlipProbe(probeReason);
     cancelPendingLayoutSelection();
     clearWordInProgress();
-    undoneWordPrefix.reset();
-    lastTypedWord.reset();
+    typing_.setUndoneWordPrefix(std::nullopt);
+    typing_.setLastTypedWord(std::nullopt);
     if (clearTypedLine) {
-        resetTypedLine();
+        typing_.resetTypedLine();
     }
     forgetPreviousWords();
-    setBufStart(start);
-    atSentenceStart = false;
+    typing_.setBufStart(start);
+    typing_.setAtSentenceStart(false);
     // Also the retry count, which counts only while a target is open.
     clearLayoutVerify();
 }
@@ -146,11 +146,11 @@ void LayoutSwitcher::watchdogTick() {
     }
     wdCorrecting = isCorrecting;
     if (liveActive && now() - liveLastActivityAt > liveIdleLimit) {
-        Log::write("⚠ watchdog: liveActive without activity >30s — resetting (buf=" + Log::userText(buf) +
-                   " liveLayout=" + liveLayout + ")");
+        Log::write("⚠ watchdog: liveActive without activity >30s — resetting (buf=" +
+                   Log::userText(typing_.buf()) + " liveLayout=" + liveLayout + ")");
         liveActive = false;
-        buf.clear();
-        leftOfWord = LeftOfWord{};
+        typing_.clearBuf();
+        typing_.clearLeftOfWord();
     }
 }
 

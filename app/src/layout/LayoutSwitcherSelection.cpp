@@ -29,27 +29,6 @@ void report(const std::function<void(bool)>& completion, bool arrived) {
 
 } // namespace
 
-std::optional<std::string> LayoutSwitcher::systemSourceID() const {
-    if (sourceIDProvider) {
-        return sourceIDProvider();
-    }
-    if (ComposeStage::isActive()) {
-        std::shared_ptr<ComposeStage> stage = ComposeStage::current();
-        return stage ? std::optional(stage->tisAnswer()) : std::nullopt;
-    }
-    std::string id = platform::Desktop::current().inputSources().currentKeyboardSource().id;
-    return id.empty() ? std::nullopt : std::optional(id);
-}
-
-std::optional<std::string> LayoutSwitcher::currentSourceID() const {
-    if (LayoutRules::truthFromKeys() && observedByKeys) {
-        if (auto source = ManualInputSourceProfileV1::sourceIDForLanguage(*observedByKeys)) {
-            return source;
-        }
-    }
-    return systemSourceID();
-}
-
 bool LayoutSwitcher::selectInputSource(const std::string& target, bool isRepetition,
                                        LayoutSwitchSound::Policy policy,
                                        std::function<void(bool)> completion) {
@@ -67,7 +46,7 @@ bool LayoutSwitcher::selectInputSource(const std::string& target, bool isRepetit
         }
     }
     const double at = now();
-    std::optional<std::string> current = currentSourceID();
+    std::optional<std::string> current = keyTruth_.currentSourceID();
     if (!current || !ManualInputSourceProfileV1::isSupportedSourceID(current)) {
         report(completion, false);
         return false;
@@ -121,7 +100,7 @@ bool LayoutSwitcher::selectLanguage(const std::string& language, bool isRepetiti
 void LayoutSwitcher::selectSourceExactly(std::int64_t ticket, std::optional<std::string> scheduledSource,
                                          std::function<void(bool)> completion, std::string target,
                                          LayoutSwitchSound::Policy policy) {
-    std::optional<std::string> current = currentSourceID();
+    std::optional<std::string> current = keyTruth_.currentSourceID();
     if (!layoutSelectionAuthority.confirm(ticket, LayoutClock::date(), current)) {
         pendingLayoutSelection.reset();
         clearLayoutVerify();
@@ -163,7 +142,7 @@ void LayoutSwitcher::selectSourceExactly(std::int64_t ticket, std::optional<std:
             }
         });
     }
-    if (currentSourceID() == target) {
+    if (keyTruth_.currentSourceID() == target) {
         LayoutAppStats::shared().noteSwitch();
         report(completion, true);
         return;
@@ -178,7 +157,7 @@ void LayoutSwitcher::selectSourceExactly(std::int64_t ticket, std::optional<std:
 
 void LayoutSwitcher::confirmSourceSelection(const std::string& target,
                                             const std::function<void(bool)>& completion) {
-    if (currentSourceID() == target) {
+    if (keyTruth_.currentSourceID() == target) {
         LayoutAppStats::shared().noteSwitch();
         report(completion, true);
         return;
@@ -207,7 +186,7 @@ std::optional<double> LayoutSwitcher::selectSourceNow(const std::string& sourceI
 
 void LayoutSwitcher::checkSourceArrival(const std::string& sourceID) {
     std::optional<std::string> settings = SystemInputSourcePrefs::selectedSourceID();
-    std::optional<std::string> system = systemSourceID();
+    std::optional<std::string> system = keyTruth_.systemSourceID();
     if (settings == sourceID && system == sourceID) {
         return;
     }

@@ -52,7 +52,7 @@ bool LayoutSwitcher::containsLineBreak(std::string_view text) {
 }
 
 void LayoutSwitcher::convertSelectionOrWord() {
-    lastCorrection.reset();
+    typing_.setLastCorrection(std::nullopt);
     Log::write("layout: double Shift → manual converter");
     setCorrecting(true);
     std::optional<AXText::Element> element =
@@ -91,7 +91,8 @@ void LayoutSwitcher::convertSelectionOrWord() {
             refuseSelectionWithoutProbe("field or clipboard changed before word selection");
             return;
         }
-        writes_.sendKey(platform::KeyCode::leftArrow, platform::EventFlags::shift | platform::EventFlags::option);
+        writes_.sendKey(platform::KeyCode::leftArrow,
+                        platform::EventFlags::shift | platform::EventFlags::option);
         platform::DispatchQueue::main().asyncAfter(
             wordSelectionCheckDelay, [this, alive = lifetime(), lease, typedAt, element = *element] {
                 if (!alive.expired()) {
@@ -160,7 +161,7 @@ void LayoutSwitcher::convertSelectionViaClipboard(const std::string& selected,
         giveUp("layout: manual conversion — no changes " + Log::userText(selected));
         return;
     }
-    const std::optional<std::string> current = currentSourceID();
+    const std::optional<std::string> current = keyTruth_.currentSourceID();
     const std::optional<std::string> target =
         current ? manualTargetSourceID(converted, current) : std::nullopt;
     if (!target) {
@@ -189,7 +190,7 @@ void LayoutSwitcher::convertSelectionViaClipboard(const std::string& selected,
     SyntheticKeys::sendCommandV();
     if (!converted.empty() && LayoutText::characterCount(converted) <= selectionMemoryLimit &&
         !containsLineBreak(converted)) {
-        lastTypedWord = TypedWord{converted, "", frontmost_.cachedFrontmostAppName(), true, true};
+        typing_.setLastTypedWord(TypedWord{converted, "", frontmost_.cachedFrontmostAppName(), true, true});
     }
     noteManualConversion(selected, converted, decision, revertedConversion(selected, now()));
     platform::DispatchQueue::main().asyncAfter(leaseEndAfterPaste, [this, alive = lifetime(), lease] {

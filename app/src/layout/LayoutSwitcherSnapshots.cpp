@@ -23,10 +23,10 @@ ManualInputDecisionV1 LayoutSwitcher::decideAutomaticCorrection(ManualInputAutom
                                                                 std::string_view target,
                                                                 bool dictionaryEvidence, bool editMode,
                                                                 ManualInputTextCauseV1 cause) const {
-    std::optional<std::string> current = currentSourceID();
-    if (LayoutRules::alreadyExactByKeys() && lastKeyTruth) {
+    std::optional<std::string> current = keyTruth_.currentSourceID();
+    if (LayoutRules::alreadyExactByKeys() && keyTruth_.lastKeyTruth()) {
         if (std::optional<std::string> keySource =
-                ManualInputSourceProfileV1::sourceIDForLanguage(*lastKeyTruth)) {
+                ManualInputSourceProfileV1::sourceIDForLanguage(*keyTruth_.lastKeyTruth())) {
             if (keySource != current) {
                 Log::write("layout: «already there?» deciding by keys (" + languageOrMark(keySource) +
                            "), system says " + languageOrMark(current));
@@ -37,8 +37,8 @@ ManualInputDecisionV1 LayoutSwitcher::decideAutomaticCorrection(ManualInputAutom
     std::optional<std::string> targetSource = ManualInputSourceProfileV1::sourceIDForLanguage(target);
     bool confirmed = target == "ru" || appPrior() == target;
     ManualInputConfidenceLevelV1 level = ManualInputConfidenceLevelV1::heuristic;
-    if (dictionaryEvidence && !isNativeHoldActive()) {
-        confirmed = confirmed || recentLang == target;
+    if (dictionaryEvidence && !typing_.isNativeHoldActive()) {
+        confirmed = confirmed || typing_.recentLang() == target;
         level = ManualInputConfidenceLevelV1::dictionary;
     } else {
         confirmed = false;
@@ -64,7 +64,7 @@ ManualInputDecisionV1 LayoutSwitcher::decideManualDoubleShift(
     std::string_view text, const std::optional<std::string>& targetSourceID, bool editMode) const {
     ManualInputSnapshotV1 snapshot;
     snapshot.event = event(ManualInputEventKindV1::manualDoubleShift, ManualInputAutomaticPhaseV1::boundary);
-    snapshot.scope = {true, !frontmost_.frontmostIsRemoteDesktop(), currentSourceID()};
+    snapshot.scope = {true, !frontmost_.frontmostIsRemoteDesktop(), keyTruth_.currentSourceID()};
     snapshot.context = {editMode, false};
     snapshot.proposals.manual = ManualInputProposalV1::acceptedWith(
         std::string(text), targetSourceID,
@@ -75,7 +75,7 @@ ManualInputDecisionV1 LayoutSwitcher::decideManualDoubleShift(
 ManualInputDecisionV1 LayoutSwitcher::decideUndo(const PendingCorrection& pending) const {
     ManualInputSnapshotV1 snapshot;
     snapshot.event = event(ManualInputEventKindV1::undo, ManualInputAutomaticPhaseV1::boundary);
-    snapshot.scope = {!isCorrecting, !frontmost_.frontmostIsRemoteDesktop(), currentSourceID()};
+    snapshot.scope = {!isCorrecting, !frontmost_.frontmostIsRemoteDesktop(), keyTruth_.currentSourceID()};
     snapshot.undo = {true, pending.original,
                      pending.kind == CorrectionKind::layout ? ManualInputTextCauseV1::layout
                                                             : ManualInputTextCauseV1::spell,

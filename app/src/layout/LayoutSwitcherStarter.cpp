@@ -143,10 +143,10 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
     if (!LayoutRules::phraseStartLanguage() || boundary != " ") {
         return false;
     }
-    if (start == BufStart::clean && !recentLang && prevWord.empty()) {
+    if (start == BufStart::clean && !typing_.recentLang() && typing_.prevWord().empty()) {
         return false;
     }
-    if (!isEnabled() || appModes_.activeAppMode() != LayoutAppMode::normal || isNativeHoldActive() ||
+    if (!isEnabled() || appModes_.activeAppMode() != LayoutAppMode::normal || typing_.isNativeHoldActive() ||
         isCorrecting) {
         return false;
     }
@@ -200,9 +200,9 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
     proof->focusRefresh = phraseStartFocusRefresh;
     proof->typed = generations_.typed();
     proof->cursor = generations_.cursor();
-    proof->words = wordsTyped;
+    proof->words = typing_.wordsTyped();
     proof->focusGeneration = FocusSnapshot::shared().generation();
-    proof->sourceID = currentSourceID();
+    proof->sourceID = keyTruth_.currentSourceID();
     proof->expectedSourceID = expectedStarterSourceID();
     const std::optional<std::int64_t> epoch =
         phraseStartInputEpochProvider() ? phraseStartInputEpochProvider()() : std::nullopt;
@@ -218,17 +218,17 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
 
 std::optional<std::string> LayoutSwitcher::expectedStarterSourceID() const {
     if (sourceIDProvider || ComposeStage::isActive()) {
-        return systemSourceID();
+        return keyTruth_.systemSourceID();
     }
     if (std::optional<std::string> selected = SystemInputSourcePrefs::selectedSourceID()) {
         return selected;
     }
-    return systemSourceID();
+    return keyTruth_.systemSourceID();
 }
 
 bool LayoutSwitcher::starterProofIsCurrent(const StarterProof& proof) const {
     if (!isEnabled() || appModes_.frontmostAppMode() != LayoutAppMode::normal || isCorrecting || liveActive ||
-        isNativeHoldActive()) {
+        typing_.isNativeHoldActive()) {
         return false;
     }
     const auto& epoch = starterSettings().inputEpoch;
@@ -236,11 +236,11 @@ bool LayoutSwitcher::starterProofIsCurrent(const StarterProof& proof) const {
         return false;
     }
     if (generations_.typed() != proof.typed || generations_.cursor() != proof.cursor ||
-        wordsTyped != proof.words || !buf.empty()) {
+        typing_.wordsTyped() != proof.words || !typing_.buf().empty()) {
         return false;
     }
     if (FocusSnapshot::shared().generation() != proof.focusGeneration ||
-        !sameOptional(currentSourceID(), proof.sourceID) ||
+        !sameOptional(keyTruth_.currentSourceID(), proof.sourceID) ||
         !sameOptional(expectedStarterSourceID(), proof.expectedSourceID)) {
         return false;
     }
@@ -383,13 +383,13 @@ void LayoutSwitcher::starterFinalReadArrived(std::shared_ptr<StarterProof> proof
         return;
     }
     const std::string word = proof->word;
-    setPrevWord("");
-    recentLang.reset();
+    typing_.setPrevWord("");
+    typing_.setRecentLang(std::nullopt);
     const bool converted = evaluateWord(word, " ", BufStart::clean, false, true, true,
                                         [this, proof] { return starterApplyCheck(*proof); });
     if (!converted) {
-        setPrevWord(LayoutText::lowercased(word));
-        recentLang = languageOfWord(word).value_or("en");
+        typing_.setPrevWord(LayoutText::lowercased(word));
+        typing_.setRecentLang(languageOfWord(word).value_or("en"));
     }
     std::string reason =
         std::string("whole token and original field verified; applied=") + (converted ? "true" : "false");

@@ -33,7 +33,7 @@ bool LayoutSwitcher::shouldPreserveTypingContext(std::string_view word, std::str
     }
     std::map<std::string, TypingContextProfile> profiles = words_.typingContextProfiles();
     auto own = profiles.find(std::string(source));
-    if (own == profiles.end() || !own->second.contextHolds(recentLang, contextWords)) {
+    if (own == profiles.end() || !own->second.contextHolds(typing_.recentLang(), typing_.contextWords())) {
         return false;
     }
     std::optional<TypingContextProfile::Evidence> evidence = own->second.evidence(word);

@@ -57,10 +57,10 @@ bool LayoutSwitcher::isUndoEligible(const PendingCorrection& correction) const {
 }
 
 bool LayoutSwitcher::handleUndoKey(bool oneGesture) {
-    if (!lastCorrection) {
+    if (!typing_.lastCorrection()) {
         return false;
     }
-    const PendingCorrection correction = *lastCorrection;
+    const PendingCorrection correction = *typing_.lastCorrection();
     if (!isUndoEligible(correction)) {
         return false;
     }
@@ -74,7 +74,7 @@ bool LayoutSwitcher::undoLastCorrection(const PendingCorrection& correction, boo
     if (decision.textAction().kind != ManualInputTextActionV1::Kind::restoreOriginal) {
         Log::write("layout: undo did not happen — " + commaJoined(decision.reasonCodes()) +
                    ", passing the key to the app");
-        lastCorrection.reset();
+        typing_.setLastCorrection(std::nullopt);
         return false;
     }
     setCorrecting(true);
@@ -101,23 +101,24 @@ bool LayoutSwitcher::undoLastCorrection(const PendingCorrection& correction, boo
     capture.typedGen = generations_.typed();
     capture.cursorGen = generations_.cursor();
     capture.focusGen = FocusSnapshot::shared().generation();
-    capture.sourceID = currentSourceID();
+    capture.sourceID = keyTruth_.currentSourceID();
     capture.pid = ComposeStage::isActive() ? std::nullopt : frontmost_.frontmostPID();
     capture.onStage = ComposeStage::isActive();
-    capture.stillLast = lastCorrection && lastCorrection->id == correction.id;
+    capture.stillLast = typing_.lastCorrection() && typing_.lastCorrection()->id == correction.id;
 
     auto state = std::make_shared<UndoState>(UndoState::pending);
     auto returned = std::make_shared<bool>(false);
-    writes_.replaceText(capture.erase, capture.restore, transport == UndoTransport::keys,
-                [this, alive = lifetime(), state, returned, capture](bool delivered, ReplaceRoute route) {
-                    *state = delivered ? UndoState::delivered : UndoState::failed;
-                    if (!alive.expired()) {
-                        deliverUndo(delivered, route, capture, *returned);
-                    }
-                });
+    writes_.replaceText(
+        capture.erase, capture.restore, transport == UndoTransport::keys,
+        [this, alive = lifetime(), state, returned, capture](bool delivered, ReplaceRoute route) {
+            *state = delivered ? UndoState::delivered : UndoState::failed;
+            if (!alive.expired()) {
+                deliverUndo(delivered, route, capture, *returned);
+            }
+        });
     *returned = true;
     if (*state == UndoState::pending) {
-        lastCorrection.reset();
+        typing_.setLastCorrection(std::nullopt);
         return true;
     }
     return *state == UndoState::delivered;
@@ -139,7 +140,7 @@ void LayoutSwitcher::deliverUndo(bool delivered, ReplaceRoute route, const UndoC
     } else {
         if (afterReturn && fieldUntouchedSinceUndo(capture)) {
             // Nothing moved since the undo began: the correction can be taken back again.
-            lastCorrection = capture.correction;
+            typing_.setLastCorrection(capture.correction);
         }
         Log::write("layout: undo delivery refused before erasing; original field left intact");
     }
@@ -147,12 +148,13 @@ void LayoutSwitcher::deliverUndo(bool delivered, ReplaceRoute route, const UndoC
 }
 
 bool LayoutSwitcher::fieldUntouchedSinceUndo(const UndoCapture& capture) const {
-    if (!capture.stillLast || lastCorrection || generations_.typed() != capture.typedGen ||
+    if (!capture.stillLast || typing_.lastCorrection() || generations_.typed() != capture.typedGen ||
         generations_.cursor() != capture.cursorGen ||
-        FocusSnapshot::shared().generation() != capture.focusGen || currentSourceID() != capture.sourceID ||
-        ComposeStage::isActive() != capture.onStage ||
+        FocusSnapshot::shared().generation() != capture.focusGen ||
+        keyTruth_.currentSourceID() != capture.sourceID || ComposeStage::isActive() != capture.onStage ||
         (!capture.onStage && frontmost_.frontmostPID() != capture.pid) || !capture.before ||
-        !LayoutFieldWrites::layoutSelectionIsSameField(capture.before->element) || !isPlainCaret(capture.before->snapshot)) {
+        !LayoutFieldWrites::layoutSelectionIsSameField(capture.before->element) ||
+        !isPlainCaret(capture.before->snapshot)) {
         return false;
     }
     std::optional<DeliveryRepair::FieldSnapshot> fresh =
@@ -166,27 +168,28 @@ void LayoutSwitcher::finishUndo(const ManualInputDecisionV1& decision, const Pen
     if (source.kind == ManualInputSourceActionV1::Kind::restoreExact && !source.sourceID.empty()) {
         restoreSourceAfterUndo(source.sourceID, sourceAtUndo);
     }
-    recentLang = ManualInputSourceProfileV1::languageForSourceID(correction.previousSourceID);
+    typing_.setRecentLang(ManualInputSourceProfileV1::languageForSourceID(correction.previousSourceID));
     if (correction.phase == ManualInputAutomaticPhaseV1::boundary) {
         noteUndoDisagreement(correction.kind, correction.original, correction.from, correction.id);
         if (correction.kind == CorrectionKind::layout) {
             LayoutAppStats::shared().noteConversion(languageOfWord(correction.converted), correction.from);
         }
-        buf.clear();
+        typing_.clearBuf();
     } else {
-        buf = correction.original;
+        typing_.setBuf(correction.original);
         liveActive = false;
         liveFlippedWord = false;
         liveRetypeVeto = true;
-        undoneWordPrefix = LayoutText::lowercased(correction.original);
-        undoneLiveFlip = UndoneLiveFlip{*undoneWordPrefix, correction.id};
+        typing_.setUndoneWordPrefix(LayoutText::lowercased(correction.original));
+        typing_.setUndoneLiveFlip(
+            LayoutTypingState::UndoneLiveFlip{*typing_.undoneWordPrefix(), correction.id});
         noteDisagreement(correction.original, "live flip undo", correction.id,
                          LayoutRules::vetoStrikeLimit());
         Log::write("layout: UNDO live flip -> " + Log::userText(correction.original) +
                    " (no permanent exceptions — it is a prefix; word left alone until the boundary)");
     }
-    lastCorrection.reset();
-    lastTypedWord.reset();
+    typing_.setLastCorrection(std::nullopt);
+    typing_.setLastTypedWord(std::nullopt);
 }
 
 // The Command-Z that asked for the undo holds the selection authority shut while Command is down
@@ -210,7 +213,7 @@ void LayoutSwitcher::attemptUndoSourceRestore() {
     if (!pendingUndoRestore) {
         return;
     }
-    if (currentSourceID() != pendingUndoRestore->expectedCurrent) {
+    if (keyTruth_.currentSourceID() != pendingUndoRestore->expectedCurrent) {
         Log::write("layout: undo source restore dropped — the input source changed meanwhile");
         dropUndoSourceRestore();
         return;

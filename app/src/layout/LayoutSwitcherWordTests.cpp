@@ -158,7 +158,7 @@ std::optional<std::string> LayoutSwitcher::languageOfWord(std::string_view token
     if (latin != 0 || russian != 0) {
         return latin > russian ? "en" : "ru";
     }
-    return currentLanguage();
+    return keyTruth_.currentLanguage();
 }
 
 bool LayoutSwitcher::isRussianContext() const {
@@ -167,11 +167,12 @@ bool LayoutSwitcher::isRussianContext() const {
         return !word.empty() && entry != words_.corpusFreq().end() &&
                entry->second >= LayoutRules::hyphenProseFloor();
     };
-    return frequent(prevWord) || frequent(prevWord2);
+    return frequent(typing_.prevWord()) || frequent(typing_.prevWord2());
 }
 
 bool LayoutSwitcher::isRussianAbbreviation(std::string_view lowercasedWord, bool rule) const {
-    return rule && recentLang != "en" && LayoutWordLists::russianAbbreviations().contains(lowercasedWord);
+    return rule && typing_.recentLang() != "en" &&
+           LayoutWordLists::russianAbbreviations().contains(lowercasedWord);
 }
 
 bool LayoutSwitcher::isRussianWordOrHyphen(std::string_view text) {

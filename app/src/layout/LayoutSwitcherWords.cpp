@@ -16,22 +16,12 @@ namespace {
 using LayoutClock::now;
 using platform::Text;
 
-constexpr std::array<std::string_view, 7> sentenceClosers{"\"", "»", ")", "'", "”", "“", "]"};
-constexpr std::array<std::string_view, 4> sentenceEnds{".", "!", "?", "…"};
-
 bool isBoundary(std::string_view ch) {
     return ch == " " || ch == "\t" || ch == "\n" || ch == "\r";
 }
 
 bool isLineEnd(std::string_view ch) {
     return ch == "\n" || ch == "\r";
-}
-
-// Control characters and the private-use range of the arrow and function keys.
-bool holdsKeyOrControlCharacter(std::string_view text) {
-    return std::ranges::any_of(Text::codePoints(text), [](char32_t c) {
-        return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || (c >= 0xF700 && c <= 0xF8FF);
-    });
 }
 
 bool isSingleAsciiLetter(std::string_view word) {
@@ -42,60 +32,43 @@ bool isSingleAsciiLetter(std::string_view word) {
 
 } // namespace
 
-bool LayoutSwitcher::endsSentence(std::string_view word) {
-    std::vector<std::string> characters = Text::graphemes(word);
-    while (!characters.empty() &&
-           std::ranges::find(sentenceClosers, characters.back()) != sentenceClosers.end()) {
-        characters.pop_back();
-    }
-    return !characters.empty() && std::ranges::find(sentenceEnds, characters.back()) != sentenceEnds.end();
-}
-
-std::optional<std::string> LayoutSwitcher::leftNeighbourCharacter() const {
-    if (leftOfWord.text.empty() || leftOfWord.at < generations_.lastWriteAt() ||
-        leftOfWord.app != frontmost_.frontmostApp().bundle) {
-        return std::nullopt;
-    }
-    return Text::lastGrapheme(leftOfWord.text);
-}
-
 bool LayoutSwitcher::ingest(const std::string& ch) {
     if (isBoundary(ch)) {
         return closeWord(ch);
     }
-    bsEmptyRun = 0;
-    capErased = false;
-    atSentenceStart = false;
-    buf += ch;
-    appendTypedLine(ch);
-    if (keySwitchPendingStart) {
-        if (bufStart != BufStart::mod) {
-            keySwitchPendingStart.reset();
-        } else if (LayoutText::graphemeCount(LayoutText::lettersOnly(buf)) > 1) {
-            setBufStart(*keySwitchPendingStart);
-            keySwitchPendingStart.reset();
+    typing_.setBsEmptyRun(0);
+    typing_.setCapErased(false);
+    typing_.setAtSentenceStart(false);
+    typing_.appendToBuf(ch);
+    typing_.appendTypedLine(ch);
+    if (typing_.keySwitchPendingStart()) {
+        if (typing_.bufStart() != BufStart::mod) {
+            typing_.setKeySwitchPendingStart(std::nullopt);
+        } else if (LayoutText::graphemeCount(LayoutText::lettersOnly(typing_.buf())) > 1) {
+            typing_.setBufStart(*typing_.keySwitchPendingStart());
+            typing_.setKeySwitchPendingStart(std::nullopt);
         }
     }
     liveRaw += ch;
     if (LayoutText::graphemeCount(liveRaw) > LayoutText::graphemeCount(liveRawPeak)) {
         liveRawPeak = liveRaw;
     }
-    const std::size_t length = LayoutText::graphemeCount(buf);
-    if (EditRights{bufStart}.isEditStart() && length == 1 && LayoutText::isLetter(buf)) {
+    const std::size_t length = LayoutText::graphemeCount(typing_.buf());
+    if (EditRights{typing_.bufStart()}.isEditStart() && length == 1 && LayoutText::isLetter(typing_.buf())) {
         probeFieldAfterEditStart();
     }
     if (length > 2) {
-        editingExisting = false;
+        typing_.setEditingExisting(false);
     }
-    if (length > bufCap) {
+    if (length > LayoutTypingState::bufCap) {
         Log::write("layout/buf: reset >64 chars (boundary) - diagnostics, not a rule");
-        buf.clear();
+        typing_.clearBuf();
         liveRaw.clear();
         liveRawPeak.clear();
         liveActive = false;
         liveFlippedWord = false;
         liveRetypeVeto = false;
-        leftOfWord = LeftOfWord{};
+        typing_.clearLeftOfWord();
         return false;
     }
     if (liveFlippedWord && undoLiveOnCodeKey(ch)) {
@@ -110,7 +83,8 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
     }
     ShadowCoreV2* shadow = ShadowCoreV2::shared();
     std::optional<EvidenceModelV2> evidence =
-        shadow ? std::optional(shadow->evidence(buf, std::nullopt, bufStart, *this)) : std::nullopt;
+        shadow ? std::optional(shadow->evidence(typing_.buf(), std::nullopt, typing_.bufStart(), *this))
+               : std::nullopt;
     const bool flipped = applyLiveFlip();
     if (evidence) {
         shadow->shadowLive(*evidence, flipped, *this);
@@ -127,19 +101,19 @@ bool LayoutSwitcher::closeWord(const std::string& ch) {
 }
 
 bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDelivered) {
-    const std::string word = buf;
-    const std::optional<std::string> left = word.empty() ? std::nullopt : tokenLeftNeighbour;
-    tokenLeftNeighbour.reset();
-    boundaryTokenLeftNeighbour = left;
-    buf.clear();
-    ++wordsTyped;
+    const std::string word = typing_.buf();
+    const std::optional<std::string> left = word.empty() ? std::nullopt : typing_.tokenLeftNeighbour();
+    typing_.setTokenLeftNeighbour(std::nullopt);
+    typing_.setBoundaryTokenLeftNeighbour(left);
+    typing_.clearBuf();
+    typing_.noteWordTyped();
     const bool wasLive = liveActive;
     if (wasLive) {
         closeFlipProbe("boundary");
     }
     liveActive = false;
     if (liveFlippedWord && !isLineEnd(ch)) {
-        lastConversionForVeto = LastLayoutConversion{liveFlipConversionID, liveRaw, word, now()};
+        typing_.setLastConversionForVeto(LastLayoutConversion{liveFlipConversionID, liveRaw, word, now()});
     }
     liveFlippedWord = false;
     liveRetypeVeto = false;
@@ -147,22 +121,22 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
     liveRawPeak.clear();
     liveFlipTarget.clear();
     liveFlipLeftover.reset();
-    const bool wasEditing = editingExisting;
-    editingExisting = false;
-    const BufStart start = bufStart;
-    setBufStart(BufStart::clean);
-    keySwitchPendingStart.reset();
+    const bool wasEditing = typing_.editingExisting();
+    typing_.setEditingExisting(false);
+    const BufStart start = typing_.bufStart();
+    typing_.setBufStart(BufStart::clean);
+    typing_.setKeySwitchPendingStart(std::nullopt);
 
     std::optional<std::string> tailLang;
     if (!word.empty() && !wasLive) {
         tailLang = sharedLetterLanguage(word, left, LayoutRules::gluedTail());
     }
     if (tailLang) {
-        noteVeto("word-tail");
+        typing_.noteVeto("word-tail");
         Log::write("layout/gate: " + Log::userText(word) + " is flush against a " + *tailLang +
                    " letter and reads " + *tailLang + " - the tail of a word, keep (R65" +
                    (wasEditing ? "; kept by the short-tail rule anyway)" : ")"));
-        undoneWordPrefix.reset();
+        typing_.setUndoneWordPrefix(std::nullopt);
     }
     auto judged = [&](bool lineEnd) {
         ShadowCoreV2* shadow = ShadowCoreV2::shared();
@@ -179,12 +153,12 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
     };
 
     if (isLineEnd(ch)) {
-        resetTypedLine();
+        typing_.resetTypedLine();
         const bool verdict = !word.empty() && !wasLive && !wasEditing && !tailLang && judged(true);
-        recentLang.reset();
-        setPrevWord("");
-        setPrevBoundary(ch);
-        atSentenceStart = true;
+        typing_.setRecentLang(std::nullopt);
+        typing_.setPrevWord("");
+        typing_.setPrevBoundary(ch);
+        typing_.setAtSentenceStart(true);
         rememberBoundaryWord(word, ch);
         return verdict;
     }
@@ -194,20 +168,20 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
         noteWordForAppStats(language, isSingleAsciiLetter(word));
     }
     if (wasLive) {
-        recentLang = liveLayout.empty() ? std::nullopt : std::optional(liveLayout);
+        typing_.setRecentLang(liveLayout.empty() ? std::nullopt : std::optional(liveLayout));
         rememberBoundaryWord(word, ch);
         return false;
     }
     if (tailLang) {
-        recentLang = tailLang;
-        setPrevWord(LayoutText::lowercased(
+        typing_.setRecentLang(tailLang);
+        typing_.setPrevWord(LayoutText::lowercased(
             splitPunctuation(word, LayoutWordLists::punctAll(), *tailLang, LayoutRules::leadingSignLetter())
                 .core));
-        atSentenceStart = endsSentence(word);
-        setPrevBoundary(ch);
-        appendTypedLine(ch);
-        if (!lastCorrection && ch == " ") {
-            lastTypedWord = typedWord(false);
+        typing_.setAtSentenceStart(LayoutTypingState::endsSentence(word));
+        typing_.setPrevBoundary(ch);
+        typing_.appendTypedLine(ch);
+        if (!typing_.lastCorrection() && ch == " ") {
+            typing_.setLastTypedWord(typedWord(false));
         }
         rememberBoundaryWord(word, ch);
         return false;
@@ -217,19 +191,19 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
         return false;
     }
     if (beginStarterCheck(word, ch, start, false)) {
-        setPrevWord(LayoutText::lowercased(word));
+        typing_.setPrevWord(LayoutText::lowercased(word));
         if (shortWordReading(word, "ru")) {
-            recentLang = languageOfWord(word);
+            typing_.setRecentLang(languageOfWord(word));
         }
-        setPrevBoundary(ch);
-        appendTypedLine(ch);
-        lastTypedWord = typedWord(false);
+        typing_.setPrevBoundary(ch);
+        typing_.appendTypedLine(ch);
+        typing_.setLastTypedWord(typedWord(false));
         rememberBoundaryWord(word, ch);
         return false;
     }
     if (wasEditing) {
         if (std::optional<std::string> language = languageOfWord(word)) {
-            recentLang = language;
+            typing_.setRecentLang(language);
         }
         Log::userTextLazy(
             [&] { return "layout: [" + word + "] tail correction (≤2 chars after Backspace) → keep"; });
@@ -239,13 +213,13 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
         rememberBoundaryWord(word, ch);
         return false;
     }
-    atSentenceStart = endsSentence(word);
+    typing_.setAtSentenceStart(LayoutTypingState::endsSentence(word));
     const bool verdict = judged(false);
-    setPrevBoundary(ch);
-    appendTypedLine(ch);
+    typing_.setPrevBoundary(ch);
+    typing_.appendTypedLine(ch);
     if (!verdict) {
-        if (!lastCorrection && ch == " ") {
-            lastTypedWord = typedWord(start == BufStart::clean);
+        if (!typing_.lastCorrection() && ch == " ") {
+            typing_.setLastTypedWord(typedWord(start == BufStart::clean));
         }
         if (start != BufStart::clean) {
             (void)beginStarterCheck(word, ch, start, true);
@@ -256,25 +230,10 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
 }
 
 void LayoutSwitcher::rememberBoundaryWord(const std::string& word, const std::string& boundary) {
-    boundaryTokenLeftNeighbour.reset();
+    typing_.setBoundaryTokenLeftNeighbour(std::nullopt);
     const bool correctedHere =
-        lastCorrection && lastCorrection->phase == ManualInputAutomaticPhaseV1::boundary;
-    noteLeftOfWord(correctedHere ? lastCorrection->converted : word, boundary);
-}
-
-void LayoutSwitcher::noteLeftOfWord(const std::string& text, const std::string& boundary) {
-    if (boundary != " " || holdsKeyOrControlCharacter(text)) {
-        leftOfWord = LeftOfWord{};
-        return;
-    }
-    std::optional<std::string> app = frontmost_.frontmostApp().bundle;
-    const bool trusted = leftOfWord.at >= generations_.lastWriteAt() && leftOfWord.app == app;
-    std::vector<std::string> characters = Text::graphemes((trusted ? leftOfWord.text : "") + text + " ");
-    if (characters.size() > leftOfWordCap) {
-        characters.erase(characters.begin(), characters.end() - static_cast<std::ptrdiff_t>(leftOfWordCap));
-    }
-    leftOfWord = LeftOfWord{LayoutText::joined(characters, 0, characters.size()), now(), app};
-    leftoverArm = LeftoverArm{TextWriteTrace::writeCount(), leftOfWord.at};
+        typing_.lastCorrection() && typing_.lastCorrection()->phase == ManualInputAutomaticPhaseV1::boundary;
+    typing_.noteLeftOfWord(correctedHere ? typing_.lastCorrection()->converted : word, boundary);
 }
 
 } // namespace marlet

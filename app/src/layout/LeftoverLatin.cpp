@@ -88,21 +88,23 @@ LeftoverLatin::extendCorrection(std::int64_t erase, std::string text,
 std::optional<LeftoverLatin>
 LayoutSwitcher::findLeftoverLatin(std::string_view target, std::optional<bool> force,
                                   const std::function<bool(std::string_view)>& wordTest) const {
-    bool on = force ? *force : forceLeftoverLatin ? *forceLeftoverLatin : LayoutRules::leftoverLatin();
-    if (!on || target != "ru" || ownFieldWriter) {
+    bool on = force                          ? *force
+              : typing_.forceLeftoverLatin() ? *typing_.forceLeftoverLatin()
+                                             : LayoutRules::leftoverLatin();
+    if (!on || target != "ru" || typing_.ownFieldWriter()) {
         return std::nullopt;
     }
     std::optional<std::string> neighbour =
-        tokenLeftNeighbour ? tokenLeftNeighbour : boundaryTokenLeftNeighbour;
-    if (neighbour != " " || leftNeighbourCharacter() != " ") {
+        typing_.tokenLeftNeighbour() ? typing_.tokenLeftNeighbour() : typing_.boundaryTokenLeftNeighbour();
+    if (neighbour != " " || typing_.leftNeighbourCharacter() != " ") {
         return std::nullopt;
     }
-    if (!leftoverArm || leftoverArm->at != leftOfWord.at ||
-        leftoverArm->writeCount != TextWriteTrace::writeCount()) {
+    if (!typing_.leftoverArm() || typing_.leftoverArm()->at != typing_.leftOfWord().at ||
+        typing_.leftoverArm()->writeCount != TextWriteTrace::writeCount()) {
         return std::nullopt;
     }
-    std::optional<Candidate> candidate =
-        candidateIn(leftOfWord.text, Text::graphemeCount(leftOfWord.text) < leftTextLimit);
+    std::optional<Candidate> candidate = candidateIn(
+        typing_.leftOfWord().text, Text::graphemeCount(typing_.leftOfWord().text) < leftTextLimit);
     if (!candidate) {
         return std::nullopt;
     }

@@ -171,8 +171,8 @@ void OwnFieldLayout::handleKey(const Key& key, TextFieldControl& view, LayoutSwi
         if (truth) {
             lastTruth_ = truth;
             if (isEnabled()) {
-                switcher.lastKeyTruth = truth;
-                switcher.observedByKeys = truth;
+                switcher.keyTruth().setLastKeyTruth(truth);
+                switcher.keyTruth().setObservedByKeys(truth);
             }
         }
         if (LayoutText::graphemeCount(typed_) > typedLimit) {
@@ -320,7 +320,7 @@ bool OwnFieldLayout::handleDoubleShift(LayoutSwitcher& switcher, bool ownPanelKe
 void OwnFieldLayout::convertInOwnField(LayoutSwitcher& switcher, const std::string& converted,
                                        TextFieldControl& view, const ConversionRange& range,
                                        const std::string& flipped) {
-    const std::optional<std::string> current = switcher.currentSourceID();
+    const std::optional<std::string> current = switcher.keyTruth().currentSourceID();
     const std::optional<std::string> target =
         current && ManualInputSourceProfileV1::isSupportedSourceID(current)
             ? switcher.manualTargetSourceID(converted, current)

@@ -281,7 +281,7 @@ bool twinWins(std::string_view typed, std::string_view typedLanguage, std::strin
 bool holdsLiveFlip(std::string_view word, std::string_view from, const LayoutSwitcher& switcher) {
     Machine current = machine(switcher);
     std::vector<std::string> working = current.packs;
-    std::optional<std::string> source = switcher.currentSourceID();
+    std::optional<std::string> source = switcher.keyTruth().currentSourceID();
     if (contains(working, "ar") && !hasArabicWordList(switcher)) {
         if (source == "com.apple.keylayout.Arabic") {
             return true;
@@ -390,7 +390,7 @@ void noteCyrillicLanguage(std::string_view word, std::string_view from, const st
         }
     }
     if (counted.size() == 1 && noted.size() == 1) {
-        switcher.lastNonEnglishTyped = *noted.begin();
+        switcher.typing().setLastNonEnglishTyped(*noted.begin());
     }
 }
 

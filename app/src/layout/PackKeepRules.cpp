@@ -26,9 +26,9 @@ struct Recorder {
     KeepOutcome keep(const std::optional<std::string>& keyboardLanguage = std::nullopt) const {
         if (recordContext) {
             if (keyboardLanguage) {
-                switcher.recentLang = keyboardLanguage;
+                switcher.typing().setRecentLang(keyboardLanguage);
             }
-            switcher.setPrevWord(LayoutText::lowercased(word));
+            switcher.typing().setPrevWord(LayoutText::lowercased(word));
         }
         return KeepOutcome::kept;
     }
@@ -63,14 +63,15 @@ PackDecision packDecision(const LayoutSwitcher& switcher) {
     };
     decision.convert = [&switcher](std::string_view text, std::string_view from, std::string_view to) {
         if (from == "ar" || to == "ar") {
-            return ArabicLayoutPilot::convert(text, from, to, switcher.currentSourceID(), enabledSourceIDs());
+            return ArabicLayoutPilot::convert(text, from, to, switcher.keyTruth().currentSourceID(),
+                                              enabledSourceIDs());
         }
         return switcher.words().readingOf(text, from, to);
     };
     decision.soloWord = [](std::string_view character, std::string_view language) {
         return isSoloWord(character, language);
     };
-    decision.preferredCyrillic = switcher.lastNonEnglishTyped;
+    decision.preferredCyrillic = switcher.typing().lastNonEnglishTyped();
     if (PackRules::packTwinFreqRule()) {
         decision.twinWins = [&switcher](std::string_view typed, std::string_view typedLanguage,
                                         std::string_view reading, std::string_view readingLanguage) {
@@ -87,7 +88,7 @@ KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool
     if (machine.packs.empty()) {
         return KeepOutcome::pass;
     }
-    std::optional<std::string> source = switcher.currentSourceID();
+    std::optional<std::string> source = switcher.keyTruth().currentSourceID();
     bool arabic = contains(machine.packs, "ar");
     bool arabicList = arabic && hasArabicWordList(switcher);
     if (arabic && !arabicList) {

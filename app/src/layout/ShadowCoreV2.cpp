@@ -82,7 +82,7 @@ EvidenceModelV2 ShadowCoreV2::evidence(std::string_view word, std::optional<std:
             WriteOriginV2::human,
             erased_,
             wordStartV2(rawValue(start)),
-            {switcher.prevWord, switcher.recentLang}};
+            {switcher.typing().prevWord(), switcher.typing().recentLang()}};
 }
 
 void ShadowCoreV2::shadowLive(const EvidenceModelV2& evidence, bool flipped,

@@ -84,7 +84,7 @@ bool PolishContext::allowsYo(std::string_view text, const LayoutSwitcher& switch
     case LangGuess::Verdict::ru:
         return true;
     case LangGuess::Verdict::unknown:
-        return switcher.currentLanguage() == "ru";
+        return switcher.keyTruth().currentLanguage() == "ru";
     default:
         return false;
     }

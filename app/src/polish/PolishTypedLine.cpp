@@ -26,16 +26,15 @@ struct LineRequest {
 };
 
 bool lineIsStill(const LayoutSwitcher& switcher, const LineRequest& request) {
-    return switcher.typedGen() == request.typedGenAtRequest && switcher.cleanTypedLine() == request.line;
+    return switcher.typedGen() == request.typedGenAtRequest && switcher.typing().cleanTypedLine() == request.line;
 }
 
 void delivered(LayoutSwitcher& switcher, const LineRequest& request, const std::string& replacement) {
-    switcher.resetTypedLine();
-    switcher.appendTypedLine(replacement);
+    switcher.typing().resetTypedLine();
+    switcher.typing().appendTypedLine(replacement);
     // The line starts anew after the delivery's own write, also on a clock that has not moved since.
-    switcher.typedLineStartedAt =
-        std::max(LayoutClock::now(),
-                 std::nextafter(switcher.generations().lastWriteAt(), std::numeric_limits<double>::infinity()));
+    switcher.typing().setTypedLineStartedAt(std::max(LayoutClock::now(),
+                 std::nextafter(switcher.generations().lastWriteAt(), std::numeric_limits<double>::infinity())));
     PolishGestures::shared().scope.lastPolishOutput = replacement;
     if (PolishSetting::cardEdits()) {
         PolishCardController::shared().show(request.line, replacement);
@@ -70,7 +69,7 @@ void applyTypedLineAnswer(LayoutSwitcher& switcher, const LineRequest& request, 
         switcher.endCorrecting();
         return;
     }
-    if (switcher.cleanTypedLine() != request.line) {
+    if (switcher.typing().cleanTypedLine() != request.line) {
         Log::write("polish/line: line changed while computing — not applying the correction");
         switcher.endCorrecting();
         return;
@@ -99,11 +98,11 @@ bool polishTypedLine(LayoutSwitcher& switcher) {
     if (!LayoutRules::typedLinePolish() || switcher.isCorrecting) {
         return false;
     }
-    const std::optional<std::string> line = switcher.cleanTypedLine();
+    const std::optional<std::string> line = switcher.typing().cleanTypedLine();
     if (!line) {
-        if (switcher.typedLine.empty()) {
+        if (switcher.typing().typedLine().empty()) {
             Log::write("polish/line: no memory - the line was started without us (click, arrows, Enter)");
-        } else if (switcher.typedLine.find_first_of("\n\r") != std::string::npos) {
+        } else if (switcher.typing().typedLine().find_first_of("\n\r") != std::string::npos) {
             Log::write("polish/line: memory has a line break - no longer a single line");
         } else {
             Log::write("polish/line: a layer edited the line - the char count cannot be trusted");

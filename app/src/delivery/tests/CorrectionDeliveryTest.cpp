@@ -49,16 +49,16 @@ TEST_F(CorrectionDeliveryTest, AWordOnTheWrongLayoutIsRetypedAndTheSourceFollows
     EXPECT_EQ(source(), InputSources::usID) << "the source follows a little later";
     clock.advance(0.08);
     EXPECT_EQ(source(), InputSources::russianID);
-    ASSERT_TRUE(switcher.lastCorrection);
-    EXPECT_TRUE(switcher.lastCorrection->didSwitch);
-    EXPECT_EQ(switcher.lastCorrection->original, "ghbdtn");
-    EXPECT_EQ(switcher.lastCorrection->from, "en");
-    EXPECT_EQ(switcher.lastCorrection->previousSourceID, InputSources::usID);
-    EXPECT_EQ(switcher.lastCorrection->boundary, " ");
-    ASSERT_TRUE(switcher.lastConversionForVeto);
-    EXPECT_EQ(switcher.lastConversionForVeto->id, switcher.lastCorrection->id);
-    EXPECT_EQ(switcher.recentLang, "ru");
-    EXPECT_EQ(switcher.prevWord, "привет");
+    ASSERT_TRUE(switcher.typing().lastCorrection());
+    EXPECT_TRUE(switcher.typing().lastCorrection()->didSwitch);
+    EXPECT_EQ(switcher.typing().lastCorrection()->original, "ghbdtn");
+    EXPECT_EQ(switcher.typing().lastCorrection()->from, "en");
+    EXPECT_EQ(switcher.typing().lastCorrection()->previousSourceID, InputSources::usID);
+    EXPECT_EQ(switcher.typing().lastCorrection()->boundary, " ");
+    ASSERT_TRUE(switcher.typing().lastConversionForVeto());
+    EXPECT_EQ(switcher.typing().lastConversionForVeto()->id, switcher.typing().lastCorrection()->id);
+    EXPECT_EQ(switcher.typing().recentLang(), "ru");
+    EXPECT_EQ(switcher.typing().prevWord(), "привет");
     EXPECT_THAT(logLinesStarting("layout: corrected"),
                 ElementsAre("layout: corrected [ghbdtn] -> [привет] (ru, layout scheduled: waiting for exact "
                             "receipt, Editor)"));
@@ -93,11 +93,12 @@ TEST_F(CorrectionDeliveryTest, TheEraseCountsCharactersAndADeliveredBoundary) {
 
 TEST_F(CorrectionDeliveryTest, AReturnIsSentAsTheKeyAndLeavesNothingToUndo) {
     Editor editor = editorWith("ghbdtn");
-    switcher.lastCorrection = LayoutSwitcher::PendingCorrection();
-    switcher.lastCorrection->id = "an earlier one";
+    LayoutSwitcher::PendingCorrection earlier;
+    earlier.id = "an earlier one";
+    switcher.typing().setLastCorrection(earlier);
     EXPECT_TRUE(correct("ghbdtn", "привет", "\n"));
     EXPECT_EQ(editor.field->value(), "привет\n");
-    EXPECT_FALSE(switcher.lastCorrection) << "not the new one, nor the one before the line break";
+    EXPECT_FALSE(switcher.typing().lastCorrection()) << "not the new one, nor the one before the line break";
     EXPECT_EQ(received.back().keyCode(), platform::KeyCode::returnKey);
 }
 
@@ -116,8 +117,8 @@ TEST_F(CorrectionDeliveryTest, RefusedCorrectionsLeaveTheFieldAndTheRecords) {
                             "reach it)"));
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(editor.field->value(), "ghbdtn");
-    EXPECT_FALSE(switcher.lastCorrection);
-    EXPECT_FALSE(switcher.lastConversionForVeto);
+    EXPECT_FALSE(switcher.typing().lastCorrection());
+    EXPECT_FALSE(switcher.typing().lastConversionForVeto());
 }
 
 TEST_F(CorrectionDeliveryTest, AWriteThatDidNotHappenIsNeitherRecordedNorFollowedByTheSource) {
@@ -129,9 +130,9 @@ TEST_F(CorrectionDeliveryTest, AWriteThatDidNotHappenIsNeitherRecordedNorFollowe
     EXPECT_THAT(logLinesStarting("layout: corrected"), IsEmpty());
     EXPECT_THAT(logLinesStarting("layout: correction [ghbdtn] -> [привет] did not reach the field"),
                 ::testing::SizeIs(1));
-    EXPECT_FALSE(switcher.lastCorrection);
-    EXPECT_FALSE(switcher.lastConversionForVeto);
-    EXPECT_EQ(switcher.recentLang, std::nullopt);
+    EXPECT_FALSE(switcher.typing().lastCorrection());
+    EXPECT_FALSE(switcher.typing().lastConversionForVeto());
+    EXPECT_EQ(switcher.typing().recentLang(), std::nullopt);
     EXPECT_EQ(source(), InputSources::usID);
 }
 
@@ -139,20 +140,20 @@ TEST_F(CorrectionDeliveryTest, AnOwnFieldWriterTakesTheWriteAndARefusalDropsTheC
     Editor editor = editorWith("ghbdtn");
     std::vector<std::pair<std::int64_t, std::string>> asked;
     bool accepts = false;
-    switcher.ownFieldWriter = [&](std::int64_t erase, std::string_view text) {
+    switcher.typing().setOwnFieldWriter([&](std::int64_t erase, std::string_view text) {
         asked.emplace_back(erase, std::string(text));
         return accepts;
-    };
+    });
     EXPECT_TRUE(correct("ghbdtn", "привет"));
     EXPECT_THAT(logLinesStarting("layout/own-field:"),
                 ElementsAre("layout/own-field: the field no longer ends with the word - correction dropped"));
     EXPECT_THAT(logLinesStarting("layout: corrected"), IsEmpty());
-    EXPECT_FALSE(switcher.lastCorrection);
+    EXPECT_FALSE(switcher.typing().lastCorrection());
     accepts = true;
     EXPECT_TRUE(correct("ghbdtn", "привет"));
     EXPECT_THAT(asked, ElementsAre(std::pair<std::int64_t, std::string>{6, "привет"},
                                    std::pair<std::int64_t, std::string>{6, "привет"}));
-    EXPECT_TRUE(switcher.lastCorrection);
+    EXPECT_TRUE(switcher.typing().lastCorrection());
     EXPECT_EQ(editor.field->value(), "ghbdtn") << "the writer wrote, not the keys";
     EXPECT_TRUE(received.empty());
 }
@@ -187,14 +188,14 @@ TEST_F(CorrectionDeliveryTest, AnUndoPasteRefusedLaterGivesTheCorrectionBackOnly
         Editor editor = editorWith("ghbdtn");
         desktop.inputSources().select(InputSources::usID);
         ASSERT_TRUE(correct("ghbdtn", "привет"));
-        ASSERT_TRUE(switcher.lastCorrection);
-        const LayoutSwitcher::PendingCorrection correction = *switcher.lastCorrection;
+        ASSERT_TRUE(switcher.typing().lastCorrection());
+        const LayoutSwitcher::PendingCorrection correction = *switcher.typing().lastCorrection();
         EXPECT_TRUE(switcher.undoLastCorrection(correction, true)) << "the paste completes later";
-        EXPECT_FALSE(switcher.lastCorrection);
+        EXPECT_FALSE(switcher.typing().lastCorrection());
         desktop.pasteboard().writeStringFrom(4343, "screenshot"); // the paste's pasteboard check refuses
         c.meanwhile(editor);
         clock.advance(5);
-        EXPECT_EQ(switcher.lastCorrection.has_value(), c.givenBack);
+        EXPECT_EQ(switcher.typing().lastCorrection().has_value(), c.givenBack);
         EXPECT_FALSE(switcher.isCorrecting);
         EXPECT_THAT(editor.field->value(), ::testing::StartsWith("привет "));
         EXPECT_EQ(logLinesStarting("layout: undo delivery refused before erasing; original field left intact")

@@ -211,12 +211,12 @@ TEST_F(TypedTextAuditTest, TwoMissesInARowListTheApplicationAndACleanCorrectionB
 
 TEST_F(TypedTextAuditTest, ACorrectionThatVanishedIsNoLongerTheOneAVetoCountsAgainst) {
     Editor editor = editorWith("");
-    switcher.lastConversionForVeto = LayoutSwitcher::LastLayoutConversion{"id", "ghbdtn", "привет", 0};
+    switcher.typing().setLastConversionForVeto(LayoutSwitcher::LastLayoutConversion{"id", "ghbdtn", "привет", 0});
     corrected(editor, "something else");
-    EXPECT_FALSE(switcher.lastConversionForVeto);
-    switcher.lastConversionForVeto = LayoutSwitcher::LastLayoutConversion{"id", "ghbdtn", "привет", 0};
+    EXPECT_FALSE(switcher.typing().lastConversionForVeto());
+    switcher.typing().setLastConversionForVeto(LayoutSwitcher::LastLayoutConversion{"id", "ghbdtn", "привет", 0});
     corrected(editor, "привет");
-    EXPECT_TRUE(switcher.lastConversionForVeto);
+    EXPECT_TRUE(switcher.typing().lastConversionForVeto());
 }
 
 TEST_F(TypedTextAuditTest, AFieldWithoutAValueIsNotJudged) {

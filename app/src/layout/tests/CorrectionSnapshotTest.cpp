@@ -45,13 +45,13 @@ TEST_F(CorrectionSnapshotTest, TheTransitionIsConfirmedTowardsRussianOrTheKnownL
 
     select(InputSources::russianID);
     EXPECT_THAT(correct("en", true).reasonCodes(), ElementsAreArray(unconfirmed));
-    switcher.recentLang = "en";
+    switcher.typing().setRecentLang("en");
     EXPECT_THAT(correct("en", true).reasonCodes(), ElementsAreArray(switched));
     EXPECT_THAT(correct("en", false).reasonCodes(), ElementsAreArray(unconfirmed))
         << "the context needs evidence";
 
     // During the native-switch hold nothing is confirmed, evidence or not.
-    switcher.nativeHoldUntilWord = switcher.wordsTyped + 1;
+    switcher.typing().setNativeHoldUntilWord(switcher.typing().wordsTyped() + 1);
     ManualInputDecisionV1 held = correct("en", true);
     EXPECT_THAT(held.reasonCodes(), ElementsAreArray(unconfirmed));
     EXPECT_EQ(held.confidence().level, Level::dictionary);
@@ -59,8 +59,8 @@ TEST_F(CorrectionSnapshotTest, TheTransitionIsConfirmedTowardsRussianOrTheKnownL
 
 TEST_F(CorrectionSnapshotTest, TheKeysDecideWhereTheInputAlreadyIs) {
     select(InputSources::russianID);
-    switcher.lastKeyTruth = "en";
-    switcher.recentLang = "en";
+    switcher.keyTruth().setLastKeyTruth("en");
+    switcher.typing().setRecentLang("en");
     EXPECT_THAT(correct("en", true).reasonCodes(),
                 ElementsAre("text.layout_selected", "source.already_exact"));
     EXPECT_THAT(logLinesStarting("layout: «already there?»"),

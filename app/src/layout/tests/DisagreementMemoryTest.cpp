@@ -100,7 +100,7 @@ TEST_F(DisagreementMemoryTest, TheThirtyThirdWordEvictsTheOldest) {
 // word counts against its conversion, once per flip; a word left after another kind of undo, whose
 // prefix is not the flip's, does not.
 TEST_F(DisagreementMemoryTest, AWordFinishedAfterItsLiveFlipWasUndoneCountsForTheWholeWord) {
-    using Flip = LayoutSwitcher::UndoneLiveFlip;
+    using Flip = LayoutTypingState::UndoneLiveFlip;
     struct Case {
         std::string_view name;
         std::optional<Flip> first;
@@ -118,14 +118,14 @@ TEST_F(DisagreementMemoryTest, AWordFinishedAfterItsLiveFlipWasUndoneCountsForTh
         switcher.disagreementVeto.clear();
         switcher.disagreementStrike.clear();
         for (const auto& flip : {c.first, c.second}) {
-            switcher.undoneWordPrefix = "ghb";
-            switcher.undoneLiveFlip = flip;
-            EXPECT_FALSE(switcher.evaluateWord("ghbdtn", " ", LayoutSwitcher::BufStart::clean, false, false,
-                                               false))
+            switcher.typing().setUndoneWordPrefix("ghb");
+            switcher.typing().setUndoneLiveFlip(flip);
+            EXPECT_FALSE(
+                switcher.evaluateWord("ghbdtn", " ", LayoutSwitcher::BufStart::clean, false, false, false))
                 << "the word itself is kept";
         }
         EXPECT_EQ(switcher.isVetoed("ghbdtn"), c.armed);
-        EXPECT_FALSE(switcher.undoneLiveFlip) << "taken by the word";
+        EXPECT_FALSE(switcher.typing().undoneLiveFlip()) << "taken by the word";
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(FieldGuardLogTest, TheShadowLogsWhatItWouldHaveStoppedAndNothingElse) {
                                  "been stopped: focus in «Notes», frontmost «Mail» - correction made as "
                                  "before"});
 
-    switcher.wordsTyped = 8;
+    switcher.typing().setWordsTyped(8);
     switcher.fieldGuard.markProbedWithoutValue("gh", 7);
     switcher.shadowFieldGuard("LIVE flip", "ghb", "при");
     ASSERT_EQ(logLinesStarting(prefix).size(), 2u);

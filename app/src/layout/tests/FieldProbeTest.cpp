@@ -31,7 +31,7 @@ protected:
         typeKeys(keys);
     }
     void probe(std::string_view buffer) {
-        switcher.buf = buffer;
+        switcher.typing().setBuf(std::string(buffer));
         switcher.scheduleFieldProbe("mismatch", false, 0);
         clock.runUntilIdle();
     }
@@ -157,7 +157,7 @@ TEST_F(FieldProbeTest, ACaretBeforeTheBufferIsOutOfBounds) {
 }
 
 TEST_F(FieldProbeTest, AReadOverTakenByTypingIsStale) {
-    switcher.buf = "ghbdtnx";
+    switcher.typing().setBuf("ghbdtnx");
     switcher.handleFieldProbeReading(AXProbeReading::ok("ghbdtn", 6),
                                      {app, "mismatch", false, 1, 0, "ghbdtn"}, 3);
     EXPECT_THAT(logLinesStarting("layout/ax-probe: "),
@@ -225,8 +225,8 @@ TEST_F(FieldProbeTest, AWordBegunAfterAnEditIsProbedSixtyMillisecondsLater) {
     std::vector<std::string> expected;
     for (const Case& c : {Case{click, "click/hotkey"}, Case{mod, "click/hotkey"},
                           Case{nav, "backspace/arrows"}, Case{bs, "backspace/arrows"}}) {
-        switcher.buf = "ghbdtn";
-        switcher.bufStart = c.start;
+        switcher.typing().setBuf("ghbdtn");
+        switcher.typing().setBufStart(c.start);
         switcher.probeFieldAfterEditStart();
         clock.advance(0.05);
         EXPECT_EQ(logLinesStarting("layout/ax-probe: "), expected) << c.reason;
@@ -236,7 +236,7 @@ TEST_F(FieldProbeTest, AWordBegunAfterAnEditIsProbedSixtyMillisecondsLater) {
                            ")");
         EXPECT_EQ(logLinesStarting("layout/ax-probe: "), expected) << c.reason;
     }
-    switcher.bufStart = clean;
+    switcher.typing().setBufStart(clean);
     switcher.probeFieldAfterEditStart();
     clock.advance(1);
     EXPECT_EQ(logLinesStarting("layout/ax-probe: "), expected);
@@ -245,7 +245,7 @@ TEST_F(FieldProbeTest, AWordBegunAfterAnEditIsProbedSixtyMillisecondsLater) {
 // A mismatch of the key check reads the field 0.06 s later, at most once every 2 s.
 TEST_F(FieldProbeTest, AMismatchProbesTheFieldSixtyMillisecondsLaterAtMostEveryTwoSeconds) {
     typeOn(InputSources::usID, "ghbdtn");
-    switcher.buf = "ghbdtn";
+    switcher.typing().setBuf("ghbdtn");
     std::string line = "layout/ax-probe: " + app +
                        " ax=ok left=field-start match=yes len=6 caret=6 word=6 0ms try=1 (mismatch)";
     switcher.probeFieldOnMismatch();

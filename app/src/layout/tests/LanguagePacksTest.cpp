@@ -44,7 +44,7 @@ TEST_F(LanguagePacksTest, TheMachineFollowsTheEnabledSources) {
         {InputSources::usID, InputSources::russianID, InputSources::ukrainianID, InputSources::greekID});
     EXPECT_EQ(currentMachine(), (Machine{{"uk", "el"}, true}));
     EXPECT_EQ(languageOfWord("привет", switcher), "ru");
-    switcher.lastNonEnglishTyped = "uk";
+    switcher.typing().setLastNonEnglishTyped("uk");
     EXPECT_EQ(languageOfWord("привет", switcher), "uk");
     EXPECT_EQ(languageOfWord("καλημέρα", switcher), "el");
     EXPECT_EQ(languageOfWord("καλhμέρα", switcher), "en") << "counts Latin and Cyrillic letters only";

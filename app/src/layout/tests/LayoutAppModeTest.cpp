@@ -92,30 +92,30 @@ TEST_F(LayoutAppModeTest, EachWriteOfEitherSettingIsSeenByTheNextRead) {
 TEST_F(LayoutAppModeTest, SettingAModeKeepsTheModesAndTheExcludedListInStep) {
     LayoutSwitcher switcher;
     storeExcluded({"com.listed"});
-    switcher.buf = "hel";
-    switcher.recentLang = "en";
+    switcher.typing().setBuf("hel");
+    switcher.typing().setRecentLang("en");
     using enum LayoutAppMode;
     EXPECT_FALSE(switcher.setAppMode("com.listed", off)); // already off through the list
-    EXPECT_EQ(switcher.buf, "hel");
+    EXPECT_EQ(switcher.typing().buf(), "hel");
     EXPECT_TRUE(switcher.setAppMode(" com.listed ", normal));
     EXPECT_TRUE(stored("layoutExcludedApps").empty());
 
-    switcher.buf = "hel";
+    switcher.typing().setBuf("hel");
     switcher.graceTarget = switcher.layoutVerifyTarget = "com.apple.keylayout.Russian";
     switcher.layoutVerifyRetries = 2;
     switcher.liveActive = switcher.liveFlippedWord = true;
-    switcher.setPrevWord("word");
+    switcher.typing().setPrevWord("word");
     EXPECT_TRUE(switcher.setAppMode("com.b", obvious));
     // Obvious forgets the word state: nothing of the word typed before carries into the next one.
-    EXPECT_TRUE(switcher.buf.empty());
-    EXPECT_FALSE(switcher.recentLang);
+    EXPECT_TRUE(switcher.typing().buf().empty());
+    EXPECT_FALSE(switcher.typing().recentLang());
     EXPECT_FALSE(switcher.graceTarget || switcher.layoutVerifyTarget);
     EXPECT_EQ(switcher.layoutVerifyRetries, 0);
     EXPECT_FALSE(switcher.liveActive || switcher.liveFlippedWord);
-    EXPECT_EQ(switcher.prevWord, "");
-    switcher.buf = "x";
+    EXPECT_EQ(switcher.typing().prevWord(), "");
+    switcher.typing().setBuf("x");
     EXPECT_TRUE(switcher.setAppMode("com.b", off));
-    EXPECT_TRUE(switcher.buf.empty());
+    EXPECT_TRUE(switcher.typing().buf().empty());
     EXPECT_TRUE(switcher.setAppMode("com.a", obvious));
     EXPECT_THAT(stored("layoutExcludedApps"), ElementsAre("com.a", "com.b"));
     EXPECT_EQ(defaults.dictionary("layoutAppModes"),

@@ -240,13 +240,13 @@ TEST_F(LayoutModelLoadersTest, ALaterPublishLeavesTheWordBeingTyped) {
     switcher.words().loadModelsIfNeeded();
     ASSERT_TRUE(switcher.words().loaded());
     ASSERT_FALSE(switcher.words().spellLoaded());
-    switcher.buf = "wor";
-    switcher.bufStart = LayoutSwitcher::BufStart::clean;
+    switcher.typing().setBuf("wor");
+    switcher.typing().setBufStart(LayoutSwitcher::BufStart::clean);
     switcher.words().startModelLoad();
     clock.runUntilIdle();
     ASSERT_EQ(switcher.words().layerPublishCount(), 1);
-    EXPECT_EQ(switcher.buf, "wor");
-    EXPECT_EQ(switcher.bufStart, LayoutSwitcher::BufStart::clean);
+    EXPECT_EQ(switcher.typing().buf(), "wor");
+    EXPECT_EQ(switcher.typing().bufStart(), LayoutSwitcher::BufStart::clean);
 }
 
 } // namespace

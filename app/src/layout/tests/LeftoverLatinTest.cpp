@@ -15,11 +15,17 @@ namespace {
 using platform::InputSources;
 using ::testing::ElementsAre;
 
+// The text left of the word replaced, kept as typed at the same moment in the same application.
+void leftText(LayoutSwitcher& switcher, std::string text) {
+    const LayoutSwitcher::LeftOfWord& left = switcher.typing().leftOfWord();
+    switcher.typing().setLeftOfWord({std::move(text), left.at, left.app});
+}
+
 // The switcher as it stands at a boundary after "приве", an outside switch to English and "n ".
 void arm(LayoutSwitcher& switcher, std::string_view left) {
-    switcher.tokenLeftNeighbour = " ";
-    switcher.leftOfWord = {std::string(left), 5, switcher.frontmost().frontmostApp().bundle};
-    switcher.leftoverArm = LayoutSwitcher::LeftoverArm{TextWriteTrace::writeCount(), 5};
+    switcher.typing().setTokenLeftNeighbour(" ");
+    switcher.typing().setLeftOfWord({std::string(left), 5, switcher.frontmost().frontmostApp().bundle});
+    switcher.typing().setLeftoverArm(LayoutTypingState::LeftoverArm{TextWriteTrace::writeCount(), 5});
     switcher.lastCyrillicKeyAt = 3;
     switcher.lastSourceChange =
         InputSourceChange{std::string(InputSources::russianID), std::string(InputSources::usID),
@@ -56,20 +62,26 @@ TEST_F(LeftoverLatinTest, ALatinLetterLeftAfterAnOutsideSwitchIsFound) {
     };
     const Case cases[] = {
         {"armed", [](LayoutSwitcher&) {}, true},
-        {"after a quote", [](LayoutSwitcher& s) { s.leftOfWord.text = "он сказал «привеn "; }, true},
-        {"whole left text", [](LayoutSwitcher& s) { s.leftOfWord.text = "привеn "; }, true},
-        {"after a digit", [](LayoutSwitcher& s) { s.leftOfWord.text = "это 1привеn "; }, false},
-        {"after an underscore", [](LayoutSwitcher& s) { s.leftOfWord.text = "это _привеn "; }, false},
-        {"digit before the letter", [](LayoutSwitcher& s) { s.leftOfWord.text = "это приве1n "; }, false},
-        {"capital", [](LayoutSwitcher& s) { s.leftOfWord.text = "это привеN "; }, false},
-        {"one Russian letter", [](LayoutSwitcher& s) { s.leftOfWord.text = "это пn "; }, false},
-        {"not a word", [](LayoutSwitcher& s) { s.leftOfWord.text = "это прибеn "; }, false},
+        {"after a quote", [](LayoutSwitcher& s) { leftText(s, "он сказал «привеn "); }, true},
+        {"whole left text", [](LayoutSwitcher& s) { leftText(s, "привеn "); }, true},
+        {"after a digit", [](LayoutSwitcher& s) { leftText(s, "это 1привеn "); }, false},
+        {"after an underscore", [](LayoutSwitcher& s) { leftText(s, "это _привеn "); }, false},
+        {"digit before the letter", [](LayoutSwitcher& s) { leftText(s, "это приве1n "); }, false},
+        {"capital", [](LayoutSwitcher& s) { leftText(s, "это привеN "); }, false},
+        {"one Russian letter", [](LayoutSwitcher& s) { leftText(s, "это пn "); }, false},
+        {"not a word", [](LayoutSwitcher& s) { leftText(s, "это прибеn "); }, false},
         {"own switch", [](LayoutSwitcher& s) { s.lastSourceChange->origin = InputSourceOrigin::own; }, false},
         {"switch to Russian", [](LayoutSwitcher& s) { s.lastSourceChange->to = InputSources::russianID; },
          false},
         {"switch before the last Cyrillic key", [](LayoutSwitcher& s) { s.lastCyrillicKeyAt = 4.5; }, false},
-        {"a write since", [](LayoutSwitcher& s) { s.leftoverArm->writeCount += 1; }, false},
-        {"no space left of the word", [](LayoutSwitcher& s) { s.tokenLeftNeighbour = "-"; }, false},
+        {"a write since",
+         [](LayoutSwitcher& s) {
+             const LayoutTypingState::LeftoverArm arm = *s.typing().leftoverArm();
+             s.typing().setLeftoverArm(LayoutTypingState::LeftoverArm{arm.writeCount + 1, arm.at});
+         },
+         false},
+        {"no space left of the word", [](LayoutSwitcher& s) { s.typing().setTokenLeftNeighbour("-"); },
+         false},
     };
     for (const Case& c : cases) {
         arm(switcher, "это привеn ");

@@ -32,10 +32,10 @@ TEST_F(LiveKeyTest, AKeyAfterALiveFlipIsTypedAsTheFlippedLayoutsCharacterOfThatK
          }) {
         SCOPED_TRACE(c.typed + " on " + c.keyTruth + " while flipped to " + c.liveLayout);
         switcher.liveLayout = c.liveLayout;
-        switcher.lastKeyTruth = c.keyTruth;
-        switcher.buf = "ab" + c.typed;
+        switcher.keyTruth().setLastKeyTruth(c.keyTruth);
+        switcher.typing().setBuf("ab" + c.typed);
         EXPECT_TRUE(switcher.typeLiveKey(c.typed));
-        EXPECT_EQ(switcher.buf, "ab" + c.buffered);
+        EXPECT_EQ(switcher.typing().buf(), "ab" + c.buffered);
     }
 }
 

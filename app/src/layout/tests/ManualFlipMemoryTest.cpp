@@ -114,13 +114,14 @@ TEST_F(ManualFlipMemoryTest, AFlipOfTheSwitchersOwnConversionIsItsUndo) {
         bool undo;
     };
     for (const Case& c : {Case{100, true}, Case{119.9, true}, Case{130, false}}) {
-        switcher.lastConversionForVeto = LayoutSwitcher::LastLayoutConversion{"c1", "ghbdtn", "привет", t0};
+        switcher.typing().setLastConversionForVeto(
+            LayoutSwitcher::LastLayoutConversion{"c1", "ghbdtn", "привет", t0});
         std::optional<LayoutSwitcher::LastLayoutConversion> reverted =
             switcher.revertedConversion(" Привет\n", t0 + c.age);
         EXPECT_EQ(reverted.has_value(), c.undo) << c.age;
         FlipMemory memory = flip("привет", "ghbdtn", t0 + c.age);
         EXPECT_EQ(memory.kind, c.undo ? FlipKind::nothing : FlipKind::pending) << c.age;
-        EXPECT_EQ(switcher.lastConversionForVeto.has_value(), !c.undo) << c.age;
+        EXPECT_EQ(switcher.typing().lastConversionForVeto().has_value(), !c.undo) << c.age;
         EXPECT_EQ(switcher.disagreementStrike.contains("ghbdtn"), c.undo) << c.age;
         switcher.disagreementStrike.clear();
         switcher.pendingManualLessons.clear();

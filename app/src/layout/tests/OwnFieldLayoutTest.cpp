@@ -149,7 +149,7 @@ TEST_F(OwnFieldLayoutTest, OnlyAnOwnNonActivatingPanelsEditableFieldIsWatchedAnd
     EXPECT_EQ(field->text(), "ghbdtn ") << "a password field";
     EXPECT_THAT(ownLines(), IsEmpty());
     openPanel();
-    switcher.prevWord = "foreign";
+    switcher.typing().setPrevWord("foreign");
     const LayoutSwitcher::FieldContext before = switcher.captureFieldContext();
     typeKeys("ghbdtn ");
     ASSERT_EQ(field->text(), "привет ");

@@ -63,8 +63,8 @@ TEST_F(PackKeepRulesTest, AWordTypedOnTheWrongKeyboardIsConvertedIntoThePack) {
     switcher.setCorrecting(true);
     EXPECT_EQ(apply("ckjdj"), KeepOutcome::kept);
     switcher.setCorrecting(false);
-    EXPECT_EQ(switcher.recentLang, "en");
-    EXPECT_EQ(switcher.prevWord, "ckjdj");
+    EXPECT_EQ(switcher.typing().recentLang(), "en");
+    EXPECT_EQ(switcher.typing().prevWord(), "ckjdj");
     // A word of its own language stays.
     EXPECT_EQ(apply("the"), KeepOutcome::kept);
     EXPECT_EQ(logLinesStarting("layout/R68: [the]").back(),
@@ -76,7 +76,7 @@ TEST_F(PackKeepRulesTest, APackWordOnTheRussianKeyboardIsKept) {
     select(InputSources::russianID);
     // "сім" typed with the Russian layout on.
     EXPECT_EQ(apply("сым"), KeepOutcome::kept);
-    EXPECT_EQ(switcher.recentLang, "ru");
+    EXPECT_EQ(switcher.typing().recentLang(), "ru");
     EXPECT_THAT(logLinesStarting("layout/R68: "),
                 ElementsAre("layout/R68: [сым] cur=ru → keep (a pack word on the Russian keyboard)"));
     EXPECT_EQ(apply("привет"), KeepOutcome::pass) << "a Russian word is the evaluator's";
@@ -87,7 +87,7 @@ TEST_F(PackKeepRulesTest, ARussianWordOnAPackKeyboardIsKept) {
     select(InputSources::ukrainianPCID);
     // "мыло" typed with the Ukrainian layout on.
     EXPECT_EQ(apply("міло"), KeepOutcome::kept);
-    EXPECT_EQ(switcher.recentLang, "uk");
+    EXPECT_EQ(switcher.typing().recentLang(), "uk");
     EXPECT_THAT(logLinesStarting("layout/R68: "),
                 ElementsAre("layout/R68: [міло] cur=uk → keep (a Russian word on the uk keyboard)"));
 }
@@ -128,7 +128,7 @@ TEST_F(ArabicPilotTest, ArabicTextThatCannotBeRetypedIsKeptBeforeTheJudgement) {
     select(InputSources::arabicID);
     for (std::string_view word : {"كتاب1", "كتـاب", "كت\u200Fاب"}) {
         EXPECT_EQ(apply(word), KeepOutcome::kept) << word;
-        EXPECT_EQ(switcher.prevWord, word);
+        EXPECT_EQ(switcher.typing().prevWord(), word);
     }
     EXPECT_THAT(logLinesStarting("layout/R68: "), IsEmpty());
     EXPECT_EQ(apply("كتاب"), KeepOutcome::kept);

@@ -45,7 +45,7 @@ protected:
         switcher.phraseStartFocusRefresh = [this](std::function<void(const FocusReading&, bool)> done) {
             done(FocusReading{editor.field->element(), editor.pid(), "AXTextArea", std::nullopt}, true);
         };
-        switcher.prevWord = "да";
+        switcher.typing().setPrevWord("да");
     }
     void useMarkerReader(std::optional<FocusedField> answer) {
         markerAnswer = std::move(answer);
@@ -190,7 +190,7 @@ TEST_F(StarterProofTest, TheGateLaunchesNothingWithoutAReasonToLook) {
     fieldText = "z ";
     EXPECT_FALSE(switcher.beginStarterCheck("z", "\t", clean, false));
     EXPECT_FALSE(switcher.beginStarterCheck("ghbdtn", " ", clean, false));
-    switcher.prevWord.clear();
+    switcher.typing().setPrevWord("");
     EXPECT_FALSE(switcher.beginStarterCheck("z", " ", clean, false));
     EXPECT_TRUE(switcher.beginStarterCheck("z", " ", click, false));
     clock.advance(1.0);

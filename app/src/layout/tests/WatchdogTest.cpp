@@ -35,11 +35,11 @@ TEST_F(WatchdogTest, ALiveWordIdleLongerThanThirtySecondsIsReset) {
     const std::pair<double, bool> cases[] = {{30.0, true}, {30.1, false}};
     for (const auto& [idle, stays] : cases) {
         switcher.liveActive = true;
-        switcher.buf = "ghb";
+        switcher.typing().setBuf("ghb");
         switcher.liveLastActivityAt = LayoutClock::now() - idle;
         switcher.watchdogTick();
         EXPECT_EQ(switcher.liveActive, stays) << idle;
-        EXPECT_EQ(switcher.buf, stays ? "ghb" : "") << idle;
+        EXPECT_EQ(switcher.typing().buf(), stays ? "ghb" : "") << idle;
     }
     EXPECT_EQ(logLinesStarting("⚠ watchdog: liveActive without activity >30s").size(), 1u);
 }

@@ -61,10 +61,10 @@ protected:
     // The whole judgement of one word finished by a space, with `recent` the recent language and
     // `previous` the previous word.
     Judgement judge(std::string_view typed, std::optional<std::string> recent, std::string previous = "") {
-        switcher.setPrevWord("");
-        switcher.setPrevWord(std::move(previous));
-        switcher.recentLang = std::move(recent);
-        switcher.lastVeto.reset();
+        switcher.typing().setPrevWord("");
+        switcher.typing().setPrevWord(std::move(previous));
+        switcher.typing().setRecentLang(std::move(recent));
+        switcher.typing().setLastVeto(std::nullopt);
         Judgement judgement;
         switcher.decisionSink = [&](bool converted, const std::string& reason) {
             judgement = {converted, reason};
@@ -312,7 +312,7 @@ TEST_F(WordJudgementTablesTest, AnEnglishReadingKeepsItsTrailingSignOnlyAfterARu
                                            {"ru", false, false},
                                            {"en", true, false},
                                            {"ru", true, false, false}}) {
-        switcher.recentLang = c.recent;
+        switcher.typing().setRecentLang(c.recent);
         switcher.words().edit([&](LayoutWordData::Contents& data) {
             data.spellLangEn = c.englishChecker ? std::optional<std::string>("en_US") : std::nullopt;
         });
@@ -346,7 +346,8 @@ TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIs
     });
     switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["душа"] = 3000; });
     switcher.words().edit([&](LayoutWordData::Contents& data) { data.typingContextFrequencies["ru"] = {}; });
-    switcher.contextWords = {"the", "and"};
+    switcher.typing().setPrevWord("and");
+    switcher.typing().setPrevWord("the");
     struct Case {
         std::string typed;
         std::optional<std::string> recent;
@@ -364,7 +365,7 @@ TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIs
              {"rjn", "ru", Hold::always, 3, false},
              {"leif", "en", Hold::unlessForeignWord, 3, true}, // Leif is a name: known with its capital
          }) {
-        switcher.recentLang = c.recent;
+        switcher.typing().setRecentLang(c.recent);
         switcher.typingContextTypoHold = c.hold;
         switcher.typingContextForeignWordMinLength = c.foreignMinLength;
         EXPECT_EQ(switcher.shouldPreserveTypingContext(c.typed, "en", "ru", ""), c.holds)
@@ -450,7 +451,7 @@ TEST_F(WordJudgementTablesTest, ALiveRussianReadingIsHeldByItsFirstFourLetters) 
                                            {"проч", "en", true},
                                            {"прохх", "ru", false},
                                            {"пр", std::nullopt, false}}) {
-        switcher.recentLang = c.recent;
+        switcher.typing().setRecentLang(c.recent);
         EXPECT_EQ(switcher.liveRussianReadingNeedsWord("en", "ru", c.reading, true, false), c.needsWord)
             << c.reading;
     }
@@ -472,11 +473,11 @@ TEST_F(WordJudgementTablesTest, ALiveEnglishReadingIsHeldByItsFirstThreeLetters)
                                            {"цщкв", "word", std::nullopt, false},
                                            {"зйч", "pqx", "en", false},
                                            {"зйч", "pqx", "ru", true}}) {
-        switcher.recentLang = c.recent;
+        switcher.typing().setRecentLang(c.recent);
         EXPECT_EQ(switcher.liveEnglishPrefixHolds(c.typed, "ru", "en", c.reading, true), c.holds)
             << c.reading;
     }
-    switcher.recentLang.reset();
+    switcher.typing().setRecentLang(std::nullopt);
     EXPECT_FALSE(switcher.liveEnglishPrefixHolds("зйч", "ru", "en", "pqx", false));
 }
 

@@ -91,7 +91,7 @@ TEST_F(PolishGesturesTest, ATapThatIsNoTapStartsNothing) {
 
     // The script selects without a click, so the key typed above would still be a line of the
     // person's for the typed-line route; a click forgets it.
-    switcher.resetTypedLine();
+    switcher.typing().resetTypedLine();
     select(written);
     press();
     clock.advance(0.39);
@@ -160,7 +160,7 @@ TEST_F(PolishGesturesTest, AnAnswerThatCannotBeUsedPastesNothingAndGivesThePaste
          }) {
         // The script selects without a click: the typed-line route would take a key typed by an
         // earlier case.
-        switcher.resetTypedLine();
+        switcher.typing().resetTypedLine();
         select(written);
         // A selected range that cannot be read leaves the accessibility route unusable.
         editor->modify([&] {

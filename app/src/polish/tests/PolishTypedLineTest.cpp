@@ -53,14 +53,14 @@ TEST_F(PolishTypedLineTest, TheTypedLineIsReplacedAndTheCorrectedOneIsRemembered
                                               "polish/line: [привет как] -> [привет, как]"));
     EXPECT_THAT(polishLines(), Not(Contains(HasSubstr("through the clipboard"))));
     EXPECT_EQ(field->value(), "\nпривет, как");
-    EXPECT_EQ(switcher.typedLine, "привет, как");
+    EXPECT_EQ(switcher.typing().typedLine(), "привет, как");
     EXPECT_FALSE(switcher.isCorrecting);
 
     markLog();
     polishAndAnswer();
     EXPECT_THAT(sentTexts(), ElementsAre("привет как", "привет, как"));
     EXPECT_THAT(lineRouteLines(), Contains("polish/line: nothing to fix - silent"));
-    EXPECT_EQ(switcher.typedLine, "привет, как");
+    EXPECT_EQ(switcher.typing().typedLine(), "привет, как");
 }
 
 TEST_F(PolishTypedLineTest, ALineItCannotTrustOrAnAnswerThatComesTooLateChangesNothing) {

@@ -168,8 +168,8 @@ TEST_F(DoubleShiftLaunchTest, ASelectionIsConvertedThroughTheBorrowedPasteboard)
     EXPECT_EQ(source(), InputSources::usID);
     clock.advance(5.0);
     EXPECT_EQ(pasteboard(), "the person's copy");
-    ASSERT_TRUE(switcher.lastTypedWord);
-    EXPECT_TRUE(switcher.lastTypedWord->fromSelection);
+    ASSERT_TRUE(switcher.typing().lastTypedWord());
+    EXPECT_TRUE(switcher.typing().lastTypedWord()->fromSelection);
 }
 
 // A converted selection is remembered for a flip back only up to 200 characters.
@@ -189,7 +189,7 @@ TEST_F(DoubleShiftLaunchTest, OnlyASelectionOfAtMostTwoHundredCharactersIsRememb
         doubleShift();
         EXPECT_EQ(field->value().find("ц"), std::string::npos) << "converted whole";
         EXPECT_EQ(field->value().size(), static_cast<std::size_t>(length)) << "one byte a character";
-        EXPECT_EQ(switcher.lastTypedWord.has_value(), length == 200);
+        EXPECT_EQ(switcher.typing().lastTypedWord().has_value(), length == 200);
         clock.advance(5.0);
     }
 }

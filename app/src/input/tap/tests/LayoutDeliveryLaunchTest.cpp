@@ -76,7 +76,7 @@ TEST_F(LayoutDeliveryLaunchTest, WordsThatMayNotBeWrittenAreLeftAsTypedAndSelect
         EXPECT_EQ(held(*app), c.held);
         EXPECT_EQ(source(), c.sourceID);
         EXPECT_EQ(logLinesStarting("layout: corrected").size(), corrected);
-        EXPECT_FALSE(switcher.lastCorrection);
+        EXPECT_FALSE(switcher.typing().lastCorrection());
     }
     EXPECT_THAT(logLinesStarting("⚠ layout/audit"), IsEmpty());
 }
@@ -112,8 +112,8 @@ TEST_F(LayoutDeliveryLaunchTest, ACorrectionIsTypedOrWrittenByAccessibilityAndTh
         EXPECT_EQ(source(), InputSources::usID) << "the source follows the correction, not at once";
         clock.advance(0.01);
         EXPECT_EQ(source(), InputSources::russianID);
-        ASSERT_TRUE(switcher.lastCorrection);
-        EXPECT_TRUE(switcher.lastCorrection->didSwitch);
+        ASSERT_TRUE(switcher.typing().lastCorrection());
+        EXPECT_TRUE(switcher.typing().lastCorrection()->didSwitch);
         clock.advance(1.0);
         EXPECT_EQ(logLinesStarting("layout/ax: correction written straight").size() - written,
                   c.byAccessibility ? 1u : 0u);
@@ -262,9 +262,9 @@ TEST_F(LayoutComposeStageLaunchTest, OnTheStageTheCorrectionReachesItsFieldAndIt
         clock.advance(0.1);
         EXPECT_EQ(stage->realSourceID, InputSources::russianID);
         EXPECT_EQ(source(), InputSources::usID) << "the system's source is the stage's to play";
-        ASSERT_TRUE(switcher.lastCorrection);
-        EXPECT_TRUE(switcher.lastCorrection->didSwitch);
-        EXPECT_EQ(switcher.lastCorrection->frontApp, "ComposeStage");
+        ASSERT_TRUE(switcher.typing().lastCorrection());
+        EXPECT_TRUE(switcher.typing().lastCorrection()->didSwitch);
+        EXPECT_EQ(switcher.typing().lastCorrection()->frontApp, "ComposeStage");
         EXPECT_EQ(logLinesStarting("layout/ax: correction written straight").size() - written,
                   c.forceAXDelivery ? 1u : 0u);
         clock.advance(1.0);

@@ -181,13 +181,13 @@ TEST_F(LayoutIntakeLaunchTest, KeyScriptsLeaveTheWordStateTheirKeysCall) {
                               }};
     for (const Case& c : cases) {
         tap(KeyCode::returnKey); // each script starts on a fresh line
-        const std::int64_t before = switcher.wordsTyped;
+        const std::int64_t before = switcher.typing().wordsTyped();
         c.keys();
-        EXPECT_EQ(switcher.buf, c.state.buf) << c.name;
-        EXPECT_EQ(switcher.bufStart, c.state.start) << c.name;
-        EXPECT_EQ(switcher.editingExisting, c.state.editingExisting) << c.name;
-        EXPECT_EQ(switcher.bsEmptyRun, c.state.bsEmptyRun) << c.name;
-        EXPECT_EQ(switcher.wordsTyped - before, c.state.words) << c.name;
+        EXPECT_EQ(switcher.typing().buf(), c.state.buf) << c.name;
+        EXPECT_EQ(switcher.typing().bufStart(), c.state.start) << c.name;
+        EXPECT_EQ(switcher.typing().editingExisting(), c.state.editingExisting) << c.name;
+        EXPECT_EQ(switcher.typing().bsEmptyRun(), c.state.bsEmptyRun) << c.name;
+        EXPECT_EQ(switcher.typing().wordsTyped() - before, c.state.words) << c.name;
     }
     EXPECT_EQ(recordingsFinished, 1) << "the letter without Command stops the recording";
     EXPECT_EQ(logLinesStarting("layout: typing without ⌘ during a live recording").size(), 1u);
@@ -195,37 +195,37 @@ TEST_F(LayoutIntakeLaunchTest, KeyScriptsLeaveTheWordStateTheirKeysCall) {
 
 TEST_F(LayoutIntakeLaunchTest, AWordTypedOnTheWrongLayoutIsHandedOnConverted) {
     launchApp(true);
-    EXPECT_EQ(switcher.bufStart, BufStart::nav) << "the launch's publish forgot what keys came before";
+    EXPECT_EQ(switcher.typing().bufStart(), BufStart::nav) << "the launch's publish forgot what keys came before";
     tap(KeyCode::returnKey);
     type("ghbdtn ");
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], (Handed{"ghbdtn", "привет", "ru", 6, true}));
-    EXPECT_TRUE(switcher.leftOfWord.text.ends_with("привет "))
-        << "what the field shows now: " << switcher.leftOfWord.text;
+    EXPECT_TRUE(switcher.typing().leftOfWord().text.ends_with("привет "))
+        << "what the field shows now: " << switcher.typing().leftOfWord().text;
 
     type("hello ");
     EXPECT_EQ(handed.size(), 1u) << "an English word on the English layout is kept";
-    ASSERT_TRUE(switcher.lastTypedWord);
-    EXPECT_EQ(switcher.lastTypedWord->shown, "hello");
+    ASSERT_TRUE(switcher.typing().lastTypedWord());
+    EXPECT_EQ(switcher.typing().lastTypedWord()->shown, "hello");
 }
 
 TEST_F(LayoutIntakeLaunchTest, ARussianWordOnTheRussianLayoutIsKept) {
     launchApp(true);
     desktop.inputSources().select(platform::InputSources::russianID);
     tap(KeyCode::returnKey);
-    const std::int64_t before = switcher.wordsTyped;
+    const std::int64_t before = switcher.typing().wordsTyped();
     type("ghbdtn ");
     EXPECT_TRUE(handed.empty());
-    ASSERT_TRUE(switcher.lastTypedWord);
-    EXPECT_EQ(switcher.lastTypedWord->shown, "привет");
-    EXPECT_EQ(switcher.wordsTyped - before, 1);
+    ASSERT_TRUE(switcher.typing().lastTypedWord());
+    EXPECT_EQ(switcher.typing().lastTypedWord()->shown, "привет");
+    EXPECT_EQ(switcher.typing().wordsTyped() - before, 1);
 }
 
 TEST_F(LayoutIntakeLaunchTest, AWordEndedRightAfterAnEraseIsATailCorrectionAndKept) {
     launchApp(true);
     type("wor ");
     tap(KeyCode::deleteKey);
-    EXPECT_TRUE(switcher.editingExisting);
+    EXPECT_TRUE(switcher.typing().editingExisting());
     type("d ");
     EXPECT_TRUE(handed.empty());
     EXPECT_EQ(logLinesStarting("layout/gate: ").size(), 1u);
@@ -233,8 +233,8 @@ TEST_F(LayoutIntakeLaunchTest, AWordEndedRightAfterAnEraseIsATailCorrectionAndKe
                     .front()
                     .ends_with("the tail of a word, keep (R65; kept by the short-tail rule anyway)"))
         << logLinesStarting("layout/gate: ").front();
-    EXPECT_EQ(switcher.bsEmptyRun, 0);
-    EXPECT_FALSE(switcher.editingExisting);
+    EXPECT_EQ(switcher.typing().bsEmptyRun(), 0);
+    EXPECT_FALSE(switcher.typing().editingExisting());
 }
 
 TEST_F(LayoutIntakeLaunchTest, SwitchingTurnedOnLaterPassesKeysUntilTheModelsAreIn) {
@@ -248,12 +248,12 @@ TEST_F(LayoutIntakeLaunchTest, SwitchingTurnedOnLaterPassesKeysUntilTheModelsAre
     key.setField(platform::EventField::keyboardEventKeycode, KeyCode::a);
     key.setCharacters(u"f");
     EXPECT_FALSE(switcher.handleKeyDown(key, true, true, false));
-    EXPECT_EQ(switcher.buf, "");
-    switcher.buf = "stale";
+    EXPECT_EQ(switcher.typing().buf(), "");
+    switcher.typing().setBuf("stale");
     clock.runUntilIdle();
     EXPECT_TRUE(switcher.words().loaded());
-    EXPECT_EQ(switcher.buf, "") << "the first publish forgets the stale word state";
-    EXPECT_EQ(switcher.bufStart, BufStart::nav);
+    EXPECT_EQ(switcher.typing().buf(), "") << "the first publish forgets the stale word state";
+    EXPECT_EQ(switcher.typing().bufStart(), BufStart::nav);
     EXPECT_EQ(logLinesStarting("layout/load: read off main in").size(), 1u);
 
     type(" ghbdtn ");
@@ -266,31 +266,31 @@ TEST_F(LayoutIntakeLaunchTest, ASwitchChordAfterAClickGivesTheWordItsStartBackFr
     type("hello ");
     switcher.handleClick(false);
     tap(KeyCode::space, platform::EventFlags::control);
-    EXPECT_EQ(switcher.bufStart, BufStart::mod);
-    ASSERT_TRUE(switcher.chordStartMemo);
-    EXPECT_EQ(switcher.chordStartMemo->start, BufStart::click);
+    EXPECT_EQ(switcher.typing().bufStart(), BufStart::mod);
+    ASSERT_TRUE(switcher.typing().chordStartMemo());
+    EXPECT_EQ(switcher.typing().chordStartMemo()->start, BufStart::click);
     EXPECT_EQ(desktop.inputSources().currentKeyboardSource().id, platform::InputSources::russianID)
         << "the system takes the chord after the tap";
 
     type("f");
-    EXPECT_EQ(switcher.bufStart, BufStart::mod) << "one letter waits";
+    EXPECT_EQ(switcher.typing().bufStart(), BufStart::mod) << "one letter waits";
     EXPECT_EQ(logLinesStarting("layout/start: ").size(), 1u);
     EXPECT_EQ(logLinesStarting("layout/start: ").front(),
               "layout/start: the shortcut switched the keys en -> ru and moved no caret - from its second "
               "letter the word starts click, not as an edit (R71)");
     type(",");
-    EXPECT_EQ(switcher.bufStart, BufStart::click);
-    EXPECT_EQ(switcher.buf, "аб");
+    EXPECT_EQ(switcher.typing().bufStart(), BufStart::click);
+    EXPECT_EQ(switcher.typing().buf(), "аб");
 }
 
 TEST_F(LayoutIntakeLaunchTest, ASwitchChordMidWordLeavesTheModifierStart) {
     launchApp(true);
     type("wor");
     tap(KeyCode::space, platform::EventFlags::control);
-    EXPECT_FALSE(switcher.chordStartMemo);
+    EXPECT_FALSE(switcher.typing().chordStartMemo());
     EXPECT_EQ(desktop.inputSources().currentKeyboardSource().id, platform::InputSources::russianID);
     type("fb");
-    EXPECT_EQ(switcher.bufStart, BufStart::mod);
+    EXPECT_EQ(switcher.typing().bufStart(), BufStart::mod);
     EXPECT_TRUE(logLinesStarting("layout/start: ").empty());
 }
 
@@ -329,7 +329,7 @@ TEST_P(SwitchChordMemoTest, TheWordTakesTheStartBeforeTheChordFromItsSecondLette
         tap(KeyCode::space, platform::EventFlags::control);
     }
     type(c.keys);
-    EXPECT_EQ(switcher.bufStart, c.start);
+    EXPECT_EQ(switcher.typing().bufStart(), c.start);
     const std::vector<std::string> lines = logLinesStarting("layout/start: ");
     ASSERT_EQ(lines.size(), c.memoLine ? 1u : 0u);
     if (c.memoLine) {
@@ -396,31 +396,30 @@ TEST_F(LayoutIntakeLaunchTest, EachResetClearsItsPartOfTheWordState) {
         bool operator==(const State&) const = default;
     };
     auto fill = [&] {
-        switcher.buf = "wor";
-        switcher.lastCorrection = PendingCorrection{};
+        switcher.typing().setBuf("wor");
+        switcher.typing().setLastCorrection(PendingCorrection{});
         switcher.liveActive = true;
         switcher.liveRaw = "raw";
-        switcher.editingExisting = true;
-        switcher.bsEmptyRun = 2;
-        switcher.lastConversionForVeto =
-            LayoutSwitcher::LastLayoutConversion{"c1", "ghb", "при", LayoutClock::now()};
-        switcher.undoneWordPrefix = "un";
-        switcher.recentLang = "en";
-        switcher.setPrevWord("prev");
-        switcher.bufStart = BufStart::clean;
+        switcher.typing().setEditingExisting(true);
+        switcher.typing().setBsEmptyRun(2);
+        switcher.typing().setLastConversionForVeto(LayoutSwitcher::LastLayoutConversion{"c1", "ghb", "при", LayoutClock::now()});
+        switcher.typing().setUndoneWordPrefix("un");
+        switcher.typing().setRecentLang("en");
+        switcher.typing().setPrevWord("prev");
+        switcher.typing().setBufStart(BufStart::clean);
     };
     auto state = [&] {
-        return State{switcher.buf,
-                     switcher.lastCorrection.has_value(),
+        return State{switcher.typing().buf(),
+                     switcher.typing().lastCorrection().has_value(),
                      switcher.liveActive,
                      switcher.liveRaw,
-                     switcher.editingExisting,
-                     switcher.bsEmptyRun,
-                     switcher.lastConversionForVeto.has_value(),
-                     switcher.undoneWordPrefix.has_value(),
-                     switcher.recentLang.has_value(),
-                     switcher.prevWord,
-                     switcher.bufStart};
+                     switcher.typing().editingExisting(),
+                     switcher.typing().bsEmptyRun(),
+                     switcher.typing().lastConversionForVeto().has_value(),
+                     switcher.typing().undoneWordPrefix().has_value(),
+                     switcher.typing().recentLang().has_value(),
+                     switcher.typing().prevWord(),
+                     switcher.typing().bufStart()};
     };
     struct Case {
         std::string_view name;
@@ -498,7 +497,7 @@ TEST_F(LayoutIntakeLaunchTest, NavigationKeysReachTheEditor) {
         for (std::uint16_t key : c.keys) {
             tap(key);
         }
-        EXPECT_EQ(switcher.buf, "") << c.name;
+        EXPECT_EQ(switcher.typing().buf(), "") << c.name;
         type("c");
         EXPECT_EQ(editor->fieldValue(), c.field) << c.name;
     }
@@ -523,17 +522,16 @@ TEST_F(LayoutIntakeLaunchTest, ErasingOnlyTheRetypedBoundaryIsNoDisagreement) {
     };
     for (const Case& c : cases) {
         type("ok ");
-        ASSERT_EQ(switcher.bsEmptyRun, 0) << c.name;
+        ASSERT_EQ(switcher.typing().bsEmptyRun(), 0) << c.name;
         PendingCorrection correction;
         correction.phase = c.phase;
         correction.boundary = " ";
-        switcher.lastCorrection = correction;
-        switcher.lastConversionForVeto =
-            LayoutSwitcher::LastLayoutConversion{"c1", "ghbdtn", "привет", LayoutClock::now() - c.age};
+        switcher.typing().setLastCorrection(correction);
+        switcher.typing().setLastConversionForVeto(LayoutSwitcher::LastLayoutConversion{"c1", "ghbdtn", "привет", LayoutClock::now() - c.age});
         tap(KeyCode::deleteKey);
-        EXPECT_EQ(switcher.lastConversionForVeto.has_value(), c.keptAfterFirst) << c.name;
+        EXPECT_EQ(switcher.typing().lastConversionForVeto().has_value(), c.keptAfterFirst) << c.name;
         tap(KeyCode::deleteKey);
-        EXPECT_EQ(switcher.lastConversionForVeto.has_value(), c.keptAfterSecond) << c.name;
+        EXPECT_EQ(switcher.typing().lastConversionForVeto().has_value(), c.keptAfterSecond) << c.name;
     }
 }
 
@@ -545,7 +543,7 @@ TEST_F(LayoutIntakeLaunchTest, KeysStillOnTheOldLayoutAfterTheAppsSelectionAreRe
     appSelectsRussianBeforeTheKeysFollow();
     clock.advance(0.5);
     tap(KeyCode::a);
-    EXPECT_EQ(switcher.buf, "ф");
+    EXPECT_EQ(switcher.typing().buf(), "ф");
     EXPECT_EQ(
         logLinesStarting("layout/R50: after our select the event carries en, our TIS ru - reading the key "
                          "by our own (kc=0; this session 1)")
@@ -564,11 +562,11 @@ TEST_F(LayoutIntakeLaunchTest, WithoutTheOwnReadingTheGraceSecondBridgesLetterKe
     platform::Environment::current().set("MARLET_R50_IDLE_RESELECT", "0"); // the keys stay on U.S.
     launchApp(true);
     appSelectsRussianBeforeTheKeysFollow();
-    switcher.lastCorrection = PendingCorrection{};
+    switcher.typing().setLastCorrection(PendingCorrection{});
     type("a");
-    EXPECT_FALSE(switcher.lastCorrection) << "a bridged key ends the undo of the correction before";
+    EXPECT_FALSE(switcher.typing().lastCorrection()) << "a bridged key ends the undo of the correction before";
     type(",'");
-    EXPECT_EQ(switcher.buf, "фб'");
+    EXPECT_EQ(switcher.typing().buf(), "фб'");
     EXPECT_EQ(logLinesStarting("layout: grace bridge").size(), 2u);
     EXPECT_TRUE(logLinesStarting("layout/R50: ").empty());
 }
@@ -586,7 +584,7 @@ TEST_F(LayoutIntakeLaunchTest, TheSelectionIsRepeatedOnlyAsOftenAsTheRetriesAllo
         type("f");
     }
     EXPECT_EQ(logLinesStarting(repeated), std::vector<std::string>{repeated + "1"});
-    EXPECT_EQ(switcher.buf, "аff") << "the repetition bridges its key; those after the limit go on as typed";
+    EXPECT_EQ(switcher.typing().buf(), "аff") << "the repetition bridges its key; those after the limit go on as typed";
     EXPECT_FALSE(switcher.layoutVerifyTarget);
 }
 

@@ -35,7 +35,7 @@ TEST_F(LayoutUndoLaunchTest, ACorrectionIsTakenBackInOnePasteAndTheSourceComesBa
     typeCorrected("ghbdtn ");
     ASSERT_THAT(field(), ::testing::EndsWith("привет "));
     ASSERT_EQ(source(), InputSources::russianID);
-    ASSERT_TRUE(switcher.lastCorrection && switcher.lastCorrection->didSwitch);
+    ASSERT_TRUE(switcher.typing().lastCorrection() && switcher.typing().lastCorrection()->didSwitch);
     EXPECT_THAT(
         logLinesStarting("layout: corrected [ghbdtn] -> [привет] (ru, layout scheduled: waiting for exact "
                          "receipt"),
@@ -49,7 +49,7 @@ TEST_F(LayoutUndoLaunchTest, ACorrectionIsTakenBackInOnePasteAndTheSourceComesBa
     EXPECT_EQ(LayoutAppStats::shared().counts(bundle), std::pair(english + 1, russian - 1))
         << "the application's word goes back to the language it was typed in";
     EXPECT_EQ(source(), InputSources::usID) << "the source returns although Command-Z held the selections";
-    EXPECT_FALSE(switcher.lastCorrection);
+    EXPECT_FALSE(switcher.typing().lastCorrection());
     clock.advance(5.0);
     EXPECT_EQ(desktop.pasteboard().string(), "what was copied");
     EXPECT_THAT(
@@ -196,11 +196,11 @@ TEST_F(LayoutUndoLaunchTest, ALiveFlipIsMadeWhileTypingAndItsUndoKeepsTheWordAlo
     type("ghb");
     ASSERT_TRUE(switcher.liveFlippedWord);
     ASSERT_THAT(field(), ::testing::EndsWith("\nпри"));
-    ASSERT_TRUE(switcher.lastCorrection);
-    EXPECT_FALSE(switcher.lastCorrection->didSwitch) << "the source has not arrived yet";
+    ASSERT_TRUE(switcher.typing().lastCorrection());
+    EXPECT_FALSE(switcher.typing().lastCorrection()->didSwitch) << "the source has not arrived yet";
     clock.advance(LayoutSwitcher::layoutSelectionDelay);
-    ASSERT_TRUE(switcher.lastCorrection);
-    EXPECT_TRUE(switcher.lastCorrection->didSwitch);
+    ASSERT_TRUE(switcher.typing().lastCorrection());
+    EXPECT_TRUE(switcher.typing().lastCorrection()->didSwitch);
     tap(KeyCode::z, platform::EventFlags::command); // the key handler forgets the flip at the next letter
     clock.advance(1.0);
     EXPECT_THAT(field(), ::testing::EndsWith("\nghb"));
@@ -225,7 +225,7 @@ TEST_F(LayoutUndoLaunchTest, WithTheCodeUndoRuleADigitAfterALiveFlipRestoresTheK
     EXPECT_THAT(field(), ::testing::EndsWith("\nghb1"));
     EXPECT_THAT(logLinesStarting("layout: LIVE undo [при] -> [ghb1] (code evidence «1»)"), SizeIs(1));
     EXPECT_TRUE(switcher.liveRetypeVeto);
-    EXPECT_FALSE(switcher.lastCorrection) << "nothing of the flip is left for Command-Z";
+    EXPECT_FALSE(switcher.typing().lastCorrection()) << "nothing of the flip is left for Command-Z";
 }
 
 TEST_F(LayoutUndoLaunchTest, ARefusedSelectionLeavesTheBridgeToConvertTheRestOfTheWord) {
