@@ -142,7 +142,7 @@ static void BM_KeyDownCorrectedWordSpace(benchmark::State& state) {
         state,
         [&] {
             fixture.desktop.inputSources().select(platform::InputSources::usID);
-            fixture.switcher.cancelPendingLayoutSelection();
+            fixture.switcher.selection().cancelPendingLayoutSelection();
             fixture.switcher.typing().setBuf("ghbdtn");
             fixture.switcher.typing().setPrevWord("");
             fixture.switcher.typing().setRecentLang(std::nullopt);

@@ -3,7 +3,8 @@
 #include "accessibility/ComposeStage.hpp"
 #include "common/Log.hpp"
 #include "layout/LayoutClock.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutSourceWatch.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "layout/SystemInputSourcePrefs.hpp"
 #include "platform/desktop/Desktop.hpp"
@@ -96,27 +97,27 @@ std::string InputSourceWatch::logLine(const InputSourceChange& change, const Obs
     return line;
 }
 
-void InputSourceWatch::start(LayoutSwitcher& switcher) {
-    switcher.startInputSourceWatch();
-}
+LayoutSourceWatch::LayoutSourceWatch(const LayoutKeyTruth& keyTruth,
+                                     const std::function<std::vector<std::string>()>& rivalTapNames_)
+    : keyTruth_(keyTruth), rivalTapNames_(rivalTapNames_) {}
 
-void LayoutSwitcher::startInputSourceWatch() {
-    if (sourceWatchObserver || ComposeStage::isActive()) {
+void LayoutSourceWatch::start() {
+    if (observer_ || ComposeStage::isActive()) {
         return;
     }
-    sourceWatchLastID = SystemInputSourcePrefs::selectedSourceID();
-    if (!sourceWatchLastID) {
-        sourceWatchLastID = keyTruth_.systemSourceID();
+    lastID_ = SystemInputSourcePrefs::selectedSourceID();
+    if (!lastID_) {
+        lastID_ = keyTruth_.systemSourceID();
     }
     // The switcher is the platform's for the life of the process; a test's switcher outlives its
     // platform's queues, which drop what is still scheduled when they go.
-    sourceWatchObserver = platform::Desktop::current().inputSources().notificationCenter().observe(
+    observer_ = platform::Desktop::current().inputSources().notificationCenter().observe(
         std::string(platform::InputSources::selectedSourceChanged),
         [this](const platform::Notification&) {
             InputSourceWatch::Observation observation;
             observation.at = now();
-            observation.humanKeyAt = humanKeyAt;
-            observation.humanBackspaceAt = humanBackspaceAt;
+            observation.humanKeyAt = humanKeyAt_;
+            observation.humanBackspaceAt = humanBackspaceAt_;
             if (auto front = platform::Desktop::current().workspace().frontmostApplication()) {
                 observation.frontmostBundleID = front->bundleIdentifier;
             }
@@ -128,8 +129,8 @@ void LayoutSwitcher::startInputSourceWatch() {
                     if (!observation.newID) {
                         observation.newID = observation.servicesID;
                     }
-                    if (rivalTapNames) {
-                        observation.rivals = rivalTapNames();
+                    if (rivalTapNames_) {
+                        observation.rivals = rivalTapNames_();
                     }
                     recordInputSourceChange(observation);
                 });
@@ -137,43 +138,43 @@ void LayoutSwitcher::startInputSourceWatch() {
         nullptr, &platform::DispatchQueue::main());
 }
 
-void LayoutSwitcher::recordInputSourceChange(const InputSourceWatch::Observation& observation) {
-    std::optional<std::string> last = sourceWatchLastID;
+void LayoutSourceWatch::recordInputSourceChange(const InputSourceWatch::Observation& observation) {
+    std::optional<std::string> last = lastID_;
     if (observation.newID == last) {
         return;
     }
-    sourceWatchLastID = observation.newID;
+    lastID_ = observation.newID;
     bool external = InputSourceWatch::isExternal(
-        observation.newID, ownTISWrite ? std::optional(ownTISWrite->sourceID) : std::nullopt,
-        ownTISWrite ? std::optional(ownTISWrite->at) : std::nullopt, observation.at);
+        observation.newID, ownTISWrite_ ? std::optional(ownTISWrite_->sourceID) : std::nullopt,
+        ownTISWrite_ ? std::optional(ownTISWrite_->at) : std::nullopt, observation.at);
     InputSourceChange change{last, observation.newID,
                              external ? InputSourceOrigin::external : InputSourceOrigin::own, observation.at};
-    lastSourceChange = change;
-    if (observation.at - sourceWatchLastLogAt >= InputSourceWatch::logGap) {
-        sourceWatchLastLogAt = observation.at;
-        std::string line = InputSourceWatch::logLine(change, observation, sourceWatchUnlogged);
-        sourceWatchUnlogged = 0;
+    lastSourceChange_ = change;
+    if (observation.at - lastLogAt_ >= InputSourceWatch::logGap) {
+        lastLogAt_ = observation.at;
+        std::string line = InputSourceWatch::logLine(change, observation, unlogged_);
+        unlogged_ = 0;
         Log::write(line);
     } else {
-        ++sourceWatchUnlogged;
+        ++unlogged_;
     }
 }
 
-void LayoutSwitcher::noteOwnSourceWrite(std::string sourceID, double at) {
-    ownTISWrite = OwnSourceWrite{std::move(sourceID), at};
+void LayoutSourceWatch::noteOwnSourceWrite(std::string sourceID, double at) {
+    ownTISWrite_ = LayoutSwitcherRecords::OwnSourceWrite{std::move(sourceID), at};
 }
 
-void LayoutSwitcher::noteHumanKey(std::uint16_t keyCode, double at) {
-    humanKeyAt = at;
+void LayoutSourceWatch::noteHumanKey(std::uint16_t keyCode, double at) {
+    humanKeyAt_ = at;
     if (keyCode == 51 || keyCode == 117) {
-        humanBackspaceAt = at;
+        humanBackspaceAt_ = at;
     }
 }
 
-void LayoutSwitcher::noteTypedCharacters(std::string_view text, double at) {
+void LayoutSourceWatch::noteTypedCharacters(std::string_view text, double at) {
     for (char32_t scalar : platform::Text::codePoints(text)) {
         if (InputSourceWatch::isRussianLetter(scalar)) {
-            lastCyrillicKeyAt = at;
+            lastCyrillicKeyAt_ = at;
             return;
         }
     }

@@ -7,8 +7,6 @@
 
 namespace marlet {
 
-class LayoutSwitcher;
-
 // Whether the switcher made an input-source change or someone else did.
 enum class InputSourceOrigin { own, external };
 std::string_view rawValue(InputSourceOrigin origin);
@@ -22,7 +20,7 @@ struct InputSourceChange {
     double at = 0; // when the system announced it (uptime seconds)
 };
 
-// The input-source watch's constants and pure functions; its state lives on the switcher.
+// The input-source watch's constants and pure functions; its state is `LayoutSourceWatch`'s.
 namespace InputSourceWatch {
 
 inline constexpr double settleDelay = 0.06;
@@ -52,8 +50,6 @@ bool isExternal(const std::optional<std::string>& newID, const std::optional<std
                 std::optional<double> ownAt, double at);
 // "layout/source: <from> -> <to> <origin> app=... rival=... key=... bs=...[ tis=...][ +N unlogged]"
 std::string logLine(const InputSourceChange& change, const Observation& observation, long long unlogged);
-
-void start(LayoutSwitcher& switcher);
 
 } // namespace InputSourceWatch
 } // namespace marlet

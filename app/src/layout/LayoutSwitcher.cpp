@@ -31,15 +31,18 @@ LayoutSwitcher& LayoutSwitcher::shared() {
 }
 
 LayoutSwitcher::LayoutSwitcher()
-    : graceWindow(LayoutRules::graceWindow()),
-      appModes_(frontmost_, {.appExcluded = [this] { resetForExcludedApp(); }}),
+    : appModes_(frontmost_, {.appExcluded = [this] { resetForExcludedApp(); }}),
       words_(LayoutWordData::modelsDirectory(),
              {.languageOfWord = [this](std::string_view word) { return languageOfWord(word); },
               .modelsArrived = [this] { handleEventTapGap(); },
               .normalGate = [this] { return appModes_.boundaryGates().normal; }}),
       diagnostics_(frontmost_, [this] { return bool(correctionSink); }),
       writes_(generations_, frontmost_, diagnostics_), typing_(generations_, frontmost_),
-      keyTruth_(sourceIDProvider) {}
+      keyTruth_(sourceIDProvider), sourceWatch_(keyTruth_, rivalTapNames),
+      selection_(keyTruth_, sourceWatch_, frontmost_, typing_, writes_, tisSelectOverride,
+                 {.languageOfWord = [this](std::string_view text) { return languageOfWord(text); },
+                  .selectionScheduled = [this] { caretSwitchAwaitingKey.reset(); },
+                  .leftCommandReleased = [this] { attemptUndoSourceRestore(); }}) {}
 
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();

@@ -20,6 +20,8 @@
 #include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutPerAppModes.hpp"
 #include "layout/LayoutReadings.hpp"
+#include "layout/LayoutSourceSelection.hpp"
+#include "layout/LayoutSourceWatch.hpp"
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcherRecords.hpp"
 #include "layout/LayoutText.hpp"
@@ -99,12 +101,6 @@ public:
         std::function<bool()> shouldApply;
     };
 
-    // A source selected by the app, and when.
-    struct OwnSourceWrite {
-        std::string sourceID;
-        double at = 0;
-    };
-
     // What the switcher asks of the dictation keys above it: whether a recording started in hold mode
     // runs, and its stop as a release of the dictation key. Given by the shell; none, no recording.
     struct DictationHold {
@@ -136,8 +132,8 @@ public:
     static constexpr double undoMaxAge = 2.0;
     static constexpr double disagreementVetoTTL = 900;
     static constexpr double disagreementEraseWindow = 120;
-    static constexpr double layoutSelectionDelay = 0.08;
-    static constexpr double verifyWindow = 5.0;
+    static constexpr double layoutSelectionDelay = LayoutSourceSelection::layoutSelectionDelay;
+    static constexpr double verifyWindow = LayoutSourceSelection::verifyWindow;
     static constexpr double watchdogInterval = 1.5;
     // Home, Page Up, Forward Delete, End, Page Down and the four arrows.
     static constexpr std::array<std::uint16_t, 9> navKeys{115, 116, 117, 119, 121, 123, 124, 125, 126};
@@ -154,6 +150,9 @@ public:
     const LayoutTypingState& typing() const { return typing_; }
     LayoutKeyTruth& keyTruth() { return keyTruth_; }
     const LayoutKeyTruth& keyTruth() const { return keyTruth_; }
+    LayoutSourceWatch& sourceWatch() { return sourceWatch_; }
+    LayoutSourceSelection& selection() { return selection_; }
+    const LayoutSourceSelection& selection() const { return selection_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
     LayoutSwitcher& operator=(const LayoutSwitcher&) = delete;
@@ -185,8 +184,6 @@ public:
     bool handleKeyDown(const platform::Event& event, bool oneGesture, bool ownTranslation, bool idleReselect);
     // One typed character; true when the key that carried it is consumed.
     bool ingest(const std::string& ch);
-    // Types a key that still arrived in the old layout in the target's layout, into the buffer.
-    void graceBridge(const std::string& typed, const std::string& target);
     void rememberBoundaryWord(const std::string& word, const std::string& boundary);
     // The event's characters, at most 4 UTF-16 units; none without any.
     static std::optional<std::string> eventCharacters(const platform::Event& event);
@@ -194,10 +191,8 @@ public:
     // --- Resets, the event-tap gap, clicks and the person's commands.
     void handleEventTapGap();
     void handleClick(bool adopt);
-    void cancelPendingLayoutSelection();
-    void noteLeftCommand(bool down);
-    void noteUserCommand();
-    void clearLayoutVerify();
+    void noteLeftCommand(bool down) { selection_.noteLeftCommand(down); }
+    void noteUserCommand() { selection_.noteUserCommand(); }
     // The watchdog's tick: a stuck correction lock and an idle live flip are let go.
     void watchdogTick();
     // The word state of the navigation, chord, full (unsupported source, mode off) and remote
@@ -246,19 +241,6 @@ public:
     std::uint64_t keyTruthMismatch = 0;
     std::uint64_t keyTruthAgree = 0;
     double lastTruthLogAt = LayoutSwitcherRecords::distantPast;
-    std::optional<std::string> graceTarget;
-    double graceUntil = LayoutSwitcherRecords::distantPast;
-    const double graceWindow;
-    std::optional<std::string> layoutVerifyTarget;
-    double layoutVerifyUntil = LayoutSwitcherRecords::distantPast;
-    int layoutVerifyRetries = 0;
-    LayoutSwitchSound::Policy layoutVerifySound =
-        LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::retry);
-    std::optional<OwnSourceWrite> lastOwnSelect;
-    std::uint64_t ownTranslated = 0;
-    std::uint64_t idleReselects = 0;
-    bool ownTranslationLogged = false;
-    bool idleReselectDone = false;
 
     // --- Live conversion of the current word.
     bool liveActive = false;
@@ -440,10 +422,6 @@ public:
     LayoutFieldGuard fieldGuard;
     // Logs, under `tag`, what the field guard would have stopped of the write of `to` over `from`.
     void shadowFieldGuard(std::string_view tag, const std::string& from, const std::string& to) const;
-    // What became of the input source after a correction, from the decision's reason codes: the
-    // tail of the "layout: corrected" line, and the element of the live flip's line.
-    static std::string sourceOutcomeText(bool scheduled, bool holdActive,
-                                         const std::vector<std::string>& reasonCodes);
     static std::string liveSourceText(bool scheduled, bool sourceActionIsNone,
                                       const std::vector<std::string>& reasonCodes);
 
@@ -461,37 +439,9 @@ public:
     // Carries out a selection instead of the system and answers its status.
     std::function<int(const std::string&)> tisSelectOverride;
     bool hasHarnessAttachment() const { return sourceIDProvider || correctionSink || liveProbeSink; }
-    AutomaticLayoutAuthority layoutSelectionAuthority;
-    std::shared_ptr<platform::WorkItem> pendingLayoutSelection;
-    std::optional<std::string> pendingLayoutSelectionSourceID;
-    // Schedules a selection 0.08 s later, guarded by the selection authority; true when scheduled.
-    // The completion hears whether the source arrived.
-    bool selectInputSource(const std::string& sourceID, bool isRepetition, LayoutSwitchSound::Policy policy,
-                           std::function<void(bool)> completion = nullptr);
-    bool selectLanguage(const std::string& language, bool isRepetition, LayoutSwitchSound::Policy policy,
-                        std::function<void(bool)> completion = nullptr);
-    // Selects at once, without the authority or the checks: the milliseconds it took, none on failure.
-    std::optional<double> selectSourceNow(const std::string& sourceID);
-    // Logs the three views when the system does not show the asked source.
-    void checkSourceArrival(const std::string& sourceID);
 
-    // --- Input-source watch.
-    std::optional<OwnSourceWrite> ownTISWrite;
-    std::optional<std::string> sourceWatchLastID;
-    std::optional<InputSourceChange> lastSourceChange;
-    std::optional<double> humanKeyAt;
-    std::optional<double> humanBackspaceAt;
-    std::optional<double> lastCyrillicKeyAt;
-    platform::NotificationCenter::Token sourceWatchObserver;
-    double sourceWatchLastLogAt = -std::numeric_limits<double>::infinity();
-    std::int64_t sourceWatchUnlogged = 0;
     // The other programs that tap the keyboard, for the change line.
     std::function<std::vector<std::string>()> rivalTapNames;
-    void startInputSourceWatch();
-    void noteOwnSourceWrite(std::string sourceID, double at);
-    void noteHumanKey(std::uint16_t keyCode, double at);
-    void noteTypedCharacters(std::string_view text, double at);
-    void recordInputSourceChange(const InputSourceWatch::Observation& observation);
 
     // --- Application modes, as the settings window and the scenarios change them.
     std::vector<LayoutAppChoice> configuredAppChoices() const { return appModes_.configuredAppChoices(); }
@@ -903,10 +853,6 @@ private:
     void forgetPreviousWords();
     void dropPendingSelection();
     // The selection's steps on the main queue.
-    void selectSourceExactly(std::int64_t ticket, std::optional<std::string> scheduledSource,
-                             std::function<void(bool)> completion, std::string target,
-                             LayoutSwitchSound::Policy policy);
-    void confirmSourceSelection(const std::string& target, const std::function<void(bool)>& completion);
     void auditEditDelivery(EditAuditOwner owner, const std::optional<FieldBeforeWrite>& before,
                            std::int64_t erased, const std::string& inserted, std::int64_t typedAt);
 
@@ -918,6 +864,8 @@ private:
     LayoutFieldWrites writes_;
     LayoutTypingState typing_;
     LayoutKeyTruth keyTruth_;
+    LayoutSourceWatch sourceWatch_;
+    LayoutSourceSelection selection_;
 
 public:
     // The last correction, for the scenarios that look at the one object the app meets.

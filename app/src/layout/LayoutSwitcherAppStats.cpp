@@ -35,11 +35,12 @@ void LayoutSwitcher::handleAppActivation(const std::optional<platform::RunningAp
     if (!target) {
         return;
     }
-    selectInputSource(*target, false, LayoutSwitchSound::Policy::silent(), [name, prior](bool selected) {
-        if (selected) {
-            Log::write("layout/prior: " + name + " → " + *prior + " (learned from decision history)");
-        }
-    });
+    selection_.selectInputSource(
+        *target, false, LayoutSwitchSound::Policy::silent(), [name, prior](bool selected) {
+            if (selected) {
+                Log::write("layout/prior: " + name + " → " + *prior + " (learned from decision history)");
+            }
+        });
 }
 
 } // namespace marlet

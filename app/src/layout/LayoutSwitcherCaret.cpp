@@ -233,21 +233,22 @@ LayoutSwitcher::CaretWordVerdict LayoutSwitcher::caretWordVerdict(std::string_vi
         return {Kind::mixedWord, count};
     }
     std::optional<std::string> queuedOther;
-    if (isClick && pendingLayoutSelection && !pendingLayoutSelection->isCancelled()) {
-        if (pendingLayoutSelectionSourceID == target) {
+    if (isClick && selection_.hasPendingSelection()) {
+        if (selection_.pendingSelectionSourceID() == target) {
             return {Kind::queued, count, *language};
         }
-        queuedOther = pendingLayoutSelectionSourceID;
+        queuedOther = selection_.pendingSelectionSourceID();
     }
     if (!queuedOther && current == target) {
         return {Kind::already, count, *language};
     }
-    const bool accepted = selectInputSource(*target, false, LayoutSwitchSound::Policy::silent(),
-                                            [this, alive = lifetime(), language = *language](bool arrived) {
-                                                if (!alive.expired()) {
-                                                    caretSelectionArrived(arrived, language);
-                                                }
-                                            });
+    const bool accepted =
+        selection_.selectInputSource(*target, false, LayoutSwitchSound::Policy::silent(),
+                                     [this, alive = lifetime(), language = *language](bool arrived) {
+                                         if (!alive.expired()) {
+                                             caretSelectionArrived(arrived, language);
+                                         }
+                                     });
     const std::string from =
         queuedOther ? sourceLanguageText(queuedOther, "?") : sourceLanguageText(current, "?");
     return {Kind::select, count, *language, from, queuedOther.has_value(), accepted};

@@ -127,7 +127,7 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
         const std::string sourceID = decision.sourceAction().sourceID;
         targetSourceID = sourceID;
         std::weak_ptr<const int> alive = lifetime();
-        scheduled = selectInputSource(
+        scheduled = selection_.selectInputSource(
             sourceID, false,
             LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::typingCorrection),
             [this, alive, id, sourceID](bool arrived) {
@@ -158,10 +158,10 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
             ManualInputAutomaticPhaseV1::boundary, frontName, at, leftover});
     }
     typing_.setPrevWord(trimmedWord(converted));
-    Log::write("layout: corrected " + Log::userText(word) + " -> " + Log::userText(converted) + " (" +
-               target + sourceOutcomeText(scheduled, holdWasActive, decision.reasonCodes()) + ", " +
-               frontName + ")" +
-               (leftover ? " + R77: the lone Latin letter left of the word read back too" : ""));
+    Log::write(
+        "layout: corrected " + Log::userText(word) + " -> " + Log::userText(converted) + " (" + target +
+        LayoutSourceSelection::sourceOutcomeText(scheduled, holdWasActive, decision.reasonCodes()) + ", " +
+        frontName + ")" + (leftover ? " + R77: the lone Latin letter left of the word read back too" : ""));
     if (!typing_.ownFieldWriter() && !correctionSink && !isLineBreak(delivery.boundary)) {
         scheduleTypedTextAudit(converted, word, frontName);
     }

@@ -227,7 +227,7 @@ void LayoutSwitcher::adoptScreenTruth(bool match, std::string_view screenWord, s
         screenTruth.reset();
         return;
     }
-    if (liveActive || liveFlippedWord || graceTarget ||
+    if (liveActive || liveFlippedWord || selection_.graceTarget() ||
         now() - generations_.lastWriteAt() <= LayoutRules::screenProbeWriteQuiet) {
         return;
     }

@@ -57,7 +57,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
     const std::int64_t keyCode = event.keyCode();
     const bool own = SyntheticEventMarker::isOwnEvent(event);
     if (!own) {
-        noteHumanKey(static_cast<std::uint16_t>(keyCode), now());
+        sourceWatch_.noteHumanKey(static_cast<std::uint16_t>(keyCode), now());
     }
     if (!isEnabled() || !words_.loaded() || own) {
         return false;
@@ -75,7 +75,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
     }
     if (std::ranges::find(navKeys, keyCode) != navKeys.end()) {
         closeFlipProbe("navigation");
-        cancelPendingLayoutSelection();
+        selection_.cancelPendingLayoutSelection();
         resetForNavigation();
         typing_.setAtSentenceStart(false);
         return false;
@@ -94,7 +94,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
         return false;
     }
     if (frontmost_.frontmostIsRemoteDesktop()) {
-        cancelPendingLayoutSelection();
+        selection_.cancelPendingLayoutSelection();
         resetForRemote();
         return false;
     }
@@ -187,44 +187,10 @@ bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, con
     if (keyTruth && caretSwitchAwaitingKey) {
         checkCaretFirstKey(*keyTruth, at);
     }
-    const std::optional<std::string> target = layoutVerifyTarget;
-    const std::optional<std::string> targetSource =
-        target ? ManualInputSourceProfileV1::sourceIDForLanguage(*target) : std::nullopt;
-    // R50: the app just selected a source and the event still carries another layout.
-    const bool mismatch = target && at < layoutVerifyUntil && lastOwnSelect && targetSource &&
-                          *targetSource == lastOwnSelect->sourceID && keyTruth && *keyTruth != *target;
-    std::string effective = chars;
-    bool readByOwn = false;
-    if (ownTranslation && mismatch) {
-        std::optional<std::string> own =
-            KeyboardTruth::character(static_cast<std::uint16_t>(keyCode), flags, *target);
-        if (own && !own->empty() && *own != chars) {
-            effective = *own;
-            readByOwn = true;
-        }
-    }
-    noteTypedCharacters(effective, at);
-    if (readByOwn) {
-        ++ownTranslated;
-        if (!ownTranslationLogged) {
-            ownTranslationLogged = true;
-            Log::write("layout/R50: after our select the event carries " + orUnknown(keyTruth) +
-                       ", our TIS " + orUnknown(target) + " - reading the key by our own (kc=" +
-                       std::to_string(keyCode) + "; this session " + std::to_string(ownTranslated) + ")");
-        }
-    }
-    if (mismatch && idleReselect && !idleReselectDone && targetSource) {
-        idleReselectDone = true;
-        if (std::optional<double> ms = selectSourceNow(*targetSource)) {
-            ++idleReselects;
-            Log::write("layout/R50: idle TIS select " + *target + " on the first mismatch (event carries " +
-                       orUnknown(keyTruth) + ") - " + LayoutText::decimals(*ms, 2) + " ms, this session " +
-                       std::to_string(idleReselects));
-        } else {
-            Log::write("layout/R50: idle TIS select " + *target + " failed - source not found or refused");
-        }
-    }
-    keyTruth_.setLastKeyTruth(readByOwn ? target : keyTruth);
+    const LayoutSourceSelection::KeyReading reading =
+        selection_.readKeyAfterOwnSelect(keyCode, flags, chars, keyTruth, ownTranslation, idleReselect, at);
+    const std::string& effective = reading.effective;
+    keyTruth_.setLastKeyTruth(reading.readByOwn ? reading.target : keyTruth);
     if (typing_.chordStartMemo()) {
         const ChordStartMemo memo = *typing_.chordStartMemo();
         typing_.setChordStartMemo(std::nullopt);
@@ -259,7 +225,7 @@ bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, con
     if (ShadowCoreV2* shadow = ShadowCoreV2::shared()) {
         shadow->observe(keyCode, effective, keyTruth_.lastKeyTruth());
     }
-    if (std::optional<bool> consumed = graceAndVerify(chars, effective)) {
+    if (std::optional<bool> consumed = selection_.graceAndVerify(chars, effective)) {
         return *consumed;
     }
     typing_.setLastCorrection(std::nullopt);
@@ -268,83 +234,6 @@ bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, con
         consumed = ingest(ch) || consumed;
     }
     return consumed;
-}
-
-// A letter key (or a punctuation key whose place holds a letter in the target layout) right after
-// the app's own selection: bridged while the grace window lasts, the selection repeated while the
-// keys still come in the old language. None when the key goes on to the buffer.
-std::optional<bool> LayoutSwitcher::graceAndVerify(const std::string& chars, const std::string& effective) {
-    std::vector<std::string> characters = LayoutText::graphemes(effective);
-    if (characters.size() != 1) {
-        return std::nullopt;
-    }
-    const std::string& c = characters.front();
-    bool letterKey = LayoutText::isLetter(c);
-    if (!letterKey && graceTarget && LayoutRules::bridgeKeyTruth() && keyTruth_.lastKeyTruth() &&
-        *keyTruth_.lastKeyTruth() != *graceTarget && c != "'") {
-        std::optional<std::string> there = LayoutMaps::convert(c, *keyTruth_.lastKeyTruth(), *graceTarget);
-        std::vector<std::string> converted =
-            there ? LayoutText::graphemes(*there) : std::vector<std::string>{};
-        letterKey = !converted.empty() && LayoutText::isLetter(converted.front());
-    }
-    if (!letterKey) {
-        return std::nullopt;
-    }
-    const double at = now();
-    if (graceTarget) {
-        if (!(LayoutRules::truthFromKeys() && keyTruth_.lastKeyTruth() == graceTarget) && at < graceUntil) {
-            graceBridge(effective, *graceTarget);
-            return true;
-        }
-        graceTarget.reset();
-    }
-    if (layoutVerifyTarget) {
-        const std::string target = *layoutVerifyTarget;
-        std::optional<std::string> typedIn = languageOfWord(chars);
-        if (at < layoutVerifyUntil && typedIn.value_or(target) != target &&
-            layoutVerifyRetries < LayoutRules::verifyRetries()) {
-            ++layoutVerifyRetries;
-            Log::write("⚠ layout: flip to " + target + " did not reach HID (events in " + orUnknown(typedIn) +
-                       ") — repeated TIS select #" + std::to_string(layoutVerifyRetries));
-            selectLanguage(target, true, layoutVerifySound);
-            graceBridge(effective, target);
-            return true;
-        }
-        layoutVerifyTarget.reset();
-        layoutVerifySound = LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::retry);
-    }
-    return std::nullopt;
-}
-
-void LayoutSwitcher::graceBridge(const std::string& typed, const std::string& target) {
-    std::optional<std::string> source;
-    if ((LayoutRules::bridgeKeyTruth() || LayoutRules::truthFromKeys()) && keyTruth_.lastKeyTruth()) {
-        source = keyTruth_.lastKeyTruth();
-    } else {
-        source = languageOfWord(typed);
-    }
-    std::string text = typed;
-    if (source && *source != target) {
-        text = LayoutMaps::convert(typed, *source, target).value_or(typed);
-    }
-    writes_.typeText(text, TextWriteOrigin::layout, false);
-    typing_.setLastCorrection(std::nullopt);
-    typing_.setBsEmptyRun(0);
-    for (const std::string& ch : Text::graphemes(text)) {
-        typing_.appendToBuf(ch);
-        const std::size_t length = LayoutText::graphemeCount(typing_.buf());
-        if (length > 2) {
-            typing_.setEditingExisting(false);
-        }
-        if (length > LayoutTypingState::bufCap) {
-            typing_.clearBuf();
-            Log::write("layout/buf: reset >64 chars (bridge) - diagnostics, not a rule");
-        }
-    }
-    if (text != typed) {
-        Log::write("layout: grace bridge " + Log::userText(typed) + "→" + Log::userText(text) + " (" +
-                   target + ")");
-    }
 }
 
 } // namespace marlet

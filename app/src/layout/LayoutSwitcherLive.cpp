@@ -198,7 +198,7 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
         const std::string sourceID = decision.sourceAction().sourceID;
         targetSourceID = sourceID;
         if (!correctionSink) {
-            scheduled = selectInputSource(
+            scheduled = selection_.selectInputSource(
                 sourceID, false,
                 LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::typingCorrection),
                 [this, alive = lifetime(), id, sourceID](bool arrived) {
@@ -231,8 +231,8 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
     }
     Log::write("layout: LIVE flip " + Log::userText(slashes.lead + slashes.core) + " -> " +
                Log::userText(replacement) + " (" + target + ", " +
-               liveSourceText(scheduled, sourceActionIsNone, decision.reasonCodes()) + ", " + codes + ", " +
-               frontName + ")" +
+               LayoutSourceSelection::liveSourceText(scheduled, sourceActionIsNone, decision.reasonCodes()) +
+               ", " + codes + ", " + frontName + ")" +
                (leftover ? " + R77: the lone Latin letter left of the word read back too" : ""));
     if (!correctionSink) {
         scheduleTypedTextAudit(replacement,

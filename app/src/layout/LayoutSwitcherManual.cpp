@@ -339,7 +339,7 @@ void LayoutSwitcher::noteManualConversion(const std::string& flipped, const std:
     reverted ? MonthlyStats::recordLayoutUndo() : MonthlyStats::recordLayoutCorrection();
     bool scheduled = false;
     if (decision.sourceAction().kind == ManualInputSourceActionV1::Kind::selectExact) {
-        scheduled = selectInputSource(
+        scheduled = selection_.selectInputSource(
             decision.sourceAction().sourceID, false,
             LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::manualConversion));
     }

@@ -141,6 +141,13 @@ struct ScreenTruthVerdict {
     bool operator==(const ScreenTruthVerdict&) const = default;
 };
 
+// A source selected by the app, and when.
+struct OwnSourceWrite {
+    std::string sourceID;
+    double at = 0;
+    bool operator==(const OwnSourceWrite&) const = default;
+};
+
 // The focused application as last read, and when.
 struct FocusedApp {
     std::string name; // localized name, else bundle identifier, else "?"

@@ -9,8 +9,6 @@ namespace {
 
 using LayoutClock::now;
 
-// How long automatic selection waits after the person's own Command.
-constexpr double commandHold = 0.35;
 constexpr double liveIdleLimit = 30;
 
 } // namespace
@@ -45,7 +43,7 @@ void LayoutSwitcher::resetForNavigation() {
     typing_.setUndoneWordPrefix(std::nullopt);
     forgetPreviousWords();
     typing_.resetTypedLine();
-    clearLayoutVerify();
+    selection_.clearLayoutVerify();
     typing_.setBufStart(BufStart::nav);
 }
 
@@ -56,8 +54,8 @@ void LayoutSwitcher::resetForChord() {
 }
 
 void LayoutSwitcher::resetForExcludedApp() {
-    cancelPendingLayoutSelection();
-    clearLayoutVerify();
+    selection_.cancelPendingLayoutSelection();
+    selection_.clearLayoutVerify();
     clearWordInProgress();
     forgetPreviousWords();
 }
@@ -67,14 +65,14 @@ void LayoutSwitcher::resetForRemote() {
     typing_.setLastCorrection(std::nullopt);
     liveActive = false;
     forgetPreviousWords();
-    clearLayoutVerify();
+    selection_.clearLayoutVerify();
 }
 
 void LayoutSwitcher::forgetCaretContext(std::string_view probeReason, BufStart start, bool clearTypedLine) {
     frontmost_.setFocusedAppCache(std::nullopt);
     FocusSnapshot::shared().refreshAsync();
     closeFlipProbe(probeReason);
-    cancelPendingLayoutSelection();
+    selection_.cancelPendingLayoutSelection();
     clearWordInProgress();
     typing_.setUndoneWordPrefix(std::nullopt);
     typing_.setLastTypedWord(std::nullopt);
@@ -85,7 +83,7 @@ void LayoutSwitcher::forgetCaretContext(std::string_view probeReason, BufStart s
     typing_.setBufStart(start);
     typing_.setAtSentenceStart(false);
     // Also the retry count, which counts only while a target is open.
-    clearLayoutVerify();
+    selection_.clearLayoutVerify();
 }
 
 void LayoutSwitcher::handleEventTapGap() {
@@ -98,43 +96,6 @@ void LayoutSwitcher::handleClick(bool adopt) {
     if (adopt) {
         scheduleClickAdoption(LayoutRules::caretWordLang());
     }
-}
-
-void LayoutSwitcher::dropPendingSelection() {
-    if (pendingLayoutSelection) {
-        pendingLayoutSelection->cancel();
-        pendingLayoutSelection.reset();
-    }
-}
-
-void LayoutSwitcher::cancelPendingLayoutSelection() {
-    dropPendingSelection();
-    layoutSelectionAuthority.invalidate();
-}
-
-void LayoutSwitcher::noteLeftCommand(bool down) {
-    dropPendingSelection();
-    layoutSelectionAuthority.setLeftCommand(down, LayoutClock::date(), commandHold);
-    if (down) {
-        clearLayoutVerify();
-    } else {
-        attemptUndoSourceRestore();
-    }
-}
-
-void LayoutSwitcher::noteUserCommand() {
-    frontmost_.setFocusedAppCache(std::nullopt);
-    FocusSnapshot::shared().refreshAsync();
-    dropPendingSelection();
-    layoutSelectionAuthority.suppress(LayoutClock::date(), commandHold);
-    clearLayoutVerify();
-}
-
-void LayoutSwitcher::clearLayoutVerify() {
-    graceTarget.reset();
-    layoutVerifyTarget.reset();
-    layoutVerifySound = LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::retry);
-    layoutVerifyRetries = 0;
 }
 
 void LayoutSwitcher::watchdogTick() {

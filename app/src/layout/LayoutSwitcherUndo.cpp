@@ -69,7 +69,7 @@ bool LayoutSwitcher::handleUndoKey(bool oneGesture) {
 }
 
 bool LayoutSwitcher::undoLastCorrection(const PendingCorrection& correction, bool oneGesture) {
-    cancelPendingLayoutSelection();
+    selection_.cancelPendingLayoutSelection();
     const ManualInputDecisionV1 decision = decideUndo(correction);
     if (decision.textAction().kind != ManualInputTextActionV1::Kind::restoreOriginal) {
         Log::write("layout: undo did not happen — " + commaJoined(decision.reasonCodes()) +
@@ -218,10 +218,10 @@ void LayoutSwitcher::attemptUndoSourceRestore() {
         dropUndoSourceRestore();
         return;
     }
-    if (layoutSelectionAuthority.leftCommandDown) {
+    if (selection_.authority().leftCommandDown) {
         return; // the release of Command tries again
     }
-    const double wait = layoutSelectionAuthority.suppressUntil - LayoutClock::date();
+    const double wait = selection_.authority().suppressUntil - LayoutClock::date();
     if (wait > 0) {
         if (pendingUndoRestore->retry) {
             pendingUndoRestore->retry->cancel();
@@ -240,14 +240,14 @@ void LayoutSwitcher::attemptUndoSourceRestore() {
         Log::write("layout: undo source restore to " + sourceID + " refused by the input-source authority");
     };
     const bool scheduled =
-        selectInputSource(sourceID, false,
-                          LayoutSwitchSound::Policy::fixed(LayoutSwitchSound::Cue::rollback,
-                                                           LayoutSwitchSound::Trigger::rollback),
-                          [refused](bool arrived) {
-                              if (!arrived) {
-                                  refused();
-                              }
-                          });
+        selection_.selectInputSource(sourceID, false,
+                                     LayoutSwitchSound::Policy::fixed(LayoutSwitchSound::Cue::rollback,
+                                                                      LayoutSwitchSound::Trigger::rollback),
+                                     [refused](bool arrived) {
+                                         if (!arrived) {
+                                             refused();
+                                         }
+                                     });
     if (!scheduled) {
         refused();
     }

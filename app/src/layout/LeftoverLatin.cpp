@@ -115,11 +115,13 @@ LayoutSwitcher::findLeftoverLatin(std::string_view target, std::optional<bool> f
         })) {
         return std::nullopt;
     }
-    if (!lastSourceChange || lastSourceChange->origin != InputSourceOrigin::external ||
-        ManualInputSourceProfileV1::languageForSourceID(lastSourceChange->to) != "en") {
+    if (!sourceWatch_.lastSourceChange() ||
+        sourceWatch_.lastSourceChange()->origin != InputSourceOrigin::external ||
+        ManualInputSourceProfileV1::languageForSourceID(sourceWatch_.lastSourceChange()->to) != "en") {
         return std::nullopt;
     }
-    if (!lastCyrillicKeyAt || *lastCyrillicKeyAt >= lastSourceChange->at) {
+    if (!sourceWatch_.lastCyrillicKeyAt() ||
+        *sourceWatch_.lastCyrillicKeyAt() >= sourceWatch_.lastSourceChange()->at) {
         return std::nullopt;
     }
     std::string word = LayoutText::lowercased(candidate->collected + *shown);

@@ -274,7 +274,7 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     InputRivals::startChecking();
     LayoutSwitcher::shared().rivalTapNames = [] { return InputRivals::current(); };
     Paste::serveLayoutSwitcher(LayoutSwitcher::shared());
-    InputSourceWatch::start(LayoutSwitcher::shared());
+    LayoutSwitcher::shared().sourceWatch().start();
     LayoutReadiness::logAtLaunch();
     KeyboardKeys::checkTriggerKeysAtLaunch();
     PolishSetting::startWatching();

@@ -90,7 +90,7 @@ std::string LayoutDesk::source() const {
 
 bool LayoutDesk::idle() const {
     const LayoutSwitcher& s = switcher();
-    return !s.isCorrecting && !(s.pendingLayoutSelection && !s.pendingLayoutSelection->isCancelled());
+    return !s.isCorrecting && !(s.selection().hasPendingSelection());
 }
 
 std::shared_ptr<platform::TextField> LayoutDesk::addSecureField() {

@@ -1,6 +1,7 @@
 #include "layout/InputSourceWatch.hpp"
 
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutSourceWatch.hpp"
 #include "layout/tests/LayoutTest.hpp"
 
 #include <gmock/gmock.h>
@@ -15,17 +16,21 @@ using ::testing::IsEmpty;
 
 class InputSourceWatchTest : public testing::LayoutTest {
 protected:
-    LayoutSwitcher switcher;
+    LayoutKeyTruth::SourceProvider noHarness;
+    LayoutKeyTruth keyTruth{noHarness};
+    std::function<std::vector<std::string>()> rivals = [] {
+        return std::vector<std::string>{"Karabiner", "BetterTouchTool"};
+    };
+    LayoutSourceWatch watch{keyTruth, rivals};
 
     InputSourceWatchTest() {
         sources.setArrivalDelay(0.3);
-        switcher.rivalTapNames = [] { return std::vector<std::string>{"Karabiner", "BetterTouchTool"}; };
-        switcher.startInputSourceWatch();
+        watch.start();
     }
     double now() const { return clock.uptime(); }
     // The switcher's own selection: noted just before it is asked for, as the switcher does.
     void selectAsSwitcher(std::string_view id) {
-        switcher.noteOwnSourceWrite(std::string(id), now());
+        watch.noteOwnSourceWrite(std::string(id), now());
         ASSERT_EQ(sources.select(id), InputSources::noError);
     }
     // Runs until the selection arrived and the watch has read it.
@@ -35,15 +40,15 @@ protected:
 TEST_F(InputSourceWatchTest, ASelectionOfTheSwitcherIsOwnAndOneOfSomeoneElseExternal) {
     selectAsSwitcher(InputSources::russianID);
     settle();
-    ASSERT_TRUE(switcher.lastSourceChange);
-    EXPECT_EQ(switcher.lastSourceChange->from, "com.apple.keylayout.US");
-    EXPECT_EQ(switcher.lastSourceChange->to, "com.apple.keylayout.Russian");
-    EXPECT_EQ(switcher.lastSourceChange->origin, InputSourceOrigin::own);
+    ASSERT_TRUE(watch.lastSourceChange());
+    EXPECT_EQ(watch.lastSourceChange()->from, "com.apple.keylayout.US");
+    EXPECT_EQ(watch.lastSourceChange()->to, "com.apple.keylayout.Russian");
+    EXPECT_EQ(watch.lastSourceChange()->origin, InputSourceOrigin::own);
 
     clock.advance(1.0);
     ASSERT_EQ(sources.select(InputSources::usID), InputSources::noError); // the person, say
     settle();
-    EXPECT_EQ(switcher.lastSourceChange->origin, InputSourceOrigin::external);
+    EXPECT_EQ(watch.lastSourceChange()->origin, InputSourceOrigin::external);
     EXPECT_THAT(
         logLinesStarting("layout/source: "),
         ElementsAre("layout/source: en -> ru own app=com.apple.finder rival=Karabiner,BetterTouchTool "
@@ -82,7 +87,7 @@ TEST_F(InputSourceWatchTest, OwnOnlyWithinTheWindowAroundTheSwitchersSelection) 
     sources.setArrivalDelay(2.0);
     selectAsSwitcher(InputSources::russianID);
     settle(2.0 + InputSourceWatch::settleDelay);
-    EXPECT_EQ(switcher.lastSourceChange->origin, InputSourceOrigin::external);
+    EXPECT_EQ(watch.lastSourceChange()->origin, InputSourceOrigin::external);
 }
 
 TEST_F(InputSourceWatchTest, LinesAreThrottledAndTheUnloggedCountIsCarried) {
@@ -94,17 +99,17 @@ TEST_F(InputSourceWatchTest, LinesAreThrottledAndTheUnloggedCountIsCarried) {
     clock.advance(0.2 - InputSourceWatch::settleDelay);
     ASSERT_EQ(sources.select(InputSources::usID), InputSources::noError);
     settle(InputSourceWatch::settleDelay);
-    EXPECT_EQ(switcher.lastSourceChange->to, "com.apple.keylayout.US");
-    EXPECT_EQ(switcher.sourceWatchUnlogged, 1);
+    EXPECT_EQ(watch.lastSourceChange()->to, "com.apple.keylayout.US");
+    EXPECT_EQ(watch.unlogged(), 1);
     EXPECT_EQ(logLinesStarting("layout/source: ").size(), 1u);
     // A notification that leaves the source as it was records and counts nothing.
     sources.notificationCenter().post(InputSources::selectedSourceChanged);
     settle(InputSourceWatch::settleDelay);
-    EXPECT_EQ(switcher.sourceWatchUnlogged, 1);
+    EXPECT_EQ(watch.unlogged(), 1);
 
     clock.advance(0.3);
-    switcher.noteHumanKey(0, now() - 0.12);
-    switcher.noteHumanKey(51, now() - 0.1204);
+    watch.noteHumanKey(0, now() - 0.12);
+    watch.noteHumanKey(51, now() - 0.1204);
     ASSERT_EQ(sources.select(InputSources::russianID), InputSources::noError);
     settle(InputSourceWatch::settleDelay);
     std::vector<std::string> lines = logLinesStarting("layout/source: ");
@@ -112,7 +117,7 @@ TEST_F(InputSourceWatchTest, LinesAreThrottledAndTheUnloggedCountIsCarried) {
     EXPECT_EQ(lines[1],
               "layout/source: en -> ru external app=com.apple.finder rival=Karabiner,BetterTouchTool "
               "key=120ms bs=120ms +1 unlogged");
-    EXPECT_EQ(switcher.sourceWatchUnlogged, 0);
+    EXPECT_EQ(watch.unlogged(), 0);
 }
 
 TEST_F(InputSourceWatchTest, TheLineNamesSourcesWithoutALanguageByTheirLastComponent) {
@@ -129,17 +134,17 @@ TEST_F(InputSourceWatchTest, TheLineNamesSourcesWithoutALanguageByTheirLastCompo
 }
 
 TEST_F(InputSourceWatchTest, KeyNotes) {
-    switcher.noteHumanKey(117, 5);
-    EXPECT_EQ(switcher.humanKeyAt, 5);
-    EXPECT_EQ(switcher.humanBackspaceAt, 5);
-    switcher.noteHumanKey(0, 6);
-    EXPECT_EQ(switcher.humanBackspaceAt, 5);
-    switcher.noteTypedCharacters("hello", 7);
-    EXPECT_FALSE(switcher.lastCyrillicKeyAt);
-    switcher.noteTypedCharacters("abЁc", 8);
-    EXPECT_EQ(switcher.lastCyrillicKeyAt, 8);
-    switcher.noteTypedCharacters("ї", 9); // Ukrainian, not Russian
-    EXPECT_EQ(switcher.lastCyrillicKeyAt, 8);
+    watch.noteHumanKey(117, 5);
+    EXPECT_EQ(watch.humanKeyAt(), 5);
+    EXPECT_EQ(watch.humanBackspaceAt(), 5);
+    watch.noteHumanKey(0, 6);
+    EXPECT_EQ(watch.humanBackspaceAt(), 5);
+    watch.noteTypedCharacters("hello", 7);
+    EXPECT_FALSE(watch.lastCyrillicKeyAt());
+    watch.noteTypedCharacters("abЁc", 8);
+    EXPECT_EQ(watch.lastCyrillicKeyAt(), 8);
+    watch.noteTypedCharacters("ї", 9); // Ukrainian, not Russian
+    EXPECT_EQ(watch.lastCyrillicKeyAt(), 8);
 }
 
 } // namespace

@@ -101,16 +101,15 @@ TEST_F(LayoutAppModeTest, SettingAModeKeepsTheModesAndTheExcludedListInStep) {
     EXPECT_TRUE(stored("layoutExcludedApps").empty());
 
     switcher.typing().setBuf("hel");
-    switcher.graceTarget = switcher.layoutVerifyTarget = "com.apple.keylayout.Russian";
-    switcher.layoutVerifyRetries = 2;
+    switcher.selection().setVerification("com.apple.keylayout.Russian", "com.apple.keylayout.Russian", 2);
     switcher.liveActive = switcher.liveFlippedWord = true;
     switcher.typing().setPrevWord("word");
     EXPECT_TRUE(switcher.setAppMode("com.b", obvious));
     // Obvious forgets the word state: nothing of the word typed before carries into the next one.
     EXPECT_TRUE(switcher.typing().buf().empty());
     EXPECT_FALSE(switcher.typing().recentLang());
-    EXPECT_FALSE(switcher.graceTarget || switcher.layoutVerifyTarget);
-    EXPECT_EQ(switcher.layoutVerifyRetries, 0);
+    EXPECT_FALSE(switcher.selection().graceTarget() || switcher.selection().layoutVerifyTarget());
+    EXPECT_EQ(switcher.selection().layoutVerifyRetries(), 0);
     EXPECT_FALSE(switcher.liveActive || switcher.liveFlippedWord);
     EXPECT_EQ(switcher.typing().prevWord(), "");
     switcher.typing().setBuf("x");

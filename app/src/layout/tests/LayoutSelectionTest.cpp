@@ -1,5 +1,12 @@
+#include "layout/LayoutFieldDiagnostics.hpp"
+#include "layout/LayoutFieldWrites.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutSourceSelection.hpp"
+#include "layout/LayoutSourceWatch.hpp"
 #include "layout/LayoutSwitchSound.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutTypingState.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/desktop/Desktop.hpp"
 
@@ -15,13 +22,24 @@ using ::testing::IsEmpty;
 
 const std::string selectedRussian(InputSources::russianID);
 
+// The selection with the pieces it reads and writes, on the stand-in's input sources.
 class LayoutSelectionTest : public testing::LayoutTest {
 protected:
-    LayoutSwitcher switcher;
+    LayoutGenerations generations;
+    LayoutFrontmostApp frontmost;
+    LayoutFieldDiagnostics diagnostics{frontmost, [] { return false; }};
+    LayoutFieldWrites writes{generations, frontmost, diagnostics};
+    LayoutTypingState typing{generations, frontmost};
+    LayoutKeyTruth::SourceProvider noHarness;
+    LayoutKeyTruth keyTruth{noHarness};
+    std::function<std::vector<std::string>()> noRivals;
+    LayoutSourceWatch watch{keyTruth, noRivals};
+    std::function<int(const std::string&)> noOverride;
+    LayoutSourceSelection selection{keyTruth, watch, frontmost, typing, writes, noOverride, {}};
     std::vector<bool> outcomes;
 
     bool selectRussian() {
-        return switcher.selectLanguage(
+        return selection.selectLanguage(
             "ru", false, LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::typingCorrection),
             [this](bool arrived) { outcomes.push_back(arrived); });
     }
@@ -34,8 +52,8 @@ protected:
 
 TEST_F(LayoutSelectionTest, TheSystemCallComesTheDelayAfterTheLastOfTwoRequests) {
     ASSERT_TRUE(selectRussian());
-    EXPECT_EQ(switcher.graceTarget, "ru");
-    EXPECT_EQ(switcher.layoutVerifyTarget, "ru");
+    EXPECT_EQ(selection.graceTarget(), "ru");
+    EXPECT_EQ(selection.layoutVerifyTarget(), "ru");
     clock.advance(0.02);
     ASSERT_TRUE(selectRussian());
     clock.advance(0.07); // past the first request's time
@@ -46,8 +64,8 @@ TEST_F(LayoutSelectionTest, TheSystemCallComesTheDelayAfterTheLastOfTwoRequests)
     EXPECT_THAT(systemCalls(), ElementsAre(selectedRussian));
     EXPECT_THAT(outcomes, ElementsAre(true)) << "the cancelled request reports nothing";
     EXPECT_EQ(sources.currentKeyboardSource().id, selectedRussian);
-    ASSERT_TRUE(switcher.lastOwnSelect);
-    EXPECT_EQ(switcher.lastOwnSelect->sourceID, selectedRussian);
+    ASSERT_TRUE(selection.lastOwnSelect());
+    EXPECT_EQ(selection.lastOwnSelect()->sourceID, selectedRussian);
     EXPECT_THAT(soundsPlayed(), ElementsAre("Pop")) << "the Russian cue";
     EXPECT_TRUE(logLinesStarting("layout/arrival: ").empty());
 }
@@ -62,8 +80,8 @@ TEST_F(LayoutSelectionTest, ThePersonsCommandOrOwnSwitchWithinTheDelayStopsTheSe
         std::size_t cancelLines;
     };
     const Case cases[] = {
-        {"left Command down", [&] { switcher.noteLeftCommand(true); }, {}, 0},
-        {"a Command shortcut", [&] { switcher.noteUserCommand(); }, {}, 0},
+        {"left Command down", [&] { selection.noteLeftCommand(true); }, {}, 0},
+        {"a Command shortcut", [&] { selection.noteUserCommand(); }, {}, 0},
         {"the person's own switch", [&] { sources.select(InputSources::russianID); }, {false}, 1},
     };
     for (const Case& c : cases) {
@@ -80,19 +98,19 @@ TEST_F(LayoutSelectionTest, ThePersonsCommandOrOwnSwitchWithinTheDelayStopsTheSe
         EXPECT_EQ(systemCalls().size(), ownCalls) << c.name << ": no call after the interference";
         EXPECT_GE(ownCalls, callsBefore) << c.name;
         EXPECT_EQ(outcomes, c.outcomes) << c.name;
-        EXPECT_FALSE(switcher.layoutVerifyTarget) << c.name;
-        EXPECT_FALSE(switcher.graceTarget) << c.name;
+        EXPECT_FALSE(selection.layoutVerifyTarget()) << c.name;
+        EXPECT_FALSE(selection.graceTarget()) << c.name;
         EXPECT_EQ(
             logLinesStarting("layout: exact TIS cancelled — input source changed before the write").size(),
             c.cancelLines)
             << c.name;
-        switcher.noteLeftCommand(false);
+        selection.noteLeftCommand(false);
         clock.advance(1);
     }
 }
 
 TEST_F(LayoutSelectionTest, ACommandShortcutHoldsSelectionForAThirdOfASecond) {
-    switcher.noteUserCommand();
+    selection.noteUserCommand();
     clock.advance(0.349);
     EXPECT_FALSE(selectRussian());
     clock.advance(0.002);
@@ -122,12 +140,12 @@ TEST_F(LayoutSelectionTest, TheSecondLookAndTheArrivalCheckFollowALateSource) {
         outcomes.clear();
         sources.setArrivalDelay(c.arrival);
         ASSERT_TRUE(selectRussian()) << c.arrival;
-        clock.advance(switcher.layoutSelectionDelay);
+        clock.advance(LayoutSourceSelection::layoutSelectionDelay);
         clock.advance(0.049);
         EXPECT_EQ(outcomes, c.arrival == 0 ? std::vector<bool>{true} : std::vector<bool>{}) << c.arrival;
         clock.advance(0.002);
         EXPECT_EQ(outcomes, std::vector<bool>{c.arrived}) << c.arrival;
-        EXPECT_EQ(switcher.layoutVerifyTarget.has_value(), c.arrived) << c.arrival;
+        EXPECT_EQ(selection.layoutVerifyTarget().has_value(), c.arrived) << c.arrival;
         clock.advance(0.2);
         std::vector<std::string> lines = logLinesStarting("layout/arrival: ");
         lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(linesBefore));

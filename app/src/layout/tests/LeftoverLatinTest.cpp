@@ -26,10 +26,10 @@ void arm(LayoutSwitcher& switcher, std::string_view left) {
     switcher.typing().setTokenLeftNeighbour(" ");
     switcher.typing().setLeftOfWord({std::string(left), 5, switcher.frontmost().frontmostApp().bundle});
     switcher.typing().setLeftoverArm(LayoutTypingState::LeftoverArm{TextWriteTrace::writeCount(), 5});
-    switcher.lastCyrillicKeyAt = 3;
-    switcher.lastSourceChange =
-        InputSourceChange{std::string(InputSources::russianID), std::string(InputSources::usID),
-                          InputSourceOrigin::external, 4};
+    switcher.sourceWatch().setLastCyrillicKeyAt(3);
+    switcher.sourceWatch().setLastSourceChange(InputSourceChange{std::string(InputSources::russianID),
+                                                                 std::string(InputSources::usID),
+                                                                 InputSourceOrigin::external, 4});
 }
 
 std::optional<LeftoverLatin> find(const LayoutSwitcher& switcher, std::string_view target = "ru",
@@ -70,10 +70,22 @@ TEST_F(LeftoverLatinTest, ALatinLetterLeftAfterAnOutsideSwitchIsFound) {
         {"capital", [](LayoutSwitcher& s) { leftText(s, "это привеN "); }, false},
         {"one Russian letter", [](LayoutSwitcher& s) { leftText(s, "это пn "); }, false},
         {"not a word", [](LayoutSwitcher& s) { leftText(s, "это прибеn "); }, false},
-        {"own switch", [](LayoutSwitcher& s) { s.lastSourceChange->origin = InputSourceOrigin::own; }, false},
-        {"switch to Russian", [](LayoutSwitcher& s) { s.lastSourceChange->to = InputSources::russianID; },
+        {"own switch",
+         [](LayoutSwitcher& s) {
+             InputSourceChange change = *s.sourceWatch().lastSourceChange();
+             change.origin = InputSourceOrigin::own;
+             s.sourceWatch().setLastSourceChange(change);
+         },
          false},
-        {"switch before the last Cyrillic key", [](LayoutSwitcher& s) { s.lastCyrillicKeyAt = 4.5; }, false},
+        {"switch to Russian",
+         [](LayoutSwitcher& s) {
+             InputSourceChange change = *s.sourceWatch().lastSourceChange();
+             change.to = InputSources::russianID;
+             s.sourceWatch().setLastSourceChange(change);
+         },
+         false},
+        {"switch before the last Cyrillic key",
+         [](LayoutSwitcher& s) { s.sourceWatch().setLastCyrillicKeyAt(4.5); }, false},
         {"a write since",
          [](LayoutSwitcher& s) {
              const LayoutTypingState::LeftoverArm arm = *s.typing().leftoverArm();

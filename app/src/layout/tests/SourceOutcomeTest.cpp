@@ -53,7 +53,7 @@ TEST(SourceOutcomeTest, TheCorrectionLineNamesTheFirstOutcomeThatApplies) {
         {false, false, {}, ", layout untouched: select not requested ()"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LayoutSwitcher::sourceOutcomeText(c.scheduled, c.hold, c.codes), c.text) << c.text;
+        EXPECT_EQ(LayoutSourceSelection::sourceOutcomeText(c.scheduled, c.hold, c.codes), c.text) << c.text;
     }
 }
 
@@ -74,7 +74,7 @@ TEST(SourceOutcomeTest, TheLiveFlipSaysWhetherTheKeysAreBridged) {
          "TIS select refused (⌘ cooldown or source race), Unicode bridge"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LayoutSwitcher::liveSourceText(c.scheduled, c.none, c.codes), c.text) << c.text;
+        EXPECT_EQ(LayoutSourceSelection::liveSourceText(c.scheduled, c.none, c.codes), c.text) << c.text;
     }
 }
 
@@ -90,7 +90,7 @@ protected:
             "привет", std::string(platform::InputSources::russianID),
             {ManualInputConfidenceLevelV1::dictionary, 0.9, "layout.evaluator"});
         ManualInputDecisionV1 d = ManualInputDecisionArbiterV1::decide(s);
-        return LayoutSwitcher::sourceOutcomeText(false, false, d.reasonCodes());
+        return LayoutSourceSelection::sourceOutcomeText(false, false, d.reasonCodes());
     }
 };
 

@@ -64,7 +64,7 @@ protected:
             return platform::InputSources::noError;
         };
         tap(KeyCode::returnKey);
-        ASSERT_TRUE(switcher.selectLanguage("ru", false, LayoutSwitchSound::Policy::silent(),
+        ASSERT_TRUE(switcher.selection().selectLanguage("ru", false, LayoutSwitchSound::Policy::silent(),
                                             [this](bool arrived) { selected = arrived; }));
         clock.advance(LayoutSwitcher::layoutSelectionDelay);
         clock.runUntilIdle();
@@ -585,7 +585,7 @@ TEST_F(LayoutIntakeLaunchTest, TheSelectionIsRepeatedOnlyAsOftenAsTheRetriesAllo
     }
     EXPECT_EQ(logLinesStarting(repeated), std::vector<std::string>{repeated + "1"});
     EXPECT_EQ(switcher.typing().buf(), "аff") << "the repetition bridges its key; those after the limit go on as typed";
-    EXPECT_FALSE(switcher.layoutVerifyTarget);
+    EXPECT_FALSE(switcher.selection().layoutVerifyTarget());
 }
 
 } // namespace

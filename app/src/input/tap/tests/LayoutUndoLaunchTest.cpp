@@ -230,7 +230,7 @@ TEST_F(LayoutUndoLaunchTest, WithTheCodeUndoRuleADigitAfterALiveFlipRestoresTheK
 
 TEST_F(LayoutUndoLaunchTest, ARefusedSelectionLeavesTheBridgeToConvertTheRestOfTheWord) {
     launchApp(true);
-    switcher.layoutSelectionAuthority.suppress(LayoutClock::date(), 10); // as right after a Command shortcut
+    switcher.selection().suppress(10); // as right after a Command shortcut
     type("ghbdtn ");
     EXPECT_THAT(field(), ::testing::EndsWith("\nпривет "));
     EXPECT_THAT(
