@@ -113,7 +113,7 @@ void typeDirectly(std::optional<platform::AXElement> element, std::optional<Fiel
     std::optional<TextWriteTraceToken> trace = switcher.typeText(text, origin, false);
     const auto ms = static_cast<std::int64_t>((platform::Clock::active().uptime() - start) * 1000);
     Log::write(typingLine(platform::Text::graphemeCount(text), ms));
-    switcher.scheduleDeliveryAudit(text, app, trace, targetSnapshot, element, 0, directAuditDelay);
+    switcher.deliveryAudit().scheduleDeliveryAudit(text, app, trace, targetSnapshot, element, 0, directAuditDelay);
     completion(true);
 }
 

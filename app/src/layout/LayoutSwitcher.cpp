@@ -42,7 +42,8 @@ LayoutSwitcher::LayoutSwitcher()
       selection_(keyTruth_, sourceWatch_, frontmost_, typing_, writes_, tisSelectOverride,
                  {.languageOfWord = [this](std::string_view text) { return languageOfWord(text); },
                   .selectionScheduled = [this] { caretSwitchAwaitingKey.reset(); },
-                  .leftCommandReleased = [this] { attemptUndoSourceRestore(); }}) {}
+                  .leftCommandReleased = [this] { attemptUndoSourceRestore(); }}),
+      editAudit_(generations_, frontmost_, writes_), deliveryAudit_(generations_, frontmost_, typing_, editAudit_) {}
 
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();

@@ -8,6 +8,8 @@
 #include "input/TemporaryClipboardLease.hpp"
 #include "keyexit/DeliveryRepair.hpp"
 #include "layout/FieldContext.hpp"
+#include "layout/LayoutDeliveryAudit.hpp"
+#include "layout/LayoutEditAudit.hpp"
 #include "layout/InputSourceWatch.hpp"
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
@@ -152,6 +154,8 @@ public:
     const LayoutKeyTruth& keyTruth() const { return keyTruth_; }
     LayoutSourceWatch& sourceWatch() { return sourceWatch_; }
     LayoutSourceSelection& selection() { return selection_; }
+    LayoutEditAudit& editAudit() { return editAudit_; }
+    LayoutDeliveryAudit& deliveryAudit() { return deliveryAudit_; }
     const LayoutSourceSelection& selection() const { return selection_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
@@ -461,88 +465,10 @@ public:
     void sendKey(std::uint16_t keyCode, std::uint64_t flags) { writes_.sendKey(keyCode, flags); }
     using ReplaceRoute = LayoutFieldWrites::ReplaceRoute;
 
-    // --- Audits of what a write left in the field. Only the edit audit writes again: one repair paste.
-    // What the delivery audit of a directly typed text captures when it is scheduled.
-    struct DeliveryAuditRequest {
-        std::int64_t typedGen = 0;
-        std::optional<TextWriteTraceToken> trace;
-        std::optional<platform::AXElement> element;
-        std::string text;
-        std::string app;
-        int attempt = 0;
-        std::optional<DeliveryRepair::FieldSnapshot> snapshot; // before the write
-    };
-    // The field as the typed-text audit reads it.
-    struct CorrectionAuditField {
-        std::optional<platform::AXElement> element;
-        std::optional<std::string> value;
-        bool acceptsWrite = false;
-    };
-    // The focused field read before an undo or a gesture writes.
-    struct FieldBeforeWrite {
-        platform::AXElement element;
-        DeliveryRepair::FieldSnapshot snapshot;
-    };
-    // Whose packet an edit audit reads back: the owner's switch allows its repair, under its origin.
-    enum class EditAuditOwner { polish, undo, manual };
-    static std::string_view editRepairSwitchName(EditAuditOwner owner);
-    static TextWriteOrigin editRepairOrigin(EditAuditOwner owner);
-    // What polish, above the switcher, gives the audit of its own packets: its repair switch, and its
-    // rollback of a packet that landed wrong (true when the field holds the text before the packet).
-    struct PolishEditAuditHooks {
-        std::function<bool()> repairEnabled{};
-        std::function<bool(const platform::AXElement& element, const std::string& before,
-                           const std::string& prefix)>
-            restoreAfterFailedPacket{};
-    };
-    // One scheduled read of a packet's audit.
-    struct EditAuditJob {
-        platform::AXElement element{};
-        std::optional<int> pid{};
-        DeliveryRepair::EditPacket packet{};
-        std::string prefix{};
-        std::int64_t typedGen = 0; // when the packet was sent
-        std::optional<TextWriteTraceToken> trace{};
-        int readIndex = 0;
-        int repairsDone = 0;
-        std::optional<std::string> dueText{}; // none: the packet's insert
-        EditAuditOwner owner = EditAuditOwner::polish;
-        PolishEditAuditHooks polish{}; // for polish's packets only
-    };
-    static bool editRepairAllowed(const EditAuditJob& job);
-    // After the delay: whether the field's tail holds the text, then up to three repair reads that
-    // only log their verdict.
-    void scheduleDeliveryAudit(std::string text, std::string app, std::optional<TextWriteTraceToken> trace,
-                               std::optional<DeliveryRepair::FieldSnapshot> snapshot,
-                               std::optional<platform::AXElement> element, int attempt, double delay);
-    void auditDelivery(const DeliveryAuditRequest& request);
-    static std::optional<std::string> deliveryFieldValue(const std::optional<platform::AXElement>& element);
-    void scheduleRepairRead(const DeliveryAuditRequest& request, const std::string& auditValue, int index,
-                            std::optional<DeliveryRepair::FieldSnapshot> previous);
-    void runRepairRead(const DeliveryAuditRequest& request, const std::string& auditValue, int index,
-                       const std::optional<DeliveryRepair::FieldSnapshot>& previous);
-    static void repairInsert(const DeliveryRepair::Action& action, const std::string& app,
-                             const std::optional<TextWriteTraceToken>& trace,
-                             const std::optional<platform::AXElement>& element, int reads);
-    // 0.12 s after a correction typed `typed` over `erased`: whether it stands at the field's tail
-    // with no letter of the erased word left before it; a leftover counts as a delivery miss.
-    void scheduleTypedTextAudit(std::string typed, std::string erased, std::string app);
-    static CorrectionAuditField readCorrectionAuditField();
-    void auditTypedText(const CorrectionAuditField& field, const std::string& app, const std::string& typed,
-                        const std::string& erased, const std::optional<std::string>& bundle);
-    // The focused field before an undo or a gesture writes; none when it cannot be read.
-    static std::optional<FieldBeforeWrite> undoFieldBeforeWrite();
-    void auditUndoDelivery(const std::optional<FieldBeforeWrite>& before, std::int64_t erased,
-                           const std::string& inserted, std::int64_t typedAt);
-    void auditGestureDelivery(const std::optional<FieldBeforeWrite>& before, std::int64_t erased,
-                              const std::string& inserted, std::int64_t typedAt);
-    // Reads the field back after a packet of keys, up to three times while it is unreadable, and
-    // confirms it, repairs a lost edit by one paste and reads once more, or says why it leaves the
-    // field alone. With `delayTable` the delay is the audit table's entry at the read index.
-    void scheduleEditAudit(EditAuditJob job, double delay, bool delayTable);
-    void runEditAudit(const EditAuditJob& job);
-    void repairEdit(const DeliveryRepair::Action& verdict, const EditAuditJob& job, int readsDone);
-    void reportEditNotRepaired(const std::string& reason, const EditAuditJob& job);
+    // --- The audits of what a write left in the field, as polish above hands its packets to them.
+    using EditAuditJob = LayoutEditAudit::EditAuditJob;
+    using EditAuditOwner = LayoutEditAudit::EditAuditOwner;
+    using FieldBeforeWrite = LayoutDeliveryAudit::FieldBeforeWrite;
 
     // --- The right-Shift and polish-key gestures, and the manual converter of the double Shift.
     static constexpr double doubleShiftWindow = 0.3;
@@ -853,8 +779,6 @@ private:
     void forgetPreviousWords();
     void dropPendingSelection();
     // The selection's steps on the main queue.
-    void auditEditDelivery(EditAuditOwner owner, const std::optional<FieldBeforeWrite>& before,
-                           std::int64_t erased, const std::string& inserted, std::int64_t typedAt);
 
     LayoutGenerations generations_;
     LayoutFrontmostApp frontmost_;
@@ -866,6 +790,8 @@ private:
     LayoutKeyTruth keyTruth_;
     LayoutSourceWatch sourceWatch_;
     LayoutSourceSelection selection_;
+    LayoutEditAudit editAudit_;
+    LayoutDeliveryAudit deliveryAudit_;
 
 public:
     // The last correction, for the scenarios that look at the one object the app meets.

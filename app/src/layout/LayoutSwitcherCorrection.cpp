@@ -163,7 +163,7 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
         LayoutSourceSelection::sourceOutcomeText(scheduled, holdWasActive, decision.reasonCodes()) + ", " +
         frontName + ")" + (leftover ? " + R77: the lone Latin letter left of the word read back too" : ""));
     if (!typing_.ownFieldWriter() && !correctionSink && !isLineBreak(delivery.boundary)) {
-        scheduleTypedTextAudit(converted, word, frontName);
+        deliveryAudit_.scheduleTypedTextAudit(converted, word, frontName);
     }
     setCorrecting(false);
     return true;

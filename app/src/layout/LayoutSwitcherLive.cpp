@@ -235,7 +235,7 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
                ", " + codes + ", " + frontName + ")" +
                (leftover ? " + R77: the lone Latin letter left of the word read back too" : ""));
     if (!correctionSink) {
-        scheduleTypedTextAudit(replacement,
+        deliveryAudit_.scheduleTypedTextAudit(replacement,
                                typed.substr(0, typed.size() - platform::Text::lastGrapheme(typed).size()),
                                frontName);
     }

@@ -273,7 +273,7 @@ void LayoutSwitcher::runManualConversion(const ManualOwnRecord& record, bool aud
         Log::write("layout: manual conversion blocked: " + joinedReasons(decision));
         return;
     }
-    std::optional<FieldBeforeWrite> captured = audit ? undoFieldBeforeWrite() : std::nullopt;
+    std::optional<FieldBeforeWrite> captured = audit ? LayoutDeliveryAudit::undoFieldBeforeWrite() : std::nullopt;
     const std::int64_t typedAt = generations_.typed();
     const auto erasing = static_cast<std::int64_t>(LayoutText::characterCount(record.text + record.tail));
     auto shouldCommit = [this, alive = lifetime(), current, record] {
@@ -303,7 +303,7 @@ void LayoutSwitcher::finishOwnWordReplacement(bool delivered, const ManualOwnRec
     }
     const auto erased = static_cast<std::int64_t>(LayoutText::characterCount(record.text + record.tail));
     if (LayoutRules::manualAudit()) {
-        auditGestureDelivery(captured, erased, converted + record.tail, typedAt);
+        deliveryAudit_.auditGestureDelivery(captured, erased, converted + record.tail, typedAt);
     }
     if (record.inWord) {
         typing_.setBuf(converted);

@@ -96,7 +96,7 @@ bool LayoutSwitcher::undoLastCorrection(const PendingCorrection& correction, boo
         }
     }
     if (transport == UndoTransport::clipboard) {
-        capture.before = undoFieldBeforeWrite();
+        capture.before = LayoutDeliveryAudit::undoFieldBeforeWrite();
     }
     capture.typedGen = generations_.typed();
     capture.cursorGen = generations_.cursor();
@@ -134,7 +134,7 @@ void LayoutSwitcher::deliverUndo(bool delivered, ReplaceRoute route, const UndoC
             writes_.typeText(*capture.heldBoundary, TextWriteOrigin::layout);
         }
         if (capture.transport == UndoTransport::clipboard && route == ReplaceRoute::paste) {
-            auditUndoDelivery(capture.before, capture.erase, capture.restore, capture.typedGen);
+            deliveryAudit_.auditUndoDelivery(capture.before, capture.erase, capture.restore, capture.typedGen);
         }
         finishUndo(capture.decision, capture.correction, capture.sourceID);
     } else {

@@ -157,7 +157,7 @@ bool typePolishEdit(LayoutSwitcher& switcher, const platform::AXElement& element
                        [&switcher](const platform::AXElement& field, const std::string& before, const std::string& label) {
                            return PolishRestore::restoreMissedLanding(switcher, field, before, label);
                        }}};
-    switcher.scheduleEditAudit(std::move(job), 0, true);
+    switcher.editAudit().scheduleEditAudit(std::move(job), 0, true);
     return true;
 }
 

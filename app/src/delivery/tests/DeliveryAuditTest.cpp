@@ -22,7 +22,7 @@ protected:
     void audit(Editor& editor, const std::string& text, const std::string& value,
                std::optional<DeliveryRepair::FieldSnapshot> before = std::nullopt) {
         modify(editor, [&](platform::TextField& field) { field.setValue(value); });
-        switcher.scheduleDeliveryAudit(text, "Editor", std::nullopt, std::move(before),
+        switcher.deliveryAudit().scheduleDeliveryAudit(text, "Editor", std::nullopt, std::move(before),
                                        editor.field->element(), 0, 0.45);
     }
     std::vector<std::string> auditLines() const {
@@ -145,7 +145,7 @@ protected:
     void corrected(Editor& editor, const std::string& value, const std::string& typed = "привет",
                    const std::string& erased = "ghbdtn") {
         modify(editor, [&](platform::TextField& field) { field.setValue(value); });
-        switcher.scheduleTypedTextAudit(typed, erased, "Editor");
+        switcher.deliveryAudit().scheduleTypedTextAudit(typed, erased, "Editor");
         clock.advance(0.2);
     }
     std::vector<std::string> lines() const {
@@ -228,8 +228,8 @@ TEST_F(TypedTextAuditTest, AFieldWithoutAValueIsNotJudged) {
 TEST_F(DeliveryAuditTest, AnUndoCanBeCheckedOnlyWithACaretWhereItErases) {
     Editor editor = editorWith("say привет", 4);
     modify(editor, [](platform::TextField& field) { field.select({4, 6}); });
-    switcher.auditUndoDelivery(LayoutSwitcher::undoFieldBeforeWrite(), 7, "ghbdtn ", switcher.typedGen());
-    switcher.auditGestureDelivery(std::nullopt, 6, "ghbdtn", switcher.typedGen());
+    switcher.deliveryAudit().auditUndoDelivery(LayoutDeliveryAudit::undoFieldBeforeWrite(), 7, "ghbdtn ", switcher.typedGen());
+    switcher.deliveryAudit().auditGestureDelivery(std::nullopt, 6, "ghbdtn", switcher.typedGen());
     EXPECT_THAT(logLinesStarting("layout/undo:"),
                 ElementsAre("layout/undo: AX caret is not where we erase — no delivery self-check (Editor)"));
     EXPECT_THAT(

@@ -1,10 +1,15 @@
+#include "layout/LayoutEditAudit.hpp"
+
 #include "accessibility/AXText.hpp"
 #include "accessibility/ComposeStage.hpp"
 #include "accessibility/FocusSnapshot.hpp"
 #include "common/Log.hpp"
 #include "keyexit/SystemLoad.hpp"
+#include "layout/LayoutFieldWrites.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
 #include "layout/LayoutRules.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutTypingState.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
@@ -19,7 +24,7 @@ using Kind = DeliveryRepair::Action::Kind;
 constexpr std::int64_t editExcerptUnits = 30;
 constexpr int unreadableReads = static_cast<int>(std::size(DeliveryRepair::editRetryDelays));
 
-void observeEdit(const LayoutSwitcher::EditAuditJob& job, std::string message) {
+void observeEdit(const LayoutEditAudit::EditAuditJob& job, std::string message) {
     if (job.trace) {
         TextWriteTrace::observe(*job.trace, [message = std::move(message)] { return message; });
     }
@@ -56,7 +61,11 @@ std::string editExcerpt(const std::string& value, std::int64_t erasePoint) {
 
 } // namespace
 
-bool LayoutSwitcher::editRepairAllowed(const EditAuditJob& job) {
+LayoutEditAudit::LayoutEditAudit(const LayoutGenerations& generations, const LayoutFrontmostApp& frontmost,
+                                 const LayoutFieldWrites& writes)
+    : generations_(generations), frontmost_(frontmost), writes_(writes) {}
+
+bool LayoutEditAudit::editRepairAllowed(const EditAuditJob& job) {
     switch (job.owner) {
     case EditAuditOwner::polish:
         return job.polish.repairEnabled && job.polish.repairEnabled();
@@ -68,7 +77,7 @@ bool LayoutSwitcher::editRepairAllowed(const EditAuditJob& job) {
     return false;
 }
 
-std::string_view LayoutSwitcher::editRepairSwitchName(EditAuditOwner owner) {
+std::string_view LayoutEditAudit::editRepairSwitchName(EditAuditOwner owner) {
     switch (owner) {
     case EditAuditOwner::polish:
         return "polishEditRepairOff";
@@ -80,7 +89,7 @@ std::string_view LayoutSwitcher::editRepairSwitchName(EditAuditOwner owner) {
     return {};
 }
 
-TextWriteOrigin LayoutSwitcher::editRepairOrigin(EditAuditOwner owner) {
+TextWriteOrigin LayoutEditAudit::editRepairOrigin(EditAuditOwner owner) {
     switch (owner) {
     case EditAuditOwner::polish:
         return TextWriteOrigin::polishRepair;
@@ -92,11 +101,11 @@ TextWriteOrigin LayoutSwitcher::editRepairOrigin(EditAuditOwner owner) {
     return TextWriteOrigin::unknown;
 }
 
-void LayoutSwitcher::scheduleEditAudit(EditAuditJob job, double delay, bool delayTable) {
+void LayoutEditAudit::scheduleEditAudit(EditAuditJob job, double delay, bool delayTable) {
     if (delayTable) {
         delay = DeliveryRepair::editRetryDelays[std::min(job.readIndex, unreadableReads - 1)];
     }
-    std::weak_ptr<const int> alive = lifetime();
+    std::weak_ptr<const int> alive = lifetime_;
     platform::DispatchQueue::main().asyncAfter(delay, [this, alive, job = std::move(job)] {
         if (!alive.expired()) {
             runEditAudit(job);
@@ -104,7 +113,7 @@ void LayoutSwitcher::scheduleEditAudit(EditAuditJob job, double delay, bool dela
     });
 }
 
-void LayoutSwitcher::runEditAudit(const EditAuditJob& job) {
+void LayoutEditAudit::runEditAudit(const EditAuditJob& job) {
     const std::optional<DeliveryRepair::FieldSnapshot> snapshot =
         DeliveryRepair::FieldSnapshot::read(job.element);
     if (job.repairsDone == 0 && !snapshot && job.readIndex + 1 < unreadableReads) {
@@ -127,8 +136,8 @@ void LayoutSwitcher::runEditAudit(const EditAuditJob& job) {
                std::string(editRepairSwitchName(job.owner)) + ")");
 }
 
-void LayoutSwitcher::repairEdit(const DeliveryRepair::Action& verdict, const EditAuditJob& job,
-                                int readsDone) {
+void LayoutEditAudit::repairEdit(const DeliveryRepair::Action& verdict, const EditAuditJob& job,
+                                 int readsDone) {
     const std::string app =
         LayoutFrontmostApp::appNameOfElement(job.element).value_or(frontmost_.frontmostApp().name);
     const std::string load = SystemLoad::load1Suffix();
@@ -219,7 +228,7 @@ void LayoutSwitcher::repairEdit(const DeliveryRepair::Action& verdict, const Edi
     }
 }
 
-void LayoutSwitcher::reportEditNotRepaired(const std::string& reason, const EditAuditJob& job) {
+void LayoutEditAudit::reportEditNotRepaired(const std::string& reason, const EditAuditJob& job) {
     const std::string app =
         LayoutFrontmostApp::appNameOfElement(job.element).value_or(frontmost_.frontmostApp().name);
     const std::string load = SystemLoad::load1Suffix();

@@ -1,9 +1,15 @@
+#include "layout/LayoutDeliveryAudit.hpp"
+
 #include "accessibility/AXCallSite.hpp"
 #include "accessibility/AXText.hpp"
 #include "accessibility/FocusSnapshot.hpp"
 #include "common/Log.hpp"
 #include "keyexit/SystemLoad.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutFieldWrites.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutText.hpp"
+#include "layout/LayoutTypingState.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -59,17 +65,21 @@ void note(const std::optional<TextWriteTraceToken>& trace, std::string message) 
 
 } // namespace
 
-void LayoutSwitcher::scheduleDeliveryAudit(std::string text, std::string app,
-                                           std::optional<TextWriteTraceToken> trace,
-                                           std::optional<DeliveryRepair::FieldSnapshot> snapshot,
-                                           std::optional<platform::AXElement> element, int attempt,
-                                           double delay) {
+LayoutDeliveryAudit::LayoutDeliveryAudit(const LayoutGenerations& generations, LayoutFrontmostApp& frontmost,
+                                         LayoutTypingState& typing, LayoutEditAudit& editAudit)
+    : generations_(generations), frontmost_(frontmost), typing_(typing), editAudit_(editAudit) {}
+
+void LayoutDeliveryAudit::scheduleDeliveryAudit(std::string text, std::string app,
+                                                std::optional<TextWriteTraceToken> trace,
+                                                std::optional<DeliveryRepair::FieldSnapshot> snapshot,
+                                                std::optional<platform::AXElement> element, int attempt,
+                                                double delay) {
     if (text.empty()) {
         return;
     }
     DeliveryAuditRequest request{generations_.typed(), std::move(trace), std::move(element), std::move(text),
                                  std::move(app),       attempt,          std::move(snapshot)};
-    std::weak_ptr<const int> alive = lifetime();
+    std::weak_ptr<const int> alive = lifetime_;
     platform::DispatchQueue::main().asyncAfter(delay, [this, alive, request = std::move(request)] {
         if (!alive.expired()) {
             auditDelivery(request);
@@ -78,7 +88,7 @@ void LayoutSwitcher::scheduleDeliveryAudit(std::string text, std::string app,
 }
 
 std::optional<std::string>
-LayoutSwitcher::deliveryFieldValue(const std::optional<platform::AXElement>& element) {
+LayoutDeliveryAudit::deliveryFieldValue(const std::optional<platform::AXElement>& element) {
     if (element) {
         if (std::optional<std::string> value = AXText::readValue(*element)) {
             return value;
@@ -89,7 +99,7 @@ LayoutSwitcher::deliveryFieldValue(const std::optional<platform::AXElement>& ele
     return focused ? AXText::readValue(*focused) : std::nullopt;
 }
 
-void LayoutSwitcher::auditDelivery(const DeliveryAuditRequest& request) {
+void LayoutDeliveryAudit::auditDelivery(const DeliveryAuditRequest& request) {
     const std::string load = SystemLoad::load1Suffix();
     if (generations_.typed() != request.typedGen) {
         note(request.trace, "delivery-audit=skipped-user-typed" + load);
@@ -126,10 +136,11 @@ void LayoutSwitcher::auditDelivery(const DeliveryAuditRequest& request) {
     scheduleRepairRead(request, *value, 0, std::nullopt);
 }
 
-void LayoutSwitcher::scheduleRepairRead(const DeliveryAuditRequest& request, const std::string& auditValue,
-                                        int index, std::optional<DeliveryRepair::FieldSnapshot> previous) {
+void LayoutDeliveryAudit::scheduleRepairRead(const DeliveryAuditRequest& request,
+                                             const std::string& auditValue, int index,
+                                             std::optional<DeliveryRepair::FieldSnapshot> previous) {
     const double delay = DeliveryRepair::retryDelays[std::min(index, repairReads - 1)];
-    std::weak_ptr<const int> alive = lifetime();
+    std::weak_ptr<const int> alive = lifetime_;
     platform::DispatchQueue::main().asyncAfter(
         delay, [this, alive, request, auditValue, index, previous = std::move(previous)] {
             if (!alive.expired()) {
@@ -138,8 +149,9 @@ void LayoutSwitcher::scheduleRepairRead(const DeliveryAuditRequest& request, con
         });
 }
 
-void LayoutSwitcher::runRepairRead(const DeliveryAuditRequest& request, const std::string& auditValue,
-                                   int index, const std::optional<DeliveryRepair::FieldSnapshot>& previous) {
+void LayoutDeliveryAudit::runRepairRead(const DeliveryAuditRequest& request, const std::string& auditValue,
+                                        int index,
+                                        const std::optional<DeliveryRepair::FieldSnapshot>& previous) {
     std::optional<DeliveryRepair::FieldSnapshot> current =
         request.element ? DeliveryRepair::FieldSnapshot::read(*request.element) : std::nullopt;
     if (!current) {
@@ -159,9 +171,9 @@ void LayoutSwitcher::runRepairRead(const DeliveryAuditRequest& request, const st
                  index + 1);
 }
 
-void LayoutSwitcher::repairInsert(const DeliveryRepair::Action& action, const std::string& app,
-                                  const std::optional<TextWriteTraceToken>& trace,
-                                  const std::optional<platform::AXElement>& element, int reads) {
+void LayoutDeliveryAudit::repairInsert(const DeliveryRepair::Action& action, const std::string& app,
+                                       const std::optional<TextWriteTraceToken>& trace,
+                                       const std::optional<platform::AXElement>& element, int reads) {
     using Kind = DeliveryRepair::Action::Kind;
     const std::string load = SystemLoad::load1Suffix();
     const std::string after = " after " + std::to_string(reads) + " reads";
@@ -203,12 +215,12 @@ void LayoutSwitcher::repairInsert(const DeliveryRepair::Action& action, const st
                app + ")" + load);
 }
 
-void LayoutSwitcher::scheduleTypedTextAudit(std::string typed, std::string erased, std::string app) {
+void LayoutDeliveryAudit::scheduleTypedTextAudit(std::string typed, std::string erased, std::string app) {
     if (typed.empty()) {
         return;
     }
     std::optional<std::string> bundle = frontmost_.frontmostApp().bundle;
-    std::weak_ptr<const int> alive = lifetime();
+    std::weak_ptr<const int> alive = lifetime_;
     auto work = [this, alive, typed = std::move(typed), erased = std::move(erased), app = std::move(app),
                  bundle = std::move(bundle)] {
         CorrectionAuditField field = readCorrectionAuditField();
@@ -223,7 +235,7 @@ void LayoutSwitcher::scheduleTypedTextAudit(std::string typed, std::string erase
         typedTextAuditDelay, [work = std::move(work)] { deliveryAuditQueue().async(work); });
 }
 
-LayoutSwitcher::CorrectionAuditField LayoutSwitcher::readCorrectionAuditField() {
+LayoutDeliveryAudit::CorrectionAuditField LayoutDeliveryAudit::readCorrectionAuditField() {
     CorrectionAuditField field;
     field.element = AXText::systemWideFocusedElement(
         AXCallSite{"LayoutSwitcher+DeliveryAudit", "readCorrectionAuditField()", __LINE__});
@@ -237,9 +249,9 @@ LayoutSwitcher::CorrectionAuditField LayoutSwitcher::readCorrectionAuditField() 
     return field;
 }
 
-void LayoutSwitcher::auditTypedText(const CorrectionAuditField& field, const std::string& app,
-                                    const std::string& typed, const std::string& erased,
-                                    const std::optional<std::string>& bundle) {
+void LayoutDeliveryAudit::auditTypedText(const CorrectionAuditField& field, const std::string& app,
+                                         const std::string& typed, const std::string& erased,
+                                         const std::optional<std::string>& bundle) {
     if (!field.element || !field.value || field.value->empty()) {
         return;
     }
@@ -281,7 +293,7 @@ void LayoutSwitcher::auditTypedText(const CorrectionAuditField& field, const std
     }
 }
 
-std::optional<LayoutSwitcher::FieldBeforeWrite> LayoutSwitcher::undoFieldBeforeWrite() {
+std::optional<LayoutDeliveryAudit::FieldBeforeWrite> LayoutDeliveryAudit::undoFieldBeforeWrite() {
     std::optional<AXText::Element> element = AXText::focusedElement(
         AXCallSite{"LayoutSwitcher+DeliveryAudit", "undoFieldBeforeWrite()", __LINE__});
     if (!element) {
@@ -294,20 +306,23 @@ std::optional<LayoutSwitcher::FieldBeforeWrite> LayoutSwitcher::undoFieldBeforeW
     return FieldBeforeWrite{*element, std::move(*snapshot)};
 }
 
-void LayoutSwitcher::auditUndoDelivery(const std::optional<FieldBeforeWrite>& before, std::int64_t erased,
-                                       const std::string& inserted, std::int64_t typedAt) {
-    auditEditDelivery(EditAuditOwner::undo, before, erased, inserted, typedAt);
+void LayoutDeliveryAudit::auditUndoDelivery(const std::optional<FieldBeforeWrite>& before,
+                                            std::int64_t erased, const std::string& inserted,
+                                            std::int64_t typedAt) {
+    auditEditDelivery(LayoutEditAudit::EditAuditOwner::undo, before, erased, inserted, typedAt);
 }
 
-void LayoutSwitcher::auditGestureDelivery(const std::optional<FieldBeforeWrite>& before, std::int64_t erased,
-                                          const std::string& inserted, std::int64_t typedAt) {
-    auditEditDelivery(EditAuditOwner::manual, before, erased, inserted, typedAt);
+void LayoutDeliveryAudit::auditGestureDelivery(const std::optional<FieldBeforeWrite>& before,
+                                               std::int64_t erased, const std::string& inserted,
+                                               std::int64_t typedAt) {
+    auditEditDelivery(LayoutEditAudit::EditAuditOwner::manual, before, erased, inserted, typedAt);
 }
 
-void LayoutSwitcher::auditEditDelivery(EditAuditOwner owner, const std::optional<FieldBeforeWrite>& before,
-                                       std::int64_t erased, const std::string& inserted,
-                                       std::int64_t typedAt) {
-    const bool undo = owner == EditAuditOwner::undo;
+void LayoutDeliveryAudit::auditEditDelivery(LayoutEditAudit::EditAuditOwner owner,
+                                            const std::optional<FieldBeforeWrite>& before,
+                                            std::int64_t erased, const std::string& inserted,
+                                            std::int64_t typedAt) {
+    const bool undo = owner == LayoutEditAudit::EditAuditOwner::undo;
     const std::string tag = undo ? "layout/undo" : "layout/gesture";
     if (!before) {
         Log::write(tag + ": field before " + (undo ? "undo" : "gesture") +
@@ -322,13 +337,13 @@ void LayoutSwitcher::auditEditDelivery(EditAuditOwner owner, const std::optional
                    frontmost_.frontmostAppName() + ")");
         return;
     }
-    scheduleEditAudit(EditAuditJob{.element = before->element,
-                                   .pid = AXText::pid(before->element),
-                                   .packet = std::move(*packet),
-                                   .prefix = tag,
-                                   .typedGen = typedAt,
-                                   .owner = owner},
-                      gestureAuditDelay, undo);
+    editAudit_.scheduleEditAudit(LayoutEditAudit::EditAuditJob{.element = before->element,
+                                                               .pid = AXText::pid(before->element),
+                                                               .packet = std::move(*packet),
+                                                               .prefix = tag,
+                                                               .typedGen = typedAt,
+                                                               .owner = owner},
+                                 gestureAuditDelay, undo);
 }
 
 } // namespace marlet
