@@ -43,7 +43,12 @@ LayoutSwitcher::LayoutSwitcher()
                  {.languageOfWord = [this](std::string_view text) { return languageOfWord(text); },
                   .selectionScheduled = [this] { caretSwitchAwaitingKey.reset(); },
                   .leftCommandReleased = [this] { attemptUndoSourceRestore(); }}),
-      editAudit_(generations_, frontmost_, writes_), deliveryAudit_(generations_, frontmost_, typing_, editAudit_) {}
+      editAudit_(generations_, frontmost_, writes_),
+      deliveryAudit_(generations_, frontmost_, typing_, editAudit_),
+      probes_(generations_, frontmost_, typing_, words_, accessibilityWarmup,
+              {.harnessAttached = [this] { return bool(correctionSink) || bool(liveProbeSink); },
+               .liveFlipActive = [this] { return liveActive || liveFlippedWord; },
+               .graceActive = [this] { return selection_.graceTarget().has_value(); }}) {}
 
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();

@@ -8,14 +8,15 @@
 #include "input/TemporaryClipboardLease.hpp"
 #include "keyexit/DeliveryRepair.hpp"
 #include "layout/FieldContext.hpp"
-#include "layout/LayoutDeliveryAudit.hpp"
-#include "layout/LayoutEditAudit.hpp"
 #include "layout/InputSourceWatch.hpp"
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
+#include "layout/LayoutDeliveryAudit.hpp"
+#include "layout/LayoutEditAudit.hpp"
 #include "layout/LayoutFieldDiagnostics.hpp"
-#include "layout/LayoutFieldGuard.hpp"
+#include "layout/LayoutFieldProbes.hpp"
 #include "layout/LayoutFieldWrites.hpp"
+#include "layout/LayoutFlipThenProbe.hpp"
 #include "layout/LayoutFrontmostApp.hpp"
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutGenerations.hpp"
@@ -156,6 +157,7 @@ public:
     LayoutSourceSelection& selection() { return selection_; }
     LayoutEditAudit& editAudit() { return editAudit_; }
     LayoutDeliveryAudit& deliveryAudit() { return deliveryAudit_; }
+    LayoutFieldProbes& probes() { return probes_; }
     const LayoutSourceSelection& selection() const { return selection_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
@@ -344,7 +346,6 @@ public:
     std::optional<Scores> scoreReadings(std::string_view head, std::string_view language) const;
     void logKeptReading(std::string_view head, std::string_view language, std::string_view best,
                         double margin) const;
-    std::uint64_t screenTruthUsed = 0;
 
     // Carries out the conversion of the word when the manual-input decision allows it: erases the
     // word (and a delivered boundary), types the conversion and the boundary, asks for the target's
@@ -379,55 +380,8 @@ public:
     findLeftoverLatin(std::string_view target, std::optional<bool> force = std::nullopt,
                       const std::function<bool(std::string_view)>& wordTest = nullptr) const;
 
-    // --- Flip-then probe.
-    std::optional<double> flipProbeAt;
-    std::int64_t flipProbeLetters = 0;
-    std::int64_t flipProbeBS = 0;
-    std::int64_t flipProbeWordLen = 0;
-    std::int64_t flipProbeFirstMs = -1;
-    void openFlipProbe(std::int64_t wordLength);
-    void flipProbeLetter();
-    void flipProbeBackspace();
-    void closeFlipProbe(std::string_view outcome);
-    void markFlipProbeFirstEvent();
-    void finishFlipProbe(std::string_view outcome);
-
-    // --- Screen truth and the field probe.
-    std::optional<ScreenTruthVerdict> screenTruth;
-    double screenTruthAt = 0;
-    std::optional<std::string> screenTruthApp;
-    bool axProbeInFlight = false;
-    std::uint64_t axProbeDropped = 0;
-    std::uint64_t axProbeTimeouts = 0;
-    std::uint64_t axProbeStale = 0;
-    double lastScreenProbeAt = -std::numeric_limits<double>::infinity();
-    std::optional<ScreenTruthVerdict> currentScreenTruth();
-    std::string applyScreenTruth(std::string_view buffered);
-    void scheduleFieldProbe(std::string reason, bool onlyWhileEditing, double delay);
-    void probeFieldAfterEditStart();
-    void probeFieldOnMismatch();
-    // What a probe was sent with: its reason and attempt, and the word state it is checked against.
-    struct FieldProbeRequest {
-        std::string app;
-        std::string reason;
-        bool onlyWhileEditing = false;
-        int attempt = 1;
-        std::int64_t typedGen = 0;
-        std::string buffer;
-    };
-    void handleFieldProbeReading(const AXProbeReading& reading, const FieldProbeRequest& request,
-                                 std::int64_t ms);
     // Asks an application to build its accessibility tree; given by whoever assembles the switcher.
     std::function<void(std::int32_t pid)> accessibilityWarmup;
-    void adoptScreenTruth(bool match, std::string_view screenWord, std::string_view buffered,
-                          const std::string& app);
-
-    // What the correction path would refuse to write into, logged only.
-    LayoutFieldGuard fieldGuard;
-    // Logs, under `tag`, what the field guard would have stopped of the write of `to` over `from`.
-    void shadowFieldGuard(std::string_view tag, const std::string& from, const std::string& to) const;
-    static std::string liveSourceText(bool scheduled, bool sourceActionIsNone,
-                                      const std::vector<std::string>& reasonCodes);
 
     // --- The selection in another application's field, read only through accessibility.
     void endCorrecting();
@@ -760,7 +714,6 @@ public:
     std::weak_ptr<const int> lifetime() const { return lifetime_; }
 
 private:
-    void fieldProbeAttempt(const std::string& reason, bool onlyWhileEditing, int attempt);
     // The intake's steps.
     void chordKey(std::int64_t keyCode, std::uint64_t flags);
     void backspaceKey();
@@ -792,6 +745,8 @@ private:
     LayoutSourceSelection selection_;
     LayoutEditAudit editAudit_;
     LayoutDeliveryAudit deliveryAudit_;
+    LayoutFlipThenProbe flipThen_;
+    LayoutFieldProbes probes_;
 
 public:
     // The last correction, for the scenarios that look at the one object the app meets.

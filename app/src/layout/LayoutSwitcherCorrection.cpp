@@ -104,7 +104,7 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
         } else {
             const std::string expected = (leftover ? leftover->typedWithSpace() : "") + word +
                                          (delivery.boundaryDelivered ? delivery.boundary.value_or("") : "");
-            shadowFieldGuard("correction", expected, text);
+            probes_.shadowFieldGuard("correction", expected, text);
             bool delivered = false;
             writes_.replaceText(count, text, true,
                                 [&delivered](bool done, ReplaceRoute) { delivered = done; });

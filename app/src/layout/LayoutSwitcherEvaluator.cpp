@@ -143,8 +143,8 @@ bool WordEvaluation::run() {
 }
 
 bool WordEvaluation::chain() {
-    screenTruthUsedAtStart_ = sw_.screenTruthUsed;
-    word_ = sw_.applyScreenTruth(word_);
+    screenTruthUsedAtStart_ = sw_.probes().screenTruthUsed();
+    word_ = sw_.probes().applyScreenTruth(word_);
     std::optional<std::string> undonePrefix = sw_.typing().undoneWordPrefix();
     sw_.typing().setUndoneWordPrefix(std::nullopt);
     const std::optional<LayoutTypingState::UndoneLiveFlip> flip = sw_.typing().undoneLiveFlip();
@@ -517,7 +517,7 @@ bool WordEvaluation::conversionChecks() {
             decision("keep·not-an-english-word");
             return end();
         }
-        if (sw_.screenTruthUsed == screenTruthUsedAtStart_ &&
+        if (sw_.probes().screenTruthUsed() == screenTruthUsedAtStart_ &&
             sw_.russianReadingNeedsWord(head_, language_, best_, reading_, word_, LayoutRules::ruNeedsWord(),
                                         !LayoutRules::ruNeedsWordCtx(), !LayoutRules::ruNeedsWordStrict())) {
             decision("keep·not-a-russian-word");

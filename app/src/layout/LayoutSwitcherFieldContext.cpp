@@ -7,7 +7,7 @@ LayoutSwitcher::FieldContext LayoutSwitcher::captureFieldContext() const {
     FieldContext context;
     typing_.saveTo(context);
     context.activeAppMode = appModes_.activeAppMode();
-    context.screenTruth = screenTruth;
+    context.screenTruth = probes_.screenTruth();
     context.liveActive = liveActive;
     context.liveFlippedWord = liveFlippedWord;
     context.liveRetypeVeto = liveRetypeVeto;
@@ -20,7 +20,7 @@ LayoutSwitcher::FieldContext LayoutSwitcher::captureFieldContext() const {
 void LayoutSwitcher::restoreFieldContext(const FieldContext& context) {
     typing_.restoreFrom(context);
     appModes_.setActiveAppMode(context.activeAppMode);
-    screenTruth = context.screenTruth;
+    probes_.setScreenTruth(context.screenTruth);
     liveActive = context.liveActive;
     liveFlippedWord = context.liveFlippedWord;
     liveRetypeVeto = context.liveRetypeVeto;

@@ -74,7 +74,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
         }
     }
     if (std::ranges::find(navKeys, keyCode) != navKeys.end()) {
-        closeFlipProbe("navigation");
+        flipThen_.closeFlipProbe("navigation");
         selection_.cancelPendingLayoutSelection();
         resetForNavigation();
         typing_.setAtSentenceStart(false);
@@ -116,7 +116,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
 }
 
 void LayoutSwitcher::chordKey(std::int64_t keyCode, std::uint64_t flags) {
-    closeFlipProbe("modifier");
+    flipThen_.closeFlipProbe("modifier");
     noteUserCommand();
     const bool bufWasEmpty = typing_.buf().empty();
     resetForChord();
@@ -174,7 +174,7 @@ void LayoutSwitcher::backspaceKey() {
         noteDisagreement(liveRawPeak, "live word erased to empty", liveFlipConversionID,
                          LayoutRules::vetoStrikeLimit());
     }
-    flipProbeBackspace();
+    flipThen_.flipProbeBackspace();
 }
 
 bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, const std::string& chars,
@@ -215,7 +215,7 @@ bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, con
                            orUnknown(SystemInputSourcePrefs::selectedLanguage()) +
                            " - mismatches this session " + std::to_string(keyTruthMismatch));
             }
-            probeFieldOnMismatch();
+            probes_.probeFieldOnMismatch();
         } else if (++keyTruthAgree % agreementLogEvery == 0) {
             Log::write("layout/truth: agrees, " + std::to_string(keyTruthAgree) +
                        " presses in a row (mismatches this session " + std::to_string(keyTruthMismatch) +

@@ -177,8 +177,8 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
         correctionSink(CorrectionEvent{count, false, typed, replacement, target, true, false,
                                        CorrectionKind::layout, decision.reasonCodes(), leftover});
     } else {
-        shadowFieldGuard("LIVE flip",
-                         (leftover ? leftover->typedWithSpace() : "") + slashes.lead + slashes.core, written);
+        probes_.shadowFieldGuard(
+            "LIVE flip", (leftover ? leftover->typedWithSpace() : "") + slashes.lead + slashes.core, written);
         bool delivered = false;
         writes_.replaceText(count, written, true,
                             [&delivered](bool done, ReplaceRoute) { delivered = done; });
@@ -235,11 +235,11 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
                ", " + codes + ", " + frontName + ")" +
                (leftover ? " + R77: the lone Latin letter left of the word read back too" : ""));
     if (!correctionSink) {
-        deliveryAudit_.scheduleTypedTextAudit(replacement,
-                               typed.substr(0, typed.size() - platform::Text::lastGrapheme(typed).size()),
-                               frontName);
+        deliveryAudit_.scheduleTypedTextAudit(
+            replacement, typed.substr(0, typed.size() - platform::Text::lastGrapheme(typed).size()),
+            frontName);
     }
-    openFlipProbe(liveCount(replacement));
+    flipThen_.openFlipProbe(liveCount(replacement));
     return true;
 }
 

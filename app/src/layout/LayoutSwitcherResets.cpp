@@ -71,7 +71,7 @@ void LayoutSwitcher::resetForRemote() {
 void LayoutSwitcher::forgetCaretContext(std::string_view probeReason, BufStart start, bool clearTypedLine) {
     frontmost_.setFocusedAppCache(std::nullopt);
     FocusSnapshot::shared().refreshAsync();
-    closeFlipProbe(probeReason);
+    flipThen_.closeFlipProbe(probeReason);
     selection_.cancelPendingLayoutSelection();
     clearWordInProgress();
     typing_.setUndoneWordPrefix(std::nullopt);

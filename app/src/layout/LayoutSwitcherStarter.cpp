@@ -150,7 +150,7 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
         isCorrecting) {
         return false;
     }
-    if (currentScreenTruth() || !LayoutLanguagePacks::machine(*this).packs.empty()) {
+    if (probes_.currentScreenTruth() || !LayoutLanguagePacks::machine(*this).packs.empty()) {
         return false;
     }
     const bool edited = start != BufStart::clean;

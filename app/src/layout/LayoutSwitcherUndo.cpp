@@ -64,7 +64,7 @@ bool LayoutSwitcher::handleUndoKey(bool oneGesture) {
     if (!isUndoEligible(correction)) {
         return false;
     }
-    closeFlipProbe("undo-⌘Z");
+    flipThen_.closeFlipProbe("undo-⌘Z");
     return undoLastCorrection(correction, oneGesture);
 }
 
@@ -78,7 +78,7 @@ bool LayoutSwitcher::undoLastCorrection(const PendingCorrection& correction, boo
         return false;
     }
     setCorrecting(true);
-    closeFlipProbe("undo-gesture");
+    flipThen_.closeFlipProbe("undo-gesture");
     const UndoTransport transport = oneGesture ? UndoTransport::clipboard : UndoTransport::keys;
     UndoCapture capture{.correction = correction, .decision = decision, .transport = transport};
     capture.erase = undoCharacterCount(correction.converted) + (correction.boundary ? 1 : 0);
@@ -134,7 +134,8 @@ void LayoutSwitcher::deliverUndo(bool delivered, ReplaceRoute route, const UndoC
             writes_.typeText(*capture.heldBoundary, TextWriteOrigin::layout);
         }
         if (capture.transport == UndoTransport::clipboard && route == ReplaceRoute::paste) {
-            deliveryAudit_.auditUndoDelivery(capture.before, capture.erase, capture.restore, capture.typedGen);
+            deliveryAudit_.auditUndoDelivery(capture.before, capture.erase, capture.restore,
+                                             capture.typedGen);
         }
         finishUndo(capture.decision, capture.correction, capture.sourceID);
     } else {

@@ -55,7 +55,7 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
     }
     const std::size_t length = LayoutText::graphemeCount(typing_.buf());
     if (EditRights{typing_.bufStart()}.isEditStart() && length == 1 && LayoutText::isLetter(typing_.buf())) {
-        probeFieldAfterEditStart();
+        probes_.probeFieldAfterEditStart();
     }
     if (length > 2) {
         typing_.setEditingExisting(false);
@@ -75,7 +75,7 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
         return true;
     }
     if (liveActive) {
-        flipProbeLetter();
+        flipThen_.flipProbeLetter();
         return typeLiveKey(ch);
     }
     if (!liveConvertEnabled()) {
@@ -109,7 +109,7 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
     typing_.noteWordTyped();
     const bool wasLive = liveActive;
     if (wasLive) {
-        closeFlipProbe("boundary");
+        flipThen_.closeFlipProbe("boundary");
     }
     liveActive = false;
     if (liveFlippedWord && !isLineEnd(ch)) {

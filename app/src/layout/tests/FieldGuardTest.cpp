@@ -1,7 +1,11 @@
 #include "layout/EditRights.hpp"
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutFieldGuard.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutFieldProbes.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/tests/LayoutTest.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +14,7 @@ namespace marlet {
 namespace {
 
 using Refusal = LayoutFieldGuard::Refusal;
-using BufStart = LayoutSwitcher::BufStart;
+using BufStart = LayoutSwitcherRecords::BufStart;
 
 TEST(FieldGuardTest, AProbeMarkHitsTheWordItBeganWhileAtMostOneWordWasCountedSince) {
     LayoutFieldGuard guard;
@@ -76,38 +80,43 @@ class FieldGuardLogTest : public testing::LayoutTest {
 protected:
     static constexpr std::string_view prefix = "layout/field-shield (shadow): ";
     void focusIn(const platform::StandInApp& app, const std::string& name) {
-        switcher.frontmost().setFocusedAppCache(
-            LayoutSwitcher::FocusedApp{name, app.profile().bundleIdentifier, app.pid(), LayoutClock::now()});
+        frontmost.setFocusedAppCache(LayoutSwitcherRecords::FocusedApp{name, app.profile().bundleIdentifier,
+                                                                       app.pid(), LayoutClock::now()});
     }
-    LayoutSwitcher switcher;
+    LayoutGenerations generations;
+    LayoutFrontmostApp frontmost;
+    LayoutTypingState typing{generations, frontmost};
+    LayoutWordData words{LayoutWordData::modelsDirectory(), {}};
+    std::function<void(std::int32_t)> noWarmup;
+    LayoutFieldProbes probes{generations, frontmost, typing, words, noWarmup, {}};
 };
 
 TEST_F(FieldGuardLogTest, TheShadowLogsWhatItWouldHaveStoppedAndNothingElse) {
     auto notes = launch("com.example.notes", "Notes");
     auto mail = launch("com.example.mail", "Mail");
     focusIn(*mail, "Mail");
-    switcher.shadowFieldGuard("correction", "ghbdtn ", "привет ");
+    probes.shadowFieldGuard("correction", "ghbdtn ", "привет ");
     EXPECT_TRUE(logLinesStarting(prefix).empty()) << "focus and frontmost agree";
 
     focusIn(*notes, "Notes");
-    switcher.shadowFieldGuard("correction", "ghbdtn ", "привет ");
+    probes.shadowFieldGuard("correction", "ghbdtn ", "привет ");
     EXPECT_EQ(
         logLinesStarting(prefix),
         std::vector<std::string>{"layout/field-shield (shadow): correction [7 chars] -> [7 chars] would have "
                                  "been stopped: focus in «Notes», frontmost «Mail» - correction made as "
                                  "before"});
 
-    switcher.typing().setWordsTyped(8);
-    switcher.fieldGuard.markProbedWithoutValue("gh", 7);
-    switcher.shadowFieldGuard("LIVE flip", "ghb", "при");
+    typing.setWordsTyped(8);
+    probes.fieldGuard().markProbedWithoutValue("gh", 7);
+    probes.shadowFieldGuard("LIVE flip", "ghb", "при");
     ASSERT_EQ(logLinesStarting(prefix).size(), 2u);
     EXPECT_EQ(logLinesStarting(prefix).back(),
               "layout/field-shield (shadow): LIVE flip [3 chars] -> [3 chars] would have been stopped: field "
               "without a "
               "value (probe of this word); focus in «Notes», frontmost «Mail» - correction made as before");
 
-    switcher.frontmost().learnUnreliableBundle("com.example.notes");
-    switcher.shadowFieldGuard("correction", "ghbdtn", "привет");
+    frontmost.learnUnreliableBundle("com.example.notes");
+    probes.shadowFieldGuard("correction", "ghbdtn", "привет");
     EXPECT_EQ(logLinesStarting(prefix).size(), 2u) << "an unreliable application is never refused";
 }
 

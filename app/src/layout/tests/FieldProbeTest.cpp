@@ -1,6 +1,10 @@
 #include "layout/AXProbeReader.hpp"
+#include "layout/LayoutFieldProbes.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
 #include "layout/LayoutScreenTruth.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -14,13 +18,26 @@ namespace {
 using platform::InputSources;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ScreenTruthVerdict = LayoutFieldProbes::ScreenTruthVerdict;
 
-// The switcher's buffer against what the stand-in text editor's field shows.
+// The probes with the word state they check, against what the stand-in text editor's field shows.
 class FieldProbeTest : public testing::LayoutTest {
 protected:
     std::shared_ptr<platform::StandInApp> editor = launchTextEditor();
-    LayoutSwitcher switcher;
-    std::string app = switcher.frontmost().frontmostAppName();
+    LayoutGenerations generations;
+    LayoutFrontmostApp frontmost;
+    LayoutTypingState typing{generations, frontmost};
+    LayoutWordData words{LayoutWordData::modelsDirectory(), {}};
+    std::function<void(std::int32_t)> accessibilityWarmup;
+    LayoutFieldProbes probes{generations,
+                             frontmost,
+                             typing,
+                             words,
+                             accessibilityWarmup,
+                             {.harnessAttached = [] { return false; },
+                              .liveFlipActive = [] { return false; },
+                              .graceActive = [] { return false; }}};
+    std::string app = frontmost.frontmostAppName();
 
     FieldProbeTest() { clock.runUntilIdle(); }
 
@@ -31,20 +48,20 @@ protected:
         typeKeys(keys);
     }
     void probe(std::string_view buffer) {
-        switcher.typing().setBuf(std::string(buffer));
-        switcher.scheduleFieldProbe("mismatch", false, 0);
+        typing.setBuf(std::string(buffer));
+        probes.scheduleFieldProbe("mismatch", false, 0);
         clock.runUntilIdle();
     }
 };
 
 TEST_F(FieldProbeTest, TheFieldShowingTheBufferClearsTheScreenTruth) {
     typeOn(InputSources::usID, "ghbdtn");
-    switcher.screenTruth = LayoutSwitcher::ScreenTruthVerdict{"en", "ru"};
+    probes.setScreenTruth(ScreenTruthVerdict{"en", "ru"});
     probe("ghbdtn");
     EXPECT_THAT(logLinesStarting("layout/ax-probe: "),
                 ElementsAre("layout/ax-probe: " + app +
                             " ax=ok left=field-start match=yes len=6 caret=6 word=6 0ms try=1 (mismatch)"));
-    EXPECT_EQ(switcher.screenTruth, std::nullopt);
+    EXPECT_EQ(probes.screenTruth(), std::nullopt);
 }
 
 TEST_F(FieldProbeTest, TheOtherLayoutOnScreenBecomesTheTruthForTheNextWord) {
@@ -58,9 +75,9 @@ TEST_F(FieldProbeTest, TheOtherLayoutOnScreenBecomesTheTruthForTheNextWord) {
                 ElementsAre("layout/screen: field in ru, buffer in en - taking the truth from the screen [" +
                             app + "] (6 chars)"));
     // The evaluator then judges what the field shows.
-    EXPECT_EQ(switcher.applyScreenTruth("ghbdtn"), "привет");
-    EXPECT_EQ(switcher.screenTruthUsed, 1u);
-    EXPECT_EQ(switcher.screenTruth, std::nullopt);
+    EXPECT_EQ(probes.applyScreenTruth("ghbdtn"), "привет");
+    EXPECT_EQ(probes.screenTruthUsed(), 1u);
+    EXPECT_EQ(probes.screenTruth(), std::nullopt);
 }
 
 // A verdict stands for 10 s in its own application; an application the focus cache has forgotten
@@ -80,45 +97,38 @@ TEST_F(FieldProbeTest, AScreenVerdictLapsesAfterTenSecondsOrInAnotherApplication
              {"10 s old", own, [this] { clock.advance(10); }, false},
              {"another application in the cache", own,
               [this] {
-                  switcher.frontmost().setFocusedAppCache(
-                      FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+                  frontmost.setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
               },
               false},
              {"another application the cache forgot", own,
               [this] {
-                  switcher.frontmost().setFocusedAppCache(
-                      FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+                  frontmost.setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
                   clock.advance(0.6);
               },
               true},
              {"no application recorded", std::nullopt,
               [this] {
-                  switcher.frontmost().setFocusedAppCache(
-                      FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
+                  frontmost.setFocusedAppCache(FocusedApp{"Other", "com.example.other", 9, clock.uptime()});
               },
               true},
          }) {
         SCOPED_TRACE(c.name);
-        switcher.frontmost().setFocusedAppCache(FocusedApp{app, std::nullopt, editor->pid(), clock.uptime()});
-        switcher.screenTruth = LayoutSwitcher::ScreenTruthVerdict{"en", "ru"};
-        switcher.screenTruthAt = clock.uptime();
-        switcher.screenTruthApp = c.recorded;
+        frontmost.setFocusedAppCache(FocusedApp{app, std::nullopt, editor->pid(), clock.uptime()});
+        probes.setScreenTruth(ScreenTruthVerdict{"en", "ru"}, clock.uptime(), c.recorded);
         c.between();
-        EXPECT_EQ(switcher.currentScreenTruth().has_value(), c.stands);
-        EXPECT_EQ(switcher.screenTruth.has_value(), c.stands) << "a lapsed verdict is dropped";
+        EXPECT_EQ(probes.currentScreenTruth().has_value(), c.stands);
+        EXPECT_EQ(probes.screenTruth().has_value(), c.stands) << "a lapsed verdict is dropped";
     }
 }
 
 TEST_F(FieldProbeTest, AScreenVerdictDecidesOneWordOfItsStreamOnly) {
-    switcher.screenTruth = LayoutSwitcher::ScreenTruthVerdict{"en", "ru"};
-    switcher.screenTruthAt = clock.uptime();
-    switcher.screenTruthApp = std::nullopt;
-    EXPECT_EQ(switcher.applyScreenTruth("привет"), "привет") << "a word of the other script";
-    EXPECT_EQ(switcher.applyScreenTruth("123"), "123");
-    ASSERT_TRUE(switcher.screenTruth) << "kept for a word it changes";
-    EXPECT_EQ(switcher.applyScreenTruth("ghbdtn"), "привет");
-    EXPECT_EQ(switcher.applyScreenTruth("ghbdtn"), "ghbdtn") << "used up";
-    EXPECT_EQ(switcher.screenTruthUsed, 1u);
+    probes.setScreenTruth(ScreenTruthVerdict{"en", "ru"}, clock.uptime(), std::nullopt);
+    EXPECT_EQ(probes.applyScreenTruth("привет"), "привет") << "a word of the other script";
+    EXPECT_EQ(probes.applyScreenTruth("123"), "123");
+    ASSERT_TRUE(probes.screenTruth()) << "kept for a word it changes";
+    EXPECT_EQ(probes.applyScreenTruth("ghbdtn"), "привет");
+    EXPECT_EQ(probes.applyScreenTruth("ghbdtn"), "ghbdtn") << "used up";
+    EXPECT_EQ(probes.screenTruthUsed(), 1u);
     EXPECT_THAT(
         logLinesStarting("layout/screen: "),
         ElementsAre("layout/screen: [6 chars] in the buffer, [6 chars] on screen - deciding by the screen "
@@ -138,7 +148,7 @@ TEST_F(FieldProbeTest, TheScriptOfATextAndTheVerdictOfAReading) {
          }) {
         EXPECT_EQ(LayoutScreenTruth::script(text), script) << text;
     }
-    using Verdict = LayoutSwitcher::ScreenTruthVerdict;
+    using Verdict = ScreenTruthVerdict;
     EXPECT_EQ(LayoutScreenTruth::verdict("ghbdtn", "привет", true), (Verdict{"en", "ru"}));
     EXPECT_EQ(LayoutScreenTruth::verdict("руддщ", "hello", true), (Verdict{"ru", "en"}));
     EXPECT_EQ(LayoutScreenTruth::verdict("ghbdtn", "привет", false), std::nullopt) << "the rule off";
@@ -153,13 +163,13 @@ TEST_F(FieldProbeTest, ACaretBeforeTheBufferIsOutOfBounds) {
     probe("abcdef");
     EXPECT_THAT(logLinesStarting("layout/ax-probe: "),
                 ElementsAre("layout/ax-probe: " + app + " ax=ok len=2 caret=2 word=6 → oob 0ms (mismatch)"));
-    EXPECT_EQ(switcher.screenTruth, std::nullopt);
+    EXPECT_EQ(probes.screenTruth(), std::nullopt);
 }
 
 TEST_F(FieldProbeTest, AReadOverTakenByTypingIsStale) {
-    switcher.typing().setBuf("ghbdtnx");
-    switcher.handleFieldProbeReading(AXProbeReading::ok("ghbdtn", 6),
-                                     {app, "mismatch", false, 1, 0, "ghbdtn"}, 3);
+    typing.setBuf("ghbdtnx");
+    probes.handleFieldProbeReading(AXProbeReading::ok("ghbdtn", 6), {app, "mismatch", false, 1, 0, "ghbdtn"},
+                                   3);
     EXPECT_THAT(logLinesStarting("layout/ax-probe: "),
                 ElementsAre("layout/ax-probe: " + app +
                             " ax=stale - buffer changed during the 3ms read (mismatch), this session 1"));
@@ -168,17 +178,17 @@ TEST_F(FieldProbeTest, AReadOverTakenByTypingIsStale) {
 TEST_F(FieldProbeTest, NoFocusTwiceWarmsTheApplicationUp) {
     AXProbeReader::setReader([](int, float) { return AXProbeReading::noFocus(-25212); });
     std::vector<int> warmed;
-    switcher.accessibilityWarmup = [&](std::int32_t pid) { warmed.push_back(pid); };
+    accessibilityWarmup = [&](std::int32_t pid) { warmed.push_back(pid); };
     probe("ghbdtn");
     EXPECT_THAT(logLinesStarting("layout/ax-probe: "), IsEmpty());
     clock.advance(0.2);
     EXPECT_THAT(logLinesStarting("layout/ax-probe: "),
                 ElementsAre("layout/ax-probe: " + app + " ax=no-focus ×2 err=-25212 (mismatch)"));
-    EXPECT_THAT(warmed, ElementsAre(*switcher.frontmost().frontmostPID()));
+    EXPECT_THAT(warmed, ElementsAre(*frontmost.frontmostPID()));
 }
 
 TEST_F(FieldProbeTest, ProbesWhileOneIsInFlightAreDroppedWithSparseLines) {
-    switcher.axProbeInFlight = true;
+    probes.setProbeInFlight(true);
     for (int i = 0; i < 51; ++i) {
         probe("ghbdtn");
     }
@@ -217,17 +227,17 @@ TEST_F(FieldProbeTest, TheProbeLineNamesWhatIsLeftOfTheWord) {
 // 0.06 s later; one begun clean is not.
 TEST_F(FieldProbeTest, AWordBegunAfterAnEditIsProbedSixtyMillisecondsLater) {
     typeOn(InputSources::usID, "ghbdtn");
-    using enum LayoutSwitcher::BufStart;
+    using enum LayoutSwitcherRecords::BufStart;
     struct Case {
-        LayoutSwitcher::BufStart start;
+        LayoutSwitcherRecords::BufStart start;
         std::string reason;
     };
     std::vector<std::string> expected;
     for (const Case& c : {Case{click, "click/hotkey"}, Case{mod, "click/hotkey"},
                           Case{nav, "backspace/arrows"}, Case{bs, "backspace/arrows"}}) {
-        switcher.typing().setBuf("ghbdtn");
-        switcher.typing().setBufStart(c.start);
-        switcher.probeFieldAfterEditStart();
+        typing.setBuf("ghbdtn");
+        typing.setBufStart(c.start);
+        probes.probeFieldAfterEditStart();
         clock.advance(0.05);
         EXPECT_EQ(logLinesStarting("layout/ax-probe: "), expected) << c.reason;
         clock.advance(0.02);
@@ -236,8 +246,8 @@ TEST_F(FieldProbeTest, AWordBegunAfterAnEditIsProbedSixtyMillisecondsLater) {
                            ")");
         EXPECT_EQ(logLinesStarting("layout/ax-probe: "), expected) << c.reason;
     }
-    switcher.typing().setBufStart(clean);
-    switcher.probeFieldAfterEditStart();
+    typing.setBufStart(clean);
+    probes.probeFieldAfterEditStart();
     clock.advance(1);
     EXPECT_EQ(logLinesStarting("layout/ax-probe: "), expected);
 }
@@ -245,20 +255,20 @@ TEST_F(FieldProbeTest, AWordBegunAfterAnEditIsProbedSixtyMillisecondsLater) {
 // A mismatch of the key check reads the field 0.06 s later, at most once every 2 s.
 TEST_F(FieldProbeTest, AMismatchProbesTheFieldSixtyMillisecondsLaterAtMostEveryTwoSeconds) {
     typeOn(InputSources::usID, "ghbdtn");
-    switcher.typing().setBuf("ghbdtn");
+    typing.setBuf("ghbdtn");
     std::string line = "layout/ax-probe: " + app +
                        " ax=ok left=field-start match=yes len=6 caret=6 word=6 0ms try=1 (mismatch)";
-    switcher.probeFieldOnMismatch();
+    probes.probeFieldOnMismatch();
     clock.advance(0.055);
     EXPECT_THAT(logLinesStarting("layout/ax-probe: "), IsEmpty());
     clock.advance(0.01);
     EXPECT_THAT(logLinesStarting("layout/ax-probe: "), ElementsAre(line));
     clock.advance(1.9);
-    switcher.probeFieldOnMismatch();
+    probes.probeFieldOnMismatch();
     clock.advance(0.1);
     EXPECT_EQ(logLinesStarting("layout/ax-probe: ").size(), 1u);
     clock.advance(0.1);
-    switcher.probeFieldOnMismatch();
+    probes.probeFieldOnMismatch();
     clock.advance(0.1);
     EXPECT_EQ(logLinesStarting("layout/ax-probe: ").size(), 2u);
 }

@@ -1,6 +1,7 @@
 #include "layout/LeftoverLatin.hpp"
 
 #include "accessibility/TextWriteTrace.hpp"
+#include "layout/LayoutFlipThenProbe.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -122,39 +123,39 @@ TEST_F(LeftoverLatinTest, TheCorrectionTakesTheLeftoverAlong) {
 // What happens after a live flip, for the logs.
 class FlipThenProbeTest : public testing::LayoutTest {
 protected:
-    LayoutSwitcher switcher;
+    LayoutFlipThenProbe probe;
 
     std::vector<std::string> lines() { return logLinesStarting("layout/flip-then: "); }
     void letters(int n) {
         for (int i = 0; i < n; ++i) {
-            switcher.flipProbeLetter();
+            probe.flipProbeLetter();
         }
     }
     void backspaces(int n) {
         for (int i = 0; i < n; ++i) {
-            switcher.flipProbeBackspace();
+            probe.flipProbeBackspace();
         }
     }
 };
 
 TEST_F(FlipThenProbeTest, OutcomesAfterAFlip) {
-    switcher.openFlipProbe(6);
+    probe.openFlipProbe(6);
     letters(5);
-    switcher.openFlipProbe(6);
+    probe.openFlipProbe(6);
     backspaces(6);
-    switcher.openFlipProbe(6);
+    probe.openFlipProbe(6);
     letters(2);
     backspaces(7);
     EXPECT_EQ(lines().size(), 2u) << "the seventh backspace after two letters does not yet erase the word";
     backspaces(1);
-    switcher.openFlipProbe(6);
+    probe.openFlipProbe(6);
     backspaces(2);
     letters(1);
-    switcher.openFlipProbe(4);
+    probe.openFlipProbe(4);
     clock.advance(0.8);
-    switcher.closeFlipProbe("click");
-    switcher.openFlipProbe(3);
-    switcher.openFlipProbe(5);
+    probe.closeFlipProbe("click");
+    probe.openFlipProbe(3);
+    probe.openFlipProbe(5);
     EXPECT_THAT(
         lines(),
         ElementsAre(
@@ -172,7 +173,7 @@ TEST_F(FlipThenProbeTest, OutcomesAfterAFlip) {
 TEST_F(FlipThenProbeTest, NothingWithoutAnOpenProbe) {
     letters(6);
     backspaces(6);
-    switcher.closeFlipProbe("click");
+    probe.closeFlipProbe("click");
     EXPECT_THAT(lines(), ElementsAre());
 }
 
