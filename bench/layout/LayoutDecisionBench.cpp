@@ -117,7 +117,8 @@ static void timeMidWordLetter(benchmark::State& state, bool live) {
         [&] {
             // A word of 3 to 48 letters, as typed: the live reading grows with the buffer.
             if (fixture.switcher.typing().buf().size() > 48) {
-                fixture.switcher.typing().setBuf(fixture.switcher.liveRaw = fixture.switcher.liveRawPeak = "wor");
+                fixture.switcher.typing().setBuf(fixture.switcher.liveRaw = fixture.switcher.liveRawPeak =
+                                                     "wor");
             }
         },
         [&] { return fixture.handle(letter); });
@@ -214,7 +215,7 @@ static void BM_ScoringStepOnly(benchmark::State& state) {
     Fixture fixture;
     std::vector<std::pair<std::string, std::string>> heads;
     for (const std::string& word : words) {
-        heads.emplace_back(word, fixture.switcher.languageOfWord(word).value_or("en"));
+        heads.emplace_back(word, fixture.switcher.wordTests().languageOfWord(word).value_or("en"));
     }
     std::size_t next = 0;
     for (auto _ : state) {
@@ -264,14 +265,16 @@ static void BM_WordDataBytes(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(switcher.words().contents().openWords.size());
     }
-    state.counters["open_MB"] =
-        static_cast<double>(switcher.words().contents().openWords.byteCount() + switcher.words().contents().openStrong.byteCount()) / 1e6;
+    state.counters["open_MB"] = static_cast<double>(switcher.words().contents().openWords.byteCount() +
+                                                    switcher.words().contents().openStrong.byteCount()) /
+                                1e6;
     state.counters["corpus_MB"] = static_cast<double>(switcher.words().corpusFreq().byteCount()) / 1e6;
     state.counters["typing_MB"] = static_cast<double>(typing) / 1e6;
     state.counters["live_prefixes_MB"] = static_cast<double>(live) / 1e6;
     state.counters["english_beginnings_MB"] =
-        static_cast<double>(switcher.words().contents().englishWordBeginnings ? switcher.words().contents().englishWordBeginnings->byteCount()
-                                                           : 0) /
+        static_cast<double>(switcher.words().contents().englishWordBeginnings
+                                ? switcher.words().contents().englishWordBeginnings->byteCount()
+                                : 0) /
         1e6;
 }
 BENCHMARK(BM_WordDataBytes)->Iterations(1);

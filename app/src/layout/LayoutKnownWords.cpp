@@ -34,7 +34,50 @@ bool hasEntryStartingWith(const Words& words, std::string_view text) {
     return std::ranges::any_of(words, [&](const std::string& word) { return word.starts_with(text); });
 }
 
+std::vector<std::string> withoutTrailingNonLetters(std::vector<std::string> characters) {
+    while (!characters.empty() && !LayoutText::isLetter(characters.back())) {
+        characters.pop_back();
+    }
+    return characters;
+}
+
 } // namespace
+
+bool LayoutWordData::isDictionaryWord(std::string_view text, std::string_view language,
+                                      bool keepSigns) const {
+    std::vector<std::string> characters = LayoutText::characters(LayoutText::lowercased(text));
+    if (!keepSigns) {
+        characters = withoutTrailingNonLetters(std::move(characters));
+    }
+    if (!characters.empty() && characters.front() == "\"") {
+        characters.erase(characters.begin());
+    }
+    if (characters.empty()) {
+        return false;
+    }
+    std::vector<std::vector<std::string>> pieces(1);
+    for (const std::string& c : characters) {
+        if (c == ".") {
+            pieces.emplace_back();
+        } else {
+            pieces.back().push_back(c);
+        }
+    }
+    return std::ranges::all_of(pieces, [&](const std::vector<std::string>& piece) {
+        if (piece.empty() || !LayoutText::isLetter(piece.front()) || !LayoutText::isLetter(piece.back())) {
+            return false;
+        }
+        if (!std::ranges::all_of(piece,
+                                 [](const std::string& c) { return LayoutText::isLetter(c) || c == "'"; })) {
+            return false;
+        }
+        std::string word = LayoutText::joined(piece);
+        if (piece.size() == 1) {
+            return isOneLetterWord(word, language);
+        }
+        return isExceptionWord(word) || isKnownWord(word, language) == true;
+    });
+}
 
 bool LayoutWordData::knowsWord(std::string_view word) const {
     const std::string lower = LayoutText::lowercased(word);

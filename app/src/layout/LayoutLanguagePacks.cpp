@@ -3,7 +3,10 @@
 #include "accessibility/ComposeStage.hpp"
 #include "common/Log.hpp"
 #include "layout/ArabicLayoutPilot.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutPackContext.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "layout/SystemInputSourcePrefs.hpp"
 #include "layout/SystemLayouts.hpp"
@@ -129,8 +132,8 @@ LetterCounts countLetters(std::string_view word) {
     return counts;
 }
 
-std::optional<std::string> currentLanguage(const LayoutSwitcher& switcher) {
-    return ManualInputSourceProfileV1::languageForSourceID(switcher.keyTruth().currentSourceID());
+std::optional<std::string> currentLanguage(const LayoutPackContext& context) {
+    return ManualInputSourceProfileV1::languageForSourceID(context.keyTruth().currentSourceID());
 }
 
 std::shared_ptr<const Lexicon> readLexicon(const LayoutLanguagePack& pack,
@@ -269,8 +272,8 @@ Machine currentMachine() {
     return machine;
 }
 
-Machine machine(const LayoutSwitcher& switcher) {
-    if (switcher.hasHarnessAttachment()) {
+Machine machine(const LayoutPackContext& context) {
+    if (context.hasHarnessAttachment()) {
         return {};
     }
     return currentMachine();
@@ -306,17 +309,17 @@ std::string sourceKey(std::string_view language) {
     return "layoutPackSource." + std::string(language);
 }
 
-bool isOnPackSource(const LayoutSwitcher& switcher) {
-    std::optional<std::string> current = switcher.keyTruth().currentSourceID();
-    return !machine(switcher).packs.empty() && current && allSourceIDs().contains(*current);
+bool isOnPackSource(const LayoutPackContext& context) {
+    std::optional<std::string> current = context.keyTruth().currentSourceID();
+    return !machine(context).packs.empty() && current && allSourceIDs().contains(*current);
 }
 
-std::optional<std::vector<std::string>> languagesInPlay(const LayoutSwitcher& switcher) {
-    Machine current = machine(switcher);
+std::optional<std::vector<std::string>> languagesInPlay(const LayoutPackContext& context) {
+    Machine current = machine(context);
     if (current.packs.empty()) {
         return std::nullopt;
     }
-    if (std::optional<std::string> source = switcher.keyTruth().currentSourceID();
+    if (std::optional<std::string> source = context.keyTruth().currentSourceID();
         source && allSourceIDs().contains(*source)) {
         rememberSource(*source);
     }
@@ -364,19 +367,19 @@ AlphabetAnswer alphabetLanguage(std::string_view word, const std::vector<std::st
 }
 
 std::optional<std::string> cyrillicLanguage(const std::vector<std::string>& packList, bool russian,
-                                            const LayoutSwitcher& switcher) {
+                                            const LayoutPackContext& context) {
     std::vector<std::string> cyrillic;
     std::ranges::copy_if(packList, std::back_inserter(cyrillic), isCyrillicPack);
-    std::optional<std::string> current = currentLanguage(switcher);
+    std::optional<std::string> current = currentLanguage(context);
     if (current && (*current == "ru" || contains(cyrillic, *current))) {
         return current;
     }
     if (!russian && cyrillic.size() == 1) {
         return cyrillic.front();
     }
-    if (switcher.typing().lastNonEnglishTyped() &&
-        contains(cyrillic, *switcher.typing().lastNonEnglishTyped())) {
-        return switcher.typing().lastNonEnglishTyped();
+    if (context.typing().lastNonEnglishTyped() &&
+        contains(cyrillic, *context.typing().lastNonEnglishTyped())) {
+        return context.typing().lastNonEnglishTyped();
     }
     if (russian || cyrillic.empty()) {
         return "ru";
@@ -384,8 +387,8 @@ std::optional<std::string> cyrillicLanguage(const std::vector<std::string>& pack
     return cyrillic.front();
 }
 
-std::optional<std::string> languageOfWord(std::string_view word, const LayoutSwitcher& switcher) {
-    Machine current = machine(switcher);
+std::optional<std::string> languageOfWord(std::string_view word, const LayoutPackContext& context) {
+    Machine current = machine(context);
     if (current.packs.empty()) {
         return std::nullopt;
     }
@@ -400,12 +403,12 @@ std::optional<std::string> languageOfWord(std::string_view word, const LayoutSwi
     if (counts.cyrillic < counts.latin) {
         return "en";
     }
-    return cyrillicLanguage(current.packs, current.russian, switcher);
+    return cyrillicLanguage(current.packs, current.russian, context);
 }
 
 std::optional<std::string> wordLanguageForKeepRules(std::string_view word,
                                                     const std::vector<std::string>& packList, bool russian,
-                                                    const LayoutSwitcher& switcher) {
+                                                    const LayoutPackContext& context) {
     AlphabetAnswer byAlphabet = alphabetLanguage(word, packList);
     if (byAlphabet.kind == AlphabetAnswer::Kind::language) {
         return byAlphabet.language;
@@ -420,7 +423,7 @@ std::optional<std::string> wordLanguageForKeepRules(std::string_view word,
     if (counts.latin > 0) {
         return "en";
     }
-    std::optional<std::string> current = currentLanguage(switcher);
+    std::optional<std::string> current = currentLanguage(context);
     if (counts.cyrillic == 0) {
         return current;
     }
@@ -435,20 +438,20 @@ std::optional<std::string> wordLanguageForKeepRules(std::string_view word,
     return cyrillic.size() == 1 ? std::optional(cyrillic.front()) : std::nullopt;
 }
 
-std::optional<std::string> conversionTarget(std::string_view from, const LayoutSwitcher& switcher) {
-    Machine current = machine(switcher);
+std::optional<std::string> conversionTarget(std::string_view from, const LayoutPackContext& context) {
+    Machine current = machine(context);
     if (current.packs.empty()) {
         return std::nullopt;
     }
     if (from != "en") {
         return "en";
     }
-    std::optional<std::string> language = currentLanguage(switcher);
+    std::optional<std::string> language = currentLanguage(context);
     if (language && *language != "en" && contains(current.packs, *language) && !isCyrillicPack(*language)) {
         return language;
     }
     if (current.russian || std::ranges::any_of(current.packs, isCyrillicPack)) {
-        return cyrillicLanguage(current.packs, current.russian, switcher);
+        return cyrillicLanguage(current.packs, current.russian, context);
     }
     return current.packs.front();
 }
@@ -576,8 +579,8 @@ bool isWordListLoaded(std::string_view language) {
     return packState.lexicons.contains(language);
 }
 
-bool hasArabicWordList(const LayoutSwitcher& switcher) {
-    return !loadLexicon("ar", switcher.words().modelsDir())->empty();
+bool hasArabicWordList(const LayoutPackContext& context) {
+    return !loadLexicon("ar", context.words().modelsDir())->empty();
 }
 
 void resetCaches() {

@@ -15,7 +15,7 @@
 
 namespace marlet {
 
-class LayoutSwitcher;
+class LayoutPackContext;
 
 // The language packs (Ukrainian, Greek and, behind the Arabic pilot, Arabic): which are in play on
 // this machine, which source types a pack language and which language a typed word belongs to.
@@ -53,7 +53,7 @@ Machine machineForSources(const SourceIDs& enabled);
 // test run (MARLET_CONTRACT_TEST_RUNTIME=1).
 Machine currentMachine();
 // The machine the switcher works with: empty while a harness drives it.
-Machine machine(const LayoutSwitcher& switcher);
+Machine machine(const LayoutPackContext& context);
 
 // The source to select for a pack language: the only enabled one; of several, the selected one,
 // else the remembered one, else the first; with none enabled, the pack's first source.
@@ -61,10 +61,10 @@ std::optional<std::string> sourceIDForLanguage(std::string_view language);
 // "layoutPackSource.<lang>"
 std::string sourceKey(std::string_view language);
 
-bool isOnPackSource(const LayoutSwitcher& switcher);
+bool isOnPackSource(const LayoutPackContext& context);
 // "en", then "ru" when a Russian layout is enabled, then the packs; none without packs. Remembers
 // the switcher's source when it types a pack.
-std::optional<std::vector<std::string>> languagesInPlay(const LayoutSwitcher& switcher);
+std::optional<std::vector<std::string>> languagesInPlay(const LayoutPackContext& context);
 
 // Which pack's alphabet a word is written in: each letter is claimed by the first of the
 // non-Cyrillic packs among `languages` whose alphabet holds it or its base letter.
@@ -75,13 +75,13 @@ struct AlphabetAnswer {
 };
 AlphabetAnswer alphabetLanguage(std::string_view word, const std::vector<std::string>& languages);
 
-std::optional<std::string> languageOfWord(std::string_view word, const LayoutSwitcher& switcher);
+std::optional<std::string> languageOfWord(std::string_view word, const LayoutPackContext& context);
 std::optional<std::string> cyrillicLanguage(const std::vector<std::string>& packs, bool russian,
-                                            const LayoutSwitcher& switcher);
+                                            const LayoutPackContext& context);
 std::optional<std::string> wordLanguageForKeepRules(std::string_view word,
                                                     const std::vector<std::string>& packs, bool russian,
-                                                    const LayoutSwitcher& switcher);
-std::optional<std::string> conversionTarget(std::string_view from, const LayoutSwitcher& switcher);
+                                                    const LayoutPackContext& context);
+std::optional<std::string> conversionTarget(std::string_view from, const LayoutPackContext& context);
 
 // The dead-key table of a pack source, built once per source from its key layout data; empty for
 // other sources and for layouts without dead keys.
@@ -103,7 +103,7 @@ std::int64_t lexiconTotal(const Lexicon& table, std::string_view language);
 // Remembers the source as its pack's, and stores it under `sourceKey` when it is new or changed.
 void rememberSource(std::string_view sourceID);
 bool isWordListLoaded(std::string_view language);
-bool hasArabicWordList(const LayoutSwitcher& switcher);
+bool hasArabicWordList(const LayoutPackContext& context);
 // Empties the word lists, their beginnings and their totals.
 void resetCaches();
 

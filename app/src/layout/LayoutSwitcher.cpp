@@ -4,9 +4,9 @@
 #include "layout/LayoutAppStats.hpp"
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutRules.hpp"
+#include "layout/LayoutSwitchSettings.hpp"
 #include "layout/LayoutText.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
-#include "layout/TypingFixLanguages.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -33,14 +33,16 @@ LayoutSwitcher& LayoutSwitcher::shared() {
 LayoutSwitcher::LayoutSwitcher()
     : appModes_(frontmost_, {.appExcluded = [this] { resetForExcludedApp(); }}),
       words_(LayoutWordData::modelsDirectory(),
-             {.languageOfWord = [this](std::string_view word) { return languageOfWord(word); },
+             {.languageOfWord = [this](std::string_view word) { return wordTests_.languageOfWord(word); },
               .modelsArrived = [this] { handleEventTapGap(); },
               .normalGate = [this] { return appModes_.boundaryGates().normal; }}),
       diagnostics_(frontmost_, [this] { return bool(correctionSink); }),
       writes_(generations_, frontmost_, diagnostics_), typing_(generations_, frontmost_),
-      keyTruth_(sourceIDProvider), sourceWatch_(keyTruth_, rivalTapNames),
+      keyTruth_(sourceIDProvider),
+      packs_(words_, keyTruth_, typing_, [this] { return hasHarnessAttachment(); }),
+      wordTests_(words_, typing_, keyTruth_, packs_), sourceWatch_(keyTruth_, rivalTapNames),
       selection_(keyTruth_, sourceWatch_, frontmost_, typing_, writes_, tisSelectOverride,
-                 {.languageOfWord = [this](std::string_view text) { return languageOfWord(text); },
+                 {.languageOfWord = [this](std::string_view text) { return wordTests_.languageOfWord(text); },
                   .selectionScheduled = [this] { caretSwitchAwaitingKey.reset(); },
                   .leftCommandReleased = [this] { attemptUndoSourceRestore(); }}),
       editAudit_(generations_, frontmost_, writes_),
@@ -83,13 +85,7 @@ void LayoutSwitcher::start() {
 }
 
 bool LayoutSwitcher::isEnabled() const {
-    if (LayoutRules::layoutOff()) {
-        return false;
-    }
-    if (auto stored = platform::Defaults::standard().boolValue(ENABLED_KEY)) {
-        return *stored;
-    }
-    return TypingFixLanguages::isAvailable();
+    return LayoutSwitchSettings::isEnabled();
 }
 
 // Turning on never reads the models here: a read on the main thread outlasts the tap's wait for
@@ -104,15 +100,15 @@ void LayoutSwitcher::setEnabled(bool enabled) {
 }
 
 bool LayoutSwitcher::liveConvertEnabled() const {
-    return platform::Defaults::standard().boolValue(LIVE_KEY).value_or(true);
+    return LayoutSwitchSettings::liveConvertEnabled();
 }
 
 bool LayoutSwitcher::nativeSwitchEnabled() const {
-    return platform::Defaults::standard().boolValue(NATIVE_KEY).value_or(true);
+    return LayoutSwitchSettings::nativeSwitchEnabled();
 }
 
 bool LayoutSwitcher::spellGuessEnabled() const {
-    return platform::Defaults::standard().boolValue(SPELL_GUESS_KEY).value_or(false);
+    return LayoutSwitchSettings::spellGuessEnabled();
 }
 
 // Live polishing is not scheduled by anything yet, so the slot stays empty until it is; a dictation
@@ -128,17 +124,6 @@ void LayoutSwitcher::setCorrecting(bool correcting) {
     if (!correcting) {
         pendingPolishSelection.reset();
     }
-}
-
-std::optional<std::string> LayoutSwitcher::sharedLetterLanguage(std::string_view word,
-                                                                const std::optional<std::string>& next,
-                                                                bool on) const {
-    if (!on || !next || !LayoutText::isLetter(*next) || LayoutText::lettersOnly(word).empty()) {
-        return std::nullopt;
-    }
-    std::optional<std::string> nextLanguage = languageOfWord(*next);
-    std::optional<std::string> wordLanguage = languageOfWord(word);
-    return nextLanguage && nextLanguage == wordLanguage ? nextLanguage : std::nullopt;
 }
 
 std::optional<std::string> LayoutSwitcher::phraseStartPrior() const {

@@ -21,10 +21,12 @@
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutGenerations.hpp"
 #include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutPackContext.hpp"
 #include "layout/LayoutPerAppModes.hpp"
 #include "layout/LayoutReadings.hpp"
 #include "layout/LayoutSourceSelection.hpp"
 #include "layout/LayoutSourceWatch.hpp"
+#include "layout/LayoutSwitchSettings.hpp"
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcherRecords.hpp"
 #include "layout/LayoutText.hpp"
@@ -32,6 +34,7 @@
 #include "layout/LayoutWordData.hpp"
 #include "layout/LayoutWordExclusionOutcome.hpp"
 #include "layout/LayoutWordLists.hpp"
+#include "layout/LayoutWordTests.hpp"
 #include "layout/LeftoverLatin.hpp"
 #include "layout/ManualInputDecisionV1.hpp"
 #include "layout/NgramModel.hpp"
@@ -111,12 +114,7 @@ public:
         std::function<void()> finishRecording;
     };
 
-    // A token cut into the signs around it and what lies between.
-    struct Split {
-        std::string lead;
-        std::string core;
-        std::string trail;
-    };
+    using Split = LayoutWordTests::Split;
 
     // The scoring step's decision record.
     struct Scores {
@@ -125,13 +123,11 @@ public:
         double margin = 0;
     };
 
-    enum class TypingContextTypoHold { always, never, unlessForeignWord };
-
     // Settings keys.
-    static constexpr std::string_view ENABLED_KEY = "layoutSwitchEnabled";
-    static constexpr std::string_view SPELL_GUESS_KEY = "layoutSpellGuess";
-    static constexpr std::string_view LIVE_KEY = "layoutLiveConvert";
-    static constexpr std::string_view NATIVE_KEY = "layoutNativeSwitch";
+    static constexpr std::string_view ENABLED_KEY = LayoutSwitchSettings::enabledKey;
+    static constexpr std::string_view SPELL_GUESS_KEY = LayoutSwitchSettings::spellGuessKey;
+    static constexpr std::string_view LIVE_KEY = LayoutSwitchSettings::liveKey;
+    static constexpr std::string_view NATIVE_KEY = LayoutSwitchSettings::nativeKey;
     static constexpr double undoMaxAge = 2.0;
     static constexpr double disagreementVetoTTL = 900;
     static constexpr double disagreementEraseWindow = 120;
@@ -158,6 +154,9 @@ public:
     LayoutEditAudit& editAudit() { return editAudit_; }
     LayoutDeliveryAudit& deliveryAudit() { return deliveryAudit_; }
     LayoutFieldProbes& probes() { return probes_; }
+    const LayoutPackContext& packContext() const { return packs_; }
+    LayoutWordTests& wordTests() { return wordTests_; }
+    const LayoutWordTests& wordTests() const { return wordTests_; }
     const LayoutSourceSelection& selection() const { return selection_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
@@ -239,9 +238,6 @@ public:
     void setCorrecting(bool correcting);
     std::optional<std::string> phraseStartPrior() const;
     std::optional<std::string> appPrior() const;
-    // The language a word shares with the letter flush left of it, while the switch is on.
-    std::optional<std::string> sharedLetterLanguage(std::string_view word,
-                                                    const std::optional<std::string>& next, bool on) const;
 
     // --- Key truth and the app's own selections.
     std::uint64_t keyTruthMismatch = 0;
@@ -265,78 +261,8 @@ public:
     bool wdCorrecting = false;
     platform::NotificationCenter::Token appActivationObserver;
 
-    // --- The typing-context guard's settings.
-    bool typingContextGuardEnabled = true;
-    TypingContextTypoHold typingContextTypoHold = TypingContextTypoHold::unlessForeignWord;
-    std::int64_t typingContextForeignWordMinLength = 3;
-
-    bool isRussianAbbreviation(std::string_view lowercasedWord, bool rule) const;
-
     // Whether the word, lower-cased, is empty or already known (the quick actions ask).
     bool knowsWord(std::string_view word) const { return words_.knowsWord(word); }
-
-    // --- Typing context.
-    std::map<std::string, TypingContextProfile> typingContextProfiles() const;
-    bool shouldPreserveTypingContext(std::string_view word, std::string_view source, std::string_view target,
-                                     std::string_view reading) const;
-    std::optional<std::string> shortPairContextLanguage(std::string_view word, std::string_view language,
-                                                        std::string_view fieldText, std::size_t location,
-                                                        std::size_t length) const;
-
-    // --- Word tests.
-    Split splitPunctuation(std::string_view token, const Words& set, std::optional<std::string_view> language,
-                           bool leadingSign) const;
-    std::optional<std::string> punctuationSplitLanguage(std::string_view token, std::string_view language,
-                                                        bool flag) const;
-    static Split splitSlashes(std::string_view text);
-    // Head and digit tail (`lead` is unused).
-    static std::pair<std::string, std::string> splitDigitTail(std::string_view text,
-                                                              std::string_view language);
-    // A reading that begins a link, and its language.
-    std::optional<std::pair<std::string, std::string>> urlReading(std::string_view text,
-                                                                  std::string_view language) const;
-    static bool isCommandForm(std::string_view token);
-    static bool hasDigitOrCodeSign(std::string_view text);
-    std::optional<std::string> languageOfWord(std::string_view token) const;
-    bool isRussianContext() const;
-    static bool isRussianWordOrHyphen(std::string_view text);
-    std::optional<std::string> capsAbbreviationLanguage(std::string_view head, std::string_view language,
-                                                        std::string_view reading,
-                                                        std::string_view best) const;
-    bool hasInnerMark(std::string_view head, std::optional<std::string_view> language, bool rule,
-                      bool leadingSign) const;
-    static bool hasSignKeyLetter(std::string_view head, std::string_view language, std::string_view target);
-    static bool hasSignKeyRussianLetter(std::string_view head, std::string_view language);
-    static bool containsLetterSign(const std::vector<std::string>& characters);
-    static bool convertsToLetter(std::string_view character, std::string_view language,
-                                 std::string_view target);
-
-    // --- Reading tests.
-    std::optional<std::pair<std::string, std::string>>
-    leadingSignReading(std::string_view head, std::string_view language, bool rule) const;
-    std::optional<std::string> obviousRussianReading(std::string_view head, std::string_view language,
-                                                     bool rule) const;
-    bool isDictionaryWord(std::string_view text, std::string_view language, bool keepSigns = false) const;
-    bool englishReadingNeedsWord(std::string_view head, std::string_view language, std::string_view best,
-                                 std::string_view reading, bool rule, bool keepSigns) const;
-    bool russianReadingNeedsWord(std::string_view head, std::string_view language, std::string_view best,
-                                 std::string_view reading, std::string_view token, bool rule,
-                                 bool outsideContext, bool nearMiss) const;
-    std::optional<bool> isKnownRussianText(std::string_view text, bool strict) const;
-    bool hasNearRussianWord(std::string_view text, std::int64_t minimumLength) const;
-    bool liveEnglishPrefixHolds(std::string_view typed, std::string_view source, std::string_view target,
-                                std::string_view reading, std::optional<bool> rule = std::nullopt);
-    bool liveRussianReadingNeedsWord(std::string_view source, std::string_view target,
-                                     std::string_view reading, bool rule, bool outsideContext) const;
-
-    // --- Converted token assembly.
-    std::string assembleConversion(std::string_view lead, std::string_view core, std::string_view trail,
-                                   std::string_view reading, std::string_view source, std::string_view target,
-                                   bool trailSignRule) const;
-    std::string mirrorTailSign(std::string_view core, std::string_view reading, std::string_view source,
-                               std::string_view target, bool rule) const;
-    static std::string letterTailByVowel(std::string_view core, std::string_view reading,
-                                         std::string_view source, std::string_view target);
 
     // --- The word evaluator: keeps the finished word or hands its conversion to `tryCorrection`.
     // True when a correction was carried out (or a language pack converted the word).
@@ -374,11 +300,6 @@ public:
     }
     bool removeWordException(std::string_view word) { return words_.removeWordException(word); }
     std::vector<std::string> sortedWordExceptions() { return words_.sortedWordExceptions(); }
-
-    // --- Leftover Latin.
-    std::optional<LeftoverLatin>
-    findLeftoverLatin(std::string_view target, std::optional<bool> force = std::nullopt,
-                      const std::function<bool(std::string_view)>& wordTest = nullptr) const;
 
     // Asks an application to build its accessibility tree; given by whoever assembles the switcher.
     std::function<void(std::int32_t pid)> accessibilityWarmup;
@@ -741,6 +662,8 @@ private:
     LayoutFieldWrites writes_;
     LayoutTypingState typing_;
     LayoutKeyTruth keyTruth_;
+    LayoutPackContext packs_;
+    LayoutWordTests wordTests_;
     LayoutSourceWatch sourceWatch_;
     LayoutSourceSelection selection_;
     LayoutEditAudit editAudit_;

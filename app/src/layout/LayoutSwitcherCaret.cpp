@@ -223,7 +223,7 @@ LayoutSwitcher::CaretWordVerdict LayoutSwitcher::caretWordVerdict(std::string_vi
         word, ManualInputSourceProfileV1::languageForSourceID(current), words_.typingContextProfiles());
     if (language) {
         if (std::optional<std::string> inContext =
-                shortPairContextLanguage(word, *language, text, start, end - start)) {
+                wordTests_.shortPairContextLanguage(word, *language, text, start, end - start)) {
             language = inContext;
         }
     }

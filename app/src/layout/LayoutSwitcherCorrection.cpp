@@ -67,7 +67,7 @@ bool LayoutSwitcher::tryCorrection(std::string_view word, std::string_view text,
         return false;
     }
     if (!typing_.ownFieldWriter() && delivery.boundary && !isLineBreak(delivery.boundary)) {
-        LayoutAppStats::shared().noteConversion(languageOfWord(word), std::string(to));
+        LayoutAppStats::shared().noteConversion(wordTests_.languageOfWord(word), std::string(to));
     }
     return true;
 }
@@ -80,7 +80,8 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
     const std::optional<std::string> previousSource = keyTruth_.currentSourceID();
     const std::string id = platform::Crypto::uuidString();
     const std::optional<LeftoverLatin> leftover =
-        delivery.boundaryDelivered ? std::nullopt : findLeftoverLatin(target);
+        delivery.boundaryDelivered ? std::nullopt
+                                   : LeftoverLatin::find(typing_, sourceWatch_, words_, target);
     typing_.clearBuf();
     typing_.setLastTypedWord(std::nullopt);
     std::int64_t erase = characterCount(word);

@@ -157,13 +157,13 @@ bool WordEvaluation::chain() {
     if (length(word_) > longestJudgedWord) {
         return keep("too-long");
     }
-    std::optional<std::string> language = sw_.languageOfWord(word_);
+    std::optional<std::string> language = sw_.wordTests().languageOfWord(word_);
     if (!language) {
         return keep("no-language");
     }
     language_ = *language;
-    split_ =
-        sw_.splitPunctuation(word_, LayoutWordLists::punctAll(), language_, LayoutRules::leadingSignLetter());
+    split_ = sw_.wordTests().splitPunctuation(word_, LayoutWordLists::punctAll(), language_,
+                                              LayoutRules::leadingSignLetter());
     if (auto decided = earlyRules(undonePrefix, undoneFlip)) {
         return *decided;
     }
@@ -220,7 +220,7 @@ std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>&
         }
         return keep("switched-off");
     }
-    if (language_ == "en" && LayoutSwitcher::isCommandForm(word_)) {
+    if (language_ == "en" && LayoutWordTests::isCommandForm(word_)) {
         commit(core);
         Log::userTextLazy([&] { return "layout: [" + word_ + "] command form -> keep"; });
         return keep("command-form");
@@ -238,8 +238,8 @@ std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>&
         std::string rest = word_.substr(1);
         std::vector<std::string> characters = LayoutText::characters(rest);
         auto russian = std::ranges::count_if(characters, LayoutText::isRussianLetter);
-        if (russian >= 2 && LayoutSwitcher::isRussianWordOrHyphen(rest) &&
-            (!sw_.words().corpusFreq().contains(lower(rest)) || !sw_.isRussianContext())) {
+        if (russian >= 2 && LayoutWordTests::isRussianWordOrHyphen(rest) &&
+            (!sw_.words().corpusFreq().contains(lower(rest)) || !sw_.wordTests().isRussianContext())) {
             if (std::optional<std::string> reading = sw_.words().readingOf(word_, "ru", "en")) {
                 Log::userTextLazy([&] { return "layout: [" + word_ + "] hyphen flag in ru -> " + *reading; });
                 return convert(*reading, "en", clean(), "hyphen-flag");
@@ -257,7 +257,7 @@ std::optional<bool> WordEvaluation::coreRules() {
     }
     std::string lowerCore = lower(core);
     if (sw_.words().isExceptionWord(lowerCore) ||
-        sw_.isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
+        sw_.wordTests().isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
         commit(core);
         Log::userTextLazy([&] { return "layout: [" + word_ + "] core [" + core + "] known -> keep"; });
         return keep("known-core");
@@ -273,7 +273,7 @@ std::optional<bool> WordEvaluation::coreRules() {
         if (!reading || !sw_.words().isNoConvertWord(lower(*reading))) {
             continue;
         }
-        if (sw_.shouldPreserveTypingContext(core, language_, other, *reading)) {
+        if (sw_.wordTests().shouldPreserveTypingContext(core, language_, other, *reading)) {
             note("keep·typing-context");
             if (boundary_) {
                 sw_.typing().setPrevWord(lowerCore);
@@ -283,8 +283,8 @@ std::optional<bool> WordEvaluation::coreRules() {
         Log::write("layout: " + Log::userText(word_) + " core -> known " + Log::userText(*reading) +
                    " -> convert");
         sw_.words().noteBrand(*reading);
-        std::string text = sw_.assembleConversion(split_.lead, core, split_.trail, *reading, language_, other,
-                                                  LayoutRules::trailSignToEn());
+        std::string text = sw_.wordTests().assembleConversion(split_.lead, core, split_.trail, *reading,
+                                                              language_, other, LayoutRules::trailSignToEn());
         return convert(text, other, clean(), "known-target");
     }
     return std::nullopt;
@@ -292,24 +292,24 @@ std::optional<bool> WordEvaluation::coreRules() {
 
 // The head to judge: signs, slashes and a digit tail cut off; links and code stopped.
 std::optional<bool> WordEvaluation::headRules() {
-    split2_ = sw_.splitPunctuation(word_, LayoutWordLists::punctPure(), std::nullopt,
-                                   LayoutRules::leadingSignLetter());
+    split2_ = sw_.wordTests().splitPunctuation(word_, LayoutWordLists::punctPure(), std::nullopt,
+                                               LayoutRules::leadingSignLetter());
     if (split2_.core.empty()) {
         return keep("no-core");
     }
-    LayoutSwitcher::Split slashes = LayoutSwitcher::splitSlashes(split2_.core);
+    LayoutSwitcher::Split slashes = LayoutWordTests::splitSlashes(split2_.core);
     if (slashes.core.empty()) {
         return keep("no-core");
     }
     slashLead_ = slashes.lead;
-    auto [head, digitTail] = LayoutSwitcher::splitDigitTail(slashes.core, language_);
+    auto [head, digitTail] = LayoutWordTests::splitDigitTail(slashes.core, language_);
     head_ = head;
     tail2_ = digitTail + slashes.trail;
-    if (auto link = sw_.urlReading(head_, language_)) {
+    if (auto link = sw_.wordTests().urlReading(head_, language_)) {
         return convert(split2_.lead + slashLead_ + link->first + tail2_ + split2_.trail, link->second,
                        clean(), "link");
     }
-    if (LayoutSwitcher::hasDigitOrCodeSign(head_) &&
+    if (LayoutWordTests::hasDigitOrCodeSign(head_) &&
         (language_ == "en" || !LayoutRules::digitVetoDirectional())) {
         note("digit-or-code");
         return false;
@@ -377,7 +377,8 @@ bool WordEvaluation::thresholdStep() {
                        " more frequent than the typed one -> convert (R17)");
         }
     }
-    std::optional<std::string> abbreviation = sw_.capsAbbreviationLanguage(head_, language_, reading_, best_);
+    std::optional<std::string> abbreviation =
+        sw_.wordTests().capsAbbreviationLanguage(head_, language_, reading_, best_);
     if (!passes) {
         if (LayoutRules::targetWord() && length(head_) >= 4 && !LayoutText::containsNonLetter(head_) &&
             sw_.words().isKnownWord(lower(head_), language_) != true &&
@@ -394,7 +395,7 @@ bool WordEvaluation::thresholdStep() {
         } else {
             note("threshold");
             std::string letters = LayoutText::lettersOnly(lower(reading_));
-            if (LayoutSwitcher::containsLetterSign(rest) && !letters.empty() &&
+            if (LayoutWordTests::containsLetterSign(rest) && !letters.empty() &&
                 sw_.words().isKnownWord(letters, best_) == true) {
                 Log::write("layout/gate: " + Log::userText(head_) + "→" + Log::userText(reading_) +
                            " letter-punct + real word → flip");
@@ -410,7 +411,8 @@ bool WordEvaluation::thresholdStep() {
     }
     if (!sw_.typing().recentLang() || *sw_.typing().recentLang() != best_) {
         std::optional<bool> known;
-        if (!sw_.hasInnerMark(head_, language_, LayoutRules::innerMark(), LayoutRules::leadingSignLetter())) {
+        if (!sw_.wordTests().hasInnerMark(head_, language_, LayoutRules::innerMark(),
+                                          LayoutRules::leadingSignLetter())) {
             known = sw_.words().isKnownShortWord(lower(head_), language_);
         } else {
             known = false;
@@ -440,7 +442,7 @@ bool WordEvaluation::thresholdStep() {
 }
 
 bool WordEvaluation::secondChances() {
-    if (auto flipped = sw_.leadingSignReading(head_, language_, LayoutRules::flippedIsWord())) {
+    if (auto flipped = sw_.wordTests().leadingSignReading(head_, language_, LayoutRules::flippedIsWord())) {
         Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(flipped->second) +
                    " leading sign is a " + flipped->first + " letter, flipped reading is a " +
                    flipped->first + " word -> flip (R34)");
@@ -451,7 +453,8 @@ bool WordEvaluation::secondChances() {
     }
     if (clean() && sw_.typing().recentLang() != "en" &&
         sw_.perAppModes().frontmostAppMode() == LayoutAppMode::normal) {
-        if (auto obvious = sw_.obviousRussianReading(head_, language_, LayoutRules::shortReading())) {
+        if (auto obvious =
+                sw_.wordTests().obviousRussianReading(head_, language_, LayoutRules::shortReading())) {
             Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(*obvious) +
                        " short, not an English word, frequent Russian reading -> flip");
             best_ = "ru";
@@ -465,7 +468,7 @@ bool WordEvaluation::secondChances() {
 
 bool WordEvaluation::lastChance() {
     if (LayoutRules::shortPunctWord() && sw_.typing().recentLang() == "ru" && language_ != "ru" &&
-        LayoutSwitcher::hasSignKeyRussianLetter(head_, language_)) {
+        LayoutWordTests::hasSignKeyRussianLetter(head_, language_)) {
         std::optional<std::string> reading = sw_.words().readingOf(head_, language_, "ru");
         if (reading && LayoutWordLists::russianFunctionWords().contains(lower(*reading))) {
             Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(*reading) +
@@ -480,7 +483,8 @@ bool WordEvaluation::lastChance() {
 }
 
 bool WordEvaluation::conversionChecks() {
-    bool signKey = LayoutRules::punctKeyLetter() && LayoutSwitcher::hasSignKeyLetter(head_, language_, best_);
+    bool signKey =
+        LayoutRules::punctKeyLetter() && LayoutWordTests::hasSignKeyLetter(head_, language_, best_);
     std::string a = LayoutText::lettersOnly(lower(head_));
     std::string b = LayoutText::lettersOnly(lower(reading_));
     bool evidence = false;
@@ -499,7 +503,7 @@ bool WordEvaluation::conversionChecks() {
         dictionaryEvidence = length(head_) >= 2 || phraseReading_;
         shortHoldWaived = true;
     }
-    bool abbreviation = sw_.capsAbbreviationLanguage(head_, language_, reading_, best_) == best_;
+    bool abbreviation = sw_.wordTests().capsAbbreviationLanguage(head_, language_, reading_, best_) == best_;
     if (static_cast<std::int64_t>(length(head_)) <= LayoutRules::shortGateMaxLen() && !shortHoldWaived &&
         !twinOutweighs_ && !abbreviation) {
         decision("keep·short");
@@ -512,14 +516,16 @@ bool WordEvaluation::conversionChecks() {
         return end();
     }
     if (!abbreviation) {
-        if (sw_.englishReadingNeedsWord(head_, language_, best_, reading_, LayoutRules::enNeedsWord(),
-                                        !LayoutRules::enNeedsWordStrip())) {
+        if (sw_.wordTests().englishReadingNeedsWord(head_, language_, best_, reading_,
+                                                    LayoutRules::enNeedsWord(),
+                                                    !LayoutRules::enNeedsWordStrip())) {
             decision("keep·not-an-english-word");
             return end();
         }
         if (sw_.probes().screenTruthUsed() == screenTruthUsedAtStart_ &&
-            sw_.russianReadingNeedsWord(head_, language_, best_, reading_, word_, LayoutRules::ruNeedsWord(),
-                                        !LayoutRules::ruNeedsWordCtx(), !LayoutRules::ruNeedsWordStrict())) {
+            sw_.wordTests().russianReadingNeedsWord(
+                head_, language_, best_, reading_, word_, LayoutRules::ruNeedsWord(),
+                !LayoutRules::ruNeedsWordCtx(), !LayoutRules::ruNeedsWordStrict())) {
             decision("keep·not-a-russian-word");
             Log::write("layout/gate: " + Log::userText(head_) +
                        " cur=en - the Russian reading is not a word the dictionaries or the person know, "
@@ -531,13 +537,14 @@ bool WordEvaluation::conversionChecks() {
         decision(lineBreak_ ? "keep·enter" : "keep·correction");
         return end();
     }
-    if (sw_.shouldPreserveTypingContext(head_, language_, best_, reading_)) {
+    if (sw_.wordTests().shouldPreserveTypingContext(head_, language_, best_, reading_)) {
         note("keep·typing-context");
         return end();
     }
     decisionLine(!boundary_ ? "convert·live" : !dictionaryEvidence ? "convert·text" : "convert");
-    std::string text = sw_.assembleConversion(split2_.lead + slashLead_, head_, tail2_ + split2_.trail,
-                                              reading_, language_, best_, LayoutRules::trailSignToEn());
+    std::string text =
+        sw_.wordTests().assembleConversion(split2_.lead + slashLead_, head_, tail2_ + split2_.trail, reading_,
+                                           language_, best_, LayoutRules::trailSignToEn());
     bool converted = convert(text, best_, dictionaryEvidence, rule_);
     if (!converted && flipDecided_) {
         Log::write("layout/gate: " + Log::userText(head_) + " flip to " + best_ + " dropped: not written");

@@ -32,9 +32,9 @@ std::string orUnknown(const std::optional<std::string>& text) {
 }
 
 // The language a key gave, or none: the language list of the packs in play, else the pair.
-std::optional<std::string> keyLanguage(const LayoutSwitcher& switcher, std::int64_t keyCode,
+std::optional<std::string> keyLanguage(const LayoutPackContext& packs, std::int64_t keyCode,
                                        std::uint64_t flags, const std::string& chars) {
-    std::optional<std::vector<std::string>> inPlay = LayoutLanguagePacks::languagesInPlay(switcher);
+    std::optional<std::vector<std::string>> inPlay = LayoutLanguagePacks::languagesInPlay(packs);
     return KeyboardTruth::language(static_cast<std::uint16_t>(keyCode), flags, chars,
                                    inPlay ? *inPlay : KeyboardTruth::defaultCandidates());
 }
@@ -183,7 +183,7 @@ bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, con
     if (typing_.buf().empty()) {
         typing_.setTokenLeftNeighbour(typing_.leftNeighbourCharacter());
     }
-    const std::optional<std::string> keyTruth = keyLanguage(*this, keyCode, flags, chars);
+    const std::optional<std::string> keyTruth = keyLanguage(packs_, keyCode, flags, chars);
     if (keyTruth && caretSwitchAwaitingKey) {
         checkCaretFirstKey(*keyTruth, at);
     }

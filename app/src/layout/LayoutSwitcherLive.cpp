@@ -42,10 +42,10 @@ bool holdsDeferredSign(std::string_view reading) {
 
 std::optional<LayoutSwitcher::LiveCandidate>
 LayoutSwitcher::explicitReading(std::string_view core, std::string_view language) const {
-    if (auto flipped = leadingSignReading(core, language, LayoutRules::flippedIsWord())) {
+    if (auto flipped = wordTests_.leadingSignReading(core, language, LayoutRules::flippedIsWord())) {
         return LiveCandidate{flipped->second, flipped->first, std::numeric_limits<double>::infinity()};
     }
-    if (auto obvious = obviousRussianReading(core, language, LayoutRules::shortReading())) {
+    if (auto obvious = wordTests_.obviousRussianReading(core, language, LayoutRules::shortReading())) {
         return LiveCandidate{*obvious, "ru", std::numeric_limits<double>::infinity()};
     }
     return std::nullopt;
@@ -76,14 +76,14 @@ bool LayoutSwitcher::applyLiveFlip() {
         !ManualInputSourceProfileV1::isSupportedSourceID(keyTruth_.currentSourceID())) {
         return false;
     }
-    const std::optional<std::string> lang = languageOfWord(typing_.buf());
+    const std::optional<std::string> lang = wordTests_.languageOfWord(typing_.buf());
     if (!lang || (*lang == "en" && looksLikeLiveCode(typing_.buf()))) {
         return false;
     }
-    const Split slashes = splitSlashes(typing_.buf());
+    const Split slashes = wordTests_.splitSlashes(typing_.buf());
     const std::string& core = slashes.core;
     const std::int64_t length = liveCount(core);
-    if (hasDigitOrCodeSign(core) || length < ladder.minLen) {
+    if (wordTests_.hasDigitOrCodeSign(core) || length < ladder.minLen) {
         return false;
     }
     if (isLiveVetoed(core)) {
@@ -94,12 +94,12 @@ bool LayoutSwitcher::applyLiveFlip() {
     const std::optional<LiveCandidate> candidate =
         explicitCandidate ? explicitCandidate : bestLiveConversion(core, *lang);
     if (!candidate || candidate->target == *lang ||
-        LayoutLanguagePacks::keepsArabicWord(core, *lang, candidate->target, *this)) {
+        LayoutLanguagePacks::keepsArabicWord(core, *lang, candidate->target, packs_)) {
         return false;
     }
     const std::string& reading = candidate->reading;
     const std::string& target = candidate->target;
-    if (shouldPreserveTypingContext(core, *lang, target, reading)) {
+    if (wordTests_.shouldPreserveTypingContext(core, *lang, target, reading)) {
         typing_.noteVeto("keep·typing-context");
         return false;
     }
@@ -119,7 +119,7 @@ bool LayoutSwitcher::applyLiveFlip() {
     }
     if (words_.isKnownWord(lowerCore, *lang) == true || words_.isExceptionWord(lowerCore) ||
         words_.hasExceptionPrefix(lowerCore) ||
-        isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
+        wordTests_.isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
         return false;
     }
     if (words_.isLivePrefix(core, *lang)) {
@@ -130,7 +130,7 @@ bool LayoutSwitcher::applyLiveFlip() {
         typing_.noteVeto("live·stem");
         return false;
     }
-    if (capsAbbreviationLanguage(core, *lang, reading, target) == *lang) {
+    if (wordTests_.capsAbbreviationLanguage(core, *lang, reading, target) == *lang) {
         typing_.noteVeto("caps-abbreviation");
         return false;
     }
@@ -138,11 +138,12 @@ bool LayoutSwitcher::applyLiveFlip() {
         typing_.noteVeto("live·sign-in-reading");
         return false;
     }
-    if (!forced && liveEnglishPrefixHolds(core, *lang, target, reading)) {
+    if (!forced && wordTests_.liveEnglishPrefixHolds(core, *lang, target, reading)) {
         typing_.noteVeto("live·not-a-word-beginning");
         return false;
     }
-    if (!forced && liveRussianReadingNeedsWord(*lang, target, reading, LayoutRules::liveRuPrefix(), false)) {
+    if (!forced &&
+        wordTests_.liveRussianReadingNeedsWord(*lang, target, reading, LayoutRules::liveRuPrefix(), false)) {
         typing_.noteVeto("live·not-a-russian-beginning");
         return false;
     }
@@ -154,10 +155,10 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
     const std::string& target = candidate.target;
     // The key being handled is in the buffer but not yet in the field; the retyped text replaces it.
     const std::int64_t erase = liveCount(typing_.buf()) - 1;
-    const std::string text =
-        slashes.lead +
-        mirrorTailSign(slashes.core, candidate.reading, lang, target, LayoutRules::mirrorPunctOn()) +
-        slashes.trail;
+    const std::string text = slashes.lead +
+                             wordTests_.mirrorTailSign(slashes.core, candidate.reading, lang, target,
+                                                       LayoutRules::mirrorPunctOn()) +
+                             slashes.trail;
     const ManualInputDecisionV1 decision =
         decideAutomaticCorrection(ManualInputAutomaticPhaseV1::live, text, target, true,
                                   typing_.bufStart() != BufStart::clean, ManualInputTextCauseV1::layout);
@@ -169,7 +170,7 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
     const std::string replacement = action.replacement;
     const std::string id = platform::Crypto::uuidString();
     const std::optional<std::string> previousSource = keyTruth_.currentSourceID();
-    const std::optional<LeftoverLatin> leftover = findLeftoverLatin(target);
+    const std::optional<LeftoverLatin> leftover = LeftoverLatin::find(typing_, sourceWatch_, words_, target);
     const std::string typed = typing_.buf();
     const std::string frontName = frontmost_.frontmostAppName();
     auto [count, written] = LeftoverLatin::extendCorrection(erase, replacement, leftover, false);
@@ -249,7 +250,7 @@ bool LayoutSwitcher::typeLiveKey(const std::string& ch) {
     if ((LayoutRules::bridgeKeyTruth() || LayoutRules::truthFromKeys()) && keyTruth_.lastKeyTruth()) {
         from = keyTruth_.lastKeyTruth();
     } else {
-        from = languageOfWord(ch);
+        from = wordTests_.languageOfWord(ch);
     }
     const std::string fromLanguage = from.value_or(liveLayout);
     const std::string converted = LayoutMaps::convert(ch, fromLanguage, liveLayout).value_or(ch);
@@ -290,7 +291,8 @@ bool LayoutSwitcher::takeBackLiveFlip(std::int64_t erase, const std::string& tex
 }
 
 bool LayoutSwitcher::undoLiveOnCodeKey(const std::string& ch) {
-    if (!LayoutRules::codeUndo() || !liveFlippedWord || !hasDigitOrCodeSign(ch) || liveCount(liveRaw) <= 1) {
+    if (!LayoutRules::codeUndo() || !liveFlippedWord || !wordTests_.hasDigitOrCodeSign(ch) ||
+        liveCount(liveRaw) <= 1) {
         return false;
     }
     const std::string shown =
@@ -315,8 +317,8 @@ bool LayoutSwitcher::revertLiveFlipByDictionary(const std::string& boundary) {
     if (!raw) {
         return false;
     }
-    const Split split =
-        splitPunctuation(*raw, LayoutWordLists::punctAll(), other, LayoutRules::leadingSignLetter());
+    const Split split = wordTests_.splitPunctuation(*raw, LayoutWordLists::punctAll(), other,
+                                                    LayoutRules::leadingSignLetter());
     if (split.core.empty() || words_.isKnownWord(LayoutText::lowercased(split.core), other) != true) {
         return false;
     }

@@ -195,8 +195,8 @@ std::string LayoutSwitcher::convertManualText(std::string_view text) const {
             return;
         }
         std::optional<std::string> converted;
-        if (std::optional<std::string> language = languageOfWord(chunk)) {
-            const std::string target = LayoutLanguagePacks::conversionTarget(*language, *this)
+        if (std::optional<std::string> language = wordTests_.languageOfWord(chunk)) {
+            const std::string target = LayoutLanguagePacks::conversionTarget(*language, packs_)
                                            .value_or(*language == "ru" ? "en" : "ru");
             converted = LayoutMaps::convert(chunk, *language, target);
         }
@@ -231,7 +231,7 @@ std::optional<std::string> LayoutSwitcher::alphabetLanguage(std::string_view tex
 std::optional<std::string>
 LayoutSwitcher::manualTargetSourceID(std::string_view converted,
                                      const std::optional<std::string>& current) const {
-    if (std::optional<std::string> language = LayoutLanguagePacks::languageOfWord(converted, *this)) {
+    if (std::optional<std::string> language = LayoutLanguagePacks::languageOfWord(converted, packs_)) {
         if (std::optional<std::string> source = ManualInputSourceProfileV1::sourceIDForLanguage(*language)) {
             return source;
         }
@@ -273,7 +273,8 @@ void LayoutSwitcher::runManualConversion(const ManualOwnRecord& record, bool aud
         Log::write("layout: manual conversion blocked: " + joinedReasons(decision));
         return;
     }
-    std::optional<FieldBeforeWrite> captured = audit ? LayoutDeliveryAudit::undoFieldBeforeWrite() : std::nullopt;
+    std::optional<FieldBeforeWrite> captured =
+        audit ? LayoutDeliveryAudit::undoFieldBeforeWrite() : std::nullopt;
     const std::int64_t typedAt = generations_.typed();
     const auto erasing = static_cast<std::int64_t>(LayoutText::characterCount(record.text + record.tail));
     auto shouldCommit = [this, alive = lifetime(), current, record] {
@@ -316,7 +317,7 @@ void LayoutSwitcher::finishOwnWordReplacement(bool delivered, const ManualOwnRec
     } else {
         const bool fromSelection = typing_.lastTypedWord() && typing_.lastTypedWord()->fromSelection;
         typing_.setLastTypedWord(TypedWord{converted, record.tail, record.app, true, fromSelection});
-        if (std::optional<std::string> language = languageOfWord(converted)) {
+        if (std::optional<std::string> language = wordTests_.languageOfWord(converted)) {
             typing_.setRecentLang(language);
         }
     }

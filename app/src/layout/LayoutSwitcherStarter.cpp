@@ -150,16 +150,16 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
         isCorrecting) {
         return false;
     }
-    if (probes_.currentScreenTruth() || !LayoutLanguagePacks::machine(*this).packs.empty()) {
+    if (probes_.currentScreenTruth() || !LayoutLanguagePacks::machine(packs_).packs.empty()) {
         return false;
     }
     const bool edited = start != BufStart::clean;
-    if (languageOfWord(word) != "en" && !(late && edited && soloLetterReading(word))) {
+    if (wordTests_.languageOfWord(word) != "en" && !(late && edited && soloLetterReading(word))) {
         return false;
     }
     const bool hasReading = shortWordReading(word, "ru") || (edited && twoLetterTwinReading(word)) ||
                             (late && edited && phraseStartObviousReadingEnabled() &&
-                             obviousRussianReading(word, "en", LayoutRules::shortReading())) ||
+                             wordTests_.obviousRussianReading(word, "en", LayoutRules::shortReading())) ||
                             (late && edited && soloLetterReading(word));
     if (!hasReading) {
         return false;
@@ -389,7 +389,7 @@ void LayoutSwitcher::starterFinalReadArrived(std::shared_ptr<StarterProof> proof
                                         [this, proof] { return starterApplyCheck(*proof); });
     if (!converted) {
         typing_.setPrevWord(LayoutText::lowercased(word));
-        typing_.setRecentLang(languageOfWord(word).value_or("en"));
+        typing_.setRecentLang(wordTests_.languageOfWord(word).value_or("en"));
     }
     std::string reason =
         std::string("whole token and original field verified; applied=") + (converted ? "true" : "false");
@@ -517,7 +517,8 @@ bool LayoutSwitcher::starterContextAllows(std::string_view text, std::int64_t ca
                (context == StarterContext::empty &&
                 (LayoutText::characterCount(word) == 1 || phraseStartPrior() == "ru"));
     }
-    if (twoLetterTwinReading(word) || obviousRussianReading(word, "en", LayoutRules::shortReading())) {
+    if (twoLetterTwinReading(word) ||
+        wordTests_.obviousRussianReading(word, "en", LayoutRules::shortReading())) {
         if (!isWholeStarterToken(text, selection, word, true)) {
             return false;
         }
@@ -592,7 +593,7 @@ std::optional<std::string> LayoutSwitcher::twoLetterTwinReading(const std::strin
 
 std::optional<std::string> LayoutSwitcher::soloLetterReading(const std::string& word) {
     if (!LayoutRules::soloFieldRoute() || LayoutText::characterCount(word) != 1 ||
-        !LayoutText::isLetter(word) || languageOfWord(word) != "ru" ||
+        !LayoutText::isLetter(word) || wordTests_.languageOfWord(word) != "ru" ||
         LayoutWordLists::soloWords("ru").contains(LayoutText::lowercased(word))) {
         return std::nullopt;
     }

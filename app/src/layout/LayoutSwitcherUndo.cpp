@@ -173,7 +173,8 @@ void LayoutSwitcher::finishUndo(const ManualInputDecisionV1& decision, const Pen
     if (correction.phase == ManualInputAutomaticPhaseV1::boundary) {
         noteUndoDisagreement(correction.kind, correction.original, correction.from, correction.id);
         if (correction.kind == CorrectionKind::layout) {
-            LayoutAppStats::shared().noteConversion(languageOfWord(correction.converted), correction.from);
+            LayoutAppStats::shared().noteConversion(wordTests_.languageOfWord(correction.converted),
+                                                    correction.from);
         }
         typing_.clearBuf();
     } else {
@@ -261,9 +262,9 @@ bool LayoutSwitcher::noteUndoDisagreement(CorrectionKind, const std::string& ori
 }
 
 std::string LayoutSwitcher::vetoKey(std::string_view word) const {
-    const Split slashes = splitSlashes(word);
-    const Split split = splitPunctuation(slashes.core, LayoutWordLists::punctAll(), std::nullopt,
-                                         LayoutRules::leadingSignLetter());
+    const Split slashes = wordTests_.splitSlashes(word);
+    const Split split = wordTests_.splitPunctuation(slashes.core, LayoutWordLists::punctAll(), std::nullopt,
+                                                    LayoutRules::leadingSignLetter());
     return LayoutText::lowercased(split.core);
 }
 

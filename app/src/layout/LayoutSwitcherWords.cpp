@@ -129,7 +129,7 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
 
     std::optional<std::string> tailLang;
     if (!word.empty() && !wasLive) {
-        tailLang = sharedLetterLanguage(word, left, LayoutRules::gluedTail());
+        tailLang = wordTests_.sharedLetterLanguage(word, left, LayoutRules::gluedTail());
     }
     if (tailLang) {
         typing_.noteVeto("word-tail");
@@ -164,7 +164,7 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
     }
     if (!LayoutText::lettersOnly(word).empty()) {
         std::optional<std::string> language =
-            wasLive && !liveLayout.empty() ? std::optional(liveLayout) : languageOfWord(word);
+            wasLive && !liveLayout.empty() ? std::optional(liveLayout) : wordTests_.languageOfWord(word);
         noteWordForAppStats(language, isSingleAsciiLetter(word));
     }
     if (wasLive) {
@@ -174,9 +174,11 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
     }
     if (tailLang) {
         typing_.setRecentLang(tailLang);
-        typing_.setPrevWord(LayoutText::lowercased(
-            splitPunctuation(word, LayoutWordLists::punctAll(), *tailLang, LayoutRules::leadingSignLetter())
-                .core));
+        typing_.setPrevWord(
+            LayoutText::lowercased(wordTests_
+                                       .splitPunctuation(word, LayoutWordLists::punctAll(), *tailLang,
+                                                         LayoutRules::leadingSignLetter())
+                                       .core));
         typing_.setAtSentenceStart(LayoutTypingState::endsSentence(word));
         typing_.setPrevBoundary(ch);
         typing_.appendTypedLine(ch);
@@ -193,7 +195,7 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
     if (beginStarterCheck(word, ch, start, false)) {
         typing_.setPrevWord(LayoutText::lowercased(word));
         if (shortWordReading(word, "ru")) {
-            typing_.setRecentLang(languageOfWord(word));
+            typing_.setRecentLang(wordTests_.languageOfWord(word));
         }
         typing_.setPrevBoundary(ch);
         typing_.appendTypedLine(ch);
@@ -202,7 +204,7 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
         return false;
     }
     if (wasEditing) {
-        if (std::optional<std::string> language = languageOfWord(word)) {
+        if (std::optional<std::string> language = wordTests_.languageOfWord(word)) {
             typing_.setRecentLang(language);
         }
         Log::userTextLazy(

@@ -97,7 +97,7 @@ void LayoutWordData::edit(const std::function<void(Contents&)>& change) {
     checkerAnswers_.clear();
 }
 
-const std::optional<WordBeginnings>& LayoutWordData::englishWordBeginnings() {
+const std::optional<WordBeginnings>& LayoutWordData::englishWordBeginnings() const {
     if (!data_.englishWordBeginnings) {
         auto english = data_.typingContextFrequencies.find("en");
         data_.englishWordBeginnings = buildEnglishWordBeginnings(

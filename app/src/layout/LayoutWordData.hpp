@@ -51,7 +51,8 @@ public:
         bool loaded = false;
         // By language; the Russian counts are emptied once `corpusFreq` holds them.
         std::map<std::string, TypingContextProfile::Frequencies, std::less<>> typingContextFrequencies;
-        std::optional<WordBeginnings> englishWordBeginnings;
+        // Built at the first question when the read brought none.
+        mutable std::optional<WordBeginnings> englishWordBeginnings;
         Words exceptions;
         bool exceptionsLoaded = false;
         Words brandsSeen;
@@ -127,7 +128,7 @@ public:
     const Words& exceptions() const { return data_.exceptions; }
     // The English beginnings, built from the English counts at the first question when the read
     // brought none.
-    const std::optional<WordBeginnings>& englishWordBeginnings();
+    const std::optional<WordBeginnings>& englishWordBeginnings() const;
     std::map<std::string, TypingContextProfile> typingContextProfiles() const;
     bool openDictConverts() const { return openDictConverts_; }
     bool liveEnglishPrefixOn() const { return liveEnglishPrefixOn_; }
@@ -172,6 +173,9 @@ public:
     static bool isOneLetterWord(std::string_view word, std::string_view language);
     // Words never converted: the built-in list, the person's exceptions, the personal dictionary.
     bool isExceptionWord(std::string_view lowercasedWord) const;
+    // Each piece between full stops a known word, a one-letter piece a one-letter word; `keepSigns`
+    // keeps the signs after the last letter.
+    bool isDictionaryWord(std::string_view text, std::string_view language, bool keepSigns = false) const;
     // The built-in list and the person's exceptions only.
     bool isException(std::string_view word) const;
     bool hasExceptionPrefix(std::string_view text) const;

@@ -3,7 +3,9 @@
 #include "accessibility/TextWriteTrace.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutRules.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutSourceWatch.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "layout/RuForms.hpp"
 #include "platform/foundation/Text.hpp"
@@ -85,26 +87,28 @@ LeftoverLatin::extendCorrection(std::int64_t erase, std::string text,
     return {erase + static_cast<std::int64_t>(Text::graphemeCount(erased)), front + text};
 }
 
-std::optional<LeftoverLatin>
-LayoutSwitcher::findLeftoverLatin(std::string_view target, std::optional<bool> force,
-                                  const std::function<bool(std::string_view)>& wordTest) const {
-    bool on = force                          ? *force
-              : typing_.forceLeftoverLatin() ? *typing_.forceLeftoverLatin()
-                                             : LayoutRules::leftoverLatin();
-    if (!on || target != "ru" || typing_.ownFieldWriter()) {
+std::optional<LeftoverLatin> LeftoverLatin::find(const LayoutTypingState& typing,
+                                                 const LayoutSourceWatch& sourceWatch,
+                                                 const LayoutWordData& words, std::string_view target,
+                                                 std::optional<bool> force,
+                                                 const std::function<bool(std::string_view)>& wordTest) {
+    bool on = force                         ? *force
+              : typing.forceLeftoverLatin() ? *typing.forceLeftoverLatin()
+                                            : LayoutRules::leftoverLatin();
+    if (!on || target != "ru" || typing.ownFieldWriter()) {
         return std::nullopt;
     }
     std::optional<std::string> neighbour =
-        typing_.tokenLeftNeighbour() ? typing_.tokenLeftNeighbour() : typing_.boundaryTokenLeftNeighbour();
-    if (neighbour != " " || typing_.leftNeighbourCharacter() != " ") {
+        typing.tokenLeftNeighbour() ? typing.tokenLeftNeighbour() : typing.boundaryTokenLeftNeighbour();
+    if (neighbour != " " || typing.leftNeighbourCharacter() != " ") {
         return std::nullopt;
     }
-    if (!typing_.leftoverArm() || typing_.leftoverArm()->at != typing_.leftOfWord().at ||
-        typing_.leftoverArm()->writeCount != TextWriteTrace::writeCount()) {
+    if (!typing.leftoverArm() || typing.leftoverArm()->at != typing.leftOfWord().at ||
+        typing.leftoverArm()->writeCount != TextWriteTrace::writeCount()) {
         return std::nullopt;
     }
-    std::optional<Candidate> candidate = candidateIn(
-        typing_.leftOfWord().text, Text::graphemeCount(typing_.leftOfWord().text) < leftTextLimit);
+    std::optional<Candidate> candidate =
+        candidateIn(typing.leftOfWord().text, Text::graphemeCount(typing.leftOfWord().text) < leftTextLimit);
     if (!candidate) {
         return std::nullopt;
     }
@@ -115,18 +119,17 @@ LayoutSwitcher::findLeftoverLatin(std::string_view target, std::optional<bool> f
         })) {
         return std::nullopt;
     }
-    if (!sourceWatch_.lastSourceChange() ||
-        sourceWatch_.lastSourceChange()->origin != InputSourceOrigin::external ||
-        ManualInputSourceProfileV1::languageForSourceID(sourceWatch_.lastSourceChange()->to) != "en") {
+    if (!sourceWatch.lastSourceChange() ||
+        sourceWatch.lastSourceChange()->origin != InputSourceOrigin::external ||
+        ManualInputSourceProfileV1::languageForSourceID(sourceWatch.lastSourceChange()->to) != "en") {
         return std::nullopt;
     }
-    if (!sourceWatch_.lastCyrillicKeyAt() ||
-        *sourceWatch_.lastCyrillicKeyAt() >= sourceWatch_.lastSourceChange()->at) {
+    if (!sourceWatch.lastCyrillicKeyAt() ||
+        *sourceWatch.lastCyrillicKeyAt() >= sourceWatch.lastSourceChange()->at) {
         return std::nullopt;
     }
     std::string word = LayoutText::lowercased(candidate->collected + *shown);
-    bool known =
-        wordTest ? wordTest(word) : words_.isKnownWord(word, "ru") == true || RuForms::contains(word);
+    bool known = wordTest ? wordTest(word) : words.isKnownWord(word, "ru") == true || RuForms::contains(word);
     if (!known) {
         return std::nullopt;
     }

@@ -1,9 +1,12 @@
 #include "layout/PackJudgement.hpp"
 
 #include "layout/ArabicLayoutPilot.hpp"
+#include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutLanguagePacks.hpp"
 #include "layout/LayoutMaps.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutPackContext.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "layout/PackRules.hpp"
 #include "layout/PackWordTests.hpp"
@@ -104,36 +107,36 @@ std::optional<std::string> shapedReading(std::string_view core, std::string_view
 
 } // namespace
 
-bool isWord(std::string_view text, std::string_view language, bool strict, const LayoutSwitcher& switcher) {
+bool isWord(std::string_view text, std::string_view language, bool strict, const LayoutPackContext& context) {
     std::string lower = LayoutText::lowercased(text);
     if (language == "en") {
-        auto frequencies = switcher.words().contents().typingContextFrequencies.find("en");
+        auto frequencies = context.words().contents().typingContextFrequencies.find("en");
         if (LayoutText::characterCount(lower) <= 3 &&
-            frequencies != switcher.words().contents().typingContextFrequencies.end() &&
+            frequencies != context.words().contents().typingContextFrequencies.end() &&
             !frequencies->second.empty()) {
             if (frequencies->second.contains(lower)) {
                 return true;
             }
-            return strict ? switcher.words().isException(lower) : switcher.words().isExceptionWord(lower);
+            return strict ? context.words().isException(lower) : context.words().isExceptionWord(lower);
         }
-        return switcher.isDictionaryWord(text, "en");
+        return context.words().isDictionaryWord(text, "en");
     }
     if (language == "ru") {
         if (!strict) {
-            return switcher.isDictionaryWord(text, "ru");
+            return context.words().isDictionaryWord(text, "ru");
         }
-        return switcher.words().corpusFreq().contains(lower) || switcher.words().isException(lower) ||
-               spellCheckerAccepts(lower, switcher);
+        return context.words().corpusFreq().contains(lower) || context.words().isException(lower) ||
+               spellCheckerAccepts(lower, context);
     }
     const LayoutLanguagePack* found = pack(language);
     if (!found) {
         return false;
     }
     std::string key = lookupKey(text, *found);
-    std::shared_ptr<const Lexicon> lexicon = loadLexicon(language, switcher.words().modelsDir());
+    std::shared_ptr<const Lexicon> lexicon = loadLexicon(language, context.words().modelsDir());
     auto entry = lexicon->find(key);
     if (entry == lexicon->end()) {
-        return !strict && switcher.words().isExceptionWord(lower);
+        return !strict && context.words().isExceptionWord(lower);
     }
     if (!strict) {
         return true;
@@ -149,13 +152,13 @@ bool isWord(std::string_view text, std::string_view language, bool strict, const
     }
 }
 
-bool spellCheckerAccepts(std::string_view lowercasedWord, const LayoutSwitcher& switcher) {
-    switcher.words().loadSpellDataIfNeeded();
-    if (!switcher.words().contents().spellLang) {
+bool spellCheckerAccepts(std::string_view lowercasedWord, const LayoutPackContext& context) {
+    context.words().loadSpellDataIfNeeded();
+    if (!context.words().contents().spellLang) {
         return false;
     }
     platform::SpellChecker::Range misspelled = platform::Desktop::current().spellChecker().checkSpelling(
-        lowercasedWord, 0, *switcher.words().contents().spellLang, false);
+        lowercasedWord, 0, *context.words().contents().spellLang, false);
     return misspelled.location == platform::SpellChecker::notFound || misspelled.length == 0;
 }
 
@@ -252,22 +255,22 @@ PackVerdict judgeReadings(std::string_view word, std::string_view from,
 }
 
 bool twinWins(std::string_view typed, std::string_view typedLanguage, std::string_view reading,
-              std::string_view readingLanguage, const LayoutSwitcher& switcher) {
+              std::string_view readingLanguage, const LayoutPackContext& context) {
     const LayoutLanguagePack* found = pack(readingLanguage);
     if (typedLanguage != "en" || !found || !found->twinRatio) {
         return false;
     }
     std::string lower = LayoutText::lowercased(typed);
-    auto english = switcher.words().contents().typingContextFrequencies.find("en");
-    if (LayoutText::characterCount(lower) > 3 || switcher.words().isExceptionWord(lower) ||
-        english == switcher.words().contents().typingContextFrequencies.end()) {
+    auto english = context.words().contents().typingContextFrequencies.find("en");
+    if (LayoutText::characterCount(lower) > 3 || context.words().isExceptionWord(lower) ||
+        english == context.words().contents().typingContextFrequencies.end()) {
         return false;
     }
     auto typedCount = english->second.find(lower);
     if (typedCount == english->second.end()) {
         return false;
     }
-    std::shared_ptr<const Lexicon> lexicon = loadLexicon(readingLanguage, switcher.words().modelsDir());
+    std::shared_ptr<const Lexicon> lexicon = loadLexicon(readingLanguage, context.words().modelsDir());
     auto readingCount = lexicon->find(lookupKey(reading, *found));
     if (readingCount == lexicon->end() || readingCount->second < 1) {
         return false;
@@ -278,11 +281,11 @@ bool twinWins(std::string_view typed, std::string_view typedLanguage, std::strin
     return *found->twinRatio * m / englishTotal <= static_cast<double>(readingCount->second) / packTotal;
 }
 
-bool holdsLiveFlip(std::string_view word, std::string_view from, const LayoutSwitcher& switcher) {
-    Machine current = machine(switcher);
+bool holdsLiveFlip(std::string_view word, std::string_view from, const LayoutPackContext& context) {
+    Machine current = machine(context);
     std::vector<std::string> working = current.packs;
-    std::optional<std::string> source = switcher.keyTruth().currentSourceID();
-    if (contains(working, "ar") && !hasArabicWordList(switcher)) {
+    std::optional<std::string> source = context.keyTruth().currentSourceID();
+    if (contains(working, "ar") && !hasArabicWordList(context)) {
         if (source == "com.apple.keylayout.Arabic") {
             return true;
         }
@@ -294,7 +297,7 @@ bool holdsLiveFlip(std::string_view word, std::string_view from, const LayoutSwi
     if (contains(working, "ar") && from == "en" && source == "com.apple.keylayout.US") {
         return true;
     }
-    if (!current.russian || isOnPackSource(switcher)) {
+    if (!current.russian || isOnPackSource(context)) {
         return true;
     }
     for (const std::string& language : working) {
@@ -306,7 +309,7 @@ bool holdsLiveFlip(std::string_view word, std::string_view from, const LayoutSwi
             continue;
         }
         bool lettered = reading->empty() || LayoutText::isLetter(LayoutText::prefix(*reading, 1));
-        if ((isCyrillic(language) || lettered) && readingHasKnownBeginning(*reading, language, switcher)) {
+        if ((isCyrillic(language) || lettered) && readingHasKnownBeginning(*reading, language, context)) {
             return true;
         }
     }
@@ -314,16 +317,16 @@ bool holdsLiveFlip(std::string_view word, std::string_view from, const LayoutSwi
 }
 
 bool keepsArabicWord(std::string_view core, std::string_view language, std::string_view target,
-                     const LayoutSwitcher& switcher) {
+                     const LayoutPackContext& context) {
     if (!ArabicLayoutPilot::isEnabled()) {
         return false;
     }
     return language == "ar" || target == "ar" ||
-           (contains(machine(switcher).packs, "ar") && holdsLiveFlip(core, language, switcher));
+           (contains(machine(context).packs, "ar") && holdsLiveFlip(core, language, context));
 }
 
 bool readingHasKnownBeginning(std::string_view reading, std::string_view packLanguage,
-                              const LayoutSwitcher& switcher) {
+                              const LayoutPackContext& context) {
     const LayoutLanguagePack* found = pack(packLanguage);
     if (!found) {
         return false;
@@ -340,17 +343,18 @@ bool readingHasKnownBeginning(std::string_view reading, std::string_view packLan
     if (length < 2) {
         return true;
     }
-    return lexiconPrefixes(packLanguage, switcher.words().modelsDir())->contains(LayoutText::prefix(run, 4));
+    return lexiconPrefixes(packLanguage, context.words().modelsDir())->contains(LayoutText::prefix(run, 4));
 }
 
-void noteCyrillicLanguage(std::string_view word, std::string_view from, const std::vector<std::string>& packs,
-                          bool russian, LayoutSwitcher& switcher) {
+std::optional<std::string> cyrillicLanguageOfWord(std::string_view word, std::string_view from,
+                                                  const std::vector<std::string>& packs, bool russian,
+                                                  const LayoutPackContext& context) {
     if (!russian || (from != "ru" && !isCyrillic(from))) {
-        return;
+        return std::nullopt;
     }
     std::string core = PackWordTests::splitEdges(word).core;
     if (LayoutText::characterCount(core) < 2) {
-        return;
+        return std::nullopt;
     }
     std::vector<std::string> languages{"ru"};
     languages.insert(languages.end(), packs.begin(), packs.end());
@@ -361,7 +365,7 @@ void noteCyrillicLanguage(std::string_view word, std::string_view from, const st
             continue;
         }
         std::optional<std::string> reading = shapedReading(core, from, language, apostrophes);
-        if (!reading || !isWord(*reading, language, true, switcher)) {
+        if (!reading || !isWord(*reading, language, true, context)) {
             continue;
         }
         counted.insert(language);
@@ -390,12 +394,13 @@ void noteCyrillicLanguage(std::string_view word, std::string_view from, const st
         }
     }
     if (counted.size() == 1 && noted.size() == 1) {
-        switcher.typing().setLastNonEnglishTyped(*noted.begin());
+        return *noted.begin();
     }
+    return std::nullopt;
 }
 
 bool otherCyrillicReadingIsWord(std::string_view word, std::string_view from,
-                                const std::vector<std::string>& languages, const LayoutSwitcher& switcher) {
+                                const std::vector<std::string>& languages, const LayoutPackContext& context) {
     std::string core = PackWordTests::splitEdges(word).core;
     if (LayoutText::characterCount(core) <= 1) {
         return false;
@@ -405,18 +410,18 @@ bool otherCyrillicReadingIsWord(std::string_view word, std::string_view from,
             return false;
         }
         std::optional<std::string> reading = shapedReading(core, from, language, apostrophes);
-        return reading && isWord(*reading, language, false, switcher);
+        return reading && isWord(*reading, language, false, context);
     });
 }
 
-bool englishReadingIsWord(std::string_view word, std::string_view from, const LayoutSwitcher& switcher) {
+bool englishReadingIsWord(std::string_view word, std::string_view from, const LayoutPackContext& context) {
     std::string core = PackWordTests::splitEdges(word).core;
     std::optional<std::string> reading = shapedReading(core, from, "en", {});
-    return reading && isWord(*reading, "en", true, switcher);
+    return reading && isWord(*reading, "en", true, context);
 }
 
 bool nonCyrillicPackReadingIsWord(std::string_view word, const std::vector<std::string>& packs,
-                                  const LayoutSwitcher& switcher) {
+                                  const LayoutPackContext& context) {
     std::string core = PackWordTests::splitEdges(word).core;
     if (LayoutText::characterCount(core) <= 1) {
         return false;
@@ -426,8 +431,8 @@ bool nonCyrillicPackReadingIsWord(std::string_view word, const std::vector<std::
             return false;
         }
         std::optional<std::string> reading = shapedReading(core, "ru", language, {});
-        return reading && isWord(*reading, language, false, switcher) &&
-               !englishReadingIsWord(word, "ru", switcher);
+        return reading && isWord(*reading, language, false, context) &&
+               !englishReadingIsWord(word, "ru", context);
     });
 }
 

@@ -48,7 +48,7 @@ bool arabicRefuses(std::string_view text) {
 // With the pack-word rule off, or the keyboard language undecided: pack sources keep, a Russian
 // layout leaves the word to the evaluator, anything else keeps.
 KeepOutcome withoutJudgement(const Recorder& record, const Machine& machine) {
-    if (isOnPackSource(record.switcher)) {
+    if (isOnPackSource(record.switcher.packContext())) {
         return record.keep();
     }
     return machine.russian ? KeepOutcome::pass : record.keep();
@@ -56,26 +56,26 @@ KeepOutcome withoutJudgement(const Recorder& record, const Machine& machine) {
 
 } // namespace
 
-PackDecision packDecision(const LayoutSwitcher& switcher) {
+PackDecision packDecision(const LayoutPackContext& context) {
     PackDecision decision;
-    decision.isWord = [&switcher](std::string_view word, std::string_view language, bool strict) {
-        return isWord(word, language, strict, switcher);
+    decision.isWord = [&context](std::string_view word, std::string_view language, bool strict) {
+        return isWord(word, language, strict, context);
     };
-    decision.convert = [&switcher](std::string_view text, std::string_view from, std::string_view to) {
+    decision.convert = [&context](std::string_view text, std::string_view from, std::string_view to) {
         if (from == "ar" || to == "ar") {
-            return ArabicLayoutPilot::convert(text, from, to, switcher.keyTruth().currentSourceID(),
+            return ArabicLayoutPilot::convert(text, from, to, context.keyTruth().currentSourceID(),
                                               enabledSourceIDs());
         }
-        return switcher.words().readingOf(text, from, to);
+        return context.words().readingOf(text, from, to);
     };
     decision.soloWord = [](std::string_view character, std::string_view language) {
         return isSoloWord(character, language);
     };
-    decision.preferredCyrillic = switcher.typing().lastNonEnglishTyped();
+    decision.preferredCyrillic = context.typing().lastNonEnglishTyped();
     if (PackRules::packTwinFreqRule()) {
-        decision.twinWins = [&switcher](std::string_view typed, std::string_view typedLanguage,
-                                        std::string_view reading, std::string_view readingLanguage) {
-            return twinWins(typed, typedLanguage, reading, readingLanguage, switcher);
+        decision.twinWins = [&context](std::string_view typed, std::string_view typedLanguage,
+                                       std::string_view reading, std::string_view readingLanguage) {
+            return twinWins(typed, typedLanguage, reading, readingLanguage, context);
         };
     }
     return decision;
@@ -83,14 +83,15 @@ PackDecision packDecision(const LayoutSwitcher& switcher) {
 
 KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool recordContext,
                            const LayoutSwitcher::CorrectionDelivery& delivery) {
+    const LayoutPackContext& context = switcher.packContext();
     Recorder record{switcher, word, recordContext};
     Machine machine = currentMachine();
     if (machine.packs.empty()) {
         return KeepOutcome::pass;
     }
-    std::optional<std::string> source = switcher.keyTruth().currentSourceID();
+    std::optional<std::string> source = context.keyTruth().currentSourceID();
     bool arabic = contains(machine.packs, "ar");
-    bool arabicList = arabic && hasArabicWordList(switcher);
+    bool arabicList = arabic && hasArabicWordList(context);
     if (arabic && !arabicList) {
         if (source == arabicSource) {
             return record.keep();
@@ -101,28 +102,31 @@ KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool
     }
     if (arabic &&
         (source == arabicSource ||
-         wordLanguageForKeepRules(word, machine.packs, machine.russian, switcher) == "ar") &&
+         wordLanguageForKeepRules(word, machine.packs, machine.russian, context) == "ar") &&
         arabicRefuses(word)) {
         return record.keep();
     }
     if (!PackRules::packWordsRule()) {
         return withoutJudgement(record, machine);
     }
-    std::optional<std::string> cur = wordLanguageForKeepRules(word, machine.packs, machine.russian, switcher);
+    std::optional<std::string> cur = wordLanguageForKeepRules(word, machine.packs, machine.russian, context);
     if (!cur) {
         return withoutJudgement(record, machine);
     }
-    noteCyrillicLanguage(word, *cur, machine.packs, machine.russian, switcher);
+    if (std::optional<std::string> cyrillic =
+            cyrillicLanguageOfWord(word, *cur, machine.packs, machine.russian, context)) {
+        switcher.typing().setLastNonEnglishTyped(cyrillic);
+    }
 
     if (*cur == "ru") {
         std::vector<std::string> cyrillic;
         std::ranges::copy_if(machine.packs, std::back_inserter(cyrillic),
                              [](const std::string& language) { return pack(language)->cyrillic; });
-        if (otherCyrillicReadingIsWord(word, "ru", cyrillic, switcher)) {
+        if (otherCyrillicReadingIsWord(word, "ru", cyrillic, context)) {
             record.line("ru", "a pack word on the Russian keyboard");
             return record.keep(cur);
         }
-        if (nonCyrillicPackReadingIsWord(word, machine.packs, switcher)) {
+        if (nonCyrillicPackReadingIsWord(word, machine.packs, context)) {
             record.line("ru", "a word of a non-Cyrillic pack on the Russian keyboard");
             return record.keep(cur);
         }
@@ -130,9 +134,9 @@ KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool
     }
     bool onPackKeyboard = contains(machine.packs, *cur);
     bool skipToJudgement =
-        onPackKeyboard && !pack(*cur)->cyrillic && englishReadingIsWord(word, *cur, switcher);
+        onPackKeyboard && !pack(*cur)->cyrillic && englishReadingIsWord(word, *cur, context);
     if (machine.russian && onPackKeyboard && !skipToJudgement &&
-        otherCyrillicReadingIsWord(word, *cur, {"ru"}, switcher)) {
+        otherCyrillicReadingIsWord(word, *cur, {"ru"}, context)) {
         record.line(*cur, "a Russian word on the " + *cur + " keyboard");
         return record.keep(cur);
     }
@@ -160,7 +164,7 @@ KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool
     for (const LayoutLanguagePack& base : basePacks()) {
         signs.insert(base.wordSigns.begin(), base.wordSigns.end());
     }
-    PackVerdict verdict = judgeReadings(word, *cur, candidates, signs, packDecision(switcher));
+    PackVerdict verdict = judgeReadings(word, *cur, candidates, signs, packDecision(context));
     switch (verdict.kind) {
     case PackVerdict::Kind::pass:
         return KeepOutcome::pass;

@@ -1,6 +1,11 @@
 #include "layout/ArabicLayoutPilot.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutLanguagePacks.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutPackContext.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/PackJudgement.hpp"
 #include "layout/PackRules.hpp"
 #include "layout/PackWordTests.hpp"
@@ -18,14 +23,22 @@ using platform::InputSources;
 using ::testing::ElementsAre;
 namespace fs = std::filesystem;
 
+// The packs over the state they read: the word data, the keys' source and the typing state.
 class LanguagePacksTest : public testing::LayoutTest {
 protected:
-    LayoutSwitcher switcher;
+    LayoutGenerations generations;
+    LayoutFrontmostApp frontmost;
+    LayoutTypingState typing{generations, frontmost};
+    // A harness's source: while it is set, no pack is in play.
+    LayoutKeyTruth::SourceProvider sourceIDProvider;
+    LayoutKeyTruth keyTruth{sourceIDProvider};
+    LayoutWordData words{LayoutWordData::modelsDirectory(), {}};
+    LayoutPackContext packs{words, keyTruth, typing, [this] { return bool(sourceIDProvider); }};
     fs::path models = home() / "models";
 
     LanguagePacksTest() {
         fs::create_directories(models);
-        switcher.words().setModelsDir(models);
+        words.setModelsDir(models);
     }
     void writeList(std::string_view name, std::string_view text) { std::ofstream(models / name) << text; }
     void select(std::string_view id) {
@@ -37,32 +50,32 @@ protected:
 TEST_F(LanguagePacksTest, TheMachineFollowsTheEnabledSources) {
     enableOnly({InputSources::usID, InputSources::ukrainianPCID});
     EXPECT_EQ(currentMachine(), (Machine{{"uk"}, false}));
-    EXPECT_EQ(languagesInPlay(switcher), (std::vector<std::string>{"en", "uk"}));
-    EXPECT_EQ(languageOfWord("привіт", switcher), "uk");
+    EXPECT_EQ(languagesInPlay(packs), (std::vector<std::string>{"en", "uk"}));
+    EXPECT_EQ(languageOfWord("привіт", packs), "uk");
     // Disabling a layout changes the next machine without a restart.
     enableOnly(
         {InputSources::usID, InputSources::russianID, InputSources::ukrainianID, InputSources::greekID});
     EXPECT_EQ(currentMachine(), (Machine{{"uk", "el"}, true}));
-    EXPECT_EQ(languageOfWord("привет", switcher), "ru");
-    switcher.typing().setLastNonEnglishTyped("uk");
-    EXPECT_EQ(languageOfWord("привет", switcher), "uk");
-    EXPECT_EQ(languageOfWord("καλημέρα", switcher), "el");
-    EXPECT_EQ(languageOfWord("καλhμέρα", switcher), "en") << "counts Latin and Cyrillic letters only";
-    EXPECT_EQ(wordLanguageForKeepRules("καλhμέρα", {"uk", "el"}, true, switcher), std::nullopt);
-    EXPECT_EQ(languageOfWord("...", switcher), std::nullopt);
-    EXPECT_EQ(wordLanguageForKeepRules("...", {"uk", "el"}, true, switcher), "en") << "the current source's";
-    EXPECT_EQ(conversionTarget("uk", switcher), "en");
-    EXPECT_EQ(conversionTarget("en", switcher), "uk");
+    EXPECT_EQ(languageOfWord("привет", packs), "ru");
+    typing.setLastNonEnglishTyped("uk");
+    EXPECT_EQ(languageOfWord("привет", packs), "uk");
+    EXPECT_EQ(languageOfWord("καλημέρα", packs), "el");
+    EXPECT_EQ(languageOfWord("καλhμέρα", packs), "en") << "counts Latin and Cyrillic letters only";
+    EXPECT_EQ(wordLanguageForKeepRules("καλhμέρα", {"uk", "el"}, true, packs), std::nullopt);
+    EXPECT_EQ(languageOfWord("...", packs), std::nullopt);
+    EXPECT_EQ(wordLanguageForKeepRules("...", {"uk", "el"}, true, packs), "en") << "the current source's";
+    EXPECT_EQ(conversionTarget("uk", packs), "en");
+    EXPECT_EQ(conversionTarget("en", packs), "uk");
     select(InputSources::greekID);
-    EXPECT_EQ(conversionTarget("en", switcher), "el");
-    EXPECT_TRUE(isOnPackSource(switcher));
+    EXPECT_EQ(conversionTarget("en", packs), "el");
+    EXPECT_TRUE(isOnPackSource(packs));
 
     // A harness, or a contract run, sees no packs.
-    switcher.sourceIDProvider = [] { return std::string(InputSources::usID); };
-    EXPECT_EQ(machine(switcher), Machine{});
-    switcher.sourceIDProvider = nullptr;
+    sourceIDProvider = [] { return std::string(InputSources::usID); };
+    EXPECT_EQ(machine(packs), Machine{});
+    sourceIDProvider = nullptr;
     setEnvironment("MARLET_CONTRACT_TEST_RUNTIME", "1");
-    EXPECT_EQ(machine(switcher), Machine{});
+    EXPECT_EQ(machine(packs), Machine{});
 }
 
 TEST_F(LanguagePacksTest, APackLanguagesSourceIsTheEnabledSelectedOrRememberedOne) {
@@ -84,11 +97,11 @@ TEST_F(LanguagePacksTest, APackLanguagesSourceIsTheEnabledSelectedOrRememberedOn
         writes.push_back(*platform::Defaults::standard().string("layoutPackSource.uk"));
     });
     for (int key = 0; key < 3; ++key) {
-        languagesInPlay(switcher);
+        languagesInPlay(packs);
     }
     select(InputSources::ukrainianID);
-    languagesInPlay(switcher);
-    languagesInPlay(switcher);
+    languagesInPlay(packs);
+    languagesInPlay(packs);
     EXPECT_THAT(writes, ElementsAre("com.apple.keylayout.Ukrainian-PC", "com.apple.keylayout.Ukrainian"));
 }
 
@@ -177,23 +190,23 @@ TEST_P(PackFloorTest, StrictShortWordsNeedTheirFloor) {
     }
     writeList("el_freq.tsv", "να\t" + std::to_string(GetParam().count) + "\nκαι\t" +
                                  std::to_string(GetParam().shortCount) + "\nτου\t50\nμηδέν\t0\nκαλά\t1\n");
-    EXPECT_TRUE(isWord("να", "el", false, switcher));
-    EXPECT_EQ(isWord("να", "el", true, switcher), GetParam().strictWord);
-    EXPECT_EQ(isWord("και", "el", true, switcher), GetParam().strictShortWord);
-    EXPECT_TRUE(isWord("ΤΟΥ", "el", true, switcher));
-    EXPECT_TRUE(isWord("μηδέν", "el", false, switcher));
-    EXPECT_FALSE(isWord("μηδέν", "el", true, switcher));
-    EXPECT_FALSE(isWord("όχι", "el", false, switcher));
-    EXPECT_TRUE(isWord("καλά", "el", true, switcher)) << "a longer word needs a count of one";
+    EXPECT_TRUE(isWord("να", "el", false, packs));
+    EXPECT_EQ(isWord("να", "el", true, packs), GetParam().strictWord);
+    EXPECT_EQ(isWord("και", "el", true, packs), GetParam().strictShortWord);
+    EXPECT_TRUE(isWord("ΤΟΥ", "el", true, packs));
+    EXPECT_TRUE(isWord("μηδέν", "el", false, packs));
+    EXPECT_FALSE(isWord("μηδέν", "el", true, packs));
+    EXPECT_FALSE(isWord("όχι", "el", false, packs));
+    EXPECT_TRUE(isWord("καλά", "el", true, packs)) << "a longer word needs a count of one";
 }
 
 TEST_F(LanguagePacksTest, TheSpellCheckerAcceptsWhatItFindsNoFaultIn) {
-    switcher.words().edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
-    EXPECT_FALSE(spellCheckerAccepts("дом", switcher)) << "without a checker language";
-    switcher.words().edit([&](LayoutWordData::Contents& data) { data.spellLang = "ru_RU"; });
-    EXPECT_TRUE(spellCheckerAccepts("дом", switcher));
+    words.edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
+    EXPECT_FALSE(spellCheckerAccepts("дом", packs)) << "without a checker language";
+    words.edit([&](LayoutWordData::Contents& data) { data.spellLang = "ru_RU"; });
+    EXPECT_TRUE(spellCheckerAccepts("дом", packs));
     for (std::string_view word : {"ъ", "щщщщ"}) {
-        EXPECT_FALSE(spellCheckerAccepts(word, switcher)) << word;
+        EXPECT_FALSE(spellCheckerAccepts(word, packs)) << word;
     }
 }
 INSTANTIATE_TEST_SUITE_P(Floors, PackFloorTest,

@@ -2,7 +2,12 @@
 
 #include "accessibility/TextWriteTrace.hpp"
 #include "layout/LayoutFlipThenProbe.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutSourceWatch.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
 
@@ -16,16 +21,31 @@ namespace {
 using platform::InputSources;
 using ::testing::ElementsAre;
 
+// What the rule reads: the typing state and the watch of source changes.
+struct LeftoverState {
+    LayoutGenerations generations;
+    LayoutFrontmostApp frontmost;
+    LayoutTypingState typingState{generations, frontmost};
+    LayoutKeyTruth::SourceProvider noHarness;
+    LayoutKeyTruth keyTruth{noHarness};
+    std::function<std::vector<std::string>()> noRivals;
+    LayoutSourceWatch watch{keyTruth, noRivals};
+    LayoutWordData words{LayoutWordData::modelsDirectory(), {}};
+
+    LayoutTypingState& typing() { return typingState; }
+    LayoutSourceWatch& sourceWatch() { return watch; }
+};
+
 // The text left of the word replaced, kept as typed at the same moment in the same application.
-void leftText(LayoutSwitcher& switcher, std::string text) {
-    const LayoutSwitcher::LeftOfWord& left = switcher.typing().leftOfWord();
+void leftText(LeftoverState& switcher, std::string text) {
+    const LayoutTypingState::LeftOfWord& left = switcher.typing().leftOfWord();
     switcher.typing().setLeftOfWord({std::move(text), left.at, left.app});
 }
 
 // The switcher as it stands at a boundary after "приве", an outside switch to English and "n ".
-void arm(LayoutSwitcher& switcher, std::string_view left) {
+void arm(LeftoverState& switcher, std::string_view left) {
     switcher.typing().setTokenLeftNeighbour(" ");
-    switcher.typing().setLeftOfWord({std::string(left), 5, switcher.frontmost().frontmostApp().bundle});
+    switcher.typing().setLeftOfWord({std::string(left), 5, switcher.frontmost.frontmostApp().bundle});
     switcher.typing().setLeftoverArm(LayoutTypingState::LeftoverArm{TextWriteTrace::writeCount(), 5});
     switcher.sourceWatch().setLastCyrillicKeyAt(3);
     switcher.sourceWatch().setLastSourceChange(InputSourceChange{std::string(InputSources::russianID),
@@ -33,14 +53,15 @@ void arm(LayoutSwitcher& switcher, std::string_view left) {
                                                                  InputSourceOrigin::external, 4});
 }
 
-std::optional<LeftoverLatin> find(const LayoutSwitcher& switcher, std::string_view target = "ru",
+std::optional<LeftoverLatin> find(const LeftoverState& switcher, std::string_view target = "ru",
                                   std::optional<bool> force = true) {
-    return switcher.findLeftoverLatin(target, force, [](std::string_view word) { return word == "привет"; });
+    return LeftoverLatin::find(switcher.typingState, switcher.watch, switcher.words, target, force,
+                               [](std::string_view word) { return word == "привет"; });
 }
 
 class LeftoverLatinTest : public testing::LayoutTest {
 protected:
-    LayoutSwitcher switcher;
+    LeftoverState switcher;
 };
 
 // The rule switches are read once, before the switcher is made.
@@ -51,50 +72,49 @@ protected:
         (void)platform::Defaults::standard().set("layoutLeftoverLatinOff", false);
         return true;
     }();
-    LayoutSwitcher switcher;
+    LeftoverState switcher;
 };
 
 TEST_F(LeftoverLatinTest, ALatinLetterLeftAfterAnOutsideSwitchIsFound) {
     const LeftoverLatin leftover{"n", "т"};
     struct Case {
         std::string_view name;
-        std::function<void(LayoutSwitcher&)> change;
+        std::function<void(LeftoverState&)> change;
         bool found;
     };
     const Case cases[] = {
-        {"armed", [](LayoutSwitcher&) {}, true},
-        {"after a quote", [](LayoutSwitcher& s) { leftText(s, "он сказал «привеn "); }, true},
-        {"whole left text", [](LayoutSwitcher& s) { leftText(s, "привеn "); }, true},
-        {"after a digit", [](LayoutSwitcher& s) { leftText(s, "это 1привеn "); }, false},
-        {"after an underscore", [](LayoutSwitcher& s) { leftText(s, "это _привеn "); }, false},
-        {"digit before the letter", [](LayoutSwitcher& s) { leftText(s, "это приве1n "); }, false},
-        {"capital", [](LayoutSwitcher& s) { leftText(s, "это привеN "); }, false},
-        {"one Russian letter", [](LayoutSwitcher& s) { leftText(s, "это пn "); }, false},
-        {"not a word", [](LayoutSwitcher& s) { leftText(s, "это прибеn "); }, false},
+        {"armed", [](LeftoverState&) {}, true},
+        {"after a quote", [](LeftoverState& s) { leftText(s, "он сказал «привеn "); }, true},
+        {"whole left text", [](LeftoverState& s) { leftText(s, "привеn "); }, true},
+        {"after a digit", [](LeftoverState& s) { leftText(s, "это 1привеn "); }, false},
+        {"after an underscore", [](LeftoverState& s) { leftText(s, "это _привеn "); }, false},
+        {"digit before the letter", [](LeftoverState& s) { leftText(s, "это приве1n "); }, false},
+        {"capital", [](LeftoverState& s) { leftText(s, "это привеN "); }, false},
+        {"one Russian letter", [](LeftoverState& s) { leftText(s, "это пn "); }, false},
+        {"not a word", [](LeftoverState& s) { leftText(s, "это прибеn "); }, false},
         {"own switch",
-         [](LayoutSwitcher& s) {
+         [](LeftoverState& s) {
              InputSourceChange change = *s.sourceWatch().lastSourceChange();
              change.origin = InputSourceOrigin::own;
              s.sourceWatch().setLastSourceChange(change);
          },
          false},
         {"switch to Russian",
-         [](LayoutSwitcher& s) {
+         [](LeftoverState& s) {
              InputSourceChange change = *s.sourceWatch().lastSourceChange();
              change.to = InputSources::russianID;
              s.sourceWatch().setLastSourceChange(change);
          },
          false},
         {"switch before the last Cyrillic key",
-         [](LayoutSwitcher& s) { s.sourceWatch().setLastCyrillicKeyAt(4.5); }, false},
+         [](LeftoverState& s) { s.sourceWatch().setLastCyrillicKeyAt(4.5); }, false},
         {"a write since",
-         [](LayoutSwitcher& s) {
+         [](LeftoverState& s) {
              const LayoutTypingState::LeftoverArm arm = *s.typing().leftoverArm();
              s.typing().setLeftoverArm(LayoutTypingState::LeftoverArm{arm.writeCount + 1, arm.at});
          },
          false},
-        {"no space left of the word", [](LayoutSwitcher& s) { s.typing().setTokenLeftNeighbour("-"); },
-         false},
+        {"no space left of the word", [](LeftoverState& s) { s.typing().setTokenLeftNeighbour("-"); }, false},
     };
     for (const Case& c : cases) {
         arm(switcher, "это привеn ");

@@ -137,7 +137,7 @@ TEST_F(ArabicPilotTest, ArabicTextThatCannotBeRetypedIsKeptBeforeTheJudgement) {
 }
 
 TEST_F(PackKeepRulesTest, JudgementOfReadings) {
-    PackDecision decision = packDecision(switcher);
+    PackDecision decision = packDecision(switcher.packContext());
     enableOnly({InputSources::usID, InputSources::russianID, InputSources::ukrainianPCID});
     LayoutText::Set signs{"'", "\u02BC", "\u2019"};
     // Digits: the pair's evaluator decides when English is a candidate; the packs keep otherwise.

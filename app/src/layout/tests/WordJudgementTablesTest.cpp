@@ -87,8 +87,8 @@ TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
              {",skj", "en", "", ",skj", ""}, // its reading было is a Russian word: the comma is a letter
              {",jhbc", "en", "", ",jhbc", ""}, // Борис, a word with its capital
          }) {
-        LayoutSwitcher::Split split =
-            switcher.splitPunctuation(c.token, LayoutWordLists::punctAll(), c.language, true);
+        LayoutWordTests::Split split =
+            switcher.wordTests().splitPunctuation(c.token, LayoutWordLists::punctAll(), c.language, true);
         EXPECT_EQ(std::tie(split.lead, split.core, split.trail), std::tie(c.lead, c.core, c.trail))
             << c.token;
     }
@@ -97,7 +97,7 @@ TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
     };
     for (const Slashes& c :
          std::vector<Slashes>{{"/word/", "/", "word", "/"}, {"a/b", "", "a/b", ""}, {"//", "", "//", ""}}) {
-        LayoutSwitcher::Split split = LayoutSwitcher::splitSlashes(c.text);
+        LayoutWordTests::Split split = LayoutWordTests::splitSlashes(c.text);
         EXPECT_EQ(std::tie(split.lead, split.core, split.trail), std::tie(c.lead, c.core, c.trail)) << c.text;
     }
     struct Digits {
@@ -105,27 +105,29 @@ TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
     };
     for (const Digits& c : std::vector<Digits>{
              {"год2023", "год", "2023"}, {"го-1", "го", "-1"}, {"г1", "г1", ""}, {"год-", "год-", ""}}) {
-        EXPECT_EQ(LayoutSwitcher::splitDigitTail(c.text, "ru"), std::pair(c.head, c.tail)) << c.text;
+        EXPECT_EQ(LayoutWordTests::splitDigitTail(c.text, "ru"), std::pair(c.head, c.tail)) << c.text;
     }
-    EXPECT_EQ(switcher.urlReading("реезы", "ru"), std::pair(std::string("https"), std::string("en")));
+    EXPECT_EQ(switcher.wordTests().urlReading("реезы", "ru"),
+              std::pair(std::string("https"), std::string("en")));
 }
 
 TEST_F(WordJudgementTablesTest, ReadingTests) {
     // Dotted abbreviations: each piece must be a one-letter word once the trailing dot is gone.
-    EXPECT_TRUE(switcher.isDictionaryWord("и.о.", "ru"));
-    EXPECT_FALSE(switcher.isDictionaryWord("и.о.", "ru", true));
-    EXPECT_FALSE(switcher.isDictionaryWord("т.е.", "ru"));
+    EXPECT_TRUE(switcher.words().isDictionaryWord("и.о.", "ru"));
+    EXPECT_FALSE(switcher.words().isDictionaryWord("и.о.", "ru", true));
+    EXPECT_FALSE(switcher.words().isDictionaryWord("т.е.", "ru"));
 
     // The frequent short reading starts at a corpus count of 300 (ты 299, мы 300).
-    EXPECT_EQ(switcher.obviousRussianReading("ns", "en", true), std::nullopt);
-    EXPECT_EQ(switcher.obviousRussianReading("vs", "en", true), std::nullopt) << "vs is an English word";
+    EXPECT_EQ(switcher.wordTests().obviousRussianReading("ns", "en", true), std::nullopt);
+    EXPECT_EQ(switcher.wordTests().obviousRussianReading("vs", "en", true), std::nullopt)
+        << "vs is an English word";
     switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["ты"] = 300; });
-    EXPECT_EQ(switcher.obviousRussianReading("ns", "en", true), "ты");
+    EXPECT_EQ(switcher.wordTests().obviousRussianReading("ns", "en", true), "ты");
 
     LayoutSwitcher empty;
     empty.words().edit([&](LayoutWordData::Contents& data) { data.spellLang = "ru_RU"; });
     empty.words().edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
-    EXPECT_EQ(empty.isKnownRussianText("привет", false), std::nullopt)
+    EXPECT_EQ(empty.wordTests().isKnownRussianText("привет", false), std::nullopt)
         << "no corpus and no open dictionary: unknown";
 }
 
@@ -141,7 +143,8 @@ TEST_F(WordJudgementTablesTest, ConvertedTokensKeepOrTurnTheirTrailingSign) {
              // Into English the vowel rule never applies.
              {"", "руддщ", ",", "hello", "ru", "en", "hello,"},
          }) {
-        EXPECT_EQ(switcher.assembleConversion(c.lead, c.core, c.trail, c.reading, c.source, c.target, true),
+        EXPECT_EQ(switcher.wordTests().assembleConversion(c.lead, c.core, c.trail, c.reading, c.source,
+                                                          c.target, true),
                   c.expected)
             << c.core << c.trail;
     }
@@ -254,7 +257,7 @@ TEST_F(WordJudgementTablesTest, ASingleLetterConvertsIntoASingleLetterWordOnly) 
 TEST_F(WordJudgementTablesTest, AMixedWordIsOfTheAlphabetWithMoreLetters) {
     for (const auto& [word, language] : std::vector<std::pair<std::string, std::string>>{
              {"abвг", "ru"}, {"abcвг", "en"}, {"aвгд", "ru"}, {"aв", "ru"}}) {
-        EXPECT_EQ(switcher.languageOfWord(word), language) << word;
+        EXPECT_EQ(switcher.wordTests().languageOfWord(word), language) << word;
     }
 }
 
@@ -268,17 +271,18 @@ TEST_F(WordJudgementTablesTest, CapitalAbbreviationsHaveTwoToFourLetters) {
                                            {"NF", "ТА", "en"},
                                            {"NFCH", "ТАСР", "en"},
                                            {"NFCHB", "ТАСРИ", std::nullopt}}) {
-        EXPECT_EQ(switcher.capsAbbreviationLanguage(c.typed, "en", c.reading, "ru"), c.language) << c.typed;
+        EXPECT_EQ(switcher.wordTests().capsAbbreviationLanguage(c.typed, "en", c.reading, "ru"), c.language)
+            << c.typed;
     }
 }
 
 TEST_F(WordJudgementTablesTest, CommandFormsAreKeptAsTyped) {
     for (std::string_view token :
          {"-ghbdtn", "./ghbdtn", "~/ghbdtn", "%ghbdtn", "ghbdtn://", "gh$bdtn", "ghbdtn="}) {
-        EXPECT_TRUE(LayoutSwitcher::isCommandForm(token)) << token;
+        EXPECT_TRUE(LayoutWordTests::isCommandForm(token)) << token;
     }
     for (std::string_view token : {"ghbdtn", "ghb-dtn", ".ghbdtn", "~ghbdtn", "ghbdtn%", "ghbdtn:/"}) {
-        EXPECT_FALSE(LayoutSwitcher::isCommandForm(token)) << token;
+        EXPECT_FALSE(LayoutWordTests::isCommandForm(token)) << token;
     }
     enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
     setMargin(0.5);
@@ -316,8 +320,9 @@ TEST_F(WordJudgementTablesTest, AnEnglishReadingKeepsItsTrailingSignOnlyAfterARu
         switcher.words().edit([&](LayoutWordData::Contents& data) {
             data.spellLangEn = c.englishChecker ? std::optional<std::string>("en_US") : std::nullopt;
         });
-        EXPECT_EQ(switcher.englishReadingNeedsWord("руддщж", "ru", "en", "hello;", true, c.keepSigns),
-                  c.needsWord)
+        EXPECT_EQ(
+            switcher.wordTests().englishReadingNeedsWord("руддщж", "ru", "en", "hello;", true, c.keepSigns),
+            c.needsWord)
             << c.recent.value_or("no recent language") << " keepSigns=" << c.keepSigns
             << " checker=" << c.englishChecker;
     }
@@ -326,20 +331,20 @@ TEST_F(WordJudgementTablesTest, AnEnglishReadingKeepsItsTrailingSignOnlyAfterARu
 TEST_F(WordJudgementTablesTest, StrictRussianTextIsTheSpellingDataAlone) {
     ASSERT_EQ(switcher.words().isKnownWord("собака", "ru"), true)
         << "the checker knows it; the corpus does not";
-    EXPECT_EQ(switcher.isKnownRussianText("собака", false), true);
-    EXPECT_EQ(switcher.isKnownRussianText("собака", true), false);
-    EXPECT_EQ(switcher.isKnownRussianText("привет, кот", true), true);
-    EXPECT_EQ(switcher.isKnownRussianText("щщщщ", false), false);
+    EXPECT_EQ(switcher.wordTests().isKnownRussianText("собака", false), true);
+    EXPECT_EQ(switcher.wordTests().isKnownRussianText("собака", true), false);
+    EXPECT_EQ(switcher.wordTests().isKnownRussianText("привет, кот", true), true);
+    EXPECT_EQ(switcher.wordTests().isKnownRussianText("щщщщ", false), false);
     // A word of four letters or more in the open dictionary is known even when strict.
     switcher.words().edit([&](LayoutWordData::Contents& data) { data.openWords = {"собака"}; });
-    EXPECT_EQ(switcher.isKnownRussianText("собака", true), true);
+    EXPECT_EQ(switcher.wordTests().isKnownRussianText("собака", true), true);
 }
 
 // After two frequent English words, a near miss of an English word stays as typed unless it is
 // long enough and its Russian reading is a strong Russian word.
 TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIsAStrongWord) {
     (void)platform::Defaults::standard().set("logUserText", true);
-    using Hold = LayoutSwitcher::TypingContextTypoHold;
+    using Hold = LayoutWordTests::TypingContextTypoHold;
     setMargin(0.5);
     switcher.words().edit([&](LayoutWordData::Contents& data) {
         data.typingContextFrequencies["en"] = {{"the", 5000}, {"and", 5000}, {"ron", 600}, {"leaf", 600}};
@@ -366,9 +371,9 @@ TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIs
              {"leif", "en", Hold::unlessForeignWord, 3, true}, // Leif is a name: known with its capital
          }) {
         switcher.typing().setRecentLang(c.recent);
-        switcher.typingContextTypoHold = c.hold;
-        switcher.typingContextForeignWordMinLength = c.foreignMinLength;
-        EXPECT_EQ(switcher.shouldPreserveTypingContext(c.typed, "en", "ru", ""), c.holds)
+        switcher.wordTests().setTypingContextTypoHold(c.hold);
+        switcher.wordTests().setTypingContextForeignWordMinLength(c.foreignMinLength);
+        EXPECT_EQ(switcher.wordTests().shouldPreserveTypingContext(c.typed, "en", "ru", ""), c.holds)
             << c.typed << " hold " << static_cast<int>(c.hold) << " from " << c.foreignMinLength;
     }
     EXPECT_EQ(logLinesStarting("layout/context: "),
@@ -452,10 +457,11 @@ TEST_F(WordJudgementTablesTest, ALiveRussianReadingIsHeldByItsFirstFourLetters) 
                                            {"прохх", "ru", false},
                                            {"пр", std::nullopt, false}}) {
         switcher.typing().setRecentLang(c.recent);
-        EXPECT_EQ(switcher.liveRussianReadingNeedsWord("en", "ru", c.reading, true, false), c.needsWord)
+        EXPECT_EQ(switcher.wordTests().liveRussianReadingNeedsWord("en", "ru", c.reading, true, false),
+                  c.needsWord)
             << c.reading;
     }
-    EXPECT_FALSE(switcher.liveRussianReadingNeedsWord("en", "ru", "прохх", false, false));
+    EXPECT_FALSE(switcher.wordTests().liveRussianReadingNeedsWord("en", "ru", "прохх", false, false));
 }
 
 // A live English reading is held while its first three letters begin no English word.
@@ -474,23 +480,23 @@ TEST_F(WordJudgementTablesTest, ALiveEnglishReadingIsHeldByItsFirstThreeLetters)
                                            {"зйч", "pqx", "en", false},
                                            {"зйч", "pqx", "ru", true}}) {
         switcher.typing().setRecentLang(c.recent);
-        EXPECT_EQ(switcher.liveEnglishPrefixHolds(c.typed, "ru", "en", c.reading, true), c.holds)
+        EXPECT_EQ(switcher.wordTests().liveEnglishPrefixHolds(c.typed, "ru", "en", c.reading, true), c.holds)
             << c.reading;
     }
     switcher.typing().setRecentLang(std::nullopt);
-    EXPECT_FALSE(switcher.liveEnglishPrefixHolds("зйч", "ru", "en", "pqx", false));
+    EXPECT_FALSE(switcher.wordTests().liveEnglishPrefixHolds("зйч", "ru", "en", "pqx", false));
 }
 
 // The rule switches turn their rules off entirely.
 TEST_F(WordJudgementTablesTest, ARuleSwitchedOffLeavesTheReadingAlone) {
     enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
     // The full stop of the Russian layout reads "&": as a sign after a word it stays a full stop (R45).
-    EXPECT_EQ(switcher.mirrorTailSign("руддщ.", "hello&", "ru", "en", true), "hello.");
-    EXPECT_EQ(switcher.mirrorTailSign("руддщ.", "hello&", "ru", "en", false), "hello&");
-    EXPECT_TRUE(
-        switcher.russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx", true, false, false));
-    EXPECT_FALSE(
-        switcher.russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx", false, false, false));
+    EXPECT_EQ(switcher.wordTests().mirrorTailSign("руддщ.", "hello&", "ru", "en", true), "hello.");
+    EXPECT_EQ(switcher.wordTests().mirrorTailSign("руддщ.", "hello&", "ru", "en", false), "hello&");
+    EXPECT_TRUE(switcher.wordTests().russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx",
+                                                             true, false, false));
+    EXPECT_FALSE(switcher.wordTests().russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx",
+                                                              false, false, false));
 }
 
 } // namespace

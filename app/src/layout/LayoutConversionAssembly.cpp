@@ -1,6 +1,8 @@
 #include "common/Log.hpp"
 #include "layout/LayoutMaps.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordLists.hpp"
+#include "layout/LayoutWordTests.hpp"
 
 #include <algorithm>
 
@@ -14,10 +16,10 @@ constexpr std::size_t tailSignMinCore = 3;
 
 } // namespace
 
-std::string LayoutSwitcher::assembleConversion(std::string_view lead, std::string_view core,
-                                               std::string_view trail, std::string_view reading,
-                                               std::string_view source, std::string_view target,
-                                               bool trailSignRule) const {
+std::string LayoutWordTests::assembleConversion(std::string_view lead, std::string_view core,
+                                                std::string_view trail, std::string_view reading,
+                                                std::string_view source, std::string_view target,
+                                                bool trailSignRule) const {
     std::string mirrored = mirrorTailSign(core, reading, source, target, trailSignRule);
     std::string result =
         std::string(lead) + letterTailByVowel(core, mirrored, source, target) + std::string(trail);
@@ -37,9 +39,9 @@ std::string LayoutSwitcher::assembleConversion(std::string_view lead, std::strin
     return result;
 }
 
-std::string LayoutSwitcher::mirrorTailSign(std::string_view core, std::string_view reading,
-                                           std::string_view source, std::string_view target,
-                                           bool rule) const {
+std::string LayoutWordTests::mirrorTailSign(std::string_view core, std::string_view reading,
+                                            std::string_view source, std::string_view target,
+                                            bool rule) const {
     std::vector<std::string> characters = LayoutText::characters(core);
     std::vector<std::string> read = LayoutText::characters(reading);
     if (!rule || characters.empty() || read.size() != characters.size()) {
@@ -71,8 +73,8 @@ std::string LayoutSwitcher::mirrorTailSign(std::string_view core, std::string_vi
     return readingHead + tail;
 }
 
-std::string LayoutSwitcher::letterTailByVowel(std::string_view core, std::string_view reading,
-                                              std::string_view source, std::string_view target) {
+std::string LayoutWordTests::letterTailByVowel(std::string_view core, std::string_view reading,
+                                               std::string_view source, std::string_view target) {
     std::vector<std::string> characters = LayoutText::characters(core);
     if (target != "ru" || characters.empty()) {
         return std::string(reading);

@@ -1,7 +1,12 @@
+#include "layout/LayoutWordTests.hpp"
+
+#include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutLanguagePacks.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutRules.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutSwitchSettings.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/LayoutWordLists.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -35,9 +40,13 @@ bool isUpperLetter(std::string_view character) {
 
 } // namespace
 
-LayoutSwitcher::Split LayoutSwitcher::splitPunctuation(std::string_view token, const Words& set,
-                                                       std::optional<std::string_view> language,
-                                                       bool leadingSign) const {
+LayoutWordTests::LayoutWordTests(const LayoutWordData& words, const LayoutTypingState& typing,
+                                 const LayoutKeyTruth& keyTruth, const LayoutPackContext& packs)
+    : words_(words), typing_(typing), keyTruth_(keyTruth), packs_(packs) {}
+
+LayoutWordTests::Split LayoutWordTests::splitPunctuation(std::string_view token, const Words& set,
+                                                         std::optional<std::string_view> language,
+                                                         bool leadingSign) const {
     if (language && punctuationSplitLanguage(token, *language, leadingSign)) {
         return {"", std::string(token), ""};
     }
@@ -54,9 +63,10 @@ LayoutSwitcher::Split LayoutSwitcher::splitPunctuation(std::string_view token, c
             joined(trailStart, characters.end())};
 }
 
-std::optional<std::string>
-LayoutSwitcher::punctuationSplitLanguage(std::string_view token, std::string_view language, bool flag) const {
-    if (!flag || token.empty() || !isEnabled()) {
+std::optional<std::string> LayoutWordTests::punctuationSplitLanguage(std::string_view token,
+                                                                     std::string_view language,
+                                                                     bool flag) const {
+    if (!flag || token.empty() || !LayoutSwitchSettings::isEnabled()) {
         return std::nullopt;
     }
     std::vector<std::string> characters = LayoutText::characters(token);
@@ -76,7 +86,7 @@ LayoutSwitcher::punctuationSplitLanguage(std::string_view token, std::string_vie
     return std::nullopt;
 }
 
-LayoutSwitcher::Split LayoutSwitcher::splitSlashes(std::string_view text) {
+LayoutWordTests::Split LayoutWordTests::splitSlashes(std::string_view text) {
     std::string_view rest = text;
     std::string lead;
     while (rest.starts_with('/')) {
@@ -100,8 +110,8 @@ LayoutSwitcher::Split LayoutSwitcher::splitSlashes(std::string_view text) {
     return {"", std::string(text), ""};
 }
 
-std::pair<std::string, std::string> LayoutSwitcher::splitDigitTail(std::string_view text,
-                                                                   std::string_view language) {
+std::pair<std::string, std::string> LayoutWordTests::splitDigitTail(std::string_view text,
+                                                                    std::string_view language) {
     if (!LayoutRules::digitTail() || language != "ru") {
         return {std::string(text), ""};
     }
@@ -120,7 +130,7 @@ std::pair<std::string, std::string> LayoutSwitcher::splitDigitTail(std::string_v
 }
 
 std::optional<std::pair<std::string, std::string>>
-LayoutSwitcher::urlReading(std::string_view text, std::string_view language) const {
+LayoutWordTests::urlReading(std::string_view text, std::string_view language) const {
     for (std::string_view other : LayoutMaps::pairLanguages) {
         if (other == language) {
             continue;
@@ -133,20 +143,20 @@ LayoutSwitcher::urlReading(std::string_view text, std::string_view language) con
     return std::nullopt;
 }
 
-bool LayoutSwitcher::isCommandForm(std::string_view token) {
+bool LayoutWordTests::isCommandForm(std::string_view token) {
     return token.starts_with('-') || token.starts_with("./") || token.starts_with("~/") ||
            token.starts_with('%') || token.find("://") != std::string_view::npos ||
            token.find('$') != std::string_view::npos || token.find('=') != std::string_view::npos;
 }
 
-bool LayoutSwitcher::hasDigitOrCodeSign(std::string_view text) {
+bool LayoutWordTests::hasDigitOrCodeSign(std::string_view text) {
     std::vector<std::string> characters = LayoutText::characters(text);
     return std::ranges::any_of(characters,
                                [](const std::string& c) { return c == "/" || c == "&" || isNumber(c); });
 }
 
-std::optional<std::string> LayoutSwitcher::languageOfWord(std::string_view token) const {
-    if (auto pack = LayoutLanguagePacks::languageOfWord(token, *this)) {
+std::optional<std::string> LayoutWordTests::languageOfWord(std::string_view token) const {
+    if (auto pack = LayoutLanguagePacks::languageOfWord(token, packs_)) {
         return pack;
     }
     int latin = 0;
@@ -161,7 +171,18 @@ std::optional<std::string> LayoutSwitcher::languageOfWord(std::string_view token
     return keyTruth_.currentLanguage();
 }
 
-bool LayoutSwitcher::isRussianContext() const {
+std::optional<std::string> LayoutWordTests::sharedLetterLanguage(std::string_view word,
+                                                                 const std::optional<std::string>& next,
+                                                                 bool on) const {
+    if (!on || !next || !LayoutText::isLetter(*next) || LayoutText::lettersOnly(word).empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> nextLanguage = languageOfWord(*next);
+    std::optional<std::string> wordLanguage = languageOfWord(word);
+    return nextLanguage && nextLanguage == wordLanguage ? nextLanguage : std::nullopt;
+}
+
+bool LayoutWordTests::isRussianContext() const {
     auto frequent = [&](const std::string& word) {
         auto entry = words_.corpusFreq().find(word);
         return !word.empty() && entry != words_.corpusFreq().end() &&
@@ -170,21 +191,21 @@ bool LayoutSwitcher::isRussianContext() const {
     return frequent(typing_.prevWord()) || frequent(typing_.prevWord2());
 }
 
-bool LayoutSwitcher::isRussianAbbreviation(std::string_view lowercasedWord, bool rule) const {
+bool LayoutWordTests::isRussianAbbreviation(std::string_view lowercasedWord, bool rule) const {
     return rule && typing_.recentLang() != "en" &&
            LayoutWordLists::russianAbbreviations().contains(lowercasedWord);
 }
 
-bool LayoutSwitcher::isRussianWordOrHyphen(std::string_view text) {
+bool LayoutWordTests::isRussianWordOrHyphen(std::string_view text) {
     std::vector<std::string> characters = LayoutText::characters(text);
     return std::ranges::all_of(
         characters, [](const std::string& c) { return c == "-" || LayoutText::isRussianLetter(c); });
 }
 
-std::optional<std::string> LayoutSwitcher::capsAbbreviationLanguage(std::string_view head,
-                                                                    std::string_view language,
-                                                                    std::string_view reading,
-                                                                    std::string_view best) const {
+std::optional<std::string> LayoutWordTests::capsAbbreviationLanguage(std::string_view head,
+                                                                     std::string_view language,
+                                                                     std::string_view reading,
+                                                                     std::string_view best) const {
     if (!LayoutRules::capsAbbrev()) {
         return std::nullopt;
     }
@@ -223,8 +244,8 @@ std::optional<std::string> LayoutSwitcher::capsAbbreviationLanguage(std::string_
     return std::string(best);
 }
 
-bool LayoutSwitcher::hasInnerMark(std::string_view head, std::optional<std::string_view> language, bool rule,
-                                  bool leadingSign) const {
+bool LayoutWordTests::hasInnerMark(std::string_view head, std::optional<std::string_view> language, bool rule,
+                                   bool leadingSign) const {
     if (!rule) {
         return false;
     }
@@ -247,14 +268,14 @@ bool LayoutSwitcher::hasInnerMark(std::string_view head, std::optional<std::stri
                        [](const std::string& c) { return LayoutWordLists::punctAll().contains(c); });
 }
 
-bool LayoutSwitcher::hasSignKeyLetter(std::string_view head, std::string_view language,
-                                      std::string_view target) {
+bool LayoutWordTests::hasSignKeyLetter(std::string_view head, std::string_view language,
+                                       std::string_view target) {
     std::vector<std::string> characters = LayoutText::characters(head);
     return std::ranges::any_of(characters,
                                [&](const std::string& c) { return convertsToLetter(c, language, target); });
 }
 
-bool LayoutSwitcher::hasSignKeyRussianLetter(std::string_view head, std::string_view language) {
+bool LayoutWordTests::hasSignKeyRussianLetter(std::string_view head, std::string_view language) {
     std::vector<std::string> characters = LayoutText::characters(head);
     return std::ranges::any_of(characters, [&](const std::string& c) {
         if (LayoutText::isLetter(c) || isNumber(c)) {
@@ -265,13 +286,13 @@ bool LayoutSwitcher::hasSignKeyRussianLetter(std::string_view head, std::string_
     });
 }
 
-bool LayoutSwitcher::containsLetterSign(const std::vector<std::string>& characters) {
+bool LayoutWordTests::containsLetterSign(const std::vector<std::string>& characters) {
     return std::ranges::any_of(
         characters, [](const std::string& c) { return LayoutWordLists::punctLetterTrail().contains(c); });
 }
 
-bool LayoutSwitcher::convertsToLetter(std::string_view character, std::string_view language,
-                                      std::string_view target) {
+bool LayoutWordTests::convertsToLetter(std::string_view character, std::string_view language,
+                                       std::string_view target) {
     if (language.empty() || character == "'" || LayoutText::isLetter(character)) {
         return false;
     }

@@ -1,6 +1,9 @@
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutRules.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordLists.hpp"
+#include "layout/LayoutWordTests.hpp"
 #include "layout/RuForms.hpp"
 #include "lexicon/WorkVocabulary.hpp"
 
@@ -36,7 +39,7 @@ bool isCommaOrStop(const std::string& c) {
 } // namespace
 
 std::optional<std::pair<std::string, std::string>>
-LayoutSwitcher::leadingSignReading(std::string_view head, std::string_view language, bool rule) const {
+LayoutWordTests::leadingSignReading(std::string_view head, std::string_view language, bool rule) const {
     if (!rule) {
         return std::nullopt;
     }
@@ -67,8 +70,8 @@ LayoutSwitcher::leadingSignReading(std::string_view head, std::string_view langu
     return std::nullopt;
 }
 
-std::optional<std::string> LayoutSwitcher::obviousRussianReading(std::string_view head,
-                                                                 std::string_view language, bool rule) const {
+std::optional<std::string>
+LayoutWordTests::obviousRussianReading(std::string_view head, std::string_view language, bool rule) const {
     std::vector<std::string> characters = LayoutText::characters(head);
     if (!rule || language != "en" || characters.size() < 2 || characters.size() > 3 ||
         !std::ranges::all_of(characters, LayoutText::isAsciiLetter)) {
@@ -94,46 +97,9 @@ std::optional<std::string> LayoutSwitcher::obviousRussianReading(std::string_vie
     return reading;
 }
 
-bool LayoutSwitcher::isDictionaryWord(std::string_view text, std::string_view language,
-                                      bool keepSigns) const {
-    std::vector<std::string> characters = LayoutText::characters(LayoutText::lowercased(text));
-    if (!keepSigns) {
-        characters =
-            withoutTrailing(characters, [](const std::string& c) { return !LayoutText::isLetter(c); });
-    }
-    if (!characters.empty() && characters.front() == "\"") {
-        characters.erase(characters.begin());
-    }
-    if (characters.empty()) {
-        return false;
-    }
-    std::vector<std::vector<std::string>> pieces(1);
-    for (const std::string& c : characters) {
-        if (c == ".") {
-            pieces.emplace_back();
-        } else {
-            pieces.back().push_back(c);
-        }
-    }
-    return std::ranges::all_of(pieces, [&](const std::vector<std::string>& piece) {
-        if (piece.empty() || !LayoutText::isLetter(piece.front()) || !LayoutText::isLetter(piece.back())) {
-            return false;
-        }
-        if (!std::ranges::all_of(piece,
-                                 [](const std::string& c) { return LayoutText::isLetter(c) || c == "'"; })) {
-            return false;
-        }
-        std::string word = joined(piece);
-        if (piece.size() == 1) {
-            return LayoutWordData::isOneLetterWord(word, language);
-        }
-        return words_.isExceptionWord(word) || words_.isKnownWord(word, language) == true;
-    });
-}
-
-bool LayoutSwitcher::englishReadingNeedsWord(std::string_view head, std::string_view language,
-                                             std::string_view best, std::string_view reading, bool rule,
-                                             bool keepSigns) const {
+bool LayoutWordTests::englishReadingNeedsWord(std::string_view head, std::string_view language,
+                                              std::string_view best, std::string_view reading, bool rule,
+                                              bool keepSigns) const {
     if (!rule || language != "ru" || best != "en" || typing_.recentLang() == "en") {
         return false;
     }
@@ -152,13 +118,13 @@ bool LayoutSwitcher::englishReadingNeedsWord(std::string_view head, std::string_
             text = *shorter;
         }
     }
-    return !isDictionaryWord(text, best, keepSigns && typing_.recentLang() == "ru");
+    return !words_.isDictionaryWord(text, best, keepSigns && typing_.recentLang() == "ru");
 }
 
-bool LayoutSwitcher::russianReadingNeedsWord(std::string_view head, std::string_view language,
-                                             std::string_view best, std::string_view reading,
-                                             std::string_view token, bool rule, bool outsideContext,
-                                             bool nearMiss) const {
+bool LayoutWordTests::russianReadingNeedsWord(std::string_view head, std::string_view language,
+                                              std::string_view best, std::string_view reading,
+                                              std::string_view token, bool rule, bool outsideContext,
+                                              bool nearMiss) const {
     std::vector<std::string> characters = LayoutText::characters(head);
     if (!rule || language != "en" || best != "ru" ||
         characters.size() <= static_cast<std::size_t>(LayoutRules::shortGateMaxLen())) {
@@ -198,7 +164,7 @@ bool LayoutSwitcher::russianReadingNeedsWord(std::string_view head, std::string_
     return true;
 }
 
-std::optional<bool> LayoutSwitcher::isKnownRussianText(std::string_view text, bool strict) const {
+std::optional<bool> LayoutWordTests::isKnownRussianText(std::string_view text, bool strict) const {
     words_.loadSpellDataIfNeeded();
     if (words_.corpusFreq().empty() && words_.contents().openWords.empty()) {
         return std::nullopt;
@@ -243,7 +209,7 @@ std::optional<bool> LayoutSwitcher::isKnownRussianText(std::string_view text, bo
     return true;
 }
 
-bool LayoutSwitcher::hasNearRussianWord(std::string_view text, std::int64_t minimumLength) const {
+bool LayoutWordTests::hasNearRussianWord(std::string_view text, std::int64_t minimumLength) const {
     std::vector<std::string> characters = LayoutText::characters(LayoutText::lowercased(text));
     if (static_cast<std::int64_t>(characters.size()) < minimumLength ||
         !std::ranges::all_of(characters, LayoutText::isRussianLetter)) {
@@ -293,9 +259,9 @@ bool LayoutSwitcher::hasNearRussianWord(std::string_view text, std::int64_t mini
     return false;
 }
 
-bool LayoutSwitcher::liveEnglishPrefixHolds(std::string_view typed, std::string_view source,
-                                            std::string_view target, std::string_view reading,
-                                            std::optional<bool> rule) {
+bool LayoutWordTests::liveEnglishPrefixHolds(std::string_view typed, std::string_view source,
+                                             std::string_view target, std::string_view reading,
+                                             std::optional<bool> rule) const {
     if (!rule.value_or(words_.liveEnglishPrefixOn()) || source != "ru" || target != "en" ||
         typing_.recentLang() == "en") {
         return false;
@@ -324,9 +290,9 @@ bool LayoutSwitcher::liveEnglishPrefixHolds(std::string_view typed, std::string_
     return !words_.isExceptionWord(whole);
 }
 
-bool LayoutSwitcher::liveRussianReadingNeedsWord(std::string_view source, std::string_view target,
-                                                 std::string_view reading, bool rule,
-                                                 bool outsideContext) const {
+bool LayoutWordTests::liveRussianReadingNeedsWord(std::string_view source, std::string_view target,
+                                                  std::string_view reading, bool rule,
+                                                  bool outsideContext) const {
     if (!rule || source != "en" || target != "ru" || (!outsideContext && typing_.recentLang() == "ru")) {
         return false;
     }

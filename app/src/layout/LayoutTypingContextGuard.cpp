@@ -1,6 +1,8 @@
 #include "common/Log.hpp"
 #include "layout/LayoutMaps.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordTests.hpp"
 #include "layout/TypingContextGuard.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -26,9 +28,9 @@ std::u16string beforeLastSpace(std::u16string_view window) {
 
 } // namespace
 
-bool LayoutSwitcher::shouldPreserveTypingContext(std::string_view word, std::string_view source,
-                                                 std::string_view target, std::string_view) const {
-    if (!typingContextGuardEnabled || source == target) {
+bool LayoutWordTests::shouldPreserveTypingContext(std::string_view word, std::string_view source,
+                                                  std::string_view target, std::string_view) const {
+    if (!typingContextGuardEnabled_ || source == target) {
         return false;
     }
     std::map<std::string, TypingContextProfile> profiles = words_.typingContextProfiles();
@@ -41,13 +43,14 @@ bool LayoutSwitcher::shouldPreserveTypingContext(std::string_view word, std::str
         return false;
     }
     if (evidence->kind == TypingContextProfile::Evidence::Kind::typo) {
-        if (typingContextTypoHold == TypingContextTypoHold::never) {
+        if (typingContextTypoHold_ == TypingContextTypoHold::never) {
             return false;
         }
         std::string lower = LayoutText::lowercased(word);
         auto other = profiles.find(std::string(target));
-        if (typingContextTypoHold == TypingContextTypoHold::unlessForeignWord &&
-            LayoutText::characterCount(word) >= static_cast<std::size_t>(typingContextForeignWordMinLength) &&
+        if (typingContextTypoHold_ == TypingContextTypoHold::unlessForeignWord &&
+            LayoutText::characterCount(word) >=
+                static_cast<std::size_t>(typingContextForeignWordMinLength_) &&
             other != profiles.end()) {
             std::optional<std::string> reading = words_.readingOf(lower, source, target);
             if (reading && other->second.isStrongWord(*reading) &&
@@ -68,12 +71,12 @@ bool LayoutSwitcher::shouldPreserveTypingContext(std::string_view word, std::str
     return true;
 }
 
-std::optional<std::string> LayoutSwitcher::shortPairContextLanguage(std::string_view word,
-                                                                    std::string_view language,
-                                                                    std::string_view fieldText,
-                                                                    std::size_t location,
-                                                                    std::size_t length) const {
-    if (!typingContextGuardEnabled) {
+std::optional<std::string> LayoutWordTests::shortPairContextLanguage(std::string_view word,
+                                                                     std::string_view language,
+                                                                     std::string_view fieldText,
+                                                                     std::size_t location,
+                                                                     std::size_t length) const {
+    if (!typingContextGuardEnabled_) {
         return std::nullopt;
     }
     std::u16string text = Text::toUtf16(fieldText);
