@@ -60,8 +60,7 @@ void typeRepeatedly(benchmark::State& state, const Case& c) {
         desk.clearEditor();
         desk.selectSource(marlet::platform::InputSources::usID);
         // Every round is the person's first disagreement with the word.
-        desk.switcher().disagreementVeto.clear();
-        desk.switcher().disagreementStrike.clear();
+        desk.switcher().disagreements().forget();
         desk.type(c.before);
         if (c.prepare) {
             c.prepare(desk);

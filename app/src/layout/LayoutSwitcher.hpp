@@ -12,6 +12,7 @@
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
 #include "layout/LayoutDeliveryAudit.hpp"
+#include "layout/LayoutDisagreementMemory.hpp"
 #include "layout/LayoutEditAudit.hpp"
 #include "layout/LayoutFieldDiagnostics.hpp"
 #include "layout/LayoutFieldProbes.hpp"
@@ -129,8 +130,6 @@ public:
     static constexpr std::string_view LIVE_KEY = LayoutSwitchSettings::liveKey;
     static constexpr std::string_view NATIVE_KEY = LayoutSwitchSettings::nativeKey;
     static constexpr double undoMaxAge = 2.0;
-    static constexpr double disagreementVetoTTL = 900;
-    static constexpr double disagreementEraseWindow = 120;
     static constexpr double layoutSelectionDelay = LayoutSourceSelection::layoutSelectionDelay;
     static constexpr double verifyWindow = LayoutSourceSelection::verifyWindow;
     static constexpr double watchdogInterval = 1.5;
@@ -157,6 +156,7 @@ public:
     const LayoutPackContext& packContext() const { return packs_; }
     LayoutWordTests& wordTests() { return wordTests_; }
     const LayoutWordTests& wordTests() const { return wordTests_; }
+    LayoutDisagreementMemory& disagreements() { return disagreements_; }
     const LayoutSourceSelection& selection() const { return selection_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
@@ -282,8 +282,6 @@ public:
                        const CorrectionDelivery& delivery);
     bool applyCorrection(const std::string& word, const std::string& converted, const std::string& target,
                          const CorrectionDelivery& delivery, const ManualInputDecisionV1& decision);
-    // Veto keys of words whose conversion the person undid, with when the veto was armed.
-    std::map<std::string, double, std::less<>> disagreementVeto;
 
     // --- Decisions of the manual-input model.
     ManualInputDecisionV1 decideAutomaticCorrection(ManualInputAutomaticPhaseV1 phase, std::string_view text,
@@ -460,8 +458,6 @@ public:
         std::optional<std::string> expectedCurrent;
         std::shared_ptr<platform::WorkItem> retry;
     };
-    static constexpr std::size_t disagreementVetoCap = 32;
-    std::map<std::string, DisagreementStrike, std::less<>> disagreementStrike;
     std::optional<PendingUndoRestore> pendingUndoRestore;
     // True when the Command-Z was used for an undo and must not reach the application.
     bool handleUndoKey(bool oneGesture);
@@ -477,16 +473,6 @@ public:
     void restoreSourceAfterUndo(const std::string& sourceID, const std::optional<std::string>& sourceAtUndo);
     void attemptUndoSourceRestore();
     void dropUndoSourceRestore();
-    bool noteUndoDisagreement(CorrectionKind kind, const std::string& original, const std::string& from,
-                              const std::string& conversionID);
-    // The person erased or undid a conversion of the word: a strike, and with enough strikes a veto.
-    void noteDisagreement(const std::string& word, const std::string& reason,
-                          const std::optional<std::string>& conversionID, int strikeLimit);
-    // The word as the memory keys it: slashes and punctuation off, lower-cased.
-    std::string vetoKey(std::string_view word) const;
-    bool isVetoed(std::string_view word);
-    // A veto of the word or of any word it begins or that begins it.
-    bool isLiveVetoed(std::string_view core) const;
     // --- The live conversion of the word being typed.
     // A conversion of the word so far: the reading, its language and how far it leads the typed one.
     struct LiveCandidate {
@@ -664,6 +650,7 @@ private:
     LayoutKeyTruth keyTruth_;
     LayoutPackContext packs_;
     LayoutWordTests wordTests_;
+    LayoutDisagreementMemory disagreements_;
     LayoutSourceWatch sourceWatch_;
     LayoutSourceSelection selection_;
     LayoutEditAudit editAudit_;

@@ -203,12 +203,12 @@ std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>&
         // The undo took back the flip of the first letters only; the word kept whole counts too, so
         // that the second such word keeps its boundary from converting it as well as its letters.
         if (undoneFlip) {
-            sw_.noteDisagreement(word_, "live flip undone, word kept", undoneFlip,
-                                 LayoutRules::vetoStrikeLimit());
+            sw_.disagreements().noteDisagreement(word_, "live flip undone, word kept", undoneFlip,
+                                                 LayoutRules::vetoStrikeLimit());
         }
         return commit(core);
     }
-    if (sw_.isVetoed(word_)) {
+    if (sw_.disagreements().isVetoed(word_)) {
         note("veto·disagreement");
         Log::write("layout: " + Log::userText(word_) +
                    " — disagreement veto (this conversion was undone before), keep");

@@ -33,12 +33,12 @@ std::string LayoutSwitcher::manualLessonKey(std::string_view word) {
 
 std::optional<LayoutSwitcher::LastLayoutConversion>
 LayoutSwitcher::revertedConversion(std::string_view flipped, double at) const {
-    const std::string key = vetoKey(Text::trimmed(flipped));
+    const std::string key = disagreements_.vetoKey(Text::trimmed(flipped));
     if (key.empty() || !typing_.lastConversionForVeto()) {
         return std::nullopt;
     }
-    if (at - typing_.lastConversionForVeto()->at < disagreementEraseWindow &&
-        vetoKey(Text::trimmed(typing_.lastConversionForVeto()->shown)) == key) {
+    if (at - typing_.lastConversionForVeto()->at < LayoutDisagreementMemory::eraseWindow &&
+        disagreements_.vetoKey(Text::trimmed(typing_.lastConversionForVeto()->shown)) == key) {
         return typing_.lastConversionForVeto();
     }
     return std::nullopt;
@@ -63,8 +63,8 @@ LayoutSwitcher::rememberManualFlip(const std::string& flipped, const std::string
         liveRetypeVeto = true;
         typing_.setUndoneWordPrefix(LayoutText::lowercased(typing_.buf()));
     }
-    noteDisagreement(reverted->typed, "manual flip with double ⇧", reverted->id,
-                     LayoutRules::vetoStrikeLimit());
+    disagreements_.noteDisagreement(reverted->typed, "manual flip with double ⇧", reverted->id,
+                                    LayoutRules::vetoStrikeLimit());
     if (unlearn) {
         if (std::optional<std::string> key = words_.forgetWordException(flipped)) {
             return {FlipKind::forgot, *key};

@@ -147,9 +147,10 @@ void LayoutSwitcher::backspaceKey() {
         typing_.dropLastLeftOfWordCharacter();
         typing_.setBsEmptyRun(typing_.bsEmptyRun() + 1);
         if (typing_.bsEmptyRun() == 1 && !boundaryErase && typing_.lastConversionForVeto() &&
-            now() - typing_.lastConversionForVeto()->at < disagreementEraseWindow) {
-            noteDisagreement(typing_.lastConversionForVeto()->typed, "erased a fresh correction",
-                             typing_.lastConversionForVeto()->id, LayoutRules::vetoStrikeLimit());
+            now() - typing_.lastConversionForVeto()->at < LayoutDisagreementMemory::eraseWindow) {
+            disagreements_.noteDisagreement(typing_.lastConversionForVeto()->typed,
+                                            "erased a fresh correction", typing_.lastConversionForVeto()->id,
+                                            LayoutRules::vetoStrikeLimit());
             typing_.setLastConversionForVeto(std::nullopt);
         }
         typing_.setEditingExisting(typing_.bsEmptyRun() < 3);
@@ -171,8 +172,8 @@ void LayoutSwitcher::backspaceKey() {
     if (liveFlippedWord && typing_.buf().empty()) {
         liveRetypeVeto = true;
         liveFlippedWord = false;
-        noteDisagreement(liveRawPeak, "live word erased to empty", liveFlipConversionID,
-                         LayoutRules::vetoStrikeLimit());
+        disagreements_.noteDisagreement(liveRawPeak, "live word erased to empty", liveFlipConversionID,
+                                        LayoutRules::vetoStrikeLimit());
     }
     flipThen_.flipProbeBackspace();
 }

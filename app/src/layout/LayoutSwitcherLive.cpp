@@ -86,7 +86,7 @@ bool LayoutSwitcher::applyLiveFlip() {
     if (wordTests_.hasDigitOrCodeSign(core) || length < ladder.minLen) {
         return false;
     }
-    if (isLiveVetoed(core)) {
+    if (disagreements_.isLiveVetoed(core)) {
         typing_.noteVeto("veto·disagreement");
         return false;
     }

@@ -39,14 +39,6 @@ bool isPlainCaret(const DeliveryRepair::FieldSnapshot& snapshot) {
            snapshot.selLength == 0;
 }
 
-template <class Map> void evictEarliest(Map& map, auto at) {
-    auto earliest = std::ranges::min_element(
-        map, [&](const auto& a, const auto& b) { return at(a.second) < at(b.second); });
-    if (earliest != map.end()) {
-        map.erase(earliest);
-    }
-}
-
 } // namespace
 
 bool LayoutSwitcher::isUndoEligible(const PendingCorrection& correction) const {
@@ -171,7 +163,7 @@ void LayoutSwitcher::finishUndo(const ManualInputDecisionV1& decision, const Pen
     }
     typing_.setRecentLang(ManualInputSourceProfileV1::languageForSourceID(correction.previousSourceID));
     if (correction.phase == ManualInputAutomaticPhaseV1::boundary) {
-        noteUndoDisagreement(correction.kind, correction.original, correction.from, correction.id);
+        disagreements_.noteUndoDisagreement(correction.original, correction.from, correction.id);
         if (correction.kind == CorrectionKind::layout) {
             LayoutAppStats::shared().noteConversion(wordTests_.languageOfWord(correction.converted),
                                                     correction.from);
@@ -185,8 +177,8 @@ void LayoutSwitcher::finishUndo(const ManualInputDecisionV1& decision, const Pen
         typing_.setUndoneWordPrefix(LayoutText::lowercased(correction.original));
         typing_.setUndoneLiveFlip(
             LayoutTypingState::UndoneLiveFlip{*typing_.undoneWordPrefix(), correction.id});
-        noteDisagreement(correction.original, "live flip undo", correction.id,
-                         LayoutRules::vetoStrikeLimit());
+        disagreements_.noteDisagreement(correction.original, "live flip undo", correction.id,
+                                        LayoutRules::vetoStrikeLimit());
         Log::write("layout: UNDO live flip -> " + Log::userText(correction.original) +
                    " (no permanent exceptions — it is a prefix; word left alone until the boundary)");
     }
@@ -253,82 +245,6 @@ void LayoutSwitcher::attemptUndoSourceRestore() {
     if (!scheduled) {
         refused();
     }
-}
-
-bool LayoutSwitcher::noteUndoDisagreement(CorrectionKind, const std::string& original,
-                                          const std::string& from, const std::string& conversionID) {
-    noteDisagreement(original, "gesture undo, " + from, conversionID, LayoutRules::vetoStrikeLimit());
-    return false;
-}
-
-std::string LayoutSwitcher::vetoKey(std::string_view word) const {
-    const Split slashes = wordTests_.splitSlashes(word);
-    const Split split = wordTests_.splitPunctuation(slashes.core, LayoutWordLists::punctAll(), std::nullopt,
-                                                    LayoutRules::leadingSignLetter());
-    return LayoutText::lowercased(split.core);
-}
-
-void LayoutSwitcher::noteDisagreement(const std::string& word, const std::string& reason,
-                                      const std::optional<std::string>& conversionID, int strikeLimit) {
-    const std::string key = vetoKey(word);
-    if (LayoutText::graphemeCount(key) < 2) {
-        return;
-    }
-    const double at = now();
-    std::erase_if(disagreementVeto,
-                  [&](const auto& entry) { return at - entry.second >= disagreementVetoTTL; });
-    std::erase_if(disagreementStrike,
-                  [&](const auto& entry) { return at - entry.second.at >= disagreementVetoTTL; });
-    if (strikeLimit > 1 && !disagreementVeto.contains(key)) {
-        auto strike = disagreementStrike.find(key);
-        if (strike != disagreementStrike.end()) {
-            if (conversionID && strike->second.conversion == conversionID) {
-                Log::write("layout: disagreement -> " + Log::userText(word) + " (" + reason +
-                           ") — second detector for the SAME correction, counting one undo (R46)");
-                return;
-            }
-            disagreementStrike.erase(strike);
-        } else {
-            if (disagreementStrike.size() >= disagreementVetoCap) {
-                evictEarliest(disagreementStrike, [](const DisagreementStrike& s) { return s.at; });
-            }
-            disagreementStrike[key] = DisagreementStrike{at, conversionID};
-            Log::write("layout: disagreement -> " + Log::userText(word) + " (" + reason +
-                       ") — first undo, respected now, memory not armed (R46)");
-            return;
-        }
-    }
-    if (!disagreementVeto.contains(key) && disagreementVeto.size() >= disagreementVetoCap) {
-        evictEarliest(disagreementVeto, [](double armed) { return armed; });
-    }
-    disagreementVeto[key] = at;
-    Log::write("layout: disagreement veto -> " + Log::userText(word) + " (" + reason +
-               ") — not converting this word for " +
-               std::to_string(static_cast<int>(disagreementVetoTTL / 60)) + " min");
-}
-
-bool LayoutSwitcher::isVetoed(std::string_view word) {
-    auto entry = disagreementVeto.find(vetoKey(word));
-    if (entry == disagreementVeto.end()) {
-        return false;
-    }
-    if (now() - entry->second < disagreementVetoTTL) {
-        return true;
-    }
-    disagreementVeto.erase(entry);
-    return false;
-}
-
-bool LayoutSwitcher::isLiveVetoed(std::string_view core) const {
-    const std::string key = vetoKey(core);
-    if (key.empty()) {
-        return false;
-    }
-    const double at = now();
-    return std::ranges::any_of(disagreementVeto, [&](const auto& entry) {
-        return at - entry.second < disagreementVetoTTL &&
-               (key.starts_with(entry.first) || entry.first.starts_with(key));
-    });
 }
 
 } // namespace marlet

@@ -1,5 +1,13 @@
 #include "common/Log.hpp"
+#include "layout/LayoutDisagreementMemory.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutPackContext.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordTests.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
 
@@ -12,11 +20,29 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::SizeIs;
 
+// The memory with the word tests that key it.
 class DisagreementMemoryTest : public testing::LayoutTest {
 protected:
     DisagreementMemoryTest() { (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true); }
     void strike(const std::string& word, std::optional<std::string> id, int limit = 2) {
-        switcher.noteDisagreement(word, "gesture undo, en", std::move(id), limit);
+        memory.noteDisagreement(word, "gesture undo, en", std::move(id), limit);
+    }
+    LayoutGenerations generations;
+    LayoutFrontmostApp frontmost;
+    LayoutTypingState typing{generations, frontmost};
+    LayoutKeyTruth::SourceProvider noHarness;
+    LayoutKeyTruth keyTruth{noHarness};
+    LayoutWordData words{LayoutWordData::modelsDirectory(), {}};
+    LayoutPackContext packs{words, keyTruth, typing, [] { return false; }};
+    LayoutWordTests tests{words, typing, keyTruth, packs};
+    LayoutDisagreementMemory memory{tests};
+};
+
+// The evaluator asks the memory of the switcher it is part of.
+class DisagreementMemorySwitcherTest : public testing::LayoutTest {
+protected:
+    DisagreementMemorySwitcherTest() {
+        (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
     }
     LayoutSwitcher& switcher = LayoutSwitcher::shared();
 };
@@ -37,13 +63,12 @@ TEST_F(DisagreementMemoryTest, StrikesArmTheVetoOnlyForADifferentCorrection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        switcher.disagreementVeto.clear();
-        switcher.disagreementStrike.clear();
+        memory.forget();
         strike("ghbdtn", c.first, c.limit);
-        EXPECT_FALSE(switcher.isVetoed("ghbdtn"));
+        EXPECT_FALSE(memory.isVetoed("ghbdtn"));
         strike("ghbdtn", c.second, c.limit);
-        EXPECT_EQ(switcher.isVetoed("ghbdtn"), c.armed);
-        EXPECT_EQ(switcher.isVetoed("GHBDTN,"), c.armed) << "the key is the core, lower-cased";
+        EXPECT_EQ(memory.isVetoed("ghbdtn"), c.armed);
+        EXPECT_EQ(memory.isVetoed("GHBDTN,"), c.armed) << "the key is the core, lower-cased";
     }
     EXPECT_THAT(logLinesStarting("layout: disagreement -> [ghbdtn] (gesture undo, en) — second detector"),
                 SizeIs(1));
@@ -51,31 +76,31 @@ TEST_F(DisagreementMemoryTest, StrikesArmTheVetoOnlyForADifferentCorrection) {
 
 TEST_F(DisagreementMemoryTest, ALimitOfOneArmsAtOnceAndOneLetterNeverEnters) {
     strike("ghbdtn", "c1", 1);
-    EXPECT_TRUE(switcher.isVetoed("ghbdtn"));
+    EXPECT_TRUE(memory.isVetoed("ghbdtn"));
     EXPECT_THAT(
         logLinesStarting("layout: disagreement veto"),
         ElementsAre("layout: disagreement veto -> [ghbdtn] (gesture undo, en) — not converting this word "
                     "for 15 min"));
     strike("f", "c2", 1);
     strike("f,", "c3", 1);
-    EXPECT_FALSE(switcher.isVetoed("f"));
-    EXPECT_TRUE(switcher.disagreementStrike.empty());
+    EXPECT_FALSE(memory.isVetoed("f"));
+    EXPECT_TRUE(memory.strikes().empty());
 }
 
 TEST_F(DisagreementMemoryTest, AVetoLastsFifteenMinutesAndStrikesExpireAlike) {
     strike("ghbdtn", "c1", 1);
-    clock.advance(LayoutSwitcher::disagreementVetoTTL - 1);
-    EXPECT_TRUE(switcher.isVetoed("ghbdtn"));
-    EXPECT_TRUE(switcher.isLiveVetoed("ghb"));
+    clock.advance(LayoutDisagreementMemory::vetoTTL - 1);
+    EXPECT_TRUE(memory.isVetoed("ghbdtn"));
+    EXPECT_TRUE(memory.isLiveVetoed("ghb"));
     clock.advance(1);
-    EXPECT_FALSE(switcher.isLiveVetoed("ghb")) << "an old entry does not block live flips";
-    EXPECT_FALSE(switcher.isVetoed("ghbdtn"));
-    EXPECT_FALSE(switcher.disagreementVeto.contains("ghbdtn")) << "the old entry is removed";
+    EXPECT_FALSE(memory.isLiveVetoed("ghb")) << "an old entry does not block live flips";
+    EXPECT_FALSE(memory.isVetoed("ghbdtn"));
+    EXPECT_FALSE(memory.vetoes().contains("ghbdtn")) << "the old entry is removed";
 
     strike("rjn", "c2");
-    clock.advance(LayoutSwitcher::disagreementVetoTTL);
+    clock.advance(LayoutDisagreementMemory::vetoTTL);
     strike("rjn", "c3");
-    EXPECT_FALSE(switcher.isVetoed("rjn")) << "the first strike expired, so this one is a first again";
+    EXPECT_FALSE(memory.isVetoed("rjn")) << "the first strike expired, so this one is a first again";
 }
 
 TEST_F(DisagreementMemoryTest, TheThirtyThirdWordEvictsTheOldest) {
@@ -83,23 +108,23 @@ TEST_F(DisagreementMemoryTest, TheThirtyThirdWordEvictsTheOldest) {
         strike("word" + std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i), "c", 1);
         clock.advance(1);
     }
-    EXPECT_THAT(switcher.disagreementVeto, SizeIs(32));
-    EXPECT_FALSE(switcher.isVetoed("worda0"));
-    EXPECT_TRUE(switcher.isVetoed("wordb1"));
-    EXPECT_TRUE(switcher.isVetoed("wordg32"));
+    EXPECT_THAT(memory.vetoes(), SizeIs(32));
+    EXPECT_FALSE(memory.isVetoed("worda0"));
+    EXPECT_TRUE(memory.isVetoed("wordb1"));
+    EXPECT_TRUE(memory.isVetoed("wordg32"));
 
     for (int i = 0; i < 33; ++i) {
         strike("strike" + std::to_string(i), "c");
         clock.advance(1);
     }
-    EXPECT_THAT(switcher.disagreementStrike, SizeIs(32));
-    EXPECT_FALSE(switcher.disagreementStrike.contains("strike0"));
+    EXPECT_THAT(memory.strikes(), SizeIs(32));
+    EXPECT_FALSE(memory.strikes().contains("strike0"));
 }
 
 // The person took the flip of a word's first letters back and finished the word as typed: the whole
 // word counts against its conversion, once per flip; a word left after another kind of undo, whose
 // prefix is not the flip's, does not.
-TEST_F(DisagreementMemoryTest, AWordFinishedAfterItsLiveFlipWasUndoneCountsForTheWholeWord) {
+TEST_F(DisagreementMemorySwitcherTest, AWordFinishedAfterItsLiveFlipWasUndoneCountsForTheWholeWord) {
     using Flip = LayoutTypingState::UndoneLiveFlip;
     struct Case {
         std::string_view name;
@@ -115,8 +140,7 @@ TEST_F(DisagreementMemoryTest, AWordFinishedAfterItsLiveFlipWasUndoneCountsForTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        switcher.disagreementVeto.clear();
-        switcher.disagreementStrike.clear();
+        switcher.disagreements().forget();
         for (const auto& flip : {c.first, c.second}) {
             switcher.typing().setUndoneWordPrefix("ghb");
             switcher.typing().setUndoneLiveFlip(flip);
@@ -124,7 +148,7 @@ TEST_F(DisagreementMemoryTest, AWordFinishedAfterItsLiveFlipWasUndoneCountsForTh
                 switcher.evaluateWord("ghbdtn", " ", LayoutSwitcher::BufStart::clean, false, false, false))
                 << "the word itself is kept";
         }
-        EXPECT_EQ(switcher.isVetoed("ghbdtn"), c.armed);
+        EXPECT_EQ(switcher.disagreements().isVetoed("ghbdtn"), c.armed);
         EXPECT_FALSE(switcher.typing().undoneLiveFlip()) << "taken by the word";
     }
 }
@@ -137,7 +161,7 @@ TEST_F(DisagreementMemoryTest, TheLiveTestBlocksPrefixesAndLongerWords) {
     };
     const Case cases[] = {{"gh", true}, {"ghbdtn", true}, {"ghbdtnf", true}, {"ghx", false}, {"", false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(switcher.isLiveVetoed(c.core), c.vetoed) << c.core;
+        EXPECT_EQ(memory.isLiveVetoed(c.core), c.vetoed) << c.core;
     }
 }
 

@@ -122,8 +122,8 @@ TEST_F(ManualFlipMemoryTest, AFlipOfTheSwitchersOwnConversionIsItsUndo) {
         FlipMemory memory = flip("привет", "ghbdtn", t0 + c.age);
         EXPECT_EQ(memory.kind, c.undo ? FlipKind::nothing : FlipKind::pending) << c.age;
         EXPECT_EQ(switcher.typing().lastConversionForVeto().has_value(), !c.undo) << c.age;
-        EXPECT_EQ(switcher.disagreementStrike.contains("ghbdtn"), c.undo) << c.age;
-        switcher.disagreementStrike.clear();
+        EXPECT_EQ(switcher.disagreements().strikes().contains("ghbdtn"), c.undo) << c.age;
+        switcher.disagreements().forget();
         switcher.pendingManualLessons.clear();
         switcher.lastManualFlip.reset();
     }

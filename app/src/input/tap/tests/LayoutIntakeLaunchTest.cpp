@@ -518,7 +518,7 @@ TEST_F(LayoutIntakeLaunchTest, ErasingOnlyTheRetypedBoundaryIsNoDisagreement) {
         {"boundary retyped", ManualInputAutomaticPhaseV1::boundary, 0, true, false},
         {"live flip", ManualInputAutomaticPhaseV1::live, 0, false, false},
         {"boundary retyped, conversion too old", ManualInputAutomaticPhaseV1::boundary,
-         LayoutSwitcher::disagreementEraseWindow, true, true},
+         LayoutDisagreementMemory::eraseWindow, true, true},
     };
     for (const Case& c : cases) {
         type("ok ");

@@ -149,7 +149,7 @@ TEST_F(LayoutUndoLaunchTest, TheSecondUndoOfTheSameWordArmsTheVetoAndTheWordThen
     clock.advance(1.0);
     typeCorrected("ghbdtn ");
     EXPECT_THAT(field(), ::testing::EndsWith("\nghbdtn "));
-    clock.advance(LayoutSwitcher::disagreementVetoTTL);
+    clock.advance(LayoutDisagreementMemory::vetoTTL);
     tap(KeyCode::returnKey);
     typeCorrected("ghbdtn ");
     EXPECT_THAT(field(), ::testing::EndsWith("\nпривет ")) << "the veto is over after 900 s";
