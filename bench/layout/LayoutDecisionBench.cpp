@@ -220,7 +220,7 @@ static void BM_ScoringStepOnly(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         const auto& [word, language] = heads[next++ % heads.size()];
-        benchmark::DoNotOptimize(fixture.switcher.scoreReadings(word, language));
+        benchmark::DoNotOptimize(fixture.switcher.evaluator().scoreReadings(word, language));
     }
 }
 BENCHMARK(BM_ScoringStepOnly)->Unit(benchmark::kMicrosecond);

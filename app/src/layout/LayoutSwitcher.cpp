@@ -41,6 +41,11 @@ LayoutSwitcher::LayoutSwitcher()
       keyTruth_(sourceIDProvider),
       packs_(words_, keyTruth_, typing_, [this] { return hasHarnessAttachment(); }),
       wordTests_(words_, typing_, keyTruth_, packs_), disagreements_(wordTests_),
+      priors_(typing_, []() -> const LayoutAppStats& { return LayoutAppStats::shared(); }),
+      evaluator_(words_, wordTests_, typing_, appModes_, packs_,
+                 {.switchedOn = [] { return LayoutSwitchSettings::isEnabled(); },
+                  .isVetoed = [this](std::string_view word) { return disagreements_.isVetoed(word); },
+                  .phraseStartPrior = [this] { return priors_.phraseStartPrior(); }}),
       sourceWatch_(keyTruth_, rivalTapNames),
       selection_(keyTruth_, sourceWatch_, frontmost_, typing_, writes_, tisSelectOverride,
                  {.languageOfWord = [this](std::string_view text) { return wordTests_.languageOfWord(text); },
@@ -51,7 +56,11 @@ LayoutSwitcher::LayoutSwitcher()
       probes_(generations_, frontmost_, typing_, words_, accessibilityWarmup,
               {.harnessAttached = [this] { return bool(correctionSink) || bool(liveProbeSink); },
                .liveFlipActive = [this] { return liveActive || liveFlippedWord; },
-               .graceActive = [this] { return selection_.graceTarget().has_value(); }}) {}
+               .graceActive = [this] { return selection_.graceTarget().has_value(); }}),
+      correction_({words_, evaluator_, wordTests_, disagreements_, keyTruth_, sourceWatch_, frontmost_,
+                   typing_, writes_, probes_, selection_, deliveryAudit_, priors_},
+                  {correctionSink, decisionSink},
+                  []() -> LayoutAppStats& { return LayoutAppStats::shared(); }) {}
 
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();
@@ -118,39 +127,6 @@ void LayoutSwitcher::cancelLivePolish() {
     if (liveWork) {
         std::exchange(liveWork, nullptr)->cancel();
     }
-}
-
-void LayoutSwitcher::setCorrecting(bool correcting) {
-    isCorrecting = correcting;
-    if (!correcting) {
-        pendingPolishSelection.reset();
-    }
-}
-
-std::optional<std::string> LayoutSwitcher::phraseStartPrior() const {
-    if (phraseStartPriorProvider) {
-        return phraseStartPriorProvider();
-    }
-    const std::optional<std::string>& bundle = LayoutAppStats::shared().bundle();
-    if (typing_.ownFieldActive() || !bundle) {
-        return std::nullopt;
-    }
-    return LayoutAppStats::shared().phraseStartPrior(*bundle);
-}
-
-std::optional<std::string> LayoutSwitcher::appPrior() const {
-    // Inside one of the app's own fields no application's prior speaks, a provider's neither.
-    if (!LayoutRules::appPriorConfirms() || typing_.ownFieldActive()) {
-        return std::nullopt;
-    }
-    if (appPriorProvider) {
-        return appPriorProvider();
-    }
-    const std::optional<std::string>& bundle = LayoutAppStats::shared().bundle();
-    if (!bundle) {
-        return std::nullopt;
-    }
-    return LayoutAppStats::shared().appPrior(*bundle);
 }
 
 } // namespace marlet

@@ -11,6 +11,8 @@
 #include "layout/InputSourceWatch.hpp"
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
+#include "layout/LayoutAppPriors.hpp"
+#include "layout/LayoutCorrectionDelivery.hpp"
 #include "layout/LayoutDeliveryAudit.hpp"
 #include "layout/LayoutDisagreementMemory.hpp"
 #include "layout/LayoutEditAudit.hpp"
@@ -33,6 +35,7 @@
 #include "layout/LayoutText.hpp"
 #include "layout/LayoutTypingState.hpp"
 #include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordEvaluator.hpp"
 #include "layout/LayoutWordExclusionOutcome.hpp"
 #include "layout/LayoutWordLists.hpp"
 #include "layout/LayoutWordTests.hpp"
@@ -96,17 +99,7 @@ public:
     using SwitchChord = LayoutSwitcherRecords::SwitchChord;
     using SymbolicHotKeysRead = LayoutSwitcherRecords::SymbolicHotKeysRead;
 
-    // What a correction carries to the correction delivery besides the two texts: how the word
-    // ended and began, and the judgement's flags.
-    struct CorrectionDelivery {
-        std::optional<std::string> boundary;
-        BufStart bufStart = BufStart::clean;
-        bool boundaryIsLineBreak = false;
-        bool boundaryDelivered = false;
-        bool dictionaryEvidence = false;
-        bool spellCorrection = false;
-        std::function<bool()> shouldApply;
-    };
+    using CorrectionDelivery = LayoutSwitcherRecords::CorrectionDelivery;
 
     // What the switcher asks of the dictation keys above it: whether a recording started in hold mode
     // runs, and its stop as a release of the dictation key. Given by the shell; none, no recording.
@@ -116,13 +109,6 @@ public:
     };
 
     using Split = LayoutWordTests::Split;
-
-    // The scoring step's decision record.
-    struct Scores {
-        std::string best;
-        std::string reading;
-        double margin = 0;
-    };
 
     // Settings keys.
     static constexpr std::string_view ENABLED_KEY = LayoutSwitchSettings::enabledKey;
@@ -157,6 +143,9 @@ public:
     LayoutWordTests& wordTests() { return wordTests_; }
     const LayoutWordTests& wordTests() const { return wordTests_; }
     LayoutDisagreementMemory& disagreements() { return disagreements_; }
+    LayoutAppPriors& priors() { return priors_; }
+    const LayoutWordEvaluator& evaluator() const { return evaluator_; }
+    LayoutCorrectionDelivery& correction() { return correction_; }
     const LayoutSourceSelection& selection() const { return selection_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
@@ -228,16 +217,13 @@ public:
     // Told the outcome of every evaluated word: converted or not, and the reason code that kept it
     // or the rule that converted it.
     std::function<void(bool converted, const std::string& reason)> decisionSink;
-    bool isCorrecting = false; // through setCorrecting only
-    std::optional<std::string> pendingPolishSelection;
-    // The phrase-start and application priors, when something provides them.
-    std::function<std::optional<std::string>()> phraseStartPriorProvider;
-    std::function<std::optional<std::string>()> appPriorProvider;
-
-    // The end of correcting forgets a pending polish selection.
-    void setCorrecting(bool correcting);
-    std::optional<std::string> phraseStartPrior() const;
-    std::optional<std::string> appPrior() const;
+    // The correcting lock, as polish above takes it too.
+    void setCorrecting(bool correcting) { correction_.setCorrecting(correcting); }
+    void endCorrecting() { correction_.endCorrecting(); }
+    void logAndEndCorrecting(const std::string& message) { correction_.logAndEndCorrecting(message); }
+    void refuseSelectionWithoutProbe(const std::string& reason) {
+        correction_.refuseSelectionWithoutProbe(reason);
+    }
 
     // --- Key truth and the app's own selections.
     std::uint64_t keyTruthMismatch = 0;
@@ -264,33 +250,14 @@ public:
     // Whether the word, lower-cased, is empty or already known (the quick actions ask).
     bool knowsWord(std::string_view word) const { return words_.knowsWord(word); }
 
-    // --- The word evaluator: keeps the finished word or hands its conversion to `tryCorrection`.
+    // --- The word evaluator and the correction delivery of its verdict.
     // True when a correction was carried out (or a language pack converted the word).
     bool evaluateWord(std::string_view word, std::optional<std::string> boundary, BufStart start,
                       bool boundaryIsLineBreak, bool starterPass, bool boundaryWasAlreadyDelivered,
-                      std::function<bool()> shouldApply = nullptr);
-    std::optional<Scores> scoreReadings(std::string_view head, std::string_view language) const;
-    void logKeptReading(std::string_view head, std::string_view language, std::string_view best,
-                        double margin) const;
-
-    // Carries out the conversion of the word when the manual-input decision allows it: erases the
-    // word (and a delivered boundary), types the conversion and the boundary, asks for the target's
-    // input source and leaves the records of undo and veto. True when the correction was carried
-    // out or handed to the own-field writer; false when refused or when the write did not happen,
-    // so the boundary key reaches the field.
-    bool tryCorrection(std::string_view word, std::string_view text, std::string_view to,
-                       const CorrectionDelivery& delivery);
-    bool applyCorrection(const std::string& word, const std::string& converted, const std::string& target,
-                         const CorrectionDelivery& delivery, const ManualInputDecisionV1& decision);
-
-    // --- Decisions of the manual-input model.
-    ManualInputDecisionV1 decideAutomaticCorrection(ManualInputAutomaticPhaseV1 phase, std::string_view text,
-                                                    std::string_view target, bool dictionaryEvidence,
-                                                    bool editMode, ManualInputTextCauseV1 cause) const;
-    ManualInputDecisionV1 decideManualDoubleShift(std::string_view text,
-                                                  const std::optional<std::string>& targetSourceID,
-                                                  bool editMode) const;
-    ManualInputDecisionV1 decideUndo(const PendingCorrection& pending) const;
+                      std::function<bool()> shouldApply = nullptr) {
+        return correction_.evaluateWord(word, std::move(boundary), start, boundaryIsLineBreak, starterPass,
+                                        boundaryWasAlreadyDelivered, std::move(shouldApply));
+    }
 
     // --- The person's word exceptions, as the settings window changes them.
     std::vector<LayoutWordExclusionOutcome> addWordExceptionsFromText(std::string_view text) {
@@ -301,12 +268,6 @@ public:
 
     // Asks an application to build its accessibility tree; given by whoever assembles the switcher.
     std::function<void(std::int32_t pid)> accessibilityWarmup;
-
-    // --- The selection in another application's field, read only through accessibility.
-    void endCorrecting();
-    void logAndEndCorrecting(const std::string& message);
-    // The standard refusal when a selection cannot be proven: logged, a brief note, correcting ends.
-    void refuseSelectionWithoutProbe(const std::string& reason);
 
     // --- Input sources and their selection.
     // Harness attachments: while any is set, a harness drives the switcher (no packs, no probes).
@@ -651,16 +612,22 @@ private:
     LayoutPackContext packs_;
     LayoutWordTests wordTests_;
     LayoutDisagreementMemory disagreements_;
+    LayoutAppPriors priors_;
+    LayoutWordEvaluator evaluator_;
     LayoutSourceWatch sourceWatch_;
     LayoutSourceSelection selection_;
     LayoutEditAudit editAudit_;
     LayoutDeliveryAudit deliveryAudit_;
     LayoutFlipThenProbe flipThen_;
     LayoutFieldProbes probes_;
+    LayoutCorrectionDelivery correction_;
 
 public:
     // The last correction, for the scenarios that look at the one object the app meets.
     const std::optional<PendingCorrection>& lastCorrection = typing_.lastCorrection();
+    // The correcting lock, and the token of the polish selection it is held for.
+    const bool& isCorrecting = correction_.isCorrecting();
+    std::optional<std::string>& pendingPolishSelection = correction_.pendingPolishSelection();
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 

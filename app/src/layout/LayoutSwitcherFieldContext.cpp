@@ -77,7 +77,7 @@ bool LayoutSwitcher::decideOwnFieldWord(FieldContext& stored, const std::string&
         }
         typing_.noteWordTyped();
         const bool lineBreak = boundary == "\n" || boundary == "\r";
-        corrected = evaluateWord(word, boundary, BufStart::clean, lineBreak, false, false);
+        corrected = correction_.evaluateWord(word, boundary, BufStart::clean, lineBreak, false, false);
         typing_.setPrevBoundary(boundary);
         if (lineBreak) {
             typing_.setRecentLang(std::nullopt);

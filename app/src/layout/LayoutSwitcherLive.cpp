@@ -53,7 +53,7 @@ LayoutSwitcher::explicitReading(std::string_view core, std::string_view language
 
 std::optional<LayoutSwitcher::LiveCandidate>
 LayoutSwitcher::bestLiveConversion(std::string_view core, std::string_view language) const {
-    std::optional<Scores> scores = scoreReadings(core, language);
+    std::optional<LayoutWordEvaluator::Scores> scores = evaluator_.scoreReadings(core, language);
     if (!scores || scores->best == language) {
         return std::nullopt;
     }
@@ -159,9 +159,9 @@ bool LayoutSwitcher::carryOutLiveFlip(const Split& slashes, const std::string& l
                              wordTests_.mirrorTailSign(slashes.core, candidate.reading, lang, target,
                                                        LayoutRules::mirrorPunctOn()) +
                              slashes.trail;
-    const ManualInputDecisionV1 decision =
-        decideAutomaticCorrection(ManualInputAutomaticPhaseV1::live, text, target, true,
-                                  typing_.bufStart() != BufStart::clean, ManualInputTextCauseV1::layout);
+    const ManualInputDecisionV1 decision = correction_.decideAutomaticCorrection(
+        ManualInputAutomaticPhaseV1::live, text, target, true, typing_.bufStart() != BufStart::clean,
+        ManualInputTextCauseV1::layout);
     const ManualInputTextActionV1& action = decision.textAction();
     if (action.kind != ManualInputTextActionV1::Kind::replaceToken ||
         action.cause != ManualInputTextCauseV1::layout) {

@@ -100,7 +100,7 @@ void LayoutSwitcher::handleDoubleShift() {
                 !record->inWord && typing_.lastTypedWord() && typing_.lastTypedWord()->fromSelection;
             Log::write(std::string("layout: double Shift → manual converter (") +
                        (selection ? "selection" : "word") + " from layer memory)");
-            setCorrecting(true);
+            correction_.setCorrecting(true);
             runManualConversion(*record, LayoutRules::manualAudit());
             return;
         }
@@ -255,7 +255,7 @@ void LayoutSwitcher::runManualConversion(const ManualOwnRecord& record, bool aud
     const std::optional<std::string> liveConversionID = liveFlipConversionID;
     const std::string converted = convertManualText(record.text);
     if (converted == record.text) {
-        endCorrecting();
+        correction_.endCorrecting();
         Log::write("layout: manual conversion — no changes " + Log::userText(record.text));
         return;
     }
@@ -263,13 +263,13 @@ void LayoutSwitcher::runManualConversion(const ManualOwnRecord& record, bool aud
     const std::optional<std::string> target =
         current ? manualTargetSourceID(converted, current) : std::nullopt;
     if (!target) {
-        endCorrecting();
+        correction_.endCorrecting();
         Log::write("layout: manual conversion cancelled — input source changed outside the exact profile");
         return;
     }
-    const ManualInputDecisionV1 decision = decideManualDoubleShift(converted, target, false);
+    const ManualInputDecisionV1 decision = correction_.decideManualDoubleShift(converted, target, false);
     if (!manualDecisionAllows(decision, converted)) {
-        endCorrecting();
+        correction_.endCorrecting();
         Log::write("layout: manual conversion blocked: " + joinedReasons(decision));
         return;
     }
@@ -299,7 +299,7 @@ void LayoutSwitcher::finishOwnWordReplacement(bool delivered, const ManualOwnRec
                                               const std::optional<FieldBeforeWrite>& captured,
                                               std::int64_t typedAt) {
     if (!delivered) {
-        refuseSelectionWithoutProbe("clipboard or target changed before own-word replacement");
+        correction_.refuseSelectionWithoutProbe("clipboard or target changed before own-word replacement");
         return;
     }
     const auto erased = static_cast<std::int64_t>(LayoutText::characterCount(record.text + record.tail));
@@ -329,7 +329,7 @@ void LayoutSwitcher::finishOwnWordReplacement(bool delivered, const ManualOwnRec
     noteManualConversion(record.text, converted, decision, reverted);
     platform::DispatchQueue::main().asyncAfter(manualCorrectingTail, [this, alive = lifetime()] {
         if (!alive.expired()) {
-            endCorrecting();
+            correction_.endCorrecting();
         }
     });
 }

@@ -4,6 +4,7 @@
 #include "layout/ManualInputDecisionV1.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -95,6 +96,18 @@ struct CorrectionEvent {
     std::vector<std::string> reasonCodes;
     std::optional<LeftoverLatin> leftover;
     bool operator==(const CorrectionEvent&) const = default;
+};
+
+// What a correction carries to the correction delivery besides the two texts: how the word ended
+// and began, and the judgement's flags.
+struct CorrectionDelivery {
+    std::optional<std::string> boundary;
+    BufStart bufStart = BufStart::clean;
+    bool boundaryIsLineBreak = false;
+    bool boundaryDelivered = false;
+    bool dictionaryEvidence = false;
+    bool spellCorrection = false;
+    std::function<bool()> shouldApply;
 };
 
 // What a live-decision observer receives instead of a flip.

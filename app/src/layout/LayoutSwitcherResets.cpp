@@ -99,13 +99,13 @@ void LayoutSwitcher::handleClick(bool adopt) {
 }
 
 void LayoutSwitcher::watchdogTick() {
-    if (isCorrecting && wdCorrecting) {
+    if (correction_.isCorrecting() && wdCorrecting) {
         Log::write(
             "⚠ watchdog: isCorrecting stuck ~3s — releasing the lock (otherwise endless keep, «everything "
             "in English»)");
-        setCorrecting(false);
+        correction_.setCorrecting(false);
     }
-    wdCorrecting = isCorrecting;
+    wdCorrecting = correction_.isCorrecting();
     if (liveActive && now() - liveLastActivityAt > liveIdleLimit) {
         Log::write("⚠ watchdog: liveActive without activity >30s — resetting (buf=" +
                    Log::userText(typing_.buf()) + " liveLayout=" + liveLayout + ")");

@@ -54,15 +54,15 @@ bool LayoutSwitcher::containsLineBreak(std::string_view text) {
 void LayoutSwitcher::convertSelectionOrWord() {
     typing_.setLastCorrection(std::nullopt);
     Log::write("layout: double Shift → manual converter");
-    setCorrecting(true);
+    correction_.setCorrecting(true);
     std::optional<AXText::Element> element =
         AXText::focusedElement(AXCallSite{"LayoutSwitcher+Manual", "manualConvert()", __LINE__});
     if (!element || AXText::isSecureField(*element) || !AXText::isEditable(*element)) {
-        refuseSelectionWithoutProbe("no editable AX field");
+        correction_.refuseSelectionWithoutProbe("no editable AX field");
         return;
     }
     if (AXText::isTerminalTextArea(*element) || frontmost_.frontmostIsTerminal()) {
-        refuseSelectionWithoutProbe("terminal paste appends instead of replacing a selection");
+        correction_.refuseSelectionWithoutProbe("terminal paste appends instead of replacing a selection");
         return;
     }
     const std::int64_t typedAt = generations_.typed();
@@ -70,11 +70,12 @@ void LayoutSwitcher::convertSelectionOrWord() {
     using ReadKind = LayoutClipboardSelection::Read::Kind;
     if (read.kind == ReadKind::empty &&
         nothingBeforeCaret(LayoutClipboardSelection::fieldSnapshot(*element))) {
-        logAndEndCorrecting("layout: double Shift - nothing to convert, no text before the caret");
+        correction_.logAndEndCorrecting(
+            "layout: double Shift - nothing to convert, no text before the caret");
         return;
     }
     if (read.kind == ReadKind::unavailable) {
-        refuseSelectionWithoutProbe("selection is unreadable");
+        correction_.refuseSelectionWithoutProbe("selection is unreadable");
         return;
     }
     ClipboardManager& manager = ClipboardManager::shared();
@@ -88,7 +89,7 @@ void LayoutSwitcher::convertSelectionOrWord() {
         if (!LayoutFieldWrites::layoutSelectionIsSameField(*element) || generations_.typed() != typedAt ||
             !manager.isLeaseUntouched(lease)) {
             manager.endTemporaryLease(lease);
-            refuseSelectionWithoutProbe("field or clipboard changed before word selection");
+            correction_.refuseSelectionWithoutProbe("field or clipboard changed before word selection");
             return;
         }
         writes_.sendKey(platform::KeyCode::leftArrow,
@@ -103,7 +104,7 @@ void LayoutSwitcher::convertSelectionOrWord() {
     platform::DispatchQueue::main().asyncAfter(selectionSafetyEnd, [this, alive = lifetime(), lease] {
         if (!alive.expired()) {
             ClipboardManager::shared().endTemporaryLease(lease);
-            endCorrecting();
+            correction_.endCorrecting();
         }
     });
 }
@@ -125,7 +126,7 @@ void LayoutSwitcher::verifyWordSelection(const TemporaryClipboardLease::Token& l
     if (!manager.isLeaseUntouched(lease) || generations_.typed() != typedAt ||
         !LayoutFieldWrites::layoutSelectionIsSameField(element) || !selected) {
         manager.endTemporaryLease(lease);
-        refuseSelectionWithoutProbe("word selection could not be verified");
+        correction_.refuseSelectionWithoutProbe("word selection could not be verified");
         if (selected) {
             collapse();
         }
@@ -145,12 +146,12 @@ void LayoutSwitcher::convertSelectionViaClipboard(const std::string& selected,
                                                   std::function<void()> collapse) {
     ClipboardManager& manager = ClipboardManager::shared();
     if (!manager.hasActiveLease(lease)) {
-        endCorrecting();
+        correction_.endCorrecting();
         return;
     }
     auto giveUp = [&](const std::string& line) {
         manager.endTemporaryLease(lease);
-        endCorrecting();
+        correction_.endCorrecting();
         Log::write(line);
         if (collapse) {
             collapse();
@@ -168,7 +169,7 @@ void LayoutSwitcher::convertSelectionViaClipboard(const std::string& selected,
         giveUp("layout: manual conversion cancelled — input source changed outside the exact profile");
         return;
     }
-    const ManualInputDecisionV1 decision = decideManualDoubleShift(converted, target, false);
+    const ManualInputDecisionV1 decision = correction_.decideManualDoubleShift(converted, target, false);
     if (!manualDecisionAllows(decision, converted)) {
         giveUp("layout: manual conversion blocked: " + Text::joined(decision.reasonCodes(), ","));
         return;
@@ -181,7 +182,7 @@ void LayoutSwitcher::convertSelectionViaClipboard(const std::string& selected,
     }) && manager.isLeaseUntouched(lease);
     if (!written) {
         manager.endTemporaryLease(lease);
-        refuseSelectionWithoutProbe("selection or clipboard changed before conversion");
+        correction_.refuseSelectionWithoutProbe("selection or clipboard changed before conversion");
         if (collapse) {
             collapse();
         }
@@ -196,7 +197,7 @@ void LayoutSwitcher::convertSelectionViaClipboard(const std::string& selected,
     platform::DispatchQueue::main().asyncAfter(leaseEndAfterPaste, [this, alive = lifetime(), lease] {
         if (!alive.expired()) {
             ClipboardManager::shared().endTemporaryLease(lease);
-            endCorrecting();
+            correction_.endCorrecting();
         }
     });
 }

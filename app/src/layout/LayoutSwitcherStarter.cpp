@@ -147,7 +147,7 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
         return false;
     }
     if (!isEnabled() || appModes_.activeAppMode() != LayoutAppMode::normal || typing_.isNativeHoldActive() ||
-        isCorrecting) {
+        correction_.isCorrecting()) {
         return false;
     }
     if (probes_.currentScreenTruth() || !LayoutLanguagePacks::machine(packs_).packs.empty()) {
@@ -227,8 +227,8 @@ std::optional<std::string> LayoutSwitcher::expectedStarterSourceID() const {
 }
 
 bool LayoutSwitcher::starterProofIsCurrent(const StarterProof& proof) const {
-    if (!isEnabled() || appModes_.frontmostAppMode() != LayoutAppMode::normal || isCorrecting || liveActive ||
-        typing_.isNativeHoldActive()) {
+    if (!isEnabled() || appModes_.frontmostAppMode() != LayoutAppMode::normal || correction_.isCorrecting() ||
+        liveActive || typing_.isNativeHoldActive()) {
         return false;
     }
     const auto& epoch = starterSettings().inputEpoch;
@@ -385,8 +385,8 @@ void LayoutSwitcher::starterFinalReadArrived(std::shared_ptr<StarterProof> proof
     const std::string word = proof->word;
     typing_.setPrevWord("");
     typing_.setRecentLang(std::nullopt);
-    const bool converted = evaluateWord(word, " ", BufStart::clean, false, true, true,
-                                        [this, proof] { return starterApplyCheck(*proof); });
+    const bool converted = correction_.evaluateWord(word, " ", BufStart::clean, false, true, true,
+                                                    [this, proof] { return starterApplyCheck(*proof); });
     if (!converted) {
         typing_.setPrevWord(LayoutText::lowercased(word));
         typing_.setRecentLang(wordTests_.languageOfWord(word).value_or("en"));
@@ -515,7 +515,7 @@ bool LayoutSwitcher::starterContextAllows(std::string_view text, std::int64_t ca
         const StarterContext context = starterContext(text, caret, word);
         return context == StarterContext::russian ||
                (context == StarterContext::empty &&
-                (LayoutText::characterCount(word) == 1 || phraseStartPrior() == "ru"));
+                (LayoutText::characterCount(word) == 1 || priors_.phraseStartPrior() == "ru"));
     }
     if (twoLetterTwinReading(word) ||
         wordTests_.obviousRussianReading(word, "en", LayoutRules::shortReading())) {

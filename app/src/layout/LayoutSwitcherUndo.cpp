@@ -62,14 +62,14 @@ bool LayoutSwitcher::handleUndoKey(bool oneGesture) {
 
 bool LayoutSwitcher::undoLastCorrection(const PendingCorrection& correction, bool oneGesture) {
     selection_.cancelPendingLayoutSelection();
-    const ManualInputDecisionV1 decision = decideUndo(correction);
+    const ManualInputDecisionV1 decision = correction_.decideUndo(correction);
     if (decision.textAction().kind != ManualInputTextActionV1::Kind::restoreOriginal) {
         Log::write("layout: undo did not happen — " + commaJoined(decision.reasonCodes()) +
                    ", passing the key to the app");
         typing_.setLastCorrection(std::nullopt);
         return false;
     }
-    setCorrecting(true);
+    correction_.setCorrecting(true);
     flipThen_.closeFlipProbe("undo-gesture");
     const UndoTransport transport = oneGesture ? UndoTransport::clipboard : UndoTransport::keys;
     UndoCapture capture{.correction = correction, .decision = decision, .transport = transport};
@@ -137,7 +137,7 @@ void LayoutSwitcher::deliverUndo(bool delivered, ReplaceRoute route, const UndoC
         }
         Log::write("layout: undo delivery refused before erasing; original field left intact");
     }
-    setCorrecting(false);
+    correction_.setCorrecting(false);
 }
 
 bool LayoutSwitcher::fieldUntouchedSinceUndo(const UndoCapture& capture) const {

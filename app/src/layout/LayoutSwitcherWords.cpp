@@ -142,7 +142,7 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
         ShadowCoreV2* shadow = ShadowCoreV2::shared();
         std::optional<EvidenceModelV2> evidence =
             shadow ? std::optional(shadow->evidence(word, ch, start, *this)) : std::nullopt;
-        const bool verdict = evaluateWord(word, ch, start, lineEnd, false, boundaryDelivered);
+        const bool verdict = correction_.evaluateWord(word, ch, start, lineEnd, false, boundaryDelivered);
         if (evidence) {
             shadow->shadowBoundary(*evidence, verdict, *this);
         }

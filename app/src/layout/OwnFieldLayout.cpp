@@ -330,7 +330,8 @@ void OwnFieldLayout::convertInOwnField(LayoutSwitcher& switcher, const std::stri
                    std::string(LayoutSwitcher::manualProfileID));
         return;
     }
-    const ManualInputDecisionV1 decision = switcher.decideManualDoubleShift(converted, target, false);
+    const ManualInputDecisionV1 decision =
+        switcher.correction().decideManualDoubleShift(converted, target, false);
     if (!LayoutSwitcher::manualDecisionAllows(decision, converted)) {
         Log::write("layout/own-field: double Shift blocked: " + Text::joined(decision.reasonCodes(), ","));
         return;

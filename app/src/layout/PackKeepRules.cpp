@@ -3,8 +3,13 @@
 #include "common/Log.hpp"
 #include "keyexit/SyntheticTextSafety.hpp"
 #include "layout/ArabicLayoutPilot.hpp"
+#include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutLanguagePacks.hpp"
 #include "layout/LayoutMaps.hpp"
+#include "layout/LayoutPackContext.hpp"
+#include "layout/LayoutText.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "layout/PackJudgement.hpp"
 #include "layout/PackRules.hpp"
 
@@ -17,20 +22,52 @@ using LayoutText::contains;
 
 constexpr std::string_view arabicSource = ArabicLayoutPilot::arabicSourceID;
 
-// Records a keep in the typing context when the caller asks for it.
+using Note = LayoutWordVerdict::Note;
+
+// The verdicts of the step, a keep noted in the typing context when the caller asks for it.
 struct Recorder {
-    LayoutSwitcher& switcher;
+    const LayoutPackContext& context;
     std::string_view word;
     bool recordContext;
+    // The Cyrillic language the word's letters tell, noted first whatever the step decides.
+    std::optional<std::string> cyrillicLanguage{};
 
-    KeepOutcome keep(const std::optional<std::string>& keyboardLanguage = std::nullopt) const {
+    LayoutWordVerdict keep(const std::optional<std::string>& keyboardLanguage = std::nullopt) const {
+        LayoutWordVerdict verdict = unrecordedKeep();
+        std::vector<Note> kept = keptNotes(keyboardLanguage);
+        verdict.notes.insert(verdict.notes.end(), kept.begin(), kept.end());
+        return verdict;
+    }
+    LayoutWordVerdict unrecordedKeep() const {
+        LayoutWordVerdict verdict;
+        verdict.reason = "R68";
+        if (cyrillicLanguage) {
+            verdict.notes.push_back({Note::Kind::cyrillicLanguage, cyrillicLanguage});
+        }
+        return verdict;
+    }
+    LayoutWordVerdict pass() const {
+        LayoutWordVerdict verdict = unrecordedKeep();
+        verdict.reason.clear();
+        verdict.decided = false;
+        return verdict;
+    }
+    // A conversion not written counts as a keep on the keyboard's language.
+    LayoutWordVerdict convert(std::string text, std::string to, const std::string& keyboardLanguage) const {
+        LayoutWordVerdict verdict = unrecordedKeep();
+        verdict.conversion = LayoutWordVerdict::Conversion{std::move(text), std::move(to), false,
+                                                           std::nullopt, keptNotes(keyboardLanguage)};
+        return verdict;
+    }
+    std::vector<Note> keptNotes(const std::optional<std::string>& keyboardLanguage) const {
+        std::vector<Note> notes;
         if (recordContext) {
             if (keyboardLanguage) {
-                switcher.typing().setRecentLang(keyboardLanguage);
+                notes.push_back({Note::Kind::recentLanguage, keyboardLanguage});
             }
-            switcher.typing().setPrevWord(LayoutText::lowercased(word));
+            notes.push_back({Note::Kind::previousWord, LayoutText::lowercased(word)});
         }
-        return KeepOutcome::kept;
+        return notes;
     }
     void line(std::string_view cur, std::string_view reason) const {
         Log::userTextLazy([&] {
@@ -47,11 +84,11 @@ bool arabicRefuses(std::string_view text) {
 
 // With the pack-word rule off, or the keyboard language undecided: pack sources keep, a Russian
 // layout leaves the word to the evaluator, anything else keeps.
-KeepOutcome withoutJudgement(const Recorder& record, const Machine& machine) {
-    if (isOnPackSource(record.switcher.packContext())) {
+LayoutWordVerdict withoutJudgement(const Recorder& record, const Machine& machine) {
+    if (isOnPackSource(record.context)) {
         return record.keep();
     }
-    return machine.russian ? KeepOutcome::pass : record.keep();
+    return machine.russian ? record.pass() : record.keep();
 }
 
 } // namespace
@@ -81,13 +118,12 @@ PackDecision packDecision(const LayoutPackContext& context) {
     return decision;
 }
 
-KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool recordContext,
-                           const LayoutSwitcher::CorrectionDelivery& delivery) {
-    const LayoutPackContext& context = switcher.packContext();
-    Recorder record{switcher, word, recordContext};
+LayoutWordVerdict applyKeepRules(const LayoutPackContext& context, std::string_view word,
+                                 bool recordContext) {
+    Recorder record{context, word, recordContext};
     Machine machine = currentMachine();
     if (machine.packs.empty()) {
-        return KeepOutcome::pass;
+        return record.pass();
     }
     std::optional<std::string> source = context.keyTruth().currentSourceID();
     bool arabic = contains(machine.packs, "ar");
@@ -113,10 +149,7 @@ KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool
     if (!cur) {
         return withoutJudgement(record, machine);
     }
-    if (std::optional<std::string> cyrillic =
-            cyrillicLanguageOfWord(word, *cur, machine.packs, machine.russian, context)) {
-        switcher.typing().setLastNonEnglishTyped(cyrillic);
-    }
+    record.cyrillicLanguage = cyrillicLanguageOfWord(word, *cur, machine.packs, machine.russian, context);
 
     if (*cur == "ru") {
         std::vector<std::string> cyrillic;
@@ -130,7 +163,7 @@ KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool
             record.line("ru", "a word of a non-Cyrillic pack on the Russian keyboard");
             return record.keep(cur);
         }
-        return KeepOutcome::pass;
+        return record.pass();
     }
     bool onPackKeyboard = contains(machine.packs, *cur);
     bool skipToJudgement =
@@ -164,10 +197,14 @@ KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool
     for (const LayoutLanguagePack& base : basePacks()) {
         signs.insert(base.wordSigns.begin(), base.wordSigns.end());
     }
-    PackVerdict verdict = judgeReadings(word, *cur, candidates, signs, packDecision(context));
+    PackDecision decision = packDecision(context);
+    if (record.cyrillicLanguage) {
+        decision.preferredCyrillic = record.cyrillicLanguage;
+    }
+    PackVerdict verdict = judgeReadings(word, *cur, candidates, signs, decision);
     switch (verdict.kind) {
     case PackVerdict::Kind::pass:
-        return KeepOutcome::pass;
+        return record.pass();
     case PackVerdict::Kind::keep:
         record.line(*cur, verdict.reason);
         return record.keep(cur);
@@ -177,15 +214,12 @@ KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool
     if (*cur == "ar" || verdict.to == "ar") {
         if (ArabicLayoutPilot::refusal(verdict.text) || SyntheticTextSafety::refusal(word) ||
             ArabicLayoutPilot::convert(word, *cur, verdict.to, source, enabledSourceIDs()) != verdict.text) {
-            return KeepOutcome::kept;
+            return record.unrecordedKeep();
         }
     }
     Log::write("layout/R68: " + Log::userText(word) + " -> " + Log::userText(verdict.text) + " (" + *cur +
                " -> " + verdict.to + ")");
-    if (switcher.tryCorrection(word, verdict.text, verdict.to, delivery)) {
-        return KeepOutcome::converted;
-    }
-    return record.keep(cur);
+    return record.convert(verdict.text, verdict.to, *cur);
 }
 
 } // namespace marlet::LayoutLanguagePacks

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutWordVerdict.hpp"
 #include "layout/PackVerdict.hpp"
 
 #include <string_view>
 
 namespace marlet {
 
-namespace LayoutLanguagePacks {
+class LayoutPackContext;
 
-enum class KeepOutcome { converted, kept, pass };
+namespace LayoutLanguagePacks {
 
 // The tests of one judgement as the pack step assembles them for the switcher.
 PackDecision packDecision(const LayoutPackContext& context);
 
 // The pack step of the word evaluator, once per finished word: keeps the word, hands a conversion
-// to the correction delivery, or passes it to the evaluator's own rules. Its lines carry R68.
-KeepOutcome applyKeepRules(LayoutSwitcher& switcher, std::string_view word, bool recordContext,
-                           const LayoutSwitcher::CorrectionDelivery& delivery);
+// on to the correction delivery, or leaves it to the evaluator's own rules (not `decided`). With
+// `recordContext`, a keep notes the word in the typing context. Its lines carry R68.
+LayoutWordVerdict applyKeepRules(const LayoutPackContext& context, std::string_view word, bool recordContext);
 
 } // namespace LayoutLanguagePacks
 } // namespace marlet

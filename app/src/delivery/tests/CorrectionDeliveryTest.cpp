@@ -30,7 +30,7 @@ protected:
         LayoutSwitcher::CorrectionDelivery delivery;
         delivery.boundary = std::move(boundary);
         delivery.boundaryDelivered = boundaryDelivered;
-        const bool done = switcher.tryCorrection(word, text, "ru", delivery);
+        const bool done = switcher.correction().tryCorrection(word, text, "ru", delivery);
         clock.advance(0.5);
         return done;
     }
@@ -43,7 +43,7 @@ TEST_F(CorrectionDeliveryTest, AWordOnTheWrongLayoutIsRetypedAndTheSourceFollows
     Editor editor = editorWith("say ghbdtn");
     LayoutSwitcher::CorrectionDelivery delivery;
     delivery.boundary = " ";
-    ASSERT_TRUE(switcher.tryCorrection("ghbdtn", "привет", "ru", delivery));
+    ASSERT_TRUE(switcher.correction().tryCorrection("ghbdtn", "привет", "ru", delivery));
     clock.runUntilIdle();
     EXPECT_EQ(editor.field->value(), "say привет ");
     EXPECT_EQ(source(), InputSources::usID) << "the source follows a little later";
@@ -89,6 +89,45 @@ TEST_F(CorrectionDeliveryTest, TheEraseCountsCharactersAndADeliveredBoundary) {
         EXPECT_TRUE(correct(c.word, "привет", c.boundary, c.boundaryDelivered));
         EXPECT_EQ(editor.field->value(), c.after);
     }
+}
+
+// A verdict's notes are made before its conversion is written: the delivery reads the recent
+// language they leave. A conversion the delivery refuses leaves its own notes and its line.
+TEST_F(CorrectionDeliveryTest, AVerdictsNotesComeBeforeItsConversionAndARefusalLeavesItsOwn) {
+    using Note = LayoutWordVerdict::Note;
+    LayoutWordVerdict verdict;
+    verdict.reason = "margin";
+    verdict.notes = {{Note::Kind::veto, "threshold"},
+                     {Note::Kind::clearVeto},
+                     {Note::Kind::recentLanguage, "en"},
+                     {Note::Kind::cyrillicLanguage, "uk"}};
+    verdict.brandsSeen = {"Zoom"};
+    verdict.conversion = LayoutWordVerdict::Conversion{
+        "привет", "ru", true, "the flip was not written", {{Note::Kind::previousWord, "ghbdtn"}}};
+    LayoutSwitcher::CorrectionDelivery delivery;
+    delivery.boundary = " ";
+    delivery.bufStart = BufStart::click;
+
+    Editor editor = editorWith("ghbdtn");
+    ASSERT_TRUE(switcher.correction().deliver("ghbdtn", verdict, delivery));
+    clock.runUntilIdle();
+    EXPECT_EQ(editor.field->value(), "привет ");
+    EXPECT_TRUE(switcher.typing().isNativeHoldActive())
+        << "an edit converted away from the recent language holds the native switch for a word";
+    EXPECT_EQ(switcher.typing().lastVeto(), std::nullopt);
+    EXPECT_EQ(switcher.typing().lastNonEnglishTyped(), "uk");
+    EXPECT_EQ(switcher.typing().prevWord(), "привет");
+    EXPECT_TRUE(switcher.words().contents().brandsSeen.contains("zoom"));
+    EXPECT_THAT(logLinesStarting("the flip"), IsEmpty());
+
+    switcher.typing().setLastNonEnglishTyped(std::nullopt);
+    switcher.setCorrecting(true);
+    EXPECT_FALSE(switcher.correction().deliver("ghbdtn", verdict, delivery));
+    switcher.setCorrecting(false);
+    EXPECT_EQ(switcher.typing().lastNonEnglishTyped(), "uk");
+    EXPECT_EQ(switcher.typing().recentLang(), "en");
+    EXPECT_EQ(switcher.typing().prevWord(), "ghbdtn");
+    EXPECT_THAT(logLinesStarting("the flip"), ElementsAre("the flip was not written"));
 }
 
 TEST_F(CorrectionDeliveryTest, AReturnIsSentAsTheKeyAndLeavesNothingToUndo) {

@@ -31,7 +31,8 @@ protected:
     }
     ManualInputDecisionV1 correct(std::string_view target, bool evidence,
                                   ManualInputTextCauseV1 cause = ManualInputTextCauseV1::layout) {
-        return switcher.decideAutomaticCorrection(Phase::boundary, "text", target, evidence, false, cause);
+        return switcher.correction().decideAutomaticCorrection(Phase::boundary, "text", target, evidence,
+                                                               false, cause);
     }
 };
 
@@ -68,10 +69,12 @@ TEST_F(CorrectionSnapshotTest, TheKeysDecideWhereTheInputAlreadyIs) {
 }
 
 TEST_F(CorrectionSnapshotTest, MidCorrectionOnlyTheExplicitGestureMayChangeText) {
-    switcher.isCorrecting = true;
+    switcher.setCorrecting(true);
     EXPECT_THAT(correct("ru", true).reasonCodes(), ElementsAre("scope.runtime_mutation_blocked"));
-    EXPECT_THAT(switcher.decideUndo({}).reasonCodes(), ElementsAre("scope.runtime_mutation_blocked"));
-    EXPECT_EQ(switcher.decideManualDoubleShift("привет", std::string(InputSources::russianID), false)
+    EXPECT_THAT(switcher.correction().decideUndo({}).reasonCodes(),
+                ElementsAre("scope.runtime_mutation_blocked"));
+    EXPECT_EQ(switcher.correction()
+                  .decideManualDoubleShift("привет", std::string(InputSources::russianID), false)
                   .textAction()
                   .kind,
               ManualInputTextActionV1::Kind::replaceSelection);

@@ -93,13 +93,13 @@ TEST_F(FieldContextTest, ARunInAnOwnFieldLeavesTheOtherFieldsStateAsItWas) {
 
 // The application's learned prior speaks for the person's fields, never for the app's own.
 TEST_F(FieldContextTest, TheApplicationsPriorIsWithheldOnlyInsideAnOwnField) {
-    switcher.appPriorProvider = [] { return std::optional<std::string>("ru"); };
-    EXPECT_EQ(switcher.appPrior(), "ru");
+    switcher.priors().setAppPriorProvider([] { return std::optional<std::string>("ru"); });
+    EXPECT_EQ(switcher.priors().appPrior(), "ru");
     FieldContext own;
     std::optional<std::string> inside = "unset";
-    switcher.withFieldContext(own, std::nullopt, nullptr, [&] { inside = switcher.appPrior(); });
+    switcher.withFieldContext(own, std::nullopt, nullptr, [&] { inside = switcher.priors().appPrior(); });
     EXPECT_EQ(inside, std::nullopt);
-    EXPECT_EQ(switcher.appPrior(), "ru");
+    EXPECT_EQ(switcher.priors().appPrior(), "ru");
 }
 
 } // namespace

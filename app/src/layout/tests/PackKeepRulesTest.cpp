@@ -1,5 +1,6 @@
 #include "layout/PackKeepRules.hpp"
 
+#include "layout/LayoutSwitcher.hpp"
 #include "layout/PackJudgement.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -38,7 +39,14 @@ protected:
         });
         (void)platform::Defaults::standard().set("logUserText", true);
     }
-    KeepOutcome apply(std::string_view word) { return applyKeepRules(switcher, word, true, {}); }
+    // What became of the word once the delivery carried the step's verdict out: converted, kept, or
+    // left to the evaluator's own rules.
+    enum class KeepOutcome { converted, kept, pass };
+    KeepOutcome apply(std::string_view word) {
+        const LayoutWordVerdict verdict = applyKeepRules(switcher.packContext(), word, true);
+        const bool converted = switcher.correction().deliver(std::string(word), verdict, {});
+        return !verdict.decided ? KeepOutcome::pass : converted ? KeepOutcome::converted : KeepOutcome::kept;
+    }
     void select(std::string_view id) {
         ASSERT_EQ(sources.select(id), InputSources::noError);
         clock.runUntilIdle();

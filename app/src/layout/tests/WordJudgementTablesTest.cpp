@@ -1,5 +1,15 @@
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutPackContext.hpp"
+#include "layout/LayoutPerAppModes.hpp"
+#include "layout/LayoutSwitchSettings.hpp"
 #include "layout/LayoutText.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordEvaluator.hpp"
+#include "layout/LayoutWordLists.hpp"
+#include "layout/LayoutWordTests.hpp"
 #include "layout/WordBeginnings.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -21,17 +31,33 @@ void PrintTo(const Judgement& judgement, std::ostream* out) {
     *out << (judgement.converted ? "convert " : "keep ") << judgement.reason;
 }
 
-// The word tests, reading tests, token assembly and known-word tests one by one, on small spelling
-// data set by hand and the stand-in's spelling checker.
+// The word tests, reading tests, token assembly and known-word tests one by one, and the evaluator
+// over them, on small spelling data set by hand and the stand-in's spelling checker.
 class WordJudgementTablesTest : public testing::LayoutTest {
 protected:
-    LayoutSwitcher switcher;
+    LayoutGenerations generations;
+    LayoutFrontmostApp frontmost;
+    LayoutTypingState typing{generations, frontmost};
+    LayoutKeyTruth::SourceProvider noHarness;
+    LayoutKeyTruth keyTruth{noHarness};
+    LayoutWordData words{LayoutWordData::modelsDirectory(), {}};
+    LayoutPackContext packs{words, keyTruth, typing, [] { return false; }};
+    LayoutWordTests tests{words, typing, keyTruth, packs};
+    LayoutPerAppModes modes{frontmost, {}};
+    LayoutWordEvaluator evaluator{words,
+                                  tests,
+                                  typing,
+                                  modes,
+                                  packs,
+                                  {.switchedOn = [] { return LayoutSwitchSettings::isEnabled(); },
+                                   .isVetoed = [](std::string_view) { return false; },
+                                   .phraseStartPrior = [] { return std::optional<std::string>(); }}};
 
     void SetUp() override {
-        switcher.words().edit([&](LayoutWordData::Contents& data) { data.spellLang = "ru_RU"; });
-        switcher.words().edit([&](LayoutWordData::Contents& data) { data.spellLangEn = "en_US"; });
-        switcher.words().edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
-        switcher.words().edit([&](LayoutWordData::Contents& data) {
+        words.edit([&](LayoutWordData::Contents& data) { data.spellLang = "ru_RU"; });
+        words.edit([&](LayoutWordData::Contents& data) { data.spellLangEn = "en_US"; });
+        words.edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
+        words.edit([&](LayoutWordData::Contents& data) {
             data.corpusFreq = {{"было", 5000}, {"привет", 4000}, {"дела", 3000}, {"нулевое", 0},
                                {"как", 9000},  {"ты", 299},      {"мы", 300},    {"кот", 2000}};
         });
@@ -49,11 +75,11 @@ protected:
             model.defaultUnseen = score;
             return model;
         };
-        switcher.words().edit([&](LayoutWordData::Contents& data) { data.models.clear(); });
-        switcher.words().edit([&](LayoutWordData::Contents& data) {
+        words.edit([&](LayoutWordData::Contents& data) { data.models.clear(); });
+        words.edit([&](LayoutWordData::Contents& data) {
             data.models.emplace("en", flat("abcdefghijklmnopqrstuvwxyz", -2.0));
         });
-        switcher.words().edit([&](LayoutWordData::Contents& data) {
+        words.edit([&](LayoutWordData::Contents& data) {
             data.models.emplace("ru", flat("абвгдеёжзийклмнопрстуфхцчшщъыьэюя", -2.0 + margin));
         });
     }
@@ -61,19 +87,35 @@ protected:
     // The whole judgement of one word finished by a space, with `recent` the recent language and
     // `previous` the previous word.
     Judgement judge(std::string_view typed, std::optional<std::string> recent, std::string previous = "") {
-        switcher.typing().setPrevWord("");
-        switcher.typing().setPrevWord(std::move(previous));
-        switcher.typing().setRecentLang(std::move(recent));
-        switcher.typing().setLastVeto(std::nullopt);
-        Judgement judgement;
-        switcher.decisionSink = [&](bool converted, const std::string& reason) {
-            judgement = {converted, reason};
-        };
-        switcher.correctionSink = [](const LayoutSwitcher::CorrectionEvent&) {};
-        switcher.evaluateWord(typed, " ", LayoutSwitcher::BufStart::clean, false, false, false);
-        return judgement;
+        typing.setPrevWord("");
+        typing.setPrevWord(std::move(previous));
+        typing.setRecentLang(std::move(recent));
+        typing.setLastVeto(std::nullopt);
+        LayoutWordEvaluator::Word word;
+        word.text = typed;
+        word.boundary = " ";
+        const LayoutWordVerdict verdict = evaluator.judge(word);
+        return {verdict.conversion.has_value(), verdict.reason};
     }
 };
+
+// The judgement writes nothing: what the word leaves in the typing context comes back as notes, in
+// their order.
+TEST_F(WordJudgementTablesTest, AJudgementWritesNothingAndNotesWhatTheWordLeaves) {
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    setMargin(-1);
+    typing.setPrevWord("before");
+    LayoutWordEvaluator::Word word;
+    word.text = "hello";
+    word.boundary = " ";
+    const LayoutWordVerdict verdict = evaluator.judge(word);
+    using Note = LayoutWordVerdict::Note;
+    EXPECT_FALSE(verdict.conversion);
+    EXPECT_THAT(verdict.notes, ::testing::ElementsAre(Note{Note::Kind::recentLanguage, "en"},
+                                                      Note{Note::Kind::previousWord, "hello"}));
+    EXPECT_EQ(typing.recentLang(), std::nullopt);
+    EXPECT_EQ(typing.prevWord(), "before");
+}
 
 TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
     struct Case {
@@ -88,7 +130,7 @@ TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
              {",jhbc", "en", "", ",jhbc", ""}, // Борис, a word with its capital
          }) {
         LayoutWordTests::Split split =
-            switcher.wordTests().splitPunctuation(c.token, LayoutWordLists::punctAll(), c.language, true);
+            tests.splitPunctuation(c.token, LayoutWordLists::punctAll(), c.language, true);
         EXPECT_EQ(std::tie(split.lead, split.core, split.trail), std::tie(c.lead, c.core, c.trail))
             << c.token;
     }
@@ -107,27 +149,27 @@ TEST_F(WordJudgementTablesTest, TokensSplitIntoSignsAndCore) {
              {"год2023", "год", "2023"}, {"го-1", "го", "-1"}, {"г1", "г1", ""}, {"год-", "год-", ""}}) {
         EXPECT_EQ(LayoutWordTests::splitDigitTail(c.text, "ru"), std::pair(c.head, c.tail)) << c.text;
     }
-    EXPECT_EQ(switcher.wordTests().urlReading("реезы", "ru"),
-              std::pair(std::string("https"), std::string("en")));
+    EXPECT_EQ(tests.urlReading("реезы", "ru"), std::pair(std::string("https"), std::string("en")));
 }
 
 TEST_F(WordJudgementTablesTest, ReadingTests) {
     // Dotted abbreviations: each piece must be a one-letter word once the trailing dot is gone.
-    EXPECT_TRUE(switcher.words().isDictionaryWord("и.о.", "ru"));
-    EXPECT_FALSE(switcher.words().isDictionaryWord("и.о.", "ru", true));
-    EXPECT_FALSE(switcher.words().isDictionaryWord("т.е.", "ru"));
+    EXPECT_TRUE(words.isDictionaryWord("и.о.", "ru"));
+    EXPECT_FALSE(words.isDictionaryWord("и.о.", "ru", true));
+    EXPECT_FALSE(words.isDictionaryWord("т.е.", "ru"));
 
     // The frequent short reading starts at a corpus count of 300 (ты 299, мы 300).
-    EXPECT_EQ(switcher.wordTests().obviousRussianReading("ns", "en", true), std::nullopt);
-    EXPECT_EQ(switcher.wordTests().obviousRussianReading("vs", "en", true), std::nullopt)
-        << "vs is an English word";
-    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["ты"] = 300; });
-    EXPECT_EQ(switcher.wordTests().obviousRussianReading("ns", "en", true), "ты");
+    EXPECT_EQ(tests.obviousRussianReading("ns", "en", true), std::nullopt);
+    EXPECT_EQ(tests.obviousRussianReading("vs", "en", true), std::nullopt) << "vs is an English word";
+    words.edit([&](LayoutWordData::Contents& data) { data.corpusFreq["ты"] = 300; });
+    EXPECT_EQ(tests.obviousRussianReading("ns", "en", true), "ты");
 
-    LayoutSwitcher empty;
-    empty.words().edit([&](LayoutWordData::Contents& data) { data.spellLang = "ru_RU"; });
-    empty.words().edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
-    EXPECT_EQ(empty.wordTests().isKnownRussianText("привет", false), std::nullopt)
+    LayoutWordData emptyWords{LayoutWordData::modelsDirectory(), {}};
+    LayoutPackContext emptyPacks{emptyWords, keyTruth, typing, [] { return false; }};
+    LayoutWordTests empty{emptyWords, typing, keyTruth, emptyPacks};
+    emptyWords.edit([&](LayoutWordData::Contents& data) { data.spellLang = "ru_RU"; });
+    emptyWords.edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
+    EXPECT_EQ(empty.isKnownRussianText("привет", false), std::nullopt)
         << "no corpus and no open dictionary: unknown";
 }
 
@@ -143,48 +185,47 @@ TEST_F(WordJudgementTablesTest, ConvertedTokensKeepOrTurnTheirTrailingSign) {
              // Into English the vowel rule never applies.
              {"", "руддщ", ",", "hello", "ru", "en", "hello,"},
          }) {
-        EXPECT_EQ(switcher.wordTests().assembleConversion(c.lead, c.core, c.trail, c.reading, c.source,
-                                                          c.target, true),
+        EXPECT_EQ(tests.assembleConversion(c.lead, c.core, c.trail, c.reading, c.source, c.target, true),
                   c.expected)
             << c.core << c.trail;
     }
 }
 
 TEST_F(WordJudgementTablesTest, KnownWordTests) {
-    EXPECT_EQ(switcher.words().isKnownWord("нулевое", "ru"), true) << "in the corpus with count 0";
-    EXPECT_EQ(switcher.words().isKnownWord("слово", "uk"), std::nullopt);
+    EXPECT_EQ(words.isKnownWord("нулевое", "ru"), true) << "in the corpus with count 0";
+    EXPECT_EQ(words.isKnownWord("слово", "uk"), std::nullopt);
     LayoutWordData noEnglish{LayoutWordData::modelsDirectory(), {}};
     noEnglish.edit([](LayoutWordData::Contents& data) { data.spellLoaded = true; });
     EXPECT_EQ(noEnglish.isKnownWord("hello", "en"), std::nullopt);
 
     // A proper name typed in lower case: known only in another case.
-    EXPECT_EQ(switcher.words().isKnownWord("london", "en"), false);
-    EXPECT_EQ(switcher.words().isKnownWord("london", "en", true), true);
-    EXPECT_TRUE(switcher.words().isKnownOnlyInOtherCase("london", "en"));
+    EXPECT_EQ(words.isKnownWord("london", "en"), false);
+    EXPECT_EQ(words.isKnownWord("london", "en", true), true);
+    EXPECT_TRUE(words.isKnownOnlyInOtherCase("london", "en"));
 
     // Short Russian words are the curated lists' alone; longer ones go on to the checker.
-    EXPECT_EQ(switcher.words().isKnownShortWord("дом", "ru"), false);
-    EXPECT_EQ(switcher.words().isKnownShortWord("дома", "ru"), switcher.words().isKnownWord("дома", "ru"));
+    EXPECT_EQ(words.isKnownShortWord("дом", "ru"), false);
+    EXPECT_EQ(words.isKnownShortWord("дома", "ru"), words.isKnownWord("дома", "ru"));
 
     struct Twin {
         std::string typed, twin;
         bool outweighs;
     };
-    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["мы"] = 5000; });
-    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["ьфк"] = 899; });
+    words.edit([&](LayoutWordData::Contents& data) { data.corpusFreq["мы"] = 5000; });
+    words.edit([&](LayoutWordData::Contents& data) { data.corpusFreq["ьфк"] = 899; });
     for (const Twin& c : std::vector<Twin>{
              {"vs", "мы", false}, {"a", "ф", false}, {"ma1", "ьф1", false}, {"mar", "ьфк", false}}) {
-        EXPECT_EQ(switcher.words().russianTwinOutweighs(c.typed, "en", "ru", c.twin), c.outweighs) << c.typed;
+        EXPECT_EQ(words.russianTwinOutweighs(c.typed, "en", "ru", c.twin), c.outweighs) << c.typed;
     }
-    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["ьфк"] = 900; });
-    EXPECT_TRUE(switcher.words().russianTwinOutweighs("mar", "en", "ru", "ьфк"));
+    words.edit([&](LayoutWordData::Contents& data) { data.corpusFreq["ьфк"] = 900; });
+    EXPECT_TRUE(words.russianTwinOutweighs("mar", "en", "ru", "ьфк"));
 
     for (std::string_view reading : {"пр", "приветики"}) {
-        EXPECT_FALSE(switcher.words().isLivePrefix(reading, "ru")) << reading;
+        EXPECT_FALSE(words.isLivePrefix(reading, "ru")) << reading;
     }
-    switcher.words().edit([&](LayoutWordData::Contents& data) { data.learnedNames = {"анастасия"}; });
-    EXPECT_TRUE(switcher.words().isLearnedName("анастасией"));
-    EXPECT_FALSE(switcher.words().isLearnedName("ана"));
+    words.edit([&](LayoutWordData::Contents& data) { data.learnedNames = {"анастасия"}; });
+    EXPECT_TRUE(words.isLearnedName("анастасией"));
+    EXPECT_FALSE(words.isLearnedName("ана"));
     struct OneLetter {
         std::string word, language;
         bool expected;
@@ -257,7 +298,7 @@ TEST_F(WordJudgementTablesTest, ASingleLetterConvertsIntoASingleLetterWordOnly) 
 TEST_F(WordJudgementTablesTest, AMixedWordIsOfTheAlphabetWithMoreLetters) {
     for (const auto& [word, language] : std::vector<std::pair<std::string, std::string>>{
              {"abвг", "ru"}, {"abcвг", "en"}, {"aвгд", "ru"}, {"aв", "ru"}}) {
-        EXPECT_EQ(switcher.wordTests().languageOfWord(word), language) << word;
+        EXPECT_EQ(tests.languageOfWord(word), language) << word;
     }
 }
 
@@ -271,8 +312,7 @@ TEST_F(WordJudgementTablesTest, CapitalAbbreviationsHaveTwoToFourLetters) {
                                            {"NF", "ТА", "en"},
                                            {"NFCH", "ТАСР", "en"},
                                            {"NFCHB", "ТАСРИ", std::nullopt}}) {
-        EXPECT_EQ(switcher.wordTests().capsAbbreviationLanguage(c.typed, "en", c.reading, "ru"), c.language)
-            << c.typed;
+        EXPECT_EQ(tests.capsAbbreviationLanguage(c.typed, "en", c.reading, "ru"), c.language) << c.typed;
     }
 }
 
@@ -297,8 +337,8 @@ TEST_F(WordJudgementTablesTest, CommandFormsAreKeptAsTyped) {
 // outweigh it on its count).
 TEST_F(WordJudgementTablesTest, ALowerCaseNameDoesNotProtectTheTypedWord) {
     enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
-    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["душа"] = 500; });
-    ASSERT_EQ(switcher.words().isKnownWord("leif", "en", true), true);
+    words.edit([&](LayoutWordData::Contents& data) { data.corpusFreq["душа"] = 500; });
+    ASSERT_EQ(words.isKnownWord("leif", "en", true), true);
     setMargin(0.5);
     EXPECT_EQ(judge("leif", std::nullopt), (Judgement{true, "margin"}));
 }
@@ -316,28 +356,26 @@ TEST_F(WordJudgementTablesTest, AnEnglishReadingKeepsItsTrailingSignOnlyAfterARu
                                            {"ru", false, false},
                                            {"en", true, false},
                                            {"ru", true, false, false}}) {
-        switcher.typing().setRecentLang(c.recent);
-        switcher.words().edit([&](LayoutWordData::Contents& data) {
+        typing.setRecentLang(c.recent);
+        words.edit([&](LayoutWordData::Contents& data) {
             data.spellLangEn = c.englishChecker ? std::optional<std::string>("en_US") : std::nullopt;
         });
-        EXPECT_EQ(
-            switcher.wordTests().englishReadingNeedsWord("руддщж", "ru", "en", "hello;", true, c.keepSigns),
-            c.needsWord)
+        EXPECT_EQ(tests.englishReadingNeedsWord("руддщж", "ru", "en", "hello;", true, c.keepSigns),
+                  c.needsWord)
             << c.recent.value_or("no recent language") << " keepSigns=" << c.keepSigns
             << " checker=" << c.englishChecker;
     }
 }
 
 TEST_F(WordJudgementTablesTest, StrictRussianTextIsTheSpellingDataAlone) {
-    ASSERT_EQ(switcher.words().isKnownWord("собака", "ru"), true)
-        << "the checker knows it; the corpus does not";
-    EXPECT_EQ(switcher.wordTests().isKnownRussianText("собака", false), true);
-    EXPECT_EQ(switcher.wordTests().isKnownRussianText("собака", true), false);
-    EXPECT_EQ(switcher.wordTests().isKnownRussianText("привет, кот", true), true);
-    EXPECT_EQ(switcher.wordTests().isKnownRussianText("щщщщ", false), false);
+    ASSERT_EQ(words.isKnownWord("собака", "ru"), true) << "the checker knows it; the corpus does not";
+    EXPECT_EQ(tests.isKnownRussianText("собака", false), true);
+    EXPECT_EQ(tests.isKnownRussianText("собака", true), false);
+    EXPECT_EQ(tests.isKnownRussianText("привет, кот", true), true);
+    EXPECT_EQ(tests.isKnownRussianText("щщщщ", false), false);
     // A word of four letters or more in the open dictionary is known even when strict.
-    switcher.words().edit([&](LayoutWordData::Contents& data) { data.openWords = {"собака"}; });
-    EXPECT_EQ(switcher.wordTests().isKnownRussianText("собака", true), true);
+    words.edit([&](LayoutWordData::Contents& data) { data.openWords = {"собака"}; });
+    EXPECT_EQ(tests.isKnownRussianText("собака", true), true);
 }
 
 // After two frequent English words, a near miss of an English word stays as typed unless it is
@@ -346,13 +384,13 @@ TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIs
     (void)platform::Defaults::standard().set("logUserText", true);
     using Hold = LayoutWordTests::TypingContextTypoHold;
     setMargin(0.5);
-    switcher.words().edit([&](LayoutWordData::Contents& data) {
+    words.edit([&](LayoutWordData::Contents& data) {
         data.typingContextFrequencies["en"] = {{"the", 5000}, {"and", 5000}, {"ron", 600}, {"leaf", 600}};
     });
-    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["душа"] = 3000; });
-    switcher.words().edit([&](LayoutWordData::Contents& data) { data.typingContextFrequencies["ru"] = {}; });
-    switcher.typing().setPrevWord("and");
-    switcher.typing().setPrevWord("the");
+    words.edit([&](LayoutWordData::Contents& data) { data.corpusFreq["душа"] = 3000; });
+    words.edit([&](LayoutWordData::Contents& data) { data.typingContextFrequencies["ru"] = {}; });
+    typing.setPrevWord("and");
+    typing.setPrevWord("the");
     struct Case {
         std::string typed;
         std::optional<std::string> recent;
@@ -370,10 +408,10 @@ TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIs
              {"rjn", "ru", Hold::always, 3, false},
              {"leif", "en", Hold::unlessForeignWord, 3, true}, // Leif is a name: known with its capital
          }) {
-        switcher.typing().setRecentLang(c.recent);
-        switcher.wordTests().setTypingContextTypoHold(c.hold);
-        switcher.wordTests().setTypingContextForeignWordMinLength(c.foreignMinLength);
-        EXPECT_EQ(switcher.wordTests().shouldPreserveTypingContext(c.typed, "en", "ru", ""), c.holds)
+        typing.setRecentLang(c.recent);
+        tests.setTypingContextTypoHold(c.hold);
+        tests.setTypingContextForeignWordMinLength(c.foreignMinLength);
+        EXPECT_EQ(tests.shouldPreserveTypingContext(c.typed, "en", "ru", ""), c.holds)
             << c.typed << " hold " << static_cast<int>(c.hold) << " from " << c.foreignMinLength;
     }
     EXPECT_EQ(logLinesStarting("layout/context: "),
@@ -408,34 +446,33 @@ TEST_F(WordJudgementTablesTest, AFlagTypedOnTheRussianLayoutIsConvertedOutsideRu
     EXPECT_EQ(judge("-дела", std::nullopt, "нулевое"), (Judgement{true, "hyphen-flag"}));
     EXPECT_EQ(judge("-дела", std::nullopt, "ты"), (Judgement{false, "dictionary-protected-source"}));
     EXPECT_EQ(judge("-ащщ", std::nullopt, "ты"), (Judgement{true, "hyphen-flag"}));
-    switcher.words().edit([&](LayoutWordData::Contents& data) {
+    words.edit([&](LayoutWordData::Contents& data) {
         data.corpusFreq["раз"] = 50;
     }); // frequent enough to make prose
     EXPECT_EQ(judge("-дела", std::nullopt, "раз"), (Judgement{false, "dictionary-protected-source"}));
-    switcher.words().edit([&](LayoutWordData::Contents& data) { data.corpusFreq["раз"] = 49; });
+    words.edit([&](LayoutWordData::Contents& data) { data.corpusFreq["раз"] = 49; });
     EXPECT_EQ(judge("-дела", std::nullopt, "раз"), (Judgement{true, "hyphen-flag"}));
 }
 
 TEST_F(WordJudgementTablesTest, ConvertedBrandsOfFourLettersOrMoreAreRemembered) {
     for (std::string_view reading : {"iPhone", "Mac", "Wi-Fi", "Zoom"}) {
-        switcher.words().noteBrand(reading);
+        words.noteBrand(reading);
     }
     EXPECT_THAT(platform::Defaults::standard()
                     .stringArray(std::string(LayoutWordData::BRANDS_KEY))
                     .value_or(std::vector<std::string>{}),
                 ::testing::UnorderedElementsAre("iphone", "wifi", "zoom"));
     // Past 300 remembered, one more still goes in and then no other.
-    while (switcher.words().contents().brandsSeen.size() < 300) {
-        switcher.words().edit([&](LayoutWordData::Contents& data) {
-            data.brandsSeen.insert(
-                "brand" + std::string(switcher.words().contents().brandsSeen.size() / 26 + 1, 'x') +
-                static_cast<char>('a' + switcher.words().contents().brandsSeen.size() % 26));
+    while (words.contents().brandsSeen.size() < 300) {
+        words.edit([&](LayoutWordData::Contents& data) {
+            data.brandsSeen.insert("brand" + std::string(words.contents().brandsSeen.size() / 26 + 1, 'x') +
+                                   static_cast<char>('a' + words.contents().brandsSeen.size() % 26));
         });
     }
-    switcher.words().noteBrand("Netflix");
-    switcher.words().noteBrand("Spotify");
-    EXPECT_TRUE(switcher.words().contents().brandsSeen.contains("netflix"));
-    EXPECT_FALSE(switcher.words().contents().brandsSeen.contains("spotify"));
+    words.noteBrand("Netflix");
+    words.noteBrand("Spotify");
+    EXPECT_TRUE(words.contents().brandsSeen.contains("netflix"));
+    EXPECT_FALSE(words.contents().brandsSeen.contains("spotify"));
     EXPECT_EQ(platform::Defaults::standard().stringArray(std::string(LayoutWordData::BRANDS_KEY))->size(),
               301u);
 }
@@ -443,9 +480,7 @@ TEST_F(WordJudgementTablesTest, ConvertedBrandsOfFourLettersOrMoreAreRemembered)
 // A live Russian reading needs to be a word only when its first four letters begin no two corpus
 // words.
 TEST_F(WordJudgementTablesTest, ALiveRussianReadingIsHeldByItsFirstFourLetters) {
-    switcher.words().edit([&](LayoutWordData::Contents& data) {
-        data.livePrefixes = {{4, {"прив"}}, {6, {}}};
-    });
+    words.edit([&](LayoutWordData::Contents& data) { data.livePrefixes = {{4, {"прив"}}, {6, {}}}; });
     struct Case {
         std::string reading;
         std::optional<std::string> recent;
@@ -456,17 +491,16 @@ TEST_F(WordJudgementTablesTest, ALiveRussianReadingIsHeldByItsFirstFourLetters) 
                                            {"проч", "en", true},
                                            {"прохх", "ru", false},
                                            {"пр", std::nullopt, false}}) {
-        switcher.typing().setRecentLang(c.recent);
-        EXPECT_EQ(switcher.wordTests().liveRussianReadingNeedsWord("en", "ru", c.reading, true, false),
-                  c.needsWord)
+        typing.setRecentLang(c.recent);
+        EXPECT_EQ(tests.liveRussianReadingNeedsWord("en", "ru", c.reading, true, false), c.needsWord)
             << c.reading;
     }
-    EXPECT_FALSE(switcher.wordTests().liveRussianReadingNeedsWord("en", "ru", "прохх", false, false));
+    EXPECT_FALSE(tests.liveRussianReadingNeedsWord("en", "ru", "прохх", false, false));
 }
 
 // A live English reading is held while its first three letters begin no English word.
 TEST_F(WordJudgementTablesTest, ALiveEnglishReadingIsHeldByItsFirstThreeLetters) {
-    switcher.words().edit([&](LayoutWordData::Contents& data) {
+    words.edit([&](LayoutWordData::Contents& data) {
         data.englishWordBeginnings = WordBeginnings(std::vector<std::string>{"pq", "wor"});
     });
     struct Case {
@@ -479,24 +513,23 @@ TEST_F(WordJudgementTablesTest, ALiveEnglishReadingIsHeldByItsFirstThreeLetters)
                                            {"цщкв", "word", std::nullopt, false},
                                            {"зйч", "pqx", "en", false},
                                            {"зйч", "pqx", "ru", true}}) {
-        switcher.typing().setRecentLang(c.recent);
-        EXPECT_EQ(switcher.wordTests().liveEnglishPrefixHolds(c.typed, "ru", "en", c.reading, true), c.holds)
-            << c.reading;
+        typing.setRecentLang(c.recent);
+        EXPECT_EQ(tests.liveEnglishPrefixHolds(c.typed, "ru", "en", c.reading, true), c.holds) << c.reading;
     }
-    switcher.typing().setRecentLang(std::nullopt);
-    EXPECT_FALSE(switcher.wordTests().liveEnglishPrefixHolds("зйч", "ru", "en", "pqx", false));
+    typing.setRecentLang(std::nullopt);
+    EXPECT_FALSE(tests.liveEnglishPrefixHolds("зйч", "ru", "en", "pqx", false));
 }
 
 // The rule switches turn their rules off entirely.
 TEST_F(WordJudgementTablesTest, ARuleSwitchedOffLeavesTheReadingAlone) {
     enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
     // The full stop of the Russian layout reads "&": as a sign after a word it stays a full stop (R45).
-    EXPECT_EQ(switcher.wordTests().mirrorTailSign("руддщ.", "hello&", "ru", "en", true), "hello.");
-    EXPECT_EQ(switcher.wordTests().mirrorTailSign("руддщ.", "hello&", "ru", "en", false), "hello&");
-    EXPECT_TRUE(switcher.wordTests().russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx",
-                                                             true, false, false));
-    EXPECT_FALSE(switcher.wordTests().russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx",
-                                                              false, false, false));
+    EXPECT_EQ(tests.mirrorTailSign("руддщ.", "hello&", "ru", "en", true), "hello.");
+    EXPECT_EQ(tests.mirrorTailSign("руддщ.", "hello&", "ru", "en", false), "hello&");
+    EXPECT_TRUE(
+        tests.russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx", true, false, false));
+    EXPECT_FALSE(
+        tests.russianReadingNeedsWord("ghbdtnx", "en", "ru", "приветч", "ghbdtnx", false, false, false));
 }
 
 } // namespace

@@ -1,8 +1,14 @@
+#include "layout/LayoutWordEvaluator.hpp"
+
 #include "common/Log.hpp"
 #include "layout/EditRights.hpp"
 #include "layout/LayoutMaps.hpp"
+#include "layout/LayoutPerAppModes.hpp"
 #include "layout/LayoutRules.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordLists.hpp"
+#include "layout/LayoutWordTests.hpp"
 #include "layout/PackKeepRules.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -45,31 +51,34 @@ std::vector<std::string> withoutLetterTrail(std::string_view head, std::size_t* 
     return characters;
 }
 
+using Note = LayoutWordVerdict::Note;
+
 // One call of the evaluator: the chain of tests over one finished word, each step either ending
-// the evaluation (keep or convert) or handing on to the next.
+// the evaluation (keep or convert) or handing on to the next. It writes nothing: what the word
+// leaves in the typing context is noted in the verdict, and read back from there while it judges.
 class WordEvaluation {
 public:
-    WordEvaluation(LayoutSwitcher& switcher, std::string_view word, std::optional<std::string> boundary,
-                   LayoutSwitcher::BufStart start, bool lineBreak, bool starterPass, bool delivered,
-                   std::function<bool()> shouldApply)
-        : sw_(switcher), word_(word), boundary_(std::move(boundary)), start_(start), lineBreak_(lineBreak),
-          starterPass_(starterPass), delivered_(delivered), shouldApply_(std::move(shouldApply)) {}
+    WordEvaluation(const LayoutWordEvaluator& evaluator, const LayoutWordData& words,
+                   const LayoutWordTests& tests, const LayoutTypingState& typing,
+                   const LayoutPerAppModes& modes, const LayoutPackContext& packs,
+                   const LayoutWordEvaluator::Services& services, const LayoutWordEvaluator::Word& word)
+        : evaluator_(evaluator), words_(words), tests_(tests), typing_(typing), modes_(modes), packs_(packs),
+          services_(services), word_(word.text), boundary_(word.boundary), start_(word.start),
+          lineBreak_(word.lineBreak), starterPass_(word.starterPass), screenDecided_(word.screenDecided),
+          undonePrefix_(word.undonePrefix), undoneFlip_(word.undoneFlip), recentLang_(typing.recentLang()),
+          lastVeto_(typing.lastVeto()) {}
 
-    bool run();
-    // Why the word was kept (the last reason code of this evaluation, else the step that kept it)
-    // or which rule converted it.
-    const std::string& reason() const { return reason_; }
+    LayoutWordVerdict run();
 
 private:
     bool chain();
     bool clean() const { return EditRights{start_}.startsClean(); }
-    LayoutSwitcher::CorrectionDelivery delivery(bool dictionaryEvidence) const {
-        return {boundary_, start_, lineBreak_, delivered_, dictionaryEvidence, false, shouldApply_};
-    }
     // A conversion, named by the rule that carried the word over.
     bool convert(std::string_view text, std::string_view to, bool dictionaryEvidence, std::string rule) {
         reason_ = std::move(rule);
-        return sw_.tryCorrection(word_, text, to, delivery(dictionaryEvidence));
+        verdict_.conversion =
+            LayoutWordVerdict::Conversion{std::string(text), std::string(to), dictionaryEvidence};
+        return true;
     }
     bool keep(std::string reason) {
         reason_ = std::move(reason);
@@ -77,13 +86,25 @@ private:
     }
     void note(std::string code) {
         reason_ = code;
-        sw_.typing().noteVeto(std::move(code));
+        lastVeto_ = code;
+        verdict_.notes.push_back({Note::Kind::veto, std::move(code)});
+    }
+    void clearVeto() {
+        lastVeto_.reset();
+        verdict_.notes.push_back({Note::Kind::clearVeto});
+    }
+    void noteRecent(std::optional<std::string> language) {
+        recentLang_ = language;
+        verdict_.notes.push_back({Note::Kind::recentLanguage, std::move(language)});
+    }
+    void notePrevious(std::string word) {
+        verdict_.notes.push_back({Note::Kind::previousWord, std::move(word)});
     }
     // With a boundary: the word's language becomes the recent one and the text the previous word.
     bool commit(std::string_view text) {
         if (boundary_) {
-            sw_.typing().setRecentLang(language_);
-            sw_.typing().setPrevWord(lower(text));
+            noteRecent(language_);
+            notePrevious(lower(text));
         }
         return false;
     }
@@ -106,19 +127,29 @@ private:
     bool end();
     std::optional<std::string> phraseStartReading() const;
 
-    LayoutSwitcher& sw_;
-    std::string word_;
+    const LayoutWordEvaluator& evaluator_;
+    const LayoutWordData& words_;
+    const LayoutWordTests& tests_;
+    const LayoutTypingState& typing_;
+    const LayoutPerAppModes& modes_;
+    const LayoutPackContext& packs_;
+    const LayoutWordEvaluator::Services& services_;
+    const std::string word_;
     const std::optional<std::string> boundary_;
-    const LayoutSwitcher::BufStart start_;
+    const LayoutWordEvaluator::BufStart start_;
     const bool lineBreak_;
     const bool starterPass_;
-    const bool delivered_;
-    const std::function<bool()> shouldApply_;
+    const bool screenDecided_;
+    const std::optional<std::string> undonePrefix_;
+    const std::optional<std::string> undoneFlip_;
+    // The typing context as the verdict's notes leave it.
+    std::optional<std::string> recentLang_;
+    std::optional<std::string> lastVeto_;
+    LayoutWordVerdict verdict_;
 
-    std::uint64_t screenTruthUsedAtStart_ = 0;
     std::string language_;
-    LayoutSwitcher::Split split_;
-    LayoutSwitcher::Split split2_;
+    LayoutWordTests::Split split_;
+    LayoutWordTests::Split split2_;
     std::string slashLead_;
     std::string head_;
     std::string tail2_;
@@ -134,37 +165,27 @@ private:
     std::string reason_;
 };
 
-bool WordEvaluation::run() {
-    bool converted = chain();
-    if (sw_.decisionSink) {
-        sw_.decisionSink(converted, reason_);
-    }
-    return converted;
+LayoutWordVerdict WordEvaluation::run() {
+    chain();
+    verdict_.reason = reason_;
+    return std::move(verdict_);
 }
 
 bool WordEvaluation::chain() {
-    screenTruthUsedAtStart_ = sw_.probes().screenTruthUsed();
-    word_ = sw_.probes().applyScreenTruth(word_);
-    std::optional<std::string> undonePrefix = sw_.typing().undoneWordPrefix();
-    sw_.typing().setUndoneWordPrefix(std::nullopt);
-    const std::optional<LayoutTypingState::UndoneLiveFlip> flip = sw_.typing().undoneLiveFlip();
-    sw_.typing().setUndoneLiveFlip(std::nullopt);
-    const std::optional<std::string> undoneFlip =
-        flip && flip->prefix == undonePrefix ? std::optional(flip->id) : std::nullopt;
     if (word_.empty()) {
         return keep("empty");
     }
     if (length(word_) > longestJudgedWord) {
         return keep("too-long");
     }
-    std::optional<std::string> language = sw_.wordTests().languageOfWord(word_);
+    std::optional<std::string> language = tests_.languageOfWord(word_);
     if (!language) {
         return keep("no-language");
     }
     language_ = *language;
-    split_ = sw_.wordTests().splitPunctuation(word_, LayoutWordLists::punctAll(), language_,
-                                              LayoutRules::leadingSignLetter());
-    if (auto decided = earlyRules(undonePrefix, undoneFlip)) {
+    split_ = tests_.splitPunctuation(word_, LayoutWordLists::punctAll(), language_,
+                                     LayoutRules::leadingSignLetter());
+    if (auto decided = earlyRules(undonePrefix_, undoneFlip_)) {
         return *decided;
     }
     if (auto decided = coreRules()) {
@@ -173,7 +194,7 @@ bool WordEvaluation::chain() {
     if (auto decided = headRules()) {
         return *decided;
     }
-    std::optional<LayoutSwitcher::Scores> scores = sw_.scoreReadings(head_, language_);
+    std::optional<LayoutWordEvaluator::Scores> scores = evaluator_.scoreReadings(head_, language_);
     if (!scores) {
         note("model-silent");
         return false;
@@ -181,8 +202,8 @@ bool WordEvaluation::chain() {
     best_ = scores->best;
     reading_ = scores->reading;
     margin_ = scores->margin;
-    sameAsContext_ = sw_.typing().recentLang() && *sw_.typing().recentLang() == best_;
-    twinOutweighs_ = sw_.words().russianTwinOutweighs(head_, language_, best_, reading_);
+    sameAsContext_ = recentLang_ && *recentLang_ == best_;
+    twinOutweighs_ = words_.russianTwinOutweighs(head_, language_, best_, reading_);
     if (std::optional<std::string> phrase = phraseStartReading()) {
         best_ = "ru";
         reading_ = *phrase;
@@ -203,20 +224,20 @@ std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>&
         // The undo took back the flip of the first letters only; the word kept whole counts too, so
         // that the second such word keeps its boundary from converting it as well as its letters.
         if (undoneFlip) {
-            sw_.disagreements().noteDisagreement(word_, "live flip undone, word kept", undoneFlip,
-                                                 LayoutRules::vetoStrikeLimit());
+            verdict_.disagreement = LayoutWordVerdict::Disagreement{
+                word_, "live flip undone, word kept", undoneFlip, LayoutRules::vetoStrikeLimit()};
         }
         return commit(core);
     }
-    if (sw_.disagreements().isVetoed(word_)) {
+    if (services_.isVetoed(word_)) {
         note("veto·disagreement");
         Log::write("layout: " + Log::userText(word_) +
                    " — disagreement veto (this conversion was undone before), keep");
         return commit(core);
     }
-    if (!sw_.isEnabled()) {
+    if (!services_.switchedOn()) {
         if (boundary_) {
-            sw_.typing().setPrevWord(lower(core));
+            notePrevious(lower(core));
         }
         return keep("switched-off");
     }
@@ -225,22 +246,20 @@ std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>&
         Log::userTextLazy([&] { return "layout: [" + word_ + "] command form -> keep"; });
         return keep("command-form");
     }
-    switch (LayoutLanguagePacks::applyKeepRules(sw_, word_, boundary_.has_value(), delivery(false))) {
-    case LayoutLanguagePacks::KeepOutcome::converted:
-        reason_ = "R68";
-        return true;
-    case LayoutLanguagePacks::KeepOutcome::kept:
-        return keep("R68");
-    case LayoutLanguagePacks::KeepOutcome::pass:
-        break;
+    LayoutWordVerdict pack = LayoutLanguagePacks::applyKeepRules(packs_, word_, boundary_.has_value());
+    verdict_.notes.insert(verdict_.notes.end(), pack.notes.begin(), pack.notes.end());
+    if (pack.decided) {
+        verdict_.conversion = std::move(pack.conversion);
+        reason_ = pack.reason;
+        return verdict_.conversion.has_value();
     }
     if (language_ == "ru" && word_.starts_with('-')) {
         std::string rest = word_.substr(1);
         std::vector<std::string> characters = LayoutText::characters(rest);
         auto russian = std::ranges::count_if(characters, LayoutText::isRussianLetter);
         if (russian >= 2 && LayoutWordTests::isRussianWordOrHyphen(rest) &&
-            (!sw_.words().corpusFreq().contains(lower(rest)) || !sw_.wordTests().isRussianContext())) {
-            if (std::optional<std::string> reading = sw_.words().readingOf(word_, "ru", "en")) {
+            (!words_.corpusFreq().contains(lower(rest)) || !tests_.isRussianContext())) {
+            if (std::optional<std::string> reading = words_.readingOf(word_, "ru", "en")) {
                 Log::userTextLazy([&] { return "layout: [" + word_ + "] hyphen flag in ru -> " + *reading; });
                 return convert(*reading, "en", clean(), "hyphen-flag");
             }
@@ -256,8 +275,8 @@ std::optional<bool> WordEvaluation::coreRules() {
         return std::nullopt;
     }
     std::string lowerCore = lower(core);
-    if (sw_.words().isExceptionWord(lowerCore) ||
-        sw_.wordTests().isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
+    if (words_.isExceptionWord(lowerCore) ||
+        tests_.isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
         commit(core);
         Log::userTextLazy([&] { return "layout: [" + word_ + "] core [" + core + "] known -> keep"; });
         return keep("known-core");
@@ -269,22 +288,22 @@ std::optional<bool> WordEvaluation::coreRules() {
         if (other == language_) {
             continue;
         }
-        std::optional<std::string> reading = sw_.words().readingOf(core, language_, other);
-        if (!reading || !sw_.words().isNoConvertWord(lower(*reading))) {
+        std::optional<std::string> reading = words_.readingOf(core, language_, other);
+        if (!reading || !words_.isNoConvertWord(lower(*reading))) {
             continue;
         }
-        if (sw_.wordTests().shouldPreserveTypingContext(core, language_, other, *reading)) {
+        if (tests_.shouldPreserveTypingContext(core, language_, other, *reading)) {
             note("keep·typing-context");
             if (boundary_) {
-                sw_.typing().setPrevWord(lowerCore);
+                notePrevious(lowerCore);
             }
             return false;
         }
         Log::write("layout: " + Log::userText(word_) + " core -> known " + Log::userText(*reading) +
                    " -> convert");
-        sw_.words().noteBrand(*reading);
-        std::string text = sw_.wordTests().assembleConversion(split_.lead, core, split_.trail, *reading,
-                                                              language_, other, LayoutRules::trailSignToEn());
+        verdict_.brandsSeen.push_back(*reading);
+        std::string text = tests_.assembleConversion(split_.lead, core, split_.trail, *reading, language_,
+                                                     other, LayoutRules::trailSignToEn());
         return convert(text, other, clean(), "known-target");
     }
     return std::nullopt;
@@ -292,12 +311,12 @@ std::optional<bool> WordEvaluation::coreRules() {
 
 // The head to judge: signs, slashes and a digit tail cut off; links and code stopped.
 std::optional<bool> WordEvaluation::headRules() {
-    split2_ = sw_.wordTests().splitPunctuation(word_, LayoutWordLists::punctPure(), std::nullopt,
-                                               LayoutRules::leadingSignLetter());
+    split2_ = tests_.splitPunctuation(word_, LayoutWordLists::punctPure(), std::nullopt,
+                                      LayoutRules::leadingSignLetter());
     if (split2_.core.empty()) {
         return keep("no-core");
     }
-    LayoutSwitcher::Split slashes = LayoutWordTests::splitSlashes(split2_.core);
+    LayoutWordTests::Split slashes = LayoutWordTests::splitSlashes(split2_.core);
     if (slashes.core.empty()) {
         return keep("no-core");
     }
@@ -305,7 +324,7 @@ std::optional<bool> WordEvaluation::headRules() {
     auto [head, digitTail] = LayoutWordTests::splitDigitTail(slashes.core, language_);
     head_ = head;
     tail2_ = digitTail + slashes.trail;
-    if (auto link = sw_.wordTests().urlReading(head_, language_)) {
+    if (auto link = tests_.urlReading(head_, language_)) {
         return convert(split2_.lead + slashLead_ + link->first + tail2_ + split2_.trail, link->second,
                        clean(), "link");
     }
@@ -345,7 +364,7 @@ bool WordEvaluation::singleCharacter() {
         if (other == language_) {
             continue;
         }
-        std::optional<std::string> reading = sw_.words().readingOf(head_, language_, other);
+        std::optional<std::string> reading = words_.readingOf(head_, language_, other);
         if (reading && !reading->empty() &&
             LayoutWordLists::soloWords(other).contains(LayoutText::characters(lower(*reading)).front())) {
             best_ = other;
@@ -364,8 +383,8 @@ bool WordEvaluation::thresholdStep() {
         note("letter+trailing-sign");
         return lastChance();
     }
-    LayoutSwitcher::BoundaryGates gates = sw_.perAppModes().boundaryGates();
-    double gate = !sw_.typing().recentLang() ? gates.normal : sameAsContext_ ? gates.context : gates.disagree;
+    BoundaryGates gates = modes_.boundaryGates();
+    double gate = !recentLang_ ? gates.normal : sameAsContext_ ? gates.context : gates.disagree;
     bool onMargin = margin_ >= gate;
     bool passes = onMargin;
     if (twinOutweighs_) {
@@ -378,11 +397,11 @@ bool WordEvaluation::thresholdStep() {
         }
     }
     std::optional<std::string> abbreviation =
-        sw_.wordTests().capsAbbreviationLanguage(head_, language_, reading_, best_);
+        tests_.capsAbbreviationLanguage(head_, language_, reading_, best_);
     if (!passes) {
         if (LayoutRules::targetWord() && length(head_) >= 4 && !LayoutText::containsNonLetter(head_) &&
-            sw_.words().isKnownWord(lower(head_), language_) != true &&
-            sw_.words().isKnownWord(lower(reading_), best_) == true) {
+            words_.isKnownWord(lower(head_), language_) != true &&
+            words_.isKnownWord(lower(reading_), best_) == true) {
             Log::write("layout: " + Log::userText(word_) + " threshold " +
                        LayoutText::shortestDecimal(margin_) + " < " + LayoutText::shortestDecimal(gate) +
                        ", but " + Log::userText(reading_) + " - word " + best_ + " -> convert (R15)");
@@ -396,7 +415,7 @@ bool WordEvaluation::thresholdStep() {
             note("threshold");
             std::string letters = LayoutText::lettersOnly(lower(reading_));
             if (LayoutWordTests::containsLetterSign(rest) && !letters.empty() &&
-                sw_.words().isKnownWord(letters, best_) == true) {
+                words_.isKnownWord(letters, best_) == true) {
                 Log::write("layout/gate: " + Log::userText(head_) + "→" + Log::userText(reading_) +
                            " letter-punct + real word → flip");
                 rule_ = "letter-punct";
@@ -409,16 +428,16 @@ bool WordEvaluation::thresholdStep() {
         note("caps-abbreviation");
         return lastChance();
     }
-    if (!sw_.typing().recentLang() || *sw_.typing().recentLang() != best_) {
+    if (!recentLang_ || *recentLang_ != best_) {
         std::optional<bool> known;
-        if (!sw_.wordTests().hasInnerMark(head_, language_, LayoutRules::innerMark(),
-                                          LayoutRules::leadingSignLetter())) {
-            known = sw_.words().isKnownShortWord(lower(head_), language_);
+        if (!tests_.hasInnerMark(head_, language_, LayoutRules::innerMark(),
+                                 LayoutRules::leadingSignLetter())) {
+            known = words_.isKnownShortWord(lower(head_), language_);
         } else {
             known = false;
         }
         std::optional<double> ownScore;
-        if (auto model = sw_.words().models().find(language_); model != sw_.words().models().end()) {
+        if (auto model = words_.models().find(language_); model != words_.models().end()) {
             ownScore = model->second.score(lower(head_));
         }
         bool protect = known ? *known : ownScore && *ownScore >= gates.absFloor;
@@ -428,7 +447,7 @@ bool WordEvaluation::thresholdStep() {
                    " → " + (protect ? "PROTECT" : "flip"));
         if (!protect) {
             flipDecided_ = true;
-            sw_.typing().setLastVeto(std::nullopt);
+            clearVeto();
         } else if (!markedR17_) {
             note("dictionary-protected-source");
             return lastChance();
@@ -442,7 +461,7 @@ bool WordEvaluation::thresholdStep() {
 }
 
 bool WordEvaluation::secondChances() {
-    if (auto flipped = sw_.wordTests().leadingSignReading(head_, language_, LayoutRules::flippedIsWord())) {
+    if (auto flipped = tests_.leadingSignReading(head_, language_, LayoutRules::flippedIsWord())) {
         Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(flipped->second) +
                    " leading sign is a " + flipped->first + " letter, flipped reading is a " +
                    flipped->first + " word -> flip (R34)");
@@ -451,10 +470,8 @@ bool WordEvaluation::secondChances() {
         rule_ = "R34";
         return conversionChecks();
     }
-    if (clean() && sw_.typing().recentLang() != "en" &&
-        sw_.perAppModes().frontmostAppMode() == LayoutAppMode::normal) {
-        if (auto obvious =
-                sw_.wordTests().obviousRussianReading(head_, language_, LayoutRules::shortReading())) {
+    if (clean() && recentLang_ != "en" && modes_.frontmostAppMode() == LayoutAppMode::normal) {
+        if (auto obvious = tests_.obviousRussianReading(head_, language_, LayoutRules::shortReading())) {
             Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(*obvious) +
                        " short, not an English word, frequent Russian reading -> flip");
             best_ = "ru";
@@ -467,9 +484,9 @@ bool WordEvaluation::secondChances() {
 }
 
 bool WordEvaluation::lastChance() {
-    if (LayoutRules::shortPunctWord() && sw_.typing().recentLang() == "ru" && language_ != "ru" &&
+    if (LayoutRules::shortPunctWord() && recentLang_ == "ru" && language_ != "ru" &&
         LayoutWordTests::hasSignKeyRussianLetter(head_, language_)) {
-        std::optional<std::string> reading = sw_.words().readingOf(head_, language_, "ru");
+        std::optional<std::string> reading = words_.readingOf(head_, language_, "ru");
         if (reading && LayoutWordLists::russianFunctionWords().contains(lower(*reading))) {
             Log::write("layout/gate: " + Log::userText(head_) + "->" + Log::userText(*reading) +
                        " R52 letter on a punctuation key + frequent Russian word in Russian context -> flip");
@@ -491,10 +508,10 @@ bool WordEvaluation::conversionChecks() {
     if (length(a) == 1 && length(b) == 1) {
         evidence =
             !LayoutWordData::isOneLetterWord(a, language_) && LayoutWordData::isOneLetterWord(b, best_);
-    } else if (!a.empty() && !b.empty() && (signKey || sw_.words().isKnownShortWord(a, language_) != true)) {
-        evidence = sw_.words().isKnownWord(b, best_) == true;
-        if (evidence && sw_.words().isKnownOnlyInOtherCase(b, best_)) {
-            sw_.words().noteBrand(b);
+    } else if (!a.empty() && !b.empty() && (signKey || words_.isKnownShortWord(a, language_) != true)) {
+        evidence = words_.isKnownWord(b, best_) == true;
+        if (evidence && words_.isKnownOnlyInOtherCase(b, best_)) {
+            verdict_.brandsSeen.push_back(b);
         }
     }
     bool dictionaryEvidence = false;
@@ -503,29 +520,26 @@ bool WordEvaluation::conversionChecks() {
         dictionaryEvidence = length(head_) >= 2 || phraseReading_;
         shortHoldWaived = true;
     }
-    bool abbreviation = sw_.wordTests().capsAbbreviationLanguage(head_, language_, reading_, best_) == best_;
+    bool abbreviation = tests_.capsAbbreviationLanguage(head_, language_, reading_, best_) == best_;
     if (static_cast<std::int64_t>(length(head_)) <= LayoutRules::shortGateMaxLen() && !shortHoldWaived &&
         !twinOutweighs_ && !abbreviation) {
         decision("keep·short");
         return end();
     }
-    if (LayoutRules::unknownBothSides() && length(head_) >= 4 && sw_.typing().recentLang() == language_ &&
-        !a.empty() && !b.empty() && sw_.words().isKnownWord(a, language_) != true &&
-        sw_.words().isKnownWord(b, best_) != true) {
+    if (LayoutRules::unknownBothSides() && length(head_) >= 4 && recentLang_ == language_ && !a.empty() &&
+        !b.empty() && words_.isKnownWord(a, language_) != true && words_.isKnownWord(b, best_) != true) {
         decision("keep·both-sides-not-words");
         return end();
     }
     if (!abbreviation) {
-        if (sw_.wordTests().englishReadingNeedsWord(head_, language_, best_, reading_,
-                                                    LayoutRules::enNeedsWord(),
-                                                    !LayoutRules::enNeedsWordStrip())) {
+        if (tests_.englishReadingNeedsWord(head_, language_, best_, reading_, LayoutRules::enNeedsWord(),
+                                           !LayoutRules::enNeedsWordStrip())) {
             decision("keep·not-an-english-word");
             return end();
         }
-        if (sw_.probes().screenTruthUsed() == screenTruthUsedAtStart_ &&
-            sw_.wordTests().russianReadingNeedsWord(
-                head_, language_, best_, reading_, word_, LayoutRules::ruNeedsWord(),
-                !LayoutRules::ruNeedsWordCtx(), !LayoutRules::ruNeedsWordStrict())) {
+        if (!screenDecided_ && tests_.russianReadingNeedsWord(
+                                   head_, language_, best_, reading_, word_, LayoutRules::ruNeedsWord(),
+                                   !LayoutRules::ruNeedsWordCtx(), !LayoutRules::ruNeedsWordStrict())) {
             decision("keep·not-a-russian-word");
             Log::write("layout/gate: " + Log::userText(head_) +
                        " cur=en - the Russian reading is not a word the dictionaries or the person know, "
@@ -537,23 +551,23 @@ bool WordEvaluation::conversionChecks() {
         decision(lineBreak_ ? "keep·enter" : "keep·correction");
         return end();
     }
-    if (sw_.wordTests().shouldPreserveTypingContext(head_, language_, best_, reading_)) {
+    if (tests_.shouldPreserveTypingContext(head_, language_, best_, reading_)) {
         note("keep·typing-context");
         return end();
     }
     decisionLine(!boundary_ ? "convert·live" : !dictionaryEvidence ? "convert·text" : "convert");
-    std::string text =
-        sw_.wordTests().assembleConversion(split2_.lead + slashLead_, head_, tail2_ + split2_.trail, reading_,
-                                           language_, best_, LayoutRules::trailSignToEn());
-    bool converted = convert(text, best_, dictionaryEvidence, rule_);
-    if (!converted && flipDecided_) {
-        Log::write("layout/gate: " + Log::userText(head_) + " flip to " + best_ + " dropped: not written");
+    std::string text = tests_.assembleConversion(split2_.lead + slashLead_, head_, tail2_ + split2_.trail,
+                                                 reading_, language_, best_, LayoutRules::trailSignToEn());
+    convert(text, best_, dictionaryEvidence, rule_);
+    if (flipDecided_) {
+        verdict_.conversion->notWrittenLine =
+            "layout/gate: " + Log::userText(head_) + " flip to " + best_ + " dropped: not written";
     }
-    return converted;
+    return true;
 }
 
 bool WordEvaluation::end() {
-    std::string veto = sw_.typing().lastVeto().value_or("no gate named");
+    std::string veto = lastVeto_.value_or("no gate named");
     if (flipDecided_) {
         Log::write("layout/gate: " + Log::userText(head_) + " flip to " + best_ + " dropped: " + veto);
     } else if (boundary_ && twinOutweighs_) {
@@ -566,32 +580,32 @@ bool WordEvaluation::end() {
         return false;
     }
     if (best_ == language_) {
-        sw_.typing().setRecentLang(best_);
+        noteRecent(best_);
     }
     decisionLine("keep");
-    sw_.logKeptReading(head_, language_, best_, margin_);
-    sw_.typing().setPrevWord(lower(head_));
+    evaluator_.logKeptReading(head_, language_, best_, margin_);
+    notePrevious(lower(head_));
     return false;
 }
 
 std::optional<std::string> WordEvaluation::phraseStartReading() const {
-    if (!LayoutRules::phraseStartLanguage() || sw_.perAppModes().activeAppMode() != LayoutAppMode::normal) {
+    if (!LayoutRules::phraseStartLanguage() || modes_.activeAppMode() != LayoutAppMode::normal) {
         return std::nullopt;
     }
     if (boundary_ != " " || lineBreak_ || !clean()) {
         return std::nullopt;
     }
-    if (sw_.typing().recentLang() || !sw_.typing().prevWord().empty() || sw_.typing().isNativeHoldActive() ||
-        language_ != "en" || !split2_.lead.empty() || !split2_.trail.empty()) {
+    if (recentLang_ || !typing_.prevWord().empty() || typing_.isNativeHoldActive() || language_ != "en" ||
+        !split2_.lead.empty() || !split2_.trail.empty()) {
         return std::nullopt;
     }
     if (length(head_) > 1 && head_ == platform::Text::uppercased(head_)) {
         return std::nullopt;
     }
-    if (sw_.phraseStartPrior() != "ru" && !starterPass_) {
+    if (services_.phraseStartPrior() != "ru" && !starterPass_) {
         return std::nullopt;
     }
-    std::optional<std::string> reading = sw_.words().readingOf(head_, "en", "ru");
+    std::optional<std::string> reading = words_.readingOf(head_, "en", "ru");
     if (!reading || !LayoutWordLists::russianShortWords().contains(lower(*reading))) {
         return std::nullopt;
     }
@@ -601,26 +615,25 @@ std::optional<std::string> WordEvaluation::phraseStartReading() const {
 void WordEvaluation::decisionLine(std::string_view code) const {
     Log::userTextLazy([&] {
         return "layout: [" + word_ + "] cur=" + language_ + " best=" + best_ + " m=" + twoDecimals(margin_) +
-               " ctx=" + sw_.typing().recentLang().value_or("-") + " st=" + std::string(rawValue(start_)) +
-               " -> " + std::string(code);
+               " ctx=" + recentLang_.value_or("-") + " st=" + std::string(rawValue(start_)) + " -> " +
+               std::string(code);
     });
 }
 
 } // namespace
 
-bool LayoutSwitcher::evaluateWord(std::string_view word, std::optional<std::string> boundary, BufStart start,
-                                  bool boundaryIsLineBreak, bool starterPass,
-                                  bool boundaryWasAlreadyDelivered, std::function<bool()> shouldApply) {
-    // The conversions are kept for this word only (an evaluation started from within keeps adding
-    // to the outer one's).
-    const LayoutWordData::ReadingMemo memo(words_);
-    return WordEvaluation(*this, word, std::move(boundary), start, boundaryIsLineBreak, starterPass,
-                          boundaryWasAlreadyDelivered, std::move(shouldApply))
-        .run();
+LayoutWordEvaluator::LayoutWordEvaluator(const LayoutWordData& words, const LayoutWordTests& tests,
+                                         const LayoutTypingState& typing, const LayoutPerAppModes& modes,
+                                         const LayoutPackContext& packs, Services services)
+    : words_(words), tests_(tests), typing_(typing), modes_(modes), packs_(packs),
+      services_(std::move(services)) {}
+
+LayoutWordVerdict LayoutWordEvaluator::judge(const Word& word) const {
+    return WordEvaluation(*this, words_, tests_, typing_, modes_, packs_, services_, word).run();
 }
 
-std::optional<LayoutSwitcher::Scores> LayoutSwitcher::scoreReadings(std::string_view head,
-                                                                    std::string_view language) const {
+std::optional<LayoutWordEvaluator::Scores>
+LayoutWordEvaluator::scoreReadings(std::string_view head, std::string_view language) const {
     std::map<std::string, std::string> readings;
     std::vector<std::pair<std::string, double>> scores;
     for (std::string_view pair : LayoutMaps::pairLanguages) {
@@ -655,8 +668,8 @@ std::optional<LayoutSwitcher::Scores> LayoutSwitcher::scoreReadings(std::string_
                   bestScore - ownScore};
 }
 
-void LayoutSwitcher::logKeptReading(std::string_view head, std::string_view language, std::string_view best,
-                                    double margin) const {
+void LayoutWordEvaluator::logKeptReading(std::string_view head, std::string_view language,
+                                         std::string_view best, double margin) const {
     if (language != "en" || length(head) < 2 || LayoutText::containsNonLetter(head) ||
         words_.corpusFreq().empty()) {
         return;

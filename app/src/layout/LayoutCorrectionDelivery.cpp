@@ -1,9 +1,22 @@
-#include "accessibility/ComposeStage.hpp"
+#include "layout/LayoutCorrectionDelivery.hpp"
+
 #include "common/Log.hpp"
+#include "common/V4Text.hpp"
 #include "layout/LayoutAppStats.hpp"
 #include "layout/LayoutClock.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutDeliveryAudit.hpp"
+#include "layout/LayoutDisagreementMemory.hpp"
+#include "layout/LayoutFieldProbes.hpp"
+#include "layout/LayoutFieldWrites.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutSourceSelection.hpp"
+#include "layout/LayoutSourceWatch.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordTests.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
+#include "lexicon/CardNote.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Text.hpp"
@@ -34,11 +47,104 @@ std::string trimmedWord(std::string_view text) {
     return out;
 }
 
+using Note = LayoutWordVerdict::Note;
+using CorrectionKind = LayoutSwitcherRecords::CorrectionKind;
+using LastLayoutConversion = LayoutSwitcherRecords::LastLayoutConversion;
+using ReplaceRoute = LayoutFieldWrites::ReplaceRoute;
+
 } // namespace
 
-bool LayoutSwitcher::tryCorrection(std::string_view word, std::string_view text, std::string_view to,
-                                   const CorrectionDelivery& delivery) {
-    if (isCorrecting) {
+LayoutCorrectionDelivery::LayoutCorrectionDelivery(Parts parts, Sinks sinks,
+                                                   std::function<LayoutAppStats&()> stats)
+    : words_(parts.words), evaluator_(parts.evaluator), wordTests_(parts.tests),
+      disagreements_(parts.disagreements), keyTruth_(parts.keyTruth), sourceWatch_(parts.sourceWatch),
+      frontmost_(parts.frontmost), typing_(parts.typing), writes_(parts.writes), probes_(parts.probes),
+      selection_(parts.selection), deliveryAudit_(parts.deliveryAudit), priors_(parts.priors),
+      correctionSink_(sinks.correctionSink), decisionSink_(sinks.decisionSink), stats_(std::move(stats)) {}
+
+bool LayoutCorrectionDelivery::evaluateWord(std::string_view word, std::optional<std::string> boundary,
+                                            BufStart start, bool boundaryIsLineBreak, bool starterPass,
+                                            bool boundaryWasAlreadyDelivered,
+                                            std::function<bool()> shouldApply) {
+    // The conversions are kept for this word only (an evaluation started from within keeps adding
+    // to the outer one's).
+    const LayoutWordData::ReadingMemo memo(words_);
+    const std::uint64_t screenTruthUsed = probes_.screenTruthUsed();
+    LayoutWordEvaluator::Word judged;
+    judged.text = probes_.applyScreenTruth(word);
+    judged.boundary = boundary;
+    judged.start = start;
+    judged.lineBreak = boundaryIsLineBreak;
+    judged.starterPass = starterPass;
+    judged.screenDecided = probes_.screenTruthUsed() != screenTruthUsed;
+    judged.undonePrefix = typing_.undoneWordPrefix();
+    typing_.setUndoneWordPrefix(std::nullopt);
+    const std::optional<LayoutTypingState::UndoneLiveFlip> flip = typing_.undoneLiveFlip();
+    typing_.setUndoneLiveFlip(std::nullopt);
+    if (flip && flip->prefix == judged.undonePrefix) {
+        judged.undoneFlip = flip->id;
+    }
+    const LayoutWordVerdict verdict = evaluator_.judge(judged);
+    const bool converted = deliver(judged.text, verdict,
+                                   {std::move(boundary), start, boundaryIsLineBreak,
+                                    boundaryWasAlreadyDelivered, false, false, std::move(shouldApply)});
+    if (decisionSink_) {
+        decisionSink_(converted, verdict.reason);
+    }
+    return converted;
+}
+
+bool LayoutCorrectionDelivery::deliver(const std::string& word, const LayoutWordVerdict& verdict,
+                                       CorrectionDelivery delivery) {
+    makeNotes(verdict.notes);
+    for (const std::string& brand : verdict.brandsSeen) {
+        words_.noteBrand(brand);
+    }
+    if (verdict.disagreement) {
+        disagreements_.noteDisagreement(verdict.disagreement->word, verdict.disagreement->reason,
+                                        verdict.disagreement->conversionID,
+                                        verdict.disagreement->strikeLimit);
+    }
+    if (!verdict.conversion) {
+        return false;
+    }
+    const LayoutWordVerdict::Conversion& conversion = *verdict.conversion;
+    delivery.dictionaryEvidence = conversion.dictionaryEvidence;
+    if (tryCorrection(word, conversion.text, conversion.to, delivery)) {
+        return true;
+    }
+    if (conversion.notWrittenLine) {
+        Log::write(*conversion.notWrittenLine);
+    }
+    makeNotes(conversion.whenNotWritten);
+    return false;
+}
+
+void LayoutCorrectionDelivery::makeNotes(const std::vector<Note>& notes) {
+    for (const Note& note : notes) {
+        switch (note.kind) {
+        case Note::Kind::veto:
+            typing_.noteVeto(note.value.value_or(""));
+            break;
+        case Note::Kind::clearVeto:
+            typing_.setLastVeto(std::nullopt);
+            break;
+        case Note::Kind::recentLanguage:
+            typing_.setRecentLang(note.value);
+            break;
+        case Note::Kind::previousWord:
+            typing_.setPrevWord(note.value.value_or(""));
+            break;
+        case Note::Kind::cyrillicLanguage:
+            typing_.setLastNonEnglishTyped(note.value);
+            break;
+        }
+    }
+}
+
+bool LayoutCorrectionDelivery::tryCorrection(std::string_view word, std::string_view text,
+                                             std::string_view to, const CorrectionDelivery& delivery) {
+    if (isCorrecting_) {
         return false;
     }
     // The delivery may select another input source: the evaluation's conversions after it read the
@@ -67,14 +173,14 @@ bool LayoutSwitcher::tryCorrection(std::string_view word, std::string_view text,
         return false;
     }
     if (!typing_.ownFieldWriter() && delivery.boundary && !isLineBreak(delivery.boundary)) {
-        LayoutAppStats::shared().noteConversion(wordTests_.languageOfWord(word), std::string(to));
+        stats_().noteConversion(wordTests_.languageOfWord(word), std::string(to));
     }
     return true;
 }
 
-bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string& converted,
-                                     const std::string& target, const CorrectionDelivery& delivery,
-                                     const ManualInputDecisionV1& decision) {
+bool LayoutCorrectionDelivery::applyCorrection(const std::string& word, const std::string& converted,
+                                               const std::string& target, const CorrectionDelivery& delivery,
+                                               const ManualInputDecisionV1& decision) {
     setCorrecting(true);
     const std::optional<std::string> prevRecent = typing_.recentLang();
     const std::optional<std::string> previousSource = keyTruth_.currentSourceID();
@@ -98,10 +204,10 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
         MonthlyStats::recordLayoutCorrection();
     } else {
         auto [count, text] = LeftoverLatin::extendCorrection(erase, converted, leftover, false);
-        if (correctionSink) {
-            correctionSink(CorrectionEvent{count, delivery.boundaryDelivered, word, converted, target,
-                                           delivery.bufStart == BufStart::clean, false,
-                                           CorrectionKind::layout, decision.reasonCodes(), leftover});
+        if (correctionSink_) {
+            correctionSink_(CorrectionEvent{count, delivery.boundaryDelivered, word, converted, target,
+                                            delivery.bufStart == BufStart::clean, false,
+                                            CorrectionKind::layout, decision.reasonCodes(), leftover});
         } else {
             const std::string expected = (leftover ? leftover->typedWithSpace() : "") + word +
                                          (delivery.boundaryDelivered ? delivery.boundary.value_or("") : "");
@@ -124,10 +230,10 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
     }
     bool scheduled = false;
     std::optional<std::string> targetSourceID;
-    if (decision.sourceAction().kind == ManualInputSourceActionV1::Kind::selectExact && !correctionSink) {
+    if (decision.sourceAction().kind == ManualInputSourceActionV1::Kind::selectExact && !correctionSink_) {
         const std::string sourceID = decision.sourceAction().sourceID;
         targetSourceID = sourceID;
-        std::weak_ptr<const int> alive = lifetime();
+        std::weak_ptr<const int> alive = lifetime_;
         scheduled = selection_.selectInputSource(
             sourceID, false,
             LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::typingCorrection),
@@ -163,11 +269,33 @@ bool LayoutSwitcher::applyCorrection(const std::string& word, const std::string&
         "layout: corrected " + Log::userText(word) + " -> " + Log::userText(converted) + " (" + target +
         LayoutSourceSelection::sourceOutcomeText(scheduled, holdWasActive, decision.reasonCodes()) + ", " +
         frontName + ")" + (leftover ? " + R77: the lone Latin letter left of the word read back too" : ""));
-    if (!typing_.ownFieldWriter() && !correctionSink && !isLineBreak(delivery.boundary)) {
+    if (!typing_.ownFieldWriter() && !correctionSink_ && !isLineBreak(delivery.boundary)) {
         deliveryAudit_.scheduleTypedTextAudit(converted, word, frontName);
     }
     setCorrecting(false);
     return true;
+}
+
+void LayoutCorrectionDelivery::setCorrecting(bool correcting) {
+    isCorrecting_ = correcting;
+    if (!correcting) {
+        pendingPolishSelection_.reset();
+    }
+}
+
+void LayoutCorrectionDelivery::logAndEndCorrecting(const std::string& message) {
+    Log::write(message + " (app=" + frontmost_.frontmostAppName() + ")");
+    endCorrecting();
+}
+
+void LayoutCorrectionDelivery::refuseSelectionWithoutProbe(const std::string& reason) {
+    Log::write("layout/selection: refused without clipboard probe: " + reason +
+               " (app=" + frontmost_.frontmostAppName() + ")");
+    CardNote::show(
+        V4Text("Could not safely read the selection. Select text in an editable field and try again.")
+            .resolvedString(),
+        true);
+    endCorrecting();
 }
 
 } // namespace marlet

@@ -1,9 +1,13 @@
 #include "common/Log.hpp"
+#include "layout/LayoutAppPriors.hpp"
+#include "layout/LayoutCorrectionDelivery.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutRules.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutSwitchSettings.hpp"
+#include "layout/LayoutTypingState.hpp"
 #include "layout/ManualInputDecisionArbiterV1.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
-#include "platform/foundation/Defaults.hpp"
 
 namespace marlet {
 namespace {
@@ -18,11 +22,10 @@ ManualInputEventV1 event(ManualInputEventKindV1 kind, ManualInputAutomaticPhaseV
 
 } // namespace
 
-ManualInputDecisionV1 LayoutSwitcher::decideAutomaticCorrection(ManualInputAutomaticPhaseV1 phase,
-                                                                std::string_view text,
-                                                                std::string_view target,
-                                                                bool dictionaryEvidence, bool editMode,
-                                                                ManualInputTextCauseV1 cause) const {
+ManualInputDecisionV1
+LayoutCorrectionDelivery::decideAutomaticCorrection(ManualInputAutomaticPhaseV1 phase, std::string_view text,
+                                                    std::string_view target, bool dictionaryEvidence,
+                                                    bool editMode, ManualInputTextCauseV1 cause) const {
     std::optional<std::string> current = keyTruth_.currentSourceID();
     if (LayoutRules::alreadyExactByKeys() && keyTruth_.lastKeyTruth()) {
         if (std::optional<std::string> keySource =
@@ -35,7 +38,7 @@ ManualInputDecisionV1 LayoutSwitcher::decideAutomaticCorrection(ManualInputAutom
         }
     }
     std::optional<std::string> targetSource = ManualInputSourceProfileV1::sourceIDForLanguage(target);
-    bool confirmed = target == "ru" || appPrior() == target;
+    bool confirmed = target == "ru" || priors_.appPrior() == target;
     ManualInputConfidenceLevelV1 level = ManualInputConfidenceLevelV1::heuristic;
     if (dictionaryEvidence && !typing_.isNativeHoldActive()) {
         confirmed = confirmed || typing_.recentLang() == target;
@@ -52,15 +55,15 @@ ManualInputDecisionV1 LayoutSwitcher::decideAutomaticCorrection(ManualInputAutom
 
     ManualInputSnapshotV1 snapshot;
     snapshot.event = event(ManualInputEventKindV1::automaticText, phase);
-    snapshot.scope = {!isCorrecting, !frontmost_.frontmostIsRemoteDesktop(), current};
-    snapshot.settings = {layout && isEnabled(), false,
-                         platform::Defaults::standard().boolValue(NATIVE_KEY).value_or(true)};
+    snapshot.scope = {!isCorrecting_, !frontmost_.frontmostIsRemoteDesktop(), current};
+    snapshot.settings = {layout && LayoutSwitchSettings::isEnabled(), false,
+                         LayoutSwitchSettings::nativeSwitchEnabled()};
     snapshot.context = {editMode, confirmed};
     (layout ? snapshot.proposals.layout : snapshot.proposals.spell) = std::move(proposal);
     return ManualInputDecisionArbiterV1::decide(snapshot);
 }
 
-ManualInputDecisionV1 LayoutSwitcher::decideManualDoubleShift(
+ManualInputDecisionV1 LayoutCorrectionDelivery::decideManualDoubleShift(
     std::string_view text, const std::optional<std::string>& targetSourceID, bool editMode) const {
     ManualInputSnapshotV1 snapshot;
     snapshot.event = event(ManualInputEventKindV1::manualDoubleShift, ManualInputAutomaticPhaseV1::boundary);
@@ -72,13 +75,14 @@ ManualInputDecisionV1 LayoutSwitcher::decideManualDoubleShift(
     return ManualInputDecisionArbiterV1::decide(snapshot);
 }
 
-ManualInputDecisionV1 LayoutSwitcher::decideUndo(const PendingCorrection& pending) const {
+ManualInputDecisionV1 LayoutCorrectionDelivery::decideUndo(const PendingCorrection& pending) const {
     ManualInputSnapshotV1 snapshot;
     snapshot.event = event(ManualInputEventKindV1::undo, ManualInputAutomaticPhaseV1::boundary);
-    snapshot.scope = {!isCorrecting, !frontmost_.frontmostIsRemoteDesktop(), keyTruth_.currentSourceID()};
+    snapshot.scope = {!isCorrecting_, !frontmost_.frontmostIsRemoteDesktop(), keyTruth_.currentSourceID()};
     snapshot.undo = {true, pending.original,
-                     pending.kind == CorrectionKind::layout ? ManualInputTextCauseV1::layout
-                                                            : ManualInputTextCauseV1::spell,
+                     pending.kind == LayoutSwitcherRecords::CorrectionKind::layout
+                         ? ManualInputTextCauseV1::layout
+                         : ManualInputTextCauseV1::spell,
                      pending.previousSourceID, pending.didSwitch};
     return ManualInputDecisionArbiterV1::decide(snapshot);
 }
