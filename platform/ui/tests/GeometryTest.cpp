@@ -64,6 +64,43 @@ struct Gapped {
     }
 };
 
+// How many parts of a row a child takes; one when it says nothing.
+struct PartsKey {
+    using Value = double;
+    static Value defaultValue() { return 1; }
+};
+
+// Children side by side, each as wide as its share of the parts.
+struct Parts {
+    Size sizeThatFits(ProposedSize proposal, LayoutSubviews&) const {
+        return {proposal.width.value_or(100), 10};
+    }
+    void placeSubviews(Rect bounds, ProposedSize, LayoutSubviews& subviews) const {
+        double total = 0;
+        for (auto& s : subviews) {
+            total += s.value<PartsKey>();
+        }
+        double x = bounds.minX();
+        for (auto& s : subviews) {
+            double width = bounds.size.width * s.value<PartsKey>() / total;
+            s.place({x, bounds.minY()}, {width, 10.0});
+            x += width;
+        }
+    }
+};
+
+// A view of the app's own whose body declares its parts.
+struct PartsCell {
+    std::string id;
+    double parts;
+    View body() const {
+        return Shape::rectangle()
+            .fill(Color::gray(0.5))
+            .accessibilityIdentifier(id)
+            .layoutValue<PartsKey>(parts);
+    }
+};
+
 class GeometryTest : public testing::PlatformTest {
 protected:
     Rect frameOf(ViewGraph& graph, const char* id) { return findByIdentifier(*graph.root(), id)->frame(); }
@@ -82,6 +119,34 @@ TEST_F(GeometryTest, ACustomLayoutPlacesItsChildrenAndIsMirroredRightToLeft) {
     mirrored.layout({100.0, 100.0});
     EXPECT_EQ(frameOf(mirrored, "a"), (Rect{{20, 0}, {10, 10}}));
     EXPECT_EQ(frameOf(mirrored, "b"), (Rect{{0, 10}, {20, 5}}));
+}
+
+TEST_F(GeometryTest, ALayoutReadsTheValuesItsChildrenCarryOrTheKeysDefault) {
+    Published<double> parts{2};
+    struct Row {
+        Published<double>* parts;
+        View body() const {
+            return CustomLayout(Parts{},
+                                {Shape::rectangle().fill(Color::gray(0.5)).accessibilityIdentifier("plain"),
+                                 Shape::rectangle()
+                                     .fill(Color::gray(0.5))
+                                     .accessibilityIdentifier("framed")
+                                     .layoutValue<PartsKey>(parts->get())
+                                     .padding(2)
+                                     .frame(std::nullopt, 10),
+                                 PartsCell{"own", 3}});
+        }
+    };
+    ViewGraph graph(Row{&parts});
+    graph.layout({120.0, 10.0});
+    EXPECT_EQ(frameOf(graph, "plain").size.width, 20) << "no value: the default, one part of six";
+    EXPECT_EQ(frameOf(graph, "framed").size.width, 40 - 4) << "carried through the padding and the frame";
+    EXPECT_EQ(frameOf(graph, "own").size.width, 60) << "a view of the app's own stands for its body";
+    parts.set(8);
+    clock.runUntilIdle();
+    graph.layout({120.0, 10.0});
+    EXPECT_EQ(frameOf(graph, "plain").size.width, 10) << "a changed value is laid out again";
+    EXPECT_EQ(frameOf(graph, "own").size.width, 30);
 }
 
 TEST_F(GeometryTest, TheFirstCandidateThatFitsIsShownAlone) {
