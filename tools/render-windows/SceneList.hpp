@@ -77,5 +77,8 @@ void addPolishScenes(SceneList& scenes);
 void addMeetingDetailScenes(SceneList& scenes);
 // The meetings window over stored meetings, narrow, recording and empty, and its tab row.
 void addMeetingsScenes(SceneList& scenes);
+// The settings' keycaps (recorded on the tool's desktop), keyboard map, key faces, orb, home feature
+// icons and brand-mark pieces.
+void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 
 } // namespace marlet::tools

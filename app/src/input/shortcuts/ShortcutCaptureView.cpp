@@ -15,6 +15,8 @@ public:
 
     std::string_view kind() const override { return "shortcut-capture"; }
     bool acceptsFirstResponder() const override { return true; }
+    // It only holds the keyboard: nothing of it shows, not even the focus ring.
+    std::optional<ui::Path> focusRingPath() const override { return std::nullopt; }
     bool keyDown(const ui::KeyPress& key) override {
         view.keyDown(key.event);
         return true;

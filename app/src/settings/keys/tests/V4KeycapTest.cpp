@@ -127,6 +127,8 @@ TEST_F(V4KeycapTest, ListeningShowsTheHeldKeysAndRefusalsUntilAShortcutIsTaken) 
     click(*host, "keycap-0");
     ASSERT_EQ(captures(*host).size(), 1u) << "the capture sits behind the listening keycap";
     EXPECT_EQ(captures(*host)[0]->frame().size, (ui::Size{1, 1}));
+    EXPECT_EQ(ui::hostedControl(*captures(*host)[0])->focusRingPath(), std::nullopt)
+        << "not even a focus ring";
     EXPECT_EQ(colourOf(*host, "Press a key…"), hex(light.ink()));
     EXPECT_EQ(colourOf(*host, "Esc to cancel"), hex(light.accentColor()));
     EXPECT_NE(host->findText("…"), nullptr) << "the listening cap";
