@@ -243,3 +243,20 @@ TEST_F(V4KeycapTest, RemovingAListeningKeycapGivesTheShortcutsBack) {
     EXPECT_FALSE(ShortcutRecorderSession::isActive());
     EXPECT_TRUE(captures(*host).empty());
 }
+
+TEST_F(V4KeycapTest, AnotherWindowOrApplicationInFrontEndsTheRecordingWithoutAPick) {
+    auto host = column({cap(rightCommand, recorder())});
+    click(*host, "keycap-0");
+    auto other = show(ui::Shape::rectangle().fill(ui::Color::gray(0.5)), {{600, 100}, {100, 100}});
+    EXPECT_EQ(focus.owner(), std::nullopt) << "the window stopped being key";
+
+    host->window().makeKeyAndOrderFront();
+    clock.runUntilIdle();
+    click(*host, "keycap-0");
+    ASSERT_TRUE(focus.owner());
+    auto editor = launchTextEditor();
+    clock.runUntilIdle();
+    EXPECT_EQ(focus.owner(), std::nullopt) << "the application stopped being active";
+    EXPECT_FALSE(ShortcutRecorderSession::isActive());
+    EXPECT_TRUE(picks.empty());
+}
