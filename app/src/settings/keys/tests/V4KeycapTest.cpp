@@ -82,12 +82,13 @@ protected:
         std::size_t at = line.find("fg=");
         return at == std::string::npos ? "" : line.substr(at + 3, 7);
     }
-    void press(std::uint16_t keyCode) {
-        desktop.inputEvents().pressKey(keyCode);
-        clock.runUntilIdle();
-    }
-    void release(std::uint16_t keyCode) {
-        desktop.inputEvents().releaseKey(keyCode);
+    // A key held down or let go, and everything it caused done.
+    void hold(std::uint16_t keyCode, bool down) {
+        if (down) {
+            desktop.inputEvents().pressKey(keyCode);
+        } else {
+            desktop.inputEvents().releaseKey(keyCode);
+        }
         clock.runUntilIdle();
     }
 
@@ -133,21 +134,21 @@ TEST_F(V4KeycapTest, ListeningShowsTheHeldKeysAndRefusalsUntilAShortcutIsTaken) 
     EXPECT_EQ(colourOf(*host, "Esc to cancel"), hex(light.accentColor()));
     EXPECT_NE(host->findText("…"), nullptr) << "the listening cap";
 
-    press(KeyCode::command);
-    press(KeyCode::shift);
+    hold(KeyCode::command, true);
+    hold(KeyCode::shift, true);
     EXPECT_EQ(colourOf(*host, "⌘ ⇧ …"), hex(light.ink()));
-    release(KeyCode::shift);
-    release(KeyCode::command);
+    hold(KeyCode::shift, false);
+    hold(KeyCode::command, false);
     const std::string refusal = "Add a letter, or press just one key";
     EXPECT_EQ(colourOf(*host, refusal), hex(light.warn()));
     EXPECT_GT(textNode(*host, refusal).frame().size.height, 12.5 * 1.4 * 1.5) << "a refusal wraps";
     EXPECT_EQ(host->findText("Press a key…"), nullptr);
     EXPECT_EQ(focus.owner().has_value(), true) << "a refusal keeps listening";
 
-    press(KeyCode::option);
+    hold(KeyCode::option, true);
     EXPECT_EQ(host->findText(refusal), nullptr);
     EXPECT_EQ(colourOf(*host, "⌥ …"), hex(light.ink()));
-    release(KeyCode::option);
+    hold(KeyCode::option, false);
     EXPECT_EQ(picks, Picks{lone(58)});
     EXPECT_EQ(focus.owner(), std::nullopt) << "the pick ends the recording";
     EXPECT_TRUE(captures(*host).empty());
