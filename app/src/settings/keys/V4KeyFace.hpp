@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/V4Palette.hpp"
+#include "platform/ui/View.hpp"
 #include "settings/keys/V4Key.hpp"
 
 namespace marlet {
