@@ -32,16 +32,20 @@ TEST_F(V4HomeFeatureTest, TheSevenFeaturesKeepTheirOrderIdentifiersAndFacts) {
         const char* raw;
         const char* symbol;
         const char* title;
+        std::optional<V4Rgb> rgb;
         V4Page page;
     };
     const Row rows[] = {
-        {F::dictation, "dict", "waveform", "Dictation", V4Page::dictation},
-        {F::polish, "polish", "text.badge.checkmark", "Proofreading", V4Page::improve},
-        {F::commands, "cmd", "sparkles", "Voice commands", V4Page::commands},
-        {F::selection, "sel", "text.cursor", "Actions for selected text", V4Page::commands},
-        {F::meetings, "meet", "person.2.wave.2.fill", "Meeting transcripts", V4Page::meetings},
-        {F::layout, "layout", "keyboard", "Auto-fix layout", V4Page::layout},
-        {F::clipboard, "clip", "doc.on.clipboard", "Clipboard history", V4Page::privacy},
+        {F::dictation, "dict", "waveform", "Dictation", V4Rgb{0.91, 0.66, 0.16}, V4Page::dictation},
+        {F::polish, "polish", "text.badge.checkmark", "Proofreading", V4Rgb{0.22, 0.68, 0.47},
+         V4Page::improve},
+        {F::commands, "cmd", "sparkles", "Voice commands", V4Rgb{0.16, 0.64, 0.92}, V4Page::commands},
+        {F::selection, "sel", "text.cursor", "Actions for selected text", V4Rgb{0.42, 0.45, 0.90},
+         V4Page::commands},
+        {F::meetings, "meet", "person.2.wave.2.fill", "Meeting transcripts", V4Rgb{0.96, 0.52, 0.20},
+         V4Page::meetings},
+        {F::layout, "layout", "keyboard", "Auto-fix layout", V4Rgb{0.89, 0.37, 0.53}, V4Page::layout},
+        {F::clipboard, "clip", "doc.on.clipboard", "Clipboard history", std::nullopt, V4Page::privacy},
     };
     const auto all = allV4HomeFeatures();
     ASSERT_EQ(all.size(), std::size(rows));
@@ -51,6 +55,7 @@ TEST_F(V4HomeFeatureTest, TheSevenFeaturesKeepTheirOrderIdentifiersAndFacts) {
         EXPECT_EQ(v4HomeFeature(rawValue(all[i])), all[i]);
         EXPECT_EQ(symbolName(all[i]), rows[i].symbol);
         EXPECT_EQ(title(all[i]), rows[i].title);
+        EXPECT_EQ(rgb(all[i]), rows[i].rgb) << rows[i].raw;
         EXPECT_EQ(page(all[i]), rows[i].page);
     }
     useLanguage("ru");

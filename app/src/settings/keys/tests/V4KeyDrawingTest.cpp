@@ -66,7 +66,12 @@ TEST_F(V4KeyDrawingTest, AModifierFaceIs84By40WithItsWordOnItsSideAndOtherFacesF
         << "the word under it";
     EXPECT_NE(ui::dumpLine(node(*right, "command")).find("fg=#6B7A80"), std::string::npos);
 
+    EXPECT_NE(right->dump().find("shadow=#10232C24 0 0,1.5 shadow=#10232C12 5 0,4"), std::string::npos)
+        << "a hard edge and a soft shadow under the cap";
+
     auto left = ideal(V4KeyFace{{"⌥", "l", false, std::nullopt}, dark});
+    EXPECT_NE(left->dump().find("shadow=#04080B 0 0,1.5 shadow=#00000059 7 0,6"), std::string::npos)
+        << left->dump();
     EXPECT_DOUBLE_EQ(node(*left, "option").frame().minX(), node(*left, "shown").frame().minX() + 9);
     EXPECT_DOUBLE_EQ(node(*left, "⌥").frame().minX(), node(*left, "shown").frame().minX() + 9);
     EXPECT_NE(ui::dumpLine(node(*left, "option")).find("fg=#8D9DA3"), std::string::npos);

@@ -120,7 +120,9 @@ TEST_F(V4KeycapTest, WithoutARecorderItIsAPictureThatIgnoresClicks) {
     EXPECT_NE(ui::findByText(empty, "Not assigned"), nullptr);
     EXPECT_NE(ui::findByText(empty, "Assign"), nullptr);
     EXPECT_NE(ui::findByText(empty, "—"), nullptr) << "the empty cap";
-    EXPECT_NE(ui::dumpTree(empty).find("dash=4,3"), std::string::npos) << ui::dumpTree(empty);
+    EXPECT_NE(ui::dumpTree(empty).find("border=" + hex(light.ctlLine()) + " width=1 dash=4,3"),
+              std::string::npos)
+        << ui::dumpTree(empty);
 }
 
 TEST_F(V4KeycapTest, ListeningShowsTheHeldKeysAndRefusalsUntilAShortcutIsTaken) {
