@@ -57,9 +57,8 @@ std::string tooltip(const std::vector<const V4KeyboardMap::Entry*>& matches) {
     return text;
 }
 
-ui::View label(std::string_view text, double size, ui::Color color, double lineHeight = 1.4) {
-    return V4Font::styled(ui::Text(std::string(text)), {.size = size, .lineHeight = lineHeight})
-        .foreground(color);
+ui::View label(std::string_view text, V4Font::Style style, ui::Color color) {
+    return V4Font::styled(ui::Text(std::string(text)), style).foreground(color);
 }
 
 class Board {
@@ -74,12 +73,12 @@ public:
             }
         }
         const bool hot = !matches.empty();
-        ui::View cell =
-            ui::ZStack(ui::Alignment::center(), {hot ? hotKey(matches) : blankKey(map_.p.dark),
-                                                 label(symbol, 13, hot ? ui::Color::white() : map_.p.ter())})
-                .frame({.maxWidth = ui::infinity,
-                        .minHeight = V4UnitRow::height,
-                        .maxHeight = V4UnitRow::height});
+        ui::View cell = ui::ZStack(ui::Alignment::center(),
+                                   {hot ? hotKey(matches) : blankKey(map_.p.dark),
+                                    label(symbol, {.size = 13}, hot ? ui::Color::white() : map_.p.ter())})
+                            .frame({.maxWidth = ui::infinity,
+                                    .minHeight = V4UnitRow::height,
+                                    .maxHeight = V4UnitRow::height});
         if (hot) {
             cell = cell.help(tooltip(matches));
         }
@@ -87,7 +86,8 @@ public:
     }
 
     ui::View letter(std::string_view letter) const {
-        return ui::ZStack(ui::Alignment::center(), {blankKey(map_.p.dark), label(letter, 12, map_.p.ter())})
+        return ui::ZStack(ui::Alignment::center(),
+                          {blankKey(map_.p.dark), label(letter, {.size = 12}, map_.p.ter())})
             .frame({.maxWidth = ui::infinity, .minHeight = V4UnitRow::height, .maxHeight = V4UnitRow::height})
             .opacity(0.55);
     }
@@ -102,7 +102,7 @@ public:
     ui::View arrow(std::string_view glyph) const {
         ui::Shape shape = ui::Shape::roundedRectangle(4, ui::CornerStyle::continuous);
         bool dark = map_.p.dark;
-        return label(glyph, 12, map_.p.ter(), 1)
+        return label(glyph, {.size = 12, .lineHeight = 1}, map_.p.ter())
             .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
             .background(
                 shape.fill(dark ? ui::Color::hex(0x232C31) : ui::Color::white())

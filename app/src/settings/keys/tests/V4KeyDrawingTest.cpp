@@ -98,6 +98,7 @@ TEST_F(V4KeyDrawingTest, TheMapIs117HighAndLightsKeysBySymbolAndSideOnly) {
     };
     auto host = ideal(V4KeyboardMap{hot, light});
     EXPECT_EQ(node(*host, "shown").frame().size, (ui::Size{644, V4KeyboardMap::height}));
+    EXPECT_NE(host->dump().find("fill=linear(#10232C0F #10232C1A)"), std::string::npos) << "the light board";
     std::vector<ui::Node*> commands = texts(*host, "⌘");
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_FALSE(isWhite(*commands[0])) << "a side-less ⌘ lights neither ⌘ key";
@@ -127,6 +128,13 @@ TEST_F(V4KeyDrawingTest, SharedKeysShowTwoBandsAndListEveryFeatureInTheTooltip) 
               std::string::npos)
         << "the glow in the first feature's colour\n"
         << ui::dumpTree(*shared);
+
+    auto darkMap = ideal(V4KeyboardMap{{}, dark});
+    for (const char* fill :
+         {"fill=linear(#00000040 #00000066)", "fill=linear(#263036 #1C2429)", "fill=#232C31"}) {
+        EXPECT_NE(darkMap->dump().find(fill), std::string::npos)
+            << fill << ": the board, a blank key, an arrow key";
+    }
 
     auto three = ideal(V4KeyboardMap{{{rightOption, V4KeyColors::commands, "Voice commands"},
                                       {rightOption, V4KeyColors::dictation, "Dictation"},

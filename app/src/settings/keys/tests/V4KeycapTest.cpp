@@ -120,6 +120,13 @@ TEST_F(V4KeycapTest, WithoutARecorderItIsAPictureThatIgnoresClicks) {
     EXPECT_NE(ui::findByText(empty, "Not assigned"), nullptr);
     EXPECT_NE(ui::findByText(empty, "Assign"), nullptr);
     EXPECT_NE(ui::findByText(empty, "—"), nullptr) << "the empty cap";
+    EXPECT_EQ(ui::findAll(
+                  empty,
+                  [](const ui::Node& n) { return n.blueprint().kind() == "rounded-rectangle(8 continuous)"; })
+                  .front()
+                  ->frame()
+                  .size,
+              (ui::Size{84, 40}));
     EXPECT_NE(ui::dumpTree(empty).find("border=" + hex(light.ctlLine()) + " width=1 dash=4,3"),
               std::string::npos)
         << ui::dumpTree(empty);
