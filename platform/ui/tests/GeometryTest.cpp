@@ -70,16 +70,20 @@ struct PartsKey {
     static Value defaultValue() { return 1; }
 };
 
-// Children side by side, each as wide as its share of the parts.
+// Children side by side, each as wide as its share of the parts; the row is as high as the parts.
 struct Parts {
-    Size sizeThatFits(ProposedSize proposal, LayoutSubviews&) const {
-        return {proposal.width.value_or(100), 10};
-    }
-    void placeSubviews(Rect bounds, ProposedSize, LayoutSubviews& subviews) const {
+    static double total(LayoutSubviews& subviews) {
         double total = 0;
         for (auto& s : subviews) {
             total += s.value<PartsKey>();
         }
+        return total;
+    }
+    Size sizeThatFits(ProposedSize proposal, LayoutSubviews& subviews) const {
+        return {proposal.width.value_or(100), total(subviews)};
+    }
+    void placeSubviews(Rect bounds, ProposedSize, LayoutSubviews& subviews) const {
+        const double total = Parts::total(subviews);
         double x = bounds.minX();
         for (auto& s : subviews) {
             double width = bounds.size.width * s.value<PartsKey>() / total;
@@ -89,15 +93,15 @@ struct Parts {
     }
 };
 
-// A view of the app's own whose body declares its parts.
+// A view of the app's own whose body declares the parts a model holds.
 struct PartsCell {
     std::string id;
-    double parts;
+    Published<double>* parts;
     View body() const {
         return Shape::rectangle()
             .fill(Color::gray(0.5))
             .accessibilityIdentifier(id)
-            .layoutValue<PartsKey>(parts);
+            .layoutValue<PartsKey>(parts->get());
     }
 };
 
@@ -123,8 +127,10 @@ TEST_F(GeometryTest, ACustomLayoutPlacesItsChildrenAndIsMirroredRightToLeft) {
 
 TEST_F(GeometryTest, ALayoutReadsTheValuesItsChildrenCarryOrTheKeysDefault) {
     Published<double> parts{2};
+    Published<double> own{3};
     struct Row {
         Published<double>* parts;
+        Published<double>* own;
         View body() const {
             return CustomLayout(Parts{},
                                 {Shape::rectangle().fill(Color::gray(0.5)).accessibilityIdentifier("plain"),
@@ -134,10 +140,11 @@ TEST_F(GeometryTest, ALayoutReadsTheValuesItsChildrenCarryOrTheKeysDefault) {
                                      .layoutValue<PartsKey>(parts->get())
                                      .padding(2)
                                      .frame(std::nullopt, 10),
-                                 PartsCell{"own", 3}});
+                                 PartsCell{"own", own}})
+                .accessibilityIdentifier("row");
         }
     };
-    ViewGraph graph(Row{&parts});
+    ViewGraph graph(Row{&parts, &own});
     graph.layout({120.0, 10.0});
     EXPECT_EQ(frameOf(graph, "plain").size.width, 20) << "no value: the default, one part of six";
     EXPECT_EQ(frameOf(graph, "framed").size.width, 40 - 4) << "carried through the padding and the frame";
@@ -147,6 +154,12 @@ TEST_F(GeometryTest, ALayoutReadsTheValuesItsChildrenCarryOrTheKeysDefault) {
     graph.layout({120.0, 10.0});
     EXPECT_EQ(frameOf(graph, "plain").size.width, 10) << "a changed value is laid out again";
     EXPECT_EQ(frameOf(graph, "own").size.width, 30);
+    own.set(1);
+    clock.runUntilIdle();
+    graph.layout({120.0, 10.0});
+    EXPECT_EQ(frameOf(graph, "own").size.width, 12) << "a child's own new value is laid out again too";
+    EXPECT_EQ(frameOf(graph, "row").size.height, 10) << "and measured again";
+    EXPECT_EQ(frameOf(graph, "plain").size.width, 12);
 }
 
 TEST_F(GeometryTest, TheFirstCandidateThatFitsIsShownAlone) {
