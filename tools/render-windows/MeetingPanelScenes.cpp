@@ -129,7 +129,7 @@ void addMeetingPanelScenes(SceneList& scenes) {
                     .background = std::nullopt,
                     .settles = true});
     }
-    const ui::Size plateSize{ReturnOfferPlateView::width + 20, 76};
+    const ui::Size plateSize{ReturnOfferPlateView::width + 20, 96};
     for (auto [name, scheme, shows, direction] :
          {std::tuple{"return-plate-light", ui::ColorScheme::light, PlateShows::offer,
                      ui::LayoutDirection::leftToRight},
