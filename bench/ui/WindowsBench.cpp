@@ -2,6 +2,8 @@
 // card (dictations, clips, meetings, the power block and its symbols) and the statistics page over five
 // seeded years. Each is given with a blank bitmap of its size as its baseline, so the share of the text
 // and symbols shows; repetitions give the median and the 95th and 99th percentiles.
+#include "bench/e2e/Percentile.hpp"
+#include "bench/stats/PageBenchSetting.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/ui/ImageRenderer.hpp"
@@ -30,23 +32,13 @@ namespace ui = platform::ui;
 constexpr ui::Size panelSize{408, 820};
 constexpr ui::Size pageSize{900, 1720};
 
-double percentileOf(const std::vector<double>& samples, double share) {
-    std::vector<double> sorted = samples;
-    std::ranges::sort(sorted);
-    if (sorted.empty()) {
-        return 0;
-    }
-    const auto at = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
-    return sorted[std::min(at, sorted.size() - 1)];
-}
-
 void withPercentiles(benchmark::internal::Benchmark* bench) {
     bench->Unit(benchmark::kMillisecond)
         ->Iterations(4)
         ->Repetitions(25)
         ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentileOf(v, 0.95); })
-        ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentileOf(v, 0.99); });
+        ->ComputeStatistics("p95", [](const std::vector<double>& v) { return bench::percentile(v, 0.95); })
+        ->ComputeStatistics("p99", [](const std::vector<double>& v) { return bench::percentile(v, 0.99); });
 }
 
 struct PanelSetting {
@@ -91,21 +83,7 @@ struct PanelSetting {
     }
 };
 
-struct PageSetting {
-    marlet::testing::TempHome home;
-    platform::Platform platform{
-        std::make_shared<platform::ManualClock>(1000.0, tools::StatsFixture::defaultNow())};
-    PrefsState st{tools::StatsFixture::defaultNow()};
-    V4State v4;
-    V4Palette p = V4Palette::current(ui::ColorScheme::light);
-
-    PageSetting() {
-        platform::Environment::current().set("TMPDIR", home.path().string());
-        platform::Environment::current().set("TZ", "UTC");
-        tools::StatsFixture::write(MonthlyStatsStore::defaultFileURL());
-        MonthlyStatsStore::shared();
-    }
-
+struct PageSetting : bench::PageBenchSetting {
     ui::View view() { return V4StatsPage{&st, &v4, p}; }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/SymbolOutline.hpp"
 
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/FontLibrary.hpp"
 
 #include <pango/pangocairo.h>
@@ -12,33 +13,13 @@ namespace {
 // The size the outline is read at; its points are divided by it.
 constexpr double reference = 256;
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 Path read(char32_t codepoint) {
     const FontLibrary& library = FontLibrary::shared();
     PangoLayout* layout = pango_layout_new(library.context());
     PangoFontDescription* description = library.newSymbolDescription(reference);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
-    const std::string text = utf8(codepoint);
+    const std::string text = platform::Text::fromCodePoint(codepoint);
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
     // The icons stand on the baseline, one em high.
     const double top = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE - reference;
