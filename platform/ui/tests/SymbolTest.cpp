@@ -1,6 +1,7 @@
 // Symbols by name: drawn from the symbol table's glyphs where a glyph of the text's font would stand,
 // in the font's weight, turned for right to left where they point, and nothing for a name the table
 // lacks.
+#include "platform/foundation/Text.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/FontLibrary.hpp"
 #include "platform/ui/FontMetrics.hpp"
@@ -74,15 +75,39 @@ Drawn draw(View view, Size size, Environment environment = {}) {
     return {std::move(bitmap), std::move(symbols), text ? text->frame() : Rect{}};
 }
 
+// The one glyph the symbol font draws for a text: a code point, or a glyph's name through the font's
+// ligatures; 0 when the text is drawn as more than one glyph.
+unsigned glyphOf(const std::string& text) {
+    const FontLibrary& library = FontLibrary::shared();
+    PangoLayout* layout = pango_layout_new(library.context());
+    PangoFontDescription* description = library.newSymbolDescription(24);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    unsigned glyph = 0;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (line && line->runs && !line->runs->next) {
+        const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+        if (run->glyphs->num_glyphs == 1) {
+            glyph = run->glyphs->glyphs[0].glyph;
+        }
+    }
+    g_object_unref(layout);
+    return glyph;
+}
+
 class SymbolTest : public testing::PlatformTest {};
 
 // Beside a capital in the same font, whatever the stack's alignment, each symbol's ink is centred on
 // the capital's and about as tall: no symbol floats above the line or hangs below it.
 TEST_F(SymbolTest, SymbolsSitOnTheBaselineBandOfTheTextBesideThem) {
-    const std::vector<std::string> names{"trash", "mic", "chevron.forward", "xmark", "doc.on.clipboard", "gearshape"};
+    const std::vector<std::string> names{"trash",    "mic", "chevron.forward", "xmark", "doc.on.clipboard",
+                                         "gearshape"};
     for (double size : {11.0, 13.0, 20.0}) {
-        for (VerticalAlignment alignment : {VerticalAlignment::center, VerticalAlignment::firstTextBaseline}) {
-            SCOPED_TRACE(std::to_string(size) + (alignment == VerticalAlignment::center ? " centre" : " baseline"));
+        for (VerticalAlignment alignment :
+             {VerticalAlignment::center, VerticalAlignment::firstTextBaseline}) {
+            SCOPED_TRACE(std::to_string(size) +
+                         (alignment == VerticalAlignment::center ? " centre" : " baseline"));
             std::vector<View> row{Text("H")};
             for (const std::string& name : names) {
                 row.push_back(Image::system(name));
@@ -118,6 +143,9 @@ TEST_F(SymbolTest, EveryRowNamesOneSymbolAndAGlyphTheFontHas) {
         EXPECT_TRUE(names.insert(row.name).second) << "a second row for the name";
         EXPECT_EQ(SymbolTable::find(row.name), &row);
         EXPECT_TRUE(pango_font_has_char(font, static_cast<gunichar>(row.codepoint)));
+        EXPECT_NE(glyphOf(platform::Text::fromCodePoint(row.codepoint)), 0u);
+        EXPECT_EQ(glyphOf(platform::Text::fromCodePoint(row.codepoint)), glyphOf(std::string(row.glyph)))
+            << "the code point is the glyph the font's own name gives";
         const Rect box = SymbolOutline::of(row.codepoint).boundingRect();
         EXPECT_GT(box.size.width, 0.2);
         EXPECT_GE(box.minX(), -0.01);
@@ -146,8 +174,10 @@ TEST_F(SymbolTest, ANameWithoutARowDrawsNothingAndTheDumpKeepsEveryName) {
 // The font has one weight: a heavier text draws its symbols heavier too.
 TEST_F(SymbolTest, AHeavierWeightDrawsAHeavierSymbol) {
     std::vector<int> pixels;
-    for (FontWeight weight : {FontWeight::regular, FontWeight::medium, FontWeight::semibold, FontWeight::bold}) {
-        Drawn drawn = draw(Image::system("xmark").font(Font::system(20, weight)).foreground(Color::black()), {20, 20});
+    for (FontWeight weight :
+         {FontWeight::regular, FontWeight::medium, FontWeight::semibold, FontWeight::bold}) {
+        Drawn drawn =
+            draw(Image::system("xmark").font(Font::system(20, weight)).foreground(Color::black()), {20, 20});
         pixels.push_back(inkIn(drawn.bitmap, {{0, 0}, {20, 20}}).pixels);
     }
     for (std::size_t i = 1; i < pixels.size(); ++i) {

@@ -62,12 +62,13 @@ TEST_F(V4BarChartTest, AnEmptyChartLabelsItsGridLinesApart) {
 }
 
 // Month labels over every length of history the page shows, at the page's compact and wide widths:
-// none overlaps another, the current month is always labelled, every January that shows carries its
-// year, and a year of months that all fit shows them all.
+// none comes closer to another than the gap, the current month is always labelled, every January that shows
+// carries its year, and a year of months that all fit shows them all.
 TEST_F(V4BarChartTest, MonthLabelsThatFitAndNeverOverlap) {
     static const char* names[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                   "jul", "aug", "sep", "oct", "nov", "dec"};
-    for (int count : {1, 12, 24, 60}) {
+    // Fifteen months start on a January whose year makes its label wider than its slot.
+    for (int count : {1, 12, 15, 24, 60}) {
         for (double width : {640.0, 812.0}) {
             SCOPED_TRACE(std::to_string(count) + " months at " + std::to_string(width));
             std::vector<double> values;
@@ -97,8 +98,10 @@ TEST_F(V4BarChartTest, MonthLabelsThatFitAndNeverOverlap) {
             ASSERT_FALSE(boxes.empty());
             for (std::size_t a = 0; a < boxes.size(); ++a) {
                 for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-                    EXPECT_TRUE(boxes[a].maxX() <= boxes[b].minX() || boxes[b].maxX() <= boxes[a].minX())
-                        << "labels " << a << " and " << b << " overlap";
+                    const double gap = V4BarChart::labelGap - 1e-9;
+                    EXPECT_TRUE(boxes[a].maxX() + gap <= boxes[b].minX() ||
+                                boxes[b].maxX() + gap <= boxes[a].minX())
+                        << "labels " << a << " and " << b << " overlap or touch";
                 }
             }
             ASSERT_FALSE(shown("mar").empty()) << "the current month";
