@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace marlet {
+
+// The tour's screens, in their stored order. The layout screen shows only while a supported
+// typing-fix layout is enabled.
+enum class OnboardingStep { welcome = 0, layout = 1, permissions = 2, ready = 3 };
+
+namespace OnboardingSteps {
+
+inline constexpr OnboardingStep all[] = {OnboardingStep::welcome, OnboardingStep::layout,
+                                         OnboardingStep::permissions, OnboardingStep::ready};
+
+// None for any other number.
+std::optional<OnboardingStep> fromRawValue(int raw);
+constexpr int rawValue(OnboardingStep step) {
+    return static_cast<int>(step);
+}
+// The case name, as the log writes it.
+std::string_view name(OnboardingStep step);
+
+// The screens the tour walks through.
+std::span<const OnboardingStep> steps(bool layoutApplies);
+// A layout screen that does not apply has permissions after it and welcome before it.
+std::optional<OnboardingStep> next(OnboardingStep after, bool layoutApplies);
+std::optional<OnboardingStep> previous(OnboardingStep before, bool layoutApplies);
+
+} // namespace OnboardingSteps
+} // namespace marlet
