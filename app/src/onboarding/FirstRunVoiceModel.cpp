@@ -172,7 +172,7 @@ void FirstRunVoiceModel::download(const ModelChoice& model) {
     }
     const bool archive = model.engine == ASREngine::sherpa;
     const Path destination =
-        archive ? folder / ("." + model.filename + ".download") : effects_.modelFileURL(model);
+        archive ? folder / ("." + model.filename + ".download") : effects_.modelFile(model);
     downloader_ = std::make_shared<Downloader>();
     std::weak_ptr<FirstRunVoiceModel> weak = weak_from_this();
     downloader_->onProgress = [weak](std::int64_t written, std::int64_t expected, double fraction) {
@@ -219,7 +219,7 @@ void FirstRunVoiceModel::installArchive(const ModelChoice& model, const Path& ar
     publish(phase_, ModelPhase::verifying);
     auto self = shared_from_this();
     platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
-        .async([self, model, archive, destination = effects_.modelFileURL(model)] {
+        .async([self, model, archive, destination = effects_.modelFile(model)] {
             auto failure = self->effects_.installArchive(archive, destination, model);
             platform::DispatchQueue::main().async([self, model, failure = std::move(failure)] {
                 self->downloader_.reset();

@@ -41,7 +41,7 @@ public:
         std::function<void(std::function<void(bool)>)> checkSelectedReady;
         std::function<Path()> modelsDir;
         // A catalogue entry's place in the models folder.
-        std::function<Path(const ModelChoice&)> modelFileURL;
+        std::function<Path(const ModelChoice&)> modelFile;
         std::function<bool()> sherpaRuntimeAvailable;
         // Unpacks a downloaded archive into place; none, or why not. Runs off the main thread.
         std::function<std::optional<std::string>(const Path& archive, const Path& destination,

@@ -26,8 +26,10 @@ FirstRunVoiceModel::Effects FirstRunVoiceModel::Effects::live() {
                 ServerManager::shared().checkSelectedReady(std::move(completion));
             },
         .modelsDir = [] { return Path(ServerManager::shared().modelsDir()); },
-        .modelFileURL =
-            [](const ModelChoice& model) { return Path(ServerManager::shared().modelFileURL(model)); },
+        .modelFile =
+            [](const ModelChoice& model) {
+                return Path(ServerManager::shared().modelsDir()) / model.filename;
+            },
         .sherpaRuntimeAvailable = SherpaEngine::isAvailable,
         .installArchive =
             [](const Path& archive, const Path& destination, const ModelChoice& model) {

@@ -54,7 +54,7 @@ protected:
                     }
                 },
             .modelsDir = [this] { return home() / ".whisper-models"; },
-            .modelFileURL = [this](const ModelChoice& m) { return home() / ".whisper-models" / m.filename; },
+            .modelFile = [this](const ModelChoice& m) { return home() / ".whisper-models" / m.filename; },
             .sherpaRuntimeAvailable = [] { return false; },
             .installArchive = [](const auto&, const auto&,
                                  const auto&) { return std::optional<std::string>(); },
