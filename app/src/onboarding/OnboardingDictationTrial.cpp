@@ -13,7 +13,6 @@
 #include "onboarding/TrialLiveTypingTarget.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "recognition/NativePilot.hpp"
 
 #include <unistd.h>
 
@@ -112,12 +111,11 @@ void OnboardingDictationTrial::start(const ShortcutBinding& binding) {
     beginPracticeCapture();
     auto target = makeLiveTarget(generation);
     captureFile_ = recorder.activeURL();
-    const bool streaming =
-        captureFile_ && effects_.pilot().beginSession(*captureFile_, {.target = target,
-                                                                      .deferredTarget = false,
-                                                                      .startUptime = 0,
-                                                                      .useNow = true,
-                                                                      .demonstration = true});
+    const bool streaming = captureFile_ && effects_.beginSession(*captureFile_, {.target = target,
+                                                                                 .deferredTarget = false,
+                                                                                 .startUptime = 0,
+                                                                                 .useNow = true,
+                                                                                 .demonstration = true});
     if (!streaming) {
         EngineIdle::prepareForDictation();
     }
@@ -139,7 +137,7 @@ bool OnboardingDictationTrial::stop() {
         return false;
     }
     if (const auto& file = effects_.recorder().activeURL()) {
-        effects_.pilot().keyReleased(*file);
+        effects_.keyReleased(*file);
     }
     localWritesAllowed_ = false;
     isCapturing_ = false;
@@ -246,7 +244,7 @@ void OnboardingDictationTrial::endLiveSession() {
 // Neither the worker's session nor the person's voice outlives an attempt that is given up: an open
 // session would turn the next one away.
 void OnboardingDictationTrial::discardCapture(const std::filesystem::path& url) {
-    effects_.pilot().cancelSession(url);
+    effects_.cancelSession(url);
     (void)::unlink(url.c_str());
 }
 
@@ -266,6 +264,9 @@ void OnboardingDictationTrial::captureLost(std::uint64_t generation) {
     Log::write(captureLostLine);
     if (const auto file = std::exchange(captureFile_, std::nullopt)) {
         discardCapture(*file);
+    }
+    for (const auto& piece : effects_.recorder().retainedURLs()) {
+        (void)::unlink(piece.c_str());
     }
     endLiveSession();
 }

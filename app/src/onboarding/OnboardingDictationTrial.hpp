@@ -4,6 +4,7 @@
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/ui/Binding.hpp"
 #include "platform/ui/Published.hpp"
+#include "recognition/NativePilot.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +16,6 @@
 namespace marlet {
 
 class EarlyCapture;
-class NativePilot;
 class Recorder;
 class TrialLiveTypingTarget;
 
@@ -37,7 +37,11 @@ public:
     struct Effects {
         std::function<Recorder&()> recorder;
         std::function<EarlyCapture*()> earlyCapture;
-        std::function<NativePilot&()> pilot;
+        // The worker's streaming session of a capture file: opened with the live-typing target (false
+        // when none could be), told of the release, cancelled.
+        std::function<bool(const std::filesystem::path&, const NativePilot::SessionStart&)> beginSession;
+        std::function<void(const std::filesystem::path&)> keyReleased;
+        std::function<void(const std::filesystem::path&)> cancelSession;
         std::function<void(DictationPipeline::Request)> recognize;
         std::function<void()> cancelLivePolish;
         std::function<void()> showListening;

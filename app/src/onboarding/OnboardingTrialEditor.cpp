@@ -40,9 +40,12 @@ void OnboardingTrialTextView::update(OnboardingTrialEditor parent) {
 
 ui::View OnboardingTrialEditor::body() const {
     const OnboardingTrialEditor editor = *this;
+    // Read here, so that a new text rebuilds the field.
+    (void)text.get();
     return ui::Hosted<OnboardingTrialTextView>(
                [editor] { return std::make_unique<OnboardingTrialTextView>(editor); },
                [editor](OnboardingTrialTextView& view) { view.update(editor); })
+        .accessibilityIdentifier(std::string(identifier))
         .accessibilityLabel(trialFieldLabel());
 }
 

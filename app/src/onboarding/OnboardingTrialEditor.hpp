@@ -5,6 +5,7 @@
 #include "platform/ui/View.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace marlet {
 
@@ -18,6 +19,7 @@ struct OnboardingTrialEditor {
     static constexpr double initialHeight = 114;
     static constexpr double fontSize = 18;
     static constexpr double inset = 12;
+    static constexpr std::string_view identifier = "onboarding-trial-field";
 
     ui::Binding<std::string> text;
     bool enabled = true;

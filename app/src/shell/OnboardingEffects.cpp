@@ -48,7 +48,12 @@ OnboardingDictationTrial::Effects OnboardingDictationTrial::Effects::live() {
     return Effects{
         .recorder = []() -> Recorder& { return Recorder::shared(); },
         .earlyCapture = [] { return &EarlyCapture::shared(); },
-        .pilot = []() -> NativePilot& { return NativePilot::shared(); },
+        .beginSession =
+            [](const std::filesystem::path& file, const NativePilot::SessionStart& start) {
+                return NativePilot::shared().beginSession(file, start);
+            },
+        .keyReleased = [](const std::filesystem::path& file) { NativePilot::shared().keyReleased(file); },
+        .cancelSession = [](const std::filesystem::path& file) { NativePilot::shared().cancelSession(file); },
         .recognize = DictationPipeline::begin,
         .cancelLivePolish = [] { LayoutSwitcher::shared().cancelLivePolish(); },
         .showListening = [] { AppState::shared().showListening(); },
