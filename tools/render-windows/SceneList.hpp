@@ -77,5 +77,7 @@ void addPolishScenes(SceneList& scenes);
 void addMeetingDetailScenes(SceneList& scenes);
 // The meetings window over stored meetings, narrow, recording and empty, and its tab row.
 void addMeetingsScenes(SceneList& scenes);
+// The tour's practice field, with one attempt and scrolled to the last of several.
+void addOnboardingScenes(SceneList& scenes);
 
 } // namespace marlet::tools

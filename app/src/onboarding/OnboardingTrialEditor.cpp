@@ -34,8 +34,16 @@ void OnboardingTrialTextView::update(OnboardingTrialEditor parent) {
     if (text() != bound) {
         setText(bound);
         select({editing().length(), 0});
+        revealEnd_ = true;
+        setNeedsDisplay();
+    }
+}
+
+void OnboardingTrialTextView::draw(ui::Canvas& canvas) {
+    if (std::exchange(revealEnd_, false)) {
         revealCaret();
     }
+    ui::TextFieldControl::draw(canvas);
 }
 
 ui::View OnboardingTrialEditor::body() const {

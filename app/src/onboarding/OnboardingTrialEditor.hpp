@@ -40,9 +40,12 @@ public:
     ui::Size intrinsicSize() const override {
         return {OnboardingTrialEditor::initialWidth, OnboardingTrialEditor::initialHeight};
     }
+    void draw(ui::Canvas& canvas) override;
 
 private:
     OnboardingTrialEditor parent_;
+    // A new text shows its end once the field has its frame.
+    bool revealEnd_ = false;
 };
 
 } // namespace marlet

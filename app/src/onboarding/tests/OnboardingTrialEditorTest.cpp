@@ -61,6 +61,7 @@ TEST_F(OnboardingTrialEditorTest, OnlyANewTextIsAssignedAndScrolledToItsEnd) {
     }
     text.set(longer);
     clock.runUntilIdle();
+    (void)host->render(); // as the window shows it
     EXPECT_EQ(field().text(), longer);
     EXPECT_EQ(field().editing().selection().location, field().editing().length());
     EXPECT_GT(field().scrollOffset(), 0) << "its end is in sight";
