@@ -7,18 +7,6 @@
 
 namespace marlet::OnboardingContract {
 
-std::string_view name(OnboardingLaunchDecision decision) {
-    switch (decision) {
-    case OnboardingLaunchDecision::full:
-        return "full";
-    case OnboardingLaunchDecision::permissionsOnly:
-        return "permissionsOnly";
-    case OnboardingLaunchDecision::none:
-        return "none";
-    }
-    return {};
-}
-
 bool isFirstRunPending(const platform::Defaults& defaults) {
     using OnboardingMilestones::isSet;
     if (!isSet(defaults, completedKey)) {

@@ -7,6 +7,7 @@
 #include "onboarding/OnboardingFinalePhase.hpp"
 #include "onboarding/OnboardingStep.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/RawValues.hpp"
 
 #include <array>
 #include <optional>
@@ -48,8 +49,15 @@ inline constexpr std::array<std::string_view, 10> priorUsageKeys = {
     "quickActions.enabled",    "meetingHotkey",
     "clipboardEnabled",        "keychain.accessRepaired.v1"};
 
-// The case name, as the log writes it.
-std::string_view name(OnboardingLaunchDecision decision);
+// The case names, as the log writes them.
+inline constexpr platform::RawValues<OnboardingLaunchDecision, 3> launchDecisionNames{{{
+    {OnboardingLaunchDecision::full, "full"},
+    {OnboardingLaunchDecision::permissionsOnly, "permissionsOnly"},
+    {OnboardingLaunchDecision::none, "none"},
+}}};
+constexpr std::string_view name(OnboardingLaunchDecision decision) {
+    return launchDecisionNames.rawValue(decision);
+}
 
 // Pending while the run is not completed, or completed without having been started or shown.
 bool isFirstRunPending(const platform::Defaults& defaults);

@@ -19,20 +19,6 @@ std::optional<OnboardingStep> fromRawValue(int raw) {
     return std::nullopt;
 }
 
-std::string_view name(OnboardingStep step) {
-    switch (step) {
-    case OnboardingStep::welcome:
-        return "welcome";
-    case OnboardingStep::layout:
-        return "layout";
-    case OnboardingStep::permissions:
-        return "permissions";
-    case OnboardingStep::ready:
-        return "ready";
-    }
-    return {};
-}
-
 std::span<const OnboardingStep> steps(bool layoutApplies) {
     return layoutApplies ? std::span<const OnboardingStep>(all)
                          : std::span<const OnboardingStep>(stepsWithoutLayout);

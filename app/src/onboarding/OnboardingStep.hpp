@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/RawValues.hpp"
+
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,8 +22,16 @@ std::optional<OnboardingStep> fromRawValue(int raw);
 constexpr int rawValue(OnboardingStep step) {
     return static_cast<int>(step);
 }
-// The case name, as the log writes it.
-std::string_view name(OnboardingStep step);
+// The case names, as the log writes them.
+inline constexpr platform::RawValues<OnboardingStep, 4> names{{{
+    {OnboardingStep::welcome, "welcome"},
+    {OnboardingStep::layout, "layout"},
+    {OnboardingStep::permissions, "permissions"},
+    {OnboardingStep::ready, "ready"},
+}}};
+constexpr std::string_view name(OnboardingStep step) {
+    return names.rawValue(step);
+}
 
 // The screens the tour walks through.
 std::span<const OnboardingStep> steps(bool layoutApplies);
