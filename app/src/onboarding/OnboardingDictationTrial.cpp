@@ -15,6 +15,7 @@
 #include "platform/runtime/Platform.hpp"
 
 #include <unistd.h>
+#include <utility>
 
 namespace marlet {
 namespace {

@@ -3,6 +3,8 @@
 #include "common/Localization.hpp"
 #include "platform/ui/Hosted.hpp"
 
+#include <utility>
+
 namespace marlet {
 namespace {
 

@@ -1,5 +1,6 @@
 #include "onboarding/PermissionsStatus.hpp"
 
+#include "common/OnboardingMilestones.hpp"
 #include "onboarding/AccessibilityRequest.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
