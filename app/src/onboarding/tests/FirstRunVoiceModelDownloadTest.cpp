@@ -73,7 +73,7 @@ protected:
         return "http://127.0.0.1:" + std::to_string(host.port()) + path;
     }
 
-    bool settles(double realSeconds = 60) {
+    bool settles(double realSeconds = 30) {
         return testing::advanceClockUntil(
             clock, [this] { return model->phase() == Phase::ready || model->phase() == Phase::failed; },
             realSeconds);

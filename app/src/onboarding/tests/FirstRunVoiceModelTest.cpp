@@ -112,9 +112,8 @@ TEST_F(FirstRunVoiceModelTest, AModelThatNeverAnswersFailsAtTheDeadline) {
     EXPECT_EQ(model->phase(), Phase::loading);
     clock.advance(5);
     ASSERT_TRUE(failedAt);
-    EXPECT_GE(*failedAt - preparedAt, FirstRunVoiceModel::readyDeadlineSeconds);
-    EXPECT_LT(*failedAt - preparedAt,
-              FirstRunVoiceModel::readyDeadlineSeconds + FirstRunVoiceModel::pollInterval);
+    EXPECT_GE(*failedAt - preparedAt, 30);
+    EXPECT_LT(*failedAt - preparedAt, 30.2) << "the first answer at or after 30 s";
     EXPECT_EQ(model->errorText(), "Не удалось запустить модель. Попробуйте ещё раз.");
     EXPECT_THAT(phases, ElementsAre(Phase::loading, Phase::failed)) << "no poll after the failure";
 }
