@@ -105,23 +105,25 @@ TEST_F(OnboardingPracticeEndToEndTest, AttemptsThatEndEarlyLeaveNoSessionNoHoldA
     EXPECT_FALSE(NativePilot::shared().session()) << "the session is cancelled";
     EXPECT_FALSE(fs::exists(quick));
 
-    // Reset while recognizing: the transcript that comes later is ignored.
+    // Reset while recognizing: the capture and its session go, and nothing is recognised.
     desk.markLog();
     desk.speak(phrase);
     trial->start(practiceKey);
+    const fs::path abandoned = *capture();
+    ASSERT_TRUE(desk.speakUntil([&] { return trial->text().size() > std::string("A\n").size(); }));
     ASSERT_TRUE(desk.speakToTheEnd());
     ASSERT_TRUE(trial->stop());
-    ASSERT_TRUE(
-        desk.settle([&] { return !desk.logSinceMarkStarting("Dictation pipeline: phase=begin ").empty(); }));
     ASSERT_EQ(trial->phase(), Phase::recognizing);
     trial->reset();
     EXPECT_EQ(trial->phase(), Phase::idle);
     const std::string afterReset = trial->text();
-    EXPECT_TRUE(afterReset.starts_with("A")) << afterReset;
-    ASSERT_TRUE(
-        desk.settle([&] { return !desk.logSinceMarkStarting(DictationDesk::completionLine).empty(); }));
-    EXPECT_EQ(trial->text(), afterReset) << "the abandoned attempt's transcript is ignored";
+    EXPECT_TRUE(afterReset.starts_with("A\n")) << "the live words stay: " << afterReset;
+    desk.clock.advance(2);
+    EXPECT_EQ(trial->text(), afterReset);
     EXPECT_EQ(trial->phase(), Phase::idle);
+    EXPECT_TRUE(desk.logSinceMarkStarting("Dictation pipeline: phase=begin ").empty());
+    EXPECT_FALSE(NativePilot::shared().session());
+    EXPECT_FALSE(fs::exists(abandoned));
     EXPECT_FALSE(DictationActivity::isActive());
 
     // The microphone refuses: nothing opens.
