@@ -146,7 +146,9 @@ TEST_F(FirstRunVoiceModelDownloadTest, AWhisperFileLandsAndItsServerAnswers) {
     fs::create_symlink(WHISPER_SERVER_PATH, bundle.path() / "Contents/MacOS/whisper-server");
     ModelChoice::storeSelectedID(whisper.id);
     model->requestPreparation(true);
+    EXPECT_EQ(model->expectedBytes(), 0) << "not known before the server answers";
     ASSERT_TRUE(settles()) << ::testing::PrintToString(logLines());
+    EXPECT_EQ(model->expectedBytes(), static_cast<std::int64_t>(whisperModel.size()));
     EXPECT_THAT(phases, ElementsAre(Phase::downloading, Phase::verifying, Phase::loading, Phase::ready))
         << model->errorText();
     EXPECT_EQ(testing::readBack(models / whisper.filename), whisperModel);
