@@ -38,6 +38,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addMeetingDetailScenes(scenes);
     addMeetingsScenes(scenes);
     addMeetingPanelScenes(scenes);
+    addOnboardingScenes(scenes);
 }
 
 void PlatformBound::add(std::function<void()> release) {

@@ -91,5 +91,7 @@ void addMeetingDetailScenes(SceneList& scenes);
 void addMeetingsScenes(SceneList& scenes);
 // A recorded meeting's rail, notes and choice panel, and the return-offer plate.
 void addMeetingPanelScenes(SceneList& scenes);
+// The tour's practice field, with one attempt and scrolled to the last of several.
+void addOnboardingScenes(SceneList& scenes);
 
 } // namespace marlet::tools
