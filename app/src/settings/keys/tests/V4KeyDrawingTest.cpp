@@ -98,7 +98,13 @@ TEST_F(V4KeyDrawingTest, TheMapIs117HighAndLightsKeysBySymbolAndSideOnly) {
     };
     auto host = ideal(V4KeyboardMap{hot, light});
     EXPECT_EQ(node(*host, "shown").frame().size, (ui::Size{644, V4KeyboardMap::height}));
-    EXPECT_NE(host->dump().find("fill=linear(#10232C0F #10232C1A)"), std::string::npos) << "the light board";
+    const std::string board = host->dump();
+    for (const char* part :
+         {"rounded-rectangle(14 continuous) (14, 14, 616, 89) fill=linear(#10232C0F #10232C1A)",
+          "shadow=#10232C1A 0 0,1.5", "text \"z\"", "font=12 regular", "font=13 regular"}) {
+        EXPECT_NE(board.find(part), std::string::npos)
+            << part << ": the board, a blank key's edge, the labels";
+    }
     std::vector<ui::Node*> commands = texts(*host, "⌘");
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_FALSE(isWhite(*commands[0])) << "a side-less ⌘ lights neither ⌘ key";

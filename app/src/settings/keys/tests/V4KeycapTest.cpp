@@ -141,6 +141,11 @@ TEST_F(V4KeycapTest, ListeningShowsTheHeldKeysAndRefusalsUntilAShortcutIsTaken) 
         << "not even a focus ring";
     EXPECT_EQ(colourOf(*host, "Press a key…"), hex(light.ink()));
     EXPECT_EQ(colourOf(*host, "Esc to cancel"), hex(light.accentColor()));
+    ui::Node* listeningCap = ui::findAll(*host->graph().root(), [this](const ui::Node& n) {
+                                 return ui::dumpLine(n).find("border=" + hex(light.accentColor()) +
+                                                             " width=2") != std::string::npos;
+                             }).at(0);
+    EXPECT_EQ(listeningCap->frame().size, (ui::Size{V4Keycap::capWidth, 40}));
     EXPECT_NE(host->findText("…"), nullptr) << "the listening cap";
 
     hold(KeyCode::command, true);
