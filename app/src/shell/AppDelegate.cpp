@@ -79,7 +79,7 @@
 #include "shell/AppQuit.hpp"
 #include "shell/AppRelaunch.hpp"
 #include "shell/AppState.hpp"
-#include "shell/Autostart.hpp"
+#include "common/Autostart.hpp"
 #include "shell/BuildPanelController.hpp"
 #include "shell/IdentityMigration.hpp"
 #include "shell/InputHandlers.hpp"
@@ -87,7 +87,7 @@
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/SingleInstanceClaim.hpp"
-#include "shell/stayawake/StayAwake.hpp"
+#include "stayawake/StayAwake.hpp"
 
 namespace marlet {
 namespace {

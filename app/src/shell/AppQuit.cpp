@@ -11,7 +11,7 @@
 #include "platform/runtime/Platform.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "shell/AppDelegate.hpp"
-#include "shell/Autostart.hpp"
+#include "common/Autostart.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -31,7 +31,7 @@
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "shell/BarIcon.hpp"
-#include "shell/PolishLanguages.hpp"
+#include "polish/PolishLanguages.hpp"
 #include "shell/QuickPanelCardLink.hpp"
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/TypingFeatureMenuVisibility.hpp"

@@ -14,7 +14,7 @@
 #include "screenreply/ScreenReplyOCRPolicy.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppState.hpp"
-#include "shell/PolishLanguages.hpp"
+#include "polish/PolishLanguages.hpp"
 #include "shell/StatusMenuActions.hpp"
 #include "shell/TypingFeatureMenuVisibility.hpp"
 

@@ -20,8 +20,8 @@
 #include "screenreply/ScreenContextProbe.hpp"
 #include "screenreply/WindowOCR.hpp"
 #include "shell/AppQuit.hpp"
-#include "shell/Autostart.hpp"
-#include "shell/stayawake/StayAwake.hpp"
+#include "common/Autostart.hpp"
+#include "stayawake/StayAwake.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -17,7 +17,7 @@
 #include "recognition/ServerManager.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "shell/RuntimePeerGuard.hpp"
-#include "shell/stayawake/StayAwake.hpp"
+#include "stayawake/StayAwake.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 
 namespace marlet {

@@ -5,7 +5,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "shell/AppQuit.hpp"
-#include "shell/Autostart.hpp"
+#include "common/Autostart.hpp"
 #include "shell/RuntimePeerScanner.hpp"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Defaults.hpp"
 #include "shell/AppDelegate.hpp"
-#include "shell/Autostart.hpp"
+#include "common/Autostart.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>

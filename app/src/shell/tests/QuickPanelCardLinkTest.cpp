@@ -2,7 +2,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "quick/QuickPanelCardServices.hpp"
 #include "shell/AppState.hpp"
-#include "shell/stayawake/StayAwake.hpp"
+#include "stayawake/StayAwake.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>

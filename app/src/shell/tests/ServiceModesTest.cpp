@@ -6,8 +6,8 @@
 #include "platform/foundation/Defaults.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppQuit.hpp"
-#include "shell/Autostart.hpp"
-#include "shell/stayawake/StayAwake.hpp"
+#include "common/Autostart.hpp"
+#include "stayawake/StayAwake.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>

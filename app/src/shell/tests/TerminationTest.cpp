@@ -1,7 +1,7 @@
 #include "design/MarletDialog.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "shell/AppDelegate.hpp"
-#include "shell/stayawake/StayAwake.hpp"
+#include "stayawake/StayAwake.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>

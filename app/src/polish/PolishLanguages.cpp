@@ -1,4 +1,4 @@
-#include "shell/PolishLanguages.hpp"
+#include "polish/PolishLanguages.hpp"
 
 #include "dictation/LanguageRegistry.hpp"
 #include "platform/desktop/Desktop.hpp"

@@ -3,7 +3,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/RunLoop.hpp"
-#include "shell/stayawake/StayAwake.hpp"
+#include "stayawake/StayAwake.hpp"
 
 #include <cstdint>
 #include <memory>

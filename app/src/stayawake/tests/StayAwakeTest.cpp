@@ -1,7 +1,8 @@
-#include "shell/stayawake/StayAwake.hpp"
+#include "stayawake/StayAwake.hpp"
 
 #include "platform/foundation/Defaults.hpp"
-#include "shell/tests/ShellTest.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/TestFiles.hpp"
 
 #include <gmock/gmock.h>
 
@@ -14,7 +15,7 @@ using Type = platform::Power::AssertionType;
 using Source = platform::Power::SourceDescription;
 
 // Idle-sleep prevention on a laptop with its lid open, on the manual clock.
-class StayAwakeTest : public testing::ShellTest {
+class StayAwakeTest : public testing::InstalledAppTest {
 protected:
     StayAwakeTest() { desktop.power().setRootDomainFlag(platform::Power::clamshellState, false); }
 

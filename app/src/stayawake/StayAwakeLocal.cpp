@@ -2,7 +2,7 @@
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "shell/stayawake/StayAwakeState.hpp"
+#include "stayawake/StayAwakeState.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shell/Autostart.hpp"
+#include "common/Autostart.hpp"
 
 #include "common/AppIdentity.hpp"
 #include "common/Log.hpp"

@@ -1,4 +1,4 @@
-#include "shell/stayawake/StayAwake.hpp"
+#include "stayawake/StayAwake.hpp"
 
 #include "common/AppIdentity.hpp"
 #include "common/LocalTime.hpp"
@@ -9,7 +9,7 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "shell/stayawake/StayAwakeState.hpp"
+#include "stayawake/StayAwakeState.hpp"
 
 #include <cmath>
 #include <sys/stat.h>

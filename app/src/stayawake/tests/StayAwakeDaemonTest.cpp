@@ -2,8 +2,9 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Process.hpp"
 #include "platform/foundation/PropertyList.hpp"
-#include "shell/stayawake/StayAwake.hpp"
-#include "shell/tests/ShellTest.hpp"
+#include "stayawake/StayAwake.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/TestFiles.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <fcntl.h>
@@ -17,9 +18,11 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::readFile;
+using testing::writeFile;
 
 // The system-daemon mode with the system's folders played under "<home>/system".
-class StayAwakeDaemonTest : public testing::ShellTest {
+class StayAwakeDaemonTest : public testing::InstalledAppTest {
 protected:
     std::filesystem::path system = home() / "system";
 
@@ -31,11 +34,11 @@ protected:
     std::filesystem::path inSystem(const std::filesystem::path& path) const {
         return system / path.relative_path();
     }
-    void installDaemon() { write(inSystem(StayAwake::daemonPlistPath), ""); }
+    void installDaemon() { writeFile(inSystem(StayAwake::daemonPlistPath), ""); }
     // The daemon's heartbeat, `age` seconds before the clock's now.
     void beat(double age) {
         auto path = inSystem(StayAwake::beatPath());
-        write(path, "");
+        writeFile(path, "");
         timespec times[2] = {{static_cast<time_t>(platform::Clock::active().now().unix() - age), 0},
                              {static_cast<time_t>(platform::Clock::active().now().unix() - age), 0}};
         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
@@ -56,7 +59,7 @@ TEST_F(StayAwakeDaemonTest, TheFirstArmingInstallsTheDaemonAsAdministratorAndWai
     StayAwake::setHours(4);
     const double deadline = platform::Clock::active().now().unix() + 4 * 3600;
     arm();
-    EXPECT_EQ(read(StayAwake::tokenPath()), std::to_string(static_cast<long long>(deadline)) + "\n20\n");
+    EXPECT_EQ(readFile(StayAwake::tokenPath()), std::to_string(static_cast<long long>(deadline)) + "\n20\n");
     EXPECT_THAT(privileged(), ElementsAre(StayAwake::installCommand()));
     EXPECT_FALSE(result);
     clock.advance(3);
@@ -98,7 +101,7 @@ TEST_F(StayAwakeDaemonTest, ACancelledOrFailedInstallLeavesNoToken) {
 }
 
 TEST_F(StayAwakeDaemonTest, ATokenThatCannotBeWrittenFailsTheArmingAndAsksForNoPassword) {
-    write(StayAwake::stateDirectory(), "a file where the folder goes");
+    writeFile(StayAwake::stateDirectory(), "a file where the folder goes");
     arm();
     EXPECT_EQ(result, StayAwake::ArmResult(StayAwake::Failed{"не смогла записать отметку срока"}));
     EXPECT_TRUE(privileged().empty());
@@ -167,7 +170,7 @@ TEST_F(StayAwakeDaemonTest, TheStatusTellsTheDaemonsBlockFromAnOrphanAndAForeign
 // battery turn the switch off.
 TEST_F(StayAwakeDaemonTest, TheLaunchReportsHowTheLastBlockEndedOnce) {
     StayAwake::setLidClosedEnabled(true);
-    write(inSystem(StayAwake::reasonPath()), "token\n");
+    writeFile(inSystem(StayAwake::reasonPath()), "token\n");
     EXPECT_FALSE(StayAwake::restoreAtLaunch());
     EXPECT_TRUE(StayAwake::lidClosedEnabled());
     EXPECT_THAT(logLinesStarting("stay-awake: "),
@@ -176,7 +179,7 @@ TEST_F(StayAwakeDaemonTest, TheLaunchReportsHowTheLastBlockEndedOnce) {
     EXPECT_TRUE(StayAwake::hasSystemAssertion()); // the local hold is taken in this mode too
 
     std::filesystem::remove(inSystem(StayAwake::reasonPath()));
-    write(inSystem(StayAwake::reasonPath()), " deadline \n");
+    writeFile(inSystem(StayAwake::reasonPath()), " deadline \n");
     StayAwake::restoreAtLaunch();
     EXPECT_FALSE(StayAwake::lidClosedEnabled());
     EXPECT_EQ(logCount("stay-awake: last session ended - term expired"), 1);
@@ -249,7 +252,7 @@ TEST_F(StayAwakeDaemonTest, TheInstalledPropertyListRunsTheScriptForItsFolders) 
 
 // One pass of the real daemon script under /bin/sh, with a pmset that reports each call through a
 // FIFO and answers "-g batt" with the battery text given.
-class DaemonScriptTest : public testing::ShellTest {
+class DaemonScriptTest : public testing::InstalledAppTest {
 protected:
     std::filesystem::path state = home() / "state";
     std::filesystem::path run = home() / "run-daemon";
@@ -263,7 +266,7 @@ protected:
         std::filesystem::create_directories(run);
         ::mkfifo(calls.c_str(), 0600);
         reader = ::open(calls.c_str(), O_RDWR | O_NONBLOCK);
-        write(home() / "pmset", "#!/bin/sh\necho \"$*\" > '" + calls.string() +
+        writeFile(home() / "pmset", "#!/bin/sh\necho \"$*\" > '" + calls.string() +
                                     "'\n"
                                     "[ \"$1\" = -g ] && cat '" +
                                     battery.string() + "'\nexit 0\n");
@@ -277,8 +280,8 @@ protected:
         }
         ::close(reader);
     }
-    void batteryReads(std::string_view text) { write(battery, text); }
-    void token(std::string_view contents) { write(state / "armed", contents); }
+    void batteryReads(std::string_view text) { writeFile(battery, text); }
+    void token(std::string_view contents) { writeFile(state / "armed", contents); }
 
     // Starts the daemon and answers the pmset calls of its first pass, up to the one that sets
     // "disablesleep".
@@ -313,7 +316,7 @@ protected:
 
 TEST_F(DaemonScriptTest, ATokenRaisesTheBlockOnACAndTheBeatIsTheDaemonsOwn) {
     token("0\n20\n");
-    write(run / "reason", "battery\n");
+    writeFile(run / "reason", "battery\n");
     EXPECT_THAT(firstPass(), ElementsAre("-g batt", "-a disablesleep 1"));
     // A new block clears the last end.
     EXPECT_TRUE(testing::runMainUntil([&] { return !std::filesystem::exists(run / "reason"); }));
@@ -326,7 +329,7 @@ TEST_F(DaemonScriptTest, TheDeadlineAndTheFloorEndTheBlockWithTheirReason) {
     token("1\n20\n");
     EXPECT_THAT(firstPass(), ElementsAre("-a disablesleep 0"));
     EXPECT_TRUE(testing::runMainUntil([&] { return !std::filesystem::exists(state / "armed"); }));
-    EXPECT_EQ(read(run / "reason"), "deadline\n");
+    EXPECT_EQ(readFile(run / "reason"), "deadline\n");
 
     daemon->kill();
     daemon->waitUntilExit();
@@ -334,7 +337,7 @@ TEST_F(DaemonScriptTest, TheDeadlineAndTheFloorEndTheBlockWithTheirReason) {
     batteryReads("Now drawing from 'Battery Power'\n -InternalBattery-0 (id=1)\t20%; discharging;\n");
     EXPECT_THAT(firstPass(), ElementsAre("-g batt", "-a disablesleep 0"));
     EXPECT_TRUE(testing::runMainUntil([&] { return !std::filesystem::exists(state / "armed"); }));
-    EXPECT_EQ(read(run / "reason"), "battery\n");
+    EXPECT_EQ(readFile(run / "reason"), "battery\n");
 }
 
 TEST_F(DaemonScriptTest, AboveTheFloorOnBatteryTheBlockHolds) {
@@ -347,18 +350,18 @@ TEST_F(DaemonScriptTest, AboveTheFloorOnBatteryTheBlockHolds) {
 // state folder that is not the installing person's is left alone.
 TEST_F(DaemonScriptTest, APlantedLinkOrAForeignStateFolderIsNotActedOn) {
     auto victim = home() / "victim";
-    write(victim, "0\n20\n");
+    writeFile(victim, "0\n20\n");
     std::filesystem::create_symlink(victim, state / "armed");
     EXPECT_THAT(firstPass(), ElementsAre("-a disablesleep 0"));
     EXPECT_TRUE(std::filesystem::is_symlink(state / "armed"));
-    EXPECT_EQ(read(victim), "0\n20\n");
+    EXPECT_EQ(readFile(victim), "0\n20\n");
 
     daemon->kill();
     daemon->waitUntilExit();
     std::filesystem::remove(state / "armed");
     token("0\n20\n");
     EXPECT_THAT(firstPass(::geteuid() + 1), ElementsAre("-a disablesleep 0"));
-    EXPECT_EQ(read(state / "armed"), "0\n20\n");
+    EXPECT_EQ(readFile(state / "armed"), "0\n20\n");
 }
 
 } // namespace

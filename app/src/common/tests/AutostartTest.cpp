@@ -1,7 +1,8 @@
-#include "shell/Autostart.hpp"
+#include "common/Autostart.hpp"
 
 #include "platform/foundation/Defaults.hpp"
-#include "shell/tests/ShellTest.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/TestFiles.hpp"
 
 #include <gmock/gmock.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@ namespace {
 using ::testing::ElementsAre;
 using Status = platform::LaunchServices::LoginItemStatus;
 
-class AutostartTest : public testing::ShellTest {
+class AutostartTest : public testing::InstalledAppTest {
 protected:
     std::vector<std::string> printed;
     Autostart::Print print = [this](std::string_view line) { printed.emplace_back(line); };
@@ -22,7 +23,7 @@ protected:
     platform::LaunchServices& services() { return desktop.launchServices(); }
     static platform::Defaults& defaults() { return platform::Defaults::standard(); }
     void writeLegacyAgent(std::string_view keepAlive = "<false/>") {
-        write(legacy, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        testing::writeFile(legacy, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
                       "  <key>Label</key><string>com.local.veltane</string>\n  <key>KeepAlive</key>" +
                           std::string(keepAlive) + "\n</dict>\n</plist>\n");
     }
@@ -90,7 +91,7 @@ TEST_F(AutostartTest, WithTheLegacyAgentTheStoredWishDecidesAndLaunchctlSwitches
 
 TEST_F(AutostartTest, TheMigrationSetsTheLegacyAgentAsideOrRestoresIt) {
     writeLegacyAgent();
-    write(legacy + ".pre-smappservice", "old backup");
+    testing::writeFile(legacy + ".pre-smappservice", "old backup");
     services().failNextLoginItemChange("Operation not permitted");
     EXPECT_FALSE(Autostart::migrateLegacyAgent(print));
     EXPECT_THAT(printed,
@@ -107,7 +108,7 @@ TEST_F(AutostartTest, TheMigrationSetsTheLegacyAgentAsideOrRestoresIt) {
                             "done: autostart now via SMAppService; legacy set aside in " + legacy +
                                 ".pre-smappservice"));
     EXPECT_FALSE(std::filesystem::exists(legacy));
-    EXPECT_THAT(read(legacy + ".pre-smappservice"), ::testing::HasSubstr("com.local.veltane"));
+    EXPECT_THAT(testing::readFile(legacy + ".pre-smappservice"), ::testing::HasSubstr("com.local.veltane"));
     EXPECT_EQ(logLines().back(), "autostart migrated: legacy → SMAppService");
 
     printed.clear();

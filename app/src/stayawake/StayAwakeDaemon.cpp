@@ -7,7 +7,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Text.hpp"
-#include "shell/stayawake/StayAwakeState.hpp"
+#include "stayawake/StayAwakeState.hpp"
 
 #include <cmath>
 #include <memory>

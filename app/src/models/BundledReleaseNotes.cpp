@@ -1,4 +1,4 @@
-#include "shell/BundledReleaseNotes.hpp"
+#include "models/BundledReleaseNotes.hpp"
 
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"

@@ -3,7 +3,7 @@
 #include "common/StringFormat.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Text.hpp"
-#include "shell/stayawake/StayAwakeState.hpp"
+#include "stayawake/StayAwakeState.hpp"
 
 #include <sys/stat.h>
 #include <utility>
