@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace marlet::testing {
 
@@ -16,7 +16,9 @@ namespace marlet::testing {
 class ShellTest : public InstalledAppTest {
 protected:
     static std::string read(const std::filesystem::path& path) { return readFile(path); }
-    static void write(const std::filesystem::path& path, std::string_view contents) { writeFile(path, contents); }
+    static void write(const std::filesystem::path& path, std::string_view contents) {
+        writeFile(path, contents);
+    }
     // A cleanup whose steps write their names into `steps`, in the order they run.
     static SharedCleanup recordingCleanup(const std::shared_ptr<std::vector<std::string>>& steps) {
         auto step = [steps](std::string name) { return [steps, name] { steps->push_back(name); }; };
