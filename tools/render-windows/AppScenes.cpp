@@ -21,7 +21,7 @@
 #include "settings/kit/V4Switch.hpp"
 #include "settings/models/DictationModelChoicePanel.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
-#include "settings/models/V4ModelManager.hpp"
+#include "settingswindow/models/V4ModelManager.hpp"
 #include "settings/OrbLogo.hpp"
 #include "tools/render-windows/SceneList.hpp"
 

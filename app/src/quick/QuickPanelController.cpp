@@ -4,6 +4,7 @@
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardPopup.hpp"
 #include "common/Log.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 #include "common/StringFormat.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "feedback/FeedbackFormSession.hpp"
@@ -223,9 +224,9 @@ void QuickPanelController::statusItemClick(std::optional<platform::Screen> scree
     toggle(std::move(screen), QuickPanelOpeningAnchor::statusItem(button));
 }
 
-void QuickPanelController::openSettings(PrefsWindow::Page page) {
+void QuickPanelController::openSettings(V4Page page) {
     close("Settings opened");
-    PrefsWindow::shared().show(page);
+    SettingsWindowOpener::shared().showPage(page);
 }
 
 void QuickPanelController::openFeedback() {

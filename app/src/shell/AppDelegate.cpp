@@ -75,7 +75,7 @@
 #include "recognition/ServerManager.hpp"
 #include "recognition/SherpaEngine.hpp"
 #include "settings/AppAppearance.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "shell/AppQuit.hpp"
 #include "shell/AppRelaunch.hpp"
 #include "shell/AppState.hpp"

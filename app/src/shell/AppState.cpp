@@ -33,6 +33,7 @@
 #include "shell/BarIcon.hpp"
 #include "polish/PolishLanguages.hpp"
 #include "shell/QuickPanelCardLink.hpp"
+#include "shell/SettingsWindowLink.hpp"
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/TypingFeatureMenuVisibility.hpp"
 
@@ -92,6 +93,7 @@ AppState::AppState() {
         }
     };
     QuickPanelCardLink::install(*this);
+    SettingsWindowLink::install();
 }
 
 void AppState::observeLowerAreas() {

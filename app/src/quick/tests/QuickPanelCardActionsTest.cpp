@@ -4,7 +4,6 @@
 #include "quick/QuickFootButton.hpp"
 #include "quick/QuickPanelKeepAwakeBlock.hpp"
 #include "quick/tests/QuickPanelCardFixture.hpp"
-#include "settings/PrefsWindow.hpp"
 
 #include <gmock/gmock.h>
 
@@ -101,15 +100,15 @@ TEST_F(QuickPanelCardTest, EachReadinessLinkOpensItsPageThenAsksForExactlyItsPer
     permissions.setMicrophoneStatus(platform::Permissions::MicrophoneStatus::notDetermined);
     struct Case {
         QuickPanelReadiness readiness;
-        PrefsWindow::Page page;
+        V4Page page;
         int microphoneRequests;
         bool accessibilityPane;
     };
     const Case cases[] = {
-        {QuickPanelReadiness::Kind::modelMissing, PrefsWindow::Page::dictation, 0, false},
-        {QuickPanelReadiness::Kind::notResponding, PrefsWindow::Page::dictation, 0, false},
-        {QuickPanelReadiness::permission(PrivacyPermission::microphone), PrefsWindow::Page::privacy, 1, false},
-        {QuickPanelReadiness::permission(PrivacyPermission::accessibility), PrefsWindow::Page::privacy, 1, true},
+        {QuickPanelReadiness::Kind::modelMissing, V4Page::dictation, 0, false},
+        {QuickPanelReadiness::Kind::notResponding, V4Page::dictation, 0, false},
+        {QuickPanelReadiness::permission(PrivacyPermission::microphone), V4Page::privacy, 1, false},
+        {QuickPanelReadiness::permission(PrivacyPermission::accessibility), V4Page::privacy, 1, true},
     };
     for (const auto& c : cases) {
         open();
@@ -119,7 +118,7 @@ TEST_F(QuickPanelCardTest, EachReadinessLinkOpensItsPageThenAsksForExactlyItsPer
             << "the line speaks its hint";
         click(panel(), "quick-panel-readiness-link");
         EXPECT_FALSE(controller.isOpen()) << c.readiness.title();
-        EXPECT_EQ(PrefsWindow::shared().shownPage(), c.page) << c.readiness.title();
+        EXPECT_EQ(lastOpened(), c.page) << c.readiness.title();
         EXPECT_EQ(permissions.microphoneRequests(), c.microphoneRequests) << c.readiness.title();
         const auto urls = desktop.workspace().openedURLs();
         const bool accessibilityPane = std::ranges::any_of(
@@ -138,7 +137,7 @@ TEST_F(QuickPanelCardTest, TheFooterQuitsWithoutClosingAndHasNoFeedbackIconWitho
     EXPECT_THAT(steps, ::testing::ElementsAre("quit (open)"));
     click(panel(), "quick-panel-settings");
     EXPECT_FALSE(controller.isOpen());
-    EXPECT_EQ(PrefsWindow::shared().shownPage(), PrefsWindow::Page::home);
+    EXPECT_EQ(lastOpened(), V4Page::home);
 }
 
 TEST_F(QuickPanelCardTest, ADeveloperBuildShowsItsIdentityThatOpensTheBuildDetails) {

@@ -8,6 +8,7 @@
 #include "quick/QuickMenuStyle.hpp"
 #include "quick/QuickPanelCardServices.hpp"
 #include "quick/QuickPanelController.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 #include "tests/support/AppUiTest.hpp"
 
 #include <string>
@@ -29,6 +30,7 @@ protected:
         };
         services.quit = [this] { note("quit"); };
         ClipboardManager::shared().onChange = [this] { note("clips changed"); };
+        SettingsWindowOpener::shared().show = [this](std::optional<V4Page> page) { openedPages.push_back(page); };
         clock.runUntilIdle();
     }
 
@@ -55,6 +57,9 @@ protected:
     std::shared_ptr<platform::StandInApp> other;
     QuickPanelController controller;
     std::vector<std::string> steps;
+    // The settings pages the panel opened, in order.
+    std::vector<std::optional<V4Page>> openedPages;
+    std::optional<V4Page> lastOpened() const { return openedPages.empty() ? std::nullopt : openedPages.back(); }
 };
 
 } // namespace marlet::testing
