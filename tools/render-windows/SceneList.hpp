@@ -77,5 +77,8 @@ void addPolishScenes(SceneList& scenes);
 void addMeetingDetailScenes(SceneList& scenes);
 // The meetings window over stored meetings, narrow, recording and empty, and its tab row.
 void addMeetingsScenes(SceneList& scenes);
+// The settings window: home, the rail expanded and searched, the model manager and the notices sheet.
+// Each scene sets its own interface language, so they come last.
+void addSettingsWindowScenes(SceneList& scenes);
 
 } // namespace marlet::tools

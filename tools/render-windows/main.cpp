@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     tools::addPolishScenes(scenes);
     tools::addMeetingDetailScenes(scenes);
     tools::addMeetingsScenes(scenes);
+    tools::addSettingsWindowScenes(scenes);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {
         for (const auto& scene : scenes.scenes()) {

@@ -22,7 +22,6 @@ class MarletSupabaseAccount;
 
 namespace platform {
 class Process;
-class Timer;
 class Window;
 namespace ui {
 class HostingWindow;
@@ -150,8 +149,6 @@ private:
     bool statsRefreshPending_ = false;
     PrefsState state_;
     std::int64_t storageGeneration_ = 0;
-    // The watch for a freshly chosen model to answer; invalidated when the window closes.
-    std::shared_ptr<platform::Timer> pollTimer_;
     std::shared_ptr<platform::Process> codexLoginProcess_;
     std::string codexLoginGeneration_;
     V4State v4State_;

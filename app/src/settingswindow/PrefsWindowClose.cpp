@@ -4,7 +4,6 @@
 
 #include "clipboard/ClipboardManager.hpp"
 #include "common/DockPresence.hpp"
-#include "platform/runtime/RunLoop.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "settings/kit/V4MicTest.hpp"
 
@@ -13,9 +12,6 @@ namespace marlet {
 void PrefsWindow::windowWillClose() {
     V4MicTest::stopCurrent();
     services_.dismissModelQuestion();
-    if (pollTimer_) {
-        pollTimer_->invalidate();
-    }
     cancelCodexLogin();
     services_.endShortcutRecording();
     services_.clipboard->onChange = nullptr;

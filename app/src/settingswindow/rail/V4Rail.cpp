@@ -173,8 +173,8 @@ ui::View V4Rail::searchField(ui::State<std::optional<Focus>> focus) const {
     V4State* state = v4;
     const bool focused = focus.get() == Focus::search;
     const ui::Shape box = ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous);
-    ui::View field = v4PlainTextField(v4->queryBinding(), text("Search"), p.ter(), F::system(12), p.ink())
-                         .focused(focusBinding(focus, Focus::search))
+    ui::View field = v4PlainTextField(v4->queryBinding(), text("Search"), p.ter(), F::system(12), p.ink(), nullptr,
+                                      focusBinding(focus, Focus::search))
                          .accessibilityLabel(text("Search settings"))
                          .accessibilityIdentifier("settings-search")
                          .onKeyPress([state](const ui::KeyPress& key) {
@@ -190,7 +190,8 @@ ui::View V4Rail::searchField(ui::State<std::optional<Focus>> focus) const {
         .padding(ui::EdgeInsets::horizontal(7))
         .frame(std::nullopt, 26)
         .background(box.fill(p.search()))
-        .overlay(box.strokeBorder(focused ? p.acc() : p.line(), {.lineWidth = focused ? 1.5 : 1.0}));
+        .overlay(box.strokeBorder(focused ? p.acc() : p.line(), {.lineWidth = focused ? 1.5 : 1.0})
+                     .allowsHitTesting(false));
 }
 
 } // namespace marlet

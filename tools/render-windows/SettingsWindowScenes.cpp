@@ -1,0 +1,138 @@
+// The settings window as render-windows draws it, 900 × 640: the home page light and dark, the rail
+// expanded, searched in Russian and searched for nothing, the speech-model manager in front, and the
+// notices sheet light and dark. The window's own title-bar buttons are drawn where the stand-in puts
+// them, as the system draws them over the rail.
+#include "models/RecognitionStorage.hpp"
+#include "platform/desktop/WindowChrome.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "settings/V4State.hpp"
+#include "settingswindow/PrefsState.hpp"
+#include "settingswindow/V4Root.hpp"
+#include "tools/render-windows/SceneList.hpp"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace marlet::tools {
+namespace {
+
+namespace ui = platform::ui;
+
+// The states a scene points at, kept for the whole run.
+struct SettingsSceneWindow {
+    PrefsState st;
+    V4State v4;
+};
+
+SettingsSceneWindow& settingsWindow() {
+    static std::vector<std::unique_ptr<SettingsSceneWindow>> windows;
+    windows.push_back(std::make_unique<SettingsSceneWindow>());
+    SettingsSceneWindow& window = *windows.back();
+    // As the controller measures the stand-in's buttons.
+    window.v4.chromeLeading.set(56);
+    window.v4.chromeCenterY.set(14);
+    window.st.typingToolsAvailable.set(true);
+    window.st.punctuationAvailable.set(true);
+    return window;
+}
+
+// The interface language of the scene's texts; each scene names its own.
+void sceneLanguage(const char* code) {
+    platform::Environment::current().set("MARLET_UI_LANGUAGE_OVERRIDE", code);
+}
+
+// The close and miniaturise buttons of the window (its zoom button is hidden).
+ui::View titleBarButtons() {
+    std::vector<ui::View> buttons;
+    for (auto [button, color] : {std::pair{platform::WindowButton::close, 0xFF5F57u},
+                                 std::pair{platform::WindowButton::miniaturize, 0xFEBC2Eu}}) {
+        const double x = platform::WindowChrome::firstButtonX +
+                         static_cast<double>(button) * (platform::WindowChrome::buttonSize.width +
+                                                        platform::WindowChrome::buttonGap);
+        const double top = platform::WindowChrome::titleBarHeight / 2 - 6;
+        buttons.push_back(ui::Shape::circle()
+                              .fill(ui::Color::hex(color))
+                              .overlay(ui::Shape::circle().strokeBorder(ui::Color::black().opacity(0.12),
+                                                                        {.lineWidth = 0.5}))
+                              .frame(12, 12)
+                              .offset(x + 1, top));
+    }
+    return ui::ZStack(ui::Alignment::topLeading(), std::move(buttons)).allowsHitTesting(false);
+}
+
+ui::View window(SettingsSceneWindow& scene) {
+    return ui::View(V4Root{&scene.st, &scene.v4, nullptr}).overlay(titleBarButtons(), ui::Alignment::topLeading());
+}
+
+void addWindowScene(SceneList& scenes, std::string name, ui::ColorScheme scheme, const char* language,
+                    std::function<void(SettingsSceneWindow&)> arrange) {
+    scenes.add({.name = "settings-window-" + std::move(name),
+                .size = V4State::windowSize,
+                .view =
+                    [language, arrange = std::move(arrange)] {
+                        sceneLanguage(language);
+                        SettingsSceneWindow& scene = settingsWindow();
+                        arrange(scene);
+                        return window(scene);
+                    },
+                .scheme = scheme,
+                .settles = true});
+}
+
+std::vector<RecognitionStorage::Item> storedModels() {
+    using RecognitionStorage::Item;
+    using RecognitionStorage::Protection;
+    auto row = [](std::string id, std::string title, std::optional<Protection> protection, std::int64_t bytes) {
+        Item item;
+        item.id = id;
+        item.modelID = id;
+        item.title = std::move(title);
+        item.downloadSize = "642 MB";
+        item.managedRoot = "/models";
+        item.downloaded = bytes > 0;
+        item.protection = protection;
+        item.bytes = bytes;
+        item.downloadAvailable = true;
+        item.canRedownload = true;
+        return item;
+    };
+    return {row("parakeet-tdt-v3", "Parakeet TDT v3", Protection::dictation, 673000000),
+            row("turbo", "Whisper Large v3 Turbo", std::nullopt, 0),
+            row("tiny", "Whisper Tiny", Protection::meeting, 77691713)};
+}
+
+} // namespace
+
+void addSettingsWindowScenes(SceneList& scenes) {
+    addWindowScene(scenes, "home-light", ui::ColorScheme::light, "en", [](SettingsSceneWindow&) {});
+    addWindowScene(scenes, "home-dark", ui::ColorScheme::dark, "en", [](SettingsSceneWindow&) {});
+    addWindowScene(scenes, "rail-expanded", ui::ColorScheme::light, "en", [](SettingsSceneWindow& scene) {
+        scene.v4.open(V4Page::dictation);
+        // Keep-awake on, and the statistics' achievements never shown: both rows carry their dots.
+        scene.st.stayAwakeOn.set(true);
+        scene.st.statsAchSeenOverride = std::set<std::string>{};
+    });
+    addWindowScene(scenes, "rail-search-ru", ui::ColorScheme::light, "ru",
+                   [](SettingsSceneWindow& scene) { scene.v4.setQuery("запись"); });
+    addWindowScene(scenes, "rail-no-results", ui::ColorScheme::light, "en",
+                   [](SettingsSceneWindow& scene) { scene.v4.setQuery("zqzq"); });
+    addWindowScene(scenes, "models-overlay", ui::ColorScheme::light, "en", [](SettingsSceneWindow& scene) {
+        scene.st.modelID.set("parakeet-tdt-v3");
+        scene.st.modelStorageItems.set(storedModels());
+        scene.v4.open(V4Page::dictation);
+        scene.v4.setOverlay(V4Overlay::models());
+    });
+    for (auto [suffix, scheme] :
+         {std::pair{"notices-light", ui::ColorScheme::light}, std::pair{"notices-dark", ui::ColorScheme::dark}}) {
+        addWindowScene(scenes, suffix, scheme, "en", [](SettingsSceneWindow& scene) {
+            scene.v4.open(V4Page::general);
+            scene.v4.licenses.set(true);
+        });
+    }
+}
+
+} // namespace marlet::tools
