@@ -37,10 +37,9 @@ ui::View V4Root::body(ui::Context& context) const {
     V4State& state = *v4;
 
     (void)st->changes(); // a change sent without a field rebuilds the page
-    ui::View pageArea =
-        V4PageRouter::pageView(*st, state, *session->local, ctl, p)
-            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::top()})
-            .environment<V4MonthSavedKey>(V4RootStatistics::monthSaved(*st, state));
+    ui::View pageArea = V4PageRouter::pageView(*st, state, *session->local, ctl, p)
+                            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::top()})
+                            .environment<V4MonthSavedKey>(V4RootStatistics::monthSaved(*st, state));
     // A new page starts at the top: the scroll view takes the page as its identity.
     ui::View page = ui::ScrollView({.showsIndicators = false}, pageArea)
                         .id(ui::Id(std::string(rawValue(state.page()))))
@@ -52,9 +51,12 @@ ui::View V4Root::body(ui::Context& context) const {
                                      V4OverlayLayer::view(*st, state, ctl, p)});
     V4RootReactions* reactions = session->reactions.get();
     const Water water(dark, MarletMaterialPalette::current(), true);
-    return mainLayer.overlay(ui::View(MarletUndoToast{st->undo}).padding({0, 0, 18, 0}), ui::Alignment::bottom())
+    return mainLayer
+        .overlay(ui::View(MarletUndoToast{st->undo}).padding({0, 0, 18, 0}), ui::Alignment::bottom())
         .coordinateSpace(std::string(coordinateSpace))
-        .background(V4Glow{dark})
+        // The glow is the costliest drawing of the window and never changes with the page: kept as
+        // one image, composited again while nothing of it changes.
+        .background(ui::View(V4Glow{dark}).blur(0))
         .foreground(p.ink())
         .frame(V4State::windowSize.width, V4State::windowSize.height)
         .sheet(state.licenses.binding(), [water] { return ui::View(ThirdPartyNoticesView{water}); })

@@ -30,7 +30,8 @@ protected:
         };
         state().keepAwakeFacts = [this] {
             ++refreshes;
-            return QuickPanelState::KeepAwakeFacts{.menuButton = true, .lidClosed = lidClosed, .status = facts};
+            return QuickPanelState::KeepAwakeFacts{
+                .menuButton = true, .lidClosed = lidClosed, .status = facts};
         };
     }
     void toggle() { click(panel(), "quick-panel-keep-awake"); }
@@ -121,8 +122,9 @@ TEST_F(QuickPanelCardTest, EachReadinessLinkOpensItsPageThenAsksForExactlyItsPer
         EXPECT_EQ(lastOpened(), c.page) << c.readiness.title();
         EXPECT_EQ(permissions.microphoneRequests(), c.microphoneRequests) << c.readiness.title();
         const auto urls = desktop.workspace().openedURLs();
-        const bool accessibilityPane = std::ranges::any_of(
-            urls, [](const std::string& url) { return url.find("Privacy_Accessibility") != std::string::npos; });
+        const bool accessibilityPane = std::ranges::any_of(urls, [](const std::string& url) {
+            return url.find("Privacy_Accessibility") != std::string::npos;
+        });
         EXPECT_EQ(accessibilityPane, c.accessibilityPane) << c.readiness.title();
     }
     EXPECT_EQ(logLinesStarting("panel: closed (readiness recovery opened)").size(), 4U);
@@ -132,7 +134,8 @@ TEST_F(QuickPanelCardTest, TheFooterQuitsWithoutClosingAndHasNoFeedbackIconWitho
     open();
     EXPECT_FALSE(shows("quick-panel-feedback"));
     EXPECT_FALSE(shows("quick-panel-build-identity")) << "not a developer build";
-    EXPECT_EQ(frameOf("quick-panel-quit").size, (platform::Size{35, 33})) << "a symbol alone keeps its least size";
+    EXPECT_EQ(frameOf("quick-panel-quit").size, (platform::Size{35, 33}))
+        << "a symbol alone keeps its least size";
     click(panel(), "quick-panel-quit");
     EXPECT_THAT(steps, ::testing::ElementsAre("quit (open)"));
     click(panel(), "quick-panel-settings");
@@ -140,10 +143,18 @@ TEST_F(QuickPanelCardTest, TheFooterQuitsWithoutClosingAndHasNoFeedbackIconWitho
     EXPECT_EQ(lastOpened(), V4Page::home);
 }
 
+TEST_F(QuickPanelCardTest, TheSavedTimeLineClosesThePanelAndOpensTheStatistics) {
+    open();
+    state().savedTime.set("≈ 5 min saved in March");
+    settle();
+    click(panel(), "quick-panel-saved-time");
+    EXPECT_THAT(steps, ::testing::ElementsAre("statistics (closed)"));
+}
+
 TEST_F(QuickPanelCardTest, ADeveloperBuildShowsItsIdentityThatOpensTheBuildDetails) {
     auto& services = QuickPanelCardServices::shared();
-    services.buildIdentity = QuickPanelBuildIdentity(platform::Json{{"MarletBuildChannel", "developer"},
-                                                                    {"MarletBuildCommit", "0123456789abcdef0123"}});
+    services.buildIdentity = QuickPanelBuildIdentity(
+        platform::Json{{"MarletBuildChannel", "developer"}, {"MarletBuildCommit", "0123456789abcdef0123"}});
     services.buildDetails = [] { return QuickPanelBuildDetails(platform::Json::object()); };
     services.showBuildDetails = [this](const QuickPanelBuildDetails&) { note("build details"); };
     open();

@@ -22,6 +22,7 @@ class PrefsWindowTest : public SettingsWindowTest {
 protected:
     PrefsWindowTest() {
         std::filesystem::create_directories(models);
+        sources.catalogue = {{"turbo", "ggml-turbo.bin", "Turbo", false}};
         sources.modelsDir = models;
         sources.isDownloaded = [](const RecognitionStorage::CatalogueModel&) { return false; };
         sources.sherpaModelFolder = [](const RecognitionStorage::CatalogueModel&) {
@@ -29,6 +30,8 @@ protected:
         };
         sources.sherpaFilesPresent = [](const std::filesystem::path&) { return false; };
     }
+    // A storage listing a showing or a reload started ends before the home goes.
+    ~PrefsWindowTest() override { clock.runUntilIdle(); }
 
     PrefsWindow::Services services() {
         return {
@@ -49,9 +52,11 @@ protected:
     // A configured account, signed in when `signedIn`.
     void configureAccount(bool signedIn) {
         account = std::make_shared<MarletSupabaseAccount>(MarletSupabaseConfiguration{
-            "https://project.test", std::string(MarletSupabaseConfiguration::publishableKeyPrefix) + "0123456789"});
+            "https://project.test",
+            std::string(MarletSupabaseConfiguration::publishableKeyPrefix) + "0123456789"});
         if (signedIn) {
-            account->setSessionForTesting(MarletSupabaseAccount::Session{"token", clock.now().sinceReference + 3600});
+            account->setSessionForTesting(
+                MarletSupabaseAccount::Session{"token", clock.now().sinceReference + 3600});
         }
     }
     platform::ui::HostingWindow& host() { return *controller->host(); }

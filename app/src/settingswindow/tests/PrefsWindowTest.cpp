@@ -1,5 +1,6 @@
 #include "settingswindow/PrefsWindow.hpp"
 
+#include "audio/MicInputLevel.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "settings/kit/V4MicTest.hpp"
@@ -7,9 +8,8 @@
 #include "settingswindow/tests/PrefsWindowFixture.hpp"
 #include "stats/MonthlyStats.hpp"
 
-#include <gmock/gmock.h>
-
 #include <functional>
+#include <gmock/gmock.h>
 #include <string>
 
 namespace marlet {
@@ -69,7 +69,8 @@ TEST_F(PrefsWindowControllerTest, TheFirstShowingMakesTheTitledWindowOnHomeOnThe
     EXPECT_NE(window().collectionBehavior() & platform::CollectionBehavior::fullScreenNone, 0u);
     EXPECT_TRUE(window().isKey());
     EXPECT_TRUE(desktop.application().isActive());
-    EXPECT_EQ(desktop.application().activationPolicy(), platform::ActivationPolicy::regular) << "the Dock icon";
+    EXPECT_EQ(desktop.application().activationPolicy(), platform::ActivationPolicy::regular)
+        << "the Dock icon";
     EXPECT_EQ(controller->v4State().page(), V4Page::home);
     EXPECT_FALSE(controller->v4State().navExpanded());
     // The title strip lines up with the miniaturise button: 27 + 14 + 15, and 640 − 626.
@@ -88,9 +89,12 @@ TEST_F(PrefsWindowControllerTest, AShowingDecidesThePageByWhatIsAskedAndWhetherT
         bool searchCleared;
     };
     const Case cases[] = {
-        {Before::closed, std::nullopt, V4Page::home, true},   {Before::closed, V4Page::home, V4Page::home, true},
-        {Before::closed, V4Page::words, V4Page::words, true}, {Before::open, std::nullopt, V4Page::home, true},
-        {Before::open, V4Page::home, V4Page::home, true},     {Before::open, V4Page::words, V4Page::words, true},
+        {Before::closed, std::nullopt, V4Page::home, true},
+        {Before::closed, V4Page::home, V4Page::home, true},
+        {Before::closed, V4Page::words, V4Page::words, true},
+        {Before::open, std::nullopt, V4Page::home, true},
+        {Before::open, V4Page::home, V4Page::home, true},
+        {Before::open, V4Page::words, V4Page::words, true},
         {Before::minimised, std::nullopt, V4Page::dictation, false},
         {Before::minimised, V4Page::home, V4Page::dictation, false},
         {Before::minimised, V4Page::words, V4Page::words, true},
@@ -175,7 +179,8 @@ TEST_F(PrefsWindowControllerTest, TheMeterIsVisibleOnlyOnAShownUncoveredDictatio
         {"covered", [&] { windows.setCovered(controller->host()->sharedWindow(), true); },
          [&] { windows.setCovered(controller->host()->sharedWindow(), false); }, false},
         {"another Space", [&] { windows.switchToSpace(2); }, [&] { windows.switchToSpace(1); }, false},
-        {"the app hidden", [&] { desktop.application().hide(); }, [&] { desktop.application().unhide(); }, false},
+        {"the app hidden", [&] { desktop.application().hide(); }, [&] { desktop.application().unhide(); },
+         false},
     };
     show(V4Page::dictation);
     for (const Case& c : cases) {
@@ -215,6 +220,23 @@ TEST_F(PrefsWindowControllerTest, ClosingLetsGoOfWhatListensAndTheNextShowingReu
     EXPECT_EQ(controller->state().clipboardItems.get().size(), 1u) << "read again at the showing";
     clipboard.replaceItems({});
     EXPECT_TRUE(controller->state().clipboardItems.get().empty()) << "and followed again";
+}
+
+TEST_F(PrefsWindowControllerTest, TheOwnersNewsReachesTheModelWhileTheWindowExists) {
+    show();
+    controller->state().layoutWordCount.set("stale");
+    controller->state().micInputLevelAdjustable.set(true);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(LayoutSwitcher::wordExclusionsDidChange);
+    center.post(MicInputLevel::supportDidChangeNotification);
+    clock.runUntilIdle();
+    EXPECT_EQ(controller->state().layoutWordCount.get(), "Words: 0 of 500.");
+    EXPECT_EQ(controller->state().micInputLevelAdjustable.get(), std::nullopt)
+        << "no microphone examined yet";
+
+    desktop.screens().setScreens({leftScreen});
+    clock.runUntilIdle();
+    EXPECT_EQ(window().frame().minX(), (1512 - 900) / 2.0) << "the window's screen went: placed again";
 }
 
 TEST_F(PrefsWindowControllerTest, TheEntryPointsOpenTheirPagesWithWhatTheyReveal) {
