@@ -8,6 +8,7 @@
 #include "design/V4Glow.hpp"
 #include "input/shortcuts/ShortcutRecorderPopover.hpp"
 #include "platform/ui/Stack.hpp"
+#include "settings/OrbLogo.hpp"
 #include "settings/kit/V4Badge2.hpp"
 #include "settings/kit/V4Chips.hpp"
 #include "settings/kit/V4Group.hpp"
@@ -22,7 +23,6 @@
 #include "settings/models/DictationModelChoicePanel.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
 #include "settingswindow/models/V4ModelManager.hpp"
-#include "settings/OrbLogo.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <tuple>

@@ -51,8 +51,8 @@ ui::View titleBarButtons() {
     for (auto [button, color] : {std::pair{platform::WindowButton::close, 0xFF5F57u},
                                  std::pair{platform::WindowButton::miniaturize, 0xFEBC2Eu}}) {
         const double x = platform::WindowChrome::firstButtonX +
-                         static_cast<double>(button) * (platform::WindowChrome::buttonSize.width +
-                                                        platform::WindowChrome::buttonGap);
+                         static_cast<double>(button) *
+                             (platform::WindowChrome::buttonSize.width + platform::WindowChrome::buttonGap);
         const double top = platform::WindowChrome::titleBarHeight / 2 - 6;
         buttons.push_back(ui::Shape::circle()
                               .fill(ui::Color::hex(color))
@@ -65,7 +65,8 @@ ui::View titleBarButtons() {
 }
 
 ui::View window(SettingsSceneWindow& scene) {
-    return ui::View(V4Root{&scene.st, &scene.v4, nullptr}).overlay(titleBarButtons(), ui::Alignment::topLeading());
+    return ui::View(V4Root{&scene.st, &scene.v4, nullptr})
+        .overlay(titleBarButtons(), ui::Alignment::topLeading());
 }
 
 void addWindowScene(SceneList& scenes, std::string name, ui::ColorScheme scheme, const char* language,
@@ -86,7 +87,8 @@ void addWindowScene(SceneList& scenes, std::string name, ui::ColorScheme scheme,
 std::vector<RecognitionStorage::Item> storedModels() {
     using RecognitionStorage::Item;
     using RecognitionStorage::Protection;
-    auto row = [](std::string id, std::string title, std::optional<Protection> protection, std::int64_t bytes) {
+    auto row = [](std::string id, std::string title, std::optional<Protection> protection,
+                  std::int64_t bytes) {
         Item item;
         item.id = id;
         item.modelID = id;
@@ -126,8 +128,8 @@ void addSettingsWindowScenes(SceneList& scenes) {
         scene.v4.open(V4Page::dictation);
         scene.v4.setOverlay(V4Overlay::models());
     });
-    for (auto [suffix, scheme] :
-         {std::pair{"notices-light", ui::ColorScheme::light}, std::pair{"notices-dark", ui::ColorScheme::dark}}) {
+    for (auto [suffix, scheme] : {std::pair{"notices-light", ui::ColorScheme::light},
+                                  std::pair{"notices-dark", ui::ColorScheme::dark}}) {
         addWindowScene(scenes, suffix, scheme, "en", [](SettingsSceneWindow& scene) {
             scene.v4.open(V4Page::general);
             scene.v4.licenses.set(true);

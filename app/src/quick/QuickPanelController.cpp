@@ -4,7 +4,6 @@
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardPopup.hpp"
 #include "common/Log.hpp"
-#include "settings/SettingsWindowOpener.hpp"
 #include "common/StringFormat.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "feedback/FeedbackFormSession.hpp"
@@ -20,6 +19,7 @@
 #include "quick/QuickPanelCardServices.hpp"
 #include "quick/QuickPanelControllerSupport.hpp"
 #include "quick/UnfoldShape.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 
 #include <utility>
 

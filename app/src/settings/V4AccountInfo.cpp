@@ -14,7 +14,8 @@ std::string capitalised(std::string_view text) {
     if (characters.empty()) {
         return std::string();
     }
-    return platform::Text::uppercased(characters.front()) + std::string(text.substr(characters.front().size()));
+    return platform::Text::uppercased(characters.front()) +
+           std::string(text.substr(characters.front().size()));
 }
 
 } // namespace

@@ -14,12 +14,14 @@ PrefsState::PrefsState() : PrefsState(platform::Clock::active().now()) {}
 
 PrefsState::PrefsState(platform::Date now)
     : undo(MarletUndo::make()), punctuationAvailable(PolishLanguages::isAvailable()), statsMonth(now),
-      appearance(AppAppearance::stored()), orbStyle(OrbStyle::current()), quickMenuStyle(QuickMenuStyles::stored()),
+      appearance(AppAppearance::stored()), orbStyle(OrbStyle::current()),
+      quickMenuStyle(QuickMenuStyles::stored()),
       quickMenuHidden(QuickMenuSections::hiddenSections(platform::Defaults::standard())),
       // The dictation key code always makes a binding.
       dictationKey(*ShortcutBinding::modifierOnly(defaultDictationKeyCode)),
       commandKey(ShortcutBinding::modifierOnly(defaultCommandKeyCode)),
-      polishSentenceCapitalsOn(PolishSentenceCase::isEnabled()), commandHistoryOn(CloudActionHistory::isEnabled()) {}
+      polishSentenceCapitalsOn(PolishSentenceCase::isEnabled()),
+      commandHistoryOn(CloudActionHistory::isEnabled()) {}
 
 void PrefsState::showStatsMonth(platform::Date date) {
     statsMonth.set(date);

@@ -1,7 +1,6 @@
 // The account summary the settings window shows.
-#include "settingswindow/PrefsWindow.hpp"
-
 #include "account/MarletSupabaseAccount.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 
 namespace marlet {
 

@@ -1,11 +1,10 @@
 // Closing the settings window: everything that listens or waits for the window lets go, and the app
 // leaves the Dock when no ordinary window stays. The window, the model and the interface state stay.
-#include "settingswindow/PrefsWindow.hpp"
-
 #include "clipboard/ClipboardManager.hpp"
 #include "common/DockPresence.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "settings/kit/V4MicTest.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 
 namespace marlet {
 

@@ -1,8 +1,7 @@
 // The Codex sign-in of the person's ChatGPT route, as the voice-command pages and the reload check it.
-#include "settingswindow/PrefsWindow.hpp"
-
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Process.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 
 namespace marlet {
 
@@ -15,13 +14,13 @@ void PrefsWindow::checkCodexLogin(bool interactive) {
     }
     codexLoginGeneration_ = platform::Crypto::uuidString();
     state_.codexLoginState.set(CodexLoginState::checking);
-    services_.checkCodexStatus(codexCheckTimeout,
-                               [this, alive = lifetime(), generation = codexLoginGeneration_,
-                                interactive](CodexLoginState found) {
-                                   if (alive.lock()) {
-                                       codexLoginChecked(found, generation, interactive);
-                                   }
-                               });
+    services_.checkCodexStatus(
+        codexCheckTimeout,
+        [this, alive = lifetime(), generation = codexLoginGeneration_, interactive](CodexLoginState found) {
+            if (alive.lock()) {
+                codexLoginChecked(found, generation, interactive);
+            }
+        });
 }
 
 void PrefsWindow::codexLoginChecked(CodexLoginState found, const std::string& generation, bool) {

@@ -1,13 +1,12 @@
 // The settings window itself: made once, sized to its content, placed on a screen and its title strip
 // lined up with the window's buttons.
-#include "settingswindow/PrefsWindow.hpp"
-
-#include "common/Localization.hpp"
 #include "common/AppLanguage.hpp"
+#include "common/Localization.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "settings/kit/V4MicTest.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/V4Root.hpp"
 
 #include <algorithm>
@@ -32,8 +31,10 @@ std::optional<platform::Screen> screenOf(const platform::Window& window) {
     std::optional<platform::Screen> best;
     double bestArea = 0;
     for (const platform::Screen& screen : platform::Desktop::current().screens().screens()) {
-        const double width = std::min(frame.maxX(), screen.frame.maxX()) - std::max(frame.minX(), screen.frame.minX());
-        const double height = std::min(frame.maxY(), screen.frame.maxY()) - std::max(frame.minY(), screen.frame.minY());
+        const double width =
+            std::min(frame.maxX(), screen.frame.maxX()) - std::max(frame.minX(), screen.frame.minX());
+        const double height =
+            std::min(frame.maxY(), screen.frame.maxY()) - std::max(frame.minY(), screen.frame.minY());
         if (width > 0 && height > 0 && width * height > bestArea) {
             bestArea = width * height;
             best = screen;
@@ -71,7 +72,8 @@ void PrefsWindow::makeWindow() {
 
     auto& center = platform::NotificationCenter::defaultCenter();
     willCloseObserver_ = center.observe(
-        std::string(platform::Windows::willClose), [this](const platform::Notification&) { windowWillClose(); }, &window);
+        std::string(platform::Windows::willClose),
+        [this](const platform::Notification&) { windowWillClose(); }, &window);
     deminiaturizeObserver_ = center.observe(
         std::string(platform::Windows::didDeminiaturize),
         [this](const platform::Notification&) { windowDidDeminiaturize(); }, &window);
@@ -125,7 +127,8 @@ void PrefsWindow::fitToContent() {
     platform::Window& window = host_->window();
     const platform::Rect old = window.frame();
     const platform::Rect sized = window.frameRectForContentRect({old.origin, fitting});
-    if (std::abs(sized.size.height - old.size.height) <= 0.5 && std::abs(sized.size.width - old.size.width) <= 0.5) {
+    if (std::abs(sized.size.height - old.size.height) <= 0.5 &&
+        std::abs(sized.size.width - old.size.width) <= 0.5) {
         return;
     }
     // The top edge stays where it is.
@@ -145,7 +148,8 @@ void PrefsWindow::placeWindow() {
     auto& screens = platform::Desktop::current().screens();
     std::optional<platform::Screen> screen = screenOf(window);
     if (!screen) {
-        screen = screens.screenContaining(screens.flipped(platform::Desktop::current().inputEvents().mouseLocation()));
+        screen = screens.screenContaining(
+            screens.flipped(platform::Desktop::current().inputEvents().mouseLocation()));
     }
     if (!screen) {
         return;
@@ -170,12 +174,15 @@ void PrefsWindow::syncTitleChrome() {
         return;
     }
     const platform::Window& window = host_->window();
-    const std::optional<platform::Rect> button = window.standardButtonFrame(platform::WindowButton::miniaturize);
-    if (!button || window.isStandardButtonHidden(platform::WindowButton::miniaturize) || button->size.width <= 0) {
+    const std::optional<platform::Rect> button =
+        window.standardButtonFrame(platform::WindowButton::miniaturize);
+    if (!button || window.isStandardButtonHidden(platform::WindowButton::miniaturize) ||
+        button->size.width <= 0) {
         return;
     }
     const double leading = std::round(button->maxX() + 15);
-    const double centerY = std::round(window.frame().size.height - (button->minY() + button->size.height / 2));
+    const double centerY =
+        std::round(window.frame().size.height - (button->minY() + button->size.height / 2));
     if (v4State_.chromeLeading.get() != leading) {
         v4State_.chromeLeading.set(leading);
     }

@@ -1,7 +1,6 @@
 // The speech-model actions of the model manager and the Dictation page.
-#include "settingswindow/PrefsWindow.hpp"
-
 #include "common/Log.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 
 namespace marlet {
 

@@ -1,7 +1,5 @@
 // The settings model filled from every owner, in one fixed order, and the groups that actions
 // refresh on their own.
-#include "settingswindow/PrefsWindow.hpp"
-
 #include "account/MarletSupabaseAccount.hpp"
 #include "ai/AIRoute.hpp"
 #include "ai/ReplyProfiles.hpp"
@@ -44,6 +42,7 @@
 #include "screenreply/ScreenReplyDelivery.hpp"
 #include "settings/AppAppearance.hpp"
 #include "settings/OrbStyle.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "stayawake/StayAwake.hpp"
 
@@ -142,7 +141,8 @@ void PrefsWindow::refreshFeatureStates() {
     state_.punctuationKey.set(polishHotkeyBinding().binding);
     state_.selectionActionsEnabled.set(QuickActions::isEnabled());
     state_.meetingsEnabled.set(MeetingFeature::isEnabled());
-    state_.commandKeyToRestore.set(commandHotkeyBinding().binding ? std::nullopt : lastEnabledCommandHotkeyBinding());
+    state_.commandKeyToRestore.set(commandHotkeyBinding().binding ? std::nullopt
+                                                                  : lastEnabledCommandHotkeyBinding());
 }
 
 void PrefsWindow::refreshLayoutExclusions() {
@@ -153,8 +153,9 @@ void PrefsWindow::refreshLayoutExclusions() {
 void PrefsWindow::refreshWordCount() {
     state_.layoutWordExclusions.set(services_.layoutSwitcher->sortedWordExceptions());
     // The 500 is the layout switcher's list limit, not a count.
-    state_.layoutWordCount.set(Localization::format("prefs.layout.words.count", "Слов: %1$@ из 500.",
-                                                    {std::to_string(state_.layoutWordExclusions.get().size())}));
+    state_.layoutWordCount.set(
+        Localization::format("prefs.layout.words.count", "Слов: %1$@ из 500.",
+                             {std::to_string(state_.layoutWordExclusions.get().size())}));
 }
 
 std::string PrefsWindow::nativePilotStatusText() const {

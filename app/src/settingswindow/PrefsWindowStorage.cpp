@@ -1,7 +1,5 @@
 // The listing of stored speech models and dictation recordings: built on the main thread, measured
 // in the background, and applied only when no later listing started meanwhile.
-#include "settingswindow/PrefsWindow.hpp"
-
 #include "dictation/DictationFinalRoute.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "dictation/ModelChoice.hpp"
@@ -11,6 +9,7 @@
 #include "recognition/NativePilot.hpp"
 #include "recognition/ServerManager.hpp"
 #include "recognition/SherpaEngine.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 
 #include <algorithm>
 
@@ -29,7 +28,8 @@ RecognitionStorage::Sources PrefsWindow::liveStorageSources() {
     ServerManager& server = ServerManager::shared();
     RecognitionStorage::Sources sources;
     for (const ModelChoice& model : ModelChoice::all()) {
-        sources.catalogue.push_back({model.id, model.filename, model.menuTitle, model.engine == ASREngine::sherpa});
+        sources.catalogue.push_back(
+            {model.id, model.filename, model.menuTitle, model.engine == ASREngine::sherpa});
     }
     sources.modelsDir = server.modelsDir();
     sources.selectedID = ModelChoice::selectedID();
@@ -65,17 +65,18 @@ void PrefsWindow::refreshModelStorage() {
     std::vector<std::string> history = DictationHistory::items();
     state_.modelStorageLoading.set(true);
     platform::DispatchQueue::global(platform::QualityOfService::utility)
-        .async([this, alive = lifetime(), generation, items = std::move(items), history = std::move(history)] {
-            std::vector<RecognitionStorage::Item> measured = RecognitionStorage::withSizes(items);
-            RecognitionStorage::AudioUsage usage =
-                RecognitionStorage::audioUsage(Recordings::folderPath(), RecordingHold::recordingFolder(), history);
-            platform::DispatchQueue::main().async(
-                [this, alive, generation, measured = std::move(measured), usage]() mutable {
-                    if (alive.lock()) {
-                        storageMeasured(generation, std::move(measured), usage);
-                    }
-                });
-        });
+        .async(
+            [this, alive = lifetime(), generation, items = std::move(items), history = std::move(history)] {
+                std::vector<RecognitionStorage::Item> measured = RecognitionStorage::withSizes(items);
+                RecognitionStorage::AudioUsage usage = RecognitionStorage::audioUsage(
+                    Recordings::folderPath(), RecordingHold::recordingFolder(), history);
+                platform::DispatchQueue::main().async(
+                    [this, alive, generation, measured = std::move(measured), usage]() mutable {
+                        if (alive.lock()) {
+                            storageMeasured(generation, std::move(measured), usage);
+                        }
+                    });
+            });
 }
 
 void PrefsWindow::storageMeasured(std::int64_t generation, std::vector<RecognitionStorage::Item> items,

@@ -14,7 +14,8 @@ V4Local::Effects V4Local::Effects::live() {
 }
 
 V4Local::V4Local(Effects effects)
-    : effects_(std::move(effects)), cursorOrb_(CursorDictationOrb::isEnabled()), mode_(DictationInputMode::current()) {}
+    : effects_(std::move(effects)), cursorOrb_(CursorDictationOrb::isEnabled()),
+      mode_(DictationInputMode::current()) {}
 
 void V4Local::setCursorOrb(bool on) {
     cursorOrb_.set(on);

@@ -14,7 +14,8 @@ ui::View pageView(PrefsState& st, V4State& v4, V4Local& local, PrefsWindow* ctl,
     const V4Page page = isPageAvailable(v4.page(), st) ? v4.page() : V4Page::home;
     switch (page) {
     case V4Page::home:
-        return V4HomePage{&st, &v4, ctl, p, V4RootStatistics::model(st), local.mode() == DictationInputMode::toggle};
+        return V4HomePage{
+            &st, &v4, ctl, p, V4RootStatistics::model(st), local.mode() == DictationInputMode::toggle};
     case V4Page::keys:
         return pages.keys();
     case V4Page::history:

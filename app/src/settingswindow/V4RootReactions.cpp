@@ -18,7 +18,8 @@ V4RootReactions::V4RootReactions(PrefsState& st, V4State& v4, PrefsWindow* ctl)
             pageChanged(page);
         }
     }));
-    subscriptions_.push_back(st_.marletAccountSignedIn.observe([this](const bool&) { refreshAccountInfo(); }));
+    subscriptions_.push_back(
+        st_.marletAccountSignedIn.observe([this](const bool&) { refreshAccountInfo(); }));
     subscriptions_.push_back(st_.punctuationAvailable.observe([this](const bool&) { normalizePage(); }));
     subscriptions_.push_back(st_.typingToolsAvailable.observe([this](const bool&) { normalizePage(); }));
     subscriptions_.push_back(st_.stayAwakeOn.observe([this](const bool& on) {

@@ -35,7 +35,8 @@ std::optional<V4MonthSaved> monthSaved(const PrefsState& st, V4State& v4) {
 bool hasUnseenAchievements(const PrefsState& st) {
     const MonthlyStatsSnapshot shown = snapshot(st);
     // As of the latest tracked month, else of the shown one.
-    const StatsAchievements::Board board = StatsAchievementSeen::referenceBoard(shown.trackedMonths, shown.month);
+    const StatsAchievements::Board board =
+        StatsAchievementSeen::referenceBoard(shown.trackedMonths, shown.month);
     std::set<std::string> seen;
     if (st.statsAchSeenOverride) {
         seen = *st.statsAchSeenOverride;

@@ -1,9 +1,9 @@
 // The settings microphone test's live probes. Whether a recording runs is known only above the
 // settings (the dictation keys, the recorder, the meeting recorder), so they are wired here.
 #include "platform/runtime/Clock.hpp"
-#include "settingswindow/PrefsWindow.hpp"
 #include "settings/kit/V4MicTest.hpp"
 #include "settings/kit/V4MicrophoneMeterInput.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "shell/AppQuit.hpp"
 
 namespace marlet {

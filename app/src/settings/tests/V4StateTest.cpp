@@ -5,9 +5,8 @@
 #include "tests/support/AppStrings.hpp"
 #include "tests/support/AppTest.hpp"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

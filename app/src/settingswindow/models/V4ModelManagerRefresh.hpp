@@ -2,8 +2,8 @@
 
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/ui/Subscription.hpp"
-#include "settingswindow/PrefsState.hpp"
 #include "settings/kit/V4DelayedActivity.hpp"
+#include "settingswindow/PrefsState.hpp"
 
 #include <functional>
 #include <memory>

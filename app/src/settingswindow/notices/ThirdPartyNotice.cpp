@@ -13,16 +13,21 @@ struct PurposeKey {
 
 constexpr PurposeKey purposeKeys[] = {
     {"Speech recognition model", "licenses.purpose.speechModel", "Модель распознавания речи"},
-    {"On-device speech recognition runtime", "licenses.purpose.speechRuntime", "Локальный движок распознавания речи"},
+    {"On-device speech recognition runtime", "licenses.purpose.speechRuntime",
+     "Локальный движок распознавания речи"},
     {"On-device model runtime", "licenses.purpose.modelRuntime", "Локальный запуск моделей"},
-    {"Optional speech recognition models", "licenses.purpose.optionalSpeech", "Дополнительные модели распознавания речи"},
+    {"Optional speech recognition models", "licenses.purpose.optionalSpeech",
+     "Дополнительные модели распознавания речи"},
     {"Voice activity detection", "licenses.purpose.vad", "Определение голосовой активности"},
-    {"On-device text correction runtime", "licenses.purpose.correctionRuntime", "Локальный движок правки текста"},
+    {"On-device text correction runtime", "licenses.purpose.correctionRuntime",
+     "Локальный движок правки текста"},
     {"Text correction tokenization", "licenses.purpose.tokenization", "Подготовка текста к правке"},
-    {"Optional text correction model", "licenses.purpose.correctionModel", "Дополнительная модель правки текста"},
+    {"Optional text correction model", "licenses.purpose.correctionModel",
+     "Дополнительная модель правки текста"},
     {"Local dictionary lookup", "licenses.purpose.dictionary", "Поиск по локальному словарю"},
     {"Local dictionary storage", "licenses.purpose.dictionaryStorage", "Хранение локального словаря"},
-    {"Optional meeting speaker separation", "licenses.purpose.speakers", "Дополнительное разделение собеседников"},
+    {"Optional meeting speaker separation", "licenses.purpose.speakers",
+     "Дополнительное разделение собеседников"},
 };
 
 } // namespace

@@ -26,11 +26,12 @@ ui::View ThirdPartyNoticesView::body(ui::Context& context) const {
     }
     ui::View list =
         ui::ScrollView({.showsIndicators = true}, ui::VStack({.spacing = 10}, std::move(cards)).padding(20));
-    ui::View footer = text(Localization::string("licenses.footer", "Названия принадлежат их владельцам. Условия "
-                                                                   "указаны для версий, включённых в эту сборку."),
-                           F::system11(), w.ink3())
-                          .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
-                          .padding({14, 24, 14, 24});
+    ui::View footer =
+        text(Localization::string("licenses.footer", "Названия принадлежат их владельцам. Условия "
+                                                     "указаны для версий, включённых в эту сборку."),
+             F::system11(), w.ink3())
+            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+            .padding({14, 24, 14, 24});
     const ui::Color backdrop = w.dark ? ui::Color::hex(0x070F17) : ui::Color::hex(0xF0F6F8);
     return ui::VStack({.spacing = 0}, {header(context.environment()), rule(), list, rule(), footer})
         .frame(size.width, size.height)
@@ -39,12 +40,12 @@ ui::View ThirdPartyNoticesView::body(ui::Context& context) const {
 }
 
 ui::View ThirdPartyNoticesView::header(const ui::Environment& environment) const {
-    ui::View titles =
-        ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 3},
-                   {text(Localization::string("licenses.title", "Лицензии сторонних компонентов"), V4Type::bold22(),
-                         w.ink()),
-                    text(Localization::string("licenses.subtitle", "Компоненты и модели, которые использует Marlet."),
-                         F::system12(), w.ink3())});
+    ui::View titles = ui::VStack(
+        {.alignment = ui::HorizontalAlignment::leading, .spacing = 3},
+        {text(Localization::string("licenses.title", "Лицензии сторонних компонентов"), V4Type::bold22(),
+              w.ink()),
+         text(Localization::string("licenses.subtitle", "Компоненты и модели, которые использует Marlet."),
+              F::system12(), w.ink3())});
     ui::View mark = ui::Image::system("xmark")
                         .font(F::semibold13())
                         .foreground(w.ink3())
@@ -69,11 +70,11 @@ ui::View ThirdPartyNoticesView::rule() const {
 }
 
 ui::View ThirdPartyNoticesView::card(const ThirdPartyNotice& notice) const {
-    ui::View details = ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 4},
-                                  {text(notice.name, F::semibold13(), w.ink()),
-                                   text(notice.author, F::system12(), w.ink3()),
-                                   text(ThirdPartyNotice::localizedPurpose(notice.purpose), F::system11(), w.ink2())})
-                           .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
+    ui::View details =
+        ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 4},
+                   {text(notice.name, F::semibold13(), w.ink()), text(notice.author, F::system12(), w.ink3()),
+                    text(ThirdPartyNotice::localizedPurpose(notice.purpose), F::system11(), w.ink2())})
+            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
     ui::View license = ui::Text(notice.license)
                            .font(F::system(13, ui::FontWeight::semibold))
                            .foreground(w.accent())

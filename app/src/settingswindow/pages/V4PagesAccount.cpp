@@ -1,6 +1,5 @@
-#include "settingswindow/pages/V4Pages.hpp"
-
 #include "settingswindow/account/V4AccountPage.hpp"
+#include "settingswindow/pages/V4Pages.hpp"
 
 namespace marlet {
 

@@ -1,7 +1,6 @@
-#include "settingswindow/pages/V4Pages.hpp"
-
 #include "settings/kit/V4Group.hpp"
 #include "settings/kit/V4MicRows.hpp"
+#include "settingswindow/pages/V4Pages.hpp"
 
 namespace marlet {
 

@@ -2,7 +2,8 @@
 
 namespace marlet {
 
-// Least body: the language, start-up, updates, About, notices and what's new groups are missing; the page is only its titled frame.
+// Least body: the language, start-up, updates, About, notices and what's new groups are missing; the page is
+// only its titled frame.
 ui::View V4Pages::general() const {
     return frame("General", {});
 }

@@ -2,7 +2,8 @@
 
 namespace marlet {
 
-// Least body: the hero and the recording, notes and storage groups are missing; the page is only its titled frame.
+// Least body: the hero and the recording, notes and storage groups are missing; the page is only its titled
+// frame.
 ui::View V4Pages::meetings() const {
     return frame("Meetings", {});
 }

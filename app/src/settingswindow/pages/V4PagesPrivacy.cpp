@@ -2,7 +2,8 @@
 
 namespace marlet {
 
-// Least body: the permissions, cloud, history, statistics and diagnostics groups are missing; the page is only its titled frame.
+// Least body: the permissions, cloud, history, statistics and diagnostics groups are missing; the page is
+// only its titled frame.
 ui::View V4Pages::privacy() const {
     return frame("Privacy", {});
 }

@@ -49,13 +49,16 @@ ui::View V4NavRow::body(ui::Context& context) const {
     if (ui::View mark = dot(); !mark.isEmpty()) {
         parts.push_back(std::move(mark));
     }
-    ui::View label = ui::HStack({.spacing = 8}, std::move(parts))
-                         .padding({0, 8, 0, trailingReserve + 8})
-                         .frame(width, std::nullopt, ui::Alignment::leading())
-                         .frame({.minHeight = minHeight, .alignment = ui::Alignment::leading()})
-                         .background(face.fill(on ? p.navOn() : hover.get() ? p.hover() : ui::Color::clear()))
-                         .overlay(face.strokeBorder(on ? p.mark().opacity(0.18) : ui::Color::clear(), {.lineWidth = 1}))
-                         .contentShape(ui::Shape::rectangle());
+    ui::View label =
+        ui::HStack({.spacing = 8}, std::move(parts))
+            .padding({0, 8, 0, trailingReserve + 8})
+            .frame(width, std::nullopt, ui::Alignment::leading())
+            .frame({.minHeight = minHeight, .alignment = ui::Alignment::leading()})
+            .background(face.fill(on            ? p.navOn()
+                                  : hover.get() ? p.hover()
+                                                : ui::Color::clear()))
+            .overlay(face.strokeBorder(on ? p.mark().opacity(0.18) : ui::Color::clear(), {.lineWidth = 1}))
+            .contentShape(ui::Shape::rectangle());
     V4State* state = v4;
     auto press = action ? action : [state, page = item.page] { state->setPage(page); };
     return ui::Button(std::move(label), std::move(press))

@@ -71,8 +71,9 @@ ui::View V4Rail::body(ui::Context& context) const {
             }
         });
     }
-    ui::View navigation = ui::ScrollView({.showsIndicators = false}, list(focus, disclosureHover, inviteHover))
-                              .padding({13, 0, 0, 0});
+    ui::View navigation =
+        ui::ScrollView({.showsIndicators = false}, list(focus, disclosureHover, inviteHover))
+            .padding({13, 0, 0, 0});
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, {navigation})
         .padding({40, 12, 12, 12})
         .frame(V4State::railWidth, std::nullopt, ui::Alignment::topLeading())
@@ -91,7 +92,8 @@ ui::View V4Rail::list(ui::State<std::optional<Focus>> focus, ui::State<bool> dis
     std::vector<ui::View> rows{homeRow(focus, disclosureHover)};
     if (v4->navExpanded()) {
         std::vector<ui::View> listed = sections();
-        rows.insert(rows.end(), std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
+        rows.insert(rows.end(), std::make_move_iterator(listed.begin()),
+                    std::make_move_iterator(listed.end()));
     } else {
         rows.push_back(allSettings(inviteHover));
     }
@@ -140,7 +142,8 @@ std::vector<ui::View> V4Rail::sections() const {
                                 .padding({10, 12, 4, 12}));
         }
         for (const V4NavItem& item : items) {
-            shown.push_back(ui::View(V4NavRow{item, v4, p, 0, nullptr}).id(ui::Id(std::string(rawValue(item.page)))));
+            shown.push_back(
+                ui::View(V4NavRow{item, v4, p, 0, nullptr}).id(ui::Id(std::string(rawValue(item.page)))));
         }
     }
     if (!any && !V4Search::homeMatches(v4->query())) {
@@ -173,8 +176,8 @@ ui::View V4Rail::searchField(ui::State<std::optional<Focus>> focus) const {
     V4State* state = v4;
     const bool focused = focus.get() == Focus::search;
     const ui::Shape box = ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous);
-    ui::View field = v4PlainTextField(v4->queryBinding(), text("Search"), p.ter(), F::system(12), p.ink(), nullptr,
-                                      focusBinding(focus, Focus::search))
+    ui::View field = v4PlainTextField(v4->queryBinding(), text("Search"), p.ter(), F::system(12), p.ink(),
+                                      nullptr, focusBinding(focus, Focus::search))
                          .accessibilityLabel(text("Search settings"))
                          .accessibilityIdentifier("settings-search")
                          .onKeyPress([state](const ui::KeyPress& key) {

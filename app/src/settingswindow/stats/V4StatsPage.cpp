@@ -10,10 +10,10 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
+#include "settings/V4AnchoredButton.hpp"
 #include "settings/V4StandOverrides.hpp"
 #include "settings/kit/V4ButtonStyle.hpp"
 #include "settings/kit/V4IconView.hpp"
-#include "settings/V4AnchoredButton.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "stats/StatsAchievementSeen.hpp"
 

@@ -6,8 +6,8 @@
 #include "platform/ui/Context.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/View.hpp"
-#include "settingswindow/PrefsState.hpp"
 #include "settings/V4State.hpp"
+#include "settingswindow/PrefsState.hpp"
 #include "settingswindow/stats/V4StatsMetrics.hpp"
 #include "stats/V4StatsModel.hpp"
 

@@ -23,7 +23,9 @@ protected:
         installAppStrings(bundle, {"en", "ru"});
         language("en");
     }
-    static void language(std::string_view code) { (void)AppLanguage::select(code, platform::Defaults::standard()); }
+    static void language(std::string_view code) {
+        (void)AppLanguage::select(code, platform::Defaults::standard());
+    }
     bool shows(platform::ui::HostingWindow& host, std::string_view identifierOrText) {
         return host.find(identifierOrText) != nullptr || host.findText(identifierOrText) != nullptr;
     }

@@ -10,7 +10,6 @@
 #include "settingswindow/tests/SettingsWindowTest.hpp"
 
 #include <gmock/gmock.h>
-
 #include <string>
 #include <vector>
 
@@ -51,7 +50,9 @@ protected:
         v4.chromeLeading.set(56);
         v4.chromeCenterY.set(14);
     }
-    std::shared_ptr<ui::HostingWindow> rail(V4Palette p) { return show(V4Rail{&v4, &st, p}, {{0, 0}, {216, 640}}); }
+    std::shared_ptr<ui::HostingWindow> rail(V4Palette p) {
+        return show(V4Rail{&v4, &st, p}, {{0, 0}, {216, 640}});
+    }
     std::shared_ptr<ui::HostingWindow> rail() { return rail(light); }
 
     // The titles of the listed entries and of the section headers, top to bottom.
@@ -94,10 +95,10 @@ TEST_F(V4RailTest, CollapsedTheRailShowsHomeAndAllSettingsExpandedEverySectionIn
     click(*host, "settings-open-all");
     EXPECT_TRUE(v4.navExpanded());
     EXPECT_THAT(listed(*host),
-                ElementsAre("Home", "Keyboard shortcuts", "History", "[FEATURES]", "Dictation", "Voice commands",
-                            "Proofreading", "Layout auto-fix", "Meetings", "Keep Mac awake", "[WORDS & EXCEPTIONS]",
-                            "Dictionary", "Layout exceptions", "[APP]", "General", "Statistics", "Appearance",
-                            "Privacy"));
+                ElementsAre("Home", "Keyboard shortcuts", "History", "[FEATURES]", "Dictation",
+                            "Voice commands", "Proofreading", "Layout auto-fix", "Meetings", "Keep Mac awake",
+                            "[WORDS & EXCEPTIONS]", "Dictionary", "Layout exceptions", "[APP]", "General",
+                            "Statistics", "Appearance", "Privacy"));
     EXPECT_EQ(node(*host, "settings-disclosure").attributes().accessibility.label, "Collapse all settings");
     click(*host, "Statistics");
     EXPECT_EQ(v4.page(), V4Page::stats);
@@ -141,12 +142,19 @@ TEST_F(V4RailTest, AnEntryMatchesByItsRussianEnglishAndInterfaceTitlesAndItsKeyw
         bool matches;
     };
     const Case cases[] = {
-        {keys, "", true},           {keys, " \t ", true},       {keys, "клав", true},
-        {keys, "Keyboard", true},   {keys, " hold\t", true},    {keys, "keys\n", false},
-        {general, "лицензии", true}, {general, "what's new", true}, {general, "микрофон", false},
+        {keys, "", true},
+        {keys, " \t ", true},
+        {keys, "клав", true},
+        {keys, "Keyboard", true},
+        {keys, " hold\t", true},
+        {keys, "keys\n", false},
+        {general, "лицензии", true},
+        {general, "what's new", true},
+        {general, "микрофон", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(V4Search::matches(c.item, c.query), c.matches) << c.item.en.english() << " [" << c.query << "]";
+        EXPECT_EQ(V4Search::matches(c.item, c.query), c.matches)
+            << c.item.en.english() << " [" << c.query << "]";
     }
     EXPECT_TRUE(V4Search::homeMatches("  ГЛАВНОЕ "));
     EXPECT_FALSE(V4Search::homeMatches("   "));
@@ -223,9 +231,11 @@ TEST_F(V4RailTest, ALongTitleFallsToTwelvePointsThenWrapsAndOnlyThenTheRowGrows)
     for (const Case& c : cases) {
         V4NavRow row{{V4Page::privacy, V4Icon::lock, V4Text(c.title)}, &v4, light, 0, nullptr};
         auto host = show(row, {{0, 0}, {216, 120}});
-        ui::Node* title = findFirst(*host->graph().root(), [](const ui::Node& n) { return isKind(n, "text"); });
+        ui::Node* title =
+            findFirst(*host->graph().root(), [](const ui::Node& n) { return isKind(n, "text"); });
         ASSERT_NE(title, nullptr);
-        EXPECT_THAT(line(*title), ::testing::HasSubstr("font=" + std::to_string(int(c.size)) + " ")) << c.title;
+        EXPECT_THAT(line(*title), ::testing::HasSubstr("font=" + std::to_string(int(c.size)) + " "))
+            << c.title;
         EXPECT_EQ(host->graph().root()->frame().size.height > V4NavRow::minHeight, c.grows) << c.title;
         EXPECT_EQ(host->graph().root()->frame().size.width, V4NavRow::width);
         host->window().close();
@@ -251,7 +261,8 @@ TEST_F(V4RailTest, TheDotsMarkOnlyTheirRowsAndKeepAwakeIsAmberInTheDarkOchreInTh
     EXPECT_EQ(rowOf("settings-dot-stats"), "Statistics");
     EXPECT_EQ(rowOf("settings-dot-awake"), "Keep Mac awake");
     auto fill = [this](ui::HostingWindow& window) {
-        ui::Node* circle = findFirst(node(window, "settings-dot-awake"), [](const ui::Node& n) { return isKind(n, "circle"); });
+        ui::Node* circle = findFirst(node(window, "settings-dot-awake"),
+                                     [](const ui::Node& n) { return isKind(n, "circle"); });
         return circle ? line(*circle) : std::string();
     };
     EXPECT_THAT(fill(*host), ::testing::HasSubstr("C07A17"));

@@ -12,7 +12,6 @@
 #include "stats/StatsAchievementSeen.hpp"
 
 #include <gmock/gmock.h>
-
 #include <string>
 
 namespace marlet {
@@ -39,11 +38,11 @@ protected:
                 return mark;
             }
         }
-        ui::Node* frame = ui::findAll(area, [](const ui::Node& n) { return n.blueprint().kind() == "V4PageFrame"; })
-                              .front();
-        const std::string line = ui::dumpTree(*ui::findAll(*frame, [](const ui::Node& n) {
-                                                   return n.blueprint().kind() == "text";
-                                               }).front());
+        ui::Node* frame = ui::findAll(area, [](const ui::Node& n) {
+                              return n.blueprint().kind() == "V4PageFrame";
+                          }).front();
+        const std::string line = ui::dumpTree(
+            *ui::findAll(*frame, [](const ui::Node& n) { return n.blueprint().kind() == "text"; }).front());
         return line.substr(line.find('"') + 1, line.find('"', line.find('"') + 1) - line.find('"') - 1);
     }
     std::string columnsLine(ui::HostingWindow& window) {
@@ -59,14 +58,22 @@ TEST_F(V4RootTest, TheRouterShowsEachPageAndHomeForAPageThisMacCannotOffer) {
         std::string shown;
     };
     const Case cases[] = {
-        {V4Page::home, "settings-home-page"},   {V4Page::keys, "Keyboard shortcuts"},
-        {V4Page::history, "History"},           {V4Page::dictation, "Dictation"},
-        {V4Page::commands, "Voice commands"},   {V4Page::improve, "Proofreading"},
-        {V4Page::layout, "Layout auto-fix"},    {V4Page::meetings, "Meetings"},
-        {V4Page::awake, "Keep Mac awake"},      {V4Page::words, "Dictation dictionary"},
-        {V4Page::exclusions, "Layout exceptions"}, {V4Page::general, "General"},
-        {V4Page::stats, "stats-month-back"},    {V4Page::appearance, "Appearance"},
-        {V4Page::privacy, "Privacy"},           {V4Page::account, "account-overview"},
+        {V4Page::home, "settings-home-page"},
+        {V4Page::keys, "Keyboard shortcuts"},
+        {V4Page::history, "History"},
+        {V4Page::dictation, "Dictation"},
+        {V4Page::commands, "Voice commands"},
+        {V4Page::improve, "Proofreading"},
+        {V4Page::layout, "Layout auto-fix"},
+        {V4Page::meetings, "Meetings"},
+        {V4Page::awake, "Keep Mac awake"},
+        {V4Page::words, "Dictation dictionary"},
+        {V4Page::exclusions, "Layout exceptions"},
+        {V4Page::general, "General"},
+        {V4Page::stats, "stats-month-back"},
+        {V4Page::appearance, "Appearance"},
+        {V4Page::privacy, "Privacy"},
+        {V4Page::account, "account-overview"},
     };
     auto window = root();
     for (const Case& c : cases) {
@@ -78,9 +85,9 @@ TEST_F(V4RootTest, TheRouterShowsEachPageAndHomeForAPageThisMacCannotOffer) {
         V4Page page;
         ui::Published<bool>& flag;
     };
-    for (const auto& [page, flag] :
-         {Fallback{V4Page::improve, st.punctuationAvailable}, Fallback{V4Page::layout, st.typingToolsAvailable},
-          Fallback{V4Page::exclusions, st.typingToolsAvailable}}) {
+    for (const auto& [page, flag] : {Fallback{V4Page::improve, st.punctuationAvailable},
+                                     Fallback{V4Page::layout, st.typingToolsAvailable},
+                                     Fallback{V4Page::exclusions, st.typingToolsAvailable}}) {
         v4.setPage(page);
         clock.runUntilIdle();
         flag.set(false);
@@ -225,7 +232,8 @@ TEST_F(V4RootTest, DisablingRussianOnTheLayoutPageReturnsHome) {
     ASSERT_TRUE(model.typingToolsAvailable.get()) << "Russian is enabled on the stand-in desktop";
     shown.open(V4Page::layout);
     auto window = show(V4Root{&model, &shown, controller.get()}, {{0, 0}, V4State::windowSize});
-    ASSERT_EQ(desktop.inputSources().disable(platform::InputSources::russianID), platform::InputSources::noError);
+    ASSERT_EQ(desktop.inputSources().disable(platform::InputSources::russianID),
+              platform::InputSources::noError);
     clock.runUntilIdle();
     EXPECT_FALSE(model.typingToolsAvailable.get());
     EXPECT_EQ(shown.page(), V4Page::home);

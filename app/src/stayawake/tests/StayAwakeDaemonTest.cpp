@@ -4,8 +4,8 @@
 #include "platform/foundation/PropertyList.hpp"
 #include "stayawake/StayAwake.hpp"
 #include "tests/support/AppTest.hpp"
-#include "tests/support/TestFiles.hpp"
 #include "tests/support/RunMainUntil.hpp"
+#include "tests/support/TestFiles.hpp"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
