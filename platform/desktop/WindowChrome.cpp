@@ -1,51 +1,32 @@
 #include "platform/desktop/WindowChrome.hpp"
 
+#include "platform/foundation/RawValues.hpp"
+
 #include <cstdio>
 
 namespace marlet::platform {
 namespace {
 
-const char* name(ToolbarStyle style) {
-    switch (style) {
-    case ToolbarStyle::automatic:
-        return "automatic";
-    case ToolbarStyle::expanded:
-        return "expanded";
-    case ToolbarStyle::preference:
-        return "preference";
-    case ToolbarStyle::unified:
-        return "unified";
-    case ToolbarStyle::unifiedCompact:
-        return "unifiedCompact";
-    }
-    return "automatic";
-}
+constexpr RawValues<ToolbarStyle, 5> toolbarStyles{{{
+    {ToolbarStyle::automatic, "automatic"},
+    {ToolbarStyle::expanded, "expanded"},
+    {ToolbarStyle::preference, "preference"},
+    {ToolbarStyle::unified, "unified"},
+    {ToolbarStyle::unifiedCompact, "unifiedCompact"},
+}}};
 
-const char* name(TitlebarSeparatorStyle style) {
-    switch (style) {
-    case TitlebarSeparatorStyle::automatic:
-        return "automatic";
-    case TitlebarSeparatorStyle::none:
-        return "none";
-    case TitlebarSeparatorStyle::line:
-        return "line";
-    case TitlebarSeparatorStyle::shadow:
-        return "shadow";
-    }
-    return "automatic";
-}
+constexpr RawValues<TitlebarSeparatorStyle, 4> separatorStyles{{{
+    {TitlebarSeparatorStyle::automatic, "automatic"},
+    {TitlebarSeparatorStyle::none, "none"},
+    {TitlebarSeparatorStyle::line, "line"},
+    {TitlebarSeparatorStyle::shadow, "shadow"},
+}}};
 
-const char* name(WindowButton button) {
-    switch (button) {
-    case WindowButton::close:
-        return "close";
-    case WindowButton::miniaturize:
-        return "miniaturize";
-    case WindowButton::zoom:
-        return "zoom";
-    }
-    return "close";
-}
+constexpr RawValues<WindowButton, 3> buttons{{{
+    {WindowButton::close, "close"},
+    {WindowButton::miniaturize, "miniaturize"},
+    {WindowButton::zoom, "zoom"},
+}}};
 
 std::string rect(const Rect& r) {
     char text[96];
@@ -95,8 +76,8 @@ std::string WindowChrome::dump(Size windowSize) const {
     if (titleBar_.toolbarIdentifier) {
         line += " toolbar=\"" + *titleBar_.toolbarIdentifier + "\"";
     }
-    line += std::string(" toolbarStyle=") + name(titleBar_.toolbarStyle);
-    line += std::string(" separator=") + name(titleBar_.separator);
+    line += " toolbarStyle=" + std::string(toolbarStyles.rawValue(titleBar_.toolbarStyle));
+    line += " separator=" + std::string(separatorStyles.rawValue(titleBar_.separator));
     if (titleBar_.transparent) {
         line += " transparent";
     }
@@ -104,7 +85,7 @@ std::string WindowChrome::dump(Size windowSize) const {
         line += " titleHidden";
     }
     for (WindowButton button : {WindowButton::close, WindowButton::miniaturize, WindowButton::zoom}) {
-        line += std::string(" ") + name(button) + "=" +
+        line += " " + std::string(buttons.rawValue(button)) + "=" +
                 (isButtonHidden(button) ? std::string("hidden") : rect(*buttonFrame(button, windowSize)));
     }
     return line;

@@ -84,27 +84,30 @@ void addWindowScene(SceneList& scenes, std::string name, ui::ColorScheme scheme,
                 .settles = true});
 }
 
+// The dictation model in use, one to download and the meetings' model.
 std::vector<RecognitionStorage::Item> storedModels() {
-    using RecognitionStorage::Item;
-    using RecognitionStorage::Protection;
-    auto row = [](std::string id, std::string title, std::optional<Protection> protection,
-                  std::int64_t bytes) {
-        Item item;
-        item.id = id;
-        item.modelID = id;
-        item.title = std::move(title);
-        item.downloadSize = "642 MB";
-        item.managedRoot = "/models";
-        item.downloaded = bytes > 0;
-        item.protection = protection;
-        item.bytes = bytes;
-        item.downloadAvailable = true;
-        item.canRedownload = true;
-        return item;
-    };
-    return {row("parakeet-tdt-v3", "Parakeet TDT v3", Protection::dictation, 673000000),
-            row("turbo", "Whisper Large v3 Turbo", std::nullopt, 0),
-            row("tiny", "Whisper Tiny", Protection::meeting, 77691713)};
+    using Protection = RecognitionStorage::Protection;
+    const std::pair<const char*, const char*> names[] = {{"parakeet-tdt-v3", "Parakeet TDT v3"},
+                                                         {"turbo", "Whisper Large v3 Turbo"},
+                                                         {"tiny", "Whisper Tiny"}};
+    const std::optional<Protection> protections[] = {Protection::dictation, std::nullopt,
+                                                     Protection::meeting};
+    const std::int64_t sizes[] = {673000000, 0, 77691713};
+    std::vector<RecognitionStorage::Item> items;
+    for (std::size_t i = 0; i < 3; ++i) {
+        items.push_back({.id = names[i].first,
+                         .modelID = names[i].first,
+                         .title = names[i].second,
+                         .downloadSize = "642 MB",
+                         .url = "https://models.test/" + std::string(names[i].first),
+                         .managedRoot = "/models",
+                         .downloaded = sizes[i] > 0,
+                         .protection = protections[i],
+                         .bytes = sizes[i],
+                         .downloadAvailable = true,
+                         .canRedownload = true});
+    }
+    return items;
 }
 
 } // namespace
