@@ -194,6 +194,9 @@ TEST_F(V4RailTest, TypingExpandsTheRailAndEscapeClearsTheSearchThenGoesOnToTheWi
     type(*host, "dict");
     EXPECT_EQ(v4.query(), "dict");
     EXPECT_TRUE(v4.navExpanded());
+    EXPECT_THAT(ui::dumpTree(*host->graph().root()),
+                ::testing::HasSubstr("border=" + light.acc().resolve({}, {}).hex() + " width=1.5"))
+        << "the focused field's accent border";
     desktop.inputEvents().tapKey(platform::KeyCode::escape);
     clock.runUntilIdle();
     EXPECT_EQ(v4.query(), "");
