@@ -239,6 +239,7 @@ TEST_F(PrefsWindowReloadTest, OnlyThePersonsOwnRouteChecksTheCodexSignInAndALate
     ScreenCommandRouteStore::setPersonalCodex(true);
     (void)defaults().set("marlet.ai.backendURL", "https://ai.test");
     (void)defaults().set("marlet.ai.route", "userKey");
+    model().codexLoginState.set(CodexLoginState::signedOut);
     controller->reloadState();
     EXPECT_EQ(model().commandRoute.get(), ScreenCommandRoute::personalCodex);
     EXPECT_FALSE(model().managedServiceReady.get()) << "the person's own key is not the managed service";

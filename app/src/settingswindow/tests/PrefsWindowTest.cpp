@@ -136,7 +136,12 @@ TEST_F(PrefsWindowControllerTest, AFitOfHalfAPointOrLessChangesNothingALargerOne
     show();
     window().setFrame({{100, 200}, {900.4, 640.5}});
     controller->fitToContent();
+    clock.advance(1); // what a resize would animate
     EXPECT_EQ(window().frame(), (platform::Rect{{100, 200}, {900.4, 640.5}}));
+    window().setFrame({{100, 200}, {900.3, 642}});
+    controller->fitToContent();
+    clock.advance(1);
+    EXPECT_EQ(window().frame(), (platform::Rect{{100, 202}, {900, 640}})) << "a shown window animates there";
     window().orderOut();
     window().setFrame({{100, 200}, {902, 650}});
     controller->fitToContent();

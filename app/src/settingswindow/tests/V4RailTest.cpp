@@ -100,6 +100,9 @@ TEST_F(V4RailTest, CollapsedTheRailShowsHomeAndAllSettingsExpandedEverySectionIn
                             "[WORDS & EXCEPTIONS]", "Dictionary", "Layout exceptions", "[APP]", "General",
                             "Statistics", "Appearance", "Privacy"));
     EXPECT_EQ(node(*host, "settings-disclosure").attributes().accessibility.label, "Collapse all settings");
+    // Under the 40 points of the title strip, the scroll view's 13 and the list's 10.
+    EXPECT_EQ(node(*host, "settings-home").frame(), (ui::Rect{{12, 63}, {192, 29}}));
+    EXPECT_THAT(line(node(*host, "FEATURES")), ::testing::HasSubstr("font=12 semibold"));
     click(*host, "Statistics");
     EXPECT_EQ(v4.page(), V4Page::stats);
     click(*host, "settings-disclosure");
@@ -129,6 +132,10 @@ TEST_F(V4RailTest, TheSearchFiltersSectionsAndKeepsHomeWithNoResultsOnlyWhenNoth
         state.setQuery(c.query);
         auto host = show(V4Rail{&state, &st, light}, {{0, 0}, {216, 640}});
         EXPECT_EQ(listed(*host), c.rows) << "[" << c.query << "]";
+        if (ui::Node* empty = host->find("settings-search-empty")) {
+            EXPECT_EQ(empty->frame().origin, (ui::Point{12, 92})) << "under the home row";
+            EXPECT_THAT(line(*empty), ::testing::HasSubstr("insets=12,8,12,8"));
+        }
         host->window().close();
     }
 }
