@@ -96,8 +96,16 @@ TEST_F(PrefsWindowReloadTest, EveryRowReadsItsOwner) {
          [](const PrefsState& s) { return s.marletAccountSignedIn.get(); }},
         {"screen reply pastes", [] { ScreenReplyAutoInsertPolicy::setEnabled(true); },
          [](const PrefsState& s) { return s.autoInsertOn.get(); }},
-        {"clipboard history off", [] { (void)defaults().set("clipboardEnabled", false); },
-         [](const PrefsState& s) { return !s.clipOn.get(); }},
+        {"clipboard history", [] { (void)defaults().set("clipboardEnabled", true); },
+         [](const PrefsState& s) { return s.clipOn.get(); }},
+        {"word exceptions",
+         [] {
+             (void)defaults().set(LayoutSwitcher::EXC_KEY, Defaults::Array{"марлет", "котлин"});
+         },
+         [](const PrefsState& s) {
+             return s.layoutWordExclusions.get() == std::vector<std::string>{"котлин", "марлет"} &&
+                    s.layoutWordCount.get() == "Words: 2 of 500.";
+         }},
         {"clipboard items",
          [this] {
              clipboard.replaceItems({{"ID-1", "copied", clock.now(), true}});

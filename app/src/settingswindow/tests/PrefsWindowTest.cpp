@@ -55,6 +55,7 @@ protected:
 };
 
 TEST_F(PrefsWindowControllerTest, TheFirstShowingMakesTheTitledWindowOnHomeOnThePointersScreen) {
+    desktop.application().setActivationPolicy(platform::ActivationPolicy::accessory); // as the app runs
     show();
     const platform::Rect frame = window().frame();
     EXPECT_EQ(frame.size, (platform::Size{900, 640}));

@@ -102,6 +102,11 @@ TEST_F(ThirdPartyNoticesTest, ThePanelIsFixedInSizeScrollsItsCardsAndFollowsTheA
     EXPECT_LT(scroll->frame().size.height, scroll->child(0).frame().size.height) << "the cards scroll";
     EXPECT_EQ(around(*host, "FluidAudio", "overlay").frame().size.width, 680 - 40)
         << "as wide as the list offers";
+    EXPECT_THAT(ui::dumpTree(*around(*host, "Third-party licenses", "hstack").parent()),
+                HasSubstr("insets=20,24,20,24"));
+    ui::Node& footer = node(
+        *host, "Names belong to their owners. The terms are those of the versions included in this build.");
+    EXPECT_THAT(ui::dumpTree(*footer.parent()->parent()->parent()), HasSubstr("insets=14,24,14,24"));
     host->window().close();
     auto night = sheet(ui::ColorScheme::dark);
     EXPECT_THAT(ui::dumpTree(node(*night, "settings-notices")), HasSubstr("fill=#070F17"));

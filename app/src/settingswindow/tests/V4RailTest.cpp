@@ -92,6 +92,14 @@ TEST_F(V4RailTest, CollapsedTheRailShowsHomeAndAllSettingsExpandedEverySectionIn
     auto host = rail();
     EXPECT_THAT(listed(*host), ElementsAre("Home", "[All settings]"));
     EXPECT_EQ(node(*host, "settings-home").attributes().accessibility.value, "Collapsed");
+    ui::Node* invite =
+        findFirst(node(*host, "settings-open-all"), [](const ui::Node& n) { return isKind(n, "text"); });
+    ASSERT_NE(invite, nullptr);
+    EXPECT_EQ(invite->parent()->parent()->frame().size.height, 12 * 1.5) << "its line box";
+    ui::Node* icon = findFirst(*node(*host, "settings-search").parent(),
+                               [](const ui::Node& n) { return isKind(n, "V4IconView"); });
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->frame().size, (ui::Size{13, 13}));
     click(*host, "settings-open-all");
     EXPECT_TRUE(v4.navExpanded());
     EXPECT_THAT(listed(*host),
