@@ -72,11 +72,15 @@ TEST_F(PrefsWindowReloadTest, EveryRowReadsItsOwner) {
         {"audio ducking", [] { DictationAudioDuckingPreferences::setEnabled(true); },
          [](const PrefsState& s) { return s.audioDuckingOn.get(); }},
         {"microphone level",
-         [] {
+         [this] {
+             model().micInputLevelAdjustable.set(true); // not examined: not known
              MicInputLevelPreferences::setEnabled(defaults(), false);
              MicInputLevelPreferences::setTargetPercent(defaults(), 150);
          },
-         [](const PrefsState& s) { return !s.micInputLevelOn.get() && s.micInputLevelTarget.get() == 100; }},
+         [](const PrefsState& s) {
+             return !s.micInputLevelOn.get() && s.micInputLevelTarget.get() == 100 &&
+                    !s.micInputLevelAdjustable.get();
+         }},
         {"speech language", [] { RecognitionLanguage::setSelected("ru"); },
          [](const PrefsState& s) { return s.recogLang.get() == "ru"; }},
         {"replacements", [] { TextReplacements::save("brb = be right back"); },

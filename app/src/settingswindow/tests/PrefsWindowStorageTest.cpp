@@ -1,5 +1,6 @@
 #include "dictation/ModelChoice.hpp"
 #include "platform/foundation/Files.hpp"
+#include "recognition/ServerManager.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/tests/PrefsWindowFixture.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -74,6 +75,21 @@ TEST_F(PrefsWindowStorageTest, WhileAModelDownloadsEveryRowIsBusy) {
             EXPECT_EQ(item.protection, RecognitionStorage::Protection::busy) << item.id;
         }
     }
+}
+
+TEST_F(PrefsWindowStorageTest, TheLiveListingFindsTheCatalogueModelsOnDisk) {
+    testing::writeFile(std::filesystem::path(ServerManager::shared().modelsDir()) / "ggml-tiny.bin",
+                       "weights");
+    PrefsWindow& live = PrefsWindow::shared();
+    live.refreshModelStorage();
+    clock.runUntilIdle();
+    const auto& items = live.state().modelStorageItems.get();
+    auto tiny = std::ranges::find_if(items, [](const auto& item) { return item.id == "tiny"; });
+    ASSERT_NE(tiny, items.end());
+    EXPECT_TRUE(tiny->downloaded);
+    auto turbo = std::ranges::find_if(items, [](const auto& item) { return item.id == "turbo"; });
+    ASSERT_NE(turbo, items.end());
+    EXPECT_FALSE(turbo->downloaded);
 }
 
 } // namespace

@@ -143,6 +143,11 @@ TEST_F(PrefsWindowControllerTest, AFitOfHalfAPointOrLessChangesNothingALargerOne
     controller->fitToContent();
     clock.advance(1);
     EXPECT_EQ(window().frame(), (platform::Rect{{100, 202}, {900, 640}})) << "a shown window animates there";
+    closeWindow();
+    window().setFrame({{100, 200}, {880, 600}});
+    show();
+    EXPECT_EQ(window().frame().size, (platform::Size{900, 640}))
+        << "every showing fits the window to its content";
     window().orderOut();
     window().setFrame({{100, 200}, {902, 650}});
     controller->fitToContent();
