@@ -133,6 +133,19 @@ TEST_F(PrefsWindowControllerTest, AMovedWindowKeepsItsPlaceAndOneOffEveryScreenI
     EXPECT_DOUBLE_EQ(window().frame().minY(), (945 - 640) * 2.0 / 3);
 }
 
+TEST_F(PrefsWindowControllerTest, AMinimisedWindowRestoredAfterItsScreenWentLandsOnTheVisibleScreen) {
+    pointAt({100, 100});
+    show();
+    window().setFrame({{1600, 100}, {900, 640}});
+    window().miniaturize();
+    desktop.screens().setScreens({leftScreen});
+    clock.runUntilIdle();
+    show();
+    EXPECT_EQ(controller->v4State().page(), V4Page::home);
+    EXPECT_EQ(window().frame().minX(), (1512 - 900) / 2.0)
+        << "centred on the screen left, as off every screen";
+}
+
 TEST_F(PrefsWindowControllerTest, AFitOfHalfAPointOrLessChangesNothingALargerOneKeepsTheTopEdge) {
     show();
     window().setFrame({{100, 200}, {900.4, 640.5}});
