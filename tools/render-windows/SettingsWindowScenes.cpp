@@ -4,7 +4,6 @@
 // them, as the system draws them over the rail.
 #include "models/RecognitionStorage.hpp"
 #include "platform/desktop/WindowChrome.hpp"
-#include "platform/foundation/Environment.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "settings/V4State.hpp"
@@ -28,8 +27,16 @@ struct SettingsSceneWindow {
     V4State v4;
 };
 
-SettingsSceneWindow& settingsWindow() {
+std::vector<std::unique_ptr<SettingsSceneWindow>>& sceneWindows() {
     static std::vector<std::unique_ptr<SettingsSceneWindow>> windows;
+    return windows;
+}
+
+SettingsSceneWindow& settingsWindow() {
+    auto& windows = sceneWindows();
+    if (windows.empty()) {
+        PlatformBound::add([] { sceneWindows().clear(); });
+    }
     windows.push_back(std::make_unique<SettingsSceneWindow>());
     SettingsSceneWindow& window = *windows.back();
     // As the controller measures the stand-in's buttons.
@@ -38,11 +45,6 @@ SettingsSceneWindow& settingsWindow() {
     window.st.typingToolsAvailable.set(true);
     window.st.punctuationAvailable.set(true);
     return window;
-}
-
-// The interface language of the scene's texts; each scene names its own.
-void sceneLanguage(const char* code) {
-    platform::Environment::current().set("MARLET_UI_LANGUAGE_OVERRIDE", code);
 }
 
 // The close and miniaturise buttons of the window (its zoom button is hidden).
@@ -74,13 +76,13 @@ void addWindowScene(SceneList& scenes, std::string name, ui::ColorScheme scheme,
     scenes.add({.name = "settings-window-" + std::move(name),
                 .size = V4State::windowSize,
                 .view =
-                    [language, arrange = std::move(arrange)] {
-                        sceneLanguage(language);
+                    [arrange = std::move(arrange)] {
                         SettingsSceneWindow& scene = settingsWindow();
                         arrange(scene);
                         return window(scene);
                     },
                 .scheme = scheme,
+                .language = language,
                 .settles = true});
 }
 
