@@ -10,9 +10,12 @@
 #include "input/shortcuts/HotkeyStore.hpp"
 #include "lexicon/PersonalDictionary.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
+#include "models/NativePilotAssets.hpp"
 #include "models/UpdateChannel.hpp"
 #include "models/UpdateCheck.hpp"
+#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Json.hpp"
 #include "polish/PolishSetting.hpp"
 #include "quick/QuickActions.hpp"
 #include "quick/QuickMenuSections.hpp"
@@ -22,6 +25,7 @@
 #include "settingswindow/tests/PrefsWindowFixture.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "stayawake/StayAwake.hpp"
+#include "tests/support/TestFiles.hpp"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -245,6 +249,43 @@ TEST_F(PrefsWindowReloadTest, FieldsOfTheWindowsOwnWorkKeepTheirValues) {
     s.nativePilotBusy.set(false);
     controller->reloadState();
     EXPECT_EQ(s.nativePilotStatus.get(), controller->nativePilotStatusText());
+}
+
+// The streaming model counts as ready only with the runtime in the bundle and the whole verified
+// download; each missing piece gives its own line.
+TEST_F(PrefsWindowReloadTest, TheStreamingModelIsReadyOnlyWithItsRuntimeAndItsWholeVerifiedWeights) {
+    const std::string weights = "stand-in weights";
+    NativePilotAssets::useArtifactForTesting({"/weights.gguf", platform::Crypto::sha256Hex(weights),
+                                              static_cast<std::int64_t>(weights.size()), 1});
+    struct Step {
+        const char* name;
+        std::function<void()> arrange;
+        bool ready;
+        const char* status;
+    };
+    const Step steps[] = {
+        {"no runtime", [] {}, false, "This Marlet build does not contain the streaming runtime."},
+        {"no weights", [] { testing::writeFile(NativePilotAssets::runtimeLibraryURL(), "library"); }, false,
+         ""},
+        {"weights cut short", [] { testing::writeFile(NativePilotAssets::modelURL(), "stand-in"); }, false,
+         "The streaming model is incomplete. Download it again."},
+        {"weights whole and verified",
+         [&] {
+             testing::writeFile(NativePilotAssets::modelURL(), weights);
+             testing::writeFile(NativePilotAssets::manifestURL(),
+                                platform::Json{{"sha256", platform::Crypto::sha256Hex(weights)},
+                                               {"bytes", static_cast<std::int64_t>(weights.size())}}
+                                    .dump());
+         },
+         true, "Model downloaded"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.arrange();
+        controller->reloadState();
+        EXPECT_EQ(model().nativePilotReady.get(), step.ready);
+        EXPECT_EQ(model().nativePilotStatus.get(), step.status);
+    }
 }
 
 TEST_F(PrefsWindowReloadTest, OnlyThePersonsOwnRouteChecksTheCodexSignInAndALaterCheckWins) {
