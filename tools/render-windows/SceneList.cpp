@@ -40,6 +40,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addMeetingPanelScenes(scenes);
     addOnboardingScenes(scenes);
     addKeyScenes(scenes, clock);
+    addSettingsWindowScenes(scenes);
 }
 
 void PlatformBound::add(std::function<void()> release) {

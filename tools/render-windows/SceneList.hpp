@@ -24,6 +24,8 @@ struct Scene {
     double scale = 2;
     platform::ui::ColorScheme scheme = platform::ui::ColorScheme::light;
     std::optional<platform::ui::Color> background = platform::ui::Color::windowBackground();
+    // The interface language its texts are drawn in.
+    std::string language = "en";
     // Drawn a second time, so that what its first layout set off (an appearing view's check) shows.
     bool settles = false;
     // Drawn after the others on a platform of its own, whose shared instances (the statistics store
@@ -96,5 +98,7 @@ void addOnboardingScenes(SceneList& scenes);
 // The settings' keycaps (recorded on the tool's desktop), keyboard map, key faces, orb, home feature
 // icons and brand-mark pieces.
 void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
+// The settings window: home, the rail expanded and searched, the model manager and the notices sheet.
+void addSettingsWindowScenes(SceneList& scenes);
 
 } // namespace marlet::tools

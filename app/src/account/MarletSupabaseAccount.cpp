@@ -62,6 +62,15 @@ void MarletSupabaseAccount::setSessionForTesting(std::optional<Session> session)
     session_ = std::move(session);
 }
 
+bool MarletSupabaseAccount::isSignedIn() const {
+    std::lock_guard lock(mutex_);
+    return session_.has_value();
+}
+
+std::optional<std::string> MarletSupabaseAccount::email() const {
+    return std::nullopt;
+}
+
 void MarletSupabaseAccount::setAwaitingKeychainForTesting(bool awaiting) {
     std::lock_guard lock(mutex_);
     awaitingKeychain_ = awaiting;

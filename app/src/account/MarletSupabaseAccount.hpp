@@ -37,6 +37,11 @@ public:
     // is none.
     void withAccessToken(TokenCompletion completion);
     const MarletSupabaseConfiguration& configuration() const { return configuration_; }
+    // A session is stored.
+    bool isSignedIn() const;
+    // Least body: the session keeps no e-mail address yet, so there is none to give.
+    // The e-mail address of the stored session.
+    std::optional<std::string> email() const;
 
     // Tests stand in for the sign-in and the Keychain: the session, whether the Keychain still
     // waits for the person, and holding token requests until `answerHeld` (from any thread).
