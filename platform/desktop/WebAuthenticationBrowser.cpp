@@ -110,7 +110,7 @@ bool WebAuthenticationBrowser::open(const std::shared_ptr<WebAuthenticationSessi
     }
     auto sheet = desktop_.windows().create(sheetOptions(*anchor, start.url));
     anchor->addChildWindow(sheet);
-    sheet->makeKeyAndOrderFront();
+    sheet->orderFront(); // the key window stays the app's own, as it is again once a sheet goes
     session->showSheet(sheet);
     switch (behaviour) {
     case Behaviour::close:

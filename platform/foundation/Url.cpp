@@ -18,6 +18,20 @@ std::optional<std::string> urlPart(CURLU* url, CURLUPart which) {
     return value;
 }
 
+// A letter, then letters, digits, "+", "-" and ".".
+bool isScheme(std::string_view text) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (text.empty() || !letter(text.front())) {
+        return false;
+    }
+    for (char c : text) {
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -131,6 +145,15 @@ std::optional<Url> Url::parse(std::string_view text) {
     }
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
     std::string owned(text);
+    // The parser takes schemes of at most 40 characters; no scheme it treats as its own is longer,
+    // so a longer one is parsed under a short stand-in name and keeps its own.
+    const auto schemeEnd = text.find(':');
+    if (schemeEnd != std::string_view::npos && schemeEnd > 40) {
+        if (!isScheme(text.substr(0, schemeEnd))) {
+            return std::nullopt;
+        }
+        owned.replace(0, schemeEnd, "x-long-scheme");
+    }
     if (!handle ||
         curl_url_set(handle.get(), CURLUPART_URL, owned.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return std::nullopt;
@@ -141,7 +164,6 @@ std::optional<Url> Url::parse(std::string_view text) {
     if (!scheme || !host || host->empty()) {
         return std::nullopt;
     }
-    auto schemeEnd = text.find(':');
     url.scheme = std::string(text.substr(0, schemeEnd));
     url.host = *host;
     url.user = urlPart(handle.get(), CURLUPART_USER);

@@ -53,5 +53,16 @@ TEST(UrlQueryItemsTest, EncodingKeepsWhatAQueryMayHoldAndEscapesWhatWouldSplitAn
     EXPECT_EQ(Url::parse(url->text())->queryItems(), items) << "what is encoded reads back the same";
 }
 
+TEST(UrlTest, ASchemeOfAnyLengthIsKeptAsWritten) {
+    const std::string scheme(64, 'm');
+    const auto url = Url::parse(scheme + "://auth/callback?code=1");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->scheme, scheme);
+    EXPECT_EQ(url->host, "auth");
+    EXPECT_EQ(url->path, "/callback");
+    EXPECT_EQ(url->text(), scheme + "://auth/callback?code=1");
+    EXPECT_FALSE(Url::parse(std::string(41, '1') + "://auth/callback")) << "still a scheme's characters only";
+}
+
 } // namespace
 } // namespace marlet::platform

@@ -1,8 +1,5 @@
 #include "standins/auth-server/src/AuthScript.hpp"
 
-#include <fstream>
-#include <sstream>
-
 namespace marlet::standins::auth {
 namespace {
 
@@ -41,16 +38,6 @@ std::expected<AuthScript, std::string> AuthScript::parse(const std::string& json
     } catch (const Json::exception& error) {
         return std::unexpected(std::string("the script is not usable JSON: ") + error.what());
     }
-}
-
-std::expected<AuthScript, std::string> AuthScript::read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return AuthScript{};
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return parse(bytes.str());
 }
 
 std::expected<ScriptedAnswer, std::string>

@@ -19,7 +19,8 @@ namespace marlet::standins::auth {
 //    "answers": {"authorize" | "pkce" | "refresh" | "logout" | "delete-account": [<entry>, ...]}}
 //
 // The user and the lifetime go into token answers as they stand, so a script can make them wrong.
-// The Nth request of a route gets its Nth entry; once they run out, the route answers on its own.
+// The Nth request of a route since the script last changed gets its Nth entry; once they run out,
+// the route answers on its own.
 // An entry with a "status", "body" or "filler" is a scripted answer in place of the route's own,
 // which then neither happens nor changes anything; any other entry takes the route's own answer and
 // puts its keys ("splitAt", "lastPieceAfter", "end", "headers", ...) in place of the own ones. While
@@ -29,8 +30,6 @@ public:
     using Json = nlohmann::json;
 
     static std::expected<AuthScript, std::string> parse(const std::string& json);
-    // The script in `path`; none there is the empty script.
-    static std::expected<AuthScript, std::string> read(const std::string& path);
 
     const Json& user() const { return user_; }
     const Json& lifetime() const { return lifetime_; }

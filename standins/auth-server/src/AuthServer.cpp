@@ -1,10 +1,11 @@
 #include "standins/auth-server/src/AuthServer.hpp"
 
-#include "standins/auth-server/src/AuthScript.hpp"
 #include "standins/program/RequestHeaders.hpp"
 
 #include <cstdio>
+#include <fstream>
 #include <httplib.h>
+#include <iterator>
 
 namespace marlet::standins::auth {
 namespace {
@@ -106,16 +107,34 @@ void AuthServer::stop() {
     server_.stop();
 }
 
+std::expected<AuthScript, std::string> AuthServer::script(const std::string& route, std::size_t& ordinal) {
+    std::string text;
+    if (options_.scriptFile) {
+        std::ifstream file(*options_.scriptFile, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (text != scriptText_) {
+            scriptText_ = text;
+            requests_.clear();
+        }
+        ordinal = route.empty() ? 0 : ++requests_[route];
+    }
+    return text.empty() ? AuthScript{} : AuthScript::parse(text);
+}
+
 void AuthServer::answer(const std::string& route, const httplib::Request& request,
                         httplib::Response& response) {
-    auto script = options_.scriptFile ? AuthScript::read(*options_.scriptFile) : AuthScript{};
+    std::size_t ordinal = 0;
+    const auto script = this->script(route, ordinal);
     std::expected<ScriptedAnswer, std::string> answer;
     if (!script) {
         standInLog("script unusable: " + script.error());
         answer = plainAnswer(500, R"({"error":"script unusable"})");
     } else if (route.empty()) {
         answer = plainAnswer(404, R"({"error":"not_found"})");
-    } else if (route != "authorize" && sentHeaders(request).count("apikey") == 0) {
+    } else if (route != "authorize" && headerValue(sentHeaders(request), "apikey").empty()) {
         answer = plainAnswer(401, R"({"message":"No API key found in request"})");
     } else if (route != "authorize" &&
                headerValue(sentHeaders(request), "apikey") != options_.publishableKey) {
@@ -126,11 +145,6 @@ void AuthServer::answer(const std::string& route, const httplib::Request& reques
         }
         if (script->expiresAllAccessTokens()) {
             accounts_.expireAllAccessTokens();
-        }
-        std::size_t ordinal = 0;
-        {
-            std::lock_guard lock(mutex_);
-            ordinal = ++requests_[route];
         }
         answer = script->answerFor(
             route, ordinal, [&] { return ownAnswer(route, request, script->user(), script->lifetime()); });

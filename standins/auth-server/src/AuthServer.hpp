@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standins/auth-server/src/AuthAccounts.hpp"
+#include "standins/auth-server/src/AuthScript.hpp"
 #include "standins/program/LoopbackHttpServer.hpp"
 #include "standins/program/RequestJournal.hpp"
 #include "standins/program/StandInProgram.hpp"
@@ -27,7 +28,8 @@ namespace marlet::standins::auth {
 //   POST /auth/v1/logout                          route "logout"
 //   POST /functions/v1/billing/delete-account     route "delete-account"
 // Every route but authorize wants the publishable key as "apikey" (else 401). Each request is
-// answered as the script says (read again for every request), else as the service would
+// answered as the script says (read again for every request; a changed script counts each route's
+// requests from the start again), else as the service would
 // (`AuthAccounts`); anything else gets 404. Every request goes to the journal before it is answered:
 //   {"route", "method", "target" (path and query as sent), "headers": {name: value}, "body",
 //    "answer": {"status", "headers", "body"}} (a body over 64 KiB is given as "bodyBytes").
@@ -53,6 +55,8 @@ public:
 private:
     explicit AuthServer(Options options);
     void answer(const std::string& route, const httplib::Request& request, httplib::Response& response);
+    // The script and the request's place among its route's since the script last changed.
+    std::expected<AuthScript, std::string> script(const std::string& route, std::size_t& ordinal);
     // The service's own answer to a request of `route` under `script`.
     nlohmann::json ownAnswer(const std::string& route, const httplib::Request& request,
                              const nlohmann::json& user, const nlohmann::json& lifetime);
@@ -61,7 +65,8 @@ private:
     LoopbackHttpServer server_;
     RequestJournal journal_;
     AuthAccounts accounts_;
-    std::mutex mutex_; // the count of requests per route
+    std::mutex mutex_; // the count of requests per route since the script last changed
+    std::string scriptText_;
     std::map<std::string, std::size_t> requests_;
 };
 
