@@ -18,7 +18,8 @@ namespace {
 using Kind = AccountDeletionError::Kind;
 
 struct SharedDeletion {
-    AccountDeletion deletion{AccountDeletion::liveServices()};
+    std::shared_ptr<AccountDeletion> deletion =
+        std::make_shared<AccountDeletion>(AccountDeletion::liveServices());
 };
 
 std::string resolved(std::string_view sentence) {
@@ -77,7 +78,7 @@ AccountDeletion::Services AccountDeletion::liveServices() {
 }
 
 AccountDeletion& AccountDeletion::shared() {
-    return platform::Platform::current().shared<SharedDeletion>().deletion;
+    return *platform::Platform::current().shared<SharedDeletion>().deletion;
 }
 
 std::string AccountDeletion::message(const AccountDeletionError& error, std::string_view supportAddress) {
@@ -113,15 +114,15 @@ void AccountDeletion::deleteAccount(Completion completion) {
         refuse({Kind::auth}, completion);
         return;
     }
-    account->withAccessToken([this, account, completion](MarletSupabaseAccount::TokenResult token) {
-        if (!token) {
-            refuse({token.error() == MarletSupabaseAccountError::authorizationFailed ? Kind::auth
-                                                                                     : Kind::network},
-                   completion);
-            return;
-        }
-        requestDeletion(account, *token, completion);
-    });
+    account->withAccessToken(
+        [self = shared_from_this(), account, completion](MarletSupabaseAccount::TokenResult token) {
+            if (!token) {
+                const bool expired = token.error() == MarletSupabaseAccountError::authorizationFailed;
+                self->refuse({expired ? Kind::auth : Kind::network}, completion);
+                return;
+            }
+            self->requestDeletion(account, *token, completion);
+        });
 }
 
 void AccountDeletion::requestDeletion(const std::shared_ptr<MarletSupabaseAccount>& account,
@@ -131,9 +132,11 @@ void AccountDeletion::requestDeletion(const std::shared_ptr<MarletSupabaseAccoun
         refuse({Kind::network}, completion);
         return;
     }
-    AccountExchange::send(
-        *services_.http, std::move(*request), *services_.networkQueue, AccountExchange::answerReadLimit,
-        [this, completion](const AccountExchange::Answer& answer) { answered(answer, completion); });
+    AccountExchange::send(*services_.http, std::move(*request), *services_.networkQueue,
+                          AccountExchange::answerReadLimit,
+                          [self = shared_from_this(), completion](const AccountExchange::Answer& answer) {
+                              self->answered(answer, completion);
+                          });
 }
 
 void AccountDeletion::answered(const std::expected<platform::Http::Response, platform::Http::Error>& answer,
@@ -169,15 +172,15 @@ void AccountDeletion::signOutAfterDeletion(const Completion& completion) {
         deliver(completion, std::nullopt);
         return;
     }
-    account->signOut([this, completion](MarletSupabaseAccount::Outcome signedOut) {
+    account->signOut([self = shared_from_this(), completion](MarletSupabaseAccount::Outcome signedOut) {
         if (signedOut) {
-            deliver(completion, std::nullopt);
+            self->deliver(completion, std::nullopt);
             return;
         }
         Log::write("account: deleted, but the local sign-out failed");
-        deliver(completion,
-                resolved("Your account was deleted, but Marlet could not sign out on this Mac. ") +
-                    AccountErrorWords::describe(signedOut.error()));
+        self->deliver(completion,
+                      resolved("Your account was deleted, but Marlet could not sign out on this Mac. ") +
+                          AccountErrorWords::describe(signedOut.error()));
     });
 }
 
@@ -187,10 +190,11 @@ void AccountDeletion::refuse(const AccountDeletionError& error, const Completion
 }
 
 void AccountDeletion::deliver(const Completion& completion, std::optional<std::string> message) {
-    platform::DispatchQueue::main().async([this, completion, message = std::move(message)] {
-        deletionInFlight_ = false;
-        completion(message);
-    });
+    platform::DispatchQueue::main().async(
+        [self = shared_from_this(), completion, message = std::move(message)] {
+            self->deletionInFlight_ = false;
+            completion(message);
+        });
 }
 
 } // namespace marlet

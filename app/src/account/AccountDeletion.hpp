@@ -43,7 +43,7 @@ struct AccountDeletionError {
 // a call while one is in flight is ignored and never completed. Every other call ends in exactly one
 // completion on the main queue: nothing when the account is gone and this Mac signed out, else a
 // message for the person in the interface language.
-class AccountDeletion {
+class AccountDeletion : public std::enable_shared_from_this<AccountDeletion> {
 public:
     using Completion = std::function<void(std::optional<std::string> message)>;
 
@@ -58,6 +58,7 @@ public:
     // address.
     static Services liveServices();
 
+    // Made with std::make_shared: its work in flight holds it.
     explicit AccountDeletion(Services services) : services_(std::move(services)) {}
     static AccountDeletion& shared();
 

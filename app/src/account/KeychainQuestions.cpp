@@ -6,6 +6,7 @@
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace marlet {
@@ -17,16 +18,20 @@ void answerSessionQuestion() {
     }
 }
 
+void answer(KeychainQuestion question) {
+    switch (question) {
+    case KeychainQuestion::session:
+        answerSessionQuestion();
+        break;
+    }
+}
+
 struct SharedQuestions {
-    platform::DispatchQueue queue{"com.marlet.keychain-questions", platform::QualityOfService::userInitiated};
-    KeychainQuestions questions{[](KeychainQuestion question) {
-                                    switch (question) {
-                                    case KeychainQuestion::session:
-                                        answerSessionQuestion();
-                                        break;
-                                    }
-                                },
-                                &queue};
+    std::unique_ptr<platform::DispatchQueue> queue = std::make_unique<platform::DispatchQueue>(
+        "com.marlet.keychain-questions", platform::QualityOfService::userInitiated);
+    KeychainQuestions questions{&answer, queue.get()};
+    // The queue ends first, so no question of it outlives its questions.
+    ~SharedQuestions() { queue.reset(); }
 };
 
 } // namespace

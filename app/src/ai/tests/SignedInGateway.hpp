@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/MarletSupabaseConfiguration.hpp"
 #include "account/MarletSupabaseKeychainStore.hpp"
 #include "account/StoredSession.hpp"
 #include "ai/CloudConsent.hpp"
