@@ -15,14 +15,14 @@
 namespace marlet {
 namespace {
 
-using Kind = AccountDeletionError::Kind;
+using DeletionKind = AccountDeletionError::Kind;
 
 struct SharedDeletion {
     std::shared_ptr<AccountDeletion> deletion =
         std::make_shared<AccountDeletion>(AccountDeletion::liveServices());
 };
 
-std::string resolved(std::string_view sentence) {
+std::string resolvedSentence(std::string_view sentence) {
     return V4Text(sentence).resolvedString();
 }
 
@@ -56,13 +56,13 @@ std::optional<DeletionAnswer> DeletionAnswer::decoded(std::string_view body) {
 
 std::string AccountDeletionError::reasonWord() const {
     switch (kind) {
-    case Kind::auth:
+    case DeletionKind::auth:
         return "auth";
-    case Kind::unavailable:
+    case DeletionKind::unavailable:
         return "unavailable";
-    case Kind::network:
+    case DeletionKind::network:
         return "network";
-    case Kind::unexpectedStatus:
+    case DeletionKind::unexpectedStatus:
         break;
     }
     return "unexpected_" + std::to_string(status);
@@ -84,20 +84,21 @@ AccountDeletion& AccountDeletion::shared() {
 std::string AccountDeletion::message(const AccountDeletionError& error, std::string_view supportAddress) {
     std::string first;
     switch (error.kind) {
-    case Kind::auth:
-        first = resolved("Your session is no longer valid. Sign in again: if you can't, the account has "
-                         "already been deleted. ");
-        break;
-    case Kind::unavailable:
+    case DeletionKind::auth:
         first =
-            resolved("Your account was not deleted: a service that deleting it needs is unavailable right "
-                     "now. Try again a little later. ");
+            resolvedSentence("Your session is no longer valid. Sign in again: if you can't, the account has "
+                             "already been deleted. ");
         break;
-    case Kind::network:
-    case Kind::unexpectedStatus:
-        first =
-            resolved("Marlet got no answer, so it doesn't know whether the account was deleted. Try again: "
-                     "deleting twice does no harm. ");
+    case DeletionKind::unavailable:
+        first = resolvedSentence(
+            "Your account was not deleted: a service that deleting it needs is unavailable right "
+            "now. Try again a little later. ");
+        break;
+    case DeletionKind::network:
+    case DeletionKind::unexpectedStatus:
+        first = resolvedSentence(
+            "Marlet got no answer, so it doesn't know whether the account was deleted. Try again: "
+            "deleting twice does no harm. ");
         break;
     }
     return first + supportSentence(supportAddress);
@@ -111,14 +112,14 @@ void AccountDeletion::deleteAccount(Completion completion) {
     Log::write("account: deletion requested");
     auto account = services_.account();
     if (!account) {
-        refuse({Kind::auth}, completion);
+        refuse({DeletionKind::auth}, completion);
         return;
     }
     account->withAccessToken(
         [self = shared_from_this(), account, completion](MarletSupabaseAccount::TokenResult token) {
             if (!token) {
                 const bool expired = token.error() == MarletSupabaseAccountError::authorizationFailed;
-                self->refuse({expired ? Kind::auth : Kind::network}, completion);
+                self->refuse({expired ? DeletionKind::auth : DeletionKind::network}, completion);
                 return;
             }
             self->requestDeletion(account, *token, completion);
@@ -129,7 +130,7 @@ void AccountDeletion::requestDeletion(const std::shared_ptr<MarletSupabaseAccoun
                                       const std::string& token, const Completion& completion) {
     auto request = AccountRequests::deleteAccount(account->configuration(), token);
     if (!request) {
-        refuse({Kind::network}, completion);
+        refuse({DeletionKind::network}, completion);
         return;
     }
     AccountExchange::send(*services_.http, std::move(*request), *services_.networkQueue,
@@ -142,7 +143,7 @@ void AccountDeletion::requestDeletion(const std::shared_ptr<MarletSupabaseAccoun
 void AccountDeletion::answered(const std::expected<platform::Http::Response, platform::Http::Error>& answer,
                                const Completion& completion) {
     if (!answer) {
-        refuse({Kind::network}, completion);
+        refuse({DeletionKind::network}, completion);
         return;
     }
     switch (answer->status) {
@@ -150,17 +151,17 @@ void AccountDeletion::answered(const std::expected<platform::Http::Response, pla
         if (auto decoded = DeletionAnswer::decoded(answer->body); decoded && decoded->deleted == true) {
             signOutAfterDeletion(completion);
         } else {
-            refuse({Kind::unexpectedStatus, 200}, completion);
+            refuse({DeletionKind::unexpectedStatus, 200}, completion);
         }
         return;
     case 401:
-        refuse({Kind::auth}, completion);
+        refuse({DeletionKind::auth}, completion);
         return;
     case 503:
-        refuse({Kind::unavailable}, completion);
+        refuse({DeletionKind::unavailable}, completion);
         return;
     default:
-        refuse({Kind::unexpectedStatus, answer->status}, completion);
+        refuse({DeletionKind::unexpectedStatus, answer->status}, completion);
         return;
     }
 }
@@ -178,9 +179,10 @@ void AccountDeletion::signOutAfterDeletion(const Completion& completion) {
             return;
         }
         Log::write("account: deleted, but the local sign-out failed");
-        self->deliver(completion,
-                      resolved("Your account was deleted, but Marlet could not sign out on this Mac. ") +
-                          AccountErrorWords::describe(signedOut.error()));
+        self->deliver(
+            completion,
+            resolvedSentence("Your account was deleted, but Marlet could not sign out on this Mac. ") +
+                AccountErrorWords::describe(signedOut.error()));
     });
 }
 

@@ -16,60 +16,56 @@
 namespace marlet {
 namespace {
 
-using Error = MarletSupabaseAccountError;
+constexpr std::size_t pkceVerifierBytes = 32;
 
-constexpr std::size_t verifierBytes = 32;
-
-bool isAsciiLetter(char c) {
+bool isSchemeLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool isAsciiLetterOrDigit(char c) {
-    return isAsciiLetter(c) || (c >= '0' && c <= '9');
+bool isSchemeLetterOrDigit(char c) {
+    return isSchemeLetter(c) || (c >= '0' && c <= '9');
 }
 
 // 43 to 128 characters of A-Z, a-z, 0-9, "-", ".", "_" and "~".
 bool isWellFormedVerifier(std::string_view verifier) {
     return verifier.size() >= 43 && verifier.size() <= 128 && std::ranges::all_of(verifier, [](char c) {
-               return isAsciiLetterOrDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+               return isSchemeLetterOrDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
            });
 }
 
 bool isWellFormedChallenge(std::string_view challenge) {
     return challenge.size() == 43 && std::ranges::all_of(challenge, [](char c) {
-               return isAsciiLetterOrDigit(c) || c == '-' || c == '_';
+               return isSchemeLetterOrDigit(c) || c == '-' || c == '_';
            });
 }
 
 bool isWellFormedScheme(std::string_view scheme) {
-    return scheme.size() >= 2 && scheme.size() <= 64 && isAsciiLetter(scheme.front()) &&
+    return scheme.size() >= 2 && scheme.size() <= 64 && isSchemeLetter(scheme.front()) &&
            std::ranges::all_of(scheme.substr(1), [](char c) {
-               return isAsciiLetterOrDigit(c) || c == '+' || c == '-' || c == '.';
+               return isSchemeLetterOrDigit(c) || c == '+' || c == '-' || c == '.';
            });
 }
 
-std::string lowercased(std::string_view text) {
-    return platform::Text::lowercased(text);
-}
-
 // The code of a callback address that keeps every rule, as it was sent; else the failure.
-std::expected<std::string, Error> callbackCode(const std::string& callbackURL, const std::string& scheme) {
+std::expected<std::string, MarletSupabaseAccountError> callbackCode(const std::string& callbackURL,
+                                                                    const std::string& scheme) {
     const auto url = platform::Url::parse(callbackURL);
-    if (!url || lowercased(url->scheme) != lowercased(scheme) || lowercased(url->host) != "auth" ||
-        url->path != "/callback" || url->user || url->password || url->port || url->fragment) {
-        return std::unexpected(Error::invalidCallback);
+    if (!url || platform::Text::lowercased(url->scheme) != platform::Text::lowercased(scheme) ||
+        platform::Text::lowercased(url->host) != "auth" || url->path != "/callback" || url->user ||
+        url->password || url->port || url->fragment) {
+        return std::unexpected(MarletSupabaseAccountError::invalidCallback);
     }
     const auto items = url->queryItems();
     if (!items || items->empty()) {
-        return std::unexpected(Error::invalidCallback);
+        return std::unexpected(MarletSupabaseAccountError::invalidCallback);
     }
     if (std::ranges::any_of(*items, [](const auto& item) { return item.name == "error"; })) {
-        return std::unexpected(Error::authorizationFailed);
+        return std::unexpected(MarletSupabaseAccountError::authorizationFailed);
     }
     const auto& only = items->front();
     if (items->size() != 1 || only.name != "code" || !only.value ||
         !TokenResponseChecks::canonicalUUID(*only.value)) {
-        return std::unexpected(Error::invalidCallback);
+        return std::unexpected(MarletSupabaseAccountError::invalidCallback);
     }
     return *only.value;
 }
@@ -107,18 +103,18 @@ void GoogleSignIn::signIn(std::shared_ptr<platform::Window> window, Completion c
     {
         std::lock_guard lock(mutex_);
         if (active_) {
-            completion(std::unexpected(Error::signInAlreadyActive));
+            completion(std::unexpected(MarletSupabaseAccountError::signInAlreadyActive));
             return;
         }
         active_ = true;
         presentationWindow_ = window;
     }
     const std::string verifier =
-        platform::Crypto::base64urlEncode(platform::Crypto::randomBytes(verifierBytes));
+        platform::Crypto::base64urlEncode(platform::Crypto::randomBytes(pkceVerifierBytes));
     const auto challenge = isWellFormedVerifier(verifier) ? codeChallenge(verifier) : std::nullopt;
     const auto url = challenge ? authorizeURL(*challenge) : std::nullopt;
     if (!url) {
-        finish(completion, std::unexpected(Error::browserUnavailable));
+        finish(completion, std::unexpected(MarletSupabaseAccountError::browserUnavailable));
         return;
     }
     std::weak_ptr<MarletSupabaseAccount> weak = account_.weak_from_this();
@@ -136,7 +132,7 @@ void GoogleSignIn::signIn(std::shared_ptr<platform::Window> window, Completion c
         *url, account_.services_.callbackScheme,
         [this, weak] { return weak.lock() ? presentationAnchor() : nullptr; }, false);
     if (!started) {
-        finish(completion, std::unexpected(Error::browserUnavailable));
+        finish(completion, std::unexpected(MarletSupabaseAccountError::browserUnavailable));
     }
 }
 
@@ -157,7 +153,7 @@ std::shared_ptr<platform::Window> GoogleSignIn::presentationAnchor() {
 void GoogleSignIn::browserFinished(const platform::WebAuthenticationSession::Result& result,
                                    const std::string& verifier, const Completion& completion) {
     if (!result) {
-        finish(completion, std::unexpected(Error::browserCancelled));
+        finish(completion, std::unexpected(MarletSupabaseAccountError::browserCancelled));
         return;
     }
     handleCallback(*result, verifier, completion);
@@ -166,7 +162,7 @@ void GoogleSignIn::browserFinished(const platform::WebAuthenticationSession::Res
 void GoogleSignIn::handleCallback(const std::string& callbackURL, const std::string& verifier,
                                   const Completion& completion) {
     if (!isWellFormedVerifier(verifier)) {
-        finish(completion, std::unexpected(Error::invalidCallback));
+        finish(completion, std::unexpected(MarletSupabaseAccountError::invalidCallback));
         return;
     }
     const auto code = callbackCode(callbackURL, account_.services_.callbackScheme);
@@ -182,7 +178,7 @@ void GoogleSignIn::exchangeCode(const std::string& code, const std::string& veri
     auto request =
         AccountRequests::token(account_.configuration(), "pkce", PKCEGrant{code, verifier}.encoded());
     if (!request) {
-        finish(completion, std::unexpected(Error::invalidResponse));
+        finish(completion, std::unexpected(MarletSupabaseAccountError::invalidResponse));
         return;
     }
     std::weak_ptr<MarletSupabaseAccount> weak = account_.weak_from_this();
@@ -199,16 +195,16 @@ void GoogleSignIn::codeExchangeCompleted(
     const std::expected<platform::Http::Response, platform::Http::Error>& answer,
     const Completion& completion) {
     if (!answer || answer->status >= 500) {
-        finish(completion, std::unexpected(Error::transportUnavailable));
+        finish(completion, std::unexpected(MarletSupabaseAccountError::transportUnavailable));
         return;
     }
     if (answer->status != 200) {
-        finish(completion, std::unexpected(Error::authorizationFailed));
+        finish(completion, std::unexpected(MarletSupabaseAccountError::authorizationFailed));
         return;
     }
     const auto session = account_.decodeTokenResponse(answer->body, "OAuth");
     if (!session) {
-        finish(completion, std::unexpected(Error::invalidResponse));
+        finish(completion, std::unexpected(MarletSupabaseAccountError::invalidResponse));
         return;
     }
     if (auto stored = account_.storeSession(*session, 0, true); !stored) {

@@ -18,7 +18,7 @@ void answerSessionQuestion() {
     }
 }
 
-void answer(KeychainQuestion question) {
+void answerQuestion(KeychainQuestion question) {
     switch (question) {
     case KeychainQuestion::session:
         answerSessionQuestion();
@@ -29,7 +29,7 @@ void answer(KeychainQuestion question) {
 struct SharedQuestions {
     std::unique_ptr<platform::DispatchQueue> queue = std::make_unique<platform::DispatchQueue>(
         "com.marlet.keychain-questions", platform::QualityOfService::userInitiated);
-    KeychainQuestions questions{&answer, queue.get()};
+    KeychainQuestions questions{&answerQuestion, queue.get()};
     // The queue ends first, so no question of it outlives its questions.
     ~SharedQuestions() { queue.reset(); }
 };

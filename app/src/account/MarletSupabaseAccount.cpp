@@ -19,8 +19,6 @@
 namespace marlet {
 namespace {
 
-using Error = MarletSupabaseAccountError;
-
 // Per platform, so each test starts with no accounts.
 struct AccountTable {
     std::mutex mutex;
@@ -173,7 +171,7 @@ MarletSupabaseAccount::storeSession(const StoredSession& session, std::uint64_t 
                                     bool force) {
     const auto data = session.encoded();
     if (!data) {
-        return std::unexpected(Error::invalidResponse);
+        return std::unexpected(MarletSupabaseAccountError::invalidResponse);
     }
     {
         std::lock_guard lock(stateMutex_);
@@ -181,7 +179,7 @@ MarletSupabaseAccount::storeSession(const StoredSession& session, std::uint64_t 
             return false;
         }
         if (!services_.store->save(*data)) {
-            return std::unexpected(Error::secureStorageUnavailable);
+            return std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable);
         }
         cache_.store(session);
         ++sessionRevision_;
@@ -238,7 +236,7 @@ void MarletSupabaseAccount::refreshSession() {
     case RefreshStart::joined:
         return;
     case RefreshStart::noSession:
-        logDeferredRefresh(std::unexpected(Error::authorizationFailed));
+        logDeferredRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
         return;
     case RefreshStart::started:
         sendRefresh(session, revision);
@@ -251,9 +249,9 @@ void MarletSupabaseAccount::withAccessToken(TokenCompletion completion) {
     if (!session) {
         if (awaitsKeychainAnswer()) {
             services_.askSessionQuestion();
-            completion(std::unexpected(Error::sessionUnanswered));
+            completion(std::unexpected(MarletSupabaseAccountError::sessionUnanswered));
         } else {
-            completion(std::unexpected(Error::authorizationFailed));
+            completion(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
         }
         return;
     }
@@ -275,7 +273,7 @@ void MarletSupabaseAccount::refreshForToken(TokenCompletion completion) {
         } else if (auto session = self->cachedSession()) {
             completion(session->accessToken);
         } else {
-            completion(std::unexpected(Error::secureStorageUnavailable));
+            completion(std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable));
         }
     };
     StoredSession session;
@@ -284,7 +282,7 @@ void MarletSupabaseAccount::refreshForToken(TokenCompletion completion) {
     case RefreshStart::joined:
         return;
     case RefreshStart::noSession:
-        completion(std::unexpected(Error::authorizationFailed));
+        completion(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
         return;
     case RefreshStart::started:
         sendRefresh(session, revision);
@@ -296,7 +294,7 @@ void MarletSupabaseAccount::sendRefresh(const StoredSession& session, std::uint6
     auto request =
         AccountRequests::token(configuration_, "refresh_token", RefreshGrant{session.refreshToken}.encoded());
     if (!request) {
-        finishRefresh(std::unexpected(Error::invalidResponse), true);
+        finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
         return;
     }
     AccountExchange::send(*services_.http, std::move(*request), *services_.networkQueue,
@@ -312,21 +310,21 @@ void MarletSupabaseAccount::refreshCompleted(
     const std::expected<platform::Http::Response, platform::Http::Error>& answer, std::uint64_t revision) {
     if (!answer) {
         Log::write("account/session: Supabase refresh is temporarily unavailable");
-        finishRefresh(std::unexpected(Error::transportUnavailable), true);
+        finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
         return;
     }
     const int status = answer->status;
     if (status == 200) {
         const auto session = decodeTokenResponse(answer->body, "refresh");
         if (!session) {
-            finishRefresh(std::unexpected(Error::invalidResponse), true);
+            finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
             return;
         }
         const auto stored = storeSession(*session, revision, false);
         if (!stored) {
             finishRefresh(std::unexpected(stored.error()), true);
         } else if (!*stored) {
-            finishRefresh(std::unexpected(Error::authorizationFailed), false);
+            finishRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed), false);
         } else {
             Log::write("account/session: Supabase session refreshed and rotated in Keychain");
             finishRefresh({}, false);
@@ -336,13 +334,14 @@ void MarletSupabaseAccount::refreshCompleted(
     if (status == 400 || status == 401 || status == 403) {
         const bool cleared = clearRejectedSession(revision);
         Log::write("account/session: Supabase rejected the refresh token; local session cleared");
-        finishRefresh(std::unexpected(cleared ? Error::authorizationFailed : Error::secureStorageUnavailable),
+        finishRefresh(std::unexpected(cleared ? MarletSupabaseAccountError::authorizationFailed
+                                              : MarletSupabaseAccountError::secureStorageUnavailable),
                       false);
         return;
     }
     Log::write("account/session: Supabase refresh failed with HTTP " + std::to_string(status) +
                "; will retry");
-    finishRefresh(std::unexpected(Error::transportUnavailable), true);
+    finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
 }
 
 bool MarletSupabaseAccount::clearRejectedSession(std::uint64_t revision) {
@@ -405,7 +404,7 @@ void MarletSupabaseAccount::signOut(Completion completion) {
         }
         if (!services_.store->remove()) {
             lock.unlock();
-            completion(std::unexpected(Error::secureStorageUnavailable));
+            completion(std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable));
             return;
         }
         forgetSessionLocked();
