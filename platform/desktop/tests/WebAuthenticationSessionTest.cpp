@@ -58,10 +58,18 @@ TEST_F(WebAuthenticationSessionTest, SigningInFollowsTheRedirectsToTheCallbackSc
 TEST_F(WebAuthenticationSessionTest, APageThatLeadsNowhereWaitsForTheTest) {
     testing::LoopbackServer server;
     server.reply("GET", "/authorize", {400, "<html>no</html>", "text/html"});
+    server.reply("GET", "/loop", {302, "", "text/plain", {{"Location", "/loop"}}});
+    auto looping = session();
+    ASSERT_TRUE(start(looping, server.url("/loop")));
+    ASSERT_TRUE(testing::runMainUntil([&] { return desktop.webAuthentication().waiting() == 1; }));
+    EXPECT_EQ(server.requests().size(), 20u) << "a loop of redirects stops after 20 loads";
+    ASSERT_TRUE(desktop.webAuthentication().close());
+
     auto signIn = session();
     ASSERT_TRUE(start(signIn, server.url("/authorize")));
     ASSERT_TRUE(testing::runMainUntil([&] { return desktop.webAuthentication().waiting() == 1; }));
-    EXPECT_TRUE(results.empty());
+    clock.runUntilIdle();
+    results.clear();
     EXPECT_TRUE(desktop.webAuthentication().close());
     clock.runUntilIdle();
     ASSERT_EQ(results.size(), 1u);

@@ -50,8 +50,8 @@ TEST_F(KeychainQuestionsTest, WithoutAConfigurationTheSessionQuestionOnlyWritesI
 class HeldSessionTest : public testing::AuthServiceTest {
 protected:
     // A session item that this build may read only after the person's answer, then the launch.
-    void launchWithHeldItem(SecretStore::Answer answer) {
-        storeItem(sessionExpiringIn(3600));
+    void launchWithHeldItem(SecretStore::Answer answer, double expiringIn = 3600) {
+        storeItem(sessionExpiringIn(expiringIn));
         SecretStore::shared().requireAnswer(itemQuery(), answer);
         auth.script({{"answers", {{"refresh", {{{"status", 200}, {"body", ""}, {"end", "hang"}}}}}}});
         account()->startMaintenance();
@@ -95,6 +95,12 @@ TEST_F(HeldSessionTest, ADeniedItemLeavesThePersonSignedOutAndNotWaiting) {
     EXPECT_TRUE(storedItem()) << "the item stays";
     clock.advance(3600);
     EXPECT_TRUE(auth.journalOf("refresh").empty());
+}
+
+TEST_F(HeldSessionTest, ASessionReleasedCloseToItsExpiryIsRefreshedASecondLater) {
+    launchWithHeldItem(SecretStore::Answer::allow, 200);
+    ASSERT_TRUE(testing::runMainUntil([] { return account()->isSignedIn(); }));
+    expectHangingRefreshIn(1);
 }
 
 TEST_F(HeldSessionTest, AStartedMaintenanceRestoresAndPlansOnce) {
