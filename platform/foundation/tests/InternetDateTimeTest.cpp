@@ -1,5 +1,6 @@
 #include "platform/foundation/InternetDateTime.hpp"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace marlet::platform {
@@ -49,6 +50,31 @@ TEST(InternetDateTimeTest, ReadsUtcAndOffsetTimesWithFractionsOnlyWhereAsked) {
             EXPECT_NEAR(date->sinceReference, *c.sinceReference, 1e-6) << c.text;
         }
     }
+}
+
+TEST(InternetDateTimeTest, EveryMonthEndsOnItsLastDayAndDaysCountAcrossYears) {
+    const int lastDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int month = 1; month <= 12; ++month) {
+        char last[32];
+        char past[32];
+        std::snprintf(last, sizeof last, "2023-%02d-%02dT00:00:00Z", month, lastDays[month - 1]);
+        std::snprintf(past, sizeof past, "2023-%02d-%02dT00:00:00Z", month, lastDays[month - 1] + 1);
+        EXPECT_TRUE(InternetDateTime::parse(last, Fraction::none)) << last;
+        EXPECT_FALSE(InternetDateTime::parse(past, Fraction::none)) << past;
+    }
+    struct Case {
+        std::string_view text;
+        double unix;
+    };
+    const Case cases[] = {
+        {"2024-03-01T00:00:00Z", 1709251200}, {"2023-12-31T00:00:00Z", 1703980800},
+        {"2000-02-29T00:00:00Z", 951782400},  {"2100-03-01T00:00:00Z", 4107542400},
+        {"1999-07-15T00:00:00Z", 931996800},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InternetDateTime::parse(c.text, Fraction::none)->unix(), c.unix) << c.text;
+    }
+    EXPECT_FALSE(InternetDateTime::parse("2100-02-29T00:00:00Z", Fraction::none)) << "not a leap year";
 }
 
 } // namespace

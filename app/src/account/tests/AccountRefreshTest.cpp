@@ -159,6 +159,20 @@ TEST_F(AccountRefreshTest, ARejectedRefreshTokenClearsTheSessionAndNothingFollow
         EXPECT_EQ(auth.journalOf("refresh").size(), refreshes + 1) << c.name << ": nothing follows";
     }
     EXPECT_EQ(logCount(rejectedLine), 3);
+
+    // A rejection whose item cannot be removed keeps the session and says so.
+    auth.script({{"lifetime", 60}});
+    ASSERT_EQ(signIn(), Outcome());
+    auth.script({{"lifetime", 60}, {"answers", {{"refresh", {{{"status", 400}}}}}}});
+    platform::SecretStore::shared().forceNextStatus(platform::SecretStore::Operation::remove,
+                                                    platform::SecretStore::ioError);
+    testing::Answers<TokenResult> kept;
+    account()->withAccessToken(kept.collector());
+    ASSERT_TRUE(kept.waitFor());
+    EXPECT_EQ(kept.all()[0], TokenResult(std::unexpected(Error::secureStorageUnavailable)));
+    EXPECT_TRUE(storedItem());
+    EXPECT_TRUE(account()->isSignedIn());
+    EXPECT_EQ(logCount(rejectedLine), 4) << "written also when nothing was removed";
 }
 
 TEST_F(AccountRefreshTest, AnswersTheServiceGetsWrongEndWithTheirOwnLine) {
