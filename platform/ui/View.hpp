@@ -13,6 +13,7 @@
 namespace marlet::platform::ui {
 
 class Context;
+class Node;
 
 inline constexpr double infinity = std::numeric_limits<double>::infinity();
 

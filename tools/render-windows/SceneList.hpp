@@ -44,6 +44,18 @@ private:
     std::vector<Scene> scenes_;
 };
 
+// What scenes keep between their drawings that lives on the platform (a model subscribed to its
+// notifications) is let go before that platform is: at each change of platform and at the end.
+class PlatformBound {
+public:
+    static void add(std::function<void()> release);
+    static void releaseAll();
+};
+
+// Every scene the tool knows, in the order it draws them; the presence and arrival scenes run on
+// `clock`.
+void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
+
 // The view layer's own demonstration scenes.
 void addDemoScenes(SceneList& scenes);
 // The app's views: dialogs, toasts and settings pages.
@@ -77,5 +89,9 @@ void addPolishScenes(SceneList& scenes);
 void addMeetingDetailScenes(SceneList& scenes);
 // The meetings window over stored meetings, narrow, recording and empty, and its tab row.
 void addMeetingsScenes(SceneList& scenes);
+// A recorded meeting's rail, notes and choice panel, and the return-offer plate.
+void addMeetingPanelScenes(SceneList& scenes);
+// The tour's practice field, with one attempt and scrolled to the last of several.
+void addOnboardingScenes(SceneList& scenes);
 
 } // namespace marlet::tools

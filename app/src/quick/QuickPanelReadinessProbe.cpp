@@ -1,11 +1,11 @@
 #include "dictation/ModelChoice.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "models/NativePilotModelInstaller.hpp"
-#include "onboarding/FirstRunVoiceModel.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "quick/QuickPanelControllerSupport.hpp"
+#include "quick/QuickPanelOnboarding.hpp"
 #include "recognition/ServerManager.hpp"
 #include "settings/PrefsWindow.hpp"
 
@@ -85,7 +85,7 @@ void QuickPanelController::applyReadiness(bool recognizerReady) {
                                    NativePilotAssets::readiness() == NativePilotAssetReadiness::modelInvalid;
     }
     const auto& settings = PrefsWindow::shared().state();
-    const auto& firstRun = FirstRunVoiceModel::shared();
+    const auto& onboarding = quickPanelOnboarding();
     snapshot.preparation = QuickPanelReadinessPolicy::preparation({
         .installerRunning = NativePilotModelInstaller::shared().isRunning(),
         .settingsStreamingBusy = settings.nativePilotBusy.get(),
@@ -93,8 +93,8 @@ void QuickPanelController::applyReadiness(bool recognizerReady) {
         .settingsProgressShown = settings.progressShown.get(),
         .settingsModelsEnabled = settings.modelsEnabled.get(),
         .settingsProgress = settings.progressValue.get(),
-        .firstRunPhase = firstRun.phase(),
-        .firstRunProgress = firstRun.progress(),
+        .firstRunPhase = onboarding.firstRunPhase(),
+        .firstRunProgress = onboarding.firstRunProgress(),
         .modelAvailable = snapshot.modelAvailable,
         .onboardingNeedsResume = state_->onboardingNeedsResume.get(),
     });

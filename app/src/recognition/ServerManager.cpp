@@ -300,7 +300,10 @@ void ServerManager::checkSelectedReady(std::function<void(bool)> completion) {
     };
     auto selected = ModelChoice::selected();
     if (selected && selected->engine == ASREngine::sherpa) {
-        deliver(SherpaEngine::isLoadedOrParked());
+        // A Parakeet model whose finals the worker makes serves once the worker is up.
+        deliver(DictationFinalRoute::current() == DictationFinalRoute::Destination::bridge
+                    ? NativePilot::shared().ready()
+                    : SherpaEngine::isLoadedOrParked());
         return;
     }
     if (isParked()) {

@@ -80,7 +80,7 @@ void markDecided() {
 bool shouldEnableByDefault() {
     return !AppIdentity::isLocal() && !defaults().object(decidedKey) &&
            defaults().boolValue(enabledKey) != false &&
-           defaults().boolValue(firstRunCompletedKey) != true;
+           defaults().boolValue(OnboardingMilestones::completedKey) != true;
 }
 
 void applyFirstLaunchDefault() {
@@ -88,8 +88,8 @@ void applyFirstLaunchDefault() {
         return;
     }
     markDecided();
-    if (defaults().boolValue(enabledKey) == false || defaults().boolValue(firstRunCompletedKey) == true ||
-        isEnabled()) {
+    if (defaults().boolValue(enabledKey) == false ||
+        defaults().boolValue(OnboardingMilestones::completedKey) == true || isEnabled()) {
         return;
     }
     if (legacyAgentExists()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/OnboardingMilestones.hpp"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,6 @@ namespace marlet::Autostart {
 
 inline constexpr std::string_view enabledKey = "marlet.autostart";
 inline constexpr std::string_view decidedKey = "marlet.autostart.decided";
-inline constexpr std::string_view firstRunCompletedKey = "onboarding.firstRun.completed.v1";
 inline constexpr std::string_view agentPlistName = "com.marlet.agent.plist";
 inline constexpr std::string_view legacyLabel = "com.local.veltane";
 inline constexpr std::string_view loginItemsSettingsURL =

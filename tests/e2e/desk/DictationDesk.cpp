@@ -128,13 +128,17 @@ bool DictationDesk::dictate(std::string_view said, std::string_view key,
 }
 
 void DictationDesk::press(std::string_view said, std::string_view key) {
+    speak(said);
+    heldKey_ = std::string(key);
+    scenario.hold(key, true);
+}
+
+void DictationDesk::speak(std::string_view said) {
     timeline_ = Timeline{};
     logAtPress_ = logSize();
     if (auto source = platform::MicrophoneSource::toneSpeech(said)) {
         scenario.play(std::move(*source));
     }
-    heldKey_ = std::string(key);
-    scenario.hold(key, true);
     speechEndsAt_ = clock.uptime() + spokenSeconds(said) + speechTail;
 }
 

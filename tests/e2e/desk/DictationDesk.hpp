@@ -54,6 +54,8 @@ public:
     // worker a few of its turns to answer for the audio so far, until `done` holds (false when
     // `realSeconds` pass first); `release` lets the key go and runs as `dictate` does.
     void press(std::string_view said, std::string_view key = "rightcmd");
+    // The microphone starts playing `said`, no key held: for a capture the test starts itself.
+    void speak(std::string_view said);
     bool speakUntil(const std::function<bool()>& done, double realSeconds = 20);
     // Speaks on until the whole speech has played.
     bool speakToTheEnd(double realSeconds = 20);

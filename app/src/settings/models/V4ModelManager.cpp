@@ -11,6 +11,7 @@
 #include "platform/ui/KeyPress.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
+#include "platform/ui/Spinner.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "settings/kit/V4Badge2.hpp"
@@ -24,6 +25,8 @@ namespace marlet {
 namespace {
 
 using RecognitionStorage::Item;
+
+constexpr double scrollBarGutter = 12;
 
 ui::View managerText(const std::string& text, double size, ui::FontWeight weight, ui::Color color) {
     return V4Font::styled(ui::Text(text), {.size = size, .weight = weight}).foreground(color);
@@ -139,8 +142,10 @@ ui::View V4ModelManager::body(ui::Context& context) const {
                         .accessibilityLabel(V4Text("Close").resolvedString())
                         .accessibilityIdentifier("close")}),
         managerText(ModelManagerRows::totalLine(items), 12, ui::FontWeight::regular, p.sec()),
+        // The rows keep clear of the scroll bar, which lies over the trailing edge.
         ui::ScrollView(
-            ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(rows)))
+            ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(rows))
+                .padding({.trailing = scrollBarGutter}))
             .frame({.maxHeight = ui::infinity}),
     };
     if (st->progressShown.get()) {
@@ -157,15 +162,16 @@ ui::View V4ModelManager::body(ui::Context& context) const {
     }
     std::vector<ui::View> bar;
     if (session->activity->isVisible.get()) {
-        bar.push_back(ui::Image::system("progress.indicator")
+        bar.push_back(ui::Spinner()
+                          .frame(16, 16)
                           .accessibilityLabel(V4Text("Refreshing models").resolvedString())
                           .accessibilityIdentifier("refreshing"));
     }
     bar.push_back(ui::Spacer());
-    bar.push_back(
-        ui::Button(managerText(V4Text("Done").resolvedString(), 13, ui::FontWeight::semibold, p.ink()), close,
-                   V4ButtonStyle{p, true})
-            .accessibilityIdentifier("done"));
+    bar.push_back(ui::Button(V4Font::styled(ui::Text(V4Text("Done").resolvedString()),
+                                            {.size = 13, .weight = ui::FontWeight::semibold}),
+                             close, V4ButtonStyle{p, true})
+                      .accessibilityIdentifier("done"));
     content.push_back(ui::HStack({}, std::move(bar)));
 
     ui::View card =

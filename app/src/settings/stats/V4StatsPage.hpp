@@ -8,6 +8,7 @@
 #include "platform/ui/View.hpp"
 #include "settings/PrefsState.hpp"
 #include "settings/V4State.hpp"
+#include "settings/stats/V4BarChart.hpp"
 #include "settings/stats/V4StatsMetrics.hpp"
 #include "stats/V4StatsModel.hpp"
 
@@ -62,6 +63,9 @@ struct V4StatsPage {
 
     // The month chart's bars: one value per tracked month up to the shown one.
     static std::vector<double> chartValues(const V4StatsModel& model, std::string_view metric);
+    // The month chart of the values over the tracked months, each labelled with its short name and each
+    // January with its year too.
+    static V4BarChart barChart(const V4StatsModel& model, std::vector<double> values, const V4Palette& p);
     // ", already more than all of March (1,200)" or ", March: 1,200"; empty with nothing to compare.
     static std::string monthComparison(std::optional<double> previous,
                                        std::optional<platform::Date> previousMonth, double current);

@@ -1,5 +1,6 @@
 // The statistics page's day card (the month's grid with its best and quiet days) and its month chart
 // (one metric over the tracked months, with its tabs and summary).
+#include "common/LocalTime.hpp"
 #include "common/StatsFormat.hpp"
 #include "common/StatsLocale.hpp"
 #include "common/StatsNumbers.hpp"
@@ -123,6 +124,17 @@ ui::View V4StatsPage::dayTile(const std::string& title, const std::string& value
         .background(ui::Shape::roundedRectangle(k.ringUnit(), ui::CornerStyle::continuous).fill(p.fill()));
 }
 
+V4BarChart V4StatsPage::barChart(const V4StatsModel& model, std::vector<double> values, const V4Palette& p) {
+    std::vector<std::string> labels;
+    std::vector<int> months;
+    for (const MonthlyStatsSnapshot::TrackedMonth& month : model.months) {
+        months.push_back(std::stoi(LocalTime::format(month.date, "%m")));
+        labels.push_back(StatsFormat::shortMonthName(month.date) +
+                         (months.back() == 1 ? " " + LocalTime::format(month.date, "%Y") : std::string()));
+    }
+    return V4BarChart{std::move(values), std::move(labels), p, std::move(months)};
+}
+
 std::vector<double> V4StatsPage::chartValues(const V4StatsModel& model, std::string_view metric) {
     std::vector<double> values;
     for (const MonthlyStatsSnapshot::TrackedMonth& month : model.months) {
@@ -244,11 +256,7 @@ ui::View V4StatsPage::monthChart(bool isSpeed, bool isWords, ui::Text summary, s
                 .foreground(p.ter()));
     }
     children.push_back(metricTabs(metric));
-    std::vector<std::string> labels;
-    for (const MonthlyStatsSnapshot::TrackedMonth& month : model.months) {
-        labels.push_back(StatsFormat::shortMonthName(month.date));
-    }
-    children.push_back(ui::View(V4BarChart{std::move(values), std::move(labels), p})
+    children.push_back(ui::View(barChart(model, std::move(values), p))
                            .frame(std::nullopt, k.chartHeight())
                            .accessibilityIdentifier("stats-chart"));
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(children));

@@ -1,6 +1,8 @@
 #include "settings/models/V4ModelManager.hpp"
 
 #include "platform/runtime/Clock.hpp"
+#include "platform/ui/Dump.hpp"
+#include "platform/ui/Node.hpp"
 #include "tests/support/AppUiTest.hpp"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,19 @@ TEST_F(V4ModelManagerTest, ALongMeasurementShowsTheSpinnerUntilItEnds) {
     st.modelStorageLoading.set(false);
     clock.runUntilIdle();
     EXPECT_EQ(host->find("refreshing"), nullptr);
+}
+
+// The primary button's label takes the style's white; the row buttons keep clear of the scroll bar
+// that lies over the list's trailing edge.
+TEST_F(V4ModelManagerTest, DoneIsWhiteOnThePrimaryColourAndTheRowButtonsClearTheScrollBar) {
+    auto host = showSheet();
+    const std::string done = platform::ui::dumpTree(*host->find("done"));
+    const std::size_t label = done.find("text \"Done\"");
+    ASSERT_NE(label, std::string::npos) << done;
+    const std::string line = done.substr(label, done.find('\n', label) - label);
+    EXPECT_NE(line.find("fg=#FFFFFF"), std::string::npos) << line;
+    // Done ends at the card's trailing padding, where the list's scroll bar ends too.
+    EXPECT_LE(host->find("first-model-turbo")->frame().maxX(), host->find("done")->frame().maxX() - 12);
 }
 
 } // namespace
