@@ -1,9 +1,9 @@
-// The settings' key pictures against the 16 ms of one frame, each with the median and 99th percentile
-// of its wall time: the keyboard map laid out and drawn at 2× from scratch, beside a blank bitmap of its
-// size; and a listening keycap after one key press the person waits on, delivered by the stand-in
-// desktop to the recorder's capture view, judged, rebuilt, laid out and drawn at 2×, beside the same
-// window drawn without a press.
-#include "bench/e2e/Percentile.hpp"
+// The settings' key pictures against the 16 ms of one frame, each with the median and 95th and 99th
+// percentiles of its wall time: the keyboard map laid out and drawn at 2× from scratch, beside a blank
+// bitmap of its size; and a listening keycap after one key press the person waits on, delivered by the
+// stand-in desktop to the recorder's capture view, judged, rebuilt, laid out and drawn at 2×, beside
+// the same window drawn without a press.
+#include "bench/settings/FrameTiming.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -39,25 +39,6 @@ struct KeysBenchSetting {
     V4Palette p = V4Palette::current(ui::ColorScheme::light);
 };
 
-// Times each call of `step` after `prepare` (untimed) and notes the median and 99th percentile of its
-// wall time in milliseconds.
-void timeEach(
-    benchmark::State& state, const std::function<void()>& step,
-    const std::function<void()>& prepare = [] {}) {
-    std::vector<double> wall;
-    for (auto _ : state) {
-        state.PauseTiming();
-        prepare();
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        step();
-        wall.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.counters["median_ms"] = bench::percentile(wall, 0.5);
-    state.counters["p99_ms"] = bench::percentile(wall, 0.99);
-}
-
 ui::View lit(const V4Palette& p) {
     const V4Key rightOption{"⌥", "r", false, std::nullopt};
     V4Key optionTwice = rightOption;
@@ -70,7 +51,7 @@ ui::View lit(const V4Palette& p) {
 
 void drawEach(benchmark::State& state, const std::function<ui::View(const V4Palette&)>& view) {
     KeysBenchSetting setting;
-    timeEach(state, [&] {
+    bench::timeEach(state, [&] {
         ui::ImageRenderer renderer(view(setting.p));
         benchmark::DoNotOptimize(renderer.render(mapSize, 2, ui::Color::windowBackground()));
     });
@@ -116,7 +97,7 @@ BENCHMARK(BM_KeyboardMapLayoutAndDrawAt2x)->Unit(benchmark::kMillisecond);
 
 static void BM_KeycapWindowDrawBaseline(benchmark::State& state) {
     ListeningKeycap keycap(true);
-    timeEach(state, [&] { benchmark::DoNotOptimize(keycap.host->render(2)); });
+    bench::timeEach(state, [&] { benchmark::DoNotOptimize(keycap.host->render(2)); });
 }
 BENCHMARK(BM_KeycapWindowDrawBaseline)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +108,7 @@ static void BM_ListeningKeycapAfterOneCaptureEvent(benchmark::State& state) {
         state.SkipWithError("the keycap did not start listening");
         return;
     }
-    timeEach(
+    bench::timeEach(
         state,
         [&] {
             keycap.desktop.inputEvents().pressKey(platform::KeyCode::a);

@@ -3,6 +3,7 @@
 // field as the window shows it (the state written, the 900 × 640 window rebuilt, laid out and drawn at
 // 2×), beside a blank bitmap of the window's size. Each notes its median and its 95th and 99th
 // percentiles of wall time.
+#include "bench/settings/FrameTiming.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -48,25 +49,6 @@ struct RailBenchSetting {
     }
 };
 
-double percentile(std::vector<double> samples, double share) {
-    std::ranges::sort(samples);
-    return samples[static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1))];
-}
-
-// Times each call of `step` and notes the median, 95th and 99th percentiles in milliseconds.
-void timeEach(benchmark::State& state, const std::function<void()>& step) {
-    std::vector<double> wall;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        step();
-        wall.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.counters["median_ms"] = percentile(wall, 0.5);
-    state.counters["p95_ms"] = percentile(wall, 0.95);
-    state.counters["p99_ms"] = percentile(wall, 0.99);
-}
-
 // What a person types, one keystroke after another, and back.
 const std::vector<std::string> keystrokes{"д", "ди", "дик", "дикт", "дик", "ди", "д", ""};
 
@@ -75,7 +57,7 @@ const std::vector<std::string> keystrokes{"д", "ди", "дик", "дикт", "�
 static void BM_RailOneHaystackLowercasedBaseline(benchmark::State& state) {
     RailBenchSetting setting;
     const std::string haystack = V4Search::keywords().at(V4Page::privacy);
-    timeEach(state, [&] { benchmark::DoNotOptimize(platform::Text::lowercased(haystack)); });
+    bench::timeEach(state, [&] { benchmark::DoNotOptimize(platform::Text::lowercased(haystack)); });
 }
 BENCHMARK(BM_RailOneHaystackLowercasedBaseline)->Unit(benchmark::kMicrosecond);
 
@@ -83,7 +65,7 @@ static void BM_RailFilterOfEverySection(benchmark::State& state) {
     RailBenchSetting setting;
     setting.v4.setQuery("дикт");
     const V4Rail rail{&setting.v4, &setting.st, setting.p};
-    timeEach(state, [&] {
+    bench::timeEach(state, [&] {
         for (const V4Nav::Section& section : V4Nav::sections()) {
             benchmark::DoNotOptimize(rail.visibleItems(section.items));
         }
@@ -94,7 +76,7 @@ BENCHMARK(BM_RailFilterOfEverySection)->Unit(benchmark::kMicrosecond);
 static void BM_WindowBlankBitmapBaseline(benchmark::State& state) {
     RailBenchSetting setting;
     ui::ImageRenderer renderer(ui::Shape::rectangle().fill(ui::Color::clear()));
-    timeEach(state, [&] {
+    bench::timeEach(state, [&] {
         benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     });
 }
@@ -105,7 +87,7 @@ static void BM_SearchKeystrokeRebuildLayoutAndDraw(benchmark::State& state) {
     ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr});
     benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     std::size_t next = 0;
-    timeEach(state, [&] {
+    bench::timeEach(state, [&] {
         setting.v4.setQuery(keystrokes[next++ % keystrokes.size()]);
         benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     });

@@ -2,6 +2,8 @@
 
 #include "account/MarletSupabaseAccount.hpp"
 #include "account/MarletSupabaseConfiguration.hpp"
+#include "account/MarletSupabaseKeychainStore.hpp"
+#include "account/StoredSession.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/ui/HostingWindow.hpp"
@@ -49,15 +51,23 @@ protected:
             .endShortcutRecording = [this] { closing.push_back("shortcut recorder"); },
         };
     }
-    // A configured account, signed in when `signedIn`.
+    // A configured account, signed in when `signedIn`: a fresh account over the Keychain item, which
+    // an account reads once, at first use.
     void configureAccount(bool signedIn) {
-        account = std::make_shared<MarletSupabaseAccount>(MarletSupabaseConfiguration{
-            "https://project.test",
-            std::string(MarletSupabaseConfiguration::publishableKeyPrefix) + "0123456789"});
+        MarletSupabaseKeychainStore item;
         if (signedIn) {
-            account->setSessionForTesting(
-                MarletSupabaseAccount::Session{"token", clock.now().sinceReference + 3600});
+            ASSERT_TRUE(item.save(*StoredSession{"access-token-1", "refresh-token-1",
+                                                 (clock.now() + 3600).sinceReference,
+                                                 "4f6b0d52-9c3e-4a51-8d7e-2b1f0c9a6e13", "person@example.com"}
+                                       .encoded()));
+        } else {
+            ASSERT_TRUE(item.remove());
         }
+        account = std::make_shared<MarletSupabaseAccount>(
+            MarletSupabaseConfiguration{"https://project.test",
+                                        std::string(MarletSupabaseConfiguration::publishableKeyPrefix) +
+                                            "0123456789"},
+            MarletSupabaseAccount::liveServices());
     }
     platform::ui::HostingWindow& host() { return *controller->host(); }
     platform::Window& window() { return controller->host()->window(); }

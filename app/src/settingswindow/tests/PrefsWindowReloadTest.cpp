@@ -313,7 +313,7 @@ TEST_F(PrefsWindowReloadTest, WithoutAConfiguredAccountTheModelIsSignedOut) {
     configureAccount(false);
     controller->reloadState();
     EXPECT_FALSE(model().marletAccountSignedIn.get());
-    account->setSessionForTesting(MarletSupabaseAccount::Session{"token", clock.now().sinceReference + 60});
+    configureAccount(true);
     controller->v4State().setOverlay(V4Overlay::signin());
     controller->refreshAccount();
     EXPECT_TRUE(model().marletAccountSignedIn.get());

@@ -220,7 +220,7 @@ TEST_F(V4RootTest, TheControllerIsAskedForWhatANewPageShows) {
     v4.setPage(V4Page::general);
     v4.setPage(V4Page::commands);
     EXPECT_EQ(codexAnswers.size(), 1u) << "only on the person's own route";
-    account->setSessionForTesting(std::nullopt);
+    configureAccount(false);
     st.marletAccountSignedIn.set(false);
     EXPECT_FALSE(v4.info.get().signedIn);
 }
