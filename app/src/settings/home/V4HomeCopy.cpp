@@ -51,7 +51,7 @@ std::string layoutDetail(const V4HomeKeys& keys) {
 } // namespace
 
 std::string text(std::string_view english) {
-    return V4Text(english).resolvedString();
+    return V4Text::localized(english);
 }
 
 std::string features() {

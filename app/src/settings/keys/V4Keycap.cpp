@@ -23,10 +23,6 @@ ui::View line(const std::string& text, double size, ui::FontWeight weight, ui::C
     return V4Font::styled(ui::Text(text), {.size = size, .weight = weight}).foreground(color);
 }
 
-std::string text(std::string_view english) {
-    return V4Text(english).resolvedString();
-}
-
 // The keycap's identity, made once for its place in the window.
 class Recording {
 public:
@@ -60,18 +56,20 @@ public:
             const std::optional<std::string>& held = held_.get();
             lines.push_back(line(problem ? *problem
                                  : held  ? *held
-                                         : text("Press a key…"),
+                                         : V4Text::localized("Press a key…"),
                                  12.5, ui::FontWeight::medium, problem ? p.warn() : p.ink())
                                 .multilineTextAlignment(ui::TextAlignment::trailing)
                                 .fixedSize(false, true));
-            lines.push_back(line(text("Esc to cancel"), 10.5, ui::FontWeight::semibold, p.accentColor()));
+            lines.push_back(
+                line(V4Text::localized("Esc to cancel"), 10.5, ui::FontWeight::semibold, p.accentColor()));
         } else {
-            std::string first = keycap_.unassigned ? text("Not assigned") : keycap_.key.qualifier();
+            std::string first =
+                keycap_.unassigned ? V4Text::localized("Not assigned") : keycap_.key.qualifier();
             if (!first.empty()) {
                 lines.push_back(line(first, 12.5, ui::FontWeight::medium, p.sec()).lineLimit(1));
             }
             if (keycap_.recorder) {
-                lines.push_back(line(text(keycap_.unassigned ? "Assign" : "Change"), 10.5,
+                lines.push_back(line(V4Text::localized(keycap_.unassigned ? "Assign" : "Change"), 10.5,
                                      ui::FontWeight::semibold, p.accentColor()));
             }
         }

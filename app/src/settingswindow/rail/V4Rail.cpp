@@ -36,10 +36,6 @@ ui::Binding<bool> focusBinding(ui::State<std::optional<Focus>> focus, Focus valu
                              });
 }
 
-std::string text(std::string_view english) {
-    return V4Text(english).resolvedString();
-}
-
 // The rail's wish for the focus, kept while the rail lives.
 struct RailSession {
     bool watching = false;
@@ -105,7 +101,7 @@ ui::View V4Rail::homeRow(ui::State<std::optional<Focus>> focus, ui::State<bool> 
     V4State* state = v4;
     return ui::View(V4NavRow{V4Nav::home(), v4, p, 22, [state] { state->goHome(); }})
         .accessibilityIdentifier("settings-home")
-        .accessibilityValue(text(v4->navExpanded() ? "Expanded" : "Collapsed"))
+        .accessibilityValue(V4Text::localized(v4->navExpanded() ? "Expanded" : "Collapsed"))
         .overlay(disclosure(focus, disclosureHover), ui::Alignment::trailing());
 }
 
@@ -121,8 +117,8 @@ ui::View V4Rail::disclosure(ui::State<std::optional<Focus>> focus, ui::State<boo
     return ui::Button(std::move(triangle), [state] { state->toggleNavigation(); })
         .focused(focusBinding(focus, Focus::disclosure))
         .onHover([disclosureHover](bool inside) { disclosureHover.set(inside); })
-        .accessibilityLabel(text(expanded ? "Collapse all settings" : "Expand all settings"))
-        .accessibilityValue(text(expanded ? "Expanded" : "Collapsed"))
+        .accessibilityLabel(V4Text::localized(expanded ? "Collapse all settings" : "Expand all settings"))
+        .accessibilityValue(V4Text::localized(expanded ? "Expanded" : "Collapsed"))
         .accessibilityIdentifier("settings-disclosure");
 }
 
@@ -147,28 +143,30 @@ std::vector<ui::View> V4Rail::sections() const {
         }
     }
     if (!any && !V4Search::homeMatches(v4->query())) {
-        shown.push_back(V4Font::styled(ui::Text(text("No results")), {.size = 12, .lineHeight = 1.45})
-                            .foreground(p.sec())
-                            .padding({12, 8, 12, 8})
-                            .accessibilityIdentifier("settings-search-empty"));
+        shown.push_back(
+            V4Font::styled(ui::Text(V4Text::localized("No results")), {.size = 12, .lineHeight = 1.45})
+                .foreground(p.sec())
+                .padding({12, 8, 12, 8})
+                .accessibilityIdentifier("settings-search-empty"));
     }
     return shown;
 }
 
 ui::View V4Rail::allSettings(ui::State<bool> inviteHover) const {
     const bool hovered = inviteHover.get();
-    ui::View label = V4Font::styled(ui::Text(text("All settings")), {.size = 12, .lineHeight = 1.5})
-                         .foreground(hovered ? p.acc() : p.sec())
-                         .padding({0, 36, 0, 8})
-                         .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
-                         .frame(std::nullopt, 26)
-                         .background(ui::Shape::roundedRectangle(6, ui::CornerStyle::continuous)
-                                         .fill(hovered ? p.hover() : ui::Color::clear()))
-                         .contentShape(ui::Shape::rectangle());
+    ui::View label =
+        V4Font::styled(ui::Text(V4Text::localized("All settings")), {.size = 12, .lineHeight = 1.5})
+            .foreground(hovered ? p.acc() : p.sec())
+            .padding({0, 36, 0, 8})
+            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+            .frame(std::nullopt, 26)
+            .background(ui::Shape::roundedRectangle(6, ui::CornerStyle::continuous)
+                            .fill(hovered ? p.hover() : ui::Color::clear()))
+            .contentShape(ui::Shape::rectangle());
     V4State* state = v4;
     return ui::Button(std::move(label), [state] { state->revealDisclosure(); })
         .onHover([inviteHover](bool inside) { inviteHover.set(inside); })
-        .accessibilityLabel(text("Expand all settings"))
+        .accessibilityLabel(V4Text::localized("Expand all settings"))
         .accessibilityIdentifier("settings-open-all");
 }
 
@@ -176,9 +174,9 @@ ui::View V4Rail::searchField(ui::State<std::optional<Focus>> focus) const {
     V4State* state = v4;
     const bool focused = focus.get() == Focus::search;
     const ui::Shape box = ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous);
-    ui::View field = v4PlainTextField(v4->queryBinding(), text("Search"), p.ter(), F::system(12), p.ink(),
-                                      nullptr, focusBinding(focus, Focus::search))
-                         .accessibilityLabel(text("Search settings"))
+    ui::View field = v4PlainTextField(v4->queryBinding(), V4Text::localized("Search"), p.ter(), F::system(12),
+                                      p.ink(), nullptr, focusBinding(focus, Focus::search))
+                         .accessibilityLabel(V4Text::localized("Search settings"))
                          .accessibilityIdentifier("settings-search")
                          .onKeyPress([state](const ui::KeyPress& key) {
                              // An empty search lets Escape go on to the window.
