@@ -49,7 +49,7 @@ LayoutSwitcher::LayoutSwitcher()
       sourceWatch_(keyTruth_, rivalTapNames),
       selection_(keyTruth_, sourceWatch_, frontmost_, typing_, writes_, tisSelectOverride,
                  {.languageOfWord = [this](std::string_view text) { return wordTests_.languageOfWord(text); },
-                  .selectionScheduled = [this] { caretSwitchAwaitingKey.reset(); },
+                  .selectionScheduled = [this] { caret_.forgetAwaitedKey(); },
                   .leftCommandReleased = [this] { attemptUndoSourceRestore(); }}),
       editAudit_(generations_, frontmost_, writes_),
       deliveryAudit_(generations_, frontmost_, typing_, editAudit_),
@@ -60,11 +60,13 @@ LayoutSwitcher::LayoutSwitcher()
       correction_({words_, evaluator_, wordTests_, disagreements_, keyTruth_, sourceWatch_, frontmost_,
                    typing_, writes_, probes_, selection_, deliveryAudit_, priors_},
                   {correctionSink, decisionSink},
-                  []() -> LayoutAppStats& { return LayoutAppStats::shared(); }) {}
+                  []() -> LayoutAppStats& { return LayoutAppStats::shared(); }),
+      caret_({generations_, typing_, appModes_, frontmost_, keyTruth_, words_, wordTests_, selection_},
+             accessibilityWarmup) {}
 
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();
-    prefetchSwitchChords();
+    chords_.prefetch();
     if (isEnabled()) {
         words_.startModelLoad();
     }

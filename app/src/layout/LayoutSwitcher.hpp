@@ -12,6 +12,7 @@
 #include "layout/LayoutAppChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
 #include "layout/LayoutAppPriors.hpp"
+#include "layout/LayoutCaretAdoption.hpp"
 #include "layout/LayoutCorrectionDelivery.hpp"
 #include "layout/LayoutDeliveryAudit.hpp"
 #include "layout/LayoutDisagreementMemory.hpp"
@@ -29,6 +30,7 @@
 #include "layout/LayoutReadings.hpp"
 #include "layout/LayoutSourceSelection.hpp"
 #include "layout/LayoutSourceWatch.hpp"
+#include "layout/LayoutSwitchChords.hpp"
 #include "layout/LayoutSwitchSettings.hpp"
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcherRecords.hpp"
@@ -43,7 +45,6 @@
 #include "layout/ManualInputDecisionV1.hpp"
 #include "layout/NgramModel.hpp"
 #include "layout/SpellData.hpp"
-#include "layout/SwitchChords.hpp"
 #include "layout/TypingContextProfile.hpp"
 #include "layout/WordBeginnings.hpp"
 #include "platform/desktop/AXElement.hpp"
@@ -96,8 +97,6 @@ public:
     using ScreenTruthVerdict = LayoutSwitcherRecords::ScreenTruthVerdict;
     using FieldContext = LayoutSwitcherRecords::FieldContext;
     using FocusedApp = LayoutSwitcherRecords::FocusedApp;
-    using SwitchChord = LayoutSwitcherRecords::SwitchChord;
-    using SymbolicHotKeysRead = LayoutSwitcherRecords::SymbolicHotKeysRead;
 
     using CorrectionDelivery = LayoutSwitcherRecords::CorrectionDelivery;
 
@@ -115,6 +114,7 @@ public:
     static constexpr std::string_view SPELL_GUESS_KEY = LayoutSwitchSettings::spellGuessKey;
     static constexpr std::string_view LIVE_KEY = LayoutSwitchSettings::liveKey;
     static constexpr std::string_view NATIVE_KEY = LayoutSwitchSettings::nativeKey;
+    static constexpr std::string_view EXC_KEY = LayoutWordData::EXC_KEY;
     static constexpr double undoMaxAge = 2.0;
     static constexpr double layoutSelectionDelay = LayoutSourceSelection::layoutSelectionDelay;
     static constexpr double verifyWindow = LayoutSourceSelection::verifyWindow;
@@ -146,6 +146,7 @@ public:
     LayoutAppPriors& priors() { return priors_; }
     const LayoutWordEvaluator& evaluator() const { return evaluator_; }
     LayoutCorrectionDelivery& correction() { return correction_; }
+    LayoutCaretAdoption& caret() { return caret_; }
     const LayoutSourceSelection& selection() const { return selection_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
@@ -208,12 +209,6 @@ public:
                             std::function<bool(std::int64_t, std::string_view)> writer,
                             const std::optional<std::string>& keyTruth);
 
-    // --- Input-source switch chords.
-    void prefetchSwitchChords();
-    bool isSwitchChord(std::int64_t keyCode, std::uint64_t flags);
-    static SymbolicHotKeysRead readSymbolicHotKeys();
-    static std::set<SwitchChord> switchChords(const SymbolicHotKeysRead& read);
-
     // Told the outcome of every evaluated word: converted or not, and the reason code that kept it
     // or the rule that converted it.
     std::function<void(bool converted, const std::string& reason)> decisionSink;
@@ -265,6 +260,7 @@ public:
     }
     bool removeWordException(std::string_view word) { return words_.removeWordException(word); }
     std::vector<std::string> sortedWordExceptions() { return words_.sortedWordExceptions(); }
+    static constexpr std::string_view wordExclusionsDidChange = LayoutWordData::wordExclusionsDidChange;
 
     // Asks an application to build its accessibility tree; given by whoever assembles the switcher.
     std::function<void(std::int32_t pid)> accessibilityWarmup;
@@ -461,54 +457,6 @@ public:
     void noteWordForAppStats(const std::optional<std::string>& language, bool singleAsciiLetter);
     // Another application became active.
     void handleAppActivation(const std::optional<platform::RunningApplication>& application);
-    // Caret-word adoption after a click or a focus change, and its first-key check.
-    enum class CaretAdoptTrigger { click, focus };
-    struct CaretAdoptRun {
-        CaretAdoptTrigger trigger = CaretAdoptTrigger::click;
-        std::int64_t generation = 0;
-        std::int64_t typed = 0;
-        double startedAt = 0;
-        std::vector<double> delays;
-    };
-    // What one look at the field found.
-    struct CaretWordVerdict {
-        enum class Kind { selection, mixedWord, already, queued, select, noField, noWord };
-        Kind kind = Kind::noField;
-        std::int64_t count = 0; // the selection's length, else the word's characters
-        std::string language{};
-        std::string from{};
-        bool overQueued = false;
-        bool accepted = false;
-        std::string text() const;
-    };
-    // What a run carries from one attempt to the next.
-    struct CaretRunState {
-        int looks = 0;
-        bool logged = false;
-        std::optional<CaretWordVerdict> last{};
-        std::int64_t lastCaret = 0;
-        bool awaitingFirstText = true;
-    };
-    static std::optional<CaretAdoptTrigger> caretAdoptTrigger(std::string_view raw);
-    static std::string_view triggerRawValue(CaretAdoptTrigger trigger);
-    void startClickAdoption();
-    void scheduleClickAdoption(bool on);
-    void startCaretAdoption(CaretAdoptTrigger trigger, std::vector<double> delays);
-    void scheduleCaretAttempt(const CaretAdoptRun& run, std::size_t attempt, const CaretRunState& state);
-    void runCaretAttempt(const CaretAdoptRun& run, std::size_t attempt, const CaretRunState& state);
-    void adoptCaretWord(const CaretAdoptRun& run, std::size_t attempt, CaretRunState state,
-                        const std::optional<FocusedField>& reading);
-    CaretWordVerdict caretWordVerdict(std::string_view text, std::int64_t caret, std::int64_t selectionLength,
-                                      bool isClick);
-    void caretSelectionArrived(bool arrived, const std::string& language);
-    void endCaretAdoption(const CaretAdoptRun& run, const CaretRunState& state, const std::string& outcome);
-    void checkCaretFirstKey(const std::string& language, double now);
-    std::int64_t caretAdoptGeneration = 0;
-    std::optional<double> caretClickRunUntil;
-    std::int64_t caretClickRunTyped = 0;
-    std::optional<std::pair<std::string, double>> caretSwitchAwaitingKey;
-    std::int64_t caretFirstKeyChecks = 0;
-    std::int64_t caretFirstKeyMismatches = 0;
     // The starter check of a short first word: proven whole before the caret of the field that had
     // the focus, then decided as the first word of a phrase; and its readings.
     enum class StarterContext { russian, english, empty, protected_ };
@@ -621,6 +569,8 @@ private:
     LayoutFlipThenProbe flipThen_;
     LayoutFieldProbes probes_;
     LayoutCorrectionDelivery correction_;
+    LayoutSwitchChords chords_;
+    LayoutCaretAdoption caret_;
 
 public:
     // The last correction, for the scenarios that look at the one object the app meets.

@@ -89,7 +89,7 @@ Routing routeToSwitcher(LayoutSwitcher& switcher, const RoutedEvent& routed) {
         switcher.handleClick(false);
         return Routing::next;
     case EventType::leftMouseUp:
-        switcher.startClickAdoption();
+        switcher.caret().startClickAdoption();
         return Routing::next;
     default:
         return Routing::next;

@@ -126,7 +126,7 @@ void LayoutSwitcher::chordKey(std::int64_t keyCode, std::uint64_t flags) {
     const BufStart keep =
         afterChord && typing_.chordStartMemo() ? typing_.chordStartMemo()->start : typing_.bufStart();
     typing_.setKeySwitchPendingStart(std::nullopt);
-    if (bufWasEmpty && LayoutRules::keySwitchStart() && isSwitchChord(keyCode, flags) && hasKeep &&
+    if (bufWasEmpty && LayoutRules::keySwitchStart() && chords_.isSwitchChord(keyCode, flags) && hasKeep &&
         keyTruth_.observedByKeys()) {
         typing_.setChordStartMemo(ChordStartMemo{keep, *keyTruth_.observedByKeys()});
     } else {
@@ -185,8 +185,8 @@ bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, con
         typing_.setTokenLeftNeighbour(typing_.leftNeighbourCharacter());
     }
     const std::optional<std::string> keyTruth = keyLanguage(packs_, keyCode, flags, chars);
-    if (keyTruth && caretSwitchAwaitingKey) {
-        checkCaretFirstKey(*keyTruth, at);
+    if (keyTruth) {
+        caret_.noteKeyLanguage(*keyTruth, at);
     }
     const LayoutSourceSelection::KeyReading reading =
         selection_.readKeyAfterOwnSelect(keyCode, flags, chars, keyTruth, ownTranslation, idleReselect, at);

@@ -94,7 +94,7 @@ void LayoutSwitcher::handleClick(bool adopt) {
     generations_.noteCursorMove();
     forgetCaretContext("click", BufStart::click, true);
     if (adopt) {
-        scheduleClickAdoption(LayoutRules::caretWordLang());
+        caret_.scheduleClickAdoption(LayoutRules::caretWordLang());
     }
 }
 

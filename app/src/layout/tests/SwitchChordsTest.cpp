@@ -1,4 +1,4 @@
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutSwitchChords.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
 
@@ -10,8 +10,8 @@ namespace marlet {
 namespace {
 
 using platform::Defaults;
-using Chord = LayoutSwitcher::SwitchChord;
-using Read = LayoutSwitcher::SymbolicHotKeysRead;
+using Chord = LayoutSwitchChords::SwitchChord;
+using Read = LayoutSwitchChords::SymbolicHotKeysRead;
 namespace Flags = platform::EventFlags;
 
 constexpr std::string_view domain = "com.apple.symbolichotkeys";
@@ -24,7 +24,7 @@ Defaults::Value entry(Defaults::Value enabled, Defaults::Array parameters) {
 }
 
 std::set<Chord> chordsOf(Defaults::Dictionary table) {
-    return LayoutSwitcher::switchChords(Read{Read::Kind::value, std::move(table)});
+    return LayoutSwitchChords::switchChords(Read{Read::Kind::value, std::move(table)});
 }
 
 const Chord controlSpace{space, Flags::control};
@@ -60,10 +60,10 @@ TEST(SwitchChordsTest, TheTableDecidesEachChordAndTheDefaultsFillWhatItLacks) {
     for (const Case& c : cases) {
         EXPECT_EQ(chordsOf(c.table), c.chords) << c.name;
     }
-    EXPECT_EQ(LayoutSwitcher::switchChords(Read{Read::Kind::absent, {}}),
+    EXPECT_EQ(LayoutSwitchChords::switchChords(Read{Read::Kind::absent, {}}),
               (std::set<Chord>{controlSpace, controlOptionSpace}));
     EXPECT_TRUE(
-        LayoutSwitcher::switchChords(Read{Read::Kind::failed, {{"60", entry(true, {32, 49, 262144})}}})
+        LayoutSwitchChords::switchChords(Read{Read::Kind::failed, {{"60", entry(true, {32, 49, 262144})}}})
             .empty());
 }
 
@@ -83,50 +83,50 @@ protected:
         ASSERT_TRUE(written.has_value());
         ASSERT_TRUE(written->setPersistentDomain(domain, std::move(values)).has_value());
     }
-    LayoutSwitcher switcher;
+    LayoutSwitchChords chords;
 };
 
 TEST_F(SwitchChordsReadTest, TheSystemTableIsReadAsValueAbsentOrFailed) {
-    EXPECT_EQ(LayoutSwitcher::readSymbolicHotKeys().kind, Read::Kind::absent);
+    EXPECT_EQ(LayoutSwitchChords::readSymbolicHotKeys().kind, Read::Kind::absent);
 
     // A preferences file without the table is no table, however empty it is.
     std::filesystem::create_directories(file().parent_path());
     std::ofstream(file()) << "{}";
-    EXPECT_EQ(LayoutSwitcher::readSymbolicHotKeys().kind, Read::Kind::failed) << "an empty file";
+    EXPECT_EQ(LayoutSwitchChords::readSymbolicHotKeys().kind, Read::Kind::failed) << "an empty file";
     store({{"other", 1}});
-    EXPECT_EQ(LayoutSwitcher::readSymbolicHotKeys().kind, Read::Kind::failed);
+    EXPECT_EQ(LayoutSwitchChords::readSymbolicHotKeys().kind, Read::Kind::failed);
 
     store({{"AppleSymbolicHotKeys", Defaults::Dictionary{{"60", entry(false, {32, 49, 262144})}}}});
-    Read read = LayoutSwitcher::readSymbolicHotKeys();
+    Read read = LayoutSwitchChords::readSymbolicHotKeys();
     EXPECT_EQ(read.kind, Read::Kind::value);
-    EXPECT_EQ(LayoutSwitcher::switchChords(read), (std::set<Chord>{controlOptionSpace}));
+    EXPECT_EQ(LayoutSwitchChords::switchChords(read), (std::set<Chord>{controlOptionSpace}));
 
     store({{"AppleSymbolicHotKeys", "not a table"}});
-    EXPECT_EQ(LayoutSwitcher::readSymbolicHotKeys().kind, Read::Kind::failed);
+    EXPECT_EQ(LayoutSwitchChords::readSymbolicHotKeys().kind, Read::Kind::failed);
 
     std::filesystem::remove(file());
     std::filesystem::create_directories(file()); // a file that cannot be read
-    EXPECT_EQ(LayoutSwitcher::readSymbolicHotKeys().kind, Read::Kind::failed);
+    EXPECT_EQ(LayoutSwitchChords::readSymbolicHotKeys().kind, Read::Kind::failed);
 }
 
 TEST_F(SwitchChordsReadTest, LookupsAnswerFromTheCacheAndRefreshItAfterSixtySeconds) {
-    EXPECT_FALSE(switcher.isSwitchChord(space, Flags::control)) << "no answer before the first read";
+    EXPECT_FALSE(chords.isSwitchChord(space, Flags::control)) << "no answer before the first read";
     clock.runUntilIdle();
-    EXPECT_TRUE(switcher.isSwitchChord(space, Flags::control | Flags::alphaShift));
-    EXPECT_FALSE(switcher.isSwitchChord(space, Flags::command));
+    EXPECT_TRUE(chords.isSwitchChord(space, Flags::control | Flags::alphaShift));
+    EXPECT_FALSE(chords.isSwitchChord(space, Flags::command));
 
     store({{"AppleSymbolicHotKeys", Defaults::Dictionary{{"60", entry(false, {32, 49, 262144})}}}});
     clock.advance(60);
     clock.runUntilIdle();
-    EXPECT_TRUE(switcher.isSwitchChord(space, Flags::control)) << "60 s is still fresh";
+    EXPECT_TRUE(chords.isSwitchChord(space, Flags::control)) << "60 s is still fresh";
     clock.runUntilIdle();
-    EXPECT_TRUE(switcher.isSwitchChord(space, Flags::control)) << "no read was scheduled";
+    EXPECT_TRUE(chords.isSwitchChord(space, Flags::control)) << "no read was scheduled";
 
     clock.advance(1);
-    EXPECT_TRUE(switcher.isSwitchChord(space, Flags::control)) << "a stale cache still answers";
+    EXPECT_TRUE(chords.isSwitchChord(space, Flags::control)) << "a stale cache still answers";
     clock.runUntilIdle();
-    EXPECT_FALSE(switcher.isSwitchChord(space, Flags::control));
-    EXPECT_TRUE(switcher.isSwitchChord(space, Flags::control | Flags::option));
+    EXPECT_FALSE(chords.isSwitchChord(space, Flags::control));
+    EXPECT_TRUE(chords.isSwitchChord(space, Flags::control | Flags::option));
 }
 
 } // namespace

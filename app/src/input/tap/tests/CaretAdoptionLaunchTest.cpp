@@ -58,7 +58,7 @@ TEST_F(CaretAdoptionLaunchTest, AClickInAnEnglishWordSelectsEnglishOnceAndWrites
                                       "at="));
     EXPECT_EQ(lines[1], "layout/caret: select en tis=en");
     EXPECT_EQ(source(), InputSources::usID);
-    EXPECT_EQ(switcher.caretSwitchAwaitingKey->first, "en");
+    EXPECT_EQ(switcher.caret().switchAwaitingKey()->first, "en");
 }
 
 TEST_F(CaretAdoptionLaunchTest, LooksThatFindNothingToAdoptEndWithOneLine) {
@@ -115,16 +115,16 @@ TEST_F(CaretAdoptionLaunchTest, AnActivationInsideTheClickWindowStartsNoFocusRun
     clock.advance(1.0);
     show("one  two");
     clickAt(4);
-    const std::int64_t clickRun = switcher.caretAdoptGeneration;
+    const std::int64_t clickRun = switcher.caret().generation();
     clock.advance(0.1);
     desktop.workspace().activate(other->pid());
     clock.runUntilIdle();
-    EXPECT_EQ(switcher.caretAdoptGeneration, clickRun);
+    EXPECT_EQ(switcher.caret().generation(), clickRun);
     clock.advance(1.0);
     // Outside the window an activation starts its own run.
     desktop.workspace().activate(editor->pid());
     clock.runUntilIdle();
-    EXPECT_EQ(switcher.caretAdoptGeneration, clickRun + 1);
+    EXPECT_EQ(switcher.caret().generation(), clickRun + 1);
 }
 
 TEST_F(CaretAdoptionLaunchTest, TheFirstKeyAfterAnAdoptionSwitchIsCheckedOnce) {

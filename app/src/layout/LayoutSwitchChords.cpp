@@ -1,8 +1,8 @@
+#include "layout/LayoutSwitchChords.hpp"
+
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutRules.hpp"
-#include "layout/LayoutSwitcher.hpp"
 #include "platform/foundation/Files.hpp"
-#include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,33 +29,6 @@ struct ChordDefault {
 };
 constexpr ChordDefault chordDefaults[] = {{"60", 49, 0x40000}, {"61", 49, 0xC0000}};
 
-// The chords as last read, for the process; main thread, but for the read queue.
-struct ChordCache {
-    platform::DispatchQueue queue{"marlet.layout.switch-chords", platform::QualityOfService::utility};
-    std::optional<std::set<LayoutSwitcher::SwitchChord>> chords;
-    double readAt = LayoutSwitcherRecords::distantPast;
-    bool readInFlight = false;
-};
-
-ChordCache& chordCache() {
-    return platform::Platform::current().shared<ChordCache>();
-}
-
-void scheduleChordRead() {
-    ChordCache& cache = chordCache();
-    cache.readInFlight = true;
-    cache.queue.async([] {
-        std::set<LayoutSwitcher::SwitchChord> chords =
-            LayoutSwitcher::switchChords(LayoutSwitcher::readSymbolicHotKeys());
-        platform::DispatchQueue::main().async([chords = std::move(chords)]() mutable {
-            ChordCache& cache = chordCache();
-            cache.chords = std::move(chords);
-            cache.readAt = now();
-            cache.readInFlight = false;
-        });
-    });
-}
-
 // A Boolean, or a number that is not zero.
 bool isTrue(const Defaults::Value& value) {
     if (std::optional<bool> flag = value.asBool()) {
@@ -66,7 +39,7 @@ bool isTrue(const Defaults::Value& value) {
 }
 
 // The chord of one entry: enabled, with a key, its parameters three numbers or more.
-std::optional<LayoutSwitcher::SwitchChord> entryChord(const Defaults::Dictionary& entry) {
+std::optional<LayoutSwitchChords::SwitchChord> entryChord(const Defaults::Dictionary& entry) {
     auto enabled = entry.find("enabled");
     auto value = entry.find("value");
     if (enabled == entry.end() || !isTrue(enabled->second) || value == entry.end() ||
@@ -84,7 +57,7 @@ std::optional<LayoutSwitcher::SwitchChord> entryChord(const Defaults::Dictionary
     if (keycode == noKey) {
         return std::nullopt;
     }
-    return LayoutSwitcher::SwitchChord(keycode, static_cast<std::uint64_t>(*(*numbers)[2].asInt()));
+    return LayoutSwitchChords::SwitchChord(keycode, static_cast<std::uint64_t>(*(*numbers)[2].asInt()));
 }
 
 } // namespace
@@ -92,7 +65,7 @@ std::optional<LayoutSwitcher::SwitchChord> entryChord(const Defaults::Dictionary
 LayoutSwitcherRecords::SwitchChord::SwitchChord(std::int64_t keycode, std::uint64_t flags)
     : keycode(keycode), mods(flags & LayoutRules::chordModifierMask) {}
 
-LayoutSwitcher::SymbolicHotKeysRead LayoutSwitcher::readSymbolicHotKeys() {
+LayoutSwitchChords::SymbolicHotKeysRead LayoutSwitchChords::readSymbolicHotKeys() {
     auto domain = Defaults::foreign(hotKeysDomain);
     auto stored = domain ? domain->persistentDomain(hotKeysDomain) : std::unexpected(domain.error());
     if (stored) {
@@ -109,7 +82,7 @@ LayoutSwitcher::SymbolicHotKeysRead LayoutSwitcher::readSymbolicHotKeys() {
     return {written || error ? SymbolicHotKeysRead::Kind::failed : SymbolicHotKeysRead::Kind::absent, {}};
 }
 
-std::set<LayoutSwitcher::SwitchChord> LayoutSwitcher::switchChords(const SymbolicHotKeysRead& read) {
+std::set<LayoutSwitchChords::SwitchChord> LayoutSwitchChords::switchChords(const SymbolicHotKeysRead& read) {
     std::set<SwitchChord> chords;
     if (read.kind == SymbolicHotKeysRead::Kind::failed) {
         return chords;
@@ -125,22 +98,36 @@ std::set<LayoutSwitcher::SwitchChord> LayoutSwitcher::switchChords(const Symboli
     return chords;
 }
 
-void LayoutSwitcher::prefetchSwitchChords() {
-    if (!chordCache().readInFlight) {
-        scheduleChordRead();
+void LayoutSwitchChords::scheduleRead() {
+    readInFlight_ = true;
+    queue_.async([alive = std::weak_ptr<const int>(lifetime_), this] {
+        std::set<SwitchChord> chords = switchChords(readSymbolicHotKeys());
+        platform::DispatchQueue::main().async([alive, this, chords = std::move(chords)]() mutable {
+            if (alive.expired()) {
+                return;
+            }
+            chords_ = std::move(chords);
+            readAt_ = now();
+            readInFlight_ = false;
+        });
+    });
+}
+
+void LayoutSwitchChords::prefetch() {
+    if (!readInFlight_) {
+        scheduleRead();
     }
 }
 
-bool LayoutSwitcher::isSwitchChord(std::int64_t keyCode, std::uint64_t flags) {
-    ChordCache& cache = chordCache();
+bool LayoutSwitchChords::isSwitchChord(std::int64_t keyCode, std::uint64_t flags) {
     const SwitchChord chord(keyCode, flags);
-    if (cache.chords && now() - cache.readAt <= chordCacheFreshness) {
-        return cache.chords->contains(chord);
+    if (chords_ && now() - readAt_ <= chordCacheFreshness) {
+        return chords_->contains(chord);
     }
-    if (!cache.readInFlight) {
-        scheduleChordRead();
+    if (!readInFlight_) {
+        scheduleRead();
     }
-    return cache.chords && cache.chords->contains(chord);
+    return chords_ && chords_->contains(chord);
 }
 
 } // namespace marlet

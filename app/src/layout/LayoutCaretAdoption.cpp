@@ -1,10 +1,20 @@
+#include "layout/LayoutCaretAdoption.hpp"
+
 #include "accessibility/FocusSnapshot.hpp"
 #include "accessibility/FocusedFieldReader.hpp"
 #include "common/Log.hpp"
 #include "layout/AXProbeReader.hpp"
 #include "layout/LayoutClock.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutPerAppModes.hpp"
 #include "layout/LayoutRules.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutSourceSelection.hpp"
+#include "layout/LayoutSwitchSettings.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordTests.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "layout/TypingContextProfile.hpp"
 #include "platform/foundation/Text.hpp"
@@ -40,23 +50,19 @@ std::string sourceLanguageText(const std::optional<std::string>& sourceID, std::
     return ManualInputSourceProfileV1::languageForSourceID(sourceID).value_or("other");
 }
 
+std::string_view triggerRawValue(LayoutCaretAdoption::Trigger trigger) {
+    return trigger == LayoutCaretAdoption::Trigger::click ? "click" : "focus";
+}
+
 } // namespace
 
-std::optional<LayoutSwitcher::CaretAdoptTrigger> LayoutSwitcher::caretAdoptTrigger(std::string_view raw) {
-    if (raw == "click") {
-        return CaretAdoptTrigger::click;
-    }
-    if (raw == "focus") {
-        return CaretAdoptTrigger::focus;
-    }
-    return std::nullopt;
-}
+LayoutCaretAdoption::LayoutCaretAdoption(Parts parts,
+                                         const std::function<void(std::int32_t pid)>& accessibilityWarmup)
+    : generations_(parts.generations), typing_(parts.typing), appModes_(parts.appModes),
+      frontmost_(parts.frontmost), keyTruth_(parts.keyTruth), words_(parts.words), wordTests_(parts.tests),
+      selection_(parts.selection), accessibilityWarmup_(accessibilityWarmup) {}
 
-std::string_view LayoutSwitcher::triggerRawValue(CaretAdoptTrigger trigger) {
-    return trigger == CaretAdoptTrigger::click ? "click" : "focus";
-}
-
-std::string LayoutSwitcher::CaretWordVerdict::text() const {
+std::string LayoutCaretAdoption::CaretWordVerdict::text() const {
     const std::string word = " word=" + std::to_string(count);
     switch (kind) {
     case Kind::selection:
@@ -78,57 +84,55 @@ std::string LayoutSwitcher::CaretWordVerdict::text() const {
     return {};
 }
 
-void LayoutSwitcher::startClickAdoption() {
+void LayoutCaretAdoption::startClickAdoption() {
     FocusSnapshot::shared().requestCurrent();
     if (LayoutRules::caretWordLang()) {
-        startCaretAdoption(CaretAdoptTrigger::click, {0.05, 0.15, 0.3});
+        startCaretAdoption(Trigger::click, {0.05, 0.15, 0.3});
     }
 }
 
-void LayoutSwitcher::scheduleClickAdoption(bool on) {
+void LayoutCaretAdoption::scheduleClickAdoption(bool on) {
     if (!on) {
         return;
     }
     // The click just before this activation already looks at the field.
-    if (caretClickRunUntil && *caretClickRunUntil > now() && caretClickRunTyped == generations_.typed()) {
+    if (clickRunUntil_ && *clickRunUntil_ > now() && clickRunTyped_ == generations_.typed()) {
         return;
     }
-    startCaretAdoption(CaretAdoptTrigger::focus, {0});
+    startCaretAdoption(Trigger::focus, {0});
 }
 
-void LayoutSwitcher::startCaretAdoption(CaretAdoptTrigger trigger, std::vector<double> delays) {
-    if (trigger == CaretAdoptTrigger::click) {
-        caretSwitchAwaitingKey.reset();
+void LayoutCaretAdoption::startCaretAdoption(Trigger trigger, std::vector<double> delays) {
+    if (trigger == Trigger::click) {
+        switchAwaitingKey_.reset();
     }
-    ++caretAdoptGeneration;
-    const CaretAdoptRun run{trigger, caretAdoptGeneration, generations_.typed(), now(), std::move(delays)};
-    if (trigger == CaretAdoptTrigger::click && !run.delays.empty()) {
-        caretClickRunUntil = run.startedAt + run.delays.back() + caretClickWindowTail;
-        caretClickRunTyped = generations_.typed();
+    ++generation_;
+    const Run run{trigger, generation_, generations_.typed(), now(), std::move(delays)};
+    if (trigger == Trigger::click && !run.delays.empty()) {
+        clickRunUntil_ = run.startedAt + run.delays.back() + caretClickWindowTail;
+        clickRunTyped_ = generations_.typed();
     }
     if (!run.delays.empty()) {
-        scheduleCaretAttempt(run, 0, CaretRunState{});
+        scheduleCaretAttempt(run, 0, RunState{});
     }
 }
 
-void LayoutSwitcher::scheduleCaretAttempt(const CaretAdoptRun& run, std::size_t attempt,
-                                          const CaretRunState& state) {
+void LayoutCaretAdoption::scheduleCaretAttempt(const Run& run, std::size_t attempt, const RunState& state) {
     const double wait = run.delays[attempt] - (now() - run.startedAt);
     if (attempt == 0 && wait <= 0) {
         runCaretAttempt(run, attempt, state);
         return;
     }
-    platform::DispatchQueue::main().asyncAfter(std::max(wait, 0.0),
-                                               [this, alive = lifetime(), run, attempt, state] {
-                                                   if (!alive.expired()) {
-                                                       runCaretAttempt(run, attempt, state);
-                                                   }
-                                               });
+    platform::DispatchQueue::main().asyncAfter(
+        std::max(wait, 0.0), [this, alive = std::weak_ptr<const int>(lifetime_), run, attempt, state] {
+            if (!alive.expired()) {
+                runCaretAttempt(run, attempt, state);
+            }
+        });
 }
 
-void LayoutSwitcher::runCaretAttempt(const CaretAdoptRun& run, std::size_t attempt,
-                                     const CaretRunState& state) {
-    if (run.generation != caretAdoptGeneration) {
+void LayoutCaretAdoption::runCaretAttempt(const Run& run, std::size_t attempt, const RunState& state) {
+    if (run.generation != generation_) {
         return;
     }
     if (generations_.typed() != run.typed || !typing_.buf().empty()) {
@@ -136,27 +140,28 @@ void LayoutSwitcher::runCaretAttempt(const CaretAdoptRun& run, std::size_t attem
         return;
     }
     std::optional<std::int32_t> pid = FocusSnapshot::shared().frontmostPID();
-    if (!isEnabled() || !nativeSwitchEnabled() || appModes_.frontmostAppMode() != LayoutAppMode::normal ||
-        !pid) {
-        if (run.trigger == CaretAdoptTrigger::click) {
-            caretClickRunUntil.reset();
+    if (!LayoutSwitchSettings::isEnabled() || !LayoutSwitchSettings::nativeSwitchEnabled() ||
+        appModes_.frontmostAppMode() != LayoutAppMode::normal || !pid) {
+        if (run.trigger == Trigger::click) {
+            clickRunUntil_.reset();
         }
         return;
     }
-    AXProbeReader::queue().async([this, alive = lifetime(), run, attempt, state, pid = *pid] {
-        std::optional<FocusedField> reading = FocusedFieldReader::read(pid, caretReadTimeout);
-        platform::DispatchQueue::main().async(
-            [this, alive, run, attempt, state, reading = std::move(reading)] {
-                if (!alive.expired()) {
-                    adoptCaretWord(run, attempt, state, reading);
-                }
-            });
-    });
+    AXProbeReader::queue().async(
+        [this, alive = std::weak_ptr<const int>(lifetime_), run, attempt, state, pid = *pid] {
+            std::optional<FocusedField> reading = FocusedFieldReader::read(pid, caretReadTimeout);
+            platform::DispatchQueue::main().async(
+                [this, alive, run, attempt, state, reading = std::move(reading)] {
+                    if (!alive.expired()) {
+                        adoptCaretWord(run, attempt, state, reading);
+                    }
+                });
+        });
 }
 
-void LayoutSwitcher::adoptCaretWord(const CaretAdoptRun& run, std::size_t attempt, CaretRunState state,
-                                    const std::optional<FocusedField>& reading) {
-    if (run.generation != caretAdoptGeneration) {
+void LayoutCaretAdoption::adoptCaretWord(const Run& run, std::size_t attempt, RunState state,
+                                         const std::optional<FocusedField>& reading) {
+    if (run.generation != generation_) {
         return;
     }
     if (generations_.typed() != run.typed || !typing_.buf().empty()) {
@@ -164,7 +169,7 @@ void LayoutSwitcher::adoptCaretWord(const CaretAdoptRun& run, std::size_t attemp
         return;
     }
     ++state.looks;
-    const bool isClick = run.trigger == CaretAdoptTrigger::click;
+    const bool isClick = run.trigger == Trigger::click;
     const std::int64_t caret = reading ? reading->selection.location : 0;
     const std::int64_t length = reading ? static_cast<std::int64_t>(Text::utf16Length(reading->text)) : 0;
     CaretWordVerdict verdict =
@@ -195,9 +200,10 @@ void LayoutSwitcher::adoptCaretWord(const CaretAdoptRun& run, std::size_t attemp
     endCaretAdoption(run, state, "caret=" + caretText + (moved ? " caret-moved" : ""));
 }
 
-LayoutSwitcher::CaretWordVerdict LayoutSwitcher::caretWordVerdict(std::string_view text, std::int64_t caret,
-                                                                  std::int64_t selectionLength,
-                                                                  bool isClick) {
+LayoutCaretAdoption::CaretWordVerdict LayoutCaretAdoption::caretWordVerdict(std::string_view text,
+                                                                            std::int64_t caret,
+                                                                            std::int64_t selectionLength,
+                                                                            bool isClick) {
     using Kind = CaretWordVerdict::Kind;
     if (selectionLength != 0) {
         return {Kind::selection, selectionLength};
@@ -242,38 +248,38 @@ LayoutSwitcher::CaretWordVerdict LayoutSwitcher::caretWordVerdict(std::string_vi
     if (!queuedOther && current == target) {
         return {Kind::already, count, *language};
     }
-    const bool accepted =
-        selection_.selectInputSource(*target, false, LayoutSwitchSound::Policy::silent(),
-                                     [this, alive = lifetime(), language = *language](bool arrived) {
-                                         if (!alive.expired()) {
-                                             caretSelectionArrived(arrived, language);
-                                         }
-                                     });
+    const bool accepted = selection_.selectInputSource(
+        *target, false, LayoutSwitchSound::Policy::silent(),
+        [this, alive = std::weak_ptr<const int>(lifetime_), language = *language](bool arrived) {
+            if (!alive.expired()) {
+                caretSelectionArrived(arrived, language);
+            }
+        });
     const std::string from =
         queuedOther ? sourceLanguageText(queuedOther, "?") : sourceLanguageText(current, "?");
     return {Kind::select, count, *language, from, queuedOther.has_value(), accepted};
 }
 
-void LayoutSwitcher::caretSelectionArrived(bool arrived, const std::string& language) {
+void LayoutCaretAdoption::caretSelectionArrived(bool arrived, const std::string& language) {
     Log::write("layout/caret: select " + language +
                " tis=" + sourceLanguageText(keyTruth_.currentSourceID(), "?"));
     if (arrived) {
-        caretSwitchAwaitingKey = std::pair(language, now());
+        switchAwaitingKey_ = std::pair(language, now());
     }
 }
 
-void LayoutSwitcher::endCaretAdoption(const CaretAdoptRun& run, const CaretRunState& state,
-                                      const std::string& outcome) {
-    if (run.trigger == CaretAdoptTrigger::focus) {
+void LayoutCaretAdoption::endCaretAdoption(const Run& run, const RunState& state,
+                                           const std::string& outcome) {
+    if (run.trigger == Trigger::focus) {
         return;
     }
-    caretClickRunUntil.reset();
+    clickRunUntil_.reset();
     if (state.logged) {
         return;
     }
-    if (state.last && state.last->kind == CaretWordVerdict::Kind::noField && accessibilityWarmup) {
+    if (state.last && state.last->kind == CaretWordVerdict::Kind::noField && accessibilityWarmup_) {
         if (std::optional<std::int32_t> pid = FocusSnapshot::shared().frontmostPID()) {
-            accessibilityWarmup(*pid);
+            accessibilityWarmup_(*pid);
         }
     }
     Log::write("layout/caret: click -> " + (state.last ? state.last->text() : std::string("not-read")) + " " +
@@ -281,22 +287,22 @@ void LayoutSwitcher::endCaretAdoption(const CaretAdoptRun& run, const CaretRunSt
                " app=" + frontmost_.frontmostAppName());
 }
 
-void LayoutSwitcher::checkCaretFirstKey(const std::string& language, double at) {
-    if (!caretSwitchAwaitingKey) {
+void LayoutCaretAdoption::noteKeyLanguage(const std::string& language, double at) {
+    if (!switchAwaitingKey_) {
         return;
     }
-    const auto [adopted, since] = *caretSwitchAwaitingKey;
-    caretSwitchAwaitingKey.reset();
-    ++caretFirstKeyChecks;
+    const auto [adopted, since] = *switchAwaitingKey_;
+    switchAwaitingKey_.reset();
+    ++firstKeyChecks_;
     const bool mismatch = language != adopted;
     if (mismatch) {
-        ++caretFirstKeyMismatches;
+        ++firstKeyMismatches_;
     }
     Log::write("layout/caret: first key keys=" + language +
                " tis=" + sourceLanguageText(keyTruth_.currentSourceID(), "?") +
                " after=" + std::to_string(static_cast<std::int64_t>((at - since) * 1000)) + "ms" +
-               (mismatch ? " MISMATCH" : "") + " - mismatches " + std::to_string(caretFirstKeyMismatches) +
-               " of " + std::to_string(caretFirstKeyChecks) + " this session");
+               (mismatch ? " MISMATCH" : "") + " - mismatches " + std::to_string(firstKeyMismatches_) +
+               " of " + std::to_string(firstKeyChecks_) + " this session");
 }
 
 } // namespace marlet
