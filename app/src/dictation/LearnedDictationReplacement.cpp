@@ -84,21 +84,20 @@ std::string LearnedDictationReplacement::encode(const std::vector<LearnedDictati
     return array.dump(-1, ' ', false, Ordered::error_handler_t::replace);
 }
 
-std::optional<std::vector<LearnedDictationReplacement>>
-LearnedDictationReplacement::decode(std::string_view json) {
-    const auto parsed = platform::parseJson(json);
-    if (!parsed || !parsed->is_array()) {
-        return std::nullopt;
-    }
-    std::vector<LearnedDictationReplacement> rules;
-    for (const auto& element : *parsed) {
-        auto rule = decodeRule(element);
-        if (!rule) {
-            return std::nullopt;
+LearnedDictationReplacement::Decoded LearnedDictationReplacement::decode(std::string_view json) {
+    Decoded decoded;
+    const auto entries = StoredList::parse(json);
+    decoded.damage.unreadable = entries.unreadable;
+    decoded.damage.dropped = entries.unparsed;
+    for (const auto& element : entries.parsed) {
+        if (auto rule = decodeRule(element)) {
+            decoded.rules.push_back(std::move(*rule));
+        } else {
+            ++decoded.damage.dropped;
         }
-        rules.push_back(std::move(*rule));
     }
-    return rules;
+    decoded.damage.kept = decoded.rules.size();
+    return decoded;
 }
 
 } // namespace marlet
