@@ -84,6 +84,7 @@
 #include "shell/IdentityMigration.hpp"
 #include "shell/InputHandlers.hpp"
 #include "shell/InstallerVolume.hpp"
+#include "shell/InterruptedWrites.hpp"
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/SingleInstanceClaim.hpp"
@@ -204,6 +205,7 @@ void AppDelegate::finishLaunching() {
     DeathInstrumentation::install();
     Orphans::sweep();
     auto& utility = platform::DispatchQueue::global(platform::QualityOfService::utility);
+    utility.async([] { InterruptedWrites::sweep(); });
     utility.async([] { MeetingStore::housekeep(); });
     utility.async([folder = NativePilotAssets::folderURL()] {
         Downloader::sweepStaleTemporaries(folder, platform::Clock::active().now());

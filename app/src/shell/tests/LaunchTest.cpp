@@ -1,3 +1,4 @@
+#include "common/AppIdentity.hpp"
 #include "common/Log.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "platform/foundation/Crypto.hpp"
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace marlet {
 namespace {
@@ -135,6 +137,31 @@ TEST_F(LaunchTest, ALaunchRemovesDownloadsLeftByAProcessThatEndedDuringThem) {
     EXPECT_TRUE(fs::exists(running));
 }
 
+TEST_F(LaunchTest, ALaunchRemovesWhatWritesKilledMidwayLeftInTheAppsFolders) {
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string killed = ".tmp-" + std::to_string(gone) + "-0";
+    const fs::path left[] = {
+        home() / "Library/Preferences" / (".com.marlet.json" + killed),
+        home() / "Library/Keychains" / (".marlet-secrets.json" + killed),
+        fs::path(AppIdentity::supportDirectory()) / "Meetings/2026-01-01 10-00" / (".meta.json" + killed),
+    };
+    for (const auto& path : left) {
+        fs::create_directories(path.parent_path());
+        write(path, std::string(1024, 'x'));
+    }
+    const fs::path kept = home() / "Library/Preferences" / ("com.example.notes" + killed);
+    write(kept, "another application's");
+    EXPECT_THAT(launch({}), HasSubstr(" launch: removed 3 temporary files of interrupted writes (3 KB)\n"));
+    for (const auto& path : left) {
+        EXPECT_FALSE(fs::exists(path)) << path;
+    }
+    EXPECT_TRUE(fs::exists(kept));
+}
+
 TEST_F(LaunchTest, TheServicesStartOnceAProcess) {
     bool started = false;
     for (int call = 0; call < 2; ++call) {
@@ -194,8 +221,9 @@ TEST_F(LaunchTest, TheLaunchLogsTheLayoutReadinessAndTheCapturedKeyMaps) {
     std::string log = launch({});
     EXPECT_THAT(log, HasSubstr("layout/readiness: ready cyrillic=[com.apple.keylayout.Russian] "
                                "latin=[com.apple.keylayout.US]\n"));
-    EXPECT_THAT(log, HasSubstr("layout/maps: captured from the system — en=com.apple.keylayout.US «U.S.» 49+49 "
-                               "keys, ru=com.apple.keylayout.Russian «Russian» 49+49 keys\n"));
+    EXPECT_THAT(log,
+                HasSubstr("layout/maps: captured from the system — en=com.apple.keylayout.US «U.S.» 49+49 "
+                          "keys, ru=com.apple.keylayout.Russian «Russian» 49+49 keys\n"));
 }
 
 TEST_F(LaunchTest, ScreenContextProbeComesFirst) {
