@@ -41,7 +41,6 @@
 #include "layout/LayoutReadiness.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/OwnFieldLayout.hpp"
-#include "meetings/MeetingNotes.hpp"
 #include "meetings/notes/MeetingNotesOffer.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "meetings/voices/VoiceSplitter.hpp"
@@ -138,7 +137,6 @@ void AppDelegate::finishLaunching() {
     platform::ui::WindowCaptureDrawer::install();
     MicrophoneGrantInjection::noteProcessArguments(arguments_);
     ManualInputReleaseGateInjection::noteProcessArguments(arguments_);
-    MeetingNotes::noteProcessArguments(arguments_);
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
     bool skipsLock = ServiceModes::skipsLock(arguments_);
     bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);
