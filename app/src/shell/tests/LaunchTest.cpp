@@ -28,6 +28,15 @@ namespace fs = std::filesystem;
 
 class LaunchTest : public testing::ShellTest {
 protected:
+    // The copy the settings keep of a domain with a key that did not read.
+    static fs::path damagedCopy(const fs::path& preferences, const std::string& domain) {
+        for (const auto& entry : fs::directory_iterator(preferences)) {
+            if (entry.path().filename().string().starts_with(domain + ".damaged-")) {
+                return entry.path();
+            }
+        }
+        return {};
+    }
     // A recording an earlier run left open to others, in the temporary folder.
     fs::path writeOldRecording() {
         fs::path recording = temporary() / "marlet_rec_1718000000000_1.wav";
@@ -83,18 +92,24 @@ TEST_F(LaunchTest, SettingsFilesThatCannotBeUsedAreLoggedOnceEach) {
     const fs::path preferences = home() / "Library/Preferences";
     fs::create_directories(preferences / "com.example.folder.json");
     write(preferences / "com.example.broken.json", "{not json");
-    for (const char* domain : {"com.example.folder", "com.example.broken"}) {
+    write(preferences / "com.example.keys.json", R"({"bad": {"$data": "@@@@"}, "voiceCommands": 1})");
+    for (const char* domain : {"com.example.folder", "com.example.broken", "com.example.keys"}) {
         auto defaults = platform::Defaults::suite(domain).value();
         (void)defaults.set("AppleFontSmoothing", 0);
         (void)defaults.set("AppleFontSmoothing", 1);
     }
-    EXPECT_EQ(logLinesStarting("⚠ settings"),
-              (std::vector<std::string>{"⚠ settings unreadable: not a regular file (" +
-                                            (preferences / "com.example.folder.json").string() +
-                                            ") — left as it is, changes are not saved",
-                                        "⚠ settings: defaults domain com.example.broken: corrupt (" +
-                                            platform::parseJson("{not json").error().message + "), kept as " +
-                                            (preferences / "com.example.broken.corrupt-1.json").string()}));
+    EXPECT_EQ(
+        logLinesStarting("⚠ settings"),
+        (std::vector<std::string>{"⚠ settings unreadable: not a regular file (" +
+                                      (preferences / "com.example.folder.json").string() +
+                                      ") — left as it is, changes are not saved",
+                                  "⚠ settings: defaults domain com.example.broken: corrupt (" +
+                                      platform::parseJson("{not json").error().message + "), kept as " +
+                                      (preferences / "com.example.broken.corrupt-1.json").string(),
+                                  "⚠ settings: defaults domain com.example.keys: bad did not read and stay "
+                                  "as stored until changed; every other key read; the file is kept as " +
+                                      damagedCopy(preferences, "com.example.keys").string()}));
+    EXPECT_EQ(platform::Defaults::suite("com.example.keys")->integer("voiceCommands"), 1);
     EXPECT_TRUE(fs::is_directory(preferences / "com.example.folder.json"));
 }
 
