@@ -38,19 +38,7 @@ std::size_t encodedSize(const ClipboardItem& item) {
 }
 
 Decoded decode(std::string_view bytes) {
-    Decoded decoded;
-    auto entries = StoredList::parse(bytes);
-    decoded.damage.unreadable = entries.unreadable;
-    decoded.damage.dropped = entries.unparsed;
-    for (const Json& entry : entries.parsed) {
-        if (auto item = decodeEntry(entry)) {
-            decoded.items.push_back(std::move(*item));
-        } else {
-            ++decoded.damage.dropped;
-        }
-    }
-    decoded.damage.kept = decoded.items.size();
-    return decoded;
+    return StoredList::decode(bytes, decodeEntry);
 }
 
 } // namespace marlet::ClipboardHistoryStore

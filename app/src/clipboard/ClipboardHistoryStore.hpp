@@ -15,10 +15,7 @@ namespace marlet {
 // costs only itself.
 namespace ClipboardHistoryStore {
 
-struct Decoded {
-    std::vector<ClipboardItem> items; // the entries that decode, in stored order
-    StoredList::Damage damage;
-};
+using Decoded = StoredList::Decoded<ClipboardItem>;
 
 std::string encode(const std::vector<ClipboardItem>& items);
 Decoded decode(std::string_view bytes);

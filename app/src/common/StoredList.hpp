@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace marlet {
@@ -29,6 +31,31 @@ struct Damage {
     bool unreadable = false;
     bool any() const { return unreadable || dropped > 0; }
 };
+// The entries that decode, in stored order, and what the others came to.
+template <class T> struct Decoded {
+    std::vector<T> items;
+    Damage damage;
+};
+// Each entry through `decodeEntry` (a Json to an optional item); one that does not parse or
+// decode is dropped.
+template <class DecodeEntry>
+auto decode(std::string_view bytes, DecodeEntry decodeEntry)
+    -> Decoded<typename std::invoke_result_t<DecodeEntry, const platform::Json&>::value_type> {
+    Decoded<typename std::invoke_result_t<DecodeEntry, const platform::Json&>::value_type> decoded;
+    const Entries entries = parse(bytes);
+    decoded.damage.unreadable = entries.unreadable;
+    decoded.damage.dropped = entries.unparsed;
+    for (const auto& entry : entries.parsed) {
+        if (auto item = decodeEntry(entry)) {
+            decoded.items.push_back(std::move(*item));
+        } else {
+            ++decoded.damage.dropped;
+        }
+    }
+    decoded.damage.kept = decoded.items.size();
+    return decoded;
+}
+
 // Keeps the stored bytes of a damaged list before the cleaned one replaces them, as
 // `UnreadableSetting` keeps a setting, with the line "<area>: ⚠ stored <what> damaged: <kept> kept,
 // <dropped> dropped - set aside as <file>" (or "not a list, nothing kept"). None, with the line

@@ -47,7 +47,7 @@ std::vector<LearnedDictationReplacement> DictationLearningStore::loadRules() con
     if (!stored) {
         return {};
     }
-    return Rule::decode(stored->bytes).rules;
+    return Rule::decode(stored->bytes).items;
 }
 
 // What did not decode is kept aside before the list it came in is replaced.

@@ -84,20 +84,8 @@ std::string LearnedDictationReplacement::encode(const std::vector<LearnedDictati
     return array.dump(-1, ' ', false, Ordered::error_handler_t::replace);
 }
 
-LearnedDictationReplacement::Decoded LearnedDictationReplacement::decode(std::string_view json) {
-    Decoded decoded;
-    const auto entries = StoredList::parse(json);
-    decoded.damage.unreadable = entries.unreadable;
-    decoded.damage.dropped = entries.unparsed;
-    for (const auto& element : entries.parsed) {
-        if (auto rule = decodeRule(element)) {
-            decoded.rules.push_back(std::move(*rule));
-        } else {
-            ++decoded.damage.dropped;
-        }
-    }
-    decoded.damage.kept = decoded.rules.size();
-    return decoded;
+StoredList::Decoded<LearnedDictationReplacement> LearnedDictationReplacement::decode(std::string_view json) {
+    return StoredList::decode(json, decodeRule);
 }
 
 } // namespace marlet

@@ -48,13 +48,7 @@ struct LearnedDictationReplacement {
     static std::string encode(const std::vector<LearnedDictationReplacement>& rules);
     // The rules that decode, each on its own: one with a missing key, a wrong type, an unknown
     // scope or a byte that is not UTF-8 costs only itself.
-    struct Decoded;
-    static Decoded decode(std::string_view json);
-};
-
-struct LearnedDictationReplacement::Decoded {
-    std::vector<LearnedDictationReplacement> rules;
-    StoredList::Damage damage;
+    static StoredList::Decoded<LearnedDictationReplacement> decode(std::string_view json);
 };
 
 } // namespace marlet

@@ -57,18 +57,12 @@ CloudActionHistory::CloudActionHistory() {
         damage_.unreadable = true;
         return;
     }
-    const auto entries = StoredList::parse(data->bytes);
-    damage_.unreadable = entries.unreadable;
-    damage_.dropped = entries.unparsed;
-    for (const auto& entry : entries.parsed) {
-        if (auto item = decodeHistoryItem(entry)) {
-            if (items_.size() < maxItems) {
-                items_.push_back(std::move(*item));
-            }
-        } else {
-            ++damage_.dropped;
-        }
+    auto decoded = StoredList::decode(data->bytes, decodeHistoryItem);
+    items_ = std::move(decoded.items);
+    if (items_.size() > maxItems) {
+        items_.resize(maxItems);
     }
+    damage_ = decoded.damage;
     damage_.kept = items_.size();
     if (damage_.any()) {
         damagedValue_ = data->bytes;

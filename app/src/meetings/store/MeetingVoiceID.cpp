@@ -67,16 +67,8 @@ struct DecodedFile {
     bool damaged = false;
 };
 DecodedFile decodedFile(const std::string& bytes) {
-    const auto entries = StoredList::parse(bytes);
-    DecodedFile decoded{{}, entries.unreadable || entries.unparsed > 0};
-    for (const auto& entry : entries.parsed) {
-        if (auto print = decodedPrint(entry)) {
-            decoded.prints.push_back(std::move(*print));
-        } else {
-            decoded.damaged = true;
-        }
-    }
-    return decoded;
+    auto decoded = StoredList::decode(bytes, decodedPrint);
+    return {std::move(decoded.items), decoded.damage.any()};
 }
 
 // The prints of the file before a change; a file that does not read whole (or at all) is set aside
