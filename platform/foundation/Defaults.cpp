@@ -237,7 +237,7 @@ std::optional<Defaults::Dictionary> Defaults::dictionary(std::string_view key) c
 std::optional<std::vector<std::string>> Defaults::stringArray(std::string_view key) const {
     struct Strings {
         std::vector<std::string> strings;
-        std::optional<std::string> others; // the stored array, when it holds anything else
+        std::string others; // the elements of another type, with their places
     };
     DefaultsDomain* from = nullptr;
     auto read = lookup(
@@ -248,11 +248,11 @@ std::optional<std::vector<std::string>> Defaults::stringArray(std::string_view k
                 return std::nullopt;
             }
             Strings read;
-            for (const auto& element : *array) {
-                if (const auto* text = element.asString()) {
+            for (std::size_t at = 0; at < array->size(); ++at) {
+                if (const auto* text = (*array)[at].asString()) {
                     read.strings.push_back(*text);
-                } else if (!read.others) {
-                    read.others = dumpJson(value.json());
+                } else {
+                    read.others += std::to_string(at) + ": " + dumpJson((*array)[at].json()) + "\n";
                 }
             }
             return read;
@@ -261,8 +261,8 @@ std::optional<std::vector<std::string>> Defaults::stringArray(std::string_view k
     if (!read) {
         return std::nullopt;
     }
-    if (read->others && from == domain_.get() && !readOnly_) {
-        store_->keepDamagedCopy(*from, std::string(key), std::string(key) + ": " + *read->others,
+    if (!read->others.empty() && from == domain_.get() && !readOnly_) {
+        store_->keepDamagedCopy(*from, std::string(key), std::string(key) + "\n" + read->others,
                                 "holds elements that are not text, which its reads leave out");
     }
     return std::move(read->strings);
