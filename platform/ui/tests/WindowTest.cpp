@@ -54,12 +54,12 @@ TEST_F(WindowTest, ClicksReachTheActingViewUnderThePointerAndPressingShowsUntilR
 }
 
 TEST_F(WindowTest, AssistiveTechnologiesSeeTheSelectedTraitAndPerformNamedActions) {
-    auto host = show(VStack({Button(Text("Clips"), [this] { log.push_back("tap"); })
-                                 .accessibilitySelected()
-                                 .accessibilityAction("Show details", [this] { log.push_back("details"); })
-                                 .accessibilityIdentifier("clips"),
-                             Button(Text("History"), [] {}).accessibilitySelected(false).accessibilityIdentifier(
-                                 "history")}));
+    auto host = show(VStack(
+        {Button(Text("Clips"), [this] { log.push_back("tap"); })
+             .accessibilitySelected()
+             .accessibilityAction("Show details", [this] { log.push_back("details"); })
+             .accessibilityIdentifier("clips"),
+         Button(Text("History"), [] {}).accessibilitySelected(false).accessibilityIdentifier("history")}));
     const std::string dump = host->dump();
     EXPECT_NE(dump.find("#clips"), std::string::npos);
     EXPECT_NE(dump.find("isSelected actions=\"Show details\""), std::string::npos) << dump;
@@ -213,7 +213,11 @@ TEST_F(WindowTest, AModalLoopRunsUntilStoppedAndEndsWithoutAPerson) {
     auto host = show(Button(Text("OK"), [] {
                          Desktop::current().application().stopModal(7);
                      }).accessibilityIdentifier("ok"));
+    std::vector<std::string> unanswered;
+    desktop.application().setUnscriptedModalHandler(
+        [&](const std::string& title) { unanswered.push_back(title); });
     EXPECT_EQ(host->runModal(), Application::abortResponse); // no person: the loop ends at once
+    EXPECT_EQ(unanswered, std::vector<std::string>{"Test"}) << "and says which window nobody answered";
     desktop.application().whenNextModalRuns([&] {
         EXPECT_EQ(desktop.application().modalWindow(), host->sharedWindow());
         click(*host, "ok");

@@ -77,6 +77,7 @@ TEST_F(TerminationTest, ALeftOverSleepBlockIsAskedAbout1Point2SecondsAfterTheLau
     const auto dialogsBefore = MarletDialog::presentationCount();
     clock.advance(1.1);
     EXPECT_EQ(MarletDialog::presentationCount(), dialogsBefore);
+    desktop.application().whenNextModalRuns([] {}); // the person closes the question: its cancel, release
     clock.advance(0.1);
     EXPECT_EQ(MarletDialog::presentationCount(), dialogsBefore + 1);
     EXPECT_THAT(desktop.launchServices().privilegedScripts(),
