@@ -11,8 +11,7 @@ float meshDistance(const MagicFloat4& a, const MagicFloat3& b) {
 }
 
 TEST(MagicMeshBuilderTest, ABillboardIsASquareFacingTheEye) {
-    MagicMeshBuilder::cameraEye = {720, 450, 1900};
-    MagicMeshBuilder mesh;
+    MagicMeshBuilder mesh({720, 450, 1900});
     const MagicFloat3 centre{300, 200, 40};
     mesh.appendBillboard(centre, 10, {1, 0.5f, 0.25f, 0.8f}, 13);
     ASSERT_EQ(mesh.vertices.size(), 6u);
@@ -83,6 +82,17 @@ TEST(MagicMeshBuilderTest, PathsAreSmoothedThroughTheirPointsAndRibbonsTaperAtBo
     EXPECT_NEAR(std::hypot(left.position[0] - right.position[0], left.position[1] - right.position[1],
                            left.position[2] - right.position[2]),
                 20, 1e-3);
+}
+
+TEST(MagicMeshBuilderTest, ARibbonRunningStraightAtTheEyeKeepsItsWidthAlongX) {
+    MagicMeshBuilder mesh({300, 200, 1900});
+    mesh.appendRibbon({{300, 200, 0}, {300, 200, 100}, {300, 200, 200}}, 10, {1, 1, 1, 1});
+    ASSERT_EQ(mesh.vertices.size(), 2u * 6);
+    // The middle point, whole width to either side.
+    const auto& left = mesh.vertices[6];
+    const auto& right = mesh.vertices[7];
+    EXPECT_EQ(left.position, (MagicFloat4{290, 200, 100, 1}));
+    EXPECT_EQ(right.position, (MagicFloat4{310, 200, 100, 1}));
 }
 
 TEST(MagicMeshBuilderTest, ATrailIsThreeRibbonsAndTwoStrandsAndEqualInputsGiveEqualVertices) {
