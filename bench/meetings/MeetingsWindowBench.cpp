@@ -28,7 +28,8 @@ struct ThousandMeetings {
                           i % 24, i % 60, i);
             MeetingStore::Folder folder{root / name};
             std::filesystem::create_directories(folder.url);
-            auto meta = MeetingStore::Meta::fresh(platform::Date::fromUnix(1767225600.0 + i * 3600.0), "zoom.us");
+            auto meta =
+                MeetingStore::Meta::fresh(platform::Date::fromUnix(1767225600.0 + i * 3600.0), "zoom.us");
             meta.seconds = 600;
             meta.title = "Планёрка " + std::to_string(i);
             MeetingStore::writeMeta(meta, folder);
@@ -43,7 +44,8 @@ struct ThousandMeetings {
 };
 
 std::shared_ptr<platform::ui::HostingWindow> meetingsWindow(MeetingsState& st) {
-    return platform::ui::HostingWindow::make({.frame = {{0, 0}, {940, 580}}}, platform::ui::View(MeetingsView{st}));
+    return platform::ui::HostingWindow::make({.frame = {{0, 0}, {940, 580}}},
+                                             platform::ui::View(MeetingsView{st}));
 }
 
 // Opening the window: the stored meetings read, the content laid out and drawn the first time.
@@ -102,5 +104,22 @@ void BM_SearchKeystrokeRerender(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SearchKeystrokeRerender)->Unit(benchmark::kMillisecond);
+
+// A keystroke that keeps every row listed: the rows themselves are the same as before it.
+void BM_SearchKeystrokeKeepingTheRows(benchmark::State& state) {
+    ThousandMeetings setting;
+    MeetingsState st(setting.root);
+    st.reload();
+    auto window = meetingsWindow(st);
+    window->layoutIfNeeded();
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        st.query.set(longer ? "план" : "пла");
+        window->layoutIfNeeded();
+        benchmark::DoNotOptimize(window->render(1));
+    }
+}
+BENCHMARK(BM_SearchKeystrokeKeepingTheRows)->Unit(benchmark::kMillisecond);
 
 } // namespace

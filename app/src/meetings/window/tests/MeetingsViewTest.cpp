@@ -1,6 +1,7 @@
 #include "meetings/MeetingTranscriberText.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/store/MeetingHousekeeping.hpp"
+#include "meetings/window/MeetingsListPane.hpp"
 #include "meetings/window/tests/MeetingsViewFixture.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -24,9 +25,10 @@ TEST_F(MeetingsViewEmptyTest, TheTitleSaysWhetherAnythingIsStoredAndTheHintFollo
         const char* title;
         const char* hint;
     };
-    for (const Case& c : std::vector<Case>{{false, true, "Записей пока нет", "Запись начинается из меню Marlet"},
-                                           {true, true, "Ничего не нашлось", "Запись начинается из меню Marlet"},
-                                           {true, false, "Ничего не нашлось", "Meeting transcripts is off"}}) {
+    for (const Case& c :
+         std::vector<Case>{{false, true, "Записей пока нет", "Запись начинается из меню Marlet"},
+                           {true, true, "Ничего не нашлось", "Запись начинается из меню Marlet"},
+                           {true, false, "Ничего не нашлось", "Meeting transcripts is off"}}) {
         if (c.stored) {
             meeting("2026-03-05 14-07", {.seconds = 3}); // short: listed nowhere, so nothing is selected
         }
@@ -123,7 +125,6 @@ TEST_F(MeetingsListPaneTest, TheDetailLineShowsWhatTheTitleDoesNot) {
     MeetingLiveFeed::shared().setMakingTranscript("2026-03-05 14-07 making", true);
     auto host = view();
 
-    MeetingsView v{state()};
     auto row = [&](const std::string& id) {
         for (const auto& r : state().rows.get()) {
             if (r.id == id) {
@@ -148,9 +149,13 @@ TEST_F(MeetingsListPaneTest, TheDetailLineShowsWhatTheTitleDoesNot) {
              {"2026-03-05 14-07 done", duration},
              {"2026-03-05 14-07 nometa", ""},
          }) {
-        EXPECT_EQ(v.rowDetail(row(c.id)), c.line) << c.id;
+        EXPECT_EQ(MeetingsListPane::rowDetail(row(c.id), c.id == std::string("2026-03-05 14-07 making")),
+                  c.line)
+            << c.id;
     }
     EXPECT_TRUE(shows(*host, date + " · zoom.us · " + duration)) << host->dump();
+    EXPECT_TRUE(shows(*host, duration + " · расшифровывается"))
+        << "the live feed's transcripts in the making";
     EXPECT_TRUE(shows(*host, "Budget"));
 }
 
@@ -164,7 +169,8 @@ TEST_F(MeetingsListPaneTest, TheFooterCountsListedMeetingsAllAudioAndTheRetentio
         std::int64_t days;
         const char* keep;
     };
-    for (const Case& c : std::vector<Case>{{-1, "аудио навсегда"}, {0, "аудио стирается сразу"}, {30, "Хранение аудио, дней: 30"}}) {
+    for (const Case& c : std::vector<Case>{
+             {-1, "аудио навсегда"}, {0, "аудио стирается сразу"}, {30, "Хранение аудио, дней: 30"}}) {
         (void)platform::Defaults::standard().set(MeetingStore::audioDaysKey, c.days);
         auto host = view();
         EXPECT_TRUE(shows(*host, std::string("Встречи: 2 · 4 МБ · ") + c.keep)) << host->dump();
@@ -211,6 +217,26 @@ TEST_F(MeetingsListPaneTest, TypingSearchesAndTheClearButtonComesWithTheFirstCha
     EXPECT_EQ(host->dump().find("найдено в тексте"), std::string::npos);
 }
 
+TEST_F(MeetingsListPaneTest, AKeystrokeBuildsOnlyTheListAgainAndARowOnlyWhenItChanged) {
+    for (int i = 0; i < 6; ++i) {
+        meeting("2026-03-05 14-0" + std::to_string(i), {.title = "Budget " + std::to_string(i)});
+    }
+    auto host = view();
+    click(*host, "Budget 0");
+    auto& graph = host->graph();
+    const auto before = graph.bodyEvaluations();
+    state().query.set("budg");
+    clock.runUntilIdle();
+    EXPECT_EQ(graph.bodyEvaluations() - before, 1u)
+        << "the list pane alone; the six rows and the meeting stay";
+    EXPECT_NE(host->find("meetings-row-2026-03-05 14-05"), nullptr);
+
+    const auto typed = graph.bodyEvaluations();
+    state().deleteFailed.set("2026-03-05 14-03");
+    clock.runUntilIdle();
+    EXPECT_EQ(graph.bodyEvaluations() - typed, 2u) << "the list pane and the one row that changed";
+}
+
 TEST_F(MeetingsListPaneTest, AClickSelectsAndTheTrashFailureStandsUnderItsRowOnly) {
     meeting("2026-03-05 14-07", {.title = "Budget"});
     meeting("2026-03-05 15-00", {.title = "Roadmap"});
@@ -233,7 +259,8 @@ TEST_F(MeetingsListPaneTest, AClickSelectsAndTheTrashFailureStandsUnderItsRowOnl
 
 TEST_F(MeetingsListPaneTest, TheRecordingRowShowsTheLiveMarkInsteadOfItsDetail) {
     meeting("2026-03-05 14-07", {.seconds = 95});
-    MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {}, root() / "2026-03-05 14-07", at(march5At1407));
+    MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {}, root() / "2026-03-05 14-07",
+                                    at(march5At1407));
     auto host = view();
     EXPECT_THAT(host->dump(), HasSubstr("\"идёт запись · ")) << "the live views' mark, with its running time";
     EXPECT_FALSE(shows(*host, MeetingTranscriber::durationText(95)));
@@ -244,12 +271,15 @@ TEST_F(MeetingsListPaneTest, TheRosterKnowsBothLabelsInOtherInterfaceLanguages) 
     bundle.writeResource("de.lproj/Localizable.strings",
                          "\"meeting.speaker.me\" = \"Ich\";\n\"meeting.speaker.them\" = \"Gegenseite\";\n");
     // An untranslated key is no label.
-    bundle.writeResource("fr.lproj/Localizable.strings", "\"meeting.speaker.them\" = \"meeting.speaker.them\";\n");
+    bundle.writeResource("fr.lproj/Localizable.strings",
+                         "\"meeting.speaker.them\" = \"meeting.speaker.them\";\n");
     meeting("2026-03-05 14-07");
     state().reload();
-    std::vector<MeetingTranscript::Turn> turns{
-        {"00:00", "Ich", "x"}, {"00:01", "Gegenseite", "y"}, {"00:02", "Ich", "z"}, {"00:03", "Anna", "w"},
-        {"00:04", "meeting.speaker.them", "v"}};
+    std::vector<MeetingTranscript::Turn> turns{{"00:00", "Ich", "x"},
+                                               {"00:01", "Gegenseite", "y"},
+                                               {"00:02", "Ich", "z"},
+                                               {"00:03", "Anna", "w"},
+                                               {"00:04", "meeting.speaker.them", "v"}};
     auto roster = MeetingsView::speakerRoster(state().rows.get().front(), turns);
     EXPECT_EQ(roster.me, "Me");
     EXPECT_EQ(roster.them, "Other side");
