@@ -1,7 +1,5 @@
 // The underline of applied corrections over the stand-in editor's field: which words get a mark, how
 // marks follow their text, when they are drawn, and the undo through the range write alone.
-#include "polish/PolishUnderline.hpp"
-
 #include "accessibility/AXText.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
@@ -9,6 +7,7 @@
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/Node.hpp"
 #include "polish/PolishTerms.hpp"
+#include "polish/PolishUnderline.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -30,13 +29,11 @@ struct ChangeCase {
     std::vector<std::pair<std::string, std::string>> marked; // corrected text, the person's text
 };
 
-std::vector<std::pair<std::string, std::string>> markedTexts(const std::string& before,
-                                                             const std::string& after) {
+std::vector<std::pair<std::string, std::string>> markedTexts(const std::string& before, const std::string& after) {
     std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& c : PolishUnderline::changes(before, after)) {
         auto part = [](const std::string& text, const AXRange& r) {
-            return platform::Text::substring(
-                       text, {static_cast<std::size_t>(r.location), static_cast<std::size_t>(r.length)})
+            return platform::Text::substring(text, {static_cast<std::size_t>(r.location), static_cast<std::size_t>(r.length)})
                 .value_or("?");
         };
         texts.emplace_back(part(after, c.after), part(before, c.before));
@@ -48,17 +45,11 @@ TEST(PolishUnderlineChangesTest, MarksWholeChangedWordsAndLeavesPunctuationCaseA
     const std::vector<ChangeCase> cases{
         {"commas, capitals and ё alone", "привет как дела еще раз", "Привет, как дела, ещё раз", {}},
         {"one letter inside a word", "я шол домой", "я шёл домой", {{"шёл", "шол"}}},
-        {"two words one space apart",
-         "превед медвед",
-         "привет медведь",
-         {{"привет", "превед"}, {"медведь", "медвед"}}},
+        {"two words one space apart", "превед медвед", "привет медведь", {{"привет", "превед"}, {"медведь", "медвед"}}},
         {"two changes in one hyphenated word", "кто-та там-то", "кто-то там-то", {{"кто-то", "кто-та"}}},
         {"two changes in one word", "карова", "корову", {{"корову", "карова"}}},
         {"a deleted word marks the word after it", "один лишний два", "один два", {{"два", "лишний два"}}},
-        {"a word deleted at the end marks the one before",
-         "один два лишний",
-         "один два",
-         {{"два", "два лишний"}}},
+        {"a word deleted at the end marks the one before", "один два лишний", "один два", {{"два", "два лишний"}}},
         {"also over a mark before it", "один два, лишний", "один два,", {{"два,", "два, лишний"}}},
         {"the person's text empty", "", "новое", {{"новое", ""}}},
         {"the correction empty", "старое", "", {}},
@@ -86,8 +77,7 @@ TEST(PolishUnderlineChangesTest, ALongParagraphMarksEachOfItsManyChanges) {
 
 TEST(PolishUnderlineChangesTest, RangesAreUtf16UnitsOfBothTexts) {
     const auto found = PolishUnderline::changes("😀 шол и ещо", "😀 шёл и ещё");
-    EXPECT_THAT(
-        found, ElementsAre(PolishUnderline::Change{{3, 3}, {3, 3}}, PolishUnderline::Change{{9, 3}, {9, 3}}));
+    EXPECT_THAT(found, ElementsAre(PolishUnderline::Change{{3, 3}, {3, 3}}, PolishUnderline::Change{{9, 3}, {9, 3}}));
     EXPECT_THAT(PolishUnderline::changes("", "😀x"), ElementsAre(PolishUnderline::Change{{0, 3}, {0, 0}}));
 }
 
@@ -97,10 +87,10 @@ TEST(PolishUnderlineChangesTest, WordAroundAPosition) {
         std::int64_t at;
         std::optional<std::string> word;
     } cases[]{
-        {"я шол домой", 2, "шол"},    {"я шол домой", 4, "шол"}, {"я шол домой", 5, std::nullopt},
-        {"я шол домой", 99, "домой"}, {"я шол домой", -3, "я"},  {"", 0, std::nullopt},
-        {"из-за того", 1, "из-за"},   {"it's ok", 3, "it's"},    {"😀ab", 0, std::nullopt},
-        {"ab😀cd", 1, "ab"},           {"ab😀cd", 4, "cd"},        {"год 2024,", 6, "2024"},
+        {"я шол домой", 2, "шол"},   {"я шол домой", 4, "шол"},           {"я шол домой", 5, std::nullopt},
+        {"я шол домой", 99, "домой"}, {"я шол домой", -3, "я"},            {"", 0, std::nullopt},
+        {"из-за того", 1, "из-за"},   {"it's ok", 3, "it's"},              {"😀ab", 0, std::nullopt},
+        {"ab😀cd", 1, "ab"},          {"ab😀cd", 4, "cd"},                  {"год 2024,", 6, "2024"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PolishUnderline::wordAround(c.text, c.at), c.word) << c.text << " at " << c.at;
@@ -120,8 +110,7 @@ protected:
     // The field holds `after`, as a correction that just landed there leaves it, and it is underlined.
     void corrected(const std::string& before, const std::string& after, const std::string& prefix = "") {
         setField(prefix + after);
-        PolishUnderline::show(element, static_cast<std::int64_t>(platform::Text::utf16Length(prefix)), before,
-                              after);
+        PolishUnderline::show(element, static_cast<std::int64_t>(platform::Text::utf16Length(prefix)), before, after);
     }
     void setField(const std::string& value) {
         modify(editor, [&](platform::TextField& f) { f.setValue(value); });
@@ -244,8 +233,7 @@ TEST_F(PolishUnderlineTest, AMarkIsDrawnForTwentySecondsAndCanBeUndoneAfter) {
     EXPECT_TRUE(PolishUnderline::isRefreshing());
     EXPECT_EQ(logCount("polish/underline: Editor does not give text coordinates — nothing to underline with "
                        "(the correction is applied anyway)"),
-              0)
-        << "an old mark is not a missing coordinate";
+              0) << "an old mark is not a missing coordinate";
 
     PolishUnderline::undoFreshest();
     EXPECT_EQ(fieldValue(), "я шол домой");
@@ -354,8 +342,7 @@ TEST_F(PolishUnderlineTest, OnlyBoundsWiderAndHigherThanHalfAPointAreUnderlined)
     for (const auto& c : cases) {
         sized->size = c.size;
         corrected("я шол домой", "я шёл домой");
-        EXPECT_EQ(PolishUnderline::shownPanels().size(), c.shown ? 1u : 0u)
-            << c.size.width << "x" << c.size.height;
+        EXPECT_EQ(PolishUnderline::shownPanels().size(), c.shown ? 1u : 0u) << c.size.width << "x" << c.size.height;
         PolishUnderline::clear();
     }
 }

@@ -25,10 +25,9 @@ TEST_F(MeetingsViewEmptyTest, TheTitleSaysWhetherAnythingIsStoredAndTheHintFollo
         const char* title;
         const char* hint;
     };
-    for (const Case& c :
-         std::vector<Case>{{false, true, "Записей пока нет", "Запись начинается из меню Marlet"},
-                           {true, true, "Ничего не нашлось", "Запись начинается из меню Marlet"},
-                           {true, false, "Ничего не нашлось", "Meeting transcripts is off"}}) {
+    for (const Case& c : std::vector<Case>{{false, true, "Записей пока нет", "Запись начинается из меню Marlet"},
+                                           {true, true, "Ничего не нашлось", "Запись начинается из меню Marlet"},
+                                           {true, false, "Ничего не нашлось", "Meeting transcripts is off"}}) {
         if (c.stored) {
             meeting("2026-03-05 14-07", {.seconds = 3}); // short: listed nowhere, so nothing is selected
         }
@@ -169,8 +168,7 @@ TEST_F(MeetingsListPaneTest, TheFooterCountsListedMeetingsAllAudioAndTheRetentio
         std::int64_t days;
         const char* keep;
     };
-    for (const Case& c : std::vector<Case>{
-             {-1, "аудио навсегда"}, {0, "аудио стирается сразу"}, {30, "Хранение аудио, дней: 30"}}) {
+    for (const Case& c : std::vector<Case>{{-1, "аудио навсегда"}, {0, "аудио стирается сразу"}, {30, "Хранение аудио, дней: 30"}}) {
         (void)platform::Defaults::standard().set(MeetingStore::audioDaysKey, c.days);
         auto host = view();
         EXPECT_TRUE(shows(*host, std::string("Встречи: 2 · 4 МБ · ") + c.keep)) << host->dump();
@@ -259,8 +257,7 @@ TEST_F(MeetingsListPaneTest, AClickSelectsAndTheTrashFailureStandsUnderItsRowOnl
 
 TEST_F(MeetingsListPaneTest, TheRecordingRowShowsTheLiveMarkInsteadOfItsDetail) {
     meeting("2026-03-05 14-07", {.seconds = 95});
-    MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {}, root() / "2026-03-05 14-07",
-                                    at(march5At1407));
+    MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {}, root() / "2026-03-05 14-07", at(march5At1407));
     auto host = view();
     EXPECT_THAT(host->dump(), HasSubstr("\"идёт запись · ")) << "the live views' mark, with its running time";
     EXPECT_FALSE(shows(*host, MeetingTranscriber::durationText(95)));
@@ -271,15 +268,12 @@ TEST_F(MeetingsListPaneTest, TheRosterKnowsBothLabelsInOtherInterfaceLanguages) 
     bundle.writeResource("de.lproj/Localizable.strings",
                          "\"meeting.speaker.me\" = \"Ich\";\n\"meeting.speaker.them\" = \"Gegenseite\";\n");
     // An untranslated key is no label.
-    bundle.writeResource("fr.lproj/Localizable.strings",
-                         "\"meeting.speaker.them\" = \"meeting.speaker.them\";\n");
+    bundle.writeResource("fr.lproj/Localizable.strings", "\"meeting.speaker.them\" = \"meeting.speaker.them\";\n");
     meeting("2026-03-05 14-07");
     state().reload();
-    std::vector<MeetingTranscript::Turn> turns{{"00:00", "Ich", "x"},
-                                               {"00:01", "Gegenseite", "y"},
-                                               {"00:02", "Ich", "z"},
-                                               {"00:03", "Anna", "w"},
-                                               {"00:04", "meeting.speaker.them", "v"}};
+    std::vector<MeetingTranscript::Turn> turns{
+        {"00:00", "Ich", "x"}, {"00:01", "Gegenseite", "y"}, {"00:02", "Ich", "z"}, {"00:03", "Anna", "w"},
+        {"00:04", "meeting.speaker.them", "v"}};
     auto roster = MeetingsView::speakerRoster(state().rows.get().front(), turns);
     EXPECT_EQ(roster.me, "Me");
     EXPECT_EQ(roster.them, "Other side");
