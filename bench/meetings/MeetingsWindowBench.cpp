@@ -88,37 +88,32 @@ void BM_RepeatedTextSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_RepeatedTextSearch)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the search field: the list rebuilt for the new query, laid out and drawn.
-void BM_SearchKeystrokeRerender(benchmark::State& state) {
+// One keystroke in the search field, back and forth between two queries: the list rebuilt for the
+// new query, laid out and drawn.
+void searchKeystrokes(benchmark::State& state, const char* longer, const char* shorter) {
     ThousandMeetings setting;
     MeetingsState st(setting.root);
     st.reload();
     auto window = meetingsWindow(st);
     window->layoutIfNeeded();
-    bool longer = false;
+    bool typed = false;
     for (auto _ : state) {
-        longer = !longer;
-        st.query.set(longer ? "планёрка 1" : "планёрка");
+        typed = !typed;
+        st.query.set(typed ? longer : shorter);
         window->layoutIfNeeded();
         benchmark::DoNotOptimize(window->render(1));
     }
 }
+
+// From every meeting listed to a ninth of them and back.
+void BM_SearchKeystrokeRerender(benchmark::State& state) {
+    searchKeystrokes(state, "планёрка 1", "планёрка");
+}
 BENCHMARK(BM_SearchKeystrokeRerender)->Unit(benchmark::kMillisecond);
 
-// A keystroke that keeps every row listed: the rows themselves are the same as before it.
+// Every meeting stays listed: the rows themselves are the same as before the keystroke.
 void BM_SearchKeystrokeKeepingTheRows(benchmark::State& state) {
-    ThousandMeetings setting;
-    MeetingsState st(setting.root);
-    st.reload();
-    auto window = meetingsWindow(st);
-    window->layoutIfNeeded();
-    bool longer = false;
-    for (auto _ : state) {
-        longer = !longer;
-        st.query.set(longer ? "план" : "пла");
-        window->layoutIfNeeded();
-        benchmark::DoNotOptimize(window->render(1));
-    }
+    searchKeystrokes(state, "план", "пла");
 }
 BENCHMARK(BM_SearchKeystrokeKeepingTheRows)->Unit(benchmark::kMillisecond);
 

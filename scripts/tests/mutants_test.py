@@ -140,19 +140,24 @@ class FixtureCheckout(unittest.TestCase):
 
 
 class MutantSelection(FixtureCheckout):
-    def test_diff_takes_only_lines_changed_since_the_revision(self):
+    def listed_after_edit(self, replacement, *runs):
+        """The tool's answers to each run of arguments while gate.cpp's `return false;` reads
+        `replacement` and an untracked extra.cpp returns true."""
         source = os.path.join(self.checkout, "gate.cpp")
         original = self.read(source)
         with open(source, "w") as f:
-            f.write(original.replace("return false;", "return 1 > 2;"))
+            f.write(original.replace("return false;", replacement))
         with open(os.path.join(self.checkout, "extra.cpp"), "w") as f:
             f.write("bool extra() {\n    return true;\n}\n")
         try:
-            listed = self.tool("--list", "--diff", "HEAD", "gate_tests")
+            return [self.tool(*arguments) for arguments in runs]
         finally:
             with open(source, "w") as f:
                 f.write(original)
             os.remove(os.path.join(self.checkout, "extra.cpp"))
+
+    def test_diff_takes_only_lines_changed_since_the_revision(self):
+        [listed] = self.listed_after_edit("return 1 > 2;", ["--list", "--diff", "HEAD", "gate_tests"])
         self.assertEqual(listed.returncode, 0, listed.stderr)
         self.assertEqual(listed.stdout.splitlines(), [
             "extra.cpp:2  return true; -> return false;",
@@ -166,19 +171,9 @@ class MutantSelection(FixtureCheckout):
         ])
 
     def test_edges_with_diff_take_the_changed_lines_comparisons_and_constants(self):
-        source = os.path.join(self.checkout, "gate.cpp")
-        original = self.read(source)
-        with open(source, "w") as f:
-            f.write(original.replace("return false;", "return 1 > 2 || true;"))
-        with open(os.path.join(self.checkout, "extra.cpp"), "w") as f:
-            f.write("bool extra() {\n    return true;\n}\n")
-        try:
-            listed = self.tool("--list", "--edges", "--diff", "HEAD", "gate_tests")
-            sampled = self.tool("--list", "--edges", "--sample", "2", "--seed", "3", "--diff", "HEAD", "gate_tests")
-        finally:
-            with open(source, "w") as f:
-                f.write(original)
-            os.remove(os.path.join(self.checkout, "extra.cpp"))
+        listed, sampled = self.listed_after_edit(
+            "return 1 > 2 || true;", ["--list", "--edges", "--diff", "HEAD", "gate_tests"],
+            ["--list", "--edges", "--sample", "2", "--seed", "3", "--diff", "HEAD", "gate_tests"])
         self.assertEqual(listed.returncode, 0, listed.stderr)
         self.assertEqual(listed.stdout.splitlines(), [
             "gate.cpp:20  return 1 > 2 || true; -> return 2 > 2 || true;",
