@@ -103,8 +103,9 @@ std::vector<ui::View> MeetingsListPane::rows(RowTextMemo& memo) const {
     std::vector<ui::View> rows;
     for (const auto& row : st.searchedRows()) {
         const auto source = RowTextMemo::Source::of(row, making.contains(row.id));
-        RowTextMemo::Texts& texts = memo.byId[row.id];
-        if (texts.title.empty() || !(texts.source == source)) {
+        auto [kept, fresh] = memo.byId.try_emplace(row.id);
+        RowTextMemo::Texts& texts = kept->second;
+        if (fresh || !(texts.source == source)) {
             texts = {source, row.displayTitle(), rowDetail(row, source.making)};
         }
         const bool recording = MeetingLiveFeed::isRecordingFolder(row.id, session);

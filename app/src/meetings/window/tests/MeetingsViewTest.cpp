@@ -233,6 +233,12 @@ TEST_F(MeetingsListPaneTest, AKeystrokeBuildsOnlyTheListAgainAndARowOnlyWhenItCh
     state().deleteFailed.set("2026-03-05 14-03");
     clock.runUntilIdle();
     EXPECT_EQ(graph.bodyEvaluations() - typed, 2u) << "the list pane and the one row that changed";
+
+    state().beginRename(state().rows.get()[2]);
+    state().titleDraft.set("Budget renamed");
+    state().commitTitle();
+    clock.runUntilIdle();
+    EXPECT_TRUE(shows(*host, "Budget renamed")) << "a row's new title is not taken from before";
 }
 
 TEST_F(MeetingsListPaneTest, AClickSelectsAndTheTrashFailureStandsUnderItsRowOnly) {
