@@ -44,8 +44,8 @@ TEST(OrbLogoMotionTest, TheOrbBreathesBothWaysAndTurnsOnceEverySixSeconds) {
     EXPECT_NEAR(OrbLogoMotion::angle(true, 6), 0, 1e-9);
 }
 
-// Which of the wheel's four colours a pixel shows, by the nearest hue; the sphere's light and shade
-// leave the hue as it is.
+// Which of the wheel's four colours a pixel shows, its hue within 15 degrees of the colour's; the
+// sphere's light and shade leave the hue as it is.
 std::string wheelColourAt(const ui::Bitmap& image, int x, int y) {
     const ui::Rgba c = image.pixel(x, y);
     const double high = std::max({c.r, c.g, c.b});
@@ -59,11 +59,13 @@ std::string wheelColourAt(const ui::Bitmap& image, int x, int y) {
     hue = std::fmod(hue * 60 + 360, 360);
     const std::pair<const char*, double> names[] = {
         {"cyan", 188}, {"blue", 217}, {"purple", 258}, {"pink", 330}};
-    const auto* nearest = std::ranges::min_element(names, {}, [hue](const auto& name) {
-        const double d = std::abs(name.second - hue);
-        return std::min(d, 360 - d);
-    });
-    return nearest->first;
+    for (const auto& [name, centre] : names) {
+        const double d = std::abs(centre - hue);
+        if (std::min(d, 360 - d) <= 15) {
+            return name;
+        }
+    }
+    return "hue " + std::to_string(static_cast<int>(hue));
 }
 
 class OrbLogoTest : public testing::AppUiTest {};
