@@ -35,8 +35,7 @@ inline constexpr float cameraDistance = 1900;
 struct MagicMeshBuilder {
     // Each scene gives the eye its billboards and ribbons face, so no mesh depends on the one built
     // before it.
-    explicit MagicMeshBuilder(MagicFloat3 eye = {720, 450, MagicProjection::cameraDistance})
-        : cameraEye(eye) {}
+    explicit MagicMeshBuilder(MagicFloat3 eye) : cameraEye(eye) {}
 
     MagicFloat3 cameraEye;
     std::vector<MagicVertex> vertices;

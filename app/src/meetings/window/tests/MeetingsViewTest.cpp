@@ -1,3 +1,4 @@
+#include "common/AppLanguage.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/store/MeetingHousekeeping.hpp"
@@ -239,6 +240,21 @@ TEST_F(MeetingsListPaneTest, AKeystrokeBuildsOnlyTheListAgainAndARowOnlyWhenItCh
     state().commitTitle();
     clock.runUntilIdle();
     EXPECT_TRUE(shows(*host, "Budget renamed")) << "a row's new title is not taken from before";
+}
+
+TEST_F(MeetingsListPaneTest, TheRowsTextsFollowTheInterfaceLanguage) {
+    testing::installAppStrings(bundle, {"en", "ru"});
+    ASSERT_TRUE(AppLanguage::select("ru", platform::Defaults::standard()));
+    meeting("2026-03-05 14-07", {.seconds = 95, .app = "zoom.us", .title = "Budget"});
+    auto host = view();
+    const auto detail = [&] { return MeetingsListPane::rowDetail(state().rows.get().front(), false); };
+    const std::string russian = detail();
+    ASSERT_TRUE(shows(*host, russian)) << host->dump();
+    ASSERT_TRUE(AppLanguage::select("en", platform::Defaults::standard()));
+    ASSERT_NE(detail(), russian) << "the date reads otherwise in English";
+    state().query.set("budget");
+    clock.runUntilIdle();
+    EXPECT_TRUE(shows(*host, detail())) << host->dump();
 }
 
 TEST_F(MeetingsListPaneTest, AClickSelectsAndTheTrashFailureStandsUnderItsRowOnly) {
