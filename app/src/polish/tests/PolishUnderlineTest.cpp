@@ -57,6 +57,9 @@ TEST(PolishUnderlineChangesTest, MarksWholeChangedWordsAndLeavesPunctuationCaseA
         {"decomposed and precomposed letters are equal", "й", "\u0438\u0306", {}},
         {"glued changes three characters apart fold", "ab,cd", "xb,yd", {{"xb,yd", "ab,cd"}}},
         {"a space between keeps them apart", "ab, cd", "xb, yd", {{"xb", "ab"}, {"yd", "cd"}}},
+        {"on a tie the person's letter goes first", "ab ab", "ba ab", {{"ba", "ab"}}},
+        {"an inserted word marks the word after it", "один два", "один новый два", {{"новый два", "два"}}},
+        {"a word added at the end marks the one before", "один два", "один два три", {{"два три", "два"}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(markedTexts(c.before, c.after), c.marked) << c.label;

@@ -44,7 +44,7 @@ TEST(OrbLogoMotionTest, TheOrbBreathesBothWaysAndTurnsOnceEverySixSeconds) {
     EXPECT_NEAR(OrbLogoMotion::angle(true, 6), 0, 1e-9);
 }
 
-// Which of the wheel's four colours a pixel shows, its hue within 15 degrees of the colour's; the
+// Which of the wheel's four colours a pixel shows, its hue within 6 degrees of the colour's; the
 // sphere's light and shade leave the hue as it is.
 std::string wheelColourAt(const ui::Bitmap& image, int x, int y) {
     const ui::Rgba c = image.pixel(x, y);
@@ -61,7 +61,7 @@ std::string wheelColourAt(const ui::Bitmap& image, int x, int y) {
         {"cyan", 188}, {"blue", 217}, {"purple", 258}, {"pink", 330}};
     for (const auto& [name, centre] : names) {
         const double d = std::abs(centre - hue);
-        if (std::min(d, 360 - d) <= 15) {
+        if (std::min(d, 360 - d) <= 6) {
             return name;
         }
     }
