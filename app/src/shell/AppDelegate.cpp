@@ -393,6 +393,7 @@ void AppDelegate::terminate() {
     }
     terminated_ = true;
     applicationWillTerminate();
+    Health::stop();
     platform::RunLoop::main().stop();
 }
 
