@@ -1,6 +1,7 @@
 #include "layout/LayoutSwitcher.hpp"
 
 #include "common/DeveloperRoot.hpp"
+#include "common/Log.hpp"
 #include "layout/LayoutAppStats.hpp"
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutRules.hpp"
@@ -62,7 +63,8 @@ LayoutSwitcher::LayoutSwitcher()
                   {correctionSink, decisionSink},
                   []() -> LayoutAppStats& { return LayoutAppStats::shared(); }),
       caret_({generations_, typing_, appModes_, frontmost_, keyTruth_, words_, wordTests_, selection_},
-             accessibilityWarmup) {}
+             accessibilityWarmup),
+      gestures_(polishHooks, [this] { handleDoubleShift(); }) {}
 
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();
@@ -129,6 +131,40 @@ void LayoutSwitcher::cancelLivePolish() {
     if (liveWork) {
         std::exchange(liveWork, nullptr)->cancel();
     }
+}
+
+void LayoutSwitcher::handleAppActivation(const std::optional<platform::RunningApplication>& application) {
+    std::optional<std::string> bundle = application ? application->bundleIdentifier : std::nullopt;
+    const std::string name =
+        application ? application->localizedName.value_or(bundle.value_or("?")) : std::string("?");
+    LayoutAppStats& stats = LayoutAppStats::shared();
+    // The pending counts belong to the application being left.
+    stats.switchApp(bundle, name);
+    const LayoutAppMode mode = appModes_.appModeForBundleID(bundle);
+    handleClick(mode == LayoutAppMode::normal);
+    if (correctionSink || !isEnabled() || !nativeSwitchEnabled() || !bundle ||
+        mode != LayoutAppMode::normal) {
+        return;
+    }
+    std::optional<std::string> prior = stats.appPrior(*bundle);
+    if (!prior) {
+        return;
+    }
+    std::optional<std::string> current = keyTruth_.currentSourceID();
+    if (!current || !ManualInputSourceProfileV1::isSupportedSourceID(*current) ||
+        ManualInputSourceProfileV1::languageForSourceID(current) == prior) {
+        return;
+    }
+    std::optional<std::string> target = ManualInputSourceProfileV1::sourceIDForLanguage(*prior);
+    if (!target) {
+        return;
+    }
+    selection_.selectInputSource(
+        *target, false, LayoutSwitchSound::Policy::silent(), [name, prior](bool selected) {
+            if (selected) {
+                Log::write("layout/prior: " + name + " → " + *prior + " (learned from decision history)");
+            }
+        });
 }
 
 } // namespace marlet

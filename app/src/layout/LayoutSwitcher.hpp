@@ -28,6 +28,7 @@
 #include "layout/LayoutPackContext.hpp"
 #include "layout/LayoutPerAppModes.hpp"
 #include "layout/LayoutReadings.hpp"
+#include "layout/LayoutShiftGestures.hpp"
 #include "layout/LayoutSourceSelection.hpp"
 #include "layout/LayoutSourceWatch.hpp"
 #include "layout/LayoutSwitchChords.hpp"
@@ -300,8 +301,7 @@ public:
     using EditAuditOwner = LayoutEditAudit::EditAuditOwner;
     using FieldBeforeWrite = LayoutDeliveryAudit::FieldBeforeWrite;
 
-    // --- The right-Shift and polish-key gestures, and the manual converter of the double Shift.
-    static constexpr double doubleShiftWindow = 0.3;
+    // --- The manual converter of the double Shift.
     static constexpr double manualFlipUndoWindow = 10;
     static constexpr double manualLessonEpisodeGap = 60;
     static constexpr double manualLessonTTL = 2'592'000;
@@ -324,30 +324,13 @@ public:
         std::string logSuffix() const;
         bool operator==(const ManualFlipMemory&) const = default;
     };
-    std::optional<double> lastRShift;
-    // Set from the input tap's thread too.
-    std::atomic<bool> keyBetweenShifts = false;
     std::function<void()> manualConvertSink;
     std::optional<LayoutSwitcherRecords::LastManualFlip> lastManualFlip;
     std::map<std::string, LayoutSwitcherRecords::PendingManualLesson, std::less<>> pendingManualLessons;
-    void handleRightShift(bool down, bool polishBound, bool otherShiftHeld);
-    void noteKeyBetweenShifts();
-    // The polish key: a press shorter than 0.4 s with no key between is a tap; a tap schedules the
-    // polish 0.3 s later and a second tap within that time cancels it. Polish sits above the
-    // switcher, so what a tap starts comes through the hooks the shell gives.
-    static constexpr double polishTapWindow = 0.4;
-    static constexpr double polishTapDelay = 0.3;
-    struct PolishHooks {
-        std::function<bool()> dictationCaptureActive;
-        std::function<void()> tapped;  // every tap that schedules a polish, before the delay
-        std::function<void()> gesture; // the scheduled polish runs
-    };
+    // What a polish-key tap starts; given by the shell.
+    using PolishHooks = LayoutShiftGestures::PolishHooks;
     PolishHooks polishHooks;
-    std::optional<double> lastROption;
-    std::shared_ptr<platform::WorkItem> pendingPolish;
-    void notePolishKeyDown();
-    void handlePolishTap();
-    void cancelPendingPolish(const std::string& reason);
+    LayoutShiftGestures& gestures() { return gestures_; }
     void handleDoubleShift();
     std::optional<ManualOwnRecord> manualOwnRecord(bool liveWord, bool editMode);
     bool ourTextIsWholeWordOnScreen(std::int64_t chars) const;
@@ -453,8 +436,6 @@ public:
     std::optional<LiveCandidate> bestLiveConversion(std::string_view core, std::string_view language) const;
     bool isBrandWord(std::string_view converted) const;
     std::optional<double> liveGateScore(std::string_view lowercasedCore, std::string_view language) const;
-    // A boundary's word counted under its language for the frontmost application.
-    void noteWordForAppStats(const std::optional<std::string>& language, bool singleAsciiLetter);
     // Another application became active.
     void handleAppActivation(const std::optional<platform::RunningApplication>& application);
     // The starter check of a short first word: proven whole before the caret of the field that had
@@ -571,6 +552,7 @@ private:
     LayoutCorrectionDelivery correction_;
     LayoutSwitchChords chords_;
     LayoutCaretAdoption caret_;
+    LayoutShiftGestures gestures_;
 
 public:
     // The last correction, for the scenarios that look at the one object the app meets.

@@ -53,19 +53,19 @@ Routing routeRightShift(LayoutSwitcher& switcher, const RoutedEvent& routed) {
         break;
     case Kind::rightShift:
         post([&switcher, route] {
-            switcher.handleRightShift(route.down, route.polishBound, route.otherShiftHeld);
+            switcher.gestures().handleRightShift(route.down, route.polishBound, route.otherShiftHeld);
         });
         break;
     case Kind::polish:
         post([&switcher, down = route.down] {
-            down ? switcher.notePolishKeyDown() : switcher.handlePolishTap();
+            down ? switcher.gestures().notePolishKeyDown() : switcher.gestures().handlePolishTap();
         });
         break;
     case Kind::suppressedSecureInput:
         post(SecureInput::noteDoubleTapDisarmed);
         break;
     case Kind::otherShiftDown:
-        post([&switcher] { switcher.noteKeyBetweenShifts(); });
+        post([&switcher] { switcher.gestures().noteKeyBetweenShifts(); });
         break;
     }
     return Routing::next;
@@ -77,7 +77,7 @@ Routing routeToSwitcher(LayoutSwitcher& switcher, const RoutedEvent& routed) {
     case EventType::keyDown:
         if (routed.isPhysical()) {
             switcher.noteTypedKey();
-            switcher.noteKeyBetweenShifts();
+            switcher.gestures().noteKeyBetweenShifts();
         }
         return switcher.handleKeyDown(routed.event, LayoutRules::oneGesture(), LayoutRules::ownTranslation(),
                                       LayoutRules::idleReselect())
@@ -99,7 +99,7 @@ Routing routeToSwitcher(LayoutSwitcher& switcher, const RoutedEvent& routed) {
 // The switcher's view of the field no longer matches what was typed.
 void resynchronise(LayoutSwitcher& switcher) {
     switcher.noteTypedKey();
-    switcher.noteKeyBetweenShifts();
+    switcher.gestures().noteKeyBetweenShifts();
     switcher.handleEventTapGap();
 }
 
@@ -115,8 +115,10 @@ void handleSteps(InputRouter& router, LayoutSwitcher& switcher) {
     router.handle(layoutSwitcher, with(routeToSwitcher));
     router.observe(InputRouter::Notice::keyPassedUnseen, [&switcher] { resynchronise(switcher); });
     router.observe(InputRouter::Notice::tapGap, [&switcher] { switcher.handleEventTapGap(); });
-    router.observe(InputRouter::Notice::polishKeyReleased, [&switcher] { switcher.handlePolishTap(); });
-    router.observe(InputRouter::Notice::polishChordPressed, [&switcher] { switcher.notePolishKeyDown(); });
+    router.observe(InputRouter::Notice::polishKeyReleased,
+                   [&switcher] { switcher.gestures().handlePolishTap(); });
+    router.observe(InputRouter::Notice::polishChordPressed,
+                   [&switcher] { switcher.gestures().notePolishKeyDown(); });
     router.observe(InputRouter::Notice::dictationStarted, [&switcher] { switcher.cancelLivePolish(); });
 }
 

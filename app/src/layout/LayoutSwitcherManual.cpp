@@ -38,45 +38,6 @@ std::string joinedReasons(const ManualInputDecisionV1& decision) {
 
 } // namespace
 
-void LayoutSwitcher::handleRightShift(bool down, bool polishBound, bool otherShiftHeld) {
-    if (otherShiftHeld) {
-        if (down) {
-            Log::write("layout: right ⇧ with left ⇧ held — not a gesture (R73)");
-            cancelPendingPolish("right ⇧ with left ⇧ held — not a gesture");
-        }
-        lastRShift.reset();
-        keyBetweenShifts = true;
-        if (!down && polishBound) {
-            handlePolishTap();
-        }
-        return;
-    }
-    if (!down) {
-        if (polishBound) {
-            handlePolishTap();
-        }
-        return;
-    }
-    const double at = now();
-    // The clock's seconds are binary fractions: a gap of exactly the window reads a hair shorter.
-    if (lastRShift && at - *lastRShift < doubleShiftWindow - 1e-9 && !keyBetweenShifts) {
-        lastRShift.reset();
-        keyBetweenShifts = false;
-        cancelPendingPolish("double ⇧ is the manual converter");
-        handleDoubleShift();
-        return;
-    }
-    lastRShift = at;
-    keyBetweenShifts = false;
-    if (polishBound) {
-        notePolishKeyDown();
-    }
-}
-
-void LayoutSwitcher::noteKeyBetweenShifts() {
-    keyBetweenShifts = true;
-}
-
 void LayoutSwitcher::handleDoubleShift() {
     if (manualConvertSink) {
         manualConvertSink();

@@ -1,5 +1,6 @@
 #include "common/Log.hpp"
 #include "layout/EditRights.hpp"
+#include "layout/LayoutAppStats.hpp"
 #include "layout/LayoutClock.hpp"
 #include "layout/LayoutRules.hpp"
 #include "layout/LayoutSwitcher.hpp"
@@ -165,7 +166,7 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
     if (!LayoutText::lettersOnly(word).empty()) {
         std::optional<std::string> language =
             wasLive && !liveLayout.empty() ? std::optional(liveLayout) : wordTests_.languageOfWord(word);
-        noteWordForAppStats(language, isSingleAsciiLetter(word));
+        LayoutAppStats::shared().noteWord(language, isSingleAsciiLetter(word));
     }
     if (wasLive) {
         typing_.setRecentLang(liveLayout.empty() ? std::nullopt : std::optional(liveLayout));

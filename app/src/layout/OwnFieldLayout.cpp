@@ -90,7 +90,7 @@ void OwnFieldLayout::installMonitors() {
                                                       SyntheticEventMarker::isOwnEvent(event)};
                                         LayoutSwitcher& switcher = LayoutSwitcher::shared();
                                         if (!key.synthetic) {
-                                            switcher.noteKeyBetweenShifts();
+                                            switcher.gestures().noteKeyBetweenShifts();
                                         }
                                         TextFieldControl* view = focusedTextView();
                                         if (!view) {
