@@ -27,10 +27,6 @@ constexpr std::size_t eventCharactersMax = 4;
 constexpr double truthLogInterval = 5;
 constexpr std::uint64_t agreementLogEvery = 200;
 
-std::string orUnknown(const std::optional<std::string>& text) {
-    return text.value_or("?");
-}
-
 // The language a key gave, or none: the language list of the packs in play, else the pair.
 std::optional<std::string> keyLanguage(const LayoutPackContext& packs, std::int64_t keyCode,
                                        std::uint64_t flags, const std::string& chars) {
@@ -213,7 +209,7 @@ bool LayoutSwitcher::characterKey(std::int64_t keyCode, std::uint64_t flags, con
             if (at - lastTruthLogAt > truthLogInterval) {
                 lastTruthLogAt = at;
                 Log::write("layout/truth: by keys " + *keyTruth + ", system says " + *system + ", prefs " +
-                           orUnknown(SystemInputSourcePrefs::selectedLanguage()) +
+                           SystemInputSourcePrefs::selectedLanguage().value_or("?") +
                            " - mismatches this session " + std::to_string(keyTruthMismatch));
             }
             probes_.probeFieldOnMismatch();
