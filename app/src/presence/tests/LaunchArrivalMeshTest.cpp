@@ -1,4 +1,5 @@
 #include "presence/LaunchArrivalScene.hpp"
+#include "presence/MagicMeshBuilder.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -99,6 +100,8 @@ TEST(LaunchArrivalMeshTest, EqualScenesGiveEqualVertexLists) {
 // vertices lie from the middle, how much alpha they carry and their colours and shape kinds, summed.
 TEST(LaunchArrivalMeshTest, EachOpeningDrawsTheSamePictureAtEveryLaunch) {
     using enum LaunchArrivalOpening;
+    // The pictures were taken from the eye's first place; a renderer of an earlier test moved it.
+    MagicMeshBuilder::cameraEye = {720, 450, MagicProjection::cameraDistance};
     const struct {
         LaunchArrivalOpening opening;
         float time;
