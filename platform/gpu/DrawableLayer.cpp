@@ -58,6 +58,8 @@ std::shared_ptr<Drawable> DrawableLayer::nextDrawable() {
 void DrawableLayer::releaseDevice() {
     device.reset();
     textures_.clear();
+    std::lock_guard lock(mutex_);
+    spare_ = {};
 }
 
 bool DrawableLayer::presentAgain() {

@@ -63,7 +63,8 @@ public:
     // None without a device or with an empty drawable size. Draws into a kept texture that no frame
     // holds any more, so that asking for one never waits for the GPU.
     std::shared_ptr<Drawable> nextDrawable();
-    // Lets the device and the textures kept for it go; the last frame stays shown.
+    // Lets the device, the textures kept for it and the bytes kept for the next read-back go; the
+    // last frame stays shown.
     void releaseDevice();
     // Shows the last frame once more, without the GPU; false before the first.
     bool presentAgain();
