@@ -1,10 +1,10 @@
 // The memory Marlet holds at rest: the real app launched in a fresh home folder, as `scripts/run
 // --launch` starts it, measured once its layout models and spelling data are read and its resident
 // size has stopped moving (longer than the presence holds the GPU after its last frame), then quit
-// with SIGTERM; with the presence's drop, and with the presence style set to the bar icon. Each figure is the median over the iterations,
-// in MiB: all resident pages, the anonymous ones (the heap), the file-backed ones (code and mapped
-// files, shared with other processes) and the proportional set size, which divides the shared
-// pages among the processes using them.
+// with SIGTERM; with the presence's drop, and with the presence style set to the bar icon. Each figure is the
+// median over the iterations, in MiB: all resident pages, the anonymous ones (the heap), the file-backed ones
+// (code and mapped files, shared with other processes) and the proportional set size, which divides the
+// shared pages among the processes using them.
 
 #include "platform/foundation/Process.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -83,7 +83,8 @@ std::optional<Resident> launchAndMeasure(bool barIcon, std::string& failure) {
     fs::create_directories(home.path() / "run");
     if (barIcon) {
         fs::create_directories(home.path() / "Library/Preferences");
-        std::ofstream(home.path() / "Library/Preferences/com.marlet.json") << R"({"presenceStyle": "barIcon"})";
+        std::ofstream(home.path() / "Library/Preferences/com.marlet.json")
+            << R"({"presenceStyle": "barIcon"})";
     }
     Process::Options options;
     options.executable = MARLET_APP_EXECUTABLE;
@@ -99,8 +100,9 @@ std::optional<Resident> launchAndMeasure(bool barIcon, std::string& failure) {
     std::shared_ptr<Process> app = launched->process;
     const pid_t pid = app->processIdentifier();
     const fs::path log = home.path() / "Library/Logs/Marlet/marlet.log";
-    bool read = waitFor([&] { return marlet::testing::readBack(log).value_or("").find(settledLine) != std::string::npos; },
-                        std::chrono::seconds(120));
+    bool read = waitFor(
+        [&] { return marlet::testing::readBack(log).value_or("").find(settledLine) != std::string::npos; },
+        std::chrono::seconds(120));
     bool settled = read && settles(pid);
     std::map<std::string, double> status = kilobytes(pid, "status");
     std::map<std::string, double> rollup = kilobytes(pid, "smaps_rollup");

@@ -1,3 +1,4 @@
+#include "bench/e2e/Percentile.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/StandInApp.hpp"
 #include "platform/desktop/Windows.hpp"
@@ -6,19 +7,17 @@
 #include "platform/gpu/Device.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/ui/HostingWindow.hpp"
-#include "bench/e2e/Percentile.hpp"
 #include "presence/CaretMark.hpp"
 #include "presence/CaretMarkPolicy.hpp"
-#include "presence/DropPresencePipelines.hpp"
-#include "presence/LaunchArrivalRenderer.hpp"
-#include "presence/MagicMeshBuilder.hpp"
 #include "presence/DropPresence.hpp"
+#include "presence/DropPresencePipelines.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "presence/LadderPresence.hpp"
+#include "presence/LaunchArrivalRenderer.hpp"
+#include "presence/MagicMeshBuilder.hpp"
 #include "tests/support/BenchDesk.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cmath>
 
@@ -126,7 +125,12 @@ static void BM_RecordingFirstFrame(benchmark::State& state) {
     state.counters["median_ms"] = marlet::bench::percentile(milliseconds, 0.5);
     state.counters["p99_ms"] = marlet::bench::percentile(milliseconds, 0.99);
 }
-BENCHMARK(BM_RecordingFirstFrame)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordingFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The main thread's part of a tick while the frame before is still being drawn: it hands the frame
 // over and never waits for the GPU.
@@ -298,7 +302,8 @@ static void BM_MagicSparksAndTrailMesh(benchmark::State& state) {
     for (auto _ : state) {
         MagicMeshBuilder mesh;
         for (int i = 0; i < 420; ++i) {
-            mesh.appendGlow(i % 4 == 0, trace[static_cast<std::size_t>(i % 80)], 3, 0.8f, 0.1f * i, 1.2f, warm, cool);
+            mesh.appendGlow(i % 4 == 0, trace[static_cast<std::size_t>(i % 80)], 3, 0.8f, 0.1f * i, 1.2f,
+                            warm, cool);
         }
         mesh.appendTrail(MagicMeshBuilder::smoothPath(trace), 1, 1.2f, cool, warm, warm, cool);
         benchmark::DoNotOptimize(mesh.vertices.data());
@@ -325,7 +330,8 @@ static void BM_LaunchArrivalFrame(benchmark::State& state) {
         LaunchArrivalScene fullest = scene;
         while (!scene.hasArrived()) {
             scene.step(1 / 60.0f);
-            if (scene.sparks().size() + scene.trace().size() > fullest.sparks().size() + fullest.trace().size()) {
+            if (scene.sparks().size() + scene.trace().size() >
+                fullest.sparks().size() + fullest.trace().size()) {
                 fullest = scene;
             }
         }
@@ -341,4 +347,8 @@ static void BM_LaunchArrivalFrame(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>((*renderer)->lastVertexCount());
     state.counters["sparks"] = static_cast<double>(scene.sparks().size());
 }
-BENCHMARK(BM_LaunchArrivalFrame)->DenseRange(0, 1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LaunchArrivalFrame)
+    ->DenseRange(0, 1)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
