@@ -1,5 +1,4 @@
 #include "presence/LaunchArrivalScene.hpp"
-#include "presence/MagicMeshBuilder.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -101,8 +100,6 @@ TEST(LaunchArrivalMeshTest, EqualScenesGiveEqualVertexLists) {
 // The billboards face the eye over the scene's middle, whatever scene was built before.
 TEST(LaunchArrivalMeshTest, EachOpeningDrawsTheSamePictureAtEveryLaunch) {
     using enum LaunchArrivalOpening;
-    // The pictures were taken from the eye's first place; a renderer of an earlier test moved it.
-    MagicMeshBuilder::cameraEye = {720, 450, MagicProjection::cameraDistance};
     const struct {
         LaunchArrivalOpening opening;
         float time;
