@@ -3,15 +3,18 @@
 // held), minus the wall time the worker client waited for the worker's final (the recognition of
 // the audio itself). The app's own waits (the capture tail, the paste settle) run on the manual
 // clock and cost no wall time. Each figure is reported as its median and 95th percentile; the whole
-// wait and the worker's share are the baseline beside it.
+// wait and the worker's share are the baseline beside it. Beside them, what this process holds at
+// rest after the launch and 10 s after a dictation ended, the presence drawn on the software GPU.
 
 #include "bench/e2e/Percentile.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "presence/PresenceStyle.hpp"
 #include "recognition/NativePilot.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,7 +79,47 @@ void dictateRepeatedly(benchmark::State& state, const std::string& said, bool li
     state.counters["worker_final_median_ms"] = percentile(worker, 0.5);
 }
 
+// This process's resident size in MiB.
+double residentMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stod(line.substr(6)) / 1024;
+        }
+    }
+    return 0;
+}
+
 } // namespace
+
+// The launch at rest, then 10 s after each dictation: the drop at the top (range 0) or the bar icon
+// (range 1). The app runs in this process with the desk, so the figures hold the desk's share too;
+// what counts is that a dictation leaves no more behind than the launch did.
+static void BM_ResidentAfterDictation(benchmark::State& state) {
+    DictationDesk desk{DictationDesk::Gpu::software};
+    if (!desk.ready()) {
+        state.SkipWithError("the recognition worker did not start");
+        return;
+    }
+    if (state.range(0) == 1) {
+        marlet::PresenceStyles::select(marlet::PresenceStyle::barIcon);
+    }
+    desk.clock.advance(10);
+    const double atRest = residentMiB();
+    double after = 0;
+    for (auto _ : state) {
+        desk.clearEditor();
+        if (!desk.dictate("hello there")) {
+            state.SkipWithError("the dictation did not complete");
+            return;
+        }
+        desk.clock.advance(10);
+        after = residentMiB();
+    }
+    state.counters["rest_after_launch_MiB"] = atRest;
+    state.counters["rest_after_dictation_MiB"] = after;
+}
+BENCHMARK(BM_ResidentAfterDictation)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond);
 
 // "Привет world 2025", typed directly.
 static void BM_DictationTyped(benchmark::State& state) {

@@ -1,9 +1,10 @@
 // The memory Marlet holds at rest: the real app launched in a fresh home folder, as `scripts/run
 // --launch` starts it, measured once its layout models and spelling data are read and its resident
-// size has stopped moving, then quit with SIGTERM. Each figure is the median over the iterations,
-// in MiB: all resident pages, the anonymous ones (the heap), the file-backed ones (code and mapped
-// files, shared with other processes) and the proportional set size, which divides the shared
-// pages among the processes using them.
+// size has stopped moving (longer than the presence holds the GPU after its last frame), then quit
+// with SIGTERM; with the presence's drop, and with the presence style set to the bar icon. Each figure is the
+// median over the iterations, in MiB: all resident pages, the anonymous ones (the heap), the file-backed ones
+// (code and mapped files, shared with other processes) and the proportional set size, which divides the
+// shared pages among the processes using them.
 
 #include "platform/foundation/Process.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -56,18 +57,17 @@ bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
     return done();
 }
 
-// The resident size moves by less than 64 kB over a second, within half a minute.
+// The resident size moves by less than 64 kB a second for five seconds in a row, within a minute.
 bool settles(pid_t pid) {
     double before = kilobytes(pid, "status")["VmRSS"];
-    for (int second = 0; second < 30; ++second) {
+    int still = 0;
+    for (int second = 0; second < 60 && still < 5; ++second) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         double now = kilobytes(pid, "status")["VmRSS"];
-        if (std::abs(now - before) < 64) {
-            return true;
-        }
+        still = std::abs(now - before) < 64 ? still + 1 : 0;
         before = now;
     }
-    return false;
+    return still == 5;
 }
 
 struct Resident {
@@ -78,9 +78,14 @@ struct Resident {
 };
 
 // One launch, measured once it has settled.
-std::optional<Resident> launchAndMeasure(std::string& failure) {
+std::optional<Resident> launchAndMeasure(bool barIcon, std::string& failure) {
     marlet::testing::TempHome home;
     fs::create_directories(home.path() / "run");
+    if (barIcon) {
+        fs::create_directories(home.path() / "Library/Preferences");
+        std::ofstream(home.path() / "Library/Preferences/com.marlet.json")
+            << R"({"presenceStyle": "barIcon"})";
+    }
     Process::Options options;
     options.executable = MARLET_APP_EXECUTABLE;
     options.environment = {{"HOME", home.path().string()},
@@ -95,8 +100,9 @@ std::optional<Resident> launchAndMeasure(std::string& failure) {
     std::shared_ptr<Process> app = launched->process;
     const pid_t pid = app->processIdentifier();
     const fs::path log = home.path() / "Library/Logs/Marlet/marlet.log";
-    bool read = waitFor([&] { return marlet::testing::readBack(log).value_or("").find(settledLine) != std::string::npos; },
-                        std::chrono::seconds(120));
+    bool read = waitFor(
+        [&] { return marlet::testing::readBack(log).value_or("").find(settledLine) != std::string::npos; },
+        std::chrono::seconds(120));
     bool settled = read && settles(pid);
     std::map<std::string, double> status = kilobytes(pid, "status");
     std::map<std::string, double> rollup = kilobytes(pid, "smaps_rollup");
@@ -132,7 +138,7 @@ static void BM_ResidentAfterLaunch(benchmark::State& state) {
     std::vector<double> pss;
     for (auto _ : state) {
         std::string failure;
-        std::optional<Resident> resident = launchAndMeasure(failure);
+        std::optional<Resident> resident = launchAndMeasure(state.range(0) == 1, failure);
         if (!resident) {
             state.SkipWithError(failure.c_str());
             return;
@@ -147,4 +153,5 @@ static void BM_ResidentAfterLaunch(benchmark::State& state) {
     state.counters["file_MiB"] = median(file);
     state.counters["pss_MiB"] = median(pss);
 }
-BENCHMARK(BM_ResidentAfterLaunch)->Iterations(3)->Unit(benchmark::kSecond);
+// 0: the drop at the top of the screen; 1: the presence style set to the bar icon.
+BENCHMARK(BM_ResidentAfterLaunch)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond);

@@ -1,3 +1,4 @@
+#include "bench/e2e/Percentile.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/StandInApp.hpp"
 #include "platform/desktop/Windows.hpp"
@@ -8,15 +9,16 @@
 #include "platform/ui/HostingWindow.hpp"
 #include "presence/CaretMark.hpp"
 #include "presence/CaretMarkPolicy.hpp"
+#include "presence/DropPresence.hpp"
 #include "presence/DropPresencePipelines.hpp"
-#include "presence/LaunchArrivalRenderer.hpp"
-#include "presence/MagicMeshBuilder.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "presence/LadderPresence.hpp"
+#include "presence/LaunchArrivalRenderer.hpp"
+#include "presence/MagicMeshBuilder.hpp"
 #include "tests/support/BenchDesk.hpp"
 
 #include <benchmark/benchmark.h>
-
+#include <chrono>
 #include <cmath>
 
 using namespace marlet;
@@ -88,6 +90,47 @@ static void BM_DropFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DropFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A dictation's start at the presence to the first recording frame the compositor showed: the
+// drop on one screen at rest, its GPU let go (range 0) or still held (range 1). Median and p99 in
+// milliseconds of wall time; the goal from rest is under 100 ms.
+static void BM_RecordingFirstFrame(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    const bool warm = state.range(0) == 1;
+    DropPresence presence;
+    presence.apply(DropPlacement::top);
+    const auto& view = presence.slots().at(0).view;
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        state.PauseTiming();
+        presence.setState(DropState::idle, false, false);
+        for (int step = 0; step < 200 && view->isLinkRunning(); ++step) {
+            desk.clock->advance(1.0 / 60);
+        }
+        desk.clock->advance(warm ? 1.0 : DropPresenceView::gpuLinger + 0.5);
+        if (view->holdsGpu() != warm) {
+            state.SkipWithError("the view did not come to rest as the case needs");
+            return;
+        }
+        const auto shown = view->metal()->presentedFrames();
+        state.ResumeTiming();
+        const auto began = std::chrono::steady_clock::now();
+        presence.setState(DropState::recording, false, false);
+        while (view->metal()->presentedFrames() == shown) {
+            desk.clock->runUntilIdle();
+        }
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    }
+    state.counters["median_ms"] = marlet::bench::percentile(milliseconds, 0.5);
+    state.counters["p99_ms"] = marlet::bench::percentile(milliseconds, 0.99);
+}
+BENCHMARK(BM_RecordingFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The main thread's part of a tick while the frame before is still being drawn: it hands the frame
 // over and never waits for the GPU.
@@ -259,7 +302,8 @@ static void BM_MagicSparksAndTrailMesh(benchmark::State& state) {
     for (auto _ : state) {
         MagicMeshBuilder mesh({720, 450, MagicProjection::cameraDistance});
         for (int i = 0; i < 420; ++i) {
-            mesh.appendGlow(i % 4 == 0, trace[static_cast<std::size_t>(i % 80)], 3, 0.8f, 0.1f * i, 1.2f, warm, cool);
+            mesh.appendGlow(i % 4 == 0, trace[static_cast<std::size_t>(i % 80)], 3, 0.8f, 0.1f * i, 1.2f,
+                            warm, cool);
         }
         mesh.appendTrail(MagicMeshBuilder::smoothPath(trace), 1, 1.2f, cool, warm, warm, cool);
         benchmark::DoNotOptimize(mesh.vertices.data());
@@ -286,7 +330,8 @@ static void BM_LaunchArrivalFrame(benchmark::State& state) {
         LaunchArrivalScene fullest = scene;
         while (!scene.hasArrived()) {
             scene.step(1 / 60.0f);
-            if (scene.sparks().size() + scene.trace().size() > fullest.sparks().size() + fullest.trace().size()) {
+            if (scene.sparks().size() + scene.trace().size() >
+                fullest.sparks().size() + fullest.trace().size()) {
                 fullest = scene;
             }
         }
@@ -302,4 +347,8 @@ static void BM_LaunchArrivalFrame(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>((*renderer)->lastVertexCount());
     state.counters["sparks"] = static_cast<double>(scene.sparks().size());
 }
-BENCHMARK(BM_LaunchArrivalFrame)->DenseRange(0, 1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LaunchArrivalFrame)
+    ->DenseRange(0, 1)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -1,53 +1,27 @@
 #include "platform/gpu/Context.hpp"
 
 #include "platform/gpu/Gl.hpp"
+#include "platform/gpu/Renderer.hpp"
 
 #define EGL_EGLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <cstdlib>
-#include <mutex>
-#include <string>
+#include <atomic>
 #include <thread>
 
 namespace marlet::platform::gpu {
 namespace {
 
-// The software rasteriser takes a thread per core otherwise; three keep a frame quick without
-// crowding the machine.
-void limitRasterizerThreads() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const char* threads = std::getenv("LP_NUM_THREADS");
-        if (threads == nullptr || std::atoi(threads) > 3 || std::atoi(threads) < 1) {
-            ::setenv("LP_NUM_THREADS", "3", 1);
-        }
-    });
-}
-
-EGLDisplay surfacelessDisplay() {
-    static std::once_flag once;
-    static EGLDisplay display = EGL_NO_DISPLAY;
-    std::call_once(once, [] {
-        EGLDisplay candidate =
-            eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        EGLint major = 0;
-        EGLint minor = 0;
-        if (candidate != EGL_NO_DISPLAY && eglInitialize(candidate, &major, &minor) == EGL_TRUE) {
-            display = candidate;
-        }
-    });
-    return display;
-}
+std::atomic<int> liveContexts = 0;
 
 } // namespace
 
 std::shared_ptr<Context> Context::make() {
-    limitRasterizerThreads();
-    EGLDisplay display = surfacelessDisplay();
-    if (display == EGL_NO_DISPLAY || eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
+    auto renderer = Renderer::acquire();
+    if (!renderer || eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
         return nullptr;
     }
+    EGLDisplay display = renderer->display();
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
                                  4,
                                  EGL_CONTEXT_MINOR_VERSION,
@@ -59,30 +33,42 @@ std::shared_ptr<Context> Context::make() {
     if (context == EGL_NO_CONTEXT) {
         return nullptr;
     }
-    auto made = std::make_shared<Context>(display, context);
+    auto made = std::make_shared<Context>(std::move(renderer), context);
     bool current = false;
     made->sync(
         [&] { current = eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE; });
     return current ? made : nullptr;
 }
 
-Context::Context(void* display, void* context)
-    : display_(display), context_(context),
-      queue_(std::make_unique<DispatchQueue>("com.marlet.gpu", QualityOfService::userInitiated)) {}
+Context::Context(std::shared_ptr<Renderer> renderer, void* context)
+    : renderer_(std::move(renderer)), context_(context),
+      queue_(std::make_unique<DispatchQueue>("com.marlet.gpu", QualityOfService::userInitiated)) {
+    ++liveContexts;
+}
 
 Context::~Context() {
-    auto release = [display = display_, context = context_] {
+    auto release = [display = renderer_->display(), context = context_] {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, context);
+        // The thread's own EGL state goes with it, or the display could never be let go wholly.
+        eglReleaseThread();
     };
+    --liveContexts;
     if (!queue_->isCurrent()) {
         queue_->sync(release);
         return;
     }
     // The last holder let go on the GPU's own thread, which cannot wait for itself: another thread
-    // ends the queue once this block returns.
+    // ends the queue once this block returns, and then lets the renderer go.
     release();
-    std::thread([queue = std::move(queue_)]() mutable { queue.reset(); }).detach();
+    std::thread([queue = std::move(queue_), renderer = std::move(renderer_)]() mutable {
+        queue.reset();
+        renderer.reset();
+    }).detach();
+}
+
+int Context::liveCount() {
+    return liveContexts;
 }
 
 void Context::sync(const std::function<void()>& work) {

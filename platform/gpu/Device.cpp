@@ -6,22 +6,27 @@
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/runtime/Platform.hpp"
 
+#include <atomic>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace marlet::platform::gpu {
 namespace {
 
+std::atomic<int> liveDevices = 0;
+
+// The device of the platform while anything holds it: made on the first ask, and made again after
+// the last holder let it go, the renderer having gone with it.
 struct SystemDevice {
-    std::shared_ptr<Device> device = [] {
-        auto context = Context::make();
-        return context ? std::make_shared<Device>(std::move(context)) : nullptr;
-    }();
+    std::mutex mutex;
+    std::weak_ptr<Device> device;
+
     // The work still queued finishes while the platform it reports to is whole: a frame that ends
     // later would post to a main queue that is gone.
     ~SystemDevice() {
-        if (device) {
-            device->context()->sync([] {});
+        if (auto live = device.lock()) {
+            live->context()->sync([] {});
         }
     }
     SystemDevice() = default;
@@ -123,7 +128,27 @@ std::shared_ptr<Device> Device::systemDefault() {
     if (GpuSwitches::current().noDevice) {
         return nullptr;
     }
-    return Platform::current().shared<SystemDevice>().device;
+    auto& system = Platform::current().shared<SystemDevice>();
+    std::lock_guard lock(system.mutex);
+    if (auto live = system.device.lock()) {
+        return live;
+    }
+    auto context = Context::make();
+    auto made = context ? std::make_shared<Device>(std::move(context)) : nullptr;
+    system.device = made;
+    return made;
+}
+
+Device::Device(std::shared_ptr<Context> context) : context_(std::move(context)) {
+    ++liveDevices;
+}
+
+Device::~Device() {
+    --liveDevices;
+}
+
+int Device::liveCount() {
+    return liveDevices;
 }
 
 std::shared_ptr<CommandQueue> Device::makeCommandQueue() {

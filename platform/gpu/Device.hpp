@@ -22,12 +22,19 @@ private:
 };
 
 // The machine's GPU: Mesa's software renderer behind EGL without a window system, its work on one
-// thread of its own.
+// thread of its own. The renderer is loaded with the first device and let go wholly once the last
+// device and every object made from it are gone.
 class Device {
 public:
-    // One per platform; none without a GPU (or with the tests' no-device switch).
+    // The platform's device while anything holds it, else a new one; none without a GPU (or with the
+    // tests' no-device switch).
     static std::shared_ptr<Device> systemDefault();
-    explicit Device(std::shared_ptr<Context> context) : context_(std::move(context)) {}
+    explicit Device(std::shared_ptr<Context> context);
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+    // The devices of the process not yet let go.
+    static int liveCount();
 
     std::shared_ptr<CommandQueue> makeCommandQueue();
     std::expected<std::shared_ptr<Library>, GpuError> makeLibrary(std::string source);

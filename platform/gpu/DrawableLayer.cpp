@@ -55,6 +55,25 @@ std::shared_ptr<Drawable> DrawableLayer::nextDrawable() {
     return texture ? std::make_shared<Drawable>(weak_from_this(), std::move(texture)) : nullptr;
 }
 
+void DrawableLayer::releaseDevice() {
+    device.reset();
+    textures_.clear();
+    std::lock_guard lock(mutex_);
+    spare_ = {};
+}
+
+bool DrawableLayer::presentAgain() {
+    if (GpuSwitches::current().compositorStopped) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    if (!contents_) {
+        return false;
+    }
+    ++presented_;
+    return true;
+}
+
 std::optional<PresentedFrame> DrawableLayer::contents() const {
     std::lock_guard lock(mutex_);
     return contents_;

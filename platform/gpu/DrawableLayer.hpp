@@ -63,6 +63,11 @@ public:
     // None without a device or with an empty drawable size. Draws into a kept texture that no frame
     // holds any more, so that asking for one never waits for the GPU.
     std::shared_ptr<Drawable> nextDrawable();
+    // Lets the device, the textures kept for it and the bytes kept for the next read-back go; the
+    // last frame stays shown.
+    void releaseDevice();
+    // Shows the last frame once more, without the GPU; false before the first.
+    bool presentAgain();
     // The last frame the compositor showed; none before the first.
     std::optional<PresentedFrame> contents() const;
     std::uint64_t presentedFrames() const;

@@ -2,6 +2,9 @@
 // recognition worker, the top drop in the water design on two screens, the pointer on the first.
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/gpu/Context.hpp"
+#include "platform/gpu/Device.hpp"
+#include "platform/gpu/Renderer.hpp"
 #include "presence/DropPresence.hpp"
 #include "presence/PresenceStyle.hpp"
 #include "settings/OrbStyle.hpp"
@@ -31,6 +34,10 @@ protected:
         desk.clockPtr->runUntilIdle();
     }
     static DropPresence& drop() { return DropPresence::shared(); }
+    static bool holdsNoGpu() {
+        return platform::gpu::Device::liveCount() == 0 && platform::gpu::Context::liveCount() == 0 &&
+               !platform::gpu::Renderer::isLoaded();
+    }
     DropState slotState(std::size_t index) const { return drop().slots().at(index).view->state(); }
 
     marlet::testing::DictationDesk desk{marlet::testing::DictationDesk::Gpu::software};
@@ -62,6 +69,26 @@ TEST_F(PresenceEndToEndTest, TheSlotUnderThePointerFollowsTheDictationAndRestsAf
     EXPECT_FALSE(drop().slots()[0].view->isLinkRunning()) << "the link rests";
     EXPECT_TRUE(std::ranges::all_of(second, [](DropState s) { return s == DropState::idle; }))
         << "the second screen's slot stays idle";
+}
+
+TEST_F(PresenceEndToEndTest, AnAppAtRestHoldsNoGpuAndADictationBringsTheDropsAnimationBack) {
+    ASSERT_FALSE(drop().slots().empty());
+    const auto& view = drop().slots()[0].view;
+    desk.clockPtr->advance(10);
+    EXPECT_FALSE(view->isLinkRunning());
+    EXPECT_TRUE(holdsNoGpu()) << "the launch's frames are shown, and the GPU let go";
+
+    const auto framesBefore = view->metal()->presentedFrames();
+    bool animated = false;
+    ASSERT_TRUE(desk.dictate("hello", "rightcmd", [&] {
+        animated = view->isLinkRunning() && view->holdsGpu() && view->emergence() > 0.5f;
+    }));
+    EXPECT_TRUE(animated) << "the drop comes out while the key is held";
+    EXPECT_GT(view->metal()->presentedFrames(), framesBefore + 10);
+
+    desk.clockPtr->advance(DropPresence::successDuration + 4 + DropPresenceView::gpuLinger);
+    EXPECT_FALSE(view->isLinkRunning());
+    EXPECT_TRUE(holdsNoGpu()) << "and let go again after the dictation";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace marlet::BeadDrop {
 namespace {
@@ -66,21 +67,10 @@ vec4 beadFragment(vec2 pixel) {
 #endif
 )";
 
-struct BeadGpu {
-    std::shared_ptr<platform::gpu::Device> device = platform::gpu::Device::systemDefault();
-    std::shared_ptr<platform::gpu::CommandQueue> queue = device ? device->makeCommandQueue() : nullptr;
-    bool logged = [this] {
-        if (!queue) {
-            Log::write("bead: Metal unavailable - staying with the drawn one");
-        }
-        return true;
-    }();
-};
-
+// The images are kept, and the GPU that drew them is let go: an app at rest holds none of it.
 struct BeadCaches {
     std::recursive_mutex lock;
-    std::unique_ptr<BeadGpu> gpu;
-    std::map<std::string, std::shared_ptr<platform::gpu::RenderPipeline>> pipelines;
+    bool unavailableLogged = false;
     std::map<std::string, std::shared_ptr<const BeadImage>> images;
 };
 
@@ -106,30 +96,24 @@ std::shared_ptr<const BeadImage> renderImage(int samples, const std::string& bea
                                              double bodyPt, double scale, float time, float level) {
     auto& caches = beadCaches();
     std::lock_guard lock(caches.lock);
-    if (!caches.gpu) {
-        caches.gpu = std::make_unique<BeadGpu>();
-    }
-    const auto& gpu = *caches.gpu;
-    if (!gpu.queue) {
+    const auto device = platform::gpu::Device::systemDefault();
+    const auto queue = device ? device->makeCommandQueue() : nullptr;
+    if (!queue) {
+        if (!std::exchange(caches.unavailableLogged, true)) {
+            Log::write("bead: Metal unavailable - staying with the drawn one");
+        }
         return nullptr;
     }
-    const std::string key = DropShader::decimal(bodyPt) + "/" + std::to_string(samples) + "/" +
-                            std::to_string(std::hash<std::string>{}(beadConstants));
-    auto& pipeline = caches.pipelines[key];
-    if (!pipeline) {
-        auto library = gpu.device->makeLibrary(beadSource(samples, beadConstants, bodyPt));
-        auto made = library ? gpu.device->makeRenderPipeline(**library, "beadVertex", "beadFragment",
-                                                             platform::gpu::PixelFormat::rgba8Unorm)
+    auto library = device->makeLibrary(beadSource(samples, beadConstants, bodyPt));
+    auto pipeline = library ? device->makeRenderPipeline(**library, "beadVertex", "beadFragment",
+                                                         platform::gpu::PixelFormat::rgba8Unorm)
                             : std::unexpected(library.error());
-        if (!made) {
-            Log::write("bead: shader did not compile - " + made.error().localizedDescription());
-            caches.pipelines.erase(key);
-            return nullptr;
-        }
-        pipeline = *made;
+    if (!pipeline) {
+        Log::write("bead: shader did not compile - " + pipeline.error().localizedDescription());
+        return nullptr;
     }
     const int n = static_cast<int>(std::lround(sizePt * scale));
-    auto texture = gpu.device->makeTexture(n, n, platform::gpu::PixelFormat::rgba8Unorm);
+    auto texture = device->makeTexture(n, n, platform::gpu::PixelFormat::rgba8Unorm);
     if (!texture) {
         return nullptr;
     }
@@ -140,9 +124,9 @@ std::shared_ptr<const BeadImage> renderImage(int samples, const std::string& bea
     u.time = time;
     u.lv = level;
     u.emerge = 1;
-    auto commands = gpu.queue->makeCommandBuffer();
+    auto commands = queue->makeCommandBuffer();
     auto& pass = commands->renderPass(texture, {0, 0, 0, 0});
-    pass.setPipeline(pipeline);
+    pass.setPipeline(*pipeline);
     pass.setFragmentBytes(&u, sizeof u, 0);
     pass.drawTriangles(3);
     commands->synchronize(texture);

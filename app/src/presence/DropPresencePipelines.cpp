@@ -6,6 +6,7 @@
 #include "presence/SolarPresenceMotion.hpp"
 
 #include <expected>
+#include <mutex>
 
 namespace marlet {
 namespace {
@@ -68,14 +69,27 @@ std::shared_ptr<DropPresencePipelines> makeDropPresencePipelines() {
     return shared;
 }
 
-struct DropPresencePipelinesOnce {
-    std::shared_ptr<DropPresencePipelines> pipelines = makeDropPresencePipelines();
+struct LiveDropPresencePipelines {
+    std::mutex mutex;
+    std::weak_ptr<DropPresencePipelines> pipelines;
+    bool failed = false;
 };
 
 } // namespace
 
 std::shared_ptr<DropPresencePipelines> DropPresencePipelines::shared() {
-    return platform::Platform::current().shared<DropPresencePipelinesOnce>().pipelines;
+    auto& live = platform::Platform::current().shared<LiveDropPresencePipelines>();
+    std::lock_guard lock(live.mutex);
+    if (live.failed) {
+        return nullptr;
+    }
+    if (auto pipelines = live.pipelines.lock()) {
+        return pipelines;
+    }
+    auto made = makeDropPresencePipelines();
+    live.failed = !made;
+    live.pipelines = made;
+    return made;
 }
 
 } // namespace marlet

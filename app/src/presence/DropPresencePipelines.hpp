@@ -6,8 +6,9 @@
 
 namespace marlet {
 
-// The GPU objects every presence view shares, made once per process with the first view. None
-// after a failure, which is logged once: the views then draw nothing and the app runs on.
+// The GPU objects every presence view shares while it draws: made when the first view needs them,
+// gone with the last view's hold, made again for the next frame after that. None after a failure,
+// which is logged once: the views then draw nothing and the app runs on.
 struct DropPresencePipelines {
     std::shared_ptr<platform::gpu::Device> device;
     std::shared_ptr<platform::gpu::CommandQueue> queue;

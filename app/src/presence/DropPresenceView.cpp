@@ -33,21 +33,20 @@ std::shared_ptr<DropPresenceView> DropPresenceView::make(platform::Size size) {
 }
 
 DropPresenceView::DropPresenceView(platform::Size size)
-    : shared_(DropPresencePipelines::shared()), bounds_(size),
-      solarCalibration_(platform::Environment::current().is("MARLET_SOLAR_CALIBRATION", "1")),
+    : bounds_(size), solarCalibration_(platform::Environment::current().is("MARLET_SOLAR_CALIBRATION", "1")),
       t0_(presenceMediaTime()) {
-    if (shared_) {
-        metal_->device = shared_->device;
-        metal_->pixelFormat = platform::gpu::PixelFormat::bgra8Unorm;
-        metal_->opaque = false;
-        metal_->framebufferOnly = true;
-    }
+    metal_->pixelFormat = platform::gpu::PixelFormat::bgra8Unorm;
+    metal_->opaque = false;
+    metal_->framebufferOnly = true;
     layout();
 }
 
 DropPresenceView::~DropPresenceView() {
     invalidateIdleBeat();
     pauseLink();
+    if (gpuRelease_) {
+        gpuRelease_->invalidate();
+    }
 }
 
 void DropPresenceView::setWindow(std::shared_ptr<platform::Window> window) {
@@ -155,11 +154,46 @@ void DropPresenceView::start() {
 void DropPresenceView::pause() {
     invalidateIdleBeat();
     pauseLink();
+    releaseGpuAfterLinger();
 }
 
 void DropPresenceView::stop() {
     invalidateIdleBeat();
     pauseLink();
+    releaseGpuAfterLinger();
+}
+
+bool DropPresenceView::holdGpu() {
+    if (!shared_) {
+        shared_ = DropPresencePipelines::shared();
+        metal_->device = shared_ ? shared_->device : nullptr;
+    }
+    return shared_ != nullptr;
+}
+
+void DropPresenceView::releaseGpuAfterLinger() {
+    if (gpuRelease_) {
+        gpuRelease_->invalidate();
+    }
+    gpuRelease_ = platform::RunLoop::main().scheduleTimer(
+        gpuLinger, false,
+        [weak = weak_from_this()](platform::Timer&) {
+            auto view = weak.lock();
+            // A view that moves again lets go at its next rest.
+            if (!view || view->link_) {
+                return;
+            }
+            view->releaseGpu();
+        },
+        platform::RunLoopModes::common());
+}
+
+void DropPresenceView::releaseGpu() {
+    shared_.reset();
+    metal_->releaseDevice();
+    solarSceneTexture_.reset();
+    solarBloomATexture_.reset();
+    solarBloomBTexture_.reset();
 }
 
 void DropPresenceView::startLink() {
@@ -287,6 +321,7 @@ void DropPresenceView::advance() {
         pauseLink();
         idleAt_ = now;
         idleLv_ = frameLevel;
+        releaseGpuAfterLinger();
         if (!idleBeat_) {
             idleBeat_ = platform::RunLoop::main().scheduleTimer(
                 1, true,
@@ -301,15 +336,19 @@ void DropPresenceView::advance() {
     }
 }
 
+// The still frame is the one kept: shown again, it needs no GPU.
 void DropPresenceView::beat() {
     const auto window = window_.lock();
     if (window && !window->isVisible()) {
         return;
     }
-    renderFrame(idleAt_, idleLv_);
+    metal_->presentAgain();
 }
 
 bool DropPresenceView::renderFrame(double now, float frameLevel) {
+    if (!holdGpu()) {
+        return false;
+    }
     return solarMode_ ? renderSolarFrame(now) : renderDropFrame(now, dropUniforms(now, frameLevel));
 }
 
@@ -390,7 +429,7 @@ std::shared_ptr<platform::gpu::Drawable> DropPresenceView::openFrame(double now,
     case Gate::draw:
         break;
     }
-    return shared_ && metal_->drawableWidth > 0 ? metal_->nextDrawable() : nullptr;
+    return metal_->drawableWidth > 0 ? metal_->nextDrawable() : nullptr;
 }
 
 void DropPresenceView::submitFrame(platform::gpu::CommandBuffer& commands,

@@ -25,14 +25,17 @@ class CommandBuffer;
 
 // The GPU-drawn content of one presence window: it animates the water drop (or the solar field) from
 // the microphone level and the dictation state, once per display frame, and rests when nothing
-// moves. Main thread.
+// moves. At rest it shows its last frame again each beat and lets the GPU go a few seconds after
+// that frame; the next frame that moves takes it back. Main thread.
 class DropPresenceView : public std::enable_shared_from_this<DropPresenceView> {
 public:
     enum class Gate { draw, drawAfterReset, skip };
     static constexpr int maxFramesInFlight = 2;
     static constexpr double compositorSilence = 2;
+    // How long the GPU stays held after the last frame, for a rest that ends at once.
+    static constexpr double gpuLinger = 3;
 
-    // Takes the process's shared GPU objects, made with the first view.
+    // Holds the process's shared GPU objects only while it draws.
     static std::shared_ptr<DropPresenceView> make(platform::Size size);
     explicit DropPresenceView(platform::Size size);
     ~DropPresenceView();
@@ -69,6 +72,7 @@ public:
     bool cornerMotion() const { return cornerMotion_; }
     bool isLinkRunning() const { return link_.has_value(); }
     bool hasIdleBeat() const { return idleBeat_ != nullptr; }
+    bool holdsGpu() const { return shared_ != nullptr; }
     int inFlight() const { return inFlight_; }
     float emergence() const { return E_; }
     float levelFast() const { return levelFast_; }
@@ -85,6 +89,10 @@ private:
     void startLink();
     void pauseLink();
     void invalidateIdleBeat();
+    // The shared GPU objects, taken again after a rest; false when they cannot be had.
+    bool holdGpu();
+    void releaseGpuAfterLinger();
+    void releaseGpu();
     void observeOcclusion();
     double backingScale() const;
     bool renderDropFrame(double now, const DropUniforms& uniforms);
@@ -105,6 +113,7 @@ private:
     std::optional<platform::ui::DisplayLink::Token> link_;
     std::weak_ptr<int> linkLifetime_;
     std::shared_ptr<platform::Timer> idleBeat_;
+    std::shared_ptr<platform::Timer> gpuRelease_;
     platform::NotificationCenter::Token obsOcclusion_;
     bool observingOcclusion_ = false;
     bool wasVisible_ = true;

@@ -2,7 +2,9 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
+#include "platform/gpu/Context.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
+#include "platform/gpu/Renderer.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "tests/support/AppTest.hpp"
 
@@ -116,6 +118,52 @@ TEST_F(DropShaderTest, FramesAreSubmittedWhileTheDropMovesThenTheViewRestsOnABea
     const float restTime = v->lastSubmitted()->time;
     clock.advance(1);
     EXPECT_EQ(v->lastSubmitted()->time, restTime) << "the beat re-presents the same frame";
+}
+
+TEST_F(DropShaderTest, AtRestTheGpuIsLetGoAndTheNextMoveTakesItBack) {
+    auto v = view({{24, 12}, {12, 0}, {12, 0}, 0, 1});
+    v->setState(DropState::recording, false, false);
+    comeOut(*v);
+    v->setState(DropState::idle, false, false);
+    for (int step = 0; step < 100 && v->isLinkRunning(); ++step) {
+        clock.advance(0.1);
+    }
+    ASSERT_FALSE(v->isLinkRunning());
+    const auto still = shown(*v);
+    clock.advance(DropPresenceView::gpuLinger - 0.2);
+    EXPECT_TRUE(v->holdsGpu()) << "held a little after the last frame";
+    clock.advance(0.2);
+    EXPECT_FALSE(v->holdsGpu());
+    EXPECT_EQ(platform::gpu::Device::liveCount(), 0);
+    EXPECT_EQ(platform::gpu::Context::liveCount(), 0);
+    EXPECT_FALSE(platform::gpu::Renderer::isLoaded());
+    const auto atRest = v->metal()->presentedFrames();
+    clock.advance(2);
+    EXPECT_EQ(v->metal()->presentedFrames(), atRest + 2) << "the kept frame, shown each beat";
+    EXPECT_EQ(shown(*v).bgra, still.bgra);
+
+    v->setState(DropState::recording, false, false);
+    EXPECT_TRUE(v->holdsGpu()) << "the first frame of the move takes the GPU";
+    clock.advance(0.5);
+    EXPECT_TRUE(v->isLinkRunning());
+    EXPECT_GE(v->metal()->presentedFrames(), atRest + 2 + 29) << "a frame each display frame";
+    EXPECT_NE(shown(*v).bgra, still.bgra) << "the drop comes out";
+}
+
+TEST_F(DropShaderTest, APausedViewLetsTheGpuGoToo) {
+    auto v = view({{24, 12}, {12, 0}, {12, 0}, 0, 1});
+    v->setState(DropState::recording, false, false);
+    clock.advance(0.2);
+    v->pause();
+    clock.advance(DropPresenceView::gpuLinger - 0.1);
+    EXPECT_TRUE(v->holdsGpu());
+    v->start();
+    clock.advance(0.2);
+    EXPECT_TRUE(v->holdsGpu()) << "a view that moves again keeps it";
+    v->pause();
+    clock.advance(DropPresenceView::gpuLinger + 0.1);
+    EXPECT_FALSE(v->holdsGpu());
+    EXPECT_EQ(platform::gpu::Context::liveCount(), 0);
 }
 
 TEST_F(DropShaderTest, AStalledCompositorResetsAfterTwoSecondsWithOneLine) {
