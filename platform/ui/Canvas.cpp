@@ -117,6 +117,7 @@ enum class Recorded : std::uint64_t {
     color,
     linear,
     radial,
+    mask,
 };
 
 void recordOperation(DrawingRecord& record, Recorded operation) {
@@ -422,6 +423,29 @@ void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::func
     content();
     cairo_pop_group_to_source(cr_);
     cairo_paint_with_alpha(cr_, std::max(opacity, 0.0));
+    cairo_restore(cr_);
+}
+
+void Canvas::drawMasked(const LinearGradient& mask, const Rect& frame, const Rect& bounds,
+                        const std::function<void()>& content) {
+    if (record_) {
+        recordOperation(*record_, Recorded::mask);
+        recordPaint(mask, frame);
+        recordRect(bounds);
+        content();
+        recordOperation(*record_, Recorded::end);
+        return;
+    }
+    cairo_save(cr_);
+    clipTo(bounds);
+    cairo_push_group(cr_);
+    content();
+    cairo_pop_group_to_source(cr_);
+    Point a = mask.start.in(frame), b = mask.end.in(frame);
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(a.x, a.y, b.x, b.y);
+    addStops(pattern, mask.gradient, *environment_);
+    cairo_mask(cr_, pattern);
+    cairo_pattern_destroy(pattern);
     cairo_restore(cr_);
 }
 

@@ -111,6 +111,9 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, bool retains) {
         }
         break;
     }
+    case Effect::Kind::mask:
+        canvas.drawMasked(*effect.mask, frame, drawnBounds(node, count - 1), inner);
+        break;
     case Effect::Kind::clip:
         canvas.save();
         canvas.clip(effect.shape->path(frame));

@@ -255,5 +255,24 @@ TEST_F(RenderTest, APushButtonsBezelIsAHalfPointLine) {
     EXPECT_GT(bitmap.pixel(200, 41).r, 0.99);
 }
 
+// A mask fades the whole drawing of its view, shadow included, by the gradient's alpha.
+TEST_F(RenderTest, ALinearGradientMaskFadesTheViewAndItsShadowFromClearToOpaque) {
+    LinearGradient fade{Gradient{{{Color::clear(), 0}, {Color::black(), 0.4}, {Color::black(), 1}}},
+                        UnitPoint::top(), UnitPoint::bottom()};
+    View masked = Shape::rectangle()
+                      .fill(Color::hex(0xFF0000))
+                      .frame(100, 100)
+                      .shadow(Color::black(), 4, 0, 0)
+                      .mask(fade);
+    ImageRenderer renderer(masked.padding(20));
+    Bitmap bitmap = renderer.render({140, 140}, 1);
+    EXPECT_LT(bitmap.pixel(70, 21).a, 0.05) << "clear at the top edge";
+    EXPECT_NEAR(bitmap.pixel(70, 40).a, 0.5, 0.05) << "half way to the fully kept band";
+    EXPECT_PRED2(near, bitmap.pixel(70, 100), (Rgba{1, 0, 0, 1}));
+    EXPECT_GT(bitmap.pixel(70, 122).a, 0.05) << "the shadow below the frame is kept as the last stop says";
+    EXPECT_LT(bitmap.pixel(70, 16).a, 0.01) << "the shadow above the frame takes the first stop";
+    EXPECT_NE(dumpTree(*renderer.graph().root()).find("mask=linear("), std::string::npos);
+}
+
 } // namespace
 } // namespace marlet::platform::ui
