@@ -299,10 +299,26 @@ void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
         recordPaint(paint, bounds);
         return;
     }
+    // A glow that fades to clear adds nothing past its end circle: only the square around that
+    // circle is composited, which spares a large fill most of its pixels.
+    const RadialGradient* radial = paint.radial();
+    const bool fadesOut = radial && !radial->gradient.stops.empty() &&
+                          environment_->resolve(radial->gradient.stops.back().color).a == 0 &&
+                          cairo_get_operator(cr_) == CAIRO_OPERATOR_OVER;
+    if (fadesOut) {
+        const Point c = radial->center.in(bounds);
+        cairo_save(cr_);
+        cairo_rectangle(cr_, c.x - radial->endRadius, c.y - radial->endRadius, 2 * radial->endRadius,
+                        2 * radial->endRadius);
+        cairo_clip(cr_);
+    }
     addPath(path);
     setPaint(paint, bounds);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr_);
+    if (fadesOut) {
+        cairo_restore(cr_);
+    }
 }
 
 void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& style, const Rect& bounds) {

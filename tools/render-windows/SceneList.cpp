@@ -38,7 +38,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addMeetingDetailScenes(scenes);
     addMeetingsScenes(scenes);
     addMeetingPanelScenes(scenes);
-    addOnboardingScenes(scenes);
+    addOnboardingScenes(scenes, clock);
 }
 
 void PlatformBound::add(std::function<void()> release) {

@@ -58,7 +58,9 @@ TEST_F(SceneSymbolsTest, EverySymbolOfEverySceneHasARowOfTheSymbolTable) {
          {"demo-card-light", "dialog-light", "result-window-light", "stats-page-light", "presence-drop-idle",
           "presence-arrival-gate-arrived", "quick-bar-message", "quick-unfold-top-1", "quick-flyout-clips",
           "update-found-light", "ocr-capture-editor", "quick-panel-full-light", "quick-strip-wide",
-          "polish-card-words", "meeting-detail-transcript", "meetings-window-light", "meeting-rail-light"}) {
+          "polish-card-words", "meeting-detail-transcript", "meetings-window-light", "meeting-rail-light",
+          "onboarding-practice-field-light", "onboarding-consent-light", "onboarding-welcome-light",
+          "onboarding-status-failed", "onboarding-tryout-listening", "onboarding-footer-ready-retry-dark"}) {
         EXPECT_NE(scenes.find(name), nullptr) << name;
     }
     PlatformBound::releaseAll();
