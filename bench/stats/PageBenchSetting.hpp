@@ -4,7 +4,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "settings/PrefsState.hpp"
+#include "settingswindow/PrefsState.hpp"
 #include "settings/V4State.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 #include "tests/support/TempHome.hpp"

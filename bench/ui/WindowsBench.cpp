@@ -11,7 +11,7 @@
 #include "quick/QuickPanelState.hpp"
 #include "quick/QuickPanelView.hpp"
 #include "quick/UnfoldDriver.hpp"
-#include "settings/stats/V4StatsPage.hpp"
+#include "settingswindow/stats/V4StatsPage.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 #include "tests/support/BenchDesk.hpp"
 #include "tools/stats-fixture/StatsFixture.hpp"

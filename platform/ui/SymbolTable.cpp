@@ -76,6 +76,7 @@ constexpr SymbolRow symbolRows[] = {
     {"pencil", "edit", 0xE3C9},
     {"person", "person_outline", 0xE7FF},
     {"person.2", "people_outline", 0xE7FC},
+    {"person.2.wave.2.fill", "people", 0xE7FB},
     {"person.crop.circle", "account_circle", 0xE853},
     {"person.wave.2", "record_voice_over", 0xE91F},
     {"phone.down", "call_end", 0xE0B1},

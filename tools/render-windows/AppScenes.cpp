@@ -24,7 +24,7 @@
 #include "settings/kit/V4Switch.hpp"
 #include "settings/models/DictationModelChoicePanel.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
-#include "settings/models/V4ModelManager.hpp"
+#include "settingswindow/models/V4ModelManager.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <filesystem>

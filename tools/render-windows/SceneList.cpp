@@ -39,6 +39,8 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addMeetingsScenes(scenes);
     addMeetingPanelScenes(scenes);
     addOnboardingScenes(scenes, clock);
+    addKeyScenes(scenes, clock);
+    addSettingsWindowScenes(scenes);
 }
 
 void PlatformBound::add(std::function<void()> release) {

@@ -24,6 +24,8 @@ struct Scene {
     double scale = 2;
     platform::ui::ColorScheme scheme = platform::ui::ColorScheme::light;
     std::optional<platform::ui::Color> background = platform::ui::Color::windowBackground();
+    // The interface language its texts are drawn in.
+    std::string language = "en";
     // Drawn a second time, so that what its first layout set off (an appearing view's check) shows.
     bool settles = false;
     // Drawn again once the tool's clock has moved on this many seconds from its first drawing, so that
@@ -98,5 +100,10 @@ void addMeetingPanelScenes(SceneList& scenes);
 // model's status, the try-out area and the footer, in their states; the practice dictation runs on
 // the tool's manual clock.
 void addOnboardingScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
+// The settings' keycaps (recorded on the tool's desktop), keyboard map, key faces, orb, home feature
+// icons and brand-mark pieces.
+void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
+// The settings window: home, the rail expanded and searched, the model manager and the notices sheet.
+void addSettingsWindowScenes(SceneList& scenes);
 
 } // namespace marlet::tools

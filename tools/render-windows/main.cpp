@@ -2,6 +2,7 @@
 // at their exact pixel sizes; --list prints the scene names. Time moves only on a manual clock, as far
 // as a scene asks, so every run draws the same pixels.
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
@@ -24,6 +25,7 @@ std::optional<platform::ui::Bitmap> draw(const tools::Scene& scene, platform::Ma
     if (scene.picture) {
         return scene.picture();
     }
+    platform::Environment::current().set("MARLET_UI_LANGUAGE_OVERRIDE", scene.language);
     platform::ui::Environment environment;
     environment.colorScheme = scene.scheme;
     platform::ui::ImageRenderer renderer(scene.view(), environment);

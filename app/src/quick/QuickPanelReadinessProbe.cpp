@@ -7,7 +7,7 @@
 #include "quick/QuickPanelControllerSupport.hpp"
 #include "quick/QuickPanelOnboarding.hpp"
 #include "recognition/ServerManager.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 
 namespace marlet {
 
@@ -84,15 +84,15 @@ void QuickPanelController::applyReadiness(bool recognizerReady) {
         snapshot.modelIncomplete = entry->engine == ASREngine::sherpa &&
                                    NativePilotAssets::readiness() == NativePilotAssetReadiness::modelInvalid;
     }
-    const auto& settings = PrefsWindow::shared().state();
+    const SettingsWindowOpener::Downloads settings = SettingsWindowOpener::shared().currentDownloads();
     const auto& onboarding = quickPanelOnboarding();
     snapshot.preparation = QuickPanelReadinessPolicy::preparation({
         .installerRunning = NativePilotModelInstaller::shared().isRunning(),
-        .settingsStreamingBusy = settings.nativePilotBusy.get(),
-        .settingsStreamingProgress = settings.nativePilotProgress.get(),
-        .settingsProgressShown = settings.progressShown.get(),
-        .settingsModelsEnabled = settings.modelsEnabled.get(),
-        .settingsProgress = settings.progressValue.get(),
+        .settingsStreamingBusy = settings.streamingBusy,
+        .settingsStreamingProgress = settings.streamingProgress,
+        .settingsProgressShown = settings.progressShown,
+        .settingsModelsEnabled = settings.modelsEnabled,
+        .settingsProgress = settings.progress,
         .firstRunPhase = onboarding.firstRunPhase(),
         .firstRunProgress = onboarding.firstRunProgress(),
         .modelAvailable = snapshot.modelAvailable,

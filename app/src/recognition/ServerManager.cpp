@@ -360,6 +360,14 @@ std::optional<ModelChoice> ServerManager::anyDownloadedModel() const {
     return std::nullopt;
 }
 
+std::optional<std::string> ServerManager::servedWhisperModelID() const {
+    if (!isSidecarProcessRunning()) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(modelLock_);
+    return activeModelID_;
+}
+
 bool ServerManager::isSidecarProcessRunning() const {
     return launcher_.childIsRunning();
 }
