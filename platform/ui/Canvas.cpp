@@ -425,28 +425,35 @@ void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::func
         content();
         return;
     }
-    if (record_) {
-        recordOperation(*record_, Recorded::opacity);
-        record_->add(opacity);
-        recordRect(bounds);
-        content();
-        recordOperation(*record_, Recorded::end);
-        return;
-    }
-    cairo_save(cr_);
-    clipTo(bounds);
-    cairo_push_group(cr_);
-    content();
-    cairo_pop_group_to_source(cr_);
-    cairo_paint_with_alpha(cr_, std::max(opacity, 0.0));
-    cairo_restore(cr_);
+    drawGrouped(
+        bounds, content, [&] { cairo_paint_with_alpha(cr_, std::max(opacity, 0.0)); },
+        [&] {
+            recordOperation(*record_, Recorded::opacity);
+            record_->add(opacity);
+        });
 }
 
 void Canvas::drawMasked(const LinearGradient& mask, const Rect& frame, const Rect& bounds,
                         const std::function<void()>& content) {
+    drawGrouped(
+        bounds, content,
+        [&] {
+            Point a = mask.start.in(frame), b = mask.end.in(frame);
+            cairo_pattern_t* pattern = cairo_pattern_create_linear(a.x, a.y, b.x, b.y);
+            addStops(pattern, mask.gradient, *environment_);
+            cairo_mask(cr_, pattern);
+            cairo_pattern_destroy(pattern);
+        },
+        [&] {
+            recordOperation(*record_, Recorded::mask);
+            recordPaint(mask, frame);
+        });
+}
+
+void Canvas::drawGrouped(const Rect& bounds, const std::function<void()>& content,
+                         const std::function<void()>& composite, const std::function<void()>& recordEffect) {
     if (record_) {
-        recordOperation(*record_, Recorded::mask);
-        recordPaint(mask, frame);
+        recordEffect();
         recordRect(bounds);
         content();
         recordOperation(*record_, Recorded::end);
@@ -457,11 +464,7 @@ void Canvas::drawMasked(const LinearGradient& mask, const Rect& frame, const Rec
     cairo_push_group(cr_);
     content();
     cairo_pop_group_to_source(cr_);
-    Point a = mask.start.in(frame), b = mask.end.in(frame);
-    cairo_pattern_t* pattern = cairo_pattern_create_linear(a.x, a.y, b.x, b.y);
-    addStops(pattern, mask.gradient, *environment_);
-    cairo_mask(cr_, pattern);
-    cairo_pattern_destroy(pattern);
+    composite();
     cairo_restore(cr_);
 }
 

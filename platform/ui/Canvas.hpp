@@ -71,6 +71,10 @@ private:
     void recordPath(const Path& path);
     void recordPaint(const Paint& paint, const Rect& bounds);
     void recordRect(const Rect& rect);
+    // Draws `content` into a group within `bounds` and composites it with `composite`; a recording
+    // canvas writes the effect with `recordEffect` around what the content records.
+    void drawGrouped(const Rect& bounds, const std::function<void()>& content,
+                     const std::function<void()>& composite, const std::function<void()>& recordEffect);
 
     cairo_t* cr_;
     double scale_;

@@ -1,6 +1,7 @@
 #include "onboarding/views/OnboardingBackdrop.hpp"
 #include "onboarding/views/OnboardingButtonStyles.hpp"
 #include "onboarding/views/OnboardingSkin.hpp"
+#include "onboarding/views/OnboardingSupportingText.hpp"
 #include "onboarding/views/OnboardingViewport.hpp"
 #include "onboarding/views/tests/OnboardingViewTest.hpp"
 #include "platform/ui/Button.hpp"
@@ -72,6 +73,43 @@ TEST_F(OnboardingLookKitTest, AQuietButtonDeepensUnderThePointerAndFadesWhilePre
         << "the label at full strength: " << held;
     EXPECT_NE(resting.find("fg=" + hexOf(w.ink().opacity(0.82))), std::string::npos);
     releaseMouse(centerOf(*host, "quiet"));
+}
+
+TEST_F(OnboardingLookKitTest, ALinkUnderlinesItsLabelMoreFirmlyUnderThePointer) {
+    const ui::Color tone = ui::Color::rgb(0.72, 0.34, 0.05);
+    auto host = showView(ui::Button(
+                             ui::Text("Retry"), [] {}, OnboardingLinkButtonStyle{tone})
+                             .accessibilityIdentifier("link")
+                             .padding(20),
+                         {120, 60});
+    const std::string resting = host->dump();
+    EXPECT_NE(resting.find("rectangle (20, "), std::string::npos) << resting;
+    EXPECT_NE(resting.find("fill=" + hexOf(tone.opacity(0.45))), std::string::npos) << resting;
+    EXPECT_NE(resting.find("font=11 medium fg=" + hexOf(tone)), std::string::npos);
+    hover(*host, "link");
+    pressMouse(*host, "link");
+    const std::string held = host->dump();
+    EXPECT_NE(held.find("fill=" + hexOf(tone.opacity(0.95))), std::string::npos) << held;
+    EXPECT_NE(held.find("opacity=0.6"), std::string::npos);
+    releaseMouse(centerOf(*host, "link"));
+}
+
+// A supporting paragraph shows all its lines whatever height it is offered.
+TEST_F(OnboardingLookKitTest, SupportingTextKeepsEveryLineAndItsAir) {
+    auto host =
+        showView(OnboardingSupportingText(ui::Text("The text appears where the cursor is, in an email, your "
+                                                   "notes or a chat, and nowhere else."))
+                     .frame(200, 30, ui::Alignment::top())
+                     .accessibilityIdentifier("paragraph"),
+                 {200, 30});
+    ui::Node* text = host->findText(
+        "The text appears where the cursor is, in an email, your notes or a chat, and nowhere else.");
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->frame().size.height, 60) << "three lines or more, though 30 points were offered";
+    EXPECT_EQ(dumpOf(*text).find("shown="), std::string::npos) << "never truncated";
+    EXPECT_EQ(text->environment().font, ui::Font::system(18, ui::FontWeight::regular));
+    EXPECT_EQ(text->environment().lineSpacing, 5);
+    EXPECT_EQ(text->environment().tracking, -0.1);
 }
 
 // The breathing swings the glow from its resting scale, unless motion is off or reduce motion is on.
