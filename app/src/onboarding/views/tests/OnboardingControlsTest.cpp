@@ -5,6 +5,7 @@
 #include "onboarding/views/OnboardingVoiceWave.hpp"
 #include "onboarding/views/OnboardingWindowControls.hpp"
 #include "onboarding/views/tests/OnboardingViewTest.hpp"
+#include "platform/ui/Hosted.hpp"
 #include "platform/ui/Published.hpp"
 #include "platform/ui/WindowButtonControl.hpp"
 
