@@ -2,6 +2,7 @@
 #include "common/AppLanguage.hpp"
 #include "common/ByteCount.hpp"
 #include "dictation/ModelChoice.hpp"
+#include "models/NativePilotAssets.hpp"
 #include "onboarding/views/OnboardingHeaderBrand.hpp"
 #include "onboarding/views/OnboardingLanguageMenu.hpp"
 #include "onboarding/views/OnboardingModelStatusPanel.hpp"

@@ -1,6 +1,7 @@
 #include "onboarding/views/OnboardingKeyboard.hpp"
 
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
+#include "onboarding/views/OnboardingSkin.hpp"
 #include "onboarding/views/tests/OnboardingViewTest.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Published.hpp"

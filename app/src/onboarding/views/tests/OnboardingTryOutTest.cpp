@@ -1,6 +1,7 @@
 #include "onboarding/views/OnboardingTryOut.hpp"
 
 #include "onboarding/OnboardingTrialEditor.hpp"
+#include "onboarding/views/OnboardingSkin.hpp"
 #include "onboarding/views/tests/OnboardingViewTest.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/Stack.hpp"
