@@ -16,6 +16,7 @@
 #include "platform/ui/WindowButtonControl.hpp"
 #include "tests/support/UiTest.hpp"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,14 @@ TEST_F(ControlsTest, StandardWindowButtonsActOnTheFirstClickAndAKindCanBeMissing
         line.find("window-button #close (10, 10, 14, 16) button=close tooltip=\"Close\" ax-label=\"Close\""),
         std::string::npos)
         << line;
+    // The disc is centred in the button's frame: at two pixels a point, the frame's rows 20 to 51.
+    Bitmap bitmap = host->render(2);
+    const Rgba centre = bitmap.pixel(34, 36);
+    EXPECT_GT(centre.r, 0.8) << "the close button's red";
+    EXPECT_NEAR(bitmap.pixel(34, 25).r, centre.r, 0.05) << "the disc's top, 2.5 points into the frame";
+    EXPECT_NEAR(bitmap.pixel(34, 25).g, centre.g, 0.05);
+    EXPECT_GT(std::abs(bitmap.pixel(34, 50).g - centre.g), 0.2)
+        << "no disc 0.5 points above the frame's bottom";
 
     StandardWindowButtons::current().setOffered(Kind::miniaturize, false);
     EXPECT_EQ(WindowButtonControl::standard(Kind::miniaturize), nullptr);
