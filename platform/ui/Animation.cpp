@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace marlet::platform::ui {
@@ -66,6 +67,15 @@ Animation Animation::delay(double seconds) const {
     return a;
 }
 
+Animation Animation::repeatForever(bool autoreverses) const {
+    Animation a = *this;
+    if (a.kind_ == Kind::curve && a.duration_ > 0) {
+        a.repeats_ = true;
+        a.autoreverses_ = autoreverses;
+    }
+    return a;
+}
+
 double Animation::curveProgress(double fraction) const {
     // Solve x(t) = fraction for the curve parameter, then read y there.
     double lo = 0, hi = 1, t = fraction;
@@ -100,6 +110,9 @@ double Animation::springProgress(double t) const {
 }
 
 double Animation::totalDuration() const {
+    if (repeats_) {
+        return std::numeric_limits<double>::infinity();
+    }
     if (kind_ == Kind::curve) {
         return delay_ + duration_;
     }
@@ -125,6 +138,12 @@ double Animation::progress(double elapsed) const {
     if (t <= 0) {
         return 0;
     }
+    if (repeats_) {
+        double runs = std::floor(t / duration_);
+        double fraction = curveProgress(t / duration_ - runs);
+        bool backwards = autoreverses_ && std::fmod(runs, 2) == 1;
+        return backwards ? 1 - fraction : fraction;
+    }
     if (elapsed >= totalDuration()) {
         return 1;
     }
@@ -135,6 +154,9 @@ std::string Animation::describe() const {
     std::string text = kind_ == Kind::spring
                            ? "spring(" + formatNumber(response_) + ", " + formatNumber(damping_) + ")"
                            : std::string(name_) + "(" + formatNumber(duration_) + ")";
+    if (repeats_) {
+        text += autoreverses_ ? " repeating, reversed" : " repeating";
+    }
     return delay_ > 0 ? text + " after " + formatNumber(delay_) : text;
 }
 

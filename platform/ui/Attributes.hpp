@@ -20,7 +20,7 @@ namespace marlet::platform::ui {
 
 // A drawing effect on a view and what it holds, applied in the order the modifiers were written.
 struct Effect {
-    enum class Kind { opacity, shadow, blur, clip, scale, rotation };
+    enum class Kind { opacity, shadow, blur, clip, scale, rotation, mask };
 
     Kind kind = Kind::opacity;
     double amount = 1;  // opacity; blur radius; scale x; degrees
@@ -28,7 +28,8 @@ struct Effect {
     Color color{};      // shadow
     double radius = 0;  // shadow blur radius
     Point shadowOffset{};
-    std::optional<Shape> shape{}; // clip
+    std::optional<Shape> shape{};         // clip
+    std::optional<LinearGradient> mask{}; // its alpha over the view's frame scales what it draws
     UnitPoint anchor = UnitPoint::center();
 };
 
@@ -37,6 +38,11 @@ struct AccessibilityAction {
     std::string name;
     std::function<void()> perform;
 };
+
+// How an element takes the views inside it: as elements of their own beside it, as elements it
+// holds (a group the person steps into), read with it as one reading, or not at all (its label says
+// all there is).
+enum class AccessibilityChildren { separate, contain, combine, ignore };
 
 struct AccessibilityInfo {
     std::string identifier{};
@@ -47,7 +53,7 @@ struct AccessibilityInfo {
     bool isHeader = false;
     bool isSelected = false;
     std::vector<AccessibilityAction> actions{};
-    bool containsChildren = false; // the view is one element that contains its children
+    AccessibilityChildren children = AccessibilityChildren::separate;
 };
 
 // A value a view hands up to views around it after layout; the readers combine them by the key's rule.

@@ -117,6 +117,7 @@ enum class Recorded : std::uint64_t {
     color,
     linear,
     radial,
+    mask,
 };
 
 void recordOperation(DrawingRecord& record, Recorded operation) {
@@ -298,10 +299,26 @@ void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
         recordPaint(paint, bounds);
         return;
     }
+    // A glow that fades to clear adds nothing past its end circle: only the square around that
+    // circle is composited, which spares a large fill most of its pixels.
+    const RadialGradient* radial = paint.radial();
+    const bool fadesOut = radial && !radial->gradient.stops.empty() &&
+                          environment_->resolve(radial->gradient.stops.back().color).a == 0 &&
+                          cairo_get_operator(cr_) == CAIRO_OPERATOR_OVER;
+    if (fadesOut) {
+        const Point c = radial->center.in(bounds);
+        cairo_save(cr_);
+        cairo_rectangle(cr_, c.x - radial->endRadius, c.y - radial->endRadius, 2 * radial->endRadius,
+                        2 * radial->endRadius);
+        cairo_clip(cr_);
+    }
     addPath(path);
     setPaint(paint, bounds);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr_);
+    if (fadesOut) {
+        cairo_restore(cr_);
+    }
 }
 
 void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& style, const Rect& bounds) {
@@ -408,9 +425,35 @@ void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::func
         content();
         return;
     }
+    drawGrouped(
+        bounds, content, [&] { cairo_paint_with_alpha(cr_, std::max(opacity, 0.0)); },
+        [&] {
+            recordOperation(*record_, Recorded::opacity);
+            record_->add(opacity);
+        });
+}
+
+void Canvas::drawMasked(const LinearGradient& mask, const Rect& frame, const Rect& bounds,
+                        const std::function<void()>& content) {
+    drawGrouped(
+        bounds, content,
+        [&] {
+            Point a = mask.start.in(frame), b = mask.end.in(frame);
+            cairo_pattern_t* pattern = cairo_pattern_create_linear(a.x, a.y, b.x, b.y);
+            addStops(pattern, mask.gradient, *environment_);
+            cairo_mask(cr_, pattern);
+            cairo_pattern_destroy(pattern);
+        },
+        [&] {
+            recordOperation(*record_, Recorded::mask);
+            recordPaint(mask, frame);
+        });
+}
+
+void Canvas::drawGrouped(const Rect& bounds, const std::function<void()>& content,
+                         const std::function<void()>& composite, const std::function<void()>& recordEffect) {
     if (record_) {
-        recordOperation(*record_, Recorded::opacity);
-        record_->add(opacity);
+        recordEffect();
         recordRect(bounds);
         content();
         recordOperation(*record_, Recorded::end);
@@ -421,7 +464,7 @@ void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::func
     cairo_push_group(cr_);
     content();
     cairo_pop_group_to_source(cr_);
-    cairo_paint_with_alpha(cr_, std::max(opacity, 0.0));
+    composite();
     cairo_restore(cr_);
 }
 

@@ -53,6 +53,9 @@ public:
     // Draws `content` with a blurred shadow of it below, offset by `offset`.
     void drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
                         const std::function<void()>& content);
+    // Draws `content` with its alpha scaled by the gradient's, the gradient laid over `frame`.
+    void drawMasked(const LinearGradient& mask, const Rect& frame, const Rect& bounds,
+                    const std::function<void()>& content);
     // Draws `content` blurred by `radius` (a Gaussian of half that deviation).
     void drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content);
     // How far a blur of `radius` spreads a drawing: past four deviations it adds nothing a pixel can
@@ -68,6 +71,10 @@ private:
     void recordPath(const Path& path);
     void recordPaint(const Paint& paint, const Rect& bounds);
     void recordRect(const Rect& rect);
+    // Draws `content` into a group within `bounds` and composites it with `composite`; a recording
+    // canvas writes the effect with `recordEffect` around what the content records.
+    void drawGrouped(const Rect& bounds, const std::function<void()>& content,
+                     const std::function<void()>& composite, const std::function<void()>& recordEffect);
 
     cairo_t* cr_;
     double scale_;

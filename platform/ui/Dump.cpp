@@ -45,6 +45,9 @@ void describeEffects(const Node& node, DumpLine& line) {
         case Effect::Kind::rotation:
             line.add("rotation", effect.amount);
             break;
+        case Effect::Kind::mask:
+            line.paint("mask", *effect.mask, node);
+            break;
         }
     }
 }
@@ -126,6 +129,11 @@ std::string dumpLine(const Node& node) {
     }
     if (a.accessibility.hidden) {
         out += " ax-hidden";
+    }
+    if (a.accessibility.children == AccessibilityChildren::combine) {
+        out += " ax-combined";
+    } else if (a.accessibility.children == AccessibilityChildren::ignore) {
+        out += " ax-children-ignored";
     }
     if (node.isPressed) {
         out += " pressed";

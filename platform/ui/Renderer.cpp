@@ -60,6 +60,17 @@ Rect drawnBounds(const Node& node, std::size_t count) {
     return all;
 }
 
+// What the node and everything below it draw, the shadows and blurs of its descendants included.
+Rect subtreeDrawnBounds(const Node& node) {
+    Rect all = drawnBounds(node, node.attributes().effects.size());
+    for (std::size_t i = 0; i < node.children().size(); ++i) {
+        if (node.blueprint().showsChild(node, i) && !node.child(i).attributes().hidden) {
+            all = unite(all, subtreeDrawnBounds(node.child(i)));
+        }
+    }
+    return all;
+}
+
 Transform about(Point anchor, const Transform& t) {
     return Transform::translation(-anchor.x, -anchor.y)
         .then(t)
@@ -109,6 +120,17 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, bool retains) {
         if (!layer || !layer->drawBlurred(canvas, effect.amount, bounds, innerOn)) {
             canvas.drawBlurred(effect.amount, bounds, inner);
         }
+        break;
+    }
+    case Effect::Kind::mask: {
+        // A mask keeps what the shadows inside it cast, however far they fall.
+        Rect bounds = drawnBounds(node, count - 1);
+        for (std::size_t i = 0; i < node.children().size(); ++i) {
+            if (node.blueprint().showsChild(node, i) && !node.child(i).attributes().hidden) {
+                bounds = unite(bounds, subtreeDrawnBounds(node.child(i)));
+            }
+        }
+        canvas.drawMasked(*effect.mask, frame, bounds, inner);
         break;
     }
     case Effect::Kind::clip:

@@ -15,6 +15,7 @@ constexpr bool mirrored = true;
 constexpr SymbolRow symbolRows[] = {
     {"arrow.clockwise", "refresh", 0xE5D5},
     {"arrow.down.circle", "arrow_circle_down", 0xF181},
+    {"arrow.down.circle.fill", "arrow_circle_down", 0xF181},
     {"arrow.up.left.and.arrow.down.right", "open_in_full", 0xF1CE},
     {"arrowshape.turn.up.left", "reply", 0xE15E},
     {"briefcase", "work_outline", 0xE943},

@@ -72,8 +72,9 @@ void TextFieldControl::draw(Canvas& canvas) {
     }
     Rect box = textBox();
     canvas.save();
+    // A text view's lines scroll under its insets: they show only between the top and bottom ones.
     Path clip;
-    clip.addRect(inset(f, 0, 0));
+    clip.addRect(options_.multiline ? Rect{{f.minX(), box.minY()}, {f.size.width, box.size.height}} : f);
     canvas.clip(clip);
     Point origin{box.minX(), box.minY() - scroll_};
     bool active = isFirstResponder() && host() && host()->isKeyWindow();

@@ -190,6 +190,12 @@ View View::clipped() const {
     return clipShape(Shape::rectangle());
 }
 
+View View::mask(LinearGradient gradient) const {
+    return withAttributes([gradient = std::move(gradient)](Attributes& a) {
+        a.effects.push_back({.kind = Effect::Kind::mask, .mask = gradient});
+    });
+}
+
 View View::scaleEffect(double x, double y, UnitPoint anchor) const {
     return withAttributes([=](Attributes& a) {
         a.effects.push_back({.kind = Effect::Kind::scale, .amount = x, .amountY = y, .anchor = anchor});
@@ -245,7 +251,11 @@ View View::accessibilityAction(std::string name, std::function<void()> perform) 
 }
 
 View View::accessibilityContainer() const {
-    return withAttributes([](Attributes& a) { a.accessibility.containsChildren = true; });
+    return accessibilityElement(AccessibilityChildren::contain);
+}
+
+View View::accessibilityElement(AccessibilityChildren children) const {
+    return withAttributes([children](Attributes& a) { a.accessibility.children = children; });
 }
 
 View View::onTap(std::function<void()> action) const {

@@ -94,6 +94,9 @@ public:
     View blur(double radius) const;
     View clipShape(Shape shape) const;
     View clipped() const;
+    // What the view draws, its shadows included, is kept as much as the gradient's alpha at each
+    // point of the view's frame says.
+    View mask(LinearGradient gradient) const;
     View scaleEffect(double x, double y, UnitPoint anchor = UnitPoint::center()) const;
     View rotationEffect(double degrees, UnitPoint anchor = UnitPoint::center()) const;
     // Keeps its place in layout but is neither drawn nor hit.
@@ -110,6 +113,8 @@ public:
     View accessibilitySelected(bool selected = true) const;
     View accessibilityAction(std::string name, std::function<void()> perform) const;
     View accessibilityContainer() const;
+    // One element for the view and what it holds: their texts read as one, or its label alone.
+    View accessibilityElement(AccessibilityChildren children) const;
 
     // Input.
     View onTap(std::function<void()> action) const;

@@ -39,7 +39,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addMeetingDetailScenes(scenes);
     addMeetingsScenes(scenes);
     addMeetingPanelScenes(scenes);
-    addOnboardingScenes(scenes);
+    addOnboardingScenes(scenes, clock);
     addKeyScenes(scenes, clock);
     addSettingsWindowScenes(scenes);
 }

@@ -28,6 +28,9 @@ struct Scene {
     std::string language = "en";
     // Drawn a second time, so that what its first layout set off (an appearing view's check) shows.
     bool settles = false;
+    // Drawn again once the tool's clock has moved on this many seconds from its first drawing, so that
+    // what began to move when it appeared shows where it stands then, the same on every run.
+    double elapsed = 0;
     // Drawn after the others on a platform of its own, whose shared instances (the statistics store
     // among them) start anew, so that it shows what a process that never saw the other scenes shows.
     bool ownPlatform = false;
@@ -95,8 +98,10 @@ void addMeetingDetailScenes(SceneList& scenes);
 void addMeetingsScenes(SceneList& scenes);
 // A recorded meeting's rail, notes and choice panel, and the return-offer plate.
 void addMeetingPanelScenes(SceneList& scenes);
-// The tour's practice field, with one attempt and scrolled to the last of several.
-void addOnboardingScenes(SceneList& scenes);
+// The first-run tour's views: the download question, the welcome step under its header, the voice
+// model's status, the try-out area and the footer, in their states; the practice dictation runs on
+// the tool's manual clock.
+void addOnboardingScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The settings' keycaps (recorded on the tool's desktop), keyboard map, key faces, orb, home feature
 // icons and brand-mark pieces.
 void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);

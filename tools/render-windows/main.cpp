@@ -1,6 +1,6 @@
 // render-windows OUTDIR [SCENE...]: draws the named scenes (all when none is named) to OUTDIR/SCENE.png
-// at their exact pixel sizes; --list prints the scene names. Time stands still on a manual clock, so
-// every run draws the same pixels.
+// at their exact pixel sizes; --list prints the scene names. Time moves only on a manual clock, as far
+// as a scene asks, so every run draws the same pixels.
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -21,7 +21,7 @@ using namespace marlet;
 
 namespace {
 
-std::optional<platform::ui::Bitmap> draw(const tools::Scene& scene) {
+std::optional<platform::ui::Bitmap> draw(const tools::Scene& scene, platform::ManualClock& clock) {
     if (scene.picture) {
         return scene.picture();
     }
@@ -33,11 +33,15 @@ std::optional<platform::ui::Bitmap> draw(const tools::Scene& scene) {
     if (scene.settles) {
         bitmap = renderer.render(scene.size, scene.scale, scene.background);
     }
+    if (scene.elapsed > 0) {
+        clock.advance(scene.elapsed);
+        bitmap = renderer.render(scene.size, scene.scale, scene.background);
+    }
     return bitmap;
 }
 
-bool render(const tools::Scene& scene, const std::filesystem::path& folder) {
-    const std::optional<platform::ui::Bitmap> bitmap = draw(scene);
+bool render(const tools::Scene& scene, const std::filesystem::path& folder, platform::ManualClock& clock) {
+    const std::optional<platform::ui::Bitmap> bitmap = draw(scene, clock);
     if (!bitmap) {
         return false;
     }
@@ -104,13 +108,13 @@ int main(int argc, char** argv) {
     }
     for (const tools::Scene* scene : chosen) {
         if (!scene->ownPlatform) {
-            ok = render(*scene, folder) && ok;
+            ok = render(*scene, folder, *clock) && ok;
         }
     }
     for (const tools::Scene* scene : chosen) {
         if (scene->ownPlatform) {
-            startPlatform(platform);
-            ok = render(*scene, folder) && ok;
+            const auto own = startPlatform(platform);
+            ok = render(*scene, folder, *own) && ok;
         }
     }
     tools::PlatformBound::releaseAll();

@@ -46,6 +46,8 @@ struct Water {
     ui::Color knob() const;         // the switch knob over the `outline` track
     ui::Color knobOnAccent() const; // the switch knob over the `accent` track
     ui::Color warm() const;
+    // The warm colour of the material itself, whatever the scheme and look.
+    ui::Color materialWarm() const { return material.warm; }
     ui::Color wash() const;
     ui::Color hairline() const;
     ui::Color fill() const;

@@ -147,6 +147,47 @@ TEST_F(AnimationTest, AValueAnimatedFromWhenItAppearsRunsOutOverItsDuration) {
               std::to_string(0.0));
 }
 
+// A value that swings for ever from the moment its view appears, as a breathing backdrop does: where
+// it stands is a function of the clock alone.
+TEST_F(AnimationTest, ARepeatingReversingValueSwingsBackAndForthOnTheClockAndNeverSettles) {
+    const Animation swing = Animation::easeInOut(2).repeatForever();
+    EXPECT_EQ(swing.progress(0.5), Animation::easeInOut(2).progress(0.5));
+    EXPECT_NEAR(swing.progress(2.5), 1 - Animation::easeInOut(2).progress(0.5), 1e-9)
+        << "the second run goes back";
+    EXPECT_NEAR(swing.progress(4.5), Animation::easeInOut(2).progress(0.5), 1e-9);
+    EXPECT_NEAR(Animation::linear(2).repeatForever(false).progress(2.5), 0.25, 1e-9)
+        << "without reversing it starts over";
+    EXPECT_FALSE(swing.isFinished(1e6));
+    EXPECT_EQ(swing.describe(), "easeInOut(2) repeating, reversed");
+
+    struct Breath {
+        View body(Context& context) const {
+            State<bool> breathing = context.state(false);
+            double scale = context.animated(breathing.get() ? 2.0 : 1.0);
+            return Shape::circle()
+                .fill(Color::black())
+                .accessibilityIdentifier("breath")
+                .accessibilityValue(std::to_string(scale))
+                .onAppear([breathing] {
+                    withAnimation(Animation::linear(1).repeatForever(), [&] { breathing.set(true); });
+                });
+        }
+    };
+    ViewGraph graph(Breath{});
+    graph.layout({10.0, 10.0});
+    clock.runUntilIdle();
+    auto scale = [&] {
+        return std::stod(*findByIdentifier(*graph.root(), "breath")->attributes().accessibility.value);
+    };
+    clock.advance(15 * frame);
+    EXPECT_NEAR(scale(), 1.25, 1e-6);
+    clock.advance(60 * frame);
+    EXPECT_NEAR(scale(), 1.75, 1e-6) << "on its way back";
+    std::uint64_t frames = DisplayLink::current().frames();
+    clock.advance(10);
+    EXPECT_GE(DisplayLink::current().frames() - frames, 590u) << "it keeps moving";
+}
+
 TEST_F(AnimationTest, LayersMoveThroughTheirKeyframes) {
     auto layer = Layer::make();
     layer->frame = {{0, 0}, {20, 20}};

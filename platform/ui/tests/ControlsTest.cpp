@@ -1,16 +1,22 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ButtonControl.hpp"
+#include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/Hosting.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Inspection.hpp"
 #include "platform/ui/PopUpButtonControl.hpp"
 #include "platform/ui/Popover.hpp"
 #include "platform/ui/Published.hpp"
+#include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/TextFieldControl.hpp"
+#include "platform/ui/WindowButtonControl.hpp"
 #include "tests/support/UiTest.hpp"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -214,6 +220,79 @@ TEST_F(ControlsTest, ASheetCoversTheWindowUntilEscape) {
     ASSERT_NE(host->find("sheet-content"), nullptr);
     tapKey(Key::escape);
     EXPECT_EQ(host->find("sheet-content"), nullptr);
+}
+
+// A window without a title bar shows the standard buttons itself: each acts on the click that
+// activates its window, says its kind, tooltip and label, and a kind the system does not offer is none.
+TEST_F(ControlsTest, StandardWindowButtonsActOnTheFirstClickAndAKindCanBeMissing) {
+    using Kind = WindowButtonControl::Kind;
+    int closes = 0;
+    auto host = show(Hosted<WindowButtonControl>([&closes] {
+                         auto button = WindowButtonControl::standard(Kind::close);
+                         button->identifier = "close";
+                         button->tooltip = "Close";
+                         button->accessibilityLabel = "Close";
+                         button->action = [&closes] { ++closes; };
+                         return button;
+                     }).padding(10),
+                     {{100, 100}, {60, 40}});
+    auto other = show(Text("elsewhere"), {{300, 300}, {100, 40}});
+    EXPECT_FALSE(host->window().isKey());
+    click(*host, "close");
+    EXPECT_EQ(closes, 1);
+    const std::string line = dumpLine(node(*host, "close"));
+    EXPECT_NE(
+        line.find("window-button #close (10, 10, 14, 16) button=close tooltip=\"Close\" ax-label=\"Close\""),
+        std::string::npos)
+        << line;
+    // The disc is centred in the button's frame: at two pixels a point, the frame's rows 20 to 51.
+    Bitmap bitmap = host->render(2);
+    const Rgba centre = bitmap.pixel(34, 36);
+    EXPECT_GT(centre.r, 0.8) << "the close button's red";
+    EXPECT_NEAR(bitmap.pixel(34, 25).r, centre.r, 0.05) << "the disc's top, 2.5 points into the frame";
+    EXPECT_NEAR(bitmap.pixel(34, 25).g, centre.g, 0.05);
+    EXPECT_GT(std::abs(bitmap.pixel(34, 50).g - centre.g), 0.2)
+        << "no disc 0.5 points above the frame's bottom";
+
+    StandardWindowButtons::current().setOffered(Kind::miniaturize, false);
+    EXPECT_EQ(WindowButtonControl::standard(Kind::miniaturize), nullptr);
+    EXPECT_NE(WindowButtonControl::standard(Kind::close), nullptr);
+}
+
+// A multi-line field scrolled down draws its text only inside its content box: the line scrolled up
+// past the top inset is cut at the box, never drawn over the field's edge or beyond it.
+TEST_F(ControlsTest, AScrolledTextViewDrawsItsTextOnlyInsideItsContentBox) {
+    View field = Hosted<TextFieldControl>([] {
+        auto view = std::make_unique<TextFieldControl>(TextFieldControl::Options{.multiline = true});
+        view->setText("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight");
+        view->font = Font::system(18);
+        view->insets = EdgeInsets::all(12);
+        view->textColor = Color::black();
+        view->identifier = "notes";
+        return view;
+    });
+    ImageRenderer renderer(ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::white()),
+                                                            field.frame(200, 80).offset(20, 20)}));
+    (void)renderer.render({240, 120}, 2);
+    auto& view =
+        static_cast<TextFieldControl&>(*hostedControl(*findByIdentifier(*renderer.graph().root(), "notes")));
+    view.select({view.editing().length(), 0});
+    view.revealCaret();
+    ASSERT_GT(view.scrollOffset(), 0);
+    Bitmap bitmap = renderer.render({240, 120}, 2);
+    auto inkIn = [&](double top, double bottom) {
+        double darkest = 1;
+        for (double y = top; y < bottom; y += 0.5) {
+            for (double x = 32; x < 120; x += 0.5) {
+                darkest = std::min(darkest, bitmap.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2)).r);
+            }
+        }
+        return darkest;
+    };
+    EXPECT_GT(inkIn(0, 20), 0.99) << "nothing above the field";
+    EXPECT_GT(inkIn(20, 32), 0.99) << "nothing in its top inset";
+    EXPECT_GT(inkIn(88, 120), 0.99) << "nothing below it";
+    EXPECT_LT(inkIn(32, 88), 0.5) << "the lines in sight";
 }
 
 } // namespace

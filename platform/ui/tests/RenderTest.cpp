@@ -255,5 +255,45 @@ TEST_F(RenderTest, APushButtonsBezelIsAHalfPointLine) {
     EXPECT_GT(bitmap.pixel(200, 41).r, 0.99);
 }
 
+// A mask fades the whole drawing of its view, shadow included, by the gradient's alpha.
+TEST_F(RenderTest, ALinearGradientMaskFadesTheViewAndItsShadowFromClearToOpaque) {
+    LinearGradient fade{Gradient{{{Color::clear(), 0}, {Color::black(), 0.4}, {Color::black(), 1}}},
+                        UnitPoint::top(), UnitPoint::bottom()};
+    // The shadow is cast inside the masked view, by a view of its own, as far as 10 points below.
+    View masked = Shape::rectangle()
+                      .fill(Color::hex(0xFF0000))
+                      .frame(100, 100)
+                      .shadow(Color::black(), 4, 0, 6)
+                      .padding(0)
+                      .mask(fade);
+    ImageRenderer renderer(masked.padding(20));
+    Bitmap bitmap = renderer.render({140, 140}, 1);
+    EXPECT_LT(bitmap.pixel(70, 21).a, 0.05) << "clear at the top edge";
+    EXPECT_NEAR(bitmap.pixel(70, 40).a, 0.5, 0.05) << "half way to the fully kept band";
+    EXPECT_PRED2(near, bitmap.pixel(70, 100), (Rgba{1, 0, 0, 1}));
+    EXPECT_GT(bitmap.pixel(70, 128).a, 0.05) << "the shadow below the frame is kept as the last stop says";
+    EXPECT_LT(bitmap.pixel(70, 16).a, 0.01) << "the shadow above the frame takes the first stop";
+    EXPECT_NE(dumpTree(*renderer.graph().root()).find("mask=linear("), std::string::npos);
+}
+
+// A glow that fades to clear is drawn only as far as its end circle reaches; one that ends in a
+// colour goes on painting that colour beyond it.
+TEST_F(RenderTest, ARadialGradientPaintsItsLastColourPastItsEndCircleUnlessThatColourIsClear) {
+    auto glow = [](Color last) {
+        return ZStack({Shape::rectangle().fill(Color::white()),
+                       Shape::rectangle()
+                           .fill(RadialGradient{Gradient{{{Color::hex(0x0000FF), 0}, {last, 1}}},
+                                                UnitPoint::center(), 0, 40})
+                           .scaleEffect(1.5, 1.5)});
+    };
+    Bitmap fading = ImageRenderer(glow(Color::clear())).render({200, 200}, 2);
+    EXPECT_LT(fading.pixel(200, 200).r, 0.1) << "blue at the centre";
+    EXPECT_LT(fading.pixel(200 + 100, 200).r, 0.95)
+        << "the glow at 50 points out, inside its scaled end circle";
+    EXPECT_PRED2(near, fading.pixel(200 + 130, 200), (Rgba{1, 1, 1, 1}));
+    Bitmap ending = ImageRenderer(glow(Color::hex(0xFF0000))).render({200, 200}, 2);
+    EXPECT_PRED2(near, ending.pixel(10, 10), (Rgba{1, 0, 0, 1})) << "the last colour fills the corners";
+}
+
 } // namespace
 } // namespace marlet::platform::ui

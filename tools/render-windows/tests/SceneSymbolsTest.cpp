@@ -59,6 +59,8 @@ TEST_F(SceneSymbolsTest, EverySymbolOfEverySceneHasARowOfTheSymbolTable) {
           "presence-arrival-gate-arrived", "quick-bar-message", "quick-unfold-top-1", "quick-flyout-clips",
           "update-found-light", "ocr-capture-editor", "quick-panel-full-light", "quick-strip-wide",
           "polish-card-words", "meeting-detail-transcript", "meetings-window-light", "meeting-rail-light",
+          "onboarding-practice-field-light", "onboarding-consent-light", "onboarding-welcome-light",
+          "onboarding-status-failed", "onboarding-tryout-listening", "onboarding-footer-ready-retry-dark",
           "keyboard-map-light"}) {
         EXPECT_NE(scenes.find(name), nullptr) << name;
     }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ui/Geometry.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet {
+
+namespace ui = platform::ui;
+
+// The question asked once before the first run downloads the streaming speech model: its texts, its
+// window and the modal run that returns the person's answer.
+namespace OnboardingModelDownloadPrompt {
+
+inline constexpr ui::Size windowSize{640, 452};
+inline constexpr std::string_view windowIdentifier = "onboarding-model-consent";
+
+struct Copy {
+    std::string title;
+    std::string body;
+    std::vector<std::string> facts;
+    std::string consequence;
+    std::string download;
+    std::string later;
+
+    bool operator==(const Copy&) const = default;
+};
+
+// The streaming model's download in whole megabytes, halves rounded away from zero.
+std::int64_t downloadMegabytes();
+// The texts in the interface language, looked up at every call.
+Copy copy();
+// Shows the card modally and returns true for download now, false for later. Main thread.
+bool ask();
+
+} // namespace OnboardingModelDownloadPrompt
+} // namespace marlet

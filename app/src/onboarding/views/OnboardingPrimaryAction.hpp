@@ -1,0 +1,30 @@
+#pragma once
+
+#include "design/Water.hpp"
+#include "platform/ui/Context.hpp"
+#include "platform/ui/View.hpp"
+
+#include <functional>
+#include <string>
+
+namespace marlet {
+
+// The main forward button of a step: its title and an arrow pointing on, 178 by 48 points on the
+// action surface. Disabled, it is drawn faint and takes no clicks; as the default action, Return
+// presses it too.
+struct OnboardingPrimaryAction {
+    static constexpr double width = 178;
+    static constexpr double height = 48;
+    static constexpr double titleShrink = 0.82;
+    static constexpr double disabledOpacity = 0.42;
+
+    std::string title;
+    bool enabled = true;
+    Water w;
+    std::function<void()> action;
+    bool isDefaultAction = false;
+
+    ui::View body(ui::Context& context) const;
+};
+
+} // namespace marlet
