@@ -1,4 +1,5 @@
 #include "feedback/FeedbackEndpointConfiguration.hpp"
+#include "feedback/FeedbackWindowController.hpp"
 
 #include "feedback/FeedbackAvailability.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -131,6 +132,16 @@ TEST_F(FeedbackAvailabilityTest, AnEndpointOrTheLocalBuildOffersFeedback) {
     bundle.setInfo(
         {{"CFBundleIdentifier", "com.marlet"}, {"MarletFeedbackEndpoint", "https://bundle.test/f"}});
     EXPECT_TRUE(FeedbackAvailability::isAvailable());
+}
+
+TEST_F(FeedbackAvailabilityTest, TheWindowSaysWhyItStaysHiddenWithoutAnEndpoint) {
+    bundle.setInfo({{"CFBundleIdentifier", "com.marlet"}});
+    const std::string hidden = "feedback: window is hidden because the stable build has no endpoint";
+    FeedbackWindowController::shared().show();
+    EXPECT_EQ(logCount(hidden), 1);
+    platform::Environment::current().set("MARLET_FEEDBACK_ENDPOINT", "https://feedback.test/v1/feedback");
+    FeedbackWindowController::shared().show();
+    EXPECT_EQ(logCount(hidden), 1);
 }
 
 } // namespace
