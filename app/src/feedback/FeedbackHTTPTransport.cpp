@@ -127,44 +127,38 @@ FeedbackHTTPTransport::submissionRequest(const FeedbackSubmission& submission) c
     if (!body) {
         return std::unexpected(FeedbackError::validation(body.error()));
     }
-    Http::Request request;
-    request.method = "POST";
-    request.url = configuration_.endpoint;
-    request.timeout = submissionTimeout;
-    request.followRedirects = false;
-    request.maxResponseBytes = maximumReplyBytes;
-    request.body = std::move(*body);
-    request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
-    addRequestHeaders(request.headers, submission);
-    return request;
+    return post(configuration_.endpoint, submissionTimeout,
+                {{"Content-Type", "application/json"}, {"Accept", "application/json"}}, submission,
+                std::move(*body));
 }
 
 Http::Request FeedbackHTTPTransport::uploadRequest(std::string bytes, const FeedbackAttachment& attachment,
                                                    const FeedbackUploadAuthorization& authorization,
                                                    const FeedbackSubmission& submission) const {
-    Http::Request request;
-    request.method = "POST";
-    request.url = authorization.endpoint;
-    request.timeout = uploadTimeout;
-    request.followRedirects = false;
-    request.maxResponseBytes = maximumReplyBytes;
-    request.headers = {{"Content-Type", attachment.contentType},
-                       {"Content-Length", std::to_string(bytes.size())},
-                       {"Accept", "application/json"},
-                       {"X-Marlet-Upload", authorization.token}};
-    addRequestHeaders(request.headers, submission);
-    request.body = std::move(bytes);
-    return request;
+    Http::Headers headers = {{"Content-Type", attachment.contentType},
+                             {"Content-Length", std::to_string(bytes.size())},
+                             {"Accept", "application/json"},
+                             {"X-Marlet-Upload", authorization.token}};
+    return post(authorization.endpoint, uploadTimeout, std::move(headers), submission, std::move(bytes));
 }
 
-void FeedbackHTTPTransport::addRequestHeaders(Http::Headers& headers,
-                                              const FeedbackSubmission& submission) const {
+Http::Request FeedbackHTTPTransport::post(std::string url, double timeout, Http::Headers headers,
+                                          const FeedbackSubmission& submission, std::string body) const {
+    Http::Request request;
+    request.method = "POST";
+    request.url = std::move(url);
+    request.timeout = timeout;
+    request.followRedirects = false;
+    request.maxResponseBytes = maximumReplyBytes;
     const std::string requestID = submission.requestID.text();
     headers.emplace_back("Idempotency-Key", requestID);
     headers.emplace_back("X-Client-Request-ID", requestID);
     if (configuration_.supabase) {
         headers.emplace_back("apikey", configuration_.supabase->publishableKey);
     }
+    request.headers = std::move(headers);
+    request.body = std::move(body);
+    return request;
 }
 
 void FeedbackHTTPTransport::send(FeedbackSubmission submission, Completion completion) const {
@@ -202,15 +196,15 @@ void FeedbackHTTPTransport::send(FeedbackSubmission submission, Completion compl
                     receipt.referenceID, UploadFailure::of(UploadFailure::Kind::invalidResponse))));
                 return;
             }
-            self.sendUpload(*submission.attachment, *acknowledged->upload, submission, receipt.referenceID,
-                            [receipt, completion](std::expected<void, UploadFailure> uploaded) {
-                                if (uploaded) {
-                                    completion(receipt);
-                                } else {
-                                    completion(std::unexpected(FeedbackError::attachmentUploadFailed(
-                                        receipt.referenceID, uploaded.error())));
-                                }
-                            });
+            self.upload(*submission.attachment, *acknowledged->upload, submission, receipt.referenceID,
+                        [receipt, completion](std::expected<void, UploadFailure> uploaded) {
+                            if (uploaded) {
+                                completion(receipt);
+                            } else {
+                                completion(std::unexpected(FeedbackError::attachmentUploadFailed(
+                                    receipt.referenceID, uploaded.error())));
+                            }
+                        });
         });
 }
 

@@ -84,9 +84,11 @@ private:
     void sendUpload(const FeedbackAttachment& attachment, const FeedbackUploadAuthorization& authorization,
                     const FeedbackSubmission& submission, std::string referenceID,
                     UploadCompletion completion) const;
-    // The headers every request carries after its own: the request id twice, and the publishable
-    // key when the account service shares the endpoint's origin.
-    void addRequestHeaders(platform::Http::Headers& headers, const FeedbackSubmission& submission) const;
+    // A POST that follows no redirect and reads no more of its reply than it checks, with the headers
+    // every request carries after its own: the request id twice, and the publishable key when the
+    // account service shares the endpoint's origin.
+    platform::Http::Request post(std::string url, double timeout, platform::Http::Headers headers,
+                                 const FeedbackSubmission& submission, std::string body) const;
 
     FeedbackEndpointConfiguration configuration_;
     platform::Http* session_;

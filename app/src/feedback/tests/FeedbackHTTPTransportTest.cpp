@@ -283,6 +283,16 @@ TEST_F(FeedbackHTTPTransportTest, EachRefusedSubmissionEndsInItsOwnError) {
     }
 }
 
+TEST_F(FeedbackHTTPTransportTest, ABodyThatNoLongerFitsIsNeverSent) {
+    FeedbackDraft draft;
+    draft.message = "With a report";
+    auto grown = FeedbackSubmission::make(draft, platform::Uuid::random(), someDiagnostics, "v1\n", true).value();
+    grown.diagnosticReport = std::string(FeedbackSubmission::maximumEncodedBytes, 'r');
+    EXPECT_EQ(send(grown), std::unexpected(FeedbackError::validation(
+                               FeedbackValidationError::of(FeedbackValidationError::Kind::encodedPayloadTooLarge))));
+    EXPECT_TRUE(standIn.journal().empty());
+}
+
 TEST_F(FeedbackHTTPTransportTest, AnAnswerHeldPastTwentySecondsIsANetworkFailure) {
     standIn.script({{"submit", {{{"status", 201}, {"body", "{"}, {"end", "hang"}}}}});
     std::optional<Outcome> outcome;
