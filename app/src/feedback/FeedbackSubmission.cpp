@@ -35,13 +35,12 @@ FeedbackSubmission::make(const FeedbackDraft& draft, platform::Uuid requestID,
     if (!checked) {
         return std::unexpected(checked.error());
     }
-    FeedbackSubmission submission;
+    FeedbackSubmission submission(reportSent);
     submission.requestID = requestID;
     submission.category = draft.category;
     submission.message = std::move(checked->message);
     submission.contact = std::move(checked->contact);
     submission.attachment = std::move(checked->attachment);
-    submission.reportSent_ = reportSent;
     if (draft.includeDiagnostics) {
         submission.diagnostics = diagnostics;
     }

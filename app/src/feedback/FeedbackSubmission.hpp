@@ -42,9 +42,9 @@ public:
     std::expected<std::string, FeedbackValidationError> encoded() const;
 
 private:
-    FeedbackSubmission() = default;
+    explicit FeedbackSubmission(bool reportSent) : reportSent_(reportSent) {}
 
-    bool reportSent_ = false;
+    bool reportSent_;
 };
 
 } // namespace marlet
