@@ -9,7 +9,7 @@
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Shape.hpp"
-#include "settings/models/V4ModelManager.hpp"
+#include "settingswindow/models/V4ModelManager.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <benchmark/benchmark.h>

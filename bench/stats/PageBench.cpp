@@ -3,6 +3,7 @@
 // scroll view first shows it and as each frame of a scroll through it redraws it (the cards' kept
 // layers composited again), and the 60-month bar chart; the baselines are blank bitmaps of the page's
 // and the window's sizes at the same scale.
+#include "bench/stats/PageBenchSetting.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -12,8 +13,8 @@
 #include "platform/ui/ScrollState.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
-#include "settings/stats/V4BarChart.hpp"
-#include "settings/stats/V4StatsPage.hpp"
+#include "settingswindow/stats/V4BarChart.hpp"
+#include "settingswindow/stats/V4StatsPage.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 #include "tests/support/TempHome.hpp"
@@ -32,22 +33,7 @@ namespace ui = platform::ui;
 constexpr ui::Size pageBenchSize{900, 1720};
 constexpr ui::Size pageBenchWindowSize{900, 640};
 
-// The fixture in a fresh home, read by the process's store as the page reads it.
-struct PageBenchSetting {
-    marlet::testing::TempHome home;
-    platform::Platform platform{
-        std::make_shared<platform::ManualClock>(1000.0, tools::StatsFixture::defaultNow())};
-    PrefsState st{tools::StatsFixture::defaultNow()};
-    V4State v4;
-    V4Palette p = V4Palette::current(ui::ColorScheme::light);
-
-    PageBenchSetting() {
-        platform::Environment::current().set("TMPDIR", home.path().string());
-        platform::Environment::current().set("TZ", "UTC");
-        tools::StatsFixture::write(MonthlyStatsStore::defaultFileURL());
-        MonthlyStatsStore::shared();
-    }
-};
+using bench::PageBenchSetting;
 
 // Lays out and draws the view made of the setting at `size` at 2×, a new renderer each time.
 void pageBenchDraw(benchmark::State& state, ui::Size size,

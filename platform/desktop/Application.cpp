@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/runtime/Thread.hpp"
@@ -28,6 +29,31 @@ bool Application::isActive() const {
 
 void Application::activate() {
     desktop_.workspace().activate(::getpid());
+}
+
+bool Application::isHidden() const {
+    std::lock_guard lock(mutex_);
+    return hidden_;
+}
+
+void Application::hide() {
+    setHidden(true);
+}
+
+void Application::unhide() {
+    setHidden(false);
+}
+
+void Application::setHidden(bool hidden) {
+    {
+        std::lock_guard lock(mutex_);
+        if (hidden_ == hidden) {
+            return;
+        }
+        hidden_ = hidden;
+    }
+    desktop_.windows().setApplicationHidden(hidden);
+    NotificationCenter::defaultCenter().post(hidden ? didHide : didUnhide, this);
 }
 
 std::optional<std::filesystem::path> Application::iconFile() const {

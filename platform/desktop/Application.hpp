@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace marlet::platform {
@@ -28,12 +29,20 @@ public:
     using LocalMonitor = std::function<std::optional<Event>(const Event&)>;
     using MonitorToken = std::uint64_t;
 
+    static constexpr std::string_view didHide = "NSApplicationDidHideNotification";
+    static constexpr std::string_view didUnhide = "NSApplicationDidUnhideNotification";
+
     explicit Application(Desktop& desktop);
 
     ActivationPolicy activationPolicy() const;
     bool setActivationPolicy(ActivationPolicy policy);
     bool isActive() const;
     void activate();
+    // Hiding orders every visible window of the application out, and unhiding brings the same
+    // windows back; each posts its notification to the default center, sent by the application.
+    bool isHidden() const;
+    void hide();
+    void unhide();
     // The application's icon: the PNG its main bundle names under "CFBundleIconFile" among its
     // resources; none when it names none or the file is missing.
     std::optional<std::filesystem::path> iconFile() const;
@@ -79,6 +88,7 @@ public:
 
 private:
     void dispatch(Event event);
+    void setHidden(bool hidden);
 
     Desktop& desktop_;
     mutable std::mutex mutex_;
@@ -96,6 +106,7 @@ private:
     };
     std::vector<Modal> modals_;                               // innermost last; main thread only
     std::deque<std::function<void()>> modalScripts_;          // main thread only
+    bool hidden_ = false;                                     // guarded by mutex_
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(); // expires with the facility
 };
 

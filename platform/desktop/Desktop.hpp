@@ -17,6 +17,7 @@
 #include "platform/desktop/SpellChecker.hpp"
 #include "platform/desktop/StatusBar.hpp"
 #include "platform/desktop/Volumes.hpp"
+#include "platform/desktop/WebAuthenticationBrowser.hpp"
 #include "platform/desktop/WindowServer.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/desktop/Workspace.hpp"
@@ -63,6 +64,7 @@ public:
     Sounds& sounds() { return sounds_; }
     SpellChecker& spellChecker() { return spellChecker_; }
     Volumes& volumes() { return volumes_; }
+    WebAuthenticationBrowser& webAuthentication() { return webAuthentication_; }
 
     // The desktop's own side: the lock of the applications' models, the system queue on which the
     // window server and scripted system delays run, and the window server.
@@ -92,6 +94,7 @@ private:
     Sounds sounds_;
     SpellChecker spellChecker_;
     Volumes volumes_;
+    WebAuthenticationBrowser webAuthentication_;
     WindowServer windowServer_;
 };
 

@@ -10,7 +10,8 @@
 namespace marlet::platform {
 
 Window::Window(Windows& owner, int number, Options options)
-    : owner_(owner), number_(number), options_(std::move(options)), space_(owner.activeSpace()) {}
+    : owner_(owner), number_(number), options_(std::move(options)), chrome_(options_.styleMask),
+      space_(owner.activeSpace()) {}
 
 std::string Window::title() const {
     std::lock_guard lock(owner_.mutex_);
@@ -34,13 +35,15 @@ Rect Window::frame() const {
 
 namespace {
 
-std::string autosaveKey(const std::string& name) { return "NSWindow Frame " + name; }
+std::string autosaveKey(const std::string& name) {
+    return "NSWindow Frame " + name;
+}
 
 // "x y width height", as the platform writes it.
 std::string frameText(const Rect& frame) {
     char text[128];
-    std::snprintf(text, sizeof text, "%.10g %.10g %.10g %.10g", frame.origin.x, frame.origin.y, frame.size.width,
-                  frame.size.height);
+    std::snprintf(text, sizeof text, "%.10g %.10g %.10g %.10g", frame.origin.x, frame.origin.y,
+                  frame.size.width, frame.size.height);
     return text;
 }
 
@@ -105,7 +108,50 @@ std::string Window::frameAutosaveName() const {
     return autosaveName_;
 }
 
+std::uint64_t Window::styleMask() const {
+    std::lock_guard lock(owner_.mutex_);
+    return chrome_.styleMask();
+}
+
+std::optional<Rect> Window::standardButtonFrame(WindowButton button) const {
+    std::lock_guard lock(owner_.mutex_);
+    return chrome_.buttonFrame(button, options_.frame.size);
+}
+
+bool Window::isStandardButtonHidden(WindowButton button) const {
+    std::lock_guard lock(owner_.mutex_);
+    return chrome_.isButtonHidden(button);
+}
+
+void Window::setStandardButtonHidden(WindowButton button, bool hidden) {
+    std::lock_guard lock(owner_.mutex_);
+    chrome_.setButtonHidden(button, hidden);
+}
+
+TitleBar Window::titleBar() const {
+    std::lock_guard lock(owner_.mutex_);
+    return chrome_.titleBar();
+}
+
+void Window::setTitleBar(TitleBar look) {
+    std::lock_guard lock(owner_.mutex_);
+    chrome_.setTitleBar(std::move(look));
+}
+
+Rect Window::frameRectForContentRect(Rect content) const {
+    std::lock_guard lock(owner_.mutex_);
+    return chrome_.frameRect(content);
+}
+
+std::string Window::chromeDump() const {
+    std::lock_guard lock(owner_.mutex_);
+    return chrome_.dump(options_.frame.size);
+}
+
 void Window::liveResize(Rect frame) {
+    if (chrome_.has(WindowStyle::titled) && !chrome_.has(WindowStyle::resizable)) {
+        return;
+    }
     setFrame(frame);
     owner_.post({{Windows::didEndLiveResize, this}});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/Geometry.hpp"
+#include "platform/desktop/WindowChrome.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,8 @@ constexpr std::uint64_t transient = 1 << 3;
 constexpr std::uint64_t stationary = 1 << 4;
 constexpr std::uint64_t ignoresCycle = 1 << 6;
 constexpr std::uint64_t fullScreenAuxiliary = 1 << 8;
+// The window takes no part in full screen: its zoom does not enter it.
+constexpr std::uint64_t fullScreenNone = 1 << 9;
 } // namespace CollectionBehavior
 
 // One window or panel of this process. Its frame uses the bottom-left screen origin. It is visible
@@ -52,6 +55,8 @@ public:
         bool ignoresMouseEvents = false; // clicks go through to what lies below
         // False: closing only orders the window out, and it can be shown again.
         bool releasedWhenClosed = true;
+        // WindowStyle bits; 0: a borderless window, which has no title bar.
+        std::uint64_t styleMask = 0;
     };
 
     Window(Windows& owner, int number, Options options);
@@ -93,6 +98,18 @@ public:
     void setAlphaValue(double alpha);
     Size minSize() const;
     void setMinSize(Size size);
+    // The title bar: the style mask, the buttons (frames in window coordinates, none without a title
+    // bar) and the look.
+    std::uint64_t styleMask() const;
+    std::optional<Rect> standardButtonFrame(WindowButton button) const;
+    bool isStandardButtonHidden(WindowButton button) const;
+    void setStandardButtonHidden(WindowButton button, bool hidden);
+    TitleBar titleBar() const;
+    void setTitleBar(TitleBar look);
+    Rect frameRectForContentRect(Rect content) const;
+    // The title bar in one line, for a test to compare.
+    std::string chromeDump() const;
+
     // Moves the window to the middle of the main screen's visible area, keeping its size.
     void center();
     // The frame is kept in the app's defaults under "NSWindow Frame <name>" from now on; a frame kept
@@ -105,7 +122,7 @@ public:
     std::function<bool()> shouldClose{};
     void performClose();
     // Tests: the person drags the window's edge to `frame` and lets go; the window tells it resized
-    // and that the live resize ended.
+    // and that the live resize ended. A titled window that is not resizable has no edge to drag.
     void liveResize(Rect frame);
 
     bool isVisible() const;
@@ -129,7 +146,10 @@ private:
     Windows& owner_;
     const int number_;
     Options options_;
+    WindowChrome chrome_;
     bool visible_ = false;
+    // Ordered out with the application, and back with it.
+    bool hiddenWithApplication_ = false;
     bool miniaturized_ = false;
     bool closed_ = false;
     bool covered_ = false;

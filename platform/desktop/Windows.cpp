@@ -63,6 +63,7 @@ void Windows::orderFront(Window& window, bool makeKey, Notes& notes) {
         return;
     }
     window.visible_ = true;
+    window.hiddenWithApplication_ = false;
     window.miniaturized_ = false;
     window.space_ = activeSpace_;
     auto shared = find(window);
@@ -144,9 +145,32 @@ int Windows::activeSpace() const {
 
 void Windows::switchToSpace(int space) {
     Notes notes;
+    bool changed = false;
     {
         std::lock_guard lock(mutex_);
+        changed = activeSpace_ != space;
         activeSpace_ = space;
+        updateOcclusion(notes);
+    }
+    post(std::move(notes));
+    if (changed) {
+        desktop_.workspace().post(Workspace::activeSpaceDidChange);
+    }
+}
+
+void Windows::setApplicationHidden(bool hidden) {
+    Notes notes;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& window : std::vector(order_)) {
+            if (hidden && window->visible_) {
+                orderOut(*window, notes);
+                window->hiddenWithApplication_ = true;
+            } else if (!hidden && window->hiddenWithApplication_) {
+                window->hiddenWithApplication_ = false;
+                window->visible_ = true;
+            }
+        }
         updateOcclusion(notes);
     }
     post(std::move(notes));

@@ -45,7 +45,10 @@ public:
     int windowListQuestions() const { return windowListQuestions_; }
 
     int activeSpace() const;
+    // Also tells the workspace's notification center when the active Space changes.
     void switchToSpace(int space);
+    // The application hides or unhides its windows (Application::hide).
+    void setApplicationHidden(bool hidden);
     // Tests: another window covers this one completely.
     void setCovered(const std::shared_ptr<Window>& window, bool covered);
     // Tests: the window server refuses the keyboard to a nonactivating panel while another

@@ -35,6 +35,8 @@ public:
     static constexpr std::string_view sessionDidBecomeActive =
         "NSWorkspaceSessionDidBecomeActiveNotification";
     static constexpr std::string_view didWake = "NSWorkspaceDidWakeNotification";
+    // Posted by the window server when it switches to another Space.
+    static constexpr std::string_view activeSpaceDidChange = "NSWorkspaceActiveSpaceDidChangeNotification";
     static constexpr std::string_view willSleep = "NSWorkspaceWillSleepNotification";
     static constexpr std::string_view screensDidWake = "NSWorkspaceScreensDidWakeNotification";
     static constexpr std::string_view screensDidSleep = "NSWorkspaceScreensDidSleepNotification";

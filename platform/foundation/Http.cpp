@@ -343,6 +343,10 @@ void Http::Transfer::configureRequest() {
         headerList_ = curl_slist_append(headerList_, std::string(backgroundPriority).c_str());
     }
     headerList_ = curl_slist_append(headerList_, "Expect:"); // no 100-continue round trip
+    if (!Response{0, request_.headers, {}}.header("Content-Type")) {
+        // A body goes out as the request describes it: libcurl would call it a form.
+        headerList_ = curl_slist_append(headerList_, "Content-Type:");
+    }
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
 }
 

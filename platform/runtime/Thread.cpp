@@ -65,4 +65,12 @@ void assertMainThread(std::source_location where) {
     }
 }
 
+void assertOffMainThread(std::source_location where) {
+    if (Thread::isMainThread()) {
+        std::fprintf(stderr, "%s:%u: %s must not run on the main thread\n", where.file_name(),
+                     static_cast<unsigned>(where.line()), where.function_name());
+        std::abort();
+    }
+}
+
 } // namespace marlet::platform

@@ -36,5 +36,7 @@ private:
 // Stops the process with a message when called off the main thread: interface state is the main
 // thread's alone.
 void assertMainThread(std::source_location where = std::source_location::current());
+// The same on the main thread, for work that may block for as long as a person takes to answer.
+void assertOffMainThread(std::source_location where = std::source_location::current());
 
 } // namespace marlet::platform

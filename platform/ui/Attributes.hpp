@@ -8,6 +8,7 @@
 #include "platform/ui/KeyPress.hpp"
 #include "platform/ui/Shape.hpp"
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,27 @@ struct PreferenceReader {
     std::function<void(const void*)> onChange;
 };
 
+// A key of a value a view hands the custom layout it sits in: a type naming the value type and the
+// default a layout reads from a view that carries none.
+//   struct WeightKey { using Value = double; static Value defaultValue() { return 1; } };
+template <class K>
+concept LayoutValueKey = requires {
+    typename K::Value;
+    { K::defaultValue() } -> std::convertible_to<typename K::Value>;
+};
+
+// A value a view carries for the custom layout around it, by key (see View::layoutValue).
+struct LayoutValue {
+    std::type_index key = typeid(void);
+    std::shared_ptr<const void> value;
+    bool (*equal)(const void*, const void*) = nullptr; // none: equal only when the same object
+
+    bool operator==(const LayoutValue& other) const {
+        return key == other.key && (value == other.value ||
+                                    (equal && other.equal == equal && equal(value.get(), other.value.get())));
+    }
+};
+
 struct KeyboardShortcut {
     std::uint16_t keyCode = 0;
     std::uint64_t modifiers = 0;
@@ -86,6 +108,7 @@ struct Attributes {
     std::vector<Effect> effects{};
     Point offset{};
     double layoutPriority = 0;
+    std::vector<LayoutValue> layoutValues{};
     bool hitTesting = true;
     std::optional<Shape> contentShape{};
     std::function<void()> onTap{};

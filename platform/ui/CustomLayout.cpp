@@ -16,6 +16,19 @@ double LayoutSubview::priority() const {
     return node_->attributes().layoutPriority;
 }
 
+const void* LayoutSubview::layoutValue(std::type_index key) const {
+    for (const Node* node = node_;; node = &node->child(0)) {
+        for (const LayoutValue& entry : node->attributes().layoutValues) {
+            if (entry.key == key) {
+                return entry.value.get();
+            }
+        }
+        if (!node->blueprint().isComponent() || node->children().empty()) {
+            return nullptr;
+        }
+    }
+}
+
 void LayoutSubview::place(Point position, ProposedSize proposal, UnitPoint anchor) const {
     Size size = node_->sizeThatFits(proposal);
     Point origin{position.x - anchor.x * size.width, position.y - anchor.y * size.height};

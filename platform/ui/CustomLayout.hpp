@@ -5,6 +5,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <typeindex>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -19,10 +20,18 @@ public:
     Size sizeThatFits(ProposedSize proposal) const;
     std::optional<double> baseline(ProposedSize proposal) const;
     double priority() const;
+    // The value under key K the child carries (View::layoutValue), else the key's default. A view of
+    // the app's own stands for its body.
+    template <LayoutValueKey K> typename K::Value value() const {
+        const void* found = layoutValue(typeid(K));
+        return found ? *static_cast<const typename K::Value*>(found) : typename K::Value(K::defaultValue());
+    }
     // Places the child with the anchor of its frame at `position`, sized for `proposal`.
     void place(Point position, ProposedSize proposal, UnitPoint anchor = UnitPoint::topLeading()) const;
 
 private:
+    const void* layoutValue(std::type_index key) const;
+
     Node* node_;
 };
 

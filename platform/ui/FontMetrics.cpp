@@ -5,16 +5,17 @@
 
 #include <map>
 #include <pango/pangocairo.h>
+#include <string_view>
 #include <tuple>
 
 namespace marlet::platform::ui {
 namespace {
 
-using Key = std::tuple<double, int, int, bool>;
+using Key = std::tuple<std::string_view, double, int, bool>;
 
 Key keyOf(const Font& font) {
-    // Every family is the bundled one: families differ only by design.
-    return {font.size, numericWeight(font.resolvedWeight()), static_cast<int>(font.design), font.italic};
+    // Families the library draws in one face measure the same.
+    return {FontLibrary::drawnFamily(font), font.size, numericWeight(font.resolvedWeight()), font.italic};
 }
 
 FontMetrics measure(const Font& font) {

@@ -2,10 +2,15 @@
 
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/FontMetrics.hpp"
 #include "platform/ui/Node.hpp"
+#include "platform/ui/SymbolOutline.hpp"
+#include "platform/ui/SymbolTable.hpp"
 
 #include <cairo.h>
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace marlet::platform::ui {
 namespace {
@@ -47,7 +52,7 @@ public:
     void draw(Node& node, Canvas& canvas) const override {
         Rect f = node.frame();
         if (source_.symbol) {
-            drawPlaceholder(f, canvas, node.environment().foreground);
+            drawSymbol(node, canvas);
             return;
         }
         cairo_surface_t* surface = picture(node);
@@ -60,6 +65,16 @@ public:
                            f.size.height / std::max(natural.height, 1e-9) / source_.pixelScale);
     }
     bool isHittable(const Node&) const override { return true; }
+    // A symbol stands where a glyph of its font would: centred on the capitals of a text beside it.
+    std::optional<double> baseline(Node& node, ProposedSize proposal, bool) const override {
+        if (!source_.symbol) {
+            return std::nullopt;
+        }
+        const Font& font = node.environment().font;
+        const FontMetrics& metrics = FontMetrics::of(font);
+        const Size size = sizeThatFits(node, proposal);
+        return size.height / 2 + (metrics.ascent - metrics.descent) / 2;
+    }
     void describe(const Node& node, DumpLine& line) const override {
         line.text(source_.name);
         if (source_.symbol) {
@@ -99,20 +114,81 @@ private:
                 cairo_image_surface_get_height(surface) / source_.pixelScale};
     }
 
-    // A rounded square with a diagonal: where the symbol would be.
-    static void drawPlaceholder(const Rect& f, Canvas& canvas, const Paint& paint) {
-        Rect box = inset(f, f.size.width * 0.12, f.size.height * 0.12);
-        Path outline;
-        outline.addRoundedRect(box, std::min(box.size.width, box.size.height) * 0.25);
-        outline.moveTo(box.origin);
-        outline.lineTo({box.maxX(), box.maxY()});
-        canvas.stroke(outline, paint, StrokeStyle{.lineWidth = std::max(f.size.width / 14, 0.75)}, f);
+    void drawSymbol(Node& node, Canvas& canvas) const {
+        const SymbolRow* row = SymbolTable::find(source_.name);
+        if (!row) {
+            reportMissing(source_.name);
+            return;
+        }
+        const Rect f = node.frame();
+        const Environment& environment = node.environment();
+        // The icons' live area is five sixths of their em; drawn a little larger than the font, as the
+        // platform's symbols are, their ink stays within the box.
+        const double em = std::min(f.size.width, f.size.height) * emPerPoint;
+        const bool mirrored = row->mirrors && environment.layoutDirection == LayoutDirection::rightToLeft;
+        const Transform place =
+            Transform::scale(mirrored ? -em : em, em)
+                .then(Transform::translation(f.minX() + f.size.width / 2 + (mirrored ? em / 2 : -em / 2),
+                                             f.minY() + f.size.height / 2 - em / 2));
+        const Path glyph = SymbolOutline::of(row->codepoint).transformed(place);
+        // The font has one weight: heavier symbols are drawn with their outline stroked as well.
+        const double stroke = em * strokePerEm(environment.font.resolvedWeight());
+        StrokeStyle style{.lineWidth = stroke, .lineCap = LineCap::round, .lineJoin = LineJoin::round};
+        if (row->outlined) {
+            style.lineWidth = em * outlinePerEm + stroke;
+            canvas.stroke(glyph, environment.foreground, style, f);
+            return;
+        }
+        canvas.fill(glyph, environment.foreground, f);
+        if (stroke > 0) {
+            canvas.stroke(glyph, environment.foreground, style, f);
+        }
     }
 
+    static constexpr double emPerPoint = 1.1;
+    static constexpr double outlinePerEm = 0.07;
+
+    static double strokePerEm(FontWeight weight) {
+        switch (weight) {
+        case FontWeight::medium:
+            return 0.02;
+        case FontWeight::semibold:
+            return 0.035;
+        case FontWeight::bold:
+            return 0.05;
+        case FontWeight::heavy:
+            return 0.065;
+        case FontWeight::black:
+            return 0.08;
+        default:
+            return 0;
+        }
+    }
+
+    static void reportMissing(const std::string& name) {
+        static std::set<std::string> reported;
+        if (reported.insert(name).second) {
+            std::fprintf(stderr, "ui: no symbol named \"%s\": add its row to %s\n", name.c_str(),
+                         std::string(SymbolTable::file).c_str());
+        }
+    }
+
+public:
+    const Image::Source& source() const { return source_; }
+
+private:
     Image::Source source_;
 };
 
 } // namespace
+
+std::optional<std::string> Image::symbolOf(const Node& node) {
+    const auto* image = dynamic_cast<const ImageBlueprint*>(&node.blueprint());
+    if (!image || !image->source().symbol) {
+        return std::nullopt;
+    }
+    return image->source().name;
+}
 
 Image::Image(Source source) : View(std::make_shared<ImageBlueprint>(source)), source_(std::move(source)) {}
 

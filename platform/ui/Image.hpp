@@ -4,14 +4,16 @@
 #include "platform/ui/View.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace marlet::platform::ui {
 
-// An image: a symbol of the platform's symbol set by name (the stand-in draws a placeholder in the
-// foreground colour, a square as large as the font, and keeps the exact name in the tree dump), or a
-// PNG file (its pixels at one point each, or two for a name ending "@2x.png"), or pixels drawn by the
-// app. Resizable, it takes the space offered.
+// An image: a symbol of the platform's symbol set by name (a glyph of the symbol table in the
+// foreground colour and the font's weight, in a square as large as the font, centred where the
+// capitals of a text beside it are, the exact name kept in the tree dump), or a PNG file (its pixels
+// at one point each, or two for a name ending "@2x.png"), or pixels drawn by the app. Resizable, it
+// takes the space offered.
 class Image : public View {
 public:
     static Image system(std::string name);
@@ -23,6 +25,8 @@ public:
     // Resizable, and of its own proportions: the largest such size the space offered holds.
     Image scaledToFit() const;
     const std::string& name() const { return source_.name; }
+    // The name of the symbol a node draws; none for a node of any other view, pictures included.
+    static std::optional<std::string> symbolOf(const Node& node);
 
     struct Source {
         std::string name;

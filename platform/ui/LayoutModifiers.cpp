@@ -297,6 +297,14 @@ private:
     Alignment alignment_;
 };
 
+// The wrapper of `content`, carrying its layout values on to the layout around them both.
+View wrapping(const View& content, std::shared_ptr<ViewBlueprint> wrapper) {
+    if (content.blueprint()) {
+        wrapper->attributes.layoutValues = content.blueprint()->attributes.layoutValues;
+    }
+    return View(std::move(wrapper));
+}
+
 } // namespace
 
 View View::padding(double all) const {
@@ -304,23 +312,23 @@ View View::padding(double all) const {
 }
 
 View View::padding(EdgeInsets insets) const {
-    return View(std::make_shared<PaddingBlueprint>(insets, *this));
+    return wrapping(*this, std::make_shared<PaddingBlueprint>(insets, *this));
 }
 
 View View::frame(std::optional<double> width, std::optional<double> height, Alignment alignment) const {
-    return View(std::make_shared<FrameBlueprint>(width, height, alignment, *this));
+    return wrapping(*this, std::make_shared<FrameBlueprint>(width, height, alignment, *this));
 }
 
 View View::frame(FlexibleFrame frame) const {
-    return View(std::make_shared<FlexibleFrameBlueprint>(frame, *this));
+    return wrapping(*this, std::make_shared<FlexibleFrameBlueprint>(frame, *this));
 }
 
 View View::fixedSize(bool horizontal, bool vertical) const {
-    return View(std::make_shared<FixedSizeBlueprint>(horizontal, vertical, *this));
+    return wrapping(*this, std::make_shared<FixedSizeBlueprint>(horizontal, vertical, *this));
 }
 
 View View::background(View behind, Alignment alignment) const {
-    return View(std::make_shared<LayeredBlueprint>(true, std::move(behind), alignment, *this));
+    return wrapping(*this, std::make_shared<LayeredBlueprint>(true, std::move(behind), alignment, *this));
 }
 
 View View::background(Paint paint) const {
@@ -328,7 +336,7 @@ View View::background(Paint paint) const {
 }
 
 View View::overlay(View over, Alignment alignment) const {
-    return View(std::make_shared<LayeredBlueprint>(false, std::move(over), alignment, *this));
+    return wrapping(*this, std::make_shared<LayeredBlueprint>(false, std::move(over), alignment, *this));
 }
 
 } // namespace marlet::platform::ui

@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t remembered = 8; // measurements kept per node
 
 bool sameGeometry(const Attributes& a, const Attributes& b) {
-    return a.offset == b.offset && a.layoutPriority == b.layoutPriority;
+    return a.offset == b.offset && a.layoutPriority == b.layoutPriority && a.layoutValues == b.layoutValues;
 }
 
 } // namespace

@@ -133,7 +133,8 @@ private:
     }
 
     // Offers the space to the least flexible children first, higher priorities before lower ones; the
-    // lower priorities keep at least their smallest sizes.
+    // lower priorities keep at least their smallest sizes. Spacers come after every other child,
+    // whatever its priority: they keep their least length and take what the others leave.
     void distribute(Node& node, double space, std::optional<double> acrossProposal, Arrangement& a) const {
         const auto& children = node.children();
         std::size_t n = children.size();
@@ -146,7 +147,9 @@ private:
         }
         std::vector<std::size_t> order(n);
         std::iota(order.begin(), order.end(), 0);
-        auto priority = [&](std::size_t i) { return children[i]->attributes().layoutPriority; };
+        auto priority = [&](std::size_t i) {
+            return children[i]->blueprint().isSpacer() ? -infinity : children[i]->attributes().layoutPriority;
+        };
         std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
             return priority(x) != priority(y) ? priority(x) > priority(y) : flexibility[x] < flexibility[y];
         });

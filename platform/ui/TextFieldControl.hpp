@@ -73,6 +73,8 @@ public:
     void insertText(const std::string& text, AXRange replacementRange);
     bool isMultiline() const { return options_.multiline; }
     double scrollOffset() const { return scroll_; }
+    // Scrolls a multi-line field so that its caret shows, as an edit does.
+    void revealCaret();
 
     std::string_view kind() const override;
     Size intrinsicSize() const override;
@@ -97,7 +99,6 @@ private:
     void copySelection(bool cut);
     void paste();
     void edited(const std::string& before);
-    void revealCaret();
 
     Options options_;
     EditableText editing_;

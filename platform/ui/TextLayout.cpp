@@ -254,7 +254,8 @@ TextLayout::~TextLayout() {
 
 TextLayout::TextLayout(TextLayout&& other) noexcept
     : layout_(std::exchange(other.layout_, nullptr)), text_(std::move(other.text_)), size_(other.size_),
-      shift_(other.shift_), scale_(other.scale_), identity_(std::exchange(other.identity_, newLayoutIdentity())) {}
+      shift_(other.shift_), scale_(other.scale_),
+      identity_(std::exchange(other.identity_, newLayoutIdentity())) {}
 
 TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
     std::swap(layout_, other.layout_);
@@ -284,11 +285,16 @@ void TextLayout::build(const std::vector<StyledRun>& runs, const TextStyle& styl
     pango_layout_set_alignment(layout_, alignment(style, layout_));
     if (width && std::isfinite(*width)) {
         pango_layout_set_width(layout_, std::max(units(*width), 0));
-        pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_wrap(layout_, PANGO_WRAP_WORD);
         pango_layout_set_ellipsize(layout_, ellipsis(style.truncation));
         pango_layout_set_height(layout_, style.lineLimit ? -std::max(*style.lineLimit, 1) : -1000000);
-        if (height && std::isfinite(*height)) {
+        measure();
+        // Only a word wider than a whole line breaks inside it.
+        if (size_.width > *width + 1e-6) {
+            pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
             measure();
+        }
+        if (height && std::isfinite(*height)) {
             if (size_.height > *height + 1e-6) {
                 pango_layout_set_height(layout_, std::max(units(*height), 1));
             }

@@ -13,6 +13,7 @@
 namespace marlet::platform::ui {
 
 class Context;
+class Node;
 
 inline constexpr double infinity = std::numeric_limits<double>::infinity();
 
@@ -58,6 +59,9 @@ public:
     View frame(FlexibleFrame frame) const;
     View fixedSize(bool horizontal = true, bool vertical = true) const;
     View layoutPriority(double priority) const;
+    // A value under key K that the custom layout the view sits in reads (LayoutSubview::value); the
+    // layout modifiers written after it carry it on.
+    template <LayoutValueKey K> View layoutValue(typename K::Value value) const;
     View offset(double x, double y) const;
     View background(View behind, Alignment alignment = {}) const;
     View background(Paint paint) const;
@@ -152,6 +156,20 @@ private:
 
     BlueprintPtr blueprint_;
 };
+
+template <LayoutValueKey K> View View::layoutValue(typename K::Value value) const {
+    using V = typename K::Value;
+    LayoutValue entry{typeid(K), std::make_shared<const V>(std::move(value)), nullptr};
+    if constexpr (std::equality_comparable<V>) {
+        entry.equal = [](const void* a, const void* b) {
+            return *static_cast<const V*>(a) == *static_cast<const V*>(b);
+        };
+    }
+    return withAttributes([&entry](Attributes& a) {
+        std::erase_if(a.layoutValues, [&](const LayoutValue& v) { return v.key == entry.key; });
+        a.layoutValues.push_back(entry);
+    });
+}
 
 // Several views as one: in a container they become its children.
 View Group(std::vector<View> views);

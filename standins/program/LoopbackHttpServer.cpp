@@ -44,7 +44,8 @@ void LoopbackHttpServer::hold(const std::function<bool()>& clientThere) {
     holdUntil([] { return false; }, clientThere);
 }
 
-bool LoopbackHttpServer::holdUntil(const std::function<bool()>& ready, const std::function<bool()>& clientThere) {
+bool LoopbackHttpServer::holdUntil(const std::function<bool()>& ready,
+                                   const std::function<bool()>& clientThere) {
     while (clientThere()) {
         if (ready()) {
             return true;

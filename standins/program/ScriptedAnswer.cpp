@@ -101,9 +101,16 @@ void ScriptedAnswer::serve(LoopbackHttpServer& server, httplib::Response& respon
     for (const auto& [name, value] : headers) {
         response.set_header(name, value);
     }
+    if (body.empty() && !lastPieceAfter && end == End::done) {
+        // Whole at once, and with no body at all where the status has none (a 204 of a logout).
+        if (status != 204 && status != 304) {
+            response.set_content("", contentType);
+        }
+        return;
+    }
     response.set_chunked_content_provider(
-        contentType, [&server, pieces = pieces(), end = end, gate = lastPieceAfter](std::size_t,
-                                                                                    httplib::DataSink& sink) {
+        contentType,
+        [&server, pieces = pieces(), end = end, gate = lastPieceAfter](std::size_t, httplib::DataSink& sink) {
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 const auto& piece = pieces[i];
                 if (gate && i + 1 == pieces.size() &&

@@ -48,7 +48,8 @@ struct ScriptedAnswer {
     static std::expected<ScriptedAnswer, std::string> parse(const nlohmann::json& entry,
                                                             const std::string& defaultContentType);
 
-    // Writes the answer into `response`, its pieces, gate and end kept by `server`.
+    // Writes the answer into `response`, its pieces, gate and end kept by `server`; an empty answer
+    // that ends properly and waits for nothing goes whole.
     void serve(LoopbackHttpServer& server, httplib::Response& response) const;
 };
 

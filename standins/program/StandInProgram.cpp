@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
 #include <thread>
@@ -54,6 +55,50 @@ void endProcessAtTermination(std::function<void(int signal)> before) {
         }
         std::_Exit(0);
     }).detach();
+}
+
+int runServerProgram(const std::string& program, int argc, const char* const* argv,
+                     const std::vector<std::string>& more, const MakeServer& make) {
+    enum ExitCode { badCommandLine = 2, badServer = 3, cannotListen = 4 };
+    auto fail = [&](int code, const std::string& message) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+        return code;
+    };
+    std::set<std::string> known = {"--port", "--cert", "--key", "--script", "--journal"};
+    std::set<std::string> required = {"--port", "--cert", "--key"};
+    std::string usage = "usage: " + program + " --port <P|0> --cert <pem> --key <pem>";
+    for (const auto& name : more) {
+        known.insert(name);
+        required.insert(name);
+        usage += " " + name + " <" + name.substr(2) + ">";
+    }
+    usage += " [--script <json>] [--journal <file>]";
+    const auto options = readOptionPairs(argc, argv, known, required);
+    const auto port = options ? portNumber(options->at("--port")) : std::nullopt;
+    if (!port) {
+        return fail(badCommandLine, usage);
+    }
+    endProcessAtTermination();
+    ServerOptions given{options->at("--cert"),
+                        options->at("--key"),
+                        optionValue(*options, "--script"),
+                        optionValue(*options, "--journal"),
+                        {}};
+    for (const auto& name : more) {
+        given.more[name] = options->at(name);
+    }
+    auto server = make(given);
+    if (!server) {
+        return fail(badServer, server.error());
+    }
+    const auto bound = (*server)->bind(*port);
+    if (!bound) {
+        return fail(cannotListen, bound.error());
+    }
+    std::printf("listening %d\n", *bound);
+    std::fflush(stdout);
+    (*server)->serve();
+    return fail(cannotListen, "serving ended");
 }
 
 } // namespace marlet::standins

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <expected>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace marlet::standins {
 
@@ -21,5 +24,35 @@ std::optional<int> portNumber(const std::string& text);
 // SIGTERM or SIGINT ends the process with status 0, after `before` heard which; every thread
 // started later keeps them blocked.
 void endProcessAtTermination(std::function<void(int signal)> before = {});
+
+// A stand-in server as its program runs it.
+class StandInServer {
+public:
+    virtual ~StandInServer() = default;
+    // Listens on `port` (0: one the system chooses); the port, or an error.
+    virtual std::expected<int, std::string> bind(int port) = 0;
+    virtual void serve() = 0;
+};
+
+// What the command line gives a TLS stand-in's server: the certificate and key files (PEM), the
+// script and journal files, and the program's own options by name.
+struct ServerOptions {
+    std::string certificateFile;
+    std::string keyFile;
+    std::optional<std::string> scriptFile;
+    std::optional<std::string> journalFile;
+    std::map<std::string, std::string> more;
+};
+using MakeServer =
+    std::function<std::expected<std::unique_ptr<StandInServer>, std::string>(const ServerOptions& options)>;
+
+// The whole program of a TLS stand-in server:
+//   <program> --port <P|0> --cert <pem> --key <pem> [--script <json>] [--journal <file>] <more>
+// where every option of `more` ("--name") is required and takes a value. Prints "listening <port>"
+// once it accepts connections, then serves until SIGTERM or SIGINT, which end it with status 0. A
+// wrong command line ends it with status 2, a server that cannot be made (an unusable certificate or
+// key) with 3, a port it cannot have with 4.
+int runServerProgram(const std::string& program, int argc, const char* const* argv,
+                     const std::vector<std::string>& more, const MakeServer& make);
 
 } // namespace marlet::standins

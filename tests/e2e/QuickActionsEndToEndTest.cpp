@@ -41,8 +41,9 @@ protected:
         });
         return {bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2};
     }
-    // The main loop and the manual clock in small steps until `done` holds.
-    bool settle(const std::function<bool()>& done) { return desk.settle(done, 20); }
+    // The main loop and the manual clock in small steps until `done` holds, the gateway's answer
+    // given the real time it takes.
+    bool settle(const std::function<bool()>& done) { return desk.pace(done, 20); }
 
     marlet::testing::DictationDesk desk;
     marlet::testing::SignedInGateway cloud{desk.home() / "gateway"};

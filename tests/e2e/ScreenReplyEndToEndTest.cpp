@@ -51,17 +51,8 @@ protected:
         desk.clock.runUntilIdle();
         desk.markLog();
     }
-    // The main loop for what answers in real time (the gateway, the field's reads), the manual clock
-    // in small steps for the app's own waits.
     bool until(const std::function<bool()>& done, double clockSeconds = 30) {
-        for (double passed = 0; passed < clockSeconds; passed += 0.01) {
-            marlet::testing::runMainUntil(done, 0.003);
-            if (done()) {
-                return true;
-            }
-            desk.clock.advance(0.01);
-        }
-        return done();
+        return desk.pace(done, clockSeconds);
     }
     bool logged(std::string_view prefix) {
         for (const auto& line : desk.logSinceMark()) {

@@ -5,7 +5,8 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/ScrollView.hpp"
-#include "settings/stats/V4StatsPage.hpp"
+#include "settingswindow/V4RootStatistics.hpp"
+#include "settingswindow/stats/V4StatsPage.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "stats/StatsAchievementSeen.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
@@ -55,7 +56,7 @@ TEST_F(StatsPageEndToEndTest, TheFirstDictationIsCountedFlaggedAndAnnouncedOnce)
     EXPECT_EQ(model.record.dictatedWords, 3);
     EXPECT_EQ(model.days.activeDays, 1) << "today";
 
-    v4.refreshStatsNew(st);
+    v4.statsNew.set(V4RootStatistics::hasUnseenAchievements(st));
     EXPECT_TRUE(v4.statsNew.get()) << "the first dictation is reached and unseen";
 
     auto page = openPage();

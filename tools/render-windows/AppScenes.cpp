@@ -7,7 +7,10 @@
 #include "design/MarletUndoToast.hpp"
 #include "design/V4Glow.hpp"
 #include "input/shortcuts/ShortcutRecorderPopover.hpp"
+#include "models/Downloader.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/ui/Stack.hpp"
+#include "settings/OrbLogo.hpp"
 #include "settings/kit/V4Badge2.hpp"
 #include "settings/kit/V4Chips.hpp"
 #include "settings/kit/V4Group.hpp"
@@ -21,10 +24,11 @@
 #include "settings/kit/V4Switch.hpp"
 #include "settings/models/DictationModelChoicePanel.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
-#include "settings/models/V4ModelManager.hpp"
-#include "settings/OrbLogo.hpp"
+#include "settingswindow/models/V4ModelManager.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 namespace marlet::tools {
@@ -152,6 +156,18 @@ ui::View meetingModelWindow(std::optional<MeetingModelInstaller::Phase> phase, b
     return ui::View(MeetingModelView{st.get(), [] {}, [] {}, [] {}}).padding(10).onDisappear([st] {});
 }
 
+// The downloader's own text for a file whose digest is not the one expected.
+std::string checksumFailure() {
+    const std::filesystem::path file = platform::Files::temporaryDirectory() / "marlet-scene-download.bin";
+    std::ofstream(file) << "damaged";
+    std::string text =
+        Downloader::verifySHA256(file, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef")
+            .value_or(std::string());
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return text;
+}
+
 } // namespace
 
 void addAppScenes(SceneList& scenes) {
@@ -178,7 +194,7 @@ void addAppScenes(SceneList& scenes) {
         {"downloading", Phase::downloading(0.42, 241097302, 0)},
         {"verifying", Phase::of(Phase::Kind::verifying)},
         {"ready", Phase::of(Phase::Kind::ready)},
-        {"failed", Phase::failed("checksum mismatch:\nexpected 0123456789ab…, got ba9876543210…")},
+        {"failed", Phase::failed(checksumFailure())},
         {"cancelled", Phase::of(Phase::Kind::cancelled)}};
     for (const auto& [name, phase] : phases) {
         for (bool dictation : {false, true}) {

@@ -13,8 +13,9 @@ namespace {
 
 namespace ui = platform::ui;
 
-const std::string sceneAnswer = "Добрый день, Анна!\n\nСпасибо за приглашение. В четверг в 15:00 мне удобно, "
-                                "пришлю повестку заранее.\n\nС уважением, Олег";
+const std::string sceneAnswer =
+    "Good afternoon, Anna!\n\nThank you for the invitation. Thursday at 3 pm suits me, "
+    "I will send the agenda ahead.\n\nBest regards, Oliver";
 
 // Each scene keeps its own state for the life of the tool.
 CloudResultState& sceneState(const std::string& name) {
@@ -28,10 +29,10 @@ CloudResultState& sceneState(const std::string& name) {
 
 CloudResultState& resultScene(const std::string& name) {
     CloudResultState& s = sceneState(name);
-    s.title.set("Ответить вежливо");
-    s.meta.set("Почта");
-    s.primaryTitle.set("Вставить");
-    s.hint.set("⌘↩ — вставить · Esc — закрыть");
+    s.title.set("Reply politely");
+    s.meta.set("Mail");
+    s.primaryTitle.set("Insert");
+    s.hint.set("⌘↩ — insert · Esc — close");
     s.incoming.set(sceneAnswer);
     s.original = sceneAnswer;
     s.cardHeight.set(150);
@@ -73,37 +74,38 @@ void addCloudResultScenes(SceneList& scenes) {
     addResult(scenes, "result-window-light", ui::ColorScheme::light, [](CloudResultState&) {});
     addResult(scenes, "result-window-dark", ui::ColorScheme::dark, [](CloudResultState&) {});
     addResult(scenes, "result-window-edited", ui::ColorScheme::light, [](CloudResultState& s) {
-        s.incoming.set(sceneAnswer + " P.S. До встречи!");
+        s.incoming.set(sceneAnswer + " P.S. See you then!");
         s.edited.set(true);
     });
     addResult(scenes, "result-window-hidden-warning", ui::ColorScheme::light, [](CloudResultState& s) {
         s.needsConfirmation.set(true);
-        s.warning.set("Модель не видела скрытое (2) - на его месте в тексте метка [скрыто], другое слово или "
-                      "пропуск. «Вставить» запишет это в ваш текст. Проверьте и нажмите «Вставить» ещё раз.");
+        s.warning.set("The model did not see what was hidden (2): in its place the text has the mark "
+                      "[hidden], another word or "
+                      "a gap. “Insert” writes this into your text. Check it and press “Insert” again.");
     });
     addResult(scenes, "result-window-copied", ui::ColorScheme::light,
               [](CloudResultState& s) { s.copied.set(CloudResultCopiedButton::copy); });
     addResult(scenes, "result-window-copy-only", ui::ColorScheme::light, [](CloudResultState& s) {
         s.showsPrimaryAction.set(false);
         s.meta.set("");
-        s.hint.set("Можно скопировать ответ · Esc — закрыть");
+        s.hint.set("You can copy the reply · Esc — close");
     });
     addResult(scenes, "result-window-streaming", ui::ColorScheme::light, [](CloudResultState& s) {
-        s.title.set("Ответ по содержимому экрана");
+        s.title.set("Reply to what is on screen");
         s.isStreaming.set(true);
         s.isEditable.set(false);
         s.showsActions.set(false);
-        s.incoming.set("Добрый день, Анна!\n\nСпасибо за приглашение. В четверг");
+        s.incoming.set("Good afternoon, Anna!\n\nThank you for the invitation. Thursday");
     });
     addResult(scenes, "result-window-error-settings", ui::ColorScheme::light, [](CloudResultState& s) {
-        s.title.set("Облако не выполнило просьбу");
+        s.title.set("The cloud did not do it");
         s.meta.set("");
-        s.hint.set("Esc — закрыть · надиктовка цела, она в истории");
+        s.hint.set("Esc — close · the dictation is safe in the history");
         s.needsConfirmation.set(true);
         s.isEditable.set(false);
         s.showsActions.set(false);
         s.showsSettings.set(true);
-        s.incoming.set("Маршрут ChatGPT не настроен: войдите в аккаунт в настройках.");
+        s.incoming.set("The ChatGPT route is not set up: sign in to your account in the settings.");
     });
     scenes.add({.name = "activity-card-waiting",
                 .size = {300, 40},

@@ -3,6 +3,7 @@
 // for the pictures in a folder of their own that goes when the tool ends.
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/window/MeetingDetail.hpp"
+#include "platform/foundation/Files.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <filesystem>
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 constexpr std::string_view sceneMeeting = "2026-03-05 14-07 zoom.us";
 
 struct SceneMeetings {
-    fs::path root = fs::temp_directory_path() / ("marlet-meeting-scenes-" + std::to_string(::getpid()));
+    fs::path root =
+        platform::Files::temporaryDirectory() / ("marlet-meeting-scenes-" + std::to_string(::getpid()));
     std::unique_ptr<MeetingsState> state;
 
     SceneMeetings() {
@@ -27,23 +29,23 @@ struct SceneMeetings {
         fs::create_directories(folder.url);
         auto meta = MeetingStore::Meta::fresh(platform::Date::fromUnix(1772719620.0), "zoom.us");
         meta.seconds = 1860;
-        meta.title = "Планирование релиза";
+        meta.title = "Release planning";
         meta.echoShare = 0.12;
-        meta.voices = {{"Собеседник 1", 640}, {"Собеседник 2", 410}};
-        meta.voiceNames = {{"Собеседник 1", "Анна Петрова"}};
-        meta.recognisedVoices = {{"Собеседник 2", "Борис Орлов"}};
-        meta.nameCandidates = {"Анна Петрова", "Борис Орлов"};
+        meta.voices = {{"Other side 1", 640}, {"Other side 2", 410}};
+        meta.voiceNames = {{"Other side 1", "Anna Peters"}};
+        meta.recognisedVoices = {{"Other side 2", "Boris Orlov"}};
+        meta.nameCandidates = {"Anna Peters", "Boris Orlov"};
         MeetingStore::writeMeta(meta, folder);
         std::ofstream(folder.transcriptURL())
-            << "# Планирование релиза\n_5 марта 2026, 14:07 · 31 мин_\n\n"
-               "**00:02 Я:** Давайте начнём с того, что осталось до релиза.\n\n"
-               "**00:09 Собеседник 1:** Два экрана настроек и проверка на старых машинах.\n\n"
-               "**00:21 Собеседник 2:** Проверку я возьму на себя, к пятнице успею.\n\n"
-               "**00:30 Я:** Хорошо.\n\n"
-               "**00:33 Собеседник 1:** Тогда экраны за мной, отчёт пришлю в среду.\n";
+            << "# Release planning\n_March 5, 2026, 14:07 · 31 min_\n\n"
+               "**00:02 Me:** Let us start with what is left before the release.\n\n"
+               "**00:09 Other side 1:** Two settings screens and a check on the old machines.\n\n"
+               "**00:21 Other side 2:** I will take the check, I can finish it by Friday.\n\n"
+               "**00:30 Me:** Good.\n\n"
+               "**00:33 Other side 1:** Then the screens are mine, I will send the report on Wednesday.\n";
         std::ofstream(folder.url / "notes.md")
-            << "# Заметки\n\n## Итоги\n- Анна Петрова делает экраны настроек, отчёт в среду.\n"
-               "- Борис проверяет старые машины до пятницы.\n- Выпуск согласует Виктор.\n";
+            << "# Notes\n\n## Outcome\n- Anna Peters builds the settings screens, report on Wednesday.\n"
+               "- Boris checks the old machines by Friday.\n- Victor signs off the release.\n";
         std::ofstream(folder.url / "mic.wav") << std::string(4096, '\0');
         state = std::make_unique<MeetingsState>(root);
     }
@@ -55,8 +57,12 @@ struct SceneMeetings {
 };
 
 MeetingsState& sceneState() {
-    static SceneMeetings meetings;
-    return *meetings.state;
+    static std::unique_ptr<SceneMeetings> meetings;
+    if (!meetings) {
+        meetings = std::make_unique<SceneMeetings>();
+        PlatformBound::add([] { meetings.reset(); });
+    }
+    return *meetings->state;
 }
 
 ui::View detail(std::optional<MeetingNotes::Kind> kind, bool speakers, bool dark) {

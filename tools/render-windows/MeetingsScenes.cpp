@@ -4,6 +4,7 @@
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/window/MeetingTabRow.hpp"
 #include "meetings/window/MeetingsView.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/runtime/Date.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
@@ -35,11 +36,12 @@ struct SceneStore {
     std::unique_ptr<MeetingsState> state;
 
     explicit SceneStore(bool withMeetings) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "render-meetings-XXXXXX").string();
+        std::string pattern = (platform::Files::temporaryDirectory() / "render-meetings-XXXXXX").string();
         root = ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
         if (withMeetings) {
             for (const StoredMeeting& m : std::vector<StoredMeeting>{
-                     {"2026-03-05 14-07 zoom.us", 0, 1830, "zoom.us", "Планёрка по бюджету", true, 58'000'000},
+                     {"2026-03-05 14-07 zoom.us", 0, 1830, "zoom.us", "Budget planning meeting", true,
+                      58'000'000},
                      {"2026-03-04 11-30 Telegram", 1440, 610, "Telegram", std::nullopt, true, 19'000'000},
                      {"2026-03-03 09-15", 2900, 95, std::nullopt, std::nullopt, false, 3'000'000},
                      {"2026-03-02 18-00", 4300, 4, std::nullopt, std::nullopt, false, 100'000},
@@ -53,7 +55,8 @@ struct SceneStore {
                 MeetingStore::writeMeta(meta, folder);
                 std::ofstream(folder.micURL(), std::ios::binary) << std::string(m.audioBytes, '\0');
                 if (m.transcript) {
-                    std::ofstream(folder.transcriptURL()) << "**00:00 Я:** Доброе утро\n\n**00:04 Собеседник:** Привет\n";
+                    std::ofstream(folder.transcriptURL())
+                        << "**00:00 Me:** Good morning\n\n**00:04 Other side:** Hello\n";
                 }
             }
         }
@@ -74,7 +77,8 @@ struct WindowScene {
 ui::View meetingsWindow(WindowScene scene) {
     auto store = std::make_shared<SceneStore>(scene.withMeetings);
     if (scene.live) {
-        MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {}, store->root / "2026-03-05 14-07 zoom.us",
+        MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {},
+                                        store->root / "2026-03-05 14-07 zoom.us",
                                         platform::Date::fromUnix(march5At1407));
     }
     store->state->reload();
@@ -86,9 +90,9 @@ ui::View meetingsWindow(WindowScene scene) {
 
 MeetingTabRow tabRow(ui::ColorScheme scheme) {
     std::vector<MeetingTabRow::Tab> tabs{
-        {"transcript", "Расшифровка", "text.alignleft", true, true, [] {}},
-        {"notes", "Заметки", "list.bullet", false, true, [] {}},
-        {"summary", "Выжимка", "doc.text", false, false, [] {}},
+        {"transcript", "Transcript", "text.alignleft", true, true, [] {}},
+        {"notes", "Notes", "list.bullet", false, true, [] {}},
+        {"summary", "Summary", "doc.text", false, false, [] {}},
     };
     return {tabs, MeetingTabRow::Speakers{1, 2, true, false, [] {}}, Water::current(scheme), false};
 }
@@ -105,9 +109,13 @@ void addMeetingsScenes(SceneList& scenes) {
                     .settles = true});
         scenes.add({.name = "meetings-tab-row" + suffix,
                     .size = {560, 40},
-                    .view = [scheme] { return ui::View(tabRow(scheme)).padding(8); },
-                    .scheme = scheme,
-                    .background = std::nullopt});
+                    .view =
+                        [scheme] {
+                            const Water w(scheme == ui::ColorScheme::dark, MarletMaterialPalette::current(),
+                                          false);
+                            return ui::View(tabRow(scheme)).padding(8).background(w.surfaceBackdrop());
+                        },
+                    .scheme = scheme});
     }
     scenes.add({.name = "meetings-window-860-card",
                 .size = {860, 580},

@@ -14,14 +14,14 @@ namespace ui = platform::ui;
 using PolishDiff::Kind;
 
 PolishCardBody wordsCard() {
-    return {.words = {{"превед", "привет", Kind::word},
-                      {"карова", "корова", Kind::word},
-                      {"шол", "шёл", Kind::word},
-                      {"сдесь", "здесь", Kind::word},
-                      {"извени", "извини", Kind::word},
-                      {"вообщем", "в общем", Kind::word}},
+    return {.words = {{"teh", "the", Kind::word},
+                      {"recieve", "receive", Kind::word},
+                      {"wich", "which", Kind::word},
+                      {"adress", "address", Kind::word},
+                      {"tommorow", "tomorrow", Kind::word},
+                      {"alot", "a lot", Kind::word}},
             .more = 2,
-            .summary = "знаки препинания · регистр: 1 · ё: 2",
+            .summary = "punctuation · case: 1 · spacing: 2",
             .showsUndo = true};
 }
 
@@ -33,17 +33,22 @@ ui::View card(PolishCardBody body) {
 // 5 points below it.
 ui::View underlinedLine() {
     const ui::Font font = ui::Font::system(15);
-    auto word = [&](const std::string& text) { return ui::Text(text).font(font).foreground(ui::Color::label()); };
+    auto word = [&](const std::string& text) {
+        return ui::Text(text).font(font).foreground(ui::Color::label());
+    };
     return ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 0},
-                      {word("я "), word("шёл").padding({0, 0, 5, 0}).overlay(ui::View(PolishUnderlineMarkView{1})),
-                       word(" домой")});
+                      {word("I "),
+                       word("went").padding({0, 0, 5, 0}).overlay(ui::View(PolishUnderlineMarkView{1})),
+                       word(" home")});
 }
 
 } // namespace
 
 void addPolishScenes(SceneList& scenes) {
     const ui::Color desk = ui::Color::hex(0x8A9BB0);
-    scenes.add({.name = "polish-card-words", .size = {280, 300}, .view = [] { return card(wordsCard()); },
+    scenes.add({.name = "polish-card-words",
+                .size = {280, 300},
+                .view = [] { return card(wordsCard()); },
                 .background = desk});
     scenes.add({.name = "polish-card-words-dark",
                 .size = {280, 300},
@@ -52,7 +57,7 @@ void addPolishScenes(SceneList& scenes) {
                 .background = ui::Color::hex(0x1E2229)});
     scenes.add({.name = "polish-card-note",
                 .size = {280, 120},
-                .view = [] { return card({.note = "Корректор не отвечает"}); },
+                .view = [] { return card({.note = "The corrector does not answer"}); },
                 .background = desk});
     scenes.add({.name = "polish-underline-mark",
                 .size = {160, 40},

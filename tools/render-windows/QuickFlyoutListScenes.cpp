@@ -40,16 +40,18 @@ ui::View flyoutSceneView(const FlyoutScene& scene) {
                     .clipboard = scene.clipboard.get(),
                     .listPaste = {},
                     .plainPaste = {}};
-    return ui::View(view).padding(20).frame(flyoutSceneSize.width, flyoutSceneSize.height, ui::Alignment::top());
+    return ui::View(view).padding(20).frame(flyoutSceneSize.width, flyoutSceneSize.height,
+                                            ui::Alignment::top());
 }
 
 void fillClips(FlyoutScene& scene) {
-    scene.clipboard->replaceItems({{.id = "P1", .text = "+7 900 123-45-67", .date = {}, .pinned = true},
-                                   {.id = "P2", .text = "Москва, ул. Лесная, 5, кв. 12", .date = {}, .pinned = true},
-                                   {.id = "R1", .text = "https://example.com/plan", .date = {}, .pinned = false},
-                                   {.id = "R2", .text = "Встреча перенесена на четверг, 11:00", .date = {}, .pinned = false},
-                                   {.id = "R3", .text = "Спасибо, получил!", .date = {}, .pinned = false},
-                                   {.id = "R4", .text = "order-2024-11-0042", .date = {}, .pinned = false}});
+    scene.clipboard->replaceItems(
+        {{.id = "P1", .text = "+7 900 123-45-67", .date = {}, .pinned = true},
+         {.id = "P2", .text = "12 Forest Lane, Flat 5, London", .date = {}, .pinned = true},
+         {.id = "R1", .text = "https://example.com/plan", .date = {}, .pinned = false},
+         {.id = "R2", .text = "The meeting moved to Thursday, 11:00", .date = {}, .pinned = false},
+         {.id = "R3", .text = "Thanks, got it!", .date = {}, .pinned = false},
+         {.id = "R4", .text = "order-2024-11-0042", .date = {}, .pinned = false}});
     scene.state->clips.set(scene.clipboard->menuItems());
     scene.state->clipboardSelectionID.set("R2");
 }
@@ -79,7 +81,8 @@ void addFlyout(SceneList& scenes, const std::string& name, const FlyoutScene& sc
 }
 
 // The scene in a window of its own on the tool's desktop, after the pointer did what `act` says.
-std::optional<ui::Bitmap> actedFlyout(const FlyoutScene& scene, const std::shared_ptr<platform::ManualClock>& clock,
+std::optional<ui::Bitmap> actedFlyout(const FlyoutScene& scene,
+                                      const std::shared_ptr<platform::ManualClock>& clock,
                                       const std::string& name,
                                       const std::function<bool(ui::HostingWindow&)>& act) {
     platform::Window::Options options;
@@ -127,35 +130,38 @@ bool pointAt(ui::HostingWindow& host, std::string_view identifier, bool click) {
 
 void addQuickFlyoutListScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock) {
     auto history = makeScene(ListKind::history);
-    history.state->history.set({"Перенеси встречу на четверг и пришли новую ссылку", "Купить молоко\nи хлеб",
-                                "Отправлю отчёт до конца дня", "Да, подходит. Созвонимся в три",
-                                "Нужно проверить договор до пятницы"});
+    history.state->history.set({"Move the meeting to Thursday and send the new link", "Buy milk\nand bread",
+                                "I will send the report by the end of the day",
+                                "Yes, that works. Let us call at three",
+                                "The contract needs checking by Friday"});
     history.state->insertLastHover.set(true);
     addFlyout(scenes, "quick-flyout-history", history);
 
     auto clips = makeScene(ListKind::clips);
     fillClips(clips);
-    scenes.add({.name = "quick-flyout-clips", .size = flyoutSceneSize, .view = nullptr, .picture = [clips, clock] {
-                    return actedFlyout(clips, clock, "quick-flyout-clips", [clock](ui::HostingWindow& host) {
-                        // Onto the row, which shows its pin, then onto the pin.
-                        if (!pointAt(host, "clips.row.R1", false)) {
-                            return false;
-                        }
-                        clock->runUntilIdle();
-                        return pointAt(host, "clips.pin.R1", false);
-                    });
-                }});
+    scenes.add(
+        {.name = "quick-flyout-clips", .size = flyoutSceneSize, .view = nullptr, .picture = [clips, clock] {
+             return actedFlyout(clips, clock, "quick-flyout-clips", [clock](ui::HostingWindow& host) {
+                 // Onto the row, which shows its pin, then onto the pin.
+                 if (!pointAt(host, "clips.row.R1", false)) {
+                     return false;
+                 }
+                 clock->runUntilIdle();
+                 return pointAt(host, "clips.pin.R1", false);
+             });
+         }});
 
     auto meetings = makeScene(ListKind::meetings);
     std::vector<QuickMeetingItem> rows;
-    for (const auto& [title, detail, context] :
-         {std::tuple{"Планёрка дизайна", "Сегодня, 10:00 · 24 мин", "Заметки готовы"},
-          std::tuple{"Созвон с клиентом", "Вчера, 16:30 · 41 мин", "Расшифровка готова"}}) {
+    for (const auto& [title, context, progress] :
+         {std::tuple{"Design review", "Today, 10:00 · Zoom", "24 min · notes ready"},
+          std::tuple{"Client call", "Yesterday, 16:30 · Teams", "41 min · transcript ready"}}) {
         QuickMeetingItem item;
         item.id = title;
         item.title = title;
-        item.detail = detail;
         item.context = context;
+        item.progress = progress;
+        item.detail = std::string(context) + " · " + progress;
         rows.push_back(item);
     }
     meetings.state->meetingRows.set(rows);
@@ -163,15 +169,17 @@ void addQuickFlyoutListScenes(SceneList& scenes, const std::shared_ptr<platform:
     addFlyout(scenes, "quick-flyout-meetings", meetings);
 
     addFlyout(scenes, "quick-flyout-promo-cloud", makeScene(ListKind::cloudActions));
-    addFlyout(scenes, "quick-flyout-promo-cloud-dark", makeScene(ListKind::cloudActions), ui::ColorScheme::dark);
+    addFlyout(scenes, "quick-flyout-promo-cloud-dark", makeScene(ListKind::cloudActions),
+              ui::ColorScheme::dark);
     const auto armed = makeScene(ListKind::clips);
     scenes.add({.name = "quick-flyout-promo-removal-armed",
                 .size = flyoutSceneSize,
                 .view = nullptr,
                 .picture = [armed, clock] {
-                    return actedFlyout(armed, clock, "quick-flyout-promo-removal-armed", [](ui::HostingWindow& host) {
-                        return pointAt(host, "quick-panel-remove-section", true);
-                    });
+                    return actedFlyout(armed, clock, "quick-flyout-promo-removal-armed",
+                                       [](ui::HostingWindow& host) {
+                                           return pointAt(host, "quick-panel-remove-section", true);
+                                       });
                 }});
 
     auto popup = makeScene(ListKind::clips);

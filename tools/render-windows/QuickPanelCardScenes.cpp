@@ -9,6 +9,8 @@
 #include "tools/render-windows/SceneList.hpp"
 
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace marlet::tools {
 namespace {
@@ -37,12 +39,15 @@ struct CardScene {
 
 std::vector<QuickMeetingItem> cardSceneMeetings() {
     std::vector<QuickMeetingItem> rows;
-    for (const auto& [title, detail] : {std::pair{"Планёрка дизайна", "Сегодня, 10:00 · 24 мин"},
-                                        std::pair{"Созвон с клиентом", "Вчера, 16:30 · 41 мин"}}) {
+    for (const auto& [title, context, progress] :
+         {std::tuple{"Design review", "Today, 10:00 · Zoom", "24 min · notes ready"},
+          std::tuple{"Client call", "Yesterday, 16:30 · Teams", "41 min · transcript ready"}}) {
         QuickMeetingItem item;
         item.id = title;
         item.title = title;
-        item.detail = detail;
+        item.context = context;
+        item.progress = progress;
+        item.detail = std::string(context) + " · " + progress;
         rows.push_back(item);
     }
     return rows;
@@ -52,16 +57,17 @@ void fillCardScene(QuickPanelState& state, const CardSceneSetup& setup) {
     state.ready.set(setup.ready);
     state.readiness.set(setup.readiness);
     if (setup.filled) {
-        state.history.set({"Перенеси встречу на четверг и пришли новую ссылку", "Купить молоко\nи хлеб",
-                           "Отправлю отчёт до конца дня"});
-        state.cloudActions.set({{.id = "c1", .title = "Короче и вежливее", .text = "Спасибо, сделаю.", .date = 0}});
+        state.history.set({"Move the meeting to Thursday and send the new link", "Buy milk\nand bread",
+                           "I will send the report by the end of the day"});
+        state.cloudActions.set(
+            {{.id = "c1", .title = "Shorter and kinder", .text = "Thanks, will do.", .date = 0}});
         state.clips.set({{.id = "A", .text = "https://example.com/plan", .date = {}, .pinned = false},
-                         {.id = "B", .text = "+7 900 123-45-67", .date = {}, .pinned = true}});
+                         {.id = "B", .text = "+1 555 123 4567", .date = {}, .pinned = true}});
         state.meetingRows.set(cardSceneMeetings());
         state.meetings.set(2);
         state.awakeMenuButton.set(true);
-        state.awakeHint.set("экран и процессы без срока");
-        state.savedTime.set("1 ч 20 мин");
+        state.awakeHint.set("screen and processes, no time limit");
+        state.savedTime.set("1 h 20 min");
     }
     state.meetingsOn.set(true);
     state.meetingRecording.set(setup.recording);
@@ -110,7 +116,8 @@ void addQuickPanelCardScenes(SceneList& scenes) {
     addCard(scenes, "quick-panel-readiness-permission",
             {.ready = false, .readiness = QuickPanelReadiness::permission(PrivacyPermission::microphone)});
     addCard(scenes, "quick-panel-notices", {.notices = true});
-    addCard(scenes, "quick-panel-meetings-narrow", {.recording = true, .scale = QuickPanelScreenLayout::minimumScale});
+    addCard(scenes, "quick-panel-meetings-narrow",
+            {.recording = true, .scale = QuickPanelScreenLayout::minimumScale});
     addCard(scenes, "quick-panel-bottom-right", {.placement = DropPlacement::bottomRight});
     addCard(scenes, "quick-panel-scale-074", {.scale = QuickPanelScreenLayout::minimumScale});
     addCard(scenes, "quick-panel-developer-footer", {.developer = true});

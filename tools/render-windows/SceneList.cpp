@@ -11,4 +11,48 @@ const Scene* SceneList::find(const std::string& name) const {
     return nullptr;
 }
 
+namespace {
+
+std::vector<std::function<void()>>& releases() {
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+} // namespace
+
+void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock) {
+    addDemoScenes(scenes);
+    addAppScenes(scenes);
+    addCloudResultScenes(scenes);
+    addStatsScenes(scenes);
+    addPresenceScenes(scenes, clock);
+    addArrivalScenes(scenes);
+    addQuickActionScenes(scenes, clock);
+    addQuickPanelScenes(scenes);
+    addQuickFlyoutListScenes(scenes, clock);
+    addUpdateScenes(scenes);
+    addScreenReplyScenes(scenes);
+    addQuickPanelCardScenes(scenes);
+    addQuickPanelCompactScenes(scenes);
+    addPolishScenes(scenes);
+    addMeetingDetailScenes(scenes);
+    addMeetingsScenes(scenes);
+    addMeetingPanelScenes(scenes);
+    addOnboardingScenes(scenes);
+    addKeyScenes(scenes, clock);
+    addSettingsWindowScenes(scenes);
+}
+
+void PlatformBound::add(std::function<void()> release) {
+    releases().push_back(std::move(release));
+}
+
+void PlatformBound::releaseAll() {
+    std::vector<std::function<void()>> due = std::move(releases());
+    releases().clear();
+    for (auto& release : due) {
+        release();
+    }
+}
+
 } // namespace marlet::tools

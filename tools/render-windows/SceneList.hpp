@@ -24,6 +24,8 @@ struct Scene {
     double scale = 2;
     platform::ui::ColorScheme scheme = platform::ui::ColorScheme::light;
     std::optional<platform::ui::Color> background = platform::ui::Color::windowBackground();
+    // The interface language its texts are drawn in.
+    std::string language = "en";
     // Drawn a second time, so that what its first layout set off (an appearing view's check) shows.
     bool settles = false;
     // Drawn after the others on a platform of its own, whose shared instances (the statistics store
@@ -43,6 +45,18 @@ public:
 private:
     std::vector<Scene> scenes_;
 };
+
+// What scenes keep between their drawings that lives on the platform (a model subscribed to its
+// notifications) is let go before that platform is: at each change of platform and at the end.
+class PlatformBound {
+public:
+    static void add(std::function<void()> release);
+    static void releaseAll();
+};
+
+// Every scene the tool knows, in the order it draws them; the presence and arrival scenes run on
+// `clock`.
+void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 
 // The view layer's own demonstration scenes.
 void addDemoScenes(SceneList& scenes);
@@ -77,5 +91,14 @@ void addPolishScenes(SceneList& scenes);
 void addMeetingDetailScenes(SceneList& scenes);
 // The meetings window over stored meetings, narrow, recording and empty, and its tab row.
 void addMeetingsScenes(SceneList& scenes);
+// A recorded meeting's rail, notes and choice panel, and the return-offer plate.
+void addMeetingPanelScenes(SceneList& scenes);
+// The tour's practice field, with one attempt and scrolled to the last of several.
+void addOnboardingScenes(SceneList& scenes);
+// The settings' keycaps (recorded on the tool's desktop), keyboard map, key faces, orb, home feature
+// icons and brand-mark pieces.
+void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
+// The settings window: home, the rail expanded and searched, the model manager and the notices sheet.
+void addSettingsWindowScenes(SceneList& scenes);
 
 } // namespace marlet::tools

@@ -2,13 +2,14 @@
 // month light and dark, regular and compact, a past month, the month that announces an achievement,
 // and the three month charts over all 60 months; and the page of a first run, with no statistics.
 #include "common/StatsFormat.hpp"
+#include "design/V4Glow.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/ui/Stack.hpp"
-#include "settings/stats/V4BarChart.hpp"
-#include "settings/stats/V4StatsPage.hpp"
+#include "settingswindow/stats/V4BarChart.hpp"
+#include "settingswindow/stats/V4StatsPage.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 #include "stats/StatsAchievementSeen.hpp"
@@ -42,17 +43,16 @@ StatsSceneWindow& statsWindow(platform::Date month, bool compact) {
 ui::View statsPage(ui::ColorScheme scheme, platform::Date month, bool compact) {
     StatsSceneWindow& window = statsWindow(month, compact);
     V4Palette p = V4Palette::current(scheme);
-    return ui::View(V4StatsPage{&window.st, &window.v4, p}).foreground(p.ink());
+    // On the settings window's own backdrop, as the window shows the page.
+    return ui::ZStack(ui::Alignment::topLeading(), {V4Glow{scheme == ui::ColorScheme::dark},
+                                                    ui::View(V4StatsPage{&window.st, &window.v4, p})})
+        .foreground(p.ink());
 }
 
 ui::View statsChart(std::string_view metric) {
     V4Palette p = V4Palette::current(ui::ColorScheme::light);
     V4StatsModel model(MonthlyStats::snapshot(StatsFixture::defaultNow()), StatsFixture::defaultNow());
-    std::vector<std::string> labels;
-    for (const auto& month : model.months) {
-        labels.push_back(StatsFormat::shortMonthName(month.date));
-    }
-    return ui::View(V4BarChart{V4StatsPage::chartValues(model, metric), std::move(labels), p}).padding(12);
+    return ui::View(V4StatsPage::barChart(model, V4StatsPage::chartValues(model, metric), p)).padding(12);
 }
 
 // A new, empty home and temporary folder of the scenes' own, in UTC, so that the statistics file and

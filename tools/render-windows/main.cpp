@@ -2,6 +2,7 @@
 // at their exact pixel sizes; --list prints the scene names. Time stands still on a manual clock, so
 // every run draws the same pixels.
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
@@ -24,6 +25,7 @@ std::optional<platform::ui::Bitmap> draw(const tools::Scene& scene) {
     if (scene.picture) {
         return scene.picture();
     }
+    platform::Environment::current().set("MARLET_UI_LANGUAGE_OVERRIDE", scene.language);
     platform::ui::Environment environment;
     environment.colorScheme = scene.scheme;
     platform::ui::ImageRenderer renderer(scene.view(), environment);
@@ -51,11 +53,15 @@ bool render(const tools::Scene& scene, const std::filesystem::path& folder) {
 // A platform on a manual clock, which it gives: the statistics scenes show the fixture's current
 // month, on its 16th.
 std::shared_ptr<platform::ManualClock> startPlatform(std::optional<platform::Platform>& platform) {
+    tools::PlatformBound::releaseAll();
     platform.reset();
     auto clock = std::make_shared<platform::ManualClock>(1000.0, tools::StatsFixture::defaultNow());
     platform.emplace(clock);
     platform::Desktop::current();
     tools::useRepositoryStrings();
+    if (!tools::useBuiltBundle()) {
+        std::fprintf(stderr, "render-windows: no built app bundle; the scenes read no Info dictionary\n");
+    }
     return clock;
 }
 
@@ -65,22 +71,7 @@ int main(int argc, char** argv) {
     std::optional<platform::Platform> platform;
     const auto clock = startPlatform(platform);
     tools::SceneList scenes;
-    tools::addDemoScenes(scenes);
-    tools::addAppScenes(scenes);
-    tools::addCloudResultScenes(scenes);
-    tools::addStatsScenes(scenes);
-    tools::addPresenceScenes(scenes, clock);
-    tools::addArrivalScenes(scenes);
-    tools::addQuickActionScenes(scenes, clock);
-    tools::addQuickPanelScenes(scenes);
-    tools::addQuickFlyoutListScenes(scenes, clock);
-    tools::addUpdateScenes(scenes);
-    tools::addScreenReplyScenes(scenes);
-    tools::addQuickPanelCardScenes(scenes);
-    tools::addQuickPanelCompactScenes(scenes);
-    tools::addPolishScenes(scenes);
-    tools::addMeetingDetailScenes(scenes);
-    tools::addMeetingsScenes(scenes);
+    tools::addAllScenes(scenes, clock);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--list") {
         for (const auto& scene : scenes.scenes()) {
@@ -122,5 +113,6 @@ int main(int argc, char** argv) {
             ok = render(*scene, folder) && ok;
         }
     }
+    tools::PlatformBound::releaseAll();
     return ok ? 0 : 1;
 }

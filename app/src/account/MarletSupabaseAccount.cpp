@@ -1,8 +1,19 @@
 #include "account/MarletSupabaseAccount.hpp"
 
+#include "account/AccountExchange.hpp"
+#include "account/AccountRequests.hpp"
+#include "account/KeychainQuestions.hpp"
+#include "account/MarletSupabaseKeychainStore.hpp"
+#include "account/TokenEndpointRecords.hpp"
+#include "account/TokenResponseChecks.hpp"
+#include "common/AppIdentity.hpp"
+#include "common/KeychainInteraction.hpp"
+#include "common/Log.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 
+#include <algorithm>
 #include <map>
 
 namespace marlet {
@@ -14,9 +25,29 @@ struct AccountTable {
     std::map<MarletSupabaseConfiguration, std::shared_ptr<MarletSupabaseAccount>> accounts;
 };
 
+// A token handed out lasts at least this long; a refresh is planned this long before the expiry.
 constexpr double tokenMargin = 60;
+constexpr double refreshLead = 300;
+// The wait before the next try, by the failed refreshes before it.
+constexpr double retryDelays[] = {60, 120, 240, 480, 900};
+constexpr int lastRetryAttempt = 4;
+
+platform::DispatchQueue& refreshQueue() {
+    return platform::DispatchQueue::global(platform::QualityOfService::utility);
+}
 
 } // namespace
+
+MarletSupabaseAccount::Services MarletSupabaseAccount::liveServices() {
+    Services services;
+    services.store = std::make_shared<MarletSupabaseKeychainStore>();
+    services.http = &platform::Http::shared();
+    services.networkQueue = &AccountExchange::networkQueue();
+    services.now = [] { return platform::Clock::active().now(); };
+    services.callbackScheme = AppIdentity::callbackURLScheme();
+    services.askSessionQuestion = [] { KeychainQuestions::shared().ask({KeychainQuestion::session}); };
+    return services;
+}
 
 std::shared_ptr<MarletSupabaseAccount>
 MarletSupabaseAccount::shared(const std::optional<MarletSupabaseConfiguration>& configuration) {
@@ -27,66 +58,379 @@ MarletSupabaseAccount::shared(const std::optional<MarletSupabaseConfiguration>& 
     std::lock_guard lock(table.mutex);
     auto& account = table.accounts[*configuration];
     if (!account) {
-        account = std::make_shared<MarletSupabaseAccount>(*configuration);
+        account = std::make_shared<MarletSupabaseAccount>(*configuration, liveServices());
     }
     return account;
 }
 
-MarletSupabaseAccount::MarletSupabaseAccount(MarletSupabaseConfiguration configuration)
-    : configuration_(std::move(configuration)) {}
+MarletSupabaseAccount::MarletSupabaseAccount(MarletSupabaseConfiguration configuration, Services services)
+    : configuration_(std::move(configuration)), services_(std::move(services)), signIn_(*this) {}
 
-// Least body: no session is stored in the Keychain or restored yet, so there is nothing to restore.
-void MarletSupabaseAccount::startMaintenance() {}
+MarletSupabaseAccount::~MarletSupabaseAccount() {
+    if (refreshWorkItem_) {
+        refreshWorkItem_->cancel();
+    }
+}
 
-// Least body: no refresh, Keychain item or sign-in yet: a session expiring within a minute, or none,
-// is refused.
-void MarletSupabaseAccount::withAccessToken(TokenCompletion completion) {
-    std::unique_lock lock(mutex_);
-    if (holdAnswers_) {
-        held_.push_back(std::move(completion));
+std::optional<StoredSession> MarletSupabaseAccount::cachedSession() {
+    return cache_.session([this] {
+        AccountSessionCache::Read read;
+        read.unanswered = KeychainInteraction::quietly([&] { read.session = loadStoredSession(); });
+        return read;
+    });
+}
+
+std::optional<StoredSession> MarletSupabaseAccount::loadStoredSession() {
+    using namespace TokenResponseChecks;
+    const auto loaded = services_.store->load();
+    if (!loaded || !*loaded || (*loaded)->size() > bodyLimit) {
+        return std::nullopt;
+    }
+    auto session = StoredSession::decoded(**loaded);
+    if (!session || !isAcceptableToken(session->accessToken, accessTokenLimit) ||
+        !isAcceptableToken(session->refreshToken, refreshTokenLimit) || !canonicalUUID(session->userID) ||
+        !isAcceptableEmail(session->email)) {
+        return std::nullopt;
+    }
+    return session;
+}
+
+double MarletSupabaseAccount::remaining(const StoredSession& session) const {
+    return session.expiresAt - services_.now().sinceReference;
+}
+
+bool MarletSupabaseAccount::isSignedIn() {
+    return cachedSession().has_value();
+}
+
+std::optional<std::string> MarletSupabaseAccount::email() {
+    auto session = cachedSession();
+    return session ? std::optional(session->email) : std::nullopt;
+}
+
+std::optional<std::string> MarletSupabaseAccount::userID() {
+    auto session = cachedSession();
+    return session ? std::optional(session->userID) : std::nullopt;
+}
+
+bool MarletSupabaseAccount::awaitsKeychainAnswer() {
+    cachedSession();
+    return cache_.awaitingAnswer();
+}
+
+void MarletSupabaseAccount::startMaintenance() {
+    {
+        std::lock_guard lock(stateMutex_);
+        if (std::exchange(maintenanceStarted_, true)) {
+            return;
+        }
+    }
+    refreshQueue().async([weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            self->restoreAtLaunch();
+        }
+    });
+}
+
+void MarletSupabaseAccount::restoreAtLaunch() {
+    const auto session = cachedSession();
+    if (!session) {
+        if (cache_.awaitingAnswer()) {
+            services_.askSessionQuestion();
+        }
         return;
     }
-    TokenResult result = std::unexpected(MarletSupabaseAccountError::authorizationFailed);
-    double now = platform::Clock::active().now().sinceReference;
-    if (session_ && session_->expiresAt - now > tokenMargin) {
-        result = session_->accessToken;
-    } else if (awaitingKeychain_) {
-        result = std::unexpected(MarletSupabaseAccountError::sessionUnanswered);
+    Log::write("account/session: restored the Supabase session from Keychain at launch");
+    scheduleRefresh(std::max(remaining(*session) - refreshLead, 1.0));
+}
+
+void MarletSupabaseAccount::retryAfterKeychainAnswer() {
+    std::lock_guard answer(answerMutex_);
+    if (!cache_.awaitingAnswer()) {
+        return;
     }
-    lock.unlock();
-    completion(std::move(result));
-}
-
-void MarletSupabaseAccount::setSessionForTesting(std::optional<Session> session) {
-    std::lock_guard lock(mutex_);
-    session_ = std::move(session);
-}
-
-void MarletSupabaseAccount::setAwaitingKeychainForTesting(bool awaiting) {
-    std::lock_guard lock(mutex_);
-    awaitingKeychain_ = awaiting;
-}
-
-void MarletSupabaseAccount::holdAnswersForTesting(bool hold) {
-    std::lock_guard lock(mutex_);
-    holdAnswers_ = hold;
-}
-
-std::size_t MarletSupabaseAccount::answerHeld(TokenResult result) {
-    std::vector<TokenCompletion> held;
+    const auto session = loadStoredSession(); // may wait for the person's answer
+    if (!cache_.settleAnswer(session)) {
+        return;
+    }
+    if (session) {
+        Log::write("account/session: restored the Supabase session from Keychain after macOS released it");
+    }
+    bool started = false;
     {
-        std::lock_guard lock(mutex_);
-        held.swap(held_);
+        std::lock_guard lock(stateMutex_);
+        started = maintenanceStarted_;
     }
-    for (auto& completion : held) {
-        completion(result);
+    if (started && session) {
+        scheduleRefresh(std::max(remaining(*session) - refreshLead, 1.0));
     }
-    return held.size();
 }
 
-std::size_t MarletSupabaseAccount::heldCount() const {
-    std::lock_guard lock(mutex_);
-    return held_.size();
+std::expected<bool, MarletSupabaseAccountError>
+MarletSupabaseAccount::storeSession(const StoredSession& session, std::uint64_t expectedRevision,
+                                    bool force) {
+    const auto data = session.encoded();
+    if (!data) {
+        return std::unexpected(MarletSupabaseAccountError::invalidResponse);
+    }
+    {
+        std::lock_guard lock(stateMutex_);
+        if (!force && expectedRevision != sessionRevision_) {
+            return false;
+        }
+        if (!services_.store->save(*data)) {
+            return std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable);
+        }
+        cache_.store(session);
+        ++sessionRevision_;
+    }
+    scheduleRefresh(std::max(remaining(session) - refreshLead, 1.0));
+    return true;
+}
+
+void MarletSupabaseAccount::scheduleRefresh(double delay) {
+    if (!cachedSession()) {
+        return;
+    }
+    auto item = platform::WorkItem::make([weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            self->refreshSession();
+        }
+    });
+    {
+        std::lock_guard lock(stateMutex_);
+        if (refreshWorkItem_) {
+            refreshWorkItem_->cancel();
+        }
+        refreshWorkItem_ = item;
+    }
+    refreshQueue().asyncAfter(std::max(delay, 1.0), item);
+}
+
+MarletSupabaseAccount::RefreshStart
+MarletSupabaseAccount::joinOrStartRefresh(Waiter waiter, StoredSession& session, std::uint64_t& revision) {
+    std::lock_guard lock(stateMutex_);
+    if (refreshActive_) {
+        refreshWaiters_.push_back(std::move(waiter));
+        return RefreshStart::joined;
+    }
+    auto current = cachedSession();
+    if (!current) {
+        return RefreshStart::noSession;
+    }
+    session = std::move(*current);
+    refreshActive_ = true;
+    refreshWaiters_ = {std::move(waiter)};
+    if (refreshWorkItem_) {
+        refreshWorkItem_->cancel();
+        refreshWorkItem_.reset();
+    }
+    revision = sessionRevision_;
+    return RefreshStart::started;
+}
+
+void MarletSupabaseAccount::refreshSession() {
+    StoredSession session;
+    std::uint64_t revision = 0;
+    switch (joinOrStartRefresh(&MarletSupabaseAccount::logDeferredRefresh, session, revision)) {
+    case RefreshStart::joined:
+        return;
+    case RefreshStart::noSession:
+        logDeferredRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
+        return;
+    case RefreshStart::started:
+        sendRefresh(session, revision);
+        return;
+    }
+}
+
+void MarletSupabaseAccount::withAccessToken(TokenCompletion completion) {
+    const auto session = cachedSession();
+    if (!session) {
+        if (awaitsKeychainAnswer()) {
+            services_.askSessionQuestion();
+            completion(std::unexpected(MarletSupabaseAccountError::sessionUnanswered));
+        } else {
+            completion(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
+        }
+        return;
+    }
+    if (remaining(*session) > tokenMargin) {
+        completion(session->accessToken);
+        return;
+    }
+    refreshForToken(std::move(completion));
+}
+
+void MarletSupabaseAccount::refreshForToken(TokenCompletion completion) {
+    Waiter waiter = [weak = weak_from_this(), completion](const Outcome& outcome) {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        if (!outcome) {
+            completion(std::unexpected(outcome.error()));
+        } else if (auto session = self->cachedSession()) {
+            completion(session->accessToken);
+        } else {
+            completion(std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable));
+        }
+    };
+    StoredSession session;
+    std::uint64_t revision = 0;
+    switch (joinOrStartRefresh(std::move(waiter), session, revision)) {
+    case RefreshStart::joined:
+        return;
+    case RefreshStart::noSession:
+        completion(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
+        return;
+    case RefreshStart::started:
+        sendRefresh(session, revision);
+        return;
+    }
+}
+
+void MarletSupabaseAccount::sendRefresh(const StoredSession& session, std::uint64_t revision) {
+    auto request =
+        AccountRequests::token(configuration_, "refresh_token", RefreshGrant{session.refreshToken}.encoded());
+    if (!request) {
+        finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
+        return;
+    }
+    AccountExchange::send(*services_.http, std::move(*request), *services_.networkQueue,
+                          AccountExchange::answerReadLimit,
+                          [weak = weak_from_this(), revision](const AccountExchange::Answer& answer) {
+                              if (auto self = weak.lock()) {
+                                  self->refreshCompleted(answer, revision);
+                              }
+                          });
+}
+
+void MarletSupabaseAccount::refreshCompleted(
+    const std::expected<platform::Http::Response, platform::Http::Error>& answer, std::uint64_t revision) {
+    if (!answer) {
+        Log::write("account/session: Supabase refresh is temporarily unavailable");
+        finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
+        return;
+    }
+    const int status = answer->status;
+    if (status == 200) {
+        const auto session = decodeTokenResponse(answer->body, "refresh");
+        if (!session) {
+            finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
+            return;
+        }
+        const auto stored = storeSession(*session, revision, false);
+        if (!stored) {
+            finishRefresh(std::unexpected(stored.error()), true);
+        } else if (!*stored) {
+            finishRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed), false);
+        } else {
+            Log::write("account/session: Supabase session refreshed and rotated in Keychain");
+            finishRefresh({}, false);
+        }
+        return;
+    }
+    if (status == 400 || status == 401 || status == 403) {
+        const bool cleared = clearRejectedSession(revision);
+        Log::write("account/session: Supabase rejected the refresh token; local session cleared");
+        finishRefresh(std::unexpected(cleared ? MarletSupabaseAccountError::authorizationFailed
+                                              : MarletSupabaseAccountError::secureStorageUnavailable),
+                      false);
+        return;
+    }
+    Log::write("account/session: Supabase refresh failed with HTTP " + std::to_string(status) +
+               "; will retry");
+    finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
+}
+
+bool MarletSupabaseAccount::clearRejectedSession(std::uint64_t revision) {
+    std::lock_guard lock(stateMutex_);
+    if (revision != sessionRevision_) {
+        return true; // a newer state stands; it is not this refresh's to remove
+    }
+    if (!services_.store->remove()) {
+        return false;
+    }
+    forgetSessionLocked();
+    return true;
+}
+
+void MarletSupabaseAccount::forgetSessionLocked() {
+    cache_.clear();
+    ++sessionRevision_;
+    if (refreshWorkItem_) {
+        refreshWorkItem_->cancel();
+        refreshWorkItem_.reset();
+    }
+    refreshRetryAttempt_ = 0;
+}
+
+void MarletSupabaseAccount::finishRefresh(const Outcome& outcome, bool retryable) {
+    std::vector<Waiter> waiters;
+    std::optional<double> retryDelay;
+    {
+        std::lock_guard lock(stateMutex_);
+        refreshActive_ = false;
+        waiters.swap(refreshWaiters_);
+        if (outcome) {
+            refreshRetryAttempt_ = 0;
+        } else if (retryable && cachedSession()) {
+            retryDelay = retryDelays[std::min(refreshRetryAttempt_, lastRetryAttempt)];
+            refreshRetryAttempt_ = std::min(refreshRetryAttempt_ + 1, lastRetryAttempt);
+        }
+    }
+    if (retryDelay) {
+        scheduleRefresh(*retryDelay);
+    }
+    for (const auto& waiter : waiters) {
+        waiter(outcome);
+    }
+}
+
+void MarletSupabaseAccount::logDeferredRefresh(const Outcome& outcome) {
+    if (!outcome) {
+        Log::write("account/session: background refresh deferred (" +
+                   std::string(accountErrorNames.rawValue(outcome.error())) + ")");
+    }
+}
+
+void MarletSupabaseAccount::signOut(Completion completion) {
+    std::optional<std::string> oldToken;
+    {
+        std::unique_lock lock(stateMutex_);
+        if (auto session = cachedSession()) {
+            oldToken = session->accessToken;
+        }
+        if (!services_.store->remove()) {
+            lock.unlock();
+            completion(std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable));
+            return;
+        }
+        forgetSessionLocked();
+    }
+    auto request = oldToken ? AccountRequests::logout(configuration_, *oldToken) : std::nullopt;
+    if (!request) {
+        completion({});
+        return;
+    }
+    // Whatever comes back: the session is already gone here.
+    AccountExchange::send(*services_.http, std::move(*request), *services_.networkQueue, 0,
+                          [completion](const AccountExchange::Answer&) { completion({}); });
+}
+
+void MarletSupabaseAccount::signIn(std::shared_ptr<platform::Window> window, Completion completion) {
+    signIn_.signIn(std::move(window), std::move(completion));
+}
+
+std::shared_ptr<platform::Window> MarletSupabaseAccount::presentationAnchor() {
+    return signIn_.presentationAnchor();
+}
+
+std::optional<StoredSession>
+MarletSupabaseAccount::decodeTokenResponse(const std::optional<std::string>& body,
+                                           std::string_view label) const {
+    return TokenResponseChecks::decodeTokenResponse(body, label, services_.now());
 }
 
 } // namespace marlet

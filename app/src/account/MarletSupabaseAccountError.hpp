@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/RawValues.hpp"
+
 #include <string_view>
 
 namespace marlet {
@@ -18,6 +20,20 @@ enum class MarletSupabaseAccountError {
     secureStorageUnavailable,
     sessionUnanswered,
 };
+
+// The case names, as log lines name a failure.
+inline constexpr platform::RawValues<MarletSupabaseAccountError, 10> accountErrorNames{{{
+    {MarletSupabaseAccountError::notConfigured, "notConfigured"},
+    {MarletSupabaseAccountError::signInAlreadyActive, "signInAlreadyActive"},
+    {MarletSupabaseAccountError::browserCancelled, "browserCancelled"},
+    {MarletSupabaseAccountError::browserUnavailable, "browserUnavailable"},
+    {MarletSupabaseAccountError::invalidCallback, "invalidCallback"},
+    {MarletSupabaseAccountError::authorizationFailed, "authorizationFailed"},
+    {MarletSupabaseAccountError::transportUnavailable, "transportUnavailable"},
+    {MarletSupabaseAccountError::invalidResponse, "invalidResponse"},
+    {MarletSupabaseAccountError::secureStorageUnavailable, "secureStorageUnavailable"},
+    {MarletSupabaseAccountError::sessionUnanswered, "sessionUnanswered"},
+}}};
 
 std::string_view errorDescription(MarletSupabaseAccountError error);
 

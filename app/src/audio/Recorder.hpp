@@ -97,6 +97,8 @@ public:
     bool hasTapPress() const { return tapPressAt_.has_value(); }
     const std::optional<DictationMicrophone>& lastStartedInput() const { return lastStartedInput_; }
     const std::vector<Path>& recoveredURLs() const { return recoveredURLs_; }
+    // The files the last aborted capture left on disk, for an owner that must not keep them.
+    const std::vector<Path>& retainedURLs() const { return retainedURLs_; }
     std::int64_t captureGeneration() const { return captureGeneration_; }
 
     // The route watchdog.
@@ -119,6 +121,7 @@ private:
 
     std::shared_ptr<RecorderDevice> rec_;
     std::vector<Path> recoveredURLs_;
+    std::vector<Path> retainedURLs_;
     MakeRecorder makeRecorder_;
     ScheduleWatchdog scheduleWatchdog_;
     CaptureEffects effects_;

@@ -112,6 +112,7 @@ void Recorder::abortCapture(const std::shared_ptr<RecorderDevice>& device, const
     for (const auto& url : retained) {
         Log::write("audio: interrupted recording retained at " + url.string());
     }
+    retainedURLs_ = std::move(retained);
     rec_.reset();
     primedURL_.reset();
     activeURL_.reset();

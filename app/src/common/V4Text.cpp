@@ -192,6 +192,10 @@ std::string V4Text::resolvedString() const {
     return resolved(StatsLocale::language());
 }
 
+std::string V4Text::localized(std::string_view english) {
+    return V4Text(english).resolvedString();
+}
+
 std::string V4Text::resolvedWithContext(std::string_view context) const {
     return withContext(context).resolvedString();
 }

@@ -81,6 +81,8 @@ public:
     std::string resolved(std::string_view language, const LanguageBundle* bundle = nullptr) const;
     // In the current interface language.
     std::string resolvedString() const;
+    // An English source text with no arguments, in the current interface language.
+    static std::string localized(std::string_view english);
     std::string resolvedWithContext(std::string_view context) const;
     // The Russian text when the interface language is Russian, else the resolved text.
     static std::string preferringRussian(std::string_view russian, const V4Text& text);

@@ -61,8 +61,9 @@ Font QuickPanelTypography::regular10() const {
     return scaled(10, scale, FontWeight::regular);
 }
 
-ui::View Cap::body() const {
-    return ui::Text(text).font(F::semibold13()).foreground(w.ink4());
+ui::View Cap::body(ui::Context& context) const {
+    const double t = context.environment().value<QuickPanelTypographyScaleKey>();
+    return ui::Text(text).font(F::semibold13().sized(13 * t)).foreground(w.ink4());
 }
 
 ui::View HoverRow::body(ui::Context& context) const {
@@ -98,20 +99,28 @@ ui::View Sw::body() const {
 
 ui::View TogRow::body(ui::Context& context) const {
     ui::State<bool> over = context.state(false);
+    const double t = context.environment().value<QuickPanelTypographyScaleKey>();
+    const double s = context.environment().value<QuickPanelGeometryScaleKey>();
     std::vector<ui::View> parts{
-        ui::Image::system(icon).font(F::system12()).frame(14, std::nullopt).foreground(w.ink().opacity(0.7)),
-        ui::Text(name).font(F::regular15()).foreground(w.ink()),
+        ui::Image::system(icon)
+            .font(F::system12().sized(12 * t))
+            .frame(14 * s, std::nullopt)
+            .foreground(w.ink().opacity(0.7)),
+        ui::Text(name).font(F::regular15().sized(15 * t)).foreground(w.ink()),
     };
     if (!hint.empty()) {
-        parts.push_back(
-            ui::Text(hint).font(F::system12()).foreground(w.ink3()).lineLimit(1).layoutPriority(-1));
+        parts.push_back(ui::Text(hint)
+                            .font(F::system12().sized(12 * t))
+                            .foreground(w.ink3())
+                            .lineLimit(1)
+                            .layoutPriority(-1));
     }
-    parts.push_back(ui::Spacer(4));
+    parts.push_back(ui::Spacer(4 * s));
     parts.push_back(Sw{on, w});
     ui::View label =
-        ui::HStack({.spacing = 9}, parts)
-            .padding(ui::EdgeInsets::horizontal(6))
-            .frame(std::nullopt, 29)
+        ui::HStack({.spacing = 9 * s}, parts)
+            .padding(ui::EdgeInsets::horizontal(6 * s))
+            .frame(std::nullopt, 29 * s)
             .background(ui::Shape::roundedRectangle(6, ui::CornerStyle::continuous)
                             .fill(over.get() ? ui::Color::white().opacity(0.05) : ui::Color::clear()))
             .contentShape(ui::Shape::rectangle());

@@ -14,6 +14,12 @@ struct QuickPanelGeometryScaleKey {
     static Value defaultValue() { return 1.0; }
 };
 
+// The quick panel's typography scale, set on its view tree beside the geometry scale.
+struct QuickPanelTypographyScaleKey {
+    using Value = double;
+    static Value defaultValue() { return 1.0; }
+};
+
 // Fixed numbers of the quick panel (points before the geometry scale).
 namespace QuickPanelMetrics {
 inline constexpr double k31 = 31; // list and flyout rows; the default row height
@@ -45,11 +51,11 @@ struct QuickPanelTypography {
     ui::Font regular10() const;
 };
 
-// A section caption.
+// A section caption, in the panel's typography scale.
 struct Cap {
     std::string text;
     Water w;
-    ui::View body() const;
+    ui::View body(ui::Context& context) const;
 };
 
 // A row that runs an action, highlighted while the pointer is over it; its whole rectangle acts.
@@ -68,7 +74,8 @@ struct Sw {
     ui::View body() const;
 };
 
-// A row with an icon, a name, an optional hint and a switch.
+// A row with an icon, a name, an optional hint and a switch; its type follows the panel's typography
+// scale and its sizes the geometry scale, so that a shrunk panel does not cut its name.
 struct TogRow {
     std::string icon;
     std::string name;

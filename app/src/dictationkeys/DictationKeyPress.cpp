@@ -15,6 +15,7 @@
 #include "dictation/DictationTiming.hpp"
 #include "dictation/EngineIdle.hpp"
 #include "dictationkeys/DictationIndicator.hpp"
+#include "dictationkeys/DictationKeyOnboarding.hpp"
 #include "dictationkeys/DictationKeyRelease.hpp"
 #include "dictationkeys/DictationKeyState.hpp"
 #include "dictationkeys/KeyWatchdog.hpp"
@@ -27,8 +28,6 @@
 #include "input/shortcuts/ShortcutRecorderSession.hpp"
 #include "input/tap/EventTaps.hpp"
 #include "keyexit/SyntheticEventMarker.hpp"
-#include "onboarding/OnboardingDictationTrial.hpp"
-#include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -90,11 +89,12 @@ std::optional<DictationTriggerOutcome> outcomeWithoutRecording(bool isCommand) {
         Log::write("voice input ignored while another Marlet runtime owns an active key tap");
         return Outcome::refused(TriggerReason::runtimePeer);
     }
-    if (PermissionsOnboarding::takesDictationPress(isCommand)) {
-        return OnboardingDictationTrial::isCapturing() ? Outcome{Outcome::Kind::onboardingTrial}
-                                                       : Outcome::refused(TriggerReason::onboarding);
+    const auto& onboarding = dictationKeyOnboarding();
+    if (onboarding.takesPress(isCommand)) {
+        return onboarding.practiceCapturing() ? Outcome{Outcome::Kind::onboardingTrial}
+                                              : Outcome::refused(TriggerReason::onboarding);
     }
-    if (PermissionsOnboarding::voiceModelNotReady()) {
+    if (onboarding.voiceModelNotReady()) {
         return Outcome::refused(TriggerReason::modelNotReady);
     }
     if (DictationPause::isPaused()) {
@@ -284,6 +284,12 @@ bool isCommandRecording() {
     return keyState().isCommandRecording;
 }
 
+void beginPracticeCapture() {
+    setDictationRecording(true);
+    keyState().recordingToggleMode = true;
+    keyState().isCommandRecording = false;
+}
+
 bool recordingToggleMode() {
     return keyState().recordingToggleMode;
 }
@@ -347,7 +353,7 @@ bool handleShortcutKeyDown(platform::EventType type, const platform::Event& even
         const bool toggle = state.isDictationRecording
                                 ? state.recordingToggleMode
                                 : DictationInputMode::current() == DictationInputMode::toggle ||
-                                      PermissionsOnboarding::isKeyWindowActive();
+                                      dictationKeyOnboarding().windowKeyAndActive();
         const auto mode = toggle ? DictationInputMode::toggle : DictationInputMode::hold;
         auto press = DictationTriggerPress::fromEvent(DictationTriggerPress::Route::dictationChord, mode,
                                                       event, at, true);
@@ -376,8 +382,9 @@ void handleGestureKeyDown(const ShortcutBinding& binding, platform::Date at, boo
                           const DictationTriggerPress& press) {
     auto& state = keyState();
     const bool recording = state.isDictationRecording;
-    if (state.keyboardScope.update(recording, OnboardingDictationTrial::isCapturing(),
-                                   PermissionsOnboarding::isKeyWindowActive())) {
+    const auto& onboarding = dictationKeyOnboarding();
+    if (state.keyboardScope.update(recording, onboarding.practiceCapturing(),
+                                   onboarding.windowKeyAndActive())) {
         state.gesture = DictationPressGesture{};
         state.gestureCaptureURL.reset();
     }

@@ -15,6 +15,9 @@ bool isDictationRecording();
 // Also tells early capture, which starts nothing of its own while a recording runs.
 void setDictationRecording(bool recording);
 bool isCommandRecording();
+// The onboarding's practice runs a capture of its own: the keys take it for a toggle dictation of the
+// dictation key, so its second press ends it. `setDictationRecording(false)` ends it.
+void beginPracticeCapture();
 // The running recording was started in toggle mode.
 bool recordingToggleMode();
 // The dictation key's gesture in toggle mode.

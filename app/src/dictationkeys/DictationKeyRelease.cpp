@@ -14,13 +14,13 @@
 #include "dictation/DictationStartTiming.hpp"
 #include "dictation/DictationTiming.hpp"
 #include "dictationkeys/DictationIndicator.hpp"
+#include "dictationkeys/DictationKeyOnboarding.hpp"
 #include "dictationkeys/DictationKeyPress.hpp"
 #include "dictationkeys/DictationKeyState.hpp"
 #include "dictationkeys/KeyWatchdog.hpp"
 #include "input/InputRouter.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
 #include "keyexit/SyntheticEventMarker.hpp"
-#include "onboarding/OnboardingDictationTrial.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "recognition/NativePilot.hpp"
@@ -258,7 +258,7 @@ bool isReleased(const HotkeyDef& hotkey, const platform::Event& event) {
 
 void handleDictationKeyUp(const std::optional<DictationSubmitIntent>& releaseInfo, bool drop,
                           std::optional<Escape> escape, std::shared_ptr<DictationDeliveryHook> storageHook) {
-    if (OnboardingDictationTrial::takesRelease()) {
+    if (dictationKeyOnboarding().stopPractice()) {
         if (storageHook) {
             storageHook->defuse();
         }

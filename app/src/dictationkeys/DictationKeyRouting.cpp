@@ -7,14 +7,13 @@
 #include "dictation/DictationStartTiming.hpp"
 #include "dictation/DictationTiming.hpp"
 #include "dictation/DictationTrigger.hpp"
+#include "dictationkeys/DictationKeyOnboarding.hpp"
 #include "dictationkeys/DictationKeyPress.hpp"
 #include "dictationkeys/DictationKeyRelease.hpp"
 #include "dictationkeys/DictationStopPolicy.hpp"
 #include "input/DictationInputMode.hpp"
 #include "input/InputRouter.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
-#include "onboarding/OnboardingDictationTrial.hpp"
-#include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "recognition/NativePilot.hpp"
@@ -42,7 +41,7 @@ bool allHeld(std::uint64_t flags, std::uint64_t mask) {
 DictationInputMode effectiveMode() {
     return DictationInputMode::effective(DictationInputMode::current() == DictationInputMode::toggle,
                                          isDictationRecording(), recordingToggleMode(),
-                                         PermissionsOnboarding::isKeyWindowActive());
+                                         dictationKeyOnboarding().windowKeyAndActive());
 }
 
 // A modifier hotkey let go: the key-up time first, then the key's hold record.
@@ -82,7 +81,7 @@ Routing routeRecordingKey(const RoutedEvent& routed) {
         return Routing::swallow;
     }
     if (DictationEscapeCancel::shouldCancel(isDictationRecording(), isCommandRecording(),
-                                            OnboardingDictationTrial::isCapturing(), routed.isPhysical(),
+                                            dictationKeyOnboarding().practiceCapturing(), routed.isPhysical(),
                                             keyCode, event.isAutorepeat(), event.flags, dictationModifiers)) {
         DictationTiming::shared().keyUp(routed.arrival);
         post([] {

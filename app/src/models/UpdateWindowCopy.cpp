@@ -15,10 +15,6 @@ using namespace UpdateWindowState;
 
 constexpr std::string_view updateSymbol = "arrow.down.circle";
 
-std::string piece(std::string_view english) {
-    return V4Text(english).resolvedString();
-}
-
 // "<before><value><after>", the value a "%@" of one interface text.
 std::string withValue(std::string_view before, const std::string& value, std::string_view after) {
     V4Text::Interpolation text;
@@ -51,17 +47,18 @@ MarletDialogSpecification found(const Found& state) {
     MarletDialogSpecification dialog;
     dialog.title = withValue("Marlet ", state.version, " is available");
     dialog.symbol = std::string(updateSymbol);
-    dialog.actions.push_back(updateButton(Action::skip, piece("Skip this version"), false, true));
-    dialog.actions.push_back(updateButton(Action::later, piece("Later")));
+    dialog.actions.push_back(updateButton(Action::skip, V4Text::localized("Skip this version"), false, true));
+    dialog.actions.push_back(updateButton(Action::later, V4Text::localized("Later")));
     if (state.informationOnly) {
-        dialog.paragraphs = {piece("You have ") + state.installed + piece(". This version installs from ") +
-                           site + piece(".")};
-        dialog.actions.push_back(updateButton(Action::openSite, piece("Open ") + site, true));
+        dialog.paragraphs = {V4Text::localized("You have ") + state.installed +
+                             V4Text::localized(". This version installs from ") + site +
+                             V4Text::localized(".")};
+        dialog.actions.push_back(updateButton(Action::openSite, V4Text::localized("Open ") + site, true));
         dialog.defaultAction = std::string(Action::openSite);
     } else {
         dialog.paragraphs = {
             withValue("You have ", state.installed, ". I’ll install it and restart, your settings stay.")};
-        dialog.actions.push_back(updateButton(Action::install, piece("Install"), true));
+        dialog.actions.push_back(updateButton(Action::install, V4Text::localized("Install"), true));
         dialog.defaultAction = std::string(Action::install);
     }
     dialog.cancelAction = std::string(Action::later);
@@ -77,7 +74,8 @@ MarletDialogSpecification downloading(const Downloading& state) {
         paragraph = formatByteCount(state.received, 0);
     } else {
         auto shown = std::min(state.received, state.expected);
-        paragraph = formatByteCount(shown, 0) + piece(" of ") + formatByteCount(state.expected, 0);
+        paragraph =
+            formatByteCount(shown, 0) + V4Text::localized(" of ") + formatByteCount(state.expected, 0);
         progress = MarletDialogProgress::of(static_cast<double>(shown) / static_cast<double>(state.expected));
     }
     return progressOnly(withValue("Downloading Marlet ", state.version, ""), {paragraph}, progress);
@@ -90,7 +88,7 @@ std::string noUpdateParagraph(const UpToDate& state) {
     case UpdateNoUpdateReason::Kind::newerThanLatest:
         return withValue("You have ", state.installed, ", newer than the latest release.");
     case UpdateNoUpdateReason::Kind::nothingForThisMac:
-        return piece("I didn’t find a version for this Mac.");
+        return V4Text::localized("I didn’t find a version for this Mac.");
     case UpdateNoUpdateReason::Kind::systemTooOld:
         return withValue("Marlet ", state.reason.latestVersion, " needs a newer macOS.");
     }
@@ -101,13 +99,15 @@ std::string failureParagraph(UpdateFailure failure) {
     const auto site = UpdateSite::vendorSiteName();
     switch (failure) {
     case UpdateFailure::connection:
-        return piece("No connection to ") + site + piece(". Check the internet and try again.");
+        return V4Text::localized("No connection to ") + site +
+               V4Text::localized(". Check the internet and try again.");
     case UpdateFailure::signature:
-        return piece("The download failed the signature check, so I didn’t install it.");
+        return V4Text::localized("The download failed the signature check, so I didn’t install it.");
     case UpdateFailure::install:
-        return piece("I couldn’t replace the app. Download it from ") + site + piece(".");
+        return V4Text::localized("I couldn’t replace the app. Download it from ") + site +
+               V4Text::localized(".");
     case UpdateFailure::other:
-        return piece("Something went wrong. Try again a little later.");
+        return V4Text::localized("Something went wrong. Try again a little later.");
     }
     return {};
 }
@@ -132,37 +132,41 @@ MarletDialogSpecification dialogFor(const State& state) {
         MarletDialogSpecification operator()(const Found& s) const { return found(s); }
         MarletDialogSpecification operator()(const Downloading& s) const { return downloading(s); }
         MarletDialogSpecification operator()(const Preparing& s) const {
-            return progressOnly(piece("Preparing the update"), {piece("It takes a few seconds.")},
-                                s.progress ? MarletDialogProgress::of(*s.progress)
-                                           : MarletDialogProgress::spinning());
+            return progressOnly(
+                V4Text::localized("Preparing the update"), {V4Text::localized("It takes a few seconds.")},
+                s.progress ? MarletDialogProgress::of(*s.progress) : MarletDialogProgress::spinning());
         }
         MarletDialogSpecification operator()(const Ready&) const {
             MarletDialogSpecification dialog;
-            dialog.title = piece("The update is ready");
+            dialog.title = V4Text::localized("The update is ready");
             dialog.symbol = std::string(updateSymbol);
-            dialog.paragraphs = {piece("To finish, I’ll restart. It takes a few seconds.")};
-            dialog.actions = {updateButton(Action::later, piece("Later")),
-                            updateButton(Action::restart, piece("Restart"), true)};
+            dialog.paragraphs = {V4Text::localized("To finish, I’ll restart. It takes a few seconds.")};
+            dialog.actions = {updateButton(Action::later, V4Text::localized("Later")),
+                              updateButton(Action::restart, V4Text::localized("Restart"), true)};
             dialog.defaultAction = std::string(Action::restart);
             dialog.cancelAction = std::string(Action::later);
             return dialog;
         }
         MarletDialogSpecification operator()(const Installing&) const {
-            return progressOnly(piece("Installing the update"), {piece("I’ll be back in a few seconds.")},
+            return progressOnly(V4Text::localized("Installing the update"),
+                                {V4Text::localized("I’ll be back in a few seconds.")},
                                 MarletDialogProgress::spinning());
         }
         MarletDialogSpecification operator()(const Checking&) const {
-            return progressOnly(piece("Checking for updates"), {}, MarletDialogProgress::spinning());
+            return progressOnly(V4Text::localized("Checking for updates"), {},
+                                MarletDialogProgress::spinning());
         }
         MarletDialogSpecification operator()(const UpToDate& s) const {
-            return message(piece("No updates"), "checkmark.circle", noUpdateParagraph(s),
-                           {updateButton(Action::ok, piece("Got it"), true)});
+            return message(V4Text::localized("No updates"), "checkmark.circle", noUpdateParagraph(s),
+                           {updateButton(Action::ok, V4Text::localized("Got it"), true)});
         }
         MarletDialogSpecification operator()(const Failed& s) const {
-            return message(piece("Couldn’t update"), "exclamationmark.triangle", failureParagraph(s.failure),
+            return message(V4Text::localized("Couldn’t update"), "exclamationmark.triangle",
+                           failureParagraph(s.failure),
                            {updateButton(Action::downloadSite,
-                                         piece("Download from ") + UpdateSite::vendorSiteName(), false, true),
-                            updateButton(Action::ok, piece("Got it"), true)});
+                                         V4Text::localized("Download from ") + UpdateSite::vendorSiteName(),
+                                         false, true),
+                            updateButton(Action::ok, V4Text::localized("Got it"), true)});
         }
     };
     return std::visit(Visitor{}, state);

@@ -1,8 +1,26 @@
 #include "onboarding/PermissionsOnboarding.hpp"
 
 #include "common/Log.hpp"
+#include "dictation/DictationFinalRoute.hpp"
+#include "models/NativePilotAssets.hpp"
+#include "onboarding/FirstRunVoiceModel.hpp"
+#include "recognition/ServerManager.hpp"
 
 namespace marlet::PermissionsOnboarding {
+
+DictationProvisioning::Need voiceModelReady(const ModelChoice& model) {
+    const bool sherpa = model.engine == ASREngine::sherpa;
+    const bool onDisk = ServerManager::shared().isDownloaded(model);
+    const NativePilotAssetReadiness streaming = NativePilotAssets::readiness();
+    return DictationProvisioning::need({
+        .sherpaEngine = sherpa,
+        .streamingModelReady = streaming == NativePilotAssetReadiness::ready,
+        .sherpaFilesOnDisk = sherpa && onDisk,
+        .whisperFileOnDisk = !sherpa && onDisk,
+        .runtimeInBundle = streaming != NativePilotAssetReadiness::runtimeMissing,
+        .sherpaFinalPass = DictationFinalRoute::sherpaFinalPass(),
+    });
+}
 
 // Least body: the onboarding has no window yet: nothing is shown (a preview asked for is only
 // logged), no first-run model is prepared, no setup runs and nothing waits for the keyboard tap.
@@ -25,7 +43,7 @@ bool reopen() {
     return false;
 }
 bool isVoiceModelPending() {
-    return false;
+    return FirstRunVoiceModel::shared().isPending();
 }
 bool isKeyWindowActive() {
     return false;

@@ -1,6 +1,13 @@
 #pragma once
 
+#include "dictation/ModelChoice.hpp"
+#include "models/DictationProvisioning.hpp"
+
 namespace marlet::PermissionsOnboarding {
+
+// What `model` still lacks on this Mac before it can dictate: nothing, the streaming weights, its
+// Parakeet archive or its Whisper file. Reads the disk and the settings at every call.
+DictationProvisioning::Need voiceModelReady(const ModelChoice& model);
 
 // Decides from the first-run milestones whether the tour, the permissions or nothing is shown.
 void decideLaunch();

@@ -2,7 +2,6 @@
 
 #include "common/Log.hpp"
 #include "design/ClickThroughPanel.hpp"
-#include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -63,9 +62,7 @@ LaunchArrival& LaunchArrival::shared() {
     return platform::Platform::current().shared<LaunchArrival>();
 }
 
-LaunchArrival::LaunchArrival()
-    : LaunchArrival(Effects{.onboardingPresenting = PermissionsOnboarding::isPresenting,
-                            .dropPresence = []() -> DropPresence& { return DropPresence::shared(); }}) {}
+LaunchArrival::LaunchArrival() : LaunchArrival(Effects::live()) {}
 
 LaunchArrival::LaunchArrival(Effects effects) : effects_(std::move(effects)) {}
 

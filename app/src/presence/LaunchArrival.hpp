@@ -27,6 +27,10 @@ public:
     struct Effects {
         std::function<bool()> onboardingPresenting;
         std::function<DropPresence&()> dropPresence;
+
+        // The live ones: the tour above the presence answers through the shell
+        // (shell/OnboardingHooks.cpp).
+        static Effects live();
     };
 
     static constexpr double welcomeDuration = 1.05;

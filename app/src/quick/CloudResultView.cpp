@@ -7,6 +7,7 @@
 #include "design/Water.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Shape.hpp"
+#include "platform/ui/Spinner.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "quick/CloudResultState.hpp"
@@ -80,9 +81,7 @@ View resultCardHeader(const CloudResultView& view, const CloudResultState& st, c
     // The titles take their width before the spacer takes what is left.
     std::vector<View> row{titles.layoutPriority(1), ui::Spacer(0)};
     if (st.isStreaming.get()) {
-        row.push_back(ui::Image::system("progress.small")
-                          .frame(16, 16)
-                          .accessibilityIdentifier("cloud-result-spinner"));
+        row.push_back(ui::Spinner().frame(16, 16).accessibilityIdentifier("cloud-result-spinner"));
     }
     const std::string cancelTitle = Localization::string("result.cancel", "Отмена");
     row.push_back(

@@ -203,7 +203,7 @@ void FlyoutView::PromoRemoval::disarm() const {
     }
 }
 
-void FlyoutView::promoLinkAction(QuickPanelController* controller, PrefsWindow::Page page) {
+void FlyoutView::promoLinkAction(QuickPanelController* controller, V4Page page) {
     (controller ? *controller : QuickPanelController::shared()).openSettings(page);
 }
 

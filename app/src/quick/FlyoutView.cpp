@@ -7,14 +7,14 @@
 #include "feedback/FeedbackFormSession.hpp"
 #include "meetings/MeetingsWindow.hpp"
 #include "platform/ui/Button.hpp"
-#include "quick/CompactActionDetails.hpp"
-#include "quick/QuickPanelController.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Subscription.hpp"
 #include "platform/ui/Text.hpp"
+#include "quick/CompactActionDetails.hpp"
+#include "quick/QuickPanelController.hpp"
 
 #include <algorithm>
 
@@ -26,7 +26,8 @@ using Kind = QuickPanelState::FlyoutKind;
 namespace {
 
 bool isListKind(Kind kind) {
-    return kind == Kind::history || kind == Kind::cloudActions || kind == Kind::clips || kind == Kind::meetings;
+    return kind == Kind::history || kind == Kind::cloudActions || kind == Kind::clips ||
+           kind == Kind::meetings;
 }
 
 ui::View flyoutTitle(const FlyoutView& flyout, const Water& w, const QuickPanelTypography& type) {
@@ -85,13 +86,15 @@ ui::View listBody(const FlyoutView& flyout, ui::Context& context, const FlyoutVi
                         .frame(std::nullopt, FlyoutView::listHeight(flyout.kind, n) * s)
                         .accessibilityIdentifier("flyout.list"));
     if (flyout.kind != Kind::meetings) {
-        parts.push_back(ui::Shape::rectangle().fill(w.wash()).frame(std::nullopt, 0.5).padding({.top = 5 * s}));
-        parts.push_back(ui::Text(Localization::string("quick.flyout.hint.insert", "клик - вставить в активное поле"))
-                            .font(type.medium11())
-                            .foreground(w.ink8())
-                            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::center()})
-                            .padding({.top = 7 * s, .leading = 12 * s, .trailing = 12 * s})
-                            .accessibilityIdentifier("flyout.hint"));
+        parts.push_back(
+            ui::Shape::rectangle().fill(w.wash()).frame(std::nullopt, 0.5).padding({.top = 5 * s}));
+        parts.push_back(
+            ui::Text(Localization::string("quick.flyout.hint.insert", "клик — вставить в активное поле"))
+                .font(type.medium11())
+                .foreground(w.ink8())
+                .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::center()})
+                .padding({.top = 7 * s, .leading = 12 * s, .trailing = 12 * s})
+                .accessibilityIdentifier("flyout.hint"));
     }
     return ui::VStack({.spacing = 0}, std::move(parts));
 }
@@ -124,20 +127,21 @@ ui::View actionBody(const FlyoutView& flyout, ui::Context& context, const Water&
     std::vector<ui::View> header{flyoutTitle(flyout, w, type), ui::Spacer(8 * s)};
     if (flyout.kind == Kind::quickSettings) {
         header.push_back(ui::Button(FlyoutViewParts::linkLabel(V4Text("All settings").resolvedString(),
-                                                                "chevron.right", flyout, context),
+                                                               "chevron.right", flyout, context),
                                     [controller = flyout.controller] { controller->openSettings(); })
                              .accessibilityIdentifier("flyout.allSettings"));
     } else if (flyout.kind == Kind::feedback) {
         header.push_back(feedbackCloseButton(flyout, w, type));
     }
-    return ui::VStack({.spacing = 0},
-                      {ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8 * s},
-                                  std::move(header))
-                           .padding({.leading = 12 * s, .bottom = 8 * s, .trailing = 12 * s}),
-                       // Each kind starts its details afresh: their own state and watches.
-                       ui::View(CompactActionDetails{flyout.state, flyout.kind, flyout.screenLayout, flyout.controller})
-                           .id(static_cast<int>(flyout.kind))
-                           .padding(ui::EdgeInsets::horizontal(12 * s))});
+    return ui::VStack(
+        {.spacing = 0},
+        {ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8 * s},
+                    std::move(header))
+             .padding({.leading = 12 * s, .bottom = 8 * s, .trailing = 12 * s}),
+         // Each kind starts its details afresh: their own state and watches.
+         ui::View(CompactActionDetails{flyout.state, flyout.kind, flyout.screenLayout, flyout.controller})
+             .id(static_cast<int>(flyout.kind))
+             .padding(ui::EdgeInsets::horizontal(12 * s))});
 }
 
 } // namespace
@@ -229,6 +233,7 @@ ui::View FlyoutView::body(ui::Context& context) const {
         .padding(ui::EdgeInsets::vertical(8 * s))
         .frame(width.value_or(screenLayout.flyoutWidth), std::nullopt)
         .environment<QuickPanelGeometryScaleKey>(s)
+        .environment<QuickPanelTypographyScaleKey>(screenLayout.typographyScale)
         .background(w.sheetBackdrop(compact))
         .clipShape(sheet)
         .overlay(sheet.stroke(w.fill(), {.lineWidth = 0.5}).allowsHitTesting(false))

@@ -5,7 +5,7 @@
 #include "platform/ui/View.hpp"
 #include "quick/QuickPanelScreenLayout.hpp"
 #include "quick/QuickPanelState.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settings/V4Page.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -72,7 +72,7 @@ struct FlyoutView {
     static std::string title(QuickPanelState::FlyoutKind kind, const QuickPanelState& state);
 
     // The promo card's link: closes the panel and shows the settings window on the page.
-    static void promoLinkAction(QuickPanelController* controller, PrefsWindow::Page page);
+    static void promoLinkAction(QuickPanelController* controller, V4Page page);
     // A meeting row: closes the panel and shows the meeting in the meetings window.
     static void openMeetingRow(QuickPanelController& controller, const QuickMeetingItem& item);
 

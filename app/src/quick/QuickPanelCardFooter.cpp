@@ -12,7 +12,7 @@
 #include "quick/QuickFootButton.hpp"
 #include "quick/QuickPanelCardServices.hpp"
 #include "quick/QuickPanelController.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settings/V4Page.hpp"
 
 namespace marlet {
 
@@ -60,7 +60,7 @@ ui::View QuickPanelCardFooter::body(ui::Context& context) const {
     const auto& identity = QuickPanelCardServices::shared().buildIdentity;
     std::vector<ui::View> items{
         ui::View(QuickFootButton{Localization::string("menu.prefs", "Настройки…"), "gearshape", true, w, layout,
-                                 [owner] { owner->openSettings(PrefsWindow::Page::home); }})
+                                 [owner] { owner->openSettings(V4Page::home); }})
             .fixedSize(true, false)
             .accessibilityIdentifier("quick-panel-settings"),
     };

@@ -19,6 +19,7 @@
 #include "quick/QuickPanelCardServices.hpp"
 #include "quick/QuickPanelControllerSupport.hpp"
 #include "quick/UnfoldShape.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 
 #include <utility>
 
@@ -223,9 +224,9 @@ void QuickPanelController::statusItemClick(std::optional<platform::Screen> scree
     toggle(std::move(screen), QuickPanelOpeningAnchor::statusItem(button));
 }
 
-void QuickPanelController::openSettings(PrefsWindow::Page page) {
+void QuickPanelController::openSettings(V4Page page) {
     close("Settings opened");
-    PrefsWindow::shared().show(page);
+    SettingsWindowOpener::shared().showPage(page);
 }
 
 void QuickPanelController::openFeedback() {

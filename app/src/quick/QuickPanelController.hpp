@@ -13,7 +13,7 @@
 #include "quick/QuickPanelScreenLayout.hpp"
 #include "quick/QuickPanelState.hpp"
 #include "quick/UnfoldDriver.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settings/V4Page.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -69,7 +69,7 @@ public:
     // A plain left click on the status item: its button's frame and the screen it is on.
     void statusItemClick(std::optional<platform::Screen> screen, platform::Rect button);
     // Closes the panel ("Settings opened") and shows the settings window on a page.
-    void openSettings(PrefsWindow::Page page = PrefsWindow::Page::home);
+    void openSettings(V4Page page = V4Page::home);
     // Closes the panel ("feedback opened") and shows the feedback window.
     void openFeedback();
     // Closes the panel and pastes the newest pasteable dictation into the application in front

@@ -13,7 +13,7 @@
 #include "platform/ui/Text.hpp"
 #include "quick/QuickPanelCardServices.hpp"
 #include "quick/QuickPanelController.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 
 namespace marlet {
 
@@ -118,7 +118,7 @@ ui::View QuickPanelSavedTimeLink::body(ui::Context& context) const {
          ui::Button(std::move(label),
                     [owner = controller] {
                         owner->close(false, "other");
-                        PrefsWindow::shared().showStatistics();
+                        SettingsWindowOpener::shared().showStatistics();
                     })
              .help(open)
              .accessibilityLabel(open)

@@ -5,13 +5,13 @@
 #include "design/Water.hpp"
 #include "meetings/capture/MeetingEndOffer.hpp"
 #include "models/Updater.hpp"
-#include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "quick/QuickPanelController.hpp"
+#include "quick/QuickPanelOnboarding.hpp"
 #include "quick/QuickPanelRowActions.hpp"
 
 namespace marlet {
@@ -73,7 +73,7 @@ void QuickPanelNoticeCard::act() const {
     switch (kind) {
     case Kind::continueSetup:
         controller->close(false, "other");
-        PermissionsOnboarding::resume();
+        quickPanelOnboarding().resume();
         break;
     case Kind::update:
         controller->close(false, "other");

@@ -8,12 +8,8 @@
 namespace marlet {
 namespace {
 
-std::string readinessText(std::string_view english) {
-    return V4Text(english).resolvedString();
-}
-
 std::string readinessSettingsHint() {
-    return readinessText("Check the model in Dictation settings.");
+    return V4Text::localized("Check the model in Dictation settings.");
 }
 
 } // namespace
@@ -28,16 +24,16 @@ std::string QuickPanelReadiness::title() const {
     case Kind::permission:
         switch (permission_) {
         case PrivacyPermission::microphone:
-            return readinessText("Allow microphone access");
+            return V4Text::localized("Allow microphone access");
         case PrivacyPermission::accessibility:
-            return readinessText("Allow Accessibility access");
+            return V4Text::localized("Allow Accessibility access");
         case PrivacyPermission::screenRecording:
             break;
         }
-        return readinessText("Allow Screen Recording");
+        return V4Text::localized("Allow Screen Recording");
     case Kind::downloading: {
         if (!percent_) {
-            return readinessText("Downloading model\u2026");
+            return V4Text::localized("Downloading model\u2026");
         }
         V4Text::Interpolation text;
         text.appendLiteral("Downloading model: ");
@@ -46,25 +42,25 @@ std::string QuickPanelReadiness::title() const {
         return std::move(text).text().resolvedString();
     }
     case Kind::ready:
-        return readinessText("Voice input is ready");
+        return V4Text::localized("Voice input is ready");
     case Kind::checking:
-        return readinessText("Checking voice input\u2026");
+        return V4Text::localized("Checking voice input\u2026");
     case Kind::verifying:
-        return readinessText("Verifying model\u2026");
+        return V4Text::localized("Verifying model\u2026");
     case Kind::modelMissing:
-        return readinessText("Download a speech model");
+        return V4Text::localized("Download a speech model");
     case Kind::modelIncomplete:
-        return readinessText("The speech model is incomplete");
+        return V4Text::localized("The speech model is incomplete");
     case Kind::runtimeUnavailable:
-        return readinessText("The speech engine is unavailable");
+        return V4Text::localized("The speech engine is unavailable");
     case Kind::preparationFailed:
-        return readinessText("Could not prepare voice input");
+        return V4Text::localized("Could not prepare voice input");
     case Kind::starting:
-        return readinessText("Speech recognition is starting\u2026");
+        return V4Text::localized("Speech recognition is starting\u2026");
     case Kind::notResponding:
         break;
     }
-    return readinessText("Speech recognition is not responding");
+    return V4Text::localized("Speech recognition is not responding");
 }
 
 std::optional<std::string> QuickPanelReadiness::hint() const {
@@ -84,10 +80,10 @@ std::optional<std::string> QuickPanelReadiness::hint() const {
 
 std::optional<std::string> QuickPanelReadiness::actionTitle() const {
     if (kind_ == Kind::permission) {
-        return readinessText("Open");
+        return V4Text::localized("Open");
     }
     if (hint()) {
-        return readinessText("Settings");
+        return V4Text::localized("Settings");
     }
     return std::nullopt;
 }

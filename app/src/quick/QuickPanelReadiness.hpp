@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accessibility/PrivacyPermission.hpp"
-#include "onboarding/FirstRunVoiceModel.hpp"
+#include "models/VoiceModelPreparationPhase.hpp"
 
 #include <optional>
 #include <string>

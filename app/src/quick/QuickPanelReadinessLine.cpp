@@ -7,7 +7,7 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "quick/QuickPanelController.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 
 namespace marlet {
 
@@ -57,10 +57,10 @@ void QuickPanelController::recoverReadiness(const QuickPanelReadiness& readiness
     case CardReadinessKind::runtimeUnavailable:
     case CardReadinessKind::preparationFailed:
     case CardReadinessKind::notResponding:
-        PrefsWindow::shared().show(PrefsWindow::Page::dictation);
+        SettingsWindowOpener::shared().showPage(V4Page::dictation);
         break;
     case CardReadinessKind::permission:
-        PrefsWindow::shared().show(PrefsWindow::Page::privacy);
+        SettingsWindowOpener::shared().showPage(V4Page::privacy);
         readiness.missingPermission().request();
         break;
     default:

@@ -1,13 +1,13 @@
 #include "dictation/ModelChoice.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "models/NativePilotModelInstaller.hpp"
-#include "onboarding/FirstRunVoiceModel.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "quick/QuickPanelControllerSupport.hpp"
+#include "quick/QuickPanelOnboarding.hpp"
 #include "recognition/ServerManager.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 
 namespace marlet {
 
@@ -84,17 +84,17 @@ void QuickPanelController::applyReadiness(bool recognizerReady) {
         snapshot.modelIncomplete = entry->engine == ASREngine::sherpa &&
                                    NativePilotAssets::readiness() == NativePilotAssetReadiness::modelInvalid;
     }
-    const auto& settings = PrefsWindow::shared().state();
-    const auto& firstRun = FirstRunVoiceModel::shared();
+    const SettingsWindowOpener::Downloads settings = SettingsWindowOpener::shared().currentDownloads();
+    const auto& onboarding = quickPanelOnboarding();
     snapshot.preparation = QuickPanelReadinessPolicy::preparation({
         .installerRunning = NativePilotModelInstaller::shared().isRunning(),
-        .settingsStreamingBusy = settings.nativePilotBusy.get(),
-        .settingsStreamingProgress = settings.nativePilotProgress.get(),
-        .settingsProgressShown = settings.progressShown.get(),
-        .settingsModelsEnabled = settings.modelsEnabled.get(),
-        .settingsProgress = settings.progressValue.get(),
-        .firstRunPhase = firstRun.phase(),
-        .firstRunProgress = firstRun.progress(),
+        .settingsStreamingBusy = settings.streamingBusy,
+        .settingsStreamingProgress = settings.streamingProgress,
+        .settingsProgressShown = settings.progressShown,
+        .settingsModelsEnabled = settings.modelsEnabled,
+        .settingsProgress = settings.progress,
+        .firstRunPhase = onboarding.firstRunPhase(),
+        .firstRunProgress = onboarding.firstRunProgress(),
         .modelAvailable = snapshot.modelAvailable,
         .onboardingNeedsResume = state_->onboardingNeedsResume.get(),
     });

@@ -17,13 +17,13 @@
 #include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/transcription/MeetingTranscriptionActivity.hpp"
 #include "models/UpdateCheck.hpp"
-#include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "quick/QuickActions.hpp"
 #include "quick/QuickMenuSections.hpp"
+#include "quick/QuickPanelOnboarding.hpp"
 #include "quick/QuickPanelSavedTime.hpp"
 
 #include <utility>
@@ -92,7 +92,7 @@ void QuickPanelState::refresh() {
     hiddenSections.set(QuickMenuSections::hiddenSections(defaults));
     awakeHours.set(keepAwakeFacts().hours);
     shortcutHintVisible.set(!defaults.boolValue(shortcutHintDismissedKey).value_or(false));
-    onboardingNeedsResume.set(PermissionsOnboarding::needsResume());
+    onboardingNeedsResume.set(quickPanelOnboarding().needsResume());
     updateVersion.set(UpdateCheck::availableVersion());
     savedTime.set(QuickPanelSavedTime::text(now));
     refreshKeepAwake();

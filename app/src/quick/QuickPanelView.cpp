@@ -42,15 +42,19 @@ constexpr double entranceSpan = 0.34;
 std::vector<QuickPanelView::CompactSection> sectionTable() {
     return {
         {CardFlyoutKind::history, "mic", Localization::string("quick.section.history", "Надиктовки")},
-        {CardFlyoutKind::cloudActions, "sparkles", Localization::string("quick.section.cloudActions", "Облачные действия")},
-        {CardFlyoutKind::clips, "doc.on.clipboard", Localization::string("quick.section.clips", "Буфер обмена")},
-        {CardFlyoutKind::meetings, "text.document", Localization::string("quick.section.meetings", "Встречи")},
+        {CardFlyoutKind::cloudActions, "sparkles",
+         Localization::string("quick.section.cloudActions", "Облачные действия")},
+        {CardFlyoutKind::clips, "doc.on.clipboard",
+         Localization::string("quick.section.clips", "Буфер обмена")},
+        {CardFlyoutKind::meetings, "text.document",
+         Localization::string("quick.section.meetings", "Встречи")},
     };
 }
 
 } // namespace
 
-std::vector<QuickPanelView::CompactSection> QuickPanelView::compactSections(const std::vector<CardFlyoutKind>& visible) {
+std::vector<QuickPanelView::CompactSection>
+QuickPanelView::compactSections(const std::vector<CardFlyoutKind>& visible) {
     std::vector<CompactSection> shown;
     for (const auto& entry : sectionTable()) {
         if (std::ranges::find(visible, entry.kind) != visible.end()) {
@@ -102,7 +106,8 @@ double QuickPanelView::seamY(double cardHeight) const {
     double h = std::min(cardHeight, firstPhaseHeight());
     const double now = t();
     if (now > UnfoldShape::widthPhaseEnd) {
-        h += unfoldEase(0.25, 0.55, 0.3, (now - UnfoldShape::widthPhaseEnd) / (1 - UnfoldShape::widthPhaseEnd)) *
+        h += unfoldEase(0.25, 0.55, 0.3,
+                        (now - UnfoldShape::widthPhaseEnd) / (1 - UnfoldShape::widthPhaseEnd)) *
              (cardHeight - h);
     }
     const double y = bottom() ? cardHeight - h : h - 2;
@@ -140,23 +145,26 @@ ui::View QuickPanelView::band() const {
 ui::View QuickPanelView::sectionCard(std::size_t index, ui::View content) const {
     const double s = layout.geometryScale;
     const auto shape = ui::Shape::roundedRectangle(13 * s, ui::CornerStyle::continuous);
-    return staged(index, ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, {std::move(content)})
-                             .padding({QuickPanelMetrics::k9 * s, 10 * s, QuickPanelMetrics::k9 * s, 10 * s})
-                             .background(ui::View(QuickPanelCardSurface{shape}))
-                             .padding({0, 8 * s, QuickPanelMetrics::k8 * s, 8 * s}));
+    return staged(
+        index, ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, {std::move(content)})
+                   .padding({QuickPanelMetrics::k9 * s, 10 * s, QuickPanelMetrics::k9 * s, 10 * s})
+                   .background(ui::View(QuickPanelCardSurface{shape}))
+                   .padding({0, 8 * s, QuickPanelMetrics::k8 * s, 8 * s}));
 }
 
 std::vector<ui::View> QuickPanelView::noticeCards() const {
     const auto& st = *state;
     std::vector<ui::View> cards;
     if (st.onboardingNeedsResume.get()) {
-        cards.push_back(QuickPanelNoticeCard{QuickPanelNoticeCard::Kind::continueSetup, state, controller, layout});
+        cards.push_back(
+            QuickPanelNoticeCard{QuickPanelNoticeCard::Kind::continueSetup, state, controller, layout});
     }
     if (st.updateVersion.get()) {
         cards.push_back(QuickPanelNoticeCard{QuickPanelNoticeCard::Kind::update, state, controller, layout});
     }
     if (st.meetingEndOffer.get()) {
-        cards.push_back(QuickPanelNoticeCard{QuickPanelNoticeCard::Kind::callEnded, state, controller, layout});
+        cards.push_back(
+            QuickPanelNoticeCard{QuickPanelNoticeCard::Kind::callEnded, state, controller, layout});
     }
     return cards;
 }
@@ -207,8 +215,8 @@ ui::View QuickPanelView::sections() const {
         items.push_back(sectionCard(4, QuickPanelKeepAwakeBlock{state, controller, layout}));
     }
     if (layout.showsSavedTime && !st.savedTime.get().empty()) {
-        items.push_back(ui::View(QuickPanelSavedTimeLink{state, controller, layout}).padding(
-            {0, 1 * s, 3 * s, 1 * s}));
+        items.push_back(
+            ui::View(QuickPanelSavedTimeLink{state, controller, layout}).padding({0, 1 * s, 3 * s, 1 * s}));
     }
     items.push_back(staged(4, QuickPanelCardFooter{controller, layout}));
     return ui::VStack({.spacing = 0}, std::move(items));
@@ -245,30 +253,33 @@ ui::View QuickPanelView::card(ui::Context& context) const {
         content = {band(), staged(0, strip())};
         break;
     case QuickMenuStyle::wings:
-        content = {ui::View(QuickPanelWings{state, controller, layout, QuickCompactMenu::read(*state, layout), bandH,
-                                            notchW})
+        content = {ui::View(QuickPanelWings{state, controller, layout, QuickCompactMenu::read(*state, layout),
+                                            bandH, notchW})
                        .frame({.maxWidth = ui::infinity, .minHeight = bandH, .maxHeight = bandH})
                        .background(QuickPanelColors::black())};
         break;
     }
-    const UnfoldShape unfold{
-        .t = t(),
-        .bandH = bandH,
-        .firstPhaseHeight = firstPhaseHeight(),
-        .entryW = entryWidth(),
-        .opensUpward = bottom(),
-        .horizontalAnchor = placement == DropPlacement::top           ? UnfoldHorizontalAnchor::center
-                            : placement == DropPlacement::bottomLeft ? UnfoldHorizontalAnchor::left
-                                                                      : UnfoldHorizontalAnchor::right};
+    const UnfoldShape unfold{.t = t(),
+                             .bandH = bandH,
+                             .firstPhaseHeight = firstPhaseHeight(),
+                             .entryW = entryWidth(),
+                             .opensUpward = bottom(),
+                             .horizontalAnchor =
+                                 placement == DropPlacement::top          ? UnfoldHorizontalAnchor::center
+                                 : placement == DropPlacement::bottomLeft ? UnfoldHorizontalAnchor::left
+                                                                          : UnfoldHorizontalAnchor::right};
     return ui::VStack({.spacing = 0}, std::move(content))
         .environment<QuickPanelGeometryScaleKey>(s)
+        .environment<QuickPanelTypographyScaleKey>(layout.typographyScale)
         .background(w.sheetBackdrop(style != QuickMenuStyle::full))
-        .overlay(ui::GeometryReader([view = *this](const ui::GeometryProxy& proxy) { return view.seamLine(proxy.size()); })
-                     .allowsHitTesting(false),
+        .overlay(ui::GeometryReader([view = *this](const ui::GeometryProxy& proxy) {
+                     return view.seamLine(proxy.size());
+                 }).allowsHitTesting(false),
                  ui::Alignment::top())
         .coordinateSpace(cardSpace)
         .clipShape(unfold.shape())
-        .overlay(unfold.shape().stroke(w.fill(), {.lineWidth = 0.5, .miterLimit = 10}).allowsHitTesting(false))
+        .overlay(
+            unfold.shape().stroke(w.fill(), {.lineWidth = 0.5, .miterLimit = 10}).allowsHitTesting(false))
         .shadow(ui::Color::black().opacity(dark ? 0 : 0.24), 12, 0, bottom() ? -6 : 6);
 }
 

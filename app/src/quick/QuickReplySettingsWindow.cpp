@@ -1,7 +1,7 @@
 #include "quick/QuickReplySettingsWindow.hpp"
 
 #include "platform/runtime/Platform.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 
 namespace marlet {
 
@@ -10,7 +10,7 @@ QuickReplySettingsWindow& QuickReplySettingsWindow::shared() {
 }
 
 void QuickReplySettingsWindow::show() {
-    PrefsWindow::shared().show(PrefsWindow::Page::commands);
+    SettingsWindowOpener::shared().showPage(V4Page::commands);
 }
 
 } // namespace marlet

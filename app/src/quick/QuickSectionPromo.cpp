@@ -22,7 +22,7 @@ QuickSectionPromo::Context QuickSectionPromo::Context::of(const QuickPanelState&
 
 QuickSectionPromo QuickSectionPromo::forSection(QuickPanelState::FlyoutKind kind, const Context& context) {
     using Kind = QuickPanelState::FlyoutKind;
-    using Page = PrefsWindow::Page;
+    using Page = V4Page;
     const std::string change = Localization::string("onboard.change", "Изменить");
     switch (kind) {
     case Kind::history:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quick/QuickPanelState.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settings/V4Page.hpp"
 
 #include <optional>
 #include <string>
@@ -19,7 +19,7 @@ struct QuickSectionPromo {
     };
     struct Link {
         std::string title;
-        PrefsWindow::Page page = PrefsWindow::Page::home;
+        V4Page page = V4Page::home;
         bool operator==(const Link&) const = default;
     };
     // The facts of the panel's model that the texts depend on.

@@ -300,7 +300,10 @@ void ServerManager::checkSelectedReady(std::function<void(bool)> completion) {
     };
     auto selected = ModelChoice::selected();
     if (selected && selected->engine == ASREngine::sherpa) {
-        deliver(SherpaEngine::isLoadedOrParked());
+        // A Parakeet model whose finals the worker makes serves once the worker is up.
+        deliver(DictationFinalRoute::current() == DictationFinalRoute::Destination::bridge
+                    ? NativePilot::shared().ready()
+                    : SherpaEngine::isLoadedOrParked());
         return;
     }
     if (isParked()) {
@@ -355,6 +358,14 @@ std::optional<ModelChoice> ServerManager::anyDownloadedModel() const {
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ServerManager::servedWhisperModelID() const {
+    if (!isSidecarProcessRunning()) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(modelLock_);
+    return activeModelID_;
 }
 
 bool ServerManager::isSidecarProcessRunning() const {

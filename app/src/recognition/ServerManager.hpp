@@ -53,6 +53,8 @@ public:
     std::optional<std::string> sherpaModelFolder(const ModelChoice& model) const;
     std::optional<ModelChoice> anyDownloadedModel() const;
     bool isSidecarProcessRunning() const;
+    // The model the running Whisper side process serves; none while none runs.
+    std::optional<std::string> servedWhisperModelID() const;
 
     void stopSidecar();
     // The engine idle check's release; `idleMinutes` only names the wait in the log.

@@ -7,6 +7,7 @@
 #include "platform/ui/Hosting.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Shape.hpp"
+#include "platform/ui/Spinner.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
@@ -22,7 +23,7 @@ ui::View ScreenReplyActivityView::body() const {
                           .foreground(water.accent())
                           .accessibilityIdentifier("activity-card-still"));
     } else {
-        row.push_back(ui::Image::system("progress.small")
+        row.push_back(ui::Spinner()
                           .foreground(water.accent())
                           .frame(16, 16)
                           .accessibilityIdentifier("activity-card-spinner"));

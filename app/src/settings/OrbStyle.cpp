@@ -5,7 +5,8 @@
 namespace marlet::OrbStyle {
 
 AppOrbStyle current() {
-    return platform::Defaults::standard().string(key) == "water" ? AppOrbStyle::water : AppOrbStyle::light;
+    const auto stored = platform::Defaults::standard().string(key);
+    return stored ? names.parse(*stored).value_or(AppOrbStyle::light) : AppOrbStyle::light;
 }
 
 } // namespace marlet::OrbStyle

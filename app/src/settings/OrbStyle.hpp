@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/RawValues.hpp"
+
 #include <string_view>
 
 namespace marlet {
@@ -9,6 +11,10 @@ enum class AppOrbStyle { light, water };
 
 namespace OrbStyle {
 inline constexpr std::string_view key = "orbStyle";
+inline constexpr platform::RawValues<AppOrbStyle, 2> names{{{
+    {AppOrbStyle::light, "light"},
+    {AppOrbStyle::water, "water"},
+}}};
 // The stored design; light when none or an unknown one is stored.
 AppOrbStyle current();
 } // namespace OrbStyle

@@ -3,7 +3,7 @@
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
-#include "settings/stats/V4AnchoredButton.hpp"
+#include "settings/V4AnchoredButton.hpp"
 
 namespace marlet {
 

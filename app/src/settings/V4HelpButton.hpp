@@ -7,9 +7,8 @@
 
 namespace marlet {
 
-// Least body: the help card it opens is not drawn; the button only sets and clears the overlay.
-// A small round "?" that opens its topic's help card beside itself, and closes it when pressed again;
-// it shows as active while its card is open.
+// A small round "?" that opens its topic's help card beside itself (the settings root draws the card
+// for the overlay it sets), and closes it when pressed again; it shows as active while its card is open.
 struct V4HelpButton {
     V4Help kind = V4Help::howcount;
     V4State* v4 = nullptr;

@@ -76,7 +76,7 @@ void liveProbe(std::vector<App> apps, std::function<void(AccessibilityGrant::Pro
 
 bool isCapturing() {
     return isDictationRecording() || Recorder::shared().isRecording() || dictationKeyTimerPending() ||
-           OnboardingDictationTrial::isBusy();
+           OnboardingDictationTrial::shared().isBusy();
 }
 
 bool isModelWork() {

@@ -11,6 +11,7 @@
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "common/AppIdentity.hpp"
+#include "common/Autostart.hpp"
 #include "common/BuildStamp.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
@@ -75,11 +76,10 @@
 #include "recognition/ServerManager.hpp"
 #include "recognition/SherpaEngine.hpp"
 #include "settings/AppAppearance.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "shell/AppQuit.hpp"
 #include "shell/AppRelaunch.hpp"
 #include "shell/AppState.hpp"
-#include "shell/Autostart.hpp"
 #include "shell/BuildPanelController.hpp"
 #include "shell/IdentityMigration.hpp"
 #include "shell/InputHandlers.hpp"
@@ -87,7 +87,7 @@
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/SingleInstanceClaim.hpp"
-#include "shell/stayawake/StayAwake.hpp"
+#include "stayawake/StayAwake.hpp"
 
 namespace marlet {
 namespace {

@@ -1,6 +1,7 @@
 #include "shell/AppQuit.hpp"
 
 #include "audio/Recorder.hpp"
+#include "common/Autostart.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "dictationkeys/DictationKeyPress.hpp"
@@ -11,7 +12,6 @@
 #include "platform/runtime/Platform.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "shell/AppDelegate.hpp"
-#include "shell/Autostart.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -21,6 +21,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "polish/PolishLanguages.hpp"
 #include "presence/CaretMark.hpp"
 #include "presence/CursorDictationOrb.hpp"
 #include "presence/DropPresence.hpp"
@@ -31,9 +32,9 @@
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "shell/BarIcon.hpp"
-#include "shell/PolishLanguages.hpp"
 #include "shell/QuickPanelCardLink.hpp"
 #include "shell/RuntimePeerGuard.hpp"
+#include "shell/SettingsWindowLink.hpp"
 #include "shell/TypingFeatureMenuVisibility.hpp"
 
 #include <algorithm>
@@ -92,6 +93,7 @@ AppState::AppState() {
         }
     };
     QuickPanelCardLink::install(*this);
+    SettingsWindowLink::install();
 }
 
 void AppState::observeLowerAreas() {

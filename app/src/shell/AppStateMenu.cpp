@@ -9,12 +9,12 @@
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/TypingFixLanguages.hpp"
+#include "polish/PolishLanguages.hpp"
 #include "polish/PolishSetting.hpp"
 #include "quick/QuickActions.hpp"
 #include "screenreply/ScreenReplyOCRPolicy.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppState.hpp"
-#include "shell/PolishLanguages.hpp"
 #include "shell/StatusMenuActions.hpp"
 #include "shell/TypingFeatureMenuVisibility.hpp"
 

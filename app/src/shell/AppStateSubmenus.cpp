@@ -13,7 +13,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "shell/AppState.hpp"
 
 #include <algorithm>
@@ -174,7 +174,7 @@ void AppState::pasteClip(const std::string& id) {
 }
 
 void AppState::openClipboardSettings() {
-    PrefsWindow::shared().showClipboardHistory();
+    PrefsWindow::shared().openClipboardHistory();
 }
 
 void AppState::pastePlainTextIntoPreviousApp() {

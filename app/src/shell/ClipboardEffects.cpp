@@ -34,7 +34,7 @@ ClipboardPopup::Effects ClipboardPopup::Effects::live() {
             },
         .closeQuickPanel = [](std::string_view reason) { QuickPanelController::shared().close(reason); },
         .openHistorySettings =
-            [] { QuickPanelController::shared().openSettings(PrefsWindow::Page::history); },
+            [] { QuickPanelController::shared().openSettings(V4Page::history); },
         .pasteIntoPreviousApp =
             [](const std::string& text) {
                 AppState::shared().pasteAfterFocusReturns(text, "clipboard shortcut");

@@ -26,7 +26,10 @@ InputTapEffects InputTapEffects::live() {
         .permissionsGranted = PermissionsOnboarding::handlePermissionsGranted,
         .tapLive = PermissionsOnboarding::handlePracticeKey,
         .onboardingHoldsKeys =
-            [] { return PermissionsOnboarding::isFlowActive() || OnboardingDictationTrial::isCapturing(); },
+            [] {
+                return PermissionsOnboarding::isFlowActive() ||
+                       OnboardingDictationTrial::shared().isCapturing();
+            },
         .disarmKeyWatchdogForLiveTyping = disableKeyWatchdogForLiveTyping,
     };
 }

@@ -5,7 +5,7 @@
 #include "shell/AppDelegate.hpp"
 #include "shell/AppState.hpp"
 #include "shell/BuildDetailsWindow.hpp"
-#include "shell/stayawake/StayAwake.hpp"
+#include "stayawake/StayAwake.hpp"
 
 #include <variant>
 

@@ -1,7 +1,7 @@
 // What keep-awake tells the quick panel: keep-awake belongs to the shell, above the panel, so the
 // panel's model reads it through this one definition.
 #include "quick/QuickPanelState.hpp"
-#include "shell/stayawake/StayAwake.hpp"
+#include "stayawake/StayAwake.hpp"
 
 namespace marlet {
 namespace {

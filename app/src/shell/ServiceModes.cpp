@@ -1,6 +1,7 @@
 #include "shell/ServiceModes.hpp"
 
 #include "ai/AIRoute.hpp"
+#include "common/Autostart.hpp"
 #include "common/DeveloperRoot.hpp"
 #include "common/StringFormat.hpp"
 #include "layout/LayoutReadiness.hpp"
@@ -20,8 +21,7 @@
 #include "screenreply/ScreenContextProbe.hpp"
 #include "screenreply/WindowOCR.hpp"
 #include "shell/AppQuit.hpp"
-#include "shell/Autostart.hpp"
-#include "shell/stayawake/StayAwake.hpp"
+#include "stayawake/StayAwake.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -17,8 +17,8 @@
 #include "recognition/ServerManager.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "shell/RuntimePeerGuard.hpp"
-#include "shell/stayawake/StayAwake.hpp"
 #include "stats/MonthlyStatsStore.hpp"
+#include "stayawake/StayAwake.hpp"
 
 namespace marlet {
 

@@ -1,11 +1,11 @@
 #include "shell/SingleInstanceClaim.hpp"
 
 #include "common/AppIdentity.hpp"
+#include "common/Autostart.hpp"
 #include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "shell/AppQuit.hpp"
-#include "shell/Autostart.hpp"
 #include "shell/RuntimePeerScanner.hpp"
 
 #include <chrono>

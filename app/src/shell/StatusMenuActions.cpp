@@ -13,7 +13,7 @@
 #include "quick/QuickActions.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "screenreply/ScreenReplyOCRPolicy.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 
 #include <functional>
 
@@ -45,16 +45,16 @@ void openFeedback() {
     FeedbackWindowController::shared().show();
 }
 void openClipboard() {
-    PrefsWindow::shared().showClipboardHistory();
+    PrefsWindow::shared().openClipboardHistory();
 }
 void openQuickReplySettings() {
-    PrefsWindow::shared().show(PrefsWindow::Page::commands);
+    PrefsWindow::shared().show(V4Page::commands);
 }
 void openLastDictationCorrection() {
     DictationLearningController::shared().presentLearnDialog();
 }
 void openLearnedCorrections() {
-    PrefsWindow::shared().showLearnedCorrections();
+    PrefsWindow::shared().openLearnedCorrections();
 }
 
 void toggleLayoutSwitch(platform::MenuItem& sender) {

@@ -210,5 +210,83 @@ TEST_F(WindowsTest, AWindowKeptWhenClosedOnlyLeavesTheScreen) {
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "kept WillClose"), 1);
 }
 
+TEST_F(WindowsTest, ATitledWindowHasItsButtonsInTheTitleBarAndKeepsItsLook) {
+    auto titled =
+        windows.create({.title = "Titled",
+                        .frame = {{0, 0}, {900, 640}},
+                        .styleMask = WindowStyle::titled | WindowStyle::closable |
+                                     WindowStyle::miniaturizable | WindowStyle::fullSizeContentView});
+    auto borderless = windows.create({.title = "Borderless"});
+    EXPECT_EQ(titled->standardButtonFrame(WindowButton::close), (Rect{{7, 618}, {14, 16}}));
+    EXPECT_EQ(titled->standardButtonFrame(WindowButton::miniaturize), (Rect{{27, 618}, {14, 16}}));
+    EXPECT_EQ(titled->standardButtonFrame(WindowButton::zoom), (Rect{{47, 618}, {14, 16}}));
+    EXPECT_EQ(borderless->standardButtonFrame(WindowButton::close), std::nullopt);
+    EXPECT_EQ(titled->frameRectForContentRect({{0, 0}, {900, 640}}), (Rect{{0, 0}, {900, 640}}));
+    auto underTitle = windows.create({.styleMask = WindowStyle::titled});
+    EXPECT_EQ(underTitle->frameRectForContentRect({{0, 0}, {900, 640}}), (Rect{{0, 0}, {900, 668}}));
+
+    titled->setStandardButtonHidden(WindowButton::zoom, true);
+    titled->setTitleBar({.toolbarIdentifier = "strip",
+                         .toolbarStyle = ToolbarStyle::unifiedCompact,
+                         .separator = TitlebarSeparatorStyle::none,
+                         .transparent = true,
+                         .titleHidden = true});
+    EXPECT_EQ(titled->chromeDump(),
+              "style=titled,closable,miniaturizable,fullSizeContentView toolbar=\"strip\" "
+              "toolbarStyle=unifiedCompact separator=none transparent titleHidden close=(7, 618, 14, 16) "
+              "miniaturize=(27, 618, 14, 16) zoom=hidden");
+    EXPECT_EQ(borderless->chromeDump(), "style=borderless");
+
+    titled->liveResize({{0, 0}, {1000, 700}});
+    EXPECT_EQ(titled->frame().size, (Size{900, 640}))
+        << "a titled window that is not resizable keeps its size";
+    underTitle->liveResize({{0, 0}, {1000, 700}});
+    EXPECT_EQ(underTitle->frame().size, (Size{480, 320}));
+    auto resizable = windows.create({.styleMask = WindowStyle::titled | WindowStyle::resizable});
+    resizable->liveResize({{0, 0}, {1000, 700}});
+    EXPECT_EQ(resizable->frame().size, (Size{1000, 700}));
+}
+
+TEST_F(WindowsTest, HidingTheApplicationOrdersItsWindowsOutAndUnhidingBringsTheSameBack) {
+    auto shown = windows.create({.title = "Shown"});
+    auto away = windows.create({.title = "Away"});
+    watch(shown);
+    shown->makeKeyAndOrderFront();
+    std::vector<std::string> announced;
+    auto hideWatch = NotificationCenter::defaultCenter().observe(
+        std::string(Application::didHide), [&](const Notification&) { announced.push_back("hide"); });
+    auto unhideWatch = NotificationCenter::defaultCenter().observe(
+        std::string(Application::didUnhide), [&](const Notification&) { announced.push_back("unhide"); });
+    clock.runUntilIdle();
+    notes.clear();
+
+    desktop.application().hide();
+    desktop.application().hide();
+    clock.runUntilIdle();
+    EXPECT_TRUE(desktop.application().isHidden());
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_FALSE(shown->isOcclusionVisible());
+    EXPECT_EQ(notes, (std::vector<std::string>{"Shown DidResignKey", "Shown DidChangeOcclusionState"}));
+
+    desktop.application().unhide();
+    clock.runUntilIdle();
+    EXPECT_FALSE(desktop.application().isHidden());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(shown->isOcclusionVisible());
+    EXPECT_FALSE(away->isVisible()) << "a window that was not shown stays away";
+    EXPECT_EQ(announced, (std::vector<std::string>{"hide", "unhide"}));
+}
+
+TEST_F(WindowsTest, ASpaceSwitchIsAnnouncedOnTheWorkspaceCenterOnlyWhenTheSpaceChanges) {
+    int switches = 0;
+    auto token = desktop.workspace().notificationCenter().observe(
+        std::string(Workspace::activeSpaceDidChange), [&](const Notification&) { ++switches; });
+    windows.switchToSpace(1);
+    windows.switchToSpace(2);
+    windows.switchToSpace(2);
+    clock.runUntilIdle();
+    EXPECT_EQ(switches, 1);
+}
+
 } // namespace
 } // namespace marlet::platform

@@ -92,6 +92,10 @@ TEST_F(HttpTest, AnswerOfAnyStatusComesBackWithHeadersAndBody) {
     EXPECT_EQ(answer->body, "PUT hello t1");
     EXPECT_EQ(answer->header("x-reply"), "yes");
     EXPECT_EQ(server.requests().at(0).header("Content-Type"), "text/plain");
+    auto bare = request("/echo", "PUT");
+    bare.body = "hello";
+    ASSERT_TRUE(exchange(bare).has_value());
+    EXPECT_EQ(server.requests().at(1).header("Content-Type"), "") << "a body no type was named for gets none";
 
     for (int status : {204, 404, 500}) {
         std::string path = "/status/" + std::to_string(status);

@@ -64,6 +64,47 @@ struct Gapped {
     }
 };
 
+// How many parts of a row a child takes; one when it says nothing.
+struct PartsKey {
+    using Value = double;
+    static Value defaultValue() { return 1; }
+};
+
+// Children side by side, each as wide as its share of the parts; the row is as high as the parts.
+struct Parts {
+    static double total(LayoutSubviews& subviews) {
+        double total = 0;
+        for (auto& s : subviews) {
+            total += s.value<PartsKey>();
+        }
+        return total;
+    }
+    Size sizeThatFits(ProposedSize proposal, LayoutSubviews& subviews) const {
+        return {proposal.width.value_or(100), total(subviews)};
+    }
+    void placeSubviews(Rect bounds, ProposedSize, LayoutSubviews& subviews) const {
+        const double total = Parts::total(subviews);
+        double x = bounds.minX();
+        for (auto& s : subviews) {
+            double width = bounds.size.width * s.value<PartsKey>() / total;
+            s.place({x, bounds.minY()}, {width, 10.0});
+            x += width;
+        }
+    }
+};
+
+// A view of the app's own whose body declares the parts a model holds.
+struct PartsCell {
+    std::string id;
+    Published<double>* parts;
+    View body() const {
+        return Shape::rectangle()
+            .fill(Color::gray(0.5))
+            .accessibilityIdentifier(id)
+            .layoutValue<PartsKey>(parts->get());
+    }
+};
+
 class GeometryTest : public testing::PlatformTest {
 protected:
     Rect frameOf(ViewGraph& graph, const char* id) { return findByIdentifier(*graph.root(), id)->frame(); }
@@ -82,6 +123,43 @@ TEST_F(GeometryTest, ACustomLayoutPlacesItsChildrenAndIsMirroredRightToLeft) {
     mirrored.layout({100.0, 100.0});
     EXPECT_EQ(frameOf(mirrored, "a"), (Rect{{20, 0}, {10, 10}}));
     EXPECT_EQ(frameOf(mirrored, "b"), (Rect{{0, 10}, {20, 5}}));
+}
+
+TEST_F(GeometryTest, ALayoutReadsTheValuesItsChildrenCarryOrTheKeysDefault) {
+    Published<double> parts{2};
+    Published<double> own{3};
+    struct Row {
+        Published<double>* parts;
+        Published<double>* own;
+        View body() const {
+            return CustomLayout(Parts{},
+                                {Shape::rectangle().fill(Color::gray(0.5)).accessibilityIdentifier("plain"),
+                                 Shape::rectangle()
+                                     .fill(Color::gray(0.5))
+                                     .accessibilityIdentifier("framed")
+                                     .layoutValue<PartsKey>(parts->get())
+                                     .padding(2)
+                                     .frame(std::nullopt, 10),
+                                 PartsCell{"own", own}})
+                .accessibilityIdentifier("row");
+        }
+    };
+    ViewGraph graph(Row{&parts, &own});
+    graph.layout({120.0, 10.0});
+    EXPECT_EQ(frameOf(graph, "plain").size.width, 20) << "no value: the default, one part of six";
+    EXPECT_EQ(frameOf(graph, "framed").size.width, 40 - 4) << "carried through the padding and the frame";
+    EXPECT_EQ(frameOf(graph, "own").size.width, 60) << "a view of the app's own stands for its body";
+    parts.set(8);
+    clock.runUntilIdle();
+    graph.layout({120.0, 10.0});
+    EXPECT_EQ(frameOf(graph, "plain").size.width, 10) << "a changed value is laid out again";
+    EXPECT_EQ(frameOf(graph, "own").size.width, 30);
+    own.set(1);
+    clock.runUntilIdle();
+    graph.layout({120.0, 10.0});
+    EXPECT_EQ(frameOf(graph, "own").size.width, 12) << "a child's own new value is laid out again too";
+    EXPECT_EQ(frameOf(graph, "row").size.height, 10) << "and measured again";
+    EXPECT_EQ(frameOf(graph, "plain").size.width, 12);
 }
 
 TEST_F(GeometryTest, TheFirstCandidateThatFitsIsShownAlone) {

@@ -62,6 +62,19 @@ TEST_F(LayoutTest, StacksFramesPaddingAndFlexibleFramesComeOutAsWorkedByHand) {
          },
          {200.0, 100.0},
          {{"root", {{0, 0}, {200, 20}}}, {"a", {{0, 0}, {50, 20}}}, {"b", {{170, 0}, {30, 20}}}}},
+        {"a flexible child beside a spacer takes all but the spacer's least length",
+         [] {
+             return HStack({stretch("a", 20), Spacer(), box("b", 30, 20)});
+         },
+         {200.0, 100.0},
+         {{"a", {{0, 0}, {146, 20}}}, {"b", {{170, 0}, {30, 20}}}}},
+        {"a child of a lower priority still comes before a spacer",
+         [] {
+             return HStack(
+                 {box("a", 50, 20), stretch("c", 20).layoutPriority(-1), Spacer(), box("b", 30, 20)});
+         },
+         {200.0, 100.0},
+         {{"a", {{0, 0}, {50, 20}}}, {"c", {{58, 0}, {88, 20}}}, {"b", {{170, 0}, {30, 20}}}}},
         {"vstack aligns leading edges",
          [] {
              return VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},

@@ -82,13 +82,13 @@ TEST_F(RenderTest, TheTreeDumpNamesKindsIdentifiersTextsFramesAndColours) {
         dark);
     renderer.render({200, 100});
     EXPECT_EQ(dumpTree(*renderer.graph().root()),
-              "padding (0, 0, 62.908, 79.789) insets=10,10,10,10\n"
-              "  vstack (10, 10, 42.908, 59.789) spacing=4\n"
-              "    text #title \"Title\" (10, 10, 42.908, 19.789) font=17 semibold fg=#FFFFFFD9\n"
-              "    frame (10, 33.789, 38, 22)\n"
-              "      capsule (10, 33.789, 38, 22) fill=#34434D\n"
-              "    frame (10, 59.789, 20, 10) disabled hidden\n"
-              "      rounded-rectangle(8 continuous) (10, 59.789, 20, 10) border=#FFFFFF80 width=0.5 "
+              "padding (0, 0, 58, 80.574) insets=10,10,10,10\n"
+              "  vstack (10, 10, 38, 60.574) spacing=4\n"
+              "    text #title \"Title\" (10, 10, 36.807, 20.574) font=17 semibold fg=#FFFFFFD9\n"
+              "    frame (10, 34.574, 38, 22)\n"
+              "      capsule (10, 34.574, 38, 22) fill=#34434D\n"
+              "    frame (10, 60.574, 20, 10) disabled hidden\n"
+              "      rounded-rectangle(8 continuous) (10, 60.574, 20, 10) border=#FFFFFF80 width=0.5 "
               "dash=3,3 disabled\n");
 }
 

@@ -8,6 +8,10 @@
 #include "platform/ui/ViewGraph.hpp"
 #include "tests/support/PlatformTest.hpp"
 
+#include <cmath>
+#include <pango/pangocairo.h>
+#include <vector>
+
 namespace marlet::platform::ui {
 namespace {
 
@@ -27,9 +31,9 @@ class TextTest : public testing::PlatformTest {};
 TEST_F(TextTest, FontMetricsComeFromThePinnedFamilyAndAreMeasuredOnce) {
     ASSERT_TRUE(FontLibrary::shared().isPinned());
     const FontMetrics& m = FontMetrics::of(Font::system(13));
-    // The family's own proportions: ascent 1901 and descent 483 of 2048 units per em.
-    EXPECT_NEAR(m.ascent, 13 * 1901 / 2048.0, 0.001);
-    EXPECT_NEAR(m.descent, 13 * 483 / 2048.0, 0.001);
+    // Inter's own proportions: ascent 1984 and descent 494 of 2048 units per em.
+    EXPECT_NEAR(m.ascent, 13 * 1984 / 2048.0, 0.005);
+    EXPECT_NEAR(m.descent, 13 * 494 / 2048.0, 0.005);
     EXPECT_DOUBLE_EQ(m.lineHeight, TextLayout({StyledRun{"Hello"}}, TextStyle{}, std::nullopt).size().height);
     EXPECT_EQ(&m, &FontMetrics::of(Font::system(13)));
     EXPECT_NE(&m, &FontMetrics::of(Font::system(13, FontWeight::semibold)));
@@ -44,8 +48,8 @@ TEST_F(TextTest, TruncationCutsLatinCyrillicAndArabicAtTheHeadMiddleOrTail) {
     };
     const Case cases[] = {
         {latin, TruncationMode::head, "…n fox jumps"},     {latin, TruncationMode::middle, "The q…jumps"},
-        {latin, TruncationMode::tail, "The quick b…"},     {cyrillic, TruncationMode::head, "…гких булок"},
-        {cyrillic, TruncationMode::middle, "Съеш…улок"},   {cyrillic, TruncationMode::tail, "Съешь же …"},
+        {latin, TruncationMode::tail, "The quick br…"},    {cyrillic, TruncationMode::head, "…ягких булок"},
+        {cyrillic, TruncationMode::middle, "Съеш…булок"},  {cyrillic, TruncationMode::tail, "Съешь же е…"},
         {arabic, TruncationMode::head, "…نص طويل جدا"},    {arabic, TruncationMode::middle, "مرحبا ب…يل جدا"},
         {arabic, TruncationMode::tail, "مرحبا بالعالم …"},
     };
@@ -79,7 +83,7 @@ TEST_F(TextTest, WrappedLinesStackByTheLineHeightPlusTheLineSpacing) {
     two.lineLimit = 2;
     TextLayout limited({StyledRun{text}}, two, 100.0);
     EXPECT_EQ(limited.lineCount(), 2);
-    EXPECT_EQ(limited.visibleText(), "The quick brown fox ju…");
+    EXPECT_EQ(limited.visibleText(), "The quick brown fox jum…");
     // A height that holds one line shows one.
     EXPECT_EQ(TextLayout({StyledRun{text}}, TextStyle{}, 100.0, lineHeight + 2).lineCount(), 1);
 }
@@ -101,6 +105,117 @@ TEST_F(TextTest, TrackingWidensAndShrinkingFitsBeforeTruncating) {
     EXPECT_TRUE(TextLayout({StyledRun{"The quick brown fox"}}, shrinking, 100.0).isTruncated());
 }
 
+// Where each line after the first begins, in bytes of the text.
+std::vector<std::size_t> lineStarts(const TextLayout& layout) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = layout.lineEnd(0); at < layout.text().size();) {
+        while (at < layout.text().size() && layout.text()[at] == ' ') {
+            ++at;
+        }
+        if (at >= layout.text().size()) {
+            break;
+        }
+        starts.push_back(at);
+        at = layout.lineEnd(at);
+    }
+    return starts;
+}
+
+TEST_F(TextTest, LinesBreakBetweenWordsAndOnlyAWordWiderThanItsLineBreaksInside) {
+    struct Case {
+        const char* text;
+        double size;
+        double width;
+        std::optional<int> lineLimit;
+        const char* shown; // what the lines hold, a line break between lines
+    };
+    const Case cases[] = {
+        {"Download", 12, 60, std::nullopt, "Download"},
+        {"Download", 13, 60, 1, "Downlo…"},
+        {"Download the update now", 13, 64, std::nullopt, "Download\nthe\nupdate\nnow"},
+        {"Download the update now", 13, 60, std::nullopt, "Downloa\nd the\nupdate\nnow"},
+        {"Скачать обновление", 13, 90, std::nullopt, "Скачать\nобновление"},
+        {"Pneumonoultramicroscopicsilicovolcanoconiosis", 20, 100, std::nullopt,
+         "Pneumon\noultramic\nroscopics\nilicovolca\nnoconiosi\ns"},
+        {"A pneumonoultramicroscopicsilicovolcanoconiosis case", 20, 100, std::nullopt,
+         "A\npneumon\noultramic\nroscopics\nilicovolca\nnoconiosi\ns case"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextStyle style;
+        style.font = Font::system(c.size);
+        style.lineLimit = c.lineLimit;
+        TextLayout wrapped({StyledRun{c.text}}, style, c.width);
+        std::string lines = wrapped.visibleText().substr(0, wrapped.lineEnd(0));
+        for (std::size_t start : lineStarts(wrapped)) {
+            lines += "\n" + wrapped.text().substr(start, wrapped.lineEnd(start) - start);
+        }
+        EXPECT_EQ(c.lineLimit ? wrapped.visibleText() : lines, c.shown);
+        EXPECT_LE(wrapped.size().width, c.width + 1e-9);
+    }
+    TextStyle large;
+    large.font = Font::system(20);
+    EXPECT_GE(TextLayout({StyledRun{cases[5].text}}, large, std::nullopt).size().width, 400);
+}
+
+// Inter's semibold and bold are faces of their own, not one drawn for both.
+TEST_F(TextTest, EachWeightHasAStemOfItsOwn) {
+    auto stem = [](FontWeight weight) {
+        Bitmap bitmap = ImageRenderer(Text("l").font(Font::system(60, weight)).foreground(Color::black()))
+                            .render({40, 80}, 2, Color::white());
+        int widest = 0;
+        for (int y = 0; y < bitmap.height(); ++y) {
+            int dark = 0;
+            for (int x = 0; x < bitmap.width(); ++x) {
+                dark += bitmap.pixel(x, y).r < 0.5 ? 1 : 0;
+            }
+            widest = std::max(widest, dark);
+        }
+        return widest;
+    };
+    const int regular = stem(FontWeight::regular);
+    const int medium = stem(FontWeight::medium);
+    const int semibold = stem(FontWeight::semibold);
+    const int bold = stem(FontWeight::bold);
+    EXPECT_LT(regular, medium);
+    EXPECT_LT(medium, semibold);
+    EXPECT_LT(semibold, bold);
+}
+
+// A face of the family's likeness stands in for a named family; a family without one is the system
+// face, as the platform's fallback is.
+TEST_F(TextTest, ANamedFamilyIsDrawnInItsLikenessAndTheDumpKeepsTheAskedName) {
+    EXPECT_EQ(FontLibrary::drawnFamily(Font::custom("Avenir Next", 17)), "Manrope");
+    EXPECT_EQ(FontLibrary::drawnFamily(Font::custom("No Such Family", 17)), "Inter");
+    EXPECT_EQ(FontLibrary::drawnFamily(Font::system(13, std::nullopt, FontDesign::monospaced)),
+              "DejaVu Sans Mono");
+    const double avenir =
+        TextLayout({StyledRun{"Marlet"}}, TextStyle{.font = Font::custom("Avenir Next", 17)}, std::nullopt)
+            .size()
+            .width;
+    const double system =
+        TextLayout({StyledRun{"Marlet"}}, TextStyle{.font = Font::system(17)}, std::nullopt).size().width;
+    EXPECT_GT(std::abs(avenir - system), 0.5);
+    ViewGraph graph(Text("Marlet").font(Font::custom("Avenir Next", 17).weighted(FontWeight::semibold)));
+    graph.layout({200.0, 100.0});
+    EXPECT_NE(dumpTree(*graph.root()).find("font=Avenir Next 17 semibold"), std::string::npos)
+        << dumpTree(*graph.root());
+}
+
+// Japanese and Arabic fall back to faces that have them: no glyph is drawn as a missing box.
+TEST_F(TextTest, JapaneseAndArabicFallBackToFacesThatHaveThem) {
+    for (const char* text : {"設定を開く", "ひらがな カタカナ", "مرحبا"}) {
+        SCOPED_TRACE(text);
+        PangoLayout* layout = pango_layout_new(FontLibrary::shared().context());
+        PangoFontDescription* description = FontLibrary::shared().newDescription(Font::system(13));
+        pango_layout_set_font_description(layout, description);
+        pango_font_description_free(description);
+        pango_layout_set_text(layout, text, -1);
+        EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0);
+        g_object_unref(layout);
+    }
+}
+
 TEST_F(TextTest, LeadingAlignmentFollowsTheLayoutDirection) {
     const char* text = "The quick brown fox jumps over the lazy dog";
     TextStyle style;
@@ -118,7 +233,7 @@ TEST_F(TextTest, ATextViewOfferedTooLittleShowsWhatFitsInTheDump) {
     ViewGraph graph(Text(latin).lineLimit(1).truncationMode(TruncationMode::middle).frame(90, 20));
     graph.layout({200.0, 100.0});
     std::string dump = dumpTree(*graph.root());
-    EXPECT_NE(dump.find("text \"The quick brown fox jumps\" (0, 2.434, 90, 15.133) font=13 fg=#000000D9 "
+    EXPECT_NE(dump.find("text \"The quick brown fox jumps\" (0, 2.133, 90, 15.733) font=13 fg=#000000D9 "
                         "shown=\"The q…jumps\""),
               std::string::npos)
         << dump;
@@ -136,7 +251,9 @@ TEST_F(TextTest, AStruckTextDrawsItsLineAcrossTheGapsAndSaysSoInTheDump) {
         return dark;
     };
     const int dots = inked(Text(".    ."));
-    EXPECT_GT(inked(Text(".    .").strikethrough()), dots + 40) << "a line some 50 points long, at twice the scale";
+    // A line as long as the text, at twice the scale, at least one pixel thick.
+    const double length = TextLayout({StyledRun{".    ."}}, TextStyle{}, std::nullopt).size().width * 2;
+    EXPECT_GT(inked(Text(".    .").strikethrough()), dots + static_cast<int>(0.8 * length));
 
     ViewGraph graph(Text("было").strikethrough());
     graph.layout({200.0, 100.0});

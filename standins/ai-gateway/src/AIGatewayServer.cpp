@@ -1,5 +1,8 @@
 #include "standins/ai-gateway/src/AIGatewayServer.hpp"
 
+#include "standins/ai-gateway/src/OperationRequest.hpp"
+#include "standins/program/RequestHeaders.hpp"
+
 #include <cstdio>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -9,17 +12,6 @@ namespace {
 
 constexpr const char* operationPattern = R"((.*)/v1/operations/(quick-actions|quick-replies|meeting-notes))";
 constexpr std::size_t requestBodyLimit = 16 * 1024 * 1024;
-
-// The request's headers as the client sent them, without those the HTTP library adds of its own.
-OperationRequest::Headers sentHeaders(const httplib::Request& request) {
-    OperationRequest::Headers headers;
-    for (const auto& [name, value] : request.headers) {
-        if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT") {
-            headers.emplace(name, value);
-        }
-    }
-    return headers;
-}
 
 void standInLog(const std::string& line) {
     std::fprintf(stderr, "ai-gateway-standin: %s\n", line.c_str());
@@ -40,13 +32,13 @@ std::expected<std::unique_ptr<AIGatewayServer>, std::string> AIGatewayServer::ma
         return std::unexpected("the certificate or its key cannot be used");
     }
     server->server_.http().set_payload_max_length(requestBodyLimit);
-    server->server_.http().Post(operationPattern,
-                          [raw = server.get()](const httplib::Request& request, httplib::Response& response) {
-                              raw->answerOperation(request, response);
-                          });
+    server->server_.http().Post(
+        operationPattern, [raw = server.get()](const httplib::Request& request, httplib::Response& response) {
+            raw->answerOperation(request, response);
+        });
     server->server_.http().Post(
         ".*", [raw = server.get()](const httplib::Request& request, httplib::Response& response) {
-            raw->journal_.record(request.method, request.path, sentHeaders(request), request.body);
+            raw->record(request);
             response.status = 404;
             response.set_content("no such operation\n", "text/plain");
         });
@@ -66,9 +58,8 @@ void AIGatewayServer::stop() {
 }
 
 void AIGatewayServer::answerOperation(const httplib::Request& request, httplib::Response& response) {
-    const auto headers = sentHeaders(request);
-    journal_.record(request.method, request.path, headers, request.body);
-    if (auto fault = OperationRequest::fault(headers, request.body)) {
+    record(request);
+    if (auto fault = OperationRequest::fault(sentHeaders(request), request.body)) {
         standInLog("refused " + request.path + ": " + *fault);
         response.status = 400;
         response.set_content(R"({"error":{"code":"validation_failed"}})", "application/json");
@@ -89,5 +80,13 @@ void AIGatewayServer::answerOperation(const httplib::Request& request, httplib::
     script->answerFor(ordinal).serve(server_, response);
 }
 
+void AIGatewayServer::record(const httplib::Request& request) {
+    nlohmann::json headers = nlohmann::json::object();
+    for (const auto& [name, value] : sentHeaders(request)) {
+        headers[name] = value;
+    }
+    journal_.record(
+        {{"method", request.method}, {"path", request.path}, {"headers", headers}, {"body", request.body}});
+}
 
 } // namespace marlet::standins::gateway

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <nlohmann/json.hpp>
-#include <strings.h>
 
 namespace marlet::standins::gateway {
 namespace {
@@ -22,15 +21,8 @@ bool isCanonicalUUID(const std::string& text) {
 
 } // namespace
 
-bool OperationRequest::Caseless::operator()(const std::string& a, const std::string& b) const {
-    return ::strcasecmp(a.c_str(), b.c_str()) < 0;
-}
-
 std::optional<std::string> OperationRequest::fault(const Headers& headers, const std::string& body) {
-    auto header = [&](const char* name) {
-        const auto found = headers.find(name);
-        return found == headers.end() ? std::string() : found->second;
-    };
+    auto header = [&](const char* name) { return headerValue(headers, name); };
     const std::string authorization = header("Authorization");
     if (!authorization.starts_with("Bearer ") || authorization.size() == 7) {
         return "Authorization is not a bearer token";

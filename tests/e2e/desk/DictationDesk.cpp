@@ -106,6 +106,16 @@ bool DictationDesk::settle(const std::function<bool()>& done, double realSeconds
     }
 }
 
+bool DictationDesk::pace(const std::function<bool()>& done, double clockSeconds) {
+    for (double passed = 0; passed < clockSeconds; passed += clockStep) {
+        if (runMainUntil(done, 0.003)) {
+            return true;
+        }
+        clock.advance(clockStep);
+    }
+    return done();
+}
+
 bool DictationDesk::dictate(std::string_view said, std::string_view key,
                             const std::function<void()>& whileHeld, std::string_view until,
                             double realSeconds) {
@@ -118,13 +128,17 @@ bool DictationDesk::dictate(std::string_view said, std::string_view key,
 }
 
 void DictationDesk::press(std::string_view said, std::string_view key) {
+    speak(said);
+    heldKey_ = std::string(key);
+    scenario.hold(key, true);
+}
+
+void DictationDesk::speak(std::string_view said) {
     timeline_ = Timeline{};
     logAtPress_ = logSize();
     if (auto source = platform::MicrophoneSource::toneSpeech(said)) {
         scenario.play(std::move(*source));
     }
-    heldKey_ = std::string(key);
-    scenario.hold(key, true);
     speechEndsAt_ = clock.uptime() + spokenSeconds(said) + speechTail;
 }
 

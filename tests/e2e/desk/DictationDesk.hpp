@@ -54,6 +54,8 @@ public:
     // worker a few of its turns to answer for the audio so far, until `done` holds (false when
     // `realSeconds` pass first); `release` lets the key go and runs as `dictate` does.
     void press(std::string_view said, std::string_view key = "rightcmd");
+    // The microphone starts playing `said`, no key held: for a capture the test starts itself.
+    void speak(std::string_view said);
     bool speakUntil(const std::function<bool()>& done, double realSeconds = 20);
     // Speaks on until the whole speech has played.
     bool speakToTheEnd(double realSeconds = 20);
@@ -63,6 +65,11 @@ public:
     // Runs main-loop events and timers until `done` holds: the main loop while the worker has a
     // final to give, the manual clock in small steps otherwise. False when `realSeconds` pass first.
     bool settle(const std::function<bool()>& done, double realSeconds = 30);
+    // The main loop for what answers in real time (a stand-in server, the field's reads), the
+    // manual clock in steps of 0.01 s for the app's own waits, each after up to 3 ms of real time:
+    // a server's answer is not outrun by the time limit of its request. False when `clockSeconds`
+    // of the manual clock pass first.
+    bool pace(const std::function<bool()>& done, double clockSeconds = 30);
     const Timeline& timeline() const { return timeline_; }
 
 private:

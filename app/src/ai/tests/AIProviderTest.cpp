@@ -1,10 +1,14 @@
 #include "ai/AIProvider.hpp"
 
-#include "account/MarletSupabaseAccount.hpp"
+#include "account/MarletSupabaseKeychainStore.hpp"
+#include "account/StoredSession.hpp"
 #include "ai/AIRoute.hpp"
 #include "ai/BundledKey.hpp"
+#include "ai/tests/HeldTokenRefresh.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "tests/support/Answers.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -23,12 +27,13 @@ protected:
         platform::Environment::current().set("SUPABASE_URL", "https://gateway.test");
         platform::Environment::current().set("SUPABASE_PUBLISHABLE_KEY", publishableKey);
     }
-    std::shared_ptr<MarletSupabaseAccount> account() {
-        return MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current());
-    }
+    // A session an hour ahead in the item, which the account reads at its first use.
     void signIn(const std::string& token = "access-token-1") {
-        account()->setSessionForTesting(
-            MarletSupabaseAccount::Session{token, clock.now().sinceReference + 3600});
+        ASSERT_TRUE(MarletSupabaseKeychainStore().save(*session(token).encoded()));
+    }
+    StoredSession session(const std::string& token) const {
+        return {token, "refresh-token-1", (clock.now() + 3600).sinceReference,
+                "4f6b0d52-9c3e-4a51-8d7e-2b1f0c9a6e13", "person@example.com"};
     }
     void consent() { (void)defaults.set(consentKey(CloudRecipient::marletCloud), true); }
 
@@ -131,27 +136,59 @@ TEST_F(AIProviderTest, TheRequestIsSignedAndGoesToTheOperationUnderTheBase) {
 
 TEST_F(AIProviderTest, EachStepRefusesWithItsOwnError) {
     using Refusal = AIProviderError::AccessRefusal;
+    using platform::SecretStore;
     configure();
     EXPECT_EQ(requestNow().error(), AIError(CloudConsentError{CloudConsentError::Kind::refused}));
     consent();
-    EXPECT_EQ(requestNow().error(), AIError(AIProviderError::accessRefused(Refusal::signInRequired)));
-    account()->setAwaitingKeychainForTesting(true);
+    signIn();
+    // The item waits for the person's answer to the system's question.
+    SecretStore::shared().requireAnswer({MarletSupabaseKeychainStore().service(), "session-v1"});
     EXPECT_EQ(requestNow().error(), AIError(AIProviderError::accessRefused(Refusal::keychainUnanswered)));
     EXPECT_EQ(requestNow(platform::Json::array()).error(), AIError(GatewayStreamError::invalidResponse()))
         << "a body that is no object";
-
-    account()->holdAnswersForTesting(true);
-    std::vector<AIProvider::RequestResult> later;
-    AIProvider::makeRequest("v1/operations/quick-actions", {{"a", 1}}, "key-2", 30,
-                            [&](auto result) { later.push_back(std::move(result)); });
-    EXPECT_TRUE(later.empty()) << "waits for the token";
-    account()->answerHeld(std::unexpected(MarletSupabaseAccountError::transportUnavailable));
-    ASSERT_EQ(later.size(), 1u);
-    EXPECT_EQ(later[0].error(), AIError(MarletSupabaseAccountError::transportUnavailable))
-        << "passed on unchanged";
+    ASSERT_TRUE(testing::runMainUntil([] { return SecretStore::shared().openDialogs() == 1; }));
+    ASSERT_TRUE(SecretStore::shared().answerDialog(SecretStore::Answer::deny));
+    ASSERT_TRUE(testing::runMainUntil([] {
+        return !MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())->awaitsKeychainAnswer();
+    }));
+    EXPECT_EQ(requestNow().error(), AIError(AIProviderError::accessRefused(Refusal::signInRequired)));
 
     (void)defaults.set(AIRouteStore::backendURLKey, "http://own.example");
     EXPECT_EQ(requestNow().error(), AIError(AIProviderError::backendNotConfigured()));
+}
+
+class AIProviderTokenTest : public testing::AppTest {
+protected:
+    AIProviderTokenTest() {
+        (void)platform::Defaults::standard().set(consentKey(CloudRecipient::marletCloud), true);
+    }
+    std::shared_ptr<testing::Answers<AIProvider::RequestResult>> request() {
+        auto answers = std::make_shared<testing::Answers<AIProvider::RequestResult>>();
+        AIProvider::makeRequest("v1/operations/quick-actions", {{"a", 1}}, "key-2", 30,
+                                [answers](auto result) { (*answers)(std::move(result)); });
+        return answers;
+    }
+    testing::HeldTokenRefresh held{home()};
+};
+
+TEST_F(AIProviderTokenTest, ATokenThatWaitsForARefreshIsPassedOnWhenItComes) {
+    held.signIn({{"status", 500}});
+    auto later = request();
+    ASSERT_TRUE(held.waitForRefresh());
+    EXPECT_EQ(later->count(), 0u) << "waits for the token";
+    held.release();
+    ASSERT_TRUE(later->waitFor());
+    EXPECT_EQ(later->all()[0].error(), AIError(MarletSupabaseAccountError::transportUnavailable))
+        << "passed on unchanged";
+}
+
+TEST_F(AIProviderTokenTest, ARefreshTheServiceRejectsAsksForSignIn) {
+    held.signIn({{"status", 401}});
+    auto refused = request();
+    held.release();
+    ASSERT_TRUE(refused->waitFor());
+    EXPECT_EQ(refused->all()[0].error(),
+              AIError(AIProviderError::accessRefused(AIProviderError::AccessRefusal::signInRequired)));
 }
 
 TEST_F(AIProviderTest, IdempotencyKeysAreFreshLowerCaseUUIDs) {

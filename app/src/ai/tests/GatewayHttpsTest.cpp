@@ -1,7 +1,7 @@
-#include "account/MarletSupabaseAccount.hpp"
 #include "ai/CloudConsent.hpp"
 #include "ai/GatewayStream.hpp"
 #include "ai/tests/GatewayCallRecord.hpp"
+#include "ai/tests/HeldTokenRefresh.hpp"
 #include "ai/tests/SignedInGateway.hpp"
 #include "diagnostics/ContextHygiene.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -156,15 +156,16 @@ TEST_F(GatewayHttpsTest, AHangEndsAtTheTimeLimitOfTheWholeExchange) {
 }
 
 TEST_F(GatewayHttpsTest, CancelSendsNothingWhileTheTokenIsPendingAndEndsOnceMidStream) {
-    account()->holdAnswersForTesting(true);
+    testing::HeldTokenRefresh held(home());
+    held.signIn();
     auto pending = start();
-    ASSERT_EQ(account()->heldCount(), 1u);
+    ASSERT_TRUE(held.waitForRefresh());
     pending->cancel();
-    account()->answerHeld("access-token-1");
+    held.release();
+    ASSERT_TRUE(waitForOutcome());
     EXPECT_EQ(outcomeText(), "Действие отменено.");
     EXPECT_TRUE(gateway.journal().empty());
 
-    account()->holdAnswersForTesting(false);
     answer({{"body", sseDelta("a")}, {"end", "hang"}});
     auto call = start();
     ASSERT_TRUE(testing::runMainUntil([&] { return !deltas.empty(); }));

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "account/MarletSupabaseAccount.hpp"
+#include "account/MarletSupabaseConfiguration.hpp"
+#include "account/MarletSupabaseKeychainStore.hpp"
+#include "account/StoredSession.hpp"
 #include "ai/CloudConsent.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -26,16 +28,17 @@ struct SignedInGateway {
     explicit SignedInGateway(const std::filesystem::path& folder)
         : gateway(AI_GATEWAY_STANDIN_PATH, folder) {}
 
+    // The session, an hour ahead, is in the item before the configuration is named: the account
+    // reads its item once, at first use.
     void signIn(platform::ManualClock& clock) {
-        ASSERT_GT(gateway.port(), 0) << gateway.program().standardError();
-        auto& http = platform::Http::shared();
-        http.addConnectTo({"gateway.test", 443, "127.0.0.1", gateway.port()});
-        ASSERT_TRUE(http.addTrustedCertificate(gateway.certificate().certificatePem));
+        ASSERT_TRUE(gateway.reachThrough(platform::Http::shared())) << gateway.program().standardError();
+        ASSERT_TRUE(MarletSupabaseKeychainStore().save(
+            *StoredSession{"access-token-1", "refresh-token-1", (clock.now() + 3600).sinceReference,
+                           "4f6b0d52-9c3e-4a51-8d7e-2b1f0c9a6e13", "person@example.com"}
+                 .encoded()));
         platform::Environment::current().set("SUPABASE_URL", "https://gateway.test");
         platform::Environment::current().set("SUPABASE_PUBLISHABLE_KEY", publishableKey);
         (void)platform::Defaults::standard().set(consentKey(CloudRecipient::marletCloud), true);
-        account()->setSessionForTesting(
-            MarletSupabaseAccount::Session{"access-token-1", clock.now().sinceReference + 3600});
     }
     // The stand-in's next answer: a stream of these text pieces, then the completed event with `result`,
     // held back until the file `completesAfter` exists when one is named.
@@ -55,10 +58,6 @@ struct SignedInGateway {
         }
         gateway.script({{"answers", {answer}}});
     }
-    static std::shared_ptr<MarletSupabaseAccount> account() {
-        return MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current());
-    }
-
     GatewayStandIn gateway;
 };
 

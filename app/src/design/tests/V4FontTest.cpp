@@ -1,6 +1,7 @@
 #include "design/V4Font.hpp"
 
 #include "design/QuickPanelPrimitives.hpp"
+#include "platform/ui/Dump.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/ViewGraph.hpp"
 #include "tests/support/AppTest.hpp"
@@ -11,7 +12,6 @@
 using namespace marlet;
 
 namespace {
-
 
 class V4FontTest : public marlet::testing::AppTest {
 protected:
@@ -30,7 +30,8 @@ TEST_F(V4FontTest, OneLineIsExactlyTheLineBoxAndEveryFurtherLineAdvancesByIt) {
     EXPECT_EQ(m.descent, std::round(m.descent));
     EXPECT_LT(m.height, 18.2) << "the font's own line is shorter than the box in this test";
     ui::Size three = laidOut(V4Font::styled(ui::Text("Saved\nthis\nmonth"), {.size = 13}));
-    EXPECT_NEAR(three.height, 3 * 18.2, 2 * marlet::testing::pangoUnit) << "line spacing is kept in 1/1024 point";
+    EXPECT_NEAR(three.height, 3 * 18.2, 2 * marlet::testing::pangoUnit)
+        << "line spacing is kept in 1/1024 point";
     EXPECT_NEAR(laidOut(V4Font::styled(ui::Text("Tight"), {.size = 20, .lineHeight = 1.0})).height, 20, 1e-9)
         << "a line box below the natural line: negative insets, the frame is the box";
 }
@@ -66,4 +67,27 @@ TEST_F(V4FontTest, QuickPanelRowsFollowTheGeometryScale) {
     EXPECT_EQ(laidOut(Sw{true, Water(false, MarletMaterialPalette::water(), true)}), (ui::Size{38, 22}));
     EXPECT_EQ(laidOut(Sw{false, w}), (ui::Size{28, 16}));
     EXPECT_EQ(QuickPanelTypography{0.9}.semibold16(), ui::Font::system(16 * 0.9, ui::FontWeight::semibold));
+}
+
+// A shrunk panel shrinks its power block too: the caption, the row's name, hint and symbol take the
+// typography scale, the row's height and spacing the geometry scale.
+TEST_F(V4FontTest, TheSwitchRowAndTheCaptionFollowThePanelsScales) {
+    Water w = Water::current(ui::ColorScheme::dark);
+    auto block = [&](double scale) {
+        ui::ViewGraph graph(ui::View(ui::VStack({Cap{"Power", w}, TogRow{"zzz", "Stay awake", "until 18:40",
+                                                                         false, w, [] {}}}))
+                                .environment<QuickPanelGeometryScaleKey>(scale)
+                                .environment<QuickPanelTypographyScaleKey>(scale));
+        graph.layout({300.0, std::nullopt});
+        return ui::dumpTree(*graph.root());
+    };
+    const std::string full = block(1);
+    EXPECT_NE(full.find("\"Power\""), std::string::npos) << full;
+    EXPECT_NE(full.find("font=13 semibold"), std::string::npos) << full;
+    EXPECT_NE(full.find("font=15 regular"), std::string::npos) << full;
+    const std::string shrunk = block(0.74);
+    EXPECT_NE(shrunk.find("font=9.62 semibold"), std::string::npos) << shrunk;
+    EXPECT_NE(shrunk.find("font=11.1 regular"), std::string::npos) << shrunk;
+    EXPECT_NE(shrunk.find("font=8.88"), std::string::npos) << shrunk;
+    EXPECT_NE(shrunk.find(", 21.46) "), std::string::npos) << "29 × 0.74 high: " << shrunk;
 }

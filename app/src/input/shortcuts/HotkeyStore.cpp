@@ -214,12 +214,20 @@ void clearCommandHotkey() {
     setCommandHotkeyCode(hotkeyOffCode);
 }
 
+std::optional<ShortcutBinding> lastEnabledCommandHotkeyBinding() {
+    if (auto remembered = ShortcutStore::read(HotkeyStore::commandLastEnabledKey, defaults()).binding) {
+        return remembered;
+    }
+    if (auto code = defaults().integer(HotkeyStore::commandLastEnabledCodeKey)) {
+        return ShortcutBinding::modifierOnly(*code);
+    }
+    return std::nullopt;
+}
+
 std::optional<ShortcutBinding> commandHotkeyReenableCandidate() {
-    auto remembered = ShortcutStore::read(HotkeyStore::commandLastEnabledKey, defaults()).binding;
-    if (!remembered) {
-        const auto code =
-            defaults().integer(HotkeyStore::commandLastEnabledCodeKey).value_or(defaultCommandKeyCode);
-        remembered = ShortcutBinding::modifierOnly(code);
+    auto remembered = lastEnabledCommandHotkeyBinding();
+    if (!remembered && !defaults().integer(HotkeyStore::commandLastEnabledCodeKey)) {
+        remembered = ShortcutBinding::modifierOnly(defaultCommandKeyCode);
     }
     std::vector<ShortcutBinding> candidates;
     if (remembered) {

@@ -54,6 +54,9 @@ void setCommandHotkeyCode(std::int64_t keyCode);
 void clearCommandHotkey();
 // Off remembers the shortcut; on takes it back, or the first free preset.
 void setCommandHotkeyEnabled(bool on);
+// The command shortcut remembered when it was last switched off: its envelope, else its legacy code;
+// none when neither is stored.
+std::optional<ShortcutBinding> lastEnabledCommandHotkeyBinding();
 // The key that switching the command shortcut on would take; none when every candidate collides.
 std::optional<ShortcutBinding> commandHotkeyReenableCandidate();
 void storePolishHotkey(const ShortcutBinding& binding);

@@ -1,5 +1,7 @@
 #include "input/shortcuts/ShortcutCaptureView.hpp"
 
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/ui/Control.hpp"
 #include "platform/ui/Hosted.hpp"
@@ -13,8 +15,21 @@ class ShortcutCaptureControl final : public ui::Control {
 public:
     ShortcutCaptureNSView view;
 
+    ShortcutCaptureControl() {
+        auto& desktop = platform::Desktop::current();
+        auto& main = platform::DispatchQueue::main();
+        resignKey_ = platform::NotificationCenter::defaultCenter().observe(
+            std::string(platform::Windows::didResignKey),
+            [this](const platform::Notification&) { resignUnlessKey(); }, nullptr, &main);
+        deactivate_ = desktop.workspace().notificationCenter().observe(
+            std::string(platform::Workspace::didDeactivateApplication),
+            [this](const platform::Notification&) { resignUnlessKey(); }, &desktop.workspace(), &main);
+    }
+
     std::string_view kind() const override { return "shortcut-capture"; }
     bool acceptsFirstResponder() const override { return true; }
+    // It only holds the keyboard: nothing of it shows, not even the focus ring.
+    std::optional<ui::Path> focusRingPath() const override { return std::nullopt; }
     bool keyDown(const ui::KeyPress& key) override {
         view.keyDown(key.event);
         return true;
@@ -32,7 +47,16 @@ public:
     }
 
 private:
+    // Its window stopped being the key window, or the application stopped being active.
+    void resignUnlessKey() {
+        if (host() && (!host()->isKeyWindow() || !platform::Desktop::current().application().isActive())) {
+            view.resign();
+        }
+    }
+
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::NotificationCenter::Token resignKey_;
+    platform::NotificationCenter::Token deactivate_;
 };
 
 } // namespace

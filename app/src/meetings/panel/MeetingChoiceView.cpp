@@ -7,6 +7,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Shape.hpp"
+#include "platform/ui/Spinner.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "settings/OrbLogo.hpp"
@@ -23,9 +24,10 @@ using NotesKind = MeetingNotes::Kind;
 ui::View MeetingChoiceView::body(ui::Context& context) const {
     const Water water = Water::current(context.environment().colorScheme);
     const bool busy = st->busy.get();
-    auto button = [&](bool primary, const char* symbol, const std::string& title, std::function<void()> action,
-                      const char* identifier) {
-        return ModelPanelPlacement::button(water, primary, std::string(symbol), title, std::move(action), identifier)
+    auto button = [&](bool primary, const char* symbol, const std::string& title,
+                      std::function<void()> action, const char* identifier) {
+        return ModelPanelPlacement::button(water, primary, std::string(symbol), title, std::move(action),
+                                           identifier)
             .disabled(busy);
     };
     auto asking = [this](std::optional<NotesKind> kind) { return [act = act, kind] { act(kind); }; };
@@ -45,12 +47,12 @@ ui::View MeetingChoiceView::body(ui::Context& context) const {
                                  asking(std::nullopt), "meeting-choice-transcript"));
         actions.push_back(button(false, "list.bullet.rectangle", MeetingNotes::title(NotesKind::notes),
                                  asking(NotesKind::notes), "meeting-choice-notes"));
-        actions.push_back(button(false, "text.quote", MeetingNotes::title(NotesKind::summary), asking(NotesKind::summary),
-                                 "meeting-choice-summary"));
+        actions.push_back(button(false, "text.quote", MeetingNotes::title(NotesKind::summary),
+                                 asking(NotesKind::summary), "meeting-choice-summary"));
     }
     std::vector<ui::View> hintRow;
     if (busy) {
-        hintRow.push_back(ui::Image::system("progress.small").frame(16, 16).accessibilityIdentifier("meeting-choice-progress"));
+        hintRow.push_back(ui::Spinner().frame(16, 16).accessibilityIdentifier("meeting-choice-progress"));
     }
     hintRow.push_back(ui::Text(st->hint.get())
                           .font(F::system11())
@@ -60,19 +62,22 @@ ui::View MeetingChoiceView::body(ui::Context& context) const {
     auto card = ui::Shape::roundedRectangle(16, ui::CornerStyle::continuous);
     return ui::VStack(
                {.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
-               {ui::HStack({.spacing = 10},
-                           {OrbLogo{26, true},
-                            ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
-                                       {ui::Text(st->title.get()).font(F::semibold13()).foreground(water.ink()),
-                                        ui::Text(st->meta.get())
-                                            .font(F::system12())
-                                            .foreground(water.ink3())
-                                            .lineLimit(1)
-                                            .accessibilityIdentifier("meeting-choice-meta")}),
-                            ui::Spacer(8),
-                            ui::Button(ui::Image::system("xmark").font(F::system11()).foreground(water.ink3()), close)
-                                .accessibilityIdentifier("meeting-choice-close")}),
-                ui::HStack({.spacing = 8}, std::move(actions)), ui::HStack({.spacing = 6}, std::move(hintRow))})
+               {ui::HStack(
+                    {.spacing = 10},
+                    {OrbLogo{26, true},
+                     ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
+                                {ui::Text(st->title.get()).font(F::semibold13()).foreground(water.ink()),
+                                 ui::Text(st->meta.get())
+                                     .font(F::system12())
+                                     .foreground(water.ink3())
+                                     .lineLimit(1)
+                                     .accessibilityIdentifier("meeting-choice-meta")}),
+                     ui::Spacer(8),
+                     ui::Button(ui::Image::system("xmark").font(F::system11()).foreground(water.ink3()),
+                                close)
+                         .accessibilityIdentifier("meeting-choice-close")}),
+                ui::HStack({.spacing = 8}, std::move(actions)),
+                ui::HStack({.spacing = 6}, std::move(hintRow))})
         .padding({12, 14, 12, 14})
         .frame({.minWidth = width, .maxWidth = width, .alignment = ui::Alignment::leading()})
         .background(water.backdrop(1))

@@ -3,11 +3,11 @@
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosting.hpp"
 #include "quick/FlyoutView.hpp"
-#include "quick/QuickFootButton.hpp"
 #include "quick/QuickFlyoutPanel.hpp"
+#include "quick/QuickFootButton.hpp"
 #include "quick/QuickMenuSections.hpp"
 #include "quick/tests/QuickPanelCardFixture.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 
 #include <gmock/gmock.h>
 
@@ -46,7 +46,7 @@ TEST_F(FlyoutPromoCardTest, AnEmptyHistoryShowsOnlyItsPromoWhoseLinkOpensTheKeys
     EXPECT_FALSE(showsIn(host, "quick-panel-remove-section")) << "history cannot be removed";
     click(host, "quick-panel-promo-change");
     EXPECT_FALSE(controller.isOpen());
-    EXPECT_EQ(PrefsWindow::shared().shownPage(), PrefsWindow::Page::keys);
+    EXPECT_EQ(lastOpened(), V4Page::keys);
     EXPECT_EQ(logLinesStarting("panel: closed (Settings opened)").size(), 1U);
 }
 
@@ -128,6 +128,9 @@ TEST_F(FlyoutPromoCardTest, SwitchingOrClosingTheFlyoutDisarms) {
 // The card alone, in a wide and a narrow flyout.
 class FlyoutPromoLayoutTest : public marlet::testing::AppUiTest {
 protected:
+    FlyoutPromoLayoutTest() {
+        SettingsWindowOpener::shared().show = [this](std::optional<V4Page> page) { opened = page; };
+    }
     std::shared_ptr<platform::ui::HostingWindow> showPromo(PromoFlyoutKind kind, double width) {
         FlyoutView view{.state = state,
                         .kind = kind,
@@ -142,6 +145,7 @@ protected:
     }
     ClipboardManager clipboard;
     std::shared_ptr<QuickPanelState> state = std::make_shared<QuickPanelState>(clipboard);
+    std::optional<V4Page> opened;
 };
 
 TEST_F(FlyoutPromoLayoutTest, TheLinkSitsBesideTheKeysWhenWideAndUnderThemWhenNarrow) {
@@ -158,7 +162,7 @@ TEST_F(FlyoutPromoLayoutTest, TheLinkSitsBesideTheKeysWhenWideAndUnderThemWhenNa
               node(*narrow, "quick-panel-promo-keys").frame().maxY())
         << narrow->dump();
     click(*narrow, "quick-panel-promo-change");
-    EXPECT_EQ(PrefsWindow::shared().shownPage(), PrefsWindow::Page::keys) << "the narrow link acts too";
+    EXPECT_EQ(opened, V4Page::keys) << "the narrow link acts too";
 }
 
 TEST_F(FlyoutPromoLayoutTest, TheCardsPartsKeepTheirInsetsAndGaps) {

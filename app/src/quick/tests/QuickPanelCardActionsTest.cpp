@@ -4,7 +4,6 @@
 #include "quick/QuickFootButton.hpp"
 #include "quick/QuickPanelKeepAwakeBlock.hpp"
 #include "quick/tests/QuickPanelCardFixture.hpp"
-#include "settings/PrefsWindow.hpp"
 
 #include <gmock/gmock.h>
 
@@ -31,7 +30,8 @@ protected:
         };
         state().keepAwakeFacts = [this] {
             ++refreshes;
-            return QuickPanelState::KeepAwakeFacts{.menuButton = true, .lidClosed = lidClosed, .status = facts};
+            return QuickPanelState::KeepAwakeFacts{
+                .menuButton = true, .lidClosed = lidClosed, .status = facts};
         };
     }
     void toggle() { click(panel(), "quick-panel-keep-awake"); }
@@ -101,15 +101,15 @@ TEST_F(QuickPanelCardTest, EachReadinessLinkOpensItsPageThenAsksForExactlyItsPer
     permissions.setMicrophoneStatus(platform::Permissions::MicrophoneStatus::notDetermined);
     struct Case {
         QuickPanelReadiness readiness;
-        PrefsWindow::Page page;
+        V4Page page;
         int microphoneRequests;
         bool accessibilityPane;
     };
     const Case cases[] = {
-        {QuickPanelReadiness::Kind::modelMissing, PrefsWindow::Page::dictation, 0, false},
-        {QuickPanelReadiness::Kind::notResponding, PrefsWindow::Page::dictation, 0, false},
-        {QuickPanelReadiness::permission(PrivacyPermission::microphone), PrefsWindow::Page::privacy, 1, false},
-        {QuickPanelReadiness::permission(PrivacyPermission::accessibility), PrefsWindow::Page::privacy, 1, true},
+        {QuickPanelReadiness::Kind::modelMissing, V4Page::dictation, 0, false},
+        {QuickPanelReadiness::Kind::notResponding, V4Page::dictation, 0, false},
+        {QuickPanelReadiness::permission(PrivacyPermission::microphone), V4Page::privacy, 1, false},
+        {QuickPanelReadiness::permission(PrivacyPermission::accessibility), V4Page::privacy, 1, true},
     };
     for (const auto& c : cases) {
         open();
@@ -119,11 +119,12 @@ TEST_F(QuickPanelCardTest, EachReadinessLinkOpensItsPageThenAsksForExactlyItsPer
             << "the line speaks its hint";
         click(panel(), "quick-panel-readiness-link");
         EXPECT_FALSE(controller.isOpen()) << c.readiness.title();
-        EXPECT_EQ(PrefsWindow::shared().shownPage(), c.page) << c.readiness.title();
+        EXPECT_EQ(lastOpened(), c.page) << c.readiness.title();
         EXPECT_EQ(permissions.microphoneRequests(), c.microphoneRequests) << c.readiness.title();
         const auto urls = desktop.workspace().openedURLs();
-        const bool accessibilityPane = std::ranges::any_of(
-            urls, [](const std::string& url) { return url.find("Privacy_Accessibility") != std::string::npos; });
+        const bool accessibilityPane = std::ranges::any_of(urls, [](const std::string& url) {
+            return url.find("Privacy_Accessibility") != std::string::npos;
+        });
         EXPECT_EQ(accessibilityPane, c.accessibilityPane) << c.readiness.title();
     }
     EXPECT_EQ(logLinesStarting("panel: closed (readiness recovery opened)").size(), 4U);
@@ -133,18 +134,27 @@ TEST_F(QuickPanelCardTest, TheFooterQuitsWithoutClosingAndHasNoFeedbackIconWitho
     open();
     EXPECT_FALSE(shows("quick-panel-feedback"));
     EXPECT_FALSE(shows("quick-panel-build-identity")) << "not a developer build";
-    EXPECT_EQ(frameOf("quick-panel-quit").size, (platform::Size{35, 33})) << "a symbol alone keeps its least size";
+    EXPECT_EQ(frameOf("quick-panel-quit").size, (platform::Size{35, 33}))
+        << "a symbol alone keeps its least size";
     click(panel(), "quick-panel-quit");
     EXPECT_THAT(steps, ::testing::ElementsAre("quit (open)"));
     click(panel(), "quick-panel-settings");
     EXPECT_FALSE(controller.isOpen());
-    EXPECT_EQ(PrefsWindow::shared().shownPage(), PrefsWindow::Page::home);
+    EXPECT_EQ(lastOpened(), V4Page::home);
+}
+
+TEST_F(QuickPanelCardTest, TheSavedTimeLineClosesThePanelAndOpensTheStatistics) {
+    open();
+    state().savedTime.set("≈ 5 min saved in March");
+    settle();
+    click(panel(), "quick-panel-saved-time");
+    EXPECT_THAT(steps, ::testing::ElementsAre("statistics (closed)"));
 }
 
 TEST_F(QuickPanelCardTest, ADeveloperBuildShowsItsIdentityThatOpensTheBuildDetails) {
     auto& services = QuickPanelCardServices::shared();
-    services.buildIdentity = QuickPanelBuildIdentity(platform::Json{{"MarletBuildChannel", "developer"},
-                                                                    {"MarletBuildCommit", "0123456789abcdef0123"}});
+    services.buildIdentity = QuickPanelBuildIdentity(
+        platform::Json{{"MarletBuildChannel", "developer"}, {"MarletBuildCommit", "0123456789abcdef0123"}});
     services.buildDetails = [] { return QuickPanelBuildDetails(platform::Json::object()); };
     services.showBuildDetails = [this](const QuickPanelBuildDetails&) { note("build details"); };
     open();

@@ -8,6 +8,7 @@
 #include "quick/QuickMenuStyle.hpp"
 #include "quick/QuickPanelCardServices.hpp"
 #include "quick/QuickPanelController.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 #include "tests/support/AppUiTest.hpp"
 
 #include <string>
@@ -29,10 +30,16 @@ protected:
         };
         services.quit = [this] { note("quit"); };
         ClipboardManager::shared().onChange = [this] { note("clips changed"); };
+        SettingsWindowOpener::shared().show = [this](std::optional<V4Page> page) {
+            openedPages.push_back(page);
+        };
+        SettingsWindowOpener::shared().openStatistics = [this] { note("statistics"); };
         clock.runUntilIdle();
     }
 
-    void note(const std::string& step) { steps.push_back(step + (controller.isOpen() ? " (open)" : " (closed)")); }
+    void note(const std::string& step) {
+        steps.push_back(step + (controller.isOpen() ? " (open)" : " (closed)"));
+    }
     platform::Screen screen() const { return *desktop.screens().mainScreen(); }
     // Opens at the status item and lets the unfold finish.
     void open() {
@@ -50,11 +57,18 @@ protected:
     bool shows(std::string_view identifierOrText) {
         return panel().find(identifierOrText) != nullptr || panel().findText(identifierOrText) != nullptr;
     }
-    platform::Rect frameOf(std::string_view identifierOrText) { return node(panel(), identifierOrText).frame(); }
+    platform::Rect frameOf(std::string_view identifierOrText) {
+        return node(panel(), identifierOrText).frame();
+    }
 
     std::shared_ptr<platform::StandInApp> other;
     QuickPanelController controller;
     std::vector<std::string> steps;
+    // The settings pages the panel opened, in order.
+    std::vector<std::optional<V4Page>> openedPages;
+    std::optional<V4Page> lastOpened() const {
+        return openedPages.empty() ? std::nullopt : openedPages.back();
+    }
 };
 
 } // namespace marlet::testing

@@ -1,6 +1,6 @@
 #include "dictation/ModelChoice.hpp"
 #include "quick/QuickPanelController.hpp"
-#include "settings/PrefsWindow.hpp"
+#include "settings/SettingsWindowOpener.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -99,15 +99,13 @@ TEST_F(QuickPanelReadinessProbeTest, AProbeThatNeverAnswersIsReplacedAfterFiveSe
 
 TEST_F(QuickPanelReadinessProbeTest, ADownloadTheSettingsWindowShowsIsTheLine) {
     desktop.permissions().setAccessibilityTrusted(true);
-    auto& settings = PrefsWindow::shared().state();
-    settings.progressShown.set(true);
-    settings.modelsEnabled.set(false);
-    settings.progressValue.set(0.4);
+    SettingsWindowOpener::Downloads settings{.progressShown = true, .modelsEnabled = false, .progress = 0.4};
+    SettingsWindowOpener::shared().downloads = [&settings] { return settings; };
     open();
     const auto shownNow = controller.state().effectiveReadiness();
     EXPECT_EQ(shownNow.kind(), QuickPanelReadiness::Kind::downloading);
     EXPECT_EQ(shownNow.percent(), 40);
-    settings.progressValue.set(1);
+    settings.progress = 1;
     clock.advance(3.05);
     EXPECT_EQ(shown(), QuickPanelReadiness::Kind::verifying) << "the next pass reads it again";
 }

@@ -8,7 +8,7 @@ namespace marlet {
 namespace {
 
 using PromoKind = QuickPanelState::FlyoutKind;
-using Page = PrefsWindow::Page;
+using Page = V4Page;
 using Promo = QuickSectionPromo;
 
 class QuickSectionPromoTest : public marlet::testing::AppTest {

@@ -8,7 +8,8 @@
 namespace marlet {
 
 ui::View v4PlainTextField(ui::Binding<std::string> text, std::string prompt, ui::Color promptColor,
-                          ui::Font font, std::optional<ui::Color> ink, std::function<void()> submit) {
+                          ui::Font font, std::optional<ui::Color> ink, std::function<void()> submit,
+                          std::optional<ui::Binding<bool>> focused) {
     auto update = [=](ui::TextFieldControl& field) {
         field.placeholder = prompt;
         field.placeholderColor = promptColor;
@@ -20,15 +21,19 @@ ui::View v4PlainTextField(ui::Binding<std::string> text, std::string prompt, ui:
             field.setText(text.get());
         }
     };
+    ui::View field = ui::Hosted<ui::TextFieldControl>(
+        [update] {
+            auto field = std::make_unique<ui::TextFieldControl>(ui::TextFieldControl::Options{});
+            update(*field);
+            return field;
+        },
+        update);
+    // The focus binding belongs on the field's own node, under the layout wrappers.
+    if (focused) {
+        field = field.focused(*focused);
+    }
     // At its own line height, so the frame around it centres the text.
-    return ui::Hosted<ui::TextFieldControl>(
-               [update] {
-                   auto field = std::make_unique<ui::TextFieldControl>(ui::TextFieldControl::Options{});
-                   update(*field);
-                   return field;
-               },
-               update)
-        .fixedSize(false, true);
+    return field.fixedSize(false, true);
 }
 
 ui::View V4Field::body() const {

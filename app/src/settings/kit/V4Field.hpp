@@ -21,9 +21,10 @@ struct V4Field {
 };
 
 // A one-line field hosted over the caller's look: it shows `text` (the owner's value wins over what
-// is typed only when they differ) and reports each edit and Return.
+// is typed only when they differ) and reports each edit and Return; `focused` follows and moves the
+// keyboard focus of the field itself.
 ui::View v4PlainTextField(ui::Binding<std::string> text, std::string prompt, ui::Color promptColor,
-                          ui::Font font, std::optional<ui::Color> ink,
-                          std::function<void()> submit = nullptr);
+                          ui::Font font, std::optional<ui::Color> ink, std::function<void()> submit = nullptr,
+                          std::optional<ui::Binding<bool>> focused = std::nullopt);
 
 } // namespace marlet

@@ -13,7 +13,6 @@
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Subscription.hpp"
-#include "settings/PrefsWindow.hpp"
 #include "settings/V4StandOverrides.hpp"
 #include "settings/kit/V4Badge2.hpp"
 #include "settings/kit/V4ButtonStyle.hpp"
@@ -171,9 +170,10 @@ ui::View V4MicRows::body(ui::Context& context) const {
             }
         });
         session->becameKey = platform::NotificationCenter::defaultCenter().observe(
-            std::string(platform::Windows::didBecomeKey), [test](const platform::Notification&) {
+            std::string(platform::Windows::didBecomeKey),
+            [test, settingsShown = probes.settingsShown](const platform::Notification&) {
                 auto live = test.lock();
-                if (live && PrefsWindow::shared().isVisible()) {
+                if (live && settingsShown()) {
                     live->start(true);
                 }
             });

@@ -37,6 +37,7 @@ public:
         std::function<void(std::function<void(bool)>)> requestAccess;
         std::function<bool()> busy;          // a recording of the app runs
         std::function<bool()> windowVisible; // the settings window really shows the Dictation page
+        std::function<bool()> settingsShown; // the settings window exists and is visible
         std::function<double()> now;         // uptime seconds
         OpenInput openInput;
 

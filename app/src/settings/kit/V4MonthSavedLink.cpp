@@ -4,6 +4,7 @@
 #include "common/V4Text.hpp"
 #include "design/V4Font.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "stats/V4StatsModel.hpp"
 
@@ -23,7 +24,9 @@ ui::View V4MonthSavedLink::body() const {
     ui::View text = ui::HStack({.spacing = 5}, {label(V4Text("Saved this month").resolvedString(), p.sec()),
                                                 label(std::move(amount), p.ink()),
                                                 label(RTL::isActive() ? "←" : "→", p.acc())})
-                        .fixedSize();
+                        .fixedSize()
+                        // The gaps between the words take the click too.
+                        .contentShape(ui::Shape::rectangle());
     return ui::Button(text, month.open).accessibilityIdentifier("settings-month-saved");
 }
 

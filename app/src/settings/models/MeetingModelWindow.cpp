@@ -55,7 +55,8 @@ std::string statusLine(const MeetingModelWindowState& st) {
                    : Localization::string("meeting.model.ready",
                                           "Модель на месте - расшифровка встреч работает.");
     case PhaseKind::failed:
-        return phase->message;
+        // The sentence; what follows it (a digest pair, a status) is for the log, which has it whole.
+        return phase->message.substr(0, phase->message.find('\n'));
     case PhaseKind::cancelled:
         return Localization::string("meeting.model.cancelled",
                                     "Загрузка остановлена. На диск ничего не записано.");

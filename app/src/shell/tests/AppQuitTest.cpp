@@ -1,8 +1,8 @@
 #include "shell/AppQuit.hpp"
 
+#include "common/Autostart.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "shell/AppDelegate.hpp"
-#include "shell/Autostart.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <gmock/gmock.h>

@@ -1,13 +1,13 @@
 #include "shell/BuildDetailsWindow.hpp"
 
 #include "common/Localization.hpp"
+#include "common/QuickPanelBuild.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/TextFieldControl.hpp"
-#include "common/QuickPanelBuild.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/AppUiTest.hpp"
 #include "tests/support/UiTest.hpp"
@@ -66,8 +66,9 @@ TEST_F(BuildDetailsWindowRowsTest, LongTextsAreTruncatedOnOneLineAndOnlyValuesAn
     EXPECT_EQ(value.truncation, ui::TruncationMode::middle);
     EXPECT_EQ(line.truncation, ui::TruncationMode::tail);
     std::string dump = host->dump();
-    EXPECT_NE(dump.find("shown=\"a-very-long-commit-va…xxxxxx-that-ends-here\""), std::string::npos) << dump;
-    EXPECT_NE(dump.find("shown=\"· A change line long enough to be cut off at its end yyyyyyyyyyyyyy…\""),
+    EXPECT_NE(dump.find("shown=\"a-very-long-commit-val…xxxxxxx-that-ends-here\""), std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("shown=\"· A change line long enough to be cut off at its end yyyyyyyyyyyyyyyyyy…\""),
               std::string::npos);
 }
 

@@ -1,6 +1,5 @@
 #include "common/BuildStamp.hpp"
 
-#include "shell/BundledReleaseNotes.hpp"
 #include "common/QuickPanelBuild.hpp"
 #include "shell/tests/ShellTest.hpp"
 
@@ -120,17 +119,6 @@ TEST_F(BuildStampTest, DeveloperIdentityAndDetails) {
               (std::pair<std::string, std::string>{"Behind main", "1 commit"}));
     info["MarletBuildBehindMain"] = "0";
     EXPECT_EQ(QuickPanelBuildDetails(info).rows().size(), 5u);
-}
-
-TEST_F(BuildStampTest, ReleaseNotesPreferTheLanguageThenEnglish) {
-    bundle.writeResource("release-notes/en.md", "# What's new\n- Faster start\n- Fixes\n");
-    bundle.writeResource("release-notes/ru.md", "# Что нового\n");
-    auto folder = BundledReleaseNotes::folderURL();
-    EXPECT_EQ(BundledReleaseNotes::notes("ru", folder), (std::vector<std::string>{"Faster start", "Fixes"}));
-    bundle.writeResource("release-notes/ru.md", "- Быстрее\n");
-    EXPECT_EQ(BundledReleaseNotes::notes("ru_RU", folder), std::vector<std::string>{"Быстрее"});
-    EXPECT_EQ(BundledReleaseNotes::notes("de", folder), (std::vector<std::string>{"Faster start", "Fixes"}));
-    EXPECT_TRUE(BundledReleaseNotes::notes("en", home() / "none").empty());
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "platform/foundation/Defaults.hpp"
 #include "quick/QuickPanelCardServices.hpp"
 #include "shell/AppState.hpp"
-#include "shell/stayawake/StayAwake.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "stayawake/StayAwake.hpp"
 
 #include <gmock/gmock.h>
 

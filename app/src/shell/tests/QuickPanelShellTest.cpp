@@ -2,8 +2,8 @@
 #include "quick/QuickPanelController.hpp"
 #include "quick/QuickPanelState.hpp"
 #include "shell/AppState.hpp"
-#include "shell/stayawake/StayAwake.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "stayawake/StayAwake.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "shell/ServiceModes.hpp"
 
+#include "common/Autostart.hpp"
 #include "meetings/MeetingPreflight.hpp"
 #include "meetings/capture/MeetingPolish.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppQuit.hpp"
-#include "shell/Autostart.hpp"
-#include "shell/stayawake/StayAwake.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "stayawake/StayAwake.hpp"
 
 #include <gmock/gmock.h>
 

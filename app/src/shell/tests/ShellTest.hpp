@@ -2,29 +2,22 @@
 
 #include "shell/SharedCleanup.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/TestFiles.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <memory>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace marlet::testing {
 
 // The installed app, with helpers for the files it reads and writes.
 class ShellTest : public InstalledAppTest {
 protected:
-    static std::string read(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string read(const std::filesystem::path& path) { return readFile(path); }
     static void write(const std::filesystem::path& path, std::string_view contents) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << contents;
+        writeFile(path, contents);
     }
     // A cleanup whose steps write their names into `steps`, in the order they run.
     static SharedCleanup recordingCleanup(const std::shared_ptr<std::vector<std::string>>& steps) {

@@ -5,6 +5,8 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/Menu.hpp"
+#include "platform/ui/SymbolTable.hpp"
 #include "polish/PolishSetting.hpp"
 #include "quick/QuickActions.hpp"
 #include "screenreply/ScreenReplyOCRPolicy.hpp"
@@ -149,6 +151,34 @@ TEST_F(StatusMenuTest, ADeveloperBuildAddsTheBuildRowWithItsCommits) {
     AppState::shared().showIdle();
     EXPECT_EQ(AppState::shared().statusItem()->button().title(), " menu-work")
         << "the branch beside the icon";
+}
+
+// The menus draw their symbols from the platform's symbol table, as the windows do: each one the
+// status menu and its submenus name has a row there.
+TEST_F(StatusMenuTest, EverySymbolOfTheMenusHasARowOfTheSymbolTable) {
+    bundle.setInfo({{"CFBundleIdentifier", "com.marlet"}, {"MarletBuildChannel", "developer"}});
+    build();
+    std::vector<std::string> symbols;
+    std::function<void(const platform::Menu&)> walk = [&](const platform::Menu& menu) {
+        for (const auto& item : menu.items()) {
+            if (!item->image().empty()) {
+                symbols.push_back(item->image());
+            }
+            if (item->submenu()) {
+                walk(*item->submenu());
+            }
+        }
+    };
+    openStatusMenu([&](platform::OpenMenu& open) {
+        walk(open.menu());
+        open.dismiss();
+    });
+    EXPECT_GE(symbols.size(), 15u);
+    for (const std::string& symbol : symbols) {
+        EXPECT_NE(platform::ui::SymbolTable::find(symbol), nullptr)
+            << "the menu's symbol \"" << symbol << "\" has no row: add one to "
+            << platform::ui::SymbolTable::file;
+    }
 }
 
 TEST_F(StatusMenuTest, EachToggleFlipsItsSettingAndItsCheckMark) {

@@ -1,8 +1,8 @@
 #include "design/MarletDialog.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "shell/AppDelegate.hpp"
-#include "shell/stayawake/StayAwake.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "stayawake/StayAwake.hpp"
 
 #include <gmock/gmock.h>
 

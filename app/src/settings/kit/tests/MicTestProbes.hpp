@@ -28,6 +28,7 @@ struct MicTestProbes {
     V4MicTest::AuthorizationStatus authorization = V4MicTest::AuthorizationStatus::authorized;
     bool busy = false;
     bool windowVisible = true;
+    bool settingsShown = true;
     int refreshes = 0; // every decision step asks about the window first
     std::vector<std::function<void(bool)>> accessRequests;
     Capture capture;
@@ -57,6 +58,7 @@ struct MicTestProbes {
                     ++refreshes;
                     return windowVisible;
                 },
+            .settingsShown = [this] { return settingsShown; },
             .now = [this] { return clock.uptime(); },
             .openInput = open ? std::move(open) : fakeInput(),
         };

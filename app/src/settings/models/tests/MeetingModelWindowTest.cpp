@@ -104,5 +104,21 @@ TEST_F(MeetingModelWindowTest, AFailureBringsAClosedWindowBackInTheCorner) {
     EXPECT_DOUBLE_EQ(window.window()->window().frame().size.width, MeetingModelWindow::width);
 }
 
+// A damaged file shows the downloader's sentence; the digests that follow it are for the log.
+TEST_F(MeetingModelWindowTest, AChecksumFailureShowsItsSentenceAndLogsTheDigests) {
+    server.reply("GET", "/q5.bin", {200, std::string(model.size(), 'x'), "application/octet-stream"});
+    ASSERT_TRUE(window.offerForMeetings("Meetings need a model."));
+    click(*window.window(), "accept");
+    waitFor(Kind::failed);
+    const std::string& message = installer.phase().message;
+    const std::size_t lineBreak = message.find('\n');
+    ASSERT_NE(lineBreak, std::string::npos) << message;
+    EXPECT_TRUE(statusShows(message.substr(0, lineBreak))) << line("status");
+    EXPECT_EQ(line("status").find(message.substr(lineBreak + 1)), std::string::npos) << line("status");
+    const auto logged = logLinesStarting("meeting model: transfer failed - ");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged.front().find(message.substr(lineBreak + 1)), std::string::npos) << logged.front();
+}
+
 } // namespace
 } // namespace marlet

@@ -1,0 +1,52 @@
+#include "account/MarletSupabaseKeychainStore.hpp"
+
+#include "common/AppIdentity.hpp"
+#include "common/KeychainInteraction.hpp"
+
+namespace marlet {
+
+using platform::SecretStore;
+
+MarletSupabaseKeychainStore::MarletSupabaseKeychainStore(SecretStore& keychain)
+    : MarletSupabaseKeychainStore(keychain, AppIdentity::current().bundleIdentifier) {}
+
+MarletSupabaseKeychainStore::MarletSupabaseKeychainStore(SecretStore& keychain, std::string bundleIdentifier)
+    : keychain_(keychain), service_(std::move(bundleIdentifier) + ".supabase-auth") {}
+
+SecretStore::Query MarletSupabaseKeychainStore::query() const {
+    return {service_, std::string(account), false};
+}
+
+std::expected<std::optional<std::string>, MarletSupabaseAccountError> MarletSupabaseKeychainStore::load() {
+    auto read = KeychainInteraction::perform(query(), label, keychain_);
+    if (read.status == SecretStore::itemNotFound) {
+        return std::nullopt;
+    }
+    if (read.status != SecretStore::success || !read.data) {
+        return std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable);
+    }
+    return std::move(read.data);
+}
+
+std::expected<void, MarletSupabaseAccountError> MarletSupabaseKeychainStore::save(const std::string& bytes) {
+    const auto updated = keychain_.update(query(), bytes);
+    if (updated == SecretStore::success) {
+        return {};
+    }
+    if (updated == SecretStore::itemNotFound &&
+        keychain_.add(query(), {bytes, SecretStore::Accessibility::afterFirstUnlockThisDeviceOnly}) ==
+            SecretStore::success) {
+        return {};
+    }
+    return std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable);
+}
+
+std::expected<void, MarletSupabaseAccountError> MarletSupabaseKeychainStore::remove() {
+    const auto removed = keychain_.remove(query());
+    if (removed == SecretStore::success || removed == SecretStore::itemNotFound) {
+        return {};
+    }
+    return std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable);
+}
+
+} // namespace marlet

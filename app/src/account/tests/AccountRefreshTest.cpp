@@ -1,0 +1,303 @@
+#include "account/tests/AuthServiceTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using platform::Json;
+
+const std::string rotatedLine = "account/session: Supabase session refreshed and rotated in Keychain";
+const std::string unavailableLine = "account/session: Supabase refresh is temporarily unavailable";
+const std::string rejectedLine =
+    "account/session: Supabase rejected the refresh token; local session cleared";
+// An answer whose body never comes: the request's time limit (15 s on the test's clock) ends it.
+const Json hang = {{"status", 200}, {"body", ""}, {"end", "hang"}};
+
+class AccountRefreshTest : public testing::AuthServiceTest {
+protected:
+    // Signed in with tokens of the service lasting `lifetime`; later refreshes answer as `refreshes`.
+    void signInFor(double lifetime, const Json& refreshes = Json::array()) {
+        auth.script({{"lifetime", lifetime}, {"answers", {{"refresh", refreshes}}}});
+        ASSERT_EQ(signIn(), Outcome());
+    }
+    Json lastRefresh() const { return auth.journalOf("refresh").back(); }
+    static std::string answered(const Json& line, const char* key) {
+        return Json::parse(line["answer"]["body"].get<std::string>())[key];
+    }
+};
+
+TEST_F(AccountRefreshTest, FiveMinutesBeforeTheExpiryOneRequestRotatesBothTokens) {
+    signInFor(3600, Json::array({Json::object(), hang}));
+    const auto signedIn = storedItem();
+    ASSERT_TRUE(signedIn);
+    clock.advance(3300);
+    ASSERT_TRUE(waitForLog(rotatedLine));
+    const auto refreshes = auth.journalOf("refresh");
+    ASSERT_EQ(refreshes.size(), 1u);
+    const auto& sent = refreshes[0];
+    EXPECT_EQ(sent["target"], "/auth/v1/token?grant_type=refresh_token");
+    EXPECT_EQ(Json::parse(sent["body"].get<std::string>()),
+              (Json{{"refresh_token", signedIn->refreshToken}}));
+    EXPECT_EQ(sent["headers"]["apikey"], publishableKey);
+    EXPECT_EQ(sent["headers"]["Content-Type"], "application/json");
+    EXPECT_FALSE(sent["headers"].contains("Authorization"));
+    const auto rotated = storedItem();
+    ASSERT_TRUE(rotated);
+    EXPECT_EQ(rotated->refreshToken, answered(sent, "refresh_token"));
+    EXPECT_NE(rotated->refreshToken, signedIn->refreshToken);
+    EXPECT_EQ(rotated->expiresAt, (clock.now() + 3600).sinceReference);
+    EXPECT_EQ(tokenNow(), TokenResult(answered(sent, "access_token")));
+    // A lifetime of 3600 plans the next one 3300 s on.
+    expectHangingRefreshIn(3300);
+}
+
+TEST_F(AccountRefreshTest, AShortLifetimeRefreshesOneSecondOnAndAHeldAnswerIsRetriedAMinuteLater) {
+    signInFor(200, Json::array({hang, hang}));
+    expectHangingRefreshIn(1);
+    expectHangingRefreshIn(60);
+    EXPECT_TRUE(account()->isSignedIn());
+}
+
+TEST_F(AccountRefreshTest, CallersWithAMinuteLeftShareOneRefreshAndLaterOnesGetTheTokenAtOnce) {
+    const auto released = gate("refresh");
+    signInFor(60, Json::array({{{"lastPieceAfter", released.string()}}}));
+    const auto signedIn = storedItem();
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(waitForRequests("refresh", 1));
+    EXPECT_EQ(tokens.count(), 0u) << "both wait for the refresh";
+    release(released);
+    ASSERT_TRUE(tokens.waitFor(2));
+    const std::string fresh = answered(lastRefresh(), "access_token");
+    EXPECT_EQ(tokens.all(), (std::vector<TokenResult>{fresh, fresh}));
+    EXPECT_NE(fresh, signedIn->accessToken);
+    EXPECT_EQ(auth.journalOf("refresh").size(), 1u) << "one request";
+
+    auth.script({{"lifetime", 61}});
+    ASSERT_EQ(signIn(), Outcome());
+    EXPECT_EQ(tokenNow(), TokenResult(storedItem()->accessToken)) << "61 s left: at once";
+    EXPECT_EQ(auth.journalOf("refresh").size(), 1u);
+}
+
+TEST_F(AccountRefreshTest, ARefreshInFlightLetsATokenWithTimeLeftGoAtOnce) {
+    const auto released = gate("refresh");
+    signInFor(400, Json::array({{{"lastPieceAfter", released.string()}}}));
+    const auto signedIn = storedItem();
+    clock.advance(100); // the planned refresh goes out with 300 s left
+    ASSERT_TRUE(waitForRequests("refresh", 1));
+    EXPECT_EQ(tokenNow(), TokenResult(signedIn->accessToken));
+    release(released);
+    ASSERT_TRUE(waitForLog(rotatedLine));
+}
+
+TEST_F(AccountRefreshTest, ASessionExpiredAtLaunchIsRefreshedASecondAfterTheRestoreAndACallerWaitsForIt) {
+    const auto released = gate("refresh");
+    signInFor(3600, Json::array({{{"lastPieceAfter", released.string()}}}));
+    clock.setNow(clock.now() + 4000);
+    // The next launch: an account that reads the item afresh.
+    auto launched = std::make_shared<MarletSupabaseAccount>(*MarletSupabaseConfiguration::current(),
+                                                            MarletSupabaseAccount::liveServices());
+    launched->startMaintenance();
+    clock.runUntilIdle();
+    EXPECT_EQ(logCount("account/session: restored the Supabase session from Keychain at launch"), 1);
+    clock.advance(1);
+    ASSERT_TRUE(waitForRequests("refresh", 1));
+    testing::Answers<TokenResult> tokens;
+    launched->withAccessToken(tokens.collector());
+    EXPECT_EQ(tokens.count(), 0u) << "waits for the refresh in flight";
+    release(released);
+    ASSERT_TRUE(tokens.waitFor());
+    EXPECT_EQ(tokens.all()[0], TokenResult(answered(lastRefresh(), "access_token")));
+    EXPECT_EQ(auth.journalOf("refresh").size(), 1u);
+}
+
+TEST_F(AccountRefreshTest, FailuresRetryAfterOneTwoFourEightAndFifteenMinutesAndASuccessStartsAgain) {
+    const Json serverError = {{"status", 500}};
+    signInFor(3600,
+              Json::array({serverError, hang, hang, hang, hang, hang, Json::object(), serverError, hang}));
+    clock.advance(3300);
+    ASSERT_TRUE(waitForLog("account/session: Supabase refresh failed with HTTP 500; will retry"));
+    ASSERT_TRUE(waitForLog("account/session: background refresh deferred (transportUnavailable)"));
+    for (double delay : {60, 120, 240, 480, 900}) {
+        expectHangingRefreshIn(delay);
+    }
+    clock.advance(900);
+    ASSERT_TRUE(waitForLog(rotatedLine)) << "the seventh try succeeds after 15 minutes again";
+    EXPECT_TRUE(account()->isSignedIn());
+    clock.advance(3300);
+    ASSERT_TRUE(waitForLog("account/session: Supabase refresh failed with HTTP 500; will retry", 2));
+    expectHangingRefreshIn(60);
+}
+
+TEST_F(AccountRefreshTest, ARejectedRefreshTokenClearsTheSessionAndNothingFollows) {
+    struct Case {
+        std::string name;
+        Json script;
+    };
+    const Case cases[] = {
+        {"revoked", {{"lifetime", 60}, {"revokeAllSessions", true}}},
+        {"401", {{"lifetime", 60}, {"answers", {{"refresh", {{{"status", 401}}}}}}}},
+        {"403", {{"lifetime", 60}, {"answers", {{"refresh", {{{"status", 403}}}}}}}},
+    };
+    for (const auto& c : cases) {
+        auth.script({{"lifetime", 60}});
+        ASSERT_EQ(signIn(), Outcome()) << c.name;
+        auth.script(c.script);
+        const std::size_t refreshes = auth.journalOf("refresh").size();
+        testing::Answers<TokenResult> tokens;
+        account()->withAccessToken(tokens.collector());
+        account()->withAccessToken(tokens.collector());
+        ASSERT_TRUE(tokens.waitFor(2)) << c.name;
+        EXPECT_EQ(tokens.all(), (std::vector<TokenResult>(2, std::unexpected(Error::authorizationFailed))))
+            << c.name;
+        EXPECT_EQ(storedItem(), std::nullopt) << c.name << ": the item goes";
+        EXPECT_FALSE(account()->isSignedIn());
+        EXPECT_EQ(tokenNow(), TokenResult(std::unexpected(Error::authorizationFailed)));
+        clock.advance(3600);
+        EXPECT_EQ(auth.journalOf("refresh").size(), refreshes + 1) << c.name << ": nothing follows";
+    }
+    EXPECT_EQ(logCount(rejectedLine), 3);
+
+    // A rejection whose item cannot be removed keeps the session and says so.
+    auth.script({{"lifetime", 60}});
+    ASSERT_EQ(signIn(), Outcome());
+    auth.script({{"lifetime", 60}, {"answers", {{"refresh", {{{"status", 400}}}}}}});
+    platform::SecretStore::shared().forceNextStatus(platform::SecretStore::Operation::remove,
+                                                    platform::SecretStore::ioError);
+    testing::Answers<TokenResult> kept;
+    account()->withAccessToken(kept.collector());
+    ASSERT_TRUE(kept.waitFor());
+    EXPECT_EQ(kept.all()[0], TokenResult(std::unexpected(Error::secureStorageUnavailable)));
+    EXPECT_TRUE(storedItem());
+    EXPECT_TRUE(account()->isSignedIn());
+    EXPECT_EQ(logCount(rejectedLine), 4) << "written also when nothing was removed";
+}
+
+TEST_F(AccountRefreshTest, AnswersTheServiceGetsWrongEndWithTheirOwnLine) {
+    testing::AuthStandIn other{AUTH_STANDIN_PATH, home() / "other", publishableKey, "other.test"};
+    ASSERT_TRUE(other.reachThrough(platform::Http::shared()));
+    const auto never = gate("never");
+    struct Case {
+        std::string name;
+        Json answer;
+        std::string line;
+        Error error;
+    };
+    const Case cases[] = {
+        {"html",
+         {{"status", 200}, {"contentType", "text/html"}, {"body", "<html>ok</html>"}},
+         "account/refresh: Supabase token response could not be decoded (keys: not-an-object)",
+         Error::invalidResponse},
+        {"2 MiB, read only to the cap",
+         {{"status", 200},
+          {"filler", 2 * 1024 * 1024},
+          {"splitAt", {100000}},
+          {"lastPieceAfter", never.string()}},
+         "account/refresh: Supabase token response exceeded the size limit",
+         Error::invalidResponse},
+        {"2 MiB of a 500",
+         {{"status", 500}, {"filler", 2 * 1024 * 1024}},
+         "account/session: Supabase refresh failed with HTTP 500; will retry",
+         Error::transportUnavailable},
+        {"cut",
+         {{"status", 200}, {"body", R"({"access_token":)"}, {"end", "cut"}},
+         unavailableLine,
+         Error::transportUnavailable},
+        {"307 elsewhere",
+         {{"status", 307},
+          {"headers", {{"Location", "https://other.test/auth/v1/token?grant_type=refresh_token"}}}},
+         "account/session: Supabase refresh failed with HTTP 307; will retry",
+         Error::transportUnavailable},
+    };
+    Json entries = Json::array();
+    for (const auto& c : cases) {
+        entries.push_back(c.answer);
+    }
+    signInFor(60, entries);
+    for (const auto& c : cases) {
+        const long before = logCount(c.line);
+        testing::Answers<TokenResult> tokens;
+        account()->withAccessToken(tokens.collector());
+        ASSERT_TRUE(tokens.waitFor()) << c.name;
+        EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(c.error))) << c.name;
+        EXPECT_EQ(logCount(c.line), before + 1) << c.name;
+        EXPECT_TRUE(account()->isSignedIn()) << c.name << ": kept for the retry";
+    }
+    EXPECT_TRUE(other.journal().empty()) << "the refresh token never went elsewhere";
+}
+
+TEST_F(AccountRefreshTest, ASignOutDuringARefreshDropsItsAnswer) {
+    const auto released = gate("refresh");
+    signInFor(60, Json::array({{{"lastPieceAfter", released.string()}}}));
+    const auto signedIn = storedItem();
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(waitForRequests("refresh", 1));
+
+    testing::Answers<Outcome> signedOut;
+    account()->signOut(signedOut.collector());
+    EXPECT_EQ(storedItem(), std::nullopt) << "the item goes at once";
+    EXPECT_FALSE(account()->isSignedIn());
+    ASSERT_TRUE(signedOut.waitFor());
+    EXPECT_EQ(signedOut.all()[0], Outcome());
+    const auto logout = auth.journalOf("logout");
+    ASSERT_EQ(logout.size(), 1u);
+    EXPECT_EQ(logout[0]["headers"]["Authorization"], "Bearer " + signedIn->accessToken);
+
+    release(released);
+    ASSERT_TRUE(tokens.waitFor());
+    EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::authorizationFailed)));
+    EXPECT_EQ(lastRefresh()["answer"]["status"], 200);
+    EXPECT_EQ(storedItem(), std::nullopt) << "the late answer stores nothing";
+    EXPECT_EQ(logCount(rotatedLine), 0);
+    clock.advance(3600);
+    EXPECT_EQ(auth.journalOf("refresh").size(), 1u) << "no retry";
+}
+
+TEST_F(AccountRefreshTest, ASignOutTellsTheServiceUnlessTheSessionCannotBeRemoved) {
+    testing::Answers<Outcome> withoutSession;
+    account()->signOut(withoutSession.collector());
+    EXPECT_EQ(withoutSession.all(), std::vector<Outcome>{Outcome()}) << "at once";
+
+    signInFor(3600);
+    platform::SecretStore::shared().forceNextStatus(platform::SecretStore::Operation::remove,
+                                                    platform::SecretStore::ioError);
+    testing::Answers<Outcome> refused;
+    account()->signOut(refused.collector());
+    EXPECT_EQ(refused.all(), std::vector<Outcome>{std::unexpected(Error::secureStorageUnavailable)});
+    EXPECT_TRUE(account()->isSignedIn());
+    EXPECT_TRUE(storedItem());
+    EXPECT_TRUE(auth.journalOf("logout").empty());
+
+    testing::Answers<Outcome> signedOut;
+    account()->signOut(signedOut.collector());
+    ASSERT_TRUE(signedOut.waitFor());
+    EXPECT_EQ(signedOut.all()[0], Outcome());
+    const auto logout = auth.journalOf("logout");
+    ASSERT_EQ(logout.size(), 1u);
+    EXPECT_EQ(logout[0]["answer"]["status"], 204) << "the service ended the session";
+    EXPECT_EQ(logout[0]["body"], "");
+    EXPECT_FALSE(logout[0]["headers"].contains("Content-Type"));
+    EXPECT_EQ(logout[0]["headers"]["apikey"], publishableKey);
+    clock.advance(3600);
+    EXPECT_TRUE(auth.journalOf("refresh").empty()) << "the planned refresh went with the session";
+}
+
+TEST_F(AccountRefreshTest, ASignOutTheServiceDoesNotAnswerSucceedsAfterTenSeconds) {
+    signInFor(3600);
+    auth.script({{"answers", {{"logout", {hang}}}}});
+    testing::Answers<Outcome> signedOut;
+    account()->signOut(signedOut.collector());
+    EXPECT_FALSE(account()->isSignedIn());
+    ASSERT_TRUE(waitForRequests("logout", 1));
+    clock.advance(9);
+    EXPECT_EQ(signedOut.count(), 0u);
+    clock.advance(1);
+    ASSERT_TRUE(signedOut.waitFor());
+    EXPECT_EQ(signedOut.all()[0], Outcome());
+}
+
+} // namespace
+} // namespace marlet

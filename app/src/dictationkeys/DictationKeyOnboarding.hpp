@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+namespace marlet {
+
+// What the dictation keys ask of the first-run tour above them: whether it takes a press for itself,
+// whether its voice model holds a press back, whether its window has the keys, and its practice
+// capture, which the key's release ends before anything else. The shell wires the live answers
+// (shell/OnboardingHooks.cpp). Main thread.
+struct DictationKeyOnboarding {
+    std::function<bool(bool isCommand)> takesPress;
+    // Logs why when it holds the press back.
+    std::function<bool()> voiceModelNotReady;
+    // The tour's window is visible and key in the active app.
+    std::function<bool()> windowKeyAndActive;
+    std::function<bool()> practiceCapturing;
+    // Ends a running practice capture; true when one ran.
+    std::function<bool()> stopPractice;
+
+    static DictationKeyOnboarding live();
+};
+
+// The answers the keys use: the live ones until a test puts its own in their place.
+DictationKeyOnboarding& dictationKeyOnboarding();
+
+} // namespace marlet

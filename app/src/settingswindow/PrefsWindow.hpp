@@ -1,0 +1,160 @@
+#pragma once
+
+#include "ai/CodexLogin.hpp"
+#include "models/RecognitionStorage.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "settings/V4Page.hpp"
+#include "settings/V4State.hpp"
+#include "settingswindow/PrefsState.hpp"
+#include "settingswindow/home/V4HomeControlling.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace marlet {
+
+class ClipboardManager;
+class LayoutSwitcher;
+class MarletSupabaseAccount;
+
+namespace platform {
+class Process;
+class Window;
+namespace ui {
+class HostingWindow;
+}
+} // namespace platform
+
+// The settings window's controller: it owns the window (made on the first showing and kept for the
+// life of the process), the settings model and the window's interface state; it fills the model from
+// every owner on each showing and carries the person's changes back to the owners. Late results
+// (storage listings, Codex checks) carry a generation and change nothing once it has moved on.
+// Main thread.
+class PrefsWindow : public V4HomeControlling {
+public:
+    static constexpr platform::ui::Size windowSize = V4State::windowSize;
+    static constexpr std::string_view toolbarIdentifier = "settings-title-strip";
+    static constexpr double statsRefreshDelay = 2.0;
+    static constexpr double codexCheckTimeout = 5.0;
+
+    // What the controller asks of the owners that are objects of their own; the shared ones by default.
+    struct Services {
+        ClipboardManager* clipboard = nullptr;
+        LayoutSwitcher* layoutSwitcher = nullptr;
+        // The account of the current configuration; none when the account service is not configured.
+        std::function<std::shared_ptr<MarletSupabaseAccount>()> account;
+        // The microphone input level is examined (and raised when on) again.
+        std::function<void()> applyMicInputLevel;
+        // What the storage listing reads of the recognition services.
+        std::function<RecognitionStorage::Sources()> storageSources;
+        std::function<void(double timeout, CodexLogin::StateCompletion)> checkCodexStatus;
+        // Closing: the model question panel and a shortcut recorder that waits for keys.
+        std::function<void()> dismissModelQuestion;
+        std::function<void()> endShortcutRecording;
+
+        static Services live();
+    };
+
+    static PrefsWindow& shared();
+    explicit PrefsWindow(Services services = Services::live());
+    ~PrefsWindow() override;
+    PrefsWindow(const PrefsWindow&) = delete;
+    PrefsWindow& operator=(const PrefsWindow&) = delete;
+
+    PrefsState& state() { return state_; }
+    V4State& v4State() { return v4State_; }
+    // None before the first showing.
+    const std::shared_ptr<platform::ui::HostingWindow>& host() const { return host_; }
+
+    // Shows the window, made the first time: on `page`, else on home, except that a minimised window
+    // comes back on the page it had (also when home is asked for).
+    void show(std::optional<V4Page> page = std::nullopt);
+    // The history page on its clipboard list.
+    void openClipboardHistory();
+    // The Dictionary page with the learned corrections revealed.
+    void openLearnedCorrections();
+    // The statistics page at the current month, rebuilt.
+    void openStatistics();
+
+    bool isVisible() const;
+    // Activates the app ignoring other apps and brings the window front and key.
+    void bringToFront();
+    // The microphone meter may run: the window visible, not miniaturised, not covered, on the active
+    // Space, the app not hidden, and the Dictation page shown.
+    bool isMeterVisible() const;
+
+    // The model fills from every owner, in its fixed order; and the groups that actions refresh alone.
+    void reloadState();
+    void refreshShortcuts();
+    void refreshFeatureStates();
+    void refreshLayoutExclusions();
+    void refreshWordCount();
+    void refreshStayAwake();
+    std::string nativePilotStatusText() const;
+    // Lists the stored models and recordings in the background, one listing at a time.
+    void refreshModelStorage();
+    // The account summary in the interface state, assigned only when it changed; a stored sign-in
+    // marks the model signed in and ends the sign-in sheet.
+    void refreshAccount();
+    // Whether a sign-in is stored, and its e-mail address.
+    V4AccountInfo accountSummary() const;
+
+    // The Codex sign-in state, checked unless a sign-in runs; a later check or a cancel drops the
+    // answer of an earlier one.
+    void checkCodexLogin(bool interactive);
+    void cancelCodexLogin();
+
+    // The model manager's actions.
+    void chooseModel(const std::string& id, bool fromManager);
+    void deleteStoredModel(const std::string& id);
+    void installStreamingModel(bool requireSetting);
+
+    // A coalesced rebuild of the statistics page two seconds after a change, while the window shows.
+    void scheduleStatsRefresh();
+
+    // The window's delegate.
+    void windowWillClose();
+    void windowDidDeminiaturize();
+
+    // Steps of a showing, measured on the window itself.
+    void fitToContent();
+    void placeWindow();
+    void syncTitleChrome();
+
+    const std::string& codexLoginGeneration() const { return codexLoginGeneration_; }
+    std::int64_t storageGeneration() const { return storageGeneration_; }
+
+private:
+    static RecognitionStorage::Sources liveStorageSources();
+    void makeWindow();
+    void installModelObservers();
+    void installMeterObservers(platform::Window& window);
+    void codexLoginChecked(CodexLoginState state, const std::string& generation, bool interactive);
+    void storageMeasured(std::int64_t generation, std::vector<RecognitionStorage::Item> items,
+                         RecognitionStorage::AudioUsage usage);
+    std::weak_ptr<bool> lifetime() const { return alive_; }
+
+    Services services_;
+    std::shared_ptr<platform::ui::HostingWindow> host_;
+    platform::NotificationCenter::Token screenObserver_;
+    platform::NotificationCenter::Token wordExclusionsObserver_;
+    platform::NotificationCenter::Token monthlyStatsObserver_;
+    platform::NotificationCenter::Token micInputLevelObserver_;
+    std::vector<platform::NotificationCenter::Token> meterVisibilityObservers_;
+    platform::NotificationCenter::Token willCloseObserver_;
+    platform::NotificationCenter::Token deminiaturizeObserver_;
+    bool statsRefreshPending_ = false;
+    PrefsState state_;
+    std::int64_t storageGeneration_ = 0;
+    std::shared_ptr<platform::Process> codexLoginProcess_;
+    std::string codexLoginGeneration_;
+    V4State v4State_;
+    bool v4Placed_ = false;
+    // Blocks scheduled on the queues hold this weakly and do nothing once the controller is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace marlet

@@ -1,0 +1,112 @@
+#include "settingswindow/models/V4ModelManager.hpp"
+
+#include "platform/runtime/Clock.hpp"
+#include "platform/ui/Dump.hpp"
+#include "platform/ui/Node.hpp"
+#include "tests/support/AppUiTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using RecognitionStorage::Item;
+
+class V4ModelManagerTest : public testing::AppUiTest {
+protected:
+    PrefsState st{platform::Clock::active().now()};
+    std::vector<std::string> selected;
+    std::vector<std::string> removed;
+    int closes = 0;
+    int refreshes = 0;
+
+    static Item row(std::string id, std::optional<std::string> modelID, bool canRedownload = true) {
+        Item item;
+        item.id = std::move(id);
+        item.modelID = std::move(modelID);
+        item.title = "Row " + item.id;
+        item.managedRoot = "/models";
+        item.downloaded = true;
+        item.bytes = 4096;
+        item.downloadAvailable = true;
+        item.canRedownload = canRedownload;
+        return item;
+    }
+
+    std::shared_ptr<platform::ui::HostingWindow> showSheet() {
+        st.modelID.set("q5");
+        st.modelStorageItems.set(
+            {row("model-turbo", "turbo"), row("model-q5", "q5"), row("file-old", std::nullopt, false)});
+        V4ModelManager sheet{.st = &st,
+                             .p = V4Palette::current(platform::ui::ColorScheme::light),
+                             .select = [this](const std::string& id) { selected.push_back(id); },
+                             .remove = [this](const std::string& id) { removed.push_back(id); },
+                             .downloadBridge = [] {},
+                             .refresh = [this] { ++refreshes; },
+                             .close = [this] { ++closes; }};
+        return show(sheet, {{100, 100}, {800, 640}});
+    }
+};
+
+TEST_F(V4ModelManagerTest, RowButtonsCallBackWithTheirIdsAndTheModelInUseCannotBeSelected) {
+    auto host = showSheet();
+    EXPECT_EQ(refreshes, 1);
+    click(*host, "first-model-turbo");
+    click(*host, "first-model-q5");
+    EXPECT_EQ(selected, std::vector<std::string>{"turbo"});
+    click(*host, "done");
+    click(*host, "close");
+    EXPECT_EQ(closes, 2);
+}
+
+TEST_F(V4ModelManagerTest, ADeletionWaitsForItsConfirmationAndRemovesTheRowById) {
+    auto host = showSheet();
+    click(*host, "delete-model-turbo");
+    ASSERT_NE(host->findText("Delete model?"), nullptr);
+    click(*host, "confirm-cancel");
+    EXPECT_EQ(host->findText("Delete model?"), nullptr);
+    EXPECT_TRUE(removed.empty());
+
+    click(*host, "delete-file-old");
+    click(*host, "confirm-delete");
+    EXPECT_EQ(removed, std::vector<std::string>{"file-old"});
+    EXPECT_EQ(host->findText("Delete model?"), nullptr);
+}
+
+TEST_F(V4ModelManagerTest, ARowButtonDoesNothingWhileACatalogueModelDownloads) {
+    auto host = showSheet();
+    st.modelsEnabled.set(false);
+    clock.runUntilIdle();
+    click(*host, "first-model-turbo");
+    click(*host, "delete-model-turbo");
+    EXPECT_TRUE(selected.empty());
+    EXPECT_EQ(host->findText("Delete model?"), nullptr);
+}
+
+TEST_F(V4ModelManagerTest, ALongMeasurementShowsTheSpinnerUntilItEnds) {
+    auto host = showSheet();
+    st.modelStorageLoading.set(true);
+    clock.advance(0.9);
+    EXPECT_EQ(host->find("refreshing"), nullptr);
+    clock.advance(0.3);
+    EXPECT_NE(host->find("refreshing"), nullptr);
+    st.modelStorageLoading.set(false);
+    clock.runUntilIdle();
+    EXPECT_EQ(host->find("refreshing"), nullptr);
+}
+
+// The primary button's label takes the style's white; the row buttons keep clear of the scroll bar
+// that lies over the list's trailing edge.
+TEST_F(V4ModelManagerTest, DoneIsWhiteOnThePrimaryColourAndTheRowButtonsClearTheScrollBar) {
+    auto host = showSheet();
+    const std::string done = platform::ui::dumpTree(*host->find("done"));
+    const std::size_t label = done.find("text \"Done\"");
+    ASSERT_NE(label, std::string::npos) << done;
+    const std::string line = done.substr(label, done.find('\n', label) - label);
+    EXPECT_NE(line.find("fg=#FFFFFF"), std::string::npos) << line;
+    // Done ends at the card's trailing padding, where the list's scroll bar ends too.
+    EXPECT_LE(host->find("first-model-turbo")->frame().maxX(), host->find("done")->frame().maxX() - 12);
+}
+
+} // namespace
+} // namespace marlet

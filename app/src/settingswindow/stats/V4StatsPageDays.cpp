@@ -1,0 +1,290 @@
+// The statistics page's day card (the month's grid with its best and quiet days) and its month chart
+// (one metric over the tracked months, with its tabs and summary).
+#include "common/LocalTime.hpp"
+#include "common/StatsFormat.hpp"
+#include "common/StatsLocale.hpp"
+#include "common/StatsNumbers.hpp"
+#include "design/V4Font.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "settings/kit/V4RoundedChrome.hpp"
+#include "settingswindow/stats/V4BarChart.hpp"
+#include "settingswindow/stats/V4DayGrid.hpp"
+#include "settingswindow/stats/V4StatsPage.hpp"
+#include "stats/StatsCaptions.hpp"
+
+#include <algorithm>
+#include <array>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace marlet {
+namespace {
+
+constexpr double dayCardRadius = 16;
+constexpr std::array<double, 4> dayLegendSteps{0.22, 0.45, 0.7, 1.0};
+
+struct ChartMetric {
+    const char* key;
+    const char* tab;
+};
+constexpr std::array<ChartMetric, 3> chartMetrics{
+    {{"words", "Words"}, {"dict", "Dictations"}, {"speed", "Speed"}}};
+
+ui::View daysStyled(std::string text, V4Font::Style style) {
+    return V4Font::styled(ui::Text(std::move(text)), style);
+}
+
+std::string daysTitleCase(const std::string& text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+    unicode.toTitle(nullptr, icu::Locale(StatsLocale::language().c_str()));
+    std::string result;
+    return unicode.toUTF8String(result);
+}
+
+std::string daysCharactersPerMinute(std::string_view before, std::int64_t speed) {
+    V4Text::Interpolation text;
+    text.appendLiteral(before);
+    text.appendInterpolation(V4StatsModel::numberText(speed));
+    text.appendLiteral(" characters/min");
+    return std::move(text).text().resolvedString();
+}
+
+} // namespace
+
+ui::View V4StatsPage::dayCard(const V4StatsModel& model) const {
+    V4StatsMetrics k = metrics();
+    return v4RoundedChrome(ui::HStack({.spacing = k.daySpacing()}, dayCardContent(model))
+                               .padding({k.cardPadV(), k.cardPadH(), k.cardPadV(), k.cardPadH()}),
+                           p, std::nullopt, dayCardRadius);
+}
+
+std::vector<ui::View> V4StatsPage::dayCardContent(const V4StatsModel& model) const {
+    V4StatsMetrics k = metrics();
+    return {ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, {dayColumn(model)})
+                .fixedSize(),
+            ui::VStack({.spacing = k.tilesSpacing()}, dayTiles(model)).frame({.maxWidth = INFINITY})};
+}
+
+ui::View V4StatsPage::dayColumn(const V4StatsModel& model) const {
+    V4StatsMetrics k = metrics();
+    V4Text::Interpolation header;
+    header.appendInterpolation(daysTitleCase(StatsFormat::monthName(model.month)));
+    header.appendLiteral(" by day");
+    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+                      {daysStyled(std::move(header).text().resolvedString(),
+                                  {.size = 13.5, .weight = ui::FontWeight::semibold}),
+                       ui::View(V4DayGrid{model.days, model.month, p, k.dayTile(), k.dayGap(), k.dayRadius()})
+                           .padding({k.innerGap(), 0, 0, 0}),
+                       dayLegend()});
+}
+
+ui::View V4StatsPage::dayLegend() const {
+    std::vector<ui::View> children;
+    children.push_back(daysStyled(V4Text("less").resolvedString(), {.size = 12}).foreground(p.ter()));
+    for (double step : dayLegendSteps) {
+        children.push_back(ui::Shape::roundedRectangle(3, ui::CornerStyle::continuous)
+                               .fill(p.acc2().opacity(step))
+                               .frame(10, 10)
+                               .accessibilityIdentifier("stats-legend-step"));
+    }
+    children.push_back(daysStyled(V4Text("more").resolvedString(), {.size = 12}).foreground(p.ter()));
+    return ui::HStack({.spacing = 3}, std::move(children)).padding({8, 0, 0, 0});
+}
+
+std::vector<ui::View> V4StatsPage::dayTiles(const V4StatsModel& model) const {
+    std::vector<ui::View> tiles;
+    if (model.days.best) {
+        tiles.push_back(dayTile(V4Text("Chattiest day").resolvedString(),
+                                StatsLocale::dayMonth(model.days.best->day, model.month),
+                                StatsCaptions::bestDay(model.days.best->seconds)));
+    }
+    V4Text::Interpolation onAir;
+    onAir.appendInterpolation(std::to_string(model.days.activeDays));
+    onAir.appendLiteral(" of ");
+    onAir.appendInterpolation(std::to_string(model.days.elapsedDays));
+    tiles.push_back(dayTile(V4Text("Days on air").resolvedString(), std::move(onAir).text().resolvedString(),
+                            StatsCaptions::quiet(model.days, model.isCurrentMonth).resolvedString()));
+    return tiles;
+}
+
+ui::View V4StatsPage::dayTile(const std::string& title, const std::string& value,
+                              const std::string& detail) const {
+    V4StatsMetrics k = metrics();
+    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+                      {daysStyled(title, {.size = 12}).foreground(p.ter()),
+                       daysStyled(value, {.size = k.tileValue(), .weight = ui::FontWeight::bold}),
+                       daysStyled(detail, {.size = 12})
+                           .foreground(p.sec())
+                           .padding({2, 0, 0, 0})
+                           .fixedSize(false, true)})
+        .padding({k.innerGap(), k.benefitPadV(), k.innerGap(), k.benefitPadV()})
+        .frame({.maxWidth = INFINITY, .alignment = ui::Alignment::leading()})
+        .background(ui::Shape::roundedRectangle(k.ringUnit(), ui::CornerStyle::continuous).fill(p.fill()));
+}
+
+V4BarChart V4StatsPage::barChart(const V4StatsModel& model, std::vector<double> values, const V4Palette& p) {
+    std::vector<std::string> labels;
+    std::vector<int> months;
+    for (const MonthlyStatsSnapshot::TrackedMonth& month : model.months) {
+        months.push_back(std::stoi(LocalTime::format(month.date, "%m")));
+        labels.push_back(StatsFormat::shortMonthName(month.date) +
+                         (months.back() == 1 ? " " + LocalTime::format(month.date, "%Y") : std::string()));
+    }
+    return V4BarChart{std::move(values), std::move(labels), p, std::move(months)};
+}
+
+std::vector<double> V4StatsPage::chartValues(const V4StatsModel& model, std::string_view metric) {
+    std::vector<double> values;
+    for (const MonthlyStatsSnapshot::TrackedMonth& month : model.months) {
+        const MonthlyStatsMonth& record = month.record;
+        if (metric == "speed") {
+            values.push_back(static_cast<double>(record.shownTypingSpeed().value_or(0)));
+        } else if (metric == "words") {
+            values.push_back(static_cast<double>(record.dictatedWords));
+        } else {
+            values.push_back(static_cast<double>(record.dictations));
+        }
+    }
+    return values;
+}
+
+std::string V4StatsPage::monthComparison(std::optional<double> previous,
+                                         std::optional<platform::Date> previousMonth, double current) {
+    if (!previous || !(*previous > 0) || !previousMonth) {
+        return {};
+    }
+    std::string grouped = V4StatsModel::numberText(StatsNumbers::truncated(*previous));
+    V4Text::Interpolation text;
+    if (*previous < current) {
+        text.appendLiteral(", already more than all of ");
+        text.appendInterpolation(StatsFormat::monthName(*previousMonth));
+        text.appendLiteral(" (");
+        text.appendInterpolation(grouped);
+        text.appendLiteral(")");
+    } else {
+        text.appendLiteral(", ");
+        text.appendMonthIn(*previousMonth, StatsLocale::englishMonthName(*previousMonth));
+        text.appendLiteral(": ");
+        text.appendInterpolation(grouped);
+    }
+    return std::move(text).text().resolvedString();
+}
+
+ui::Text V4StatsPage::summaryLine(const V4StatsModel& model, std::string_view metric) const {
+    std::vector<double> values = chartValues(model, metric);
+    // A count from a damaged file reads as none rather than as a negative number.
+    double w = values.empty() ? 0 : std::max(0.0, values.back());
+    std::int64_t current = StatsNumbers::truncated(w);
+    auto emphasised = [&](std::string text) {
+        return ui::Text(std::move(text)).color(p.acc()).weight(ui::FontWeight::semibold);
+    };
+    const MonthlyStatsMonth& record = model.record;
+    if (metric == "speed") {
+        ui::Text line = ui::Text(std::vector<ui::TextRun>{});
+        if (std::optional<std::int64_t> speed = record.shownTypingSpeed()) {
+            line = ui::Text(V4Text("By hand: ").resolvedString()) +
+                   emphasised(daysCharactersPerMinute("", *speed));
+        } else {
+            line = ui::Text(V4Text("Speed appears once you\u2019ve typed a bit").resolvedString());
+        }
+        if (std::optional<std::int64_t> voice = record.voiceCharactersPerMinute()) {
+            line = line + ui::Text(daysCharactersPerMinute(", by voice: ", *voice));
+        }
+        return line;
+    }
+    std::int64_t elapsed = model.days.elapsedDays;
+    if (metric == "words") {
+        std::optional<double> previous;
+        std::optional<platform::Date> previousMonth;
+        if (values.size() >= 2) {
+            previous = values[values.size() - 2];
+        }
+        if (model.months.size() >= 2) {
+            previousMonth = model.months[model.months.size() - 2].date;
+        }
+        V4Text::Interpolation days;
+        days.appendInterpolation(std::to_string(elapsed));
+        days.appendLiteral(" ");
+        days.appendInterpolation(elapsed, "day", "days");
+        days.appendLiteral(" \u2014 ");
+        return ui::Text(std::move(days).text().resolvedString()) +
+               emphasised(V4StatsModel::numberText(current)) +
+               ui::Text(monthComparison(previous, previousMonth, w));
+    }
+    double divisor = elapsed >= 2 ? static_cast<double>(elapsed) : 1.0;
+    V4Text::Interpolation average;
+    average.appendLiteral(" ");
+    average.appendInterpolation(current, "dictation", "dictations");
+    average.appendLiteral(" \u00B7 ");
+    average.appendInterpolation(std::to_string(StatsNumbers::rounded(w / divisor)));
+    average.appendLiteral(" a day on average");
+    return emphasised(V4StatsModel::numberText(current)) +
+           ui::Text(std::move(average).text().resolvedString());
+}
+
+ui::View V4StatsPage::monthCard(const V4StatsModel& model, ui::State<std::string> metric) const {
+    V4StatsMetrics k = metrics();
+    const std::string& key = metric.get();
+    ui::View chart = monthChart(key == "speed", key == "words", summaryLine(model, key),
+                                chartValues(model, key), model, metric);
+    return v4RoundedChrome(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, {chart})
+                               .padding({k.chartTop(), k.cardPadH(), k.innerGap(), k.cardPadH()}),
+                           p, std::nullopt, dayCardRadius);
+}
+
+ui::View V4StatsPage::monthChart(bool isSpeed, bool isWords, ui::Text summary, std::vector<double> values,
+                                 const V4StatsModel& model, ui::State<std::string> metric) const {
+    V4StatsMetrics k = metrics();
+    const char* title = isSpeed   ? "Typing speed by month"
+                        : isWords ? "Dictated words by month"
+                                  : "Dictations by month";
+    std::vector<ui::View> children;
+    children.push_back(
+        daysStyled(V4Text(title).resolvedString(), {.size = 13.5, .weight = ui::FontWeight::semibold}));
+    children.push_back(V4Font::styled(summary, {.size = 12})
+                           .foreground(p.sec())
+                           .padding({1, 0, 0, 0})
+                           .accessibilityIdentifier("stats-chart-summary"));
+    if (isSpeed) {
+        children.push_back(
+            daysStyled(V4Text("Pauses over 1 s don\u2019t count here; in \u201CHow we count\u201D, "
+                              "pauses of 5 s or longer")
+                           .resolvedString(),
+                       {.size = 12})
+                .foreground(p.ter()));
+    }
+    children.push_back(metricTabs(metric));
+    children.push_back(ui::View(barChart(model, std::move(values), p))
+                           .frame(std::nullopt, k.chartHeight())
+                           .accessibilityIdentifier("stats-chart"));
+    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(children));
+}
+
+ui::View V4StatsPage::metricTabs(ui::State<std::string> metric) const {
+    std::vector<ui::View> tabs;
+    for (const ChartMetric& each : chartMetrics) {
+        tabs.push_back(metricTab(V4Text(each.tab).resolvedString(), each.key, metric));
+    }
+    tabs.push_back(ui::Spacer(0));
+    return ui::ZStack(ui::Alignment::bottom(), {ui::Shape::rectangle().fill(p.line()).frame(std::nullopt, 1),
+                                                ui::HStack({.spacing = 16}, tabs)})
+        .padding({10, 0, 4, 0});
+}
+
+ui::View V4StatsPage::metricTab(const std::string& title, const std::string& key,
+                                ui::State<std::string> metric) const {
+    bool selected = metric.get() == key;
+    ui::View label =
+        daysStyled(title,
+                   {.size = 12.5, .weight = selected ? ui::FontWeight::semibold : ui::FontWeight::regular})
+            .foreground(selected ? p.ink() : p.sec())
+            .padding({4, 0, 9, 0})
+            .overlay(
+                ui::Shape::rectangle().fill(selected ? p.acc() : ui::Color::clear()).frame(std::nullopt, 2),
+                ui::Alignment::bottom());
+    return ui::Button(label, [metric, key] { metric.set(key); }).accessibilityIdentifier("stats-tab-" + key);
+}
+
+} // namespace marlet

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "standins/program/ScriptedAnswer.hpp"
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace marlet::standins::auth {
+
+// The JSON script the stand-in reads again for every request:
+//
+//   {"user": {"id": "<uuid>", "email": "...", "created_at": "..."}, "lifetime": 3600,
+//    "revokeAllSessions": true, "expireAllAccessTokens": true,
+//    "answers": {"authorize" | "pkce" | "refresh" | "logout" | "delete-account": [<entry>, ...]}}
+//
+// The user and the lifetime go into token answers as they stand, so a script can make them wrong.
+// The Nth request of a route since the script last changed gets its Nth entry; once they run out,
+// the route answers on its own.
+// An entry with a "status", "body" or "filler" is a scripted answer in place of the route's own,
+// which then neither happens nor changes anything; any other entry takes the route's own answer and
+// puts its keys ("splitAt", "lastPieceAfter", "end", "headers", ...) in place of the own ones. While
+// the flags are set, every request first revokes every session, or expires every access token.
+class AuthScript {
+public:
+    using Json = nlohmann::json;
+
+    static std::expected<AuthScript, std::string> parse(const std::string& json);
+
+    const Json& user() const { return user_; }
+    const Json& lifetime() const { return lifetime_; }
+    bool revokesAllSessions() const { return revokeAllSessions_; }
+    bool expiresAllAccessTokens() const { return expireAllAccessTokens_; }
+
+    // The answer to the `ordinal`th request of `route` (counted from 1); `own` makes the route's own
+    // answer, and is called only when the entry takes it.
+    std::expected<ScriptedAnswer, std::string> answerFor(const std::string& route, std::size_t ordinal,
+                                                         const std::function<Json()>& own) const;
+
+private:
+    Json user_ = {{"id", "4f6b0d52-9c3e-4a51-8d7e-2b1f0c9a6e13"},
+                  {"email", "person@example.com"},
+                  {"created_at", "2025-01-15T09:30:00Z"}};
+    Json lifetime_ = 3600;
+    bool revokeAllSessions_ = false;
+    bool expireAllAccessTokens_ = false;
+    std::map<std::string, std::vector<Json>> answers_;
+};
+
+} // namespace marlet::standins::auth

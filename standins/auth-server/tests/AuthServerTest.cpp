@@ -1,0 +1,118 @@
+#include "tests/support/AuthStandIn.hpp"
+#include "tests/support/PlatformTest.hpp"
+#include "tests/support/TempFolder.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+namespace marlet::testing {
+namespace {
+
+using Json = nlohmann::json;
+using Termination = platform::Process::Termination;
+
+const std::string key = "marlet_pub_key_0123456789";
+const std::string verifier = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
+const std::string challenge = "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM";
+
+class AuthServerTest : public PlatformTest {
+protected:
+    TempFolder folder{"auth-standin"};
+    AuthStandIn auth{AUTH_STANDIN_PATH, folder.path() / "auth", key};
+
+    std::unique_ptr<httplib::SSLClient> client() {
+        auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", auth.port());
+        client->enable_server_certificate_verification(false);
+        client->set_read_timeout(30);
+        return client;
+    }
+    httplib::Result post(const std::string& target, const std::string& body,
+                         httplib::Headers headers = {{"apikey", key}}) {
+        return client()->Post(target.c_str(), headers, body, "application/json");
+    }
+};
+
+TEST_F(AuthServerTest, RefusesABadCommandLineOrCertificate) {
+    const auto cert = folder.write("cert.pem", auth.certificate().certificatePem).string();
+    const auto pem = folder.write("key.pem", auth.certificate().privateKeyPem).string();
+    const auto notPem = folder.write("bad.pem", "not a certificate").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--port", "0", "--cert", cert, "--key", pem}, 2},
+        {{"--port", "0", "--cert", cert, "--key", pem, "--publishable-key"}, 2},
+        {{"--port", "x", "--cert", cert, "--key", pem, "--publishable-key", key}, 2},
+        {{"--port", "0", "--cert", notPem, "--key", pem, "--publishable-key", key}, 3},
+        {{"--port", std::to_string(auth.port()), "--cert", cert, "--key", pem, "--publishable-key", key}, 4},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        ChildProgram program(AUTH_STANDIN_PATH, c.arguments, {}, folder.path() / std::to_string(++run));
+        EXPECT_EQ(program.process()->waitUntilExit(60), (Termination{Termination::Reason::exit, c.status}))
+            << c.arguments.size() << " arguments: " << program.standardError();
+    }
+}
+
+TEST_F(AuthServerTest, ASignInGoesThroughTheJournalBeforeEachAnswer) {
+    ASSERT_GT(auth.port(), 0) << auth.program().standardError();
+    const auto started =
+        client()->Get(("/auth/v1/authorize?provider=google&redirect_to=marlet://auth/callback"
+                       "&code_challenge=" +
+                       challenge + "&code_challenge_method=s256")
+                          .c_str());
+    ASSERT_TRUE(started);
+    ASSERT_EQ(started->status, 302) << "no apikey wanted";
+    const std::string location = started->get_header_value("Location");
+    ASSERT_TRUE(location.starts_with("marlet://auth/callback?code=")) << location;
+    const std::string code = location.substr(location.find('=') + 1);
+
+    const Json grant = {{"auth_code", code}, {"code_verifier", verifier}};
+    EXPECT_EQ(post("/auth/v1/token?grant_type=pkce", grant.dump(), {})->status, 401) << "no apikey";
+    EXPECT_EQ(post("/auth/v1/token?grant_type=pkce", grant.dump(), {{"apikey", key + "x"}})->status, 401);
+    EXPECT_EQ(post("/auth/v1/token?grant_type=password", grant.dump())->status, 404);
+    const auto exchanged = post("/auth/v1/token?grant_type=pkce", grant.dump());
+    ASSERT_TRUE(exchanged);
+    ASSERT_EQ(exchanged->status, 200) << exchanged->body;
+    const Json tokens = Json::parse(exchanged->body);
+
+    const auto journal = auth.journal();
+    ASSERT_EQ(journal.size(), 5u);
+    EXPECT_EQ(journal[0]["route"], "authorize");
+    EXPECT_EQ(journal[0]["method"], "GET");
+    EXPECT_TRUE(journal[0]["target"].get<std::string>().starts_with("/auth/v1/authorize?provider=google&"));
+    EXPECT_EQ(journal[0]["answer"]["headers"]["Location"], location);
+    EXPECT_EQ(journal[1]["answer"]["status"], 401);
+    EXPECT_EQ(journal[3]["route"], "");
+    EXPECT_EQ(journal[4]["route"], "pkce");
+    EXPECT_EQ(journal[4]["headers"]["apikey"], key);
+    EXPECT_EQ(Json::parse(journal[4]["body"].get<std::string>()), grant);
+    EXPECT_EQ(Json::parse(journal[4]["answer"]["body"].get<std::string>()), tokens);
+    EXPECT_EQ(auth.secrets(), (std::set<std::string>{code, verifier, tokens["access_token"],
+                                                     tokens["refresh_token"], tokens["user"]["email"]}));
+
+    auth.program().process()->terminate();
+    EXPECT_EQ(auth.program().waitForExit(), (Termination{Termination::Reason::exit, 0}));
+}
+
+TEST_F(AuthServerTest, TheScriptIsReadForEachRequest) {
+    ASSERT_GT(auth.port(), 0) << auth.program().standardError();
+    auth.script({{"answers", {{"logout", {{{"status", 503}, {"filler", 70000}}}}}}});
+    const auto scripted = post("/auth/v1/logout", "", {{"apikey", key}, {"Authorization", "Bearer x"}});
+    ASSERT_TRUE(scripted);
+    EXPECT_EQ(scripted->status, 503);
+    EXPECT_EQ(scripted->body.size(), 70000u);
+    EXPECT_EQ(post("/auth/v1/logout", "", {{"apikey", key}, {"Authorization", "Bearer x"}})->status, 401)
+        << "then its own answer";
+    EXPECT_EQ(auth.journal()[0]["answer"]["bodyBytes"], 70000);
+
+    folder.write("auth/script.json", "{");
+    const auto unusable = post("/auth/v1/logout", "");
+    ASSERT_TRUE(unusable);
+    EXPECT_EQ(unusable->status, 500);
+    EXPECT_NE(auth.program().standardError().find("script unusable"), std::string::npos);
+}
+
+} // namespace
+} // namespace marlet::testing

@@ -1,0 +1,145 @@
+// The settings window as render-windows draws it, 900 × 640: the home page light and dark, the rail
+// expanded, searched in Russian and searched for nothing, the speech-model manager in front, and the
+// notices sheet light and dark. The window's own title-bar buttons are drawn where the stand-in puts
+// them, as the system draws them over the rail.
+#include "models/RecognitionStorage.hpp"
+#include "platform/desktop/WindowChrome.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "settings/V4State.hpp"
+#include "settingswindow/PrefsState.hpp"
+#include "settingswindow/V4Root.hpp"
+#include "tools/render-windows/SceneList.hpp"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace marlet::tools {
+namespace {
+
+namespace ui = platform::ui;
+
+// The states a scene points at, kept for the whole run.
+struct SettingsSceneWindow {
+    PrefsState st;
+    V4State v4;
+};
+
+std::vector<std::unique_ptr<SettingsSceneWindow>>& sceneWindows() {
+    static std::vector<std::unique_ptr<SettingsSceneWindow>> windows;
+    return windows;
+}
+
+SettingsSceneWindow& settingsWindow() {
+    auto& windows = sceneWindows();
+    if (windows.empty()) {
+        PlatformBound::add([] { sceneWindows().clear(); });
+    }
+    windows.push_back(std::make_unique<SettingsSceneWindow>());
+    SettingsSceneWindow& window = *windows.back();
+    // As the controller measures the stand-in's buttons.
+    window.v4.chromeLeading.set(56);
+    window.v4.chromeCenterY.set(14);
+    window.st.typingToolsAvailable.set(true);
+    window.st.punctuationAvailable.set(true);
+    return window;
+}
+
+// The close and miniaturise buttons of the window (its zoom button is hidden).
+ui::View titleBarButtons() {
+    std::vector<ui::View> buttons;
+    for (auto [button, color] : {std::pair{platform::WindowButton::close, 0xFF5F57u},
+                                 std::pair{platform::WindowButton::miniaturize, 0xFEBC2Eu}}) {
+        const double x = platform::WindowChrome::firstButtonX +
+                         static_cast<double>(button) *
+                             (platform::WindowChrome::buttonSize.width + platform::WindowChrome::buttonGap);
+        const double top = platform::WindowChrome::titleBarHeight / 2 - 6;
+        buttons.push_back(ui::Shape::circle()
+                              .fill(ui::Color::hex(color))
+                              .overlay(ui::Shape::circle().strokeBorder(ui::Color::black().opacity(0.12),
+                                                                        {.lineWidth = 0.5}))
+                              .frame(12, 12)
+                              .offset(x + 1, top));
+    }
+    return ui::ZStack(ui::Alignment::topLeading(), std::move(buttons)).allowsHitTesting(false);
+}
+
+ui::View window(SettingsSceneWindow& scene) {
+    return ui::View(V4Root{&scene.st, &scene.v4, nullptr})
+        .overlay(titleBarButtons(), ui::Alignment::topLeading());
+}
+
+void addWindowScene(SceneList& scenes, std::string name, ui::ColorScheme scheme, const char* language,
+                    std::function<void(SettingsSceneWindow&)> arrange) {
+    scenes.add({.name = "settings-window-" + std::move(name),
+                .size = V4State::windowSize,
+                .view =
+                    [arrange = std::move(arrange)] {
+                        SettingsSceneWindow& scene = settingsWindow();
+                        arrange(scene);
+                        return window(scene);
+                    },
+                .scheme = scheme,
+                .language = language,
+                .settles = true});
+}
+
+// The dictation model in use, one to download and the meetings' model.
+std::vector<RecognitionStorage::Item> storedModels() {
+    using Protection = RecognitionStorage::Protection;
+    const std::pair<const char*, const char*> names[] = {{"parakeet-tdt-v3", "Parakeet TDT v3"},
+                                                         {"turbo", "Whisper Large v3 Turbo"},
+                                                         {"tiny", "Whisper Tiny"}};
+    const std::optional<Protection> protections[] = {Protection::dictation, std::nullopt,
+                                                     Protection::meeting};
+    const std::int64_t sizes[] = {673000000, 0, 77691713};
+    std::vector<RecognitionStorage::Item> items;
+    for (std::size_t i = 0; i < 3; ++i) {
+        items.push_back({.id = names[i].first,
+                         .modelID = names[i].first,
+                         .title = names[i].second,
+                         .downloadSize = "642 MB",
+                         .url = "https://models.test/" + std::string(names[i].first),
+                         .managedRoot = "/models",
+                         .downloaded = sizes[i] > 0,
+                         .protection = protections[i],
+                         .bytes = sizes[i],
+                         .downloadAvailable = true,
+                         .canRedownload = true});
+    }
+    return items;
+}
+
+} // namespace
+
+void addSettingsWindowScenes(SceneList& scenes) {
+    addWindowScene(scenes, "home-light", ui::ColorScheme::light, "en", [](SettingsSceneWindow&) {});
+    addWindowScene(scenes, "home-dark", ui::ColorScheme::dark, "en", [](SettingsSceneWindow&) {});
+    addWindowScene(scenes, "rail-expanded", ui::ColorScheme::light, "en", [](SettingsSceneWindow& scene) {
+        scene.v4.open(V4Page::dictation);
+        // Keep-awake on, and the statistics' achievements never shown: both rows carry their dots.
+        scene.st.stayAwakeOn.set(true);
+        scene.st.statsAchSeenOverride = std::set<std::string>{};
+    });
+    addWindowScene(scenes, "rail-search-ru", ui::ColorScheme::light, "ru",
+                   [](SettingsSceneWindow& scene) { scene.v4.setQuery("запись"); });
+    addWindowScene(scenes, "rail-no-results", ui::ColorScheme::light, "en",
+                   [](SettingsSceneWindow& scene) { scene.v4.setQuery("zqzq"); });
+    addWindowScene(scenes, "models-overlay", ui::ColorScheme::light, "en", [](SettingsSceneWindow& scene) {
+        scene.st.modelID.set("parakeet-tdt-v3");
+        scene.st.modelStorageItems.set(storedModels());
+        scene.v4.open(V4Page::dictation);
+        scene.v4.setOverlay(V4Overlay::models());
+    });
+    for (auto [suffix, scheme] : {std::pair{"notices-light", ui::ColorScheme::light},
+                                  std::pair{"notices-dark", ui::ColorScheme::dark}}) {
+        addWindowScene(scenes, suffix, scheme, "en", [](SettingsSceneWindow& scene) {
+            scene.v4.open(V4Page::general);
+            scene.v4.licenses.set(true);
+        });
+    }
+}
+
+} // namespace marlet::tools
