@@ -11,7 +11,7 @@ bool isHyphenAt(std::size_t at) {
     return at == 8 || at == 13 || at == 18 || at == 23;
 }
 
-std::optional<std::uint8_t> hexValue(char c) {
+std::optional<std::uint8_t> hexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
         return static_cast<std::uint8_t>(c - '0');
     }
@@ -50,7 +50,7 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
             }
             continue;
         }
-        auto value = hexValue(text[at]);
+        auto value = hexDigitValue(text[at]);
         if (!value) {
             return std::nullopt;
         }
