@@ -66,6 +66,7 @@ const std::set<std::string, std::less<>>& FeedbackLogSanitizer::systemAppNames()
 }
 
 FeedbackLogSanitizer::FeedbackLogSanitizer(Context context) : context_(std::move(context)) {
+    prepareNames();
     const auto usersFolder = std::filesystem::path(context_.homeDirectory).parent_path().string();
     if (usersFolder.size() >= 2 && usersFolder != "/Users") {
         if (auto pattern = Regex::compile(Patterns::otherUsersPattern(usersFolder))) {
@@ -105,11 +106,10 @@ void FeedbackLogSanitizer::registerApp(const App& app) {
         }
     }
     namePattern_.reset();
-    namePatternFailed_ = false;
 }
 
 bool FeedbackLogSanitizer::isPlausibleAppName(std::string_view name) {
-    const std::size_t length = Text::graphemeCount(name);
+    const std::size_t length = Patterns::charactersIn(name);
     const std::string product(AppIdentity::productName);
     return length >= 3 && length <= 60 && !systemAppNames().contains(name) &&
            name != AppIdentity::productName && name != AppIdentity::localName &&
@@ -172,7 +172,6 @@ void FeedbackLogSanitizer::learn(const std::vector<std::string>& lines) {
         }
     }
     namePattern_.reset();
-    namePatternFailed_ = false;
 }
 
 void FeedbackLogSanitizer::registerCandidate(const std::string& name) {
@@ -238,29 +237,15 @@ bool FeedbackLogSanitizer::startsWithKnownName(std::string_view text) const {
     });
 }
 
-const Regex* FeedbackLogSanitizer::namePattern() {
-    if (namePattern_ || namePatternFailed_ || keyByName_.empty()) {
-        return namePattern_ ? &*namePattern_ : nullptr;
+const FeedbackNameFinder* FeedbackLogSanitizer::namePattern() {
+    if (!namePattern_ && !keyByName_.empty()) {
+        std::vector<std::string> names;
+        for (const auto& [name, key] : keyByName_) {
+            names.push_back(name);
+        }
+        namePattern_.emplace(names);
     }
-    std::vector<std::string> names;
-    for (const auto& [name, key] : keyByName_) {
-        names.push_back(name);
-    }
-    std::ranges::stable_sort(names, std::greater{},
-                             [](const std::string& n) { return Text::graphemeCount(n); });
-    std::vector<std::string> escaped;
-    for (const auto& name : names) {
-        escaped.push_back(Regex::escapedPattern(name));
-    }
-    // Made of this report's names, so it stays out of the process-wide cache.
-    auto pattern = Regex::compileUncached("(?<![\\p{L}\\p{N}_])(?:" + Text::joined(escaped, "|") +
-                                          ")(?![\\p{L}\\p{N}_])");
-    if (!pattern) {
-        namePatternFailed_ = true;
-        return nullptr;
-    }
-    namePattern_ = *pattern;
-    return &*namePattern_;
+    return namePattern_ ? &*namePattern_ : nullptr;
 }
 
 } // namespace marlet

@@ -54,7 +54,7 @@ std::u16string replaceWholeWord(const std::u16string& text, std::string_view wor
 }
 
 std::size_t characters(std::string_view text) {
-    return Text::graphemeCount(text);
+    return Patterns::charactersIn(text);
 }
 
 // Longest first by character count; equal lengths keep their order.
@@ -92,10 +92,22 @@ std::optional<std::string> tokenReplacement(const std::string& text) {
 
 std::u16string FeedbackLogSanitizer::replaceMatches(const Regex& pattern, const std::u16string& text,
                                                     std::size_t group, const Transform& transform) {
+    std::vector<platform::Utf16Range> ranges;
+    for (const auto& match : pattern.matches(std::u16string_view(text))) {
+        ranges.push_back(match.range(std::min(group, match.rangeCount() - 1)));
+    }
+    return replaceRanges(text, ranges, transform);
+}
+
+// Ranges from left to right; one that is missing or starts inside the last replaced one is passed
+// over, and a range the transform gives nothing for stays as it is.
+std::u16string FeedbackLogSanitizer::replaceRanges(const std::u16string& text,
+                                                   const std::vector<platform::Utf16Range>& ranges,
+                                                   const Transform& transform) {
     std::u16string result;
     std::size_t copied = 0;
-    for (const auto& match : pattern.matches(std::u16string_view(text))) {
-        const auto range = match.range(std::min(group, match.rangeCount() - 1));
+    bool replaced = false;
+    for (const auto& range : ranges) {
         if (range.location == platform::Utf16Range::notFound || range.location < copied) {
             continue;
         }
@@ -107,8 +119,9 @@ std::u16string FeedbackLogSanitizer::replaceMatches(const Regex& pattern, const 
         result.append(text, copied, range.location - copied);
         result += u16(*replacement);
         copied = range.end();
+        replaced = true;
     }
-    if (copied == 0 && result.empty()) {
+    if (!replaced) {
         return text;
     }
     result.append(text, copied);
@@ -143,10 +156,8 @@ std::u16string FeedbackLogSanitizer::scrubPlaces(std::u16string text) const {
     if (otherUsersPattern_) {
         text = replaceAll(*otherUsersPattern_, text, "~");
     }
-    for (const auto& volume : longestFirst(context_.volumeNames)) {
-        if (!volume.empty()) {
-            text = replaceOccurrences(std::move(text), u16("/Volumes/" + volume), u"/Volumes/…");
-        }
+    for (const auto& volume : volumePaths_) {
+        text = replaceOccurrences(std::move(text), volume, u"/Volumes/…");
     }
     text = replaceAll(patterns.volumePath, text, "/Volumes/…");
     text = replaceAll(patterns.homePath, text, "~/<path>");
@@ -164,24 +175,15 @@ std::u16string FeedbackLogSanitizer::scrubAddresses(std::u16string text) const {
 
 std::u16string FeedbackLogSanitizer::scrubNames(std::u16string text) const {
     const auto& patterns = Patterns::get();
-    for (const auto& meeting : longestFirst(context_.meetingNames)) {
-        if (characters(meeting) >= 3) {
-            text = replaceOccurrences(std::move(text), u16(meeting), u"<meeting>");
-        }
+    for (const auto& meeting : meetingNames_) {
+        text = replaceOccurrences(std::move(text), meeting, u"<meeting>");
     }
     text = replaceAll(patterns.meetingFolder, text, "<meeting>");
-    for (const auto& computer : context_.computerNames) {
-        if (characters(computer) >= 3) {
-            text = replaceIgnoringCase(text, computer, "<mac>");
-        }
+    for (const auto& computer : computerNames_) {
+        text = replaceIgnoringCase(text, computer, "<mac>");
     }
-    auto devices = context_.audioDevices;
-    std::ranges::stable_sort(devices, std::greater{},
-                             [](const AudioDevice& d) { return characters(d.name); });
-    for (const auto& device : devices) {
-        if (characters(device.name) >= 3) {
-            text = replaceOccurrences(std::move(text), u16(device.name), u16("<device:" + device.type + ">"));
-        }
+    for (const auto& [name, placeholder] : deviceNames_) {
+        text = replaceOccurrences(std::move(text), name, placeholder);
     }
     text = replaceAll(patterns.possessiveDevice, text, "<device>");
     text = replaceAll(patterns.apostropheDevice, text, "<device>");
@@ -189,6 +191,33 @@ std::u16string FeedbackLogSanitizer::scrubNames(std::u16string text) const {
 }
 
 std::u16string FeedbackLogSanitizer::replaceUserNames(std::u16string text) const {
+    for (const auto& candidate : userNameCandidates_) {
+        text = replaceWholeWord(text, candidate, "<user>");
+    }
+    return text;
+}
+
+void FeedbackLogSanitizer::prepareNames() {
+    for (const auto& volume : longestFirst(context_.volumeNames)) {
+        if (!volume.empty()) {
+            volumePaths_.push_back(u16("/Volumes/" + volume));
+        }
+    }
+    for (const auto& meeting : longestFirst(context_.meetingNames)) {
+        if (characters(meeting) >= 3) {
+            meetingNames_.push_back(u16(meeting));
+        }
+    }
+    std::ranges::copy_if(context_.computerNames, std::back_inserter(computerNames_),
+                         [](const std::string& name) { return characters(name) >= 3; });
+    auto devices = context_.audioDevices;
+    std::ranges::stable_sort(devices, std::greater{},
+                             [](const AudioDevice& d) { return characters(d.name); });
+    for (const auto& device : devices) {
+        if (characters(device.name) >= 3) {
+            deviceNames_.emplace_back(u16(device.name), u16("<device:" + device.type + ">"));
+        }
+    }
     std::vector<std::string> candidates;
     const auto add = [&](std::string candidate) {
         if (std::ranges::find(candidates, candidate) == candidates.end()) {
@@ -207,10 +236,7 @@ std::u16string FeedbackLogSanitizer::replaceUserNames(std::u16string text) const
             }
         }
     }
-    for (const auto& candidate : longestFirst(std::move(candidates))) {
-        text = replaceWholeWord(text, candidate, "<user>");
-    }
-    return text;
+    userNameCandidates_ = longestFirst(std::move(candidates));
 }
 
 std::u16string FeedbackLogSanitizer::scrubApps(std::u16string text) {
@@ -226,11 +252,12 @@ std::u16string FeedbackLogSanitizer::scrubApps(std::u16string text) {
                               }
                               return labelForBundleID(id);
                           });
-    if (const Regex* names = namePattern()) {
-        text = replaceMatches(*names, text, 0, [this](const std::string& name) -> std::optional<std::string> {
-            const auto key = keyByName_.find(name);
-            return key == keyByName_.end() ? std::nullopt : label(key->second);
-        });
+    if (const FeedbackNameFinder* names = namePattern()) {
+        text = replaceRanges(text, names->find(text),
+                             [this](const std::string& name) -> std::optional<std::string> {
+                                 const auto key = keyByName_.find(name);
+                                 return key == keyByName_.end() ? std::nullopt : label(key->second);
+                             });
     }
     return text;
 }

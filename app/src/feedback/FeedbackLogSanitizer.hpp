@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feedback/FeedbackAppTechnology.hpp"
+#include "feedback/FeedbackNameFinder.hpp"
 #include "platform/foundation/Regex.hpp"
 
 #include <filesystem>
@@ -101,13 +102,17 @@ private:
     std::u16string scrubApps(std::u16string text);
     std::u16string scrubTokensAndQuotes(std::u16string text) const;
     std::u16string replaceUserNames(std::u16string text) const;
+    void prepareNames();
     bool isKeptQuote(const std::string& inner) const;
     bool startsWithKnownName(std::string_view text) const;
     void registerCandidate(const std::string& name);
-    const platform::Regex* namePattern();
+    const FeedbackNameFinder* namePattern();
 
     static std::u16string replaceMatches(const platform::Regex& pattern, const std::u16string& text,
                                          std::size_t group, const Transform& transform);
+    static std::u16string replaceRanges(const std::u16string& text,
+                                        const std::vector<platform::Utf16Range>& ranges,
+                                        const Transform& transform);
 
     Context context_;
     std::map<std::string, App> appByKey_;
@@ -115,10 +120,15 @@ private:
     std::map<std::string, std::string> keyByBundleID_;
     std::map<std::string, std::string> labels_;
     int nextNumber_ = 1;
-    std::optional<platform::Regex> namePattern_;
-    bool namePatternFailed_ = false;
+    std::optional<FeedbackNameFinder> namePattern_;
     std::map<std::string, App> appleAppsByName_;
     std::optional<platform::Regex> otherUsersPattern_; // the folder that holds the home, when not /Users
+    // The context's names in the order and with the lengths the scrub takes them, worked out once.
+    std::vector<std::u16string> volumePaths_;
+    std::vector<std::u16string> meetingNames_;
+    std::vector<std::string> computerNames_;
+    std::vector<std::pair<std::u16string, std::u16string>> deviceNames_; // name, placeholder
+    std::vector<std::string> userNameCandidates_;
 };
 
 } // namespace marlet

@@ -3,6 +3,8 @@
 #include "common/AppIdentity.hpp"
 #include "platform/foundation/Text.hpp"
 
+#include <algorithm>
+
 namespace marlet {
 namespace {
 
@@ -144,6 +146,13 @@ const std::set<std::string, std::less<>>& FeedbackLogSanitizerPatterns::keptWord
         "не прочитана",
     };
     return words;
+}
+
+std::size_t FeedbackLogSanitizerPatterns::charactersIn(std::string_view text) {
+    // Outside "\r\n" every ASCII character is a cluster of its own.
+    const bool plain =
+        std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; });
+    return plain ? text.size() : platform::Text::graphemeCount(text);
 }
 
 std::string_view FeedbackLogSanitizerPatterns::trimmedOfBlanks(std::string_view text) {

@@ -41,6 +41,8 @@ struct FeedbackLogSanitizerPatterns {
     static const FeedbackLogSanitizerPatterns& get();
     // Texts that may stay inside quotes: the app's names and the permissions' names.
     static const std::set<std::string, std::less<>>& keptWords();
+    // Characters as a person counts them (grapheme clusters), quickly for plain ASCII.
+    static std::size_t charactersIn(std::string_view text);
     // The text without blanks at either end; line breaks stay.
     static std::string_view trimmedOfBlanks(std::string_view text);
     // The same, also without the direction marks.
