@@ -86,6 +86,14 @@ TEST(FeedbackSubmissionTest, ADraftThatFailsItsChecksMakesNoSubmission) {
         FeedbackSubmission::make(plainDraft(copies(longEmoji, 2300)), requestID, diagnostics, {});
     ASSERT_TRUE(fits);
     EXPECT_LE(encoded(*fits).size(), FeedbackSubmission::maximumEncodedBytes);
+    // Plain letters fill the body up to its last byte, and one more is too many.
+    const std::size_t room = FeedbackSubmission::maximumEncodedBytes - encoded(*fits).size();
+    const std::string full = copies(longEmoji, 2300) + std::string(room, 'x');
+    const auto exact = FeedbackSubmission::make(plainDraft(full), requestID, diagnostics, {});
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(encoded(*exact).size(), FeedbackSubmission::maximumEncodedBytes);
+    EXPECT_EQ(FeedbackSubmission::make(plainDraft(full + "x"), requestID, diagnostics, {}).error(),
+              FeedbackValidationError::of(Kind::encodedPayloadTooLarge));
 }
 
 class FeedbackSubmissionFileTest : public testing::AppTest {};
