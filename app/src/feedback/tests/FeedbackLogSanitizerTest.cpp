@@ -83,6 +83,7 @@ TEST_F(FeedbackLogSanitizerTest, EachPersonalDetailBecomesItsPlaceholder) {
         {"id 0f5e3d2c-1b0a-4987-8654-3210FEDCBA98", "id 0f5e3d2c-1b0a-4987-8654-3210FEDCBA98"},
         {"sha " + std::string(64, 'a'), "sha <token>"},
         {"key aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1", "key <token>"},
+        {"key ABCDEFGHIJKLMNOPQRSTUVWXYZa1", "key <token>"},
         {"path Users1Anna/Documents/Secret", "path <token>"},
         {"word this_is_a_long_identifier_xyz", "word this_is_a_long_identifier_xyz"},
         {"word AbcdefghijKlmnopqrstUvwxyzAb", "word AbcdefghijKlmnopqrstUvwxyzAb"},
@@ -155,6 +156,12 @@ TEST_F(FeedbackLogSanitizerTest, WithAnEmptyContextOnlyThePatternsActAndEveryLin
                          "/Users/bob/x"};
     EXPECT_THAT(scrubbed(empty, lines), ::testing::ElementsAre("Anna Berg on Annas-MacBook", "", "GET <url>",
                                                                "mic Studio", "~/<path>"));
+}
+
+TEST_F(FeedbackLogSanitizerTest, AHomeOfTwoCharactersIsStillTheHome) {
+    auto context = macContext();
+    context.homeDirectory = "/h";
+    EXPECT_EQ(scrubbed(context, {"read /h/notes.txt"}), Lines{"read ~/<path>"});
 }
 
 TEST_F(FeedbackLogSanitizerTest, AnotherHomeUnderThePlatformsUsersFolderIsReplacedToo) {
