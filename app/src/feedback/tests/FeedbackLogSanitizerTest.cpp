@@ -158,10 +158,11 @@ TEST_F(FeedbackLogSanitizerTest, WithAnEmptyContextOnlyThePatternsActAndEveryLin
                                                                "mic Studio", "~/<path>"));
 }
 
-TEST_F(FeedbackLogSanitizerTest, AHomeOfTwoCharactersIsStillTheHome) {
+TEST_F(FeedbackLogSanitizerTest, ShortNamesCountFromTheirLeastLength) {
     auto context = macContext();
     context.homeDirectory = "/h";
-    EXPECT_EQ(scrubbed(context, {"read /h/notes.txt"}), Lines{"read ~/<path>"});
+    context.computerNames = {"Zed", "Yo"};
+    EXPECT_EQ(scrubbed(context, {"read /h/notes.txt on ZED and yo"}), Lines{"read ~/<path> on <mac> and yo"});
 }
 
 TEST_F(FeedbackLogSanitizerTest, AnotherHomeUnderThePlatformsUsersFolderIsReplacedToo) {

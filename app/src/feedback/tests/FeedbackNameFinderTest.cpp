@@ -18,13 +18,14 @@ std::vector<std::string> found(const FeedbackNameFinder& finder, const std::stri
 }
 
 TEST(FeedbackNameFinderTest, WholeNamesLongestFirstFromLeftToRight) {
-    const FeedbackNameFinder finder({"Zoom", "Zoom Rooms", "Ёлка", "Rooms"});
+    const FeedbackNameFinder finder({"Zoom", "Zoom Rooms", "Ёлка", "Rooms", "Q"});
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"Zoom Rooms and Zoom", {"Zoom Rooms", "Zoom"}},
         {"éZoom Zoom_x Zoom2 xZoom", {}},
         {"(Zoom) «Ёлка»", {"Zoom", "Ёлка"}},
         {"Ёлкаа Zoom🎧", {"Zoom"}},
-        {"𝐀Zoom Zoom𝐀", {}},
+        {"𝐀Zoom Zoom𝐀 Zoom𐀀 𐀀Zoom", {}},
+        {"Q or QQ", {"Q"}},
         {"zoom ZOOM", {}},
         {"", {}},
     };
