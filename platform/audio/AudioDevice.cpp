@@ -64,6 +64,13 @@ std::optional<AudioPropertyValue> AudioDevice::value(const AudioPropertyAddress&
         return description_.muted ? std::optional<AudioPropertyValue>(std::uint32_t{*description_.muted})
                                   : std::nullopt;
     }
+    if (address.selector == AudioSelector::streams &&
+        (address.scope == AudioScope::input || address.scope == AudioScope::output)) {
+        // One stream per direction the device has, numbered after the device so each is its own.
+        const bool has = address.scope == AudioScope::input ? description_.hasInput : description_.hasOutput;
+        const AudioObjectID stream = id_ * 2 + (address.scope == AudioScope::input ? 0 : 1);
+        return has ? std::vector<AudioObjectID>{stream} : std::vector<AudioObjectID>{};
+    }
     if (!isGlobalMain(address)) {
         return std::nullopt;
     }

@@ -27,6 +27,7 @@ inline constexpr std::uint32_t dataSource = fourCharCode("ssrc");          // de
 inline constexpr std::uint32_t volumeScalar = fourCharCode("volm");        // device: float 0...1
 inline constexpr std::uint32_t virtualMainVolume = fourCharCode("vmvc");   // device, output: float 0...1
 inline constexpr std::uint32_t mute = fourCharCode("mute");                // device, output: 0 or 1
+inline constexpr std::uint32_t streams = fourCharCode("stm#"); // device, input or output: object list
 } // namespace AudioSelector
 
 namespace AudioScope {

@@ -16,6 +16,7 @@
 #include "platform/desktop/Sounds.hpp"
 #include "platform/desktop/SpellChecker.hpp"
 #include "platform/desktop/StatusBar.hpp"
+#include "platform/desktop/SystemNames.hpp"
 #include "platform/desktop/Volumes.hpp"
 #include "platform/desktop/WebAuthenticationBrowser.hpp"
 #include "platform/desktop/WindowServer.hpp"
@@ -64,6 +65,7 @@ public:
     Sounds& sounds() { return sounds_; }
     SpellChecker& spellChecker() { return spellChecker_; }
     Volumes& volumes() { return volumes_; }
+    SystemNames& systemNames() { return systemNames_; }
     WebAuthenticationBrowser& webAuthentication() { return webAuthentication_; }
 
     // The desktop's own side: the lock of the applications' models, the system queue on which the
@@ -94,6 +96,7 @@ private:
     Sounds sounds_;
     SpellChecker spellChecker_;
     Volumes volumes_;
+    SystemNames systemNames_;
     WebAuthenticationBrowser webAuthentication_;
     WindowServer windowServer_;
 };

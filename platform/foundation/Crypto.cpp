@@ -1,6 +1,9 @@
 #include "platform/foundation/Crypto.hpp"
 
+#include "platform/foundation/Uuid.hpp"
+
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -232,21 +235,11 @@ bool Crypto::ed25519Verify(std::string_view publicKey, std::string_view message,
 }
 
 std::string Crypto::uuidString() {
-    std::string raw = randomBytes(16);
-    raw[6] = static_cast<char>((raw[6] & 0x0F) | 0x40); // version 4
-    raw[8] = static_cast<char>((raw[8] & 0x3F) | 0x80); // RFC 4122 variant
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(36);
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            out += '-';
-        }
-        auto b = static_cast<unsigned char>(raw[i]);
-        out += digits[b >> 4];
-        out += digits[b & 15];
+    std::string text = Uuid::random().text();
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    return out;
+    return text;
 }
 
 std::string Crypto::base64Encode(std::string_view bytes) {

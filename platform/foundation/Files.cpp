@@ -378,6 +378,7 @@ FileResult<FileStatus> Files::status(const fs::path& path) {
                   : S_ISLNK(info.st_mode) ? FileStatus::Kind::link
                                           : FileStatus::Kind::other;
     status.owner = info.st_uid;
+    status.sizeBytes = static_cast<std::int64_t>(info.st_size);
     status.modifiedNanoseconds =
         static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     return status;

@@ -53,6 +53,7 @@ struct FileStatus {
     Kind kind = Kind::other;
     uid_t owner = 0;
     long long modifiedNanoseconds = 0; // since 1970
+    std::int64_t sizeBytes = 0;        // of the link itself when it is one
 
     // A regular file of this process's effective user: what the app may take as its own in a
     // folder that other users share.

@@ -251,8 +251,10 @@ public:
     // The engine goes: ends without a word.
     void abandon();
     CURL* easy() const { return easy_; }
+    void watchHeads(std::shared_ptr<const HeadWatcher> watcher);
 
 private:
+    static int onDebug(CURL*, curl_infotype type, char* bytes, size_t size, void* self);
     static size_t onHeader(char* bytes, size_t size, size_t count, void* self);
     static size_t onBody(char* bytes, size_t size, size_t count, void* self);
 
@@ -278,6 +280,7 @@ private:
     curl_slist* connectToList_ = nullptr;
     char errorText_[CURL_ERROR_SIZE] = {};
     std::string trustedCertificates_; // read by curl while a connection is set up
+    std::shared_ptr<const HeadWatcher> headWatcher_;
 
     std::mutex mutex_;
     Engine* engine_ = nullptr; // none once ended
@@ -357,6 +360,20 @@ void Http::Transfer::configureRequest() {
         headerList_ = curl_slist_append(headerList_, "Content-Type:");
     }
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+}
+
+void Http::Transfer::watchHeads(std::shared_ptr<const HeadWatcher> watcher) {
+    headWatcher_ = std::move(watcher);
+    curl_easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, &Transfer::onDebug);
+    curl_easy_setopt(easy_, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_VERBOSE, 1L); // the debug function hears nothing without it
+}
+
+int Http::Transfer::onDebug(CURL*, curl_infotype type, char* bytes, size_t size, void* self) {
+    if (type == CURLINFO_HEADER_OUT) {
+        (*static_cast<Transfer*>(self)->headWatcher_)(std::string(bytes, size));
+    }
+    return 0;
 }
 
 void Http::Transfer::start(Engine& engine) {
@@ -680,6 +697,11 @@ bool Http::addTrustedCertificate(const std::string& pem) {
     return true;
 }
 
+void Http::watchSentHeads(HeadWatcher watcher) {
+    std::lock_guard lock(mutex_);
+    headWatcher_ = watcher ? std::make_shared<const HeadWatcher>(std::move(watcher)) : nullptr;
+}
+
 std::pair<std::string, int> Http::connectionTarget(const std::string& host, int port) const {
     std::lock_guard lock(mutex_);
     for (const auto& rule : connectTo_) {
@@ -739,9 +761,11 @@ std::shared_ptr<Http::Task> Http::stream(Request request, DispatchQueue& queue, 
 std::shared_ptr<Http::Task> Http::start(std::shared_ptr<Transfer> transfer) {
     std::vector<std::string> connectTo;
     std::string trustedCertificates;
+    std::shared_ptr<const HeadWatcher> headWatcher;
     {
         std::lock_guard lock(mutex_);
         trustedCertificates = trustedCertificates_;
+        headWatcher = headWatcher_;
         for (const auto& rule : connectTo_) {
             connectTo.push_back(rule.host + ":" + std::to_string(rule.port) + ":" + rule.toHost + ":" +
                                 std::to_string(rule.toPort));
@@ -750,6 +774,9 @@ std::shared_ptr<Http::Task> Http::start(std::shared_ptr<Transfer> transfer) {
     if (auto error = transfer->prepare(connectTo, std::move(trustedCertificates))) {
         transfer->endEarly(std::move(*error));
     } else {
+        if (headWatcher) {
+            transfer->watchHeads(std::move(headWatcher));
+        }
         transfer->start(*engine_);
     }
     return transfer;

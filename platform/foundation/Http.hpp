@@ -136,6 +136,11 @@ public:
     // trusts, by this Http alone. Tests trust their own servers with it; the app never does. False,
     // and nothing trusted, when `pem` holds no certificate.
     bool addTrustedCertificate(const std::string& pem);
+    // Every request head as it goes on the wire (its request line and headers as sent), handed to
+    // `watcher` on the HTTP thread, for tests that check what a client sends; the app never
+    // watches, since heads carry credentials.
+    using HeadWatcher = std::function<void(std::string head)>;
+    void watchSentHeads(HeadWatcher watcher);
     // Where a connection for `host`:`port` goes: the first rule for them, else they themselves.
     std::pair<std::string, int> connectionTarget(const std::string& host, int port) const;
 
@@ -161,6 +166,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<ConnectTo> connectTo_;
     std::string trustedCertificates_; // PEM
+    std::shared_ptr<const HeadWatcher> headWatcher_;
     std::unique_ptr<Engine> engine_;
 };
 

@@ -1,10 +1,16 @@
 #include "feedback/FeedbackAvailability.hpp"
 
+#include "common/AppIdentity.hpp"
+#include "feedback/FeedbackEndpointConfiguration.hpp"
+#include "platform/foundation/Bundle.hpp"
+
 namespace marlet::FeedbackAvailability {
 
-// Least body: feedback is not built yet, so no endpoint is ever configured.
 bool isAvailable() {
-    return false;
+    return FeedbackEndpointConfiguration::resolve(MarletSupabaseConfiguration::processEnvironment(),
+                                                  platform::Bundle::main().infoDictionary())
+               .has_value() ||
+           AppIdentity::isLocal();
 }
 
 } // namespace marlet::FeedbackAvailability

@@ -2,8 +2,8 @@
 
 namespace marlet::FeedbackAvailability {
 
-// Whether a feedback endpoint is configured (environment or Info dictionary) or the build is the
-// local build; decides the status menu's feedback item.
+// Whether feedback is offered: an endpoint resolves from the environment and the main bundle's Info
+// dictionary, or the build is the local one. Read afresh on every call; main thread.
 bool isAvailable();
 
 } // namespace marlet::FeedbackAvailability

@@ -9,11 +9,12 @@ struct SharedFeedbackFormSession {
     std::shared_ptr<FeedbackFormSession> session = std::make_shared<FeedbackFormSession>();
 };
 
-// Least body: no feedback endpoint is built, so every send fails.
+// Least body: the service that builds and sends a submission is not built yet, so every send fails
+// as it does without an endpoint.
 class UnconfiguredFeedbackService final : public FeedbackService {
 public:
-    void submit(const FeedbackDraft&, std::uint64_t, Reply reply) override {
-        reply(std::nullopt, FeedbackError{"Feedback can't be sent from this build."});
+    void submit(const FeedbackDraft&, const platform::Uuid&, Reply reply) override {
+        reply(std::nullopt, FeedbackError::of(FeedbackError::Kind::notConfigured));
     }
 };
 
@@ -32,13 +33,13 @@ FeedbackFormSnapshot FeedbackFormSession::update(const FeedbackDraft& draft) {
     std::lock_guard lock(mutex_);
     if (!snapshot_.acceptedReferenceID && draft != snapshot_.draft) {
         snapshot_.draft = draft;
-        ++snapshot_.requestID;
+        snapshot_.requestID = platform::Uuid::random();
         snapshot_.acceptedReferenceID.reset();
     }
     return snapshot_;
 }
 
-std::optional<FeedbackFormSnapshot> FeedbackFormSession::finish(std::uint64_t requestID) {
+std::optional<FeedbackFormSnapshot> FeedbackFormSession::finish(const platform::Uuid& requestID) {
     std::lock_guard lock(mutex_);
     if (requestID != snapshot_.requestID) {
         return std::nullopt;
@@ -47,7 +48,7 @@ std::optional<FeedbackFormSnapshot> FeedbackFormSession::finish(std::uint64_t re
     snapshot_.draft.contact.reset();
     snapshot_.draft.attachment.reset();
     snapshot_.acceptedReferenceID.reset();
-    ++snapshot_.requestID;
+    snapshot_.requestID = platform::Uuid::random();
     return snapshot_;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "feedback/FeedbackCategory.hpp"
+#include "feedback/FeedbackDraft.hpp"
+#include "feedback/FeedbackError.hpp"
+#include "feedback/FeedbackReceipt.hpp"
+#include "platform/foundation/Uuid.hpp"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -11,20 +13,9 @@
 
 namespace marlet {
 
-// What a person writes in a feedback form.
-struct FeedbackDraft {
-    FeedbackCategory category = FeedbackCategory::bug;
-    std::string message;
-    std::optional<std::string> contact;
-    bool includeDiagnostics = true;
-    std::optional<std::string> attachment; // the attached file's path
-
-    bool operator==(const FeedbackDraft&) const = default;
-};
-
 struct FeedbackFormSnapshot {
     FeedbackDraft draft;
-    std::uint64_t requestID = 0;
+    platform::Uuid requestID;
     std::optional<std::string> acceptedReferenceID;
     bool operator==(const FeedbackFormSnapshot&) const = default;
 };
@@ -40,22 +31,11 @@ public:
     FeedbackFormSnapshot update(const FeedbackDraft& draft);
     // After the request was accepted: the message, contact and attachment go, a new request begins.
     // Nothing changes when the draft was edited since that request.
-    std::optional<FeedbackFormSnapshot> finish(std::uint64_t requestID);
+    std::optional<FeedbackFormSnapshot> finish(const platform::Uuid& requestID);
 
 private:
     mutable std::mutex mutex_;
-    FeedbackFormSnapshot snapshot_{{}, 1, std::nullopt};
-};
-
-struct FeedbackReceipt {
-    std::string referenceID;
-    std::uint64_t requestID = 0;
-    bool duplicate = false;
-};
-
-struct FeedbackError {
-    std::string text;
-    const std::string& displayText() const { return text; }
+    FeedbackFormSnapshot snapshot_{{}, platform::Uuid::random(), std::nullopt};
 };
 
 // Where feedback is sent.
@@ -64,7 +44,7 @@ public:
     using Reply = std::function<void(std::optional<FeedbackReceipt>, std::optional<FeedbackError>)>;
     virtual ~FeedbackService() = default;
     // Answers once, on the main thread, with a receipt or an error.
-    virtual void submit(const FeedbackDraft& draft, std::uint64_t requestID, Reply reply) = 0;
+    virtual void submit(const FeedbackDraft& draft, const platform::Uuid& requestID, Reply reply) = 0;
 
     static std::shared_ptr<FeedbackService> current();
 };

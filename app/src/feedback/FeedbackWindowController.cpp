@@ -1,6 +1,7 @@
 #include "feedback/FeedbackWindowController.hpp"
 
 #include "common/Log.hpp"
+#include "feedback/FeedbackAvailability.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet {
@@ -9,9 +10,13 @@ FeedbackWindowController& FeedbackWindowController::shared() {
     return platform::Platform::current().shared<FeedbackWindowController>();
 }
 
-// Least body: the feedback window is not built yet; without an endpoint it would stay hidden anyway.
 void FeedbackWindowController::show() {
-    Log::write("feedback: window is hidden because the stable build has no endpoint");
+    if (!FeedbackAvailability::isAvailable()) {
+        Log::write("feedback: window is hidden because the stable build has no endpoint");
+        return;
+    }
+    // Least body: the feedback window and its sheet are not built yet, so an endpoint opens nothing
+    // either.
 }
 
 } // namespace marlet

@@ -80,6 +80,7 @@
 #include "shell/AppRelaunch.hpp"
 #include "shell/AppState.hpp"
 #include "shell/BuildPanelController.hpp"
+#include "shell/FeedbackReportReadings.hpp"
 #include "shell/IdentityMigration.hpp"
 #include "shell/InputHandlers.hpp"
 #include "shell/InstallerVolume.hpp"
@@ -156,6 +157,7 @@ void AppDelegate::finishLaunching() {
     ownsRuntimeInstance_ = true;
     RuntimePeerGuard::shared().start();
     Log::write("=== Marlet launched ===");
+    FeedbackReportReadings::install();
     CursorDictationOrb::shared().setHooks({.recordingActive = isDictationRecording, .hideQuickActionBar = [] {
                                                QuickActionPanelController::shared().hide();
                                            }});

@@ -59,6 +59,18 @@ TEST_F(AudioObjectsTest, TheMachineStartsWithABuiltInMicrophoneAndSpeakersAsDefa
               AudioStatus::badPropertySize);
 }
 
+TEST_F(AudioObjectsTest, AStreamListPerScopeSaysWhichWaysADeviceCarriesSound) {
+    const auto mic = id(AudioDeviceDescription::builtInMicrophoneUID);
+    const AudioPropertyAddress inputStreams{AudioSelector::streams, AudioScope::input, mainElement};
+    const AudioPropertyAddress outputStreams{AudioSelector::streams, AudioScope::output, mainElement};
+    EXPECT_EQ(objects.propertyDataSize(mic, inputStreams), 4u);
+    EXPECT_EQ(objects.propertyDataSize(mic, outputStreams), 0u);
+    EXPECT_EQ(objects.propertyDataSize(speakers(), inputStreams), 0u);
+    EXPECT_EQ(objects.propertyDataSize(speakers(), outputStreams), 4u);
+    EXPECT_EQ(objects.propertyDataSize(mic, global(AudioSelector::streams)).error(),
+              AudioStatus::unknownProperty);
+}
+
 // One write of 0.2 to the speakers' main volume under a script, then reads at once and a second later.
 struct VolumeCase {
     const char* name;

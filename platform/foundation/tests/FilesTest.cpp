@@ -241,6 +241,10 @@ TEST_F(FilesTest, AnExclusiveMoveNeverReplacesAndStatusDoesNotFollowLinks) {
     EXPECT_EQ(Files::status(home.path())->kind, FileStatus::Kind::directory);
     EXPECT_TRUE(Files::status(home.path() / "none").error().isNotFound());
     EXPECT_EQ(Files::status(to)->modifiedNanoseconds, FileIdentity::of(to).modifiedNanoseconds);
+    ASSERT_TRUE(Files::writeAtomically(to, "four"));
+    EXPECT_EQ(Files::status(to)->sizeBytes, 4);
+    EXPECT_EQ(Files::status(home.path() / "link.wav")->sizeBytes,
+              static_cast<std::int64_t>(to.string().size()));
 }
 
 TEST_F(FilesTest, AnExecutableFileIsARegularFileThisProcessMayRun) {

@@ -11,10 +11,12 @@
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/TestCertificate.hpp"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <filesystem>
 #include <httplib.h>
 #include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -112,6 +114,37 @@ TEST_F(HttpTest, AnswerOfAnyStatusComesBackWithHeadersAndBody) {
         EXPECT_EQ(failed->status, status);
         EXPECT_EQ(failed->body, status == 204 ? "" : "why " + std::to_string(status));
     }
+}
+
+TEST_F(HttpTest, AWatcherSeesEachHeadAsSentWithItsHeadersInTheirOrder) {
+    server.reply("POST", "/order", {200, "ok"});
+    std::mutex mutex;
+    std::vector<std::string> heads;
+    http.watchSentHeads([&](std::string head) {
+        std::lock_guard lock(mutex);
+        heads.push_back(std::move(head));
+    });
+    auto post = request("/order", "POST");
+    post.headers = {
+        {"Content-Type", "application/json"}, {"X-B", "2"}, {"Accept", "application/json"}, {"X-A", "1"}};
+    post.body = "{}";
+    ASSERT_TRUE(exchange(post).has_value());
+    http.watchSentHeads(nullptr);
+    ASSERT_TRUE(exchange(post).has_value());
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(heads.size(), 1u) << "a watcher taken away hears nothing";
+    const std::string& head = heads[0];
+    EXPECT_TRUE(head.starts_with("POST /order HTTP/1.1\r\n")) << head;
+    EXPECT_TRUE(head.ends_with("\r\n\r\n")) << head;
+    std::vector<std::size_t> at;
+    for (const char* line :
+         {"Content-Type: application/json\r\n", "X-B: 2\r\n", "Accept: application/json\r\n", "X-A: 1\r\n"}) {
+        at.push_back(head.find(line));
+        EXPECT_NE(at.back(), std::string::npos) << line << " in " << head;
+    }
+    EXPECT_TRUE(std::ranges::is_sorted(at)) << head;
+    EXPECT_EQ(head.find("{}"), std::string::npos) << "the body is not part of the head";
 }
 
 TEST_F(HttpTest, RedirectsAreFollowedOnlyToHttpAndOnlyWhenAsked) {

@@ -165,6 +165,11 @@ bool TapFuse::isCorrectionsPaused(double now) {
     return false;
 }
 
+TapFuse::Status TapFuse::status() {
+    const auto& state = fuse();
+    return {state.inLongRest, state.tapRestUntil.has_value(), state.correctionsPausedUntil.has_value()};
+}
+
 std::optional<std::string> TapFuse::menuTitle() {
     const auto& state = fuse();
     if (state.tapRestUntil) {

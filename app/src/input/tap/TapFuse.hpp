@@ -34,6 +34,13 @@ bool record(Reason reason, double now);
 bool allowsTap(double now);
 // Whether typing corrections are paused; ends a finished pause.
 bool isCorrectionsPaused(double now);
+// Which of its holds the fuse keeps now, read without ending any of them.
+struct Status {
+    bool longRest = false;
+    bool tapRest = false;           // the tap is away for a while
+    bool correctionsPaused = false; // the typing corrections pause
+};
+Status status();
 // The status menu's fuse row; none hides it.
 std::optional<std::string> menuTitle();
 void noteWake(double now);

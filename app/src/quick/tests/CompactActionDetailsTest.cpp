@@ -12,6 +12,7 @@
 #include "quick/QuickFlyoutPanel.hpp"
 #include "quick/tests/QuickPanelCardFixture.hpp"
 
+#include <fstream>
 #include <gmock/gmock.h>
 
 namespace marlet {
@@ -318,7 +319,8 @@ TEST_F(CompactActionDetailsTest, LaterStepsShowTheReviewTheSendingStateAndTheRef
 TEST_F(CompactActionDetailsTest, ADraftWithAFileIsSentOnlyFromTheFullForm) {
     state().setFeedbackText("with a screenshot");
     auto draft = state().feedbackSession->snapshot().draft;
-    draft.attachment = (home() / "shot.png").string();
+    std::ofstream(home() / "shot.png", std::ios::binary) << "\x89PNG\r\n";
+    draft.attachment = FeedbackAttachment::make(home() / "shot.png").value();
     state().feedbackSession->update(draft);
     auto& host = showFlyout(DetailsKind::feedback);
     state().feedbackStep.set({DetailsStep::Case::confirm, {}});

@@ -3,6 +3,7 @@
 #include "quick/QuickPanelState.hpp"
 #include "tests/support/AppTest.hpp"
 
+#include <fstream>
 #include <gmock/gmock.h>
 
 namespace marlet {
@@ -14,7 +15,7 @@ using FeedbackStep = QuickPanelState::FeedbackCardStep;
 // Answers when the test says so, with what the test says.
 class HeldFeedbackService final : public FeedbackService {
 public:
-    void submit(const FeedbackDraft& draft, std::uint64_t requestID, Reply reply) override {
+    void submit(const FeedbackDraft& draft, const platform::Uuid& requestID, Reply reply) override {
         sent.push_back({draft, requestID});
         pending = std::move(reply);
     }
@@ -24,7 +25,7 @@ public:
         reply(std::move(receipt), std::move(error));
     }
 
-    std::vector<std::pair<FeedbackDraft, std::uint64_t>> sent;
+    std::vector<std::pair<FeedbackDraft, platform::Uuid>> sent;
     Reply pending;
 };
 
@@ -93,11 +94,15 @@ TEST_F(QuickPanelFeedbackTest, ASuccessfulSendEmptiesTheTextAndShowsTheReference
     EXPECT_NE(session.snapshot().requestID, service->sent[0].second);
 }
 
-TEST_F(QuickPanelFeedbackTest, AFailedSendKeepsTheDraft) {
+TEST_F(QuickPanelFeedbackTest, ASendThatCannotGoKeepsTheDraftAndSaysWhy) {
     state->setFeedbackText("Lost words");
-    state->sendFeedback(service);
-    service->answer(std::nullopt, FeedbackError{"No connection"});
-    EXPECT_EQ(*state->feedbackStep, FeedbackStep::failed("No connection"));
+    std::optional<FeedbackError> failure;
+    FeedbackService::current()->submit(session.snapshot().draft, session.snapshot().requestID,
+                                       [&](auto, std::optional<FeedbackError> error) { failure = error; });
+    EXPECT_EQ(failure, FeedbackError::of(FeedbackError::Kind::notConfigured));
+
+    state->sendFeedback(FeedbackService::current());
+    EXPECT_EQ(*state->feedbackStep, FeedbackStep::failed("Feedback can't be sent from this build."));
     EXPECT_EQ(session.snapshot().draft.message, "Lost words");
 }
 
@@ -114,7 +119,8 @@ TEST_F(QuickPanelFeedbackTest, ADraftEditedDuringTheSendStaysInTheSession) {
 TEST_F(QuickPanelFeedbackTest, ADraftWithAnAttachmentGoesToTheWindowOnly) {
     FeedbackDraft draft = session.snapshot().draft;
     draft.message = "See the log";
-    draft.attachment = "/home/log.txt";
+    std::ofstream(home() / "screen.png", std::ios::binary) << "\x89PNG\r\n";
+    draft.attachment = FeedbackAttachment::make(home() / "screen.png").value();
     session.update(draft);
     EXPECT_TRUE(state->feedbackNeedsWindow());
     state->sendFeedback(service);

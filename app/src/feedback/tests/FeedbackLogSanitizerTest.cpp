@@ -1,0 +1,176 @@
+#include "feedback/FeedbackLogSanitizer.hpp"
+
+#include "tests/support/AppTest.hpp"
+
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+using App = FeedbackLogSanitizer::App;
+using Lines = std::vector<std::string>;
+using Technology = FeedbackAppTechnology;
+
+// Technologies by identifier, so labels do not depend on bundles on disk.
+Technology technologyOf(const App& app) {
+    if (!app.bundleID) {
+        return Technology::unknown;
+    }
+    if (app.bundleID->starts_with("com.apple.")) {
+        return Technology::appleNative;
+    }
+    return *app.bundleID == "com.maker.Chat" ? Technology::electron : Technology::native;
+}
+
+FeedbackLogSanitizer::Context macContext() {
+    FeedbackLogSanitizer::Context context;
+    context.homeDirectory = "/Users/anna";
+    context.userNames = {"Anna Berg", "anna"};
+    context.computerNames = {"Annas-MacBook.local", "Annas-MacBook"};
+    context.volumeNames = {"Disk", "Backup Disk"};
+    context.meetingNames = {"2026-03-01 10-00 Budget", "Q1"};
+    context.audioDevices = {{"Studio", "usb", true, false},
+                            {"Studio Display Speakers", "display", false, true},
+                            {"Mic", "usb", true, false},
+                            {"M2", "usb", true, false}};
+    context.apps = {App{"com.maker.Chat", {"Chatter"}, std::nullopt},
+                    App{"org.tool.Paint", {"PaintBox"}, std::nullopt},
+                    App{"com.apple.Notes", {"Notes"}, std::nullopt}};
+    context.keptQuotes = {"U.S."};
+    context.technology = technologyOf;
+    return context;
+}
+
+Lines scrubbed(FeedbackLogSanitizer::Context context, const Lines& lines) {
+    FeedbackLogSanitizer sanitizer(std::move(context));
+    sanitizer.learn(lines);
+    return sanitizer.sanitize(lines);
+}
+
+class FeedbackLogSanitizerTest : public testing::AppTest {};
+
+TEST_F(FeedbackLogSanitizerTest, EachPersonalDetailBecomesItsPlaceholder) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"open /Users/anna/Documents/Plan.txt", "open ~/<path>"},
+        {"log /private/Users/anna/Library/Logs/Marlet/marlet.log", "log ~/Library/Logs/Marlet/marlet.log"},
+        {"read /Users/bob/Documents/x.pdf", "read ~/<path>"},
+        {"copy /Users/Shared/x", "copy /Users/Shared/x"},
+        {"hidden ~/.config/app", "hidden ~/.config/app"},
+        {"file /Volumes/Backup Disk/photos/a.jpg", "file /Volumes/…/photos/a.jpg"},
+        {"file /Volumes/Old Drive/a", "file /Volumes/… Drive/a"},
+        {"saved ~/My Folder/notes final.md ok", "saved ~/<path> ok"},
+        {"GET https://api.example.com/v1?token=abc done", "GET <url> done"},
+        {"open x-apple.systempreferences:com.apple.preference", "open <url>"},
+        {"mail anna.berg@example.com", "mail <email>"},
+        {"peer 192.168.1.20 and 1.2.3.400 and 10.0.0.1.5", "peer <ip> and 1.2.3.400 and 10.0.0.1.5"},
+        {"v6 fe80::1ff:fe23:4567:890a at 09:14:02", "v6 <ip> at 09:14:02"},
+        {"build: feature-x · 1.4.2", "build: <branch> · 1.4.2"},
+        {"build: main · 1.4.2", "build: main · 1.4.2"},
+        {"meeting 2026-03-01 10-00 Budget saved", "meeting <meeting> saved"},
+        {"folder 2025-12-24 18-30 Old call, done", "folder <meeting>, done"},
+        {"Q1 notes", "Q1 notes"},
+        {"host ANNAS-MACBOOK.LOCAL and annas-macbook", "host <mac> and <mac>"},
+        {"route Studio Display Speakers then Studio", "route <device:display> then <device:usb>"},
+        {"mic Mic and M2", "mic <device:usb> and M2"},
+        {"out 🎧 Anna’s AirPods Pro", "out <device>"},
+        {"Bob's iPhone 15 joined, Bob's idea stays", "<device> joined, Bob's idea stays"},
+        {"by Anna Berg, ANNA and Berg", "by <user>, <user> and <user>"},
+        {"front com.maker.chat ok", "front app#1(electron) ok"},
+        {"app=Chatter", "app=app#1(electron)"},
+        {"own com.marlet.local and com.torvane.marlet and com.apple.keylayout.US",
+         "own com.marlet.local and com.torvane.marlet and com.apple.keylayout.US"},
+        {"Finder com.apple.finder Dock", "Finder com.apple.finder Dock"},
+        {"id 0f5e3d2c-1b0a-4987-8654-3210FEDCBA98", "id 0f5e3d2c-1b0a-4987-8654-3210FEDCBA98"},
+        {"sha " + std::string(64, 'a'), "sha <token>"},
+        {"key aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1", "key <token>"},
+        {"key ABCDEFGHIJKLMNOPQRSTUVWXYZa1", "key <token>"},
+        {"path Users1Anna/Documents/Secret", "path <token>"},
+        {"word this_is_a_long_identifier_xyz", "word this_is_a_long_identifier_xyz"},
+        {"word AbcdefghijKlmnopqrstUvwxyzAb", "word AbcdefghijKlmnopqrstUvwxyzAb"},
+        {"said «dictated words»", "said «…»"},
+        {"kept «Screen Recording» «app#4(native)» «en-US» «[12 chars, 3 words]» «U.S.»",
+         "kept «Screen Recording» «app#4(native)» «en-US» «[12 chars, 3 words]» «U.S.»"},
+        {"said \"straight\" and „german“ and “curly”", "said «…» and «…» and «…»"},
+        {"a\x1b[0mb\tc\r", "a[0mb\tc"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(scrubbed(macContext(), {in}), Lines{out}) << in;
+    }
+}
+
+TEST_F(FeedbackLogSanitizerTest, OneApplicationKeepsOneLabelNumberedByFirstMention) {
+    const Lines lines = {"app=PaintBox", "front com.maker.chat", "app=Chatter", "org.tool.Paint",
+                         "stall/neighbours: kernel_task 12.5%, Chatter Helper 3.1%, Zoom Rooms 2%"};
+    EXPECT_THAT(scrubbed(macContext(), lines),
+                ::testing::ElementsAre("app=app#1(native)", "front app#2(electron)", "app=app#2(electron)",
+                                       "app#1(native)",
+                                       "stall/neighbours: kernel_task 12.5%, app#2(electron) Helper 3.1%, "
+                                       "app#3(unknown) 2%"));
+}
+
+TEST_F(FeedbackLogSanitizerTest, AnAppleApplicationIsNamedOnlyOnceTheLogShowsItInAnApplicationsPlace) {
+    EXPECT_EQ(scrubbed(macContext(), {"opened Notes today"}), Lines{"opened Notes today"});
+    EXPECT_THAT(
+        scrubbed(macContext(), {"opened Notes today", "frontmost «Notes»"}),
+        ::testing::ElementsAre("opened app#1(apple-native) today", "frontmost «app#1(apple-native)»"));
+}
+
+TEST_F(FeedbackLogSanitizerTest, IdentifiersFoundInTheLogAreLearnedUnlessTheyNameFiles) {
+    auto context = macContext();
+    context.resolveBundleID = [](const std::string& id) -> std::optional<App> {
+        if (id == "io.other.Editor") {
+            return App{id, {"Other Editor"}, std::nullopt};
+        }
+        return std::nullopt;
+    };
+    FeedbackLogSanitizer sanitizer(std::move(context));
+    EXPECT_THAT(sanitizer.bundleIDCandidates(
+                    u"wrote com.maker.settings.json, (window.main) [Acme.Editor] com.marlet.x"),
+                ::testing::ElementsAre("Acme.Editor"));
+    const Lines lines = {"in [Acme.Editor] and (window.main)", "io.other.Editor started",
+                         "typing in Other Editor now", "wrote com.maker.settings.json"};
+    sanitizer.learn(lines);
+    EXPECT_THAT(sanitizer.sanitize(lines),
+                ::testing::ElementsAre("in [app#1(native)] and (window.main)", "app#2(native) started",
+                                       "typing in app#2(native) now", "wrote app#3(native)"));
+}
+
+TEST_F(FeedbackLogSanitizerTest, NamesThatCannotBeApplicationsAreNeverRegistered) {
+    EXPECT_TRUE(FeedbackLogSanitizer::isPlausibleAppName("Zed"));
+    for (const char* name : {"Zo", "Marlet", "Marlet Local", "Marlet Helper", "Finder", "1234", "<user> x",
+                             "app#1(native) x", "12 chars", "[12 chars"}) {
+        EXPECT_FALSE(FeedbackLogSanitizer::isPlausibleAppName(name)) << name;
+    }
+    EXPECT_FALSE(FeedbackLogSanitizer::isPlausibleAppName(std::string(61, 'a')));
+    FeedbackLogSanitizer sanitizer(FeedbackLogSanitizer::Context{});
+    sanitizer.registerApp(App{std::nullopt, {"Paint"}, std::nullopt});
+    sanitizer.registerApp(App{std::nullopt, {"paint"}, std::nullopt});
+    EXPECT_EQ(sanitizer.sanitize("Paint paint"), "app#1(unknown) app#2(unknown)")
+        << "two names by letter case";
+}
+
+TEST_F(FeedbackLogSanitizerTest, WithAnEmptyContextOnlyThePatternsActAndEveryLineComesBack) {
+    FeedbackLogSanitizer::Context empty;
+    empty.homeDirectory = "";
+    const Lines lines = {"Anna Berg on Annas-MacBook", "", "GET https://x.test/a", "mic Studio",
+                         "/Users/bob/x"};
+    EXPECT_THAT(scrubbed(empty, lines), ::testing::ElementsAre("Anna Berg on Annas-MacBook", "", "GET <url>",
+                                                               "mic Studio", "~/<path>"));
+}
+
+TEST_F(FeedbackLogSanitizerTest, ShortNamesCountFromTheirLeastLength) {
+    auto context = macContext();
+    context.homeDirectory = "/h";
+    context.computerNames = {"Zed", "Yo"};
+    EXPECT_EQ(scrubbed(context, {"read /h/notes.txt on ZED and yo"}), Lines{"read ~/<path> on <mac> and yo"});
+}
+
+TEST_F(FeedbackLogSanitizerTest, AnotherHomeUnderThePlatformsUsersFolderIsReplacedToo) {
+    auto context = macContext();
+    context.homeDirectory = "/home/anna";
+    EXPECT_EQ(scrubbed(context, {"read /home/bob/notes.txt and /home/anna/a.txt"}),
+              Lines{"read ~/<path> and ~/<path>"});
+}
+
+} // namespace
+} // namespace marlet
