@@ -41,6 +41,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addOnboardingScenes(scenes);
     addKeyScenes(scenes, clock);
     addSettingsWindowScenes(scenes);
+    addHomeSceneScenes(scenes, clock);
 }
 
 void PlatformBound::add(std::function<void()> release) {
