@@ -135,6 +135,29 @@ TEST_F(V4HomeStageTest, OnAStandTheSceneIsHeldOnItsStepOrFinished) {
     }
 }
 
+TEST_F(V4HomeStageTest, ARestTickOnTheFinishedSceneDrawsNothingAgain) {
+    auto draws = std::make_shared<int>(0);
+    const V4HomeScene naming = namingScene(2);
+    V4HomeScene counted{2, [draw = naming.draw, draws](const V4SceneFrame& f) {
+                            ++*draws;
+                            return draw(f);
+                        }};
+    auto host = show(
+        V4HomeStage{
+            {V4HomeFeature::polish, true, true, false}, "", counted, ui::Text("footer"), light, false},
+        {{100, 100}, {416, 420}});
+    clock.advance(3.1); // the last step came at 1.5 and its animation ended with the first rest tick
+    host->layoutIfNeeded();
+    *draws = 0;
+    clock.advance(1.5);
+    host->layoutIfNeeded();
+    EXPECT_EQ(*draws, 0);
+    clock.advance(1.5);
+    host->layoutIfNeeded();
+    EXPECT_GT(*draws, 0) << "starting over draws the first step";
+    EXPECT_EQ(shown(*host), "step 0");
+}
+
 TEST_F(V4HomeStageTest, TheStepDotsMarkTheStepOnShow) {
     auto host = stage();
     clock.advance(1.5);
