@@ -1,6 +1,7 @@
 // The roads the home page's demo scenes show, played through the real app on the stand-in desktop:
 // each scene is made as the home page makes it for an English interface and the desk's keys, and the
 // texts of its last step, read from the drawn scene, are what the road must land.
+#include "clipboard/ClipboardManager.hpp"
 #include "input/DictationInputMode.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/KeyCodes.hpp"
@@ -21,6 +22,7 @@
 #include <vector>
 
 using namespace marlet;
+using marlet::testing::AppDesk;
 using marlet::testing::DictationDesk;
 using marlet::testing::LayoutDesk;
 
@@ -47,6 +49,26 @@ std::vector<std::string> lastStepTexts(V4HomeFeature feature) {
     }
     return texts;
 }
+
+// The app with its clipboard history on.
+class ClipboardDesk : public AppDesk {
+public:
+    ClipboardDesk() {
+        platform::Defaults::standard().set(ClipboardManager::enabledKey, true);
+        launch();
+    }
+    // The person selects `text` in the editor and presses ⌘C; the history's next poll comes.
+    void copyInEditor(const std::string& text) {
+        editor()->modify([&] { editor()->focusedField()->setValue(text); });
+        editor()->modify([&] { editor()->focusedField()->selectAll(); });
+        tap(platform::KeyCode::c, platform::EventFlags::command);
+        clock.advance(ClipboardManager::pollInterval);
+    }
+    void tap(std::uint16_t key, std::uint64_t flags = 0) {
+        desktop.inputEvents().tapKey(key, flags);
+        clock.runUntilIdle();
+    }
+};
 
 // The one text of the scene's window that starts with `start`.
 std::string sceneText(V4HomeFeature feature, std::string_view start) {
@@ -107,6 +129,37 @@ TEST(DemoSceneRoadsTest, TheResultWordTypedOnTheRussianLayoutBecomesTheSceneSent
     desk.clock.advance(1.0);
     EXPECT_EQ(desk.editorText(), sentence) << desk.logTextSinceMark();
     EXPECT_EQ(desk.source(), platform::InputSources::usID);
+}
+
+TEST(DemoSceneRoadsTest, ThreeCopiesAreListedAsTheSceneSlotsAndTheOldestIsPastedFromThePopup) {
+    ClipboardDesk desk;
+    // The scene's slots, top to bottom: what stands between the window's title and the ⌘ key.
+    const std::vector<std::string> texts = lastStepTexts(V4HomeFeature::clipboard);
+    const auto title = std::ranges::find(texts, "Clipboard history");
+    const auto keys = std::ranges::find(texts, "⌘");
+    ASSERT_TRUE(title != texts.end() && keys != texts.end());
+    const std::vector<std::string> slots(title + 1, keys);
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_TRUE(slots[2].starts_with("GB29")) << "the IBAN is the bottom slot";
+
+    for (auto copied = slots.rbegin(); copied != slots.rend(); ++copied) {
+        desk.copyInEditor(*copied);
+    }
+    std::vector<std::string> history;
+    for (const ClipboardItem& item : ClipboardManager::shared().items()) {
+        history.push_back(item.text);
+    }
+    EXPECT_EQ(history, slots) << "newest first, as the slots top to bottom";
+
+    desk.clearEditor();
+    desk.markLog();
+    desk.tap(platform::KeyCode::v, platform::EventFlags::control | platform::EventFlags::option);
+    for (int row = 0; row < 3; ++row) {
+        desk.tap(platform::KeyCode::downArrow);
+    }
+    desk.tap(platform::KeyCode::returnKey);
+    desk.clock.advance(1.0); // the paste under the clipboard's lease
+    EXPECT_EQ(desk.editorText(), slots[2]) << desk.logTextSinceMark();
 }
 
 } // namespace
