@@ -12,6 +12,8 @@ class Timer;
 
 namespace marlet {
 
+namespace ui = platform::ui;
+
 // Steps a demo scene: one step every 1.5 s while it plays, the last step held for two more ticks
 // before the scene starts over, nothing while it is held or paused. `step` and `cycle` are what views
 // read; a new `cycle` draws the scene afresh from its start. Main thread; made shared, as its timer

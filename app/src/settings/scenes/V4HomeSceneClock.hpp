@@ -10,6 +10,8 @@
 
 namespace marlet {
 
+namespace ui = platform::ui;
+
 // Plays a scene from one number: `clock` steps into it. A new clock value is reached by `animation`,
 // the scene's content drawn afresh on every display frame on the way; without one it is shown at once.
 struct V4HomeSceneClock {
