@@ -4,6 +4,7 @@
 #include "settings/home/V4HomeStage.hpp"
 
 #include "platform/foundation/Environment.hpp"
+#include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Text.hpp"
 #include "settings/tests/SettingsTextTest.hpp"
@@ -156,6 +157,18 @@ TEST_F(V4HomeStageTest, ARestTickOnTheFinishedSceneDrawsNothingAgain) {
     host->layoutIfNeeded();
     EXPECT_GT(*draws, 0) << "starting over draws the first step";
     EXPECT_EQ(shown(*host), "step 0");
+}
+
+TEST_F(V4HomeStageTest, TheCardsTopEdgeIsABandOfTheFeaturesTint) {
+    const ui::Rgba tint = marlet::tint(V4HomeFeature::polish, light).resolve(ui::ColorScheme::light, {});
+    ui::ImageRenderer renderer(V4HomeStage{
+        {V4HomeFeature::polish, true, true, false}, "", namingScene(2), ui::Text("footer"), light, true});
+    const ui::Bitmap card = renderer.render({416, 420}, 2, ui::Color::white());
+    auto near = [&tint](const ui::Rgba& pixel) {
+        return std::abs(pixel.r - tint.r) + std::abs(pixel.g - tint.g) + std::abs(pixel.b - tint.b) < 0.1;
+    };
+    EXPECT_TRUE(near(card.pixel(416, 1))) << card.pixel(416, 1).hex();
+    EXPECT_FALSE(near(card.pixel(416, 12))) << "the band is 2 points high: " << card.pixel(416, 12).hex();
 }
 
 TEST_F(V4HomeStageTest, TheStepDotsMarkTheStepOnShow) {

@@ -206,6 +206,8 @@ TEST_F(V4HomeScenesTest, AVoiceCommandHoldsTheKeyForOneStepThenDotsAndTheReplyFo
 
 TEST_F(V4HomeScenesTest, TheSelectedNoteIsShortenedFromTheQuickActionsRow) {
     const V4HomeScene scene = V4HomeScenes::make(V4HomeFeature::selection, kit());
+    EXPECT_EQ(drawn(scene, 2, 1.5).runs("I just wanted").front().alpha, 1)
+        << "the long note stays through step 3";
     const SceneDump before = drawn(scene, 1, 1.5);
     EXPECT_EQ(opacityAround(before, "Shorten"), 0) << "laid out but invisible";
     const SceneDump after = drawn(scene, 3, 1.5);
