@@ -7,37 +7,37 @@
 namespace marlet {
 namespace {
 
-struct Tables {
+struct ProbeTables {
     V4HomeProbe::Frames frames;
     V4HomeProbe::Owners owners;
 };
 
-Tables& tables() {
-    static Tables shared; // lives as long as the process, like the stand it serves
+ProbeTables& probeTables() {
+    static ProbeTables shared; // lives as long as the process, like the stand it serves
     return shared;
 }
 
 } // namespace
 
 V4HomeProbe::Frames V4HomeProbe::frames() {
-    return tables().frames;
+    return probeTables().frames;
 }
 
 void V4HomeProbe::setFrames(Frames frames) {
-    tables().frames = std::move(frames);
+    probeTables().frames = std::move(frames);
 }
 
 V4HomeProbe::Owners V4HomeProbe::owners() {
-    return tables().owners;
+    return probeTables().owners;
 }
 
 void V4HomeProbe::record(const std::string& id, const std::string& owner, const ui::Rect& frame) {
-    tables().frames[id] = frame;
-    tables().owners[id] = owner;
+    probeTables().frames[id] = frame;
+    probeTables().owners[id] = owner;
 }
 
 void V4HomeProbe::forget(const std::string& id, const std::string& owner) {
-    Tables& all = tables();
+    ProbeTables& all = probeTables();
     const auto found = all.owners.find(id);
     if (found == all.owners.end() || found->second != owner) {
         return;

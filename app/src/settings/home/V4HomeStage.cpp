@@ -18,7 +18,7 @@ namespace {
 
 using Player = V4HomeScenePlayer;
 
-ui::Shape rounded(double radius) {
+ui::Shape stageRounded(double radius) {
     return ui::Shape::roundedRectangle(radius, ui::CornerStyle::continuous);
 }
 
@@ -94,8 +94,8 @@ struct SceneCard {
             .background(std::move(glows))
             .overlay(ui::HStack({.spacing = 5}, std::move(dots)).accessibilityHidden().padding({.bottom = 9}),
                      ui::Alignment::bottom())
-            .clipShape(rounded(12))
-            .overlay(rounded(12).strokeBorder(p.line(), {.lineWidth = 0.5}).allowsHitTesting(false))
+            .clipShape(stageRounded(12))
+            .overlay(stageRounded(12).strokeBorder(p.line(), {.lineWidth = 0.5}).allowsHitTesting(false))
             .contentShape(ui::Shape::rectangle())
             .onTap(click)
             .accessibilityLabel(what);
@@ -153,11 +153,11 @@ ui::View V4HomeStage::body(ui::Context& context) const {
              footer.padding({9, 14, 11, 14})
                  .frame({.maxWidth = ui::infinity, .minHeight = 40, .alignment = ui::Alignment::leading()})})
             .background(
-                ui::ZStack({rounded(16).fill(p.group()),
+                ui::ZStack({stageRounded(16).fill(p.group()),
                             V4EllipseGlow{tint.opacity(p.dark ? 0.18 : 0.117), 360, 220, {1, 0}, 0.72},
                             topRim().fill(tint)}))
-            .clipShape(rounded(16))
-            .overlay(rounded(16).strokeBorder(look.cardEdge, {.lineWidth = 0.5}).allowsHitTesting(false))
+            .clipShape(stageRounded(16))
+            .overlay(stageRounded(16).strokeBorder(look.cardEdge, {.lineWidth = 0.5}).allowsHitTesting(false))
             .shadow(look.cardShadow, p.dark ? 14 : 12, 0, p.dark ? 10 : 8)
             .shadow(look.cardFineShadow, 1, 0, 1);
 

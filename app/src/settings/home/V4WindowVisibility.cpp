@@ -10,9 +10,9 @@ namespace marlet {
 namespace {
 
 // The hosted side of the probe: follows the control's window and reports through the shared probe.
-class Probe final : public ui::Control {
+class VisibilityProbe final : public ui::Control {
 public:
-    explicit Probe(ui::Binding<bool> visible)
+    explicit VisibilityProbe(ui::Binding<bool> visible)
         : probe_(WindowVisibility::ProbeView::make(writer(std::move(visible)))) {}
 
     std::string_view kind() const override { return "visibility-probe"; }
@@ -37,8 +37,9 @@ private:
 } // namespace
 
 ui::View V4WindowVisibility::body() const {
-    return ui::Hosted<Probe>([visible = visible] { return std::make_unique<Probe>(visible); },
-                             [visible = visible](Probe& probe) { probe.follow(visible); });
+    return ui::Hosted<VisibilityProbe>(
+        [visible = visible] { return std::make_unique<VisibilityProbe>(visible); },
+        [visible = visible](VisibilityProbe& probe) { probe.follow(visible); });
 }
 
 } // namespace marlet

@@ -17,27 +17,27 @@ namespace {
 
 using V4HomeCopy::text;
 
-struct Line {
+struct TranscriptLine {
     std::string_view speaker;
     bool person; // the person themself, in the accent
     std::string_view said;
     std::initializer_list<int> steps;
 };
 
-const std::array<Line, 3> transcript{{
+const std::array<TranscriptLine, 3> meetingTranscript{{
     {"Mira", false, "Let’s move the launch to the 14th.", {2, 3, 4, 5}},
     {"You", true, "Then QA needs the build by Monday.", {3, 4, 5}},
     {"Oren", false, "I’ll update the release notes today.", {3, 4, 5}},
 }};
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> actionItems{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> meetingActionItems{{
     {"Send the build to QA by Monday", "You"},
     {"Update the release notes", "Oren"},
 }};
 
 constexpr ui::Color recordingRed = ui::Color::hex(0xE2625E);
 
-ui::View timer(const V4SceneFrame& f) {
+ui::View recordingTimer(const V4SceneFrame& f) {
     auto reading = [](std::string_view time, double opacity) {
         return V4Font::styled(ui::Text(Localization::string(time, time)),
                               {.size = 10.5, .weight = ui::FontWeight::semibold})
@@ -47,7 +47,7 @@ ui::View timer(const V4SceneFrame& f) {
                       {reading("● 00:04", f.shown({2}, 0.25)), reading("● 00:18", f.shown({3}, 0.25))});
 }
 
-ui::View transcriptLine(const V4SceneKit& kit, const Line& line, const V4SceneFrame& f) {
+ui::View transcriptLine(const V4SceneKit& kit, const TranscriptLine& line, const V4SceneFrame& f) {
     ui::View row =
         ui::HStack(
             {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 7},
@@ -77,7 +77,7 @@ ui::View notesRow(const V4SceneKit& kit, const V4SceneFrame& f) {
 
 ui::View actionItemsBox(const V4SceneKit& kit, const V4SceneFrame& f) {
     std::vector<ui::View> items;
-    for (const auto& [item, owner] : actionItems) {
+    for (const auto& [item, owner] : meetingActionItems) {
         const V4Font::Style line{.size = 11.5, .lineHeight = 1.45};
         items.push_back(
             ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 6},
@@ -100,7 +100,7 @@ ui::View actionItemsBox(const V4SceneKit& kit, const V4SceneFrame& f) {
 V4HomeScene V4SceneScripts::meetings(const V4SceneKit& kit) {
     return {6, [kit](const V4SceneFrame& f) {
                 std::vector<ui::View> column;
-                for (const Line& line : transcript) {
+                for (const TranscriptLine& line : meetingTranscript) {
                     column.push_back(transcriptLine(kit, line, f));
                 }
                 column.push_back(notesRow(kit, f));
@@ -116,7 +116,7 @@ V4HomeScene V4SceneScripts::meetings(const V4SceneKit& kit) {
                 const std::vector<V4SceneKit::MenuItem> menu{{text("Show meetings"), 0},
                                                              {text("Start recording"), f.shown({1}, 0.2)}};
                 return V4SceneKit::sceneStack(
-                    kit.window(text("Meeting · Launch sync"), timer(f), std::move(body)),
+                    kit.window(text("Meeting · Launch sync"), recordingTimer(f), std::move(body)),
                     V4SceneKit::actionRow(true, {kit.buttonMenu(menu)}));
             }};
 }

@@ -6,7 +6,7 @@
 namespace marlet {
 namespace {
 
-bool listed(std::initializer_list<int> steps, int step) {
+bool listedStep(std::initializer_list<int> steps, int step) {
     return std::ranges::find(steps, step) != steps.end();
 }
 
@@ -33,16 +33,16 @@ double V4SceneFrame::shown(std::initializer_list<int> steps, double fade) const 
     if (steps.size() == 0) {
         return 0;
     }
-    const bool stays = step > 0 && listed(steps, step - 1);
+    const bool stays = step > 0 && listedStep(steps, step - 1);
     const double faded = std::clamp(local / fade, 0.0, 1.0);
-    if (listed(steps, step)) {
+    if (listedStep(steps, step)) {
         return stays ? 1 : faded;
     }
     return stays ? 1 - faded : 0;
 }
 
 double V4SceneFrame::tap(std::initializer_list<int> steps) const {
-    if (!listed(steps, step)) {
+    if (!listedStep(steps, step)) {
         return 0;
     }
     const double x = local / 0.55;

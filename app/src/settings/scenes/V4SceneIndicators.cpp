@@ -11,15 +11,15 @@
 namespace marlet {
 namespace {
 
-struct Bar {
+struct WaveBar {
     double height; // points at full size
     double phase;  // seconds
 };
 
-constexpr std::array<Bar, 5> bars{{{5, 0.9}, {11, 0.6}, {16, 0.3}, {9, 0.75}, {5, 0.15}}};
+constexpr std::array<WaveBar, 5> waveBars{{{5, 0.9}, {11, 0.6}, {16, 0.3}, {9, 0.75}, {5, 0.15}}};
 
 // The speech bubble: round corners but the bottom left, where its tail is.
-ui::Shape bubble() {
+ui::Shape speechBubble() {
     return ui::Shape::custom("bubble(12,12,12,4 continuous)", [](const ui::Rect& rect) {
         ui::Path path;
         path.addRoundedRect(rect, ui::CornerRadii{12, 12, 12, 4}, ui::CornerStyle::continuous);
@@ -33,7 +33,7 @@ ui::View V4SceneKit::waveform(bool listening, bool compact, double time) const {
     const double scale = compact ? 0.6875 : 1;
     const double width = compact ? 2 : 2.5;
     std::vector<ui::View> row;
-    for (const Bar& bar : bars) {
+    for (const WaveBar& bar : waveBars) {
         // Each bar shrinks to 45 % and back every 1.1 s, out of step with the others.
         const double dip =
             listening ? (0.5 - 0.5 * std::cos(2 * std::numbers::pi * (bar.phase + time) / 1.1)) * 0.55 : 0;
@@ -47,7 +47,7 @@ ui::View V4SceneKit::waveform(bool listening, bool compact, double time) const {
 }
 
 ui::View V4SceneKit::voiceBubble(const std::string& text, bool listening, double time) const {
-    const ui::Shape shape = bubble();
+    const ui::Shape shape = speechBubble();
     return ui::HStack(
                {.alignment = ui::VerticalAlignment::top, .spacing = 6},
                {waveform(listening, true, time).padding({.top = 2.5}),

@@ -11,7 +11,7 @@ namespace marlet {
 namespace {
 
 // Where a feature has no key: a dashed outline of a modifier key's size.
-ui::View placeholder(const V4Palette& p) {
+ui::View missingKeyFace(const V4Palette& p) {
     return ui::ZStack({ui::Shape::roundedRectangle(8, ui::CornerStyle::continuous)
                            .strokeBorder(p.ctlLine(), {.lineWidth = 1, .dash = {4, 3}}),
                        V4Font::styled(ui::Text(Localization::string("—", "—")),
@@ -33,7 +33,7 @@ ui::View V4SceneKit::Pressed::apply(ui::View content) const {
 
 ui::View V4SceneKit::keycap(const std::optional<ShortcutBinding>& binding, double pressed) const {
     const std::optional<V4Key> key = V4Key::make(binding);
-    ui::View face = key ? ui::View(V4KeyFace{*key, p}).fixedSize() : placeholder(p);
+    ui::View face = key ? ui::View(V4KeyFace{*key, p}).fixedSize() : missingKeyFace(p);
     return Pressed{pressed, tint, 8}.apply(std::move(face));
 }
 

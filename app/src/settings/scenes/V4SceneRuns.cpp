@@ -6,7 +6,7 @@
 namespace marlet {
 namespace {
 
-void append(std::vector<ui::TextRun>& text, ui::TextRun run) {
+void appendRun(std::vector<ui::TextRun>& text, ui::TextRun run) {
     if (!run.text.empty()) {
         text.push_back(std::move(run));
     }
@@ -15,26 +15,26 @@ void append(std::vector<ui::TextRun>& text, ui::TextRun run) {
 } // namespace
 
 void V4SceneRuns::appendPlain(std::string_view s, double opacity, std::optional<ui::Color> color) {
-    append(text, {.text = std::string(s), .color = color.value_or(ink).opacity(opacity)});
+    appendRun(text, {.text = std::string(s), .color = color.value_or(ink).opacity(opacity)});
 }
 
 void V4SceneRuns::appendWrong(std::string_view s, double opacity) {
-    append(text, {.text = std::string(s),
-                  .color = ink.opacity(opacity),
-                  .underline = ui::TextUnderline{ui::UnderlineStyle::dotted, wrong.opacity(opacity)}});
+    appendRun(text, {.text = std::string(s),
+                     .color = ink.opacity(opacity),
+                     .underline = ui::TextUnderline{ui::UnderlineStyle::dotted, wrong.opacity(opacity)}});
 }
 
 void V4SceneRuns::appendFixed(std::string_view s, double opacity, double since) {
     const double emphasis = since <= 0 ? 0.75 : 0.75 - 0.51 * std::min(since / 1.1, 1.0);
-    append(text, {.text = std::string(s),
-                  .color = ink.opacity(opacity),
-                  .background = tint.opacity(opacity * emphasis)});
+    appendRun(text, {.text = std::string(s),
+                     .color = ink.opacity(opacity),
+                     .background = tint.opacity(opacity * emphasis)});
 }
 
 void V4SceneRuns::appendSelected(std::string_view s, double opacity, double selection) {
-    append(text, {.text = std::string(s),
-                  .color = ink.opacity(opacity),
-                  .background = tint.opacity(selection * 0.4 * opacity)});
+    appendRun(text, {.text = std::string(s),
+                     .color = ink.opacity(opacity),
+                     .background = tint.opacity(selection * 0.4 * opacity)});
 }
 
 void V4SceneRuns::appendTyped(std::string_view s, double elapsed, double delay) {
