@@ -9,9 +9,20 @@ std::optional<Path> Control::focusRingPath() const {
 }
 
 void Control::attach(ControlHost* host, const Environment& environment) {
+    const bool moved = host != host_;
     host_ = host;
     environment_ = environment;
     enabled_ = environment.isEnabled;
+    if (moved) {
+        movedToWindow(host ? host->desktopWindow() : nullptr);
+    }
+}
+
+void Control::detach() {
+    if (host_) {
+        host_ = nullptr;
+        movedToWindow(nullptr);
+    }
 }
 
 void Control::setNeedsDisplay() const {

@@ -7,8 +7,13 @@
 #include "platform/ui/Path.hpp"
 #include "platform/ui/ProposedSize.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace marlet::platform {
+class Window;
+}
 
 namespace marlet::platform::ui {
 
@@ -27,6 +32,8 @@ public:
     // A rectangle of the window on screen, in event coordinates (top-left origin).
     virtual Rect screenRect(const Rect& windowRect) const = 0;
     virtual void controlNeedsDisplay() = 0;
+    // The desktop window the controls are placed in.
+    virtual std::shared_ptr<Window> desktopWindow() const = 0;
 };
 
 // A control with a life and state of its own hosted in a view tree (a push button, a check box, a
@@ -73,14 +80,18 @@ public:
     virtual void flagsChanged(const KeyPress&) {}
     virtual void becameFirstResponder() {}
     virtual void resignedFirstResponder() {}
+    // It was placed in a desktop window, or taken out of one (none): when it first takes its place in
+    // a window's tree, when it moves to another host, and when it leaves the tree.
+    virtual void movedToWindow(const std::shared_ptr<Window>&) {}
     virtual Cursor cursor() const { return Cursor::arrow; }
 
     // Inspection.
     virtual void describe(DumpLine&) const {}
     virtual std::string textContent() const { return {}; }
 
-    // The hosting's side.
+    // The hosting's side. A change of host tells the control which window it is in now.
     void attach(ControlHost* host, const Environment& environment);
+    void detach();
     void placed(const Rect& frame) { frame_ = frame; }
     void setNeedsDisplay() const;
     bool isFirstResponder() const { return host_ && host_->firstResponder() == this; }

@@ -5,7 +5,6 @@
 #include "platform/ui/Node.hpp"
 
 namespace marlet::platform::ui {
-namespace {
 
 std::string dumpQuoted(std::string_view text) {
     std::string out = "\"";
@@ -21,6 +20,8 @@ std::string dumpQuoted(std::string_view text) {
     }
     return out + "\"";
 }
+
+namespace {
 
 void describeEffects(const Node& node, DumpLine& line) {
     for (const Effect& effect : node.attributes().effects) {

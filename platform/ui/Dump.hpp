@@ -32,6 +32,8 @@ private:
 // The canonical text of a tree, one line per node, children indented by two spaces, in drawing order:
 // what tests compare. Frames are window coordinates with at most three decimals.
 std::string dumpTree(const Node& root);
+// A text as the dump quotes it: in double quotes, with quotes, backslashes and newlines escaped.
+std::string dumpQuoted(std::string_view text);
 std::string dumpLine(const Node& node);
 
 } // namespace marlet::platform::ui

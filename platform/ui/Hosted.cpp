@@ -9,6 +9,12 @@ namespace marlet::platform::ui {
 namespace {
 
 struct HostedData final : NodeData {
+    // Leaving the tree takes the control out of its window.
+    ~HostedData() override {
+        if (control) {
+            control->detach();
+        }
+    }
     std::unique_ptr<Control> control;
 };
 

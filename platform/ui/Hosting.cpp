@@ -30,6 +30,15 @@ void Hosting::add(const std::shared_ptr<HostingWindow>& host) {
         };
         Desktop::current().application().setEventHandler(handler);
         Desktop::current().inputEvents().addGlobalMonitor(eventMaskBit(EventType::mouseMoved), handler);
+        displayOptions_ = Desktop::current().workspace().notificationCenter().observe(
+            std::string(Workspace::accessibilityDisplayOptionsDidChange),
+            [this, alive = lifetime()](const Notification&) {
+                if (alive.lock()) {
+                    for (const auto& each : hosts()) {
+                        each->displayOptionsChanged();
+                    }
+                }
+            });
     }
 }
 

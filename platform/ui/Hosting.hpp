@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/Event.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Cursor.hpp"
 
@@ -20,8 +21,8 @@ class HostingWindow;
 // window that took the down, keys to the key window; while a modal loop runs, mouse-downs only to the
 // modal window and windows that work while modal; moves over other applications' windows, seen through
 // a global monitor, end the hover of ours). It also holds the system settings the interface
-// reads (appearance, full keyboard access) and records the pointer's cursor. One per platform, main
-// thread.
+// reads (appearance, full keyboard access), hands the workspace's display options (reduce motion) on to
+// its windows, and records the pointer's cursor. One per platform, main thread.
 class Hosting {
 public:
     static Hosting& current();
@@ -63,6 +64,7 @@ private:
     Cursor cursor_ = Cursor::arrow;
     std::vector<Cursor> cursorChanges_;
     bool installed_ = false;
+    NotificationCenter::Token displayOptions_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

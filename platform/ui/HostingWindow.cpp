@@ -52,6 +52,7 @@ Environment HostingWindow::environment() const {
     Environment environment;
     environment.colorScheme = appearance_.value_or(Hosting::current().systemColorScheme());
     environment.layoutDirection = direction_;
+    environment.reduceMotion = Desktop::current().workspace().accessibilityDisplayShouldReduceMotion();
     return environment;
 }
 
@@ -73,6 +74,10 @@ void HostingWindow::systemAppearanceChanged() {
     if (!appearance_) {
         graph_->setEnvironment(environment());
     }
+}
+
+void HostingWindow::displayOptionsChanged() {
+    graph_->setEnvironment(environment());
 }
 
 void HostingWindow::setContentSize(Size size) {

@@ -105,6 +105,8 @@ public:
     void handle(const Event& event);
     void pointerLeft() { pointer_.left(); }
     void systemAppearanceChanged();
+    // The workspace's accessibility display options changed (reduce motion).
+    void displayOptionsChanged();
 
     // ControlHost.
     bool makeFirstResponder(Control* control) override;
@@ -113,6 +115,7 @@ public:
     bool fullKeyboardAccess() const override;
     Rect screenRect(const Rect& windowRect) const override;
     void controlNeedsDisplay() override { needsDisplay_ = true; }
+    std::shared_ptr<Window> desktopWindow() const override { return window_; }
 
     HostingWindow(Window::Options options, Style style); // use make()
 

@@ -152,23 +152,34 @@ void Path::addEllipse(const Rect& rect) {
 }
 
 void Path::addRoundedRect(const Rect& rect, double radius, CornerStyle style) {
+    addRoundedRect(rect, CornerRadii{radius, radius, radius, radius}, style);
+}
+
+void Path::addRoundedRect(const Rect& rect, CornerRadii radii, CornerStyle style) {
     double half = std::min(rect.size.width, rect.size.height) / 2;
-    double r = std::clamp(radius, 0.0, half);
+    struct Corner {
+        double r;
+        double smoothing;
+    };
     // The continuous corner reaches further along the edges; where there is no room it turns circular.
-    double smoothing = 0;
-    if (style == CornerStyle::continuous && r > 0) {
-        smoothing = std::clamp(half / r - 1, 0.0, 0.6);
-    }
-    double p = (1 + smoothing) * r;
+    auto corner = [&](double radius) {
+        double r = std::clamp(radius, 0.0, half);
+        double smoothing = style == CornerStyle::continuous && r > 0 ? std::clamp(half / r - 1, 0.0, 0.6) : 0;
+        return Corner{r, smoothing};
+    };
+    const Corner tlc = corner(radii.topLeft);
+    const Corner trc = corner(radii.topRight);
+    const Corner brc = corner(radii.bottomRight);
+    const Corner blc = corner(radii.bottomLeft);
     Point tl = rect.origin;
     Point tr{rect.maxX(), rect.minY()};
     Point br{rect.maxX(), rect.maxY()};
     Point bl{rect.minX(), rect.maxY()};
-    moveTo({tl.x + p, tl.y});
-    addCorner(*this, tr, {1, 0}, {0, 1}, r, smoothing);
-    addCorner(*this, br, {0, 1}, {-1, 0}, r, smoothing);
-    addCorner(*this, bl, {-1, 0}, {0, -1}, r, smoothing);
-    addCorner(*this, tl, {0, -1}, {1, 0}, r, smoothing);
+    moveTo({tl.x + (1 + tlc.smoothing) * tlc.r, tl.y});
+    addCorner(*this, tr, {1, 0}, {0, 1}, trc.r, trc.smoothing);
+    addCorner(*this, br, {0, 1}, {-1, 0}, brc.r, brc.smoothing);
+    addCorner(*this, bl, {-1, 0}, {0, -1}, blc.r, blc.smoothing);
+    addCorner(*this, tl, {0, -1}, {1, 0}, tlc.r, tlc.smoothing);
     closeSubpath();
 }
 
@@ -208,6 +219,47 @@ void Path::addPath(const Path& other, const Transform& transform) {
         }
         elements_.push_back(element);
     }
+}
+
+Path Path::reversed() const {
+    Path out;
+    auto endOf = [](const Element& e) {
+        return e.verb == Verb::quad ? e.points[1] : e.verb == Verb::cubic ? e.points[2] : e.points[0];
+    };
+    std::size_t i = 0;
+    while (i < elements_.size()) {
+        Point at = endOf(elements_[i++]);
+        std::vector<std::pair<Point, Element>> segments; // each with the point it starts from
+        bool closed = false;
+        while (i < elements_.size() && elements_[i].verb != Verb::move) {
+            const Element& e = elements_[i++];
+            if (e.verb == Verb::close) {
+                closed = true;
+                break;
+            }
+            segments.emplace_back(at, e);
+            at = endOf(e);
+        }
+        out.moveTo(at);
+        for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) {
+            const auto& [from, e] = *segment;
+            switch (e.verb) {
+            case Verb::quad:
+                out.quadTo(e.points[0], from);
+                break;
+            case Verb::cubic:
+                out.cubicTo(e.points[1], e.points[0], from);
+                break;
+            default:
+                out.lineTo(from);
+                break;
+            }
+        }
+        if (closed) {
+            out.closeSubpath();
+        }
+    }
+    return out;
 }
 
 Path Path::transformed(const Transform& transform) const {

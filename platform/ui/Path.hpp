@@ -12,6 +12,15 @@ namespace marlet::platform::ui {
 // grows gradually from the straight edge (it starts further along the edges than the arc would).
 enum class CornerStyle { circular, continuous };
 
+// The radii of a rectangle's four corners.
+struct CornerRadii {
+    double topLeft = 0;
+    double topRight = 0;
+    double bottomRight = 0;
+    double bottomLeft = 0;
+    bool operator==(const CornerRadii&) const = default;
+};
+
 // A vector outline of straight lines and Bézier curves, in points.
 class Path {
 public:
@@ -33,6 +42,8 @@ public:
     void addEllipse(const Rect& rect);
     // Corner radii larger than half the shorter side are reduced to it.
     void addRoundedRect(const Rect& rect, double radius, CornerStyle style = CornerStyle::circular);
+    // Each corner its own radius.
+    void addRoundedRect(const Rect& rect, CornerRadii radii, CornerStyle style = CornerStyle::circular);
     // An arc of a circle from `startAngle` to `endAngle` (radians, 0 along +x); clockwise on screen means
     // growing angles. It continues the current subpath with a line, or starts one.
     void addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise);
@@ -41,6 +52,9 @@ public:
     const std::vector<Element>& elements() const { return elements_; }
     bool isEmpty() const { return elements_.empty(); }
     Path transformed(const Transform& transform) const;
+    // The same outline run the other way round: added to a path it cuts a hole where it lies inside,
+    // by the non-zero winding rule.
+    Path reversed() const;
     // The box around every point, control points included.
     Rect boundingRect() const;
     // Subpaths as polylines no further than `tolerance` from the curves; a closed subpath repeats its

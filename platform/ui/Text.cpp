@@ -102,6 +102,9 @@ public:
         if (std::ranges::any_of(runs_, &TextRun::strikethrough)) {
             line.flag("struck");
         }
+        if (std::ranges::any_of(runs_, &styledOnItsOwn)) {
+            line.add("runs", describeRuns(node.environment()));
+        }
         if (shown.isTruncated()) {
             line.add("shown", "\"" + shown.visibleText() + "\"");
         }
@@ -114,6 +117,33 @@ public:
     }
 
 private:
+    static bool styledOnItsOwn(const TextRun& run) {
+        return run.color || run.background || run.underline || run.link;
+    }
+    // Each run with what it sets itself: "text" fg=#… bg=#… underline=dotted#…, in order.
+    std::string describeRuns(const Environment& environment) const {
+        std::string all = "[";
+        for (const auto& run : runs_) {
+            if (all.size() > 1) {
+                all += ", ";
+            }
+            all += dumpQuoted(run.text);
+            if (run.color) {
+                all += " fg=" + environment.resolve(*run.color).hex();
+            }
+            if (run.background) {
+                all += " bg=" + environment.resolve(*run.background).hex();
+            }
+            if (run.underline || run.link) {
+                const bool dotted = run.underline && run.underline->style == UnderlineStyle::dotted;
+                all += dotted ? " underline=dotted" : " underline=single";
+                if (run.underline && run.underline->color) {
+                    all += environment.resolve(*run.underline->color).hex();
+                }
+            }
+        }
+        return all + "]";
+    }
     const TextLayout& layout(Node& node, ProposedSize proposal) const {
         auto& data = node.data<TextData>();
         for (const auto& [asked, made] : data.layouts) {
@@ -138,7 +168,14 @@ private:
             if (run.background) {
                 s.background = environment.resolve(*run.background);
             }
-            s.underline = run.link.has_value();
+            if (run.underline) {
+                s.underline = run.underline->style;
+                if (run.underline->color) {
+                    s.underlineColor = environment.resolve(*run.underline->color);
+                }
+            } else if (run.link) {
+                s.underline = UnderlineStyle::single;
+            }
             s.strikethrough = run.strikethrough;
             s.image = run.image;
             styled.push_back(std::move(s));

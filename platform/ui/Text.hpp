@@ -4,14 +4,21 @@
 #include "platform/ui/View.hpp"
 
 #include <memory>
-
 #include <string>
 #include <vector>
 
 namespace marlet::platform::ui {
 
-// A run of a text with its own font, weight, colour or background; the rest follows the environment.
-// A run with a link is underlined and names where it leads.
+// A run's underline: its style, and a colour of its own (none: the run's colour).
+struct TextUnderline {
+    UnderlineStyle style = UnderlineStyle::single;
+    std::optional<Color> color{};
+    bool operator==(const TextUnderline&) const = default;
+};
+
+// A run of a text with its own font, weight, colour, background or underline; the rest follows the
+// environment. A run with a link is underlined (singly, unless it says otherwise) and names where it
+// leads.
 struct TextRun {
     std::string text;
     std::optional<Font> font{};
@@ -19,6 +26,7 @@ struct TextRun {
     std::optional<Color> color{};
     std::optional<Color> background{};
     std::optional<std::string> link{};
+    std::optional<TextUnderline> underline{};
     bool strikethrough = false;
     std::shared_ptr<const InlineImage> image{};
     bool operator==(const TextRun&) const = default;

@@ -45,6 +45,11 @@ guint16 channel(double component) {
     return static_cast<guint16>(std::lround(std::clamp(component, 0.0, 1.0) * 65535));
 }
 
+// Pango reads an alpha of 0 as none given, which draws opaque; the least alpha above it is invisible.
+guint16 alpha(double component) {
+    return std::max<guint16>(channel(component), 1);
+}
+
 void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, std::size_t end) {
     attribute->start_index = static_cast<guint>(start);
     attribute->end_index = static_cast<guint>(end);
@@ -65,17 +70,25 @@ PangoAttrList* attributes(const std::vector<StyledRun>& runs, const TextStyle& s
                    pango_attr_foreground_new(channel(run.color->r), channel(run.color->g),
                                              channel(run.color->b)),
                    at, end);
-            insert(list, pango_attr_foreground_alpha_new(channel(run.color->a)), at, end);
+            insert(list, pango_attr_foreground_alpha_new(alpha(run.color->a)), at, end);
         }
         if (run.background) {
             insert(list,
                    pango_attr_background_new(channel(run.background->r), channel(run.background->g),
                                              channel(run.background->b)),
                    at, end);
-            insert(list, pango_attr_background_alpha_new(channel(run.background->a)), at, end);
+            insert(list, pango_attr_background_alpha_new(alpha(run.background->a)), at, end);
         }
-        if (run.underline) {
+        // Pango has no dotted underline: `draw` puts the dots where its line would be.
+        if (run.underline == UnderlineStyle::single) {
             insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), at, end);
+            if (run.underlineColor) {
+                insert(list,
+                       pango_attr_underline_color_new(channel(run.underlineColor->r),
+                                                      channel(run.underlineColor->g),
+                                                      channel(run.underlineColor->b)),
+                       at, end);
+            }
         }
         if (run.strikethrough) {
             insert(list, pango_attr_strikethrough_new(TRUE), at, end);
@@ -166,7 +179,8 @@ std::string cacheKey(const std::vector<StyledRun>& runs, const TextStyle& style,
         key += run.color ? run.color->hex() : std::string();
         key += '\x1f';
         key += run.background ? run.background->hex() : std::string();
-        key += run.underline ? "u" : "";
+        key += run.underline ? (*run.underline == UnderlineStyle::dotted ? "d" : "u") : "";
+        key += run.underlineColor ? run.underlineColor->hex() : std::string();
         key += run.strikethrough ? "s" : "";
         if (run.image) {
             std::snprintf(number, sizeof number, "%p", static_cast<const void*>(run.image.get()));
@@ -232,6 +246,10 @@ TextLayout::TextLayout(const std::vector<StyledRun>& runs, const TextStyle& styl
                        std::optional<double> width, std::optional<double> height)
     : identity_(newLayoutIdentity()) {
     for (const StyledRun& run : runs) {
+        if (run.underline == UnderlineStyle::dotted && !run.text.empty()) {
+            dotted_.push_back({text_.size(), text_.size() + run.text.size(),
+                               run.underlineColor ? run.underlineColor : run.color});
+        }
         text_ += run.text;
     }
     build(runs, style, width, height);
@@ -253,12 +271,13 @@ TextLayout::~TextLayout() {
 }
 
 TextLayout::TextLayout(TextLayout&& other) noexcept
-    : layout_(std::exchange(other.layout_, nullptr)), text_(std::move(other.text_)), size_(other.size_),
-      shift_(other.shift_), scale_(other.scale_),
+    : layout_(std::exchange(other.layout_, nullptr)), dotted_(std::move(other.dotted_)),
+      text_(std::move(other.text_)), size_(other.size_), shift_(other.shift_), scale_(other.scale_),
       identity_(std::exchange(other.identity_, newLayoutIdentity())) {}
 
 TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
     std::swap(layout_, other.layout_);
+    dotted_ = std::move(other.dotted_);
     text_ = std::move(other.text_);
     size_ = other.size_;
     shift_ = other.shift_;
@@ -375,6 +394,67 @@ void TextLayout::draw(cairo_t* cr, Point origin) const {
     cairo_set_matrix(cr, &m);
     pango_cairo_context_set_shape_renderer(pango_layout_get_context(layout_), drawShape, nullptr, nullptr);
     pango_cairo_show_layout(cr, layout_);
+    if (!dotted_.empty()) {
+        drawDots(cr, startOf(origin));
+    }
+}
+
+// Round dots along where the font's underline lies, one line thick and two apart.
+void TextLayout::drawDots(cairo_t* cr, Point start) const {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        const auto lineStart = static_cast<std::size_t>(line->start_index);
+        const auto lineEnd = lineStart + static_cast<std::size_t>(line->length);
+        const double baseline = points(pango_layout_iter_get_baseline(iter));
+        for (const DottedRun& run : dotted_) {
+            const std::size_t from = std::max(run.start, lineStart);
+            const std::size_t to = std::min(run.end, lineEnd);
+            if (from >= to) {
+                continue;
+            }
+            PangoFont* font = nullptr;
+            for (GSList* item = line->runs; item; item = item->next) {
+                const PangoItem* piece = static_cast<PangoGlyphItem*>(item->data)->item;
+                if (static_cast<std::size_t>(piece->offset) <= from &&
+                    from < static_cast<std::size_t>(piece->offset + piece->length)) {
+                    font = piece->analysis.font;
+                }
+            }
+            if (!font) {
+                continue;
+            }
+            PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
+            const double thickness =
+                std::max(points(pango_font_metrics_get_underline_thickness(metrics)), 0.5);
+            const double below = points(pango_font_metrics_get_underline_position(metrics));
+            pango_font_metrics_unref(metrics);
+            int* ranges = nullptr;
+            int count = 0;
+            pango_layout_line_get_x_ranges(line, static_cast<int>(from), static_cast<int>(to), &ranges,
+                                           &count);
+            cairo_save(cr);
+            if (run.color) {
+                cairo_set_source_rgba(cr, run.color->r, run.color->g, run.color->b, run.color->a);
+            }
+            const double dot = thickness * 1.4;
+            const double dash[] = {0, dot * 2};
+            cairo_set_line_width(cr, dot);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_dash(cr, dash, 2, 0);
+            const double y = start.y + baseline - below + dot / 2;
+            for (int i = 0; i < count; ++i) {
+                const double left = start.x + points(ranges[2 * i]) + dot / 2;
+                const double right = start.x + points(ranges[2 * i + 1]) - dot / 2;
+                cairo_move_to(cr, left, y);
+                cairo_line_to(cr, std::max(left, right), y);
+            }
+            cairo_stroke(cr);
+            cairo_restore(cr);
+            g_free(ranges);
+        }
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
 }
 
 Rect TextLayout::caretRect(std::size_t offset) const {

@@ -67,8 +67,17 @@ private:
     void build(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
                std::optional<double> height);
     void measure();
+    void drawDots(cairo_t* cr, Point start) const;
+
+    // A run underlined with dots, in byte offsets, in its underline's colour (none: the source's).
+    struct DottedRun {
+        std::size_t start = 0;
+        std::size_t end = 0;
+        std::optional<Rgba> color;
+    };
 
     PangoLayout* layout_ = nullptr;
+    std::vector<DottedRun> dotted_;
     std::string text_;
     Size size_;
     double shift_ = 0; // the x of the leftmost line in Pango's box

@@ -7,10 +7,9 @@
 
 #include <functional>
 #include <memory>
-#include <string_view>
-
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -20,6 +19,9 @@ enum class TextAlignment { leading, center, trailing };
 
 // Where a text that does not fit is cut and an ellipsis put.
 enum class TruncationMode { head, middle, tail };
+
+// How a run is underlined: one line, or a row of dots (a word marked as misspelt).
+enum class UnderlineStyle { single, dotted };
 
 // How a text is set: what the environment holds for texts at that place.
 struct TextStyle {
@@ -55,7 +57,8 @@ struct StyledRun {
     std::optional<Font> font{};
     std::optional<Rgba> color{};
     std::optional<Rgba> background{};
-    bool underline = false;
+    std::optional<UnderlineStyle> underline{};
+    std::optional<Rgba> underlineColor{}; // none: the run's colour
     bool strikethrough = false;
     std::shared_ptr<const InlineImage> image{};
     bool operator==(const StyledRun&) const = default;

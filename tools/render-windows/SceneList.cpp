@@ -42,6 +42,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addOnboardingScenes(scenes, clock);
     addKeyScenes(scenes, clock);
     addSettingsWindowScenes(scenes);
+    addHomeSceneScenes(scenes, clock);
 }
 
 void PlatformBound::add(std::function<void()> release) {

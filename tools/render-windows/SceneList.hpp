@@ -107,5 +107,8 @@ void addOnboardingScenes(SceneList& scenes, const std::shared_ptr<platform::Manu
 void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The settings window: home, the rail expanded and searched, the model manager and the notices sheet.
 void addSettingsWindowScenes(SceneList& scenes);
+// The home stage of each feature at every settled step of its demo scene (held on the tool's manual
+// clock as a stand holds it), each scene mid-fade, and the layout scene without an example.
+void addHomeSceneScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 
 } // namespace marlet::tools

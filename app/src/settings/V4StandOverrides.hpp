@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace marlet {
 
@@ -13,6 +15,11 @@ namespace V4StandOverrides {
 bool standMic();
 // The microphone name the stand shows: the value of MARLET_STAND_MIC.
 std::optional<std::string> standMicName();
+// The step the home and onboarding scenes are held on: MARLET_STAND_HOME_STEP, read only on a stand,
+// as a whole decimal number with an optional sign; anything else is no step.
+std::optional<std::int64_t> homeStep();
+// That parse of a value.
+std::optional<std::int64_t> parseHomeStep(std::string_view value);
 // The statistics chart's starting metric: the value of MARLET_STAND_STATS_METRIC, unchecked.
 std::optional<std::string> standStatsMetric();
 

@@ -166,5 +166,32 @@ TEST(PathTest, ShapesAreEqualOnlyWhenEveryParameterIs) {
     EXPECT_NE(Shape::capsule(), Shape::capsule().inset(2));
 }
 
+TEST(PathTest, AReversedOutlineCutsAHoleAndKeepsItsPoints) {
+    Path card;
+    card.addRoundedRect({{0, 0}, {100, 60}}, 16, CornerStyle::continuous);
+    Path lower;
+    lower.addRoundedRect({{0, 2}, {100, 60}}, 16, CornerStyle::continuous);
+    Path band = card;
+    band.addPath(lower.reversed());
+    EXPECT_TRUE(band.contains({50, 1})) << "the band along the top edge";
+    EXPECT_FALSE(band.contains({50, 3}));
+    EXPECT_FALSE(band.contains({50, 30}));
+    EXPECT_EQ(lower.reversed().reversed(), lower);
+    EXPECT_EQ(lower.reversed().boundingRect(), lower.boundingRect());
+}
+
+TEST(PathTest, EachCornerTakesItsOwnRadius) {
+    Path bubble;
+    bubble.addRoundedRect({{0, 0}, {100, 60}}, CornerRadii{12, 12, 12, 4}, CornerStyle::continuous);
+    EXPECT_FALSE(bubble.contains({2, 2}));
+    EXPECT_FALSE(bubble.contains({98, 58}));
+    EXPECT_TRUE(bubble.contains({1.5, 58.5})) << "the small corner at the bottom left";
+    Path even;
+    even.addRoundedRect({{0, 0}, {100, 60}}, CornerRadii{8, 8, 8, 8}, CornerStyle::continuous);
+    Path same;
+    same.addRoundedRect({{0, 0}, {100, 60}}, 8, CornerStyle::continuous);
+    EXPECT_EQ(even, same);
+}
+
 } // namespace
 } // namespace marlet::platform::ui

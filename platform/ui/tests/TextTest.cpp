@@ -260,5 +260,82 @@ TEST_F(TextTest, AStruckTextDrawsItsLineAcrossTheGapsAndSaysSoInTheDump) {
     EXPECT_NE(dumpTree(*graph.root()).find(" struck"), std::string::npos) << dumpTree(*graph.root());
 }
 
+// The red pixels of one row each: where an underline of red lies under black text.
+std::vector<std::vector<bool>> redRows(View view) {
+    Bitmap bitmap = ImageRenderer(std::move(view)).render({80, 24}, 2, Color::gray(1));
+    std::vector<std::vector<bool>> rows;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        std::vector<bool> row;
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const Rgba pixel = bitmap.pixel(x, y);
+            row.push_back(pixel.r > 0.7 && pixel.g < 0.55 && pixel.b < 0.55);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The longest stretch of red pixels in a row, and how many stretches the row with most red has.
+std::pair<int, int> redStretches(const std::vector<std::vector<bool>>& rows) {
+    int longest = 0;
+    int pieces = 0;
+    int mostRed = 0;
+    for (const auto& row : rows) {
+        int red = 0;
+        int run = 0;
+        int count = 0;
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            red += row[x];
+            run = row[x] ? run + 1 : 0;
+            longest = std::max(longest, run);
+            count += row[x] && (x == 0 || !row[x - 1]);
+        }
+        if (red > mostRed) {
+            mostRed = red;
+            pieces = count;
+        }
+    }
+    return {longest, pieces};
+}
+
+TEST_F(TextTest, AnUnderlineIsOneLineOrARowOfDotsInAColourOfItsOwn) {
+    const Color red = Color::hex(0xE2625E);
+    auto word = [&](UnderlineStyle style) {
+        return Text(
+            {TextRun{.text = "wrong", .color = Color::black(), .underline = TextUnderline{style, red}}});
+    };
+    const auto [lineLength, linePieces] = redStretches(redRows(word(UnderlineStyle::single)));
+    const auto [dotLength, dotPieces] = redStretches(redRows(word(UnderlineStyle::dotted)));
+    const double width = TextLayout({StyledRun{"wrong"}}, TextStyle{}, std::nullopt).size().width * 2;
+    EXPECT_GT(lineLength, 0.8 * width) << "one line under the whole word";
+    EXPECT_EQ(linePieces, 1);
+    EXPECT_GT(dotPieces, 6) << "dots along the word";
+    EXPECT_LE(dotLength, 6) << "each dot a few pixels";
+    EXPECT_EQ(redStretches(redRows(Text({TextRun{.text = "wrong", .color = Color::black()}}))).first, 0);
+
+    ViewGraph graph(Text({TextRun{.text = "a "}, word(UnderlineStyle::dotted).runs().front()}));
+    graph.layout({200.0, 100.0});
+    EXPECT_NE(dumpTree(*graph.root()).find("runs=[\"a \", \"wrong\" fg=#000000 underline=dotted#E2625E]"),
+              std::string::npos)
+        << dumpTree(*graph.root());
+}
+
+TEST_F(TextTest, ARunWhoseColoursAreClearDrawsNothingYetTakesItsPlace) {
+    const Color clear = Color::black().opacity(0);
+    const View faded = Text({TextRun{.text = "gone",
+                                     .color = clear,
+                                     .background = clear,
+                                     .underline = TextUnderline{UnderlineStyle::dotted, clear}}});
+    Bitmap bitmap = ImageRenderer(faded).render({60, 20}, 2, Color::gray(1));
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
+            ASSERT_EQ(bitmap.pixel(x, y).hex(), "#FFFFFF") << x << "," << y;
+        }
+    }
+    ViewGraph graph(faded);
+    graph.layout({200.0, 100.0});
+    EXPECT_EQ(graph.root()->frame().size, TextLayout({StyledRun{"gone"}}, TextStyle{}, std::nullopt).size());
+}
+
 } // namespace
 } // namespace marlet::platform::ui

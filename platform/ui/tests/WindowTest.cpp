@@ -273,5 +273,63 @@ TEST_F(WindowTest, TheReadmeCounterCountsTapsAndGlowsUnderThePointer) {
     EXPECT_NE(host->dump().find("fill=#E6E6E6"), std::string::npos) << host->dump();
 }
 
+// A control that notes each desktop window it is told it is in.
+class WindowWatch final : public Control {
+public:
+    explicit WindowWatch(std::vector<const Window*>& seen) : seen_(seen) {}
+    std::string_view kind() const override { return "window-watch"; }
+    void movedToWindow(const std::shared_ptr<Window>& window) override { seen_.push_back(window.get()); }
+
+private:
+    std::vector<const Window*>& seen_;
+};
+
+TEST_F(WindowTest, AHostedControlLearnsItsWindowOnceAndWhenItLeavesTheTreeOrTheWindowGoes) {
+    std::vector<const Window*> seen;
+    Published<bool> shown{true};
+    struct Root {
+        Published<bool>* shown;
+        std::vector<const Window*>* seen;
+        View body() const {
+            std::vector<View> children{Text("always")};
+            if (shown->get()) {
+                children.push_back(
+                    Hosted<WindowWatch>([seen = seen] { return std::make_unique<WindowWatch>(*seen); }));
+            }
+            return VStack(std::move(children));
+        }
+    };
+    auto host = show(Root{&shown, &seen});
+    ASSERT_EQ(seen, std::vector<const Window*>{&host->window()});
+    for (const bool again : {false, true}) {
+        shown.set(again);
+        clock.runUntilIdle();
+        host->layoutIfNeeded();
+    }
+    EXPECT_EQ(seen, (std::vector<const Window*>{&host->window(), nullptr, &host->window()}))
+        << "rebuilds in place say nothing; leaving and coming back do";
+    const Window* window = &host->window();
+    host.reset();
+    EXPECT_EQ(seen, (std::vector<const Window*>{window, nullptr, window, nullptr}));
+}
+
+TEST_F(WindowTest, ReduceMotionFollowsTheWorkspaceIntoEveryWindow) {
+    struct Motion {
+        View body(Context& context) const {
+            return Text(context.environment().reduceMotion ? "still" : "moving");
+        }
+    };
+    desktop.workspace().setReduceMotion(true);
+    auto host = show(Motion{});
+    EXPECT_NE(host->findText("still"), nullptr) << host->dump();
+    desktop.workspace().setReduceMotion(false);
+    clock.runUntilIdle();
+    EXPECT_NE(host->findText("moving"), nullptr) << host->dump();
+    host->setAppearance(ColorScheme::dark);
+    desktop.workspace().setReduceMotion(true);
+    clock.runUntilIdle();
+    EXPECT_NE(host->findText("still"), nullptr) << "a window of its own appearance follows it too";
+}
+
 } // namespace
 } // namespace marlet::platform::ui

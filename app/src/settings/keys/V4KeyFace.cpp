@@ -35,7 +35,9 @@ ui::View plainContent(const V4Key& key) {
         .padding(ui::EdgeInsets::horizontal(10));
 }
 
-ui::View cap(bool dark) {
+} // namespace
+
+ui::View V4KeyFace::cap(bool dark) {
     const ui::Color edge = ui::Color::hex(0x10232C);
     ui::Shape shape = ui::Shape::roundedRectangle(8, ui::CornerStyle::continuous);
     ui::LinearGradient fill{dark ? ui::Gradient::colors({ui::Color::hex(0x2B353B), ui::Color::hex(0x1C2429)})
@@ -46,8 +48,6 @@ ui::View cap(bool dark) {
                       .shadow(ui::Color::black().opacity(0.35), 7, 0, 6)
                 : face.shadow(edge.opacity(0.14), 0, 0, 1.5).shadow(edge.opacity(0.07), 5, 0, 4);
 }
-
-} // namespace
 
 ui::View V4KeyFace::body() const {
     const std::optional<std::string> word = key.modifierName();

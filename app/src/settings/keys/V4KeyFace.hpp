@@ -17,6 +17,9 @@ struct V4KeyFace {
     V4Key key;
     V4Palette p;
 
+    // The key's rounded face with its gradient, hairline edge and two shadows, as large as offered.
+    static ui::View cap(bool dark);
+
     ui::View body() const;
     bool operator==(const V4KeyFace&) const = default;
 };
