@@ -44,7 +44,7 @@ HostingWindow::~HostingWindow() {
 
 Environment HostingWindow::environment() const {
     Environment environment;
-    environment.colorScheme = appearance_.value_or(Hosting::current().systemColorScheme());
+    environment.colorScheme = appearance_.value_or(Hosting::current().effectiveColorScheme());
     environment.layoutDirection = direction_;
     return environment;
 }

@@ -72,7 +72,7 @@ public:
     Published<std::int64_t> statsRevision{0};
 
     // Appearance and the quick menu.
-    Published<AppAppearance::Choice> appearance;
+    Published<AppAppearance> appearance;
     Published<AppOrbStyle> orbStyle;
     Published<PresenceStyle> presence{PresenceStyle::drop};
     Published<QuickMenuStyle> quickMenuStyle;
