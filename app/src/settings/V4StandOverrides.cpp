@@ -12,6 +12,10 @@ std::optional<std::string> V4StandOverrides::standMicName() {
     return platform::Environment::current().value("MARLET_STAND_MIC");
 }
 
+bool V4StandOverrides::permissionsGranted() {
+    return platform::Environment::current().value("MARLET_STAND_PERMISSIONS") == "granted";
+}
+
 std::optional<std::string> V4StandOverrides::standStatsMetric() {
     return platform::Environment::current().value("MARLET_STAND_STATS_METRIC");
 }

@@ -13,6 +13,9 @@ namespace V4StandOverrides {
 bool standMic();
 // The microphone name the stand shows: the value of MARLET_STAND_MIC.
 std::optional<std::string> standMicName();
+// MARLET_STAND_PERMISSIONS is exactly "granted": the pages show the microphone and Accessibility
+// allowed and Screen Recording not, without asking the system.
+bool permissionsGranted();
 // The statistics chart's starting metric: the value of MARLET_STAND_STATS_METRIC, unchecked.
 std::optional<std::string> standStatsMetric();
 

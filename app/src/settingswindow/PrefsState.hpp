@@ -148,7 +148,7 @@ public:
     Published<std::string> appLanguage{std::string("system")};
     Published<bool> appLanguageRestartNeeded{false};
 
-    // Keep the Mac awake; the end time is in seconds since the reference date, 0 when none.
+    // Keep the Mac awake; the end time is in seconds since 1970, 0 when none.
     Published<bool> stayAwakeOn{false};
     Published<bool> stayAwakeUsable{true};
     Published<std::string> stayAwakeStatus{std::string()};

@@ -171,6 +171,8 @@ public:
     void toggleUpdateChannel();
     void checkForUpdates();
     void updateCheckFinished(bool ok);
+    // The updater's window with the release notes, else the download page on the website.
+    void downloadUpdate();
 
     // Meetings, history and the clipboard list.
     void toggleMeetingNotesCloud();

@@ -4,6 +4,8 @@
 #include "common/Log.hpp"
 #include "models/UpdateChannel.hpp"
 #include "models/UpdateCheck.hpp"
+#include "models/UpdateSite.hpp"
+#include "platform/desktop/Desktop.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 
 namespace marlet {
@@ -38,6 +40,14 @@ void PrefsWindow::checkForUpdates() {
             updateCheckFinished(ok);
         }
     });
+}
+
+void PrefsWindow::downloadUpdate() {
+    if (services_.updaterRunning()) {
+        services_.updaterCheckNow();
+    } else {
+        platform::Desktop::current().workspace().openURL(UpdateSite::downloadPageAddress());
+    }
 }
 
 void PrefsWindow::updateCheckFinished(bool ok) {

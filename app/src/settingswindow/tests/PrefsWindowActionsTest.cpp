@@ -283,7 +283,8 @@ TEST_F(PrefsWindowActionsTest, SwitchingMeetingsKeepsARecordingAndOffersTheModel
     EXPECT_TRUE(meetingModelOffers.empty());
     ctl().toggleMeetings();
     EXPECT_TRUE(model().meetingsEnabled.get());
-    EXPECT_THAT(meetingModelOffers, ElementsAre("Чтобы расшифровывать встречи, нужна модель распознавания."));
+    EXPECT_THAT(meetingModelOffers,
+                ElementsAre("To transcribe meetings, a speech recognition model is needed."));
 }
 
 TEST_F(PrefsWindowActionsTest, ClipboardHistoryOffStopsThePolling) {

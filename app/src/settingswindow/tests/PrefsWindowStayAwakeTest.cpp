@@ -150,15 +150,15 @@ TEST_F(PrefsWindowUpdatesTest, CheckingNowGoesToTheUpdaterElseTheOwnCheckTellsIt
 
     updaterRunning = false;
     controller->checkForUpdates();
-    EXPECT_EQ(model().updateStatus.get(), "Проверяем…");
+    EXPECT_EQ(model().updateStatus.get(), "Checking…");
     ASSERT_EQ(versionChecks.size(), 1u);
     versionChecks[0](true);
-    EXPECT_EQ(model().updateStatus.get(), "У вас последняя версия");
+    EXPECT_EQ(model().updateStatus.get(), "You have the latest version");
 
     model().updateVersion.set("9.1");
     controller->checkForUpdates();
     versionChecks[1](false);
-    EXPECT_EQ(model().updateStatus.get(), "Не удалось проверить. Попробуйте позже.");
+    EXPECT_EQ(model().updateStatus.get(), "Could not check. Try again later.");
     EXPECT_EQ(model().updateVersion.get(), UpdateCheck::availableVersion());
 }
 
