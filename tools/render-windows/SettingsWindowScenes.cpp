@@ -7,6 +7,7 @@
 #include "platform/desktop/WindowChrome.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
+#include "settings/SystemSettingsRowPicture.hpp"
 #include "settings/V4State.hpp"
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/V4Local.hpp"
@@ -186,6 +187,17 @@ void addSettingsWindowScenes(SceneList& scenes) {
         scene.v4.setOverlay(V4Overlay::models());
     });
     addPageScenes(scenes);
+    // The picture of System Settings' Accessibility row, as macOS draws it light and dark.
+    for (const bool dark : {false, true}) {
+        scenes.add(
+            {.name = std::string("system-settings-row-") + (dark ? "dark" : "light"),
+             .size = {320, SystemSettingsRowPicture::height},
+             .view =
+                 [dark] {
+                     return ui::View(SystemSettingsRowPicture{dark, ui::Color::systemBlue(), std::nullopt});
+                 },
+             .scheme = ui::ColorScheme::light});
+    }
     for (auto [suffix, scheme] : {std::pair{"notices-light", ui::ColorScheme::light},
                                   std::pair{"notices-dark", ui::ColorScheme::dark}}) {
         addWindowScene(scenes, suffix, scheme, "en", [](SettingsSceneWindow& scene) {

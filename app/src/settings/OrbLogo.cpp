@@ -47,7 +47,8 @@ ui::View OrbLogoBody::body(ui::Context& context) const {
     auto since = context.state(std::optional<double>());
     const bool moving = pulse.get() || spin.get();
     const double elapsed = moving && since.get() ? context.frameTime() - *since.get() : 0;
-    return drawing(size, OrbLogoMotion::scale(pulse.get(), elapsed), OrbLogoMotion::angle(spin.get(), elapsed))
+    return drawing(size, OrbLogoMotion::scale(pulse.get(), elapsed),
+                   OrbLogoMotion::angle(spin.get(), elapsed))
         .onAppear([animating = animating, pulse, spin, since] {
             if (!animating) {
                 return;
