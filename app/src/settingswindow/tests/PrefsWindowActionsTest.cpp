@@ -325,6 +325,10 @@ TEST_F(PrefsWindowActionsTest, InterfaceLanguageAppliesAtOnceAndAsksForARestartO
     ctl().setInterfaceLanguage(launch);
     EXPECT_FALSE(model().appLanguageRestartNeeded.get());
     EXPECT_EQ(logLines().back(), "interface language: en, restart needed");
+
+    platform::Environment::current().set("LANGUAGE", "xx_YY:ru_RU");
+    ctl().setInterfaceLanguage("system");
+    EXPECT_EQ(V4Text("General").resolvedString(), "Основные") << "the first supported preferred language";
 }
 
 // The status menu and the quick panel write these owners too: a press flips what the switch showed.
