@@ -84,7 +84,7 @@ BENCHMARK(BM_WindowBlankBitmapBaseline)->Unit(benchmark::kMillisecond);
 
 static void BM_SearchKeystrokeRebuildLayoutAndDraw(benchmark::State& state) {
     RailBenchSetting setting;
-    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr});
+    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, nullptr});
     benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     std::size_t next = 0;
     bench::timeEach(state, [&] {

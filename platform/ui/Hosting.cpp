@@ -75,6 +75,13 @@ void Hosting::setSystemColorScheme(ColorScheme scheme) {
     }
 }
 
+void Hosting::setApplicationAppearance(std::optional<ColorScheme> scheme) {
+    applicationAppearance_ = scheme;
+    for (const auto& host : hosts()) {
+        host->systemAppearanceChanged();
+    }
+}
+
 void Hosting::setCursor(Cursor cursor) {
     if (cursor != cursor_) {
         cursor_ = cursor;

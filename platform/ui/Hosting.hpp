@@ -6,6 +6,7 @@
 #include "platform/ui/Cursor.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace marlet::platform {
@@ -40,6 +41,12 @@ public:
     ColorScheme systemColorScheme() const { return scheme_; }
     // The person switches the system between light and dark: windows without their own follow.
     void setSystemColorScheme(ColorScheme scheme);
+    // The application's own appearance (none: it follows the system), which every window without its
+    // own takes at once.
+    std::optional<ColorScheme> applicationAppearance() const { return applicationAppearance_; }
+    void setApplicationAppearance(std::optional<ColorScheme> scheme);
+    // What a window without its own appearance shows.
+    ColorScheme effectiveColorScheme() const { return applicationAppearance_.value_or(scheme_); }
     bool fullKeyboardAccess() const { return fullKeyboardAccess_; }
     void setFullKeyboardAccess(bool on) { fullKeyboardAccess_ = on; }
 
@@ -60,6 +67,7 @@ private:
     std::weak_ptr<HostingWindow> mouseTarget_;
     std::weak_ptr<HostingWindow> hovered_;
     ColorScheme scheme_ = ColorScheme::light;
+    std::optional<ColorScheme> applicationAppearance_;
     bool fullKeyboardAccess_ = false;
     Cursor cursor_ = Cursor::arrow;
     std::vector<Cursor> cursorChanges_;

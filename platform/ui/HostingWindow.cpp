@@ -50,7 +50,7 @@ HostingWindow::~HostingWindow() {
 
 Environment HostingWindow::environment() const {
     Environment environment;
-    environment.colorScheme = appearance_.value_or(Hosting::current().systemColorScheme());
+    environment.colorScheme = appearance_.value_or(Hosting::current().effectiveColorScheme());
     environment.layoutDirection = direction_;
     environment.reduceMotion = Desktop::current().workspace().accessibilityDisplayShouldReduceMotion();
     return environment;

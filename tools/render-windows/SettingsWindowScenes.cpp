@@ -2,12 +2,15 @@
 // expanded, searched in Russian and searched for nothing, the speech-model manager in front, and the
 // notices sheet light and dark. The window's own title-bar buttons are drawn where the stand-in puts
 // them, as the system draws them over the rail.
+#include "common/Localization.hpp"
 #include "models/RecognitionStorage.hpp"
 #include "platform/desktop/WindowChrome.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
+#include "settings/SystemSettingsRowPicture.hpp"
 #include "settings/V4State.hpp"
 #include "settingswindow/PrefsState.hpp"
+#include "settingswindow/V4Local.hpp"
 #include "settingswindow/V4Root.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
@@ -25,6 +28,7 @@ namespace ui = platform::ui;
 struct SettingsSceneWindow {
     PrefsState st;
     V4State v4;
+    V4Local local;
 };
 
 std::vector<std::unique_ptr<SettingsSceneWindow>>& sceneWindows() {
@@ -67,7 +71,7 @@ ui::View titleBarButtons() {
 }
 
 ui::View window(SettingsSceneWindow& scene) {
-    return ui::View(V4Root{&scene.st, &scene.v4, nullptr})
+    return ui::View(V4Root{&scene.st, &scene.v4, nullptr, &scene.local})
         .overlay(titleBarButtons(), ui::Alignment::topLeading());
 }
 
@@ -112,6 +116,55 @@ std::vector<RecognitionStorage::Item> storedModels() {
     return items;
 }
 
+// The General, Keyboard shortcuts and Keep Mac awake pages, each light and dark: the updates group
+// with a new version and the news open, and the news without the updates group; the three shortcuts;
+// keep-awake on until a time, and a sleep block left behind by an earlier run.
+void addPageScenes(SceneList& scenes) {
+    const std::pair<const char*, std::function<void(SettingsSceneWindow&)>> pages[] = {
+        {"general",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::general);
+             scene.st.updateCheckAvailable.set(true);
+             scene.st.updaterAvailable.set(true);
+             scene.st.updateCheckAutomatic.set(true);
+             scene.st.updateVersion.set("2.4.0");
+             scene.st.autostartOn.set(true);
+             scene.local.news.set(true);
+         }},
+        {"general-news",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::general);
+             scene.local.news.set(true);
+         }},
+        {"keys",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::keys);
+             scene.st.commandKey.set(ShortcutBinding::modifierOnly(61));
+             scene.st.punctuationKey.set(ShortcutBinding::modifierOnly(58));
+         }},
+        {"awake-on",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::awake);
+             scene.st.stayAwakeOn.set(true);
+             // 14:05 in the scene's time zone.
+             scene.st.stayAwakeUntil.set(1767017100);
+             scene.st.stayAwakeHours.set(4);
+         }},
+        {"awake-orphan",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::awake);
+             scene.st.stayAwakeOrphan.set(true);
+             scene.st.stayAwakeStatus.set(Localization::string("stayAwake.status.orphan", ""));
+             scene.st.stayAwakeFloor.set(0);
+             scene.st.stayAwakeMenuButton.set(true);
+         }},
+    };
+    for (const auto& [name, arrange] : pages) {
+        addWindowScene(scenes, name, ui::ColorScheme::light, "en", arrange);
+        addWindowScene(scenes, std::string(name) + "-dark", ui::ColorScheme::dark, "en", arrange);
+    }
+}
+
 } // namespace
 
 void addSettingsWindowScenes(SceneList& scenes) {
@@ -133,6 +186,18 @@ void addSettingsWindowScenes(SceneList& scenes) {
         scene.v4.open(V4Page::dictation);
         scene.v4.setOverlay(V4Overlay::models());
     });
+    addPageScenes(scenes);
+    // The picture of System Settings' Accessibility row, as macOS draws it light and dark.
+    for (const bool dark : {false, true}) {
+        scenes.add(
+            {.name = std::string("system-settings-row-") + (dark ? "dark" : "light"),
+             .size = {320, SystemSettingsRowPicture::height},
+             .view =
+                 [dark] {
+                     return ui::View(SystemSettingsRowPicture{dark, ui::Color::systemBlue(), std::nullopt});
+                 },
+             .scheme = ui::ColorScheme::light});
+    }
     for (auto [suffix, scheme] : {std::pair{"notices-light", ui::ColorScheme::light},
                                   std::pair{"notices-dark", ui::ColorScheme::dark}}) {
         addWindowScene(scenes, suffix, scheme, "en", [](SettingsSceneWindow& scene) {

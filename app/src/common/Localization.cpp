@@ -83,34 +83,6 @@ std::optional<std::string> translated(const std::shared_ptr<LanguageBundle>& bun
     return value;
 }
 
-// Language identifiers the person prefers, most preferred first.
-std::vector<std::string> preferredLanguages() {
-    if (auto languages = platform::Defaults::standard().stringArray("AppleLanguages");
-        languages && !languages->empty()) {
-        return *languages;
-    }
-    std::vector<std::string> languages;
-    auto& environment = platform::Environment::current();
-    if (auto list = environment.value("LANGUAGE")) {
-        for (std::size_t start = 0; start <= list->size();) {
-            auto end = list->find(':', start);
-            end = end == std::string::npos ? list->size() : end;
-            if (end > start) {
-                languages.push_back(list->substr(start, end - start));
-            }
-            start = end + 1;
-        }
-    }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (auto value = environment.value(name);
-            value && !value->empty() && *value != "C" && *value != "POSIX") {
-            languages.push_back(value->substr(0, value->find('.')));
-            break;
-        }
-    }
-    return languages;
-}
-
 } // namespace
 
 std::string lookup(std::string_view key, std::string_view defaultText) {
@@ -204,6 +176,33 @@ developmentLanguageOverride(const std::map<std::string, std::string, std::less<>
         return std::nullopt;
     }
     return code;
+}
+
+std::vector<std::string> preferredLanguages() {
+    if (auto languages = platform::Defaults::standard().stringArray("AppleLanguages");
+        languages && !languages->empty()) {
+        return *languages;
+    }
+    std::vector<std::string> languages;
+    auto& environment = platform::Environment::current();
+    if (auto list = environment.value("LANGUAGE")) {
+        for (std::size_t start = 0; start <= list->size();) {
+            auto end = list->find(':', start);
+            end = end == std::string::npos ? list->size() : end;
+            if (end > start) {
+                languages.push_back(list->substr(start, end - start));
+            }
+            start = end + 1;
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (auto value = environment.value(name);
+            value && !value->empty() && *value != "C" && *value != "POSIX") {
+            languages.push_back(value->substr(0, value->find('.')));
+            break;
+        }
+    }
+    return languages;
 }
 
 std::vector<std::string> preferredLocalizations() {

@@ -39,6 +39,9 @@ std::string localeIdentifier(std::string_view code);
 std::optional<std::string>
 developmentLanguageOverride(const std::map<std::string, std::string, std::less<>>& environment);
 
+// The language identifiers the person prefers, most preferred first: "AppleLanguages" when set,
+// else the system's.
+std::vector<std::string> preferredLanguages();
 // The main bundle's localizations in the order it would use them: the person's language order
 // ("AppleLanguages", then the system's), reduced to the languages the bundle ships, English last.
 std::vector<std::string> preferredLocalizations();

@@ -26,6 +26,8 @@ public:
     // Whether this build knows its installed version.
     bool isAvailable() const;
     bool updateInProgress() const;
+    // The framework started and checks on its own.
+    bool isRunning() const { return updater_ != nullptr; }
     void checkForUpdates();
     void checkOrOpenDownloadPage();
     // Copies the automatic switch and starts the schedule afresh.

@@ -1,29 +1,28 @@
 #include "settings/AppAppearance.hpp"
 
 #include "platform/foundation/Defaults.hpp"
-#include "platform/foundation/RawValues.hpp"
+#include "platform/ui/Hosting.hpp"
 
-namespace marlet {
-namespace {
+namespace marlet::Appearance {
 
-constexpr platform::RawValues<AppAppearance::Choice, 3> choiceNames{{{
-    {AppAppearance::Choice::system, "system"},
-    {AppAppearance::Choice::light, "light"},
-    {AppAppearance::Choice::dark, "dark"},
-}}};
-
-} // namespace
-
-AppAppearance::Choice AppAppearance::stored() {
-    auto raw = platform::Defaults::standard().string(key);
-    return raw ? choiceNames.parse(*raw).value_or(Choice::system) : Choice::system;
+AppAppearance current() {
+    const auto raw = platform::Defaults::standard().string(key);
+    return raw ? names.parse(*raw).value_or(AppAppearance::system) : AppAppearance::system;
 }
 
-// The stand-in platform draws no windows whose appearance could change.
-void AppAppearance::applyAtLaunch() {}
-
-std::string_view AppAppearance::logName() {
-    return choiceNames.rawValue(stored());
+void apply() {
+    std::optional<platform::ui::ColorScheme> scheme;
+    switch (current()) {
+    case AppAppearance::system:
+        break;
+    case AppAppearance::light:
+        scheme = platform::ui::ColorScheme::light;
+        break;
+    case AppAppearance::dark:
+        scheme = platform::ui::ColorScheme::dark;
+        break;
+    }
+    platform::ui::Hosting::current().setApplicationAppearance(scheme);
 }
 
-} // namespace marlet
+} // namespace marlet::Appearance

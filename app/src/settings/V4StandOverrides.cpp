@@ -40,6 +40,10 @@ std::optional<std::int64_t> V4StandOverrides::parseHomeStep(std::string_view val
     return step;
 }
 
+bool V4StandOverrides::permissionsGranted() {
+    return platform::Environment::current().value("MARLET_STAND_PERMISSIONS") == "granted";
+}
+
 std::optional<std::string> V4StandOverrides::standStatsMetric() {
     return platform::Environment::current().value("MARLET_STAND_STATS_METRIC");
 }

@@ -20,6 +20,9 @@ std::optional<std::string> standMicName();
 std::optional<std::int64_t> homeStep();
 // That parse of a value.
 std::optional<std::int64_t> parseHomeStep(std::string_view value);
+// MARLET_STAND_PERMISSIONS is exactly "granted": the pages show the microphone and Accessibility
+// allowed and Screen Recording not, without asking the system.
+bool permissionsGranted();
 // The statistics chart's starting metric: the value of MARLET_STAND_STATS_METRIC, unchecked.
 std::optional<std::string> standStatsMetric();
 

@@ -14,7 +14,7 @@ PrefsState::PrefsState() : PrefsState(platform::Clock::active().now()) {}
 
 PrefsState::PrefsState(platform::Date now)
     : undo(MarletUndo::make()), punctuationAvailable(PolishLanguages::isAvailable()), statsMonth(now),
-      appearance(AppAppearance::stored()), orbStyle(OrbStyle::current()),
+      appearance(Appearance::current()), orbStyle(OrbStyle::current()),
       quickMenuStyle(QuickMenuStyles::stored()),
       quickMenuHidden(QuickMenuSections::hiddenSections(platform::Defaults::standard())),
       // The dictation key code always makes a binding.

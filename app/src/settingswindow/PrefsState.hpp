@@ -72,7 +72,7 @@ public:
     Published<std::int64_t> statsRevision{0};
 
     // Appearance and the quick menu.
-    Published<AppAppearance::Choice> appearance;
+    Published<AppAppearance> appearance;
     Published<AppOrbStyle> orbStyle;
     Published<PresenceStyle> presence{PresenceStyle::drop};
     Published<QuickMenuStyle> quickMenuStyle;
@@ -148,7 +148,7 @@ public:
     Published<std::string> appLanguage{std::string("system")};
     Published<bool> appLanguageRestartNeeded{false};
 
-    // Keep the Mac awake; the end time is in seconds since the reference date, 0 when none.
+    // Keep the Mac awake; the end time is in seconds since 1970, 0 when none.
     Published<bool> stayAwakeOn{false};
     Published<bool> stayAwakeUsable{true};
     Published<std::string> stayAwakeStatus{std::string()};

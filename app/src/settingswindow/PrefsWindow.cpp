@@ -6,14 +6,21 @@
 #include "clipboard/ClipboardManager.hpp"
 #include "common/DockPresence.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "meetings/MeetingCapture.hpp"
+#include "meetings/MeetingsWindow.hpp"
+#include "meetings/capture/MeetingStartRoute.hpp"
+#include "models/UpdateCheck.hpp"
+#include "models/Updater.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/HostingWindow.hpp"
+#include "quick/QuickPanelController.hpp"
 #include "settings/keys/V4ShortcutRecorderFocus.hpp"
 #include "settings/models/DictationModelChoicePanel.hpp"
+#include "settings/models/MeetingModelWindow.hpp"
 #include "stats/MonthlyStats.hpp"
 
 namespace marlet {
@@ -28,6 +35,17 @@ PrefsWindow::Services PrefsWindow::Services::live() {
         .checkCodexStatus = CodexLogin::checkStatus,
         .dismissModelQuestion = [] { DictationModelChoicePanel::shared().dismiss(); },
         .endShortcutRecording = [] { V4ShortcutRecorderFocus::shared().stop(); },
+        .meetingRecording = [] { return MeetingCapture::shared().isRecording(); },
+        .offerMeetingModel =
+            [](const std::string& reason) { return MeetingModelWindow::shared().offerForMeetings(reason); },
+        .toggleMeetingRecording = MeetingHotkey::toggleRecording,
+        .showMeetingsWindow = [] { MeetingsWindow::shared().show(); },
+        .refreshQuickPanelKeepAwake = [] { QuickPanelController::shared().refreshKeepAwake(); },
+        .updaterRunning = [] { return Updater::shared().isRunning(); },
+        .updaterCheckNow = [] { Updater::shared().checkForUpdates(); },
+        .applyUpdaterSchedule = [] { Updater::shared().applyAutomaticChecks(); },
+        .checkVersionNow =
+            [](std::function<void(bool)> done) { UpdateCheck::shared().check(std::move(done)); },
     };
 }
 

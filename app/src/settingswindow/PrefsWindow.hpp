@@ -7,6 +7,7 @@
 #include "settings/V4State.hpp"
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/home/V4HomeControlling.hpp"
+#include "stayawake/StayAwake.hpp"
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,20 @@ public:
         // Closing: the model question panel and a shortcut recorder that waits for keys.
         std::function<void()> dismissModelQuestion;
         std::function<void()> endShortcutRecording;
+        // The meetings: whether one records, the model offer (true when shown), the recording's
+        // start or stop, and the meetings window.
+        std::function<bool()> meetingRecording;
+        std::function<bool(const std::string& reason)> offerMeetingModel;
+        std::function<void()> toggleMeetingRecording;
+        std::function<void()> showMeetingsWindow;
+        // An open quick panel shows the keep-awake button as stored.
+        std::function<void()> refreshQuickPanelKeepAwake;
+        // The application updater: whether it runs, its check, and its schedule taking the settings.
+        std::function<bool()> updaterRunning;
+        std::function<void()> updaterCheckNow;
+        std::function<void()> applyUpdaterSchedule;
+        // The own version check, whose completion tells whether a version was read.
+        std::function<void(std::function<void(bool)>)> checkVersionNow;
 
         static Services live();
     };
@@ -107,6 +122,70 @@ public:
     void checkCodexLogin(bool interactive);
     void cancelCodexLogin();
 
+    // Shortcuts and devices: each writes its owner and shows what the owner holds afterwards.
+    void setDictationShortcut(const ShortcutBinding& binding) override;
+    void setCommandShortcut(const ShortcutBinding& binding) override;
+    void clearCommandShortcut() override;
+    void setPolishShortcut(const std::optional<ShortcutBinding>& binding) override;
+    void applyShortcut(const ShortcutBinding& binding, void (*store)(const ShortcutBinding&));
+    void toggleAutostart();
+    void toggleAudioDucking();
+    void toggleMicInputLevel();
+    void setMicInputLevelTarget(int percent);
+    // Asks over the window first; only "delete" forgets.
+    void forgetAllLearnedRules();
+
+    // Feature switches and choices.
+    void setCommandShortcutEnabled() override;
+    void toggleLayoutSwitcher() override;
+    void togglePolish() override;
+    void toggleSelectionActions() override;
+    void toggleMeetings() override;
+    void toggleClipboardHistory() override;
+    void toggleCloudActions();
+    void toggleScreenReplyAutoInsert();
+    void togglePolishSentenceCapitals();
+    void toggleCrashDiagnostics();
+    void setSignature(const std::string& text);
+    void setSignatureEnabled(bool on);
+    void setPresenceStyle(PresenceStyle style);
+    void setQuickMenuStyle(QuickMenuStyle style);
+    void toggleQuickMenuSection(QuickPanelState::FlyoutKind section);
+    void setAppearance(AppAppearance value);
+    void setOrbStyle(AppOrbStyle value);
+    // A stored choice or "system"; a change applies the texts at once and asks for a restart.
+    void setInterfaceLanguage(const std::string& code);
+
+    // Keeping the Mac awake.
+    void toggleStayAwake();
+    void setStayAwakeHours(int hours);
+    void setStayAwakeBatteryFloor(int percent);
+    void setStayAwakeKeepDisplay(bool on);
+    void toggleStayAwakeMenuButton();
+    void rearmStayAwake();
+    void releaseOrphanedStayAwake();
+    void stayAwakeArmed(const StayAwake::ArmResult& result);
+
+    // Updates.
+    void toggleUpdateCheckAutomatic();
+    void toggleUpdateChannel();
+    void checkForUpdates();
+    void updateCheckFinished(bool ok);
+    // The updater's window with the release notes, else the download page on the website.
+    void downloadUpdate();
+
+    // Meetings, history and the clipboard list.
+    void toggleMeetingNotesCloud();
+    void toggleMeetingPolish();
+    void setMeetingAudioDays(std::int64_t days);
+    void openMeetingsWindow();
+    void toggleMeetingRecording();
+    void toggleCommandHistory();
+    void toggleDictationHistory();
+    void clearClipboardHistory();
+    void togglePinnedClip(const std::string& id);
+    void removeClip(const std::string& id);
+
     // The model manager's actions.
     void chooseModel(const std::string& id, bool fromManager);
     void deleteStoredModel(const std::string& id);
@@ -136,6 +215,14 @@ private:
     void storageMeasured(std::int64_t generation, std::vector<RecognitionStorage::Item> items,
                          RecognitionStorage::AudioUsage usage);
     std::weak_ptr<bool> lifetime() const { return alive_; }
+    // A feature switch: set the negation of what the switch shows, then read the owners back.
+    void toggleOwnerSetting(bool shown, void (*set)(bool));
+    void toggleBoolSetting(PrefsState::Published<bool> PrefsState::*field, void (*set)(bool), bool (*get)());
+    // After a duration or floor change: a running keep-awake takes the new settings.
+    void rearmStayAwakeIfActive();
+    // The refresh when the owner's step ends, while the controller lives.
+    StayAwake::ArmCompletion refreshWhenArmed();
+    void showClipboardItems();
 
     Services services_;
     std::shared_ptr<platform::ui::HostingWindow> host_;

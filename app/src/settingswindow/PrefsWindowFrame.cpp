@@ -50,7 +50,7 @@ bool intersects(const platform::Rect& a, const platform::Rect& b) {
 } // namespace
 
 void PrefsWindow::makeWindow() {
-    ui::View root = ui::View(V4Root{&state_, &v4State_, this})
+    ui::View root = ui::View(V4Root{&state_, &v4State_, this, nullptr})
                         .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                          : ui::LayoutDirection::leftToRight);
     platform::Window::Options options{

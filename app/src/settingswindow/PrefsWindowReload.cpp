@@ -91,7 +91,7 @@ void PrefsWindow::reloadState() {
     state_.updateBeta.set(UpdateChannels::current() == UpdateChannel::beta);
     state_.updateVersion.set(UpdateCheck::availableVersion());
     state_.statsCollectionOn.set(MonthlyStats::isEnabled());
-    state_.appearance.set(AppAppearance::stored());
+    state_.appearance.set(Appearance::current());
     state_.orbStyle.set(OrbStyle::current());
     state_.modelID.set(ModelChoice::selectedID());
     state_.modelAutomatic.set(DictationAutoModel::isEnabled(defaults));

@@ -37,7 +37,7 @@ ui::View V4Root::body(ui::Context& context) const {
     V4State& state = *v4;
 
     (void)st->changes(); // a change sent without a field rebuilds the page
-    ui::View pageArea = V4PageRouter::pageView(*st, state, *session->local, ctl, p)
+    ui::View pageArea = V4PageRouter::pageView(*st, state, local ? *local : *session->local, ctl, p)
                             .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::top()})
                             .environment<V4MonthSavedKey>(V4RootStatistics::monthSaved(*st, state));
     // A new page starts at the top: the scroll view takes the page as its identity.

@@ -8,6 +8,7 @@
 namespace marlet {
 
 class PrefsWindow;
+class V4Local;
 
 // The view that fills the settings window, 900 by 640 points: the rail beside the scrolling page, the
 // overlay in front of both (the columns blurred behind a sheet), the undo toast at the bottom and the
@@ -18,6 +19,9 @@ struct V4Root {
     PrefsState* st = nullptr;
     V4State* v4 = nullptr;
     PrefsWindow* ctl = nullptr;
+    // The pages' local state when the caller keeps it (a demonstration with a list open); none: the
+    // root's own.
+    V4Local* local = nullptr;
 
     static constexpr std::string_view coordinateSpace = "v4win";
 

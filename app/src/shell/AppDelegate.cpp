@@ -194,9 +194,9 @@ void AppDelegate::finishLaunching() {
     if (!Updater::shared().start()) {
         UpdateCheck::shared().start();
     }
-    AppAppearance::applyAtLaunch();
+    Appearance::apply();
     MarletMaterialPalette::observeDefaults();
-    Log::write("appearance: at start " + std::string(AppAppearance::logName()));
+    Log::write("appearance: at start " + std::string(Appearance::names.rawValue(Appearance::current())));
     resetStoredSmartCleanupMode(defaults);
     bool isSmoke = MarletRuntimeSafety::isQuickActionsSmoke();
     if (isSmoke) {

@@ -1,8 +1,18 @@
 #include "settingswindow/pages/V4Pages.hpp"
 
 #include "common/V4Text.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Font.hpp"
 #include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "settings/kit/V4ButtonStyle.hpp"
+#include "settings/kit/V4Group.hpp"
+#include "settings/kit/V4Hero.hpp"
 #include "settings/kit/V4PageFrame.hpp"
+#include "settings/kit/V4Row.hpp"
+#include "settings/kit/V4Switch.hpp"
+#include "settings/kit/V4TextButtonStyle.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 
 namespace marlet {
 
@@ -10,6 +20,56 @@ ui::View V4Pages::frame(std::string_view title, std::vector<ui::View> groups) co
     return V4PageFrame{
         V4Text(title).resolvedString(), p, v4->compact,
         ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(groups))};
+}
+
+std::function<void()> V4Pages::act(void (PrefsWindow::*action)()) const {
+    return [c = ctl, action] {
+        if (c) {
+            (c->*action)();
+        }
+    };
+}
+
+ui::View V4Pages::row(std::string label, std::optional<std::string> hint, ui::View control,
+                      std::optional<ui::View> lead, bool warn) const {
+    return V4Row{.label = std::move(label),
+                 .lead = std::move(lead),
+                 .labelExtra = std::nullopt,
+                 .hint = std::move(hint),
+                 .warn = warn,
+                 .p = p,
+                 .control = std::move(control)};
+}
+
+ui::View V4Pages::switchRow(std::string label, std::optional<std::string> hint, bool on,
+                            void (PrefsWindow::*action)(), bool disabled) const {
+    return row(std::move(label), std::move(hint),
+               V4Switch{.on = on, .disabled = disabled, .p = p, .action = act(action)});
+}
+
+ui::View V4Pages::group(std::optional<std::string_view> title, std::vector<ui::View> rows,
+                        std::optional<std::string> foot) const {
+    std::optional<ui::Text> footText;
+    if (foot) {
+        footText = ui::Text(*foot);
+    }
+    return V4Group{.title = title ? std::optional(V4Text(*title).resolvedString()) : std::nullopt,
+                   .titleBadge = std::nullopt,
+                   .foot = std::move(footText),
+                   .p = p,
+                   .rows = std::move(rows)};
+}
+
+ui::View V4Pages::button(std::string label, std::function<void()> action, ButtonKind kind) const {
+    ui::View text = ui::Text(std::move(label)).font(ui::Font::system(13));
+    if (kind == ButtonKind::small) {
+        return ui::Button(std::move(text), std::move(action), V4TextButtonStyle{p});
+    }
+    return ui::Button(std::move(text), std::move(action), V4ButtonStyle{p, kind == ButtonKind::primary});
+}
+
+ui::View V4Pages::featureHero(V4Icon icon, std::string title, std::string text, ui::View actions) const {
+    return V4Hero{icon, std::move(title), std::move(text), p, std::move(actions)};
 }
 
 } // namespace marlet

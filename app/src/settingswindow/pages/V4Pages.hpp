@@ -1,10 +1,18 @@
 #pragma once
 
 #include "design/V4Palette.hpp"
+#include "input/shortcuts/ShortcutBinding.hpp"
+#include "platform/ui/Color.hpp"
 #include "platform/ui/View.hpp"
 #include "settings/V4State.hpp"
+#include "settings/kit/V4Icon.hpp"
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/V4Local.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace marlet {
 
@@ -37,6 +45,34 @@ struct V4Pages {
 
     // The page frame with its title in the interface language and the window's compact spacing.
     ui::View frame(std::string_view title, std::vector<ui::View> groups) const;
+    // The rows and groups every page builds from. An action of the controller does nothing without one.
+    std::function<void()> act(void (PrefsWindow::*action)()) const;
+    ui::View row(std::string label, std::optional<std::string> hint, ui::View control,
+                 std::optional<ui::View> lead = std::nullopt, bool warn = false) const;
+    ui::View switchRow(std::string label, std::optional<std::string> hint, bool on,
+                       void (PrefsWindow::*action)(), bool disabled = false) const;
+    ui::View group(std::optional<std::string_view> title, std::vector<ui::View> rows,
+                   std::optional<std::string> foot = std::nullopt) const;
+    // A button of the pages: primary, secondary or the small plain one.
+    enum class ButtonKind { primary, secondary, small };
+    ui::View button(std::string label, std::function<void()> action, ButtonKind kind) const;
+
+    // The hero at the top of a feature page, the page's badge, picture or buttons in its actions.
+    ui::View featureHero(V4Icon icon, std::string title, std::string text, ui::View actions) const;
+
+    // The shortcuts the keys page names and colours.
+    enum class Shortcut { dictation, command, polish };
+    struct KeyColor {
+        ui::Color color;
+        std::string caption; // English; shown in the interface language
+    };
+    static const KeyColor& keyColors(Shortcut shortcut);
+    // What a shortcut's recorder must refuse: the other shortcuts in force, with the names it shows.
+    std::vector<ShortcutConflict> keyConflicts(Shortcut shortcut) const;
+
+    // The General page's "What's new" items: the stand's, else this version's release notes, else
+    // the build's own lines.
+    static std::vector<std::string> news();
 };
 
 } // namespace marlet

@@ -1,11 +1,154 @@
+#include "common/Localization.hpp"
+#include "common/V4Text.hpp"
+#include "design/V4Font.hpp"
+#include "platform/foundation/Calendar.hpp"
+#include "platform/foundation/Formatters.hpp"
+#include "platform/runtime/Date.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "settings/kit/V4Seg.hpp"
+#include "settings/kit/V4Switch.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
+#include "stayawake/StayAwake.hpp"
 
 namespace marlet {
+namespace {
 
-// Least body: the hero, the status, duration and battery groups are missing; the page is only its titled
-// frame.
+// The floor the label names while the floor is off: the one switching on stores.
+constexpr int offeredBatteryFloor = 20;
+
+// The end time in 24-hour form whatever the locale.
+std::string clockTime(double until) {
+    return platform::DateFormatter::fixed("en_US_POSIX", "HH:mm", platform::Calendar::current())
+        .string(platform::Date::fromUnix(until));
+}
+
+std::string withArgument(std::string_view before, const std::string& value, std::string_view after = {}) {
+    V4Text::Interpolation text;
+    text.appendLiteral(before);
+    text.appendInterpolation(value);
+    if (!after.empty()) {
+        text.appendLiteral(after);
+    }
+    return std::move(text).text().resolvedString();
+}
+
+} // namespace
+
 ui::View V4Pages::awake() const {
-    return frame("Keep Mac awake", {});
+    PrefsWindow* const c = ctl;
+    const bool on = st->stayAwakeOn.get();
+    const bool usable = st->stayAwakeUsable.get();
+    std::vector<ui::View> groups;
+
+    std::string title = V4Text::localized("Your Mac stays awake while you work");
+    if (on) {
+        title = st->stayAwakeUntil.get() > 0
+                    ? withArgument("Your Mac stays awake until ", clockTime(st->stayAwakeUntil.get()))
+                    : V4Text::localized("Your Mac stays awake");
+    }
+    std::vector<ui::View> actions;
+    if (on) {
+        actions.push_back(
+            button(V4Text::localized("Turn off"), act(&PrefsWindow::toggleStayAwake), ButtonKind::secondary));
+        actions.push_back(button(
+            V4Text::localized("+1 hour"),
+            [c] {
+                if (c) {
+                    c->setStayAwakeHours(1);
+                }
+            },
+            ButtonKind::small));
+    } else {
+        actions.push_back(button(V4Text::localized("Turn on now"), act(&PrefsWindow::toggleStayAwake),
+                                 ButtonKind::primary));
+        if (st->stayAwakeMenuButton.get()) {
+            actions.push_back(
+                V4Font::styled(ui::Text(V4Text::localized("or from the Marlet menu")), {.size = 12})
+                    .foreground(p.sec()));
+        }
+    }
+    groups.push_back(featureHero(
+        V4Icon::cup, std::move(title),
+        V4Text::localized("Long download, build, presentation or call? Your Mac stays "
+                          "awake for as long as you choose."),
+        ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(actions))
+            .disabled(!usable)
+            .opacity(usable ? 1 : 0.45)));
+
+    if (!st->stayAwakeError.get().empty()) {
+        groups.push_back(V4Font::styled(ui::Text(st->stayAwakeError.get()), {.size = 12.5})
+                             .foreground(p.danger())
+                             .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+                             .accessibilityIdentifier("prefs-stay-awake-error"));
+    }
+
+    if (!usable || st->stayAwakeOrphan.get()) {
+        ui::View control;
+        if (st->stayAwakeOrphan.get()) {
+            control = ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10},
+                                 {button(Localization::string("prefs.stayAwake.keep", "Оставить запрет"),
+                                         act(&PrefsWindow::rearmStayAwake), ButtonKind::small),
+                                  button(Localization::string("prefs.stayAwake.fix", "Снять запрет"),
+                                         act(&PrefsWindow::releaseOrphanedStayAwake), ButtonKind::primary)});
+        }
+        groups.push_back(
+            group(std::nullopt, {row(st->stayAwakeStatus.get(), std::nullopt, control, std::nullopt, true)}));
+    }
+
+    std::vector<std::pair<std::int64_t, std::string>> durations;
+    for (const int hours : StayAwake::hourChoices) {
+        durations.emplace_back(hours, hours == 0 ? V4Text("Never").resolvedWithContext("awake duration")
+                                                 : withArgument("", std::to_string(hours), " h"));
+    }
+    const bool keepDisplay = st->stayAwakeKeepDisplay.get();
+    groups.push_back(
+        group("How long",
+              {row(V4Text::localized("Turn off after"), std::nullopt,
+                   V4Seg<std::int64_t>{.options = durations,
+                                       .value = st->stayAwakeHours.get(),
+                                       .p = p,
+                                       .pick =
+                                           [c](const std::int64_t& hours) {
+                                               if (c) {
+                                                   c->setStayAwakeHours(static_cast<int>(hours));
+                                               }
+                                           }}),
+               row(V4Text::localized("Display"),
+                   V4Text::localized(keepDisplay
+                                         ? "The display stays on — for presentations and reading"
+                                         : "The display sleeps while your Mac keeps working on downloads and "
+                                           "builds"),
+                   V4Seg<bool>{.options = {{true, V4Text::localized("Keep on")},
+                                           {false, V4Text::localized("Let it sleep")}},
+                               .value = keepDisplay,
+                               .p = p,
+                               .pick =
+                                   [c](const bool& keep) {
+                                       if (c) {
+                                           c->setStayAwakeKeepDisplay(keep);
+                                       }
+                                   }})},
+              V4Text::localized(
+                  "Your Mac stays awake while the lid is open. With the lid closed, only on power with an "
+                  "external display.")));
+
+    const std::int64_t floor = st->stayAwakeFloor.get();
+    groups.push_back(group(
+        "Battery", {row(withArgument("Let Mac sleep below ",
+                                     std::to_string(floor >= 1 ? floor : offeredBatteryFloor), "% battery"),
+                        V4Text::localized("So the battery doesn’t die in your bag"),
+                        V4Switch{.on = floor > 0, .disabled = false, .p = p, .action = [c, floor] {
+                                     if (c) {
+                                         c->setStayAwakeBatteryFloor(floor > 0 ? 0 : offeredBatteryFloor);
+                                     }
+                                 }})}));
+    groups.push_back(group(
+        std::nullopt, {switchRow(V4Text::localized("Show in the Marlet menu"),
+                                 V4Text::localized("Turn it on and off right from the Marlet menu"),
+                                 st->stayAwakeMenuButton.get(), &PrefsWindow::toggleStayAwakeMenuButton)}));
+    return frame("Keep Mac awake", std::move(groups));
 }
 
 } // namespace marlet

@@ -22,7 +22,7 @@ using PrefsStateTest = testing::SettingsWindowTest;
 
 TEST_F(PrefsStateTest, ANeverReloadedStateHoldsItsDefaultsAndWhatItsOwnersSayAtCreation) {
     auto& defaults = Defaults::standard();
-    (void)defaults.set(AppAppearance::key, "dark");
+    (void)defaults.set(Appearance::key, "dark");
     (void)defaults.set(OrbStyle::key, "water");
     (void)defaults.set(QuickMenuStyles::storedKey, "wings");
     (void)defaults.set(QuickMenuSections::hiddenKey, Defaults::Array{"clips"});
@@ -58,7 +58,7 @@ TEST_F(PrefsStateTest, ANeverReloadedStateHoldsItsDefaultsAndWhatItsOwnersSayAtC
     EXPECT_TRUE(fresh.layoutWordExclusions.get().empty());
     EXPECT_EQ(fresh.updateVersion.get(), std::nullopt);
     // Read at creation from their owners.
-    EXPECT_EQ(fresh.appearance.get(), AppAppearance::Choice::dark);
+    EXPECT_EQ(fresh.appearance.get(), AppAppearance::dark);
     EXPECT_EQ(fresh.orbStyle.get(), AppOrbStyle::water);
     EXPECT_EQ(fresh.quickMenuStyle.get(), QuickMenuStyle::wings);
     EXPECT_EQ(fresh.quickMenuHidden.get(), std::set<PrefsState::FlyoutKind>{PrefsState::FlyoutKind::clips});

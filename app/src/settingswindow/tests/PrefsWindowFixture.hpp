@@ -11,6 +11,7 @@
 #include "settingswindow/tests/SettingsWindowTest.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,20 @@ protected:
                 },
             .dismissModelQuestion = [this] { closing.push_back("model question"); },
             .endShortcutRecording = [this] { closing.push_back("shortcut recorder"); },
+            .meetingRecording = [this] { return meetingRecording; },
+            .offerMeetingModel =
+                [this](const std::string& reason) {
+                    meetingModelOffers.push_back(reason);
+                    return !meetingModelInstalled;
+                },
+            .toggleMeetingRecording = [this] { ++meetingRecordingToggles; },
+            .showMeetingsWindow = [this] { ++meetingsWindowShowings; },
+            .refreshQuickPanelKeepAwake = [this] { ++quickPanelRefreshes; },
+            .updaterRunning = [this] { return updaterRunning; },
+            .updaterCheckNow = [this] { ++updaterChecks; },
+            .applyUpdaterSchedule = [this] { ++updaterSchedules; },
+            .checkVersionNow =
+                [this](std::function<void(bool)> done) { versionChecks.push_back(std::move(done)); },
         };
     }
     // A configured account, signed in when `signedIn`: a fresh account over the Keychain item, which
@@ -78,6 +93,16 @@ protected:
     std::vector<double> codexTimeouts;
     std::vector<CodexLogin::StateCompletion> codexAnswers;
     std::vector<std::string> closing;
+    bool meetingRecording = false;
+    bool meetingModelInstalled = false;
+    std::vector<std::string> meetingModelOffers;
+    int meetingRecordingToggles = 0;
+    int meetingsWindowShowings = 0;
+    int quickPanelRefreshes = 0;
+    bool updaterRunning = false;
+    int updaterChecks = 0;
+    int updaterSchedules = 0;
+    std::vector<std::function<void(bool)>> versionChecks;
     std::filesystem::path models = home() / "models";
     RecognitionStorage::Sources sources;
     std::unique_ptr<PrefsWindow> controller = std::make_unique<PrefsWindow>(services());

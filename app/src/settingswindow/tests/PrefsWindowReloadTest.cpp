@@ -144,8 +144,7 @@ TEST_F(PrefsWindowReloadTest, EveryRowReadsItsOwner) {
              (void)defaults().set("orbStyle", "water");
          },
          [](const PrefsState& s) {
-             return s.appearance.get() == AppAppearance::Choice::light &&
-                    s.orbStyle.get() == AppOrbStyle::water;
+             return s.appearance.get() == AppAppearance::light && s.orbStyle.get() == AppOrbStyle::water;
          }},
         {"model",
          [] {
@@ -324,10 +323,10 @@ TEST_F(PrefsWindowReloadTest, WithoutAConfiguredAccountTheModelIsSignedOut) {
 TEST_F(PrefsWindowReloadTest, SettingsOfTheWrongTypeReloadAsTheirOwnersReadThemAndStayAsTheyAre) {
     (void)defaults().set("appearance", 7);
     (void)defaults().set("dictationAudioDuckingEnabled", "yes");
-    model().appearance.set(AppAppearance::Choice::dark);
+    model().appearance.set(AppAppearance::dark);
     model().audioDuckingOn.set(true);
     controller->reloadState();
-    EXPECT_EQ(model().appearance.get(), AppAppearance::Choice::system);
+    EXPECT_EQ(model().appearance.get(), AppAppearance::system);
     EXPECT_FALSE(model().audioDuckingOn.get());
     EXPECT_EQ(defaults().integer("appearance"), 7) << "nothing written back";
     EXPECT_EQ(defaults().string("dictationAudioDuckingEnabled"), "yes");

@@ -21,8 +21,8 @@ protected:
     std::shared_ptr<ui::HostingWindow> sheet(ui::ColorScheme scheme = ui::ColorScheme::light) {
         v4.open(V4Page::general);
         v4.licenses.set(true);
-        auto host =
-            show(ui::View(V4Root{&st, &v4, nullptr}).colorScheme(scheme), {{0, 0}, V4State::windowSize});
+        auto host = show(ui::View(V4Root{&st, &v4, nullptr, nullptr}).colorScheme(scheme),
+                         {{0, 0}, V4State::windowSize});
         return host;
     }
     // The nearest view of `kind` around the name of a card.

@@ -28,7 +28,7 @@ protected:
         st.typingToolsAvailable.set(true);
     }
     std::shared_ptr<ui::HostingWindow> root(PrefsWindow* ctl = nullptr) {
-        return show(V4Root{&st, &v4, ctl}, {{0, 0}, V4State::windowSize});
+        return show(V4Root{&st, &v4, ctl, nullptr}, {{0, 0}, V4State::windowSize});
     }
     // What the page area shows: its frame's title, or the page's own mark.
     std::string pageShown(ui::HostingWindow& window) {
@@ -231,7 +231,7 @@ TEST_F(V4RootTest, DisablingRussianOnTheLayoutPageReturnsHome) {
     controller->refreshFeatureStates();
     ASSERT_TRUE(model.typingToolsAvailable.get()) << "Russian is enabled on the stand-in desktop";
     shown.open(V4Page::layout);
-    auto window = show(V4Root{&model, &shown, controller.get()}, {{0, 0}, V4State::windowSize});
+    auto window = show(V4Root{&model, &shown, controller.get(), nullptr}, {{0, 0}, V4State::windowSize});
     ASSERT_EQ(desktop.inputSources().disable(platform::InputSources::russianID),
               platform::InputSources::noError);
     clock.runUntilIdle();

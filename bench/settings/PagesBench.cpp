@@ -1,0 +1,108 @@
+// The General, Keyboard shortcuts and Keep Mac awake pages against the 16 ms of one frame: each page
+// built, laid out and drawn at 2× in the 900 × 640 window from scratch, as when the person opens it,
+// with the median and 95th and 99th percentiles of its wall time; the blank window bitmap is the
+// baseline in the same run, beside the window around a page that is only its title; and each page
+// again after one of its switches flipped, the frame a person waits on.
+#include "bench/settings/FrameTiming.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "settings/V4State.hpp"
+#include "settingswindow/PrefsState.hpp"
+#include "settingswindow/V4Local.hpp"
+#include "settingswindow/V4Root.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace marlet;
+
+namespace {
+
+namespace ui = platform::ui;
+
+struct PagesBenchSetting {
+    marlet::testing::TempHome home;
+    platform::Platform platform{std::make_shared<platform::ManualClock>()};
+    PrefsState st;
+    V4State v4;
+    V4Local local{V4Local::Effects{[] {}, [] {}}};
+
+    PagesBenchSetting() {
+        auto& environment = platform::Environment::current();
+        environment.set("TMPDIR", home.path().string());
+        environment.set("MARLET_REPO_ROOT", MARLET_SOURCE_DIR);
+        environment.set("MARLET_STAND_MIC", "");
+        st.punctuationAvailable.set(true);
+        st.typingToolsAvailable.set(true);
+        st.updateCheckAvailable.set(true);
+        st.updaterAvailable.set(true);
+        st.updateVersion.set("2.4.0");
+        st.commandKey.set(ShortcutBinding::modifierOnly(61));
+        st.punctuationKey.set(ShortcutBinding::modifierOnly(58));
+        st.stayAwakeOn.set(true);
+        st.stayAwakeUntil.set(1767017100);
+        local.news.set(true);
+    }
+};
+
+void firstDrawing(benchmark::State& state, V4Page page) {
+    PagesBenchSetting setting;
+    setting.v4.open(page);
+    bench::timeEach(state, [&] {
+        ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
+        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    });
+}
+
+// The page open, then one of its switches flipped: the page rebuilt, laid out and drawn again.
+void switchFlipped(benchmark::State& state, V4Page page, platform::ui::Published<bool> PrefsState::*field) {
+    PagesBenchSetting setting;
+    setting.v4.open(page);
+    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
+    benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    bench::timeEach(state, [&] {
+        (setting.st.*field).set(!(setting.st.*field).get());
+        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    });
+}
+
+} // namespace
+
+// The window around a page: the rail and the home page, which is only its title here.
+static void BM_WindowWithTitledPageFirstDrawBaseline(benchmark::State& state) {
+    firstDrawing(state, V4Page::home);
+}
+BENCHMARK(BM_WindowWithTitledPageFirstDrawBaseline)->Unit(benchmark::kMillisecond);
+
+static void BM_GeneralPageFirstBuildLayoutAndDraw(benchmark::State& state) {
+    firstDrawing(state, V4Page::general);
+}
+BENCHMARK(BM_GeneralPageFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
+
+static void BM_KeysPageFirstBuildLayoutAndDraw(benchmark::State& state) {
+    firstDrawing(state, V4Page::keys);
+}
+BENCHMARK(BM_KeysPageFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
+
+static void BM_AwakePageFirstBuildLayoutAndDraw(benchmark::State& state) {
+    firstDrawing(state, V4Page::awake);
+}
+BENCHMARK(BM_AwakePageFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
+
+static void BM_GeneralPageSwitchFlipped(benchmark::State& state) {
+    switchFlipped(state, V4Page::general, &PrefsState::autostartOn);
+}
+BENCHMARK(BM_GeneralPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+
+static void BM_KeysPageRowShownOrHidden(benchmark::State& state) {
+    switchFlipped(state, V4Page::keys, &PrefsState::typingToolsAvailable);
+}
+BENCHMARK(BM_KeysPageRowShownOrHidden)->Unit(benchmark::kMillisecond);
+
+static void BM_AwakePageSwitchFlipped(benchmark::State& state) {
+    switchFlipped(state, V4Page::awake, &PrefsState::stayAwakeMenuButton);
+}
+BENCHMARK(BM_AwakePageSwitchFlipped)->Unit(benchmark::kMillisecond);
