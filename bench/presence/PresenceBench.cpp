@@ -9,14 +9,14 @@
 #include "presence/CaretMark.hpp"
 #include "presence/CaretMarkPolicy.hpp"
 #include "presence/DropPresencePipelines.hpp"
-#include "presence/LaunchArrivalRenderer.hpp"
-#include "presence/MagicMeshBuilder.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "presence/LadderPresence.hpp"
+#include "presence/LaunchArrivalRenderer.hpp"
+#include "presence/MagicAirRibbon.hpp"
+#include "presence/MagicMeshBuilder.hpp"
 #include "tests/support/BenchDesk.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 
 using namespace marlet;
@@ -259,9 +259,10 @@ static void BM_MagicSparksAndTrailMesh(benchmark::State& state) {
     for (auto _ : state) {
         MagicMeshBuilder mesh;
         for (int i = 0; i < 420; ++i) {
-            mesh.appendGlow(i % 4 == 0, trace[static_cast<std::size_t>(i % 80)], 3, 0.8f, 0.1f * i, 1.2f, warm, cool);
+            mesh.appendGlow(i % 4 == 0, trace[static_cast<std::size_t>(i % 80)], 3, 0.8f, 0.1f * i, 1.2f,
+                            warm, cool);
         }
-        mesh.appendTrail(MagicMeshBuilder::smoothPath(trace), 1, 1.2f, cool, warm, warm, cool);
+        MagicAirRibbon::append(mesh, MagicAirRibbon::smooth(trace), 1, 1.2f, cool, warm, warm, cool);
         benchmark::DoNotOptimize(mesh.vertices.data());
     }
 }
@@ -286,7 +287,8 @@ static void BM_LaunchArrivalFrame(benchmark::State& state) {
         LaunchArrivalScene fullest = scene;
         while (!scene.hasArrived()) {
             scene.step(1 / 60.0f);
-            if (scene.sparks().size() + scene.trace().size() > fullest.sparks().size() + fullest.trace().size()) {
+            if (scene.sparks().size() + scene.trace().size() >
+                fullest.sparks().size() + fullest.trace().size()) {
                 fullest = scene;
             }
         }
@@ -302,4 +304,8 @@ static void BM_LaunchArrivalFrame(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>((*renderer)->lastVertexCount());
     state.counters["sparks"] = static_cast<double>(scene.sparks().size());
 }
-BENCHMARK(BM_LaunchArrivalFrame)->DenseRange(0, 1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LaunchArrivalFrame)
+    ->DenseRange(0, 1)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -27,28 +27,11 @@ LaunchArrivalRenderer::make() {
         new LaunchArrivalRenderer(std::move(device), std::move(queue), std::move(*pipeline)));
 }
 
-std::array<float, 16> LaunchArrivalRenderer::projection(LaunchArrivalFlight::Vector size) {
-    constexpr float d = MagicProjection::cameraDistance;
-    // Near 10, far 12000, depth 0 ... 1.
-    constexpr float depthScale = -12000.0f / 11990.0f;
-    constexpr float depthOffset = -10.0f * 12000.0f / 11990.0f;
-    const float sx = 2 * d / size.x;
-    const float sy = 2 * d / size.y;
-    // P × T, T moving the eye at (size / 2, D) to the origin.
-    const float tx = -size.x / 2, ty = -size.y / 2, tz = -d;
-    // clang-format off
-    return {sx,      0,       0,                             0,
-            0,       sy,      0,                             0,
-            0,       0,       depthScale,                    -1,
-            sx * tx, sy * ty, depthScale * tz + depthOffset, -tz};
-    // clang-format on
-}
-
 bool LaunchArrivalRenderer::encode(const LaunchArrivalScene& scene,
                                    const std::shared_ptr<platform::gpu::Texture>& target,
                                    platform::gpu::CommandBuffer& commands) {
     const auto size = scene.size();
-    MagicMeshBuilder::cameraEye = {size.x / 2, size.y / 2, MagicProjection::cameraDistance};
+    magicCameraEye = {size.x / 2, size.y / 2, MagicProjection::cameraDistance, 0};
     const auto vertices = scene.buildMesh();
     lastVertexCount_ = vertices.size();
     if (!target) {
@@ -58,8 +41,9 @@ bool LaunchArrivalRenderer::encode(const LaunchArrivalScene& scene,
     if (vertices.empty()) {
         return true;
     }
-    MagicUniforms uniforms{
-        .projection = projection(size), .viewport = {size.x, size.y, scene.time(), 0}, .magic = {}};
+    MagicUniforms uniforms{.projection = MagicProjection::matrix({size.x, size.y}),
+                           .viewport = {size.x, size.y, scene.time(), 0},
+                           .magic = {}};
     auto buffer = device_->makeBuffer(vertices.data(), vertices.size() * sizeof(MagicVertex));
     if (!buffer) {
         return false;

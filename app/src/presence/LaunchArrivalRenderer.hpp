@@ -28,9 +28,6 @@ public:
     std::expected<platform::ui::Bitmap, Failure> snapshot(const LaunchArrivalScene& scene, int width,
                                                           int height);
 
-    // Column-major: the plane z = 0 fills the target exactly, in scene units.
-    static std::array<float, 16> projection(LaunchArrivalFlight::Vector size);
-
     const std::shared_ptr<platform::gpu::Device>& device() const { return device_; }
     const std::shared_ptr<platform::gpu::CommandQueue>& queue() const { return queue_; }
     std::size_t lastVertexCount() const { return lastVertexCount_; }
