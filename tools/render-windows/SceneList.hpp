@@ -85,6 +85,8 @@ void addQuickPanelScenes(SceneList& scenes);
 void addQuickFlyoutListScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The launch arrival's openings, flight and arrival from the GPU.
 void addArrivalScenes(SceneList& scenes);
+// The first run's magic-wand scene at its moments, drawn on the GPU.
+void addMagicScenes(SceneList& scenes);
 // The polish card in its forms and an underlined correction.
 void addPolishScenes(SceneList& scenes);
 // A stored meeting's detail in the meetings window.
