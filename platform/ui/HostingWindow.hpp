@@ -78,6 +78,16 @@ public:
     std::function<bool(const KeyPress&)> keyDownHandler{};
     // Escape that nobody took.
     std::function<void()> cancelOperationHandler{};
+    // A tracking area over the whole content: the pointer's moves and drags while the window is key
+    // (window coordinates), and its leaving the window.
+    std::function<void(Point)> mouseMovedHandler{};
+    std::function<void()> mouseExitedHandler{};
+    // The window's cursor rectangles, asked again when they are invalidated; the first holding a
+    // point is the cursor in force there.
+    std::function<std::vector<CursorRect>()> cursorRectsProvider{};
+    void invalidateCursorRects();
+    void discardCursorRects();
+    std::optional<Cursor> cursorAt(Point windowPoint) const;
 
     FocusChain& focus() { return focus_; }
     PointerTracker& pointer() { return pointer_; }
@@ -101,7 +111,7 @@ public:
 
     // The hosting's side.
     void handle(const Event& event);
-    void pointerLeft() { pointer_.left(); }
+    void pointerLeft();
     void systemAppearanceChanged();
 
     // ControlHost.
@@ -129,6 +139,7 @@ private:
     bool sizesToFit_ = false;
     std::optional<double> fitWidth_;
     bool needsDisplay_ = true;
+    std::vector<CursorRect> cursorRects_;
     DisplayLink::Token frameAnimation_ = 0;
     std::weak_ptr<int> displayLinkAlive_;
     std::weak_ptr<int> hostingAlive_;
