@@ -1,6 +1,8 @@
 // The first run's magic-wand scene on a 1512 by 982 screen at one pixel a point, the presence at the
 // top centre: the intro's swirl, the wand waiting, the light's flight and arrival, the reveal, and
-// the reduced-motion welcome, drawn on the GPU.
+// the reduced-motion welcome, drawn on the GPU; and its guidance card, full and compact, in the
+// interface language its default texts are written in.
+#include "onboarding/magic/MagicHUD.hpp"
 #include "onboarding/magic/MagicRenderer.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
@@ -64,6 +66,26 @@ void addMagicScenes(SceneList& scenes) {
                     .view = nullptr,
                     .scale = 1,
                     .picture = [moment] { return magicFrame(moment); }});
+    }
+    const struct {
+        const char* name;
+        MagicGuidance guidance;
+        bool showsSkipWithHint;
+    } cards[] = {{"magic-hud-immediate", MagicGuidance::immediate, false},
+                 {"magic-hud-delayed", MagicGuidance::delayedHint, true}};
+    for (const auto& card : cards) {
+        scenes.add({.name = card.name,
+                    .size = {magicWidth, magicHeight},
+                    .view =
+                        [card] {
+                            return MagicHUD({magicWidth, magicHeight}, card.showsSkipWithHint, card.guidance,
+                                            std::nullopt)
+                                .view();
+                        },
+                    .scale = 1,
+                    .scheme = platform::ui::ColorScheme::dark,
+                    .background = platform::ui::Color::gray(0.3),
+                    .language = "ru"});
     }
 }
 
