@@ -30,9 +30,12 @@ LaunchArrivalRenderer::make() {
 bool LaunchArrivalRenderer::encode(const LaunchArrivalScene& scene,
                                    const std::shared_ptr<platform::gpu::Texture>& target,
                                    platform::gpu::CommandBuffer& commands) {
-    const auto size = scene.size();
-    magicCameraEye = {size.x / 2, size.y / 2, MagicProjection::cameraDistance, 0};
-    const auto vertices = scene.buildMesh();
+    return encode(scene.buildMesh(), scene.size(), scene.time(), target, commands);
+}
+
+bool LaunchArrivalRenderer::encode(const std::vector<MagicVertex>& vertices, LaunchArrivalFlight::Vector size,
+                                   float time, const std::shared_ptr<platform::gpu::Texture>& target,
+                                   platform::gpu::CommandBuffer& commands) {
     lastVertexCount_ = vertices.size();
     if (!target) {
         return false;
@@ -42,7 +45,7 @@ bool LaunchArrivalRenderer::encode(const LaunchArrivalScene& scene,
         return true;
     }
     MagicUniforms uniforms{.projection = MagicProjection::matrix({size.x, size.y}),
-                           .viewport = {size.x, size.y, scene.time(), 0},
+                           .viewport = {size.x, size.y, time, 0},
                            .magic = {}};
     auto buffer = device_->makeBuffer(vertices.data(), vertices.size() * sizeof(MagicVertex));
     if (!buffer) {

@@ -63,8 +63,7 @@ void append(MagicMeshBuilder& builder, const std::vector<MagicFloat3>& path, flo
             const float o = std::sin(a);
             const float phi = 0.45f * time + 1.4f * a;
             const float bulge = 8 * std::sin(phi) + 8;
-            MagicFloat3 p =
-                magicAdd(path[i], magicScaled(MagicMeshBuilder::stripSide(path, i), sign * bulge * o));
+            MagicFloat3 p = magicAdd(path[i], magicScaled(builder.stripSide(path, i), sign * bulge * o));
             p[2] += 15 * sign * o * std::cos(phi);
             strand.push_back(p);
         }

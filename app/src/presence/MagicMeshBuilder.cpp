@@ -5,8 +5,6 @@
 
 namespace marlet {
 
-MagicFloat4 magicCameraEye{720, 450, MagicProjection::cameraDistance, 0};
-
 namespace {
 
 constexpr float meshPi = 3.1415925f;
@@ -48,7 +46,7 @@ void MagicMeshBuilder::appendQuad(const std::vector<MagicFloat2>& uvs, const Mag
 
 void MagicMeshBuilder::appendBillboard(const MagicFloat3& center, float radius, const MagicFloat4& color,
                                        float shape) {
-    const MagicFloat3 n = magicNormalized(magicSub(magicXyz(magicCameraEye), center));
+    const MagicFloat3 n = magicNormalized(magicSub(cameraEye, center));
     MagicFloat3 right = magicNormalized(magicCross({0, 1, 0}, n));
     if (right == MagicFloat3{0, 0, 0}) {
         right = {1, 0, 0}; // an eye straight above or below
@@ -60,10 +58,10 @@ void MagicMeshBuilder::appendBillboard(const MagicFloat3& center, float radius, 
                magicAdd(magicSub(center, r), u), n, color, shape);
 }
 
-MagicFloat3 MagicMeshBuilder::stripSide(const std::vector<MagicFloat3>& path, std::size_t index) {
+MagicFloat3 MagicMeshBuilder::stripSide(const std::vector<MagicFloat3>& path, std::size_t index) const {
     const MagicFloat3 tangent =
         magicSub(path[std::min(index + 1, path.size() - 1)], path[index == 0 ? 0 : index - 1]);
-    const MagicFloat3 view = magicSub(magicXyz(magicCameraEye), path[index]);
+    const MagicFloat3 view = magicSub(cameraEye, path[index]);
     const MagicFloat3 s = magicCross(tangent, view);
     const float squared = magicDot(s, s);
     return squared > 0.0001f ? magicScaled(s, 1 / std::sqrt(squared)) : MagicFloat3{1, 0, 0};

@@ -26,11 +26,13 @@ struct MagicUniforms {
 };
 static_assert(sizeof(MagicUniforms) == 96);
 
-// The eye billboards and strips turn to; a renderer sets it before each frame's meshes. Main thread.
-extern MagicFloat4 magicCameraEye;
-
 // Appends the magic scenes' triangles, three vertices each, with no index buffer.
 struct MagicMeshBuilder {
+    // Each scene gives the eye its billboards and strips face, so no mesh depends on the one built
+    // before it.
+    explicit MagicMeshBuilder(MagicFloat3 eye) : cameraEye(eye) {}
+
+    MagicFloat3 cameraEye;
     std::vector<MagicVertex> vertices;
 
     // Exactly three uvs, or none for (0, 0) everywhere.
@@ -46,7 +48,7 @@ struct MagicMeshBuilder {
     // Pinched to nothing at both ends, 2 × width wide in the middle; nothing for fewer than 2 points.
     void appendStrip(const std::vector<MagicFloat3>& path, float width, const MagicFloat4& color);
     // Across the path and the view; (1, 0, 0) where the path runs straight at the eye.
-    static MagicFloat3 stripSide(const std::vector<MagicFloat3>& path, std::size_t index);
+    MagicFloat3 stripSide(const std::vector<MagicFloat3>& path, std::size_t index) const;
     // A wide soft halo, then a twinkling star, in one colour's RGB.
     void appendGlow(bool alternate, const MagicFloat3& center, float radius, float level, float phase,
                     float time, const MagicFloat4& color, const MagicFloat4& alternateColor);

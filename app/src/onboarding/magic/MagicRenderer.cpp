@@ -79,9 +79,6 @@ bool MagicRenderer::drawMesh(platform::gpu::RenderPass& pass, const std::vector<
 
 bool MagicRenderer::encode(const std::shared_ptr<platform::gpu::Texture>& target,
                            platform::gpu::CommandBuffer& commands) {
-    const auto size = scene_->size();
-    // Billboards and strips face the real eye, so it is set before any mesh is built.
-    magicCameraEye = {size[0] / 2, size[1] / 2, MagicProjection::cameraDistance, 0};
     if (!target || !makeTargets(target->width(), target->height())) {
         return false;
     }

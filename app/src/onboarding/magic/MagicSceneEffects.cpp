@@ -3,6 +3,7 @@
 #include "onboarding/magic/MagicScene.hpp"
 #include "presence/MagicAirRibbon.hpp"
 #include "presence/MagicEasing.hpp"
+#include "presence/MagicProjection.hpp"
 #include "presence/MagicWandModel.hpp"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ std::vector<MagicVertex> MagicScene::wandMesh() const {
 }
 
 std::vector<MagicVertex> MagicScene::effectsMesh() const {
-    MagicMeshBuilder builder;
+    MagicMeshBuilder builder({width_ / 2, 450, MagicProjection::cameraDistance});
     appendIntroSwirl(builder);
     appendTipHalo(builder);
     if (!reducedMotion_) {

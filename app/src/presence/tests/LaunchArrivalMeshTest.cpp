@@ -21,10 +21,8 @@ LaunchArrivalScene meshScene(LaunchArrivalOpening opening, LaunchArrivalFlight::
                               982, anchor, 1);
 }
 
-// Billboards and ribbons face the eye the renderer sets for the scene's size, whatever ran before.
 LaunchArrivalScene meshSceneAt(LaunchArrivalOpening opening, float time) {
     auto scene = meshScene(opening);
-    magicCameraEye = {scene.size().x / 2, scene.size().y / 2, MagicProjection::cameraDistance, 0};
     scene.advance(time);
     return scene;
 }
@@ -100,6 +98,7 @@ TEST(LaunchArrivalMeshTest, EqualScenesGiveEqualVertexLists) {
 
 // The picture of each opening, waiting and flying, as it is drawn at every launch: how far the
 // vertices lie from the middle, how much alpha they carry and their colours and shape kinds, summed.
+// The billboards face the eye over the scene's middle, whatever scene was built before.
 TEST(LaunchArrivalMeshTest, EachOpeningDrawsTheSamePictureAtEveryLaunch) {
     using enum LaunchArrivalOpening;
     const struct {

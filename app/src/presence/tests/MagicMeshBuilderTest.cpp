@@ -16,11 +16,9 @@ float meshDistance(const MagicFloat4& a, const MagicFloat3& b) {
     return magicLength(magicSub(magicXyz(a), b));
 }
 
-class MagicGeometryTest : public ::testing::Test {
-protected:
-    void SetUp() override { magicCameraEye = {720, 450, 1900, 0}; }
-    void TearDown() override { magicCameraEye = {720, 450, 1900, 0}; }
-};
+constexpr MagicFloat3 geometryEye{720, 450, 1900};
+
+using MagicGeometryTest = ::testing::Test;
 
 TEST(MagicSeededRandomTest, TheZeroStateGivesItsKnownDraws) {
     MagicSeededRandom random(0);
@@ -84,7 +82,7 @@ TEST(MagicProjectionTest, TheMatrixPutsThePlaneOnTheViewportAndDepthBetweenNearA
 }
 
 TEST_F(MagicGeometryTest, TrianglesAndQuadsCarryTheirUvsOrZero) {
-    MagicMeshBuilder mesh;
+    MagicMeshBuilder mesh(geometryEye);
     mesh.appendQuad({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1},
                     {1, 1, 1, 1}, 12);
     ASSERT_EQ(mesh.vertices.size(), 6u);
@@ -102,13 +100,12 @@ TEST_F(MagicGeometryTest, TrianglesAndQuadsCarryTheirUvsOrZero) {
 
 TEST_F(MagicGeometryTest, ABillboardIsA2rSquareFacingTheEyeWhereverItIs) {
     const MagicFloat3 centre{300, 200, 40};
-    for (const MagicFloat4& eye : std::vector<MagicFloat4>{
-             {720, 450, 1900, 0}, {300, 200, 2000, 0}, {-900, 1400, 300, 0}, {300, 5000, 41, 0}}) {
-        magicCameraEye = eye;
-        MagicMeshBuilder mesh;
+    for (const MagicFloat3& eye :
+         std::vector<MagicFloat3>{{720, 450, 1900}, {300, 200, 2000}, {-900, 1400, 300}, {300, 5000, 41}}) {
+        MagicMeshBuilder mesh(eye);
         mesh.appendBillboard(centre, 10, {1, 0.5f, 0.25f, 0.8f}, 13);
         ASSERT_EQ(mesh.vertices.size(), 6u);
-        const MagicFloat3 toEye = magicNormalized(magicSub(magicXyz(eye), centre));
+        const MagicFloat3 toEye = magicNormalized(magicSub(eye, centre));
         for (const auto& vertex : mesh.vertices) {
             EXPECT_NEAR(meshDistance(vertex.position, centre), 10 * std::sqrt(2.0f), 1e-3) << eye[0];
             EXPECT_NEAR(magicDot(magicSub(magicXyz(vertex.position), centre), toEye), 0, 1e-3) << eye[0];
@@ -121,7 +118,7 @@ TEST_F(MagicGeometryTest, ABillboardIsA2rSquareFacingTheEyeWhereverItIs) {
 }
 
 TEST_F(MagicGeometryTest, AGlowIsAWideHaloAndATwinklingStarInTheChosenColour) {
-    MagicMeshBuilder mesh;
+    MagicMeshBuilder mesh(geometryEye);
     const MagicFloat4 warm{1, 0.8f, 0.4f, 0};
     const MagicFloat4 cool{0.5f, 0.8f, 1, 0};
     mesh.appendGlow(true, {100, 100, 0}, 5, 0.5f, 0.3f, 2, warm, cool);
@@ -134,13 +131,13 @@ TEST_F(MagicGeometryTest, AGlowIsAWideHaloAndATwinklingStarInTheChosenColour) {
     EXPECT_FLOAT_EQ(mesh.vertices[6].color[3], (0.65f + 0.35f * twinkle * twinkle) * 0.5f);
     EXPECT_NEAR(meshDistance(mesh.vertices[6].position, {100, 100, 0}), 8 * std::sqrt(2.0f), 1e-3);
     EXPECT_EQ(mesh.vertices[6].color[0], cool[0]);
-    MagicMeshBuilder warmMesh;
+    MagicMeshBuilder warmMesh(geometryEye);
     warmMesh.appendGlow(false, {100, 100, 0}, 5, 0.5f, 0.3f, 2, warm, cool);
     EXPECT_EQ(warmMesh.vertices[0].color[1], warm[1]);
 }
 
 TEST_F(MagicGeometryTest, AStripTapersAtBothEndsAndTurnsItsTrianglesOneWay) {
-    MagicMeshBuilder mesh;
+    MagicMeshBuilder mesh(geometryEye);
     mesh.appendStrip({}, 10, {1, 1, 1, 1});
     mesh.appendStrip({{5, 5, 5}}, 10, {1, 1, 1, 1});
     EXPECT_TRUE(mesh.vertices.empty());
@@ -157,16 +154,16 @@ TEST_F(MagicGeometryTest, AStripTapersAtBothEndsAndTurnsItsTrianglesOneWay) {
     EXPECT_EQ(l0.normal, (MagicFloat4{0, 0, 1, 0}));
     EXPECT_NEAR(meshDistance(l1.position, magicXyz(r1.position)), 20, 1e-3)
         << "the whole width at the middle";
-    const MagicFloat3 side = MagicMeshBuilder::stripSide(path, 1);
+    const MagicFloat3 side = mesh.stripSide(path, 1);
     EXPECT_NEAR(magicDot(magicSub(magicXyz(r1.position), path[1]), side), 10, 1e-3);
     EXPECT_EQ(mesh.vertices[11].uv[0], 0.5f);
 }
 
 TEST_F(MagicGeometryTest, AStripRunningStraightAtTheEyeTakesTheXAxisAsItsSide) {
     const std::vector<MagicFloat3> towardsEye{{720, 450, 0}, {720, 450, 500}};
-    EXPECT_EQ(MagicMeshBuilder::stripSide(towardsEye, 0), (MagicFloat3{1, 0, 0}));
+    EXPECT_EQ(MagicMeshBuilder(geometryEye).stripSide(towardsEye, 0), (MagicFloat3{1, 0, 0}));
     const std::vector<MagicFloat3> across{{0, 450, 1900}, {1, 450, 1900}};
-    const auto side = MagicMeshBuilder::stripSide(across, 0);
+    const auto side = MagicMeshBuilder(geometryEye).stripSide(across, 0);
     EXPECT_NEAR(magicLength(side), 1, 1e-5);
 }
 
@@ -189,13 +186,13 @@ TEST_F(MagicGeometryTest, ARibbonIsThreeStripsAndTwoStrandsAboveItsThreshold) {
     const std::vector<MagicFloat3> path{{0, 0, 0}, {60, 20, 0}, {120, 60, 0}, {160, 120, 0}};
     for (const auto& [points, intensity, strips] : std::vector<std::tuple<std::size_t, float, std::size_t>>{
              {0, 1, 0}, {1, 1, 0}, {4, 0.001f, 0}, {4, 0.0011f, 5}}) {
-        MagicMeshBuilder mesh;
+        MagicMeshBuilder mesh(geometryEye);
         const std::vector<MagicFloat3> used(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(points));
         MagicAirRibbon::append(mesh, used, intensity, 1, MagicAirRibbon::haze, MagicAirRibbon::body,
                                MagicAirRibbon::core, MagicAirRibbon::strands);
         EXPECT_EQ(mesh.vertices.size(), strips * 3 * 6) << points << " points at " << intensity;
     }
-    MagicMeshBuilder mesh;
+    MagicMeshBuilder mesh(geometryEye);
     MagicAirRibbon::append(mesh, path, 0.8f, 1.5f, MagicAirRibbon::haze, MagicAirRibbon::body,
                            MagicAirRibbon::core, MagicAirRibbon::strands);
     EXPECT_FLOAT_EQ(mesh.vertices[0].color[3], 0.055f * 0.8f);

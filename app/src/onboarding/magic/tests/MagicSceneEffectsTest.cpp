@@ -22,10 +22,7 @@ void advanceToElapsed(MagicScene& scene, float elapsed) {
     }
 }
 
-class MagicSceneEffectsTest : public ::testing::Test {
-protected:
-    void SetUp() override { magicCameraEye = {720, 450, 1900, 0}; }
-};
+using MagicSceneEffectsTest = ::testing::Test;
 
 TEST_F(MagicSceneEffectsTest, ReducedMotionDrawsOnlyTheTipHaloAndTheArrivalFlash) {
     MagicScene scene(1.6f);
