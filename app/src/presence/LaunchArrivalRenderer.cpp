@@ -61,24 +61,11 @@ bool LaunchArrivalRenderer::encode(const std::vector<MagicVertex>& vertices, Lau
 
 std::expected<platform::ui::Bitmap, LaunchArrivalRenderer::Failure>
 LaunchArrivalRenderer::snapshot(const LaunchArrivalScene& scene, int width, int height) {
-    auto texture = device_->makeTexture(width, height, PixelFormat::bgra8Unorm);
-    auto commands = texture ? queue_->makeCommandBuffer() : nullptr;
-    if (!commands) {
-        return std::unexpected(MagicRenderError::allocation);
-    }
-    if (!encode(scene, texture, *commands)) {
-        return std::unexpected(MagicRenderError::command);
-    }
-    commands->commit();
-    commands->waitUntilCompleted();
-    if (auto fault = commands->error()) {
-        return std::unexpected(*fault);
-    }
-    auto image = platform::ui::Bitmap::fromPremultipliedBgra(width, height, texture->readBytes());
-    if (!image) {
-        return std::unexpected(MagicRenderError::allocation);
-    }
-    return std::move(*image);
+    return magicSnapshot(
+        *device_, *queue_, width, height,
+        [&](const std::shared_ptr<platform::gpu::Texture>& target, platform::gpu::CommandBuffer& commands) {
+            return encode(scene, target, commands);
+        });
 }
 
 } // namespace marlet

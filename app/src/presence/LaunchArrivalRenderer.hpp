@@ -4,6 +4,7 @@
 #include "platform/gpu/Device.hpp"
 #include "platform/ui/Bitmap.hpp"
 #include "presence/LaunchArrivalScene.hpp"
+#include "presence/MagicSnapshot.hpp"
 
 #include <expected>
 #include <memory>
@@ -15,8 +16,7 @@ namespace marlet {
 // on the main thread.
 class LaunchArrivalRenderer {
 public:
-    // Our own refusal, or the compiler's or the pipeline's words.
-    using Failure = std::variant<MagicRenderError, platform::gpu::GpuError>;
+    using Failure = MagicRenderFailure;
 
     static std::expected<std::unique_ptr<LaunchArrivalRenderer>, Failure> make();
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "onboarding/magic/MagicRenderFailure.hpp"
 #include "onboarding/magic/MagicScene.hpp"
 #include "platform/gpu/CommandBuffer.hpp"
 #include "platform/gpu/Device.hpp"
+#include "presence/MagicSnapshot.hpp"
 
 #include <expected>
 #include <memory>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "onboarding/magic/MagicLightReveal.hpp"
-#include "onboarding/magic/MagicRenderFailure.hpp"
 #include "onboarding/magic/MagicScene.hpp"
 #include "platform/gpu/CommandBuffer.hpp"
 #include "platform/gpu/Device.hpp"
 #include "platform/ui/Bitmap.hpp"
+#include "presence/MagicSnapshot.hpp"
 
 #include <expected>
 #include <memory>
