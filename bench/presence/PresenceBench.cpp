@@ -14,6 +14,7 @@
 #include "presence/DropPresenceView.hpp"
 #include "presence/LadderPresence.hpp"
 #include "presence/LaunchArrivalRenderer.hpp"
+#include "presence/MagicAirRibbon.hpp"
 #include "presence/MagicMeshBuilder.hpp"
 #include "tests/support/BenchDesk.hpp"
 
@@ -305,7 +306,7 @@ static void BM_MagicSparksAndTrailMesh(benchmark::State& state) {
             mesh.appendGlow(i % 4 == 0, trace[static_cast<std::size_t>(i % 80)], 3, 0.8f, 0.1f * i, 1.2f,
                             warm, cool);
         }
-        mesh.appendTrail(MagicMeshBuilder::smoothPath(trace), 1, 1.2f, cool, warm, warm, cool);
+        MagicAirRibbon::append(mesh, MagicAirRibbon::smooth(trace), 1, 1.2f, cool, warm, warm, cool);
         benchmark::DoNotOptimize(mesh.vertices.data());
     }
 }

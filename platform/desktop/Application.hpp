@@ -31,6 +31,9 @@ public:
 
     static constexpr std::string_view didHide = "NSApplicationDidHideNotification";
     static constexpr std::string_view didUnhide = "NSApplicationDidUnhideNotification";
+    // Posted to the default center, sent by the application, as it becomes or stops being frontmost.
+    static constexpr std::string_view didBecomeActive = "NSApplicationDidBecomeActiveNotification";
+    static constexpr std::string_view didResignActive = "NSApplicationDidResignActiveNotification";
 
     explicit Application(Desktop& desktop);
 

@@ -185,6 +185,17 @@ bool InputEvents::buttonState(EventSourceState, MouseButton button) const {
     return buttons_.contains(button);
 }
 
+void InputEvents::warpMouseCursor(Point location) {
+    std::lock_guard lock(mutex_);
+    mouse_ = location;
+    warps_.push_back(location);
+}
+
+std::vector<Point> InputEvents::warps() const {
+    std::lock_guard lock(mutex_);
+    return warps_;
+}
+
 Point InputEvents::mouseLocation() const {
     std::lock_guard lock(mutex_);
     return mouse_;

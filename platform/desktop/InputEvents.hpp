@@ -96,6 +96,10 @@ public:
     void dragMouse(Point location);
     // The pointer moves with no button held: a mouse-moved event at the new location.
     void moveMouse(Point location);
+    // The application puts the pointer somewhere (event coordinates): it is there, and no event says so.
+    void warpMouseCursor(Point location);
+    // Every warp, in order (tests).
+    std::vector<Point> warps() const;
     // A scroll wheel turn at the pointer; positive deltas scroll towards the content's start.
     void scroll(double deltaY);
 
@@ -144,6 +148,7 @@ private:
     std::map<EventType, double> lastPhysical_; // uptime of the last event by type
     std::map<EventType, double> lastAny_;
     Point mouse_{400, 300};
+    std::vector<Point> warps_;
     std::map<int, int> secureHolders_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(); // expires with the facility
     std::optional<int> firstSecureHolder_;

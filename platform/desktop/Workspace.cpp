@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/Clock.hpp"
 
 #include <sys/stat.h>
@@ -312,6 +313,14 @@ void Workspace::post(const std::vector<Note>& notes) {
             userInfo = Json{{std::string(applicationKey), named(*note.application).toJson()}};
         }
         center_.post(note.name, this, std::move(userInfo));
+        // This process's own activation is the application's news too.
+        if (note.application && note.application->pid == ::getpid() &&
+            (note.name == didActivateApplication || note.name == didDeactivateApplication)) {
+            NotificationCenter::defaultCenter().post(note.name == didActivateApplication
+                                                         ? Application::didBecomeActive
+                                                         : Application::didResignActive,
+                                                     &desktop_.application());
+        }
     }
 }
 

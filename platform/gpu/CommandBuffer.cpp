@@ -3,6 +3,7 @@
 #include "platform/gpu/Context.hpp"
 #include "platform/gpu/DrawableLayer.hpp"
 #include "platform/gpu/Gl.hpp"
+#include "platform/gpu/GpuSwitches.hpp"
 #include "platform/runtime/Semaphore.hpp"
 
 #include <cstdio>
@@ -48,6 +49,14 @@ void bindStorage(const std::vector<std::pair<int, std::shared_ptr<Buffer>>>& buf
 
 void RenderPass::setPipeline(std::shared_ptr<RenderPipeline> pipeline) {
     current_.pipeline = std::move(pipeline);
+}
+
+void RenderPass::setDepthStencilState(std::shared_ptr<DepthStencilState> state) {
+    current_.depth = std::move(state);
+}
+
+void RenderPass::setViewport(const Viewport& viewport) {
+    current_.viewport = viewport;
 }
 
 // The stages share their slots (see `Library`).
@@ -105,6 +114,15 @@ RenderPass& CommandBuffer::renderPass(std::shared_ptr<Texture> target, std::arra
     return *renderPasses_.back();
 }
 
+RenderPass& CommandBuffer::renderPass(const RenderPassDescriptor& descriptor) {
+    auto& pass = renderPass(descriptor.color, descriptor.clearColor);
+    pass.resolve_ = descriptor.resolve;
+    pass.load_ = descriptor.load;
+    pass.depth_ = descriptor.depth;
+    pass.clearDepth_ = descriptor.clearDepth;
+    return pass;
+}
+
 ComputePass& CommandBuffer::computePass() {
     steps_.emplace_back(Step::compute, computePasses_.size());
     computePasses_.push_back(std::make_unique<ComputePass>());
@@ -129,6 +147,7 @@ void CommandBuffer::commit() {
     work->renderPasses_ = std::move(renderPasses_);
     work->computePasses_ = std::move(computePasses_);
     work->presents_ = std::move(presents_);
+    work->completedHandlers_ = std::move(completedHandlers_);
     work->completion_ = completion_;
     context_->async([work] { work->run(); });
 }
@@ -147,6 +166,122 @@ std::optional<GpuError> CommandBuffer::error() const {
     }
     std::lock_guard lock(completion_->mutex);
     return completion_->error;
+}
+
+void CommandBuffer::addCompletedHandler(std::function<void(CommandBufferStatus)> handler) {
+    completedHandlers_.push_back(std::move(handler));
+}
+
+namespace {
+
+void applyBlending(Blending blending) {
+    switch (blending) {
+    case Blending::off:
+        glDisable(GL_BLEND);
+        break;
+    case Blending::premultiplied:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case Blending::straightAlpha:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    }
+}
+
+void applyDepth(const std::shared_ptr<DepthStencilState>& state, bool attached) {
+    if (!attached || !state) {
+        glDisable(GL_DEPTH_TEST);
+        return;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(state->compare == CompareFunction::lessEqual ? GL_LEQUAL : GL_ALWAYS);
+    glDepthMask(state->depthWriteEnabled ? GL_TRUE : GL_FALSE);
+}
+
+// GL's viewport counts from the bottom-left corner; ours from the top-left, as the passes see rows.
+std::array<float, 4> applyViewport(const std::optional<Viewport>& viewport, const Texture& target) {
+    const Viewport v = viewport.value_or(
+        Viewport{0, 0, static_cast<double>(target.width()), static_cast<double>(target.height()), 0, 1});
+    glViewportIndexedf(0, static_cast<float>(v.originX),
+                       static_cast<float>(target.height() - v.originY - v.height),
+                       static_cast<float>(v.width), static_cast<float>(v.height));
+    glDepthRangef(static_cast<float>(v.znear), static_cast<float>(v.zfar));
+    return {static_cast<float>(v.originX), static_cast<float>(v.originY), static_cast<float>(v.width),
+            static_cast<float>(v.height)};
+}
+
+} // namespace
+
+std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
+    std::optional<GpuError> fault;
+    GLuint framebuffer = 0;
+    glCreateFramebuffers(1, &framebuffer);
+    glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, pass.target_->name(), 0);
+    if (pass.depth_) {
+        glNamedFramebufferTexture(framebuffer, GL_DEPTH_ATTACHMENT, pass.depth_->name(), 0);
+        // Depth runs 0 to 1 in clip space, as the scenes' projections are written.
+        glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (pass.target_->sampleCount() > 1) {
+        glEnable(GL_MULTISAMPLE);
+    }
+    if (pass.load_ == LoadAction::clear) {
+        glClearColor(pass.clear_[0], pass.clear_[1], pass.clear_[2], pass.clear_[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (pass.depth_) {
+        glDepthMask(GL_TRUE);
+        glClearDepthf(pass.clearDepth_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_CULL_FACE);
+    for (const auto& draw : pass.draws_) {
+        const auto& pipeline = draw.bindings.pipeline;
+        if (!pipeline) {
+            fault = fault ? fault : GpuError{"a draw without a pipeline"};
+            continue;
+        }
+        glUseProgram(pipeline->program());
+        applyBlending(pipeline->blending());
+        applyDepth(draw.bindings.depth, pass.depth_ != nullptr);
+        const auto viewport = applyViewport(draw.bindings.viewport, *pass.target_);
+        glProgramUniform2f(pipeline->program(), glGetUniformLocation(pipeline->program(), "marletTargetSize"),
+                           static_cast<float>(pass.target_->width()),
+                           static_cast<float>(pass.target_->height()));
+        glProgramUniform4f(pipeline->program(), glGetUniformLocation(pipeline->program(), "marletViewport"),
+                           viewport[0], viewport[1], viewport[2], viewport[3]);
+        const auto uniforms = bindUniformBytes(draw.bindings.bytes);
+        bindStorage(draw.bindings.buffers);
+        for (const auto& sampled : draw.bindings.textures) {
+            const auto unit = static_cast<GLuint>(sampled.index);
+            glBindTextureUnit(unit, sampled.texture->name());
+            glBindSampler(unit,
+                          sampled.address == AddressMode::clampToZero ? context_->clampToZeroSampler() : 0);
+        }
+        glDrawArrays(GL_TRIANGLES, 0, draw.vertexCount);
+        glDeleteBuffers(static_cast<GLsizei>(uniforms.size()), uniforms.data());
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthRangef(0, 1);
+    glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    glDisable(GL_MULTISAMPLE);
+    if (pass.resolve_) {
+        GLuint resolved = 0;
+        glCreateFramebuffers(1, &resolved);
+        glNamedFramebufferTexture(resolved, GL_COLOR_ATTACHMENT0, pass.resolve_->name(), 0);
+        glBlitNamedFramebuffer(framebuffer, resolved, 0, 0, pass.target_->width(), pass.target_->height(), 0,
+                               0, pass.resolve_->width(), pass.resolve_->height(), GL_COLOR_BUFFER_BIT,
+                               GL_NEAREST);
+        glDeleteFramebuffers(1, &resolved);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    return fault;
 }
 
 void CommandBuffer::run() {
@@ -169,51 +304,9 @@ void CommandBuffer::run() {
             glDeleteBuffers(static_cast<GLsizei>(uniforms.size()), uniforms.data());
             continue;
         }
-        const auto& pass = *renderPasses_[index];
-        GLuint framebuffer = 0;
-        glCreateFramebuffers(1, &framebuffer);
-        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, pass.target_->name(), 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, pass.target_->width(), pass.target_->height());
-        glClearColor(pass.clear_[0], pass.clear_[1], pass.clear_[2], pass.clear_[3]);
-        glClear(GL_COLOR_BUFFER_BIT);
-        for (const auto& draw : pass.draws_) {
-            const auto& pipeline = draw.bindings.pipeline;
-            if (!pipeline) {
-                fault = fault ? fault : GpuError{"a draw without a pipeline"};
-                continue;
-            }
-            glUseProgram(pipeline->program());
-            switch (pipeline->blending()) {
-            case Blending::off:
-                glDisable(GL_BLEND);
-                break;
-            case Blending::premultiplied:
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                break;
-            case Blending::straightAlpha:
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                break;
-            }
-            glProgramUniform2f(
-                pipeline->program(), glGetUniformLocation(pipeline->program(), "marletTargetSize"),
-                static_cast<float>(pass.target_->width()), static_cast<float>(pass.target_->height()));
-            const auto uniforms = bindUniformBytes(draw.bindings.bytes);
-            bindStorage(draw.bindings.buffers);
-            for (const auto& sampled : draw.bindings.textures) {
-                const auto unit = static_cast<GLuint>(sampled.index);
-                glBindTextureUnit(unit, sampled.texture->name());
-                glBindSampler(
-                    unit, sampled.address == AddressMode::clampToZero ? context_->clampToZeroSampler() : 0);
-            }
-            glDrawArrays(GL_TRIANGLES, 0, draw.vertexCount);
-            glDeleteBuffers(static_cast<GLsizei>(uniforms.size()), uniforms.data());
+        if (auto passFault = runRenderPass(*renderPasses_[index]); passFault && !fault) {
+            fault = passFault;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glMemoryBarrier(GL_ALL_BARRIER_BITS);
     }
     glDeleteVertexArrays(1, &vertexArray);
     glFinish();
@@ -221,6 +314,9 @@ void CommandBuffer::run() {
         char text[64];
         std::snprintf(text, sizeof text, "the GPU reported error 0x%04x", code);
         fault = GpuError{text};
+    }
+    if (!fault && GpuSwitches::current().failingCommandBuffers) {
+        fault = GpuError{"the GPU could not run the work"};
     }
     if (!fault) {
         for (const auto& drawable : presents_) {
@@ -231,6 +327,9 @@ void CommandBuffer::run() {
         std::lock_guard lock(completion_->mutex);
         completion_->completed = true;
         completion_->error = fault;
+    }
+    for (const auto& handler : completedHandlers_) {
+        handler(fault ? CommandBufferStatus::error : CommandBufferStatus::completed);
     }
     completion_->done.signal();
 }

@@ -15,10 +15,40 @@ class Drawable;
 // What a sampling shader reads beyond a texture's edge: the edge's own pixels, or nothing.
 enum class AddressMode { clampToEdge, clampToZero };
 
+// What a pass draws into beyond one cleared texture: a multisampled colour target resolved into
+// another at the end, its earlier contents kept instead of cleared, and a depth attachment.
+enum class LoadAction { clear, load };
+struct RenderPassDescriptor {
+    std::shared_ptr<Texture> color;
+    std::shared_ptr<Texture> resolve;
+    LoadAction load = LoadAction::clear;
+    std::array<float, 4> clearColor{};
+    std::shared_ptr<Texture> depth;
+    float clearDepth = 1;
+};
+
+// A draw's rectangle in target pixels, from the top-left corner.
+struct Viewport {
+    double originX = 0;
+    double originY = 0;
+    double width = 0;
+    double height = 0;
+    double znear = 0;
+    double zfar = 1;
+};
+
+enum class CullMode { none };
+
 // Draws into one texture: cleared first, then each draw with the pipeline and bindings set before it.
 class RenderPass {
 public:
     void setPipeline(std::shared_ptr<RenderPipeline> pipeline);
+    // Draws without one neither test nor write depth.
+    void setDepthStencilState(std::shared_ptr<DepthStencilState> state);
+    // Both faces of every triangle are drawn, the only mode there is.
+    void setCullMode(CullMode) {}
+    // The whole target without one.
+    void setViewport(const Viewport& viewport);
     void setVertexBytes(const void* bytes, std::size_t length, int index);
     void setVertexBuffer(std::shared_ptr<Buffer> buffer, int index);
     void setFragmentBytes(const void* bytes, std::size_t length, int index);
@@ -40,6 +70,8 @@ private:
             AddressMode address;
         };
         std::vector<Sampled> textures;
+        std::shared_ptr<DepthStencilState> depth;
+        std::optional<Viewport> viewport;
     };
     struct Draw {
         Bindings bindings;
@@ -47,6 +79,10 @@ private:
     };
     std::shared_ptr<Texture> target_;
     std::array<float, 4> clear_{};
+    std::shared_ptr<Texture> resolve_;
+    LoadAction load_ = LoadAction::clear;
+    std::shared_ptr<Texture> depth_;
+    float clearDepth_ = 1;
     Bindings current_;
     std::vector<Draw> draws_;
 };
@@ -67,6 +103,8 @@ private:
     int groups_ = 0;
 };
 
+enum class CommandBufferStatus { completed, error };
+
 // Work for the GPU, run in order once committed. Completion and presentation are reported from the
 // GPU's thread; presented handlers run on the main queue.
 class CommandBuffer {
@@ -74,6 +112,7 @@ public:
     explicit CommandBuffer(std::shared_ptr<Context> context) : context_(std::move(context)) {}
 
     RenderPass& renderPass(std::shared_ptr<Texture> target, std::array<float, 4> clear);
+    RenderPass& renderPass(const RenderPassDescriptor& descriptor);
     ComputePass& computePass();
     // Makes a texture's pixels visible to reads from the host (all storage here is coherent).
     void synchronize(std::shared_ptr<Texture> texture);
@@ -82,9 +121,12 @@ public:
     void waitUntilCompleted();
     // The first fault of the work, once completed.
     std::optional<GpuError> error() const;
+    // Runs on the GPU's thread once the work is done, with how it ended; added before the commit.
+    void addCompletedHandler(std::function<void(CommandBufferStatus)> handler);
 
 private:
     void run();
+    std::optional<GpuError> runRenderPass(const RenderPass& pass);
 
     std::shared_ptr<Context> context_;
     enum class Step { render, compute };
@@ -92,6 +134,7 @@ private:
     std::vector<std::unique_ptr<RenderPass>> renderPasses_;
     std::vector<std::unique_ptr<ComputePass>> computePasses_;
     std::vector<std::shared_ptr<Drawable>> presents_;
+    std::vector<std::function<void(CommandBufferStatus)>> completedHandlers_;
     std::shared_ptr<struct CommandBufferCompletion> completion_;
     bool committed_ = false;
 };

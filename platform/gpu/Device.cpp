@@ -52,6 +52,7 @@ std::string stageSource(GLenum stage, const std::string& source, const std::stri
     text += " 1\n";
     if (stage == GL_FRAGMENT_SHADER) {
         text += "uniform vec2 marletTargetSize;\n"
+                "uniform vec4 marletViewport;\n"
                 "vec4 marletSample(sampler2D t, vec2 uv) { return texture(t, vec2(uv.x, 1.0 - uv.y)); }\n";
     }
     text += "#line 1\n" + source + "\n";
@@ -118,6 +119,17 @@ std::expected<GLuint, GpuError> buildProgram(const std::vector<std::pair<GLenum,
     return program;
 }
 
+GLenum storageFormat(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::rgba16Float:
+        return GL_RGBA16F;
+    case PixelFormat::depth32Float:
+        return GL_DEPTH_COMPONENT32F;
+    default:
+        return GL_RGBA8;
+    }
+}
+
 GpuError missingFunction(const std::string& name) {
     return GpuError{"the library has no function named " + name};
 }
@@ -169,21 +181,37 @@ std::expected<std::shared_ptr<Library>, GpuError> Device::makeLibrary(std::strin
 std::expected<std::shared_ptr<RenderPipeline>, GpuError>
 Device::makeRenderPipeline(const Library& library, const std::string& vertex, const std::string& fragment,
                            PixelFormat format, Blending blending) {
-    for (const auto* name : {&vertex, &fragment}) {
+    return makeRenderPipeline(library, RenderPipelineDescriptor{.vertex = vertex,
+                                                                .fragment = fragment,
+                                                                .colorFormat = format,
+                                                                .blending = blending,
+                                                                .depthFormat = std::nullopt,
+                                                                .sampleCount = 1});
+}
+
+std::expected<std::shared_ptr<RenderPipeline>, GpuError>
+Device::makeRenderPipeline(const Library& library, const RenderPipelineDescriptor& descriptor) {
+    for (const auto* name : {&descriptor.vertex, &descriptor.fragment}) {
         if (!library.hasFunction(*name)) {
             return std::unexpected(missingFunction(*name));
         }
     }
     std::expected<GLuint, GpuError> program = std::unexpected(GpuError{});
     context_->sync([&] {
-        program =
-            buildProgram({{GL_VERTEX_SHADER, stageSource(GL_VERTEX_SHADER, library.source(), vertex)},
-                          {GL_FRAGMENT_SHADER, stageSource(GL_FRAGMENT_SHADER, library.source(), fragment)}});
+        program = buildProgram(
+            {{GL_VERTEX_SHADER, stageSource(GL_VERTEX_SHADER, library.source(), descriptor.vertex)},
+             {GL_FRAGMENT_SHADER, stageSource(GL_FRAGMENT_SHADER, library.source(), descriptor.fragment)}});
     });
     if (!program) {
         return std::unexpected(program.error());
     }
-    return std::make_shared<RenderPipeline>(context_, *program, format, blending);
+    return std::make_shared<RenderPipeline>(context_, *program, descriptor.colorFormat, descriptor.blending,
+                                            descriptor.depthFormat, descriptor.sampleCount);
+}
+
+std::shared_ptr<DepthStencilState> Device::makeDepthStencilState(CompareFunction compare,
+                                                                 bool depthWriteEnabled) {
+    return std::make_shared<DepthStencilState>(DepthStencilState{compare, depthWriteEnabled});
 }
 
 std::expected<std::shared_ptr<ComputePipeline>, GpuError>
@@ -206,6 +234,21 @@ Device::makeComputePipeline(const Library& library, const std::string& kernel) {
     return std::make_shared<ComputePipeline>(context_, *program, size[0] * size[1] * size[2]);
 }
 
+std::shared_ptr<Texture> Device::makeTexture(int width, int height, PixelFormat format, int sampleCount) {
+    if (sampleCount <= 1) {
+        return makeTexture(width, height, format);
+    }
+    if (width < 1 || height < 1) {
+        return nullptr;
+    }
+    GLuint name = 0;
+    context_->sync([&] {
+        glCreateTextures(GL_TEXTURE_2D_MULTISAMPLE, 1, &name);
+        glTextureStorage2DMultisample(name, sampleCount, storageFormat(format), width, height, GL_TRUE);
+    });
+    return std::make_shared<Texture>(context_, name, width, height, format, sampleCount);
+}
+
 std::shared_ptr<Texture> Device::makeTexture(int width, int height, PixelFormat format) {
     if (width < 1 || height < 1) {
         return nullptr;
@@ -213,8 +256,7 @@ std::shared_ptr<Texture> Device::makeTexture(int width, int height, PixelFormat 
     GLuint name = 0;
     context_->sync([&] {
         glCreateTextures(GL_TEXTURE_2D, 1, &name);
-        glTextureStorage2D(name, 1, format == PixelFormat::rgba16Float ? GL_RGBA16F : GL_RGBA8, width,
-                           height);
+        glTextureStorage2D(name, 1, storageFormat(format), width, height);
         glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTextureParameteri(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

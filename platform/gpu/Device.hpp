@@ -12,6 +12,16 @@ namespace marlet::platform::gpu {
 
 class CommandBuffer;
 
+// A render pipeline beyond its colour: a depth attachment's format and the targets' sample count.
+struct RenderPipelineDescriptor {
+    std::string vertex;
+    std::string fragment;
+    PixelFormat colorFormat = PixelFormat::bgra8Unorm;
+    Blending blending = Blending::off;
+    std::optional<PixelFormat> depthFormat;
+    int sampleCount = 1;
+};
+
 class CommandQueue {
 public:
     explicit CommandQueue(std::shared_ptr<Context> context) : context_(std::move(context)) {}
@@ -41,10 +51,15 @@ public:
     std::expected<std::shared_ptr<RenderPipeline>, GpuError>
     makeRenderPipeline(const Library& library, const std::string& vertex, const std::string& fragment,
                        PixelFormat format, Blending blending = Blending::off);
+    std::expected<std::shared_ptr<RenderPipeline>, GpuError>
+    makeRenderPipeline(const Library& library, const RenderPipelineDescriptor& descriptor);
+    std::shared_ptr<DepthStencilState> makeDepthStencilState(CompareFunction compare, bool depthWriteEnabled);
     std::expected<std::shared_ptr<ComputePipeline>, GpuError> makeComputePipeline(const Library& library,
                                                                                   const std::string& kernel);
     // None for a size below 1 pixel.
     std::shared_ptr<Texture> makeTexture(int width, int height, PixelFormat format);
+    // A render target of 1, 2, 4 or 8 samples a pixel (a depth format for a depth attachment).
+    std::shared_ptr<Texture> makeTexture(int width, int height, PixelFormat format, int sampleCount);
     // Zeroed; none for a length of 0.
     std::shared_ptr<Buffer> makeBuffer(std::size_t length);
     // A copy of the bytes; none for a length of 0.

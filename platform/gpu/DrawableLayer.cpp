@@ -35,7 +35,7 @@ void Drawable::presented() {
 }
 
 std::shared_ptr<Drawable> DrawableLayer::nextDrawable() {
-    if (!device || drawableWidth < 1 || drawableHeight < 1) {
+    if (!device || drawableWidth < 1 || drawableHeight < 1 || GpuSwitches::current().noDrawable) {
         return nullptr;
     }
     std::erase_if(textures_, [&](const auto& texture) {

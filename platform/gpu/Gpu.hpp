@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace marlet::platform::gpu {
 
 class Context;
 
-enum class PixelFormat { bgra8Unorm, rgba8Unorm, rgba16Float };
+enum class PixelFormat { bgra8Unorm, rgba8Unorm, rgba16Float, depth32Float };
 
 struct GpuError {
     std::string description;
@@ -20,8 +21,10 @@ struct GpuError {
 // Pixels on the GPU. Row 0 is the top row, as render passes and read-backs see it.
 class Texture {
 public:
-    Texture(std::shared_ptr<Context> context, unsigned name, int width, int height, PixelFormat format)
-        : context_(std::move(context)), name_(name), width_(width), height_(height), format_(format) {}
+    Texture(std::shared_ptr<Context> context, unsigned name, int width, int height, PixelFormat format,
+            int sampleCount = 1)
+        : context_(std::move(context)), name_(name), width_(width), height_(height), format_(format),
+          sampleCount_(sampleCount) {}
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -29,6 +32,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     PixelFormat format() const { return format_; }
+    // Above 1 for a multisampled render target, which only a resolve reads.
+    int sampleCount() const { return sampleCount_; }
     unsigned name() const { return name_; }
     // An 8-bit texture's bytes in its own component order, 4 per pixel, rows top first; waits for
     // the work committed before.
@@ -44,6 +49,7 @@ private:
     int width_;
     int height_;
     PixelFormat format_;
+    int sampleCount_;
 };
 
 // Bytes for shaders to read and write; private storage is never read back.
@@ -71,7 +77,8 @@ private:
 // compute `void name(uint thread)`, the source declaring its group size. Uniform bytes at index i
 // are the std140 block at binding i, buffers the storage block at binding i, textures sampler i;
 // `marletSample(sampler2D, vec2 uv)` samples with uv (0, 0) at the texture's top-left corner, and
-// fragment stages see the target's size in pixels as `vec2 marletTargetSize`. The two stages of a
+// fragment stages see the target's size in pixels as `vec2 marletTargetSize` and the draw's viewport
+// as `vec4 marletViewport` (origin from the top-left corner and size, in pixels). The two stages of a
 // render pipeline share the binding slots, so a vertex buffer at index i is the storage block at
 // binding i too, and a pass gives both stages the same bytes at one index.
 class Library {
@@ -90,8 +97,10 @@ enum class Blending { off, premultiplied, straightAlpha };
 
 class RenderPipeline {
 public:
-    RenderPipeline(std::shared_ptr<Context> context, unsigned program, PixelFormat format, Blending blending)
-        : context_(std::move(context)), program_(program), format_(format), blending_(blending) {}
+    RenderPipeline(std::shared_ptr<Context> context, unsigned program, PixelFormat format, Blending blending,
+                   std::optional<PixelFormat> depthFormat = std::nullopt, int sampleCount = 1)
+        : context_(std::move(context)), program_(program), format_(format), blending_(blending),
+          depthFormat_(depthFormat), sampleCount_(sampleCount) {}
     ~RenderPipeline();
     RenderPipeline(const RenderPipeline&) = delete;
     RenderPipeline& operator=(const RenderPipeline&) = delete;
@@ -99,12 +108,24 @@ public:
     unsigned program() const { return program_; }
     PixelFormat pixelFormat() const { return format_; }
     Blending blending() const { return blending_; }
+    std::optional<PixelFormat> depthFormat() const { return depthFormat_; }
+    int sampleCount() const { return sampleCount_; }
 
 private:
     std::shared_ptr<Context> context_;
     unsigned program_;
     PixelFormat format_;
     Blending blending_;
+    std::optional<PixelFormat> depthFormat_;
+    int sampleCount_;
+};
+
+enum class CompareFunction { lessEqual, always };
+
+// How a draw tests and writes the pass's depth attachment.
+struct DepthStencilState {
+    CompareFunction compare = CompareFunction::always;
+    bool depthWriteEnabled = false;
 };
 
 class ComputePipeline {

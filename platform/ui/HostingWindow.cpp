@@ -259,6 +259,30 @@ Control* HostingWindow::firstResponder() const {
     return focus_.responderControl();
 }
 
+void HostingWindow::pointerLeft() {
+    pointer_.left();
+    if (mouseExitedHandler) {
+        mouseExitedHandler();
+    }
+}
+
+void HostingWindow::invalidateCursorRects() {
+    cursorRects_ = cursorRectsProvider ? cursorRectsProvider() : std::vector<CursorRect>{};
+}
+
+void HostingWindow::discardCursorRects() {
+    cursorRects_.clear();
+}
+
+std::optional<Cursor> HostingWindow::cursorAt(Point windowPoint) const {
+    for (const auto& area : cursorRects_) {
+        if (area.rect.contains(windowPoint)) {
+            return area.cursor;
+        }
+    }
+    return std::nullopt;
+}
+
 void HostingWindow::handle(const Event& event) {
     layoutIfNeeded();
     MouseEvent mouse{
@@ -277,6 +301,9 @@ void HostingWindow::handle(const Event& event) {
     case EventType::otherMouseDragged:
         mouse.kind = MouseEvent::Kind::dragged;
         pointer_.mouseDragged(mouse);
+        if (mouseMovedHandler && window_->isKey()) {
+            mouseMovedHandler(mouse.location);
+        }
         break;
     case EventType::leftMouseUp:
     case EventType::rightMouseUp:
@@ -287,6 +314,9 @@ void HostingWindow::handle(const Event& event) {
     case EventType::mouseMoved:
         mouse.kind = MouseEvent::Kind::moved;
         pointer_.mouseMoved(mouse);
+        if (mouseMovedHandler && window_->isKey()) {
+            mouseMovedHandler(mouse.location);
+        }
         break;
     case EventType::scrollWheel:
         mouse.kind = MouseEvent::Kind::scroll;

@@ -80,6 +80,16 @@ public:
     std::function<bool(const KeyPress&)> keyDownHandler{};
     // Escape that nobody took.
     std::function<void()> cancelOperationHandler{};
+    // A tracking area over the whole content: the pointer's moves and drags while the window is key
+    // (window coordinates), and its leaving the window.
+    std::function<void(Point)> mouseMovedHandler{};
+    std::function<void()> mouseExitedHandler{};
+    // The window's cursor rectangles, asked again when they are invalidated; the first holding a
+    // point is the cursor in force there.
+    std::function<std::vector<CursorRect>()> cursorRectsProvider{};
+    void invalidateCursorRects();
+    void discardCursorRects();
+    std::optional<Cursor> cursorAt(Point windowPoint) const;
 
     FocusChain& focus() { return focus_; }
     PointerTracker& pointer() { return pointer_; }
@@ -103,7 +113,7 @@ public:
 
     // The hosting's side.
     void handle(const Event& event);
-    void pointerLeft() { pointer_.left(); }
+    void pointerLeft();
     void systemAppearanceChanged();
     // The workspace's accessibility display options changed (reduce motion).
     void displayOptionsChanged();
@@ -136,6 +146,7 @@ private:
     bool sizesToFit_ = false;
     std::optional<double> fitWidth_;
     bool needsDisplay_ = true;
+    std::vector<CursorRect> cursorRects_;
     DisplayLink::Token frameAnimation_ = 0;
     std::weak_ptr<int> displayLinkAlive_;
     std::weak_ptr<int> hostingAlive_;

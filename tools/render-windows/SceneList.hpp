@@ -88,6 +88,8 @@ void addQuickPanelScenes(SceneList& scenes);
 void addQuickFlyoutListScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The launch arrival's openings, flight and arrival from the GPU.
 void addArrivalScenes(SceneList& scenes);
+// The first run's magic-wand scene at its moments, drawn on the GPU.
+void addMagicScenes(SceneList& scenes);
 // The polish card in its forms and an underlined correction.
 void addPolishScenes(SceneList& scenes);
 // The layout exception card, a word added and a word removed, in light and dark.

@@ -27,23 +27,6 @@ LaunchArrivalRenderer::make() {
         new LaunchArrivalRenderer(std::move(device), std::move(queue), std::move(*pipeline)));
 }
 
-std::array<float, 16> LaunchArrivalRenderer::projection(LaunchArrivalFlight::Vector size) {
-    constexpr float d = MagicProjection::cameraDistance;
-    // Near 10, far 12000, depth 0 ... 1.
-    constexpr float depthScale = -12000.0f / 11990.0f;
-    constexpr float depthOffset = -10.0f * 12000.0f / 11990.0f;
-    const float sx = 2 * d / size.x;
-    const float sy = 2 * d / size.y;
-    // P × T, T moving the eye at (size / 2, D) to the origin.
-    const float tx = -size.x / 2, ty = -size.y / 2, tz = -d;
-    // clang-format off
-    return {sx,      0,       0,                             0,
-            0,       sy,      0,                             0,
-            0,       0,       depthScale,                    -1,
-            sx * tx, sy * ty, depthScale * tz + depthOffset, -tz};
-    // clang-format on
-}
-
 bool LaunchArrivalRenderer::encode(const LaunchArrivalScene& scene,
                                    const std::shared_ptr<platform::gpu::Texture>& target,
                                    platform::gpu::CommandBuffer& commands) {
@@ -61,8 +44,9 @@ bool LaunchArrivalRenderer::encode(const std::vector<MagicVertex>& vertices, Lau
     if (vertices.empty()) {
         return true;
     }
-    MagicUniforms uniforms{
-        .projection = projection(size), .viewport = {size.x, size.y, time, 0}, .magic = {}};
+    MagicUniforms uniforms{.projection = MagicProjection::matrix({size.x, size.y}),
+                           .viewport = {size.x, size.y, time, 0},
+                           .magic = {}};
     auto buffer = device_->makeBuffer(vertices.data(), vertices.size() * sizeof(MagicVertex));
     if (!buffer) {
         return false;
@@ -77,24 +61,11 @@ bool LaunchArrivalRenderer::encode(const std::vector<MagicVertex>& vertices, Lau
 
 std::expected<platform::ui::Bitmap, LaunchArrivalRenderer::Failure>
 LaunchArrivalRenderer::snapshot(const LaunchArrivalScene& scene, int width, int height) {
-    auto texture = device_->makeTexture(width, height, PixelFormat::bgra8Unorm);
-    auto commands = texture ? queue_->makeCommandBuffer() : nullptr;
-    if (!commands) {
-        return std::unexpected(MagicRenderError::allocation);
-    }
-    if (!encode(scene, texture, *commands)) {
-        return std::unexpected(MagicRenderError::command);
-    }
-    commands->commit();
-    commands->waitUntilCompleted();
-    if (auto fault = commands->error()) {
-        return std::unexpected(*fault);
-    }
-    auto image = platform::ui::Bitmap::fromPremultipliedBgra(width, height, texture->readBytes());
-    if (!image) {
-        return std::unexpected(MagicRenderError::allocation);
-    }
-    return std::move(*image);
+    return magicSnapshot(
+        *device_, *queue_, width, height,
+        [&](const std::shared_ptr<platform::gpu::Texture>& target, platform::gpu::CommandBuffer& commands) {
+            return encode(scene, target, commands);
+        });
 }
 
 } // namespace marlet

@@ -4,6 +4,7 @@
 #include "platform/gpu/Device.hpp"
 #include "platform/ui/Bitmap.hpp"
 #include "presence/LaunchArrivalScene.hpp"
+#include "presence/MagicSnapshot.hpp"
 
 #include <expected>
 #include <memory>
@@ -15,8 +16,7 @@ namespace marlet {
 // on the main thread.
 class LaunchArrivalRenderer {
 public:
-    // Our own refusal, or the compiler's or the pipeline's words.
-    using Failure = std::variant<MagicRenderError, platform::gpu::GpuError>;
+    using Failure = MagicRenderFailure;
 
     static std::expected<std::unique_ptr<LaunchArrivalRenderer>, Failure> make();
 
@@ -31,9 +31,6 @@ public:
     // One frame read back, premultiplied; a fault of the GPU's work is passed on.
     std::expected<platform::ui::Bitmap, Failure> snapshot(const LaunchArrivalScene& scene, int width,
                                                           int height);
-
-    // Column-major: the plane z = 0 fills the target exactly, in scene units.
-    static std::array<float, 16> projection(LaunchArrivalFlight::Vector size);
 
     const std::shared_ptr<platform::gpu::Device>& device() const { return device_; }
     const std::shared_ptr<platform::gpu::CommandQueue>& queue() const { return queue_; }

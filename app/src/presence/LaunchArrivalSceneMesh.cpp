@@ -1,4 +1,5 @@
 #include "presence/LaunchArrivalScene.hpp"
+#include "presence/MagicAirRibbon.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -103,8 +104,8 @@ void LaunchArrivalScene::drawMote(MagicMeshBuilder& mesh) const {
         for (const auto& entry : trace_) {
             points.push_back(entry.position);
         }
-        mesh.appendTrail(MagicMeshBuilder::smoothPath(points), 0.55f * f, t, palette_.plumeSheath,
-                         palette_.plumeBody, palette_.plumeThread, palette_.plumeStrand);
+        MagicAirRibbon::append(mesh, MagicAirRibbon::smooth(points), 0.55f * f, t, palette_.plumeSheath,
+                               palette_.plumeBody, palette_.plumeThread, palette_.plumeStrand);
     }
     drawSparks(mesh, 1);
     drawCore(mesh, arrivalPoint(position.x, position.y), 1, 1);
@@ -168,9 +169,9 @@ void LaunchArrivalScene::drawGlory(MagicMeshBuilder& mesh, float fade) const {
     for (int i = 0; i <= 12; ++i) {
         column.push_back(arrivalPoint(centre[0], top + (centre[1] - top) * static_cast<float>(i) / 12));
     }
-    mesh.appendRibbon(column, 1.35f * w, arrivalTimes(palette_.dust, 0.8f * fade));
-    mesh.appendRibbon(column, w, arrivalAtAlpha(palette_.halo, 0.16f * fade * h));
-    mesh.appendRibbon(column, 0.34f * w, arrivalAtAlpha(palette_.core, 0.3f * fade * h));
+    mesh.appendStrip(column, 1.35f * w, arrivalTimes(palette_.dust, 0.8f * fade));
+    mesh.appendStrip(column, w, arrivalAtAlpha(palette_.halo, 0.16f * fade * h));
+    mesh.appendStrip(column, 0.34f * w, arrivalAtAlpha(palette_.core, 0.3f * fade * h));
     for (int j = 0; j < 12; ++j) {
         const bool odd = j % 2 == 1;
         const float phi = 0.55f * t + 2 * arrivalPi * static_cast<float>(j) / 12;
@@ -178,8 +179,8 @@ void LaunchArrivalScene::drawGlory(MagicMeshBuilder& mesh, float fade) const {
         const MagicFloat3 end =
             arrivalPoint(centre[0] + length * std::cos(phi), centre[1] + length * std::sin(phi));
         const MagicFloat3 middle = arrivalPoint((centre[0] + end[0]) / 2, (centre[1] + end[1]) / 2);
-        mesh.appendRibbon({centre, middle, end}, u * (odd ? 4.5f : 7.0f),
-                          arrivalAtAlpha(palette_.core, 0.22f * fade * h));
+        mesh.appendStrip({centre, middle, end}, u * (odd ? 4.5f : 7.0f),
+                         arrivalAtAlpha(palette_.core, 0.22f * fade * h));
     }
     for (const float q : {std::clamp(1.35f * x, 0.0f, 1.0f), std::clamp(1.35f * x - 0.22f, 0.0f, 1.0f)}) {
         if (q <= 0) {
@@ -215,9 +216,9 @@ void LaunchArrivalScene::drawGate(MagicMeshBuilder& mesh, float fade) const {
     const float bulge = u * (120 * f + 8);
     for (const float side : {-1.0f, 1.0f}) {
         const auto arc = gateArc(side, halfHeight, bulge);
-        mesh.appendRibbon(arc, 16 * u, arrivalTimes(palette_.dust, 0.9f * fade));
-        mesh.appendRibbon(arc, 9 * u, arrivalAtAlpha(palette_.core, 0.55f * fade));
-        mesh.appendRibbon(arc, 3 * u, {1.0f, 0.98f, 0.92f, 0.5f * fade});
+        mesh.appendStrip(arc, 16 * u, arrivalTimes(palette_.dust, 0.9f * fade));
+        mesh.appendStrip(arc, 9 * u, arrivalAtAlpha(palette_.core, 0.55f * fade));
+        mesh.appendStrip(arc, 3 * u, {1.0f, 0.98f, 0.92f, 0.5f * fade});
     }
     for (int i = 0; i < 22; ++i) {
         MagicSeededRandom random(4001 + 7919 * static_cast<std::uint64_t>(i));

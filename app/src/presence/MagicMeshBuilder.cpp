@@ -2,148 +2,102 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace marlet {
 
 namespace {
 
-MagicFloat3 meshSub(const MagicFloat3& a, const MagicFloat3& b) {
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-
-MagicFloat3 meshCross(const MagicFloat3& a, const MagicFloat3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-MagicFloat3 meshNormalised(const MagicFloat3& v) {
-    const float length = std::hypot(v[0], v[1], v[2]);
-    return length > 0 ? MagicFloat3{v[0] / length, v[1] / length, v[2] / length} : MagicFloat3{0, 0, 0};
-}
-
-MagicFloat3 meshMoved(const MagicFloat3& p, const MagicFloat3& d, float by) {
-    return {p[0] + d[0] * by, p[1] + d[1] * by, p[2] + d[2] * by};
-}
+constexpr float meshPi = 3.1415925f;
 
 MagicFloat4 meshWithAlpha(const MagicFloat4& color, float alpha) {
     return {color[0], color[1], color[2], alpha};
 }
 
-// The path's side at point i that faces the eye: across the path's direction and the view. Where the
-// path runs straight at the eye there is no such side, and the ribbon keeps its width along x.
-MagicFloat3 meshSideAt(const std::vector<MagicFloat3>& path, std::size_t i, const MagicFloat3& eye) {
-    const MagicFloat3& before = path[i == 0 ? 0 : i - 1];
-    const MagicFloat3& after = path[std::min(i + 1, path.size() - 1)];
-    const MagicFloat3 side = meshCross(meshSub(after, before), meshSub(eye, path[i]));
-    if (side[0] * side[0] + side[1] * side[1] + side[2] * side[2] <= 0.0001f) {
-        return {1, 0, 0};
-    }
-    return meshNormalised(side);
+MagicVertex meshVertex(const MagicFloat3& p, const MagicFloat3& normal, MagicFloat2 uv, float shape,
+                       const MagicFloat4& color) {
+    return {{p[0], p[1], p[2], 1}, {normal[0], normal[1], normal[2], 0}, {uv[0], uv[1], shape, 0}, color, {}};
+}
+
+MagicFloat2 meshUv(const std::vector<MagicFloat2>& uvs, std::size_t i) {
+    return uvs.empty() ? MagicFloat2{0, 0} : uvs[i];
 }
 
 } // namespace
 
-void MagicMeshBuilder::appendBillboard(const MagicFloat3& centre, float radius, const MagicFloat4& color,
-                                       float kind) {
-    const MagicFloat3 facing = meshNormalised(meshSub(cameraEye, centre));
-    MagicFloat3 right = meshNormalised(meshCross({0, 1, 0}, facing));
+void MagicMeshBuilder::appendTriangle(const std::vector<MagicFloat2>& uvs, const MagicFloat3& a,
+                                      const MagicFloat3& b, const MagicFloat3& c, const MagicFloat3& normal,
+                                      const MagicFloat4& color, float shape) {
+    vertices.push_back(meshVertex(a, normal, meshUv(uvs, 0), shape, color));
+    vertices.push_back(meshVertex(b, normal, meshUv(uvs, 1), shape, color));
+    vertices.push_back(meshVertex(c, normal, meshUv(uvs, 2), shape, color));
+}
+
+void MagicMeshBuilder::appendQuad(const std::vector<MagicFloat2>& uvs, const MagicFloat3& a,
+                                  const MagicFloat3& b, const MagicFloat3& c, const MagicFloat3& d,
+                                  const MagicFloat3& normal, const MagicFloat4& color, float shape) {
+    vertices.reserve(vertices.size() + 6);
+    const std::vector<MagicFloat2> first =
+        uvs.empty() ? std::vector<MagicFloat2>{} : std::vector<MagicFloat2>{uvs[0], uvs[1], uvs[2]};
+    const std::vector<MagicFloat2> second =
+        uvs.empty() ? std::vector<MagicFloat2>{} : std::vector<MagicFloat2>{uvs[0], uvs[2], uvs[3]};
+    appendTriangle(first, a, b, c, normal, color, shape);
+    appendTriangle(second, a, c, d, normal, color, shape);
+}
+
+void MagicMeshBuilder::appendBillboard(const MagicFloat3& center, float radius, const MagicFloat4& color,
+                                       float shape) {
+    const MagicFloat3 n = magicNormalized(magicSub(cameraEye, center));
+    MagicFloat3 right = magicNormalized(magicCross({0, 1, 0}, n));
     if (right == MagicFloat3{0, 0, 0}) {
-        right = {1, 0, 0};
+        right = {1, 0, 0}; // an eye straight above or below
     }
-    const MagicFloat3 up = meshCross(facing, right);
-    auto corner = [&](float u, float v) {
-        const MagicFloat3 p =
-            meshMoved(meshMoved(centre, right, (2 * u - 1) * radius), up, (2 * v - 1) * radius);
-        return MagicVertex{
-            {p[0], p[1], p[2], 1}, {facing[0], facing[1], facing[2], 0}, {u, v, kind, 0.42f}, color, {}};
-    };
-    const MagicVertex a = corner(0, 0), b = corner(1, 0), c = corner(1, 1), d = corner(0, 1);
-    vertices.insert(vertices.end(), {a, b, c, a, c, d});
+    const MagicFloat3 up = magicNormalized(magicCross(n, right));
+    const MagicFloat3 r = magicScaled(right, radius), u = magicScaled(up, radius);
+    appendQuad({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, magicSub(magicSub(center, r), u),
+               magicSub(magicAdd(center, r), u), magicAdd(magicAdd(center, r), u),
+               magicAdd(magicSub(center, r), u), n, color, shape);
 }
 
-void MagicMeshBuilder::appendGlow(bool cool, const MagicFloat3& centre, float radius, float level,
-                                  float phase, float time, const MagicFloat4& warm,
-                                  const MagicFloat4& coolColor) {
-    const MagicFloat4& color = cool ? coolColor : warm;
-    appendBillboard(centre, radius * 4, meshWithAlpha(color, 0.11f * level), 10);
-    const float twinkle = std::sin(4.5f * time + phase);
-    appendBillboard(centre, radius * 1.6f, meshWithAlpha(color, (0.65f + 0.35f * twinkle * twinkle) * level),
-                    12);
+MagicFloat3 MagicMeshBuilder::stripSide(const std::vector<MagicFloat3>& path, std::size_t index) const {
+    const MagicFloat3 tangent =
+        magicSub(path[std::min(index + 1, path.size() - 1)], path[index == 0 ? 0 : index - 1]);
+    const MagicFloat3 view = magicSub(cameraEye, path[index]);
+    const MagicFloat3 s = magicCross(tangent, view);
+    const float squared = magicDot(s, s);
+    return squared > 0.0001f ? magicScaled(s, 1 / std::sqrt(squared)) : MagicFloat3{1, 0, 0};
 }
 
-void MagicMeshBuilder::appendRibbon(const std::vector<MagicFloat3>& path, float width,
-                                    const MagicFloat4& color) {
-    if (path.size() < 2) {
+void MagicMeshBuilder::appendStrip(const std::vector<MagicFloat3>& path, float width,
+                                   const MagicFloat4& color) {
+    const std::size_t n = path.size();
+    if (n < 2) {
         return;
     }
-    const std::size_t n = path.size();
-    auto edge = [&](std::size_t i, float side) {
-        const float s = static_cast<float>(i) / static_cast<float>(n - 1);
-        const float half = width * std::pow(std::max(std::sin(std::numbers::pi_v<float> * s), 0.0f), 0.45f);
-        const MagicFloat3 p = meshMoved(path[i], meshSideAt(path, i, cameraEye), side * half);
-        return MagicVertex{{p[0], p[1], p[2], 1}, {}, {s, side < 0 ? 0.0f : 1.0f, 11, 0}, color, {}};
-    };
+    vertices.reserve(vertices.size() + 6 * (n - 1));
+    std::vector<MagicVertex> left, right;
+    left.reserve(n);
+    right.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+        const float taper = std::pow(std::max(std::sin(meshPi * t), 0.0f), 0.45f);
+        const MagicFloat3 offset = magicScaled(stripSide(path, i), width * taper);
+        left.push_back(meshVertex(magicSub(path[i], offset), {0, 0, 1}, {t, 0}, 11, color));
+        right.push_back(meshVertex(magicAdd(path[i], offset), {0, 0, 1}, {t, 1}, 11, color));
+    }
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const MagicVertex a = edge(i, -1), b = edge(i, 1), c = edge(i + 1, -1), d = edge(i + 1, 1);
-        vertices.insert(vertices.end(), {a, b, c, b, d, c});
+        vertices.insert(vertices.end(),
+                        {left[i], left[i + 1], right[i + 1], left[i], right[i + 1], right[i]});
     }
 }
 
-std::vector<MagicFloat3> MagicMeshBuilder::smoothPath(const std::vector<MagicFloat3>& points) {
-    if (points.size() < 2) {
-        return points;
-    }
-    const std::size_t n = points.size();
-    auto at = [&](std::ptrdiff_t i) {
-        return points[static_cast<std::size_t>(
-            std::clamp<std::ptrdiff_t>(i, 0, static_cast<std::ptrdiff_t>(n) - 1))];
-    };
-    std::vector<MagicFloat3> out;
-    out.reserve((n - 1) * 8 + 1);
-    for (std::size_t segment = 0; segment + 1 < n; ++segment) {
-        const auto i = static_cast<std::ptrdiff_t>(segment);
-        const MagicFloat3 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-        for (int k = 0; k < 8; ++k) {
-            const float t = static_cast<float>(k) / 8;
-            const float t2 = t * t, t3 = t2 * t;
-            MagicFloat3 p{};
-            for (int c = 0; c < 3; ++c) {
-                p[c] = 0.5f *
-                       (2 * p1[c] + (p2[c] - p0[c]) * t + (2 * p0[c] - 5 * p1[c] + 4 * p2[c] - p3[c]) * t2 +
-                        (3 * p1[c] - p0[c] - 3 * p2[c] + p3[c]) * t3);
-            }
-            out.push_back(p);
-        }
-    }
-    out.push_back(points.back());
-    return out;
-}
-
-void MagicMeshBuilder::appendTrail(const std::vector<MagicFloat3>& path, float level, float time,
-                                   const MagicFloat4& sheath, const MagicFloat4& body,
-                                   const MagicFloat4& thread, const MagicFloat4& strand) {
-    if (path.size() < 2 || level < 0.001f) {
-        return;
-    }
-    appendRibbon(path, 44, meshWithAlpha(sheath, 0.055f * level));
-    appendRibbon(path, 19, meshWithAlpha(body, 0.08f * level));
-    appendRibbon(path, 3.4f, meshWithAlpha(thread, 0.09f * level));
-    constexpr float pi = std::numbers::pi_v<float>;
-    const std::size_t n = path.size();
-    for (float side : {-1.0f, 1.0f}) {
-        std::vector<MagicFloat3> moved;
-        moved.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const float s = static_cast<float>(i) / static_cast<float>(n - 1);
-            const float wave = 0.45f * time + 1.4f * pi * s;
-            const float envelope = std::sin(pi * s);
-            MagicFloat3 p = meshMoved(path[i], meshSideAt(path, i, cameraEye),
-                                      side * (8 + 8 * std::sin(wave)) * envelope);
-            p[2] += side * 15 * std::cos(wave) * envelope;
-            moved.push_back(p);
-        }
-        appendRibbon(moved, 4.5f, meshWithAlpha(strand, 0.05f * level));
-    }
+void MagicMeshBuilder::appendGlow(bool alternate, const MagicFloat3& center, float radius, float level,
+                                  float phase, float time, const MagicFloat4& color,
+                                  const MagicFloat4& alternateColor) {
+    const MagicFloat4& chosen = alternate ? alternateColor : color;
+    appendBillboard(center, radius * 4, meshWithAlpha(chosen, 0.11f * level), 10);
+    const float twinkle = std::sin(4.5f * time + phase);
+    appendBillboard(center, radius * 1.6f, meshWithAlpha(chosen, level * (0.65f + 0.35f * twinkle * twinkle)),
+                    12);
 }
 
 } // namespace marlet

@@ -1,5 +1,7 @@
 #include "presence/MagicShader.hpp"
 
+#include "presence/MagicMaterial.hpp"
+#include "presence/MagicWandModel.hpp"
 #include "presence/SolarPresenceMotion.hpp"
 
 #include <string_view>
@@ -7,22 +9,35 @@
 namespace marlet::MagicShader {
 namespace {
 
-// Kinds in uv.z: 10 a soft disc (and any kind not named), 11 a ribbon, 12 a star with two rays, 13
-// the solar spark, seeded by where it stands so that no two ripple alike. Edges fade out so that no
-// billboard's square shows.
-constexpr std::string_view magicText = R"(
+constexpr std::string_view magicHeader = R"(
 struct MagicVertexData { vec4 position; vec4 normal; vec4 uv; vec4 color; vec4 surface; };
 #ifdef MARLET_VERTEX
 layout(std430, binding = 0) readonly buffer MagicVertices { MagicVertexData magicVertices[]; };
 layout(std140, binding = 1) uniform MagicVertexU { mat4 projection; vec4 viewport; vec4 magic; } magicU;
-out vec4 magicNormal;
+out vec3 magicNormal;
 out vec4 magicUV;
 out vec4 magicColor;
 out vec3 magicWorld;
 out vec4 magicSurface;
+#endif
+#ifdef MARLET_FRAGMENT
+layout(std140, binding = 0) uniform MagicFragmentU { mat4 projection; vec4 viewport; vec4 magic; } magicU;
+in vec3 magicNormal;
+in vec4 magicUV;
+in vec4 magicColor;
+in vec3 magicWorld;
+in vec4 magicSurface;
+#endif
+)";
+
+// Shape codes in uv.z: 10 a soft disc (and any code not named), 11 a streak, 12 a star with two
+// rays, 13 the solar spark, rippled by where it is. Edges fade out so that no billboard's square
+// shows over a light desktop.
+constexpr std::string_view magicText = R"(
+#ifdef MARLET_VERTEX
 vec4 magicVertex(int vertexIndex) {
     MagicVertexData v = magicVertices[vertexIndex];
-    magicNormal = v.normal;
+    magicNormal = v.normal.xyz;
     magicUV = v.uv;
     magicColor = v.color;
     magicWorld = v.position.xyz;
@@ -31,16 +46,8 @@ vec4 magicVertex(int vertexIndex) {
 }
 #endif
 #ifdef MARLET_FRAGMENT
-layout(std140, binding = 0) uniform MagicFragmentU { mat4 projection; vec4 viewport; vec4 magic; } magicU;
-in vec4 magicNormal;
-in vec4 magicUV;
-in vec4 magicColor;
-in vec3 magicWorld;
-in vec4 magicSurface;
-// Least body: the onboarding's wand is not built, so its surfaces keep their vertex colour.
-vec4 shadeWand(vec4 color, vec4 normal, vec3 world, vec4 surface) { return color; }
 vec4 magicFragment(vec2 pixel) {
-    if (magicSurface.w > 10.5) return shadeWand(magicColor, magicNormal, magicWorld, magicSurface);
+    if (magicSurface.w > 10.5) return shadeWand();
     vec2 p = (magicUV.xy - 0.5) * 2.0;
     float r2 = dot(p, p);
     float shape = exp(-5.0 * r2);
@@ -62,7 +69,9 @@ vec4 magicFragment(vec2 pixel) {
 } // namespace
 
 const std::string& source() {
-    static const std::string text = SolarPresenceMotion::shaderSource() + std::string(magicText);
+    static const std::string text = SolarPresenceMotion::shaderSource() + "\n" + std::string(magicHeader) +
+                                    MagicMaterial::shaderSource() + "\n" + MagicWandModel::shaderSource() +
+                                    std::string(magicText);
     return text;
 }
 

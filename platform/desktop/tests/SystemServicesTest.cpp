@@ -64,6 +64,35 @@ TEST_F(SystemServicesTest, WorkspaceAnnouncesLaunchActivationAndTermination) {
     EXPECT_EQ(desktop.workspace().revealedFiles(), (std::vector<std::vector<std::string>>{{"/tmp/a.wav"}}));
 }
 
+TEST_F(SystemServicesTest, TheApplicationHearsItsOwnActivationAndAWarpMovesThePointerSilently) {
+    std::vector<std::string> notes;
+    std::vector<NotificationCenter::Token> tokens;
+    for (auto name : {Application::didBecomeActive, Application::didResignActive}) {
+        tokens.push_back(NotificationCenter::defaultCenter().observe(
+            std::string(name), [&](const Notification& n) { notes.push_back(n.name); }, nullptr,
+            &DispatchQueue::main()));
+    }
+    desktop.application().activate();
+    auto editor = launchTextEditor();
+    desktop.workspace().activate(editor->pid());
+    desktop.application().activate();
+    clock.runUntilIdle();
+    EXPECT_EQ(notes, (std::vector<std::string>{"NSApplicationDidBecomeActiveNotification",
+                                               "NSApplicationDidResignActiveNotification",
+                                               "NSApplicationDidBecomeActiveNotification"}));
+
+    int seen = 0;
+    const auto monitor = desktop.inputEvents().addGlobalMonitor(eventMaskBit(EventType::mouseMoved),
+                                                                [&](const Event&) { ++seen; });
+    desktop.inputEvents().warpMouseCursor({756, 491});
+    clock.runUntilIdle();
+    EXPECT_EQ(desktop.inputEvents().mouseLocation(), (Point{756, 491}));
+    EXPECT_EQ(desktop.inputEvents().warps(), (std::vector<Point>{{756, 491}}));
+    EXPECT_EQ(seen, 0);
+    desktop.inputEvents().removeGlobalMonitor(monitor);
+    desktop.workspace().terminate(editor->pid());
+}
+
 TEST_F(SystemServicesTest, ThisProcessIsNamedByItsMainBundleAndKeepsItsPolicy) {
     testing::TempHome home;
     testing::FixtureBundle bundle(home.path(),

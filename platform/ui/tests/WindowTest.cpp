@@ -188,6 +188,36 @@ TEST_F(WindowTest, HoverFollowsThePointerWithCursorsAndTrackingAreas) {
     EXPECT_EQ(Hosting::current().cursorChanges(), (std::vector<Cursor>{Cursor::pointingHand, Cursor::arrow}));
 }
 
+TEST_F(WindowTest, ATrackingWindowHearsMovesWhileKeyAndAsksForItsCursorRectsWhenInvalidated) {
+    auto host = show(box("plain", 200, 100));
+    std::vector<Point> moves;
+    int exits = 0;
+    host->mouseMovedHandler = [&](Point at) { moves.push_back(at); };
+    host->mouseExitedHandler = [&] { ++exits; };
+    int asked = 0;
+    host->cursorRectsProvider = [&] {
+        ++asked;
+        return std::vector<CursorRect>{{{{0, 0}, {200, 60}}, Cursor::invisible}};
+    };
+    EXPECT_FALSE(host->cursorAt({10, 10})) << "none before the first invalidation";
+    host->invalidateCursorRects();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(host->cursorAt({10, 10}), Cursor::invisible);
+    EXPECT_FALSE(host->cursorAt({10, 80})) << "the bottom strip has no rectangle";
+    moveMouse(host->screenPoint({30, 20}));
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0], (Point{30, 20}));
+    host->window().orderOut();
+    host->window().orderFront();
+    ASSERT_FALSE(host->window().isKey());
+    moveMouse(host->screenPoint({40, 20}));
+    EXPECT_EQ(moves.size(), 1u) << "only while the window is key";
+    moveMouse({5, 5});
+    EXPECT_EQ(exits, 1);
+    host->discardCursorRects();
+    EXPECT_FALSE(host->cursorAt({10, 10}));
+}
+
 TEST_F(WindowTest, TheWheelScrollsAndAScrollViewFollowingItsEndStopsWhenScrolledAway) {
     struct Feed {
         Published<int>* lines;

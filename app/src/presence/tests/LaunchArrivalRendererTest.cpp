@@ -119,7 +119,7 @@ TEST_F(LaunchArrivalRendererTest, EverySparkRipplesByWhereItStands) {
 
 TEST_F(LaunchArrivalRendererTest, ProjectionMapsThePlaneOntoTheTargetInSceneUnits) {
     const LaunchArrivalFlight::Vector size{1200, 900};
-    const auto m = LaunchArrivalRenderer::projection(size);
+    const auto m = MagicProjection::matrix({size.x, size.y});
     auto clip = [&](float x, float y) {
         const float cx = m[0] * x + m[4] * y + m[12];
         const float cy = m[1] * x + m[5] * y + m[13];
