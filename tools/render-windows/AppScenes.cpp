@@ -172,7 +172,7 @@ std::string checksumFailure() {
 
 void addAppScenes(SceneList& scenes) {
     for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
-        std::string suffix = scheme == ui::ColorScheme::dark ? "-dark" : "-light";
+        std::string suffix = schemeSuffix(scheme);
         scenes.add({.name = "dialog" + suffix,
                     .size = {380, 260},
                     .view = dialog,

@@ -31,10 +31,6 @@ constexpr V4HomeFeature homeFeatures[] = {
     V4HomeFeature::dictation, V4HomeFeature::polish, V4HomeFeature::commands, V4HomeFeature::selection,
     V4HomeFeature::meetings,  V4HomeFeature::layout, V4HomeFeature::clipboard};
 
-std::string schemeSuffix(ui::ColorScheme scheme) {
-    return scheme == ui::ColorScheme::dark ? "-dark" : "-light";
-}
-
 V4HomeKeys keys() {
     return {*ShortcutBinding::modifierOnly(platform::KeyCode::rightCommand),
             ShortcutBinding::modifierOnly(platform::KeyCode::rightOption),

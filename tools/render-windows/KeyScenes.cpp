@@ -34,10 +34,6 @@ namespace KeyCode = platform::KeyCode;
 
 constexpr ui::Size keycapsSize{360, 270};
 
-std::string suffix(ui::ColorScheme scheme) {
-    return scheme == ui::ColorScheme::dark ? "-dark" : "-light";
-}
-
 V4Palette palette(ui::ColorScheme scheme) {
     return V4Palette::current(scheme);
 }
@@ -113,7 +109,7 @@ void addKeycaps(SceneList& scenes, const std::shared_ptr<platform::ManualClock>&
         {"keycaps-refusal", [&input] { input.tapKey(KeyCode::a); }},
     };
     for (const State& state : states) {
-        scenes.add({.name = state.name + suffix(scheme),
+        scenes.add({.name = state.name + schemeSuffix(scheme),
                     .size = keycapsSize,
                     .view = nullptr,
                     .scheme = scheme,
@@ -193,15 +189,15 @@ void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
         const V4Palette p = palette(scheme);
         addKeycaps(scenes, clock, scheme);
-        scenes.add({.name = "keyboard-map" + suffix(scheme),
+        scenes.add({.name = "keyboard-map" + schemeSuffix(scheme),
                     .size = {644, V4KeyboardMap::height},
                     .view = [p] { return keyboardMap(p); },
                     .scheme = scheme});
-        scenes.add({.name = "key-faces" + suffix(scheme),
+        scenes.add({.name = "key-faces" + schemeSuffix(scheme),
                     .size = {704, 80},
                     .view = [p] { return keyFaces(p); },
                     .scheme = scheme});
-        scenes.add({.name = "home-feature-icons" + suffix(scheme),
+        scenes.add({.name = "home-feature-icons" + schemeSuffix(scheme),
                     .size = {660, 150},
                     .view = [p] { return featureIcons(p); },
                     .scheme = scheme});

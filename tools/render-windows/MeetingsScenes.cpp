@@ -101,7 +101,7 @@ MeetingTabRow tabRow(ui::ColorScheme scheme) {
 
 void addMeetingsScenes(SceneList& scenes) {
     for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
-        std::string suffix = scheme == ui::ColorScheme::dark ? "-dark" : "-light";
+        std::string suffix = schemeSuffix(scheme);
         scenes.add({.name = "meetings-window" + suffix,
                     .size = {940, 580},
                     .view = [] { return meetingsWindow({}); },

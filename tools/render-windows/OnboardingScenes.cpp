@@ -59,10 +59,6 @@ struct OnBackdrop {
     }
 };
 
-std::string schemeSuffix(ui::ColorScheme scheme) {
-    return scheme == ui::ColorScheme::dark ? "-dark" : "-light";
-}
-
 void addPracticeFieldScenes(SceneList& scenes) {
     const std::string attempts =
         "Hello, this is my first dictation.\nAnd a second try on a new line.\n"

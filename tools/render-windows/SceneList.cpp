@@ -46,6 +46,10 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addHomeSceneScenes(scenes, clock);
 }
 
+std::string schemeSuffix(platform::ui::ColorScheme scheme) {
+    return scheme == platform::ui::ColorScheme::dark ? "-dark" : "-light";
+}
+
 void PlatformBound::add(std::function<void()> release) {
     releases().push_back(std::move(release));
 }

@@ -57,6 +57,9 @@ public:
     static void releaseAll();
 };
 
+// The name ending of a scene drawn in `scheme`: "-dark" or "-light".
+std::string schemeSuffix(platform::ui::ColorScheme scheme);
+
 // Every scene the tool knows, in the order it draws them; the presence and arrival scenes run on
 // `clock`.
 void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);

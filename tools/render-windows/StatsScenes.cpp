@@ -77,7 +77,7 @@ void addStatsScenes(SceneList& scenes) {
     }
     const platform::Date now = StatsFixture::defaultNow();
     for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
-        std::string suffix = scheme == ui::ColorScheme::dark ? "-dark" : "-light";
+        std::string suffix = schemeSuffix(scheme);
         scenes.add({.name = "stats-page" + suffix,
                     .size = {900, 1720},
                     .view = [scheme, now] { return statsPage(scheme, now, false); },

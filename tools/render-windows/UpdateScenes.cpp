@@ -46,7 +46,7 @@ void addUpdateScenes(SceneList& scenes) {
         {"failed-other", UpdateState::Failed{UpdateFailure::other}},
     };
     for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
-        std::string suffix = scheme == ui::ColorScheme::dark ? "-dark" : "-light";
+        std::string suffix = schemeSuffix(scheme);
         for (const auto& [name, state] : states) {
             scenes.add({.name = std::string("update-") + name + suffix,
                         .size = {460, 320},
