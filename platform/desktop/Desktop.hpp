@@ -12,6 +12,7 @@
 #include "platform/desktop/Permissions.hpp"
 #include "platform/desktop/Power.hpp"
 #include "platform/desktop/ScreenCapture.hpp"
+#include "platform/desktop/SavePanels.hpp"
 #include "platform/desktop/Screens.hpp"
 #include "platform/desktop/Sounds.hpp"
 #include "platform/desktop/SpellChecker.hpp"
@@ -64,6 +65,7 @@ public:
     Sounds& sounds() { return sounds_; }
     SpellChecker& spellChecker() { return spellChecker_; }
     Volumes& volumes() { return volumes_; }
+    SavePanels& savePanels() { return savePanels_; }
     WebAuthenticationBrowser& webAuthentication() { return webAuthentication_; }
 
     // The desktop's own side: the lock of the applications' models, the system queue on which the
@@ -94,6 +96,7 @@ private:
     Sounds sounds_;
     SpellChecker spellChecker_;
     Volumes volumes_;
+    SavePanels savePanels_;
     WebAuthenticationBrowser webAuthentication_;
     WindowServer windowServer_;
 };
