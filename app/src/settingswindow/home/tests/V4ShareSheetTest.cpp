@@ -96,6 +96,19 @@ TEST_F(V4ShareSheetTest, TheCardShowsTheChosenFactsInTheirOrder) {
     EXPECT_EQ(shown.shareImage({}).saved, "0 min");
 }
 
+TEST_F(V4ShareSheetTest, InRussianTheMonthLineTakesItsCaseAndTheFactsTheirPlurals) {
+    useLanguage("ru");
+    MonthlyStatsMonth record = month(false);
+    record.dictatedWords = 22;
+    record.layoutCorrections = 5;
+    showMonth(record);
+    V4ShareSheet::Choices choices;
+    choices.show = {"words", "layout"};
+    V4ShareImage card = sheet().shareImage(choices);
+    EXPECT_EQ(card.month, "в марте 2025");
+    EXPECT_EQ(card.facts, (Facts{{"22", "слова голосом"}, {"5", "исправлений раскладки"}}));
+}
+
 TEST_F(V4ShareSheetTest, TheSheetOffersPaceOnlyWithASpeedFactorAndTogglesFacts) {
     showMonth(month(false));
     auto host = showSheet();
