@@ -18,8 +18,13 @@ ui::Gradient fading(ui::Color color) {
     return {{{color, 0}, {color.opacity(0), 1}}};
 }
 
-ui::View glow(ui::Color color, ui::UnitPoint center, double radius) {
-    return ui::Shape::rectangle().fill(ui::RadialGradient{fading(color), center, 0, radius});
+// Filled only over the glow's own square: beyond its radius it is clear, and the card is drawn at
+// full size on every evaluation of the share sheet.
+ui::View glow(ui::Color color, ui::Point center, double radius) {
+    return ui::Shape::rectangle()
+        .fill(ui::RadialGradient{fading(color), ui::UnitPoint::center(), 0, radius})
+        .frame(2 * radius, 2 * radius)
+        .offset(center.x - radius, center.y - radius);
 }
 
 } // namespace
@@ -97,9 +102,9 @@ ui::View V4ShareImage::body() const {
     std::vector<ui::View> layers = {
         ui::Shape::rectangle().fill(ui::LinearGradient{
             {{{c.backgroundTop, 0}, {c.backgroundMiddle, 0.58}, {c.backgroundBottom, 1}}}}),
-        glow(c.glowA, {0.12, 1.02}, 669.6),
-        glow(c.glowB, {0.92, 1.0}, 756),
-        glow(ui::Color::hex(0xFFAA50, 0.28), {0.5, (g.top + r) / g.height}, 2.2 * r),
+        glow(c.glowA, {0.12 * g.width, 1.02 * g.height}, 669.6),
+        glow(c.glowB, {0.92 * g.width, 1.0 * g.height}, 756),
+        glow(ui::Color::hex(0xFFAA50, 0.28), {0.5 * g.width, g.top + r}, 2.2 * r),
         ui::Shape::circle()
             .fill(ui::RadialGradient{orbStops, {0.35, 0.325}, 0, r})
             .frame(2 * r, 2 * r)
