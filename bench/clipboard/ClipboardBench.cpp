@@ -82,3 +82,21 @@ static void BM_Load60EntriesOf10KB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Load60EntriesOf10KB)->Unit(benchmark::kMillisecond);
+
+// A copy made into a history at its stored bound: the main thread's part of it (the list trimmed to
+// the bound and handed to the saver), the settings file written off it.
+static void BM_CopyIntoAHistoryAtItsBound(benchmark::State& state) {
+    marlet::testing::BenchDesk desk;
+    ClipboardManager& manager = ClipboardManager::shared();
+    const std::string large(ClipboardManager::maxEntryBytes - 1024, 'y');
+    int copy = 0;
+    for (int i = 0; i < 20; ++i) {
+        manager.add(std::to_string(copy++) + large);
+    }
+    for (auto _ : state) {
+        manager.add(std::to_string(copy++) + large);
+    }
+    manager.waitForSaves();
+    state.counters["entries"] = double(manager.items().size());
+}
+BENCHMARK(BM_CopyIntoAHistoryAtItsBound)->Unit(benchmark::kMillisecond);

@@ -28,7 +28,8 @@ struct ThousandMeetings {
                           i % 24, i % 60, i);
             MeetingStore::Folder folder{root / name};
             std::filesystem::create_directories(folder.url);
-            auto meta = MeetingStore::Meta::fresh(platform::Date::fromUnix(1767225600.0 + i * 3600.0), "zoom.us");
+            auto meta =
+                MeetingStore::Meta::fresh(platform::Date::fromUnix(1767225600.0 + i * 3600.0), "zoom.us");
             meta.seconds = 600;
             meta.title = "Планёрка " + std::to_string(i);
             MeetingStore::writeMeta(meta, folder);
@@ -43,7 +44,8 @@ struct ThousandMeetings {
 };
 
 std::shared_ptr<platform::ui::HostingWindow> meetingsWindow(MeetingsState& st) {
-    return platform::ui::HostingWindow::make({.frame = {{0, 0}, {940, 580}}}, platform::ui::View(MeetingsView{st}));
+    return platform::ui::HostingWindow::make({.frame = {{0, 0}, {940, 580}}},
+                                             platform::ui::View(MeetingsView{st}));
 }
 
 // Opening the window: the stored meetings read, the content laid out and drawn the first time.
@@ -86,21 +88,33 @@ void BM_RepeatedTextSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_RepeatedTextSearch)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the search field: the list rebuilt for the new query, laid out and drawn.
-void BM_SearchKeystrokeRerender(benchmark::State& state) {
+// One keystroke in the search field, back and forth between two queries: the list rebuilt for the
+// new query, laid out and drawn.
+void searchKeystrokes(benchmark::State& state, const char* longer, const char* shorter) {
     ThousandMeetings setting;
     MeetingsState st(setting.root);
     st.reload();
     auto window = meetingsWindow(st);
     window->layoutIfNeeded();
-    bool longer = false;
+    bool typed = false;
     for (auto _ : state) {
-        longer = !longer;
-        st.query.set(longer ? "планёрка 1" : "планёрка");
+        typed = !typed;
+        st.query.set(typed ? longer : shorter);
         window->layoutIfNeeded();
         benchmark::DoNotOptimize(window->render(1));
     }
 }
+
+// From every meeting listed to a ninth of them and back.
+void BM_SearchKeystrokeRerender(benchmark::State& state) {
+    searchKeystrokes(state, "планёрка 1", "планёрка");
+}
 BENCHMARK(BM_SearchKeystrokeRerender)->Unit(benchmark::kMillisecond);
+
+// Every meeting stays listed: the rows themselves are the same as before the keystroke.
+void BM_SearchKeystrokeKeepingTheRows(benchmark::State& state) {
+    searchKeystrokes(state, "план", "пла");
+}
+BENCHMARK(BM_SearchKeystrokeKeepingTheRows)->Unit(benchmark::kMillisecond);
 
 } // namespace

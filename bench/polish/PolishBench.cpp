@@ -109,6 +109,25 @@ void BM_UnderlineChangesOf4000Characters(benchmark::State& state) {
 }
 BENCHMARK(BM_UnderlineChangesOf4000Characters)->Unit(benchmark::kMillisecond);
 
+// A long text with three words corrected, as a polish of a whole document leaves it: the diff's work
+// follows the length and the few changes, not the length squared.
+void BM_UnderlineChangesOf16000CharactersWithThreeWords(benchmark::State& state) {
+    PolishSetting setting;
+    std::string person;
+    while (platform::Text::graphemeCount(person) < 16000) {
+        person += "Привет, как дела, ещё раз шёл домой и сказал, что всё хорошо. ";
+    }
+    std::string answer = person;
+    for (const std::size_t at : {person.size() / 4, person.size() / 2, person.size() * 3 / 4}) {
+        const std::size_t word = answer.find("домой", at);
+        answer.replace(word, std::string_view("домой").size(), "домоой");
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PolishUnderline::changes(person, answer));
+    }
+}
+BENCHMARK(BM_UnderlineChangesOf16000CharactersWithThreeWords)->Unit(benchmark::kMillisecond);
+
 // One tick of the underline's timer over twelve marks in the stand-in editor: the field read, each
 // mark checked in place, its text bounds asked and its panel placed.
 void BM_UnderlineRefreshOfTwelveMarks(benchmark::State& state) {
@@ -170,7 +189,8 @@ struct DaemonSetting : PolishSetting {
         marlet::testing::TokenizerFixture::writeModelFolder(folder, {"привет", " как"},
                                                             {{s("привет"), {s("привет"), ","}}});
         const int port = marlet::testing::freeLoopbackPort();
-        platform::Environment::current().set(std::string(CorrectorManager::fixedPortVariable), std::to_string(port));
+        platform::Environment::current().set(std::string(CorrectorManager::fixedPortVariable),
+                                             std::to_string(port));
         platform::Process::Options options;
         options.executable = FIXUP_DAEMON_PATH;
         options.arguments = {"--port", std::to_string(port), "--model-dir", folder.string()};
@@ -179,7 +199,8 @@ struct DaemonSetting : PolishSetting {
             daemon = launched->process;
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (daemon && daemon->isRunning() && std::chrono::steady_clock::now() < deadline && !roundTrip("привет")) {
+        while (daemon && daemon->isRunning() && std::chrono::steady_clock::now() < deadline &&
+               !roundTrip("привет")) {
         }
     }
     ~DaemonSetting() {

@@ -257,7 +257,7 @@ static void BM_MagicSparksAndTrailMesh(benchmark::State& state) {
     const MagicFloat4 warm{1, 0.79f, 0.4f, 0};
     const MagicFloat4 cool{0.56f, 0.83f, 1, 0};
     for (auto _ : state) {
-        MagicMeshBuilder mesh;
+        MagicMeshBuilder mesh({720, 450, MagicProjection::cameraDistance});
         for (int i = 0; i < 420; ++i) {
             mesh.appendGlow(i % 4 == 0, trace[static_cast<std::size_t>(i % 80)], 3, 0.8f, 0.1f * i, 1.2f, warm, cool);
         }

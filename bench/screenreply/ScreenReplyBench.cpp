@@ -1,6 +1,8 @@
 #include "platform/desktop/AXNode.hpp"
 #include "platform/desktop/Accessibility.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/Platform.hpp"
 #include "platform/ui/WindowCaptureDrawer.hpp"
 #include "platform/vision/TextRecognizer.hpp"
 #include "screenreply/AXTextHarvester.hpp"
@@ -89,6 +91,37 @@ void BM_Recognize(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Recognize)->Args({2000, 1600})->Args({4000, 3000})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A text window under noise, the picture that takes the engine longest, at the capture's cap of
+// 12 MP: read within the recogniser's pixel budget (range(0), in pixels) and, with range(1), stopped
+// at a deadline of that many seconds on the real clock.
+void BM_RecognizeNoisyWindow(benchmark::State& state) {
+    platform::Platform platform(std::make_shared<platform::SystemClock>());
+    auto still = textStill(4000, 3000);
+    std::uint32_t seed = 12345;
+    for (auto& pixel : still.gray) {
+        seed = seed * 1664525u + 1013904223u;
+        if ((seed >> 24) < 40) {
+            pixel = std::uint8_t(seed >> 16);
+        }
+    }
+    auto& recognizer = platform::TextRecognizer::shared();
+    (void)recognizer.start();
+    platform::TextRecognizer::Limits limits;
+    limits.pixelBudget = std::size_t(state.range(0));
+    for (auto _ : state) {
+        if (state.range(1) > 0) {
+            limits.deadline = platform::Clock::active().uptime() + double(state.range(1));
+        }
+        benchmark::DoNotOptimize(
+            recognizer.recognize({still.width, still.height, still.gray.data(), still.width}, limits));
+    }
+}
+BENCHMARK(BM_RecognizeNoisyWindow)
+    ->Args({platform::TextRecognizer::defaultPixelBudget, 0})
+    ->Args({platform::TextRecognizer::defaultPixelBudget, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Baseline: copying the reply once per step.
 void BM_CopyReplyPerStep(benchmark::State& state) {

@@ -183,6 +183,9 @@ long Application::runModal(const std::shared_ptr<Window>& window) {
     }
     bool manual = dynamic_cast<ManualClock*>(&Clock::active()) != nullptr;
     if (manual && !script) {
+        if (unscriptedModal_) {
+            unscriptedModal_(window ? window->title() : std::string());
+        }
         return abortResponse;
     }
     modals_.push_back(Modal{window, std::nullopt});
@@ -208,6 +211,10 @@ void Application::stopModal(long response) {
 
 std::shared_ptr<Window> Application::modalWindow() const {
     return modals_.empty() ? nullptr : modals_.back().window;
+}
+
+void Application::setUnscriptedModalHandler(std::function<void(const std::string& title)> handler) {
+    unscriptedModal_ = std::move(handler);
 }
 
 void Application::whenNextModalRuns(std::function<void()> script) {

@@ -78,13 +78,15 @@ public:
     // response it answers; the interface keeps mouse-downs from the application's other windows
     // meanwhile. On the manual clock a test plays the person: the script queued for the next modal
     // loop runs inside it, and the loop ends with `abortResponse` once the work it caused is done;
-    // with no script the person is not there and the loop ends at once.
+    // with no script nobody is there to answer: the unscripted-modal handler is told the window's
+    // title (tests fail there) and the loop ends at once with `abortResponse`.
     static constexpr long stopResponse = -1000;
     static constexpr long abortResponse = -1001;
     long runModal(const std::shared_ptr<Window>& window);
     void stopModal(long response = stopResponse);
     std::shared_ptr<Window> modalWindow() const;
     void whenNextModalRuns(std::function<void()> script);
+    void setUnscriptedModalHandler(std::function<void(const std::string& title)> handler);
 
 private:
     void dispatch(Event event);
@@ -104,10 +106,11 @@ private:
         std::shared_ptr<Window> window;
         std::optional<long> response;
     };
-    std::vector<Modal> modals_;                               // innermost last; main thread only
-    std::deque<std::function<void()>> modalScripts_;          // main thread only
-    bool hidden_ = false;                                     // guarded by mutex_
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(); // expires with the facility
+    std::vector<Modal> modals_;                                     // innermost last; main thread only
+    std::deque<std::function<void()>> modalScripts_;                // main thread only
+    std::function<void(const std::string& title)> unscriptedModal_; // main thread only
+    bool hidden_ = false;                                           // guarded by mutex_
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>();       // expires with the facility
 };
 
 } // namespace marlet::platform

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/AXNode.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/ScriptedDelay.hpp"
 #include "platform/desktop/Workspace.hpp"
 
 namespace marlet::platform {
@@ -67,13 +68,16 @@ ScreenCapture::shareableWindows(bool, bool onScreenWindowsOnly) const {
 
 std::expected<CapturedImage, ScreenCaptureError> ScreenCapture::capture(int windowID, int width,
                                                                         int height) const {
+    double delay = 0;
     {
         std::lock_guard lock(mutex_);
         if (captureFailure_) {
             return std::unexpected(ScreenCaptureError{*captureFailure_});
         }
         captures_.push_back(Capture{windowID, width, height});
+        delay = captureDelay_;
     }
+    passScriptedTime(delay);
     std::shared_ptr<AXNode> node;
     for (const auto& app : desktop_.workspace().runningApplications()) {
         auto root = desktop_.workspace().accessibilityRoot(app.pid);
@@ -108,6 +112,11 @@ void ScreenCapture::addWindow(ShareableWindow window) {
 void ScreenCapture::failListing(std::optional<std::string> description) {
     std::lock_guard lock(mutex_);
     listingFailure_ = std::move(description);
+}
+
+void ScreenCapture::delayCaptures(double seconds) {
+    std::lock_guard lock(mutex_);
+    captureDelay_ = seconds;
 }
 
 void ScreenCapture::failCapture(std::optional<std::string> description) {

@@ -60,6 +60,8 @@ public:
     void addWindow(ShareableWindow window);
     void failListing(std::optional<std::string> description);
     void failCapture(std::optional<std::string> description);
+    // Each capture takes this long on the active clock, as a busy window server's does.
+    void delayCaptures(double seconds);
     struct Capture {
         int windowID;
         int width;
@@ -74,6 +76,7 @@ private:
     std::vector<ShareableWindow> added_;
     std::optional<std::string> listingFailure_;
     std::optional<std::string> captureFailure_;
+    double captureDelay_ = 0;
     mutable std::vector<Capture> captures_;
 };
 

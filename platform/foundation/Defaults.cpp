@@ -80,6 +80,10 @@ std::string DefaultsError::message() const {
                (setAside.empty() ? "" : ", kept as " + setAside.string());
     case Kind::writeFailed:
         return text + "not saved (" + (file ? file->message() : "") + ")";
+    case Kind::damagedKeys:
+        return text + Text::joined(keys, ", ") + " " + detail + "; " +
+               (file ? "no copy of the file was kept (" + file->message() + ")"
+                     : "the file is kept as " + setAside.string());
     }
     return text;
 }
@@ -160,17 +164,23 @@ const std::string& Defaults::domain() const {
 }
 
 template <class Convert>
-auto Defaults::lookup(std::string_view key, Convert convert) const
+auto Defaults::lookup(std::string_view key, Convert convert, DefaultsDomain** found) const
     -> decltype(convert(std::declval<const Value&>())) {
     if (readOnly_) {
         store_->refreshIfChanged(*domain_);
     }
-    if (auto found = store_->find(*domain_, key, convert, !readOnly_)) {
-        return std::move(*found);
+    if (auto value = store_->find(*domain_, key, convert, !readOnly_)) {
+        if (found) {
+            *found = domain_.get();
+        }
+        return std::move(*value);
     }
     if (global_) {
-        if (auto found = store_->find(*global_, key, convert)) {
-            return std::move(*found);
+        if (auto value = store_->find(*global_, key, convert)) {
+            if (found) {
+                *found = global_.get();
+            }
+            return std::move(*value);
         }
     }
     return {};
@@ -225,21 +235,37 @@ std::optional<Defaults::Dictionary> Defaults::dictionary(std::string_view key) c
 }
 
 std::optional<std::vector<std::string>> Defaults::stringArray(std::string_view key) const {
-    return lookup(key, [](const Value& value) -> std::optional<std::vector<std::string>> {
-        const auto* array = value.asArray();
-        if (!array) {
-            return std::nullopt;
-        }
+    struct Strings {
         std::vector<std::string> strings;
-        for (const auto& element : *array) {
-            const auto* text = element.asString();
-            if (!text) {
+        std::string others; // the elements of another type, with their places
+    };
+    DefaultsDomain* from = nullptr;
+    auto read = lookup(
+        key,
+        [](const Value& value) -> std::optional<Strings> {
+            const auto* array = value.asArray();
+            if (!array) {
                 return std::nullopt;
             }
-            strings.push_back(*text);
-        }
-        return strings;
-    });
+            Strings read;
+            for (std::size_t at = 0; at < array->size(); ++at) {
+                if (const auto* text = (*array)[at].asString()) {
+                    read.strings.push_back(*text);
+                } else {
+                    read.others += std::to_string(at) + ": " + dumpJson((*array)[at].json()) + "\n";
+                }
+            }
+            return read;
+        },
+        &from);
+    if (!read) {
+        return std::nullopt;
+    }
+    if (!read->others.empty() && from == domain_.get() && !readOnly_) {
+        store_->keepDamagedCopy(*from, std::string(key), std::string(key) + "\n" + read->others,
+                                "holds elements that are not text, which its reads leave out");
+    }
+    return std::move(read->strings);
 }
 
 std::expected<void, DefaultsError> Defaults::set(std::string_view key, Value value) {
@@ -263,14 +289,17 @@ std::expected<void, DefaultsError> Defaults::remove(std::string_view key) {
     if (readOnly_) {
         return std::unexpected(DefaultsError{DefaultsError::Kind::readOnly, domain(), {}, {}, {}});
     }
-    return store_->write(*domain_, [&](Dictionary& values) -> std::vector<std::string> {
-        auto it = values.find(key);
-        if (it == values.end()) {
-            return {};
-        }
-        values.erase(it);
-        return {std::string(key)};
-    });
+    // A key whose stored value did not read is removed too: the person changed it.
+    return store_->write(*domain_,
+                         [&, domain = domain_.get()](Dictionary& values) -> std::vector<std::string> {
+                             auto it = values.find(key);
+                             if (it != values.end()) {
+                                 values.erase(it);
+                             } else if (!domain->unreadKeys.contains(key)) {
+                                 return {};
+                             }
+                             return {std::string(key)};
+                         });
 }
 
 std::expected<Defaults::Dictionary, DefaultsError> Defaults::persistentDomain(std::string_view name) const {

@@ -32,6 +32,7 @@ struct DefaultsError {
         unreadable,    // the domain's file exists but cannot be read; nothing is written over it
         corrupt,       // the file was not a defaults domain; it was renamed to `setAside`
         writeFailed,   // the value holds in this process but could not be saved
+        damagedKeys,   // `keys` did not read (the others did); the file was copied to `setAside`
     };
 
     Kind kind;
@@ -39,12 +40,16 @@ struct DefaultsError {
     std::optional<FileError> file;
     std::optional<JsonError> json;
     std::filesystem::path setAside;
+    std::vector<std::string> keys{}; // damagedKeys: the keys, and `detail` what was wrong with them
+    std::string detail{};
 
     std::string message() const;
 };
 
 // The user defaults: typed settings in named domains, one JSON file per domain under
-// "~/Library/Preferences", replaced atomically on every change. A read of a writable domain that
+// "~/Library/Preferences", replaced atomically on every change. A key whose stored value does not
+// read is absent and spoils no other: it stays in the file as it was until it is set or removed,
+// and a copy of the file is kept once beside it. A read of a writable domain that
 // finds nothing falls back to the global domain. Reading a value as another type gives nothing,
 // except that integers and doubles read as each other when the value is exact. An integer in the
 // file beyond the 64-bit signed range is kept as the nearest double.
@@ -103,7 +108,8 @@ public:
     // "domain" and "key".
     static constexpr std::string_view didChangeNotification = "MarletDefaultsDidChange";
     // Posted on the default notification center once a domain's file was found corrupt and moved
-    // aside; userInfo holds "domain", "setAside" (the file's new path) and "message".
+    // aside, or once a copy of it was kept because some keys did not read; userInfo holds "domain",
+    // "setAside" (the file's new path, or the copy's) and "message".
     static constexpr std::string_view didSetAsideNotification = "MarletDefaultsDidSetAside";
     // Posted on the default notification center once a domain's file was found unreadable (not a
     // regular file, too large, no permission); the file is left as it is and no write replaces it
@@ -130,7 +136,8 @@ public:
     std::optional<Date> date(std::string_view key) const;
     std::optional<Array> array(std::string_view key) const;
     std::optional<Dictionary> dictionary(std::string_view key) const;
-    // An array whose elements are all strings.
+    // The strings of an array. Elements of another type are left out; a copy of the domain's file
+    // is kept once first, since the next write of the list would drop them.
     std::optional<std::vector<std::string>> stringArray(std::string_view key) const;
 
     std::expected<void, DefaultsError> set(std::string_view key, Value value);
@@ -151,8 +158,9 @@ private:
     Defaults(DefaultsStore& store, std::shared_ptr<DefaultsDomain> domain, bool readOnly);
     static std::expected<Defaults, DefaultsError> make(std::string_view domain, bool readOnly);
 
+    // `convert` of the value in this domain, else in the global one; `found` gets the domain.
     template <class Convert>
-    auto lookup(std::string_view key, Convert convert) const
+    auto lookup(std::string_view key, Convert convert, DefaultsDomain** found = nullptr) const
         -> decltype(convert(std::declval<const Value&>()));
 
     DefaultsStore* store_;

@@ -1,6 +1,8 @@
 #include "platform/foundation/DefaultsStore.hpp"
 
+#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/FileLock.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <cmath>
@@ -138,6 +140,92 @@ std::optional<Value> decode(const Json& json) {
     }
 }
 
+// A domain's keys as a file holds them: those that read, and the others as they were written.
+struct StoredMembers {
+    Dictionary values;
+    std::map<std::string, std::string, std::less<>> unread;
+};
+
+// Each member on its own, so one that does not read (bad base64, a date that is no number, a byte
+// that is not UTF-8) costs only its key, which keeps the text it was stored as. None when the text
+// is not an object as a whole.
+std::optional<StoredMembers> decodeDomain(std::string_view text, std::optional<JsonError>& syntax) {
+    auto json = parseJson(text);
+    if (json) {
+        if (!json->is_object()) {
+            return std::nullopt;
+        }
+        StoredMembers members;
+        bool damaged = false;
+        for (const auto& [key, member] : json->items()) {
+            auto value = decode(member);
+            damaged = damaged || !value;
+            if (value) {
+                members.values.emplace(key, std::move(*value));
+            }
+        }
+        if (!damaged) {
+            return members;
+        }
+    } else {
+        syntax = json.error();
+    }
+    auto container = splitJsonContainer(text);
+    if (!container || !container->isObject) {
+        return std::nullopt;
+    }
+    StoredMembers members;
+    for (const auto& part : container->parts) {
+        auto key = parseJson(part.key);
+        auto member = key ? parseJson(part.value) : std::unexpected(key.error());
+        std::optional<Value> value = member ? decode(*member) : std::nullopt;
+        std::string name = key && key->is_string() ? key->get<std::string>() : std::string(part.key);
+        if (value) {
+            members.unread.erase(name);
+            members.values.insert_or_assign(name, std::move(*value));
+        } else {
+            members.values.erase(name);
+            members.unread.insert_or_assign(name, std::string(part.key) + ": " + std::string(part.value));
+        }
+    }
+    return members;
+}
+
+// The domain's text with the members that did not read written back as they were, unless their
+// key now holds a value.
+std::string withUnreadMembers(std::string text, const DefaultsDomain& domain) {
+    std::vector<const std::string*> kept;
+    for (const auto& [key, member] : domain.unreadKeys) {
+        if (!domain.values.contains(key)) {
+            kept.push_back(&member);
+        }
+    }
+    if (kept.empty()) {
+        return text;
+    }
+    std::string spliced = text == "{}" ? std::string("{") : text.substr(0, text.size() - 2) + ",";
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        spliced += "\n  " + *kept[i] + (i + 1 < kept.size() ? "," : "");
+    }
+    return spliced + "\n}";
+}
+
+// A copy of the file beside it, named after the digest of what did not read, so the same damage
+// is copied once however often it is found; none when an earlier run already kept it.
+FileResult<std::optional<fs::path>> copyOnce(const fs::path& file, std::string_view text,
+                                             std::string_view digest) {
+    fs::path copy = file;
+    copy.replace_filename(file.stem().string() + ".damaged-" + std::string(digest.substr(0, 12)) +
+                          file.extension().string());
+    if (auto made = Files::createPrivate(copy, text); !made) {
+        if (made.error().code == EEXIST) {
+            return std::nullopt;
+        }
+        return std::unexpected(made.error());
+    }
+    return copy;
+}
+
 bool isValidDomainName(std::string_view name) {
     return !name.empty() && name.size() <= 200 && name != "." && name != ".." &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
@@ -206,21 +294,21 @@ void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
     if (!text && !text.error().isNotFound()) {
         return unreadable(text.error());
     }
-    std::optional<Dictionary> values = Dictionary{};
+    std::optional<StoredMembers> members = StoredMembers{};
     std::optional<JsonError> syntax;
     if (text) {
-        auto json = parseJson(*text);
-        if (!json) {
-            syntax = json.error();
-        }
-        values = json && json->is_object() ? decodeMembers(*json) : std::nullopt;
+        members = decodeDomain(*text, syntax);
     }
-    if (values) {
-        domain.values = std::move(*values);
+    if (members) {
+        domain.values = std::move(members->values);
+        domain.unreadKeys = std::move(members->unread);
         domain.loaded = true;
         domain.unreadableAnnounced = false;
         if (domain.failure && domain.failure->kind != DefaultsError::Kind::corrupt) {
             domain.failure.reset();
+        }
+        if (mayMoveFile && !domain.unreadKeys.empty()) {
+            keepUnreadKeys(domain, *text);
         }
         return;
     }
@@ -228,6 +316,7 @@ void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
     DefaultsError corrupt = failureOf(DefaultsError::Kind::corrupt, domain);
     corrupt.json = syntax;
     domain.values.clear();
+    domain.unreadKeys.clear();
     if (mayMoveFile) {
         auto aside = Files::setAside(domain.file);
         if (!aside) {
@@ -242,6 +331,60 @@ void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
     domain.failure = std::move(corrupt);
 }
 
+namespace {
+
+// The notice of a copy kept for damaged keys (or of the copy's failure); none when the copy was
+// kept by an earlier run.
+std::optional<DefaultsError> damageNotice(const DefaultsDomain& domain, std::vector<std::string> keys,
+                                          std::string detail, FileResult<std::optional<fs::path>> copy) {
+    if (copy && !*copy) {
+        return std::nullopt;
+    }
+    DefaultsError notice = failureOf(DefaultsError::Kind::damagedKeys, domain);
+    notice.keys = std::move(keys);
+    notice.detail = std::move(detail);
+    if (copy) {
+        notice.setAside = **copy;
+    } else {
+        notice.file = copy.error();
+    }
+    return notice;
+}
+
+} // namespace
+
+void DefaultsStore::keepUnreadKeys(DefaultsDomain& domain, std::string_view text) {
+    std::string damage;
+    std::vector<std::string> keys;
+    for (const auto& [key, member] : domain.unreadKeys) {
+        damage += member + "\n";
+        keys.push_back(key);
+    }
+    const std::string digest = Crypto::sha256Hex(damage);
+    if (!domain.keptCopies.insert(digest).second) {
+        return;
+    }
+    domain.unannounced = damageNotice(domain, std::move(keys),
+                                      "did not read and stay as stored until changed; every other key read",
+                                      copyOnce(domain.file, text, digest));
+}
+
+void DefaultsStore::keepDamagedCopy(DefaultsDomain& domain, const std::string& key, std::string_view damage,
+                                    std::string_view detail) {
+    {
+        std::unique_lock lock(domain.mutex);
+        const std::string digest = Crypto::sha256Hex(damage);
+        if (!domain.keptCopies.insert(digest).second) {
+            return;
+        }
+        auto text = Files::read(domain.file, maximumDomainBytes);
+        domain.unannounced =
+            damageNotice(domain, {key}, std::string(detail),
+                         text ? copyOnce(domain.file, *text, digest) : std::unexpected(text.error()));
+    }
+    announce(domain);
+}
+
 void DefaultsStore::announce(DefaultsDomain& domain) {
     std::optional<DefaultsError> notice;
     {
@@ -252,7 +395,7 @@ void DefaultsStore::announce(DefaultsDomain& domain) {
         return;
     }
     auto& center = NotificationCenter::defaultCenter();
-    if (notice->kind == DefaultsError::Kind::corrupt) {
+    if (notice->kind == DefaultsError::Kind::corrupt || notice->kind == DefaultsError::Kind::damagedKeys) {
         center.post(Defaults::didSetAsideNotification, this,
                     Json{{"domain", domain.name},
                          {"setAside", notice->setAside.string()},
@@ -324,7 +467,10 @@ std::expected<void, DefaultsError> DefaultsStore::save(DefaultsDomain& domain, c
         if (changed.empty()) {
             return {};
         }
-        text = dumpJson(encodeMembers(domain.values), 2);
+        for (const auto& key : changed) {
+            domain.unreadKeys.erase(key);
+        }
+        text = withUnreadMembers(dumpJson(encodeMembers(domain.values), 2), domain);
     }
     auto saved = turn ? Files::writeAtomically(domain.file, text)
                       : FileResult<FileIdentity>(std::unexpected(turn.error()));

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <string>
 
@@ -26,6 +27,10 @@ struct DefaultsDomain {
     std::optional<DefaultsError> unannounced;
     bool unreadableAnnounced = false; // told once for as long as the file stays unreadable
     FileIdentity identity; // of the file the values came from or went to: another process's write changes it
+    // Keys whose stored value did not read, each as the file holds it (`"key": value`): written back
+    // as it was until the key is set or removed, so a value this build cannot read is never lost.
+    std::map<std::string, std::string, std::less<>> unreadKeys;
+    std::set<std::string> keptCopies; // digests of the damage a copy of the file was kept for
 
     std::mutex writeMutex; // keeps writes of the domain's file in order
 };
@@ -59,6 +64,10 @@ public:
         }
         return convert(it->second);
     }
+    // Keeps a copy of the domain's file once for `damage` (the stored text of what did not read)
+    // and tells of it with the did-set-aside notice naming `key`. Called with no lock held.
+    void keepDamagedCopy(DefaultsDomain& domain, const std::string& key, std::string_view damage,
+                         std::string_view detail);
     // Loads the domain again when its file changed since it was read.
     void refreshIfChanged(DefaultsDomain& domain);
     std::expected<Defaults::Dictionary, DefaultsError> snapshot(DefaultsDomain& domain);
@@ -78,6 +87,9 @@ private:
     // keys `change` changed, which hold in memory even when the file could not be written.
     std::expected<void, DefaultsError> save(DefaultsDomain& domain, const Change& change,
                                             std::vector<std::string>& changed);
+    // Keeps a copy of the file (once for the same damage) for the keys the load could not read and
+    // notes the notice; the caller holds the domain's lock exclusively.
+    void keepUnreadKeys(DefaultsDomain& domain, std::string_view text);
     // Posts the notice of a file the last load set aside or could not read, if any; the caller
     // holds no lock.
     void announce(DefaultsDomain& domain);

@@ -11,7 +11,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -89,11 +91,36 @@ FileResult<std::string> readAll(int fd, std::size_t sizeHint, std::size_t maxByt
     }
 }
 
+constexpr std::string_view temporaryMark = ".tmp-";
+
 fs::path temporarySibling(const fs::path& path) {
     static std::atomic<unsigned> counter = 0;
-    std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter.fetch_add(1));
+    std::string name = "." + path.filename().string() + std::string(temporaryMark) +
+                       std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     return path.parent_path() / name;
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The writing process of a name temporarySibling made (".<name>.tmp-<pid>-<n>"), if it is one.
+std::optional<pid_t> temporaryWriter(std::string_view name) {
+    const auto mark = name.rfind(temporaryMark);
+    if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2) {
+        return std::nullopt;
+    }
+    const auto rest = name.substr(mark + temporaryMark.size());
+    const auto dash = rest.find('-');
+    if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash)) ||
+        !allDigits(rest.substr(dash + 1)) || dash > 9) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+bool isRunning(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 fs::path folderOf(const fs::path& path) {
@@ -270,10 +297,22 @@ FileResult<std::string> Files::readTail(const fs::path& path, std::size_t maxByt
 }
 
 FileResult<void> Files::append(const fs::path& path, std::string_view contents) {
-    FileDescriptor file(
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, privateFileMode));
+    // Opened without waiting: a FIFO in the file's place would block open() until a reader came
+    // (and a write after it until the reader read), holding whoever appends for good.
+    FileDescriptor file(::open(
+        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, privateFileMode));
     if (!file.valid()) {
+        if (errno == ENXIO) {
+            return std::unexpected(FileError{0, path, "append", FileError::Refusal::notRegularFile});
+        }
         return failure("open", path);
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        return failure("stat", path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return std::unexpected(FileError{0, path, "append", FileError::Refusal::notRegularFile});
     }
     auto written = writeAll(file.get(), contents, path);
     if (written && file.close() != 0) {
@@ -411,6 +450,33 @@ bool Files::isSetAsideName(std::string_view name, const fs::path& path) {
     }
     auto number = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
     return std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Files::Swept Files::sweepTemporaries(const fs::path& folder, int depth) {
+    Swept swept;
+    auto names = list(folder);
+    if (!names) {
+        return swept;
+    }
+    for (const auto& name : *names) {
+        const fs::path path = folder / name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode) && depth > 0) {
+            Swept inner = sweepTemporaries(path, depth - 1);
+            swept.files += inner.files;
+            swept.bytes += inner.bytes;
+            continue;
+        }
+        auto writer = S_ISREG(info.st_mode) ? temporaryWriter(name) : std::nullopt;
+        if (writer && !isRunning(*writer) && ::unlink(path.c_str()) == 0) {
+            ++swept.files;
+            swept.bytes += static_cast<std::uint64_t>(info.st_size);
+        }
+    }
+    return swept;
 }
 
 bool Files::exists(const fs::path& path) {

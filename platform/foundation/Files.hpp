@@ -92,7 +92,8 @@ public:
                                         Accept accept = Accept::anyFile);
     // The last `maxBytes` bytes of a regular file (the whole file when it is shorter).
     static FileResult<std::string> readTail(const std::filesystem::path& path, std::size_t maxBytes);
-    // Appends to the file, making it private when it is missing.
+    // Appends to the file, making it private when it is missing; anything but a regular file (a FIFO,
+    // a device) is refused at once, never waited on.
     static FileResult<void> append(const std::filesystem::path& path, std::string_view contents);
     // Removes a file, a link or an empty folder.
     static FileResult<void> remove(const std::filesystem::path& path);
@@ -113,6 +114,15 @@ public:
     static FileResult<std::filesystem::path> setAside(const std::filesystem::path& path);
     // Whether `name` is one that setAside gives the file at `path`.
     static bool isSetAsideName(std::string_view name, const std::filesystem::path& path);
+
+    // The temporary files that atomic writes of processes killed mid-write left in `folder` and in
+    // its subfolders `depth` levels down (links are not followed): files named as writeAtomically
+    // names them, of a process that no longer runs, are removed. What went.
+    struct Swept {
+        int files = 0;
+        std::uint64_t bytes = 0;
+    };
+    static Swept sweepTemporaries(const std::filesystem::path& folder, int depth = 0);
 
     // Whether anything, a dangling link included, is at `path`.
     static bool exists(const std::filesystem::path& path);

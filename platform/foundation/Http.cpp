@@ -146,6 +146,17 @@ CURLcode trustCertificates(CURL*, void* context, void* pem) {
     return CURLE_OK;
 }
 
+// The machine itself: the app's own servers (the sidecars) listen there, and a redirect from one
+// leads the exchange somewhere it did not mean to go.
+bool isLoopback(const std::string& url) {
+    auto address = addressOf(url);
+    if (!address) {
+        return false;
+    }
+    const std::string& host = address->host;
+    return strcasecmp(host.c_str(), "localhost") == 0 || host.starts_with("127.") || host == "[::1]";
+}
+
 bool isHttpURL(const std::string& url) {
     return addressOf(url).has_value();
 }
@@ -248,7 +259,8 @@ private:
     void watchIdle(double delay);
     // Whether the answer so far is a redirect this exchange follows; with `mutex_` held.
     bool followsLocked() const {
-        return request_.followRedirects && isRedirect(response_.status) && response_.header("Location");
+        return request_.followRedirects && isRedirect(response_.status) && response_.header("Location") &&
+               !isLoopback(request_.url);
     }
     // Sends the request the redirect leads to, or ends the exchange when it may not go there.
     void followLocked();
@@ -705,6 +717,10 @@ std::expected<Http::Request, Http::Error> Http::redirected(const Request& from, 
         next.body.clear();
     }
     bool leavesOrigin = !origin->sameOrigin(*target);
+    if (leavesOrigin && !next.body.empty()) {
+        return std::unexpected(
+            Error{Error::Code::badURL, "a redirect that would carry the body to another origin"});
+    }
     std::erase_if(next.headers, [&](const auto& header) {
         bool describesBody = strcasecmp(header.first.c_str(), "Content-Type") == 0;
         return (becomesGet && describesBody) || (leavesOrigin && !travelsAcrossOrigins(header.first));

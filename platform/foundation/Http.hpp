@@ -34,6 +34,8 @@ public:
         std::optional<double> idleTimeout;
         std::optional<double> connectTimeout;
         // Off: a redirect is the answer, with its status and Location header. On: see `redirected`.
+        // A request to this machine (localhost, 127.0.0.0/8, ::1), where the app's own servers
+        // listen, never follows one.
         bool followRedirects = true;
         // The most bytes of body the answer may bring, counted as they arrive.
         std::size_t maxResponseBytes = 64 * 1024 * 1024;
@@ -140,9 +142,10 @@ public:
     // The request that following a redirect answer makes: its address resolved against the one
     // asked; GET without the body (and its Content-Type) after a 303, and after a 301 or 302 to a
     // POST; the rest as asked. An https exchange never goes on over http. On leaving the origin
-    // (scheme, host and port) only the headers that describe the wanted answer and the body go along
-    // (Accept, Accept-Encoding, Accept-Language, Content-Type, User-Agent): any other may carry
-    // credentials. A refused address is `Code::badURL`.
+    // (scheme, host and port) only the headers that describe the wanted answer go along (Accept,
+    // Accept-Encoding, Accept-Language, Content-Type, User-Agent): any other may carry credentials;
+    // and a body never goes along, so a 307 or 308 of a request with one is refused there. A refused
+    // address is `Code::badURL`.
     static std::expected<Request, Error> redirected(const Request& from, int status,
                                                     std::string_view location);
     static bool isRedirect(int status);

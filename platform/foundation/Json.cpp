@@ -49,7 +49,104 @@ bool nestsBelow(std::string_view text, int limit) {
     return true;
 }
 
+bool isJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::size_t skipSpace(std::string_view text, std::size_t at) {
+    while (at < text.size() && isJsonSpace(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// Just past the closing quote of the string whose opening quote is at `at`; npos when it never closes.
+std::size_t stringEnd(std::string_view text, std::size_t at) {
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Where the value that starts at `at` ends: the first comma or closing bracket outside its own
+// strings and brackets; npos when the text ends first.
+std::size_t valueEnd(std::string_view text, std::size_t at) {
+    int depth = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t end = stringEnd(text, i);
+            if (end == std::string_view::npos) {
+                return end;
+            }
+            i = end - 1;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0) {
+                return i;
+            }
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
+
+std::optional<JsonContainer> splitJsonContainer(std::string_view text) {
+    std::size_t at = skipSpace(text, 0);
+    if (at >= text.size() || (text[at] != '{' && text[at] != '[')) {
+        return std::nullopt;
+    }
+    JsonContainer container{text[at] == '{', {}};
+    const char close = container.isObject ? '}' : ']';
+    auto endsHere = [&](std::size_t closing) {
+        return text[closing] == close && skipSpace(text, closing + 1) == text.size();
+    };
+    at = skipSpace(text, at + 1);
+    if (at < text.size() && text[at] == close) {
+        return endsHere(at) ? std::optional(container) : std::nullopt;
+    }
+    for (;;) {
+        JsonPart part;
+        if (container.isObject) {
+            const std::size_t keyEnd =
+                at < text.size() && text[at] == '"' ? stringEnd(text, at) : std::string_view::npos;
+            if (keyEnd == std::string_view::npos) {
+                return std::nullopt;
+            }
+            part.key = text.substr(at, keyEnd - at);
+            at = skipSpace(text, keyEnd);
+            if (at >= text.size() || text[at] != ':') {
+                return std::nullopt;
+            }
+            at = skipSpace(text, at + 1);
+        }
+        const std::size_t end = valueEnd(text, at);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        part.value = text.substr(at, end - at);
+        while (!part.value.empty() && isJsonSpace(part.value.back())) {
+            part.value.remove_suffix(1);
+        }
+        if (part.value.empty()) {
+            return std::nullopt;
+        }
+        container.parts.push_back(part);
+        if (text[end] != ',') {
+            return endsHere(end) ? std::optional(std::move(container)) : std::nullopt;
+        }
+        at = skipSpace(text, end + 1);
+    }
+}
 
 std::expected<Json, JsonError> parseJson(std::string_view text) {
     auto limitDepth = [](int depth, Json::parse_event_t, Json&) {

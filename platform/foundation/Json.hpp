@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlet::platform {
 
@@ -27,6 +28,22 @@ inline constexpr int maxJsonDepth = 256;
 
 // Parses a complete JSON text; never throws.
 std::expected<Json, JsonError> parseJson(std::string_view text);
+
+// One top-level part of an object or array text, as written: a member's key (quotes included; empty
+// for an array's element) and its value.
+struct JsonPart {
+    std::string_view key;
+    std::string_view value;
+};
+struct JsonContainer {
+    bool isObject = false;
+    std::vector<JsonPart> parts;
+};
+// The top-level parts of an object or array text, found by its brackets, commas and strings alone,
+// so that each part is parsed on its own and one that does not parse (a string with a byte that is
+// not UTF-8, say) costs only itself. Absent when the text is not one object or array as a whole
+// (truncated, a member without its colon, anything after the end).
+std::optional<JsonContainer> splitJsonContainer(std::string_view text);
 
 // Compact (indent < 0) or indented text. Invalid UTF-8 in strings becomes U+FFFD rather than an
 // exception, so writing never fails.

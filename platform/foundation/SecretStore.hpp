@@ -67,6 +67,7 @@ public:
     explicit SecretStore(std::filesystem::path file);
 
     static SecretStore& shared();
+    const std::filesystem::path& file() const { return file_; }
 
     Status add(const Query& query, Attributes attributes);
     // Replaces the data; the other attributes stay as the item was made.

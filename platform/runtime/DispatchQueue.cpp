@@ -203,17 +203,30 @@ void DispatchQueue::asyncAfter(double delay, const std::shared_ptr<WorkItem>& it
     asyncAfter(delay, [item] { item->perform(); });
 }
 
-void DispatchQueue::sync(const std::function<void()>& block) {
+bool DispatchQueue::sync(const std::function<void()>& block) {
     if (isCurrent()) {
         std::fprintf(stderr, "sync onto the current queue \"%s\" would deadlock\n", label_.c_str());
         std::abort();
     }
-    Semaphore done;
-    async([&] {
+    // Signals when the posted block goes, whether it ran or a stopped queue dropped it.
+    struct Call {
+        Semaphore done;
+        bool ran = false;
+    };
+    struct Release {
+        std::shared_ptr<Call> call;
+        ~Release() { call->done.signal(); }
+    };
+    auto call = std::make_shared<Call>();
+    async([&block, release = std::make_shared<Release>(call)] {
         block();
-        done.signal();
+        release->call->ran = true;
     });
-    done.wait();
+    call->done.wait();
+    if (!call->ran) {
+        std::fprintf(stderr, "sync onto the stopped queue \"%s\": the block did not run\n", label_.c_str());
+    }
+    return call->ran;
 }
 
 std::shared_ptr<DispatchTimer> DispatchQueue::scheduleTimer(double startDelay, double interval, double leeway,

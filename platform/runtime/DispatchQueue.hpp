@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,11 +69,17 @@ public:
     // Runs `block` once `delay` seconds of the active clock have passed.
     void asyncAfter(double delay, std::function<void()> block);
     void asyncAfter(double delay, const std::shared_ptr<WorkItem>& item);
-    // Runs `block` on the queue and waits for it. Calling it from the queue itself is a fault.
-    void sync(const std::function<void()>& block);
+    // Runs `block` on the queue and waits for it. Calling it from the queue itself is a fault. A
+    // stopped queue runs nothing: false at once (or as soon as the stop drops the block), with a
+    // line on the standard error.
+    bool sync(const std::function<void()>& block);
+    // The same for a block with a value; a stopped queue has none to give, so it ends the process
+    // with that line rather than wait for ever.
     template <class F> auto syncValue(F&& f) -> decltype(f()) {
         std::optional<decltype(f())> result;
-        sync([&] { result.emplace(f()); });
+        if (!sync([&] { result.emplace(f()); })) {
+            std::abort();
+        }
         return std::move(*result);
     }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/HostingWindow.hpp"
 
 #include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/Windows.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
@@ -29,10 +30,15 @@ std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View
     Hosting::current().add(host);
     host->hostingAlive_ = Hosting::current().lifetime();
     host->graph_->layout(ProposedSize::of(host->contentSize()));
+    // The window's frame may be set from anywhere; the content follows its size whoever set it.
+    host->resized_ = NotificationCenter::defaultCenter().observe(
+        std::string(Windows::didResize), [raw = host.get()](const Notification&) { raw->resized(); },
+        host->window_.get());
     return host;
 }
 
 HostingWindow::~HostingWindow() {
+    resized_.reset();
     if (frameAnimation_ && displayLinkAlive_.lock()) {
         DisplayLink::current().remove(frameAnimation_);
     }
@@ -70,9 +76,16 @@ void HostingWindow::systemAppearanceChanged() {
 }
 
 void HostingWindow::setContentSize(Size size) {
-    Rect frame = window_->frame();
+    const Rect frame = window_->frame();
+    if (size == frame.size) {
+        resized();
+        return;
+    }
     window_->setFrame({frame.origin, size});
-    graph_->layout(ProposedSize::of(size));
+}
+
+void HostingWindow::resized() {
+    graph_->layout(ProposedSize::of(contentSize()));
     needsDisplay_ = true;
 }
 
@@ -113,7 +126,6 @@ void HostingWindow::animateFrame(Rect to, Animation animation, std::optional<dou
         if (alpha) {
             window_->setAlphaValue(fromAlpha + (*alpha - fromAlpha) * progress);
         }
-        graph_->layout(ProposedSize::of(window_->frame().size));
         if (animation.isFinished(elapsed)) {
             // Removing the entry ends this closure's captures.
             std::function<void()> done = completion;
@@ -139,7 +151,6 @@ void HostingWindow::updated() {
         if (fitting != contentSize()) {
             Rect frame = window_->frame();
             window_->setFrame({frame.origin, fitting});
-            graph_->layout(ProposedSize::of(fitting));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Application.hpp"
 #include "platform/desktop/Window.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Bitmap.hpp"
 #include "platform/ui/Control.hpp"
@@ -19,7 +20,8 @@
 namespace marlet::platform::ui {
 
 // A window or panel of the stand-in desktop with a view tree as its content. The content is laid out
-// for the window's size (the stand-in's windows have no chrome: the content size is the frame size);
+// for the window's size (the stand-in's windows have no chrome: the content size is the frame size),
+// again whenever that size changes, also when the window's frame is set directly;
 // the window can also size itself to fit. Events for the window are hit-tested to its views and
 // controls; keys go through the window's own key-equivalent handling, the views' shortcuts, the first
 // responder and the views around it, then the window's key-down handling. It draws through Cairo into
@@ -116,6 +118,8 @@ public:
 
 private:
     Environment environment() const;
+    // Lays the content out again for the window's size.
+    void resized();
     void updated();
     void forget(Node& node);
 
@@ -132,6 +136,7 @@ private:
     DisplayLink::Token frameAnimation_ = 0;
     std::weak_ptr<int> displayLinkAlive_;
     std::weak_ptr<int> hostingAlive_;
+    NotificationCenter::Token resized_;
 };
 
 } // namespace marlet::platform::ui

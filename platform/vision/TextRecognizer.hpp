@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ struct RecognizedLine {
 
 struct TextRecognizerError {
     std::string description;
+    bool pastDeadline = false; // the recognition stopped at the deadline it was given
 };
 
 // Text recognition on the Mac's stand-in: Tesseract over its C interface, in Russian and English. The
@@ -38,6 +41,24 @@ public:
         int bytesPerRow = 0;
     };
 
+    // How much one recognition may take. Its time grows with the pixels and with what they hold (a
+    // noisy picture of many megapixels took minutes), and recognitions wait for each other.
+    struct Limits {
+        // Uptime of the active clock past which the recognition stops and fails; none: no deadline.
+        std::optional<double> deadline;
+        // A larger image is read scaled down, in proportion, to at most this many pixels.
+        std::size_t pixelBudget = defaultPixelBudget;
+    };
+    static constexpr std::size_t defaultPixelBudget = 4'000'000;
+
+    struct Size {
+        int width = 0;
+        int height = 0;
+        bool operator==(const Size&) const = default;
+    };
+    // The size an image of `width` × `height` is read at.
+    static Size budgetSize(int width, int height, std::size_t pixelBudget);
+
     // `dataPath` is the folder of the language data; empty: the engine's own. The engine starts on
     // first use, or at once with `startNow`.
     explicit TextRecognizer(std::string dataPath = {}, bool startNow = false);
@@ -49,10 +70,16 @@ public:
 
     // Starts the engine if it has not started; an error names what is missing.
     std::expected<void, TextRecognizerError> start();
+    // The lines' boxes are in the image's normalised coordinates, whatever size it was read at.
+    std::expected<std::vector<RecognizedLine>, TextRecognizerError> recognize(const Image& image,
+                                                                              const Limits& limits);
+    // Without a deadline, within the default budget.
     std::expected<std::vector<RecognizedLine>, TextRecognizerError> recognize(const Image& image);
 
 private:
     std::expected<void, TextRecognizerError> startLocked();
+    std::expected<std::vector<RecognizedLine>, TextRecognizerError>
+    readLocked(const Image& image, std::optional<double> deadline);
 
     const std::string dataPath_;
     std::mutex mutex_;

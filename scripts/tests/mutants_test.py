@@ -80,6 +80,23 @@ class MutantGeneration(unittest.TestCase):
             with self.subTest(line=line):
                 self.assertEqual([after for _, after in changes(line)], expected)
 
+    def test_edges_keep_comparisons_and_constants_only(self):
+        cases = [
+            ("if (a < b && n > 2) {", ["if (a <= b && n > 2) {", "if (a >= b && n > 2) {",
+                                      "if (a < b && n >= 2) {", "if (a < b && n <= 2) {",
+                                      "if (a < b && n > 3) {", "if (a < b && n > 1) {", "if (a < b && n > 4) {"]),
+            ("ok = flag || true;", []),
+            ("return std::unexpected(Error::closed);", []),
+            ("store.save(value);", []),
+            ("wait(100ms);", ["wait(101ms);", "wait(99ms);", "wait(200ms);"]),
+        ]
+        for line, expected in cases:
+            with self.subTest(line=line):
+                self.assertEqual([m.after.strip() for m in mutants.file_mutants("x.cpp", line, edges=True)],
+                                 expected)
+                everything = [m.after.strip() for m in mutants.file_mutants("x.cpp", line)]
+                self.assertTrue(set(expected) <= set(everything), "edges are among all the mutants")
+
     def test_statements_across_lines(self):
         cases = [
             ('Log::write("first " +\n           std::to_string(a < b));\nok = a < b;',
@@ -123,19 +140,24 @@ class FixtureCheckout(unittest.TestCase):
 
 
 class MutantSelection(FixtureCheckout):
-    def test_diff_takes_only_lines_changed_since_the_revision(self):
+    def listed_after_edit(self, replacement, *runs):
+        """The tool's answers to each run of arguments while gate.cpp's `return false;` reads
+        `replacement` and an untracked extra.cpp returns true."""
         source = os.path.join(self.checkout, "gate.cpp")
         original = self.read(source)
         with open(source, "w") as f:
-            f.write(original.replace("return false;", "return 1 > 2;"))
+            f.write(original.replace("return false;", replacement))
         with open(os.path.join(self.checkout, "extra.cpp"), "w") as f:
             f.write("bool extra() {\n    return true;\n}\n")
         try:
-            listed = self.tool("--list", "--diff", "HEAD", "gate_tests")
+            return [self.tool(*arguments) for arguments in runs]
         finally:
             with open(source, "w") as f:
                 f.write(original)
             os.remove(os.path.join(self.checkout, "extra.cpp"))
+
+    def test_diff_takes_only_lines_changed_since_the_revision(self):
+        [listed] = self.listed_after_edit("return 1 > 2;", ["--list", "--diff", "HEAD", "gate_tests"])
         self.assertEqual(listed.returncode, 0, listed.stderr)
         self.assertEqual(listed.stdout.splitlines(), [
             "extra.cpp:2  return true; -> return false;",
@@ -147,6 +169,24 @@ class MutantSelection(FixtureCheckout):
             "gate.cpp:20  return 1 > 2; -> return 1 > 1;",
             "gate.cpp:20  return 1 > 2; -> return 1 > 4;",
         ])
+
+    def test_edges_with_diff_take_the_changed_lines_comparisons_and_constants(self):
+        listed, sampled = self.listed_after_edit(
+            "return 1 > 2 || true;", ["--list", "--edges", "--diff", "HEAD", "gate_tests"],
+            ["--list", "--edges", "--sample", "2", "--seed", "3", "--diff", "HEAD", "gate_tests"])
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertEqual(listed.stdout.splitlines(), [
+            "gate.cpp:20  return 1 > 2 || true; -> return 2 > 2 || true;",
+            "gate.cpp:20  return 1 > 2 || true; -> return 0 > 2 || true;",
+            "gate.cpp:20  return 1 > 2 || true; -> return 1 >= 2 || true;",
+            "gate.cpp:20  return 1 > 2 || true; -> return 1 <= 2 || true;",
+            "gate.cpp:20  return 1 > 2 || true; -> return 1 > 3 || true;",
+            "gate.cpp:20  return 1 > 2 || true; -> return 1 > 1 || true;",
+            "gate.cpp:20  return 1 > 2 || true; -> return 1 > 4 || true;",
+        ])
+        self.assertIn("mutants: 7 of edge rules in 4 files", listed.stderr)
+        self.assertEqual(len(sampled.stdout.splitlines()), 2)
+        self.assertTrue(set(sampled.stdout.splitlines()) <= set(listed.stdout.splitlines()))
 
     def test_sample_picks_the_same_mutants_for_the_same_seed(self):
         everything = self.tool("--list", "gate.cpp", "gate_tests").stdout.splitlines()

@@ -132,6 +132,7 @@ protected:
             if (installed) {
                 bundle.emplace(home / "Applications");
             }
+            failUnscriptedModals(platform.shared<platform::Desktop>());
         }
 
         std::shared_ptr<platform::ManualClock> clockPtr;

@@ -3,6 +3,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/UnscriptedModals.hpp"
 
 #include <memory>
 #include <string_view>
@@ -13,6 +14,8 @@ namespace marlet::testing {
 // window server and run the clock until everything they caused is done.
 class DesktopTest : public PlatformTest {
 protected:
+    DesktopTest() { failUnscriptedModals(desktop); }
+
     platform::Desktop& desktop = platform.shared<platform::Desktop>();
 
     std::shared_ptr<platform::StandInApp> launchTextEditor() {

@@ -31,6 +31,7 @@ public:
     int recreatedSearches = 0;
     std::optional<Snapshot> armedOn = Snapshot{"", 0, 0, std::nullopt};
     bool acceptsTyping = true;
+    bool verifiedDelivery = false;
     std::vector<std::string> packets;
     std::vector<std::string> pasted;
     std::optional<NativeLiveTypingPasteOutcome> pasteOutcome; // none: the completion waits
@@ -43,7 +44,7 @@ public:
     bool secureInputBlocks() const override { return false; }
     bool readsThroughAccessibility() const override { return true; }
     bool multilineNeedsFollowingText() const override { return false; }
-    bool requiresVerifiedDelivery() const override { return false; }
+    bool requiresVerifiedDelivery() const override { return verifiedDelivery; }
     void noteRepresentationRefusal(NativeLiveTypingDiagnosticPhase) override {}
     std::optional<std::string> readFieldValue() override { return value + after; }
     bool isStillFocused() override { return focused; }

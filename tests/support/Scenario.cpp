@@ -4,6 +4,7 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/desktop/TextField.hpp"
+#include "tests/support/UnscriptedModals.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -136,7 +137,9 @@ std::string sourceID(std::string_view source) {
 } // namespace
 
 Scenario::Scenario(platform::Desktop& desktop, platform::ManualClock& clock)
-    : desktop_(desktop), clock_(clock) {}
+    : desktop_(desktop), clock_(clock) {
+    failUnscriptedModals(desktop);
+}
 
 std::optional<std::uint16_t> Scenario::keyCode(std::string_view name) {
     for (auto [key, code] : namedKeys) {

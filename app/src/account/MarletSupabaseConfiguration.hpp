@@ -24,8 +24,16 @@ struct MarletSupabaseConfiguration {
     bool operator==(const MarletSupabaseConfiguration&) const = default;
     auto operator<=>(const MarletSupabaseConfiguration&) const = default;
 
-    // The environment and the main bundle's information dictionary (empty when it has none).
+    static constexpr std::string_view urlVariable = "SUPABASE_URL";
+    static constexpr std::string_view keyVariable = "SUPABASE_PUBLISHABLE_KEY";
+
+    // The environment and the main bundle's information dictionary (empty when it has none); the
+    // environment's endpoint only in a test or developer build.
     static std::optional<MarletSupabaseConfiguration> current();
+    // The environment without its endpoint variables unless `overridesAllowed`: anyone who starts
+    // the app could otherwise send the sign-in and its tokens elsewhere. Each variable present is
+    // logged once a process, taken or not.
+    static Environment endpointEnvironment(Environment environment, bool overridesAllowed);
     // The environment wins as the source of each value; a value it holds but that fails a check
     // gives none, the bundle's is not tried instead. Pure.
     static std::optional<MarletSupabaseConfiguration> resolve(const Environment& environment,

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "clipboard/ClipboardItem.hpp"
-#include "platform/foundation/Files.hpp"
+#include "common/StoredList.hpp"
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,20 +15,12 @@ namespace marlet {
 // costs only itself.
 namespace ClipboardHistoryStore {
 
-struct Decoded {
-    std::vector<ClipboardItem> items; // the entries that decode, in stored order
-    std::size_t dropped = 0;          // the entries that do not
-    bool unreadable = false;          // the value is not a JSON array at all
-    bool damaged() const { return unreadable || dropped > 0; }
-};
+using Decoded = StoredList::Decoded<ClipboardItem>;
 
 std::string encode(const std::vector<ClipboardItem>& items);
 Decoded decode(std::string_view bytes);
-
-// Keeps stored bytes that did not decode in a new private file "<stem>.corrupt-<n>.json" of
-// `folder`, n the first number that names nothing yet.
-platform::FileResult<std::filesystem::path> setAside(const std::filesystem::path& folder,
-                                                     std::string_view stem, std::string_view bytes);
+// What one entry adds to the encoded list.
+std::size_t encodedSize(const ClipboardItem& item);
 
 } // namespace ClipboardHistoryStore
 } // namespace marlet

@@ -2,8 +2,8 @@
 
 #include "clipboard/ClipboardHistoryStore.hpp"
 #include "clipboard/ClipboardMenuPolicy.hpp"
-#include "common/AppIdentity.hpp"
 #include "common/Log.hpp"
+#include "common/StoredList.hpp"
 #include "diagnostics/MainStallWatch.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Crypto.hpp"
@@ -31,7 +31,9 @@ ClipboardManager& ClipboardManager::shared() {
     return platform::Platform::current().shared<ClipboardManager>();
 }
 
-ClipboardManager::ClipboardManager() : lastChangeCount_(generalPasteboard().changeCount()) {
+ClipboardManager::ClipboardManager()
+    : saver_(platform::Defaults::standard(), std::string(storeKey)),
+      lastChangeCount_(generalPasteboard().changeCount()) {
     load();
 }
 
@@ -111,8 +113,13 @@ bool ClipboardManager::containsIgnoredType(const std::vector<std::string>& types
 void ClipboardManager::add(const std::string& text) {
     auto found = std::ranges::find(items_, text, &ClipboardItem::text);
     if (found == items_.end()) {
-        items_.insert(items_.begin(), ClipboardItem{platform::Crypto::uuidString(), text,
-                                                    platform::Clock::active().now(), false});
+        ClipboardItem item{platform::Crypto::uuidString(), text, platform::Clock::active().now(), false};
+        if (const std::size_t size = ClipboardHistoryStore::encodedSize(item); size > maxEntryBytes) {
+            Log::write("clipboard: a copy of " + std::to_string(size / 1024) + " KB is over the history's " +
+                       std::to_string(maxEntryBytes / 1024) + " KB - not recorded");
+            return;
+        }
+        items_.insert(items_.begin(), std::move(item));
     } else {
         items_ = ClipboardMenuPolicy::bringingToFront(found->id, items_);
     }
@@ -164,21 +171,32 @@ std::vector<ClipboardItem> ClipboardManager::pinnedItems(const std::vector<Clipb
     return pinned;
 }
 
-// Every pinned entry and the first `max` unpinned ones stay, in list order.
+// Every pinned entry and the first `max` unpinned ones stay, in list order, as many of those as the
+// stored bound takes.
 void ClipboardManager::trim() {
     std::set<std::string> kept;
+    std::size_t stored = 2; // the brackets
     for (const ClipboardItem& item : items_) {
-        if (!item.pinned && kept.size() < max) {
-            kept.insert(item.id);
+        if (item.pinned) {
+            stored += ClipboardHistoryStore::encodedSize(item);
         }
+    }
+    for (const ClipboardItem& item : items_) {
+        if (item.pinned || kept.size() >= max) {
+            continue;
+        }
+        stored += ClipboardHistoryStore::encodedSize(item);
+        if (stored > maxStoredBytes) {
+            break;
+        }
+        kept.insert(item.id);
     }
     std::erase_if(items_,
                   [&kept](const ClipboardItem& item) { return !item.pinned && !kept.contains(item.id); });
 }
 
 void ClipboardManager::save() {
-    (void)platform::Defaults::standard().set(storeKey,
-                                             platform::Defaults::Data{ClipboardHistoryStore::encode(items_)});
+    saver_.save(items_);
 }
 
 void ClipboardManager::changed() {
@@ -188,8 +206,9 @@ void ClipboardManager::changed() {
     }
 }
 
-// A stored list with entries that do not decode keeps the ones that do; the stored bytes are kept
-// aside before the cleaned list replaces them, so no pin is lost to a damaged neighbour.
+// A stored list with entries that do not decode, or that are over the bounds, keeps the others; the
+// stored bytes are kept aside before the cleaned list replaces them, so no pin is lost to a damaged
+// neighbour.
 void ClipboardManager::load() {
     auto stored = platform::Defaults::standard().data(storeKey);
     if (!stored) {
@@ -197,23 +216,20 @@ void ClipboardManager::load() {
     }
     auto decoded = ClipboardHistoryStore::decode(stored->bytes);
     items_ = std::move(decoded.items);
-    if (decoded.damaged()) {
-        setAsideDamagedStore(stored->bytes, decoded.dropped, decoded.unreadable);
+    const std::size_t read = items_.size();
+    std::erase_if(items_, [](const ClipboardItem& item) {
+        return ClipboardHistoryStore::encodedSize(item) > maxEntryBytes;
+    });
+    trim();
+    if (const std::size_t over = read - items_.size(); over > 0) {
+        Log::write("clipboard: " + std::to_string(over) + " stored entries are over the history's bounds");
+        decoded.damage.dropped += over;
+        decoded.damage.kept = items_.size();
     }
-}
-
-void ClipboardManager::setAsideDamagedStore(const std::string& bytes, std::size_t dropped, bool unreadable) {
-    const std::string damage =
-        "clipboard: ⚠ stored history damaged: " +
-        (unreadable ? std::string("not a list, nothing kept")
-                    : std::to_string(items_.size()) + " kept, " + std::to_string(dropped) + " dropped");
-    auto aside = ClipboardHistoryStore::setAside(AppIdentity::supportDirectory(), storeKey, bytes);
-    if (!aside) {
-        Log::write(damage + " - it could not be set aside: " + aside.error().message());
-        return;
+    if (decoded.damage.any() &&
+        StoredList::setAside("clipboard", "history", storeKey, stored->bytes, decoded.damage)) {
+        save();
     }
-    Log::write(damage + " - set aside as " + aside->filename().string());
-    save();
 }
 
 void ClipboardManager::adoptChangeCount() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clipboard/ClipboardHistorySaver.hpp"
 #include "clipboard/ClipboardItem.hpp"
 #include "clipboard/PasteboardSnapshot.hpp"
 #include "input/TemporaryClipboardLease.hpp"
@@ -28,7 +29,9 @@ struct TemporaryPasteboardWrite {
 };
 
 // The clipboard history: the plain texts the person copies, read from the general pasteboard by a
-// poll, with their pins, kept in the user defaults. It also lends the general pasteboard to the
+// poll, with their pins, kept in the user defaults (saved off the main thread). It holds what a
+// history needs and no more: the settings file it shares with every other setting must stay small
+// enough to read at every launch. It also lends the general pasteboard to the
 // deliveries under temporary leases and gives the person's items back; the history never records
 // what the app writes under a lease nor what it puts back. Main thread.
 class ClipboardManager {
@@ -38,6 +41,12 @@ public:
     static constexpr std::string_view menuShortcutEnabledKey = "clipboardMenuShortcutEnabled";
     // Unpinned entries kept after every trim; pinned ones are never trimmed.
     static constexpr std::size_t max = 50;
+    // The largest entry, stored: a copy that would store more is not recorded. Ten pins of it stay
+    // well inside the whole list's bound.
+    static constexpr std::size_t maxEntryBytes = 256 * 1024;
+    // The whole stored list, about 5.3 MiB once in the settings file as base64: the oldest unpinned
+    // entries go while it would store more.
+    static constexpr std::size_t maxStoredBytes = 4 * 1024 * 1024;
     static constexpr double pollInterval = 0.6;
     static constexpr std::string_view pollActivity = "clipboard: polling the pasteboard";
     // How long a copy arriving from another device counts as still arriving.
@@ -73,7 +82,8 @@ public:
 
     // The history, newest first; pinned entries keep their place in it.
     const std::vector<ClipboardItem>& items() const { return items_; }
-    // Records a text as read, or moves its unpinned entry to the front with its id and date.
+    // Records a text as read, or moves its unpinned entry to the front with its id and date. A text
+    // over the entry bound is not recorded, with a line.
     void add(const std::string& text);
     // Refuses a pin past the limit.
     void togglePin(const std::string& id);
@@ -82,6 +92,8 @@ public:
     void replaceItems(std::vector<ClipboardItem> items);
     // Called after every change of the list; one listener at a time.
     std::function<void()> onChange;
+    // Returns once every change so far is in the settings.
+    void waitForSaves() { saver_.flush(); }
 
     // Pinned entries first, each group in history order.
     std::vector<ClipboardItem> menuItems() const;
@@ -113,7 +125,6 @@ private:
     struct PreservedPasteboardState;
 
     void load();
-    void setAsideDamagedStore(const std::string& bytes, std::size_t dropped, bool unreadable);
     void trim();
     void save();
     void changed();
@@ -122,6 +133,7 @@ private:
     PasteboardRestore restore(PreservedPasteboardState& state);
 
     std::vector<ClipboardItem> items_;
+    ClipboardHistorySaver saver_;
     std::int64_t lastChangeCount_ = 0;
     std::shared_ptr<platform::Timer> timer_;
     TemporaryClipboardLease lease_;

@@ -243,6 +243,12 @@ bool NativeLiveTypingAccumulator::retractDelivered(std::string_view to) {
     return true;
 }
 
+void NativeLiveTypingAccumulator::catchUpDelivered(std::string_view to) {
+    if (to.starts_with(delivered)) {
+        delivered = std::string(to);
+    }
+}
+
 std::string NativeLiveTypingAccumulator::flattenLineBreaks(std::string_view text, std::size_t after) {
     const auto characters = Text::graphemes(text);
     std::string out;

@@ -67,6 +67,8 @@ public:
     bool adoptProjected(std::string_view written);
     // What was handed out goes back to `to`, its beginning; false (and nothing changes) otherwise.
     bool retractDelivered(std::string_view to);
+    // What was handed out grows to `to` when `to` goes on from it; nothing changes otherwise.
+    void catchUpDelivered(std::string_view to);
 
     // The text as it is up to character `after`; beyond it each run of line breaks becomes one space
     // (none after white space) and the white space after a break is dropped.

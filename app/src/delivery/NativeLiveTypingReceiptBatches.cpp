@@ -73,7 +73,8 @@ void NativeLiveTypingReceipt::completeLiveBatch(Outcome outcome, const std::stri
         countBatchAsWritten(batch);
         const auto characters = platform::Text::graphemes(batch);
         if (paused_) {
-            rebaseOnTyped();
+            // The pause gave the queue back; the batch it could not stop is now part of what was written.
+            accumulator_.catchUpDelivered(typed_);
         } else if (pendingCharacters_.size() >= characters.size() &&
                    std::equal(characters.begin(), characters.end(), pendingCharacters_.begin())) {
             pendingCharacters_.erase(pendingCharacters_.begin(),

@@ -52,6 +52,12 @@ private:
         return target_->isStillFocused() && LayoutSwitcher::shared().typedGen() == generation_;
     }
 
+    // The guard just before Command-V. The field's fresh read takes time in which the person may have
+    // moved on, so focus and the typing are asked again after it.
+    bool fieldUnchangedSincePreflight() {
+        return undisturbed() && target_->readSnapshot() == current_ && undisturbed();
+    }
+
     void preflight(std::size_t attempt) {
         if (!undisturbed()) {
             refuse("focus-security-or-manual-input-before-paste", Outcome::notPosted);
@@ -87,9 +93,7 @@ private:
             inputTapEffects().disarmKeyWatchdogForLiveTyping();
         }
         Paste::ClipboardPasteOptions options;
-        options.validation = [self = shared_from_this()] {
-            return self->undisturbed() && self->target_->readSnapshot() == self->current_;
-        };
+        options.validation = [self = shared_from_this()] { return self->fieldUnchangedSincePreflight(); };
         options.completion = [self = shared_from_this()](bool posted) {
             if (!posted) {
                 self->refuse("clipboard-paste-cancelled-before-cmd-v", Outcome::notPosted);

@@ -24,6 +24,7 @@ struct State {
     std::map<std::string, std::int64_t, std::less<>> counters;
     Date startTime;
     bool pulseInFlight = false;
+    bool stopped = false;
     std::int64_t baselineMB = 0;
     bool noBaseline = true;
     std::map<std::string, Date, std::less<>> lastAlarm;
@@ -142,13 +143,22 @@ void start(Effects effects) {
                                                       [](platform::Timer&) { requestPulse(); });
 }
 
+void stop() {
+    auto& s = state();
+    s.stopped = true;
+    if (s.timer) {
+        s.timer->invalidate();
+        s.timer.reset();
+    }
+}
+
 void count(Event event) {
     ++state().counters[std::string(eventNames.rawValue(event))];
 }
 
 void requestPulse() {
     auto& s = state();
-    if (s.pulseInFlight) {
+    if (s.pulseInFlight || s.stopped) {
         return;
     }
     s.pulseInFlight = true;
@@ -156,7 +166,7 @@ void requestPulse() {
         auto table = state().effects.processTable(processTableTimeout);
         platform::DispatchQueue::main().async([table = std::move(table)] {
             state().pulseInFlight = false;
-            if (table) {
+            if (table && !state().stopped) {
                 sweepOrphans(*table);
             }
         });

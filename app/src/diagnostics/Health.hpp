@@ -75,6 +75,8 @@ struct Snapshot {
 
 // Main thread, once at launch; nothing runs while "healthMonitor" is off.
 void start(Effects effects);
+// Main thread, at quit: no pulse runs from now on, and one still asking the process table is dropped.
+void stop();
 // Main thread; counts whether or not the monitor runs.
 void count(Event event);
 void requestPulse();

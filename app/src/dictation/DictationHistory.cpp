@@ -1,9 +1,9 @@
 #include "dictation/DictationHistory.hpp"
 
 #include "common/Localization.hpp"
+#include "common/UnreadableSetting.hpp"
 #include "delivery/DictationRemainder.hpp"
 #include "delivery/Paste.hpp"
-#include "dictation/UnreadableSetting.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/Platform.hpp"

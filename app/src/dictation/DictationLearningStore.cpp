@@ -1,7 +1,8 @@
 #include "dictation/DictationLearningStore.hpp"
 
+#include "common/StoredList.hpp"
+#include "common/UnreadableSetting.hpp"
 #include "dictation/LearnedRulePattern.hpp"
-#include "dictation/UnreadableSetting.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -46,14 +47,16 @@ std::vector<LearnedDictationReplacement> DictationLearningStore::loadRules() con
     if (!stored) {
         return {};
     }
-    return Rule::decode(stored->bytes).value_or(std::vector<Rule>{});
+    return Rule::decode(stored->bytes).items;
 }
 
+// What did not decode is kept aside before the list it came in is replaced.
 void DictationLearningStore::saveRules(const std::vector<LearnedDictationReplacement>& rules) {
     if (auto old = defaults_.object(rulesKey)) {
-        const auto* data = old->asData();
-        if (!data || !Rule::decode(data->bytes)) {
+        if (const auto* data = old->asData(); !data) {
             UnreadableSetting::keepCopy(rulesKey, *old);
+        } else if (auto decoded = Rule::decode(data->bytes); decoded.damage.any()) {
+            (void)StoredList::setAside("dictation learning", "rules", rulesKey, data->bytes, decoded.damage);
         }
     }
     if (rules.empty()) {

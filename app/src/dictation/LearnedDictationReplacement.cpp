@@ -84,21 +84,8 @@ std::string LearnedDictationReplacement::encode(const std::vector<LearnedDictati
     return array.dump(-1, ' ', false, Ordered::error_handler_t::replace);
 }
 
-std::optional<std::vector<LearnedDictationReplacement>>
-LearnedDictationReplacement::decode(std::string_view json) {
-    const auto parsed = platform::parseJson(json);
-    if (!parsed || !parsed->is_array()) {
-        return std::nullopt;
-    }
-    std::vector<LearnedDictationReplacement> rules;
-    for (const auto& element : *parsed) {
-        auto rule = decodeRule(element);
-        if (!rule) {
-            return std::nullopt;
-        }
-        rules.push_back(std::move(*rule));
-    }
-    return rules;
+StoredList::Decoded<LearnedDictationReplacement> LearnedDictationReplacement::decode(std::string_view json) {
+    return StoredList::decode(json, decodeRule);
 }
 
 } // namespace marlet

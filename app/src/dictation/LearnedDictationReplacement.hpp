@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/StoredList.hpp"
 #include "platform/foundation/RawValues.hpp"
 #include "platform/runtime/Date.hpp"
 
@@ -45,9 +46,9 @@ struct LearnedDictationReplacement {
 
     // The stored form: one compact JSON array of rules in the given order.
     static std::string encode(const std::vector<LearnedDictationReplacement>& rules);
-    // None when anything in the text is not a list of rules: malformed JSON, a missing key, a
-    // wrong type or an unknown scope.
-    static std::optional<std::vector<LearnedDictationReplacement>> decode(std::string_view json);
+    // The rules that decode, each on its own: one with a missing key, a wrong type, an unknown
+    // scope or a byte that is not UTF-8 costs only itself.
+    static StoredList::Decoded<LearnedDictationReplacement> decode(std::string_view json);
 };
 
 } // namespace marlet

@@ -65,7 +65,9 @@ MeetingChoicePanel::Work MeetingChoicePanel::Work::live() {
             // A transcription that made nothing is no error here.
             (void)MeetingTranscriber::transcribeSession(MeetingRecovery::session(folder));
         },
-        MeetingNotes::send,
+        [](const MeetingStore::Folder& folder, MeetingNotes::Kind kind) {
+            return MeetingNotes::send(folder, kind);
+        },
         [](const MeetingStore::Folder& folder, std::optional<MeetingNotes::Kind> kind) {
             MeetingsWindow::shared().show(folder, kind);
         },
@@ -114,10 +116,11 @@ void MeetingChoicePanel::makeWindow() {
                                    panel->hide();
                                }
                            }};
-    window_ = ModelPanelPlacement::makePanel(
-        ui::View(std::move(view))
-            .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft : ui::LayoutDirection::leftToRight),
-        MeetingChoiceView::width);
+    window_ = ModelPanelPlacement::makePanel(ui::View(std::move(view))
+                                                 .layoutDirection(RTL::isActive()
+                                                                      ? ui::LayoutDirection::rightToLeft
+                                                                      : ui::LayoutDirection::leftToRight),
+                                             MeetingChoiceView::width);
 }
 
 void MeetingChoicePanel::scheduleHide() {
@@ -152,7 +155,8 @@ void MeetingChoicePanel::act(std::optional<MeetingNotes::Kind> kind) {
         if (CloudConsent::isEverythingLocal()) {
             Log::write("Meeting notes: not sent - everything-local is on");
         }
-        state.hint.set(Localization::string("meeting.panel.blocked", "Отправка в облако выключена в настройках"));
+        state.hint.set(
+            Localization::string("meeting.panel.blocked", "Отправка в облако выключена в настройках"));
         return;
     }
     state.busy.set(true);
@@ -160,7 +164,9 @@ void MeetingChoicePanel::act(std::optional<MeetingNotes::Kind> kind) {
                        ? Localization::string("meeting.panel.busy.notes", "Спрашиваю модель…")
                        : Localization::string("meetings.busy.transcribe", "Расшифровываю…"));
     platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
-        .async([weak = weak_from_this(), work = work, folder = *folder_, kind] { produce(weak, work, folder, kind); });
+        .async([weak = weak_from_this(), work = work, folder = *folder_, kind] {
+            produce(weak, work, folder, kind);
+        });
 }
 
 void MeetingChoicePanel::produce(const std::weak_ptr<MeetingChoicePanel>& panel, const Work& work,
@@ -192,8 +198,9 @@ void MeetingChoicePanel::produce(const std::weak_ptr<MeetingChoicePanel>& panel,
 
 void MeetingChoicePanel::fail(const MeetingNotes::Error& error) {
     state.busy.set(false);
-    state.hint.set(MeetingNotes::errorText(error) + " " +
-                   Localization::string("meeting.notes.failed.body", "Расшифровка на месте - попробовать можно позже."));
+    state.hint.set(
+        MeetingNotes::errorText(error) + " " +
+        Localization::string("meeting.notes.failed.body", "Расшифровка на месте - попробовать можно позже."));
 }
 
 void MeetingChoicePanel::fetchModel() {

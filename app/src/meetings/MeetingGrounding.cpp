@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Text.hpp"
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace marlet::MeetingGrounding {
@@ -71,18 +73,12 @@ bool isGrounded(std::string_view candidate, std::string_view lowercasedReference
     if (word.empty()) {
         return true;
     }
-    if (word.front() >= U'a' && word.front() <= U'z') {
-        return lowercasedReference.find(Text::toUtf8(word)) != std::string_view::npos;
+    // Any stem of at least four characters found means its first four are found too, so those alone
+    // are looked for.
+    if (!(word.front() >= U'a' && word.front() <= U'z')) {
+        word.resize(std::min<std::size_t>(word.size(), 4));
     }
-    while (true) {
-        if (lowercasedReference.find(Text::toUtf8(word)) != std::string_view::npos) {
-            return true;
-        }
-        if (word.size() <= 4) {
-            return false;
-        }
-        word.pop_back();
-    }
+    return lowercasedReference.find(Text::toUtf8(word)) != std::string_view::npos;
 }
 
 std::vector<std::string> ungrounded(std::string_view generated, std::string_view transcript,
@@ -90,6 +86,8 @@ std::vector<std::string> ungrounded(std::string_view generated, std::string_view
     std::string reference = Text::lowercased(std::string(transcript) + "\n" + std::string(extra));
     std::vector<std::string> result;
     std::set<std::string> reported;
+    // Notes name the same people again and again; each is looked for in the reference once.
+    std::map<std::string, bool> grounded;
     std::size_t start = 0;
     while (start <= generated.size()) {
         auto end = generated.find('\n', start);
@@ -97,8 +95,12 @@ std::vector<std::string> ungrounded(std::string_view generated, std::string_view
             generated.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.starts_with("#")) {
             for (auto& candidate : candidates(line)) {
-                if (!isGrounded(candidate, reference) &&
-                    reported.insert(Text::lowercased(candidate)).second) {
+                std::string lower = Text::lowercased(candidate);
+                auto known = grounded.find(lower);
+                if (known == grounded.end()) {
+                    known = grounded.emplace(lower, isGrounded(candidate, reference)).first;
+                }
+                if (!known->second && reported.insert(std::move(lower)).second) {
                     result.push_back(std::move(candidate));
                 }
             }

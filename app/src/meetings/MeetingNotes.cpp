@@ -7,24 +7,10 @@
 #include "meetings/store/MeetingMeta.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
-#include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
-#include <mutex>
 
 namespace marlet::MeetingNotes {
-namespace {
-
-struct NotedArguments {
-    std::mutex mutex;
-    std::vector<std::string> arguments;
-};
-
-NotedArguments& notedArguments() {
-    return platform::Platform::current().shared<NotedArguments>();
-}
-
-} // namespace
 
 std::string_view rawValue(Kind kind) {
     return kind == Kind::notes ? "notes" : "summary";
@@ -53,6 +39,8 @@ std::string Failure::text() const {
     switch (kind) {
     case Kind::notReady:
         return message;
+    case Kind::cloudOff:
+        return Localization::string("meeting.panel.blocked", "Отправка в облако выключена в настройках");
     case Kind::noTranscript:
         return Localization::string("meeting.notes.err.transcript",
                                     "Нет расшифровки - заметки делать не из чего.");
@@ -73,10 +61,7 @@ std::string errorText(const Error& error) {
 }
 
 bool cloudAllowed() {
-    if (CloudConsent::isEverythingLocal()) {
-        return false;
-    }
-    return cloudSetting() || isSendingMode();
+    return !CloudConsent::isEverythingLocal() && cloudSetting();
 }
 
 bool cloudSetting() {
@@ -85,18 +70,6 @@ bool cloudSetting() {
 
 void setCloudSetting(bool allowed) {
     (void)platform::Defaults::standard().set(cloudSettingKey, allowed);
-}
-
-void noteProcessArguments(std::vector<std::string> arguments) {
-    auto& noted = notedArguments();
-    std::lock_guard lock(noted.mutex);
-    noted.arguments = std::move(arguments);
-}
-
-bool isSendingMode() {
-    auto& noted = notedArguments();
-    std::lock_guard lock(noted.mutex);
-    return std::ranges::find(noted.arguments, sendArgument) != noted.arguments.end();
 }
 
 std::optional<std::string> endpointURL() {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,13 +37,14 @@ inline constexpr std::string_view cloudSettingKey = "meetingNotesCloud";
 inline constexpr std::string_view sendArgument = "--meeting-notes-send";
 
 struct Failure {
-    enum class Kind { notReady, noTranscript, emptyAnswer };
+    enum class Kind { notReady, noTranscript, emptyAnswer, cloudOff };
     Kind kind = Kind::noTranscript;
     std::string message; // of `notReady`: the route's reason
 
     static Failure notReady(std::string reason) { return {Kind::notReady, std::move(reason)}; }
     static Failure noTranscript() { return {Kind::noTranscript, {}}; }
     static Failure emptyAnswer() { return {Kind::emptyAnswer, {}}; }
+    static Failure cloudOff() { return {Kind::cloudOff, {}}; }
     bool operator==(const Failure&) const = default;
     std::string text() const;
 };
@@ -58,19 +60,21 @@ struct Draft {
     platform::Json context;
 };
 
-// Whether a meeting's transcript may go to the cloud for notes: never while everything-local is on;
-// with the person's setting on; and always in the one-shot sending mode.
+// Whether a meeting's transcript may go to the cloud for notes: never while everything-local is on,
+// otherwise with the person's setting on. However the sending was started.
 bool cloudAllowed();
 bool cloudSetting();
 void setCloudSetting(bool allowed);
-// The shell tells the notes which arguments the process was started with.
-void noteProcessArguments(std::vector<std::string> arguments);
-bool isSendingMode();
+
+// Told once the transcript is about to leave: its characters and where it goes ("the person's
+// ChatGPT" or "the Marlet server"), the route consent settled on.
+using Sending = std::function<void(std::size_t characters, std::string_view destination)>;
 
 // Sends the draft of the folder's transcript and writes the answer into its notes or summary file,
-// recording it in meta.json; the file written. Blocks until the answer came or failed: not on the
-// main thread. Callers check `cloudAllowed` first.
-std::expected<std::filesystem::path, Error> send(const MeetingStore::Folder& folder, Kind kind);
+// recording it in meta.json; the file written. Nothing leaves without `cloudAllowed` and the
+// recipient's consent. Blocks until the answer came or failed: not on the main thread.
+std::expected<std::filesystem::path, Error> send(const MeetingStore::Folder& folder, Kind kind,
+                                                 const Sending& sending = {});
 
 // The gateway's address of the operation; none without a configured backend.
 std::optional<std::string> endpointURL();

@@ -1,5 +1,3 @@
-#include "meetings/MeetingNotes.hpp"
-
 #include "ai/AIProvider.hpp"
 #include "ai/ChatGPTRoute.hpp"
 #include "ai/CloudConsent.hpp"
@@ -7,6 +5,7 @@
 #include "ai/ScreenCommandRoute.hpp"
 #include "common/Log.hpp"
 #include "common/StringFormat.hpp"
+#include "meetings/MeetingNotes.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -73,34 +72,32 @@ std::shared_ptr<AICall> startChatGPT(const platform::Json& body, const std::shar
 
 void startGateway(const platform::Json& body, const std::shared_ptr<ResultSlot>& slot) {
     auto closer = std::make_shared<SlotCloser>(slot);
-    AIProvider::makeRequest(
-        operationPath, body, AIProvider::makeIdempotencyKey(), timeLimit,
-        [closer](AIProvider::RequestResult request) {
-            if (!request) {
-                closer->slot->fill(std::unexpected(request.error()));
-                return;
-            }
-            // The running task holds the stream until its last callback.
-            (void)GatewayStream::create(
-                std::move(*request), answerQueue(), nullptr,
-                [closer](GatewayOutcome outcome) {
-                    closer->slot->fill(outcome ? Answer(std::move(outcome->result))
-                                               : Answer(std::unexpected(std::move(outcome.error()))));
-                },
-                timeLimit);
-        });
+    AIProvider::makeRequest(operationPath, body, AIProvider::makeIdempotencyKey(), timeLimit,
+                            [closer](AIProvider::RequestResult request) {
+                                if (!request) {
+                                    closer->slot->fill(std::unexpected(request.error()));
+                                    return;
+                                }
+                                // The running task holds the stream until its last callback.
+                                (void)GatewayStream::create(
+                                    std::move(*request), answerQueue(), nullptr,
+                                    [closer](GatewayOutcome outcome) {
+                                        closer->slot->fill(
+                                            outcome ? Answer(std::move(outcome->result))
+                                                    : Answer(std::unexpected(std::move(outcome.error()))));
+                                    },
+                                    timeLimit);
+                            });
 }
 
 std::expected<ScreenCommandRoute, Error> consentedRoute(ScreenCommandRoute route, Kind kind) {
-    if (isSendingMode()) {
-        CloudConsent::allowForProcess(recipientOf(route));
-    }
     const auto outcome = CloudConsent::resolve(route, "meeting " + std::string(rawValue(kind)));
     switch (outcome.kind) {
     case CloudConsent::Outcome::Kind::localOnly:
         return std::unexpected(AIError(CloudConsentError{CloudConsentError::Kind::localOnly}));
     case CloudConsent::Outcome::Kind::refused:
-        return std::unexpected(AIError(CloudConsentError{CloudConsentError::Kind::refused, outcome.recipient}));
+        return std::unexpected(
+            AIError(CloudConsentError{CloudConsentError::Kind::refused, outcome.recipient}));
     case CloudConsent::Outcome::Kind::notReady:
         return std::unexpected(Failure::notReady(AIProvider::unavailableReason(outcome.route)));
     case CloudConsent::Outcome::Kind::send:
@@ -111,13 +108,18 @@ std::expected<ScreenCommandRoute, Error> consentedRoute(ScreenCommandRoute route
 
 } // namespace
 
-std::expected<std::filesystem::path, Error> send(const MeetingStore::Folder& folder, Kind kind) {
+std::expected<std::filesystem::path, Error> send(const MeetingStore::Folder& folder, Kind kind,
+                                                 const Sending& sending) {
     auto draft = readDraft(folder, kind);
     if (!draft) {
         return std::unexpected(draft.error());
     }
-    const auto chosen =
-        ScreenCommandRouteStore::isPersonalCodex() ? ScreenCommandRoute::personalCodex : ScreenCommandRoute::currentCloud;
+    // Everything-local refuses in the consent below, which tells of it.
+    if (!CloudConsent::isEverythingLocal() && !cloudSetting()) {
+        return std::unexpected(Failure::cloudOff());
+    }
+    const auto chosen = ScreenCommandRouteStore::isPersonalCodex() ? ScreenCommandRoute::personalCodex
+                                                                   : ScreenCommandRoute::currentCloud;
     if (!AIProvider::isReady(chosen)) {
         return std::unexpected(Failure::notReady(AIProvider::unavailableReason(chosen)));
     }
@@ -127,8 +129,12 @@ std::expected<std::filesystem::path, Error> send(const MeetingStore::Folder& fol
     }
     const bool chatGPT = *route == ScreenCommandRoute::personalCodex;
     const std::string raw(rawValue(kind));
+    const std::string_view destination = chatGPT ? "the person's ChatGPT" : "the Marlet server";
     Log::write("meeting/" + raw + ": sending " + std::to_string(characterCount(*draft)) + " chars to " +
-               (chatGPT ? "the person's ChatGPT" : "the Marlet server"));
+               std::string(destination));
+    if (sending) {
+        sending(characterCount(*draft), destination);
+    }
 
     const double start = platform::Clock::active().uptime();
     auto slot = std::make_shared<ResultSlot>();
@@ -156,7 +162,8 @@ std::expected<std::filesystem::path, Error> send(const MeetingStore::Folder& fol
     if (auto title = platform::jsonString(**answer, "title")) {
         const auto trimmed = platform::Text::trimmed(*title);
         if (!trimmed.empty()) {
-            MeetingStore::updateMeta(folder, [&](MeetingStore::Meta& meta) { meta.title = std::string(trimmed); });
+            MeetingStore::updateMeta(folder,
+                                     [&](MeetingStore::Meta& meta) { meta.title = std::string(trimmed); });
         }
     }
     const std::string text = header(folder, kind, chatGPT ? "ChatGPT" : serverName) +
@@ -169,8 +176,9 @@ std::expected<std::filesystem::path, Error> send(const MeetingStore::Folder& fol
     MeetingStore::updateMeta(folder, [kind](MeetingStore::Meta& meta) {
         (kind == Kind::notes ? meta.notesCreated : meta.summaryCreated) = true;
     });
-    Log::write(formatString("meeting/%@: done in %.0f s, %d chars",
-                            {raw, elapsed, static_cast<std::int64_t>(platform::Text::graphemeCount(*markdown))}));
+    Log::write(
+        formatString("meeting/%@: done in %.0f s, %d chars",
+                     {raw, elapsed, static_cast<std::int64_t>(platform::Text::graphemeCount(*markdown))}));
     return file;
 }
 

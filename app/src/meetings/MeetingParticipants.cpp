@@ -200,7 +200,7 @@ void collect(const MeetingStore::Folder& folder) {
                 Log::write("meeting/names: no names found in the window");
                 return;
             }
-            MeetingStore::updateMeta(folder, [&](MeetingStore::Meta& meta) {
+            const bool written = MeetingStore::updateMeta(folder, [&](MeetingStore::Meta& meta) {
                 for (const auto& name : found) {
                     if (std::find(meta.nameCandidates.begin(), meta.nameCandidates.end(), name) ==
                         meta.nameCandidates.end()) {
@@ -208,7 +208,10 @@ void collect(const MeetingStore::Folder& folder) {
                     }
                 }
             });
-            Log::write("meeting/names: from the call window - " + participantJoinedNames(found));
+            Log::write(written
+                           ? "meeting/names: from the call window - " + participantJoinedNames(found)
+                           : "⚠ meeting/names: «" + folder.name() + "» has no record to take " +
+                                 std::to_string(found.size()) + " names from the call window - not written");
         });
 }
 

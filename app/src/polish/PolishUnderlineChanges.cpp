@@ -2,10 +2,10 @@
 // words, near changes merged, and the changes that leave the words as they were dropped.
 #include "platform/foundation/Text.hpp"
 #include "polish/PolishUnderline.hpp"
+#include "polish/PolishUnderlineEndDistances.hpp"
 #include "polish/PunctuationMerge.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
 
 namespace marlet::PolishUnderline {
@@ -32,19 +32,14 @@ struct Span {
     std::size_t afterEnd = 0;
 };
 
-// The longest-common-subsequence walk, ties taken as the person's character deleted first.
-template <class Count>
+// The walk through the longest-common-subsequence table from the start: equal characters are taken
+// together, otherwise the after's character is inserted when that keeps more in common, and on a tie
+// the person's is deleted first. The table's comparisons are asked of the distances to the end.
 std::vector<Span> diffSpans(const std::vector<std::uint32_t>& b, const std::vector<std::uint32_t>& a) {
     const std::size_t o = b.size();
     const std::size_t n = a.size();
-    const std::size_t width = n + 1;
-    std::vector<Count> t((o + 1) * width, 0);
-    for (std::size_t i = o; i-- > 0;) {
-        for (std::size_t j = n; j-- > 0;) {
-            t[i * width + j] = b[i] == a[j] ? static_cast<Count>(t[(i + 1) * width + j + 1] + 1)
-                                            : std::max(t[(i + 1) * width + j], t[i * width + j + 1]);
-        }
-    }
+    EndDistances distances(b, a);
+    auto distance = static_cast<std::int64_t>(distances.total());
     std::vector<Span> spans;
     std::optional<Span> open;
     std::size_t i = 0;
@@ -68,7 +63,7 @@ std::vector<Span> diffSpans(const std::vector<std::uint32_t>& b, const std::vect
             open = Span{i, i, j, j};
         }
         if (i < o && j < n) {
-            if (t[(i + 1) * width + j] < t[i * width + j + 1]) {
+            if (distances.within(i, j + 1, distance - 1) && !distances.within(i + 1, j, distance - 1)) {
                 ++j;
             } else {
                 ++i;
@@ -78,6 +73,7 @@ std::vector<Span> diffSpans(const std::vector<std::uint32_t>& b, const std::vect
         } else {
             ++i;
         }
+        --distance;
     }
     close();
     return spans;
@@ -166,7 +162,8 @@ std::vector<std::uint32_t> canonical(const std::vector<std::string>& characters,
     std::vector<std::uint32_t> forms;
     forms.reserve(characters.size());
     for (const auto& c : characters) {
-        forms.push_back(numbers.try_emplace(Text::nfc(c), static_cast<std::uint32_t>(numbers.size())).first->second);
+        forms.push_back(
+            numbers.try_emplace(Text::nfc(c), static_cast<std::uint32_t>(numbers.size())).first->second);
     }
     return forms;
 }
@@ -185,9 +182,7 @@ std::vector<Change> changes(std::string_view before, std::string_view after) {
     std::unordered_map<std::string, std::uint32_t> numbers;
     const auto bForms = canonical(b, numbers);
     const auto aForms = canonical(a, numbers);
-    const bool small = std::max(b.size(), a.size()) < std::numeric_limits<std::uint16_t>::max();
-    std::vector<Span> spans =
-        small ? diffSpans<std::uint16_t>(bForms, aForms) : diffSpans<std::uint32_t>(bForms, aForms);
+    std::vector<Span> spans = diffSpans(bForms, aForms);
     for (Span& s : spans) {
         widenDeletion(s, b.size(), a.size());
         widenToWords(s, b, a);
@@ -196,7 +191,8 @@ std::vector<Change> changes(std::string_view before, std::string_view after) {
     const auto aOffsets = utf16Offsets(a);
     std::vector<Change> result;
     for (const Span& s : merged(std::move(spans), a)) {
-        if (wordKeys(joined(b, s.beforeStart, s.beforeEnd)) == wordKeys(joined(a, s.afterStart, s.afterEnd))) {
+        if (wordKeys(joined(b, s.beforeStart, s.beforeEnd)) ==
+            wordKeys(joined(a, s.afterStart, s.afterEnd))) {
             continue;
         }
         if (s.afterEnd <= s.afterStart || s.afterEnd > a.size() || s.beforeEnd > b.size()) {

@@ -47,9 +47,12 @@ std::array<float, 16> LaunchArrivalRenderer::projection(LaunchArrivalFlight::Vec
 bool LaunchArrivalRenderer::encode(const LaunchArrivalScene& scene,
                                    const std::shared_ptr<platform::gpu::Texture>& target,
                                    platform::gpu::CommandBuffer& commands) {
-    const auto size = scene.size();
-    MagicMeshBuilder::cameraEye = {size.x / 2, size.y / 2, MagicProjection::cameraDistance};
-    const auto vertices = scene.buildMesh();
+    return encode(scene.buildMesh(), scene.size(), scene.time(), target, commands);
+}
+
+bool LaunchArrivalRenderer::encode(const std::vector<MagicVertex>& vertices, LaunchArrivalFlight::Vector size,
+                                   float time, const std::shared_ptr<platform::gpu::Texture>& target,
+                                   platform::gpu::CommandBuffer& commands) {
     lastVertexCount_ = vertices.size();
     if (!target) {
         return false;
@@ -59,7 +62,7 @@ bool LaunchArrivalRenderer::encode(const LaunchArrivalScene& scene,
         return true;
     }
     MagicUniforms uniforms{
-        .projection = projection(size), .viewport = {size.x, size.y, scene.time(), 0}, .magic = {}};
+        .projection = projection(size), .viewport = {size.x, size.y, time, 0}, .magic = {}};
     auto buffer = device_->makeBuffer(vertices.data(), vertices.size() * sizeof(MagicVertex));
     if (!buffer) {
         return false;

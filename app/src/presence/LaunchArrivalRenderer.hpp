@@ -24,6 +24,10 @@ public:
     // no vertex buffer could be made.
     bool encode(const LaunchArrivalScene& scene, const std::shared_ptr<platform::gpu::Texture>& target,
                 platform::gpu::CommandBuffer& commands);
+    // The same for any mesh of the magic shader over a scene of `size` at scene time `time`.
+    bool encode(const std::vector<MagicVertex>& vertices, LaunchArrivalFlight::Vector size, float time,
+                const std::shared_ptr<platform::gpu::Texture>& target,
+                platform::gpu::CommandBuffer& commands);
     // One frame read back, premultiplied; a fault of the GPU's work is passed on.
     std::expected<platform::ui::Bitmap, Failure> snapshot(const LaunchArrivalScene& scene, int width,
                                                           int height);

@@ -129,7 +129,7 @@ public:
     const MagicSeededRandom& random() const { return random_; }
 
     // The frame's triangles: the opening (fading over the 0.2 s after it), then the waiting, flying
-    // or arrived mote, turned toward the magic camera eye.
+    // or arrived mote, turned toward the eye above the scene's middle.
     std::vector<MagicVertex> buildMesh() const;
     // 1 until the opening's end, then falling to 0 over 0.2 s; held from the arrival on.
     float openingFade() const;

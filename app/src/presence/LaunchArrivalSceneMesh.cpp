@@ -44,7 +44,7 @@ std::pair<float, float> arrivalRotated(std::pair<float, float> v, float angle) {
 } // namespace
 
 std::vector<MagicVertex> LaunchArrivalScene::buildMesh() const {
-    MagicMeshBuilder mesh;
+    MagicMeshBuilder mesh({size_.x / 2, size_.y / 2, MagicProjection::cameraDistance});
     if (const float fade = openingFade(); !reducedMotion_ && fade > 0.001f) {
         drawOpening(mesh, fade);
     }

@@ -29,17 +29,19 @@ MagicFloat4 meshWithAlpha(const MagicFloat4& color, float alpha) {
     return {color[0], color[1], color[2], alpha};
 }
 
-// The path's side at point i that faces the eye: across the path's direction and the view.
-MagicFloat3 meshSideAt(const std::vector<MagicFloat3>& path, std::size_t i) {
+// The path's side at point i that faces the eye: across the path's direction and the view. Where the
+// path runs straight at the eye there is no such side, and the ribbon keeps its width along x.
+MagicFloat3 meshSideAt(const std::vector<MagicFloat3>& path, std::size_t i, const MagicFloat3& eye) {
     const MagicFloat3& before = path[i == 0 ? 0 : i - 1];
     const MagicFloat3& after = path[std::min(i + 1, path.size() - 1)];
-    const MagicFloat3 view = meshSub(MagicMeshBuilder::cameraEye, path[i]);
-    return meshNormalised(meshCross(meshSub(after, before), view));
+    const MagicFloat3 side = meshCross(meshSub(after, before), meshSub(eye, path[i]));
+    if (side[0] * side[0] + side[1] * side[1] + side[2] * side[2] <= 0.0001f) {
+        return {1, 0, 0};
+    }
+    return meshNormalised(side);
 }
 
 } // namespace
-
-MagicFloat3 MagicMeshBuilder::cameraEye{720, 450, MagicProjection::cameraDistance};
 
 void MagicMeshBuilder::appendBillboard(const MagicFloat3& centre, float radius, const MagicFloat4& color,
                                        float kind) {
@@ -78,7 +80,7 @@ void MagicMeshBuilder::appendRibbon(const std::vector<MagicFloat3>& path, float 
     auto edge = [&](std::size_t i, float side) {
         const float s = static_cast<float>(i) / static_cast<float>(n - 1);
         const float half = width * std::pow(std::max(std::sin(std::numbers::pi_v<float> * s), 0.0f), 0.45f);
-        const MagicFloat3 p = meshMoved(path[i], meshSideAt(path, i), side * half);
+        const MagicFloat3 p = meshMoved(path[i], meshSideAt(path, i, cameraEye), side * half);
         return MagicVertex{{p[0], p[1], p[2], 1}, {}, {s, side < 0 ? 0.0f : 1.0f, 11, 0}, color, {}};
     };
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -135,8 +137,8 @@ void MagicMeshBuilder::appendTrail(const std::vector<MagicFloat3>& path, float l
             const float s = static_cast<float>(i) / static_cast<float>(n - 1);
             const float wave = 0.45f * time + 1.4f * pi * s;
             const float envelope = std::sin(pi * s);
-            MagicFloat3 p =
-                meshMoved(path[i], meshSideAt(path, i), side * (8 + 8 * std::sin(wave)) * envelope);
+            MagicFloat3 p = meshMoved(path[i], meshSideAt(path, i, cameraEye),
+                                      side * (8 + 8 * std::sin(wave)) * envelope);
             p[2] += side * 15 * std::cos(wave) * envelope;
             moved.push_back(p);
         }

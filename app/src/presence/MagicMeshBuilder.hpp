@@ -33,9 +33,11 @@ inline constexpr float cameraDistance = 1900;
 
 // Builds the magic scene's triangles: billboards and ribbons turned toward the camera eye.
 struct MagicMeshBuilder {
-    // The process-wide eye; the launch arrival sets it before each frame's mesh. Main thread.
-    static MagicFloat3 cameraEye;
+    // Each scene gives the eye its billboards and ribbons face, so no mesh depends on the one built
+    // before it.
+    explicit MagicMeshBuilder(MagicFloat3 eye) : cameraEye(eye) {}
 
+    MagicFloat3 cameraEye;
     std::vector<MagicVertex> vertices;
 
     void appendBillboard(const MagicFloat3& centre, float radius, const MagicFloat4& color, float kind);

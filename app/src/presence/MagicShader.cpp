@@ -8,7 +8,8 @@ namespace marlet::MagicShader {
 namespace {
 
 // Kinds in uv.z: 10 a soft disc (and any kind not named), 11 a ribbon, 12 a star with two rays, 13
-// the solar spark. Edges fade out so that no billboard's square shows.
+// the solar spark, seeded by where it stands so that no two ripple alike. Edges fade out so that no
+// billboard's square shows.
 constexpr std::string_view magicText = R"(
 struct MagicVertexData { vec4 position; vec4 normal; vec4 uv; vec4 color; vec4 surface; };
 #ifdef MARLET_VERTEX
@@ -44,7 +45,8 @@ vec4 magicFragment(vec2 pixel) {
     float r2 = dot(p, p);
     float shape = exp(-5.0 * r2);
     if (abs(magicUV.z - 13.0) < 0.2) {
-        shape = clamp(solarOrganicSpark(p * 6.0, vec2(0.0), vec2(0.0, -3.0), magicUV.w, 1.0), 0.0, 1.0);
+        float seed = 0.07 * magicWorld.x + 0.019 * magicWorld.z;
+        shape = clamp(solarOrganicSpark(p, vec2(0.0), vec2(-0.14, -0.07), seed, 0.12), 0.0, 1.0);
     } else if (abs(magicUV.z - 12.0) < 0.2) {
         shape = clamp(exp(-20.0 * r2) + 0.7 * exp(-85.0 * abs(p.x * p.y)) * exp(-4.5 * r2), 0.0, 1.0);
     } else if (abs(magicUV.z - 11.0) < 0.2) {

@@ -1,8 +1,5 @@
 #include "quick/CloudActionHistory.hpp"
 
-#include "clipboard/ClipboardHistoryStore.hpp"
-#include "common/AppIdentity.hpp"
-#include "common/Log.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
@@ -50,24 +47,25 @@ CloudActionHistory& CloudActionHistory::shared() {
 }
 
 CloudActionHistory::CloudActionHistory() {
-    const auto stored = platform::Defaults::standard().data(key);
+    const auto stored = platform::Defaults::standard().object(key);
     if (!stored) {
         return;
     }
-    const auto parsed = platform::parseJson(stored->bytes);
-    const bool unreadable = !parsed || !parsed->is_array();
-    for (const auto& entry : unreadable ? platform::Json::array() : *parsed) {
-        if (auto item = decodeHistoryItem(entry)) {
-            if (items_.size() < maxItems) {
-                items_.push_back(std::move(*item));
-            }
-        } else {
-            ++dropped_;
-        }
+    const auto* data = stored->asData();
+    if (!data) {
+        damagedValue_ = platform::dumpJson(stored->json());
+        damage_.unreadable = true;
+        return;
     }
-    if (unreadable || dropped_ > 0) {
-        damagedValue_ = stored->bytes;
-        unreadable_ = unreadable;
+    auto decoded = StoredList::decode(data->bytes, decodeHistoryItem);
+    items_ = std::move(decoded.items);
+    if (items_.size() > maxItems) {
+        items_.resize(maxItems);
+    }
+    damage_ = decoded.damage;
+    damage_.kept = items_.size();
+    if (damage_.any()) {
+        damagedValue_ = data->bytes;
     }
 }
 
@@ -108,17 +106,8 @@ void CloudActionHistory::record(std::string_view title, std::string_view text, p
 }
 
 void CloudActionHistory::setAsideDamagedValue() {
-    const std::string damage =
-        "cloud history: ⚠ stored history damaged: " +
-        (unreadable_ ? std::string("not a list, nothing kept") : std::to_string(dropped_) + " dropped");
-    auto aside = ClipboardHistoryStore::setAside(AppIdentity::supportDirectory(), "cloudActionHistory",
-                                                 *damagedValue_);
+    (void)StoredList::setAside("cloud history", "history", "cloudActionHistory", *damagedValue_, damage_);
     damagedValue_.reset();
-    if (!aside) {
-        Log::write(damage + " - it could not be set aside: " + aside.error().message());
-        return;
-    }
-    Log::write(damage + " - set aside as " + aside->filename().string());
 }
 
 std::string CloudActionHistory::normalizedTitle(std::string_view title) {

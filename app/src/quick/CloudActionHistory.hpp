@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/StoredList.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/runtime/Date.hpp"
 
@@ -21,8 +22,9 @@ struct CloudActionHistoryItem {
 };
 
 // The last results the cloud result window showed, newest first, saved in the standard defaults.
-// Entries decode one by one: a damaged one costs only itself, and the stored value it came in is
-// set aside once before the next save replaces it. Main thread.
+// Entries decode one by one: a damaged one costs only itself, and the stored value it came in (or
+// a value of another type under the key) is set aside once before the next save replaces it.
+// Main thread.
 class CloudActionHistory {
 public:
     static constexpr std::size_t maxItems = 50;
@@ -52,8 +54,7 @@ private:
 
     std::vector<CloudActionHistoryItem> items_;
     std::optional<std::string> damagedValue_; // the stored bytes that did not all decode
-    std::size_t dropped_ = 0;
-    bool unreadable_ = false;
+    StoredList::Damage damage_;
 };
 
 } // namespace marlet

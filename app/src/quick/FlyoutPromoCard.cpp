@@ -220,7 +220,7 @@ ui::View promoCard(const FlyoutView& flyout, ui::Context& context, const FlyoutV
                                   .foreground(quickPanelKeyAccent(w))
                                   .frame(36 * s, 36 * s)
                                   .background(shape.fill(w.accent().opacity(0.16)))
-                                  .overlay(shape.strokeBorder(w.accent().opacity(0.34), {.lineWidth = 0.5}).allowsHitTesting(false))
+                                  .overlay(shape.strokeBorder(w.accent().opacity(0.34), {.lineWidth = 0.5}))
                                   .accessibilityIdentifier("quick-panel-promo-icon");
     std::vector<ui::View> parts{
         ui::HStack(

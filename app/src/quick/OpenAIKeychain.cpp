@@ -107,6 +107,10 @@ bool OpenAIKeychain::saveReplacing(const std::string& key, std::optional<std::st
                 former = old.data;
             }
         }
+        if (!former) {
+            return replaceUnreadable({key, SecretStore::Accessibility::afterFirstUnlockThisDeviceOnly,
+                                      std::string(accessDescriptor)});
+        }
         (void)store_.remove(item);
     }
     const SecretStore::Attributes attributes{key, SecretStore::Accessibility::afterFirstUnlockThisDeviceOnly,
@@ -129,7 +133,32 @@ bool OpenAIKeychain::saveReplacing(const std::string& key, std::optional<std::st
     return false;
 }
 
+// The old item cannot be read back, so it could not be written back either: it goes only once the
+// new key is stored in the pending item, which is cleared once the key is in its own.
+bool OpenAIKeychain::replaceUnreadable(const SecretStore::Attributes& attributes) {
+    const auto item = query(service_);
+    const SecretStore::Query pending{service_, std::string(pendingAccount)};
+    (void)store_.remove(pending);
+    const auto staged = store_.add(pending, attributes);
+    setCached(std::nullopt);
+    if (staged != SecretStore::success) {
+        Log::write("Keychain: key write failed, code " + keychainFailure(staged) +
+                   "; the stored key item cannot be read back and is kept as it was");
+        return false;
+    }
+    (void)store_.remove(item);
+    const auto added = store_.add(item, attributes);
+    if (added != SecretStore::success) {
+        Log::write("Keychain: key write failed, code " + keychainFailure(added) +
+                   "; the new key is kept in the pending item");
+        return false;
+    }
+    (void)store_.remove(pending);
+    return true;
+}
+
 bool OpenAIKeychain::remove() {
+    (void)store_.remove({service_, std::string(pendingAccount)});
     const auto status = store_.remove(query(service_));
     setCached(std::nullopt);
     return status == SecretStore::success || status == SecretStore::itemNotFound;

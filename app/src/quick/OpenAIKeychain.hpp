@@ -15,6 +15,8 @@ namespace marlet {
 class OpenAIKeychain {
 public:
     static constexpr std::string_view account = "api-key";
+    // Where a new key waits while an item that cannot be read back is replaced.
+    static constexpr std::string_view pendingAccount = "api-key.pending";
     static constexpr std::string_view accessDescriptor = "Marlet - ключ OpenAI";
 
     // `service` is the running build's bundle identifier followed by ".openai".
@@ -26,8 +28,9 @@ public:
     // From the cache, else from the Keychain; a failed read is not cached.
     std::optional<std::string> apiKey();
     std::optional<std::string> readKey(const std::string& service, bool logFailures);
-    // Empties the cache whatever the outcome. When the old item had to go first and the new one
-    // cannot be written, the old one is written back.
+    // Empties the cache whatever the outcome. When the old item has to go first, the key it held is
+    // written back if the new one cannot be written; one that cannot be read back stays until the
+    // new key is stored beside it.
     bool save(const std::string& key);
     // True when the item is gone, also when there was none.
     bool remove();
@@ -43,6 +46,7 @@ public:
 private:
     platform::SecretStore::Query query(const std::string& service) const;
     bool saveReplacing(const std::string& key, std::optional<std::string> former);
+    bool replaceUnreadable(const platform::SecretStore::Attributes& attributes);
     void setCached(std::optional<std::string> key);
 
     platform::SecretStore& store_;

@@ -1,5 +1,6 @@
 #include "quick/QuickActionUsageStore.hpp"
 
+#include "common/UnreadableSetting.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -92,6 +93,11 @@ void QuickActionUsageStore::record(QuickActionID action, const QuickActionSelect
     if (!wireName(action)) {
         return;
     }
+    auto& defaults = platform::Defaults::standard();
+    // Counts stored as another type are the person's all the same: kept before they are replaced.
+    if (auto stored = defaults.object(key); stored && !stored->asDictionary()) {
+        (void)UnreadableSetting::keepCopy(key, *stored);
+    }
     UsageDictionary contexts = storedContexts(key);
     const std::string context = contextKey(selection);
     const auto entry = contexts.find(context);
@@ -103,7 +109,7 @@ void QuickActionUsageStore::record(QuickActionID action, const QuickActionSelect
     const std::int64_t before = found == counts.end() ? 0 : usageCount(found->second).value_or(0);
     counts.insert_or_assign(name, saturatingSum(before, 1));
     contexts.insert_or_assign(context, std::move(counts));
-    (void)platform::Defaults::standard().set(key, std::move(contexts));
+    (void)defaults.set(key, std::move(contexts));
 }
 
 QuickActionUsageStore::Pair

@@ -73,18 +73,34 @@ struct Resolution {
                                            "экрана» тоже нет."));
         }
         auto self = std::make_shared<Resolution>(*this);
-        WindowOCR::recognizeFrontWindow(target.pid, std::nullopt, [self, selection](WindowOCR::Result read) {
-            if (!read) {
-                const std::string reason = read.error().description();
-                Log::write("Screen context: OCR failed — " + reason);
-                return self->selectionOr(selection, reason);
+        // Whichever comes first, the snapshot or the deadline, completes; both run on the main queue.
+        auto answered = std::make_shared<bool>(false);
+        platform::DispatchQueue::main().asyncAfter(snapshotDeadline, [self, selection, answered] {
+            if (std::exchange(*answered, true)) {
+                return;
             }
-            if (contextLength(*read) < minimumSelection) {
-                return self->selectionOr(selection, Localization::string("context.err.ocrEmpty",
-                                                                         "На снимке окна почти нет текста."));
-            }
-            self->complete(*read, ScreenContextSource::ocr);
+            Log::write("Screen context: OCR passed its " + std::to_string(snapshotDeadline) +
+                       " s limit — going on with the accessibility text");
+            self->selectionOr(
+                selection, Localization::string("context.err.ocrSlow", "Снимок окна читался слишком долго."));
         });
+        WindowOCR::recognizeFrontWindow(
+            target.pid, std::nullopt, [self, selection, answered](WindowOCR::Result read) {
+                if (std::exchange(*answered, true)) {
+                    return;
+                }
+                if (!read) {
+                    const std::string reason = read.error().description();
+                    Log::write("Screen context: OCR failed — " + reason);
+                    return self->selectionOr(selection, reason);
+                }
+                if (contextLength(*read) < minimumSelection) {
+                    return self->selectionOr(
+                        selection,
+                        Localization::string("context.err.ocrEmpty", "На снимке окна почти нет текста."));
+                }
+                self->complete(*read, ScreenContextSource::ocr);
+            });
     }
 };
 

@@ -18,13 +18,17 @@ inline constexpr std::size_t minimumBrowserWindow = 40;
 inline constexpr double headShare = 0.3;
 inline constexpr std::string_view middleMarker = "\n\n[…середина пропущена…]\n\n";
 inline constexpr double windowTimeBudget = 1.5;
+// The longest the reply waits for the window snapshot; past it, it goes on with what accessibility
+// gave (the capture or the shared recogniser may be busy for longer than the reading's own limit).
+inline constexpr int snapshotDeadline = 10; // seconds
 
 using Result = std::expected<ScreenContext, ScreenContextError>;
 using Completion = std::function<void(Result)>;
 
 // Collects the text the person is looking at in the target: the selection when it is long enough,
 // else the front window's accessibility text, else a window snapshot read by OCR (never for
-// browsers, and only when `ocrAllowed`), with secrets hidden and, on the cloud route, the size capped.
+// browsers, and only when `ocrAllowed`, waited for `snapshotDeadline` at most), with secrets hidden
+// and, on the cloud route, the size capped.
 // The completion runs once: at once for a blocked or vanished target, later on the main thread
 // otherwise. Called on the main thread, which never makes the ladder's accessibility reads.
 void resolve(const ReplyTarget& target, bool ocrAllowed, ScreenCommandRoute route, std::string_view request,

@@ -4,6 +4,7 @@
 #include "common/Log.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "screenreply/ScreenCaptureBlocklist.hpp"
 
@@ -43,8 +44,11 @@ Result captureAndRead(int pid, const std::optional<std::vector<std::string>>& ti
     if (!image) {
         return std::unexpected(failureOf(FailureKind::captureFailed, image.error().description));
     }
+    platform::TextRecognizer::Limits limits;
+    limits.deadline = platform::Clock::active().uptime() + recognitionTimeLimit;
     auto lines = platform::TextRecognizer::shared().recognize(
-        platform::TextRecognizer::Image{image->width, image->height, image->gray.data(), image->width});
+        platform::TextRecognizer::Image{image->width, image->height, image->gray.data(), image->width},
+        limits);
     if (!lines) {
         return std::unexpected(Error{lines.error()});
     }

@@ -40,10 +40,14 @@ inline constexpr double maximumPixels = 12'000'000;
 inline constexpr double minimumConfidence = 0.3;
 inline constexpr double sameRowDistance = 0.01;
 inline constexpr std::size_t minimumCharacters = 20;
+// The longest a recognition may take: a noisy window of many megapixels took minutes, and the one
+// recogniser is shared (the meeting's track, the screen reply). Past it the reading fails.
+inline constexpr double recognitionTimeLimit = 8;
 
 // Reads the largest on-screen window of the process (only windows whose title holds one of the hints,
-// when hints are given). Password managers and a missing screen-recording permission are refused on
-// the calling thread before it returns; every other answer comes later on the main thread.
+// when hints are given), within the recogniser's pixel budget and `recognitionTimeLimit`. Password managers
+// and a missing screen-recording permission are refused on the calling thread before it returns; every other
+// answer comes later on the main thread.
 void recognizeFrontWindow(int pid, const std::optional<std::vector<std::string>>& titleHints,
                           Completion completion);
 

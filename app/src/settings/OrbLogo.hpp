@@ -28,7 +28,8 @@ struct OrbLogoBody {
     bool animating = true;
 
     ui::View body(ui::Context& context) const;
-    // The orb at one moment of its motion.
+    // The orb at one moment of its motion: a wheel of cyan, blue, purple and pink turned by `angle`
+    // (radians, clockwise) under a lit sphere.
     static ui::View drawing(double size, double scale, double angle);
 };
 

@@ -42,7 +42,6 @@
 #include "layout/LayoutReadiness.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/OwnFieldLayout.hpp"
-#include "meetings/MeetingNotes.hpp"
 #include "meetings/notes/MeetingNotesOffer.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "meetings/voices/VoiceSplitter.hpp"
@@ -84,6 +83,7 @@
 #include "shell/IdentityMigration.hpp"
 #include "shell/InputHandlers.hpp"
 #include "shell/InstallerVolume.hpp"
+#include "shell/InterruptedWrites.hpp"
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/SingleInstanceClaim.hpp"
@@ -137,7 +137,6 @@ void AppDelegate::finishLaunching() {
     platform::ui::WindowCaptureDrawer::install();
     MicrophoneGrantInjection::noteProcessArguments(arguments_);
     ManualInputReleaseGateInjection::noteProcessArguments(arguments_);
-    MeetingNotes::noteProcessArguments(arguments_);
     LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
     bool skipsLock = ServiceModes::skipsLock(arguments_);
     bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);
@@ -204,6 +203,7 @@ void AppDelegate::finishLaunching() {
     DeathInstrumentation::install();
     Orphans::sweep();
     auto& utility = platform::DispatchQueue::global(platform::QualityOfService::utility);
+    utility.async([] { InterruptedWrites::sweep(); });
     utility.async([] { MeetingStore::housekeep(); });
     utility.async([folder = NativePilotAssets::folderURL()] {
         Downloader::sweepStaleTemporaries(folder, platform::Clock::active().now());
@@ -393,6 +393,7 @@ void AppDelegate::terminate() {
     }
     terminated_ = true;
     applicationWillTerminate();
+    Health::stop();
     platform::RunLoop::main().stop();
 }
 

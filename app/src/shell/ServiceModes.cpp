@@ -1,6 +1,5 @@
 #include "shell/ServiceModes.hpp"
 
-#include "ai/AIRoute.hpp"
 #include "common/Autostart.hpp"
 #include "common/DeveloperRoot.hpp"
 #include "common/StringFormat.hpp"
@@ -37,7 +36,7 @@ using Arguments = std::vector<std::string>;
 constexpr std::string_view lockFreeModes[] = {"--meeting-preflight",    "--layout-preflight",
                                               "--meeting-names",        "--stay-awake-status",
                                               "--stay-awake-uninstall", "--migrate-autostart"};
-constexpr std::string_view meetingCommands[] = {"--meeting-notes-send", "--meeting-retranscribe",
+constexpr std::string_view meetingCommands[] = {MeetingNotes::sendArgument, "--meeting-retranscribe",
                                                 "--meeting-recover"};
 
 bool has(const Arguments& arguments, std::string_view option) {
@@ -45,7 +44,8 @@ bool has(const Arguments& arguments, std::string_view option) {
 }
 
 // The argument after the first `option`, if any.
-std::optional<std::string> after(const Arguments& arguments, std::string_view option, std::size_t offset = 1) {
+std::optional<std::string> after(const Arguments& arguments, std::string_view option,
+                                 std::size_t offset = 1) {
     auto at = std::ranges::find(arguments, option);
     if (at == arguments.end() || static_cast<std::size_t>(arguments.end() - at) <= offset) {
         return std::nullopt;
@@ -126,30 +126,26 @@ std::optional<fs::path> meetingFolderArgument(const Arguments& arguments, std::s
 }
 
 Outcome meetingNotesSend(const Arguments& arguments, const Print& print) {
-    auto folder = meetingFolderArgument(arguments, "--meeting-notes-send", "sent", print);
+    auto folder = meetingFolderArgument(arguments, MeetingNotes::sendArgument, "sent", print);
     if (!folder) {
         return Outcome::failed;
     }
-    auto kind = after(arguments, "--meeting-notes-send", 2) == "summary" ? MeetingNotes::Kind::summary
-                                                                          : MeetingNotes::Kind::notes;
+    auto kind = after(arguments, MeetingNotes::sendArgument, 2) == "summary" ? MeetingNotes::Kind::summary
+                                                                             : MeetingNotes::Kind::notes;
     const MeetingStore::Folder meeting{*folder};
-    auto draft = MeetingNotes::makeDraft(meeting, kind);
-    if (!draft) {
-        print("failed: " + draft.error().text());
-        return Outcome::failed;
-    }
-    print("sending " + std::to_string(MeetingNotes::characterCount(*draft)) +
-          " chars to the Marlet server, cloud route " +
-          (AIRouteStore::isConfigured() ? "ready" : "NOT READY"));
     const double start = platform::Clock::active().uptime();
-    auto written = MeetingNotes::send(meeting, kind);
+    auto written =
+        MeetingNotes::send(meeting, kind, [&](std::size_t characters, std::string_view destination) {
+            print("sending " + std::to_string(characters) + " chars to " + std::string(destination));
+        });
     if (!written) {
         print("failed: " + MeetingNotes::errorText(written.error()));
         return Outcome::failed;
     }
     std::string text = platform::Files::read(*written, 16 << 20).value_or("");
-    print(formatString("done in %.0f s, %d chars\n",
-                       {elapsedSince(start), static_cast<std::int64_t>(platform::Text::graphemeCount(text))}));
+    print(
+        formatString("done in %.0f s, %d chars\n",
+                     {elapsedSince(start), static_cast<std::int64_t>(platform::Text::graphemeCount(text))}));
     print(text);
     return Outcome::done;
 }
@@ -202,7 +198,7 @@ Outcome runMode(std::string_view option, const Arguments& arguments, const Print
         print(LayoutReadiness::preflightReport());
     } else if (option == "--meeting-names") {
         meetingNames(print);
-    } else if (option == "--meeting-notes-send") {
+    } else if (option == MeetingNotes::sendArgument) {
         return meetingNotesSend(arguments, print);
     } else if (option == "--meeting-retranscribe") {
         return meetingRetranscribe(arguments, print);
@@ -220,9 +216,9 @@ Outcome runMode(std::string_view option, const Arguments& arguments, const Print
 
 // The order in which the modes are tried after the probe.
 constexpr std::string_view modeOrder[] = {
-    "--meeting-preflight",  "--layout-preflight",     "--meeting-names",
-    "--meeting-notes-send", "--meeting-retranscribe", "--meeting-recover",
-    "--stay-awake-status",  "--stay-awake-uninstall", "--migrate-autostart"};
+    "--meeting-preflight",      "--layout-preflight",     "--meeting-names",
+    MeetingNotes::sendArgument, "--meeting-retranscribe", "--meeting-recover",
+    "--stay-awake-status",      "--stay-awake-uninstall", "--migrate-autostart"};
 
 } // namespace
 

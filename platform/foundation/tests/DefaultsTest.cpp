@@ -55,7 +55,7 @@ TEST_F(DefaultsTest, AWrongTypeReadsAsAbsentAndNumbersConvertOnlyWhenExact) {
         {"data", Defaults::Data{"\x01\x02"}, 0, 0, 0, 0, 1, 0, 0, 0, 0},
         {"date", Date{12.5}, 0, 0, 0, 0, 0, 1, 0, 0, 0},
         {"strings", Defaults::Array{"en", "ru"}, 0, 0, 0, 0, 0, 0, 1, 0, 1},
-        {"mixed array", Defaults::Array{"en", 1}, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+        {"mixed array", Defaults::Array{"en", 1}, 0, 0, 0, 0, 0, 0, 1, 0, 1}, // its strings
         {"dictionary", Defaults::Dictionary{{"a", 1}}, 0, 0, 0, 0, 0, 0, 0, 1, 0},
     };
     Defaults defaults = suite("com.example.types");
@@ -184,8 +184,7 @@ TEST_F(DefaultsTest, WholeDomainReplaceNamesEveryChangedKey) {
 }
 
 TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
-    const char* corrupt[] = {"{not json", "[1, 2]", R"({"a": null})", R"({"a": {"$date": "soon"}})",
-                             R"({"a": {"$data": "@@@@"}})"};
+    const char* corrupt[] = {"{not json", "[1, 2]", R"({"a": 1} trailing)", R"({"a": 1, "b")"};
     std::vector<Json> setAside;
     auto token = NotificationCenter::defaultCenter().observe(
         std::string(Defaults::didSetAsideNotification),
@@ -216,6 +215,99 @@ TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
         EXPECT_EQ(defaults.persistentDomain("com.example.bad").value(), Defaults::Dictionary({{"fresh", 1}}));
         ASSERT_TRUE(Files::remove(fileOf("com.example.bad")));
     }
+}
+
+// One value that does not read costs only its key: every other key reads, the bad one stays in the
+// file as it was until it is changed, and a copy of the file is kept once, with one notice naming it.
+TEST_F(DefaultsTest, AKeyThatDoesNotReadSpoilsOnlyItselfAndIsNeverWrittenOver) {
+    struct Case {
+        std::string name;
+        std::string badMember; // as the file holds it
+    };
+    const Case cases[] = {
+        {"bad base64", R"("bad": {"$data": "@@@@"})"},
+        {"null", R"("bad": null)"},
+        {"a date that is no number", R"("bad": {"$date": "soon"})"},
+        {"a byte that is not UTF-8", "\"bad\": \"caf\xe9\""},
+        {"a key that is not UTF-8", "\"b\xe4"
+                                    "d\": 1"},
+    };
+    std::vector<Json> told;
+    auto token = NotificationCenter::defaultCenter().observe(
+        std::string(Defaults::didSetAsideNotification),
+        [&](const Notification& notification) { told.push_back(notification.userInfo); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        told.clear();
+        const std::string stored = "{\n  " + c.badMember + R"(,
+  "voiceCommands": {"$data": "b24="},
+  "zoom": 2
+})";
+        writeFile("com.example.keys", stored);
+        Defaults defaults = suite("com.example.keys");
+        EXPECT_EQ(defaults.object("bad"), std::nullopt);
+        EXPECT_EQ(defaults.data("voiceCommands"), Defaults::Data{"on"});
+        EXPECT_EQ(defaults.integer("zoom"), 2);
+        ASSERT_EQ(told.size(), 1u);
+        const fs::path copy = jsonString(told[0], "setAside").value_or("");
+        EXPECT_EQ(copy.parent_path(), preferences());
+        EXPECT_EQ(marlet::testing::readBack(copy).value(), stored);
+        EXPECT_THAT(jsonString(told[0], "message").value_or(""), HasSubstr("did not read"));
+        EXPECT_THAT(jsonString(told[0], "message").value_or(""), HasSubstr("kept as " + copy.string()));
+
+        ASSERT_TRUE(defaults.set("zoom", 3));
+        EXPECT_THAT(marlet::testing::readBack(fileOf("com.example.keys")).value(), HasSubstr(c.badMember))
+            << "a key that did not read is written back as it was";
+        restart();
+        Defaults again = suite("com.example.keys");
+        EXPECT_EQ(again.integer("zoom"), 3);
+        EXPECT_EQ(again.data("voiceCommands"), Defaults::Data{"on"});
+        EXPECT_EQ(told.size(), 1u) << "the same damage is copied and told once";
+        EXPECT_EQ(Files::list(preferences()).value().size(), 2u);
+
+        ASSERT_TRUE(again.persistentDomain("com.example.keys"));
+        ASSERT_TRUE(Files::remove(copy));
+        ASSERT_TRUE(Files::remove(fileOf("com.example.keys")));
+    }
+
+    // Once the person sets or removes the key, its stored value goes.
+    for (bool removes : {false, true}) {
+        restart();
+        writeFile("com.example.changed", R"({"bad": {"$data": "@@@@"}, "kept": 1})");
+        Defaults defaults = suite("com.example.changed");
+        ASSERT_TRUE(removes ? defaults.remove("bad") : defaults.set("bad", "new"));
+        const std::string text = marlet::testing::readBack(fileOf("com.example.changed")).value();
+        EXPECT_THAT(text, ::testing::Not(HasSubstr("@@@@")));
+        restart();
+        EXPECT_EQ(suite("com.example.changed").string("bad"),
+                  removes ? std::nullopt : std::optional<std::string>("new"));
+        EXPECT_EQ(suite("com.example.changed").integer("kept"), 1);
+    }
+}
+
+TEST_F(DefaultsTest, AStringArrayKeepsItsStringsAndACopyOfTheFileOnce) {
+    writeFile("com.example.words", R"({"words": ["один", 2, "три", {"x": 1}], "other": 1})");
+    std::vector<Json> told;
+    auto token = NotificationCenter::defaultCenter().observe(
+        std::string(Defaults::didSetAsideNotification),
+        [&](const Notification& notification) { told.push_back(notification.userInfo); });
+    Defaults defaults = suite("com.example.words");
+    EXPECT_EQ(defaults.stringArray("words"), (std::vector<std::string>{"один", "три"}));
+    EXPECT_EQ(defaults.stringArray("words"), (std::vector<std::string>{"один", "три"}));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(jsonString(told[0], "message").value_or(""),
+                HasSubstr("words holds elements that are not text"));
+    const fs::path copy = jsonString(told[0], "setAside").value_or("");
+    EXPECT_THAT(marlet::testing::readBack(copy).value(), HasSubstr(R"({"x": 1})"));
+
+    // The next save of the list keeps its strings; its other elements live on in the copy.
+    ASSERT_TRUE(defaults.set("words", Defaults::Array{"один", "три", "четыре"}));
+    restart();
+    EXPECT_EQ(suite("com.example.words").stringArray("words"),
+              (std::vector<std::string>{"один", "три", "четыре"}));
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(suite("com.example.words").stringArray("other"), std::nullopt);
 }
 
 TEST_F(DefaultsTest, AnIntegerBeyondTheIntegerRangeReadsAsAbsentAndTheRestOfTheDomainStays) {

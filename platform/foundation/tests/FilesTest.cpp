@@ -5,8 +5,11 @@
 #include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace marlet::platform;
@@ -109,6 +112,14 @@ TEST_F(FilesTest, AppendAndTailRead) {
     EXPECT_EQ(Files::readTail(log, 100).value(), "one\ntwo\n");
     EXPECT_EQ(Files::readTail(log, 0).value(), "");
     EXPECT_TRUE(Files::readTail(home.path() / "missing", 4).error().isNotFound());
+
+    // What is no regular file is refused at once: a FIFO without a reader would hold the append.
+    ASSERT_EQ(::mkfifo((home.path() / "fifo").c_str(), 0600), 0);
+    for (const fs::path& other : {home.path() / "fifo", fs::path("/dev/null")}) {
+        auto appended = Files::append(other, "x");
+        ASSERT_FALSE(appended) << other;
+        EXPECT_EQ(appended.error().refusal, FileError::Refusal::notRegularFile) << other;
+    }
 }
 
 TEST_F(FilesTest, ReadTakesOnlyARegularFileWithinTheCallersSize) {
@@ -265,4 +276,50 @@ TEST_F(FilesTest, HomeComesFromThePlatformEnvironmentAndErrorsNameThePath) {
     auto error = Files::read(home.path() / "missing.json", anySize).error();
     EXPECT_EQ(error.message(),
               "open " + (home.path() / "missing.json").string() + ": No such file or directory");
+}
+
+// A write killed midway leaves its temporary file, a copy of what it was writing; the sweep at the
+// next launch takes such files of processes that are gone, and nothing else.
+TEST_F(FilesTest, TheSweepRemovesWhatKilledWritesLeftAndNothingElse) {
+    const fs::path folder = home.path() / "Keychains";
+    const fs::path secrets = folder / "secrets.json";
+    ASSERT_TRUE(Files::createPrivateFolder(folder / "deep"));
+    ASSERT_TRUE(Files::writeAtomically(secrets, "old"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit small{4096, 4096};
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        (void)Files::writeAtomically(secrets, std::string(1 << 20, 's'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ) << "killed in the middle of the write";
+    auto names = Files::list(folder).value();
+    ASSERT_EQ(names.size(), 3u);
+    const fs::path leftover = folder / names[0];
+    ASSERT_TRUE(names[0].starts_with(".secrets.json.tmp-")) << names[0];
+    EXPECT_EQ(modeOf(leftover), 0600u) << "the copy of the secrets is private while it is there";
+
+    const std::string gone = std::to_string(child);
+    const std::string running = std::to_string(::getpid());
+    for (const std::string& name :
+         {".secrets.json.tmp-" + running + "-7", "secrets.json.tmp-" + gone + "-1",
+          ".secrets.json.tmp-x" + gone + "-1", std::string(".secrets.json.corrupt-1")}) {
+        ASSERT_TRUE(Files::createPrivate(folder / name, "kept"));
+    }
+    ASSERT_TRUE(Files::createPrivate(folder / "deep" / (".a.tmp-" + gone + "-0"), "abc"));
+    fs::create_symlink(folder / "deep", folder / "link");
+
+    EXPECT_EQ(Files::sweepTemporaries(folder).files, 1);
+    EXPECT_FALSE(fs::exists(leftover));
+    const auto deep = Files::sweepTemporaries(folder, 1);
+    EXPECT_EQ(deep.files, 1) << "a subfolder when asked, never through a link";
+    EXPECT_EQ(deep.bytes, 3u);
+    EXPECT_EQ(Files::read(secrets, anySize).value(), "old");
+    EXPECT_EQ(Files::list(folder).value().size(), 7u) << "the file, the folder, the link and the four others";
 }

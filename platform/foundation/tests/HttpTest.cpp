@@ -34,6 +34,15 @@ protected:
         request.url = server.url(path);
         return request;
     }
+    // The same server under a name of its own, as a remote service is reached: a request to this
+    // machine itself follows no redirect.
+    Http::Request named(const std::string& path, const std::string& method = "GET") {
+        http.addConnectTo({"web.test", 80, "127.0.0.1", server.port()});
+        Http::Request request;
+        request.method = method;
+        request.url = "http://web.test" + path;
+        return request;
+    }
 
     // Sends `request` and runs the main loop until its answer is there.
     Answer exchange(const Http::Request& request) {
@@ -110,37 +119,43 @@ TEST_F(HttpTest, RedirectsAreFollowedOnlyToHttpAndOnlyWhenAsked) {
     server.reply("GET", "/new", {200, "moved"});
     server.reply("GET", "/away", {302, "", "text/plain", {{"Location", "file:///etc/passwd"}}});
 
-    Answer followed = exchange(request("/old"));
+    Answer followed = exchange(named("/old"));
     ASSERT_TRUE(followed.has_value());
     EXPECT_EQ(followed->status, 200);
     EXPECT_EQ(followed->body, "moved");
     EXPECT_FALSE(followed->header("Location").has_value()) << "headers are the last answer's";
 
-    auto notFollowed = request("/old");
+    auto notFollowed = named("/old");
     notFollowed.followRedirects = false;
-    Answer redirect = exchange(notFollowed);
-    ASSERT_TRUE(redirect.has_value());
-    EXPECT_EQ(redirect->status, 302);
-    EXPECT_EQ(redirect->header("location"), "/new");
+    for (const auto& asked : {notFollowed, request("/old")}) {
+        SCOPED_TRACE(asked.url);
+        Answer redirect = exchange(asked);
+        ASSERT_TRUE(redirect.has_value());
+        EXPECT_EQ(redirect->status, 302) << "not asked to, or asked of this machine's own server";
+        EXPECT_EQ(redirect->header("location"), "/new");
+    }
 
-    Answer away = exchange(request("/away"));
+    Answer away = exchange(named("/away"));
     ASSERT_FALSE(away.has_value()) << "a redirect off http(s) is refused";
     EXPECT_EQ(away.error().code, Code::badURL);
 }
 
-TEST_F(HttpTest, ARedirectToAnotherOriginLeavesCredentialHeadersBehind) {
+TEST_F(HttpTest, ARedirectToAnotherOriginLeavesCredentialHeadersAndTheBodyBehind) {
     testing::LoopbackServer other;
+    http.addConnectTo({"other.test", 80, "127.0.0.1", other.port()});
     other.reply("GET", "/landing", {200, "elsewhere"});
+    other.reply("POST", "/landing", {200, "elsewhere"});
     server.reply("GET", "/here", {200, "here"});
     server.reply("GET", "/same", {302, "", "text/plain", {{"Location", "/here"}}});
-    server.reply("GET", "/other", {302, "", "text/plain", {{"Location", other.url("/landing")}}});
+    server.reply("GET", "/other", {302, "", "text/plain", {{"Location", "http://other.test/landing"}}});
+    server.reply("POST", "/upload", {307, "", "text/plain", {{"Location", "http://other.test/landing"}}});
     const Http::Headers sent = {{"Authorization", "Bearer secret"},
                                 {"apikey", "publishable"},
                                 {"Cookie", "session=1"},
                                 {"X-Api-Key", "key"},
                                 {"Accept", "application/json"}};
     for (const char* path : {"/same", "/other"}) {
-        auto get = request(path);
+        auto get = named(path);
         get.headers = sent;
         Answer answer = exchange(get);
         ASSERT_TRUE(answer.has_value()) << answer.error().message;
@@ -155,6 +170,13 @@ TEST_F(HttpTest, ARedirectToAnotherOriginLeavesCredentialHeadersBehind) {
         EXPECT_EQ(landing.header(credential), "") << credential;
     }
     EXPECT_EQ(landing.header("Accept"), "application/json");
+
+    auto upload = named("/upload", "POST");
+    upload.body = "the person's audio";
+    Answer refused = exchange(upload);
+    ASSERT_FALSE(refused.has_value()) << "a body never follows a redirect to another origin";
+    EXPECT_EQ(refused.error().code, Code::badURL);
+    EXPECT_EQ(other.requests().size(), 1u) << "nothing reached the other origin";
 }
 
 TEST_F(HttpTest, WhereARedirectLeads) {
@@ -175,8 +197,9 @@ TEST_F(HttpTest, WhereARedirectLeads) {
         {308, "https://API.marlet.app:443/c", "https://API.marlet.app:443/c", "POST", true},
         {302, "b", "https://api.marlet.app/v1/b", "GET", true},
         {303, "https://api.marlet.app/d", "https://api.marlet.app/d", "GET", true},
-        {307, "https://cdn.marlet.app/e", "https://cdn.marlet.app/e", "POST", false},
-        {307, "https://api.marlet.app:8443/f", "https://api.marlet.app:8443/f", "POST", false},
+        {307, "https://cdn.marlet.app/e", "", "", false},
+        {308, "https://api.marlet.app:8443/f", "", "", false},
+        {303, "https://cdn.marlet.app/g", "https://cdn.marlet.app/g", "GET", false},
         {301, "http://api.marlet.app/v1/a", "", "", false},
         {302, "file:///etc/passwd", "", "", false},
     };
@@ -390,6 +413,7 @@ private:
 TEST_F(HttpTest, FailuresOfTheExchangeAreTyped) {
     server.replyCut("GET", "/cut", std::string(100, 'x'), 10);
     server.reply("GET", "/loop", {302, "", "text/plain", {{"Location", "/loop"}}});
+    (void)named("/loop");
     auto stream = server.stream("GET", "/cut-stream");
     stream->send("partial");
     stream->cut();
@@ -403,7 +427,7 @@ TEST_F(HttpTest, FailuresOfTheExchangeAreTyped) {
         {"http://127.0.0.1:" + std::to_string(testing::freeLoopbackPort()) + "/", Code::connectionRefused},
         {server.url("/cut"), Code::connectionLost},
         {server.url("/cut-stream"), Code::connectionLost},
-        {server.url("/loop"), Code::tooManyRedirects},
+        {"http://web.test/loop", Code::tooManyRedirects},
         {"http://127.0.0.1:" + std::to_string(notHttp.port()) + "/", Code::badResponse},
         {"not a url", Code::badURL},
         {"ftp://127.0.0.1/file", Code::badURL},

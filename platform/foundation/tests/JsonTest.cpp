@@ -74,3 +74,38 @@ TEST(Json, BytesRoundTripAndBadEncodingsAreAbsent) {
         EXPECT_EQ(bytesFromJson(parseJson(bad).value()), std::nullopt) << bad;
     }
 }
+
+TEST(Json, AContainerSplitsIntoItsTopLevelPartsWhateverTheyHold) {
+    struct Case {
+        std::string text;
+        std::optional<std::vector<std::pair<std::string, std::string>>> parts; // none: no container
+    };
+    const Case cases[] = {
+        {R"({ "a" : 1 , "b\"]" : {"c": [1, "}"]} })",
+         {{{R"("a")", "1"}, {R"("b\"]")", R"({"c": [1, "}"]})"}}}},
+        {"[\"caf\xe9\", {\"x\": 2}, 3]", {{{"", "\"caf\xe9\""}, {"", R"({"x": 2})"}, {"", "3"}}}},
+        {" {} ", {{}}},
+        {"[]", {{}}},
+        {R"({"a": 1)", std::nullopt},
+        {R"({"a" 1})", std::nullopt},
+        {R"({"a": })", std::nullopt},
+        {R"([1, 2} )", std::nullopt},
+        {R"({"a": 1} x)", std::nullopt},
+        {R"("text")", std::nullopt},
+        {R"(["open)", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto split = splitJsonContainer(c.text);
+        ASSERT_EQ(split.has_value(), c.parts.has_value());
+        if (!split) {
+            continue;
+        }
+        std::vector<std::pair<std::string, std::string>> parts;
+        for (const auto& part : split->parts) {
+            parts.emplace_back(part.key, part.value);
+        }
+        EXPECT_EQ(parts, *c.parts);
+        EXPECT_EQ(split->isObject, c.text.find_first_not_of(' ') == c.text.find('{'));
+    }
+}

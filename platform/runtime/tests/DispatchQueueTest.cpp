@@ -208,3 +208,35 @@ TEST(PlatformTeardownTest, ASharedInstanceGoingAwayMayStillPostToTheGlobalQueueI
 
 } // namespace
 } // namespace marlet::platform
+
+namespace marlet::platform {
+namespace {
+
+// A queue the platform has stopped (at its end) runs nothing more: a wait on it would be for ever.
+TEST(DispatchQueueStopTest, SyncOntoAStoppedQueueFailsAtOnceWithALine) {
+    struct SyncsAtTheEnd {
+        DispatchQueue* queue = nullptr;
+        bool* result = nullptr;
+        ~SyncsAtTheEnd() {
+            if (queue) {
+                *result = queue->sync([] {});
+            }
+        }
+    };
+    bool ran = true;
+    ::testing::internal::CaptureStderr();
+    {
+        Platform platform(std::make_shared<ManualClock>());
+        auto& last = platform.shared<SyncsAtTheEnd>();
+        last.queue = &DispatchQueue::global(QualityOfService::utility);
+        last.result = &ran;
+        EXPECT_TRUE(last.queue->sync([] {})) << "a running queue runs the block";
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                  "sync onto the stopped queue \"global.utility\": the block did not run"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace marlet::platform

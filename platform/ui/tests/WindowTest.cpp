@@ -28,6 +28,19 @@ protected:
     std::vector<std::string> log;
 };
 
+TEST_F(WindowTest, TheContentFollowsTheWindowsSizeWhoeverSetsIt) {
+    auto host = show(Shape::rectangle().fill(Color::gray(0.5)).accessibilityIdentifier("fill"),
+                     {{100, 100}, {200, 120}});
+    auto fill = [&] { return host->graph().root()->frame().size; };
+    host->window().setFrame({{40, 60}, {320, 180}});
+    EXPECT_EQ(fill(), (Size{320, 180})) << "laid out at once, before the next turn";
+    host->window().liveResize({{40, 60}, {260, 150}});
+    EXPECT_EQ(fill(), (Size{260, 150}));
+    host->setContentSize({150, 90});
+    EXPECT_EQ(fill(), (Size{150, 90}));
+    EXPECT_EQ(host->window().frame(), (Rect{{40, 60}, {150, 90}}));
+}
+
 TEST_F(WindowTest, ClicksReachTheActingViewUnderThePointerAndPressingShowsUntilRelease) {
     auto pressedStyle = [](const View& label, bool pressed) { return label.opacity(pressed ? 0.5 : 1); };
     auto host = show(VStack(
@@ -54,12 +67,12 @@ TEST_F(WindowTest, ClicksReachTheActingViewUnderThePointerAndPressingShowsUntilR
 }
 
 TEST_F(WindowTest, AssistiveTechnologiesSeeTheSelectedTraitAndPerformNamedActions) {
-    auto host = show(VStack({Button(Text("Clips"), [this] { log.push_back("tap"); })
-                                 .accessibilitySelected()
-                                 .accessibilityAction("Show details", [this] { log.push_back("details"); })
-                                 .accessibilityIdentifier("clips"),
-                             Button(Text("History"), [] {}).accessibilitySelected(false).accessibilityIdentifier(
-                                 "history")}));
+    auto host = show(VStack(
+        {Button(Text("Clips"), [this] { log.push_back("tap"); })
+             .accessibilitySelected()
+             .accessibilityAction("Show details", [this] { log.push_back("details"); })
+             .accessibilityIdentifier("clips"),
+         Button(Text("History"), [] {}).accessibilitySelected(false).accessibilityIdentifier("history")}));
     const std::string dump = host->dump();
     EXPECT_NE(dump.find("#clips"), std::string::npos);
     EXPECT_NE(dump.find("isSelected actions=\"Show details\""), std::string::npos) << dump;
@@ -213,7 +226,11 @@ TEST_F(WindowTest, AModalLoopRunsUntilStoppedAndEndsWithoutAPerson) {
     auto host = show(Button(Text("OK"), [] {
                          Desktop::current().application().stopModal(7);
                      }).accessibilityIdentifier("ok"));
+    std::vector<std::string> unanswered;
+    desktop.application().setUnscriptedModalHandler(
+        [&](const std::string& title) { unanswered.push_back(title); });
     EXPECT_EQ(host->runModal(), Application::abortResponse); // no person: the loop ends at once
+    EXPECT_EQ(unanswered, std::vector<std::string>{"Test"}) << "and says which window nobody answered";
     desktop.application().whenNextModalRuns([&] {
         EXPECT_EQ(desktop.application().modalWindow(), host->sharedWindow());
         click(*host, "ok");

@@ -1,5 +1,6 @@
 #include "platform/vision/TextRecognizer.hpp"
 
+#include "tests/support/PlatformTest.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <array>
@@ -87,6 +88,67 @@ TEST(TextRecognizer, ALineOfTextIsReadOnTheCallersThreadAlone) {
     ASSERT_EQ(lines->size(), 1u);
     EXPECT_EQ(lines->front().text, "HELLO");
     EXPECT_EQ(threadCount(), before);
+}
+
+TEST(TextRecognizer, ALargerImageIsReadScaledToItsBudgetInProportion) {
+    struct Case {
+        int width, height;
+        std::size_t budget;
+        TextRecognizer::Size read;
+    };
+    for (const auto& c :
+         {Case{2000, 1600, 4'000'000, {2000, 1600}}, Case{4000, 3000, 4'000'000, {2309, 1732}},
+          Case{2000, 2000, 4'000'000, {2000, 2000}}, Case{2001, 2000, 4'000'000, {2000, 1999}},
+          Case{100000, 1, 1000, {1000, 1}}}) {
+        EXPECT_EQ(TextRecognizer::budgetSize(c.width, c.height, c.budget), c.read)
+            << c.width << "x" << c.height;
+    }
+    auto& recognizer = TextRecognizer::shared();
+    ASSERT_TRUE(recognizer.start()) << recognizer.start().error().description;
+    constexpr int width = 800, height = 240;
+    const auto pixels = helloImage(width, height, 12);
+    TextRecognizer::Limits quarter;
+    quarter.pixelBudget = width * height / 4;
+    const auto whole = recognizer.recognize(TextRecognizer::Image{width, height, pixels.data(), width});
+    const auto scaled =
+        recognizer.recognize(TextRecognizer::Image{width, height, pixels.data(), width}, quarter);
+    ASSERT_TRUE(whole && scaled);
+    ASSERT_EQ(scaled->size(), 1u);
+    EXPECT_EQ(scaled->front().text, "HELLO");
+    EXPECT_NEAR(scaled->front().x, whole->front().x, 0.02)
+        << "boxes are the image's, whatever size it was read at";
+    EXPECT_NEAR(scaled->front().width, whole->front().width, 0.02);
+
+    TextRecognizer::Limits tiny;
+    tiny.pixelBudget = 2000; // 81 × 24: letters of two pixels
+    const auto unreadable =
+        recognizer.recognize(TextRecognizer::Image{width, height, pixels.data(), width}, tiny);
+    ASSERT_TRUE(unreadable);
+    for (const auto& line : *unreadable) {
+        EXPECT_NE(line.text, "HELLO") << "what is read is the scaled picture";
+    }
+}
+
+class TextRecognizerDeadlineTest : public testing::PlatformTest {};
+
+TEST_F(TextRecognizerDeadlineTest, ARecognitionStopsAtItsDeadlineOnTheActiveClock) {
+    auto& recognizer = TextRecognizer::shared();
+    ASSERT_TRUE(recognizer.start()) << recognizer.start().error().description;
+    constexpr int width = 400, height = 120;
+    const auto pixels = helloImage(width, height, 6);
+    TextRecognizer::Limits limits;
+    limits.deadline = clock.uptime() + 0.001;
+    EXPECT_TRUE(recognizer.recognize(TextRecognizer::Image{width, height, pixels.data(), width}, limits))
+        << "before its deadline";
+    clock.advance(0.001);
+    const auto late =
+        recognizer.recognize(TextRecognizer::Image{width, height, pixels.data(), width}, limits);
+    ASSERT_FALSE(late);
+    EXPECT_TRUE(late.error().pastDeadline);
+    EXPECT_EQ(late.error().description, "the recognition passed its deadline");
+    const auto after = recognizer.recognize(TextRecognizer::Image{width, height, pixels.data(), width});
+    ASSERT_TRUE(after) << "the next recognition starts afresh";
+    EXPECT_EQ(after->front().text, "HELLO");
 }
 
 } // namespace

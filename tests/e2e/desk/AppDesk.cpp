@@ -29,10 +29,19 @@ AppDesk::~AppDesk() {
     quit();
 }
 
-void AppDesk::launch() {
+void AppDesk::launchApp(platform::ManualClock& clock) {
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
-    clock.advance(1.0); // the event taps settle
+    clock.advance(1.0);
+}
+
+void AppDesk::quitApp(platform::ManualClock& clock) {
+    AppDelegate::shared().terminate();
+    clock.advance(60);
+}
+
+void AppDesk::launch() {
+    launchApp(clock);
     editor_ = platform::StandInApps::launchTextEditor(desktop.workspace());
     clock.runUntilIdle();
 }
@@ -41,9 +50,7 @@ void AppDesk::quit() {
     if (std::exchange(quit_, true)) {
         return;
     }
-    AppDelegate::shared().terminate();
-    // Work still waiting for a slow application finishes before the platform stops its queues.
-    clock.advance(60);
+    quitApp(clock);
 }
 
 std::vector<std::string> AppDesk::logLinesFrom(std::size_t from) {

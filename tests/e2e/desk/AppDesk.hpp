@@ -44,6 +44,12 @@ public:
     // Quits the app as the person does; the destructor does it otherwise.
     void quit();
 
+    // Every desk's launch and quit of the app in this process, on its run's manual clock: the launch
+    // as the app starts with the event taps let settle; the quit as the person quits, with the work
+    // still waiting for a slow application let finish before the platform stops its queues.
+    static void launchApp(platform::ManualClock& clock);
+    static void quitApp(platform::ManualClock& clock);
+
     // Another application's copy on the pasteboard: a PNG item and a string item.
     void anotherAppCopies();
     // Every pasteboard item's types and bytes, in order.

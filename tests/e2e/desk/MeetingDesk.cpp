@@ -18,7 +18,7 @@
 #include "recognition/NativePilot.hpp"
 #include "recognition/ServerManager.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
-#include "shell/AppDelegate.hpp"
+#include "tests/e2e/desk/AppDesk.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TokenizerFixture.hpp"
@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double deskStep = 0.05;            // seconds of the manual clock per step of `settle`
+constexpr double deskStep = 0.05;             // seconds of the manual clock per step of `settle`
 constexpr double workerReadyRealSeconds = 60; // the worker loads its model in real time
 constexpr double scenarioIdleMinutes = 60;
 
@@ -86,11 +86,9 @@ void MeetingDesk::launch() {
     // No engine is freed for idleness within a scenario, so the corrector is up all through the
     // meeting and what runs at the quit is the quit's to stop.
     (void)platform::Defaults::standard().set(EngineIdle::idleMinutesKey, scenarioIdleMinutes);
-    AppDelegate::shared().setArguments({"Marlet"});
-    AppDelegate::shared().finishLaunching();
-    run_->clock.advance(1.0);
-    if (recogniser_ == Recogniser::bridge && !runMainUntil([] { return NativePilot::shared().ready(); },
-                                                           workerReadyRealSeconds)) {
+    AppDesk::launchApp(run_->clock);
+    if (recogniser_ == Recogniser::bridge &&
+        !runMainUntil([] { return NativePilot::shared().ready(); }, workerReadyRealSeconds)) {
         ADD_FAILURE() << "the recognition worker did not get ready";
     }
 }
@@ -103,10 +101,8 @@ void MeetingDesk::quit() {
     for (const auto& folder : meetings()) {
         settle([&] { return !MeetingAfterStop::isPending(folder.url); });
     }
-    AppDelegate::shared().terminate();
     ServerManager::shared().stopAtQuit();
-    // Work still waiting for a slow application finishes before the platform stops its queues.
-    run_->clock.advance(60);
+    AppDesk::quitApp(run_->clock);
 }
 
 MeetingDesk::HandedOut MeetingDesk::handedOut() const {

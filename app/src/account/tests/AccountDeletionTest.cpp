@@ -38,6 +38,7 @@ protected:
 TEST_F(AccountDeletionTest, ADeletedAccountSignsOutAndTellsNothing) {
     ASSERT_EQ(signIn(), Outcome());
     const auto session = storedItem();
+    const auto before = logLinesStarting("account: ").size();
     EXPECT_EQ(deleteAccount(), Message());
     const auto deletion = auth.journalOf("delete-account");
     ASSERT_EQ(deletion.size(), 1u);
@@ -52,7 +53,8 @@ TEST_F(AccountDeletionTest, ADeletedAccountSignsOutAndTellsNothing) {
     EXPECT_EQ(deletion[0]["answer"]["status"], 200);
     EXPECT_FALSE(account()->isSignedIn());
     EXPECT_EQ(storedItem(), std::nullopt);
-    EXPECT_EQ(logLinesStarting("account: "),
+    const auto lines = logLinesStarting("account: ");
+    EXPECT_EQ(std::vector(lines.begin() + static_cast<long>(before), lines.end()),
               (std::vector<std::string>{"account: deletion requested",
                                         "account: deleted on the server; signing out on this Mac"}));
 }

@@ -37,6 +37,8 @@ protected:
         ASSERT_TRUE(auth.reachThrough(platform::Http::shared())) << auth.program().standardError();
         platform::Environment::current().set("SUPABASE_URL", "https://auth.test");
         platform::Environment::current().set("SUPABASE_PUBLISHABLE_KEY", publishableKey);
+        // The endpoint taken from the environment is told once a run: told here, before a test's own lines.
+        MarletSupabaseConfiguration::current();
     }
     void TearDown() override {
         expectNoSecretShown();

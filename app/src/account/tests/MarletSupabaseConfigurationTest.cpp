@@ -1,5 +1,7 @@
 #include "account/MarletSupabaseConfiguration.hpp"
 
+#include "tests/support/AppTest.hpp"
+
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -140,6 +142,53 @@ TEST(MarletSupabaseConfigurationTest, SameValuesAreOneKey) {
     std::map<MarletSupabaseConfiguration, int> table{{a, 1}};
     EXPECT_TRUE(table.contains(b));
     EXPECT_FALSE(table.contains(c));
+}
+
+class SupabaseEndpointOverrideTest : public testing::AppTest {
+protected:
+    const Environment environment{{"SUPABASE_URL", "https://elsewhere.example"},
+                                  {"SUPABASE_PUBLISHABLE_KEY", otherKey},
+                                  {"HOME", "/home/person"}};
+    const Json info = {{"MarletSupabaseURL", "https://project.example"},
+                       {"MarletSupabasePublishableKey", goodKey}};
+
+    std::optional<MarletSupabaseConfiguration> resolved(bool overridesAllowed) const {
+        return MarletSupabaseConfiguration::resolve(
+            MarletSupabaseConfiguration::endpointEnvironment(environment, overridesAllowed), info);
+    }
+};
+
+// A tampered environment must not send the sign-in and its tokens elsewhere: a shipped build takes
+// the endpoint from its bundle alone, and tells once of each variable it ignored.
+TEST_F(SupabaseEndpointOverrideTest, AShippedBuildIgnoresTheEnvironmentsEndpoint) {
+    for (int read = 0; read < 2; ++read) {
+        const auto shipped = resolved(false);
+        ASSERT_TRUE(shipped);
+        EXPECT_EQ(shipped->baseURL, "https://project.example");
+        EXPECT_EQ(shipped->publishableKey, goodKey);
+    }
+    EXPECT_EQ(MarletSupabaseConfiguration::endpointEnvironment(environment, false).count("HOME"), 1u);
+    EXPECT_EQ(
+        logLinesStarting("⚠ account:"),
+        (std::vector<std::string>{
+            "⚠ account: SUPABASE_URL in the environment is ignored - only test and developer builds take it",
+            "⚠ account: SUPABASE_PUBLISHABLE_KEY in the environment is ignored - only test and developer "
+            "builds take it"}));
+}
+
+TEST_F(SupabaseEndpointOverrideTest, ATestOrDeveloperBuildTakesItAndSaysSoOnce) {
+    for (int read = 0; read < 2; ++read) {
+        const auto developer = resolved(true);
+        ASSERT_TRUE(developer);
+        EXPECT_EQ(developer->baseURL, "https://elsewhere.example");
+        EXPECT_EQ(developer->publishableKey, otherKey);
+    }
+    EXPECT_EQ(
+        logLinesStarting("account:"),
+        (std::vector<std::string>{
+            "account: SUPABASE_URL from the environment replaces the bundle's (a test or developer build)",
+            "account: SUPABASE_PUBLISHABLE_KEY from the environment replaces the bundle's (a test or "
+            "developer build)"}));
 }
 
 } // namespace

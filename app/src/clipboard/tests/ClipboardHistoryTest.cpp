@@ -143,6 +143,7 @@ TEST_F(ClipboardHistoryTest, EveryChangeOfTheListIsSavedAndHeard) {
     manager.bringToFront("missing");
     manager.togglePin("missing");
     EXPECT_EQ(heard, 5);
+    manager.waitForSaves();
     auto stored = platform::Defaults::standard().data(ClipboardManager::storeKey);
     ASSERT_TRUE(stored);
     auto json = platform::parseJson(stored->bytes);

@@ -1,6 +1,7 @@
 #include "clipboard/ClipboardHistoryStore.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "common/AppIdentity.hpp"
+#include "common/UnreadableSetting.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Json.hpp"
@@ -103,6 +104,12 @@ TEST_F(ClipboardStoreTest, ADamagedStoreKeepsWhatDecodesAndIsSetAsideOnce) {
          {"*one"},
          "clipboard: ⚠ stored history damaged: 1 kept, 1 dropped - set aside as "
          "clipboardHistory.corrupt-1.json"},
+        {"an entry with a byte that is not UTF-8",
+         "[" + good1 + ",{\"id\":\"C\",\"text\":\"caf\xe9\",\"date\":1700000002,\"pinned\":false}," + good2 +
+             "]",
+         {"*one", "two"},
+         "clipboard: ⚠ stored history damaged: 2 kept, 1 dropped - set aside as "
+         "clipboardHistory.corrupt-1.json"},
         {"every entry bad",
          R"([{"id":1},"text",null])",
          {},
@@ -132,6 +139,7 @@ TEST_F(ClipboardStoreTest, ADamagedStoreKeepsWhatDecodesAndIsSetAsideOnce) {
         EXPECT_EQ(testing::modeOf(aside), 0600u);
         EXPECT_EQ(testing::readBack(aside).value(), row.bytes);
         EXPECT_EQ(testing::AppLog::count(row.line), before + 1);
+        damaged.waitForSaves();
         EXPECT_EQ(ClipboardHistoryStore::decode(stored()).items, damaged.items())
             << "the cleaned list is stored";
 
@@ -143,9 +151,43 @@ TEST_F(ClipboardStoreTest, ADamagedStoreKeepsWhatDecodesAndIsSetAsideOnce) {
     }
 }
 
+// Copies far larger than a history needs are not recorded, and the history as a whole stays within
+// its bound, so the settings file it shares with every other setting still reads at the next launch.
+TEST_F(ClipboardStoreTest, LargeCopiesLeaveEverySettingReadableAtTheNextLaunch) {
+    auto& manager = start();
+    ASSERT_TRUE(platform::Defaults::standard().set("voiceCommands", platform::Defaults::Data{"команды"}));
+    const std::string big(2 << 20, 'x');
+    for (int i = 0; i < 60; ++i) {
+        manager.add(std::to_string(i) + big);
+    }
+    EXPECT_THAT(manager.items(), IsEmpty());
+    EXPECT_EQ(
+        testing::AppLog::count("clipboard: a copy of 2048 KB is over the history's 256 KB - not recorded"),
+        60);
+
+    // Just under the entry bound: the oldest go once the list would store more than its bound.
+    const std::string large(ClipboardManager::maxEntryBytes - 100, 'y');
+    manager.add("pinned " + large);
+    manager.togglePin(manager.items().front().id);
+    for (int i = 0; i < 60; ++i) {
+        manager.add(std::to_string(i) + large);
+    }
+    const std::size_t kept = manager.items().size();
+    EXPECT_LT(kept, 17u);
+    EXPECT_GT(kept, 14u);
+    EXPECT_TRUE(std::ranges::any_of(manager.items(), &ClipboardItem::pinned)) << "a pin is never trimmed";
+    EXPECT_EQ(manager.items().front().text.substr(0, 3), "59y") << "the newest stays";
+    const auto before = manager.items();
+
+    auto& next = start();
+    EXPECT_EQ(platform::Defaults::standard().data("voiceCommands"), platform::Defaults::Data{"команды"});
+    EXPECT_LE(stored().size(), ClipboardManager::maxStoredBytes);
+    EXPECT_TRUE(next.items() == before) << "the same " << before.size() << " entries read back";
+}
+
 TEST_F(ClipboardStoreTest, AnotherDamagedStoreTakesTheNextFreeName) {
     start();
-    ASSERT_TRUE(ClipboardHistoryStore::setAside(support(), "clipboardHistory", "earlier"));
+    ASSERT_TRUE(UnreadableSetting::keepBytes("clipboardHistory", "earlier"));
     store("damaged");
     start();
     EXPECT_THAT(setAside(),

@@ -5,13 +5,32 @@
 #include "platform/desktop/TextField.hpp"
 #include "platform/foundation/Defaults.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace marlet {
 namespace {
 
 using platform::TextField;
 using Outcome = NativeLiveTypingPasteOutcome;
+
+// A field whose next read of its value, once armed, runs `duringRead`: what the person does while the
+// application answers.
+class SlowReadField final : public TextField {
+public:
+    explicit SlowReadField(Options options) : TextField(std::move(options)) {}
+
+    // Under the desktop's model lock.
+    std::function<void()> duringRead;
+
+    platform::AXResult<platform::AXValue> read(std::string_view name) override {
+        if (name == "AXValue" && duringRead) {
+            std::exchange(duringRead, nullptr)();
+        }
+        return TextField::read(name);
+    }
+};
 
 class NativeLiveTypingMultilinePasteTest : public testing::DeliveryTest {
 protected:
@@ -81,6 +100,26 @@ TEST_F(NativeLiveTypingMultilinePasteTest, AKeyOfThePersonBeforeTheFirstPrefligh
         1);
     EXPECT_EQ(desktop.pasteboard().changeCount(), changeCount);
     EXPECT_EQ(editor.field->value(), "Note: hello");
+}
+
+TEST_F(NativeLiveTypingMultilinePasteTest, AKeyOfThePersonWhileTheFieldIsReadBeforeCommandVStopsThePaste) {
+    auto field = std::make_shared<SlowReadField>(TextField::Options{.multiline = true, .value = "Note:"});
+    Editor editor = launchEditor("com.example.Editor", "Editor", field);
+    modify(editor, [](TextField& f) { f.select({5, 0}); });
+    clock.runUntilIdle();
+    const auto changeCount = desktop.pasteboard().changeCount();
+    typeThenPaste(editor, " hello", "\n\nworld");
+    // The text goes onto the pasteboard; the guard before Command-V reads the field again, and the
+    // person types meanwhile.
+    while (desktop.pasteboard().changeCount() == changeCount && clock.uptime() - asked < 3) {
+        clock.advance(0.001);
+    }
+    modify(editor, [&](TextField&) { field->duringRead = [] { LayoutSwitcher::shared().noteTypedKey(); }; });
+    clock.advance(5);
+    ASSERT_EQ(outcomes, std::vector{Outcome::notPosted});
+    EXPECT_EQ(
+        logCount("Native live typing multiline refusal: clipboard-paste-cancelled-before-cmd-v (Editor)"), 1);
+    EXPECT_EQ(editor.field->value(), "Note: hello") << "no Command-V reached the field";
 }
 
 TEST_F(NativeLiveTypingMultilinePasteTest, AnUnreadableFieldIsTriedFiveTimesAndCannotBeProven) {

@@ -234,8 +234,10 @@ TEST_F(MarletDialogTest, PresentedDialogsAnswerOnceAndAClickElsewhereAnswersEsca
 
 TEST_F(MarletDialogTest, UnderTheContractTestSwitchDialogsAnswerAtOnceUnseen) {
     platform::Environment::current().set("MARLET_CONTRACT_TEST_RUNTIME", "true");
-    EXPECT_EQ(MarletDialog::runModal(MarletDialogSpecification::notice("A", {"B"})), "cancel")
-        << "only the exact value 1 switches it";
+    int shown = 0;
+    desktop.application().whenNextModalRuns([&] { ++shown; }); // the person dismisses it
+    EXPECT_EQ(MarletDialog::runModal(MarletDialogSpecification::notice("A", {"B"})), "cancel");
+    EXPECT_EQ(shown, 1) << "only the exact value 1 switches it";
     platform::Environment::current().set("MARLET_CONTRACT_TEST_RUNTIME", "1");
     MarletDialogSpecification s = renameSpeaker();
     s.suppression = MarletDialogSuppression{"Skip", "renameSkip", {"rename"}};

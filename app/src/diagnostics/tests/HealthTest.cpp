@@ -224,5 +224,23 @@ TEST_F(HealthTest, APulseIsDroppedWhileOneIsInFlight) {
     EXPECT_EQ(tablesAsked, 2);
 }
 
+TEST_F(HealthTest, AStoppedMonitorPulsesNoMoreAndDropsThePulseInFlight) {
+    (void)Defaults::standard().set(Health::secondsKey, 5);
+    table = ownRow(1024) + row(301, 1, 204800, "/opt/Marlet.app/Contents/MacOS/whisper-server -m x");
+    Health::start(effects());
+    clock.runUntilIdle();
+    ASSERT_EQ(tablesAsked, 1);
+    ASSERT_THAT(killed, ElementsAre(301));
+    Health::requestPulse(); // in flight while the app quits
+    Health::stop();
+    clock.runUntilIdle();
+    clock.advance(20);
+    EXPECT_EQ(tablesAsked, 2) << "the pulse already asked, none after it";
+    EXPECT_THAT(killed, ElementsAre(301)) << "nothing swept after the stop";
+    Health::requestPulse();
+    clock.runUntilIdle();
+    EXPECT_EQ(tablesAsked, 2);
+}
+
 } // namespace
 } // namespace marlet

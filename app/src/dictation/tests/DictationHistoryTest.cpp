@@ -61,9 +61,9 @@ TEST_F(DictationHistoryTest, WithTheSwitchOffNothingIsRecordedAndTheListStays) {
     EXPECT_TRUE(DictationHistory::isEnabled());
 }
 
-TEST_F(DictationHistoryTest, AStoredListWithANumberLoadsEmptyAndIsKeptAsideBeforeTheNextSave) {
+TEST_F(DictationHistoryTest, AStoredValueThatIsNoListLoadsEmptyAndIsKeptAsideBeforeTheNextSave) {
     ASSERT_TRUE(defaults.set(DictationHistory::key,
-                             platform::Defaults::Array{std::string("private words"), std::int64_t{7}}));
+                             platform::Defaults::Dictionary{{"private words", std::int64_t{7}}}));
     EXPECT_TRUE(DictationHistory::items().empty());
     DictationHistory::record("new");
     DictationHistory::record("newer");
@@ -71,12 +71,20 @@ TEST_F(DictationHistoryTest, AStoredListWithANumberLoadsEmptyAndIsKeptAsideBefor
 
     const std::filesystem::path folder = AppIdentity::supportDirectory();
     const auto copy = folder / "dictationHistory.corrupt-1.json";
-    EXPECT_EQ(testing::readBack(copy).value_or(""), "[\"private words\",7]");
+    EXPECT_EQ(testing::readBack(copy).value_or(""), "{\"private words\":7}");
     EXPECT_EQ(testing::modeOf(copy), 0600u);
     EXPECT_FALSE(std::filesystem::exists(folder / "dictationHistory.corrupt-2.json"));
     const auto lines = logLinesStarting("settings: dictationHistory");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0], ::testing::Not(::testing::HasSubstr("private")));
+}
+
+TEST_F(DictationHistoryTest, AStoredListWithANumberKeepsItsTexts) {
+    ASSERT_TRUE(defaults.set(DictationHistory::key,
+                             platform::Defaults::Array{std::string("private words"), std::int64_t{7}}));
+    EXPECT_THAT(DictationHistory::items(), ElementsAre("private words"));
+    DictationHistory::record("new");
+    EXPECT_EQ(stored(), (std::vector<std::string>{"new", "private words"}));
 }
 
 TEST_F(DictationHistoryTest, AfterClearingOneRecordLeavesOneStoredString) {

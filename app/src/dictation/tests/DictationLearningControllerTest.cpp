@@ -265,6 +265,7 @@ TEST_F(DictationLearningControllerTest, ForgettingAllRemovesTheRulesOnlyWhenConf
     EXPECT_EQ(question.actions.front().id, "delete");
     EXPECT_TRUE(question.actions.front().destructive);
     EXPECT_EQ(question.cancelAction, "cancel");
+    desktop.application().whenNextModalRuns([] {}); // the person closes it without an answer
     EXPECT_EQ(MarletDialog::run(question).action, "cancel") << "a question left unanswered deletes nothing";
     EXPECT_EQ(rules().size(), 1u);
 

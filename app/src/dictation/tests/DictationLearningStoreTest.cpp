@@ -143,9 +143,38 @@ TEST_F(DictationLearningStoreTest, AnUnreadableValueIsKeptAsideOnceBeforeTheNext
     EXPECT_EQ(testing::readBack(copy).value_or(""), unreadable);
     EXPECT_EQ(testing::modeOf(copy), 0600u);
     EXPECT_FALSE(std::filesystem::exists(folder / "dictationLearning.rules.v1.corrupt-2.json"));
-    const auto lines = logLinesStarting("settings: dictationLearning.rules.v1");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_THAT(lines[0], Not(HasSubstr("secret")));
+    EXPECT_EQ(
+        logLinesStarting("dictation learning:"),
+        std::vector<std::string>{"dictation learning: ⚠ stored rules damaged: 0 kept, 1 dropped - set aside "
+                                 "as dictationLearning.rules.v1.corrupt-1.json"});
+    for (const auto& line : logLines()) {
+        EXPECT_THAT(line, Not(HasSubstr("secret")));
+    }
+}
+
+// One rule that does not decode (an unknown scope, a byte that is not UTF-8) costs only itself: the
+// others apply, and the next learning keeps them beside the new rule.
+TEST_F(DictationLearningStoreTest, ABadRuleSpoilsNoOther) {
+    const auto good = globalRule("джейсон", "JSON");
+    std::string list = LearnedRule::encode({good});
+    list.pop_back();
+    list += R"(,{"id":"2","source":"слак","replacement":"Slack","scope":"galaxy","createdAt":1})";
+    list += ",{\"id\":\"3\",\"source\":\"\xff\",\"replacement\":\"y\",\"scope\":\"global\",\"createdAt\":1}]";
+    ASSERT_TRUE(defaults.set(DictationLearningStore::rulesKey, platform::Defaults::Data{list}));
+    EXPECT_THAT(store.loadRules(), ElementsAre(good));
+    EXPECT_EQ(store.applyRules("это джейсон", std::nullopt), "это JSON");
+
+    store.learnRule(globalRule("зум", "Zoom"));
+    EXPECT_EQ(store.loadRules().size(), 2u);
+    EXPECT_EQ(store.loadRules().at(1), good);
+    EXPECT_EQ(testing::readBack(std::filesystem::path(AppIdentity::supportDirectory()) /
+                                "dictationLearning.rules.v1.corrupt-1.json")
+                  .value_or(""),
+              list);
+    EXPECT_EQ(
+        logLinesStarting("dictation learning:"),
+        std::vector<std::string>{"dictation learning: ⚠ stored rules damaged: 1 kept, 2 dropped - set aside "
+                                 "as dictationLearning.rules.v1.corrupt-1.json"});
 }
 
 TEST_F(DictationLearningStoreTest, LearnedTermsAreTheReplacementsThatHoldNewestFirstWithoutCaseRepeats) {

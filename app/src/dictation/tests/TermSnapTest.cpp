@@ -88,6 +88,9 @@ TEST_F(TermSnapTest, NearMissesThatAreNoWordsTakeTheTerm) {
              {"Telegras", "Telegrat, Telegrab", "Telegrat", {{"Telegras", "Telegrat"}}},
              {"Telegras", "Telegrab, Telegrat", "Telegrab", {{"Telegras", "Telegrab"}}},
              {"Kubernetos", "Kubernetes", "Kubernetes", {{"Kubernetos", "Kubernetes"}}},
+             // A word's key of six characters (FIKMIR) is near enough; one of five (FIKMA) never is.
+             {"Figmer", "Figmar", "Figmar", {{"Figmer", "Figmar"}}},
+             {"Figma", "Figmar", "Figma", {}},
          }) {
         const auto snapped = TermSnap::snapTerms(c.text, c.vocabulary, isWord);
         EXPECT_EQ(snapped.text, c.expected) << c.text << " with " << c.vocabulary;

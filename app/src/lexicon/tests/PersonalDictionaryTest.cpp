@@ -2,7 +2,9 @@
 
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -85,6 +87,31 @@ TEST_F(PersonalDictionaryTest, ReplacingKeepsTheFirstFiveHundredOfTheInput) {
     ASSERT_EQ(entries.size(), 500u);
     EXPECT_EQ(entries.front(), many.front());
     EXPECT_EQ(entries.back(), many[499]);
+}
+
+} // namespace
+} // namespace marlet
+
+namespace marlet {
+namespace {
+
+// A stored list with one element that is not a word (another writer's) keeps every word through the
+// next save; the settings as they were are kept once beside them.
+TEST_F(PersonalDictionaryTest, AForeignElementCostsNoWord) {
+    const auto preferences = home() / "Library" / "Preferences";
+    std::filesystem::create_directories(preferences);
+    const auto file = preferences / (platform::Defaults::standard().domain() + ".json");
+    { std::ofstream(file) << R"({"personalDictionary": ["Кубернетис", 42, "Постгрес"]})"; }
+    EXPECT_THAT(PersonalDictionary::entries(), ElementsAre("Кубернетис", "Постгрес"));
+    EXPECT_TRUE(PersonalDictionary::add("Кликхаус"));
+    EXPECT_THAT(PersonalDictionary::entries(), ElementsAre("Кликхаус", "Кубернетис", "Постгрес"));
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(preferences)) {
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos) {
+            copies.push_back(testing::readBack(entry.path()).value_or(""));
+        }
+    }
+    EXPECT_THAT(copies, ElementsAre(::testing::HasSubstr("42")));
 }
 
 } // namespace

@@ -68,6 +68,12 @@ std::int64_t applyRetention(const fs::path& root, platform::Date now, std::int64
             continue;
         }
         auto meta = readMeta(folder);
+        // A record that is there but does not read may be the only word on what the audio is for.
+        if (!meta && platform::Files::exists(folder.url / metaFileName)) {
+            Log::write("⚠ meeting/cleanup: «" + folder.name() +
+                       "» has a damaged record (meta.json does not read) - its audio is kept");
+            continue;
+        }
         platform::Date start = meta ? meta->started : creationDate(folder.url).value_or(now);
         double age = now - start;
         // A transcript with gaps leaves the record untranscribed: the audio still holds the words.

@@ -31,7 +31,8 @@ DeleteResult trash(const Folder& folder);
 // "meetingAudioDays": 30 when absent or not an integer; negative keeps audio for ever.
 std::int64_t audioRetentionDays();
 // Removes mic.wav and system.wav of transcribed meetings at least `days` old (the setting's days
-// with `useSetting`); the audio of a meeting without a transcript is always kept. Bytes freed.
+// with `useSetting`); the audio of a meeting without a transcript, or whose record is there but does
+// not read (logged as damaged), is always kept. Bytes freed.
 std::int64_t applyRetention(const std::filesystem::path& root, platform::Date now, std::int64_t days,
                             bool useSetting);
 // Moves the flat "meeting-<seconds>-mic.wav", "-system.wav" and ".md" files of `legacy` into one

@@ -304,14 +304,17 @@ void writeMeta(const Meta& meta, const Folder& folder) {
     }
 }
 
-void updateMeta(const Folder& folder, const std::function<void(Meta&)>& change) {
+bool updateMeta(const Folder& folder, const std::function<void(Meta&)>& change) {
     auto lock = lockRecord(folder);
     auto meta = readMeta(folder);
     if (!meta) {
-        return;
+        lock.unlock();
+        auto moved = platform::Files::exists(folder.url) ? std::nullopt : movedTo(folder);
+        return moved && updateMeta(*moved, change);
     }
     change(*meta);
     writeMeta(*meta, folder);
+    return true;
 }
 
 } // namespace marlet::MeetingStore

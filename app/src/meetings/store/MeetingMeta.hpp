@@ -68,7 +68,8 @@ std::optional<Meta> readMeta(const Folder& folder);
 // Pretty-printed with sorted keys, replaced atomically, mode 0600; failures are not reported.
 void writeMeta(const Meta& meta, const Folder& folder);
 // Reads, changes and writes the record under the folder's own lock, so that updates from several
-// threads do not undo each other; a folder without a record is left alone.
-void updateMeta(const Folder& folder, const std::function<void(Meta&)>& change);
+// threads do not undo each other; a folder without a record is left alone. A folder the stop moved
+// is followed to its new name. Whether the record was changed.
+bool updateMeta(const Folder& folder, const std::function<void(Meta&)>& change);
 
 } // namespace marlet::MeetingStore

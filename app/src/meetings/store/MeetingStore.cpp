@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <unistd.h>
@@ -42,6 +43,16 @@ struct StorePaths {
 
 StorePaths& storePaths() {
     return platform::Platform::current().shared<StorePaths>();
+}
+
+// The folders `finish` moved, first name to the new one.
+struct MovedFolders {
+    std::mutex mutex;
+    std::map<fs::path, fs::path> moves;
+};
+
+MovedFolders& movedFolders() {
+    return platform::Platform::current().shared<MovedFolders>();
 }
 
 bool entryExists(const fs::path& path) {
@@ -189,7 +200,17 @@ Folder finish(const Folder& folder, const std::optional<std::string>& app) {
         return folder;
     }
     writeMeta(*meta, moved);
+    auto& folders = movedFolders();
+    std::lock_guard guard(folders.mutex);
+    folders.moves[folder.url] = moved.url;
     return moved;
+}
+
+std::optional<Folder> movedTo(const Folder& folder) {
+    auto& folders = movedFolders();
+    std::lock_guard guard(folders.mutex);
+    auto found = folders.moves.find(folder.url);
+    return found == folders.moves.end() ? std::nullopt : std::optional(Folder{found->second});
 }
 
 std::string standardizedPath(const std::filesystem::path& folder) {

@@ -60,6 +60,9 @@ bool ensureRoot();
 Folder create(platform::Date started, const std::optional<std::string>& app);
 // Gives a folder named without an app the app heard during the call; the folder as it is now.
 Folder finish(const Folder& folder, const std::optional<std::string>& app);
+// Where `finish` moved the folder in this process, so that work begun under its first name (a
+// window snapshot in flight) reaches it; none when it was not moved.
+std::optional<Folder> movedTo(const Folder& folder);
 
 // The folder's absolute path with "." and ".." resolved and no trailing separator: one key per
 // meeting for the registries that track it.

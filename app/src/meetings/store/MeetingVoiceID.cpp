@@ -1,6 +1,7 @@
 #include "meetings/store/MeetingVoiceID.hpp"
 
 #include "common/Log.hpp"
+#include "common/StoredList.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -60,21 +61,39 @@ std::optional<Print> decodedPrint(const Json& value) {
     return print;
 }
 
-// The prints, or none when the file is there but does not decode.
-std::optional<std::vector<Print>> decodedFile(const std::string& bytes) {
-    auto json = platform::parseJson(bytes);
-    if (!json || !json->is_array()) {
+// The prints that decode, each on its own: a damaged one costs only itself.
+struct DecodedFile {
+    std::vector<Print> prints;
+    bool damaged = false;
+};
+DecodedFile decodedFile(const std::string& bytes) {
+    auto decoded = StoredList::decode(bytes, decodedPrint);
+    return {std::move(decoded.items), decoded.damage.any()};
+}
+
+// The prints of the file before a change; a file that does not read whole (or at all) is set aside
+// first, so the change writes what could be read beside the new voice and loses no voice. None when
+// it could not be set aside.
+std::optional<std::vector<Print>> printsBeforeChange(const std::filesystem::path& path) {
+    auto bytes = Files::read(path, voiceprintsReadLimit);
+    if (!bytes && bytes.error().isNotFound()) {
+        return std::vector<Print>{};
+    }
+    DecodedFile decoded = bytes ? decodedFile(*bytes) : DecodedFile{{}, true};
+    if (!decoded.damaged) {
+        return std::move(decoded.prints);
+    }
+    const std::string why = bytes ? "does not read" : "cannot be read (" + bytes.error().reason() + ")";
+    auto aside = Files::setAside(path);
+    if (!aside) {
+        Log::write("⚠ meeting/voices: voiceprints.json " + why + " and cannot be set aside - " +
+                   aside.error().reason() + "; nothing remembered");
         return std::nullopt;
     }
-    std::vector<Print> prints;
-    for (const auto& entry : *json) {
-        auto print = decodedPrint(entry);
-        if (!print) {
-            return std::nullopt;
-        }
-        prints.push_back(std::move(*print));
-    }
-    return prints;
+    (void)Files::setMode(*aside, Files::privateFileMode);
+    Log::write("⚠ meeting/voices: voiceprints.json " + why + " - kept as " + aside->filename().string() +
+               ", " + std::to_string(decoded.prints.size()) + " voices read from it");
+    return std::move(decoded.prints);
 }
 
 } // namespace
@@ -96,7 +115,7 @@ std::filesystem::path url() {
 
 std::vector<Print> load() {
     auto bytes = Files::read(url(), voiceprintsReadLimit);
-    return bytes ? decodedFile(*bytes).value_or(std::vector<Print>{}) : std::vector<Print>{};
+    return bytes ? decodedFile(*bytes).prints : std::vector<Print>{};
 }
 
 void save(const std::vector<Print>& prints) {
@@ -182,25 +201,11 @@ void remember(const std::string& name, const std::vector<double>& embedding, con
         return;
     }
     std::lock_guard serial(platform::Platform::current().shared<VoiceprintWrites>().lock);
-    auto path = url();
-    std::vector<Print> prints;
-    if (auto bytes = Files::read(path, voiceprintsReadLimit)) {
-        auto decoded = decodedFile(*bytes);
-        if (!decoded) {
-            // Another build's or a damaged file still holds every voice named so far: keep it.
-            auto aside = Files::setAside(path);
-            if (!aside) {
-                Log::write("⚠ meeting/voices: voiceprints.json does not read and cannot be set aside - " +
-                           aside.error().reason() + "; nothing remembered");
-                return;
-            }
-            (void)Files::setMode(*aside, Files::privateFileMode);
-            Log::write("⚠ meeting/voices: voiceprints.json does not read - kept as " +
-                       aside->filename().string());
-        } else {
-            prints = std::move(*decoded);
-        }
+    auto read = printsBeforeChange(url());
+    if (!read) {
+        return;
     }
+    std::vector<Print> prints = std::move(*read);
     double newSquares = sumOfSquares(embedding);
     for (auto it = prints.begin(); it != prints.end(); ++it) {
         if (it->embedding.size() == embedding.size() && newSquares > 0 && sumOfSquares(it->embedding) > 0 &&

@@ -40,7 +40,8 @@ struct Match {
 bool isEnabled();
 // voiceprints.json in MARLET_VOICEPRINTS (a leading "~" is the home) or else in the meetings root.
 std::filesystem::path url();
-// Empty when the file is missing or does not decode.
+// The prints that decode (one that does not costs only itself); empty when the file is missing or
+// cannot be read.
 std::vector<Print> load();
 void save(const std::vector<Print>& prints);
 

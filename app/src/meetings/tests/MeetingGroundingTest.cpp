@@ -29,6 +29,9 @@ TEST(MeetingGrounding, CapitalisedWordsTheReferenceDoesNotBearOut) {
         {"Émile came", "", {}},
         {"Обсудили Петрову", "петр", {}},
         {"Встреча с Олей", "оля", {"Олей"}},
+        {"Встреча с Ольгой", "ольг", {}},
+        {"Встреча с Ольгой", "оль", {"Ольгой"}},
+        {"Звонок с Олегом и Олегом", "", {"Олегом"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MeetingGrounding::ungrounded(c.notes, c.transcript, ""), c.ungrounded) << c.notes;

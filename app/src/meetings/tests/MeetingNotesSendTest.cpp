@@ -1,8 +1,7 @@
-#include "meetings/MeetingNotes.hpp"
-
 #include "ai/ScreenCommandRoute.hpp"
 #include "ai/tests/AIPromptCatalogueFixture.hpp"
 #include "ai/tests/SignedInGateway.hpp"
+#include "meetings/MeetingNotes.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/CodexStandIn.hpp"
@@ -32,6 +31,7 @@ protected:
     }
     void SetUp() override {
         signIn(clock);
+        MeetingNotes::setCloudSetting(true);
         std::filesystem::create_directories(meeting.url);
         auto meta = MeetingStore::Meta::fresh(platform::Date::fromUnix(1741072500), "Zoom");
         meta.seconds = 600;
@@ -39,11 +39,12 @@ protected:
         std::ofstream(meeting.transcriptURL(), std::ios::binary) << transcript;
     }
 
-    std::expected<std::filesystem::path, MeetingNotes::Error> send(Kind kind) {
+    std::expected<std::filesystem::path, MeetingNotes::Error>
+    send(Kind kind, const MeetingNotes::Sending& sending = {}) {
         std::optional<std::expected<std::filesystem::path, MeetingNotes::Error>> result;
         std::atomic<bool> done = false;
         std::thread sender([&] {
-            result = MeetingNotes::send(meeting, kind);
+            result = MeetingNotes::send(meeting, kind, sending);
             done = true;
         });
         EXPECT_TRUE(testing::runMainUntil([&] { return done.load(); })) << gateway.program().standardError();
@@ -118,7 +119,8 @@ TEST_F(MeetingNotesSendTest, NothingLeavesWithoutConsentOrATranscript) {
     (void)defaults.set(CloudConsent::everythingLocalKey, false);
     auto refused = send(Kind::notes);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(std::get<AIError>(refused.error()), AIError(CloudConsentError{CloudConsentError::Kind::localOnly}));
+    EXPECT_EQ(std::get<AIError>(refused.error()),
+              AIError(CloudConsentError{CloudConsentError::Kind::localOnly}));
 
     (void)defaults.remove(CloudConsent::everythingLocalKey);
     (void)defaults.remove(consentKey(CloudRecipient::marletCloud));
@@ -137,29 +139,55 @@ TEST_F(MeetingNotesSendTest, NothingLeavesWithoutConsentOrATranscript) {
     EXPECT_FALSE(std::filesystem::exists(meeting.url / "notes.md"));
 }
 
-TEST_F(MeetingNotesSendTest, TheSendingModeNeedsNoQuestionButEverythingLocalStillRefuses) {
+// However the sending was started (the one-shot sending mode too), the transcript leaves only with
+// the person's setting and the recipient's consent, and the route named is the one it takes.
+TEST_F(MeetingNotesSendTest, EveryRoadAsksTheSettingAndTheConsentAndNamesItsRoute) {
+    testing::CodexStandIn codex{home()};
+    ScreenCommandRouteStore::setPersonalCodex(true);
     auto& defaults = platform::Defaults::standard();
-    (void)defaults.remove(consentKey(CloudRecipient::marletCloud));
+    (void)defaults.set(consentKey(CloudRecipient::openAIChatGPT), false);
     platform::Environment::current().set("MARLET_CONTRACT_TEST_RUNTIME", "1");
-    MeetingNotes::noteProcessArguments({"Marlet", "--meeting-notes-send", meeting.url.string()});
-    answerWithStream({}, {{"markdown", "ok"}});
-    ASSERT_TRUE(send(Kind::notes));
-    EXPECT_EQ(gateway.journal().size(), 1u);
-    MeetingNotes::noteProcessArguments({});
+    std::vector<std::string> told;
+    const MeetingNotes::Sending tell = [&](std::size_t, std::string_view destination) {
+        told.emplace_back(destination);
+    };
+
+    MeetingNotes::setCloudSetting(false);
+    auto refused = send(Kind::notes, tell);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(std::get<MeetingNotes::Failure>(refused.error()), MeetingNotes::Failure::cloudOff());
+    EXPECT_EQ(MeetingNotes::errorText(refused.error()), "Отправка в облако выключена в настройках");
+
+    MeetingNotes::setCloudSetting(true);
+    refused = send(Kind::notes, tell);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(std::get<AIError>(refused.error()),
+              AIError(CloudConsentError{CloudConsentError::Kind::refused, CloudRecipient::openAIChatGPT}));
+    EXPECT_TRUE(codex.journal().empty()) << "nothing went to the person's ChatGPT";
+    EXPECT_TRUE(gateway.journal().empty());
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(logLinesStarting("meeting/notes: sending").empty());
+
+    testing::CodexStandIn::allowChatGPT();
+    codex.script({{"turn", {testing::agentCompleted("m1", "- Итог"), testing::turnCompleted()}}});
+    ASSERT_TRUE(send(Kind::notes, tell));
+    EXPECT_EQ(told, std::vector<std::string>{"the person's ChatGPT"});
 }
 
 TEST_F(MeetingNotesSendTest, ThePersonsChatGPTWritesTheNotesAndIsNamedInThem) {
     testing::CodexStandIn codex{home()};
     testing::CodexStandIn::allowChatGPT();
     ScreenCommandRouteStore::setPersonalCodex(true);
-    codex.script({{"turn", {testing::agentCompleted("m1", "ЗАГОЛОВОК: Созвон\n\n- Итог"), testing::turnCompleted()}}});
+    codex.script(
+        {{"turn", {testing::agentCompleted("m1", "ЗАГОЛОВОК: Созвон\n\n- Итог"), testing::turnCompleted()}}});
     const auto written = send(Kind::summary);
     ASSERT_TRUE(written) << MeetingNotes::errorText(written.error());
     EXPECT_TRUE(gateway.journal().empty());
     EXPECT_EQ(meta().title, "Созвон");
     EXPECT_EQ(file("summary.md"), MeetingNotes::header(meeting, Kind::summary, "ChatGPT") + "- Итог\n");
     EXPECT_TRUE(file("summary.md").contains("облачная модель ChatGPT:"));
-    EXPECT_EQ(logLinesStarting("meeting/summary: sending").at(0).ends_with(" chars to the person's ChatGPT"), true);
+    EXPECT_EQ(logLinesStarting("meeting/summary: sending").at(0).ends_with(" chars to the person's ChatGPT"),
+              true);
 }
 
 } // namespace

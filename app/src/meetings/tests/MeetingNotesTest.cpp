@@ -50,23 +50,20 @@ TEST_F(MeetingNotesTest, TheCloudGateFollowsEverythingLocalThenTheSettingThenThe
     struct Case {
         std::optional<bool> cloudEnabled; // the everything-local switch's stored value
         bool setting;
-        bool sendingMode;
         bool allowed;
     } cases[] = {
-        {std::nullopt, false, false, false}, {std::nullopt, true, false, true}, {true, false, true, true},
-        {false, true, false, false},         {false, false, true, false},       {true, true, true, true},
+        {std::nullopt, false, false}, {std::nullopt, true, true}, {true, false, false},
+        {false, true, false},         {false, false, false},      {true, true, true},
     };
     auto& defaults = platform::Defaults::standard();
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.setting << c.sendingMode);
+        SCOPED_TRACE(::testing::Message() << c.cloudEnabled.value_or(false) << c.setting);
         if (c.cloudEnabled) {
             (void)defaults.set(CloudConsent::everythingLocalKey, *c.cloudEnabled);
         } else {
             (void)defaults.remove(CloudConsent::everythingLocalKey);
         }
         MeetingNotes::setCloudSetting(c.setting);
-        MeetingNotes::noteProcessArguments(c.sendingMode ? std::vector<std::string>{"Marlet", "--meeting-notes-send", "x"}
-                                                         : std::vector<std::string>{"Marlet"});
         EXPECT_EQ(MeetingNotes::cloudAllowed(), c.allowed);
         EXPECT_EQ(MeetingNotes::cloudSetting(), c.setting);
         EXPECT_EQ(defaults.boolValue("meetingNotesCloud"), c.setting);
@@ -96,8 +93,10 @@ TEST_F(MeetingNotesTest, TheHeaderTakesTitleAppOrFolderAndListsTheDetailsItHas) 
     } cases[] = {
         {"title and app", "Планёрка", "Zoom", 2712,
          "# Заметки · Планёрка\n\n_Zoom · " + date + " · " + duration + "_\n\n" + disclaimer},
-        {"app only", std::nullopt, "Zoom", 2712, "# Заметки · Zoom\n\n_" + date + " · " + duration + "_\n\n" + disclaimer},
-        {"no length", std::nullopt, std::nullopt, 0, "# Заметки · 2025-03-04 10-15\n\n_" + date + "_\n\n" + disclaimer},
+        {"app only", std::nullopt, "Zoom", 2712,
+         "# Заметки · Zoom\n\n_" + date + " · " + duration + "_\n\n" + disclaimer},
+        {"no length", std::nullopt, std::nullopt, 0,
+         "# Заметки · 2025-03-04 10-15\n\n_" + date + "_\n\n" + disclaimer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,8 +115,9 @@ TEST_F(MeetingNotesTest, TheHeaderTakesTitleAppOrFolderAndListsTheDetailsItHas) 
 
 TEST_F(MeetingNotesTest, CorrectedTermsComeFromTheFirstMarkedLineWhateverItsCaseOrBold) {
     using Terms = std::vector<std::string>;
-    EXPECT_EQ(MeetingNotes::correctedTerms("# Заметки\n\n  **Исправлено:** Kubernetes, Jira\nИСПРАВЛЕНО: later"),
-              Terms{" Kubernetes, Jira"});
+    EXPECT_EQ(
+        MeetingNotes::correctedTerms("# Заметки\n\n  **Исправлено:** Kubernetes, Jira\nИСПРАВЛЕНО: later"),
+        Terms{" Kubernetes, Jira"});
     EXPECT_EQ(MeetingNotes::correctedTerms("\t*ИСПРАВЛЕНО:*Globex"), Terms{"Globex"});
     EXPECT_EQ(MeetingNotes::correctedTerms("Итог. ИСПРАВЛЕНО: no"), Terms{});
     EXPECT_EQ(MeetingNotes::correctedTerms(""), Terms{});
@@ -210,7 +210,8 @@ TEST_F(MeetingNotesTest, TheContextCarriesTheRecordWithinItsLimits) {
 
 TEST_F(MeetingNotesTest, AMissingBlankOrBrokenTranscriptMakesNoDraft) {
     auto made = folder();
-    EXPECT_EQ(MeetingNotes::readDraft(made, MeetingNotes::Kind::notes).error(), MeetingNotes::Failure::noTranscript());
+    EXPECT_EQ(MeetingNotes::readDraft(made, MeetingNotes::Kind::notes).error(),
+              MeetingNotes::Failure::noTranscript());
     for (const std::string& text : {std::string(" \n\n\t\n"), std::string("\xff\xfe ok")}) {
         writeTranscript(made, text);
         EXPECT_EQ(MeetingNotes::readDraft(made, MeetingNotes::Kind::notes).error(),
@@ -227,7 +228,8 @@ TEST_F(MeetingNotesTest, TheCountAndThePreviewShowWhatWouldLeave) {
     EXPECT_EQ(MeetingNotes::previewText(draft), "=== КУДА ===\nсервер Marlet не настроен, вид notes\n\n"
                                                 "=== ОБСТОЯТЕЛЬСТВА ВСТРЕЧИ ===\n" +
                                                     json + "\n\n=== ТЕКСТ ВСТРЕЧИ (2 симв.) ===\nе\u0301ж");
-    (void)platform::Defaults::standard().set(AIRouteStore::backendURLKey, "https://ai.example/functions/v1/ai");
+    (void)platform::Defaults::standard().set(AIRouteStore::backendURLKey,
+                                             "https://ai.example/functions/v1/ai");
     EXPECT_EQ(MeetingNotes::endpointURL(), "https://ai.example/functions/v1/ai/v1/operations/meeting-notes");
     EXPECT_TRUE(MeetingNotes::previewText(draft).starts_with(
         "=== КУДА ===\nhttps://ai.example/functions/v1/ai/v1/operations/meeting-notes, вид notes\n"));

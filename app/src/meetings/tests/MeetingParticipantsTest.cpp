@@ -1,9 +1,13 @@
 #include "meetings/MeetingParticipants.hpp"
 
+#include "meetings/store/MeetingMeta.hpp"
 #include "platform/audio/Audio.hpp"
 #include "platform/audio/ProcessTaps.hpp"
+#include "platform/desktop/AXNode.hpp"
+#include "platform/ui/WindowCaptureDrawer.hpp"
 #include "screenreply/WindowOCR.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
 #include <gmock/gmock.h>
 
@@ -51,7 +55,31 @@ TEST(MeetingParticipantsTest, TheNamesOfAWindowComeInOrderOnceEach) {
         ElementsAre("Anna Petrova", "Ivan Sidorov", "Olga"));
 }
 
-class MeetingParticipantsCollectTest : public testing::AppTest {};
+class MeetingParticipantsCollectTest : public testing::AppTest {
+protected:
+    // A call in the frontmost Zoom window whose text names two people.
+    void callWindow() {
+        platform::ui::WindowCaptureDrawer::install();
+        desktop.permissions().setScreenCaptureGranted(true);
+        auto zoom = launch("us.zoom.xos", "zoom.us");
+        platform.shared<platform::Audio>().processTaps().addProcess(
+            {.pid = zoom->pid(), .parent = 1, .bundleID = "us.zoom.xos", .runningOutput = true});
+        auto window = zoom->addWindow("Zoom Meeting", platform::Rect{{0, 0}, {900, 600}});
+        zoom->modify([&] {
+            auto names = platform::AXNode::make("AXStaticText");
+            names->set("AXValue", platform::AXValue(std::string("Anna Petrova | Ivan Sidorov")));
+            names->setFrame(platform::Rect{{40, 60}, {820, 30}});
+            window->addChild(names);
+        });
+    }
+    // The line of a collection whose snapshot has been read.
+    static std::optional<std::string> collected() {
+        auto lines = logLinesStarting("meeting/names:");
+        auto warned = logLinesStarting("⚠ meeting/names:");
+        lines.insert(lines.end(), warned.begin(), warned.end());
+        return lines.empty() ? std::nullopt : std::optional(lines.back());
+    }
+};
 
 TEST_F(MeetingParticipantsCollectTest, EachFailureEndsTheCollectionWithOneLine) {
     const MeetingStore::Folder folder{MeetingStore::rootPath() / "2026-01-01_10-00"};
@@ -61,10 +89,33 @@ TEST_F(MeetingParticipantsCollectTest, EachFailureEndsTheCollectionWithOneLine) 
         {.pid = zoom, .parent = 1, .bundleID = "us.zoom.xos", .runningOutput = true});
     MeetingParticipants::collect(folder);
     clock.runUntilIdle();
-    EXPECT_THAT(logLinesStarting("meeting/names:"),
-                ElementsAre("meeting/names: call app not recognized - no snapshot",
-                            "meeting/names: window snapshot failed - " +
-                                WindowOCR::Failure{WindowOCR::FailureKind::noPermission, ""}.errorDescription()));
+    EXPECT_THAT(
+        logLinesStarting("meeting/names:"),
+        ElementsAre("meeting/names: call app not recognized - no snapshot",
+                    "meeting/names: window snapshot failed - " +
+                        WindowOCR::Failure{WindowOCR::FailureKind::noPermission, ""}.errorDescription()));
+}
+
+TEST_F(MeetingParticipantsCollectTest, NamesReadAfterTheStopMovedTheFolderLandInItsRecord) {
+    callWindow();
+    const auto folder = MeetingStore::create(clock.now(), std::nullopt);
+    MeetingParticipants::collect(folder);
+    const auto moved = MeetingStore::finish(folder, "Zoom");
+    ASSERT_NE(moved, folder);
+    ASSERT_TRUE(testing::runMainUntil([] { return collected().has_value(); }, 600));
+    EXPECT_EQ(collected(), "meeting/names: from the call window - Anna Petrova, Ivan Sidorov");
+    EXPECT_EQ(MeetingStore::readMeta(moved)->nameCandidates,
+              (std::vector<std::string>{"Anna Petrova", "Ivan Sidorov"}));
+}
+
+TEST_F(MeetingParticipantsCollectTest, NamesWithNoRecordToTakeThemSaySo) {
+    callWindow();
+    const MeetingStore::Folder gone{MeetingStore::rootPath() / "2026-01-01 10-00"};
+    MeetingParticipants::collect(gone);
+    ASSERT_TRUE(testing::runMainUntil([] { return collected().has_value(); }, 600));
+    EXPECT_EQ(collected(),
+              "⚠ meeting/names: «2026-01-01 10-00» has no record to take 2 names from the call window - not "
+              "written");
 }
 
 } // namespace

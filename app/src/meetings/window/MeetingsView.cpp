@@ -7,6 +7,7 @@
 #include "meetings/window/MeetingDetail.hpp"
 #include "meetings/window/MeetingTabRow.hpp"
 #include "meetings/window/MeetingsLayout.hpp"
+#include "meetings/window/MeetingsListPane.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Button.hpp"
@@ -32,7 +33,8 @@ ui::View MeetingsView::body(ui::Context& context) const {
     Water w = Water::current(context.environment().colorScheme);
     std::vector<ui::View> columns;
     if (!st.listCollapsed().get()) {
-        columns.push_back(ui::VStack({.spacing = 0}, {listPane(w)}).frame(MeetingsLayout::listWidth, std::nullopt));
+        columns.push_back(ui::VStack({.spacing = 0}, {ui::View(MeetingsListPane{st, live})})
+                              .frame(MeetingsLayout::listWidth, std::nullopt));
         columns.push_back(ui::Shape::rectangle().fill(w.wash()).frame(1, std::nullopt));
     }
     columns.push_back(detailColumn(w).frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity}));

@@ -36,21 +36,6 @@ struct MeetingsView {
                                                  const std::vector<MeetingTranscript::Turn>& turns);
     // Escape ends a rename first, then closes the speakers panel.
     platform::ui::KeyResult exitCommand() const;
-
-    // The list pane (MeetingsListPane.cpp).
-    platform::ui::View listPane(const Water& w) const;
-    platform::ui::View searchField(const Water& w) const;
-    platform::ui::View searchRow(const Water& w) const;
-    platform::ui::View clearIcon(const Water& w) const;
-    platform::ui::View rowList(const Water& w) const;
-    std::vector<platform::ui::View> rowButtons(const Water& w) const;
-    platform::ui::View rowButton(const MeetingsState::Row& row, const Water& w) const;
-    platform::ui::View rowLabel(const MeetingsState::Row& row, bool selected, const Water& w) const;
-    std::vector<platform::ui::View> rowLines(const MeetingsState::Row& row, const Water& w) const;
-    // Date, application, duration and transcript status, as far as the title does not show them.
-    std::string rowDetail(const MeetingsState::Row& row) const;
-    platform::ui::View footer(const Water& w) const;
-    std::string footerSummary() const;
 };
 
 } // namespace marlet

@@ -1,10 +1,13 @@
 #include "polish/PolishTerms.hpp"
 
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/RuForms.hpp"
 #include "lexicon/PersonalDictionary.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "polish/PolishAnswerGuard.hpp"
 #include "tests/support/AppTest.hpp"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -78,6 +81,23 @@ TEST_F(PolishWordTestsTest, WhatEachSourceVouchesFor) {
         EXPECT_EQ(PolishTerms::isYoGuarded(row.word, switcher), row.isYoGuarded) << row.word;
         EXPECT_EQ(PolishTerms::isKnownForActions(row.word, switcher), row.knownForActions) << row.word;
     }
+}
+
+// The guard asks the ё test of every list the person keeps, not only the polish exceptions: a word of
+// the personal dictionary keeps its о or е where the model puts ё.
+TEST_F(PolishWordTestsTest, TheAnswerGuardLeavesTheYoClassOfWordsThePersonKeeps) {
+    const auto models = bundle.resources() / "layout-models";
+    std::filesystem::create_symlink(std::filesystem::path(MARLET_SOURCE_DIR) / "layout/models/ru_forms.fst",
+                                    models / "ru_forms.fst");
+    const auto tests = PolishAnswerGuard::wordTestsOf(switcher);
+    auto guarded = [&](const std::string& person, const std::string& answer) {
+        return PolishAnswerGuard::apply(person, answer, {.allowYo = true}, tests).text;
+    };
+    ASSERT_TRUE(RuForms::contains("шёл"));
+    ASSERT_FALSE(RuForms::contains("шол"));
+    EXPECT_EQ(guarded("он шол домой", "он шёл домой"), "он шёл домой") << "no list of the person's holds it";
+    (void)PersonalDictionary::add("шол");
+    EXPECT_EQ(guarded("он шол домой", "он шёл домой"), "он шол домой") << "the personal dictionary";
 }
 
 } // namespace

@@ -57,10 +57,25 @@ TEST(PolishUnderlineChangesTest, MarksWholeChangedWordsAndLeavesPunctuationCaseA
         {"decomposed and precomposed letters are equal", "й", "\u0438\u0306", {}},
         {"glued changes three characters apart fold", "ab,cd", "xb,yd", {{"xb,yd", "ab,cd"}}},
         {"a space between keeps them apart", "ab, cd", "xb, yd", {{"xb", "ab"}, {"yd", "cd"}}},
+        {"on a tie the person's letter goes first", "ab ab", "ba ab", {{"ba", "ab"}}},
+        {"an inserted word marks the word after it", "один два", "один новый два", {{"новый два", "два"}}},
+        {"a word added at the end marks the one before", "один два", "один два три", {{"два три", "два"}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(markedTexts(c.before, c.after), c.marked) << c.label;
     }
+}
+
+TEST(PolishUnderlineChangesTest, ALongParagraphMarksEachOfItsManyChanges) {
+    std::string before;
+    std::string after;
+    std::vector<std::pair<std::string, std::string>> marked;
+    for (int sentence = 0; sentence < 8; ++sentence) {
+        before += "я шол домой и сказал превед медвед и еще раз ";
+        after += "Я шёл домой и сказал: привет, медведь, и ещё раз. ";
+        marked.insert(marked.end(), {{"шёл", "шол"}, {"привет,", "превед"}, {"медведь,", "медвед"}});
+    }
+    EXPECT_EQ(markedTexts(before, after), marked);
 }
 
 TEST(PolishUnderlineChangesTest, RangesAreUtf16UnitsOfBothTexts) {

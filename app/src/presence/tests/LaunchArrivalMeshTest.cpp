@@ -97,6 +97,7 @@ TEST(LaunchArrivalMeshTest, EqualScenesGiveEqualVertexLists) {
 
 // The picture of each opening, waiting and flying, as it is drawn at every launch: how far the
 // vertices lie from the middle, how much alpha they carry and their colours and shape kinds, summed.
+// The billboards face the eye over the scene's middle, whatever scene was built before.
 TEST(LaunchArrivalMeshTest, EachOpeningDrawsTheSamePictureAtEveryLaunch) {
     using enum LaunchArrivalOpening;
     const struct {
@@ -106,25 +107,25 @@ TEST(LaunchArrivalMeshTest, EachOpeningDrawsTheSamePictureAtEveryLaunch) {
         double alpha;
         double tint;
     } rows[] = {
-        {galaxy, 0.05f, 331368.9331, 1322.418621, 54331.37956},
-        {galaxy, 0.3f, 753084.638, 846.6292093, 54331.37956},
-        {galaxy, 0.7f, 542739.4186, 904.5877895, 74008.73938},
-        {galaxy, 1.2f, 4188352.072, 588.6270058, 102580.2589},
-        {glory, 0.05f, 111818.7837, 192.7946659, 17537.21992},
-        {glory, 0.3f, 255322.8287, 249.0417702, 29322.17986},
-        {glory, 0.7f, 438179.0468, 107.1803297, 29322.17986},
-        {glory, 1.2f, 1084634.425, 476.2833342, 76703.69927},
-        {gate, 0.05f, 50717.87227, 241.7336178, 13142.82009},
-        {gate, 0.3f, 104629.3927, 292.4878068, 13142.82009},
-        {gate, 0.7f, 108694.7094, 300.1798802, 13142.82009},
-        {gate, 1.2f, 1676862.86, 547.6926579, 94873.37907},
-        {supernova, 0.05f, 253432.6608, 1263.201079, 63189.17976},
-        {supernova, 0.3f, 345495.7044, 1501.933567, 46965.77961},
-        {supernova, 0.7f, 193537.7157, 1179.428622, 46965.77961},
-        {supernova, 1.2f, 2512140.737, 572.8461758, 98830.49907},
-        {supernova, 3.0f, 203363.2393, 0, 2673.839968},
-        {glory, 0.9f, 467927.3331, 104.8702825, 29322.17986},
-        {supernova, 0.0845f, 363477.8568, 1355.553151, 63189.17976},
+        {galaxy, 0.05f, 331337.9305, 1322.418621, 54331.37956},
+        {galaxy, 0.3f, 753066.9215, 846.6292093, 54331.37956},
+        {galaxy, 0.7f, 542798.5141, 904.5877895, 74008.73938},
+        {galaxy, 1.2f, 4188902.604, 588.6270058, 102580.2589},
+        {glory, 0.05f, 111731.9767, 192.7946659, 17537.21992},
+        {glory, 0.3f, 255119.3433, 249.0417702, 29322.17986},
+        {glory, 0.7f, 437908.9273, 107.1803297, 29322.17986},
+        {glory, 1.2f, 1084879.425, 476.2833342, 76703.69927},
+        {gate, 0.05f, 50665.17643, 241.7336178, 13142.82009},
+        {gate, 0.3f, 104602.1004, 292.4878068, 13142.82009},
+        {gate, 0.7f, 108659.8612, 300.1798802, 13142.82009},
+        {gate, 1.2f, 1677185.662, 547.6926579, 94873.37907},
+        {supernova, 0.05f, 253305.129, 1263.201079, 63189.17976},
+        {supernova, 0.3f, 345451.8188, 1501.933567, 46965.77961},
+        {supernova, 0.7f, 193462.547, 1179.428622, 46965.77961},
+        {supernova, 1.2f, 2512564.444, 572.8461758, 98830.49907},
+        {supernova, 3.0f, 203405.3234, 0, 2673.839968},
+        {glory, 0.9f, 467652.6936, 104.8702825, 29322.17986},
+        {supernova, 0.0845f, 363356.5906, 1355.553151, 63189.17976},
     };
     for (const auto& row : rows) {
         const auto scene = meshSceneAt(row.opening, row.time);
@@ -141,6 +142,7 @@ TEST(LaunchArrivalMeshTest, EachOpeningDrawsTheSamePictureAtEveryLaunch) {
             << static_cast<int>(row.opening) << " at " << row.time;
         EXPECT_NEAR(alpha, row.alpha, row.alpha * 1e-6 + 1e-9)
             << static_cast<int>(row.opening) << " at " << row.time;
+        EXPECT_NEAR(tint, row.tint, row.tint * 1e-6) << static_cast<int>(row.opening) << " at " << row.time;
     }
 }
 

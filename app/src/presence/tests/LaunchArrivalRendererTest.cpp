@@ -70,6 +70,53 @@ TEST_F(LaunchArrivalRendererTest, TheArrivalBloomsAtTheAnchorWithTheSceneUpsideU
     EXPECT_EQ(image->pixel(20, 100).a, 0) << "the opening has faded out";
 }
 
+TEST_F(LaunchArrivalRendererTest, AScenesMeshDoesNotDependOnTheSceneDrawnBeforeIt) {
+    auto drawer = renderer();
+    ASSERT_TRUE(drawer);
+    auto wide = LaunchArrivalScene(false, LaunchArrivalPalette::light, LaunchArrivalOpening::glory,
+                                   LaunchArrivalFlight::arc, 1512, 982, {1400, 960}, 1);
+    wide.advance(0.5f);
+    const auto before = wide.buildMesh();
+    auto small = scene(LaunchArrivalOpening::glory);
+    small.advance(0.5f);
+    ASSERT_TRUE(drawer->snapshot(small, 300, 200));
+    EXPECT_EQ(wide.buildMesh(), before) << "after a small scene";
+    ASSERT_TRUE(drawer->snapshot(wide, 300, 200));
+    EXPECT_EQ(wide.buildMesh(), before) << "after itself";
+}
+
+// Two sparks alike but for where they stand, each in a half of the picture of its own: each ripples by
+// its place, so the two halves differ pixel for pixel.
+TEST_F(LaunchArrivalRendererTest, EverySparkRipplesByWhereItStands) {
+    auto drawer = renderer();
+    ASSERT_TRUE(drawer);
+    constexpr int width = 700;
+    constexpr int height = 200;
+    MagicMeshBuilder mesh({width / 2.0f, height / 2.0f, MagicProjection::cameraDistance});
+    constexpr int apartX = 340;
+    mesh.appendBillboard({180, 100, 0}, 90, {1, 1, 1, 1}, 13);
+    mesh.appendBillboard({180 + apartX, 100, 0}, 90, {1, 1, 1, 1}, 13);
+    auto target = drawer->device()->makeTexture(width, height, platform::gpu::PixelFormat::bgra8Unorm);
+    auto commands = drawer->queue()->makeCommandBuffer();
+    ASSERT_TRUE(drawer->encode(mesh.vertices, {width, height}, 0, target, *commands));
+    commands->commit();
+    commands->waitUntilCompleted();
+    const auto bytes = target->readBytes();
+    // Each pixel of the left spark against the pixel as far right of it as the sparks stand apart.
+    double light = 0;
+    double apart = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width / 2; ++x) {
+            const int left = bytes[static_cast<std::size_t>((y * width + x) * 4 + 3)];
+            const int right = bytes[static_cast<std::size_t>((y * width + x + apartX) * 4 + 3)];
+            light += left;
+            apart += std::abs(left - right);
+        }
+    }
+    ASSERT_GT(light, 0);
+    EXPECT_GT(apart / light, 0.1) << apart << " of " << light;
+}
+
 TEST_F(LaunchArrivalRendererTest, ProjectionMapsThePlaneOntoTheTargetInSceneUnits) {
     const LaunchArrivalFlight::Vector size{1200, 900};
     const auto m = LaunchArrivalRenderer::projection(size);

@@ -6,13 +6,15 @@
 namespace marlet {
 namespace {
 
+// The eye over the middle of a scene 1440 wide.
+constexpr MagicFloat3 eye{720, 450, MagicProjection::cameraDistance};
+
 float meshDistance(const MagicFloat4& a, const MagicFloat3& b) {
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
 
 TEST(MagicMeshBuilderTest, ABillboardIsASquareFacingTheEye) {
-    MagicMeshBuilder::cameraEye = {720, 450, 1900};
-    MagicMeshBuilder mesh;
+    MagicMeshBuilder mesh({720, 450, 1900});
     const MagicFloat3 centre{300, 200, 40};
     mesh.appendBillboard(centre, 10, {1, 0.5f, 0.25f, 0.8f}, 13);
     ASSERT_EQ(mesh.vertices.size(), 6u);
@@ -38,7 +40,7 @@ TEST(MagicMeshBuilderTest, ABillboardIsASquareFacingTheEye) {
 }
 
 TEST(MagicMeshBuilderTest, AGlowIsAWideHaloAndATwinklingStarInItsColour) {
-    MagicMeshBuilder mesh;
+    MagicMeshBuilder mesh(eye);
     const MagicFloat4 warm{1, 0.8f, 0.4f, 0};
     const MagicFloat4 cool{0.5f, 0.8f, 1, 0};
     mesh.appendGlow(true, {100, 100, 0}, 5, 0.5f, 0.3f, 2, warm, cool);
@@ -51,7 +53,7 @@ TEST(MagicMeshBuilderTest, AGlowIsAWideHaloAndATwinklingStarInItsColour) {
     EXPECT_FLOAT_EQ(mesh.vertices[6].color[3], (0.65f + 0.35f * twinkle * twinkle) * 0.5f);
     EXPECT_NEAR(meshDistance(mesh.vertices[6].position, {100, 100, 0}), 8 * std::sqrt(2.0f), 1e-3);
     EXPECT_EQ(mesh.vertices[6].color[0], cool[0]);
-    MagicMeshBuilder warmMesh;
+    MagicMeshBuilder warmMesh(eye);
     warmMesh.appendGlow(false, {100, 100, 0}, 5, 0.5f, 0.3f, 2, warm, cool);
     EXPECT_EQ(warmMesh.vertices[0].color[1], warm[1]);
 }
@@ -69,7 +71,7 @@ TEST(MagicMeshBuilderTest, PathsAreSmoothedThroughTheirPointsAndRibbonsTaperAtBo
     EXPECT_FLOAT_EQ(smooth[4][0], 43.75f);
     EXPECT_FLOAT_EQ(smooth[4][1], -3.125f);
 
-    MagicMeshBuilder mesh;
+    MagicMeshBuilder mesh(eye);
     mesh.appendRibbon({{5, 5, 5}}, 10, {1, 1, 1, 1});
     EXPECT_TRUE(mesh.vertices.empty());
     mesh.appendRibbon(smooth, 10, {1, 1, 1, 1});
@@ -85,14 +87,25 @@ TEST(MagicMeshBuilderTest, PathsAreSmoothedThroughTheirPointsAndRibbonsTaperAtBo
                 20, 1e-3);
 }
 
+TEST(MagicMeshBuilderTest, ARibbonRunningStraightAtTheEyeKeepsItsWidthAlongX) {
+    MagicMeshBuilder mesh({300, 200, 1900});
+    mesh.appendRibbon({{300, 200, 0}, {300, 200, 100}, {300, 200, 200}}, 10, {1, 1, 1, 1});
+    ASSERT_EQ(mesh.vertices.size(), 2u * 6);
+    // The middle point, whole width to either side.
+    const auto& left = mesh.vertices[6];
+    const auto& right = mesh.vertices[7];
+    EXPECT_EQ(left.position, (MagicFloat4{290, 200, 100, 1}));
+    EXPECT_EQ(right.position, (MagicFloat4{310, 200, 100, 1}));
+}
+
 TEST(MagicMeshBuilderTest, ATrailIsThreeRibbonsAndTwoStrandsAndEqualInputsGiveEqualVertices) {
     const std::vector<MagicFloat3> path{{0, 0, 0}, {60, 20, 0}, {120, 60, 0}, {160, 120, 0}};
     const MagicFloat4 colour{1, 1, 1, 0};
-    MagicMeshBuilder quiet;
+    MagicMeshBuilder quiet(eye);
     quiet.appendTrail(path, 0.0009f, 1, colour, colour, colour, colour);
     EXPECT_TRUE(quiet.vertices.empty());
-    MagicMeshBuilder first;
-    MagicMeshBuilder second;
+    MagicMeshBuilder first(eye);
+    MagicMeshBuilder second(eye);
     first.appendTrail(path, 0.8f, 1.5f, colour, colour, colour, colour);
     second.appendTrail(path, 0.8f, 1.5f, colour, colour, colour, colour);
     ASSERT_EQ(first.vertices.size(), 5u * 3 * 6);

@@ -125,7 +125,9 @@ TEST_F(CloudActionHistoryTest, RecordKeepsFiftyNewestFirstAndMovesARepeatToTheFr
 }
 
 TEST_F(CloudActionHistoryTest, ABadEntryCostsOnlyItselfAndTheStoredValueIsSetAsideOnce) {
+    // An entry of another shape, and one with a byte that is not UTF-8.
     const std::string bytes = R"([{"id":"a","title":"Первый","text":"один","date":1},{"id":"b","title":5},)"
+                              "{\"id\":\"x\",\"title\":\"\xff\",\"text\":\"t\",\"date\":2},"
                               R"({"id":"c","title":"Третий","text":"три","date":3.5}])";
     store(bytes);
     auto& history = CloudActionHistory::shared();
@@ -141,24 +143,32 @@ TEST_F(CloudActionHistoryTest, ABadEntryCostsOnlyItselfAndTheStoredValueIsSetAsi
     EXPECT_EQ(aside[0].filename(), "cloudActionHistory.corrupt-1.json");
     EXPECT_EQ(testing::modeOf(aside[0]), 0600);
     EXPECT_EQ(platform::Files::read(aside[0], 1 << 20).value_or(""), bytes);
-    EXPECT_EQ(logLinesStarting("cloud history:"),
-              std::vector<std::string>{"cloud history: ⚠ stored history damaged: 1 dropped - set aside as "
-                                       "cloudActionHistory.corrupt-1.json"});
+    EXPECT_EQ(
+        logLinesStarting("cloud history:"),
+        std::vector<std::string>{"cloud history: ⚠ stored history damaged: 2 kept, 2 dropped - set aside as "
+                                 "cloudActionHistory.corrupt-1.json"});
     EXPECT_EQ(stored().size(), 4u);
 }
 
 TEST_F(CloudActionHistoryTest, AStoredValueThatIsNoListIsSetAsideAtTheNextSave) {
-    store(R"({"id":"a"})");
-    auto& history = CloudActionHistory::shared();
-    EXPECT_TRUE(history.items().empty());
-    EXPECT_EQ(defaults.data(CloudActionHistory::key)->bytes, R"({"id":"a"})") << "untouched until a save";
-    history.record("Итог", "текст", historyDay);
-    EXPECT_EQ(setAside().size(), 1u);
-    EXPECT_EQ(logLinesStarting("cloud history:"),
-              std::vector<std::string>{
-                  "cloud history: ⚠ stored history damaged: not a list, nothing kept - set aside "
-                  "as cloudActionHistory.corrupt-1.json"});
-    EXPECT_EQ(stored().size(), 1u);
+    const platform::Defaults::Value notAList[] = {platform::Defaults::Data{R"({"id":"a"})"},
+                                                  platform::Defaults::Array{"a", "b"}};
+    const std::string keptAs[] = {R"({"id":"a"})", R"(["a","b"])"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(keptAs[i]);
+        (void)defaults.set(CloudActionHistory::key, notAList[i]);
+        CloudActionHistory history;
+        EXPECT_TRUE(history.items().empty());
+        EXPECT_EQ(defaults.object(CloudActionHistory::key), notAList[i]) << "untouched until a save";
+        history.record("Итог", "текст", historyDay);
+        const auto aside = std::filesystem::path(AppIdentity::supportDirectory()) /
+                           ("cloudActionHistory.corrupt-" + std::to_string(i + 1) + ".json");
+        EXPECT_EQ(platform::Files::read(aside, 1 << 20).value_or(""), keptAs[i]);
+        EXPECT_EQ(logLinesStarting("cloud history:").at(i),
+                  "cloud history: ⚠ stored history damaged: not a list, nothing kept - set aside as " +
+                      aside.filename().string());
+        EXPECT_EQ(stored().size(), 1u);
+    }
 }
 
 } // namespace

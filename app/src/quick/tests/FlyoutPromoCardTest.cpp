@@ -66,6 +66,7 @@ TEST_F(FlyoutPromoCardTest, TheClipsHeaderStaysAboveItsPromoAndAPromoWithNothing
     state().meetingsOn.set(true);
     settle();
     EXPECT_TRUE(showsIn(meetingsHost, "quick-panel-promo-record"));
+    desktop.application().whenNextModalRuns([] {}); // the consent question goes unanswered
     click(meetingsHost, "quick-panel-promo-record");
     EXPECT_TRUE(controller.isOpen()) << "starting a recording keeps the panel";
     const bool recording = MeetingCapture::shared().isRecording();
@@ -81,8 +82,10 @@ TEST_F(FlyoutPromoCardTest, ASecondClickWithinFiveSecondsRemovesTheSectionAndShr
     const auto idle = node(host, "quick-panel-remove-section").frame().size;
     click(host, "quick-panel-remove-section");
     ASSERT_TRUE(showsIn(host, "Точно убрать?"));
-    EXPECT_EQ(node(host, "quick-panel-remove-section").frame().size.width, idle.width) << "the pill keeps its width";
-    EXPECT_FALSE(state().hiddenSections.get().contains(PromoFlyoutKind::clips)) << "the first click only arms";
+    EXPECT_EQ(node(host, "quick-panel-remove-section").frame().size.width, idle.width)
+        << "the pill keeps its width";
+    EXPECT_FALSE(state().hiddenSections.get().contains(PromoFlyoutKind::clips))
+        << "the first click only arms";
     clock.advance(4.9);
     click(host, "quick-panel-remove-section");
     EXPECT_TRUE(state().hiddenSections.get().contains(PromoFlyoutKind::clips));
@@ -122,7 +125,8 @@ TEST_F(FlyoutPromoCardTest, SwitchingOrClosingTheFlyoutDisarms) {
     host = &flyout(PromoFlyoutKind::clips);
     EXPECT_FALSE(showsIn(*host, "Точно убрать?"));
     click(*host, "quick-panel-remove-section");
-    EXPECT_FALSE(state().hiddenSections.get().contains(PromoFlyoutKind::clips)) << "a reopened card arms afresh";
+    EXPECT_FALSE(state().hiddenSections.get().contains(PromoFlyoutKind::clips))
+        << "a reopened card arms afresh";
 }
 
 // The card alone, in a wide and a narrow flyout.
@@ -205,7 +209,8 @@ TEST_F(FlyoutPromoLayoutTest, AnExpiryLeavesALaterArmingAlone) {
     clock.advance(1);
     click(*host, "quick-panel-remove-section");
     clock.advance(2.5);
-    EXPECT_NE(host->findText("Точно убрать?"), nullptr) << "the first arming's wait ended without clearing this one";
+    EXPECT_NE(host->findText("Точно убрать?"), nullptr)
+        << "the first arming's wait ended without clearing this one";
     clock.advance(3);
     EXPECT_EQ(host->findText("Точно убрать?"), nullptr);
 }
@@ -213,8 +218,10 @@ TEST_F(FlyoutPromoLayoutTest, AnExpiryLeavesALaterArmingAlone) {
 TEST_F(FlyoutPromoLayoutTest, AKeycapOfThreeCharactersOrMoreTakesTheSmallerFont) {
     state->history.set({});
     for (const auto& [name, binding, font] :
-         {std::tuple{"⌥ D", ShortcutBinding::make(2, ShortcutBinding::optionFlag, ShortcutBinding::Kind::key, std::nullopt),
-                     "font=12"},
+         {std::tuple{
+              "⌥ D",
+              ShortcutBinding::make(2, ShortcutBinding::optionFlag, ShortcutBinding::Kind::key, std::nullopt),
+              "font=12"},
           std::tuple{"⌥", *ShortcutBinding::modifierOnly(58), "font=15"}}) {
         state->dictationKey.set(binding);
         auto host = showPromo(PromoFlyoutKind::history, 320);
@@ -230,10 +237,12 @@ TEST_F(FlyoutPromoLayoutTest, TheIconAndTheRecordingOfferTakeTheKeysAccentInBoth
         const auto at = dump.find(what);
         return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
     };
-    for (const platform::ui::ColorScheme scheme : {platform::ui::ColorScheme::light, platform::ui::ColorScheme::dark}) {
+    for (const platform::ui::ColorScheme scheme :
+         {platform::ui::ColorScheme::light, platform::ui::ColorScheme::dark}) {
         platform::ui::Hosting::current().setSystemColorScheme(scheme);
         auto host = showPromo(PromoFlyoutKind::meetings, 320);
-        const std::string expected = "fg=" + quickPanelKeyAccent(Water::current(scheme)).resolve(scheme, {}).hex();
+        const std::string expected =
+            "fg=" + quickPanelKeyAccent(Water::current(scheme)).resolve(scheme, {}).hex();
         const std::string dump = host->dump();
         EXPECT_THAT(lineOf(dump, "image \"text.document\""), ::testing::HasSubstr(expected)) << dump;
         EXPECT_THAT(lineOf(dump, "text \"Начать запись\""), ::testing::HasSubstr(expected)) << dump;

@@ -143,6 +143,38 @@ TEST_F(OpenAIKeychainTest, AFailedAddAfterTheOldItemWentWritesTheOldKeyBack) {
     EXPECT_EQ(keychainLines().back(), "Keychain: key item recreated trusting Marlet - failed");
 }
 
+// An item that no longer trusts the app cannot be read back, so it could not be written back: it
+// stays until the new key is stored.
+TEST_F(OpenAIKeychainTest, AnItemThatCannotBeReadBackStaysUntilTheNewKeyIsStored) {
+    const SecretStore::Query pending{"com.marlet.openai", "api-key.pending"};
+    auto untrusted = [&] {
+        secrets.requireAnswer(item(), SecretStore::Answer::deny, SecretStore::authFailed);
+        secrets.forceNextStatus(SecretStore::Operation::update, SecretStore::authFailed);
+    };
+    store(secretKey);
+    untrusted();
+    secrets.forceNextStatus(SecretStore::Operation::add, SecretStore::ioError);
+    EXPECT_FALSE(keychain.save("sk-second"));
+    EXPECT_EQ(stored(), secretKey) << "the old item stays when the new key cannot be written";
+    EXPECT_EQ(keychainLines().back(), "Keychain: key write failed, code -36 — Security framework code; the "
+                                      "stored key item cannot be read back and is kept as it was");
+
+    untrusted();
+    secrets.forceNextStatus(SecretStore::Operation::remove, SecretStore::authFailed);
+    secrets.forceNextStatus(SecretStore::Operation::remove, SecretStore::authFailed);
+    EXPECT_FALSE(keychain.save("sk-third"));
+    EXPECT_EQ(stored(), secretKey);
+    EXPECT_EQ(secrets.attributes(pending)->data, "sk-third") << "the new key is not lost either";
+    EXPECT_EQ(keychainLines().back(),
+              "Keychain: key write failed, code -25299 — Security framework code; the "
+              "new key is kept in the pending item");
+
+    untrusted();
+    EXPECT_TRUE(keychain.save("sk-fourth"));
+    EXPECT_EQ(stored(), "sk-fourth");
+    EXPECT_FALSE(secrets.attributes(pending)) << "the pending item goes once the key is in its own";
+}
+
 TEST_F(OpenAIKeychainTest, ARecreationRewritesTheItemOnlyWhenThereIsAKey) {
     EXPECT_FALSE(keychain.recreateTrustingApp());
     EXPECT_TRUE(keychainLines().empty());

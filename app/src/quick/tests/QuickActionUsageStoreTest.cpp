@@ -1,7 +1,9 @@
 #include "quick/QuickActionUsageStore.hpp"
 
+#include "common/AppIdentity.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,18 @@ TEST_F(QuickActionUsageStoreTest, ABadEntrySpoilsOnlyItself) {
     store.record(QuickActionID::friendly, mailRussian);
     EXPECT_EQ(defaults.dictionary(store.key),
               (UsageMap{{"mail|editable|cyrillic", Value(UsageMap{{"friendly", Value(std::int64_t{1})}})}}));
+    EXPECT_EQ(testing::readBack(std::filesystem::path(AppIdentity::supportDirectory()) /
+                                "quickActions.usage.v1.corrupt-1.json")
+                  .value_or(""),
+              "\"not a dictionary\"")
+        << "a store of another type is kept before it is replaced";
+    EXPECT_EQ(logCount("settings: quickActions.usage.v1 could not be read; kept as "
+                       "quickActions.usage.v1.corrupt-1.json before it is written again"),
+              1);
+    store.record(QuickActionID::friendly, mailRussian);
+    EXPECT_EQ(logCount("settings: quickActions.usage.v1 could not be read; kept as "
+                       "quickActions.usage.v1.corrupt-2.json before it is written again"),
+              0);
 }
 
 } // namespace

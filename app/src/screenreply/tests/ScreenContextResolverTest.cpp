@@ -192,6 +192,75 @@ TEST_F(ScreenContextResolverTest, ASnapshotReadsTheWindowWhenAccessibilityGivesT
     EXPECT_EQ(logCount("Screen context: OCR failed — " + reason), 1);
 }
 
+// The resolver gives the window walk 1.5 s: a window that takes longer to read is read as far as
+// that, and the reply goes on from there.
+TEST_F(ScreenContextResolverTest, TheWindowWalkHasOneAndAHalfSeconds) {
+    auto mail = open("com.apple.mail", "Mail");
+    for (int i = 0; i < 400; ++i) {
+        addText(mail, "строка " + std::to_string(i) + " " + letters(30, "п"));
+    }
+    mail.app->setAccessibilityLatency(0.002);
+    std::optional<Result> result;
+    double answeredAfter = 0;
+    const double start = clock.uptime();
+    ScreenContextResolver::resolve(mail.target, false, Route::currentCloud, "ответь", [&](Result r) {
+        answeredAfter = clock.uptime() - start;
+        result = std::move(r);
+    });
+    clock.advance(5);
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ((*result)->source, ScreenContextSource::axWindow);
+    EXPECT_GE(answeredAfter, 1.5);
+    EXPECT_LT(answeredAfter, 1.55) << "one element's reads past the budget at most";
+    EXPECT_EQ(logLinesStarting("Screen context: window walk hit the 1.5 s cap at ").size(), 1u);
+    EXPECT_EQ((*result)->text.find("строка 399"), std::string::npos) << "read as far as the budget went";
+}
+
+// A snapshot that does not come within its deadline (a busy capture, a recogniser busy with the
+// meeting's track) leaves the reply to what accessibility gave, with a line; its late answer is
+// dropped.
+TEST_F(ScreenContextResolverTest, ASnapshotPastItsDeadlineLeavesTheReplyToTheAccessibilityText) {
+    platform::ui::WindowCaptureDrawer::install();
+    desktop.permissions().setScreenCaptureGranted(true);
+    desktop.screenCapture().delayCaptures(30);
+    auto notes = open("com.apple.Notes", "Notes");
+    addText(notes, "Meeting moved to 14:30 in room 555 today, see you there");
+    select(notes, "да");
+    int answers = 0;
+    std::optional<Result> result;
+    const double start = clock.uptime();
+    ScreenContextResolver::resolve(notes.target, true, Route::currentCloud, "ответь", [&](Result r) {
+        ++answers;
+        result = std::move(r);
+    });
+    ASSERT_TRUE(testing::runMainUntil([&] { return !desktop.screenCapture().captures().empty(); }));
+    clock.advanceTo(start + ScreenContextResolver::snapshotDeadline - 0.01);
+    EXPECT_EQ(answers, 0) << "the snapshot still has time";
+    clock.advanceTo(start + ScreenContextResolver::snapshotDeadline);
+    ASSERT_EQ(answers, 1);
+    ASSERT_TRUE(*result) << result->error().errorDescription();
+    EXPECT_EQ((*result)->source, ScreenContextSource::axSelection);
+    EXPECT_EQ((*result)->text, "да");
+    EXPECT_EQ(logCount("Screen context: OCR passed its 10 s limit — going on with the accessibility text"),
+              1);
+
+    clock.advance(30); // the capture ends and the recognition runs to its answer
+    clock.runUntilIdle();
+    EXPECT_EQ(answers, 1) << "the late snapshot is dropped";
+
+    // Without a selection the failure says the snapshot was too slow.
+    desktop.screenCapture().delayCaptures(30);
+    auto wordless = open("com.example.pad", "Pad");
+    addText(wordless, "короткий текст окна");
+    std::optional<Result> failed;
+    ScreenContextResolver::resolve(wordless.target, true, Route::currentCloud, "ответь",
+                                   [&](Result r) { failed = std::move(r); });
+    ASSERT_TRUE(testing::runMainUntil([&] { return desktop.screenCapture().captures().size() == 2; }));
+    clock.advance(ScreenContextResolver::snapshotDeadline);
+    ASSERT_TRUE(failed && !*failed);
+    EXPECT_EQ(failed->error().errorDescription(), noText("Pad", "Снимок окна читался слишком долго."));
+}
+
 TEST(ScreenContextCap, LongTextsKeepTheirStartAndEndOrAChatItsLastMessages) {
     const std::string head = letters(3592, "h");
     const std::string exact = letters(12000, "a");

@@ -14,8 +14,7 @@ ui::View V4PopUp::body() const {
             button.removeAllItems();
             button.addItems(titles);
         }
-        if (selected != button.indexOfSelectedItem() && selected >= 0 &&
-            selected < static_cast<int>(titles.size())) {
+        if (selected != button.indexOfSelectedItem()) {
             button.selectItem(selected);
         }
     };

@@ -17,7 +17,8 @@ ui::View v4SelectField(const std::string& title, std::optional<double> fixedWidt
                        V4PopUp popUp);
 
 // A field that shows the current choice and opens the platform menu of all choices; the caller
-// changes the value on `pick`, also when the current choice is picked again.
+// changes the value on `pick`, also when the current choice is picked again. A value that matches no
+// choice shows none, and stays until a choice is picked.
 template <class Value> struct V4Select {
     std::vector<std::pair<Value, std::string>> options;
     Value value;
@@ -36,15 +37,13 @@ template <class Value> struct V4Select {
         for (const auto& option : options) {
             titles.push_back(option.second);
         }
-        std::string shown = current >= 0     ? titles[static_cast<std::size_t>(current)]
-                            : titles.empty() ? std::string()
-                                             : titles.front();
+        const std::string shown = current >= 0 ? titles[static_cast<std::size_t>(current)] : std::string();
         auto onIndex = [options = options, pick = pick](int index) {
             if (index >= 0 && index < static_cast<int>(options.size())) {
                 pick(options[static_cast<std::size_t>(index)].first);
             }
         };
-        return v4SelectField(shown, fixedWidth, p, V4PopUp{titles, std::max(current, 0), onIndex});
+        return v4SelectField(shown, fixedWidth, p, V4PopUp{titles, current, onIndex});
     }
 };
 

@@ -1,3 +1,4 @@
+#include "common/AppIdentity.hpp"
 #include "common/Log.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "platform/foundation/Crypto.hpp"
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace marlet {
 namespace {
@@ -26,6 +28,15 @@ namespace fs = std::filesystem;
 
 class LaunchTest : public testing::ShellTest {
 protected:
+    // The copy the settings keep of a domain with a key that did not read.
+    static fs::path damagedCopy(const fs::path& preferences, const std::string& domain) {
+        for (const auto& entry : fs::directory_iterator(preferences)) {
+            if (entry.path().filename().string().starts_with(domain + ".damaged-")) {
+                return entry.path();
+            }
+        }
+        return {};
+    }
     // A recording an earlier run left open to others, in the temporary folder.
     fs::path writeOldRecording() {
         fs::path recording = temporary() / "marlet_rec_1718000000000_1.wav";
@@ -81,18 +92,24 @@ TEST_F(LaunchTest, SettingsFilesThatCannotBeUsedAreLoggedOnceEach) {
     const fs::path preferences = home() / "Library/Preferences";
     fs::create_directories(preferences / "com.example.folder.json");
     write(preferences / "com.example.broken.json", "{not json");
-    for (const char* domain : {"com.example.folder", "com.example.broken"}) {
+    write(preferences / "com.example.keys.json", R"({"bad": {"$data": "@@@@"}, "voiceCommands": 1})");
+    for (const char* domain : {"com.example.folder", "com.example.broken", "com.example.keys"}) {
         auto defaults = platform::Defaults::suite(domain).value();
         (void)defaults.set("AppleFontSmoothing", 0);
         (void)defaults.set("AppleFontSmoothing", 1);
     }
-    EXPECT_EQ(logLinesStarting("⚠ settings"),
-              (std::vector<std::string>{"⚠ settings unreadable: not a regular file (" +
-                                            (preferences / "com.example.folder.json").string() +
-                                            ") — left as it is, changes are not saved",
-                                        "⚠ settings: defaults domain com.example.broken: corrupt (" +
-                                            platform::parseJson("{not json").error().message + "), kept as " +
-                                            (preferences / "com.example.broken.corrupt-1.json").string()}));
+    EXPECT_EQ(
+        logLinesStarting("⚠ settings"),
+        (std::vector<std::string>{"⚠ settings unreadable: not a regular file (" +
+                                      (preferences / "com.example.folder.json").string() +
+                                      ") — left as it is, changes are not saved",
+                                  "⚠ settings: defaults domain com.example.broken: corrupt (" +
+                                      platform::parseJson("{not json").error().message + "), kept as " +
+                                      (preferences / "com.example.broken.corrupt-1.json").string(),
+                                  "⚠ settings: defaults domain com.example.keys: bad did not read and stay "
+                                  "as stored until changed; every other key read; the file is kept as " +
+                                      damagedCopy(preferences, "com.example.keys").string()}));
+    EXPECT_EQ(platform::Defaults::suite("com.example.keys")->integer("voiceCommands"), 1);
     EXPECT_TRUE(fs::is_directory(preferences / "com.example.folder.json"));
 }
 
@@ -133,6 +150,31 @@ TEST_F(LaunchTest, ALaunchRemovesDownloadsLeftByAProcessThatEndedDuringThem) {
                                       folder.string() + "\n"));
     EXPECT_FALSE(fs::exists(left));
     EXPECT_TRUE(fs::exists(running));
+}
+
+TEST_F(LaunchTest, ALaunchRemovesWhatWritesKilledMidwayLeftInTheAppsFolders) {
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string killed = ".tmp-" + std::to_string(gone) + "-0";
+    const fs::path left[] = {
+        home() / "Library/Preferences" / (".com.marlet.json" + killed),
+        home() / "Library/Keychains" / (".marlet-secrets.json" + killed),
+        fs::path(AppIdentity::supportDirectory()) / "Meetings/2026-01-01 10-00" / (".meta.json" + killed),
+    };
+    for (const auto& path : left) {
+        fs::create_directories(path.parent_path());
+        write(path, std::string(1024, 'x'));
+    }
+    const fs::path kept = home() / "Library/Preferences" / ("com.example.notes" + killed);
+    write(kept, "another application's");
+    EXPECT_THAT(launch({}), HasSubstr(" launch: removed 3 temporary files of interrupted writes (3 KB)\n"));
+    for (const auto& path : left) {
+        EXPECT_FALSE(fs::exists(path)) << path;
+    }
+    EXPECT_TRUE(fs::exists(kept));
 }
 
 TEST_F(LaunchTest, TheServicesStartOnceAProcess) {
@@ -194,8 +236,9 @@ TEST_F(LaunchTest, TheLaunchLogsTheLayoutReadinessAndTheCapturedKeyMaps) {
     std::string log = launch({});
     EXPECT_THAT(log, HasSubstr("layout/readiness: ready cyrillic=[com.apple.keylayout.Russian] "
                                "latin=[com.apple.keylayout.US]\n"));
-    EXPECT_THAT(log, HasSubstr("layout/maps: captured from the system — en=com.apple.keylayout.US «U.S.» 49+49 "
-                               "keys, ru=com.apple.keylayout.Russian «Russian» 49+49 keys\n"));
+    EXPECT_THAT(log,
+                HasSubstr("layout/maps: captured from the system — en=com.apple.keylayout.US «U.S.» 49+49 "
+                          "keys, ru=com.apple.keylayout.Russian «Russian» 49+49 keys\n"));
 }
 
 TEST_F(LaunchTest, ScreenContextProbeComesFirst) {

@@ -58,6 +58,10 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
               "--meeting-notes-send"},
              {{"--meeting-retranscribe"}, Lines{"specify the meeting folder"}, "--meeting-retranscribe"},
              {{"--meeting-retranscribe", meeting.string()}, Lines{"done in 0 s"}, "--meeting-retranscribe"},
+             // Sending from the command line asks the person's setting as every other road does.
+             {{"--meeting-notes-send", meeting.string()},
+              Lines{"failed: Отправка в облако выключена в настройках"},
+              "--meeting-notes-send"},
              {{"--meeting-recover"}, Lines{"no abandoned recordings", "transcribed: 0"}, "--meeting-recover"},
              {{"--stay-awake-status"}, Lines{StayAwake::statusReport()}, "--stay-awake-status"},
              {{"--stay-awake-uninstall"},
@@ -91,11 +95,12 @@ TEST_F(ServiceModesTest, TheMeetingCommandsTakeOnlyAFolderInsideTheMeetingsRoot)
     const std::filesystem::path outside = home() / "elsewhere";
     std::filesystem::create_directories(outside);
     std::filesystem::create_directory_symlink(outside, root / "link-out");
-    for (auto [mode, use] : {std::pair{"--meeting-notes-send", "sent"}, {"--meeting-retranscribe", "transcribed"}}) {
+    for (auto [mode, use] :
+         {std::pair{"--meeting-notes-send", "sent"}, {"--meeting-retranscribe", "transcribed"}}) {
         for (const auto& folder : {outside, root / "link-out", meeting / "../../elsewhere"}) {
             EXPECT_TRUE(run({mode, folder.string()}));
-            EXPECT_THAT(printed, ElementsAre("not a meeting folder: " + folder.string() + " (only folders inside " +
-                                             root.string() + " are " + use + ")"));
+            EXPECT_THAT(printed, ElementsAre("not a meeting folder: " + folder.string() +
+                                             " (only folders inside " + root.string() + " are " + use + ")"));
         }
         EXPECT_EQ(logCount("service exit: " + std::string(mode)), 3);
     }

@@ -1,4 +1,5 @@
 #include "design/MarletDialog.hpp"
+#include "diagnostics/Health.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/tests/ShellTest.hpp"
@@ -35,6 +36,27 @@ TEST_F(TerminationTest, TheRuntimeOwnerCleansUpInItsFixedOrder) {
     EXPECT_EQ(logCount("clipboard: temporary lease restored synchronously before exit"), 1);
     AppDelegate::shared().terminate();
     EXPECT_EQ(steps->size(), 17u);
+}
+
+// After the quit no pulse asks for the process table: in a run whose process lives on, a pulse would
+// start `ps` and give up on it when the clock passes its wait.
+TEST_F(TerminationTest, TheHealthPulseStopsAtTheQuit) {
+    auto pulses = [] {
+        const std::string log = read(Health::logPath());
+        std::size_t count = 0;
+        for (std::size_t at = log.find(" up="); at != std::string::npos; at = log.find(" up=", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    launch();
+    const std::size_t atLaunch = pulses();
+    ASSERT_GE(atLaunch, 1u) << "the launch's first pulse";
+    AppDelegate::shared().terminate();
+    clock.advance(3 * Health::defaultPulseSeconds);
+    clock.runUntilIdle();
+    EXPECT_EQ(pulses(), atLaunch);
+    EXPECT_THAT(logLinesStarting("health: "), ::testing::IsEmpty());
 }
 
 TEST_F(TerminationTest, AServiceModeProcessOwnsNothingAndCleansNothing) {
@@ -77,6 +99,7 @@ TEST_F(TerminationTest, ALeftOverSleepBlockIsAskedAbout1Point2SecondsAfterTheLau
     const auto dialogsBefore = MarletDialog::presentationCount();
     clock.advance(1.1);
     EXPECT_EQ(MarletDialog::presentationCount(), dialogsBefore);
+    desktop.application().whenNextModalRuns([] {}); // the person closes the question: its cancel, release
     clock.advance(0.1);
     EXPECT_EQ(MarletDialog::presentationCount(), dialogsBefore + 1);
     EXPECT_THAT(desktop.launchServices().privilegedScripts(),

@@ -33,13 +33,14 @@ protected:
     }
 };
 
-TEST_F(StatsAchievementSeenTest, TheListReadsOnlyAsAnArrayOfStrings) {
+TEST_F(StatsAchievementSeenTest, TheListReadsOnlyAsTheStringsOfAnArray) {
     EXPECT_EQ(Seen::load(defaults), std::nullopt);
-    for (const Defaults::Value& foreign : {Defaults::Value("dictations.1"), Defaults::Value(3),
-                                           Defaults::Value(Defaults::Array{"days.3", 4})}) {
+    for (const Defaults::Value& foreign : {Defaults::Value("dictations.1"), Defaults::Value(3)}) {
         ASSERT_TRUE(defaults.set(Seen::key, foreign));
         EXPECT_EQ(Seen::load(defaults), std::nullopt);
     }
+    ASSERT_TRUE(defaults.set(Seen::key, Defaults::Array{"days.3", 4}));
+    EXPECT_EQ(Seen::load(defaults), std::set<std::string>{"days.3"});
     Seen::save({"days.3", "days.10", "dictations.1", "days.3"}, defaults);
     EXPECT_EQ(stored(), (std::vector<std::string>{"days.10", "days.3", "dictations.1"}))
         << "sorted, no duplicates";

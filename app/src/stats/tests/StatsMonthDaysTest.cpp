@@ -88,6 +88,11 @@ TEST_F(StatsMonthDaysTest, SavedTimeOutsideTheLedgerIsSpreadOverActiveDaysWithou
     EXPECT_EQ(tie.best, (StatsMonthDays::Best{4, 60})) << "the earlier of equal days";
     StatsMonthDays notYet(monthOf(2025, 3), withLedger({{4, 60}, {9, 90}}, {}, {}), noon(2025, 3, 8), utc);
     EXPECT_EQ(notYet.best, (StatsMonthDays::Best{4, 60})) << "a future day is never the best";
+    StatsMonthDays exactly(monthOf(2025, 3), withLedger({{6, 29.9}, {11, 30}}, {}, {}), noon(2025, 5, 1),
+                           utc);
+    EXPECT_EQ(exactly.best, (StatsMonthDays::Best{11, 30})) << "30 s make a best day";
+    StatsMonthDays under(monthOf(2025, 3), withLedger({{6, 29.9}}, {}, {}), noon(2025, 5, 1), utc);
+    EXPECT_EQ(under.best, std::nullopt) << "29.9 s do not";
 }
 
 TEST_F(StatsMonthDaysTest, ActiveDayNumbersOutsideTheMonthCountNowhere) {

@@ -9,6 +9,7 @@
 #include "tests/support/FileMode.hpp"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace marlet {
 namespace {
@@ -232,6 +233,19 @@ TEST_F(MeetingSpeakerTrackTest, TheLineThatCrossesEightMebibytesIsTheLast) {
     EXPECT_THAT(logLinesStarting("⚠ meeting/track"),
                 ElementsAre("⚠ meeting/track: cap of 8 MB reached - writing no more, the call recording "
                             "matters more than telemetry about it"));
+}
+
+// Something else in the file's place (a FIFO nobody reads) is passed over at once, so the stop that
+// waits for the track's lock is never held behind an append.
+TEST_F(MeetingSpeakerTrackTest, AFifoInTheFilesPlaceHoldsNeitherTheAppendNorTheStop) {
+    setTrack(true);
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    MeetingSpeakerTrack::start(folder);
+    MeetingSpeakerTrack::append(Json{{"kind", "ax"}, {"tree", std::string(976, 'a')}}, folder);
+    MeetingSpeakerTrack::stop();
+    EXPECT_THAT(logLinesStarting("meeting/track: wrote"),
+                ElementsAre("meeting/track: wrote 0 KB to 2026-03-02_10-00/speaker-track.jsonl"));
+    EXPECT_EQ(std::filesystem::status(file()).type(), std::filesystem::file_type::fifo);
 }
 
 // The real text recognition on the call window as the capture draws it.

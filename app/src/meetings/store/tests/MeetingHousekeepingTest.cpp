@@ -99,6 +99,28 @@ TEST_F(MeetingHousekeepingTest, RetentionLogsEachMeetingAndAgesOneWithoutARecord
     EXPECT_FALSE(fs::exists(bare.url / "meta.json")) << "no record is made";
 }
 
+// A record that does not read says nothing of whether the audio is still wanted: the audio stays.
+TEST_F(MeetingHousekeepingTest, AMeetingWhoseRecordDoesNotReadKeepsItsAudio) {
+    (void)platform::Defaults::standard().set(MeetingStore::audioDaysKey, std::int64_t{0});
+    // Old by its folder's date too, which retention would take in the record's place.
+    clock.setNow(platform::Date{platform::SystemClock().now().sinceReference + 400 * secondsPerDay});
+    for (const std::string damaged : {"", "{\"started\": \"2026-01", "[1]"}) {
+        SCOPED_TRACE(damaged);
+        auto folder = meeting("2026-01-01 10-00", 400 * secondsPerDay, true);
+        writeFile(folder.url / "meta.json", damaged);
+        writeFile(folder.transcriptURL(), "# Встреча\n[00:01] начало");
+        EXPECT_EQ(MeetingStore::applyRetention(root(), clock.now(), 0, true), 0);
+        EXPECT_TRUE(fs::exists(folder.micURL()));
+        EXPECT_TRUE(fs::exists(folder.systemURL()));
+        EXPECT_EQ(readFile(folder.url / "meta.json"), damaged);
+        EXPECT_EQ(
+            logLinesStarting("⚠ meeting/cleanup:").back(),
+            "⚠ meeting/cleanup: «2026-01-01 10-00» has a damaged record (meta.json does not read) - its "
+            "audio is kept");
+        fs::remove_all(folder.url);
+    }
+}
+
 TEST_F(MeetingHousekeepingTest, TrashMovesTheFolderIntoTheHomesTrashAndLogsItsAudio) {
     auto first = meeting("2026-03-05 14-07", 0, true);
     auto result = MeetingStore::trash(first);

@@ -140,8 +140,19 @@ TEST_F(MeetingMetaTest, AnUpdateLeavesAFolderWithoutARecordAlone) {
     }
     MeetingStore::Folder bare{root() / "bare"};
     fs::create_directories(bare.url);
-    MeetingStore::updateMeta(bare, [](Meta& meta) { meta.transcribed = true; });
+    EXPECT_FALSE(MeetingStore::updateMeta(bare, [](Meta& meta) { meta.transcribed = true; }));
     EXPECT_FALSE(fs::exists(bare.url / "meta.json"));
+}
+
+// Work begun under the folder's first name (a snapshot of the call window) lands after the stop
+// named the folder after the call's app.
+TEST_F(MeetingMetaTest, AnUpdateFollowsTheFolderTheStopMoved) {
+    const auto started = MeetingStore::create(at(march5At1407), std::nullopt);
+    const auto moved = MeetingStore::finish(started, "Zoom");
+    ASSERT_NE(moved, started);
+    EXPECT_TRUE(MeetingStore::updateMeta(started, [](Meta& meta) { meta.nameCandidates = {"Anna"}; }));
+    EXPECT_EQ(MeetingStore::readMeta(moved)->nameCandidates, std::vector<std::string>{"Anna"});
+    EXPECT_FALSE(fs::exists(started.url));
 }
 
 // What this build cannot read is another writer's: an update must not replace it with a default.
@@ -190,16 +201,11 @@ TEST(MeetingIsoDates, OnlyWholeSecondInternetDatesRead) {
         std::string text;
         std::optional<double> unix;
     } cases[] = {
-        {"2026-03-05T11:07:31Z", 1772708851},
-        {"2026-01-05T23:07:31Z", 1767654451},
-        {"2026-03-05T13:07:31+02:00", 1772708851},
-        {"2026-03-05T06:07:31-05:00", 1772708851},
-        {"2026-03-05T11:07:31.5Z", std::nullopt},
-        {"2026-03-05T11:07:31", std::nullopt},
-        {"2026-02-30T11:07:31Z", std::nullopt},
-        {"2026-13-05T11:07:31Z", std::nullopt},
-        {"2026-03-05 11:07:31Z", std::nullopt},
-        {"", std::nullopt},
+        {"2026-03-05T11:07:31Z", 1772708851},      {"2026-01-05T23:07:31Z", 1767654451},
+        {"2026-03-05T13:07:31+02:00", 1772708851}, {"2026-03-05T06:07:31-05:00", 1772708851},
+        {"2026-03-05T11:07:31.5Z", std::nullopt},  {"2026-03-05T11:07:31", std::nullopt},
+        {"2026-02-30T11:07:31Z", std::nullopt},    {"2026-13-05T11:07:31Z", std::nullopt},
+        {"2026-03-05 11:07:31Z", std::nullopt},    {"", std::nullopt},
     };
     for (const auto& c : cases) {
         auto date = MeetingStore::isoDate(c.text);

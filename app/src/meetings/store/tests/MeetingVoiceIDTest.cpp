@@ -5,6 +5,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/OrdinaryFileAccess.hpp"
 
 #include <cmath>
 #include <gmock/gmock.h>
@@ -115,20 +116,63 @@ TEST_F(MeetingVoiceIDTest, RememberKeepsOnePrintPerVoiceAndPerName) {
     EXPECT_EQ(names().size(), 3u) << "blank names, empty embeddings and the setting off store nothing";
 }
 
-TEST_F(MeetingVoiceIDTest, AFileThatDoesNotReadIsKeptAsideBeforeANewOne) {
-    fs::create_directories(root());
-    const std::string damaged = R"([{"name": "Anna", "embedding": [1, 0], "added": "2026-03-05T14:07:00Z"}])";
-    writeFile(root() / "voiceprints.json", damaged);
-    EXPECT_TRUE(MeetingVoiceID::load().empty()) << "one entry without its meeting";
-    MeetingVoiceID::remember("Boris", {0, 1}, "m");
-    EXPECT_EQ(readFile(root() / "voiceprints.corrupt-1.json"), damaged);
-    EXPECT_EQ(testing::modeOf(root() / "voiceprints.corrupt-1.json"), 0600u);
-    EXPECT_THAT(names(), ElementsAre("Boris"));
-    EXPECT_THAT(
-        logLinesStarting("⚠ meeting/voices:"),
-        ElementsAre("⚠ meeting/voices: voiceprints.json does not read - kept as voiceprints.corrupt-1.json"));
-    MeetingVoiceID::remember("Clara", {1, 0}, "m");
-    EXPECT_FALSE(fs::exists(root() / "voiceprints.corrupt-2.json")) << "a file that reads is written over";
+// A file that does not read whole, or cannot be read at all, is kept aside before a new voice is
+// written; the voices that did read are written beside it.
+TEST_F(MeetingVoiceIDTest, AFileThatDoesNotReadIsKeptAsideAndItsGoodVoicesStay) {
+    const std::string anna =
+        R"({"name": "Anna", "embedding": [1, 0], "added": "2026-03-05T14:07:00Z", "meeting": "m"})";
+    const std::string noMeeting = R"({"name": "Olga", "embedding": [1, 1], "added": "2026-03-05T14:07:00Z"})";
+    const std::string notUtf8 = "{\"name\": \"\xff\", \"embedding\": [0, 1], \"added\": "
+                                "\"2026-03-05T14:07:00Z\", \"meeting\": \"m\"}";
+    struct Case {
+        std::string name;
+        std::string file;
+        unsigned mode;
+        std::vector<std::string> loaded; // before the change
+        std::string line;
+    };
+    const Case cases[] = {
+        {"one entry without its meeting",
+         "[" + anna + "," + noMeeting + "]",
+         0600,
+         {"Anna"},
+         "⚠ meeting/voices: voiceprints.json does not read - kept as voiceprints.corrupt-1.json, 1 voices "
+         "read "
+         "from it"},
+        {"one entry with a byte that is not UTF-8",
+         "[" + notUtf8 + "," + anna + "]",
+         0600,
+         {"Anna"},
+         "⚠ meeting/voices: voiceprints.json does not read - kept as voiceprints.corrupt-1.json, 1 voices "
+         "read "
+         "from it"},
+        {"no permission to read",
+         "[" + anna + "]",
+         0,
+         {},
+         "⚠ meeting/voices: voiceprints.json cannot be read (Permission denied) - kept as "
+         "voiceprints.corrupt-1.json, 0 voices read from it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root());
+        fs::create_directories(root());
+        writeFile(root() / "voiceprints.json", c.file);
+        fs::permissions(root() / "voiceprints.json", fs::perms(c.mode));
+        testing::OrdinaryFileAccess ordinary;
+        EXPECT_EQ(names(), c.loaded);
+        const long before = logCount(c.line);
+        MeetingVoiceID::remember("Boris", {0, 1}, "m");
+        fs::permissions(root() / "voiceprints.corrupt-1.json", fs::perms(0600));
+        EXPECT_EQ(readFile(root() / "voiceprints.corrupt-1.json"), c.file);
+        EXPECT_EQ(logCount(c.line), before + 1);
+        std::vector<std::string> now = c.loaded;
+        now.push_back("Boris");
+        EXPECT_EQ(names(), now);
+        MeetingVoiceID::remember("Clara", {1, 1}, "m");
+        EXPECT_FALSE(fs::exists(root() / "voiceprints.corrupt-2.json"))
+            << "a file that reads is written over";
+    }
 }
 
 TEST_F(MeetingVoiceIDTest, TheFolderComesFromTheEnvironmentWithTheHomeForATilde) {

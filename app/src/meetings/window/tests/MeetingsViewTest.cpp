@@ -1,6 +1,8 @@
+#include "common/AppLanguage.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/store/MeetingHousekeeping.hpp"
+#include "meetings/window/MeetingsListPane.hpp"
 #include "meetings/window/tests/MeetingsViewFixture.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -123,7 +125,6 @@ TEST_F(MeetingsListPaneTest, TheDetailLineShowsWhatTheTitleDoesNot) {
     MeetingLiveFeed::shared().setMakingTranscript("2026-03-05 14-07 making", true);
     auto host = view();
 
-    MeetingsView v{state()};
     auto row = [&](const std::string& id) {
         for (const auto& r : state().rows.get()) {
             if (r.id == id) {
@@ -148,9 +149,13 @@ TEST_F(MeetingsListPaneTest, TheDetailLineShowsWhatTheTitleDoesNot) {
              {"2026-03-05 14-07 done", duration},
              {"2026-03-05 14-07 nometa", ""},
          }) {
-        EXPECT_EQ(v.rowDetail(row(c.id)), c.line) << c.id;
+        EXPECT_EQ(MeetingsListPane::rowDetail(row(c.id), c.id == std::string("2026-03-05 14-07 making")),
+                  c.line)
+            << c.id;
     }
     EXPECT_TRUE(shows(*host, date + " · zoom.us · " + duration)) << host->dump();
+    EXPECT_TRUE(shows(*host, duration + " · расшифровывается"))
+        << "the live feed's transcripts in the making";
     EXPECT_TRUE(shows(*host, "Budget"));
 }
 
@@ -209,6 +214,47 @@ TEST_F(MeetingsListPaneTest, TypingSearchesAndTheClearButtonComesWithTheFirstCha
     EXPECT_EQ(state().query.get(), "");
     EXPECT_EQ(host->find("meetings-search-clear"), nullptr);
     EXPECT_EQ(host->dump().find("найдено в тексте"), std::string::npos);
+}
+
+TEST_F(MeetingsListPaneTest, AKeystrokeBuildsOnlyTheListAgainAndARowOnlyWhenItChanged) {
+    for (int i = 0; i < 6; ++i) {
+        meeting("2026-03-05 14-0" + std::to_string(i), {.title = "Budget " + std::to_string(i)});
+    }
+    auto host = view();
+    click(*host, "Budget 0");
+    auto& graph = host->graph();
+    const auto before = graph.bodyEvaluations();
+    state().query.set("budg");
+    clock.runUntilIdle();
+    EXPECT_EQ(graph.bodyEvaluations() - before, 1u)
+        << "the list pane alone; the six rows and the meeting stay";
+    EXPECT_NE(host->find("meetings-row-2026-03-05 14-05"), nullptr);
+
+    const auto typed = graph.bodyEvaluations();
+    state().deleteFailed.set("2026-03-05 14-03");
+    clock.runUntilIdle();
+    EXPECT_EQ(graph.bodyEvaluations() - typed, 2u) << "the list pane and the one row that changed";
+
+    state().beginRename(state().rows.get()[2]);
+    state().titleDraft.set("Budget renamed");
+    state().commitTitle();
+    clock.runUntilIdle();
+    EXPECT_TRUE(shows(*host, "Budget renamed")) << "a row's new title is not taken from before";
+}
+
+TEST_F(MeetingsListPaneTest, TheRowsTextsFollowTheInterfaceLanguage) {
+    testing::installAppStrings(bundle, {"en", "ru"});
+    ASSERT_TRUE(AppLanguage::select("ru", platform::Defaults::standard()));
+    meeting("2026-03-05 14-07", {.seconds = 95, .app = "zoom.us", .title = "Budget"});
+    auto host = view();
+    const auto detail = [&] { return MeetingsListPane::rowDetail(state().rows.get().front(), false); };
+    const std::string russian = detail();
+    ASSERT_TRUE(shows(*host, russian)) << host->dump();
+    ASSERT_TRUE(AppLanguage::select("en", platform::Defaults::standard()));
+    ASSERT_NE(detail(), russian) << "the date reads otherwise in English";
+    state().query.set("budget");
+    clock.runUntilIdle();
+    EXPECT_TRUE(shows(*host, detail())) << host->dump();
 }
 
 TEST_F(MeetingsListPaneTest, AClickSelectsAndTheTrashFailureStandsUnderItsRowOnly) {

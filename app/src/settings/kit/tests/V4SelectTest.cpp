@@ -1,6 +1,8 @@
 #include "settings/kit/V4Select.hpp"
 
+#include "platform/desktop/MenuItem.hpp"
 #include "platform/desktop/Menus.hpp"
+#include "platform/desktop/OpenMenu.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/Inspection.hpp"
@@ -75,7 +77,6 @@ TEST_F(V4SelectTest, TheShownTitleAndWidthFollowTheRules) {
     std::string longTitle(80, 'w');
     const Case cases[] = {
         {{{1, "One"}, {2, "Two"}}, 2, 150, "Two"},
-        {{{1, "One"}, {2, "Two"}}, 9, std::nullopt, "One"},
         {{{1, longTitle}}, 1, std::nullopt, longTitle},
     };
     for (const Case& c : cases) {
@@ -92,6 +93,28 @@ TEST_F(V4SelectTest, TheShownTitleAndWidthFollowTheRules) {
     auto empty = show(V4Select<int>{{}, 0, p, std::nullopt, [](const int&) {}}, {{0, 0}, {400, 60}});
     EXPECT_EQ(kind(*empty, "V4Select").frame().size.width, 40)
         << "an empty title, the insets and the chevron";
+}
+
+TEST_F(V4SelectTest, AStoredValueOfNoOptionShowsNoneSelectedAndStaysUntilAPick) {
+    ui::Published<std::string> value("de");
+    std::vector<std::string> picks;
+    auto host = show(Language{&value, p, &picks}, {{100, 100}, {400, 60}});
+    EXPECT_EQ(host->findText("English"), nullptr) << host->dump();
+    EXPECT_NE(host->dump().find("items=[English|Русский|العربية] selected=-1"), std::string::npos)
+        << host->dump();
+    std::vector<platform::MenuItem::State> states;
+    desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& menu) {
+        for (const auto& item : menu.menu().items()) {
+            states.push_back(item->state());
+        }
+        menu.dismiss();
+    });
+    desktop.inputEvents().click(host->screenPoint({kind(*host, "popup").frame().minX() + 5, 15}));
+    clock.runUntilIdle();
+    EXPECT_EQ(states, std::vector<platform::MenuItem::State>(3, platform::MenuItem::State::off))
+        << "no option is checked";
+    EXPECT_TRUE(picks.empty());
+    EXPECT_EQ(value.get(), "de");
 }
 
 TEST_F(V4SelectTest, BadgesTakeTheirKindsColours) {
