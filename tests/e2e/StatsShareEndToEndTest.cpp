@@ -73,8 +73,8 @@ protected:
     // statistics override shows its current month with speech four times as quick.
     void showQuickerSpeech() {
         MonthlyStatsSnapshot snapshot = MonthlyStats::snapshot(tools::StatsFixture::defaultNow());
-        for (auto* seconds :
-             {&snapshot.record.measuredCappedSpeechWorkSeconds, &snapshot.record.measuredCappedProcessingSeconds}) {
+        for (auto* seconds : {&snapshot.record.measuredCappedSpeechWorkSeconds,
+                              &snapshot.record.measuredCappedProcessingSeconds}) {
             if (*seconds) {
                 **seconds /= 4;
             }

@@ -85,9 +85,9 @@ void addShareScenes(SceneList& scenes) {
                     .view = [scheme] { return shareSheet(scheme, false); },
                     .scheme = scheme});
     }
-    scenes.add({.name = "share-sheet-compact",
-                .size = V4State::windowSize,
-                .view = [] { return shareSheet(ui::ColorScheme::light, true); }});
+    scenes.add({.name = "share-sheet-compact", .size = V4State::windowSize, .view = [] {
+                    return shareSheet(ui::ColorScheme::light, true);
+                }});
     struct Card {
         const char* name;
         V4ShareFormat format;

@@ -15,16 +15,17 @@ bool V4HelpButton::active() const {
 
 ui::View V4HelpButton::body() const {
     bool open = active();
-    ui::View mark = V4Font::styled(ui::Text("?"), {.size = 12, .weight = ui::FontWeight::bold, .lineHeight = 1.0})
-                        .foreground(open ? ui::Color::white() : p.acc());
-    ui::View label = ui::ZStack({ui::Shape::circle().fill(open ? p.acc() : ui::Color::clear()), mark,
-                                 ui::Shape::circle()
-                                     .strokeBorder(open ? ui::Color::clear() : p.mark().opacity(0.45),
-                                                   {.lineWidth = 1})
-                                     .allowsHitTesting(false)})
-                         .frame(side, side)
-                         .contentShape(ui::Shape::circle())
-                         .accessibilityIdentifier("help-" + std::string(rawValue(kind)));
+    ui::View mark =
+        V4Font::styled(ui::Text("?"), {.size = 12, .weight = ui::FontWeight::bold, .lineHeight = 1.0})
+            .foreground(open ? ui::Color::white() : p.acc());
+    ui::View label =
+        ui::ZStack({ui::Shape::circle().fill(open ? p.acc() : ui::Color::clear()), mark,
+                    ui::Shape::circle()
+                        .strokeBorder(open ? ui::Color::clear() : p.mark().opacity(0.45), {.lineWidth = 1})
+                        .allowsHitTesting(false)})
+            .frame(side, side)
+            .contentShape(ui::Shape::circle())
+            .accessibilityIdentifier("help-" + std::string(rawValue(kind)));
     V4State* state = v4;
     V4Help topic = kind;
     return V4AnchoredButton{state,

@@ -1,5 +1,4 @@
 #include "platform/desktop/Desktop.hpp"
-
 #include "tests/support/DesktopTest.hpp"
 
 #include <gtest/gtest.h>

@@ -29,8 +29,8 @@ protected:
     Point along(HostingWindow& host, double fraction) {
         Rect f = node(host, "speed").frame();
         double travel = f.size.width - SliderControl::knobDiameter;
-        return host.screenPoint({f.minX() + SliderControl::knobDiameter / 2 + fraction * travel,
-                                 f.minY() + f.size.height / 2});
+        return host.screenPoint(
+            {f.minX() + SliderControl::knobDiameter / 2 + fraction * travel, f.minY() + f.size.height / 2});
     }
 
     Published<double> value{268};

@@ -62,12 +62,13 @@ double V4HelpCard::lowestSpeed(const MonthlyStatsMonth& record) {
 }
 
 double V4HelpCard::voicePerCharacter(const MonthlyStatsMonth& record) {
-    double characters = static_cast<double>(
-        record.measuredCappedDictatedCharacters.value_or(record.dictatedCharacters));
+    double characters =
+        static_cast<double>(record.measuredCappedDictatedCharacters.value_or(record.dictatedCharacters));
     if (characters < 1) {
         return 0;
     }
-    return (seconds(record.measuredCappedSpeechWorkSeconds) + seconds(record.measuredCappedProcessingSeconds)) /
+    return (seconds(record.measuredCappedSpeechWorkSeconds) +
+            seconds(record.measuredCappedProcessingSeconds)) /
            characters;
 }
 
@@ -76,8 +77,8 @@ std::int64_t V4HelpCard::days(const MonthlyStatsMonth& record) {
 }
 
 double V4HelpCard::potentialSeconds(const MonthlyStatsMonth& record, double cpm, double share) {
-    double characters = static_cast<double>(
-        record.measuredCappedDictatedCharacters.value_or(record.dictatedCharacters));
+    double characters =
+        static_cast<double>(record.measuredCappedDictatedCharacters.value_or(record.dictatedCharacters));
     double voice = voicePerCharacter(record);
     double hand = 60 / std::max(cpm, 1.0);
     double saving = hand - voice;
@@ -89,33 +90,35 @@ double V4HelpCard::potentialSeconds(const MonthlyStatsMonth& record, double cpm,
 }
 
 ui::View V4HelpCard::header(const std::string& title, const std::string& subtitle) const {
-    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-                      {styled(title, {.size = 14.5, .weight = ui::FontWeight::bold, .lineHeight = 1.45}, p.ink())
-                           .padding({.bottom = 2, .trailing = 20}),
-                       styled(subtitle, {.size = 12, .lineHeight = 1.45}, p.sec())
-                           .fixedSize(false, true)
-                           .padding({.bottom = 10})});
+    return ui::VStack(
+        {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+        {styled(title, {.size = 14.5, .weight = ui::FontWeight::bold, .lineHeight = 1.45}, p.ink())
+             .padding({.bottom = 2, .trailing = 20}),
+         styled(subtitle, {.size = 12, .lineHeight = 1.45}, p.sec())
+             .fixedSize(false, true)
+             .padding({.bottom = 10})});
 }
 
 ui::View V4HelpCard::row(const std::string& label, const std::string& detail, const std::string& value,
                          bool total) const {
     ui::Color ink = total ? p.acc() : p.ink();
-    std::vector<ui::View> left = {
-        styled(label, {.size = 12.5, .weight = total ? ui::FontWeight::bold : ui::FontWeight::regular,
-                       .lineHeight = 1.45},
-               ink)};
+    std::vector<ui::View> left = {styled(
+        label,
+        {.size = 12.5, .weight = total ? ui::FontWeight::bold : ui::FontWeight::regular, .lineHeight = 1.45},
+        ink)};
     if (!detail.empty()) {
         left.push_back(styled(detail, {.size = 12, .lineHeight = 1.45}, p.ter()).fixedSize(false, true));
     }
-    ui::View line = ui::HStack(
-        {.alignment = ui::VerticalAlignment::top, .spacing = 10},
-        {ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(left))
-             .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()}),
-         styled(value,
-                {.size = 12.5, .weight = total ? ui::FontWeight::bold : ui::FontWeight::semibold,
-                 .lineHeight = 1.45},
-                ink)
-             .fixedSize()});
+    ui::View line =
+        ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 10},
+                   {ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(left))
+                        .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()}),
+                    styled(value,
+                           {.size = 12.5,
+                            .weight = total ? ui::FontWeight::bold : ui::FontWeight::semibold,
+                            .lineHeight = 1.45},
+                           ink)
+                        .fixedSize()});
     return line.padding({.top = 6, .bottom = 6})
         .overlay(ui::Shape::rectangle().fill(p.line()).frame(std::nullopt, 1), ui::Alignment::top());
 }
@@ -130,7 +133,8 @@ ui::View V4HelpCard::sliderPanel(ui::View title, ui::View slider, const std::str
                                  const std::string& caption) const {
     ui::View figures = ui::HStack(
         {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8},
-        {styled(result, {.size = 22, .weight = ui::FontWeight::bold, .lineHeight = 1.45, .tracking = -0.02}, p.acc())
+        {styled(result, {.size = 22, .weight = ui::FontWeight::bold, .lineHeight = 1.45, .tracking = -0.02},
+                p.acc())
              .fixedSize()
              .accessibilityIdentifier("help-result"),
          styled(caption, {.size = 12, .lineHeight = 1.45}, p.sec()).fixedSize(false, true)});
@@ -154,25 +158,29 @@ ui::View V4HelpCard::howcount(double cpm, ui::State<double> speed) const {
     total.appendLiteral("Total for ");
     total.appendInterpolation(StatsFormat::monthName(model.month));
     std::optional<double> factor = record.voiceSpeedup(std::llround(cpm));
-    std::string factorText = factor && std::isfinite(*factor) ? V4StatsModel::decimalText(*factor, 1) + "×" : "—";
+    std::string factorText =
+        factor && std::isfinite(*factor) ? V4StatsModel::decimalText(*factor, 1) + "×" : "—";
     return ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {header(resolved("How we count the time saved"), resolved("Typing time minus speaking and processing time")),
+        {header(resolved("How we count the time saved"),
+                resolved("Typing time minus speaking and processing time")),
          row(resolved("By voice"), saved.voiceLine(), V4StatsModel::durationText(saved.voice)),
          row(resolved("Text edits"), V4StatsModel::numberText(record.correctionCount()) + times,
              V4StatsModel::durationText(saved.edits)),
          row(resolved("Layout auto-fix"), V4StatsModel::numberText(record.layoutCorrections) + times,
              V4StatsModel::durationText(saved.layout)),
          row(std::move(total).text().resolvedString(), "", V4StatsModel::durationText(saved.total), true),
-         sliderPanel(panelTitle(resolved("If you typed at "), plainNumber(cpm) + " " + resolved("characters/min")),
-                     ui::Slider(speed.binding(), lowestSpeed(record), maxSpeed, speedStep, p.acc())
-                         .accessibilityIdentifier("help-speed"),
-                     factorText, resolved("faster by voice than by hand")),
-         footnote(resolved("Marlet measures your typing speed on this Mac. A pause of 5\u00A0s or longer is left "
-                           "out: in typing the count starts again after it; a dictation is counted from its "
-                           "first word to its last, without silence of 5\u00A0s or longer. The Speed tab shows "
-                           "pace without pauses over 1\u00A0s. Each dictation is counted at the pace measured by "
-                           "that day; what is counted does not change later. Everything is computed locally."))});
+         sliderPanel(
+             panelTitle(resolved("If you typed at "), plainNumber(cpm) + " " + resolved("characters/min")),
+             ui::Slider(speed.binding(), lowestSpeed(record), maxSpeed, speedStep, p.acc())
+                 .accessibilityIdentifier("help-speed"),
+             factorText, resolved("faster by voice than by hand")),
+         footnote(
+             resolved("Marlet measures your typing speed on this Mac. A pause of 5\u00A0s or longer is left "
+                      "out: in typing the count starts again after it; a dictation is counted from its "
+                      "first word to its last, without silence of 5\u00A0s or longer. The Speed tab shows "
+                      "pace without pauses over 1\u00A0s. Each dictation is counted at the pace measured by "
+                      "that day; what is counted does not change later. Everything is computed locally."))});
 }
 
 ui::View V4HelpCard::potential(double cpm, double share, ui::State<double> shareState) const {
@@ -192,14 +200,17 @@ ui::View V4HelpCard::potential(double cpm, double share, ui::State<double> share
     std::string unit = " " + resolved("s");
     return ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {header(resolved("How much more you could save"), resolved("If you dictated some of what you now type")),
+        {header(resolved("How much more you could save"),
+                resolved("If you dictated some of what you now type")),
          sliderPanel(panelTitle(resolved("Dictate "), V4StatsModel::percentText(std::floor(share) / 100)),
-                     ui::Slider(shareState.binding(), 0, 100, shareStep, p.acc()).accessibilityIdentifier("help-share"),
+                     ui::Slider(shareState.binding(), 0, 100, shareStep, p.acc())
+                         .accessibilityIdentifier("help-share"),
                      "+" + V4StatsModel::durationText(potentialSeconds(record, cpm, share)),
                      std::move(caption).text().resolvedString()),
          row(resolved("You type by hand"), std::move(over).text().resolvedString(),
              V4StatsModel::numberText(typed) + " " + std::move(chars).text().resolvedString()),
-         row(resolved("By hand"), resolved("1 char") + " · " + plainNumber(cpm) + " " + resolved("characters/min"),
+         row(resolved("By hand"),
+             resolved("1 char") + " · " + plainNumber(cpm) + " " + resolved("characters/min"),
              V4StatsModel::decimalText(60 / std::max(cpm, 1.0), 3) + unit),
          row(resolved("By voice"), resolved("1 char incl. processing"),
              V4StatsModel::decimalText(voicePerCharacter(record), 3) + unit),
@@ -213,11 +224,12 @@ ui::View V4HelpCard::frame(ui::View content) const {
         .frame(width, std::nullopt, ui::Alignment::leading())
         .background(shape().fill(p.pop()).shadow(ui::Color::black().opacity(0.22), 22, 0, 18))
         .overlay(shape().strokeBorder(p.ctlLine(), {.lineWidth = 0.5}).allowsHitTesting(false))
-        .overlay(ui::Button(MarletCloseIcon{16, p.ter()}, [dismiss] {
-                     if (dismiss) {
-                         dismiss();
-                     }
-                 })
+        .overlay(ui::Button(MarletCloseIcon{16, p.ter()},
+                            [dismiss] {
+                                if (dismiss) {
+                                    dismiss();
+                                }
+                            })
                      .accessibilityLabel(resolved("Close"))
                      .accessibilityIdentifier("help-close")
                      .padding({.top = 10, .trailing = 12}),
@@ -230,17 +242,18 @@ ui::View V4HelpCard::body(ui::Context& context) const {
     ui::State<ui::Size> size = context.state(ui::Size{});
     ui::State<double> speed = context.state(startSpeed(model.record));
     ui::State<double> share = context.state(defaultShare);
-    ui::View content = kind == V4Help::howcount ? howcount(speed.get(), speed)
-                                                : potential(speed.get(), share.get(), share);
+    ui::View content =
+        kind == V4Help::howcount ? howcount(speed.get(), speed) : potential(speed.get(), share.get(), share);
     ui::Point at = placement(anchor, window, size.get());
     return frame(std::move(content))
-        .background(ui::Shape::rectangle().fill(ui::Color::clear()).onGeometryChange(
-            V4AnchoredButton::windowSpace,
-            [size](const ui::Rect& r) {
-                if (!(size.get() == r.size)) {
-                    size.set(r.size);
-                }
-            }))
+        .background(ui::Shape::rectangle()
+                        .fill(ui::Color::clear())
+                        .onGeometryChange(V4AnchoredButton::windowSpace,
+                                          [size](const ui::Rect& r) {
+                                              if (!(size.get() == r.size)) {
+                                                  size.set(r.size);
+                                              }
+                                          }))
         .offset(at.x, at.y)
         .accessibilityIdentifier("help-card-" + std::string(rawValue(kind)));
 }

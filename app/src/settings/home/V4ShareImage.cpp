@@ -49,17 +49,19 @@ V4ShareImage::Geometry V4ShareImage::geometry() const {
 
 V4ShareImage::Colors V4ShareImage::colors(bool night) {
     if (night) {
-        return {ui::Color::hex(0x04060D),       ui::Color::hex(0x071118),       ui::Color::hex(0x0A191F),
-                ui::Color::hex(0xEEF4F5),       ui::Color::hex(0xD6E0E2, 0.66), ui::Color::hex(0x69D9D2),
-                ui::Color::hex(0xFF9433, 0.3),  ui::Color::hex(0x2E4B85, 0.55), ui::Color::hex(0xC4E4F0, 0.07)};
+        return {
+            ui::Color::hex(0x04060D),      ui::Color::hex(0x071118),       ui::Color::hex(0x0A191F),
+            ui::Color::hex(0xEEF4F5),      ui::Color::hex(0xD6E0E2, 0.66), ui::Color::hex(0x69D9D2),
+            ui::Color::hex(0xFF9433, 0.3), ui::Color::hex(0x2E4B85, 0.55), ui::Color::hex(0xC4E4F0, 0.07)};
     }
     return {ui::Color::hex(0xFCFDFE),      ui::Color::hex(0xECF6F7),      ui::Color::hex(0xE0F0F1),
             ui::Color::hex(0x10232C),      ui::Color::hex(0x526772),      ui::Color::hex(0x1FAAA3),
             ui::Color::hex(0xFF9433, 0.2), ui::Color::hex(0x7A9CCA, 0.3), ui::Color::white().opacity(0.7)};
 }
 
-ui::View V4ShareImage::placedText(const std::string& text, double size, ui::FontWeight weight, ui::Color color,
-                                  Placement placement, double inset, double baseline, double bandWidth) {
+ui::View V4ShareImage::placedText(const std::string& text, double size, ui::FontWeight weight,
+                                  ui::Color color, Placement placement, double inset, double baseline,
+                                  double bandWidth) {
     ui::Alignment alignment = placement == Placement::centred   ? ui::Alignment::center()
                               : placement == Placement::leading ? ui::Alignment::leading()
                                                                 : ui::Alignment::trailing();
@@ -95,10 +97,8 @@ ui::View V4ShareImage::body() const {
     Colors c = colors(night);
     double r = g.orbRadius;
     ui::Color warm = ui::Color::hex(0xFF9433);
-    ui::Gradient orbStops{{{ui::Color::hex(0xFFF6E0), 0},
-                           {ui::Color::hex(0xFFC56E), 0.25},
-                           {warm, 0.6},
-                           {warm.opacity(0), 1}}};
+    ui::Gradient orbStops{
+        {{ui::Color::hex(0xFFF6E0), 0}, {ui::Color::hex(0xFFC56E), 0.25}, {warm, 0.6}, {warm.opacity(0), 1}}};
     std::vector<ui::View> layers = {
         ui::Shape::rectangle().fill(ui::LinearGradient{
             {{{c.backgroundTop, 0}, {c.backgroundMiddle, 0.58}, {c.backgroundBottom, 1}}}}),
@@ -111,10 +111,10 @@ ui::View V4ShareImage::body() const {
             .offset(g.width / 2 - r, g.top),
         placedText(V4Text("Marlet saved me").resolvedString(), 0.042 * g.u, ui::FontWeight::medium,
                    c.secondaryInk, Placement::centred, 0, g.headlineBaseline, g.width),
-        placedText(saved, 0.15 * g.u, ui::FontWeight::bold, c.primaryInk, Placement::centred, 0, g.savedBaseline,
-                   g.width),
-        placedText(month, 0.04 * g.u, ui::FontWeight::semibold, c.accent, Placement::centred, 0, g.monthBaseline,
-                   g.width),
+        placedText(saved, 0.15 * g.u, ui::FontWeight::bold, c.primaryInk, Placement::centred, 0,
+                   g.savedBaseline, g.width),
+        placedText(month, 0.04 * g.u, ui::FontWeight::semibold, c.accent, Placement::centred, 0,
+                   g.monthBaseline, g.width),
     };
     for (std::size_t i = 0; i < facts.size(); ++i) {
         layers.push_back(factRow(i, facts[i].first, facts[i].second, g, c));
@@ -122,8 +122,9 @@ ui::View V4ShareImage::body() const {
     V4Text::Interpolation footer;
     footer.appendInterpolation(webAddress);
     footer.appendLiteral(" · voice typing for Mac");
-    layers.push_back(placedText(std::move(footer).text().resolvedString(), 0.032 * g.u, ui::FontWeight::semibold,
-                                c.secondaryInk, Placement::centred, 0, g.footerBaseline, g.width));
+    layers.push_back(placedText(std::move(footer).text().resolvedString(), 0.032 * g.u,
+                                ui::FontWeight::semibold, c.secondaryInk, Placement::centred, 0,
+                                g.footerBaseline, g.width));
     return ui::ZStack(ui::Alignment::topLeading(), std::move(layers))
         .frame(g.width, g.height, ui::Alignment::topLeading())
         .clipped()

@@ -58,13 +58,15 @@ bool V4ShareSheet::offersPace(const V4StatsModel& model) const {
     return factor && std::isfinite(*factor);
 }
 
-std::vector<std::pair<std::string, std::string>> V4ShareSheet::imageFacts(const std::set<std::string>& show) const {
+std::vector<std::pair<std::string, std::string>>
+V4ShareSheet::imageFacts(const std::set<std::string>& show) const {
     V4StatsModel model = statsModel();
     const MonthlyStatsMonth& record = model.record;
     std::vector<std::pair<std::string, std::string>> facts;
     if (show.contains("words")) {
-        facts.emplace_back(V4StatsModel::numberText(record.dictatedWords),
-                           pluralText(record.dictatedWords, "word by voice", "words by voice").resolvedString());
+        facts.emplace_back(
+            V4StatsModel::numberText(record.dictatedWords),
+            pluralText(record.dictatedWords, "word by voice", "words by voice").resolvedString());
     }
     if (show.contains("pace") && offersPace(model)) {
         facts.emplace_back(paceValue(*model.voiceSpeedup()), V4Text("faster than by hand").resolvedString());
@@ -74,8 +76,9 @@ std::vector<std::pair<std::string, std::string>> V4ShareSheet::imageFacts(const 
                            V4Text("of meetings transcribed").resolvedString());
     }
     if (show.contains("layout")) {
-        facts.emplace_back(std::to_string(record.layoutCorrections),
-                           pluralText(record.layoutCorrections, "layout fix", "layout fixes").resolvedString());
+        facts.emplace_back(
+            std::to_string(record.layoutCorrections),
+            pluralText(record.layoutCorrections, "layout fix", "layout fixes").resolvedString());
     }
     return facts;
 }
@@ -83,12 +86,13 @@ std::vector<std::pair<std::string, std::string>> V4ShareSheet::imageFacts(const 
 std::string V4ShareSheet::toggleText(const std::string& key, const V4StatsModel& model) const {
     const MonthlyStatsMonth& record = model.record;
     if (key == "words") {
-        return countText(V4StatsModel::numberText(record.dictatedWords), record.dictatedWords, "word", "words",
-                         " by voice")
+        return countText(V4StatsModel::numberText(record.dictatedWords), record.dictatedWords, "word",
+                         "words", " by voice")
             .resolvedString();
     }
     if (key == "pace") {
-        return afterValue(V4StatsModel::decimalText(model.voiceSpeedup().value_or(0), 1), "× faster than by hand")
+        return afterValue(V4StatsModel::decimalText(model.voiceSpeedup().value_or(0), 1),
+                          "× faster than by hand")
             .resolvedString();
     }
     if (key == "meet") {

@@ -64,7 +64,8 @@ private:
     ui::View preview(const Choices& choices) const;
     ui::View controls(const Choices& choices, ui::State<Choices> state) const;
     ui::View sectionTitle(const V4Text& title) const;
-    ui::View factToggle(const std::string& key, const std::string& text, bool on, ui::State<Choices> state) const;
+    ui::View factToggle(const std::string& key, const std::string& text, bool on,
+                        ui::State<Choices> state) const;
     ui::View factToggleRow(const std::string& text, bool on) const;
     ui::View checkBox(bool on) const;
     ui::View actionButtons(const Choices& choices, ui::State<Choices> state) const;

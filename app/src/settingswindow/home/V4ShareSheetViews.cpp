@@ -1,5 +1,3 @@
-#include "settingswindow/home/V4ShareSheet.hpp"
-
 #include "design/MarletCloseIcon.hpp"
 #include "design/V4Font.hpp"
 #include "platform/ui/Button.hpp"
@@ -10,6 +8,7 @@
 #include "settings/kit/V4Badge2.hpp"
 #include "settings/kit/V4ButtonStyle.hpp"
 #include "settings/kit/V4Seg.hpp"
+#include "settingswindow/home/V4ShareSheet.hpp"
 
 #include <algorithm>
 
@@ -24,21 +23,33 @@ ui::Shape rounded(double radius) {
     return ui::Shape::roundedRectangle(radius, ui::CornerStyle::continuous);
 }
 
+// A picker's action: the picked value into one of the choices.
+template <class Field, class Value>
+std::function<void(const Value&)> choose(ui::State<V4ShareSheet::Choices> state,
+                                         Field V4ShareSheet::Choices::*field) {
+    return [state, field](const Value& picked) {
+        V4ShareSheet::Choices next = state.get();
+        next.*field = picked;
+        state.set(next);
+    };
+}
+
 } // namespace
 
 ui::View V4ShareSheet::body(ui::Context& context) const {
     ui::State<Choices> state = context.state(Choices{});
     Choices choices = state.get();
     double width = v4->compact ? 600 : 640;
-    ui::View card = ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 22},
-                               {preview(choices), controls(choices, state)})
-                        .padding(20)
-                        .frame(width, std::nullopt)
-                        .background(rounded(20).fill(p.pop()).shadow(ui::Color::black().opacity(0.3), 30, 0, 24))
-                        .overlay(rounded(20).strokeBorder(p.ctlLine(), {.lineWidth = 0.5}).allowsHitTesting(false))
-                        .overlay(closeButton().padding({.top = 8, .trailing = 10}), ui::Alignment::topTrailing())
-                        .contentShape(rounded(20))
-                        .onTap([] {}); // a click on the card stays on the card
+    ui::View card =
+        ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 22},
+                   {preview(choices), controls(choices, state)})
+            .padding(20)
+            .frame(width, std::nullopt)
+            .background(rounded(20).fill(p.pop()).shadow(ui::Color::black().opacity(0.3), 30, 0, 24))
+            .overlay(rounded(20).strokeBorder(p.ctlLine(), {.lineWidth = 0.5}).allowsHitTesting(false))
+            .overlay(closeButton().padding({.top = 8, .trailing = 10}), ui::Alignment::topTrailing())
+            .contentShape(rounded(20))
+            .onTap([] {}); // a click on the card stays on the card
     V4State* state4 = v4;
     ui::View backdrop = ui::Shape::rectangle()
                             .fill(ui::Color::hex(0x08141A, 0.3))
@@ -83,22 +94,14 @@ ui::View V4ShareSheet::controls(const Choices& choices, ui::State<Choices> state
                               {V4ShareFormat::story, V4Text("Story 9:16").resolvedString()}},
                              choices.format,
                              p,
-                             [state](const V4ShareFormat& format) {
-                                 Choices next = state.get();
-                                 next.format = format;
-                                 state.set(next);
-                             }}
+                             choose<V4ShareFormat, V4ShareFormat>(state, &Choices::format)}
             .body()
             .accessibilityIdentifier("share-format"),
         sectionTitle(V4Text("Background")),
         V4Seg<bool>{{{true, V4Text("Night").resolvedString()}, {false, V4Text("Day").resolvedString()}},
                     night,
                     p,
-                    [state](const bool& picked) {
-                        Choices next = state.get();
-                        next.night = picked;
-                        state.set(next);
-                    }}
+                    choose<std::optional<bool>, bool>(state, &Choices::night)}
             .body()
             .accessibilityIdentifier("share-background"),
         sectionTitle(V4Text("What to show")),
@@ -166,11 +169,13 @@ ui::View V4ShareSheet::actionButtons(const Choices& choices, ui::State<Choices> 
     };
     return ui::HStack(
         {.alignment = ui::VerticalAlignment::center, .spacing = 8},
-        {ui::Button(v4CaptionText(V4Text("Copy").resolvedString(), true),
-                    [sheet, choices, report] { sheet.copyImage(choices, report); }, V4ButtonStyle{p, true})
+        {ui::Button(
+             v4CaptionText(V4Text("Copy").resolvedString(), true),
+             [sheet, choices, report] { sheet.copyImage(choices, report); }, V4ButtonStyle{p, true})
              .accessibilityIdentifier("share-copy"),
-         ui::Button(v4CaptionText(V4Text("Save PNG").resolvedString(), false),
-                    [sheet, choices, report] { sheet.saveImage(choices, report); }, V4ButtonStyle{p, false})
+         ui::Button(
+             v4CaptionText(V4Text("Save PNG").resolvedString(), false),
+             [sheet, choices, report] { sheet.saveImage(choices, report); }, V4ButtonStyle{p, false})
              .accessibilityIdentifier("share-save")});
 }
 

@@ -34,7 +34,8 @@ protected:
     }
     static V4StatsModel model(MonthlyStatsMonth record) {
         platform::Date march = *platform::Calendar("UTC").monthStart(2025, 3);
-        return V4StatsModel(MonthlyStatsSnapshot{march, std::move(record), {}, false, false}, march + 86400 * 15);
+        return V4StatsModel(MonthlyStatsSnapshot{march, std::move(record), {}, false, false},
+                            march + 86400 * 15);
     }
     // The card in a 900 × 640 window whose origin is the card's space, as the settings root hosts it.
     std::shared_ptr<HostingWindow> showCard(V4Help kind, MonthlyStatsMonth record, ui::Rect anchor) {
@@ -62,13 +63,13 @@ TEST_F(V4HelpCardTest, TheCardStaysWithinTheWindowUnderItsAnchorOrAboveIt) {
         ui::Point at;
     };
     for (const Case& c : {
-             Case{{{92, 100}, {16, 16}}, {380, 200}, {10, 124}},    // centred at 100: held at the left margin
-             Case{{{842, 100}, {16, 16}}, {380, 200}, {510, 124}},  // centred at 850: 900 − 390
-             Case{{{442, 100}, {16, 16}}, {380, 200}, {260, 124}},  // centred under the button
-             Case{{{442, 584}, {16, 16}}, {380, 300}, {260, 276}},  // 608 + 300 > 630: above, 308 up
-             Case{{{442, 584}, {16, 16}}, {380, 0}, {260, 608}},    // before it is measured: below
-             Case{{{442, 200}, {16, 16}}, {380, 500}, {260, 10}},   // above, but never above 10
-             Case{{{442, 100}, {16, 16}}, {380, 506}, {260, 124}},  // 124 + 506 = 630 still fits
+             Case{{{92, 100}, {16, 16}}, {380, 200}, {10, 124}},   // centred at 100: held at the left margin
+             Case{{{842, 100}, {16, 16}}, {380, 200}, {510, 124}}, // centred at 850: 900 − 390
+             Case{{{442, 100}, {16, 16}}, {380, 200}, {260, 124}}, // centred under the button
+             Case{{{442, 584}, {16, 16}}, {380, 300}, {260, 276}}, // 608 + 300 > 630: above, 308 up
+             Case{{{442, 584}, {16, 16}}, {380, 0}, {260, 608}},   // before it is measured: below
+             Case{{{442, 200}, {16, 16}}, {380, 500}, {260, 10}},  // above, but never above 10
+             Case{{{442, 100}, {16, 16}}, {380, 506}, {260, 124}}, // 124 + 506 = 630 still fits
          }) {
         ui::Point at = V4HelpCard::placement(c.anchor, {900, 640}, c.card);
         EXPECT_EQ(at.x, c.at.x) << c.anchor.minX() << "," << c.anchor.minY();

@@ -19,8 +19,10 @@ using Facts = std::vector<std::pair<std::string, std::string>>;
 class V4ShareImageTest : public SettingsTextTest {
 protected:
     static Facts facts(std::size_t n) {
-        Facts all = {{"1,234", "words by voice"}, {"3.4×", "faster than by hand"},
-                     {"2 h 5 min", "of meetings transcribed"}, {"12", "layout fixes"}};
+        Facts all = {{"1,234", "words by voice"},
+                     {"3.4×", "faster than by hand"},
+                     {"2 h 5 min", "of meetings transcribed"},
+                     {"12", "layout fixes"}};
         return Facts(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
     }
     static V4ShareImage image(V4ShareFormat format, std::size_t n, bool night = false) {
@@ -102,7 +104,8 @@ TEST_F(V4ShareImageTest, TextsSitOnTheirBaselinesAndLongOnesRunPastTheirBand) {
     V4ShareImage::Geometry g = card.geometry();
     ui::Node* saved = ui::findByText(root, "3 h 25 min");
     ASSERT_NE(saved, nullptr);
-    EXPECT_DOUBLE_EQ(saved->frame().minY(), g.savedBaseline - V4Font::metrics(0.15 * g.u, ui::FontWeight::bold).ascent);
+    EXPECT_DOUBLE_EQ(saved->frame().minY(),
+                     g.savedBaseline - V4Font::metrics(0.15 * g.u, ui::FontWeight::bold).ascent);
     EXPECT_NEAR(saved->frame().minX() + saved->frame().size.width / 2, 540, 0.01);
     ui::Node* label = ui::findByText(root, "layout fixes");
     EXPECT_EQ(label, nullptr) << "only three facts";

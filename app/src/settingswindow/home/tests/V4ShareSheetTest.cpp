@@ -1,9 +1,9 @@
 #include "settingswindow/home/V4ShareSheet.hpp"
 
 #include "platform/desktop/PasteboardItem.hpp"
-#include "settingswindow/V4RootStatistics.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
+#include "settingswindow/V4RootStatistics.hpp"
 #include "stats/tests/StatsTextTest.hpp"
 #include "tests/support/UiTest.hpp"
 
@@ -73,9 +73,9 @@ protected:
 TEST_F(V4ShareSheetTest, TheCardShowsTheChosenFactsInTheirOrder) {
     showMonth(month());
     V4ShareSheet shown = sheet();
-    EXPECT_EQ(shown.imageFacts({"words", "pace", "meet"}),
-              (Facts{{"12,345", "words by voice"}, {"3.0×", "faster than by hand"},
-                     {"1 h 5 min", "of meetings transcribed"}}))
+    EXPECT_EQ(shown.imageFacts({"words", "pace", "meet"}), (Facts{{"12,345", "words by voice"},
+                                                                  {"3.0×", "faster than by hand"},
+                                                                  {"1 h 5 min", "of meetings transcribed"}}))
         << "the default choice, words grouped";
     EXPECT_EQ(shown.imageFacts({"layout", "words"}),
               (Facts{{"12,345", "words by voice"}, {"12345", "layout fixes"}}))
