@@ -11,6 +11,7 @@
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/Permissions.hpp"
 #include "platform/desktop/Power.hpp"
+#include "platform/desktop/SavePanels.hpp"
 #include "platform/desktop/ScreenCapture.hpp"
 #include "platform/desktop/Screens.hpp"
 #include "platform/desktop/Sounds.hpp"
@@ -66,6 +67,7 @@ public:
     SpellChecker& spellChecker() { return spellChecker_; }
     Volumes& volumes() { return volumes_; }
     SystemNames& systemNames() { return systemNames_; }
+    SavePanels& savePanels() { return savePanels_; }
     WebAuthenticationBrowser& webAuthentication() { return webAuthentication_; }
 
     // The desktop's own side: the lock of the applications' models, the system queue on which the
@@ -97,6 +99,7 @@ private:
     SpellChecker spellChecker_;
     Volumes volumes_;
     SystemNames systemNames_;
+    SavePanels savePanels_;
     WebAuthenticationBrowser webAuthentication_;
     WindowServer windowServer_;
 };

@@ -19,6 +19,28 @@ std::optional<Bitmap> Bitmap::readPng(const std::string& path) {
     return Bitmap(surface);
 }
 
+std::optional<Bitmap> Bitmap::fromPngData(const std::string& bytes) {
+    struct Reader {
+        const std::string& bytes;
+        std::size_t at = 0;
+    } reader{bytes};
+    auto read = [](void* closure, unsigned char* data, unsigned int length) {
+        auto& r = *static_cast<Reader*>(closure);
+        if (r.bytes.size() - r.at < length) {
+            return CAIRO_STATUS_READ_ERROR;
+        }
+        std::memcpy(data, r.bytes.data() + r.at, length);
+        r.at += length;
+        return CAIRO_STATUS_SUCCESS;
+    };
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read, &reader);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return std::nullopt;
+    }
+    return Bitmap(surface);
+}
+
 std::optional<Bitmap> Bitmap::fromPremultipliedBgra(int width, int height,
                                                     const std::vector<std::uint8_t>& bgra) {
     if (width < 1 || height < 1 || bgra.size() != static_cast<std::size_t>(width) * height * 4) {
@@ -77,6 +99,18 @@ Rgba Bitmap::pixel(int x, int y) const {
 
 bool Bitmap::writePng(const std::string& path) const {
     return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+std::optional<std::string> Bitmap::pngData() const {
+    std::string bytes;
+    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(surface_, append, &bytes) != CAIRO_STATUS_SUCCESS) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 } // namespace marlet::platform::ui

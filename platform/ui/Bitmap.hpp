@@ -17,6 +17,8 @@ public:
     Bitmap(int width, int height); // transparent
     // A PNG file's pixels; none when it cannot be read.
     static std::optional<Bitmap> readPng(const std::string& path);
+    // PNG bytes' pixels; none when they are not a PNG.
+    static std::optional<Bitmap> fromPngData(const std::string& bytes);
     // Premultiplied pixels, 4 bytes each in the order b, g, r, a, rows top first; none when the bytes
     // are not width by height pixels.
     static std::optional<Bitmap> fromPremultipliedBgra(int width, int height,
@@ -33,6 +35,8 @@ public:
     Rgba pixel(int x, int y) const;
     // Writes a PNG of exactly width by height pixels; false when the file cannot be written.
     bool writePng(const std::string& path) const;
+    // The same PNG's bytes in memory; none when encoding fails.
+    std::optional<std::string> pngData() const;
     cairo_surface_t* surface() const { return surface_; }
 
 private:

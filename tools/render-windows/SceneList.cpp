@@ -25,6 +25,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addAppScenes(scenes);
     addCloudResultScenes(scenes);
     addStatsScenes(scenes);
+    addShareScenes(scenes);
     addPresenceScenes(scenes, clock);
     addArrivalScenes(scenes);
     addMagicScenes(scenes);

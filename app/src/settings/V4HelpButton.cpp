@@ -1,5 +1,6 @@
 #include "settings/V4HelpButton.hpp"
 
+#include "design/V4Font.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
@@ -13,23 +14,24 @@ bool V4HelpButton::active() const {
 }
 
 ui::View V4HelpButton::body() const {
-    bool on = active();
-    ui::Color ink = on ? p.acc() : p.ter();
+    bool open = active();
+    ui::View mark =
+        V4Font::styled(ui::Text("?"), {.size = 12, .weight = ui::FontWeight::bold, .lineHeight = 1.0})
+            .foreground(open ? ui::Color::white() : p.acc());
     ui::View label =
-        ui::ZStack({ui::Shape::circle().strokeBorder(ink, {.lineWidth = 1}),
-                    ui::Text("?").font(ui::Font::system(10, ui::FontWeight::semibold)).foreground(ink)})
+        ui::ZStack({ui::Shape::circle().fill(open ? p.acc() : ui::Color::clear()), mark,
+                    ui::Shape::circle()
+                        .strokeBorder(open ? ui::Color::clear() : p.mark().opacity(0.45), {.lineWidth = 1})
+                        .allowsHitTesting(false)})
             .frame(side, side)
             .contentShape(ui::Shape::circle())
             .accessibilityIdentifier("help-" + std::string(rawValue(kind)));
     V4State* state = v4;
     V4Help topic = kind;
     return V4AnchoredButton{state,
-                            [state, topic, on](const ui::Rect& frame) {
-                                if (on) {
-                                    state->setOverlay(std::nullopt);
-                                } else {
-                                    state->setOverlay(V4Overlay::help(topic, frame));
-                                }
+                            [state, topic, open](const ui::Rect& frame) {
+                                state->setOverlay(open ? std::nullopt
+                                                       : std::optional(V4Overlay::help(topic, frame)));
                             },
                             label, nullptr};
 }

@@ -8,13 +8,14 @@
 namespace marlet {
 
 // A small round "?" that opens its topic's help card beside itself (the settings root draws the card
-// for the overlay it sets), and closes it when pressed again; it shows as active while its card is open.
+// for the overlay it sets), and closes it when pressed again. It draws open while the window's
+// overlay is its topic's card, wherever that card was anchored.
 struct V4HelpButton {
     V4Help kind = V4Help::howcount;
     V4State* v4 = nullptr;
     V4Palette p;
 
-    static constexpr double side = 15;
+    static constexpr double side = 16;
 
     bool active() const;
     ui::View body() const;

@@ -22,7 +22,10 @@ struct V4Overlay {
     static V4Overlay signin() { return {Kind::signin, std::nullopt, {}}; }
     static V4Overlay models() { return {Kind::models, std::nullopt, {}}; }
     static V4Overlay share() { return {Kind::share, std::nullopt, {}}; }
-    bool operator==(const V4Overlay&) const = default;
+    // The payload counts only for help, so an overlay made by hand with a stray anchor is still itself.
+    bool operator==(const V4Overlay& other) const {
+        return kind == other.kind && (kind != Kind::help || (topic == other.topic && anchor == other.anchor));
+    }
 };
 
 } // namespace marlet

@@ -1,6 +1,10 @@
 #include "platform/ui/Bitmap.hpp"
 
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/TempFolder.hpp"
+
+#include <fstream>
+#include <iterator>
 
 namespace marlet::platform::ui {
 namespace {
@@ -22,6 +26,24 @@ TEST_F(BitmapTest, PremultipliedBytesBecomeThePixelsTheyNameInTheirOrder) {
     EXPECT_TRUE(Bitmap::fromPremultipliedBgra(1, 1, {0, 0, 0, 255})) << "the smallest bitmap";
     EXPECT_FALSE(Bitmap::fromPremultipliedBgra(0, 2, {})) << "no width";
     EXPECT_FALSE(Bitmap::fromPremultipliedBgra(2, 0, {})) << "no height";
+}
+
+TEST_F(BitmapTest, PngBytesInMemoryAreTheFilesBytesAndReadBack) {
+    const auto bitmap = Bitmap::fromPremultipliedBgra(2, 1, {0, 0, 64, 255, 0, 128, 0, 128});
+    ASSERT_TRUE(bitmap);
+    std::optional<std::string> bytes = bitmap->pngData();
+    ASSERT_TRUE(bytes);
+    testing::TempFolder folder;
+    ASSERT_TRUE(bitmap->writePng(folder.file("two.png")));
+    std::ifstream file(folder.file("two.png"), std::ios::binary);
+    EXPECT_EQ(*bytes, std::string(std::istreambuf_iterator<char>(file), {}));
+    std::optional<Bitmap> back = Bitmap::fromPngData(*bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 2);
+    EXPECT_EQ(back->pixel(0, 0).hex(), "#400000");
+    EXPECT_EQ(back->pixel(1, 0).hex(), "#00FF0080");
+    EXPECT_FALSE(Bitmap::fromPngData(bytes->substr(0, bytes->size() / 2))) << "cut short";
+    EXPECT_FALSE(Bitmap::fromPngData("not a png"));
 }
 
 } // namespace

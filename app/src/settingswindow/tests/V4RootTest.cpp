@@ -120,7 +120,10 @@ TEST_F(V4RootTest, SheetsBlurTheColumnsAHelpCardDoesNotAndAClickOutsideItClosesI
         EXPECT_THAT(columnsLine(*window), HasSubstr(c.blur));
     }
     EXPECT_EQ(node(*window, "settings-help-outside").frame(), (ui::Rect{{0, 0}, V4State::windowSize}));
-    EXPECT_EQ(node(*window, "help-card-howcount").frame().origin, (ui::Point{300, 220})) << "at its anchor";
+    ui::Rect card = node(*window, "help-card-howcount").frame();
+    EXPECT_EQ(card.minX(), 310 - 190) << "centred under its anchor";
+    EXPECT_GE(card.minY(), 10);
+    EXPECT_LE(card.maxY(), 630);
     desktop.inputEvents().click(window->screenPoint({700, 500}));
     clock.runUntilIdle();
     EXPECT_EQ(v4.overlay.get(), std::nullopt);
