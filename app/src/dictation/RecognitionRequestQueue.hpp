@@ -48,10 +48,11 @@ private:
     void pump();
     void finish(const std::string& id);
 
-    platform::DispatchQueue queue_{std::string(label)};
     std::deque<Job> pending_;
     std::optional<std::string> active_;
     std::set<std::string> foregroundOwners_;
+    // Last, so it goes first: its threads end before the state its blocks touch.
+    platform::DispatchQueue queue_{std::string(label)};
 };
 
 } // namespace marlet

@@ -152,5 +152,16 @@ TEST_F(RecognitionTransportTest, ALateOrRepeatedDoneChangesNothing) {
     EXPECT_THAT(startedSoFar(), ElementsAre("a", "b")) << "b is still on the wire";
 }
 
+// A queue let go just after work was posted to it ends its worker before its own state goes, so no
+// block still running touches the owners it held.
+TEST_F(RecognitionTransportTest, AQueueLetGoWithWorkPostedEndsItsWorkerFirst) {
+    for (int round = 0; round < 20; ++round) {
+        auto queue = std::make_shared<RecognitionRequestQueue>();
+        queue->addForegroundOwner("dictation");
+        queue->removeForegroundOwner("dictation");
+        queue.reset();
+    }
+}
+
 } // namespace
 } // namespace marlet::testing
