@@ -311,19 +311,24 @@ TEST_F(FilesTest, TheSweepRemovesWhatKilledWritesLeftAndNothingElse) {
 
     const std::string gone = std::to_string(child);
     const std::string running = std::to_string(::getpid());
+    // Another live process (this one's parent) keeps its file too; a pid of ten digits is no pid.
+    const std::string parent = std::to_string(::getppid());
     for (const std::string& name :
-         {".secrets.json.tmp-" + running + "-7", "secrets.json.tmp-" + gone + "-1",
-          ".secrets.json.tmp-x" + gone + "-1", std::string(".secrets.json.corrupt-1")}) {
+         {".secrets.json.tmp-" + running + "-7", ".secrets.json.tmp-" + parent + "-2",
+          "secrets.json.tmp-" + gone + "-1", ".secrets.json.tmp-x" + gone + "-1",
+          std::string(".secrets.json.tmp-1234567890-1"), std::string(".secrets.json.corrupt-1")}) {
         ASSERT_TRUE(Files::createPrivate(folder / name, "kept"));
     }
+    // Nine digits still name a process, here one that cannot be running.
+    ASSERT_TRUE(Files::createPrivate(folder / ".secrets.json.tmp-123456789-1", "gone"));
     ASSERT_TRUE(Files::createPrivate(folder / "deep" / (".a.tmp-" + gone + "-0"), "abc"));
     fs::create_symlink(folder / "deep", folder / "link");
 
-    EXPECT_EQ(Files::sweepTemporaries(folder).files, 1);
+    EXPECT_EQ(Files::sweepTemporaries(folder).files, 2);
     EXPECT_FALSE(fs::exists(leftover));
     const auto deep = Files::sweepTemporaries(folder, 1);
     EXPECT_EQ(deep.files, 1) << "a subfolder when asked, never through a link";
     EXPECT_EQ(deep.bytes, 3u);
     EXPECT_EQ(Files::read(secrets, anySize).value(), "old");
-    EXPECT_EQ(Files::list(folder).value().size(), 7u) << "the file, the folder, the link and the four others";
+    EXPECT_EQ(Files::list(folder).value().size(), 9u) << "the file, the folder, the link and the six others";
 }
