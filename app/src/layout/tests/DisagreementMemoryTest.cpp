@@ -8,7 +8,7 @@
 #include "layout/LayoutTypingState.hpp"
 #include "layout/LayoutWordData.hpp"
 #include "layout/LayoutWordTests.hpp"
-#include "layout/tests/LayoutTest.hpp"
+#include "layout/tests/WordTestsFixture.hpp"
 #include "platform/foundation/Defaults.hpp"
 
 #include <gmock/gmock.h>
@@ -21,20 +21,12 @@ using ::testing::ElementsAre;
 using ::testing::SizeIs;
 
 // The memory with the word tests that key it.
-class DisagreementMemoryTest : public testing::LayoutTest {
+class DisagreementMemoryTest : public testing::WordTestsFixture {
 protected:
     DisagreementMemoryTest() { (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true); }
     void strike(const std::string& word, std::optional<std::string> id, int limit = 2) {
         memory.noteDisagreement(word, "gesture undo, en", std::move(id), limit);
     }
-    LayoutGenerations generations;
-    LayoutFrontmostApp frontmost;
-    LayoutTypingState typing{generations, frontmost};
-    LayoutKeyTruth::SourceProvider noHarness;
-    LayoutKeyTruth keyTruth{noHarness};
-    LayoutWordData words{LayoutWordData::modelsDirectory(), {}};
-    LayoutPackContext packs{words, keyTruth, typing, [] { return false; }};
-    LayoutWordTests tests{words, typing, keyTruth, packs};
     LayoutDisagreementMemory memory{tests};
 };
 

@@ -11,7 +11,7 @@
 #include "layout/LayoutWordLists.hpp"
 #include "layout/LayoutWordTests.hpp"
 #include "layout/WordBeginnings.hpp"
-#include "layout/tests/LayoutTest.hpp"
+#include "layout/tests/WordTestsFixture.hpp"
 #include "platform/foundation/Defaults.hpp"
 
 #include <gmock/gmock.h>
@@ -33,16 +33,8 @@ void PrintTo(const Judgement& judgement, std::ostream* out) {
 
 // The word tests, reading tests, token assembly and known-word tests one by one, and the evaluator
 // over them, on small spelling data set by hand and the stand-in's spelling checker.
-class WordJudgementTablesTest : public testing::LayoutTest {
+class WordJudgementTablesTest : public testing::WordTestsFixture {
 protected:
-    LayoutGenerations generations;
-    LayoutFrontmostApp frontmost;
-    LayoutTypingState typing{generations, frontmost};
-    LayoutKeyTruth::SourceProvider noHarness;
-    LayoutKeyTruth keyTruth{noHarness};
-    LayoutWordData words{LayoutWordData::modelsDirectory(), {}};
-    LayoutPackContext packs{words, keyTruth, typing, [] { return false; }};
-    LayoutWordTests tests{words, typing, keyTruth, packs};
     LayoutPerAppModes modes{frontmost, {}};
     LayoutWordEvaluator evaluator{words,
                                   tests,

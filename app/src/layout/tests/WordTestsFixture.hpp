@@ -1,0 +1,28 @@
+#pragma once
+
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutPackContext.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordTests.hpp"
+#include "layout/tests/LayoutTest.hpp"
+
+namespace marlet::testing {
+
+// The word tests over the shipped word data, with a typing state of their own and no key harness:
+// what the judgements and the disagreement memory ask, without a switcher.
+class WordTestsFixture : public LayoutTest {
+protected:
+    LayoutGenerations generations;
+    LayoutFrontmostApp frontmost;
+    LayoutTypingState typing{generations, frontmost};
+    LayoutKeyTruth::SourceProvider noHarness;
+    LayoutKeyTruth keyTruth{noHarness};
+    LayoutWordData words{LayoutWordData::modelsDirectory(), {}};
+    LayoutPackContext packs{words, keyTruth, typing, [] { return false; }};
+    LayoutWordTests tests{words, typing, keyTruth, packs};
+};
+
+} // namespace marlet::testing
