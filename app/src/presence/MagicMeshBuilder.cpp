@@ -35,7 +35,6 @@ void MagicMeshBuilder::appendTriangle(const std::vector<MagicFloat2>& uvs, const
 void MagicMeshBuilder::appendQuad(const std::vector<MagicFloat2>& uvs, const MagicFloat3& a,
                                   const MagicFloat3& b, const MagicFloat3& c, const MagicFloat3& d,
                                   const MagicFloat3& normal, const MagicFloat4& color, float shape) {
-    vertices.reserve(vertices.size() + 6);
     const std::vector<MagicFloat2> first =
         uvs.empty() ? std::vector<MagicFloat2>{} : std::vector<MagicFloat2>{uvs[0], uvs[1], uvs[2]};
     const std::vector<MagicFloat2> second =
@@ -73,7 +72,6 @@ void MagicMeshBuilder::appendStrip(const std::vector<MagicFloat3>& path, float w
     if (n < 2) {
         return;
     }
-    vertices.reserve(vertices.size() + 6 * (n - 1));
     std::vector<MagicVertex> left, right;
     left.reserve(n);
     right.reserve(n);
