@@ -1,67 +1,43 @@
 #include "platform/desktop/SpellChecker.hpp"
 
-#include "platform/foundation/Text.hpp"
+#include "platform/desktop/spelling/SpellServiceProtocol.hpp"
+#include "platform/foundation/LineReader.hpp"
+#include "platform/foundation/Process.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <hunspell.hxx>
 
 namespace marlet::platform {
-namespace {
 
-struct Word {
-    std::size_t from = 0; // byte offsets
-    std::size_t to = 0;
+// The service answers at once, as a library call would, so waiting for it keeps this thread busy for
+// a test's idle wait.
+struct SpellChecker::Service {
+    explicit Service(Process::Launched launched)
+        : process(std::move(launched.process)), requests(std::move(launched.input)),
+          answers(std::move(launched.output), SpellServiceProtocol::maxLineBytes, LineReader::LastLine::dropped,
+                  FileHandle::Waiting::busy) {}
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+    // Without its input the service ends by itself; the signal is for one stuck in a dictionary.
+    ~Service() {
+        requests.close();
+        process->terminate();
+    }
+
+    std::shared_ptr<Process> process;
+    FileHandle requests;
+    LineReader answers;
 };
 
-bool isWordCharacter(char32_t c) {
-    return Text::isLetter(c) || Text::isDecimalDigit(c);
-}
-
-// Letters and digits, with apostrophes and hyphens inside a word.
-std::vector<Word> words(std::string_view text) {
-    std::vector<char32_t> points = Text::codePoints(text);
-    std::vector<std::size_t> starts; // byte offset of each code point, and the end
-    std::size_t at = 0;
-    for (char32_t point : points) {
-        starts.push_back(at);
-        at += Text::fromCodePoint(point).size();
-    }
-    starts.push_back(at);
-    std::vector<Word> out;
-    for (std::size_t i = 0; i < points.size();) {
-        if (!isWordCharacter(points[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t from = i;
-        while (i < points.size()) {
-            bool joiner = (points[i] == '\'' || points[i] == U'\u2019' || points[i] == '-') &&
-                          i + 1 < points.size() && isWordCharacter(points[i + 1]);
-            if (!isWordCharacter(points[i]) && !joiner) {
-                break;
-            }
-            ++i;
-        }
-        out.push_back(Word{starts[from], starts[i]});
-    }
-    return out;
-}
-
-std::int64_t utf16At(std::string_view text, std::size_t byte) {
-    return static_cast<std::int64_t>(Text::utf16Offset(text, byte).value_or(Text::utf16Length(text)));
-}
-
-std::size_t byteAt(std::string_view text, std::int64_t offset) {
-    auto clamped = static_cast<std::size_t>(std::max<std::int64_t>(0, offset));
-    return Text::utf8Offset(text, clamped).value_or(clamped >= Text::utf16Length(text) ? text.size() : 0);
-}
-
-} // namespace
-
-SpellChecker::SpellChecker(std::string dictionaryFolder) : folder_(std::move(dictionaryFolder)) {}
+SpellChecker::SpellChecker(std::string dictionaryFolder, std::string servicePath)
+    : folder_(std::move(dictionaryFolder)), servicePath_(std::move(servicePath)) {}
 
 SpellChecker::~SpellChecker() = default;
+
+std::string SpellChecker::defaultServicePath() {
+    return MARLET_SPELL_SERVICE_PATH;
+}
 
 std::vector<std::string> SpellChecker::availableLanguages() const {
     std::vector<std::string> out;
@@ -76,56 +52,86 @@ std::vector<std::string> SpellChecker::availableLanguages() const {
     return out;
 }
 
-Hunspell* SpellChecker::dictionary(std::string_view language) {
-    if (auto it = loaded_.find(language); it != loaded_.end()) {
-        return it->second.get();
-    }
-    std::string base = folder_ + "/" + std::string(language);
-    std::unique_ptr<Hunspell> loaded;
-    if (std::filesystem::exists(base + ".aff") && std::filesystem::exists(base + ".dic")) {
-        loaded = std::make_unique<Hunspell>((base + ".aff").c_str(), (base + ".dic").c_str());
-    }
-    return (loaded_[std::string(language)] = std::move(loaded)).get();
-}
-
 SpellChecker::Range SpellChecker::checkSpelling(std::string_view text, std::int64_t start,
                                                 std::string_view language, bool wrap) {
     std::lock_guard lock(mutex_);
-    Hunspell* checker = dictionary(language);
-    if (!checker) {
+    const auto line = ask(SpellServiceProtocol::checkRequest(text, start, language, wrap));
+    if (!line) {
         return Range{};
     }
-    std::size_t startByte = byteAt(text, start);
-    std::vector<Word> all = words(text);
-    auto misspelled = [&](bool after) -> Range {
-        for (const Word& word : all) {
-            if ((word.from >= startByte) != after) {
-                continue;
-            }
-            if (!checker->spell(std::string(text.substr(word.from, word.to - word.from)))) {
-                std::int64_t location = utf16At(text, word.from);
-                return Range{location, utf16At(text, word.to) - location};
-            }
-        }
+    auto range = SpellServiceProtocol::readRange(*line);
+    if (!range) {
+        report(range.error());
         return Range{};
-    };
-    Range found = misspelled(true);
-    if (found.location == notFound && wrap) {
-        found = misspelled(false);
     }
-    return found;
+    return *range;
 }
 
 std::vector<std::string> SpellChecker::guesses(std::string_view text, Range range,
                                                std::string_view language) {
-    std::lock_guard lock(mutex_);
-    Hunspell* checker = dictionary(language);
-    if (!checker || range.location == notFound) {
+    if (range.location == notFound) {
         return {};
     }
-    std::size_t from = byteAt(text, range.location);
-    std::size_t to = byteAt(text, range.location + range.length);
-    return checker->suggest(std::string(text.substr(from, to - from)));
+    std::lock_guard lock(mutex_);
+    const auto line = ask(SpellServiceProtocol::guessesRequest(text, range, language));
+    if (!line) {
+        return {};
+    }
+    auto guesses = SpellServiceProtocol::readGuesses(*line);
+    if (!guesses) {
+        report(guesses.error());
+        return {};
+    }
+    return std::move(*guesses);
+}
+
+std::optional<pid_t> SpellChecker::serviceProcess() const {
+    std::lock_guard lock(mutex_);
+    if (!service_ || !service_->process->isRunning()) {
+        return std::nullopt;
+    }
+    return service_->process->processIdentifier();
+}
+
+std::optional<std::string> SpellChecker::ask(const std::string& request) {
+    // A service that died since the last question gets one new start for this one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!service_ && !startService()) {
+            return std::nullopt;
+        }
+        if (service_->requests.write(request + "\n", FileHandle::Waiting::busy)) {
+            auto line = service_->answers.next();
+            if (line && *line) {
+                return std::move(**line);
+            }
+        }
+        service_.reset();
+    }
+    report("the spelling service ended twice on one question");
+    return std::nullopt;
+}
+
+bool SpellChecker::startService() {
+    Process::Options options;
+    options.executable = servicePath_;
+    options.arguments = {folder_};
+    options.standardInput = Process::Stdio::pipe();
+    options.standardOutput = Process::Stdio::pipe();
+    options.standardError = Process::Stdio::inherit();
+    auto launched = Process::launch(options);
+    if (!launched) {
+        report("the spelling service " + servicePath_ + " did not start: " + launched.error().message());
+        return false;
+    }
+    service_ = std::make_unique<Service>(std::move(*launched));
+    return true;
+}
+
+void SpellChecker::report(const std::string& what) {
+    if (!reported_) {
+        reported_ = true;
+        std::fprintf(stderr, "spelling: %s\n", what.c_str());
+    }
 }
 
 } // namespace marlet::platform

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
+#include <optional>
 #include <unistd.h>
 
 namespace marlet::platform {
@@ -73,11 +74,14 @@ void FileHandle::close() {
     }
 }
 
-std::expected<std::string, std::error_code> FileHandle::read(std::size_t maxBytes) {
+std::expected<std::string, std::error_code> FileHandle::read(std::size_t maxBytes, Waiting waiting) {
     std::string bytes(maxBytes, '\0');
     ssize_t count;
     {
-        ScopedBlockingCall blocking;
+        std::optional<ScopedBlockingCall> blocking;
+        if (waiting == Waiting::idle) {
+            blocking.emplace();
+        }
         do {
             count = ::read(fd_, bytes.data(), bytes.size());
         } while (count < 0 && errno == EINTR);
@@ -103,9 +107,12 @@ std::expected<std::string, std::error_code> FileHandle::readToEnd() {
     }
 }
 
-std::expected<void, std::error_code> FileHandle::write(std::string_view bytes) {
+std::expected<void, std::error_code> FileHandle::write(std::string_view bytes, Waiting waiting) {
     BrokenPipeGuard guard;
-    ScopedBlockingCall blocking;
+    std::optional<ScopedBlockingCall> blocking;
+    if (waiting == Waiting::idle) {
+        blocking.emplace();
+    }
     while (!bytes.empty()) {
         ssize_t count = ::write(fd_, bytes.data(), bytes.size());
         if (count < 0) {

@@ -28,12 +28,17 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     void close();
 
+    // How a blocked read counts for a test's idle wait: `idle` while outside input may never come,
+    // `busy` while the peer works on this thread's question (a service's answer), so the wait
+    // waits for it.
+    enum class Waiting { idle, busy };
+
     // Waits for bytes and returns what is there, at most `maxBytes`; empty at the end of the input.
-    std::expected<std::string, std::error_code> read(std::size_t maxBytes = 65536);
+    std::expected<std::string, std::error_code> read(std::size_t maxBytes = 65536, Waiting waiting = Waiting::idle);
     std::expected<std::string, std::error_code> readToEnd();
     // Writes every byte. A pipe whose reader has gone gives EPIPE; the broken-pipe signal that the
     // write raises is swallowed, so a dead child never ends this process.
-    std::expected<void, std::error_code> write(std::string_view bytes);
+    std::expected<void, std::error_code> write(std::string_view bytes, Waiting waiting = Waiting::idle);
 
 private:
     int fd_ = -1;

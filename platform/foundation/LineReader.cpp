@@ -6,8 +6,8 @@
 
 namespace marlet::platform {
 
-LineReader::LineReader(FileHandle input, std::size_t maxLineBytes, LastLine lastLine)
-    : input_(std::move(input)), maxLineBytes_(maxLineBytes), lastLine_(lastLine) {}
+LineReader::LineReader(FileHandle input, std::size_t maxLineBytes, LastLine lastLine, FileHandle::Waiting waiting)
+    : input_(std::move(input)), maxLineBytes_(maxLineBytes), lastLine_(lastLine), waiting_(waiting) {}
 
 std::expected<std::optional<std::string>, LineReader::Error> LineReader::failWith(Error error) {
     error_ = error;
@@ -49,7 +49,7 @@ std::optional<std::expected<std::optional<std::string>, LineReader::Error>> Line
 bool LineReader::readOnce() {
     buffer_.erase(0, start_);
     start_ = 0;
-    auto chunk = input_.read(std::min<std::size_t>(65536, maxLineBytes_ + 1));
+    auto chunk = input_.read(std::min<std::size_t>(65536, maxLineBytes_ + 1), waiting_);
     if (!chunk) {
         (void)failWith(Error::readFailed);
         return false;

@@ -21,7 +21,8 @@ public:
     // What becomes of bytes after the last line feed when the input ends.
     enum class LastLine { dropped, kept };
 
-    LineReader(FileHandle input, std::size_t maxLineBytes, LastLine lastLine = LastLine::dropped);
+    LineReader(FileHandle input, std::size_t maxLineBytes, LastLine lastLine = LastLine::dropped,
+               FileHandle::Waiting waiting = FileHandle::Waiting::idle);
 
     // The next line without its line feed; none at the end of the input. After an error every
     // further call gives the same error.
@@ -55,6 +56,7 @@ private:
     FileHandle input_;
     const std::size_t maxLineBytes_;
     const LastLine lastLine_;
+    const FileHandle::Waiting waiting_;
     std::string buffer_;
     std::size_t start_ = 0;   // where the unread part of `buffer_` begins
     std::size_t scanned_ = 0; // bytes after `start_` known to hold no line feed

@@ -172,10 +172,11 @@ protected:
     // `recogniser` and the corrector run as children of the app before the quit, and no child of the
     // app is left after it.
     void quitLeavingNoChild(const std::string& recogniser) {
-        // The gateway stand-in is the test's own, not the app's.
+        // The gateway stand-in is the test's own and the spelling service the system's, not the app's.
         const auto appChildren = [] {
             auto names = childProcesses();
             std::erase(names, "ai-gateway-stan");
+            std::erase(names, "marlet-spell-se");
             return names;
         };
         const auto before = appChildren();

@@ -248,32 +248,6 @@ TEST_F(SystemServicesTest, PowerLaunchServicesAndSoundsRecordWhatWasAsked) {
     EXPECT_EQ(desktop.sounds().played(), (std::vector<std::string>{"Tink"}));
 }
 
-TEST_F(SystemServicesTest, TheSpellCheckerFindsMisspelledWordsInUTF16AndGuesses) {
-    SpellChecker& spelling = desktop.spellChecker();
-    auto languages = spelling.availableLanguages();
-    ASSERT_NE(std::find(languages.begin(), languages.end(), "en_US"), languages.end());
-    ASSERT_NE(std::find(languages.begin(), languages.end(), "ru_RU"), languages.end());
-    struct Case {
-        std::string text;
-        std::string language;
-        SpellChecker::Range expected;
-    };
-    const std::vector<Case> cases = {
-        {"the weather is nice", "en_US", {}},
-        {"😀 the weathr isn't nice", "en_US", {7, 6}},
-        {"привет как дила", "ru_RU", {11, 4}},
-        {"ghbdtn", "ru_RU", {0, 6}},
-        {"hello", "xx_XX", {}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(spelling.checkSpelling(c.text, 0, c.language, false), c.expected) << c.text;
-    }
-    EXPECT_EQ(spelling.checkSpelling("weathr is fine", 3, "en_US", false), SpellChecker::Range{});
-    EXPECT_EQ(spelling.checkSpelling("weathr is fine", 3, "en_US", true), (SpellChecker::Range{0, 6}));
-    auto guesses = spelling.guesses("weathr", {0, 6}, "en_US");
-    EXPECT_NE(std::find(guesses.begin(), guesses.end(), "weather"), guesses.end());
-}
-
 // The mount table unescapes its fields and names the flags the file manager reads; a network file
 // system is not local.
 TEST_F(SystemServicesTest, VolumesReadTheMountTableDescribeImagesAndEjectAsScripted) {

@@ -2,6 +2,7 @@
 
 #include "common/Log.hpp"
 #include "platform/desktop/Pasteboard.hpp"
+#include "platform/desktop/SpellChecker.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "shell/AppDelegate.hpp"
@@ -141,7 +142,10 @@ std::vector<std::string> AppDesk::childProcesses() {
             std::ifstream command(entry.path() / "cmdline");
             std::string executable;
             std::getline(command, executable, '\0');
-            children.push_back(entry.path().filename().string() + " " + executable);
+            // The stand-in system's spelling service is the system's, not the app's.
+            if (executable != platform::SpellChecker::defaultServicePath()) {
+                children.push_back(entry.path().filename().string() + " " + executable);
+            }
         }
     }
     return children;

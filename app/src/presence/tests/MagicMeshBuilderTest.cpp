@@ -113,7 +113,12 @@ TEST_F(MagicGeometryTest, ABillboardIsA2rSquareFacingTheEyeWhereverItIs) {
         // Neighbouring corners are 2r apart.
         EXPECT_NEAR(meshDistance(mesh.vertices[0].position, magicXyz(mesh.vertices[1].position)), 20, 1e-3);
         EXPECT_NEAR(meshDistance(mesh.vertices[1].position, magicXyz(mesh.vertices[2].position)), 20, 1e-3);
-        EXPECT_EQ(mesh.vertices[2].uv, (MagicFloat4{1, 1, 13, 0}));
+        // The square's texture corners, split along the same diagonal as its corners.
+        const std::vector<MagicFloat4> uvs = {{0, 0, 13, 0}, {1, 0, 13, 0}, {1, 1, 13, 0},
+                                              {0, 0, 13, 0}, {1, 1, 13, 0}, {0, 1, 13, 0}};
+        for (std::size_t i = 0; i < uvs.size(); ++i) {
+            EXPECT_EQ(mesh.vertices[i].uv, uvs[i]) << i;
+        }
     }
 }
 
