@@ -1,15 +1,20 @@
 // The roads the home page's demo scenes show, played through the real app on the stand-in desktop:
 // each scene is made as the home page makes it for an English interface and the desk's keys, and the
 // texts of its last step, read from the drawn scene, are what the road must land.
+#include "ai/tests/AIPromptCatalogueFixture.hpp"
 #include "ai/tests/SignedInGateway.hpp"
 #include "clipboard/ClipboardManager.hpp"
+#include "common/Localization.hpp"
 #include "input/DictationInputMode.hpp"
+#include "meetings/MeetingChoicePanel.hpp"
+#include "meetings/MeetingNotes.hpp"
 #include "platform/desktop/AXNode.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/TextField.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/ViewBlueprint.hpp"
@@ -19,11 +24,13 @@
 #include "polish/tests/PolishLaunchTest.hpp"
 #include "quick/CloudResultWindow.hpp"
 #include "quick/QuickActionPanelController.hpp"
+#include "quick/QuickPanelController.hpp"
 #include "settings/home/V4HomeCopy.hpp"
 #include "settings/home/V4HomeLayoutExample.hpp"
 #include "settings/scenes/V4HomeScenes.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 #include "tests/e2e/desk/LayoutDesk.hpp"
+#include "tests/e2e/desk/MeetingDesk.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TokenizerFixture.hpp"
 
@@ -346,5 +353,74 @@ TEST_F(DemoScenePolishRoadTest, ThePolishKeyOnTheDraftLandsWhatTheAppCorrectsInL
     PolishUnderline::clear();
 }
 #endif
+
+TEST(DemoSceneRoadsTest, TheMeetingStartedFromThePanelHoldsItsThreeLinesAndItsNotesTheTwoActionItems) {
+    marlet::testing::MeetingDesk desk;
+    auto& run = desk.run();
+    const std::string mira = sceneText(V4HomeFeature::meetings, "Let");
+    const std::string mine = sceneText(V4HomeFeature::meetings, "Then QA");
+    const std::string oren = sceneText(V4HomeFeature::meetings, "I’ll update");
+    const std::string firstItem = sceneText(V4HomeFeature::meetings, "Send the build");
+    const std::string secondItem = sceneText(V4HomeFeature::meetings, "Update the release");
+
+    // The status item's panel, open under the pointer, starts the recording.
+    auto& quickPanel = QuickPanelController::shared();
+    run.desktop.inputEvents().moveMouse(run.desktop.screens().flipped({1215, 960}));
+    quickPanel.statusItemClick(*run.desktop.screens().mainScreen(), {{1200, 950}, {30, 24}});
+    desk.pass(0.5);
+    ASSERT_TRUE(quickPanel.panelWindow());
+    ui::HostingWindow& panel = *quickPanel.panelWindow();
+    const ui::Node* start = panel.find("quick-panel-strip-record");
+    ASSERT_NE(start, nullptr) << panel.dump();
+    ASSERT_TRUE(desk.record("record", [&] { clickOn(run.desktop, panel, *start); }));
+
+    const auto hear = [&](const std::string& said, int voice) {
+        ASSERT_TRUE(
+            run.scenario.run("output play tone \"" + said + "\" voice " + std::to_string(voice)).ok());
+    };
+    hear(mira, 1);
+    desk.pass(8);
+    ASSERT_TRUE(run.scenario.run("mic play tone \"" + mine + "\" 48000 stereo").ok());
+    desk.pass(8);
+    hear(oren, 2);
+    desk.pass(8);
+    const auto folder = desk.stop();
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(desk.settle([&] { return folder->hasTranscript(); })) << "no transcript after the stop";
+    const std::string transcript = platform::Files::read(folder->transcriptURL(), 1 << 20).value_or("");
+    // The far side is one channel: its voices are told apart after the recording, and named only by
+    // the person, so Mira's and Oren's lines stand under the far side's name.
+    const std::string me = Localization::string("meeting.speaker.me", "Я");
+    const std::string them = Localization::string("meeting.speaker.them", "Собеседник");
+    std::size_t at = 0;
+    for (const auto& [speaker, line] : {std::pair{them, mira}, {me, mine}, {them, oren}}) {
+        const std::size_t found = transcript.find(" " + speaker + ":** " + line, at);
+        ASSERT_NE(found, std::string::npos) << speaker << ": " << line << " in order, in\n" << transcript;
+        at = found;
+    }
+
+    SignedInGateway cloud{desk.home() / "gateway"};
+    cloud.signIn(run.clock);
+    run.bundle.writeResource("prompt_text.json", marlet::testing::promptCatalogueJson().dump());
+    (void)platform::Defaults::standard().set(MeetingNotes::cloudSettingKey, true);
+    const std::string notes =
+        "## Action items\n- [ ] " + firstItem + " (You)\n- [ ] " + secondItem + " (Oren)\n";
+    cloud.answerWithStream({"notes"}, {{"markdown", notes}, {"title", "Launch sync"}});
+    auto choice = MeetingChoicePanel::shared().window();
+    ASSERT_TRUE(choice) << "the choice panel came after the stop";
+    const ui::Node* notesButton = choice->find("meeting-choice-notes");
+    ASSERT_NE(notesButton, nullptr) << choice->dump();
+    clickOn(run.desktop, *choice, *notesButton);
+    const auto notesFile = folder->url / MeetingNotes::fileName(MeetingNotes::Kind::notes);
+    ASSERT_TRUE(desk.settle([&] { return std::filesystem::exists(notesFile); }))
+        << cloud.gateway.program().standardError();
+    const std::string written = platform::Files::read(notesFile, 1 << 20).value_or("");
+    EXPECT_NE(written.find(firstItem), std::string::npos) << written;
+    EXPECT_NE(written.find(secondItem), std::string::npos) << written;
+    const auto journal = cloud.gateway.journal();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_NE(journal[0].dump().find("Then QA needs the build"), std::string::npos)
+        << "the transcript was sent";
+}
 
 } // namespace
