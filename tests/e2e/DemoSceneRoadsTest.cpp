@@ -1,6 +1,7 @@
 // The roads the home page's demo scenes show, played through the real app on the stand-in desktop:
 // each scene is made as the home page makes it for an English interface and the desk's keys, and the
-// texts of its last step, read from the drawn scene, are what the road must land.
+// texts of its last step, read from the drawn scene, are what the road must land. Where the app cannot
+// land what a scene shows, the road names each difference beside it.
 #include "ai/tests/AIPromptCatalogueFixture.hpp"
 #include "ai/tests/SignedInGateway.hpp"
 #include "clipboard/ClipboardManager.hpp"
