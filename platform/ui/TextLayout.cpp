@@ -164,23 +164,28 @@ PangoAlignment alignment(const TextStyle& style, PangoLayout* layout) {
     return (left != mirrored) ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT;
 }
 
+// What a layout's lines depend on; with `colours` also what its drawing does. Without them a colour
+// only says that its attribute is there, so shaped lines that share a key split their runs alike.
 std::string cacheKey(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
-                     std::optional<double> height) {
+                     std::optional<double> height, bool colours) {
     std::string key;
     char number[32];
     auto add = [&](double v) {
         std::snprintf(number, sizeof number, "%.17g|", v);
         key += number;
     };
+    auto colour = [&](const std::optional<Rgba>& c) {
+        key += c ? (colours ? c->hex() : std::string("c")) : std::string();
+        key += '\x1f';
+    };
     for (const StyledRun& run : runs) {
         key += run.text;
         key += '\x1f';
         key += run.font ? run.font->describe() : std::string();
-        key += run.color ? run.color->hex() : std::string();
-        key += '\x1f';
-        key += run.background ? run.background->hex() : std::string();
+        colour(run.color);
+        colour(run.background);
         key += run.underline ? (*run.underline == UnderlineStyle::dotted ? "d" : "u") : "";
-        key += run.underlineColor ? run.underlineColor->hex() : std::string();
+        colour(run.underlineColor);
         key += run.strikethrough ? "s" : "";
         if (run.image) {
             std::snprintf(number, sizeof number, "%p", static_cast<const void*>(run.image.get()));
@@ -201,133 +206,214 @@ std::string cacheKey(const std::vector<StyledRun>& runs, const TextStyle& style,
     return key;
 }
 
-// Recently made layouts, the least recently used dropped first. Main thread, like all text layout.
-class LayoutCache {
+// Recently made values by key, the least recently used dropped first. Main thread, like all text layout.
+template <typename Value> class RecentCache {
 public:
     static constexpr std::size_t capacity = 2048;
 
-    std::shared_ptr<const TextLayout> get(const std::vector<StyledRun>& runs, const TextStyle& style,
-                                          std::optional<double> width, std::optional<double> height) {
-        std::string key = cacheKey(runs, style, width, height);
-        if (auto found = entries_.find(key); found != entries_.end()) {
-            order_.splice(order_.begin(), order_, found->second.second);
-            return found->second.first;
+    std::shared_ptr<Value> find(const std::string& key) {
+        auto found = entries_.find(key);
+        if (found == entries_.end()) {
+            return nullptr;
         }
-        auto made = std::make_shared<const TextLayout>(runs, style, width, height);
+        order_.splice(order_.begin(), order_, found->second.second);
+        return found->second.first;
+    }
+    void add(std::string key, std::shared_ptr<Value> value) {
         order_.push_front(key);
-        entries_.emplace(std::move(key), std::pair(made, order_.begin()));
+        entries_.emplace(std::move(key), std::pair(std::move(value), order_.begin()));
         if (entries_.size() > capacity) {
             entries_.erase(order_.back());
             order_.pop_back();
         }
-        return made;
     }
 
 private:
     std::list<std::string> order_;
-    std::unordered_map<std::string,
-                       std::pair<std::shared_ptr<const TextLayout>, std::list<std::string>::iterator>>
+    std::unordered_map<std::string, std::pair<std::shared_ptr<Value>, std::list<std::string>::iterator>>
         entries_;
 };
 
+// Gives a shaped line's colour attribute the run's colour; a run without that colour has no such
+// attribute.
+void recolour(PangoAttribute* attribute, const std::optional<Rgba>& foreground,
+              const std::optional<Rgba>& background, const std::optional<Rgba>& underline) {
+    auto rgb = [&](const std::optional<Rgba>& colour) {
+        if (colour) {
+            pango_attribute_as_color(attribute)->color = {channel(colour->r), channel(colour->g),
+                                                          channel(colour->b)};
+        }
+    };
+    auto opacity = [&](const std::optional<Rgba>& colour) {
+        if (colour) {
+            pango_attribute_as_int(attribute)->value = alpha(colour->a);
+        }
+    };
+    switch (attribute->klass->type) {
+    case PANGO_ATTR_FOREGROUND:
+        rgb(foreground);
+        break;
+    case PANGO_ATTR_FOREGROUND_ALPHA:
+        opacity(foreground);
+        break;
+    case PANGO_ATTR_BACKGROUND:
+        rgb(background);
+        break;
+    case PANGO_ATTR_BACKGROUND_ALPHA:
+        opacity(background);
+        break;
+    case PANGO_ATTR_UNDERLINE_COLOR:
+        rgb(underline);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
+
+class TextLayout::Shaped {
+public:
+    Shaped(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
+           std::optional<double> height);
+    ~Shaped() {
+        if (layout) {
+            g_object_unref(layout);
+        }
+    }
+    Shaped(const Shaped&) = delete;
+    Shaped& operator=(const Shaped&) = delete;
+
+    PangoLayout* layout = nullptr;
+    std::string text;
+    Size size;
+    double shift = 0; // the x of the leftmost line in Pango's box
+    double scale = 1;
+
+private:
+    void build(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
+               std::optional<double> height);
+    void measure();
+};
 
 std::shared_ptr<const TextLayout> TextLayout::shared(const std::vector<StyledRun>& runs,
                                                      const TextStyle& style, std::optional<double> width,
                                                      std::optional<double> height) {
-    static LayoutCache cache;
-    auto ideal = cache.get(runs, style, std::nullopt, std::nullopt);
+    static RecentCache<const TextLayout> layouts;
+    static RecentCache<Shaped> shapes;
+    auto get = [&](std::optional<double> w, std::optional<double> h) -> std::shared_ptr<const TextLayout> {
+        std::string key = cacheKey(runs, style, w, h, true);
+        if (auto found = layouts.find(key)) {
+            return found;
+        }
+        std::string shapeKey = cacheKey(runs, style, w, h, false);
+        std::shared_ptr<Shaped> shaped = shapes.find(shapeKey);
+        if (!shaped) {
+            shaped = std::make_shared<Shaped>(runs, style, w, h);
+            shapes.add(std::move(shapeKey), shaped);
+        }
+        std::shared_ptr<const TextLayout> made(new TextLayout(std::move(shaped), runs));
+        layouts.add(std::move(key), made);
+        return made;
+    };
+    auto ideal = get(std::nullopt, std::nullopt);
     bool wideEnough = !width || *width >= ideal->size().width - 1e-9;
     bool highEnough = !height || *height >= ideal->size().height - 1e-9;
-    return wideEnough && highEnough ? ideal : cache.get(runs, style, width, height);
+    return wideEnough && highEnough ? ideal : get(width, height);
 }
 
 TextLayout::TextLayout(const std::vector<StyledRun>& runs, const TextStyle& style,
                        std::optional<double> width, std::optional<double> height)
-    : identity_(newLayoutIdentity()) {
+    : TextLayout(std::make_shared<Shaped>(runs, style, width, height), runs) {}
+
+TextLayout::TextLayout(std::shared_ptr<Shaped> shaped, const std::vector<StyledRun>& runs)
+    : shaped_(std::move(shaped)), identity_(newLayoutIdentity()) {
+    std::size_t at = 0;
     for (const StyledRun& run : runs) {
+        const std::size_t end = at + run.text.size();
         if (run.underline == UnderlineStyle::dotted && !run.text.empty()) {
-            dotted_.push_back({text_.size(), text_.size() + run.text.size(),
-                               run.underlineColor ? run.underlineColor : run.color});
+            dotted_.push_back({at, end, run.underlineColor ? run.underlineColor : run.color});
         }
-        text_ += run.text;
-    }
-    build(runs, style, width, height);
-    bool singleLine = style.lineLimit == 1;
-    if (style.minimumScaleFactor < 1 && singleLine && width && isTruncated()) {
-        TextLayout natural(runs,
-                           TextStyle{style.font, style.tracking, style.lineSpacing, 1, style.truncation,
-                                     style.alignment, style.direction, 1},
-                           std::nullopt);
-        scale_ = std::max(style.minimumScaleFactor, *width / std::max(natural.size().width, 1e-9));
-        build(runs, style, width, height);
+        if (run.color || run.background || run.underlineColor) {
+            paints_.push_back({at, end, run.color, run.background, run.underlineColor});
+        }
+        at = end;
     }
 }
 
-TextLayout::~TextLayout() {
-    if (layout_) {
-        g_object_unref(layout_);
-    }
-}
+TextLayout::~TextLayout() = default;
 
 TextLayout::TextLayout(TextLayout&& other) noexcept
-    : layout_(std::exchange(other.layout_, nullptr)), dotted_(std::move(other.dotted_)),
-      text_(std::move(other.text_)), size_(other.size_), shift_(other.shift_), scale_(other.scale_),
+    : shaped_(std::move(other.shaped_)), paints_(std::move(other.paints_)), dotted_(std::move(other.dotted_)),
       identity_(std::exchange(other.identity_, newLayoutIdentity())) {}
 
 TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
-    std::swap(layout_, other.layout_);
+    std::swap(shaped_, other.shaped_);
+    paints_ = std::move(other.paints_);
     dotted_ = std::move(other.dotted_);
-    text_ = std::move(other.text_);
-    size_ = other.size_;
-    shift_ = other.shift_;
-    scale_ = other.scale_;
     std::swap(identity_, other.identity_);
     return *this;
 }
 
-void TextLayout::build(const std::vector<StyledRun>& runs, const TextStyle& style,
-                       std::optional<double> width, std::optional<double> height) {
-    if (layout_) {
-        g_object_unref(layout_);
+TextLayout::Shaped::Shaped(const std::vector<StyledRun>& runs, const TextStyle& style,
+                           std::optional<double> width, std::optional<double> height) {
+    for (const StyledRun& run : runs) {
+        text += run.text;
+    }
+    build(runs, style, width, height);
+    bool singleLine = style.lineLimit == 1;
+    if (style.minimumScaleFactor < 1 && singleLine && width && pango_layout_is_ellipsized(layout)) {
+        Shaped natural(runs,
+                       TextStyle{style.font, style.tracking, style.lineSpacing, 1, style.truncation,
+                                 style.alignment, style.direction, 1},
+                       std::nullopt, std::nullopt);
+        scale = std::max(style.minimumScaleFactor, *width / std::max(natural.size.width, 1e-9));
+        build(runs, style, width, height);
+    }
+}
+
+void TextLayout::Shaped::build(const std::vector<StyledRun>& runs, const TextStyle& style,
+                               std::optional<double> width, std::optional<double> height) {
+    if (layout) {
+        g_object_unref(layout);
     }
     const FontLibrary& library = FontLibrary::shared();
-    layout_ = pango_layout_new(library.context(style.direction == LayoutDirection::rightToLeft));
-    pango_layout_set_text(layout_, text_.c_str(), static_cast<int>(text_.size()));
-    PangoFontDescription* description = library.newDescription(style.font, scale_);
-    pango_layout_set_font_description(layout_, description);
+    layout = pango_layout_new(library.context(style.direction == LayoutDirection::rightToLeft));
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    PangoFontDescription* description = library.newDescription(style.font, scale);
+    pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
-    PangoAttrList* list = attributes(runs, style, scale_);
-    pango_layout_set_attributes(layout_, list);
+    PangoAttrList* list = attributes(runs, style, scale);
+    pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
-    pango_layout_set_spacing(layout_, units(style.lineSpacing));
-    pango_layout_set_alignment(layout_, alignment(style, layout_));
+    pango_layout_set_spacing(layout, units(style.lineSpacing));
+    pango_layout_set_alignment(layout, alignment(style, layout));
     if (width && std::isfinite(*width)) {
-        pango_layout_set_width(layout_, std::max(units(*width), 0));
-        pango_layout_set_wrap(layout_, PANGO_WRAP_WORD);
-        pango_layout_set_ellipsize(layout_, ellipsis(style.truncation));
-        pango_layout_set_height(layout_, style.lineLimit ? -std::max(*style.lineLimit, 1) : -1000000);
+        pango_layout_set_width(layout, std::max(units(*width), 0));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+        pango_layout_set_ellipsize(layout, ellipsis(style.truncation));
+        pango_layout_set_height(layout, style.lineLimit ? -std::max(*style.lineLimit, 1) : -1000000);
         measure();
         // Only a word wider than a whole line breaks inside it.
-        if (size_.width > *width + 1e-6) {
-            pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+        if (size.width > *width + 1e-6) {
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
             measure();
         }
         if (height && std::isfinite(*height)) {
-            if (size_.height > *height + 1e-6) {
-                pango_layout_set_height(layout_, std::max(units(*height), 1));
+            if (size.height > *height + 1e-6) {
+                pango_layout_set_height(layout, std::max(units(*height), 1));
             }
         }
     }
     measure();
 }
 
-void TextLayout::measure() {
+void TextLayout::Shaped::measure() {
     PangoRectangle logical;
-    pango_layout_get_extents(layout_, nullptr, &logical);
+    pango_layout_get_extents(layout, nullptr, &logical);
     double widest = 0;
     double left = INFINITY;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
         PangoRectangle line;
         pango_layout_iter_get_line_extents(iter, nullptr, &line);
@@ -335,16 +421,57 @@ void TextLayout::measure() {
         left = std::min(left, points(line.x));
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
-    shift_ = std::isfinite(left) ? left : 0;
-    size_ = {widest, points(logical.height)};
+    shift = std::isfinite(left) ? left : 0;
+    size = {widest, points(logical.height)};
+}
+
+const std::string& TextLayout::text() const {
+    return shaped_->text;
+}
+
+Size TextLayout::size() const {
+    return shaped_->size;
+}
+
+double TextLayout::scale() const {
+    return shaped_->scale;
+}
+
+Point TextLayout::startOf(Point origin) const {
+    return {origin.x - shaped_->shift, origin.y};
+}
+
+// The shared lines carry the colours of whichever layout drew them last.
+void TextLayout::paint() const {
+    if (paints_.empty()) {
+        return;
+    }
+    PangoLayoutIter* iter = pango_layout_get_iter(shaped_->layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run(iter);
+        if (!run) {
+            continue;
+        }
+        const auto offset = static_cast<std::size_t>(run->item->offset);
+        auto after = std::ranges::upper_bound(paints_, offset, {}, &RunPaint::start);
+        if (after == paints_.begin() || offset >= std::prev(after)->end) {
+            continue;
+        }
+        const RunPaint& colours = *std::prev(after);
+        for (GSList* item = run->item->analysis.extra_attrs; item; item = item->next) {
+            recolour(static_cast<PangoAttribute*>(item->data), colours.color, colours.background,
+                     colours.underlineColor);
+        }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
 }
 
 double TextLayout::firstBaseline() const {
-    return points(pango_layout_get_baseline(layout_));
+    return points(pango_layout_get_baseline(shaped_->layout));
 }
 
 double TextLayout::lastBaseline() const {
-    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    PangoLayoutIter* iter = pango_layout_get_iter(shaped_->layout);
     while (pango_layout_iter_next_line(iter)) {
     }
     double baseline = points(pango_layout_iter_get_baseline(iter));
@@ -353,16 +480,16 @@ double TextLayout::lastBaseline() const {
 }
 
 int TextLayout::lineCount() const {
-    return pango_layout_get_line_count(layout_);
+    return pango_layout_get_line_count(shaped_->layout);
 }
 
 bool TextLayout::isTruncated() const {
-    return pango_layout_is_ellipsized(layout_);
+    return pango_layout_is_ellipsized(shaped_->layout);
 }
 
 std::string TextLayout::visibleText() const {
     std::vector<std::pair<int, std::string>> pieces;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    PangoLayoutIter* iter = pango_layout_get_iter(shaped_->layout);
     do {
         PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
         if (!run) {
@@ -370,9 +497,10 @@ std::string TextLayout::visibleText() const {
         }
         const PangoItem* item = run->item;
         bool ellipsis = (item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) != 0;
-        pieces.emplace_back(item->offset, ellipsis ? "…"
-                                                   : text_.substr(static_cast<std::size_t>(item->offset),
-                                                                  static_cast<std::size_t>(item->length)));
+        pieces.emplace_back(item->offset, ellipsis
+                                              ? "…"
+                                              : shaped_->text.substr(static_cast<std::size_t>(item->offset),
+                                                                     static_cast<std::size_t>(item->length)));
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
     std::stable_sort(pieces.begin(), pieces.end(),
@@ -392,8 +520,10 @@ void TextLayout::draw(cairo_t* cr, Point origin) const {
     cairo_identity_matrix(cr);
     cairo_move_to(cr, start.x, start.y);
     cairo_set_matrix(cr, &m);
-    pango_cairo_context_set_shape_renderer(pango_layout_get_context(layout_), drawShape, nullptr, nullptr);
-    pango_cairo_show_layout(cr, layout_);
+    pango_cairo_context_set_shape_renderer(pango_layout_get_context(shaped_->layout), drawShape, nullptr,
+                                           nullptr);
+    paint();
+    pango_cairo_show_layout(cr, shaped_->layout);
     if (!dotted_.empty()) {
         drawDots(cr, startOf(origin));
     }
@@ -401,7 +531,7 @@ void TextLayout::draw(cairo_t* cr, Point origin) const {
 
 // Round dots along where the font's underline lies, one line thick and two apart.
 void TextLayout::drawDots(cairo_t* cr, Point start) const {
-    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    PangoLayoutIter* iter = pango_layout_get_iter(shaped_->layout);
     do {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
         const auto lineStart = static_cast<std::size_t>(line->start_index);
@@ -459,24 +589,27 @@ void TextLayout::drawDots(cairo_t* cr, Point start) const {
 
 Rect TextLayout::caretRect(std::size_t offset) const {
     PangoRectangle strong;
-    pango_layout_get_cursor_pos(layout_, static_cast<int>(std::min(offset, text_.size())), &strong, nullptr);
-    return {{points(strong.x) - shift_, points(strong.y)}, {0, points(strong.height)}};
+    pango_layout_get_cursor_pos(shaped_->layout, static_cast<int>(std::min(offset, shaped_->text.size())),
+                                &strong, nullptr);
+    return {{points(strong.x) - shaped_->shift, points(strong.y)}, {0, points(strong.height)}};
 }
 
 std::size_t TextLayout::offsetAt(Point point) const {
     int index = 0;
     int trailing = 0;
-    pango_layout_xy_to_index(layout_, units(point.x + shift_), units(point.y), &index, &trailing);
+    pango_layout_xy_to_index(shaped_->layout, units(point.x + shaped_->shift), units(point.y), &index,
+                             &trailing);
     std::size_t offset = static_cast<std::size_t>(index);
-    while (trailing-- > 0 && offset < text_.size()) {
-        offset = static_cast<std::size_t>(g_utf8_next_char(text_.c_str() + offset) - text_.c_str());
+    while (trailing-- > 0 && offset < shaped_->text.size()) {
+        offset = static_cast<std::size_t>(g_utf8_next_char(shaped_->text.c_str() + offset) -
+                                          shaped_->text.c_str());
     }
-    return std::min(offset, text_.size());
+    return std::min(offset, shaped_->text.size());
 }
 
 std::vector<Rect> TextLayout::selectionRects(std::size_t from, std::size_t to) const {
     std::vector<Rect> rects;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    PangoLayoutIter* iter = pango_layout_get_iter(shaped_->layout);
     do {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
         auto start = static_cast<std::size_t>(line->start_index);
@@ -491,7 +624,7 @@ std::vector<Rect> TextLayout::selectionRects(std::size_t from, std::size_t to) c
         pango_layout_line_get_x_ranges(line, static_cast<int>(std::max(from, start)),
                                        static_cast<int>(std::min(to, end)), &ranges, &count);
         for (int i = 0; i < count; ++i) {
-            rects.push_back({{points(ranges[2 * i]) - shift_, points(extents.y)},
+            rects.push_back({{points(ranges[2 * i]) - shaped_->shift, points(extents.y)},
                              {points(ranges[2 * i + 1] - ranges[2 * i]), points(extents.height)}});
         }
         g_free(ranges);
@@ -506,8 +639,8 @@ std::size_t TextLayout::offsetAbove(std::size_t offset, int lines, double x) con
     if (y < 0) {
         return 0;
     }
-    if (y > size_.height) {
-        return text_.size();
+    if (y > shaped_->size.height) {
+        return shaped_->text.size();
     }
     return offsetAt({x, y});
 }
@@ -515,23 +648,25 @@ std::size_t TextLayout::offsetAbove(std::size_t offset, int lines, double x) con
 std::size_t TextLayout::lineStart(std::size_t offset) const {
     int line = 0;
     int x = 0;
-    pango_layout_index_to_line_x(layout_, static_cast<int>(std::min(offset, text_.size())), FALSE, &line, &x);
-    PangoLayoutLine* found = pango_layout_get_line_readonly(layout_, line);
+    pango_layout_index_to_line_x(shaped_->layout, static_cast<int>(std::min(offset, shaped_->text.size())),
+                                 FALSE, &line, &x);
+    PangoLayoutLine* found = pango_layout_get_line_readonly(shaped_->layout, line);
     return found ? static_cast<std::size_t>(found->start_index) : 0;
 }
 
 std::size_t TextLayout::lineEnd(std::size_t offset) const {
     int line = 0;
     int x = 0;
-    pango_layout_index_to_line_x(layout_, static_cast<int>(std::min(offset, text_.size())), FALSE, &line, &x);
-    PangoLayoutLine* found = pango_layout_get_line_readonly(layout_, line);
+    pango_layout_index_to_line_x(shaped_->layout, static_cast<int>(std::min(offset, shaped_->text.size())),
+                                 FALSE, &line, &x);
+    PangoLayoutLine* found = pango_layout_get_line_readonly(shaped_->layout, line);
     if (!found) {
-        return text_.size();
+        return shaped_->text.size();
     }
     std::size_t end = static_cast<std::size_t>(found->start_index + found->length);
     // A wrapped line ends before its break; a paragraph before its line break character.
     while (end > static_cast<std::size_t>(found->start_index) &&
-           (text_[end - 1] == '\n' || text_[end - 1] == ' ')) {
+           (shaped_->text[end - 1] == '\n' || shaped_->text[end - 1] == ' ')) {
         --end;
     }
     return end;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-typedef struct _PangoLayout PangoLayout;
 typedef struct _cairo cairo_t;
 
 namespace marlet::platform::ui {
@@ -25,6 +24,7 @@ public:
                std::optional<double> height = std::nullopt);
     // The same, from a process-wide cache of recent layouts (shaping is the costly part of layout). An
     // offer at least as large as the text's ideal size gets the ideal layout: the lines are the same.
+    // Runs that differ from a cached layout's only in their colours reuse its shaped lines.
     static std::shared_ptr<const TextLayout> shared(const std::vector<StyledRun>& runs,
                                                     const TextStyle& style, std::optional<double> width,
                                                     std::optional<double> height);
@@ -34,9 +34,9 @@ public:
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const;
     // The widest line by the lines' height, line spacing included.
-    Size size() const { return size_; }
+    Size size() const;
     // Distances from the top to the first and last line's baselines.
     double firstBaseline() const;
     double lastBaseline() const;
@@ -45,11 +45,11 @@ public:
     // What is shown, in reading order, with "…" where text was cut.
     std::string visibleText() const;
     // The font size factor applied to fit the width (1 unless the style allows shrinking).
-    double scale() const { return scale_; }
+    double scale() const;
     // Draws with its top-left corner at `origin`; runs without a colour take the context's source.
     void draw(cairo_t* cr, Point origin) const;
     // Where drawing at `origin` starts the first line's box.
-    Point startOf(Point origin) const { return {origin.x - shift_, origin.y}; }
+    Point startOf(Point origin) const;
     // A number no other layout of the process has had: two drawings of the same identity show the
     // same lines.
     std::uint64_t identity() const { return identity_; }
@@ -64,11 +64,17 @@ public:
     std::size_t lineEnd(std::size_t offset) const;
 
 private:
-    void build(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
-               std::optional<double> height);
-    void measure();
-    void drawDots(cairo_t* cr, Point start) const;
-
+    // The shaped lines, which layouts that differ only in their runs' colours share: a colour moves no
+    // glyph, and shaping is what costs.
+    class Shaped;
+    // A run's colours, in byte offsets, put into the shared lines before each drawing.
+    struct RunPaint {
+        std::size_t start = 0;
+        std::size_t end = 0;
+        std::optional<Rgba> color;
+        std::optional<Rgba> background;
+        std::optional<Rgba> underlineColor;
+    };
     // A run underlined with dots, in byte offsets, in its underline's colour (none: the source's).
     struct DottedRun {
         std::size_t start = 0;
@@ -76,12 +82,13 @@ private:
         std::optional<Rgba> color;
     };
 
-    PangoLayout* layout_ = nullptr;
+    TextLayout(std::shared_ptr<Shaped> shaped, const std::vector<StyledRun>& runs);
+    void paint() const;
+    void drawDots(cairo_t* cr, Point start) const;
+
+    std::shared_ptr<Shaped> shaped_;
+    std::vector<RunPaint> paints_;
     std::vector<DottedRun> dotted_;
-    std::string text_;
-    Size size_;
-    double shift_ = 0; // the x of the leftmost line in Pango's box
-    double scale_ = 1;
     std::uint64_t identity_;
 };
 

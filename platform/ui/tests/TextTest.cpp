@@ -320,6 +320,73 @@ TEST_F(TextTest, AnUnderlineIsOneLineOrARowOfDotsInAColourOfItsOwn) {
         << dumpTree(*graph.root());
 }
 
+// The pixels of `layout` drawn in black on white at 2×.
+std::vector<unsigned char> pixelsOf(const TextLayout& layout) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 120);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 2, 2);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    layout.draw(cr, {2, 2});
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(surface) * 120);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+TEST_F(TextTest, ACachedLayoutWhoseRunsChangeDrawsAndMeasuresAsAFreshOne) {
+    const Rgba red{0.9, 0.2, 0.2, 1};
+    const Rgba blue{0.1, 0.3, 0.9, 0.5};
+    auto runs = [](Rgba first, Rgba second, std::optional<Rgba> underline) {
+        std::vector<StyledRun> made{{.text = "Words that "},
+                                    {.text = "wrap over ", .color = first, .background = second},
+                                    {.text = "lines", .color = second},
+                                    {.text = " and stay.",
+                                     .color = first,
+                                     .underline = UnderlineStyle::single,
+                                     .underlineColor = underline}};
+        return made;
+    };
+    const TextStyle style;
+    struct Case {
+        const char* change;
+        std::vector<StyledRun> runs;
+        std::optional<double> width;
+    };
+    std::vector<StyledRun> bolder = runs(red, blue, blue);
+    bolder[2].font = Font::system(13, FontWeight::bold);
+    std::vector<StyledRun> longer = runs(red, blue, blue);
+    longer[1].text = "wrap over and over ";
+    std::vector<StyledRun> plain = runs(red, blue, blue);
+    plain[3].underline.reset();
+    const Case cases[] = {
+        {"the first", runs(red, blue, blue), 90},
+        {"colours swapped", runs(blue, red, red), 90},
+        {"the underline's colour", runs(blue, red, std::nullopt), 90},
+        {"the first again", runs(red, blue, blue), 90},
+        {"a bolder run", bolder, 90},
+        {"a longer run", longer, 90},
+        {"no underline", plain, 90},
+        {"wider", runs(blue, red, red), 200},
+    };
+    std::vector<std::uint64_t> identities;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const auto cached = TextLayout::shared(c.runs, style, c.width, std::nullopt);
+        const TextLayout fresh(c.runs, style, c.width);
+        EXPECT_EQ(cached->size(), fresh.size());
+        EXPECT_EQ(cached->lineCount(), fresh.lineCount());
+        EXPECT_EQ(cached->text(), fresh.text());
+        EXPECT_TRUE(pixelsOf(*cached) == pixelsOf(fresh)) << "drawn in its own colours";
+        identities.push_back(cached->identity());
+    }
+    EXPECT_NE(identities[0], identities[1]) << "a drawing record sees a change of colour";
+    EXPECT_EQ(identities[0], identities[3]) << "the same runs are the same layout";
+}
+
 TEST_F(TextTest, ARunWhoseColoursAreClearDrawsNothingYetTakesItsPlace) {
     const Color clear = Color::black().opacity(0);
     const View faded = Text({TextRun{.text = "gone",

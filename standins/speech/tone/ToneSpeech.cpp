@@ -14,7 +14,7 @@ namespace {
 constexpr std::u32string_view characters =
     U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
     U"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
-    U"0123456789.,?!-'\":;()";
+    U"0123456789.,?!-'\":;()’";
 static_assert(characters.size() <= ToneSpeech::toneGroupSize * ToneSpeech::toneGroupSize);
 
 constexpr int subBlocks = 4;

@@ -138,11 +138,15 @@ void MeetingDesk::answerConsentWith(std::string consent) {
     });
 }
 
-bool MeetingDesk::record(std::string_view consent) {
+bool MeetingDesk::record(std::string_view consent, const std::function<void()>& start) {
     if (!MeetingConsent::warned()) {
         answerConsentWith(std::string(consent));
     }
-    MeetingHotkey::toggleRecording();
+    if (start) {
+        start();
+    } else {
+        MeetingHotkey::toggleRecording();
+    }
     run_->clock.runUntilIdle();
     return MeetingCapture::shared().isRecording();
 }

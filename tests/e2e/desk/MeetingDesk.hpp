@@ -65,9 +65,10 @@ public:
     Run& run() { return *run_; }
     const std::filesystem::path& home() const { return HomeBeforePlatform::home.path(); }
 
-    // Presses the meeting hotkey to start; the consent question, when it comes, is answered with the
-    // button `consent` ("record", "cancel", "where"). Whether a meeting records afterwards.
-    bool record(std::string_view consent = "record");
+    // Presses the meeting hotkey to start, or does `start`; the consent question, when it comes, is
+    // answered with the button `consent` ("record", "cancel", "where"). Whether a meeting records
+    // afterwards.
+    bool record(std::string_view consent = "record", const std::function<void()>& start = {});
     // Moves the clock on `seconds` in steps of the channels' drain period.
     void pass(double seconds);
     // Presses the meeting hotkey to stop; the folder of the finished recording, if one was running.

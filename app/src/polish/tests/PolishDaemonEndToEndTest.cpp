@@ -30,31 +30,13 @@ using ::testing::IsEmpty;
 class PolishDaemonEndToEndTest : public marlet::testing::PolishLaunchTest {
 protected:
     void launchWithDaemon() {
-        launchForPolish([this] {
-            fs::create_directories(bundle.path() / "Contents/MacOS");
-            fs::create_symlink(FIXUP_DAEMON_PATH, bundle.path() / "Contents/MacOS/fixup-daemon");
-            const auto s = TokenizerFixture::spell;
-            TokenizerFixture::writeModelFolder(
-                CorrectorManager::weightsFolder(),
-                {"привет", " как", " дела", " еще", " раз", " шол", " делишки", " ещё", " шёл"},
-                {{s("привет"), {s("привет"), ","}},
-                 {s(" дела"), {s(" делишки")}},
-                 {s(" еще"), {s(" ещё")}},
-                 {s(" шол"), {s(" шёл")}}});
-        });
-        ASSERT_TRUE(daemonAnswers());
-        markLog();
-    }
-    // The readiness wait on its own thread while the manual clock moves.
-    bool daemonAnswers() {
-        std::atomic<bool> done = false;
-        std::thread waiter([&] {
-            CorrectorManager::shared().ensureReady();
-            done = true;
-        });
-        marlet::testing::advanceClockUntil(clock, [&] { return done.load(); });
-        waiter.join();
-        return CorrectorManager::shared().hasAnswered();
+        const auto s = TokenizerFixture::spell;
+        PolishLaunchTest::launchWithDaemon(
+            {"привет", " как", " дела", " еще", " раз", " шол", " делишки", " ещё", " шёл"},
+            {{s("привет"), {s("привет"), ","}},
+             {s(" дела"), {s(" делишки")}},
+             {s(" еще"), {s(" ещё")}},
+             {s(" шол"), {s(" шёл")}}});
     }
     // The daemon answers in real time; the manual clock stands still meanwhile.
     bool settleUntil(const std::function<bool()>& done) { return marlet::testing::runMainUntil(done, 20); }

@@ -4,11 +4,16 @@
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/PasteboardItem.hpp"
 #include "platform/desktop/TextField.hpp"
+#include "polish/CorrectorManager.hpp"
 #include "polish/PolishSetting.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
+#include "tests/support/TokenizerFixture.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,6 +53,31 @@ protected:
         pasteboardBefore = pasteboardBytes();
         markLog();
     }
+#ifdef FIXUP_DAEMON_PATH
+    // Launched with the real correction daemon in the bundle, on a model folder whose vocabulary holds
+    // `words` and whose token table (tokens spelt as `TokenizerFixture::spell` gives them) is its
+    // model; waits until the daemon answers.
+    void launchWithDaemon(const std::vector<std::string>& words, const nlohmann::json& tokenTable) {
+        launchForPolish([&] {
+            std::filesystem::create_directories(bundle.path() / "Contents/MacOS");
+            std::filesystem::create_symlink(FIXUP_DAEMON_PATH, bundle.path() / "Contents/MacOS/fixup-daemon");
+            TokenizerFixture::writeModelFolder(CorrectorManager::weightsFolder(), words, tokenTable);
+        });
+        ASSERT_TRUE(daemonAnswers());
+        markLog();
+    }
+    // The readiness wait on its own thread while the manual clock moves.
+    bool daemonAnswers() {
+        std::atomic<bool> done = false;
+        std::thread waiter([&] {
+            CorrectorManager::shared().ensureReady();
+            done = true;
+        });
+        advanceClockUntil(clock, [&] { return done.load(); });
+        waiter.join();
+        return CorrectorManager::shared().hasAnswered();
+    }
+#endif
     void select(std::string_view text) {
         editor->modify([&] {
             field->setValue(std::string(text));
