@@ -22,12 +22,18 @@ ui::View dictationFormatRow(const V4Palette& p, std::string_view label, std::str
                  .hint = V4Text::localized(hint),
                  .warn = false,
                  .p = p,
-                 .control = V4Switch{.on = on.get(), .disabled = false, .p = p, .action = [on, key] {
-                                         // The next toggle writes the negation of what the switch shows,
-                                         // whatever another writer stored meanwhile.
-                                         on.set(!on.get());
-                                         (void)platform::Defaults::standard().set(key, on.get());
-                                     }}};
+                 .control = ui::View(V4Switch{.on = on.get(),
+                                              .disabled = false,
+                                              .p = p,
+                                              .action =
+                                                  [on, key] {
+                                                      // The next toggle writes the negation of what the
+                                                      // switch shows, whatever another writer stored
+                                                      // meanwhile.
+                                                      on.set(!on.get());
+                                                      (void)platform::Defaults::standard().set(key, on.get());
+                                                  }})
+                                .accessibilityIdentifier("prefs-format-" + std::string(key))};
 }
 
 } // namespace

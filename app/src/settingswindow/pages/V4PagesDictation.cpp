@@ -48,6 +48,11 @@ std::string roundedProgressPercent(double fraction) {
     return V4StatsModel::percentText(std::round(fraction * 100) / 100);
 }
 
+// The page's buttons draw no disabled look of their own.
+ui::View disabledWhen(ui::View control, bool disabled) {
+    return control.disabled(disabled).opacity(disabled ? 0.5 : 1);
+}
+
 ui::View dictationCaption(const std::string& text, const V4Palette& p) {
     return V4Font::styled(ui::Text(text), {.size = 13.5}).foreground(p.sec());
 }
@@ -110,14 +115,19 @@ ui::View V4Pages::dictation() const {
               .hint = V4Text::localized("Words are typed as you speak"),
               .warn = false,
               .p = p,
-              .control = V4Switch{.on = liveOn, .disabled = false, .p = p, .action = [c, l, liveOn] {
-                                      if (!liveOn) {
-                                          l->liveTextAsked.set(true);
-                                      }
-                                      if (c) {
-                                          c->setNativePilotOn(!liveOn);
-                                      }
-                                  }}});
+              .control = ui::View(V4Switch{.on = liveOn,
+                                           .disabled = false,
+                                           .p = p,
+                                           .action =
+                                               [c, l, liveOn] {
+                                                   if (!liveOn) {
+                                                       l->liveTextAsked.set(true);
+                                                   }
+                                                   if (c) {
+                                                       c->setNativePilotOn(!liveOn);
+                                                   }
+                                               }})
+                             .accessibilityIdentifier("prefs-dictation-live-typing")});
     const bool busy = st->nativePilotBusy.get();
     const bool asked = local->liveTextAsked.get() || busy ||
                        OnboardingMilestones::storedDownloadChoice(platform::Defaults::standard()) == false;
@@ -134,15 +144,15 @@ ui::View V4Pages::dictation() const {
                                    ? status
                                    : dictationText("Download once — ",
                                                    formatByteCount(NativePilotAssets::shippedBytes, 0), ""),
-                               button(
-                                   V4Text::localized("Download"),
-                                   [c] {
-                                       if (c) {
-                                           c->installStreamingModel(true);
-                                       }
-                                   },
-                                   ButtonKind::primary)
-                                   .disabled(runtimeMissing)));
+                               disabledWhen(button(
+                                                V4Text::localized("Download"),
+                                                [c] {
+                                                    if (c) {
+                                                        c->installStreamingModel(true);
+                                                    }
+                                                },
+                                                ButtonKind::primary),
+                                            runtimeMissing)));
         }
     }
     if (liveOn) {
@@ -162,41 +172,44 @@ ui::View V4Pages::dictation() const {
     }
     recognition.push_back(row(V4Text::localized("Speech language"),
                               V4Text::localized("You can mix languages in one sentence"),
-                              V4Select<std::string>{.options = std::move(languages),
-                                                    .value = st->recogLang.get(),
-                                                    .p = p,
-                                                    .fixedWidth = std::nullopt,
-                                                    .pick = [c](const std::string& code) {
-                                                        if (c) {
-                                                            c->confirmModelForLanguage(code);
-                                                        }
-                                                    }}));
+                              ui::View(V4Select<std::string>{.options = std::move(languages),
+                                                             .value = st->recogLang.get(),
+                                                             .p = p,
+                                                             .fixedWidth = std::nullopt,
+                                                             .pick =
+                                                                 [c](const std::string& code) {
+                                                                     if (c) {
+                                                                         c->confirmModelForLanguage(code);
+                                                                     }
+                                                                 }})
+                                  .accessibilityIdentifier("prefs-dictation-language")));
     if (!st->recogLangNotice.get().empty()) {
         recognition.push_back(row(st->recogLangNotice.get(), std::nullopt, ui::View()));
     }
     const bool modelsEnabled = st->modelsEnabled.get();
-    recognition.push_back(row(
-        V4Text::localized("Model"),
-        st->modelAutomatic.get() ? std::optional(V4Text::localized("Follows the speech language"))
-                                 : std::nullopt,
-        ui::View(V4Select<std::string>{.options = dictationModelOptions(st->modelID.get()),
-                                       .value = st->modelAutomatic.get() ? std::string(automaticModelValue)
-                                                                         : st->modelID.get(),
-                                       .p = p,
-                                       .fixedWidth = std::nullopt,
-                                       .pick =
-                                           [c](const std::string& id) {
-                                               if (!c) {
-                                                   return;
-                                               }
-                                               if (id == automaticModelValue) {
-                                                   c->setModelAutomatic();
-                                               } else {
-                                                   c->chooseModel(id, false);
-                                               }
-                                           }})
-            .disabled(!modelsEnabled)
-            .opacity(modelsEnabled ? 1 : 0.5)));
+    recognition.push_back(
+        row(V4Text::localized("Model"),
+            st->modelAutomatic.get() ? std::optional(V4Text::localized("Follows the speech language"))
+                                     : std::nullopt,
+            disabledWhen(V4Select<std::string>{.options = dictationModelOptions(st->modelID.get()),
+                                               .value = st->modelAutomatic.get()
+                                                            ? std::string(automaticModelValue)
+                                                            : st->modelID.get(),
+                                               .p = p,
+                                               .fixedWidth = std::nullopt,
+                                               .pick =
+                                                   [c](const std::string& id) {
+                                                       if (!c) {
+                                                           return;
+                                                       }
+                                                       if (id == automaticModelValue) {
+                                                           c->setModelAutomatic();
+                                                       } else {
+                                                           c->chooseModel(id, false);
+                                                       }
+                                                   }},
+                         !modelsEnabled)
+                .accessibilityIdentifier("prefs-dictation-model")));
     if (std::optional<std::string> speed =
             ModelPerformance::estimateText(st->modelID.get(), st->modelUsesBridge.get())) {
         recognition.push_back(
@@ -248,15 +261,17 @@ ui::View V4Pages::dictation() const {
             row(V4Text::localized("Raise up to"),
                 V4Text::localized("The position of the system slider; some microphones distort "
                                   "at the maximum"),
-                V4Select<int>{.options = std::move(options),
-                              .value = st->micInputLevelTarget.get(),
-                              .p = p,
-                              .fixedWidth = std::nullopt,
-                              .pick = [c](const int& percent) {
-                                  if (c) {
-                                      c->setMicInputLevelTarget(percent);
-                                  }
-                              }}));
+                ui::View(V4Select<int>{.options = std::move(options),
+                                       .value = st->micInputLevelTarget.get(),
+                                       .p = p,
+                                       .fixedWidth = std::nullopt,
+                                       .pick =
+                                           [c](const int& percent) {
+                                               if (c) {
+                                                   c->setMicInputLevelTarget(percent);
+                                               }
+                                           }})
+                    .accessibilityIdentifier("prefs-dictation-mic-target")));
     }
     microphone.push_back(switchRow(V4Text::localized("Lower Mac volume while dictating"), std::nullopt,
                                    st->audioDuckingOn.get(), &PrefsWindow::toggleAudioDucking));
@@ -283,16 +298,19 @@ ui::View V4Pages::dictation() const {
               V4Text::localized("Turning this off does not delete saved dictations.")));
 
     auto finderRow = [&](std::string_view label, std::int64_t bytes, bool temporary) {
+        const char* identifier =
+            temporary ? "prefs-dictation-temporary-audio" : "prefs-dictation-saved-audio";
         return row(V4Text::localized(label), RecognitionStorage::formatBytes(bytes),
-                   button(
-                       V4Text::localized("Show in Finder"),
-                       [c, temporary] {
-                           if (c) {
-                               c->revealSavedAudio(temporary);
-                           }
-                       },
-                       ButtonKind::secondary)
-                       .disabled(bytes == 0));
+                   disabledWhen(button(
+                                    V4Text::localized("Show in Finder"),
+                                    [c, temporary] {
+                                        if (c) {
+                                            c->revealSavedAudio(temporary);
+                                        }
+                                    },
+                                    ButtonKind::secondary),
+                                bytes == 0)
+                       .accessibilityIdentifier(identifier));
     };
     groups.push_back(group("Storage", {finderRow("Saved dictation audio", usage.saved, false),
                                        finderRow("Temporary dictation audio", usage.temporary, true)}));
