@@ -77,22 +77,21 @@ void PrefsWindow::modelDownloadDone(bool ok, const std::optional<std::string>& e
     }
     state_.progressText.set(Localization::string("prefs.model.unpacking", "Распаковываем модель…"));
     const std::filesystem::path folder = services_.models.modelsDir() / model.filename;
-    platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
-        .async([this, alive = lifetime(), file, model, folder] {
-            if (alive.lock()) {
-                unpackModelArchive(file, model, folder);
-            }
-        });
+    unpackModelArchive(file, model, folder);
 }
 
 void PrefsWindow::unpackModelArchive(const std::filesystem::path& archive, const ModelChoice& model,
                                      const std::filesystem::path& folder) {
-    std::optional<std::string> error = services_.models.installArchive(archive, folder, model);
-    platform::DispatchQueue::main().async([this, alive = lifetime(), model, error = std::move(error)] {
-        if (alive.lock()) {
-            finishModelDownload(model, !error, error);
-        }
-    });
+    // The unpacking touches nothing of the controller, which may go meanwhile.
+    platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
+        .async([this, alive = lifetime(), install = services_.models.installArchive, archive, model, folder] {
+            std::optional<std::string> error = install(archive, folder, model);
+            platform::DispatchQueue::main().async([this, alive, model, error = std::move(error)] {
+                if (alive.lock()) {
+                    finishModelDownload(model, !error, error);
+                }
+            });
+        });
 }
 
 void PrefsWindow::finishModelDownload(const ModelChoice& model, bool ok,
