@@ -9,18 +9,15 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/Menus.hpp"
 #include "platform/desktop/OpenMenu.hpp"
-#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "platform/foundation/Http.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "recognition/ServerManager.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
 #include "settingswindow/PrefsWindow.hpp"
+#include "shell/tests/StandInWhisperHost.hpp"
 #include "tests/support/AppTest.hpp"
-#include "tests/support/DownloadStandIn.hpp"
-#include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/UiTest.hpp"
 
@@ -38,42 +35,14 @@ namespace ui = platform::ui;
 using ::testing::Contains;
 using Phase = MeetingModelInstaller::Phase::Kind;
 
-constexpr const char* offeredModelPath = "/whisper/ggml-large-v3-turbo-q5_0.bin";
-
 class SettingsModelChoiceScenarioTest : public testing::UiTestOn<testing::InstalledAppTest> {
 protected:
-    testing::DownloadStandIn host{DOWNLOAD_SERVER_PATH, home() / "host", "models.test"};
-    std::string model =
-        testing::readBack(fs::path(MARLET_TONE_MODELS_DIR) / "whisper-models/ggml-large-v3-turbo-q5_0.bin")
-            .value_or("");
+    // A byte every 40 ms: the download outlasts a pick made while it runs.
+    testing::StandInWhisperHost offered{home() / "host", bundle.path(), 1, 40};
     MeetingModelInstaller& installer =
-        platform::Platform::current().install(std::make_shared<MeetingModelInstaller>(sources()));
+        platform::Platform::current().install(std::make_shared<MeetingModelInstaller>(offered.sources()));
 
-    SettingsModelChoiceScenarioTest() {
-        fs::create_directories(bundle.path() / "Contents/MacOS");
-        fs::create_symlink(WHISPER_SERVER_PATH, bundle.path() / "Contents/MacOS/whisper-server");
-        platform::Http::shared().addConnectTo({"models.test", 443, "127.0.0.1", host.port()});
-        platform::Http::shared().addTrustedCertificate(host.certificate().certificatePem);
-        host.serve(offeredModelPath, model);
-        host.script({{offeredModelPath, {{"throttle", {{"bytes", 1}, {"milliseconds", 40}}}}}});
-        platform::Environment::current().set("MARLET_STAND_MIC", "");
-    }
-    // The catalogue's Whisper model at the stand-in host.
-    MeetingModelInstaller::Sources sources() {
-        auto live = MeetingModelInstaller::Sources::live();
-        live.catalogue = [catalogue = live.catalogue, digest = platform::Crypto::sha256Hex(model)] {
-            auto entries = catalogue();
-            for (auto& entry : entries) {
-                if (entry.id == MeetingModelInstaller::modelID) {
-                    entry.url = std::string("https://models.test") + offeredModelPath;
-                    entry.sha256 = digest;
-                }
-            }
-            return entries;
-        };
-        live.minimumBytes = 1;
-        return live;
-    }
+    SettingsModelChoiceScenarioTest() { platform::Environment::current().set("MARLET_STAND_MIC", ""); }
     // Picks the speech language in the pop-up of the page, as the person does.
     void pickLanguage(ui::HostingWindow& settings, std::string_view code) {
         int index = 1;
@@ -99,8 +68,8 @@ protected:
 };
 
 TEST_F(SettingsModelChoiceScenarioTest, AnOutrunOfferSwitchesNothingAndTheAnsweredQuestionSwitchesAndStarts) {
-    ASSERT_GT(host.port(), 0) << host.program().standardError();
-    ASSERT_FALSE(model.empty());
+    ASSERT_GT(offered.host.port(), 0) << offered.host.program().standardError();
+    ASSERT_FALSE(offered.model.empty());
     ASSERT_TRUE(DictationAutoModel::isEnabled(platform::Defaults::standard()));
     ASSERT_EQ(ModelChoice::selectedID(), "parakeet-tdt-v3");
 
