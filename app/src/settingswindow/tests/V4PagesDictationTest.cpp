@@ -167,6 +167,29 @@ TEST_F(V4PagesDictationTest, TheModelPopUpOffersTheCatalogueAndIsClosedWhileAMod
     EXPECT_NE(ui::dumpTree(node(*busy, "prefs-dictation-model")).find("opacity=0.5"), std::string::npos);
 }
 
+TEST_F(V4PagesDictationTest, TheRecognitionGroupShowsTheListingTheDownloadAndTheFooter) {
+    model().modelStorageLoading.set(true);
+    model().modelStorageItems.set({});
+    EXPECT_TRUE(has(*page(), "Calculating…"));
+    RecognitionStorage::Item stored;
+    stored.bytes = 1572864;
+    model().modelStorageItems.set({stored, stored});
+    auto host = page();
+    EXPECT_FALSE(has(*host, "Calculating…")) << "a listing already shown stays while the next one runs";
+    EXPECT_TRUE(has(*host, "3 MB"));
+    EXPECT_FALSE(has(*host, "Downloading the model…"));
+
+    model().progressShown.set(true);
+    model().progressValue.set(0.256);
+    model().footer.set("Starting the model…");
+    auto downloading = page();
+    EXPECT_TRUE(has(*downloading, "Downloading the model…")) << "no progress text yet";
+    EXPECT_TRUE(has(*downloading, "26%"));
+    EXPECT_TRUE(has(*downloading, "Starting the model…"));
+    click(*downloading, "Manage models…");
+    EXPECT_EQ(controller->v4State().overlay.get(), V4Overlay::models());
+}
+
 TEST_F(V4PagesDictationTest, TheLanguagePickGoesToTheModelDecision) {
     auto host = page();
     const std::vector<std::string> titles = menu(*host, "prefs-dictation-language", "#5");
