@@ -66,7 +66,9 @@ TEST_F(PrefsWindowStreamingTest, TheEngineChoiceSwitchesLiveTypingOffWithoutAUsa
 }
 
 TEST_F(PrefsWindowStreamingTest, OneInstallRunsAtATimeAndItsProgressCountsBinaryBytes) {
+    model().nativePilotProgress.set(0.7); // of an earlier install
     controller->installStreamingModel(true);
+    EXPECT_EQ(model().nativePilotProgress.get(), 0.0);
     controller->installStreamingModel(true);
     controller->installStreamingModel(false);
     ASSERT_EQ(installs.size(), 1u);

@@ -172,11 +172,11 @@ TEST_F(V4PagesDictationTest, TheRecognitionGroupShowsTheListingTheDownloadAndThe
     model().modelStorageItems.set({});
     EXPECT_TRUE(has(*page(), "Calculating…"));
     RecognitionStorage::Item stored;
-    stored.bytes = 1572864;
+    stored.bytes = 400;
     model().modelStorageItems.set({stored, stored});
     auto host = page();
     EXPECT_FALSE(has(*host, "Calculating…")) << "a listing already shown stays while the next one runs";
-    EXPECT_TRUE(has(*host, "3 MB"));
+    EXPECT_TRUE(has(*host, "800 B"));
     EXPECT_FALSE(has(*host, "Downloading the model…"));
 
     model().progressShown.set(true);
