@@ -46,7 +46,9 @@ TEST_F(PrefsWindowModelDownloadTest, AnArchiveLandsHiddenWithoutADigestAndAWhisp
 }
 
 TEST_F(PrefsWindowModelDownloadTest, TheProgressLineCountsBytesAndSaysWhenTheFileIsChecked) {
+    model().progressValue.set(0.9); // of an earlier download
     controller->downloadModel(entry("q5"));
+    EXPECT_EQ(model().progressValue.get(), 0.0);
     EXPECT_EQ(model().progressText.get(), "Preparing the download of Whisper large-v3-turbo · Q5_0…");
     EXPECT_TRUE(model().progressShown.get());
     EXPECT_FALSE(model().modelsEnabled.get());
@@ -58,6 +60,8 @@ TEST_F(PrefsWindowModelDownloadTest, TheProgressLineCountsBytesAndSaysWhenTheFil
                                               formatByteCount(547000000, 0) + ")");
     downloads[0].progress(1000, 0, 0.0);
     EXPECT_TRUE(model().progressText.get().ends_with(" / ?)")) << "an unknown size shows a question mark";
+    downloads[0].progress(0, 1, 0.0);
+    EXPECT_FALSE(model().progressText.get().ends_with(" / ?)")) << "one byte is a known size";
     downloads[0].verifying();
     EXPECT_EQ(model().progressText.get(), "Checking the downloaded file…");
 }
