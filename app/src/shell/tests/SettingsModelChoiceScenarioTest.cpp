@@ -1,16 +1,19 @@
 // The dictation model chosen by speech language for real: the settings window's Dictation page, the
 // offer window fetching the Whisper model from the stand-in model host, a later pick that outruns the
-// arrival, the question over the settings window, and the whisper-server stand-in answering the
-// start watch.
+// arrival, the question over the settings window, the whisper-server stand-in answering the start
+// watch, and the offer to go back to Parakeet refused.
 #include "common/RecognitionLanguage.hpp"
 #include "design/MarletDialogPanel.hpp"
 #include "dictation/DictationAutoModel.hpp"
 #include "models/MeetingModelInstaller.hpp"
+#include "models/NativePilotAssets.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/Menus.hpp"
 #include "platform/desktop/OpenMenu.hpp"
+#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Json.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "recognition/ServerManager.hpp"
@@ -19,6 +22,7 @@
 #include "shell/tests/StandInWhisperHost.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
+#include "tests/support/TestFiles.hpp"
 #include "tests/support/UiTest.hpp"
 
 #include <chrono>
@@ -42,7 +46,19 @@ protected:
     MeetingModelInstaller& installer =
         platform::Platform::current().install(std::make_shared<MeetingModelInstaller>(offered.sources()));
 
-    SettingsModelChoiceScenarioTest() { platform::Environment::current().set("MARLET_STAND_MIC", ""); }
+    SettingsModelChoiceScenarioTest() {
+        platform::Environment::current().set("MARLET_STAND_MIC", "");
+        // The streaming model in place, so dictation finals could go to the worker on Parakeet.
+        const std::string weights = "stand-in weights";
+        NativePilotAssets::useArtifactForTesting({"/weights.gguf", platform::Crypto::sha256Hex(weights),
+                                                  static_cast<std::int64_t>(weights.size()), 1});
+        testing::writeFile(NativePilotAssets::runtimeLibraryURL(), "library");
+        testing::writeFile(NativePilotAssets::modelURL(), weights);
+        testing::writeFile(NativePilotAssets::manifestURL(),
+                           platform::Json{{"sha256", platform::Crypto::sha256Hex(weights)},
+                                          {"bytes", static_cast<std::int64_t>(weights.size())}}
+                               .dump());
+    }
     // Picks the speech language in the pop-up of the page, as the person does.
     void pickLanguage(ui::HostingWindow& settings, std::string_view code) {
         int index = 1;
@@ -115,6 +131,23 @@ TEST_F(SettingsModelChoiceScenarioTest, AnOutrunOfferSwitchesNothingAndTheAnswer
     EXPECT_EQ(st.footer.get(), "Запускаем модель…");
     ASSERT_TRUE(paceUntil([&] { return st.footer.get().empty(); })) << ::testing::PrintToString(logLines());
     EXPECT_EQ(logLinesStarting("whisper-server start: ggml-large-v3-turbo-q5_0.bin (pid ").size(), 1U);
+
+    // German: going back to Parakeet is offered; the person stays on Whisper.
+    desktop.application().whenNextModalRuns([this] {
+        clock.advance(MarletDialogPanel::returnArmDelay);
+        tapKey(platform::KeyCode::escape);
+    });
+    controller.confirmModelForLanguage("de");
+    clock.runUntilIdle();
+    EXPECT_EQ(logCount("model choice: automatic - speech language de on q5, offering parakeet-tdt-v3"), 1);
+    EXPECT_EQ(logCount("model choice: question shown as a dialog over Settings"), 2);
+    EXPECT_EQ(DictationAutoModel::offerDeclinedOn(platform::Defaults::standard()), "q5");
+    EXPECT_EQ(logLinesStarting("recognition language: ").back(), "recognition language: pinned de");
+    controller.confirmModelForLanguage("de");
+    clock.runUntilIdle();
+    EXPECT_EQ(logCount("model choice: question shown as a dialog over Settings"), 2)
+        << "German again asks nothing";
+    EXPECT_EQ(ModelChoice::selectedID(), "q5");
     controller.windowWillClose();
 }
 
