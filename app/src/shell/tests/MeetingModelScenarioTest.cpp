@@ -2,14 +2,12 @@
 // stand-in model host, the Whisper server stand-in started on the model that landed, and the
 // meetings recorded without it handed to transcription.
 #include "models/MeetingModelInstaller.hpp"
-#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Files.hpp"
-#include "platform/foundation/Http.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "recognition/ServerManager.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
+#include "shell/tests/StandInWhisperHost.hpp"
 #include "tests/support/AppTest.hpp"
-#include "tests/support/DownloadStandIn.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/UiTest.hpp"
@@ -28,15 +26,10 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ScenarioPhase = MeetingModelInstaller::Phase::Kind;
 
-constexpr const char* servedPath = "/whisper/ggml-large-v3-turbo-q5_0.bin";
-
 class MeetingModelScenarioTest : public testing::UiTestOn<testing::InstalledAppTest> {
 protected:
-    testing::DownloadStandIn host{DOWNLOAD_SERVER_PATH, home() / "host", "models.test"};
-    // The stand-in's own Whisper model, which its server loads.
-    std::string model =
-        testing::readBack(fs::path(MARLET_TONE_MODELS_DIR) / "whisper-models/ggml-large-v3-turbo-q5_0.bin")
-            .value_or("");
+    testing::StandInWhisperHost offered{home() / "host", bundle.path(), 16, 10};
+    const std::string& model = offered.model;
     fs::path meetings = home() / "Meetings";
     std::mutex handedLock;
     std::vector<std::string> handed;
@@ -44,35 +37,14 @@ protected:
     MeetingModelInstaller& installer =
         platform::Platform::current().install(std::make_shared<MeetingModelInstaller>(sources()));
 
-    MeetingModelScenarioTest() {
-        fs::create_directories(bundle.path() / "Contents/MacOS");
-        fs::create_symlink(WHISPER_SERVER_PATH, bundle.path() / "Contents/MacOS/whisper-server");
-        platform::Http::shared().addConnectTo({"models.test", 443, "127.0.0.1", host.port()});
-        platform::Http::shared().addTrustedCertificate(host.certificate().certificatePem);
-        host.serve(servedPath, model);
-        host.script({{servedPath, {{"throttle", {{"bytes", 16}, {"milliseconds", 10}}}}}});
-    }
-
-    // The shell's live services, with the catalogue's meeting model at the stand-in host and a
-    // transcription that records what it is handed.
+    // The stand-in host's model and a transcription that records what it is handed.
     MeetingModelInstaller::Sources sources() {
-        auto live = MeetingModelInstaller::Sources::live();
-        live.catalogue = [catalogue = live.catalogue, digest = platform::Crypto::sha256Hex(model)] {
-            auto entries = catalogue();
-            for (auto& entry : entries) {
-                if (entry.id == MeetingModelInstaller::modelID) {
-                    entry.url = std::string("https://models.test") + servedPath;
-                    entry.sha256 = digest;
-                }
-            }
-            return entries;
-        };
+        auto live = offered.sources();
         live.transcribe = [this](const fs::path& folder) {
             std::lock_guard lock(handedLock);
             handed.push_back(folder.filename().string());
             return true;
         };
-        live.minimumBytes = 1;
         return live;
     }
 
@@ -92,7 +64,7 @@ protected:
 };
 
 TEST_F(MeetingModelScenarioTest, TheOfferedModelLandsTheServerAnswersAndTheWaitingMeetingsAreTranscribed) {
-    ASSERT_GT(host.port(), 0) << host.program().standardError();
+    ASSERT_GT(offered.host.port(), 0) << offered.host.program().standardError();
     ASSERT_FALSE(model.empty());
     const auto planning = meeting("Planning", 3);
     const auto retro = meeting("Retro", 2);
