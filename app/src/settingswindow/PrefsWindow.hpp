@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ai/CodexLogin.hpp"
+#include "layout/LayoutAppMode.hpp"
+#include "layout/LayoutWordExclusionOutcome.hpp"
 #include "models/RecognitionStorage.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "settings/V4Page.hpp"
@@ -40,6 +42,8 @@ public:
     static constexpr std::string_view toolbarIdentifier = "settings-title-strip";
     static constexpr double statsRefreshDelay = 2.0;
     static constexpr double codexCheckTimeout = 5.0;
+    static constexpr std::string_view codexPageAddress = "https://openai.com/codex/";
+    static constexpr std::string_view applicationBundleType = "com.apple.application-bundle";
 
     // What the controller asks of the owners that are objects of their own; the shared ones by default.
     struct Services {
@@ -52,6 +56,9 @@ public:
         // What the storage listing reads of the recognition services.
         std::function<RecognitionStorage::Sources()> storageSources;
         std::function<void(double timeout, CodexLogin::StateCompletion)> checkCodexStatus;
+        // The Codex sign-in child (none when it could not start, its end told already) and the sign-out.
+        std::function<std::shared_ptr<platform::Process>(std::function<void(bool)>)> startCodexLogin;
+        std::function<void(std::function<void()>)> codexLogout;
         // Closing: the model question panel and a shortcut recorder that waits for keys.
         std::function<void()> dismissModelQuestion;
         std::function<void()> endShortcutRecording;
@@ -121,6 +128,27 @@ public:
     // answer of an earlier one.
     void checkCodexLogin(bool interactive);
     void cancelCodexLogin();
+    // The cloud route is refused while the managed service is not ready; the personal one checks the
+    // sign-in and signs in when the person is signed out or signed in with an API key.
+    void setCommandRoute(bool personal);
+    // Nothing while a sign-in runs; its end checks again.
+    void startCodexLogin();
+    void signOutChatGPT();
+    void openCodexPage();
+
+    // Layout exceptions: words (refused ones stay in the input, explained by the outcome line) and
+    // the apps' modes.
+    void addWordExclusion();
+    void removeWordExclusion(const std::string& word);
+    void excludeApp(const std::string& bundleID);
+    void includeApp(const std::string& bundleID);
+    void setAppLayoutMode(const std::string& bundleID, LayoutAppMode mode);
+    // An open panel on the window for one application bundle; the chosen app is excluded.
+    void chooseExcludedApp();
+    // What stays in the input: every word not taken, but for the built-in ones.
+    static std::vector<std::string> refusedWords(const std::vector<LayoutWordExclusionOutcome>& outcomes);
+    // The one line that explains the most important refusal; empty when nothing needs it.
+    static std::string wordExclusionMessage(const std::vector<LayoutWordExclusionOutcome>& outcomes);
 
     // Shortcuts and devices: each writes its owner and shows what the owner holds afterwards.
     void setDictationShortcut(const ShortcutBinding& binding) override;
@@ -191,6 +219,11 @@ public:
     void deleteStoredModel(const std::string& id);
     void installStreamingModel(bool requireSetting);
 
+    // The dictionary texts.
+    void saveVocabulary();
+    void savePersonalDictionary();
+    void saveReplacements();
+
     // A coalesced rebuild of the statistics page two seconds after a change, while the window shows.
     void scheduleStatsRefresh();
 
@@ -212,6 +245,7 @@ private:
     void installModelObservers();
     void installMeterObservers(platform::Window& window);
     void codexLoginChecked(CodexLoginState state, const std::string& generation, bool interactive);
+    void codexLoginEnded(const std::string& generation);
     void storageMeasured(std::int64_t generation, std::vector<RecognitionStorage::Item> items,
                          RecognitionStorage::AudioUsage usage);
     std::weak_ptr<bool> lifetime() const { return alive_; }
