@@ -64,12 +64,15 @@ void PrefsWindow::startCodexLogin() {
     }
     codexLoginGeneration_ = platform::Crypto::uuidString();
     state_.codexLoginState.set(CodexLoginState::signingIn);
-    codexLoginProcess_ =
-        services_.startCodexLogin([this, alive = lifetime(), generation = codexLoginGeneration_](bool) {
-            if (alive.lock()) {
+    // A child that never started tells so at once; that is no end of a sign-in.
+    auto started = std::make_shared<bool>(false);
+    codexLoginProcess_ = services_.startCodexLogin(
+        [this, alive = lifetime(), generation = codexLoginGeneration_, started](bool) {
+            if (*started && alive.lock()) {
                 codexLoginEnded(generation);
             }
         });
+    *started = true;
     if (!codexLoginProcess_ && state_.codexLoginState.get() == CodexLoginState::signingIn) {
         state_.codexLoginState.set(CodexExecutable::locate() ? CodexLoginState::failed
                                                              : CodexLoginState::unavailable);

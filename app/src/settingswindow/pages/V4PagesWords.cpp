@@ -5,6 +5,7 @@
 #include "dictation/DictationLearningStore.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "settings/kit/V4Badge2.hpp"
@@ -60,7 +61,8 @@ std::vector<ui::View> replacementRows(const V4Pages& pages) {
                     {ui::Button(V4Font::styled(arrowed(rule.source, rule.target, pages.p),
                                                {.size = 13, .weight = ui::FontWeight::medium})
                                     .lineLimit(1)
-                                    .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()}),
+                                    .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+                                    .contentShape(ui::Shape::rectangle()),
                                 [local, rule] {
                                     local->replaceFrom.set(rule.source);
                                     local->replaceTo.set(rule.target);
