@@ -219,11 +219,6 @@ public:
     void deleteStoredModel(const std::string& id);
     void installStreamingModel(bool requireSetting);
 
-    // The dictionary texts.
-    void saveVocabulary();
-    void savePersonalDictionary();
-    void saveReplacements();
-
     // A coalesced rebuild of the statistics page two seconds after a change, while the window shows.
     void scheduleStatsRefresh();
 
