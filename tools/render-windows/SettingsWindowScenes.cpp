@@ -1,10 +1,14 @@
 // The settings window as render-windows draws it, 900 × 640: the home page light and dark, the rail
 // expanded, searched in Russian and searched for nothing, the speech-model manager in front, and the
-// notices sheet light and dark. The window's own title-bar buttons are drawn where the stand-in puts
-// them, as the system draws them over the rail.
+// notices sheet light and dark; the Dictation page as it is used, while models download, in the
+// press-to-toggle mode with the model offer, and with the language notice. The window's own title-bar buttons
+// are drawn where the stand-in puts them, as the system draws them over the rail.
 #include "common/Localization.hpp"
+#include "common/V4Text.hpp"
+#include "input/DictationInputMode.hpp"
 #include "models/RecognitionStorage.hpp"
 #include "platform/desktop/WindowChrome.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "settings/SystemSettingsRowPicture.hpp"
@@ -12,6 +16,7 @@
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/V4Local.hpp"
 #include "settingswindow/V4Root.hpp"
+#include "settingswindow/pages/V4Pages.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <memory>
@@ -116,6 +121,20 @@ std::vector<RecognitionStorage::Item> storedModels() {
     return items;
 }
 
+// The Dictation page as a person who dictates has it: live typing on with its model, the automatic
+// model, a few dictations and their audio.
+void arrangeDictation(SettingsSceneWindow& scene) {
+    scene.local.setMode(DictationInputMode::hold);
+    scene.st.nativePilotOn.set(true);
+    scene.st.nativePilotReady.set(true);
+    scene.st.modelID.set("parakeet-tdt-v3");
+    scene.st.modelStorageItems.set(storedModels());
+    scene.st.dictationHistoryCount.set(12);
+    scene.st.dictationStorage.set({.saved = 48200000, .temporary = 0, .history = 5300});
+    scene.st.micInputLevelAdjustable.set(true);
+    scene.st.audioDuckingOn.set(true);
+}
+
 // The General, Keyboard shortcuts and Keep Mac awake pages, each light and dark: the updates group
 // with a new version and the news open, and the news without the updates group; the three shortcuts;
 // keep-awake on until a time, and a sleep block left behind by an earlier run.
@@ -142,6 +161,42 @@ void addPageScenes(SceneList& scenes) {
              scene.st.commandKey.set(ShortcutBinding::modifierOnly(61));
              scene.st.punctuationKey.set(ShortcutBinding::modifierOnly(58));
          }},
+        {"dictation",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::dictation);
+             arrangeDictation(scene);
+         }},
+        {"dictation-downloading",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::dictation);
+             arrangeDictation(scene);
+             scene.st.nativePilotOn.set(false);
+             scene.st.nativePilotReady.set(false);
+             scene.st.nativePilotBusy.set(true);
+             scene.st.nativePilotProgress.set(0.42);
+             scene.st.modelsEnabled.set(false);
+             scene.st.progressShown.set(true);
+             scene.st.progressValue.set(0.64);
+             scene.st.progressText.set("Downloading Whisper large-v3-turbo · Q5_0: 64% (350 MB / 547 MB)");
+         }},
+        {"dictation-toggle",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::dictation);
+             arrangeDictation(scene);
+             scene.local.setMode(DictationInputMode::toggle);
+             scene.st.nativePilotOn.set(false);
+             scene.st.nativePilotReady.set(false);
+             scene.local.liveTextAsked.set(true);
+             scene.st.micInputLevelTarget.set(85);
+         }},
+        {"dictation-notice",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::dictation);
+             arrangeDictation(scene);
+             scene.st.recogLangNotice.set(
+                 V4Text::localized("I recognize this language on my own, no need to pick it"));
+             scene.st.footer.set(Localization::string("prefs.model.starting", "Запускаем модель…"));
+         }},
         {"awake-on",
          [](SettingsSceneWindow& scene) {
              scene.v4.open(V4Page::awake);
@@ -162,6 +217,30 @@ void addPageScenes(SceneList& scenes) {
     for (const auto& [name, arrange] : pages) {
         addWindowScene(scenes, name, ui::ColorScheme::light, "en", arrange);
         addWindowScene(scenes, std::string(name) + "-dark", ui::ColorScheme::dark, "en", arrange);
+    }
+    // The whole Dictation page, below the window's fold too, with a catalogue download running.
+    for (const auto& [suffix, scheme] :
+         {std::pair{"", ui::ColorScheme::light}, std::pair{"-dark", ui::ColorScheme::dark}}) {
+        scenes.add(
+            {.name = std::string("settings-dictation-page") + suffix,
+             .size = {640, 1640},
+             .view =
+                 [scheme] {
+                     SettingsSceneWindow& scene = settingsWindow();
+                     arrangeDictation(scene);
+                     scene.st.modelsEnabled.set(false);
+                     scene.st.progressShown.set(true);
+                     scene.st.progressValue.set(0.64);
+                     scene.st.progressText.set(
+                         "Downloading Whisper large-v3-turbo · Q5_0: 64% (350 MB / 547 MB)");
+                     scene.st.footer.set(Localization::string("prefs.model.starting", "Запускаем модель…"));
+                     return ui::ScrollView(
+                         V4Pages{&scene.st, &scene.v4, &scene.local, nullptr, V4Palette::current(scheme)}
+                             .dictation());
+                 },
+             .scheme = scheme,
+             .language = "en",
+             .settles = true});
     }
 }
 

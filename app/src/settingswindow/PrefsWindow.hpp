@@ -1,8 +1,13 @@
 #pragma once
 
 #include "ai/CodexLogin.hpp"
+#include "design/MarletDialogSpecification.hpp"
+#include "dictation/ModelChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
 #include "layout/LayoutWordExclusionOutcome.hpp"
+#include "models/Downloader.hpp"
+#include "models/NativePilotAssets.hpp"
+#include "models/NativePilotModelInstaller.hpp"
 #include "models/RecognitionStorage.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "settings/V4Page.hpp"
@@ -11,6 +16,8 @@
 #include "settingswindow/home/V4HomeControlling.hpp"
 #include "stayawake/StayAwake.hpp"
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +32,7 @@ class MarletSupabaseAccount;
 
 namespace platform {
 class Process;
+class Timer;
 class Window;
 namespace ui {
 class HostingWindow;
@@ -44,6 +52,68 @@ public:
     static constexpr double codexCheckTimeout = 5.0;
     static constexpr std::string_view codexPageAddress = "https://openai.com/codex/";
     static constexpr std::string_view applicationBundleType = "com.apple.application-bundle";
+    static constexpr double languageNoticeSeconds = 6.0;
+    static constexpr double modelStartInterval = 1.5;
+    static constexpr double modelStartLimit = 35.0;
+    // Posted when the selected speech model or the models on disk changed, for the status menu's
+    // model line.
+    static constexpr std::string_view modelMenuNeedsUpdate = "MarletSettingsModelMenuNeedsUpdate";
+
+    // A question before the dictation model changes: its texts and its two answers.
+    struct ModelQuestion {
+        std::string title;
+        std::vector<std::string> lines;
+        std::string primary;
+        std::string secondary;
+        std::function<void()> accept;
+        std::function<void()> decline;
+    };
+    // A catalogue model's transfer: what the downloader is handed and the callbacks it calls.
+    struct ModelDownload {
+        std::string url;
+        std::filesystem::path destination;
+        std::optional<std::string> sha256;
+        std::int64_t minimumBytes = Downloader::defaultMinimumBytes;
+        Downloader::Progress progress;
+        std::function<void()> verifying;
+        Downloader::Done done;
+    };
+    // What the model actions ask of the recognition services, the model panels and the installers;
+    // the shared ones by default.
+    struct ModelServices {
+        std::function<bool(const ModelChoice&)> isUsable;
+        std::function<bool(const ModelChoice&)> isInstalled;
+        std::function<bool(const ModelChoice&)> isDownloaded;
+        std::function<std::filesystem::path()> modelsDir;
+        std::function<std::filesystem::path(const ModelChoice&)> modelFile;
+        std::function<void(const ModelChoice&)> start;
+        std::function<void(std::function<void(bool)>)> checkSelectedReady;
+        // The Parakeet library is open, so a Parakeet model can serve in process.
+        std::function<bool()> sherpaRuntimeLoaded;
+        // Over the settings window when it shows (`anchor`), replacing any question shown.
+        std::function<void(ModelQuestion, std::shared_ptr<platform::Window> anchor)> ask;
+        // The download offer window over the settings window; `onReady` when the model arrived.
+        std::function<void(const std::string& language, const std::string& text,
+                           std::shared_ptr<platform::Window> anchor, std::function<void()> onReady)>
+            offerDownload;
+        // Starts the transfer and answers what keeps it running.
+        std::function<std::shared_ptr<Downloader>(ModelDownload)> download;
+        // Unpacks and checks an archive into its folder; the error text for the person, or none.
+        std::function<std::optional<std::string>(const std::filesystem::path& archive,
+                                                 const std::filesystem::path& folder, const ModelChoice&)>
+            installArchive;
+        // Modal over the settings window.
+        std::function<void(const MarletDialogSpecification&, std::shared_ptr<platform::Window> over)> notice;
+        std::function<NativePilotAssetReadiness()> streamingReadiness;
+        std::function<bool()> streamingInstallRunning;
+        std::function<void(Downloader::Progress, NativePilotModelInstaller::Completion)>
+            installStreamingModel;
+        // Starts the live-typing worker when live typing may run now, else shuts it down.
+        std::function<void()> launchWorker;
+        std::function<void(std::vector<std::string> files)> revealFiles;
+
+        static ModelServices live();
+    };
 
     // What the controller asks of the owners that are objects of their own; the shared ones by default.
     struct Services {
@@ -76,6 +146,7 @@ public:
         std::function<void()> applyUpdaterSchedule;
         // The own version check, whose completion tells whether a version was read.
         std::function<void(std::function<void(bool)>)> checkVersionNow;
+        ModelServices models = ModelServices::live();
 
         static Services live();
     };
@@ -214,10 +285,36 @@ public:
     void togglePinnedClip(const std::string& id);
     void removeClip(const std::string& id);
 
-    // The model manager's actions.
+    // Live typing and the streaming model.
+    void setNativePilotOn(bool on);
+    void setNativePilotEngine(const std::string& raw);
+    void installStreamingModel(bool switchOnWhenDone);
+    void streamingModelProgress(std::int64_t received, std::int64_t expected, double fraction);
+    void streamingModelDownloaded(const std::optional<std::string>& error, bool switchOnWhenDone);
+
+    // The speech language and the dictation model.
+    void confirmModelForLanguage(const std::string& code);
+    void setModelAutomatic();
     void chooseModel(const std::string& id, bool fromManager);
+    void switchModelAutomatically(const std::string& id, const std::string& language);
+    void showRecognisedByItselfNotice(const std::string& code);
+    bool modelIsInstalled(const ModelChoice& model) const;
+    void logRecognitionLanguage(const std::string& code) const;
+    std::int64_t automaticOfferPick() const { return automaticOfferPick_; }
+
+    // Catalogue downloads and the watch until a freshly selected model answers.
+    void downloadModel(const ModelChoice& model);
+    void watchModelStart(const ModelChoice& model);
+    void modelDownloadProgress(std::int64_t received, std::int64_t expected, double fraction,
+                               const std::string& title);
+    void modelDownloadVerifying();
+
+    // Stored models, recordings and the dictionary texts.
     void deleteStoredModel(const std::string& id);
-    void installStreamingModel(bool requireSetting);
+    void revealSavedAudio(bool temporary);
+    void saveVocabulary();
+    void savePersonalDictionary();
+    void saveReplacements();
 
     // A coalesced rebuild of the statistics page two seconds after a change, while the window shows.
     void scheduleStatsRefresh();
@@ -236,6 +333,7 @@ public:
 
 private:
     static RecognitionStorage::Sources liveStorageSources();
+    static std::optional<ModelChoice> catalogueEntry(std::string_view id);
     void makeWindow();
     void installModelObservers();
     void installMeterObservers(platform::Window& window);
@@ -243,6 +341,26 @@ private:
     void codexLoginEnded(const std::string& generation);
     void storageMeasured(std::int64_t generation, std::vector<RecognitionStorage::Item> items,
                          RecognitionStorage::AudioUsage usage);
+    // The answers of the model questions, each acting only while its pick is the current one.
+    void modelSwitchAccepted(std::int64_t pick, bool automatic, const std::string& id,
+                             const std::string& code);
+    void modelSwitchDeclined(std::int64_t pick, const std::string& mode, const std::string& code,
+                             const std::string& id);
+    void offeredModelArrived(std::int64_t pick, const std::string& mode, const std::string& id,
+                             bool automatic, const std::string& code);
+    void returnAccepted(std::int64_t pick, const std::string& id, const std::string& code);
+    void returnDeclined(std::int64_t pick, const std::string& code, const std::string& id);
+    void clearLanguageNotice(std::int64_t pick, const std::string& notice);
+    // A new question supersedes any open one and every answer still on its way.
+    void beginModelDecision();
+    void modelDownloadDone(bool ok, const std::optional<std::string>& error,
+                           const std::filesystem::path& file, const ModelChoice& model, bool archive);
+    void unpackModelArchive(const std::filesystem::path& archive, const ModelChoice& model,
+                            const std::filesystem::path& folder);
+    void finishModelDownload(const ModelChoice& model, bool ok, const std::optional<std::string>& error);
+    void pollModelStart(const std::shared_ptr<platform::Timer>& timer, double start);
+    void modelStartAnswered(bool ready, const std::shared_ptr<platform::Timer>& timer, double start);
+    void modelSelectionChanged(const ModelChoice& model);
     std::weak_ptr<bool> lifetime() const { return alive_; }
     // A feature switch: set the negation of what the switch shows, then read the owners back.
     void toggleOwnerSetting(bool shown, void (*set)(bool));
@@ -265,10 +383,13 @@ private:
     bool statsRefreshPending_ = false;
     PrefsState state_;
     std::int64_t storageGeneration_ = 0;
+    std::shared_ptr<Downloader> downloader_;
+    std::shared_ptr<platform::Timer> pollTimer_;
     std::shared_ptr<platform::Process> codexLoginProcess_;
     std::string codexLoginGeneration_;
     V4State v4State_;
     bool v4Placed_ = false;
+    std::int64_t automaticOfferPick_ = 0;
     // Blocks scheduled on the queues hold this weakly and do nothing once the controller is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -96,10 +96,10 @@ void PrefsWindow::reloadState() {
     state_.modelID.set(ModelChoice::selectedID());
     state_.modelAutomatic.set(DictationAutoModel::isEnabled(defaults));
     state_.modelUsesBridge.set(DictationFinalRoute::current() == DictationFinalRoute::Destination::bridge);
-    state_.nativePilotOn.set(NativePilot::canRun());
+    const bool streamingReady = services_.models.streamingReadiness() == NativePilotAssetReadiness::ready;
+    state_.nativePilotOn.set(NativePilot::isEnabledSetting() && streamingReady);
     state_.nativePilotEngine.set(std::string(parakeet));
-    state_.nativePilotReady.set(state_.nativePilotEngine.get() != parakeet ||
-                                NativePilotAssets::readiness() == NativePilotAssetReadiness::ready);
+    state_.nativePilotReady.set(state_.nativePilotEngine.get() != parakeet || streamingReady);
     // A running install keeps its progress line.
     if (!state_.nativePilotBusy.get()) {
         state_.nativePilotStatus.set(nativePilotStatusText());
@@ -162,7 +162,7 @@ std::string PrefsWindow::nativePilotStatusText() const {
     if (state_.nativePilotEngine.get() != parakeet) {
         return std::string();
     }
-    switch (NativePilotAssets::readiness()) {
+    switch (services_.models.streamingReadiness()) {
     case NativePilotAssetReadiness::ready:
         return Localization::string("prefs.nativePilot.ready", "Модель скачана");
     case NativePilotAssetReadiness::modelMissing:

@@ -1,5 +1,7 @@
 // The listing of stored speech models and dictation recordings: built on the main thread, measured
-// in the background, and applied only when no later listing started meanwhile.
+// in the background, and applied only when no later listing started meanwhile; a stored model's
+// deletion and the recordings shown in the file viewer.
+#include "common/V4Text.hpp"
 #include "dictation/DictationFinalRoute.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "dictation/ModelChoice.hpp"
@@ -11,15 +13,24 @@
 #include "recognition/SherpaEngine.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 
-#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace marlet {
 namespace {
 
-std::optional<ModelChoice> catalogueEntry(const std::string& id) {
-    const auto& all = ModelChoice::all();
-    auto found = std::ranges::find_if(all, [&](const ModelChoice& model) { return model.id == id; });
-    return found == all.end() ? std::nullopt : std::optional(*found);
+// Only the person's own recordings: the temporary folder is shared with every user and program, so
+// a link or another user's file there is never shown.
+bool isOwnRegularRecording(const std::filesystem::path& file) {
+    struct stat status {};
+    return ::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+// The recorder's capture files and the held recordings.
+constexpr std::string_view recordingCapturePrefix = "marlet_rec_";
+
+bool isTemporaryRecordingName(std::string_view name) {
+    return name.starts_with(recordingCapturePrefix) || name.starts_with(RecordingHold::prefix);
 }
 
 } // namespace
@@ -87,6 +98,44 @@ void PrefsWindow::storageMeasured(std::int64_t generation, std::vector<Recogniti
     state_.modelStorageItems.set(std::move(items));
     state_.dictationStorage.set(usage);
     state_.modelStorageLoading.set(false);
+}
+
+void PrefsWindow::deleteStoredModel(const std::string& id) {
+    // While a catalogue download runs every row counts as busy, as in the listing.
+    const bool busy = !state_.modelsEnabled.get() || state_.nativePilotBusy.get();
+    const std::vector<RecognitionStorage::Item> items =
+        RecognitionStorage::withSizes(RecognitionStorage::items(busy, services_.storageSources()));
+    if (!RecognitionStorage::deleteItem(id, items)) {
+        state_.modelStorageError.set(V4Text::localized(
+            "Could not delete the model. It may now be in use or the file may be unavailable."));
+        refreshModelStorage();
+        return;
+    }
+    state_.modelStorageError.set(std::string());
+    platform::NotificationCenter::defaultCenter().post(std::string(modelMenuNeedsUpdate));
+    reloadState();
+}
+
+void PrefsWindow::revealSavedAudio(bool temporary) {
+    const std::filesystem::path folder =
+        temporary ? RecordingHold::recordingFolder() : std::filesystem::path(Recordings::folderPath());
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::filesystem::path& path = entry->path();
+        if (path.extension() != ".wav") {
+            continue;
+        }
+        if (temporary &&
+            !(isTemporaryRecordingName(path.filename().string()) && isOwnRegularRecording(path))) {
+            continue;
+        }
+        files.push_back(path.string());
+    }
+    if (!files.empty()) {
+        services_.models.revealFiles(std::move(files));
+    }
 }
 
 } // namespace marlet

@@ -31,6 +31,7 @@
 #include "quick/QuickPanelController.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "screenreply/ScreenReplyCoordinator.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "shell/BarIcon.hpp"
 #include "shell/QuickPanelCardLink.hpp"
 #include "shell/RuntimePeerGuard.hpp"
@@ -109,6 +110,7 @@ void AppState::observeLowerAreas() {
     observe(RuntimePeerGuard::changedNotification, &AppState::updateRuntimePeerItem);
     observe(DictationIndicator::changedNotification, &AppState::updateDictationIndicator);
     observe(DictationHistory::didChangeNotification, &AppState::rebuildHistoryMenu);
+    observe(PrefsWindow::modelMenuNeedsUpdate, &AppState::updateModelMenuItem);
 }
 
 std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) const {

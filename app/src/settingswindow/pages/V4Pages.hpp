@@ -80,6 +80,8 @@ struct V4Pages {
         std::string caption; // English; shown in the interface language
     };
     static const KeyColor& keyColors(Shortcut shortcut);
+    // The stored dictation key's name, or the default key's while none is stored.
+    std::string dictationKeyLabel() const;
     // What a shortcut's recorder must refuse: the other shortcuts in force, with the names it shows.
     std::vector<ShortcutConflict> keyConflicts(Shortcut shortcut) const;
 

@@ -1,17 +1,320 @@
-#include "settings/kit/V4Group.hpp"
+#include "common/ByteCount.hpp"
+#include "common/OnboardingMilestones.hpp"
+#include "common/RecognitionLanguage.hpp"
+#include "common/V4Text.hpp"
+#include "design/MarletDialogProgressBar.hpp"
+#include "design/V4Font.hpp"
+#include "dictation/DictationHistory.hpp"
+#include "dictation/ModelChoice.hpp"
+#include "models/ModelPerformance.hpp"
+#include "models/NativePilotAssets.hpp"
+#include "models/RecognitionStorage.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "settings/kit/V4Badge2.hpp"
 #include "settings/kit/V4MicRows.hpp"
+#include "settings/kit/V4Row.hpp"
+#include "settings/kit/V4Seg.hpp"
+#include "settings/kit/V4Select.hpp"
+#include "settings/kit/V4Switch.hpp"
+#include "settingswindow/PrefsWindow.hpp"
+#include "settingswindow/pages/V4DictationFormatRows.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
+#include "stats/V4StatsModel.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <set>
 
 namespace marlet {
+namespace {
 
-// Least body: the hero and the mode, recognition, text format, history and storage groups are missing,
-// and the microphone group holds only the microphone row.
+constexpr std::string_view parakeetEngineName = "parakeet";
+constexpr std::string_view automaticModelValue = "automatic";
+constexpr int micLevelTargets[] = {60, 70, 80, 90, 100};
+
+std::string dictationText(std::string_view before, std::string_view value, std::string_view after) {
+    V4Text::Interpolation text;
+    text.appendLiteral(before);
+    text.appendInterpolation(value);
+    text.appendLiteral(after);
+    return std::move(text).text().resolvedString();
+}
+
+// A fraction shown to whole percent, rounded first to two decimals as the progress reports it.
+std::string roundedProgressPercent(double fraction) {
+    return V4StatsModel::percentText(std::round(fraction * 100) / 100);
+}
+
+// The page's buttons draw no disabled look of their own.
+ui::View disabledWhen(ui::View control, bool disabled) {
+    return control.disabled(disabled).opacity(disabled ? 0.5 : 1);
+}
+
+ui::View dictationCaption(const std::string& text, const V4Palette& p) {
+    return V4Font::styled(ui::Text(text), {.size = 13.5}).foreground(p.sec());
+}
+
+// The model pop-up's options: the automatic choice naming the model it holds now, then the catalogue.
+std::vector<std::pair<std::string, std::string>> dictationModelOptions(const std::string& modelID) {
+    const auto& all = ModelChoice::all();
+    auto current = std::ranges::find_if(all, [&](const ModelChoice& model) { return model.id == modelID; });
+    std::vector<std::pair<std::string, std::string>> options{
+        {std::string(automaticModelValue),
+         V4Text::localized("Automatic") + " · " + (current == all.end() ? modelID : current->shortTitle)}};
+    for (const ModelChoice& model : all) {
+        options.emplace_back(model.id,
+                             model.menuTitle + " · " + ModelPerformance::downloadSizeText(model.id));
+    }
+    return options;
+}
+
+} // namespace
+
 ui::View V4Pages::dictation() const {
-    return frame("Dictation", {V4Group{.title = std::nullopt,
-                                       .titleBadge = std::nullopt,
-                                       .foot = std::nullopt,
+    PrefsWindow* const c = ctl;
+    const bool toggle = local->mode() == DictationInputMode::toggle;
+    const std::string key = dictationKeyLabel();
+    std::vector<ui::View> groups;
+
+    groups.push_back(featureHero(
+        V4Icon::wave, V4Text::localized("Speak — Marlet types"),
+        toggle
+            ? dictationText("Press ", key,
+                            ", speak, press it again — the text appears in any app. Speech is recognized on "
+                            "this Mac and never leaves it.")
+            : dictationText("Hold ", key,
+                            " and speak — the text appears in any app. Speech is recognized on this Mac and "
+                            "never leaves it."),
+        V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p}));
+
+    // Mode.
+    std::vector<ui::View> mode;
+    V4Local* const l = local;
+    mode.push_back(
+        row(V4Text::localized("How to dictate"),
+            V4Text::localized(
+                toggle ? "Hold until you finish speaking, or press and release; Enter finishes and sends"
+                       : "Speak while holding the key"),
+            V4Seg<std::string>{.options = {{"hold", V4Text::localized("Hold")},
+                                           {"toggle", V4Text::localized("Press to toggle")}},
+                               .value = std::string(local->mode().rawValue()),
+                               .p = p,
+                               .pick = [l](const std::string& raw) {
+                                   l->setMode(raw == "toggle" ? DictationInputMode::toggle
+                                                              : DictationInputMode::hold);
+                               }}));
+    const bool liveOn = st->nativePilotOn.get();
+    mode.push_back(
+        V4Row{.label = V4Text::localized("Live typing"),
+              .lead = std::nullopt,
+              .labelExtra = ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
+                                       {V4Badge2{V4BadgeKind::beta, V4Text::localized("beta"), p}}),
+              .hint = V4Text::localized("Words are typed as you speak"),
+              .warn = false,
+              .p = p,
+              .control = ui::View(V4Switch{.on = liveOn,
+                                           .disabled = false,
+                                           .p = p,
+                                           .action =
+                                               [c, l, liveOn] {
+                                                   if (!liveOn) {
+                                                       l->liveTextAsked.set(true);
+                                                   }
+                                                   if (c) {
+                                                       c->setNativePilotOn(!liveOn);
+                                                   }
+                                               }})
+                             .accessibilityIdentifier("prefs-dictation-live-typing")});
+    const bool busy = st->nativePilotBusy.get();
+    const bool asked = local->liveTextAsked.get() || busy ||
+                       OnboardingMilestones::storedDownloadChoice(platform::Defaults::standard()) == false;
+    if (st->nativePilotEngine.get() == parakeetEngineName && (!st->nativePilotReady.get() || busy) && asked) {
+        if (busy) {
+            mode.push_back(row(V4Text::localized("Downloading the model…"),
+                               roundedProgressPercent(st->nativePilotProgress.get()), ui::View()));
+        } else {
+            const std::string& status = st->nativePilotStatus.get();
+            const bool runtimeMissing =
+                NativePilotAssets::readiness() == NativePilotAssetReadiness::runtimeMissing;
+            mode.push_back(row(V4Text::localized("Live typing needs a model"),
+                               !status.empty()
+                                   ? status
+                                   : dictationText("Download once — ",
+                                                   formatByteCount(NativePilotAssets::shippedBytes, 0), ""),
+                               disabledWhen(button(
+                                                V4Text::localized("Download"),
+                                                [c] {
+                                                    if (c) {
+                                                        c->installStreamingModel(true);
+                                                    }
+                                                },
+                                                ButtonKind::primary),
+                                            runtimeMissing)));
+        }
+    }
+    if (liveOn) {
+        mode.push_back(row(V4Text::localized("Live typing model"),
+                           V4Text::localized("Auto-detects the language. One language per sentence"),
+                           dictationCaption("Parakeet TDT v3 · 2 " + V4Text::localized("s"), p)));
+    }
+    groups.push_back(group("Mode", std::move(mode)));
+
+    // Recognition.
+    std::vector<ui::View> recognition;
+    std::vector<std::pair<std::string, std::string>> languages{
+        {std::string(RecognitionLanguage::automatic), V4Text::localized("Automatic")}};
+    for (const auto& [code, name] : RecognitionLanguage::choices) {
+        languages.emplace_back(code, code == RecognitionLanguage::automatic ? V4Text::localized("Automatic")
+                                                                            : std::string(name));
+    }
+    recognition.push_back(row(V4Text::localized("Speech language"),
+                              V4Text::localized("You can mix languages in one sentence"),
+                              ui::View(V4Select<std::string>{.options = std::move(languages),
+                                                             .value = st->recogLang.get(),
+                                                             .p = p,
+                                                             .fixedWidth = std::nullopt,
+                                                             .pick =
+                                                                 [c](const std::string& code) {
+                                                                     if (c) {
+                                                                         c->confirmModelForLanguage(code);
+                                                                     }
+                                                                 }})
+                                  .accessibilityIdentifier("prefs-dictation-language")));
+    if (!st->recogLangNotice.get().empty()) {
+        recognition.push_back(row(st->recogLangNotice.get(), std::nullopt, ui::View()));
+    }
+    const bool modelsEnabled = st->modelsEnabled.get();
+    recognition.push_back(
+        row(V4Text::localized("Model"),
+            st->modelAutomatic.get() ? std::optional(V4Text::localized("Follows the speech language"))
+                                     : std::nullopt,
+            disabledWhen(V4Select<std::string>{.options = dictationModelOptions(st->modelID.get()),
+                                               .value = st->modelAutomatic.get()
+                                                            ? std::string(automaticModelValue)
+                                                            : st->modelID.get(),
+                                               .p = p,
+                                               .fixedWidth = std::nullopt,
+                                               .pick =
+                                                   [c](const std::string& id) {
+                                                       if (!c) {
+                                                           return;
+                                                       }
+                                                       if (id == automaticModelValue) {
+                                                           c->setModelAutomatic();
+                                                       } else {
+                                                           c->chooseModel(id, false);
+                                                       }
+                                                   }},
+                         !modelsEnabled)
+                .accessibilityIdentifier("prefs-dictation-model")));
+    if (std::optional<std::string> speed =
+            ModelPerformance::estimateText(st->modelID.get(), st->modelUsesBridge.get())) {
+        recognition.push_back(
+            row(ModelPerformance::estimateCaption(), std::nullopt, dictationCaption(*speed, p)));
+    }
+    const std::vector<RecognitionStorage::Item>& items = st->modelStorageItems.get();
+    const std::int64_t onDisk = std::accumulate(
+        items.begin(), items.end(), std::int64_t{0},
+        [](std::int64_t sum, const RecognitionStorage::Item& item) { return sum + item.bytes; });
+    V4State* const v = v4;
+    recognition.push_back(row(V4Text::localized("Models on disk"),
+                              st->modelStorageLoading.get() && items.empty()
+                                  ? V4Text::localized("Calculating…")
+                                  : RecognitionStorage::formatBytes(onDisk),
+                              button(
+                                  V4Text::localized("Manage models…"),
+                                  [v] { v->setOverlay(V4Overlay::models()); }, ButtonKind::secondary)));
+    if (st->progressShown.get()) {
+        const std::string& text = st->progressText.get();
+        recognition.push_back(row(text.empty() ? V4Text::localized("Downloading the model…") : text,
+                                  roundedProgressPercent(st->progressValue.get()),
+                                  ui::View(MarletDialogProgressBar{MarletDialogProgress::of(std::clamp(
+                                                                       st->progressValue.get(), 0.0, 1.0)),
+                                                                   p.line(), p.acc()})
+                                      .frame(120, std::nullopt)));
+    }
+    if (!st->footer.get().empty()) {
+        recognition.push_back(row(st->footer.get(), std::nullopt, ui::View(), std::nullopt, true));
+    }
+    groups.push_back(group("Recognition", std::move(recognition)));
+
+    // The microphone.
+    const std::optional<bool> adjustable = st->micInputLevelAdjustable.get();
+    std::vector<ui::View> microphone{V4MicRows{.p = p}};
+    microphone.push_back(
+        switchRow(V4Text::localized("Raise microphone level"),
+                  V4Text::localized(adjustable == false ? "This microphone has no adjustable input level"
+                                                        : "Sets the Mac's input level before dictation and "
+                                                          "leaves it there"),
+                  st->micInputLevelOn.get(), &PrefsWindow::toggleMicInputLevel, adjustable == false));
+    if (st->micInputLevelOn.get() && adjustable != false) {
+        std::set<int> targets(std::begin(micLevelTargets), std::end(micLevelTargets));
+        targets.insert(st->micInputLevelTarget.get());
+        std::vector<std::pair<int, std::string>> options;
+        for (const int target : targets) {
+            options.emplace_back(target, V4StatsModel::percentText(target / 100.0));
+        }
+        microphone.push_back(
+            row(V4Text::localized("Raise up to"),
+                V4Text::localized("The position of the system slider; some microphones distort "
+                                  "at the maximum"),
+                ui::View(V4Select<int>{.options = std::move(options),
+                                       .value = st->micInputLevelTarget.get(),
                                        .p = p,
-                                       .rows = {V4MicRows{.p = p}}}});
+                                       .fixedWidth = std::nullopt,
+                                       .pick =
+                                           [c](const int& percent) {
+                                               if (c) {
+                                                   c->setMicInputLevelTarget(percent);
+                                               }
+                                           }})
+                    .accessibilityIdentifier("prefs-dictation-mic-target")));
+    }
+    microphone.push_back(switchRow(V4Text::localized("Lower Mac volume while dictating"), std::nullopt,
+                                   st->audioDuckingOn.get(), &PrefsWindow::toggleAudioDucking));
+    groups.push_back(group(std::nullopt, std::move(microphone)));
+
+    groups.push_back(group("Text format", {V4DictationFormatRows{p}}));
+
+    const RecognitionStorage::AudioUsage usage = st->dictationStorage.get();
+    groups.push_back(
+        group("History",
+              {switchRow(V4Text::localized("Save dictation history"),
+                         dictationText("Up to ", std::to_string(DictationHistory::limit), " on this Mac"),
+                         st->dictationHistoryOn.get(), &PrefsWindow::toggleDictationHistory),
+               row(V4Text::localized("Recent dictations"),
+                   std::to_string(st->dictationHistoryCount.get()) + " · ≈ " +
+                       RecognitionStorage::formatBytes(usage.history),
+                   button(
+                       V4Text::localized("Open history"),
+                       [v] {
+                           v->historyTab.set("phrases");
+                           v->setPage(V4Page::history);
+                       },
+                       ButtonKind::secondary))},
+              V4Text::localized("Turning this off does not delete saved dictations.")));
+
+    auto finderRow = [&](std::string_view label, std::int64_t bytes, bool temporary) {
+        const char* identifier =
+            temporary ? "prefs-dictation-temporary-audio" : "prefs-dictation-saved-audio";
+        return row(V4Text::localized(label), RecognitionStorage::formatBytes(bytes),
+                   disabledWhen(button(
+                                    V4Text::localized("Show in Finder"),
+                                    [c, temporary] {
+                                        if (c) {
+                                            c->revealSavedAudio(temporary);
+                                        }
+                                    },
+                                    ButtonKind::secondary),
+                                bytes == 0)
+                       .accessibilityIdentifier(identifier));
+    };
+    groups.push_back(group("Storage", {finderRow("Saved dictation audio", usage.saved, false),
+                                       finderRow("Temporary dictation audio", usage.temporary, true)}));
+    return frame("Dictation", std::move(groups));
 }
 
 } // namespace marlet

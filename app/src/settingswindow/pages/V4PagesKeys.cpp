@@ -34,6 +34,10 @@ const V4Pages::KeyColor& V4Pages::keyColors(Shortcut shortcut) {
     return dictation;
 }
 
+std::string V4Pages::dictationKeyLabel() const {
+    return V4Key::make(st->dictationKey.get()).value_or(defaultDictationKey).label();
+}
+
 std::vector<ShortcutConflict> V4Pages::keyConflicts(Shortcut shortcut) const {
     std::vector<ShortcutConflict> conflicts;
     auto add = [&](const std::optional<ShortcutBinding>& binding, std::string_view key,

@@ -7,7 +7,7 @@
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "settingswindow/V4OverlayLayer.hpp"
-#include "settingswindow/tests/PrefsWindowFixture.hpp"
+#include "settingswindow/tests/PrefsWindowModelsFixture.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "stats/StatsAchievementSeen.hpp"
 
@@ -21,7 +21,7 @@ namespace ui = platform::ui;
 using platform::Defaults;
 using ::testing::HasSubstr;
 
-class V4RootTest : public testing::PrefsWindowTest {
+class V4RootTest : public testing::PrefsWindowModelsTest {
 protected:
     V4RootTest() {
         st.punctuationAvailable.set(true);
@@ -174,12 +174,14 @@ TEST_F(V4RootTest, WithoutAControllerTheModelManagerOnlyCloses) {
         manager.remove("turbo");
         manager.downloadBridge();
         manager.refresh();
-        EXPECT_EQ(logLinesStarting("model choice: ").size(), ctl ? 3u : 0u);
+        EXPECT_EQ(downloads.size(), ctl ? 1u : 0u) << "a model not on disk is fetched";
+        EXPECT_EQ(installs.size(), ctl ? 1u : 0u);
+        EXPECT_EQ(controller->state().modelStorageError.get().empty(), !ctl) << "a row not listed stays";
         EXPECT_EQ(controller->storageGeneration(), generation + (ctl ? 1 : 0)) << "the refresh lists";
         manager.close();
         EXPECT_EQ(state.overlay.get(), std::nullopt);
     }
-    EXPECT_THAT(logLinesStarting("model choice: ").front(), HasSubstr("turbo asked in the model manager"));
+    EXPECT_EQ(downloads.front().destination.filename(), "ggml-large-v3-turbo.bin");
 }
 
 TEST_F(V4RootTest, TheNewAchievementsMarkFollowsTheSeenListAndTheStatistics) {
