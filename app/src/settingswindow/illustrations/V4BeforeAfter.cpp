@@ -70,6 +70,8 @@ ui::View V4BeforeAfter::body() const {
                       {V4Font::styled(ui::Text(uppercasedForInterface(label)),
                                       {.size = 12, .weight = ui::FontWeight::semibold, .tracking = 0.04})
                            .foreground(first ? p.ter() : p.acc())
+                           // A label longer than its column runs into the gap rather than breaking.
+                           .fixedSize()
                            .frame(44, std::nullopt, ui::Alignment::leading()),
                        V4Font::styled(text, {.size = textSize, .lineHeight = 1.45})
                            .foreground(first ? p.sec() : p.ink())

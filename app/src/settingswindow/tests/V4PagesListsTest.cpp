@@ -123,13 +123,19 @@ TEST_F(V4PagesListsTest, ReplacementRulesAreTheLinesThatAreRulesAndTheEditorSave
     EXPECT_EQ(model().replacementsText.get(), "a = b\n# note\n");
 }
 
-TEST_F(V4PagesListsTest, CommasBecomeLinesAfterAnEditAndARepeatIsKept) {
+TEST_F(V4PagesListsTest, CommasBecomeLinesAfterAnEditAndOnlyTheVocabularyKeepsARepeat) {
     model().vocabText.set("Marlet, Whisper");
     auto host = page(&V4Pages::words, true, 860);
     EXPECT_TRUE(has(*host, "Marlet"));
     EXPECT_TRUE(has(*host, "Whisper"));
     enter(*host, 0, "Marlet");
     EXPECT_EQ(model().vocabText.get(), "Marlet\nWhisper\nMarlet");
+
+    // The personal dictionary keeps a word once whatever its case, and the page shows what it kept.
+    model().myWordsText.set("alpha");
+    clock.runUntilIdle();
+    enter(*host, 3, "Alpha");
+    EXPECT_EQ(model().myWordsText.get(), "alpha");
 }
 
 TEST_F(V4PagesListsTest, CorrectionsShowWhileThereAreRulesOrTheyWereAskedFor) {
