@@ -61,7 +61,11 @@ TEST_F(V4PagesFeaturesTest, TheChatGPTRowOffersWhatTheSignInStateAllows) {
 
     model().commandRoute.set(ScreenCommandRoute::currentCloud);
     model().codexLoginState.set(State::failed);
-    EXPECT_FALSE(has(*page(&V4Pages::commands), "ChatGPT")) << "the managed route has no sign-in";
+    auto host = page(&V4Pages::commands);
+    EXPECT_FALSE(has(*host, "ChatGPT")) << "the managed route has no sign-in";
+    click(*host, "My ChatGPT");
+    EXPECT_EQ(model().commandRoute.get(), ScreenCommandRoute::personalCodex);
+    EXPECT_TRUE(has(*host, "Checking sign-in…")) << "the personal route checks its sign-in";
 }
 
 TEST_F(V4PagesFeaturesTest, VoiceCommandsTurnOnOnlyOnceTheMicrophoneAndAccessibilityAreGranted) {
