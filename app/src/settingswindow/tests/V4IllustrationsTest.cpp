@@ -102,6 +102,7 @@ TEST_F(V4IllustrationsTest, AnAppWithoutIconShowsTheFirstTwoWholeCharactersOfIts
     const std::string drawn = dump(V4AppIcon{"figma", std::nullopt}, 22);
     EXPECT_THAT(drawn, HasSubstr("\"fi\"")) << "not upper-cased";
     EXPECT_THAT(drawn, HasSubstr("#6B7280"));
+    EXPECT_THAT(drawn, ::testing::StartsWith("V4AppIcon (0, 0, 22, 22)")) << "a fixed square";
 }
 
 } // namespace

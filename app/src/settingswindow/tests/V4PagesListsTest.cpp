@@ -61,6 +61,14 @@ TEST_F(V4PagesListsTest, AnAppRowShowsItsModeAndItsButtonsChangeIt) {
     EXPECT_TRUE(has(*host, "＋ Code"));
 }
 
+TEST_F(V4PagesListsTest, ALongAppNameStaysOnOneLine) {
+    const std::string name = "Professional Video Editing Suite With A Very Long Name Indeed";
+    model().layoutExcludedApps.set({app("com.example.long", name, LayoutAppMode::obvious)});
+    auto host = page(&V4Pages::exclusions);
+    const std::string line = ui::dumpLine(node(*host, name));
+    EXPECT_THAT(line, ::testing::Not(HasSubstr("lines="))) << line;
+}
+
 TEST_F(V4PagesListsTest, TheWordsFootEndsWithTheCountLineWhenThereIsOne) {
     const std::string foot =
         " you added it, or converted it with a double right ⇧ (marked with a dot). Convert it "
