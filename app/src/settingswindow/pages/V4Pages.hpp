@@ -3,6 +3,7 @@
 #include "design/V4Palette.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/runtime/Date.hpp"
 #include "platform/ui/View.hpp"
 #include "settings/V4State.hpp"
 #include "settings/kit/V4Icon.hpp"
@@ -69,6 +70,10 @@ struct V4Pages {
     static const KeyColor& keyColors(Shortcut shortcut);
     // What a shortcut's recorder must refuse: the other shortcuts in force, with the names it shows.
     std::vector<ShortcutConflict> keyConflicts(Shortcut shortcut) const;
+
+    // When a history item was made: "today, " and the time, else the day, month and time, in the
+    // interface language's arrangement.
+    static std::string historyTime(platform::Date date);
 
     // The General page's "What's new" items: the stand's, else this version's release notes, else
     // the build's own lines.
