@@ -14,6 +14,7 @@
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/V4Local.hpp"
 #include "settingswindow/V4Root.hpp"
+#include "settingswindow/pages/V4ScreenPreview.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <memory>
@@ -231,6 +232,14 @@ void addPrivacyAndAppearanceScenes(SceneList& scenes) {
                                    scene.st.orbStyle.set(style);
                                    scene.v4.open(V4Page::appearance);
                                });
+            // The preview alone, whole, to hold against the bundle's pictures.
+            scenes.add({.name = "settings-screen-preview-" + std::string(PresenceStyles::names.rawValue(placement)) +
+                                "-" + std::string(OrbStyle::names.rawValue(style)),
+                        .size = {540, 360},
+                        .view = [placement, style] {
+                            return ui::View(V4ScreenPreview{style, placement, V4Palette::current(ui::ColorScheme::light)})
+                                .padding(10);
+                        }});
         }
     }
     for (const auto& [name, arrange] : pages) {

@@ -138,16 +138,19 @@ ui::View appearanceSegments(std::vector<std::pair<Value, std::string>> options, 
                         }};
 }
 
-ui::View menuSectionRow(const V4Pages& pages, std::string_view label, QuickPanelState::FlyoutKind section) {
+ui::View menuSectionRow(const V4Pages& pages, std::string_view label, QuickPanelState::FlyoutKind section,
+                        std::string_view id) {
     return pages.row(V4Text::localized(label), std::nullopt,
-                     V4Switch{.on = !pages.st->quickMenuHidden.get().contains(section),
-                              .disabled = false,
-                              .p = pages.p,
-                              .action = [c = pages.ctl, section] {
-                                  if (c) {
-                                      c->toggleQuickMenuSection(section);
-                                  }
-                              }});
+                     ui::View(V4Switch{.on = !pages.st->quickMenuHidden.get().contains(section),
+                                       .disabled = false,
+                                       .p = pages.p,
+                                       .action =
+                                           [c = pages.ctl, section] {
+                                               if (c) {
+                                                   c->toggleQuickMenuSection(section);
+                                               }
+                                           }})
+                         .accessibilityIdentifier(std::string("appearance-section-") + std::string(id)));
 }
 
 } // namespace
@@ -170,10 +173,11 @@ ui::View V4Pages::appearance() const {
         std::nullopt,
         {row(V4Text::localized("Cursor orb"),
              V4Text::localized("Reacts to your voice: yellow for dictation, blue for voice commands"),
-             V4Switch{.on = local->cursorOrb(),
-                      .disabled = false,
-                      .p = p,
-                      .action = [l = local] { l->setCursorOrb(!l->cursorOrb()); }}),
+             ui::View(V4Switch{.on = local->cursorOrb(),
+                               .disabled = false,
+                               .p = p,
+                               .action = [l = local] { l->setCursorOrb(!l->cursorOrb()); }})
+                 .accessibilityIdentifier("appearance-cursor-orb")),
          row(V4Text::localized("Window theme"), V4Text::localized("Changes all windows at once"),
              appearanceSegments<AppAppearance>({{AppAppearance::system, V4Text::localized("Same as macOS")},
                                                 {AppAppearance::light, V4Text::localized("Light")},
@@ -187,9 +191,9 @@ ui::View V4Pages::appearance() const {
                                                  {QuickMenuStyle::strip, V4Text::localized("Strip")},
                                                  {QuickMenuStyle::wings, V4Text::localized("Brow wings")}},
                                                 menuStyle, *this, &PrefsWindow::setQuickMenuStyle)),
-         menuSectionRow(*this, "AI replies in the menu", QuickPanelState::FlyoutKind::cloudActions),
-         menuSectionRow(*this, "Clipboard in the menu", QuickPanelState::FlyoutKind::clips),
-         menuSectionRow(*this, "Meetings in the menu", QuickPanelState::FlyoutKind::meetings)}));
+         menuSectionRow(*this, "AI replies in the menu", QuickPanelState::FlyoutKind::cloudActions, "cloudActions"),
+         menuSectionRow(*this, "Clipboard in the menu", QuickPanelState::FlyoutKind::clips, "clips"),
+         menuSectionRow(*this, "Meetings in the menu", QuickPanelState::FlyoutKind::meetings, "meetings")}));
     return frame("Appearance", std::move(groups));
 }
 

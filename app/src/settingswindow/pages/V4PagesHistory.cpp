@@ -67,13 +67,14 @@ ui::View historyRow(std::vector<ui::View> line) {
 }
 
 ui::View historyIconButton(const std::string& symbol, const std::string& label, ui::Color color,
-                           std::function<void()> action) {
+                           std::function<void()> action, const std::string& identifier) {
     return ui::Button(ui::Image::system(symbol).font(ui::Font::system(13)).foreground(color).frame(24, 24),
                       std::move(action), [](const ui::View& face, bool pressed) {
                           return face.opacity(pressed ? 0.6 : 1);
                       })
         .help(label)
-        .accessibilityLabel(label);
+        .accessibilityLabel(label)
+        .accessibilityIdentifier(identifier);
 }
 
 // Pinned first, then the others, each in the list's order; then the row that clears the others.
@@ -98,14 +99,15 @@ std::vector<ui::View> clipboardHistoryRows(const V4Pages& pages) {
             historyRow({historyTexts({item.text, caption}, p),
                         ui::HStack({.spacing = 2},
                                    {historyIconButton("doc.on.doc", V4Text::localized("Copy"), p.sec(),
-                                                      [text = item.text] { copyHistoryText(text); }),
+                                                      [text = item.text] { copyHistoryText(text); }, "history-copy-" + item.id),
                                     historyIconButton(item.pinned ? "pin.fill" : "pin", pinLabel,
                                                       item.pinned ? p.acc() : p.sec(),
                                                       [c, id = item.id] {
                                                           if (c) {
                                                               c->togglePinnedClip(id);
                                                           }
-                                                      })
+                                                      },
+                                                      "history-pin-" + item.id)
                                         .disabled(!pinnable)
                                         .opacity(pinnable ? 1 : 0.4)
                                         .help(pinnable ? pinLabel
@@ -116,7 +118,8 @@ std::vector<ui::View> clipboardHistoryRows(const V4Pages& pages) {
                                                           if (c) {
                                                               c->removeClip(id);
                                                           }
-                                                      })})})
+                                                      },
+                                                      "history-delete-" + item.id)})})
                 .id(ui::Id(item.id)));
     }
     rows.push_back(pages.row(anyPinned ? V4Text::localized("Pinned items stay") : std::string(), std::nullopt,

@@ -104,9 +104,13 @@ ui::View V4Pages::privacy() const {
          row(V4Text::localized("Commands, actions for selected text, meeting notes"),
              V4Text::localized("Only when you act; permission is asked once"),
              V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p}),
-         switchRow(V4Text::localized("Turn off cloud processing"),
-                   V4Text::localized("Turns off voice commands, actions for selected text and meeting notes"),
-                   !st->cloudOn.get(), &PrefsWindow::toggleCloudActions)}));
+         row(V4Text::localized("Turn off cloud processing"),
+             V4Text::localized("Turns off voice commands, actions for selected text and meeting notes"),
+             ui::View(V4Switch{.on = !st->cloudOn.get(),
+                               .disabled = false,
+                               .p = p,
+                               .action = act(&PrefsWindow::toggleCloudActions)})
+                 .accessibilityIdentifier("privacy-cloud-off"))}));
 
     const auto limit = static_cast<std::int64_t>(DictationHistory::limit);
     groups.push_back(group(
