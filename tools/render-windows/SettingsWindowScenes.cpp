@@ -4,8 +4,8 @@
 // stand-in puts them, as the system draws them over the rail.
 #include "common/Localization.hpp"
 #include "models/RecognitionStorage.hpp"
-#include "platform/runtime/Clock.hpp"
 #include "platform/desktop/WindowChrome.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "quick/CloudActionHistory.hpp"
@@ -180,7 +180,8 @@ void fillHistory(SettingsSceneWindow& scene) {
     if (CloudActionHistory::shared().items().empty()) {
         CloudActionHistory::shared().record("Reply to Anna", "Thursday works for me — see you at 15:00.",
                                             now - 26 * 3600);
-        CloudActionHistory::shared().record("Shorter", "The release moves to Monday; notes follow.", now - 600);
+        CloudActionHistory::shared().record("Shorter", "The release moves to Monday; notes follow.",
+                                            now - 600);
     }
     scene.st.clipboardItems.set({{"A1", "git push origin main", now - 120, false},
                                  {"A2", "anna@example.com", now - 3 * 3600, true},
@@ -233,13 +234,15 @@ void addPrivacyAndAppearanceScenes(SceneList& scenes) {
                                    scene.v4.open(V4Page::appearance);
                                });
             // The preview alone, whole, to hold against the bundle's pictures.
-            scenes.add({.name = "settings-screen-preview-" + std::string(PresenceStyles::names.rawValue(placement)) +
-                                "-" + std::string(OrbStyle::names.rawValue(style)),
-                        .size = {540, 360},
-                        .view = [placement, style] {
-                            return ui::View(V4ScreenPreview{style, placement, V4Palette::current(ui::ColorScheme::light)})
-                                .padding(10);
-                        }});
+            scenes.add(
+                {.name = "settings-screen-preview-" + std::string(PresenceStyles::names.rawValue(placement)) +
+                         "-" + std::string(OrbStyle::names.rawValue(style)),
+                 .size = {540, 360},
+                 .view = [placement, style] {
+                     return ui::View(
+                                V4ScreenPreview{style, placement, V4Palette::current(ui::ColorScheme::light)})
+                         .padding(10);
+                 }});
         }
     }
     for (const auto& [name, arrange] : pages) {

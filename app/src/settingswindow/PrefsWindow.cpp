@@ -47,7 +47,9 @@ PrefsWindow::Services PrefsWindow::Services::live() {
         .checkVersionNow =
             [](std::function<void(bool)> done) { UpdateCheck::shared().check(std::move(done)); },
         .deleteAccount =
-            [](AccountDeletion::Completion done) { AccountDeletion::shared().deleteAccount(std::move(done)); },
+            [](AccountDeletion::Completion done) {
+                AccountDeletion::shared().deleteAccount(std::move(done));
+            },
     };
 }
 

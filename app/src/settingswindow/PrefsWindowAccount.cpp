@@ -74,7 +74,8 @@ void PrefsWindow::showAccountFailure(MarletSupabaseAccountError error) {
     showAccountFailure(AccountErrorWords::describe(error));
 }
 
-std::function<void(PrefsWindow::AccountOutcome)> PrefsWindow::onMainQueue(void (PrefsWindow::*finish)(const AccountOutcome&)) {
+std::function<void(PrefsWindow::AccountOutcome)>
+PrefsWindow::onMainQueue(void (PrefsWindow::*finish)(const AccountOutcome&)) {
     return [this, finish, alive = lifetime()](const AccountOutcome& result) {
         platform::DispatchQueue::main().async([this, finish, alive, result] {
             if (alive.lock()) {
@@ -186,7 +187,8 @@ MarletDialogSpecification PrefsWindow::accountDialog(const std::optional<std::st
         "person.crop.circle", {},
         {{"manage", Localization::string("prefs.account.manage", "Управлять аккаунтом ›"),
           MarletDialogRole::alternative},
-         {"cancel", Localization::string("prefs.dictationHistory.clear.cancel", "Отмена"), MarletDialogRole::cancel},
+         {"cancel", Localization::string("prefs.dictationHistory.clear.cancel", "Отмена"),
+          MarletDialogRole::cancel},
          {"signout", Localization::string("prefs.account.signOut", "Выйти"), MarletDialogRole::secondary}});
 }
 

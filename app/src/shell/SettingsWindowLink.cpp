@@ -13,14 +13,13 @@ namespace {
 // The crash report is exported from the settings window: its panel is a sheet on it, and a failed
 // save shows under the export row.
 void installCrashReportExport() {
-    CrashDiagnostics::setSavePanel(
-        [](const CrashDiagnostics::SaveRequest& request,
-           std::function<void(std::optional<std::filesystem::path>)> done) {
-            const auto& host = PrefsWindow::shared().host();
-            platform::Desktop::current().savePanels().begin({request.proposedName, {request.contentType}},
-                                                            host ? host->sharedWindow() : nullptr,
-                                                            std::move(done));
-        });
+    CrashDiagnostics::setSavePanel([](const CrashDiagnostics::SaveRequest& request,
+                                      std::function<void(std::optional<std::filesystem::path>)> done) {
+        const auto& host = PrefsWindow::shared().host();
+        platform::Desktop::current().savePanels().begin({request.proposedName, {request.contentType}},
+                                                        host ? host->sharedWindow() : nullptr,
+                                                        std::move(done));
+    });
     CrashDiagnostics::setExportFailureHandler(
         [](const std::string& text) { PrefsWindow::shared().state().diagnosticsSaveFailed.set(text); });
 }

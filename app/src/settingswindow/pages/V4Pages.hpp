@@ -2,8 +2,8 @@
 
 #include "design/V4Palette.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
-#include "platform/ui/Color.hpp"
 #include "platform/runtime/Date.hpp"
+#include "platform/ui/Color.hpp"
 #include "platform/ui/View.hpp"
 #include "settings/V4State.hpp"
 #include "settings/kit/V4Icon.hpp"

@@ -48,8 +48,9 @@ ui::View appearanceChoiceFace(ui::View content, bool selected, double radius, co
 }
 
 ui::View appearanceSectionHeader(std::string_view title, const V4Palette& p) {
-    return V4Font::styled(ui::Text(uppercasedForInterface(V4Text::localized(title))),
-                          {.size = 12, .weight = ui::FontWeight::semibold, .lineHeight = 1.4, .tracking = 0.06})
+    return V4Font::styled(
+               ui::Text(uppercasedForInterface(V4Text::localized(title))),
+               {.size = 12, .weight = ui::FontWeight::semibold, .lineHeight = 1.4, .tracking = 0.06})
         .foreground(p.ter())
         .padding({2, 2, 2, 0});
 }
@@ -59,7 +60,8 @@ ui::View styleThumbnail(std::string_view name) {
     if (const std::shared_ptr<const ui::Bitmap> picture = MarletPreviewArtwork::image(name);
         picture && picture->width() > 0) {
         layers.push_back(
-            ui::View(ui::Image::bitmap(picture, std::string(name), MarletPreviewArtwork::pixelsPerPoint).resizable())
+            ui::View(ui::Image::bitmap(picture, std::string(name), MarletPreviewArtwork::pixelsPerPoint)
+                         .resizable())
                 .frame(78, 78.0 * picture->height() / picture->width()));
     }
     return ui::ZStack(ui::Alignment::top(), std::move(layers))
@@ -72,7 +74,8 @@ ui::View styleCard(const StyleCardChoice& choice, const V4Pages& pages) {
     const bool selected = pages.st->orbStyle.get() == choice.style;
     ui::View texts = ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {V4Font::styled(ui::Text(V4Text::localized(choice.title)), {.size = 13, .weight = ui::FontWeight::bold})
+        {V4Font::styled(ui::Text(V4Text::localized(choice.title)),
+                        {.size = 13, .weight = ui::FontWeight::bold})
              .foreground(selected ? p.acc() : p.ink()),
          V4Font::styled(ui::Text(V4Text::localized(choice.subtitle)), {.size = 12, .lineHeight = 1.3})
              .foreground(p.sec())});
@@ -85,16 +88,18 @@ ui::View styleCard(const StyleCardChoice& choice, const V4Pages& pages) {
                                 c->setOrbStyle(style);
                             }
                         })
-        .accessibilityIdentifier(std::string("appearance-style-") + std::string(OrbStyle::names.rawValue(choice.style)));
+        .accessibilityIdentifier(std::string("appearance-style-") +
+                                 std::string(OrbStyle::names.rawValue(choice.style)));
 }
 
 ui::View positionChip(PresenceStyle placement, std::string_view title, const V4Pages& pages) {
     const V4Palette& p = pages.p;
     const bool selected = pages.st->presence.get() == placement;
-    ui::View label = V4Font::styled(ui::Text(V4Text::localized(title)),
-                                    {.size = 12, .weight = selected ? ui::FontWeight::semibold : ui::FontWeight::regular})
-                         .foreground(selected ? p.acc() : p.sec())
-                         .frame({.minWidth = 10, .maxWidth = ui::infinity, .minHeight = 40, .maxHeight = 40});
+    ui::View label =
+        V4Font::styled(ui::Text(V4Text::localized(title)),
+                       {.size = 12, .weight = selected ? ui::FontWeight::semibold : ui::FontWeight::regular})
+            .foreground(selected ? p.acc() : p.sec())
+            .frame({.minWidth = 10, .maxWidth = ui::infinity, .minHeight = 40, .maxHeight = 40});
     return plainTapArea(appearanceChoiceFace(std::move(label), selected, 9, p), [c = pages.ctl, placement] {
         if (c) {
             c->setPresenceStyle(placement);
@@ -109,29 +114,31 @@ ui::View onScreenGroupContent(const V4Pages& pages) {
     }
     std::vector<ui::View> chipRows;
     for (std::size_t i = 0; i < std::size(positionChipChoices); i += 2) {
-        chipRows.push_back(ui::HStack({.spacing = 6}, {positionChip(positionChipChoices[i].first,
-                                                                    positionChipChoices[i].second, pages),
-                                                       positionChip(positionChipChoices[i + 1].first,
-                                                                    positionChipChoices[i + 1].second, pages)}));
+        chipRows.push_back(ui::HStack(
+            {.spacing = 6},
+            {positionChip(positionChipChoices[i].first, positionChipChoices[i].second, pages),
+             positionChip(positionChipChoices[i + 1].first, positionChipChoices[i + 1].second, pages)}));
     }
     ui::View positionColumn = ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 6},
         {appearanceSectionHeader("Position", pages.p), ui::VStack({.spacing = 6}, std::move(chipRows))});
-    return ui::VStack(
-               {.alignment = ui::HorizontalAlignment::center, .spacing = 16},
-               {ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 16},
-                           {ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 6},
-                                       std::move(styleColumn))
-                                .frame({.maxWidth = ui::infinity}),
-                            positionColumn.frame({.maxWidth = ui::infinity})}),
-                V4ScreenPreview{pages.st->orbStyle.get(), pages.st->presence.get(), pages.p}})
+    return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 16},
+                      {ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 16},
+                                  {ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 6},
+                                              std::move(styleColumn))
+                                       .frame({.maxWidth = ui::infinity}),
+                                   positionColumn.frame({.maxWidth = ui::infinity})}),
+                       V4ScreenPreview{pages.st->orbStyle.get(), pages.st->presence.get(), pages.p}})
         .padding({16, 16, 18, 16});
 }
 
 template <class Value>
-ui::View appearanceSegments(std::vector<std::pair<Value, std::string>> options, Value value, const V4Pages& pages,
-                            void (PrefsWindow::*set)(Value)) {
-    return V4Seg<Value>{.options = std::move(options), .value = value, .p = pages.p, .pick = [c = pages.ctl, set](const Value& picked) {
+ui::View appearanceSegments(std::vector<std::pair<Value, std::string>> options, Value value,
+                            const V4Pages& pages, void (PrefsWindow::*set)(Value)) {
+    return V4Seg<Value>{.options = std::move(options),
+                        .value = value,
+                        .p = pages.p,
+                        .pick = [c = pages.ctl, set](const Value& picked) {
                             if (c) {
                                 (c->*set)(picked);
                             }
@@ -157,18 +164,19 @@ ui::View menuSectionRow(const V4Pages& pages, std::string_view label, QuickPanel
 
 ui::View V4Pages::appearance() const {
     const PresenceStyle presence = st->presence.get();
-    const bool bottom = presence == PresenceStyle::dropBottomLeft || presence == PresenceStyle::dropBottomRight;
+    const bool bottom =
+        presence == PresenceStyle::dropBottomLeft || presence == PresenceStyle::dropBottomRight;
     const QuickMenuStyle menuStyle = st->quickMenuStyle.get();
     std::vector<ui::View> groups;
-    groups.push_back(V4Group{
-        .title = V4Text::localized("Marlet on screen"),
-        .titleBadge = std::nullopt,
-        .foot = ui::Text(V4Text::localized(presence == PresenceStyle::barIcon
-                                               ? "In the menu bar Marlet shows just an icon that comes alive while "
-                                                 "recording."
-                                               : "This is how Marlet looks while you dictate, at actual size.")),
-        .p = p,
-        .rows = {onScreenGroupContent(*this)}});
+    groups.push_back(V4Group{.title = V4Text::localized("Marlet on screen"),
+                             .titleBadge = std::nullopt,
+                             .foot = ui::Text(V4Text::localized(
+                                 presence == PresenceStyle::barIcon
+                                     ? "In the menu bar Marlet shows just an icon that comes alive while "
+                                       "recording."
+                                     : "This is how Marlet looks while you dictate, at actual size.")),
+                             .p = p,
+                             .rows = {onScreenGroupContent(*this)}});
     groups.push_back(group(
         std::nullopt,
         {row(V4Text::localized("Cursor orb"),
@@ -191,7 +199,8 @@ ui::View V4Pages::appearance() const {
                                                  {QuickMenuStyle::strip, V4Text::localized("Strip")},
                                                  {QuickMenuStyle::wings, V4Text::localized("Brow wings")}},
                                                 menuStyle, *this, &PrefsWindow::setQuickMenuStyle)),
-         menuSectionRow(*this, "AI replies in the menu", QuickPanelState::FlyoutKind::cloudActions, "cloudActions"),
+         menuSectionRow(*this, "AI replies in the menu", QuickPanelState::FlyoutKind::cloudActions,
+                        "cloudActions"),
          menuSectionRow(*this, "Clipboard in the menu", QuickPanelState::FlyoutKind::clips, "clips"),
          menuSectionRow(*this, "Meetings in the menu", QuickPanelState::FlyoutKind::meetings, "meetings")}));
     return frame("Appearance", std::move(groups));

@@ -69,9 +69,8 @@ ui::View historyRow(std::vector<ui::View> line) {
 ui::View historyIconButton(const std::string& symbol, const std::string& label, ui::Color color,
                            std::function<void()> action, const std::string& identifier) {
     return ui::Button(ui::Image::system(symbol).font(ui::Font::system(13)).foreground(color).frame(24, 24),
-                      std::move(action), [](const ui::View& face, bool pressed) {
-                          return face.opacity(pressed ? 0.6 : 1);
-                      })
+                      std::move(action),
+                      [](const ui::View& face, bool pressed) { return face.opacity(pressed ? 0.6 : 1); })
         .help(label)
         .accessibilityLabel(label)
         .accessibilityIdentifier(identifier);
@@ -96,30 +95,33 @@ std::vector<ui::View> clipboardHistoryRows(const V4Pages& pages) {
         const bool pinnable = ClipboardMenuPolicy::canPin(item, clips);
         const std::string pinLabel = V4Text::localized(item.pinned ? "Unpin" : "Pin");
         rows.push_back(
-            historyRow({historyTexts({item.text, caption}, p),
-                        ui::HStack({.spacing = 2},
-                                   {historyIconButton("doc.on.doc", V4Text::localized("Copy"), p.sec(),
-                                                      [text = item.text] { copyHistoryText(text); }, "history-copy-" + item.id),
-                                    historyIconButton(item.pinned ? "pin.fill" : "pin", pinLabel,
-                                                      item.pinned ? p.acc() : p.sec(),
-                                                      [c, id = item.id] {
-                                                          if (c) {
-                                                              c->togglePinnedClip(id);
-                                                          }
-                                                      },
-                                                      "history-pin-" + item.id)
-                                        .disabled(!pinnable)
-                                        .opacity(pinnable ? 1 : 0.4)
-                                        .help(pinnable ? pinLabel
-                                                       : Localization::string("clipboard.pin.limit",
-                                                                              "Можно закрепить до 10 фрагментов")),
-                                    historyIconButton("trash", V4Text::localized("Delete"), p.sec(),
-                                                      [c, id = item.id] {
-                                                          if (c) {
-                                                              c->removeClip(id);
-                                                          }
-                                                      },
-                                                      "history-delete-" + item.id)})})
+            historyRow(
+                {historyTexts({item.text, caption}, p),
+                 ui::HStack({.spacing = 2},
+                            {historyIconButton(
+                                 "doc.on.doc", V4Text::localized("Copy"), p.sec(),
+                                 [text = item.text] { copyHistoryText(text); }, "history-copy-" + item.id),
+                             historyIconButton(
+                                 item.pinned ? "pin.fill" : "pin", pinLabel, item.pinned ? p.acc() : p.sec(),
+                                 [c, id = item.id] {
+                                     if (c) {
+                                         c->togglePinnedClip(id);
+                                     }
+                                 },
+                                 "history-pin-" + item.id)
+                                 .disabled(!pinnable)
+                                 .opacity(pinnable ? 1 : 0.4)
+                                 .help(pinnable ? pinLabel
+                                                : Localization::string("clipboard.pin.limit",
+                                                                       "Можно закрепить до 10 фрагментов")),
+                             historyIconButton(
+                                 "trash", V4Text::localized("Delete"), p.sec(),
+                                 [c, id = item.id] {
+                                     if (c) {
+                                         c->removeClip(id);
+                                     }
+                                 },
+                                 "history-delete-" + item.id)})})
                 .id(ui::Id(item.id)));
     }
     rows.push_back(pages.row(anyPinned ? V4Text::localized("Pinned items stay") : std::string(), std::nullopt,
@@ -149,13 +151,14 @@ ui::View V4Pages::history() const {
     const std::vector<ClipboardItem>& clips = st->clipboardItems.get();
     std::vector<ui::View> content;
     content.push_back(
-        ui::View(V4Seg<std::string>{.options = {{"phrases", historyWithCount("Dictations · ",
-                                                                    st->dictationHistoryItems.get().size())},
-                                       {"commands", historyWithCount("AI replies · ", replies.size())},
-                                       {"clipboard", historyWithCount("Clipboard · ", clips.size())}},
-                           .value = tab == "commands" || tab == "clipboard" ? tab : "phrases",
-                           .p = p,
-                           .pick = [v4 = v4](const std::string& picked) { v4->historyTab.set(picked); }})
+        ui::View(V4Seg<std::string>{
+                     .options = {{"phrases",
+                                  historyWithCount("Dictations · ", st->dictationHistoryItems.get().size())},
+                                 {"commands", historyWithCount("AI replies · ", replies.size())},
+                                 {"clipboard", historyWithCount("Clipboard · ", clips.size())}},
+                     .value = tab == "commands" || tab == "clipboard" ? tab : "phrases",
+                     .p = p,
+                     .pick = [v4 = v4](const std::string& picked) { v4->historyTab.set(picked); }})
             .padding({.bottom = 16}));
 
     std::vector<ui::View> rows;
@@ -165,10 +168,11 @@ ui::View V4Pages::history() const {
                                          " items. Password-manager copies are skipped."));
         rows.push_back(ClipboardMenuShortcutSetting{p});
         if (clips.empty()) {
-            rows.push_back(row(V4Text::localized(st->clipOn.get() ? "The clipboard history is empty"
-                                                                  : "Clipboard history is off — turn it on under "
-                                                                    "Privacy"),
-                               std::nullopt, ui::View()));
+            rows.push_back(
+                row(V4Text::localized(st->clipOn.get() ? "The clipboard history is empty"
+                                                       : "Clipboard history is off — turn it on under "
+                                                         "Privacy"),
+                    std::nullopt, ui::View()));
         }
         for (ui::View& clip : clips.empty() ? std::vector<ui::View>() : clipboardHistoryRows(*this)) {
             rows.push_back(std::move(clip));
@@ -178,9 +182,11 @@ ui::View V4Pages::history() const {
         std::string empty;
         if (tab == "commands") {
             for (const CloudActionHistoryItem& item : replies) {
-                entries.push_back({item.text, item.title + " · " + historyTime(platform::Date::fromUnix(item.date))});
+                entries.push_back(
+                    {item.text, item.title + " · " + historyTime(platform::Date::fromUnix(item.date))});
             }
-            empty = st->commandHistoryOn.get() ? "No AI replies yet" : "Reply history is off — turn it on under Privacy";
+            empty = st->commandHistoryOn.get() ? "No AI replies yet"
+                                               : "Reply history is off — turn it on under Privacy";
         } else {
             for (const std::string& text : st->dictationHistoryItems.get()) {
                 entries.push_back({text, {}});
@@ -192,14 +198,18 @@ ui::View V4Pages::history() const {
             rows.push_back(row(V4Text::localized(empty), std::nullopt, ui::View()));
         }
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            rows.push_back(historyRow({historyTexts(entries[i], p),
-                                       ui::Button(ui::Text(V4Text::localized("Copy")).font(ui::Font::system(12.5)),
-                                                  [text = entries[i].text] { copyHistoryText(text); },
-                                                  V4PlainButtonStyle{p})})
-                               .id(ui::Id(i)));
+            rows.push_back(
+                historyRow({historyTexts(entries[i], p),
+                            ui::Button(
+                                ui::Text(V4Text::localized("Copy")).font(ui::Font::system(12.5)),
+                                [text = entries[i].text] { copyHistoryText(text); }, V4PlainButtonStyle{p})})
+                    .id(ui::Id(i)));
         }
     }
-    content.push_back(V4Group{.title = std::nullopt, .titleBadge = std::nullopt, .foot = std::move(foot), .p = p,
+    content.push_back(V4Group{.title = std::nullopt,
+                              .titleBadge = std::nullopt,
+                              .foot = std::move(foot),
+                              .p = p,
                               .rows = std::move(rows)});
     return frame("History", std::move(content));
 }

@@ -42,12 +42,12 @@ ui::View V4Pages::meetings() const {
         ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(actions))));
 
     const bool allowed = screenRecordingAllowed();
-    ui::View voices = allowed ? V4Font::styled(ui::Text(V4Text::localized("Allowed")), {.size = 13.5})
-                                    .foreground(p.acc())
-                              : button(
-                                    V4Text::localized("Allow"),
-                                    [] { PrivacyPermission(PrivacyPermission::screenRecording).request(); },
-                                    ButtonKind::secondary);
+    ui::View voices =
+        allowed ? V4Font::styled(ui::Text(V4Text::localized("Allowed")), {.size = 13.5}).foreground(p.acc())
+                : button(
+                      V4Text::localized("Allow"),
+                      [] { PrivacyPermission(PrivacyPermission::screenRecording).request(); },
+                      ButtonKind::secondary);
     groups.push_back(V4Group{
         .title = V4Text::localized("Recording"),
         .titleBadge = std::nullopt,
@@ -70,32 +70,31 @@ ui::View V4Pages::meetings() const {
                                            .disabled = false,
                                            .p = p,
                                            .action = act(&PrefsWindow::toggleMeetingPolish)}}}});
-    groups.push_back(V4Group{
-        .title = V4Text::localized("Notes"),
-        .titleBadge = V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p},
-        .foot = std::nullopt,
-        .p = p,
-        .rows = {switchRow(V4Text::localized("Meeting notes"),
-                           V4Text::localized("Text goes to the cloud only when you click the button"),
-                           st->meetingNotesCloudOn.get(), &PrefsWindow::toggleMeetingNotesCloud)}});
+    groups.push_back(
+        V4Group{.title = V4Text::localized("Notes"),
+                .titleBadge = V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p},
+                .foot = std::nullopt,
+                .p = p,
+                .rows = {switchRow(V4Text::localized("Meeting notes"),
+                                   V4Text::localized("Text goes to the cloud only when you click the button"),
+                                   st->meetingNotesCloudOn.get(), &PrefsWindow::toggleMeetingNotesCloud)}});
     const std::int64_t days = st->meetingAudioDays.get();
-    groups.push_back(V4Group{
-        .title = V4Text("Storage").resolvedWithContext("meeting audio"),
-        .titleBadge = std::nullopt,
-        .foot = std::nullopt,
-        .p = p,
-        .rows = {row(V4Text::localized("Delete audio"),
-                     V4Text::localized("An hour of audio is about 230 MB. The transcript is kept"),
-                     V4Select<std::int64_t>{.options = V4MeetingAudioRetention::options(days),
-                                            .value = V4MeetingAudioRetention::shownValue(days),
-                                            .p = p,
-                                            .fixedWidth = std::nullopt,
-                                            .pick =
-                                                [c](const std::int64_t& picked) {
-                                                    if (c) {
-                                                        c->setMeetingAudioDays(picked);
-                                                    }
-                                                }})}});
+    groups.push_back(
+        V4Group{.title = V4Text("Storage").resolvedWithContext("meeting audio"),
+                .titleBadge = std::nullopt,
+                .foot = std::nullopt,
+                .p = p,
+                .rows = {row(V4Text::localized("Delete audio"),
+                             V4Text::localized("An hour of audio is about 230 MB. The transcript is kept"),
+                             V4Select<std::int64_t>{.options = V4MeetingAudioRetention::options(days),
+                                                    .value = V4MeetingAudioRetention::shownValue(days),
+                                                    .p = p,
+                                                    .fixedWidth = std::nullopt,
+                                                    .pick = [c](const std::int64_t& picked) {
+                                                        if (c) {
+                                                            c->setMeetingAudioDays(picked);
+                                                        }
+                                                    }})}});
     return frame("Meetings", std::move(groups));
 }
 

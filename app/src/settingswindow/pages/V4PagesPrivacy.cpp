@@ -55,17 +55,16 @@ ui::View permissionRow(const V4Pages& pages, std::string_view label, std::string
                                         {.size = 13, .weight = ui::FontWeight::semibold})
                              .foreground(p.acc()));
     }
-    return ui::VStack(
-        {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {pages.row(V4Text::localized(label), V4Text::localized(hint),
-                   pages.button(
-                       V4Text::localized("Allow…"), [permission] { permission.request(); },
-                       V4Pages::ButtonKind::secondary)),
-         V4Font::styled(ui::Text(permission.instructions()), {.size = 12})
-             .foreground(p.sec())
-             .fixedSize(false, true)
-             .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
-             .padding({0, 18, 12, 18})});
+    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+                      {pages.row(V4Text::localized(label), V4Text::localized(hint),
+                                 pages.button(
+                                     V4Text::localized("Allow…"), [permission] { permission.request(); },
+                                     V4Pages::ButtonKind::secondary)),
+                       V4Font::styled(ui::Text(permission.instructions()), {.size = 12})
+                           .foreground(p.sec())
+                           .fixedSize(false, true)
+                           .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+                           .padding({0, 18, 12, 18})});
 }
 
 // Opens the History page on one of its lists: the list first, so the page opens on it.
@@ -77,8 +76,9 @@ std::function<void()> showHistoryList(V4State* v4, std::string tab) {
 }
 
 ui::View privacyShowButton(const V4Pages& pages, std::size_t count, std::string tab) {
-    return ui::Button(ui::Text(privacyText("Show · ", static_cast<std::int64_t>(count))).font(ui::Font::system(12.5)),
-                      showHistoryList(pages.v4, std::move(tab)), V4PlainButtonStyle{pages.p});
+    return ui::Button(
+        ui::Text(privacyText("Show · ", static_cast<std::int64_t>(count))).font(ui::Font::system(12.5)),
+        showHistoryList(pages.v4, std::move(tab)), V4PlainButtonStyle{pages.p});
 }
 
 ui::View privacyControls(std::vector<ui::View> controls) {
@@ -89,28 +89,28 @@ ui::View privacyControls(std::vector<ui::View> controls) {
 
 ui::View V4Pages::privacy() const {
     std::vector<ui::View> groups;
-    groups.push_back(group(
-        "Permissions",
-        {permissionRow(*this, "Microphone", "Needed for dictation", PrivacyPermission::microphone),
-         permissionRow(*this, "Accessibility", "To type what you dictate into any text field",
-                       PrivacyPermission::accessibility),
-         permissionRow(*this, "Screen Recording", "Call audio and window text for commands",
-                       PrivacyPermission::screenRecording)}));
+    groups.push_back(
+        group("Permissions",
+              {permissionRow(*this, "Microphone", "Needed for dictation", PrivacyPermission::microphone),
+               permissionRow(*this, "Accessibility", "To type what you dictate into any text field",
+                             PrivacyPermission::accessibility),
+               permissionRow(*this, "Screen Recording", "Call audio and window text for commands",
+                             PrivacyPermission::screenRecording)}));
 
-    groups.push_back(group(
-        "What runs where",
-        {row(V4Text::localized("Dictation, proofreading, layout fixes, meeting transcripts"), std::nullopt,
-             V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p}),
-         row(V4Text::localized("Commands, actions for selected text, meeting notes"),
-             V4Text::localized("Only when you act; permission is asked once"),
-             V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p}),
-         row(V4Text::localized("Turn off cloud processing"),
-             V4Text::localized("Turns off voice commands, actions for selected text and meeting notes"),
-             ui::View(V4Switch{.on = !st->cloudOn.get(),
-                               .disabled = false,
-                               .p = p,
-                               .action = act(&PrefsWindow::toggleCloudActions)})
-                 .accessibilityIdentifier("privacy-cloud-off"))}));
+    groups.push_back(
+        group("What runs where",
+              {row(V4Text::localized("Dictation, proofreading, layout fixes, meeting transcripts"),
+                   std::nullopt, V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p}),
+               row(V4Text::localized("Commands, actions for selected text, meeting notes"),
+                   V4Text::localized("Only when you act; permission is asked once"),
+                   V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p}),
+               row(V4Text::localized("Turn off cloud processing"),
+                   V4Text::localized("Turns off voice commands, actions for selected text and meeting notes"),
+                   ui::View(V4Switch{.on = !st->cloudOn.get(),
+                                     .disabled = false,
+                                     .p = p,
+                                     .action = act(&PrefsWindow::toggleCloudActions)})
+                       .accessibilityIdentifier("privacy-cloud-off"))}));
 
     const auto limit = static_cast<std::int64_t>(DictationHistory::limit);
     groups.push_back(group(
@@ -120,17 +120,19 @@ ui::View V4Pages::privacy() const {
                  ? privacyText("Saving is on: up to ", limit, " on this Mac. Manage it in Dictation.")
                  : V4Text::localized("New dictations are not saved. Manage it in Dictation."),
              privacyControls(
-                 {privacyShowButton(*this, static_cast<std::size_t>(st->dictationHistoryCount.get()), "phrases"),
+                 {privacyShowButton(*this, static_cast<std::size_t>(st->dictationHistoryCount.get()),
+                                    "phrases"),
                   button(
                       V4Text::localized("Dictation settings"), [v4 = v4] { v4->setPage(V4Page::dictation); },
                       ButtonKind::secondary)})),
          row(V4Text::localized("AI replies"),
              privacyText("Up to ", static_cast<std::int64_t>(CloudActionHistory::maxItems), " on this Mac"),
-             privacyControls({privacyShowButton(*this, CloudActionHistory::shared().items().size(), "commands"),
-                              V4Switch{.on = st->commandHistoryOn.get(),
-                                       .disabled = false,
-                                       .p = p,
-                                       .action = act(&PrefsWindow::toggleCommandHistory)}})),
+             privacyControls(
+                 {privacyShowButton(*this, CloudActionHistory::shared().items().size(), "commands"),
+                  V4Switch{.on = st->commandHistoryOn.get(),
+                           .disabled = false,
+                           .p = p,
+                           .action = act(&PrefsWindow::toggleCommandHistory)}})),
          row(V4Text::localized("Clipboard"),
              privacyText("Up to ", static_cast<std::int64_t>(ClipboardManager::max),
                          " items, no password-manager copies"),
@@ -146,9 +148,10 @@ ui::View V4Pages::privacy() const {
                    st->statsCollectionOn.get(), &PrefsWindow::toggleStatsCollection),
          row(Localization::string("stats.delete", "Удалить статистику"), std::nullopt,
              button(V4Text::localized("Delete…"), act(&PrefsWindow::deleteStats), ButtonKind::secondary))},
-        Localization::string("stats.privacy.detail",
-                             "Для статистики Marlet сохраняет числовые показатели: слова, знаки, правки, действия и "
-                             "время. Тексты диктовок, переписок и встреч в статистике не сохраняются.")));
+        Localization::string(
+            "stats.privacy.detail",
+            "Для статистики Marlet сохраняет числовые показатели: слова, знаки, правки, действия и "
+            "время. Тексты диктовок, переписок и встреч в статистике не сохраняются.")));
 
     std::vector<ui::View> diagnostics{switchRow(
         Localization::string("diagnostics.local", "Сохранять сведения о сбоях"),
@@ -157,34 +160,36 @@ ui::View V4Pages::privacy() const {
                              "Сохранённые вами отчёты останутся."),
         st->crashDiagnosticsOn.get(), &PrefsWindow::toggleCrashDiagnostics)};
     if (st->crashDiagnosticsOn.get()) {
-        diagnostics.push_back(row(
-            Localization::string("diagnostics.export.title", "Отчёт о сбоях"),
-            Localization::string("diagnostics.export.hint",
-                                 "Перед сохранением вы увидите, что входит в отчёт. Тексты и аудио не включаются."),
-            button(Localization::string("diagnostics.export", "Сохранить отчёт…"), CrashDiagnostics::exportReport,
-                   ButtonKind::secondary)));
+        diagnostics.push_back(
+            row(Localization::string("diagnostics.export.title", "Отчёт о сбоях"),
+                Localization::string(
+                    "diagnostics.export.hint",
+                    "Перед сохранением вы увидите, что входит в отчёт. Тексты и аудио не включаются."),
+                button(Localization::string("diagnostics.export", "Сохранить отчёт…"),
+                       CrashDiagnostics::exportReport, ButtonKind::secondary)));
         if (!st->diagnosticsSaveFailed.get().empty()) {
-            diagnostics.push_back(V4Font::styled(ui::Text(st->diagnosticsSaveFailed.get()), {.size = 12.5})
-                                      .foreground(p.danger())
-                                      .multilineTextAlignment(ui::TextAlignment::trailing)
-                                      .fixedSize(false, true)
-                                      .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::trailing()})
-                                      .padding({8, 18, 8, 18})
-                                      .accessibilityIdentifier("prefs-diagnostics-failed"));
+            diagnostics.push_back(
+                V4Font::styled(ui::Text(st->diagnosticsSaveFailed.get()), {.size = 12.5})
+                    .foreground(p.danger())
+                    .multilineTextAlignment(ui::TextAlignment::trailing)
+                    .fixedSize(false, true)
+                    .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::trailing()})
+                    .padding({8, 18, 8, 18})
+                    .accessibilityIdentifier("prefs-diagnostics-failed"));
         }
     }
     const bool logging = st->logTextOn.get();
+    diagnostics.push_back(switchRow(
+        Localization::string("prefs.log.userTextFriendly", "Писать распознанный текст в журнал"),
+        Localization::string("prefs.log.hintFriendly",
+                             "Включайте временно, чтобы разобраться с ошибкой. Файл остаётся на этом Mac."),
+        logging, &PrefsWindow::toggleLogUserText));
     diagnostics.push_back(
-        switchRow(Localization::string("prefs.log.userTextFriendly", "Писать распознанный текст в журнал"),
-                  Localization::string("prefs.log.hintFriendly",
-                                       "Включайте временно, чтобы разобраться с ошибкой. Файл остаётся на этом Mac."),
-                  logging, &PrefsWindow::toggleLogUserText));
-    diagnostics.push_back(row(V4Text::localized("Support log"),
-                              V4Text::localized(logging ? "Recognized text is being logged right now"
-                                                        : "No audio; recognized text isn’t logged"),
-                              button(V4Text::localized("Show in Finder"), act(&PrefsWindow::revealLog),
-                                     ButtonKind::secondary),
-                              std::nullopt, logging));
+        row(V4Text::localized("Support log"),
+            V4Text::localized(logging ? "Recognized text is being logged right now"
+                                      : "No audio; recognized text isn’t logged"),
+            button(V4Text::localized("Show in Finder"), act(&PrefsWindow::revealLog), ButtonKind::secondary),
+            std::nullopt, logging));
     groups.push_back(group("Diagnostics", std::move(diagnostics)));
     return frame("Privacy", std::move(groups));
 }

@@ -51,11 +51,11 @@ double farthestCorner(ui::UnitPoint center, double width, double height) {
 
 ui::View previewGlow(std::uint32_t rgb, double opacity, double fadeAt, ui::UnitPoint center, double width,
                      double height) {
-    return ui::Shape::rectangle().fill(ui::RadialGradient{
-        .gradient = {{{previewHex(rgb, opacity), 0}, {previewHex(rgb, 0), fadeAt}}},
-        .center = center,
-        .startRadius = 0,
-        .endRadius = farthestCorner(center, width, height)});
+    return ui::Shape::rectangle().fill(
+        ui::RadialGradient{.gradient = {{{previewHex(rgb, opacity), 0}, {previewHex(rgb, 0), fadeAt}}},
+                           .center = center,
+                           .startRadius = 0,
+                           .endRadius = farthestCorner(center, width, height)});
 }
 
 // The gradient runs through the centre, tilted 20° from the vertical, over the rectangle's whole
@@ -68,10 +68,11 @@ ui::View previewWallpaper(double width, double height) {
     const double dy = length * k / (2 * height);
     return ui::ZStack(
         ui::Alignment::center(),
-        {ui::Shape::rectangle().fill(ui::LinearGradient{
-             .gradient = {{{previewHex(0x1B2A4D), 0}, {previewHex(0x2B4476), 0.55}, {previewHex(0x5A4556), 1}}},
-             .start = {0.5 - dx, 0.5 - dy},
-             .end = {0.5 + dx, 0.5 + dy}}),
+        {ui::Shape::rectangle().fill(ui::LinearGradient{.gradient = {{{previewHex(0x1B2A4D), 0},
+                                                                      {previewHex(0x2B4476), 0.55},
+                                                                      {previewHex(0x5A4556), 1}}},
+                                                        .start = {0.5 - dx, 0.5 - dy},
+                                                        .end = {0.5 + dx, 0.5 + dy}}),
          previewGlow(0x7A9CCA, 0.45, 0.6, {0.88, 0}, width, height),
          previewGlow(0xFF9433, 0.35, 0.55, {0.18, 1.1}, width, height)});
 }
@@ -108,7 +109,8 @@ ui::View previewWindow(double width, double height) {
                             .fill(previewHex(0x10232C, 0.14))
                             .frame(share * innerWidth, std::max(0.05 * inner, 3.0)));
     }
-    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0.07 * inner}, std::move(lines))
+    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0.07 * inner},
+                      std::move(lines))
         .padding(0.04 * width)
         .frame(0.4 * width, 0.44 * height, ui::Alignment::topLeading())
         .background(ui::Shape::roundedRectangle(6, ui::CornerStyle::continuous)
@@ -127,7 +129,8 @@ ui::View previewOrb(AppOrbStyle style, PresenceStyle placement, double width, do
         return ui::View();
     }
     const double pictureHeight = place.width * picture->height() / picture->width();
-    return ui::View(ui::Image::bitmap(picture, *place.picture, MarletPreviewArtwork::pixelsPerPoint).resizable())
+    return ui::View(
+               ui::Image::bitmap(picture, *place.picture, MarletPreviewArtwork::pixelsPerPoint).resizable())
         .frame(place.width, pictureHeight)
         .offset(place.origin.x, place.origin.y)
         .accessibilityIdentifier("screen-preview-orb");
@@ -139,7 +142,8 @@ V4ScreenPreview::OrbPlace V4ScreenPreview::orbPlace(AppOrbStyle style, PresenceS
                                                     double height) {
     const double c = width / screenWidth;
     const bool water = style == AppOrbStyle::water;
-    const std::optional<std::string> picture = MarletPreviewArtwork::presenceImageName(water, placement, true);
+    const std::optional<std::string> picture =
+        MarletPreviewArtwork::presenceImageName(water, placement, true);
     switch (placement) {
     case PresenceStyle::drop: {
         const double w = (water ? 214 : 560) * c;
@@ -165,11 +169,13 @@ ui::View V4ScreenPreview::body() const {
         const double height = std::max(proxy.size().height - 2 * bezel, 0.0);
         return ui::ZStack(ui::Alignment::topLeading(),
                           {previewWallpaper(width, height), previewMenuBar(width, height),
-                           previewWindow(width, height), previewOrb(shownStyle, shownPlacement, width, height)})
+                           previewWindow(width, height),
+                           previewOrb(shownStyle, shownPlacement, width, height)})
             .frame(width, height, ui::Alignment::topLeading())
             .clipShape(ui::Shape::roundedRectangle(5, ui::CornerStyle::continuous))
             .padding(bezel)
-            .background(ui::Shape::roundedRectangle(10, ui::CornerStyle::continuous).fill(previewHex(0x16181C)));
+            .background(
+                ui::Shape::roundedRectangle(10, ui::CornerStyle::continuous).fill(previewHex(0x16181C)));
     });
     return ui::CustomLayout(ScreenPreviewFit{}, {screen}).shadow(previewHex(0x10232C, 0.22), 13, 0, 10);
 }

@@ -12,8 +12,8 @@
 namespace marlet {
 namespace {
 
-using ::testing::ElementsAre;
 using platform::WebAuthenticationBrowser;
+using ::testing::ElementsAre;
 
 // The account actions over a shown settings window; each question is answered by the test, which
 // keeps what the dialog showed.
@@ -56,7 +56,8 @@ TEST_F(PrefsWindowAccountTest, TheQuestionsNameATrimmedAddressOnlyAndKeepTheirDe
         std::optional<std::string> email;
         std::vector<std::string> first; // the questions' paragraphs before their own
     };
-    const Case cases[] = {{std::nullopt, {}}, {" \t\n", {}}, {"  person@example.com\n", {"person@example.com"}}};
+    const Case cases[] = {
+        {std::nullopt, {}}, {" \t\n", {}}, {"  person@example.com\n", {"person@example.com"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.email.value_or("none"));
         const MarletDialogSpecification account = PrefsWindow::accountDialog(c.email);
@@ -65,7 +66,8 @@ TEST_F(PrefsWindowAccountTest, TheQuestionsNameATrimmedAddressOnlyAndKeepTheirDe
         for (const MarletDialogSpecification& question :
              {PrefsWindow::signOutDialog(c.email), PrefsWindow::deleteAccountDialog(c.email)}) {
             EXPECT_EQ(question.paragraphs.size(), c.first.size() + 1);
-            EXPECT_EQ(question.paragraphs.front(), c.first.empty() ? question.paragraphs.back() : c.first.front());
+            EXPECT_EQ(question.paragraphs.front(),
+                      c.first.empty() ? question.paragraphs.back() : c.first.front());
         }
     }
     const MarletDialogSpecification account = PrefsWindow::accountDialog("person@example.com");

@@ -64,7 +64,8 @@ protected:
             .applyUpdaterSchedule = [this] { ++updaterSchedules; },
             .checkVersionNow =
                 [this](std::function<void(bool)> done) { versionChecks.push_back(std::move(done)); },
-            .deleteAccount = [this](AccountDeletion::Completion done) { deletions.push_back(std::move(done)); },
+            .deleteAccount =
+                [this](AccountDeletion::Completion done) { deletions.push_back(std::move(done)); },
         };
     }
     // A configured account, signed in when `signedIn`: a fresh account over the Keychain item, which

@@ -30,8 +30,9 @@ protected:
     V4State& v4() { return controller->v4State(); }
     std::shared_ptr<platform::ui::HostingWindow> page(platform::ui::View (V4Pages::*build)() const,
                                                       bool withController = true, double width = 640) {
-        return show(ShownPage{{&model(), &v4(), &local, withController ? controller.get() : nullptr, light}, build},
-                    {{0, 0}, {width, 1800}});
+        return show(
+            ShownPage{{&model(), &v4(), &local, withController ? controller.get() : nullptr, light}, build},
+            {{0, 0}, {width, 1800}});
     }
     static bool has(platform::ui::HostingWindow& host, std::string_view text) {
         return host.findText(text) != nullptr;

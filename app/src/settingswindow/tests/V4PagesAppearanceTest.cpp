@@ -18,7 +18,8 @@ class V4PagesAppearanceTest : public testing::SettingsPageTest {
 protected:
     // The app's own orb pictures in the bundle's "onboarding" folder.
     V4PagesAppearanceTest() {
-        const std::filesystem::path pictures = std::filesystem::path(MARLET_SOURCE_DIR) / "app/resources/onboarding";
+        const std::filesystem::path pictures =
+            std::filesystem::path(MARLET_SOURCE_DIR) / "app/resources/onboarding";
         for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
             std::ifstream file(entry.path(), std::ios::binary);
             bundle.writeResource(std::filesystem::path("onboarding") / entry.path().filename(),
@@ -110,9 +111,10 @@ TEST_F(V4PagesAppearanceTest, WithoutAControllerOnlyTheCursorOrbActs) {
 
 TEST_F(V4PagesAppearanceTest, OnAScreen1512WideTheOrbsPicturesStandAtTheirSizes) {
     const double offered = V4ScreenPreview::screenWidth + 2 * V4ScreenPreview::bezel;
-    const double height = offered * V4ScreenPreview::screenHeight / V4ScreenPreview::screenWidth -
-                          2 * V4ScreenPreview::bezel;
-    const std::optional<ui::Rect> water = orbOnScreen(AppOrbStyle::water, PresenceStyle::dropBottomRight, offered);
+    const double height =
+        offered * V4ScreenPreview::screenHeight / V4ScreenPreview::screenWidth - 2 * V4ScreenPreview::bezel;
+    const std::optional<ui::Rect> water =
+        orbOnScreen(AppOrbStyle::water, PresenceStyle::dropBottomRight, offered);
     ASSERT_TRUE(water);
     EXPECT_DOUBLE_EQ(water->size.width, 82.5);
     EXPECT_DOUBLE_EQ(water->origin.x, 1429.5);
@@ -122,7 +124,8 @@ TEST_F(V4PagesAppearanceTest, OnAScreen1512WideTheOrbsPicturesStandAtTheirSizes)
     EXPECT_DOUBLE_EQ(glow->size.width, 560);
     EXPECT_DOUBLE_EQ(glow->origin.x, 476);
     EXPECT_DOUBLE_EQ(glow->origin.y, 0);
-    const std::optional<ui::Rect> left = orbOnScreen(AppOrbStyle::light, PresenceStyle::dropBottomLeft, offered);
+    const std::optional<ui::Rect> left =
+        orbOnScreen(AppOrbStyle::light, PresenceStyle::dropBottomLeft, offered);
     ASSERT_TRUE(left);
     EXPECT_DOUBLE_EQ(left->origin.x, 0);
     EXPECT_NEAR(left->origin.y, height - 360, 1e-9);

@@ -22,8 +22,8 @@ protected:
         std::vector<ClipboardItem> items;
         for (std::size_t i = 0; i < count; ++i) {
             // The pinned ones last in the stored order.
-            items.push_back({"ID-" + std::to_string(i), "snippet " + std::to_string(i), clock.now() - 60.0 * i,
-                             i >= count - pinned});
+            items.push_back({"ID-" + std::to_string(i), "snippet " + std::to_string(i),
+                             clock.now() - 60.0 * i, i >= count - pinned});
         }
         return items;
     }

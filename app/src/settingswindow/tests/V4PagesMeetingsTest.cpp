@@ -61,8 +61,9 @@ TEST_F(V4PagesMeetingsTest, ARetentionNoChoiceOffersJoinsTheChoicesAndIsShownWit
     using V4MeetingAudioRetention::options;
     EXPECT_THAT(options(30), ElementsAre(Pair(0, "after transcription"), Pair(7, "after 7 days"),
                                          Pair(30, "after 30 days"), Pair(-1, "never")));
-    EXPECT_THAT(options(12), ElementsAre(Pair(0, ::testing::_), Pair(7, ::testing::_), Pair(12, "after 12 days"),
-                                         Pair(30, ::testing::_), Pair(-1, ::testing::_)));
+    EXPECT_THAT(options(12),
+                ElementsAre(Pair(0, ::testing::_), Pair(7, ::testing::_), Pair(12, "after 12 days"),
+                            Pair(30, ::testing::_), Pair(-1, ::testing::_)));
     EXPECT_THAT(options(400)[3], Pair(400, "after 400 days")) << "after the choices in days";
     EXPECT_EQ(options(-5), options(-1)) << "every negative number keeps the audio, as never does";
 

@@ -100,7 +100,8 @@ TEST_F(SettingsWindowLinkTest, TheCrashReportIsSavedWhereTheWindowsSheetPointsAn
     desktop.savePanels().script(SavePanels::Answer::ok, report);
     CrashDiagnostics::exportReport();
     clock.runUntilIdle();
-    const SavePanels::Request sheet{{"Marlet-diagnostic.json", {"public.json"}}, settings().host()->window().number()};
+    const SavePanels::Request sheet{{"Marlet-diagnostic.json", {"public.json"}},
+                                    settings().host()->window().number()};
     EXPECT_EQ(desktop.savePanels().requests(), std::vector<SavePanels::Request>{sheet});
     EXPECT_TRUE(std::filesystem::exists(report));
     EXPECT_EQ(settings().state().diagnosticsSaveFailed.get(), "");
