@@ -18,8 +18,6 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -41,13 +39,8 @@ struct RecordsPagesSetting {
         auto& environment = platform::Environment::current();
         environment.set("TMPDIR", home.path().string());
         environment.set("MARLET_REPO_ROOT", MARLET_SOURCE_DIR);
-        const std::filesystem::path pictures =
-            std::filesystem::path(MARLET_SOURCE_DIR) / "app/resources/onboarding";
-        for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
-            std::ifstream file(entry.path(), std::ios::binary);
-            bundle.writeResource(std::filesystem::path("onboarding") / entry.path().filename(),
-                                 std::string(std::istreambuf_iterator<char>(file), {}));
-        }
+        bundle.copyResources(std::filesystem::path(MARLET_SOURCE_DIR) / "app/resources/onboarding",
+                             "onboarding");
         const platform::Date now = platform::Clock::active().now();
         std::vector<std::string> dictations;
         for (int i = 0; i < 50; ++i) {

@@ -256,6 +256,8 @@ private:
     StayAwake::ArmCompletion refreshWhenArmed();
     void showClipboardItems();
     void closeSignInSheet();
+    // The account while a session is stored; else none, with the model and the summary signed out.
+    std::shared_ptr<MarletSupabaseAccount> signedInAccount();
     // The chosen answer of a modal question over the window.
     std::string runOverWindow(const MarletDialogSpecification& dialog);
     void showAccountFailure(const std::string& paragraph);

@@ -114,11 +114,19 @@ void PrefsWindow::signIn() {
     account->signIn(host_->sharedWindow(), onMainQueue(&PrefsWindow::signInFinished));
 }
 
+std::shared_ptr<MarletSupabaseAccount> PrefsWindow::signedInAccount() {
+    std::shared_ptr<MarletSupabaseAccount> account = services_.account();
+    if (account && account->isSignedIn()) {
+        return account;
+    }
+    state_.marletAccountSignedIn.set(false);
+    refreshAccountInfo();
+    return nullptr;
+}
+
 void PrefsWindow::signOut() {
-    const std::shared_ptr<MarletSupabaseAccount> account = services_.account();
-    if (!account || !account->isSignedIn()) {
-        state_.marletAccountSignedIn.set(false);
-        refreshAccountInfo();
+    const std::shared_ptr<MarletSupabaseAccount> account = signedInAccount();
+    if (!account) {
         return;
     }
     if (runOverWindow(signOutDialog(account->email())) == "signout") {
@@ -137,10 +145,8 @@ void PrefsWindow::signOutFinished(const AccountOutcome& result) {
 }
 
 void PrefsWindow::deleteAccount() {
-    const std::shared_ptr<MarletSupabaseAccount> account = services_.account();
-    if (!account || !account->isSignedIn()) {
-        state_.marletAccountSignedIn.set(false);
-        refreshAccountInfo();
+    const std::shared_ptr<MarletSupabaseAccount> account = signedInAccount();
+    if (!account) {
         return;
     }
     if (runOverWindow(deleteAccountDialog(account->email())) != "delete") {

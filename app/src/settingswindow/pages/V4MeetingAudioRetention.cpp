@@ -1,6 +1,7 @@
 #include "settingswindow/pages/V4MeetingAudioRetention.hpp"
 
 #include "common/V4Text.hpp"
+#include "settingswindow/pages/V4Pages.hpp"
 
 #include <algorithm>
 
@@ -23,13 +24,9 @@ std::vector<Option> options(std::int64_t stored) {
     if (std::ranges::any_of(list, [shown](const Option& option) { return option.first == shown; })) {
         return list;
     }
-    V4Text::Interpolation title;
-    title.appendLiteral("after ");
-    title.appendInterpolation(std::to_string(shown));
-    title.appendLiteral(" days");
     const auto place = std::ranges::find_if(
         list, [shown](const Option& option) { return option.first < 0 || option.first > shown; });
-    list.insert(place, {shown, std::move(title).text().resolvedString()});
+    list.insert(place, {shown, V4Pages::argumentText("after ", std::to_string(shown), " days")});
     return list;
 }
 

@@ -71,6 +71,9 @@ struct V4Pages {
     // What a shortcut's recorder must refuse: the other shortcuts in force, with the names it shows.
     std::vector<ShortcutConflict> keyConflicts(Shortcut shortcut) const;
 
+    // An interface text with one argument between two literals, resolved: its key holds "%@".
+    static std::string argumentText(std::string_view before, std::string_view value,
+                                    std::string_view after = {});
     // When a history item was made: "today, " and the time, else the day, month and time, in the
     // interface language's arrangement.
     static std::string historyTime(platform::Date date);

@@ -32,13 +32,7 @@ struct HistoryEntry {
 };
 
 std::string historyWithCount(std::string_view label, std::size_t count, std::string_view after = {}) {
-    V4Text::Interpolation text;
-    text.appendLiteral(label);
-    text.appendInterpolation(std::to_string(count));
-    if (!after.empty()) {
-        text.appendLiteral(after);
-    }
-    return std::move(text).text().resolvedString();
+    return V4Pages::argumentText(label, std::to_string(count), after);
 }
 
 // A copy is an ordinary copy: the clipboard history takes it in like any other.

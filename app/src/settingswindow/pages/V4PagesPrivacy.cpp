@@ -22,13 +22,7 @@ namespace marlet {
 namespace {
 
 std::string privacyText(std::string_view before, std::int64_t value, std::string_view after = {}) {
-    V4Text::Interpolation text;
-    text.appendLiteral(before);
-    text.appendInterpolation(std::to_string(value));
-    if (!after.empty()) {
-        text.appendLiteral(after);
-    }
-    return std::move(text).text().resolvedString();
+    return V4Pages::argumentText(before, std::to_string(value), after);
 }
 
 // Sampled at each build: a grant made in System Settings shows at the next one.

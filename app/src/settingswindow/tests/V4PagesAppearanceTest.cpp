@@ -4,9 +4,7 @@
 #include "settingswindow/tests/SettingsPageTest.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 
 namespace marlet {
@@ -18,13 +16,8 @@ class V4PagesAppearanceTest : public testing::SettingsPageTest {
 protected:
     // The app's own orb pictures in the bundle's "onboarding" folder.
     V4PagesAppearanceTest() {
-        const std::filesystem::path pictures =
-            std::filesystem::path(MARLET_SOURCE_DIR) / "app/resources/onboarding";
-        for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
-            std::ifstream file(entry.path(), std::ios::binary);
-            bundle.writeResource(std::filesystem::path("onboarding") / entry.path().filename(),
-                                 std::string(std::istreambuf_iterator<char>(file), {}));
-        }
+        bundle.copyResources(std::filesystem::path(MARLET_SOURCE_DIR) / "app/resources/onboarding",
+                             "onboarding");
     }
     // The orb's picture in a preview offered `width`: its frame on the screen inside the bezel.
     std::optional<ui::Rect> orbOnScreen(AppOrbStyle style, PresenceStyle placement, double width) {
