@@ -96,7 +96,8 @@ ui::View previewMenuBar(double width, double height) {
                                            return path;
                                        })
                          .fill(ui::Color::black())
-                         .frame(0.122 * width, 1.34 * bar);
+                         .frame(0.122 * width, 1.34 * bar)
+                         .accessibilityIdentifier("screen-preview-notch");
     return ui::ZStack(ui::Alignment::top(), {marks, notch}).frame(width, height, ui::Alignment::top());
 }
 
@@ -116,7 +117,8 @@ ui::View previewWindow(double width, double height) {
         .background(ui::Shape::roundedRectangle(6, ui::CornerStyle::continuous)
                         .fill(previewHex(0xF5F8F9, 0.93))
                         .shadow(ui::Color::black().opacity(0.35), 10, 0, 8))
-        .offset(0.3 * width, 0.4 * height);
+        .offset(0.3 * width, 0.4 * height)
+        .accessibilityIdentifier("screen-preview-window");
 }
 
 ui::View previewOrb(AppOrbStyle style, PresenceStyle placement, double width, double height) {

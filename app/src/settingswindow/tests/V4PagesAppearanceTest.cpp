@@ -19,14 +19,15 @@ protected:
         bundle.copyResources(std::filesystem::path(MARLET_SOURCE_DIR) / "app/resources/onboarding",
                              "onboarding");
     }
-    // The orb's picture in a preview offered `width`: its frame on the screen inside the bezel.
-    std::optional<ui::Rect> orbOnScreen(AppOrbStyle style, PresenceStyle placement, double width) {
+    // A part of a preview offered `width`: its frame on the screen inside the bezel.
+    std::optional<ui::Rect> onScreen(AppOrbStyle style, PresenceStyle placement, double width,
+                                     std::string_view part = "screen-preview-orb") {
         auto host = show(ui::View(V4ScreenPreview{style, placement, light}), {{0, 0}, {width, 2000}});
-        ui::Node* orb = host->find("screen-preview-orb");
-        if (!orb) {
+        ui::Node* node = host->find(part);
+        if (!node) {
             return std::nullopt;
         }
-        ui::Rect frame = orb->frame();
+        ui::Rect frame = node->frame();
         frame.origin.x -= V4ScreenPreview::bezel;
         frame.origin.y -= V4ScreenPreview::bezel;
         return frame;
@@ -107,21 +108,34 @@ TEST_F(V4PagesAppearanceTest, OnAScreen1512WideTheOrbsPicturesStandAtTheirSizes)
     const double height =
         offered * V4ScreenPreview::screenHeight / V4ScreenPreview::screenWidth - 2 * V4ScreenPreview::bezel;
     const std::optional<ui::Rect> water =
-        orbOnScreen(AppOrbStyle::water, PresenceStyle::dropBottomRight, offered);
+        onScreen(AppOrbStyle::water, PresenceStyle::dropBottomRight, offered);
     ASSERT_TRUE(water);
     EXPECT_DOUBLE_EQ(water->size.width, 82.5);
     EXPECT_DOUBLE_EQ(water->origin.x, 1429.5);
     EXPECT_NEAR(water->origin.y, height - 127, 1e-9);
-    const std::optional<ui::Rect> glow = orbOnScreen(AppOrbStyle::light, PresenceStyle::drop, offered);
+    const std::optional<ui::Rect> glow = onScreen(AppOrbStyle::light, PresenceStyle::drop, offered);
     ASSERT_TRUE(glow);
     EXPECT_DOUBLE_EQ(glow->size.width, 560);
     EXPECT_DOUBLE_EQ(glow->origin.x, 476);
     EXPECT_DOUBLE_EQ(glow->origin.y, 0);
-    const std::optional<ui::Rect> left =
-        orbOnScreen(AppOrbStyle::light, PresenceStyle::dropBottomLeft, offered);
+    const std::optional<ui::Rect> left = onScreen(AppOrbStyle::light, PresenceStyle::dropBottomLeft, offered);
     ASSERT_TRUE(left);
     EXPECT_DOUBLE_EQ(left->origin.x, 0);
     EXPECT_NEAR(left->origin.y, height - 360, 1e-9);
+
+    const std::optional<ui::Rect> notch =
+        onScreen(AppOrbStyle::water, PresenceStyle::barIcon, offered, "screen-preview-notch");
+    ASSERT_TRUE(notch);
+    EXPECT_NEAR(notch->size.width, 0.122 * 1512, 1e-9);
+    EXPECT_NEAR(notch->origin.x, (1512 - 0.122 * 1512) / 2, 1e-9) << "centred, hanging from the top";
+    EXPECT_NEAR(notch->origin.y, 0, 1e-9);
+    const std::optional<ui::Rect> window =
+        onScreen(AppOrbStyle::water, PresenceStyle::barIcon, offered, "screen-preview-window");
+    ASSERT_TRUE(window);
+    EXPECT_NEAR(window->origin.x, 0.3 * 1512, 1e-9);
+    EXPECT_NEAR(window->origin.y, 0.4 * height, 1e-9);
+    EXPECT_NEAR(window->size.width, 0.4 * 1512, 1e-9);
+    EXPECT_NEAR(window->size.height, 0.44 * height, 1e-9);
 }
 
 } // namespace
