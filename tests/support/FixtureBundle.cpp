@@ -21,6 +21,16 @@ void FixtureBundle::writeResource(const fs::path& relative, std::string_view con
     std::ofstream(file, std::ios::binary) << contents;
 }
 
+void FixtureBundle::copyResources(const fs::path& folder, const fs::path& relative) const {
+    fs::create_directories(resources() / relative);
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            fs::copy_file(entry.path(), resources() / relative / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
 void FixtureBundle::setInfo(const platform::Json& info) const {
     std::ofstream(path_ / "Contents/Info.json", std::ios::binary) << platform::dumpJson(info, 2);
     if (!platform::Bundle::setMain(path_)) {

@@ -19,6 +19,8 @@ public:
 
     // Writes a file under Resources (folders are made as needed).
     void writeResource(const std::filesystem::path& relative, std::string_view contents) const;
+    // Copies the files of `folder` under Resources/`relative`.
+    void copyResources(const std::filesystem::path& folder, const std::filesystem::path& relative) const;
     // Replaces the Info dictionary and makes the platform read it again.
     void setInfo(const platform::Json& info) const;
 

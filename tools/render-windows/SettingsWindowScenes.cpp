@@ -1,16 +1,19 @@
 // The settings window as render-windows draws it, 900 × 640: the home page light and dark, the rail
-// expanded, searched in Russian and searched for nothing, the speech-model manager in front, and the
-// notices sheet light and dark; the Dictation page as it is used, while models download, in the
-// press-to-toggle mode with the model offer, and with the language notice. The window's own title-bar buttons
-// are drawn where the stand-in puts them, as the system draws them over the rail.
+// expanded, searched in Russian and searched for nothing, the speech-model manager in front, the
+// notices sheet light and dark, and the pages; the Dictation page also as it is used, while models
+// download, in the press-to-toggle mode with the model offer, and with the language notice. The
+// window's own title-bar buttons are drawn where the stand-in puts them, as the system draws them
+// over the rail.
 #include "common/Localization.hpp"
 #include "common/V4Text.hpp"
 #include "input/DictationInputMode.hpp"
 #include "models/RecognitionStorage.hpp"
 #include "platform/desktop/WindowChrome.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
+#include "quick/CloudActionHistory.hpp"
 #include "settings/SystemSettingsRowPicture.hpp"
 #include "settings/V4State.hpp"
 #include "settingswindow/PrefsState.hpp"
@@ -18,6 +21,7 @@
 #include "settingswindow/V4Local.hpp"
 #include "settingswindow/V4Root.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
+#include "settingswindow/pages/V4ScreenPreview.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <memory>
@@ -329,6 +333,89 @@ void addPageScenes(SceneList& scenes) {
     }
 }
 
+// The history lists as a person who uses them sees them: dictations, AI replies of today and of an
+// earlier day, and clipboard snippets with two pinned.
+void fillHistory(SettingsSceneWindow& scene) {
+    const platform::Date now = platform::Clock::active().now();
+    scene.st.dictationHistoryItems.set({"Let's move the review to Thursday and ask Anna to join.",
+                                        "The build is green again, the flaky test was a timing issue in the "
+                                        "clipboard poller that only showed on the slow runner.",
+                                        "Call the bank about the card."});
+    scene.st.dictationHistoryCount.set(3);
+    if (CloudActionHistory::shared().items().empty()) {
+        CloudActionHistory::shared().record("Reply to Anna", "Thursday works for me — see you at 15:00.",
+                                            now - 26 * 3600);
+        CloudActionHistory::shared().record("Shorter", "The release moves to Monday; notes follow.",
+                                            now - 600);
+    }
+    scene.st.clipboardItems.set({{"A1", "git push origin main", now - 120, false},
+                                 {"A2", "anna@example.com", now - 3 * 3600, true},
+                                 {"A3", "Room 4B, Thursday 15:00", now - 30 * 3600, false},
+                                 {"A4", "+1 415 555 0100", now - 50 * 3600, true}});
+    scene.st.clipOn.set(true);
+}
+
+// The Meetings, History, Privacy, account and Appearance pages, each light and dark; Appearance for
+// every placement in both designs.
+void addPrivacyAndAppearanceScenes(SceneList& scenes) {
+    std::vector<std::pair<std::string, std::function<void(SettingsSceneWindow&)>>> pages = {
+        {"meetings", [](SettingsSceneWindow& scene) { scene.v4.open(V4Page::meetings); }},
+        {"history-phrases",
+         [](SettingsSceneWindow& scene) {
+             fillHistory(scene);
+             scene.v4.open(V4Page::history);
+         }},
+        {"history-commands",
+         [](SettingsSceneWindow& scene) {
+             fillHistory(scene);
+             scene.v4.historyTab.set("commands");
+             scene.v4.open(V4Page::history);
+         }},
+        {"history-clipboard",
+         [](SettingsSceneWindow& scene) {
+             fillHistory(scene);
+             scene.v4.historyTab.set("clipboard");
+             scene.v4.open(V4Page::history);
+         }},
+        {"privacy",
+         [](SettingsSceneWindow& scene) {
+             fillHistory(scene);
+             scene.v4.open(V4Page::privacy);
+         }},
+        {"account",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.info.set({true, "person@example.com"});
+             scene.v4.open(V4Page::account);
+         }},
+    };
+    for (const PresenceStyle placement : {PresenceStyle::drop, PresenceStyle::dropBottomLeft,
+                                          PresenceStyle::dropBottomRight, PresenceStyle::barIcon}) {
+        for (const AppOrbStyle style : {AppOrbStyle::light, AppOrbStyle::water}) {
+            pages.emplace_back("appearance-" + std::string(PresenceStyles::names.rawValue(placement)) + "-" +
+                                   std::string(OrbStyle::names.rawValue(style)),
+                               [placement, style](SettingsSceneWindow& scene) {
+                                   scene.st.presence.set(placement);
+                                   scene.st.orbStyle.set(style);
+                                   scene.v4.open(V4Page::appearance);
+                               });
+            // The preview alone, whole, to hold against the bundle's pictures.
+            scenes.add(
+                {.name = "settings-screen-preview-" + std::string(PresenceStyles::names.rawValue(placement)) +
+                         "-" + std::string(OrbStyle::names.rawValue(style)),
+                 .size = {540, 360},
+                 .view = [placement, style] {
+                     return ui::View(
+                                V4ScreenPreview{style, placement, V4Palette::current(ui::ColorScheme::light)})
+                         .padding(10);
+                 }});
+        }
+    }
+    for (const auto& [name, arrange] : pages) {
+        addWindowScene(scenes, name, ui::ColorScheme::light, "en", arrange);
+        addWindowScene(scenes, name + "-dark", ui::ColorScheme::dark, "en", arrange);
+    }
+}
+
 } // namespace
 
 void addSettingsWindowScenes(SceneList& scenes) {
@@ -351,6 +438,7 @@ void addSettingsWindowScenes(SceneList& scenes) {
         scene.v4.setOverlay(V4Overlay::models());
     });
     addPageScenes(scenes);
+    addPrivacyAndAppearanceScenes(scenes);
     // The picture of System Settings' Accessibility row, as macOS draws it light and dark.
     for (const bool dark : {false, true}) {
         scenes.add(

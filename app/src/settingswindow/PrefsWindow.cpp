@@ -48,6 +48,10 @@ PrefsWindow::Services PrefsWindow::Services::live() {
         .applyUpdaterSchedule = [] { Updater::shared().applyAutomaticChecks(); },
         .checkVersionNow =
             [](std::function<void(bool)> done) { UpdateCheck::shared().check(std::move(done)); },
+        .deleteAccount =
+            [](AccountDeletion::Completion done) {
+                AccountDeletion::shared().deleteAccount(std::move(done));
+            },
     };
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/AccountDeletion.hpp"
+#include "account/MarletSupabaseAccountError.hpp"
 #include "ai/CodexLogin.hpp"
 #include "design/MarletDialogSpecification.hpp"
 #include "dictation/ModelChoice.hpp"
@@ -17,6 +19,7 @@
 #include "stayawake/StayAwake.hpp"
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -147,6 +150,8 @@ public:
         // The own version check, whose completion tells whether a version was read.
         std::function<void(std::function<void(bool)>)> checkVersionNow;
         ModelServices models = ModelServices::live();
+        // The account's deletion on the server, then on this Mac.
+        std::function<void(AccountDeletion::Completion)> deleteAccount;
 
         static Services live();
     };
@@ -194,6 +199,31 @@ public:
     void refreshAccount();
     // Whether a sign-in is stored, and its e-mail address.
     V4AccountInfo accountSummary() const;
+    // The summary alone, assigned only when it changed.
+    void refreshAccountInfo();
+
+    // The account: the sign-in sheet's button (the account dialog when already signed in), and the
+    // account page's sign-out and deletion, each asked over the window first. Their completions
+    // arrive on the main queue and do nothing once the controller is gone.
+    using AccountOutcome = std::expected<void, MarletSupabaseAccountError>;
+    void signIn();
+    void signOut();
+    void deleteAccount();
+    void signOutFinished(const AccountOutcome& result);
+    void deleteAccountFinished(const std::optional<std::string>& message);
+    void signedOutFromDialog(const AccountOutcome& result);
+    void signInFinished(const AccountOutcome& result);
+    static MarletDialogSpecification accountDialog(const std::optional<std::string>& email);
+    static MarletDialogSpecification signOutDialog(const std::optional<std::string>& email);
+    static MarletDialogSpecification deleteAccountDialog(const std::optional<std::string>& email);
+
+    // What the settings write about the person: recognised text in the log, the log shown in the
+    // file viewer, the monthly statistics collected or deleted after a question.
+    void toggleLogUserText();
+    void revealLog();
+    void toggleStatsCollection();
+    void deleteStats();
+    static MarletDialogSpecification statsDeleteDialog();
 
     // The Codex sign-in state, checked unless a sign-in runs; a later check or a cancel drops the
     // answer of an earlier one.
@@ -278,6 +308,7 @@ public:
     void toggleMeetingPolish();
     void setMeetingAudioDays(std::int64_t days);
     void openMeetingsWindow();
+    bool isMeetingRecording() const { return services_.meetingRecording(); }
     void toggleMeetingRecording();
     void toggleCommandHistory();
     void toggleDictationHistory();
@@ -370,6 +401,15 @@ private:
     // The refresh when the owner's step ends, while the controller lives.
     StayAwake::ArmCompletion refreshWhenArmed();
     void showClipboardItems();
+    void closeSignInSheet();
+    // The account while a session is stored; else none, with the model and the summary signed out.
+    std::shared_ptr<MarletSupabaseAccount> signedInAccount();
+    // The chosen answer of a modal question over the window.
+    std::string runOverWindow(const MarletDialogSpecification& dialog);
+    void showAccountFailure(const std::string& paragraph);
+    void showAccountFailure(MarletSupabaseAccountError error);
+    // An account completion carried to the main queue, held weakly.
+    std::function<void(AccountOutcome)> onMainQueue(void (PrefsWindow::*finish)(const AccountOutcome&));
 
     Services services_;
     std::shared_ptr<platform::ui::HostingWindow> host_;

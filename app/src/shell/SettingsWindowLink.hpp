@@ -2,7 +2,8 @@
 
 namespace marlet {
 
-// Gives the areas below the settings window its own showing, statistics entry and download facts.
+// Gives the areas below the settings window its own showing, statistics entry and download facts, and
+// the crash report export its save panel and failure line in the window.
 namespace SettingsWindowLink {
 void install();
 } // namespace SettingsWindowLink

@@ -18,6 +18,7 @@ struct V4AccountPage {
     std::function<void()> signOut;
     std::function<void()> manageAccount;
     std::function<void()> deleteAccount;
+    bool typingToolsAvailable = false;
 
     ui::View body() const;
 };

@@ -68,6 +68,16 @@ ui::View V4Pages::button(std::string label, std::function<void()> action, Button
     return ui::Button(std::move(text), std::move(action), V4ButtonStyle{p, kind == ButtonKind::primary});
 }
 
+std::string V4Pages::argumentText(std::string_view before, std::string_view value, std::string_view after) {
+    V4Text::Interpolation text;
+    text.appendLiteral(before);
+    text.appendInterpolation(value);
+    if (!after.empty()) {
+        text.appendLiteral(after);
+    }
+    return std::move(text).text().resolvedString();
+}
+
 ui::View V4Pages::featureHero(V4Icon icon, std::string title, std::string text, ui::View actions) const {
     return V4Hero{icon, std::move(title), std::move(text), p, std::move(actions)};
 }

@@ -3,6 +3,7 @@
 #include "design/V4Palette.hpp"
 #include "dictation/LearnedDictationReplacement.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
+#include "platform/runtime/Date.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/View.hpp"
@@ -84,6 +85,13 @@ struct V4Pages {
     std::string dictationKeyLabel() const;
     // What a shortcut's recorder must refuse: the other shortcuts in force, with the names it shows.
     std::vector<ShortcutConflict> keyConflicts(Shortcut shortcut) const;
+
+    // An interface text with one argument between two literals, resolved: its key holds "%@".
+    static std::string argumentText(std::string_view before, std::string_view value,
+                                    std::string_view after = {});
+    // When a history item was made: "today, " and the time, else the day, month and time, in the
+    // interface language's arrangement.
+    static std::string historyTime(platform::Date date);
 
     // The General page's "What's new" items: the stand's, else this version's release notes, else
     // the build's own lines.

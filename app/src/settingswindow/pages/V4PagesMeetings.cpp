@@ -1,11 +1,101 @@
+#include "accessibility/PrivacyPermission.hpp"
+#include "common/V4Text.hpp"
+#include "design/V4Font.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "settings/V4StandOverrides.hpp"
+#include "settings/kit/V4Badge2.hpp"
+#include "settings/kit/V4Group.hpp"
+#include "settings/kit/V4Row.hpp"
+#include "settings/kit/V4Select.hpp"
+#include "settings/kit/V4Switch.hpp"
+#include "settingswindow/PrefsWindow.hpp"
+#include "settingswindow/pages/V4MeetingAudioRetention.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
 
 namespace marlet {
+namespace {
 
-// Least body: the hero and the recording, notes and storage groups are missing; the page is only its titled
-// frame.
+// Under the stand override the page always shows the other voices as not yet allowed.
+bool screenRecordingAllowed() {
+    return !V4StandOverrides::permissionsGranted() &&
+           platform::Desktop::current().permissions().preflightScreenCapture();
+}
+
+} // namespace
+
 ui::View V4Pages::meetings() const {
-    return frame("Meetings", {});
+    PrefsWindow* const c = ctl;
+    const bool recording = c && c->isMeetingRecording();
+    std::vector<ui::View> actions{button(V4Text::localized("Show meetings"),
+                                         act(&PrefsWindow::openMeetingsWindow), ButtonKind::primary)};
+    if (st->meetingsEnabled.get() || recording) {
+        actions.push_back(button(V4Text::localized(recording ? "Stop recording" : "Start recording"),
+                                 act(&PrefsWindow::toggleMeetingRecording), ButtonKind::secondary));
+    }
+    std::vector<ui::View> groups;
+    groups.push_back(featureHero(
+        V4Icon::video, V4Text::localized("Record a call — get the text and a to-do list"),
+        V4Text::localized("Marlet records calls in any app and transcribes them on this Mac. Click Notes for "
+                          "decisions and tasks."),
+        ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(actions))));
+
+    const bool allowed = screenRecordingAllowed();
+    ui::View voices =
+        allowed ? V4Font::styled(ui::Text(V4Text::localized("Allowed")), {.size = 13.5}).foreground(p.acc())
+                : button(
+                      V4Text::localized("Allow"),
+                      [] { PrivacyPermission(PrivacyPermission::screenRecording).request(); },
+                      ButtonKind::secondary);
+    groups.push_back(V4Group{
+        .title = V4Text::localized("Recording"),
+        .titleBadge = std::nullopt,
+        .foot = std::nullopt,
+        .p = p,
+        .rows = {switchRow(V4Text::localized("Meeting transcripts"), std::nullopt, st->meetingsEnabled.get(),
+                           &PrefsWindow::toggleMeetings),
+                 row(V4Text::localized("Other people’s voices in the recording"),
+                     V4Text::localized(allowed ? "Both you and the people on the call are recorded"
+                                               : "Only your mic is recorded. Allow Screen Recording in macOS "
+                                                 "to capture others."),
+                     std::move(voices)),
+                 V4Row{.label = V4Text::localized("Improve the transcript"),
+                       .lead = std::nullopt,
+                       .labelExtra = V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p},
+                       .hint = V4Text::localized("Punctuation and capitals in Russian speech"),
+                       .warn = false,
+                       .p = p,
+                       .control = V4Switch{.on = st->meetingPolishOn.get(),
+                                           .disabled = false,
+                                           .p = p,
+                                           .action = act(&PrefsWindow::toggleMeetingPolish)}}}});
+    groups.push_back(
+        V4Group{.title = V4Text::localized("Notes"),
+                .titleBadge = V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p},
+                .foot = std::nullopt,
+                .p = p,
+                .rows = {switchRow(V4Text::localized("Meeting notes"),
+                                   V4Text::localized("Text goes to the cloud only when you click the button"),
+                                   st->meetingNotesCloudOn.get(), &PrefsWindow::toggleMeetingNotesCloud)}});
+    const std::int64_t days = st->meetingAudioDays.get();
+    groups.push_back(
+        V4Group{.title = V4Text("Storage").resolvedWithContext("meeting audio"),
+                .titleBadge = std::nullopt,
+                .foot = std::nullopt,
+                .p = p,
+                .rows = {row(V4Text::localized("Delete audio"),
+                             V4Text::localized("An hour of audio is about 230 MB. The transcript is kept"),
+                             V4Select<std::int64_t>{.options = V4MeetingAudioRetention::options(days),
+                                                    .value = V4MeetingAudioRetention::shownValue(days),
+                                                    .p = p,
+                                                    .fixedWidth = std::nullopt,
+                                                    .pick = [c](const std::int64_t& picked) {
+                                                        if (c) {
+                                                            c->setMeetingAudioDays(picked);
+                                                        }
+                                                    }})}});
+    return frame("Meetings", std::move(groups));
 }
 
 } // namespace marlet

@@ -1,11 +1,191 @@
+#include "accessibility/PrivacyPermission.hpp"
+#include "clipboard/ClipboardManager.hpp"
+#include "common/Localization.hpp"
+#include "common/V4Text.hpp"
+#include "design/V4Font.hpp"
+#include "diagnostics/CrashDiagnostics.hpp"
+#include "dictation/DictationHistory.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "quick/CloudActionHistory.hpp"
+#include "settings/V4StandOverrides.hpp"
+#include "settings/kit/V4Badge2.hpp"
+#include "settings/kit/V4Group.hpp"
+#include "settings/kit/V4Switch.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
 
 namespace marlet {
+namespace {
 
-// Least body: the permissions, cloud, history, statistics and diagnostics groups are missing; the page is
-// only its titled frame.
+std::string privacyText(std::string_view before, std::int64_t value, std::string_view after = {}) {
+    return V4Pages::argumentText(before, std::to_string(value), after);
+}
+
+// Sampled at each build: a grant made in System Settings shows at the next one.
+bool permissionAllowed(PrivacyPermission permission) {
+    const bool stand = V4StandOverrides::permissionsGranted();
+    const platform::Permissions& permissions = platform::Desktop::current().permissions();
+    switch (permission) {
+    case PrivacyPermission::microphone:
+        return stand || permissions.microphoneStatus() == platform::Permissions::MicrophoneStatus::authorized;
+    case PrivacyPermission::accessibility:
+        return stand || permissions.isAccessibilityTrusted();
+    case PrivacyPermission::screenRecording:
+        return !stand && permissions.preflightScreenCapture();
+    }
+    return false;
+}
+
+ui::View permissionRow(const V4Pages& pages, std::string_view label, std::string_view hint,
+                       PrivacyPermission permission) {
+    const V4Palette& p = pages.p;
+    if (permissionAllowed(permission)) {
+        return pages.row(V4Text::localized(label), V4Text::localized(hint),
+                         V4Font::styled(ui::Text("✓ " + V4Text::localized("allowed")),
+                                        {.size = 13, .weight = ui::FontWeight::semibold})
+                             .foreground(p.acc()));
+    }
+    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+                      {pages.row(V4Text::localized(label), V4Text::localized(hint),
+                                 pages.button(
+                                     V4Text::localized("Allow…"), [permission] { permission.request(); },
+                                     V4Pages::ButtonKind::secondary)),
+                       V4Font::styled(ui::Text(permission.instructions()), {.size = 12})
+                           .foreground(p.sec())
+                           .fixedSize(false, true)
+                           .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+                           .padding({0, 18, 12, 18})});
+}
+
+// Opens the History page on one of its lists: the list first, so the page opens on it.
+std::function<void()> showHistoryList(V4State* v4, std::string tab) {
+    return [v4, tab = std::move(tab)] {
+        v4->historyTab.set(tab);
+        v4->setPage(V4Page::history);
+    };
+}
+
+ui::View privacyShowButton(const V4Pages& pages, std::size_t count, std::string tab) {
+    return ui::Button(
+        ui::Text(privacyText("Show · ", static_cast<std::int64_t>(count))).font(ui::Font::system(12.5)),
+        showHistoryList(pages.v4, std::move(tab)), V4PlainButtonStyle{pages.p});
+}
+
+ui::View privacyControls(std::vector<ui::View> controls) {
+    return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(controls));
+}
+
+} // namespace
+
 ui::View V4Pages::privacy() const {
-    return frame("Privacy", {});
+    std::vector<ui::View> groups;
+    groups.push_back(
+        group("Permissions",
+              {permissionRow(*this, "Microphone", "Needed for dictation", PrivacyPermission::microphone),
+               permissionRow(*this, "Accessibility", "To type what you dictate into any text field",
+                             PrivacyPermission::accessibility),
+               permissionRow(*this, "Screen Recording", "Call audio and window text for commands",
+                             PrivacyPermission::screenRecording)}));
+
+    groups.push_back(
+        group("What runs where",
+              {row(V4Text::localized("Dictation, proofreading, layout fixes, meeting transcripts"),
+                   std::nullopt, V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p}),
+               row(V4Text::localized("Commands, actions for selected text, meeting notes"),
+                   V4Text::localized("Only when you act; permission is asked once"),
+                   V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p}),
+               row(V4Text::localized("Turn off cloud processing"),
+                   V4Text::localized("Turns off voice commands, actions for selected text and meeting notes"),
+                   ui::View(V4Switch{.on = !st->cloudOn.get(),
+                                     .disabled = false,
+                                     .p = p,
+                                     .action = act(&PrefsWindow::toggleCloudActions)})
+                       .accessibilityIdentifier("privacy-cloud-off"))}));
+
+    const auto limit = static_cast<std::int64_t>(DictationHistory::limit);
+    groups.push_back(group(
+        "History",
+        {row(V4Text::localized("Recent dictations"),
+             st->dictationHistoryOn.get()
+                 ? privacyText("Saving is on: up to ", limit, " on this Mac. Manage it in Dictation.")
+                 : V4Text::localized("New dictations are not saved. Manage it in Dictation."),
+             privacyControls(
+                 {privacyShowButton(*this, static_cast<std::size_t>(st->dictationHistoryCount.get()),
+                                    "phrases"),
+                  button(
+                      V4Text::localized("Dictation settings"), [v4 = v4] { v4->setPage(V4Page::dictation); },
+                      ButtonKind::secondary)})),
+         row(V4Text::localized("AI replies"),
+             privacyText("Up to ", static_cast<std::int64_t>(CloudActionHistory::maxItems), " on this Mac"),
+             privacyControls(
+                 {privacyShowButton(*this, CloudActionHistory::shared().items().size(), "commands"),
+                  V4Switch{.on = st->commandHistoryOn.get(),
+                           .disabled = false,
+                           .p = p,
+                           .action = act(&PrefsWindow::toggleCommandHistory)}})),
+         row(V4Text::localized("Clipboard"),
+             privacyText("Up to ", static_cast<std::int64_t>(ClipboardManager::max),
+                         " items, no password-manager copies"),
+             privacyControls({privacyShowButton(*this, st->clipboardItems.get().size(), "clipboard"),
+                              V4Switch{.on = st->clipOn.get(),
+                                       .disabled = false,
+                                       .p = p,
+                                       .action = act(&PrefsWindow::toggleClipboardHistory)}}))}));
+
+    groups.push_back(group(
+        "Statistics",
+        {switchRow(Localization::string("stats.enabled", "Собирать статистику"), std::nullopt,
+                   st->statsCollectionOn.get(), &PrefsWindow::toggleStatsCollection),
+         row(Localization::string("stats.delete", "Удалить статистику"), std::nullopt,
+             button(V4Text::localized("Delete…"), act(&PrefsWindow::deleteStats), ButtonKind::secondary))},
+        Localization::string(
+            "stats.privacy.detail",
+            "Для статистики Marlet сохраняет числовые показатели: слова, знаки, правки, действия и "
+            "время. Тексты диктовок, переписок и встреч в статистике не сохраняются.")));
+
+    std::vector<ui::View> diagnostics{switchRow(
+        Localization::string("diagnostics.local", "Сохранять сведения о сбоях"),
+        Localization::string("diagnostics.local.hint",
+                             "Технические сведения об Marlet хранятся на этом Mac. Отключение удаляет их. "
+                             "Сохранённые вами отчёты останутся."),
+        st->crashDiagnosticsOn.get(), &PrefsWindow::toggleCrashDiagnostics)};
+    if (st->crashDiagnosticsOn.get()) {
+        diagnostics.push_back(
+            row(Localization::string("diagnostics.export.title", "Отчёт о сбоях"),
+                Localization::string(
+                    "diagnostics.export.hint",
+                    "Перед сохранением вы увидите, что входит в отчёт. Тексты и аудио не включаются."),
+                button(Localization::string("diagnostics.export", "Сохранить отчёт…"),
+                       CrashDiagnostics::exportReport, ButtonKind::secondary)));
+        if (!st->diagnosticsSaveFailed.get().empty()) {
+            diagnostics.push_back(
+                V4Font::styled(ui::Text(st->diagnosticsSaveFailed.get()), {.size = 12.5})
+                    .foreground(p.danger())
+                    .multilineTextAlignment(ui::TextAlignment::trailing)
+                    .fixedSize(false, true)
+                    .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::trailing()})
+                    .padding({8, 18, 8, 18})
+                    .accessibilityIdentifier("prefs-diagnostics-failed"));
+        }
+    }
+    const bool logging = st->logTextOn.get();
+    diagnostics.push_back(switchRow(
+        Localization::string("prefs.log.userTextFriendly", "Писать распознанный текст в журнал"),
+        Localization::string("prefs.log.hintFriendly",
+                             "Включайте временно, чтобы разобраться с ошибкой. Файл остаётся на этом Mac."),
+        logging, &PrefsWindow::toggleLogUserText));
+    diagnostics.push_back(
+        row(V4Text::localized("Support log"),
+            V4Text::localized(logging ? "Recognized text is being logged right now"
+                                      : "No audio; recognized text isn’t logged"),
+            button(V4Text::localized("Show in Finder"), act(&PrefsWindow::revealLog), ButtonKind::secondary),
+            std::nullopt, logging));
+    groups.push_back(group("Diagnostics", std::move(diagnostics)));
+    return frame("Privacy", std::move(groups));
 }
 
 } // namespace marlet

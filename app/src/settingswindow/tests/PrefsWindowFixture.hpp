@@ -66,6 +66,8 @@ protected:
             .applyUpdaterSchedule = [this] { ++updaterSchedules; },
             .checkVersionNow =
                 [this](std::function<void(bool)> done) { versionChecks.push_back(std::move(done)); },
+            .deleteAccount =
+                [this](AccountDeletion::Completion done) { deletions.push_back(std::move(done)); },
         };
     }
     // A configured account, signed in when `signedIn`: a fresh account over the Keychain item, which
@@ -105,6 +107,7 @@ protected:
     int updaterChecks = 0;
     int updaterSchedules = 0;
     std::vector<std::function<void(bool)>> versionChecks;
+    std::vector<AccountDeletion::Completion> deletions;
     std::filesystem::path models = home() / "models";
     RecognitionStorage::Sources sources;
     std::unique_ptr<PrefsWindow> controller = std::make_unique<PrefsWindow>(services());

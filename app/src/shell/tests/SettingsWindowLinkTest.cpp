@@ -1,12 +1,15 @@
 #include "clipboard/ClipboardManager.hpp"
 #include "common/Localization.hpp"
+#include "diagnostics/CrashDiagnostics.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/SavePanels.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "settings/SettingsWindowOpener.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "shell/AppState.hpp"
 #include "shell/tests/ShellTest.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -85,6 +88,32 @@ TEST_F(SettingsWindowLinkTest, TheOpenerTheShellSetsIsTheWindowsOwn) {
                                                                           .progressShown = false,
                                                                           .modelsEnabled = false,
                                                                           .progress = 0.25}));
+}
+
+TEST_F(SettingsWindowLinkTest, TheCrashReportIsSavedWhereTheWindowsSheetPointsAndAFailedSaveShowsThere) {
+    using platform::SavePanels;
+    CrashDiagnostics::start();
+    settings().show(V4Page::privacy);
+    clock.runUntilIdle();
+    const std::filesystem::path report = home() / "Documents/report.json";
+    std::filesystem::create_directories(report.parent_path());
+    desktop.savePanels().script(SavePanels::Answer::ok, report);
+    CrashDiagnostics::exportReport();
+    clock.runUntilIdle();
+    const SavePanels::Request sheet{{"Marlet-diagnostic.json", {"public.json"}},
+                                    settings().host()->window().number()};
+    EXPECT_EQ(desktop.savePanels().requests(), std::vector<SavePanels::Request>{sheet});
+    EXPECT_TRUE(std::filesystem::exists(report));
+    EXPECT_EQ(settings().state().diagnosticsSaveFailed.get(), "");
+
+    desktop.savePanels().script(SavePanels::Answer::ok, home() / "missing/report.json");
+    CrashDiagnostics::exportReport();
+    clock.runUntilIdle();
+    EXPECT_EQ(settings().state().diagnosticsSaveFailed.get(), "В эту папку не сохранилось. Выберите другую.");
+    desktop.savePanels().script(SavePanels::Answer::cancel);
+    CrashDiagnostics::exportReport();
+    EXPECT_EQ(settings().state().diagnosticsSaveFailed.get(), "") << "the next export clears it";
+    clock.runUntilIdle();
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+#include "meetings/store/MeetingHousekeeping.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "settingswindow/pages/V4MeetingAudioRetention.hpp"
+#include "settingswindow/tests/SettingsPageTest.hpp"
+
+#include <gmock/gmock.h>
+#include <string>
+
+namespace marlet {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+class V4PagesMeetingsTest : public testing::SettingsPageTest {};
+
+TEST_F(V4PagesMeetingsTest, TheHerosSecondButtonFollowsTheSwitchAndARunningRecording) {
+    struct Case {
+        bool enabled;
+        bool recording;
+        std::optional<std::string> second;
+    };
+    const Case cases[] = {{false, false, std::nullopt},
+                          {true, false, "Start recording"},
+                          {false, true, "Stop recording"},
+                          {true, true, "Stop recording"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.enabled) + std::to_string(c.recording));
+        model().meetingsEnabled.set(c.enabled);
+        meetingRecording = c.recording;
+        auto host = page(&V4Pages::meetings);
+        EXPECT_TRUE(has(*host, "Show meetings"));
+        EXPECT_EQ(has(*host, "Start recording"), c.second == "Start recording");
+        EXPECT_EQ(has(*host, "Stop recording"), c.second == "Stop recording");
+    }
+    click(*page(&V4Pages::meetings), "Stop recording");
+    EXPECT_EQ(meetingRecordingToggles, 1);
+    click(*page(&V4Pages::meetings), "Show meetings");
+    EXPECT_EQ(meetingsWindowShowings, 1);
+}
+
+TEST_F(V4PagesMeetingsTest, TheOtherVoicesRowShowsTheGrantAtTheNextBuildAndNeverUnderTheStand) {
+    desktop.permissions().setScreenCaptureGranted(false);
+    auto host = page(&V4Pages::meetings);
+    EXPECT_TRUE(has(*host, "Only your mic is recorded. Allow Screen Recording in macOS to capture others."));
+    click(*host, "Allow");
+    EXPECT_EQ(desktop.permissions().screenCaptureRequests(), 1);
+
+    desktop.permissions().setScreenCaptureGranted(true);
+    host = page(&V4Pages::meetings);
+    EXPECT_TRUE(has(*host, "Allowed"));
+    EXPECT_TRUE(has(*host, "Both you and the people on the call are recorded"));
+
+    platform::Environment::current().set("MARLET_STAND_PERMISSIONS", "granted");
+    host = page(&V4Pages::meetings);
+    EXPECT_TRUE(has(*host, "Allow"));
+    EXPECT_FALSE(has(*host, "Allowed")) << "kept not allowed on purpose under the stand";
+}
+
+TEST_F(V4PagesMeetingsTest, ARetentionNoChoiceOffersJoinsTheChoicesAndIsShownWithoutAWrite) {
+    using V4MeetingAudioRetention::options;
+    EXPECT_THAT(options(30), ElementsAre(Pair(0, "after transcription"), Pair(7, "after 7 days"),
+                                         Pair(30, "after 30 days"), Pair(-1, "never")));
+    EXPECT_THAT(options(12),
+                ElementsAre(Pair(0, ::testing::_), Pair(7, ::testing::_), Pair(12, "after 12 days"),
+                            Pair(30, ::testing::_), Pair(-1, ::testing::_)));
+    EXPECT_THAT(options(400)[3], Pair(400, "after 400 days")) << "after the choices in days";
+    EXPECT_EQ(options(-5), options(-1)) << "every negative number keeps the audio, as never does";
+
+    for (const auto& [stored, shown] : {std::pair<std::int64_t, const char*>{12, "after 12 days"},
+                                        std::pair<std::int64_t, const char*>{-5, "never"}}) {
+        SCOPED_TRACE(stored);
+        (void)platform::Defaults::standard().set(MeetingStore::audioDaysKey, stored);
+        controller->reloadState();
+        auto host = page(&V4Pages::meetings);
+        EXPECT_TRUE(has(*host, shown)) << host->dump();
+        EXPECT_FALSE(has(*host, "after transcription")) << "not the first choice";
+        EXPECT_EQ(platform::Defaults::standard().integer(MeetingStore::audioDaysKey), stored);
+    }
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,88 @@
+#include "accessibility/PrivacyPermission.hpp"
+#include "quick/QuickActions.hpp"
+#include "settingswindow/tests/SettingsPageTest.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace marlet {
+namespace {
+
+using MicrophoneStatus = platform::Permissions::MicrophoneStatus;
+
+class V4PagesPrivacyTest : public testing::SettingsPageTest {
+protected:
+    V4PagesPrivacyTest() {
+        desktop.permissions().setMicrophoneStatus(MicrophoneStatus::notDetermined);
+        desktop.permissions().setAccessibilityTrusted(false);
+        desktop.permissions().setScreenCaptureGranted(true);
+    }
+    static std::size_t count(const std::string& dump, std::string_view text) {
+        std::size_t found = 0;
+        for (std::size_t at = dump.find(text); at != std::string::npos; at = dump.find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    }
+};
+
+TEST_F(V4PagesPrivacyTest, ThePermissionRowsReadMacOSAndTheStandGrantsAllButScreenRecording) {
+    auto host = page(&V4Pages::privacy);
+    EXPECT_EQ(count(host->dump(), "\"Allow…\""), 2u) << host->dump();
+    EXPECT_TRUE(has(*host, PrivacyPermission(PrivacyPermission::microphone).instructions()));
+    EXPECT_FALSE(has(*host, PrivacyPermission(PrivacyPermission::screenRecording).instructions()));
+    click(*host, "Allow…"); // the microphone's
+    EXPECT_EQ(desktop.permissions().microphoneRequests(), 1);
+
+    platform::Environment::current().set("MARLET_STAND_PERMISSIONS", "granted");
+    host = page(&V4Pages::privacy);
+    EXPECT_EQ(count(host->dump(), "✓ allowed"), 2u);
+    EXPECT_EQ(count(host->dump(), "\"Allow…\""), 1u);
+    EXPECT_TRUE(has(*host, PrivacyPermission(PrivacyPermission::screenRecording).instructions()));
+}
+
+TEST_F(V4PagesPrivacyTest, TheCloudSwitchShowsProcessingOffAndTurnsItOff) {
+    QuickActions::setCloudEnabled(true);
+    controller->reloadState();
+    auto host = page(&V4Pages::privacy);
+    ASSERT_TRUE(model().cloudOn.get());
+    click(*host, "privacy-cloud-off");
+    EXPECT_FALSE(model().cloudOn.get());
+    EXPECT_FALSE(QuickActions::isCloudEnabled());
+    click(*page(&V4Pages::privacy, false), "privacy-cloud-off");
+    EXPECT_FALSE(QuickActions::isCloudEnabled()) << "no controller, no write";
+}
+
+TEST_F(V4PagesPrivacyTest, CrashRecordsOffHideTheExportAndItsFailureLine) {
+    model().crashDiagnosticsOn.set(true);
+    model().diagnosticsSaveFailed.set("Could not save to this folder. Choose another one.");
+    auto host = page(&V4Pages::privacy);
+    EXPECT_TRUE(has(*host, "Save Report…"));
+    EXPECT_NE(host->find("prefs-diagnostics-failed"), nullptr);
+    model().diagnosticsSaveFailed.set("");
+    EXPECT_EQ(host->find("prefs-diagnostics-failed"), nullptr);
+    model().diagnosticsSaveFailed.set("Could not save to this folder. Choose another one.");
+    model().crashDiagnosticsOn.set(false);
+    EXPECT_FALSE(has(*host, "Save Report…"));
+    EXPECT_EQ(host->find("prefs-diagnostics-failed"), nullptr);
+}
+
+TEST_F(V4PagesPrivacyTest, LoggingTextTurnsTheSupportLogHintIntoAWarning) {
+    auto host = page(&V4Pages::privacy);
+    EXPECT_TRUE(has(*host, "No audio; recognized text isn’t logged"));
+    model().logTextOn.set(true);
+    EXPECT_TRUE(has(*host, "Recognized text is being logged right now"));
+    EXPECT_NE(host->dump().find("fill=#B76027"), std::string::npos) << "the warning row's tint";
+}
+
+TEST_F(V4PagesPrivacyTest, ShowOpensTheHistoryOnItsListAlsoWhileTheListIsOff) {
+    model().clipOn.set(false);
+    model().dictationHistoryCount.set(0);
+    model().clipboardItems.set({{"ID-1", "a", clock.now(), false}});
+    click(*page(&V4Pages::privacy, false), "Show · 1");
+    EXPECT_EQ(v4().historyTab.get(), "clipboard");
+    EXPECT_EQ(v4().page(), V4Page::history);
+}
+
+} // namespace
+} // namespace marlet

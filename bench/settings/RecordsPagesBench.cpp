@@ -1,0 +1,114 @@
+// The Meetings, History, Privacy and Appearance pages against the 16 ms of one frame: each page built,
+// laid out and drawn at 2× in the 900 × 640 window from scratch, as when the person opens it (History
+// with 50 dictations and 60 clipboard snippets, on its dictation and clipboard lists), with the median
+// and 95th and 99th percentiles of its wall time; and the Appearance page drawn again after one
+// placement tap, the screen preview's orb moved. The bundle holds the app's own orb pictures.
+#include "bench/settings/FrameTiming.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "settings/V4State.hpp"
+#include "settingswindow/PrefsState.hpp"
+#include "settingswindow/V4Local.hpp"
+#include "settingswindow/V4Root.hpp"
+#include "tests/support/FixtureBundle.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace marlet;
+
+namespace {
+
+namespace ui = platform::ui;
+
+struct RecordsPagesSetting {
+    marlet::testing::TempHome home;
+    platform::Platform platform{std::make_shared<platform::ManualClock>()};
+    marlet::testing::FixtureBundle bundle{home.path() / "Applications"};
+    PrefsState st;
+    V4State v4;
+    V4Local local{V4Local::Effects{[] {}, [] {}}};
+
+    RecordsPagesSetting() {
+        auto& environment = platform::Environment::current();
+        environment.set("TMPDIR", home.path().string());
+        environment.set("MARLET_REPO_ROOT", MARLET_SOURCE_DIR);
+        bundle.copyResources(std::filesystem::path(MARLET_SOURCE_DIR) / "app/resources/onboarding",
+                             "onboarding");
+        const platform::Date now = platform::Clock::active().now();
+        std::vector<std::string> dictations;
+        for (int i = 0; i < 50; ++i) {
+            dictations.push_back("Dictation " + std::to_string(i) +
+                                 ": let's move the review to Thursday and ask Anna to join the call.");
+        }
+        st.dictationHistoryItems.set(std::move(dictations));
+        st.dictationHistoryCount.set(50);
+        std::vector<ClipboardItem> clips;
+        for (int i = 0; i < 60; ++i) {
+            clips.push_back({"ID-" + std::to_string(i),
+                             "snippet " + std::to_string(i) + " copied from the browser", now - 600.0 * i,
+                             i < 10});
+        }
+        st.clipboardItems.set(std::move(clips));
+    }
+};
+
+void recordsPageFirstDrawing(benchmark::State& state, V4Page page, const std::string& tab = "phrases") {
+    RecordsPagesSetting setting;
+    setting.v4.historyTab.set(tab);
+    setting.v4.open(page);
+    bench::timeEach(state, [&] {
+        ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
+        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    });
+}
+
+} // namespace
+
+static void BM_MeetingsPageFirstBuildLayoutAndDraw(benchmark::State& state) {
+    recordsPageFirstDrawing(state, V4Page::meetings);
+}
+BENCHMARK(BM_MeetingsPageFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
+
+static void BM_HistoryPage50DictationsFirstBuildLayoutAndDraw(benchmark::State& state) {
+    recordsPageFirstDrawing(state, V4Page::history);
+}
+BENCHMARK(BM_HistoryPage50DictationsFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
+
+static void BM_HistoryPage60ClipsFirstBuildLayoutAndDraw(benchmark::State& state) {
+    recordsPageFirstDrawing(state, V4Page::history, "clipboard");
+}
+BENCHMARK(BM_HistoryPage60ClipsFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
+
+static void BM_PrivacyPageFirstBuildLayoutAndDraw(benchmark::State& state) {
+    recordsPageFirstDrawing(state, V4Page::privacy);
+}
+BENCHMARK(BM_PrivacyPageFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
+
+static void BM_AppearancePageFirstBuildLayoutAndDraw(benchmark::State& state) {
+    recordsPageFirstDrawing(state, V4Page::appearance);
+}
+BENCHMARK(BM_AppearancePageFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
+
+// The page open, then the placement read back after a chip's tap: the page rebuilt with the preview's
+// orb moved, laid out and drawn again.
+static void BM_AppearancePlacementTapRedraw(benchmark::State& state) {
+    RecordsPagesSetting setting;
+    setting.v4.open(V4Page::appearance);
+    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
+    benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    const PresenceStyle placements[] = {PresenceStyle::dropBottomLeft, PresenceStyle::dropBottomRight,
+                                        PresenceStyle::barIcon, PresenceStyle::drop};
+    std::size_t next = 0;
+    bench::timeEach(state, [&] {
+        setting.st.presence.set(placements[next++ % std::size(placements)]);
+        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    });
+}
+BENCHMARK(BM_AppearancePlacementTapRedraw)->Unit(benchmark::kMillisecond);
