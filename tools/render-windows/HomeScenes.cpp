@@ -66,19 +66,8 @@ std::optional<ui::Bitmap> recordingPage(const std::shared_ptr<platform::ManualCl
     host->window().makeKeyAndOrderFront();
     clock->runUntilIdle();
     host->layoutIfNeeded();
-    // The line on show: the measuring copies' lines are hidden.
-    const ui::Node* line = nullptr;
-    for (const ui::Node* found : ui::findAll(*host->graph().root(), [](const ui::Node& n) {
-             return ui::identifierOf(n) == "settings-home-key";
-         })) {
-        bool hidden = false;
-        for (const ui::Node* up = found; up; up = up->parent()) {
-            hidden = hidden || up->attributes().hidden;
-        }
-        if (!hidden) {
-            line = found;
-        }
-    }
+    // The line on show, not a hidden measuring copy's.
+    const ui::Node* line = ui::findShownByIdentifier(*host->graph().root(), "settings-home-key");
     if (!line) {
         std::fprintf(stderr, "render-windows: home: no key line to click\n");
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "platform/ui/Inspection.hpp"
 #include "settingswindow/V4RootStatistics.hpp"
 #include "settingswindow/home/V4HomePage.hpp"
+#include "settingswindow/home/tests/HomePageClicks.hpp"
 #include "settingswindow/tests/PrefsWindowFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -31,29 +32,11 @@ protected:
             V4HomePage{&model(), &state(), controller.get(), light, V4RootStatistics::model(model()), false},
             {{0, 0}, {900, 640}});
     }
-    // The control of the stage on show: the measuring copies' are hidden.
     static ui::Node* shown(ui::HostingWindow& host, std::string_view identifier) {
-        host.layoutIfNeeded();
-        for (ui::Node* found : ui::findAll(*host.graph().root(), [identifier](const ui::Node& n) {
-                 return ui::identifierOf(n) == identifier;
-             })) {
-            bool hidden = false;
-            for (const ui::Node* up = found; up; up = up->parent()) {
-                hidden = hidden || up->attributes().hidden;
-            }
-            if (!hidden) {
-                return found;
-            }
-        }
-        return nullptr;
+        return marlet::testing::shownNode(host, identifier);
     }
     void clickShown(ui::HostingWindow& host, std::string_view identifier) {
-        ui::Node* target = shown(host, identifier);
-        ASSERT_NE(target, nullptr) << identifier;
-        const ui::Rect f = target->frame();
-        desktop.inputEvents().click(host.screenPoint({f.minX() + 8, f.minY() + f.size.height / 2}),
-                                    platform::MouseButton::left, 1);
-        clock.runUntilIdle();
+        marlet::testing::clickShown(desktop, clock, host, identifier);
     }
     void press(std::uint16_t keyCode) {
         desktop.inputEvents().pressKey(keyCode);

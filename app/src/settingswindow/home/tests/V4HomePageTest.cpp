@@ -12,6 +12,7 @@
 #include "settings/home/V4HomeProbe.hpp"
 #include "settings/keys/V4ShortcutRecorderFocus.hpp"
 #include "settingswindow/V4RootStatistics.hpp"
+#include "settingswindow/home/tests/HomePageClicks.hpp"
 #include "settingswindow/tests/SettingsWindowTest.hpp"
 
 #include <gtest/gtest.h>
@@ -64,30 +65,11 @@ protected:
     std::shared_ptr<ui::HostingWindow> showPage(bool withController = true, double width = 900) {
         return show(ui::ScrollView(ui::View(page(withController))), {{0, 0}, {width, 640}});
     }
-    // A view of the stage on show, not of a hidden measuring copy.
     static ui::Node* shown(ui::HostingWindow& host, std::string_view identifier) {
-        host.layoutIfNeeded();
-        for (ui::Node* found : ui::findAll(*host.graph().root(), [identifier](const ui::Node& n) {
-                 return ui::identifierOf(n) == identifier;
-             })) {
-            bool hidden = false;
-            for (const ui::Node* up = found; up; up = up->parent()) {
-                hidden = hidden || up->attributes().hidden;
-            }
-            if (!hidden) {
-                return found;
-            }
-        }
-        return nullptr;
+        return marlet::testing::shownNode(host, identifier);
     }
     void clickShown(ui::HostingWindow& host, std::string_view identifier) {
-        ui::Node* target = shown(host, identifier);
-        ASSERT_NE(target, nullptr) << identifier << " in\n" << host.dump();
-        const ui::Rect f = target->frame();
-        desktop.inputEvents().click(
-            host.screenPoint({f.minX() + f.size.width / 2, f.minY() + f.size.height / 2}),
-            platform::MouseButton::left, 1);
-        clock.runUntilIdle();
+        marlet::testing::clickShown(desktop, clock, host, identifier);
     }
     static std::vector<std::string> features(const std::vector<V4HomeFeature>& list) {
         std::vector<std::string> raw;
