@@ -112,6 +112,35 @@ TEST_F(HomeKeyLineEndToEndTest, TheLineRecordsANewDictationKeyThatThenDictates) 
     EXPECT_TRUE(dictationLines().empty()) << "the old key no longer dictates\n" << desk.logTextSinceMark();
 }
 
+TEST_F(HomeKeyLineEndToEndTest, EscapeAnotherAppOrAnotherStageEndTheRecordingWithNothingStored) {
+    const std::optional<ShortcutBinding> before = dictationHotkeyBinding().binding;
+    clickTheLine();
+    ASSERT_TRUE(recording());
+    desk.desktop.inputEvents().tapKey(platform::KeyCode::escape);
+    desk.clock.runUntilIdle();
+    EXPECT_FALSE(recording());
+
+    clickTheLine();
+    ASSERT_TRUE(recording());
+    backToTheEditor();
+    EXPECT_FALSE(recording()) << "the window gave up the keyboard";
+
+    PrefsWindow::shared().show(V4Page::home);
+    desk.clock.runUntilIdle();
+    clickTheLine();
+    ASSERT_TRUE(recording());
+    PrefsWindow::shared().v4State().homeFeature.set(V4HomeFeature::meetings);
+    desk.clock.runUntilIdle();
+    EXPECT_FALSE(recording()) << "the line went with its stage";
+    EXPECT_FALSE(ShortcutRecorderSession::isActive());
+    EXPECT_EQ(dictationHotkeyBinding().binding, before);
+
+    backToTheEditor();
+    ASSERT_TRUE(desk.dictate("Привет world 2025")) << "the global shortcuts are back\n"
+                                                   << desk.logTextSinceMark();
+    EXPECT_EQ(desk.editorText(), "Привет world 2025");
+}
+
 TEST_F(HomeKeyLineEndToEndTest, ClicksGoThroughTheMissingPermissionsBeforeOneRecords) {
     auto& permissions = desk.desktop.permissions();
     permissions.setMicrophoneStatus(Mic::notDetermined);
