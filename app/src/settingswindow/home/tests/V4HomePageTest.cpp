@@ -170,6 +170,48 @@ TEST_F(V4HomePageTest, TheKeyLinesHandTheirPicksToTheirOwnOwnerCalls) {
     EXPECT_TRUE(controller.calls.empty());
 }
 
+TEST_F(V4HomePageTest, EachLineKnowsTheOtherKeysByNameAndTheCommandsLineTheKeyItWouldRestore) {
+    st.punctuationKey.set(lone(KeyCode::rightShift));
+    auto host = showPage();
+    auto reads = [&] {
+        std::string all;
+        for (ui::Node* text : ui::findAll(*shown(*host, "settings-home-key"),
+                                          [](const ui::Node& n) { return n.blueprint().kind() == "text"; })) {
+            all += (all.empty() ? "" : " ") + text->blueprint().textContent(*text);
+        }
+        return all;
+    };
+    auto tryKey = [&](std::uint16_t keyCode) {
+        desktop.inputEvents().pressKey(keyCode);
+        desktop.inputEvents().releaseKey(keyCode);
+        clock.runUntilIdle();
+    };
+    clickShown(*host, "settings-home-key");
+    tryKey(KeyCode::rightShift);
+    EXPECT_EQ(reads(), "Already used by Proofreading · Esc to cancel");
+    tryKey(KeyCode::rightOption);
+    EXPECT_EQ(reads(), "Already used by Voice commands · Esc to cancel");
+    tapKey(KeyCode::escape);
+
+    clickShown(*host, "settings-home-feature-polish");
+    clickShown(*host, "settings-home-key");
+    tryKey(KeyCode::rightCommand);
+    EXPECT_EQ(reads(), "Already used by Dictation · Esc to cancel");
+    tryKey(KeyCode::option);
+    EXPECT_EQ(controller.calls,
+              std::vector<std::string>{"polish " + ShortcutBinding::label(lone(KeyCode::option))});
+
+    controller.calls.clear();
+    st.commandKey.set(std::nullopt);
+    st.commandKeyToRestore.set(lone(KeyCode::control));
+    clickShown(*host, "settings-home-feature-cmd");
+    EXPECT_EQ(reads(), "left Control · Change") << "the key turning voice commands on would restore";
+    clickShown(*host, "settings-home-key");
+    tryKey(KeyCode::option);
+    EXPECT_EQ(controller.calls,
+              std::vector<std::string>{"command " + ShortcutBinding::label(lone(KeyCode::option))});
+}
+
 TEST_F(V4HomePageTest, WithoutAControllerRowsSelectAndLinesRecordButNothingChanges) {
     auto host = showPage(false);
     clickShown(*host, "settings-home-switch-clip");
