@@ -273,6 +273,7 @@ TEST_F(V4HomePageTest, TheCompactAndRoomyLayoutsAndTheWidthCap) {
         {false, 900, 28, 27, 42, 800},
         {true, 700, 25, 22, 26, 700},
     };
+    std::vector<double> listTops;
     for (const Case& c : cases) {
         v4.compact = c.compact;
         auto host = showPage(true, c.window);
@@ -287,7 +288,13 @@ TEST_F(V4HomePageTest, TheCompactAndRoomyLayoutsAndTheWidthCap) {
         EXPECT_NEAR(list.minX(), left + c.side, 0.5) << "compact " << c.compact << " in " << c.window;
         EXPECT_NEAR(title->frame().minY() - content.minY(), c.top, 3) << "compact " << c.compact;
         EXPECT_EQ(list.size.width, V4HomePage::listWidth);
+        EXPECT_NEAR(shown(*host, "settings-home-stage")->frame().minX() - list.maxX(), 12, 0.01)
+            << "the columns' gap";
+        listTops.push_back(list.minY() - content.minY());
     }
+    // Roomy against compact: 5 more above, a title 3 points larger at 1.4, 5 more under the heading
+    // and 4 more above the label.
+    EXPECT_NEAR(listTops[1] - listTops[0], 5 + 3 * 1.4 + 5 + 4, 0.01);
 }
 
 TEST_F(V4HomePageTest, TheHeadingTheLabelAndEachLinkOpenTheirPages) {
