@@ -7,7 +7,6 @@
 #include "platform/ui/Interpolation.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
-#include "settings/home/V4EllipseGlow.hpp"
 #include "settings/home/V4HomeFeatureIcon.hpp"
 #include "settings/kit/V4Switch.hpp"
 
@@ -23,6 +22,12 @@ ui::Shape card() {
 }
 
 } // namespace
+
+V4EllipseGlow V4HomeFeatureRow::glow(ui::Color tint, double chosen, bool dark) {
+    const double base = dark ? 0.2 : 0.13;
+    return {tint.opacity(base * (1 + 1.1 * chosen)), 180 + 120 * chosen, 110 + 80 * chosen,
+            ui::UnitPoint::topLeading(), 0.72 + 0.06 * chosen};
+}
 
 ui::View V4HomeFeatureRow::body(ui::Context& context) const {
     const ui::State<bool> hover = context.state(false);
@@ -81,9 +86,7 @@ ui::View V4HomeFeatureRow::body(ui::Context& context) const {
                     .alignment = ui::Alignment::topLeading()});
     };
 
-    const double glowBase = p.dark ? 0.2 : 0.13;
-    ui::View glow = V4EllipseGlow{tint.opacity(glowBase * (1 + 1.1 * chosen)), 180 + 120 * chosen,
-                                  110 + 80 * chosen, ui::UnitPoint::topLeading(), 0.72 + 0.06 * chosen};
+    ui::View glowing = glow(tint, chosen, p.dark);
     const MarletSettingsPalette& look = p.settings();
     return ui::Button(std::move(label), select)
         .accessibilityLabel(name)
@@ -92,7 +95,7 @@ ui::View V4HomeFeatureRow::body(ui::Context& context) const {
         .accessibilityIdentifier("settings-home-feature-" + raw)
         .coordinateSpace(std::string(rowSpace))
         .overlayPreferenceValue<V4HomeSwitchSlot>(switchOver)
-        .background(ui::ZStack({card().fill(p.group()), std::move(glow)}).clipShape(card()))
+        .background(ui::ZStack({card().fill(p.group()), std::move(glowing)}).clipShape(card()))
         .overlay(card()
                      .strokeBorder(ui::interpolate(look.cardEdge, tint, chosen), {.lineWidth = 0.5 + chosen})
                      .allowsHitTesting(false))

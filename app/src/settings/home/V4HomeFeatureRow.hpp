@@ -4,6 +4,7 @@
 #include "platform/ui/Context.hpp"
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/View.hpp"
+#include "settings/home/V4EllipseGlow.hpp"
 #include "settings/home/V4HomeFeatureState.hpp"
 #include "settings/home/V4HomeLine.hpp"
 
@@ -39,6 +40,9 @@ struct V4HomeFeatureRow {
     V4Palette p;
     std::function<void()> select;
     std::function<void()> toggle;
+
+    // The glow at the top leading corner, `chosen` of the way (0...1) from unselected to selected.
+    static V4EllipseGlow glow(ui::Color tint, double chosen, bool dark);
 
     ui::View body(ui::Context& context) const;
 };

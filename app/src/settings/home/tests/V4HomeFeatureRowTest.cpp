@@ -116,6 +116,29 @@ TEST_F(V4HomeFeatureRowTest, SelectionGlowsInTheTintAndTheDarkCardShadowIsLarger
     EXPECT_NE(off.find(" 14 0,10"), std::string::npos) << off;
 }
 
+TEST_F(V4HomeFeatureRowTest, TheSelectedGlowIsStrongerWiderAndReachesFurther) {
+    struct Case {
+        double chosen;
+        bool dark;
+        double opacity, rx, ry, stop;
+    };
+    const Case cases[] = {
+        {1, true, 0.42, 300, 190, 0.78},
+        {1, false, 0.273, 300, 190, 0.78},
+        {0, true, 0.2, 180, 110, 0.72},
+        {0, false, 0.13, 180, 110, 0.72},
+    };
+    const ui::Color red = ui::Color::hex(0xFF0000);
+    for (const Case& c : cases) {
+        const V4EllipseGlow glow = V4HomeFeatureRow::glow(red, c.chosen, c.dark);
+        EXPECT_EQ(hex(glow.color), hex(red.opacity(c.opacity))) << c.chosen << " dark " << c.dark;
+        EXPECT_NEAR(glow.rx, c.rx, 1e-9);
+        EXPECT_NEAR(glow.ry, c.ry, 1e-9);
+        EXPECT_NEAR(glow.stop, c.stop, 1e-9);
+        EXPECT_EQ(glow.at, ui::UnitPoint::topLeading());
+    }
+}
+
 TEST_F(V4HomeFeatureRowTest, HoverLiftsAnUnselectedRowOnePointInASixthOfASecondButNotTheSelectedOne) {
     for (const bool selected : {false, true}) {
         auto host = showRow(row({V4HomeFeature::selection, false, true, false}, selected));
