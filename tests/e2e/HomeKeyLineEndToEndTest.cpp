@@ -112,7 +112,10 @@ TEST_F(HomeKeyLineEndToEndTest, TheLineRecordsANewDictationKeyThatThenDictates) 
     EXPECT_TRUE(dictationLines().empty()) << "the old key no longer dictates\n" << desk.logTextSinceMark();
 }
 
-TEST_F(HomeKeyLineEndToEndTest, EscapeAnotherAppOrAnotherStageEndTheRecordingWithNothingStored) {
+// A suite of its own, so that each stays well inside the time a test program has under ThreadSanitizer.
+class HomeKeyLineGuardsEndToEndTest : public HomeKeyLineEndToEndTest {};
+
+TEST_F(HomeKeyLineGuardsEndToEndTest, EscapeAnotherAppOrAnotherStageEndTheRecordingWithNothingStored) {
     const std::optional<ShortcutBinding> before = dictationHotkeyBinding().binding;
     clickTheLine();
     ASSERT_TRUE(recording());
@@ -141,7 +144,7 @@ TEST_F(HomeKeyLineEndToEndTest, EscapeAnotherAppOrAnotherStageEndTheRecordingWit
     EXPECT_EQ(desk.editorText(), "Привет world 2025");
 }
 
-TEST_F(HomeKeyLineEndToEndTest, ClicksGoThroughTheMissingPermissionsBeforeOneRecords) {
+TEST_F(HomeKeyLineGuardsEndToEndTest, ClicksGoThroughTheMissingPermissionsBeforeOneRecords) {
     auto& permissions = desk.desktop.permissions();
     permissions.setMicrophoneStatus(Mic::notDetermined);
     permissions.setMicrophoneAnswer(true);
