@@ -117,6 +117,20 @@ Node* findByIdentifier(Node& root, std::string_view identifier) {
     return first(root, [&](const Node& n) { return identifierOf(n) == identifier; });
 }
 
+Node* findShownByIdentifier(Node& root, std::string_view identifier) {
+    return first(root, [&](const Node& n) {
+        if (identifierOf(n) != identifier) {
+            return false;
+        }
+        for (const Node* up = &n; up; up = up->parent()) {
+            if (up->attributes().hidden) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
 Node* findByText(Node& root, std::string_view text) {
     return first(root, [&](const Node& n) { return n.blueprint().textContent(n) == text; });
 }

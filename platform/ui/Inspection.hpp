@@ -19,6 +19,8 @@ struct AccessibilityElement {
 // Finding views in a laid-out tree, as tests do: by accessibility identifier, by the text they show,
 // or by any rule; in drawing order, parents before children.
 Node* findByIdentifier(Node& root, std::string_view identifier);
+// The same among the views that are drawn: none inside a view that keeps its place hidden.
+Node* findShownByIdentifier(Node& root, std::string_view identifier);
 // The accessibility identifier a modifier gave the view, else the one it carries itself.
 std::string identifierOf(const Node& node);
 Node* findByText(Node& root, std::string_view text);

@@ -45,6 +45,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addKeyScenes(scenes, clock);
     addSettingsWindowScenes(scenes);
     addHomeSceneScenes(scenes, clock);
+    addHomeScenes(scenes, clock);
 }
 
 std::string schemeSuffix(platform::ui::ColorScheme scheme) {

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace marlet {
+class PrefsState;
+class V4State;
+} // namespace marlet
+
 namespace marlet::platform {
 class ManualClock;
 }
@@ -114,6 +119,12 @@ void addOnboardingScenes(SceneList& scenes, const std::shared_ptr<platform::Manu
 void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The settings window: home, the rail expanded and searched, the model manager and the notices sheet.
 void addSettingsWindowScenes(SceneList& scenes);
+// The settings window as its router draws it, with the window's own title-bar buttons, over a model
+// and interface state that `arrange` sets up and that live for the whole run.
+platform::ui::View settingsWindowView(const std::function<void(PrefsState&, V4State&)>& arrange);
+// The home page: light and dark, roomy, each feature selected, the key line recording (with and
+// without a refusal, recorded on the tool's desktop) and the page of five rows.
+void addHomeScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The home stage of each feature at every settled step of its demo scene (held on the tool's manual
 // clock as a stand holds it), each scene mid-fade, and the layout scene without an example.
 void addHomeSceneScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);

@@ -418,6 +418,12 @@ void addPrivacyAndAppearanceScenes(SceneList& scenes) {
 
 } // namespace
 
+ui::View settingsWindowView(const std::function<void(PrefsState&, V4State&)>& arrange) {
+    SettingsSceneWindow& scene = settingsWindow();
+    arrange(scene.st, scene.v4);
+    return window(scene);
+}
+
 void addSettingsWindowScenes(SceneList& scenes) {
     addWindowScene(scenes, "home-light", ui::ColorScheme::light, "en", [](SettingsSceneWindow&) {});
     addWindowScene(scenes, "home-dark", ui::ColorScheme::dark, "en", [](SettingsSceneWindow&) {});

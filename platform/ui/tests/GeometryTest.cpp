@@ -262,5 +262,15 @@ TEST_F(GeometryTest, UnitPointsNameTheCornersAndTheMiddlesOfTheEdges) {
     }
 }
 
+// A measuring copy kept hidden in its place has the same identifiers as the view on show; only the
+// one on show is found among the shown views.
+TEST_F(GeometryTest, TheShownViewOfAnIdentifierIsNotTheHiddenCopyBeforeIt) {
+    ViewGraph graph(ZStack({VStack({box("line", 10, 10)}).hidden(), box("line", 20, 20)}));
+    graph.layout({100.0, 100.0});
+    EXPECT_EQ(findByIdentifier(*graph.root(), "line")->frame().size.width, 10);
+    EXPECT_EQ(findShownByIdentifier(*graph.root(), "line")->frame().size.width, 20);
+    EXPECT_EQ(findShownByIdentifier(*graph.root(), "none"), nullptr);
+}
+
 } // namespace
 } // namespace marlet::platform::ui

@@ -1,0 +1,72 @@
+#include "settings/home/V4HomeKeyLine.hpp"
+
+#include "common/V4Text.hpp"
+#include "design/V4Font.hpp"
+#include "platform/foundation/Crypto.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "settings/home/V4HomeProbe.hpp"
+#include "settings/keys/V4KeyCapture.hpp"
+#include "settings/keys/V4ShortcutRecorderFocus.hpp"
+
+#include <string>
+
+namespace marlet {
+namespace {
+
+ui::View word(const std::string& text, ui::FontWeight weight, ui::Color color) {
+    return V4Font::styled(ui::Text(text), {.size = 11.5, .weight = weight}).foreground(color).lineLimit(1);
+}
+
+} // namespace
+
+ui::View V4HomeKeyLine::body(ui::Context& context) const {
+    using Texts = ui::State<std::optional<std::string>>;
+    const ui::State<std::string> identity = context.state(platform::Crypto::uuidString());
+    const Texts problem = context.state(std::optional<std::string>());
+    const Texts held = context.state(std::optional<std::string>());
+    V4ShortcutRecorderFocus& focus = V4ShortcutRecorderFocus::shared();
+    const bool recording = focus.owner() == identity.get();
+
+    std::string message;
+    ui::FontWeight weight = ui::FontWeight::regular;
+    ui::Color color = p.sec();
+    std::string action;
+    if (recording) {
+        message = problem.get() ? *problem.get()
+                  : held.get()  ? *held.get()
+                                : V4Text::localized("Press a key…");
+        weight = ui::FontWeight::medium;
+        color = problem.get() ? p.warn() : p.ink();
+        action = V4Text::localized("Esc to cancel");
+    } else {
+        message = key ? key->label() : V4Text::localized("Not assigned");
+        action = V4Text::localized(key ? "Change" : "Assign");
+    }
+    ui::View label =
+        ui::HStack({.spacing = 4}, {word(message, weight, color), word("·", ui::FontWeight::regular, p.sec()),
+                                    word(action, ui::FontWeight::semibold, p.acc())})
+            .contentShape(ui::Shape::rectangle());
+
+    auto start = [canRecord = canRecord, identity, problem, held] {
+        V4ShortcutRecorderFocus::shared().claim(identity.get(),
+                                                [&canRecord] { return !canRecord || canRecord(); });
+        problem.set(std::nullopt);
+        held.set(std::nullopt);
+    };
+    auto stop = [identity] { V4ShortcutRecorderFocus::shared().release(identity.get()); };
+    ui::View capture;
+    if (recording) {
+        capture = ui::View(V4KeyCapture{recorder, problem.binding(), held.binding(), stop})
+                      .frame(1, 1)
+                      .id("capture");
+    }
+    return homeProbe(ui::Button(std::move(label), start)
+                         .background(std::move(capture))
+                         .onDisappear(stop)
+                         .accessibilityIdentifier(std::string(identifier)),
+                     "stage-key");
+}
+
+} // namespace marlet
