@@ -4,8 +4,8 @@
 // the layout and the drawing. Each iteration's time is kept; the median and the 95th and 99th
 // percentiles are the counters, in milliseconds.
 #include "bench/e2e/Percentile.hpp"
+#include "onboarding/views/OnboardingView.hpp"
 #include "onboarding/views/OnboardingViewport.hpp"
-#include "onboarding/views/OnboardingWelcomeStep.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -44,10 +44,7 @@ struct Fixture {
         tour.reset();
         tools::PlatformBound::releaseAll();
     }
-    ui::View welcome() const {
-        const OnboardingViewInputs in = tour->inputs();
-        return tools::SceneCanvas{in, OnboardingWelcomeStep{in}};
-    }
+    ui::View welcome() const { return OnboardingView{tour->inputs(), {1}}; }
 };
 
 double since(Wall::time_point start) {

@@ -87,7 +87,8 @@ Player::Mode OnboardingFeatureScene::playerMode(bool reduceMotion, bool windowVi
 }
 
 ui::View OnboardingFeatureScene::body(ui::Context& context) const {
-    const std::shared_ptr<Player> player = context.state(std::make_shared<Player>()).get();
+    const std::shared_ptr<Player> player =
+        context.state(this->player ? this->player : std::make_shared<Player>()).get();
     const ui::State<bool> windowVisible = context.state(false);
     const Player::Mode mode = playerMode(context.environment().reduceMotion, windowVisible.get());
     const int count = sceneOf(*this).count;
