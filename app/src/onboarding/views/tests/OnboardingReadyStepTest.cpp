@@ -140,13 +140,18 @@ TEST_F(OnboardingReadyStepTest, TheOverviewShowsSixTilesAndDimsAnUnavailableLayo
         host->window().close();
     }
 
+    useWaterColourWay();
     for (auto [scheme, opacity] :
          {std::pair{ui::ColorScheme::light, 0.07}, std::pair{ui::ColorScheme::dark, 0.08}}) {
         auto host = showStep(scheme);
-        const Water plain = OnboardingSkin{scheme == ui::ColorScheme::dark}.plain();
+        const bool dark = scheme == ui::ColorScheme::dark;
+        const Water plain = OnboardingSkin{dark}.plain();
         const std::string expected = hexOf(plain.accent2().opacity(opacity), scheme);
-        EXPECT_EQ(shadowOf(node(*host, OnboardingFeatureOverview::identifier)), expected);
+        ui::Node& overview = node(*host, OnboardingFeatureOverview::identifier);
+        EXPECT_EQ(shadowOf(overview), expected);
         EXPECT_EQ(shadowOf(node(*host, OnboardingReadyStep::tryOutIdentifier)), expected);
+        const std::string fill = "fill=" + hexOf(OnboardingSkin::cardFill(dark, 0.62, 0.78), scheme);
+        EXPECT_NE(ui::dumpTree(overview).find(fill), std::string::npos) << fill;
         host->window().close();
     }
 }
