@@ -46,9 +46,11 @@ TEST_F(OnboardingRootViewTest, APermissionsOnlyRunKeepsTheHeaderAndButtonsWithou
     clock.runUntilIdle();
     EXPECT_TRUE(has(*host, "onboarding-step-indicator"));
     EXPECT_TRUE(has(*host, OnboardingLanguageMenu::identifier)) << "the menu belongs to the welcome step";
+    EXPECT_FALSE(has(*host, "onboarding-backdrop-orbit")) << "the welcome step has no orbit";
     state.step.set(Step::ready);
     clock.runUntilIdle();
     EXPECT_FALSE(has(*host, OnboardingLanguageMenu::identifier));
+    EXPECT_TRUE(has(*host, "onboarding-backdrop-orbit"));
 }
 
 // The canvas keeps its design size and is drawn shrunk about its centre into the smaller window.
