@@ -152,6 +152,9 @@ TEST_F(OnboardingReadyStepTest, TheOverviewShowsSixTilesAndDimsAnUnavailableLayo
         EXPECT_EQ(shadowOf(node(*host, OnboardingReadyStep::tryOutIdentifier)), expected);
         const std::string fill = "fill=" + hexOf(OnboardingSkin::cardFill(dark, 0.62, 0.78), scheme);
         EXPECT_NE(ui::dumpTree(overview).find(fill), std::string::npos) << fill;
+        const std::string presence =
+            "fill=" + hexOf(OnboardingSkin::cardFill(dark, 0.86, 0.82).opacity(0.68), scheme);
+        EXPECT_NE(host->dump().find(presence), std::string::npos) << "the presence card " << presence;
         host->window().close();
     }
 }
