@@ -25,6 +25,7 @@
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutGenerations.hpp"
 #include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutLiveFlip.hpp"
 #include "layout/LayoutPackContext.hpp"
 #include "layout/LayoutPerAppModes.hpp"
 #include "layout/LayoutReadings.hpp"
@@ -37,6 +38,7 @@
 #include "layout/LayoutSwitcherRecords.hpp"
 #include "layout/LayoutText.hpp"
 #include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutUndo.hpp"
 #include "layout/LayoutWordData.hpp"
 #include "layout/LayoutWordEvaluator.hpp"
 #include "layout/LayoutWordExclusionOutcome.hpp"
@@ -116,7 +118,7 @@ public:
     static constexpr std::string_view LIVE_KEY = LayoutSwitchSettings::liveKey;
     static constexpr std::string_view NATIVE_KEY = LayoutSwitchSettings::nativeKey;
     static constexpr std::string_view EXC_KEY = LayoutWordData::EXC_KEY;
-    static constexpr double undoMaxAge = 2.0;
+    static constexpr double undoMaxAge = LayoutUndo::undoMaxAge;
     static constexpr double layoutSelectionDelay = LayoutSourceSelection::layoutSelectionDelay;
     static constexpr double verifyWindow = LayoutSourceSelection::verifyWindow;
     static constexpr double watchdogInterval = 1.5;
@@ -148,6 +150,9 @@ public:
     const LayoutWordEvaluator& evaluator() const { return evaluator_; }
     LayoutCorrectionDelivery& correction() { return correction_; }
     LayoutCaretAdoption& caret() { return caret_; }
+    LayoutLiveFlip& live() { return live_; }
+    const LayoutLiveFlip& live() const { return live_; }
+    LayoutUndo& undo() { return undo_; }
     const LayoutSourceSelection& selection() const { return selection_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
@@ -225,18 +230,6 @@ public:
     std::uint64_t keyTruthMismatch = 0;
     std::uint64_t keyTruthAgree = 0;
     double lastTruthLogAt = LayoutSwitcherRecords::distantPast;
-
-    // --- Live conversion of the current word.
-    bool liveActive = false;
-    bool liveFlippedWord = false;
-    std::optional<std::string> liveFlipConversionID;
-    bool liveRetypeVeto = false;
-    std::string liveRaw;
-    std::string liveRawPeak;
-    std::string liveFlipTarget;
-    std::string liveLayout;
-    std::optional<LeftoverLatin> liveFlipLeftover;
-    double liveLastActivityAt = LayoutSwitcherRecords::distantPast;
 
     // --- Watchdog and service state.
     std::shared_ptr<platform::Timer> watchdog;
@@ -374,68 +367,6 @@ public:
     // A dictation starts: polishing that waits to run live is dropped.
     void cancelLivePolish();
 
-    // --- The undo of the last correction on Command-Z, and the disagreement memory.
-    // What an undo write carries to its completion, which may come after the write call returned.
-    struct UndoCapture {
-        PendingCorrection correction;
-        ManualInputDecisionV1 decision;
-        UndoTransport transport = UndoTransport::clipboard;
-        std::int64_t erase = 0;
-        std::string restore{};
-        std::optional<std::string> heldBoundary{}; // typed after the restore
-        std::optional<FieldBeforeWrite> before{};
-        std::int64_t typedGen = 0;
-        std::uint64_t cursorGen = 0;
-        std::uint64_t focusGen = 0;
-        std::optional<std::string> sourceID{};
-        std::optional<int> pid{};
-        bool onStage = false;
-        bool stillLast = false;
-    };
-    // A source to select back once the Command-Z's hold on selections is over.
-    struct PendingUndoRestore {
-        std::string sourceID;
-        std::optional<std::string> expectedCurrent;
-        std::shared_ptr<platform::WorkItem> retry;
-    };
-    std::optional<PendingUndoRestore> pendingUndoRestore;
-    // True when the Command-Z was used for an undo and must not reach the application.
-    bool handleUndoKey(bool oneGesture);
-    bool isUndoEligible(const PendingCorrection& correction) const;
-    bool undoLastCorrection(const PendingCorrection& correction, bool oneGesture);
-    void deliverUndo(bool delivered, ReplaceRoute route, const UndoCapture& capture, bool afterReturn);
-    // A failed delayed undo left everything as it found it: same field, caret, value, source, keys.
-    bool fieldUntouchedSinceUndo(const UndoCapture& capture) const;
-    // `sourceAtUndo` is the source when Command-Z came: another one by the time of the restore is
-    // the person's own choice, and it stays.
-    void finishUndo(const ManualInputDecisionV1& decision, const PendingCorrection& correction,
-                    const std::optional<std::string>& sourceAtUndo);
-    void restoreSourceAfterUndo(const std::string& sourceID, const std::optional<std::string>& sourceAtUndo);
-    void attemptUndoSourceRestore();
-    void dropUndoSourceRestore();
-    // --- The live conversion of the word being typed.
-    // A conversion of the word so far: the reading, its language and how far it leads the typed one.
-    struct LiveCandidate {
-        std::string reading;
-        std::string target;
-        double margin = 0;
-    };
-    // Flips the word in the field once it reads clearly as the other layout; true swallows the key.
-    bool applyLiveFlip();
-    bool carryOutLiveFlip(const Split& slashes, const std::string& lang, const LiveCandidate& candidate);
-    // A key after the flip, typed converted into the live layout (the Unicode bridge); always true.
-    bool typeLiveKey(const std::string& ch);
-    // A digit, "/" or "&" after a flip takes it back to the raw keys; true swallows the key.
-    bool undoLiveOnCodeKey(const std::string& ch);
-    // At the boundary: the raw keys read as a known word and the flip does not, so it is taken back,
-    // and the boundary, whose key is then consumed, is typed after it.
-    bool revertLiveFlipByDictionary(const std::string& boundary);
-    bool takeBackLiveFlip(std::int64_t erase, const std::string& text, const std::string& line);
-    // The live gates: a reading that needs no margin, the best scored reading, brands, the n-gram score.
-    std::optional<LiveCandidate> explicitReading(std::string_view core, std::string_view language) const;
-    std::optional<LiveCandidate> bestLiveConversion(std::string_view core, std::string_view language) const;
-    bool isBrandWord(std::string_view converted) const;
-    std::optional<double> liveGateScore(std::string_view lowercasedCore, std::string_view language) const;
     // Another application became active.
     void handleAppActivation(const std::optional<platform::RunningApplication>& application);
     // The starter check of a short first word: proven whole before the caret of the field that had
@@ -523,7 +454,6 @@ private:
     bool judgeClosedWord(const std::string& boundary, bool boundaryDelivered);
     // The reset shared by the event-tap gap and the click.
     void forgetCaretContext(std::string_view probeReason, BufStart start, bool clearTypedLine);
-    void clearLiveState();
     // The word being typed and what it armed; and the words before it.
     void clearWordInProgress();
     void forgetPreviousWords();
@@ -550,6 +480,8 @@ private:
     LayoutFlipThenProbe flipThen_;
     LayoutFieldProbes probes_;
     LayoutCorrectionDelivery correction_;
+    LayoutLiveFlip live_;
+    LayoutUndo undo_;
     LayoutSwitchChords chords_;
     LayoutCaretAdoption caret_;
     LayoutShiftGestures gestures_;

@@ -8,12 +8,7 @@ LayoutSwitcher::FieldContext LayoutSwitcher::captureFieldContext() const {
     typing_.saveTo(context);
     context.activeAppMode = appModes_.activeAppMode();
     context.screenTruth = probes_.screenTruth();
-    context.liveActive = liveActive;
-    context.liveFlippedWord = liveFlippedWord;
-    context.liveRetypeVeto = liveRetypeVeto;
-    context.liveRaw = liveRaw;
-    context.liveRawPeak = liveRawPeak;
-    context.liveFlipTarget = liveFlipTarget;
+    live_.saveTo(context);
     return context;
 }
 
@@ -21,12 +16,7 @@ void LayoutSwitcher::restoreFieldContext(const FieldContext& context) {
     typing_.restoreFrom(context);
     appModes_.setActiveAppMode(context.activeAppMode);
     probes_.setScreenTruth(context.screenTruth);
-    liveActive = context.liveActive;
-    liveFlippedWord = context.liveFlippedWord;
-    liveRetypeVeto = context.liveRetypeVeto;
-    liveRaw = context.liveRaw;
-    liveRawPeak = context.liveRawPeak;
-    liveFlipTarget = context.liveFlipTarget;
+    live_.restoreFrom(context);
 }
 
 void LayoutSwitcher::withFieldContext(FieldContext& stored, const std::optional<std::string>& keyTruth,

@@ -56,11 +56,9 @@ LayoutSwitcher::rememberManualFlip(const std::string& flipped, const std::string
     Log::write("layout: double ⇧ reverted our correction " + Log::userText(reverted->shown) + " -> " +
                Log::userText(reverted->typed) +
                " — counted as undo (R46), not teaching permanent exceptions");
-    if (liveFlippedWord || liveActive) {
+    if (live_.holdsWord()) {
         typing_.setBuf(std::string(Text::trimmed(converted)));
-        liveActive = false;
-        liveFlippedWord = false;
-        liveRetypeVeto = true;
+        live_.vetoRetype();
         typing_.setUndoneWordPrefix(LayoutText::lowercased(typing_.buf()));
     }
     disagreements_.noteDisagreement(reverted->typed, "manual flip with double ⇧", reverted->id,

@@ -78,7 +78,7 @@ bool LayoutSwitcher::handleKeyDown(const platform::Event& event, bool oneGesture
     }
     constexpr std::uint64_t fourModifiers = Flags::shift | Flags::control | Flags::option | Flags::command;
     if (keyCode == zKeyCode && (flags & fourModifiers) == Flags::command && typing_.lastCorrection() &&
-        !appModes_.frontmostModeIsOff() && handleUndoKey(oneGesture)) {
+        !appModes_.frontmostModeIsOff() && undo_.handleUndoKey(oneGesture)) {
         return true;
     }
     if ((flags & (Flags::control | Flags::option | Flags::command)) != 0) {
@@ -139,7 +139,8 @@ void LayoutSwitcher::backspaceKey() {
                                typing_.lastCorrection()->phase == ManualInputAutomaticPhaseV1::boundary &&
                                typing_.lastCorrection()->boundary.has_value();
     typing_.setLastCorrection(std::nullopt);
-    if (typing_.buf().empty()) {
+    const bool erasedInWord = !typing_.buf().empty();
+    if (!erasedInWord) {
         typing_.dropLastLeftOfWordCharacter();
         typing_.setBsEmptyRun(typing_.bsEmptyRun() + 1);
         if (typing_.bsEmptyRun() == 1 && !boundaryErase && typing_.lastConversionForVeto() &&
@@ -158,19 +159,8 @@ void LayoutSwitcher::backspaceKey() {
         typing_.dropLastBufCharacter();
         typing_.dropLastTypedLineCharacter();
         typing_.setCapErased(typing_.buf().empty());
-        if (LayoutRules::codeUndo() && !liveRaw.empty()) {
-            liveRaw.resize(liveRaw.size() - Text::lastGrapheme(liveRaw).size());
-        }
     }
-    if (liveActive && typing_.buf().empty()) {
-        liveActive = false;
-    }
-    if (liveFlippedWord && typing_.buf().empty()) {
-        liveRetypeVeto = true;
-        liveFlippedWord = false;
-        disagreements_.noteDisagreement(liveRawPeak, "live word erased to empty", liveFlipConversionID,
-                                        LayoutRules::vetoStrikeLimit());
-    }
+    live_.noteBackspace(erasedInWord, typing_.buf().empty());
     flipThen_.flipProbeBackspace();
 }
 

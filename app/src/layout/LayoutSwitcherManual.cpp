@@ -70,7 +70,7 @@ void LayoutSwitcher::handleDoubleShift() {
 }
 
 std::optional<LayoutSwitcher::ManualOwnRecord> LayoutSwitcher::manualOwnRecord(bool liveWord, bool editMode) {
-    const bool liveEligible = !typing_.buf().empty() && (liveWord || (!liveActive && !liveFlippedWord));
+    const bool liveEligible = !typing_.buf().empty() && (liveWord || !live_.holdsWord());
     if (liveEligible && (typing_.bufStart() == BufStart::clean ||
                          (editMode && ourTextIsWholeWordOnScreen(static_cast<std::int64_t>(
                                           LayoutText::characterCount(typing_.buf())))))) {
@@ -212,8 +212,8 @@ bool LayoutSwitcher::manualDecisionAllows(const ManualInputDecisionV1& decision,
 }
 
 void LayoutSwitcher::runManualConversion(const ManualOwnRecord& record, bool audit) {
-    const bool liveFlipped = record.inWord && liveFlippedWord;
-    const std::optional<std::string> liveConversionID = liveFlipConversionID;
+    const bool liveFlipped = record.inWord && live_.flippedWord();
+    const std::optional<std::string> liveConversionID = live_.conversionID();
     const std::string converted = convertManualText(record.text);
     if (converted == record.text) {
         correction_.endCorrecting();
@@ -269,11 +269,7 @@ void LayoutSwitcher::finishOwnWordReplacement(bool delivered, const ManualOwnRec
     }
     if (record.inWord) {
         typing_.setBuf(converted);
-        liveActive = false;
-        liveFlippedWord = false;
-        liveRetypeVeto = true;
-        liveRaw.clear();
-        liveRawPeak.clear();
+        live_.vetoRetypeByHand();
         typing_.setUndoneWordPrefix(LayoutText::lowercased(converted));
     } else {
         const bool fromSelection = typing_.lastTypedWord() && typing_.lastTypedWord()->fromSelection;

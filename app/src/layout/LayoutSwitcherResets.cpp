@@ -9,24 +9,12 @@ namespace {
 
 using LayoutClock::now;
 
-constexpr double liveIdleLimit = 30;
-
 } // namespace
-
-void LayoutSwitcher::clearLiveState() {
-    liveActive = false;
-    liveFlippedWord = false;
-    liveRetypeVeto = false;
-    liveRaw.clear();
-    liveRawPeak.clear();
-    liveFlipTarget.clear();
-    liveFlipLeftover.reset();
-}
 
 void LayoutSwitcher::clearWordInProgress() {
     typing_.clearBuf();
     typing_.setLastCorrection(std::nullopt);
-    clearLiveState();
+    live_.clear();
     typing_.setEditingExisting(false);
     typing_.setBsEmptyRun(0);
     typing_.setLastConversionForVeto(std::nullopt);
@@ -63,7 +51,7 @@ void LayoutSwitcher::resetForExcludedApp() {
 void LayoutSwitcher::resetForRemote() {
     typing_.clearBuf();
     typing_.setLastCorrection(std::nullopt);
-    liveActive = false;
+    live_.stopBridge();
     forgetPreviousWords();
     selection_.clearLayoutVerify();
 }
@@ -106,13 +94,7 @@ void LayoutSwitcher::watchdogTick() {
         correction_.setCorrecting(false);
     }
     wdCorrecting = correction_.isCorrecting();
-    if (liveActive && now() - liveLastActivityAt > liveIdleLimit) {
-        Log::write("⚠ watchdog: liveActive without activity >30s — resetting (buf=" +
-                   Log::userText(typing_.buf()) + " liveLayout=" + liveLayout + ")");
-        liveActive = false;
-        typing_.clearBuf();
-        typing_.clearLeftOfWord();
-    }
+    live_.releaseIfIdle();
 }
 
 } // namespace marlet

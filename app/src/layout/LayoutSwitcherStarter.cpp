@@ -228,7 +228,7 @@ std::optional<std::string> LayoutSwitcher::expectedStarterSourceID() const {
 
 bool LayoutSwitcher::starterProofIsCurrent(const StarterProof& proof) const {
     if (!isEnabled() || appModes_.frontmostAppMode() != LayoutAppMode::normal || correction_.isCorrecting() ||
-        liveActive || typing_.isNativeHoldActive()) {
+        live_.active() || typing_.isNativeHoldActive()) {
         return false;
     }
     const auto& epoch = starterSettings().inputEpoch;

@@ -50,10 +50,7 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
             typing_.setKeySwitchPendingStart(std::nullopt);
         }
     }
-    liveRaw += ch;
-    if (LayoutText::graphemeCount(liveRaw) > LayoutText::graphemeCount(liveRawPeak)) {
-        liveRawPeak = liveRaw;
-    }
+    live_.noteTyped(ch);
     const std::size_t length = LayoutText::graphemeCount(typing_.buf());
     if (EditRights{typing_.bufStart()}.isEditStart() && length == 1 && LayoutText::isLetter(typing_.buf())) {
         probes_.probeFieldAfterEditStart();
@@ -64,20 +61,16 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
     if (length > LayoutTypingState::bufCap) {
         Log::write("layout/buf: reset >64 chars (boundary) - diagnostics, not a rule");
         typing_.clearBuf();
-        liveRaw.clear();
-        liveRawPeak.clear();
-        liveActive = false;
-        liveFlippedWord = false;
-        liveRetypeVeto = false;
+        live_.dropWord();
         typing_.clearLeftOfWord();
         return false;
     }
-    if (liveFlippedWord && undoLiveOnCodeKey(ch)) {
+    if (live_.flippedWord() && live_.undoLiveOnCodeKey(ch)) {
         return true;
     }
-    if (liveActive) {
+    if (live_.active()) {
         flipThen_.flipProbeLetter();
-        return typeLiveKey(ch);
+        return live_.typeLiveKey(ch);
     }
     if (!liveConvertEnabled()) {
         return false;
@@ -86,7 +79,7 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
     std::optional<EvidenceModelV2> evidence =
         shadow ? std::optional(shadow->evidence(typing_.buf(), std::nullopt, typing_.bufStart(), *this))
                : std::nullopt;
-    const bool flipped = applyLiveFlip();
+    const bool flipped = live_.applyLiveFlip();
     if (evidence) {
         shadow->shadowLive(*evidence, flipped, *this);
     }
@@ -97,7 +90,7 @@ bool LayoutSwitcher::ingest(const std::string& ch) {
 // ahead of the revert's erase, which then took the boundary and left a letter of the flip in front of
 // the word; so the revert types the boundary itself and the key is consumed.
 bool LayoutSwitcher::closeWord(const std::string& ch) {
-    const bool reverted = liveFlippedWord && revertLiveFlipByDictionary(ch);
+    const bool reverted = live_.flippedWord() && live_.revertLiveFlipByDictionary(ch);
     return judgeClosedWord(ch, reverted) || reverted;
 }
 
@@ -108,20 +101,11 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
     typing_.setBoundaryTokenLeftNeighbour(left);
     typing_.clearBuf();
     typing_.noteWordTyped();
-    const bool wasLive = liveActive;
+    const bool wasLive = live_.active();
     if (wasLive) {
         flipThen_.closeFlipProbe("boundary");
     }
-    liveActive = false;
-    if (liveFlippedWord && !isLineEnd(ch)) {
-        typing_.setLastConversionForVeto(LastLayoutConversion{liveFlipConversionID, liveRaw, word, now()});
-    }
-    liveFlippedWord = false;
-    liveRetypeVeto = false;
-    liveRaw.clear();
-    liveRawPeak.clear();
-    liveFlipTarget.clear();
-    liveFlipLeftover.reset();
+    live_.closeWord(word, isLineEnd(ch));
     const bool wasEditing = typing_.editingExisting();
     typing_.setEditingExisting(false);
     const BufStart start = typing_.bufStart();
@@ -164,12 +148,13 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
         return verdict;
     }
     if (!LayoutText::lettersOnly(word).empty()) {
-        std::optional<std::string> language =
-            wasLive && !liveLayout.empty() ? std::optional(liveLayout) : wordTests_.languageOfWord(word);
+        std::optional<std::string> language = wasLive && !live_.layout().empty()
+                                                  ? std::optional(live_.layout())
+                                                  : wordTests_.languageOfWord(word);
         LayoutAppStats::shared().noteWord(language, isSingleAsciiLetter(word));
     }
     if (wasLive) {
-        typing_.setRecentLang(liveLayout.empty() ? std::nullopt : std::optional(liveLayout));
+        typing_.setRecentLang(live_.layout().empty() ? std::nullopt : std::optional(live_.layout()));
         rememberBoundaryWord(word, ch);
         return false;
     }

@@ -71,7 +71,7 @@ TEST_F(FieldContextTest, ARunInAnOwnFieldLeavesTheOtherFieldsStateAsItWas) {
         EXPECT_EQ(switcher.typing().leftOfWord(), LayoutSwitcher::LeftOfWord{});
         EXPECT_FALSE(switcher.typing().lastCorrection());
         EXPECT_FALSE(switcher.typing().chordStartMemo());
-        EXPECT_FALSE(switcher.liveActive);
+        EXPECT_FALSE(switcher.live().active());
         EXPECT_EQ(switcher.perAppModes().activeAppMode(), LayoutAppMode::normal);
         EXPECT_EQ(switcher.typing().prevWord(), "o-prev");
         EXPECT_EQ(switcher.typing().prevWord2(), "o-prev2");
