@@ -8,6 +8,7 @@
 #include "layout/LayoutSwitchSettings.hpp"
 #include "layout/LayoutText.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
+#include "layout/OwnFieldLayout.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -67,9 +68,22 @@ LayoutSwitcher::LayoutSwitcher()
              correctionSink}),
       undo_({generations_, frontmost_, keyTruth_, wordTests_, typing_, writes_, deliveryAudit_, correction_,
              selection_, disagreements_, flipThen_, live_}),
+      flipMemory_({words_, typing_, disagreements_, live_}),
+      manual_({generations_, frontmost_, keyTruth_, wordTests_, packs_, typing_, writes_, deliveryAudit_,
+               correction_, selection_, live_, flipMemory_},
+              {manualConvertSink,
+               [this] {
+                   return OwnFieldLayout::shared().handleDoubleShift(*this, OwnFieldLayout::ownPanelIsKey(),
+                                                                     nullptr);
+               }}),
       caret_({generations_, typing_, appModes_, frontmost_, keyTruth_, words_, wordTests_, selection_},
              accessibilityWarmup),
-      gestures_(polishHooks, [this] { handleDoubleShift(); }) {}
+      starter_({generations_, frontmost_, keyTruth_, appModes_, words_, wordTests_, packs_, priors_, live_,
+                probes_, typing_, correction_},
+               {.attached = [this] { return bool(correctionSink) || bool(liveProbeSink); },
+                .namesSource = [this] { return bool(sourceIDProvider); }}),
+      contexts_({typing_, appModes_, probes_, live_, keyTruth_, correction_}),
+      gestures_(polishHooks, [this] { manual_.handleDoubleShift(); }) {}
 
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();

@@ -17,21 +17,25 @@
 #include "layout/LayoutDeliveryAudit.hpp"
 #include "layout/LayoutDisagreementMemory.hpp"
 #include "layout/LayoutEditAudit.hpp"
+#include "layout/LayoutFieldContexts.hpp"
 #include "layout/LayoutFieldDiagnostics.hpp"
 #include "layout/LayoutFieldProbes.hpp"
 #include "layout/LayoutFieldWrites.hpp"
+#include "layout/LayoutFlipMemory.hpp"
 #include "layout/LayoutFlipThenProbe.hpp"
 #include "layout/LayoutFrontmostApp.hpp"
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutGenerations.hpp"
 #include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutLiveFlip.hpp"
+#include "layout/LayoutManualConverter.hpp"
 #include "layout/LayoutPackContext.hpp"
 #include "layout/LayoutPerAppModes.hpp"
 #include "layout/LayoutReadings.hpp"
 #include "layout/LayoutShiftGestures.hpp"
 #include "layout/LayoutSourceSelection.hpp"
 #include "layout/LayoutSourceWatch.hpp"
+#include "layout/LayoutStarterCheck.hpp"
 #include "layout/LayoutSwitchChords.hpp"
 #include "layout/LayoutSwitchSettings.hpp"
 #include "layout/LayoutSwitchSound.hpp"
@@ -203,18 +207,6 @@ public:
     void resetForExcludedApp();
     void resetForRemote();
 
-    // --- Per-field context.
-    FieldContext captureFieldContext() const;
-    void restoreFieldContext(const FieldContext& context);
-    // Runs `work` inside the stored context of one of the app's own fields and leaves the foreign
-    // field's state as it was.
-    void withFieldContext(FieldContext& stored, const std::optional<std::string>& keyTruth,
-                          std::function<bool(std::int64_t, std::string_view)> writer,
-                          const std::function<void()>& work);
-    bool decideOwnFieldWord(FieldContext& stored, const std::string& word, const std::string& boundary,
-                            std::function<bool(std::int64_t, std::string_view)> writer,
-                            const std::optional<std::string>& keyTruth);
-
     // Told the outcome of every evaluated word: converted or not, and the reason code that kept it
     // or the rule that converted it.
     std::function<void(bool converted, const std::string& reason)> decisionSink;
@@ -294,74 +286,19 @@ public:
     using EditAuditOwner = LayoutEditAudit::EditAuditOwner;
     using FieldBeforeWrite = LayoutDeliveryAudit::FieldBeforeWrite;
 
-    // --- The manual converter of the double Shift.
-    static constexpr double manualFlipUndoWindow = 10;
-    static constexpr double manualLessonEpisodeGap = 60;
-    static constexpr double manualLessonTTL = 2'592'000;
-    static constexpr std::size_t manualLessonCap = 64;
-    static constexpr std::size_t selectionMemoryLimit = 200;
-    static constexpr std::string_view manualProfileID = "english-us-abc-usintl-russian-apple-or-pc-packs.v6";
-    // The word a double Shift flips from the switcher's own memory.
-    struct ManualOwnRecord {
-        std::string text;
-        std::string tail;
-        std::optional<std::string> app;
-        bool inWord = false;
-        bool operator==(const ManualOwnRecord&) const = default;
-    };
-    // What one manual flip taught.
-    struct ManualFlipMemory {
-        enum class Kind { learned, forgot, pending, nothing };
-        Kind kind = Kind::nothing;
-        std::string word{};
-        std::string logSuffix() const;
-        bool operator==(const ManualFlipMemory&) const = default;
-    };
+    // --- The manual converter of the double Shift and its flip memory.
+    using ManualFlipMemory = LayoutFlipMemory::ManualFlipMemory;
+    static constexpr std::string_view manualProfileID = LayoutManualConverter::manualProfileID;
+    // A harness that takes the double Shift instead of the converter.
     std::function<void()> manualConvertSink;
-    std::optional<LayoutSwitcherRecords::LastManualFlip> lastManualFlip;
-    std::map<std::string, LayoutSwitcherRecords::PendingManualLesson, std::less<>> pendingManualLessons;
     // What a polish-key tap starts; given by the shell.
     using PolishHooks = LayoutShiftGestures::PolishHooks;
     PolishHooks polishHooks;
     LayoutShiftGestures& gestures() { return gestures_; }
-    void handleDoubleShift();
-    std::optional<ManualOwnRecord> manualOwnRecord(bool liveWord, bool editMode);
-    bool ourTextIsWholeWordOnScreen(std::int64_t chars) const;
-    bool fieldEndsAtCaret(std::string_view text) const;
-    std::string convertManualText(std::string_view text) const;
-    static std::optional<std::string> alphabetLanguage(std::string_view text);
-    std::optional<std::string> manualTargetSourceID(std::string_view converted,
-                                                    const std::optional<std::string>& current) const;
-    // The decision allows the conversion: the converted text replaces the selection, by hand.
-    static bool manualDecisionAllows(const ManualInputDecisionV1& decision, std::string_view converted);
-    void runManualConversion(const ManualOwnRecord& record, bool audit);
-    void finishOwnWordReplacement(bool delivered, const ManualOwnRecord& record, const std::string& converted,
-                                  const ManualInputDecisionV1& decision, bool liveFlipped,
-                                  const std::optional<std::string>& liveConversionID,
-                                  const std::optional<FieldBeforeWrite>& captured, std::int64_t typedAt);
-    void noteManualConversion(const std::string& flipped, const std::string& converted,
-                              const ManualInputDecisionV1& decision,
-                              const std::optional<LastLayoutConversion>& reverted);
-    // The flip memory.
-    static std::string manualLessonKey(std::string_view word);
-    std::optional<LastLayoutConversion> revertedConversion(std::string_view flipped, double at) const;
-    ManualFlipMemory rememberManualFlip(const std::string& flipped, const std::string& converted,
-                                        const std::optional<LastLayoutConversion>& reverted, double at,
-                                        bool unlearn);
-    ManualFlipMemory teachFromManualFlip(const std::string& flipped, const std::string& converted,
-                                         bool unlearn, bool learnSecond, double at);
-    ManualFlipMemory learnManualFlip(const std::string& sourceKey, const std::string& converted, double at);
-    // The transport through the selection and the pasteboard.
-    static bool containsLineBreak(std::string_view text);
-    void convertSelectionOrWord();
-    void verifyWordSelection(const TemporaryClipboardLease::Token& lease, std::int64_t typedAt,
-                             const platform::AXElement& element);
-    // `collapse`, when the transport selected the word itself: puts the caret back after it when
-    // nothing is pasted.
-    void convertSelectionViaClipboard(const std::string& selected,
-                                      const TemporaryClipboardLease::Token& lease,
-                                      std::function<bool()> isCurrent,
-                                      std::function<void()> collapse = nullptr);
+    LayoutManualConverter& manual() { return manual_; }
+    LayoutFlipMemory& flipMemory() { return flipMemory_; }
+    LayoutStarterCheck& starter() { return starter_; }
+    LayoutFieldContexts& contexts() { return contexts_; }
     // The live polish waiting to run; nothing schedules one yet.
     std::shared_ptr<platform::WorkItem> liveWork;
     // A dictation starts: polishing that waits to run live is dropped.
@@ -369,75 +306,6 @@ public:
 
     // Another application became active.
     void handleAppActivation(const std::optional<platform::RunningApplication>& application);
-    // The starter check of a short first word: proven whole before the caret of the field that had
-    // the focus, then decided as the first word of a phrase; and its readings.
-    enum class StarterContext { russian, english, empty, protected_ };
-    static std::optional<StarterContext> starterContextFromRaw(std::string_view raw);
-    static std::string_view starterContextRaw(StarterContext context);
-    using FieldReader = std::function<std::optional<FocusedField>(int pid, float timeout)>;
-    using MarkerReader =
-        std::function<std::optional<FocusedField>(const platform::AXElement&, float timeout)>;
-    using FocusRefresh = std::function<void(std::function<void(const FocusReading&, bool)>)>;
-    // What a proof captured at its launch; only the first reading is added later.
-    struct StarterProof {
-        std::string word;
-        BufStart start = BufStart::clean;
-        int pid = 0;
-        platform::AXElement element;
-        FieldReader reader;
-        MarkerReader markerReader;
-        FocusRefresh focusRefresh;
-        std::int64_t inputEpoch = 0;
-        std::int64_t typed = 0;
-        std::uint64_t cursor = 0;
-        std::int64_t words = 0;
-        std::uint64_t focusGeneration = 0;
-        std::optional<std::string> sourceID;
-        std::optional<std::string> expectedSourceID;
-        double startedAt = 0;
-        int attempt = 1;
-        std::optional<FocusedField> first;
-    };
-    FieldReader phraseStartFieldReader;
-    MarkerReader phraseStartMarkerReader;
-    std::function<std::optional<platform::AXElement>()> phraseStartElementProvider;
-    FocusRefresh phraseStartFocusRefresh;
-    std::int64_t phraseStartChecksInFlight = 0;
-    // The physical-input epoch the proofs capture and compare; none while the taps are not healthy.
-    static std::function<std::optional<std::int64_t>()>& phraseStartInputEpochProvider();
-    static bool& phraseStartObviousReadingEnabled();
-    bool beginStarterCheck(const std::string& word, const std::string& boundary, BufStart start, bool late);
-    bool starterProofIsCurrent(const StarterProof& proof) const;
-    bool starterApplyCheck(const StarterProof& proof) const;
-    bool starterSnapshotShowsElement(const StarterProof& proof) const;
-    std::optional<std::string> expectedStarterSourceID() const;
-    StarterContext starterContext(std::string_view text, std::int64_t caret, std::string_view word) const;
-    bool starterContextAllows(std::string_view text, std::int64_t caret, std::int64_t selectionLength,
-                              const std::string& word);
-    static bool isWholeTokenBeforeCaret(std::string_view text, platform::AXRange selection,
-                                        std::string_view word);
-    static bool isWholeStarterToken(std::string_view text, platform::AXRange selection, std::string_view word,
-                                    bool lineTest);
-    static std::optional<FocusedField> proveStarterField(std::optional<FocusedField> reading,
-                                                         std::string_view word,
-                                                         const MarkerReader& markerReader, float timeout);
-    std::optional<std::string> shortWordReading(const std::string& word, const std::string& language);
-    std::optional<std::string> twoLetterTwinReading(const std::string& word);
-    std::optional<std::string> soloLetterReading(const std::string& word);
-    void scheduleStarterRead(std::shared_ptr<StarterProof> proof, int attempt);
-    void starterFirstReadArrived(std::shared_ptr<StarterProof> proof, int attempt,
-                                 const std::optional<FocusedField>& reading);
-    void starterConfirmationArrived(std::shared_ptr<StarterProof> proof,
-                                    const std::optional<FocusedField>& reading);
-    void refreshStarterFocus(std::shared_ptr<StarterProof> proof);
-    void starterFocusArrived(std::shared_ptr<StarterProof> proof, const FocusReading& reading, bool success);
-    void starterFinalReadArrived(std::shared_ptr<StarterProof> proof,
-                                 const std::optional<FocusedField>& reading);
-    void
-    dispatchStarterRead(std::shared_ptr<StarterProof> proof, double delay,
-                        std::function<void(std::shared_ptr<StarterProof>, std::optional<FocusedField>)> then);
-    void finishStarterCheck(const StarterProof& proof, const std::string& reason);
-
     // A handle that expires with the switcher: work scheduled for later holds it weakly.
     std::weak_ptr<const int> lifetime() const { return lifetime_; }
 
@@ -482,8 +350,12 @@ private:
     LayoutCorrectionDelivery correction_;
     LayoutLiveFlip live_;
     LayoutUndo undo_;
+    LayoutFlipMemory flipMemory_;
+    LayoutManualConverter manual_;
     LayoutSwitchChords chords_;
     LayoutCaretAdoption caret_;
+    LayoutStarterCheck starter_;
+    LayoutFieldContexts contexts_;
     LayoutShiftGestures gestures_;
 
 public:
@@ -492,6 +364,8 @@ public:
     // The correcting lock, and the token of the polish selection it is held for.
     const bool& isCorrecting = correction_.isCorrecting();
     std::optional<std::string>& pendingPolishSelection = correction_.pendingPolishSelection();
+    // The words a double Shift flipped once, waiting for their second episode.
+    const LayoutFlipMemory::Lessons& pendingManualLessons = flipMemory_.pendingManualLessons();
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 

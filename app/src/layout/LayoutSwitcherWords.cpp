@@ -178,9 +178,9 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
         rememberBoundaryWord(word, ch);
         return false;
     }
-    if (beginStarterCheck(word, ch, start, false)) {
+    if (starter_.beginStarterCheck(word, ch, start, false)) {
         typing_.setPrevWord(LayoutText::lowercased(word));
-        if (shortWordReading(word, "ru")) {
+        if (starter_.shortWordReading(word, "ru")) {
             typing_.setRecentLang(wordTests_.languageOfWord(word));
         }
         typing_.setPrevBoundary(ch);
@@ -195,8 +195,8 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
         }
         Log::userTextLazy(
             [&] { return "layout: [" + word + "] tail correction (≤2 chars after Backspace) → keep"; });
-        if (ch == " " && soloLetterReading(word)) {
-            (void)beginStarterCheck(word, ch, start, true);
+        if (ch == " " && starter_.soloLetterReading(word)) {
+            (void)starter_.beginStarterCheck(word, ch, start, true);
         }
         rememberBoundaryWord(word, ch);
         return false;
@@ -210,7 +210,7 @@ bool LayoutSwitcher::judgeClosedWord(const std::string& ch, bool boundaryDeliver
             typing_.setLastTypedWord(typedWord(start == BufStart::clean));
         }
         if (start != BufStart::clean) {
-            (void)beginStarterCheck(word, ch, start, true);
+            (void)starter_.beginStarterCheck(word, ch, start, true);
         }
     }
     rememberBoundaryWord(word, ch);

@@ -57,12 +57,12 @@ protected:
 // typed in before exactly as it was; what the run changed is the own field's next time.
 TEST_F(FieldContextTest, ARunInAnOwnFieldLeavesTheOtherFieldsStateAsItWas) {
     const FieldContext foreign = filled("f-");
-    switcher.restoreFieldContext(foreign);
-    ASSERT_EQ(switcher.captureFieldContext(), foreign) << "every property goes in and out";
+    switcher.contexts().restoreFieldContext(foreign);
+    ASSERT_EQ(switcher.contexts().captureFieldContext(), foreign) << "every property goes in and out";
 
     FieldContext own = filled("o-");
     bool ran = false;
-    switcher.withFieldContext(own, "ru", nullptr, [&] {
+    switcher.contexts().withFieldContext(own, "ru", nullptr, [&] {
         ran = true;
         EXPECT_TRUE(switcher.typing().ownFieldActive());
         // The word in progress starts afresh; the sentence and the line carry over.
@@ -85,7 +85,7 @@ TEST_F(FieldContextTest, ARunInAnOwnFieldLeavesTheOtherFieldsStateAsItWas) {
     });
     ASSERT_TRUE(ran);
     EXPECT_FALSE(switcher.typing().ownFieldActive());
-    EXPECT_EQ(switcher.captureFieldContext(), foreign);
+    EXPECT_EQ(switcher.contexts().captureFieldContext(), foreign);
     EXPECT_EQ(own.buf, "run");
     EXPECT_EQ(own.prevWord, "changed");
     EXPECT_EQ(own.wordsTyped, 100);
@@ -97,7 +97,8 @@ TEST_F(FieldContextTest, TheApplicationsPriorIsWithheldOnlyInsideAnOwnField) {
     EXPECT_EQ(switcher.priors().appPrior(), "ru");
     FieldContext own;
     std::optional<std::string> inside = "unset";
-    switcher.withFieldContext(own, std::nullopt, nullptr, [&] { inside = switcher.priors().appPrior(); });
+    switcher.contexts().withFieldContext(own, std::nullopt, nullptr,
+                                         [&] { inside = switcher.priors().appPrior(); });
     EXPECT_EQ(inside, std::nullopt);
     EXPECT_EQ(switcher.priors().appPrior(), "ru");
 }
