@@ -33,7 +33,7 @@ LayoutSwitcher& LayoutSwitcher::shared() {
 }
 
 LayoutSwitcher::LayoutSwitcher()
-    : appModes_(frontmost_, {.appExcluded = [this] { resetForExcludedApp(); }}),
+    : appModes_(frontmost_, {.appExcluded = [this] { intake_.resetForExcludedApp(); }}),
       words_(LayoutWordData::modelsDirectory(),
              {.languageOfWord = [this](std::string_view word) { return wordTests_.languageOfWord(word); },
               .modelsArrived = [this] { handleEventTapGap(); },
@@ -83,6 +83,10 @@ LayoutSwitcher::LayoutSwitcher()
                {.attached = [this] { return bool(correctionSink) || bool(liveProbeSink); },
                 .namesSource = [this] { return bool(sourceIDProvider); }}),
       contexts_({typing_, appModes_, probes_, live_, keyTruth_, correction_}),
+      intake_({generations_, frontmost_, appModes_,    words_,         diagnostics_, typing_,
+               keyTruth_,    packs_,     wordTests_,   disagreements_, sourceWatch_, selection_,
+               probes_,      flipThen_,  correction_,  chords_,        caret_,       live_,
+               undo_,        starter_,   dictationHold}),
       gestures_(polishHooks, [this] { manual_.handleDoubleShift(); }) {}
 
 void LayoutSwitcher::start() {
@@ -150,6 +154,17 @@ void LayoutSwitcher::cancelLivePolish() {
     if (liveWork) {
         std::exchange(liveWork, nullptr)->cancel();
     }
+}
+
+void LayoutSwitcher::watchdogTick() {
+    if (correction_.isCorrecting() && wdCorrecting) {
+        Log::write(
+            "⚠ watchdog: isCorrecting stuck ~3s — releasing the lock (otherwise endless keep, «everything "
+            "in English»)");
+        correction_.setCorrecting(false);
+    }
+    wdCorrecting = correction_.isCorrecting();
+    live_.releaseIfIdle();
 }
 
 void LayoutSwitcher::handleAppActivation(const std::optional<platform::RunningApplication>& application) {

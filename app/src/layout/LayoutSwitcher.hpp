@@ -26,6 +26,7 @@
 #include "layout/LayoutFrontmostApp.hpp"
 #include "layout/LayoutGates.hpp"
 #include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutIntake.hpp"
 #include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutLiveFlip.hpp"
 #include "layout/LayoutManualConverter.hpp"
@@ -107,12 +108,7 @@ public:
 
     using CorrectionDelivery = LayoutSwitcherRecords::CorrectionDelivery;
 
-    // What the switcher asks of the dictation keys above it: whether a recording started in hold mode
-    // runs, and its stop as a release of the dictation key. Given by the shell; none, no recording.
-    struct DictationHold {
-        std::function<bool()> holdRecordingRunning;
-        std::function<void()> finishRecording;
-    };
+    using DictationHold = LayoutIntake::DictationHold;
 
     using Split = LayoutWordTests::Split;
 
@@ -126,8 +122,6 @@ public:
     static constexpr double layoutSelectionDelay = LayoutSourceSelection::layoutSelectionDelay;
     static constexpr double verifyWindow = LayoutSourceSelection::verifyWindow;
     static constexpr double watchdogInterval = 1.5;
-    // Home, Page Up, Forward Delete, End, Page Down and the four arrows.
-    static constexpr std::array<std::uint16_t, 9> navKeys{115, 116, 117, 119, 121, 123, 124, 125, 126};
 
     static LayoutSwitcher& shared();
     LayoutSwitcher();
@@ -183,29 +177,18 @@ public:
     LayoutGenerations& generations() { return generations_; }
     const LayoutGenerations& generations() const { return generations_; }
 
-    // --- Keystroke intake and word boundaries.
-    // The person's key-down with the three rule values the input tap passes; true when the key is
-    // consumed.
-    bool handleKeyDown(const platform::Event& event, bool oneGesture, bool ownTranslation, bool idleReselect);
-    // One typed character; true when the key that carried it is consumed.
-    bool ingest(const std::string& ch);
-    void rememberBoundaryWord(const std::string& word, const std::string& boundary);
-    // The event's characters, at most 4 UTF-16 units; none without any.
-    static std::optional<std::string> eventCharacters(const platform::Event& event);
-
-    // --- Resets, the event-tap gap, clicks and the person's commands.
-    void handleEventTapGap();
-    void handleClick(bool adopt);
+    // --- Keys, clicks and gaps, as the input router hands them over.
+    bool handleKeyDown(const platform::Event& event, bool oneGesture, bool ownTranslation,
+                       bool idleReselect) {
+        return intake_.handleKeyDown(event, oneGesture, ownTranslation, idleReselect);
+    }
+    void handleEventTapGap() { intake_.handleEventTapGap(); }
+    void handleClick(bool adopt) { intake_.handleClick(adopt); }
     void noteLeftCommand(bool down) { selection_.noteLeftCommand(down); }
     void noteUserCommand() { selection_.noteUserCommand(); }
+    LayoutIntake& intake() { return intake_; }
     // The watchdog's tick: a stuck correction lock and an idle live flip are let go.
     void watchdogTick();
-    // The word state of the navigation, chord, full (unsupported source, mode off) and remote
-    // resets.
-    void resetForNavigation();
-    void resetForChord();
-    void resetForExcludedApp();
-    void resetForRemote();
 
     // Told the outcome of every evaluated word: converted or not, and the reason code that kept it
     // or the rule that converted it.
@@ -310,24 +293,6 @@ public:
     std::weak_ptr<const int> lifetime() const { return lifetime_; }
 
 private:
-    // The intake's steps.
-    void chordKey(std::int64_t keyCode, std::uint64_t flags);
-    void backspaceKey();
-    bool characterKey(std::int64_t keyCode, std::uint64_t flags, const std::string& chars,
-                      bool ownTranslation, bool idleReselect);
-    std::optional<bool> graceAndVerify(const std::string& chars, const std::string& effective);
-    bool closeWord(const std::string& boundary);
-    // The boundary's judgement of the closed word; `boundaryDelivered` when the boundary already
-    // stands in the field after it.
-    bool judgeClosedWord(const std::string& boundary, bool boundaryDelivered);
-    // The reset shared by the event-tap gap and the click.
-    void forgetCaretContext(std::string_view probeReason, BufStart start, bool clearTypedLine);
-    // The word being typed and what it armed; and the words before it.
-    void clearWordInProgress();
-    void forgetPreviousWords();
-    void dropPendingSelection();
-    // The selection's steps on the main queue.
-
     LayoutGenerations generations_;
     LayoutFrontmostApp frontmost_;
     LayoutPerAppModes appModes_;
@@ -356,6 +321,7 @@ private:
     LayoutCaretAdoption caret_;
     LayoutStarterCheck starter_;
     LayoutFieldContexts contexts_;
+    LayoutIntake intake_;
     LayoutShiftGestures gestures_;
 
 public:

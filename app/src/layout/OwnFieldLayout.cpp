@@ -143,7 +143,7 @@ void OwnFieldLayout::handleKey(const Key& key, TextFieldControl& view, LayoutSwi
         return;
     }
     noteField(view);
-    if (std::ranges::find(LayoutSwitcher::navKeys, key.keyCode) != LayoutSwitcher::navKeys.end()) {
+    if (std::ranges::find(LayoutIntake::navKeys, key.keyCode) != LayoutIntake::navKeys.end()) {
         reset(true);
         return;
     }
