@@ -1,16 +1,6 @@
 #pragma once
 
-#include "accessibility/FocusReading.hpp"
-#include "accessibility/FocusedField.hpp"
-#include "accessibility/TextWriteOrigin.hpp"
-#include "accessibility/TextWriteTrace.hpp"
-#include "input/AutomaticLayoutAuthority.hpp"
-#include "input/TemporaryClipboardLease.hpp"
-#include "keyexit/DeliveryRepair.hpp"
 #include "layout/FieldContext.hpp"
-#include "layout/InputSourceWatch.hpp"
-#include "layout/LayoutAppChoice.hpp"
-#include "layout/LayoutAppMode.hpp"
 #include "layout/LayoutAppPriors.hpp"
 #include "layout/LayoutCaretAdoption.hpp"
 #include "layout/LayoutCorrectionDelivery.hpp"
@@ -24,7 +14,6 @@
 #include "layout/LayoutFlipMemory.hpp"
 #include "layout/LayoutFlipThenProbe.hpp"
 #include "layout/LayoutFrontmostApp.hpp"
-#include "layout/LayoutGates.hpp"
 #include "layout/LayoutGenerations.hpp"
 #include "layout/LayoutIntake.hpp"
 #include "layout/LayoutKeyTruth.hpp"
@@ -32,85 +21,52 @@
 #include "layout/LayoutManualConverter.hpp"
 #include "layout/LayoutPackContext.hpp"
 #include "layout/LayoutPerAppModes.hpp"
-#include "layout/LayoutReadings.hpp"
 #include "layout/LayoutShiftGestures.hpp"
 #include "layout/LayoutSourceSelection.hpp"
 #include "layout/LayoutSourceWatch.hpp"
 #include "layout/LayoutStarterCheck.hpp"
 #include "layout/LayoutSwitchChords.hpp"
 #include "layout/LayoutSwitchSettings.hpp"
-#include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcherRecords.hpp"
-#include "layout/LayoutText.hpp"
 #include "layout/LayoutTypingState.hpp"
 #include "layout/LayoutUndo.hpp"
 #include "layout/LayoutWordData.hpp"
 #include "layout/LayoutWordEvaluator.hpp"
-#include "layout/LayoutWordExclusionOutcome.hpp"
-#include "layout/LayoutWordLists.hpp"
 #include "layout/LayoutWordTests.hpp"
-#include "layout/LeftoverLatin.hpp"
-#include "layout/ManualInputDecisionV1.hpp"
-#include "layout/NgramModel.hpp"
-#include "layout/SpellData.hpp"
-#include "layout/TypingContextProfile.hpp"
-#include "layout/WordBeginnings.hpp"
-#include "platform/desktop/AXElement.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/RunningApplication.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
-#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/RunLoop.hpp"
 
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace marlet {
 
-struct AXProbeReading;
-
-// The layout switcher: the word state of the field being typed in, the word judgement that keeps
-// or converts each finished word, the models and word lists it judges with, and the input-source
-// and field state around it. Main thread.
+// The layout switcher, the one object the rest of the app meets: it builds its components, wires
+// their news to one another and hands each key, click and gap to them; each component keeps its own
+// state. Main thread.
 class LayoutSwitcher {
 public:
-    using BoundaryGates = marlet::BoundaryGates;
-    using LiveLadder = marlet::LiveLadder;
-    using Words = LayoutText::Set;
-
     using BufStart = LayoutSwitcherRecords::BufStart;
-    using CorrectionKind = LayoutSwitcherRecords::CorrectionKind;
-    using UndoTransport = LayoutSwitcherRecords::UndoTransport;
     using LeftOfWord = LayoutSwitcherRecords::LeftOfWord;
     using PendingCorrection = LayoutSwitcherRecords::PendingCorrection;
     using LastLayoutConversion = LayoutSwitcherRecords::LastLayoutConversion;
-    using DisagreementStrike = LayoutSwitcherRecords::DisagreementStrike;
-    using TypedWord = LayoutSwitcherRecords::TypedWord;
     using CorrectionEvent = LayoutSwitcherRecords::CorrectionEvent;
     using LiveProbe = LayoutSwitcherRecords::LiveProbe;
     using ChordStartMemo = LayoutSwitcherRecords::ChordStartMemo;
     using ScreenTruthVerdict = LayoutSwitcherRecords::ScreenTruthVerdict;
     using FieldContext = LayoutSwitcherRecords::FieldContext;
-    using FocusedApp = LayoutSwitcherRecords::FocusedApp;
 
     using CorrectionDelivery = LayoutSwitcherRecords::CorrectionDelivery;
-
     using DictationHold = LayoutIntake::DictationHold;
-
-    using Split = LayoutWordTests::Split;
 
     // Settings keys.
     static constexpr std::string_view ENABLED_KEY = LayoutSwitchSettings::enabledKey;
@@ -118,7 +74,6 @@ public:
     static constexpr std::string_view LIVE_KEY = LayoutSwitchSettings::liveKey;
     static constexpr std::string_view NATIVE_KEY = LayoutSwitchSettings::nativeKey;
     static constexpr std::string_view EXC_KEY = LayoutWordData::EXC_KEY;
-    static constexpr double undoMaxAge = LayoutUndo::undoMaxAge;
     static constexpr double layoutSelectionDelay = LayoutSourceSelection::layoutSelectionDelay;
     static constexpr double verifyWindow = LayoutSourceSelection::verifyWindow;
     static constexpr double watchdogInterval = 1.5;
@@ -201,11 +156,6 @@ public:
         correction_.refuseSelectionWithoutProbe(reason);
     }
 
-    // --- Key truth and the app's own selections.
-    std::uint64_t keyTruthMismatch = 0;
-    std::uint64_t keyTruthAgree = 0;
-    double lastTruthLogAt = LayoutSwitcherRecords::distantPast;
-
     // --- Watchdog and service state.
     std::shared_ptr<platform::Timer> watchdog;
     bool wdCorrecting = false;
@@ -267,10 +217,8 @@ public:
     // --- The audits of what a write left in the field, as polish above hands its packets to them.
     using EditAuditJob = LayoutEditAudit::EditAuditJob;
     using EditAuditOwner = LayoutEditAudit::EditAuditOwner;
-    using FieldBeforeWrite = LayoutDeliveryAudit::FieldBeforeWrite;
 
     // --- The manual converter of the double Shift and its flip memory.
-    using ManualFlipMemory = LayoutFlipMemory::ManualFlipMemory;
     static constexpr std::string_view manualProfileID = LayoutManualConverter::manualProfileID;
     // A harness that takes the double Shift instead of the converter.
     std::function<void()> manualConvertSink;
