@@ -1,5 +1,6 @@
 #include "layout/LanguagePairV2.hpp"
 #include "layout/LayoutMaps.hpp"
+#include "layout/LayoutSwitcher.hpp"
 #include "layout/ShadowCoreV2.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
