@@ -103,5 +103,19 @@ TEST_F(FieldContextTest, TheApplicationsPriorIsWithheldOnlyInsideAnOwnField) {
     EXPECT_EQ(switcher.priors().appPrior(), "ru");
 }
 
+// A line break in an own field ends the sentence there: the next word starts without the words
+// before it, while a space keeps them.
+TEST_F(FieldContextTest, ALineBreakInAnOwnFieldForgetsTheWordsBeforeTheNext) {
+    for (const std::string boundary : {"\n", " "}) {
+        FieldContext own;
+        own.prevWord = "prev";
+        own.recentLang = "en";
+        (void)switcher.contexts().decideOwnFieldWord(own, "hello", boundary, nullptr, std::nullopt);
+        EXPECT_EQ(own.prevBoundary, boundary);
+        EXPECT_EQ(own.prevWord.empty(), boundary == "\n") << own.prevWord;
+        EXPECT_EQ(own.recentLang.has_value(), boundary == " ");
+    }
+}
+
 } // namespace
 } // namespace marlet

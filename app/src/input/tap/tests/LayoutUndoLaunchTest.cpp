@@ -204,6 +204,7 @@ TEST_F(LayoutUndoLaunchTest, ALiveFlipIsMadeWhileTypingAndItsUndoKeepsTheWordAlo
     tap(KeyCode::z, platform::EventFlags::command); // the key handler forgets the flip at the next letter
     clock.advance(1.0);
     EXPECT_THAT(field(), ::testing::EndsWith("\nghb"));
+    EXPECT_EQ(switcher.typing().buf(), "ghb") << "the word goes on from the keys typed";
     EXPECT_FALSE(switcher.live().flippedWord());
     EXPECT_TRUE(switcher.live().retypeVeto());
     EXPECT_THAT(logLinesStarting("layout: UNDO live flip -> [ghb] (no permanent exceptions"), SizeIs(1));
