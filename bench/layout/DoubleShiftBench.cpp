@@ -95,12 +95,12 @@ BENCHMARK(BM_AtomicPasteAlone)->Unit(benchmark::kMicrosecond);
 static void BM_DoubleShiftSynchronousPart(benchmark::State& state) {
     DoubleShiftFixture fixture;
     fixture.settle();
-    fixture.switcher.handleDoubleShift();
+    fixture.switcher.manual().handleDoubleShift();
     if (!fixture.logHolds("layout: double Shift → manual converter (word from layer memory)") ||
         !fixture.logHolds("layout/paste: ")) {
         state.SkipWithError("the double Shift did not reach the paste");
         return;
     }
-    timeDoubleShiftStep(state, fixture, [&] { fixture.switcher.handleDoubleShift(); });
+    timeDoubleShiftStep(state, fixture, [&] { fixture.switcher.manual().handleDoubleShift(); });
 }
 BENCHMARK(BM_DoubleShiftSynchronousPart)->Unit(benchmark::kMicrosecond);

@@ -117,8 +117,10 @@ static void timeMidWordLetter(benchmark::State& state, bool live) {
         [&] {
             // A word of 3 to 48 letters, as typed: the live reading grows with the buffer.
             if (fixture.switcher.typing().buf().size() > 48) {
-                fixture.switcher.typing().setBuf(fixture.switcher.liveRaw = fixture.switcher.liveRawPeak =
-                                                     "wor");
+                LayoutSwitcher::FieldContext raw;
+                raw.liveRaw = raw.liveRawPeak = "wor";
+                fixture.switcher.live().restoreFrom(raw);
+                fixture.switcher.typing().setBuf("wor");
             }
         },
         [&] { return fixture.handle(letter); });

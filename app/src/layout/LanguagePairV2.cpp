@@ -1,7 +1,8 @@
 #include "layout/LanguagePairV2.hpp"
 
 #include "layout/LayoutMaps.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutText.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "platform/foundation/Text.hpp"
 
 namespace marlet {
@@ -31,29 +32,28 @@ DecisionResultV2 result(VerdictV2 verdict, std::string reason) {
 
 } // namespace
 
-LanguagePairV2 LanguagePairV2::russianEnglish(const LayoutSwitcher& switcher) {
-    const LayoutSwitcher* held = &switcher;
-    std::weak_ptr<const int> alive = switcher.lifetime();
+LanguagePairV2 LanguagePairV2::russianEnglish(const LayoutWordData& words) {
+    const LayoutWordData* held = &words;
     LanguagePairV2 pair;
     pair.first = "ru";
     pair.second = "en";
-    pair.isWord = [held, alive](std::string_view word, std::string_view language) -> std::optional<bool> {
-        return alive.expired() ? std::nullopt : held->words().isKnownWord(word, language, true);
+    pair.isWord = [held](std::string_view word, std::string_view language) -> std::optional<bool> {
+        return held->isKnownWord(word, language, true);
     };
-    pair.isShortWordCurated = [held, alive](std::string_view word,
-                                            std::string_view language) -> std::optional<bool> {
-        return alive.expired() ? std::nullopt : held->words().isKnownShortWord(word, language, true);
+    pair.isShortWordCurated = [held](std::string_view word,
+                                     std::string_view language) -> std::optional<bool> {
+        return held->isKnownShortWord(word, language, true);
     };
     pair.convert = [](std::string_view word, std::string_view from, std::string_view to) {
         return LayoutMaps::convert(word, from, to);
     };
-    pair.protectedPrefix = [held, alive](std::string_view word, std::string_view language) {
-        if (alive.expired() || language != "ru") {
+    pair.protectedPrefix = [held](std::string_view word, std::string_view language) {
+        if (language != "ru") {
             return false;
         }
-        auto beginnings = held->words().contents().livePrefixes.find(
-            static_cast<std::int64_t>(LayoutText::characterCount(word)));
-        return beginnings != held->words().contents().livePrefixes.end() && beginnings->second.contains(word);
+        auto beginnings =
+            held->contents().livePrefixes.find(static_cast<std::int64_t>(LayoutText::characterCount(word)));
+        return beginnings != held->contents().livePrefixes.end() && beginnings->second.contains(word);
     };
     return pair;
 }

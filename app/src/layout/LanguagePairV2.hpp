@@ -9,7 +9,7 @@
 
 namespace marlet {
 
-class LayoutSwitcher;
+class LayoutWordData;
 
 // A language pair as the shadow model sees it: two languages, their word tests and conversion,
 // and the calibration values of its rules.
@@ -27,8 +27,8 @@ struct LanguagePairV2 {
     std::function<bool(std::string_view lowercasedWord, std::string_view language)> protectedPrefix;
     PairCalibrationsV2 calibrations;
 
-    // Russian and English over the switcher's tests, which answer nothing once it is gone.
-    static LanguagePairV2 russianEnglish(const LayoutSwitcher& switcher);
+    // Russian and English over the word data's tests; the pair is used while the data lives.
+    static LanguagePairV2 russianEnglish(const LayoutWordData& words);
     DecisionResultV2 decide(const EvidenceModelV2& evidence) const;
     // The language the keys were delivered in, else the script of the word.
     static std::optional<std::string> keysLanguage(const EvidenceModelV2& evidence);

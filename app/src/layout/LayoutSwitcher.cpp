@@ -8,6 +8,7 @@
 #include "layout/LayoutSwitchSettings.hpp"
 #include "layout/LayoutText.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
+#include "layout/OwnFieldLayout.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -32,7 +33,7 @@ LayoutSwitcher& LayoutSwitcher::shared() {
 }
 
 LayoutSwitcher::LayoutSwitcher()
-    : appModes_(frontmost_, {.appExcluded = [this] { resetForExcludedApp(); }}),
+    : appModes_(frontmost_, {.appExcluded = [this] { intake_.resetForExcludedApp(); }}),
       words_(LayoutWordData::modelsDirectory(),
              {.languageOfWord = [this](std::string_view word) { return wordTests_.languageOfWord(word); },
               .modelsArrived = [this] { handleEventTapGap(); },
@@ -51,20 +52,42 @@ LayoutSwitcher::LayoutSwitcher()
       selection_(keyTruth_, sourceWatch_, frontmost_, typing_, writes_, tisSelectOverride,
                  {.languageOfWord = [this](std::string_view text) { return wordTests_.languageOfWord(text); },
                   .selectionScheduled = [this] { caret_.forgetAwaitedKey(); },
-                  .leftCommandReleased = [this] { attemptUndoSourceRestore(); }}),
+                  .leftCommandReleased = [this] { undo_.attemptUndoSourceRestore(); }}),
       editAudit_(generations_, frontmost_, writes_),
       deliveryAudit_(generations_, frontmost_, typing_, editAudit_),
       probes_(generations_, frontmost_, typing_, words_, accessibilityWarmup,
               {.harnessAttached = [this] { return bool(correctionSink) || bool(liveProbeSink); },
-               .liveFlipActive = [this] { return liveActive || liveFlippedWord; },
+               .liveFlipActive = [this] { return live_.holdsWord(); },
                .graceActive = [this] { return selection_.graceTarget().has_value(); }}),
       correction_({words_, evaluator_, wordTests_, disagreements_, keyTruth_, sourceWatch_, frontmost_,
                    typing_, writes_, probes_, selection_, deliveryAudit_, priors_},
                   {correctionSink, decisionSink},
                   []() -> LayoutAppStats& { return LayoutAppStats::shared(); }),
+      live_({words_, wordTests_, keyTruth_, sourceWatch_, appModes_, packs_, evaluator_, frontmost_,
+             correction_, disagreements_, typing_, writes_, probes_, selection_, deliveryAudit_, flipThen_,
+             correctionSink}),
+      undo_({generations_, frontmost_, keyTruth_, wordTests_, typing_, writes_, deliveryAudit_, correction_,
+             selection_, disagreements_, flipThen_, live_}),
+      flipMemory_({words_, typing_, disagreements_, live_}),
+      manual_({generations_, frontmost_, keyTruth_, wordTests_, packs_, typing_, writes_, deliveryAudit_,
+               correction_, selection_, live_, flipMemory_},
+              {manualConvertSink,
+               [this] {
+                   return OwnFieldLayout::shared().handleDoubleShift(*this, OwnFieldLayout::ownPanelIsKey(),
+                                                                     nullptr);
+               }}),
       caret_({generations_, typing_, appModes_, frontmost_, keyTruth_, words_, wordTests_, selection_},
              accessibilityWarmup),
-      gestures_(polishHooks, [this] { handleDoubleShift(); }) {}
+      starter_({generations_, frontmost_, keyTruth_, appModes_, words_, wordTests_, packs_, priors_, live_,
+                probes_, typing_, correction_},
+               {.attached = [this] { return bool(correctionSink) || bool(liveProbeSink); },
+                .namesSource = [this] { return bool(sourceIDProvider); }}),
+      contexts_({typing_, appModes_, probes_, live_, keyTruth_, correction_}),
+      intake_({generations_, frontmost_, appModes_,    words_,         diagnostics_, typing_,
+               keyTruth_,    packs_,     wordTests_,   disagreements_, sourceWatch_, selection_,
+               probes_,      flipThen_,  correction_,  chords_,        caret_,       live_,
+               undo_,        starter_,   dictationHold}),
+      gestures_(polishHooks, [this] { manual_.handleDoubleShift(); }) {}
 
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();
@@ -131,6 +154,17 @@ void LayoutSwitcher::cancelLivePolish() {
     if (liveWork) {
         std::exchange(liveWork, nullptr)->cancel();
     }
+}
+
+void LayoutSwitcher::watchdogTick() {
+    if (correction_.isCorrecting() && wdCorrecting) {
+        Log::write(
+            "⚠ watchdog: isCorrecting stuck ~3s — releasing the lock (otherwise endless keep, «everything "
+            "in English»)");
+        correction_.setCorrecting(false);
+    }
+    wdCorrecting = correction_.isCorrecting();
+    live_.releaseIfIdle();
 }
 
 void LayoutSwitcher::handleAppActivation(const std::optional<platform::RunningApplication>& application) {

@@ -1,114 +1,72 @@
 #pragma once
 
-#include "accessibility/FocusReading.hpp"
-#include "accessibility/FocusedField.hpp"
-#include "accessibility/TextWriteOrigin.hpp"
-#include "accessibility/TextWriteTrace.hpp"
-#include "input/AutomaticLayoutAuthority.hpp"
-#include "input/TemporaryClipboardLease.hpp"
-#include "keyexit/DeliveryRepair.hpp"
 #include "layout/FieldContext.hpp"
-#include "layout/InputSourceWatch.hpp"
-#include "layout/LayoutAppChoice.hpp"
-#include "layout/LayoutAppMode.hpp"
 #include "layout/LayoutAppPriors.hpp"
 #include "layout/LayoutCaretAdoption.hpp"
 #include "layout/LayoutCorrectionDelivery.hpp"
 #include "layout/LayoutDeliveryAudit.hpp"
 #include "layout/LayoutDisagreementMemory.hpp"
 #include "layout/LayoutEditAudit.hpp"
+#include "layout/LayoutFieldContexts.hpp"
 #include "layout/LayoutFieldDiagnostics.hpp"
 #include "layout/LayoutFieldProbes.hpp"
 #include "layout/LayoutFieldWrites.hpp"
+#include "layout/LayoutFlipMemory.hpp"
 #include "layout/LayoutFlipThenProbe.hpp"
 #include "layout/LayoutFrontmostApp.hpp"
-#include "layout/LayoutGates.hpp"
 #include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutIntake.hpp"
 #include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutLiveFlip.hpp"
+#include "layout/LayoutManualConverter.hpp"
 #include "layout/LayoutPackContext.hpp"
 #include "layout/LayoutPerAppModes.hpp"
-#include "layout/LayoutReadings.hpp"
 #include "layout/LayoutShiftGestures.hpp"
 #include "layout/LayoutSourceSelection.hpp"
 #include "layout/LayoutSourceWatch.hpp"
+#include "layout/LayoutStarterCheck.hpp"
 #include "layout/LayoutSwitchChords.hpp"
 #include "layout/LayoutSwitchSettings.hpp"
-#include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcherRecords.hpp"
-#include "layout/LayoutText.hpp"
 #include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutUndo.hpp"
 #include "layout/LayoutWordData.hpp"
 #include "layout/LayoutWordEvaluator.hpp"
-#include "layout/LayoutWordExclusionOutcome.hpp"
-#include "layout/LayoutWordLists.hpp"
 #include "layout/LayoutWordTests.hpp"
-#include "layout/LeftoverLatin.hpp"
-#include "layout/ManualInputDecisionV1.hpp"
-#include "layout/NgramModel.hpp"
-#include "layout/SpellData.hpp"
-#include "layout/TypingContextProfile.hpp"
-#include "layout/WordBeginnings.hpp"
-#include "platform/desktop/AXElement.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/RunningApplication.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
-#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/RunLoop.hpp"
 
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace marlet {
 
-struct AXProbeReading;
-
-// The layout switcher: the word state of the field being typed in, the word judgement that keeps
-// or converts each finished word, the models and word lists it judges with, and the input-source
-// and field state around it. Main thread.
+// The layout switcher, the one object the rest of the app meets: it builds its components, wires
+// their news to one another and hands each key, click and gap to them; each component keeps its own
+// state. Main thread.
 class LayoutSwitcher {
 public:
-    using BoundaryGates = marlet::BoundaryGates;
-    using LiveLadder = marlet::LiveLadder;
-    using Words = LayoutText::Set;
-
     using BufStart = LayoutSwitcherRecords::BufStart;
-    using CorrectionKind = LayoutSwitcherRecords::CorrectionKind;
-    using UndoTransport = LayoutSwitcherRecords::UndoTransport;
     using LeftOfWord = LayoutSwitcherRecords::LeftOfWord;
     using PendingCorrection = LayoutSwitcherRecords::PendingCorrection;
     using LastLayoutConversion = LayoutSwitcherRecords::LastLayoutConversion;
-    using DisagreementStrike = LayoutSwitcherRecords::DisagreementStrike;
-    using TypedWord = LayoutSwitcherRecords::TypedWord;
     using CorrectionEvent = LayoutSwitcherRecords::CorrectionEvent;
     using LiveProbe = LayoutSwitcherRecords::LiveProbe;
     using ChordStartMemo = LayoutSwitcherRecords::ChordStartMemo;
     using ScreenTruthVerdict = LayoutSwitcherRecords::ScreenTruthVerdict;
     using FieldContext = LayoutSwitcherRecords::FieldContext;
-    using FocusedApp = LayoutSwitcherRecords::FocusedApp;
 
     using CorrectionDelivery = LayoutSwitcherRecords::CorrectionDelivery;
-
-    // What the switcher asks of the dictation keys above it: whether a recording started in hold mode
-    // runs, and its stop as a release of the dictation key. Given by the shell; none, no recording.
-    struct DictationHold {
-        std::function<bool()> holdRecordingRunning;
-        std::function<void()> finishRecording;
-    };
-
-    using Split = LayoutWordTests::Split;
+    using DictationHold = LayoutIntake::DictationHold;
 
     // Settings keys.
     static constexpr std::string_view ENABLED_KEY = LayoutSwitchSettings::enabledKey;
@@ -116,12 +74,9 @@ public:
     static constexpr std::string_view LIVE_KEY = LayoutSwitchSettings::liveKey;
     static constexpr std::string_view NATIVE_KEY = LayoutSwitchSettings::nativeKey;
     static constexpr std::string_view EXC_KEY = LayoutWordData::EXC_KEY;
-    static constexpr double undoMaxAge = 2.0;
     static constexpr double layoutSelectionDelay = LayoutSourceSelection::layoutSelectionDelay;
     static constexpr double verifyWindow = LayoutSourceSelection::verifyWindow;
     static constexpr double watchdogInterval = 1.5;
-    // Home, Page Up, Forward Delete, End, Page Down and the four arrows.
-    static constexpr std::array<std::uint16_t, 9> navKeys{115, 116, 117, 119, 121, 123, 124, 125, 126};
 
     static LayoutSwitcher& shared();
     LayoutSwitcher();
@@ -148,6 +103,9 @@ public:
     const LayoutWordEvaluator& evaluator() const { return evaluator_; }
     LayoutCorrectionDelivery& correction() { return correction_; }
     LayoutCaretAdoption& caret() { return caret_; }
+    LayoutLiveFlip& live() { return live_; }
+    const LayoutLiveFlip& live() const { return live_; }
+    LayoutUndo& undo() { return undo_; }
     const LayoutSourceSelection& selection() const { return selection_; }
     const LayoutPerAppModes& perAppModes() const { return appModes_; }
     LayoutSwitcher(const LayoutSwitcher&) = delete;
@@ -174,41 +132,18 @@ public:
     LayoutGenerations& generations() { return generations_; }
     const LayoutGenerations& generations() const { return generations_; }
 
-    // --- Keystroke intake and word boundaries.
-    // The person's key-down with the three rule values the input tap passes; true when the key is
-    // consumed.
-    bool handleKeyDown(const platform::Event& event, bool oneGesture, bool ownTranslation, bool idleReselect);
-    // One typed character; true when the key that carried it is consumed.
-    bool ingest(const std::string& ch);
-    void rememberBoundaryWord(const std::string& word, const std::string& boundary);
-    // The event's characters, at most 4 UTF-16 units; none without any.
-    static std::optional<std::string> eventCharacters(const platform::Event& event);
-
-    // --- Resets, the event-tap gap, clicks and the person's commands.
-    void handleEventTapGap();
-    void handleClick(bool adopt);
+    // --- Keys, clicks and gaps, as the input router hands them over.
+    bool handleKeyDown(const platform::Event& event, bool oneGesture, bool ownTranslation,
+                       bool idleReselect) {
+        return intake_.handleKeyDown(event, oneGesture, ownTranslation, idleReselect);
+    }
+    void handleEventTapGap() { intake_.handleEventTapGap(); }
+    void handleClick(bool adopt) { intake_.handleClick(adopt); }
     void noteLeftCommand(bool down) { selection_.noteLeftCommand(down); }
     void noteUserCommand() { selection_.noteUserCommand(); }
+    LayoutIntake& intake() { return intake_; }
     // The watchdog's tick: a stuck correction lock and an idle live flip are let go.
     void watchdogTick();
-    // The word state of the navigation, chord, full (unsupported source, mode off) and remote
-    // resets.
-    void resetForNavigation();
-    void resetForChord();
-    void resetForExcludedApp();
-    void resetForRemote();
-
-    // --- Per-field context.
-    FieldContext captureFieldContext() const;
-    void restoreFieldContext(const FieldContext& context);
-    // Runs `work` inside the stored context of one of the app's own fields and leaves the foreign
-    // field's state as it was.
-    void withFieldContext(FieldContext& stored, const std::optional<std::string>& keyTruth,
-                          std::function<bool(std::int64_t, std::string_view)> writer,
-                          const std::function<void()>& work);
-    bool decideOwnFieldWord(FieldContext& stored, const std::string& word, const std::string& boundary,
-                            std::function<bool(std::int64_t, std::string_view)> writer,
-                            const std::optional<std::string>& keyTruth);
 
     // Told the outcome of every evaluated word: converted or not, and the reason code that kept it
     // or the rule that converted it.
@@ -220,23 +155,6 @@ public:
     void refuseSelectionWithoutProbe(const std::string& reason) {
         correction_.refuseSelectionWithoutProbe(reason);
     }
-
-    // --- Key truth and the app's own selections.
-    std::uint64_t keyTruthMismatch = 0;
-    std::uint64_t keyTruthAgree = 0;
-    double lastTruthLogAt = LayoutSwitcherRecords::distantPast;
-
-    // --- Live conversion of the current word.
-    bool liveActive = false;
-    bool liveFlippedWord = false;
-    std::optional<std::string> liveFlipConversionID;
-    bool liveRetypeVeto = false;
-    std::string liveRaw;
-    std::string liveRawPeak;
-    std::string liveFlipTarget;
-    std::string liveLayout;
-    std::optional<LeftoverLatin> liveFlipLeftover;
-    double liveLastActivityAt = LayoutSwitcherRecords::distantPast;
 
     // --- Watchdog and service state.
     std::shared_ptr<platform::Timer> watchdog;
@@ -299,237 +217,30 @@ public:
     // --- The audits of what a write left in the field, as polish above hands its packets to them.
     using EditAuditJob = LayoutEditAudit::EditAuditJob;
     using EditAuditOwner = LayoutEditAudit::EditAuditOwner;
-    using FieldBeforeWrite = LayoutDeliveryAudit::FieldBeforeWrite;
 
-    // --- The manual converter of the double Shift.
-    static constexpr double manualFlipUndoWindow = 10;
-    static constexpr double manualLessonEpisodeGap = 60;
-    static constexpr double manualLessonTTL = 2'592'000;
-    static constexpr std::size_t manualLessonCap = 64;
-    static constexpr std::size_t selectionMemoryLimit = 200;
-    static constexpr std::string_view manualProfileID = "english-us-abc-usintl-russian-apple-or-pc-packs.v6";
-    // The word a double Shift flips from the switcher's own memory.
-    struct ManualOwnRecord {
-        std::string text;
-        std::string tail;
-        std::optional<std::string> app;
-        bool inWord = false;
-        bool operator==(const ManualOwnRecord&) const = default;
-    };
-    // What one manual flip taught.
-    struct ManualFlipMemory {
-        enum class Kind { learned, forgot, pending, nothing };
-        Kind kind = Kind::nothing;
-        std::string word{};
-        std::string logSuffix() const;
-        bool operator==(const ManualFlipMemory&) const = default;
-    };
+    // --- The manual converter of the double Shift and its flip memory.
+    static constexpr std::string_view manualProfileID = LayoutManualConverter::manualProfileID;
+    // A harness that takes the double Shift instead of the converter.
     std::function<void()> manualConvertSink;
-    std::optional<LayoutSwitcherRecords::LastManualFlip> lastManualFlip;
-    std::map<std::string, LayoutSwitcherRecords::PendingManualLesson, std::less<>> pendingManualLessons;
     // What a polish-key tap starts; given by the shell.
     using PolishHooks = LayoutShiftGestures::PolishHooks;
     PolishHooks polishHooks;
     LayoutShiftGestures& gestures() { return gestures_; }
-    void handleDoubleShift();
-    std::optional<ManualOwnRecord> manualOwnRecord(bool liveWord, bool editMode);
-    bool ourTextIsWholeWordOnScreen(std::int64_t chars) const;
-    bool fieldEndsAtCaret(std::string_view text) const;
-    std::string convertManualText(std::string_view text) const;
-    static std::optional<std::string> alphabetLanguage(std::string_view text);
-    std::optional<std::string> manualTargetSourceID(std::string_view converted,
-                                                    const std::optional<std::string>& current) const;
-    // The decision allows the conversion: the converted text replaces the selection, by hand.
-    static bool manualDecisionAllows(const ManualInputDecisionV1& decision, std::string_view converted);
-    void runManualConversion(const ManualOwnRecord& record, bool audit);
-    void finishOwnWordReplacement(bool delivered, const ManualOwnRecord& record, const std::string& converted,
-                                  const ManualInputDecisionV1& decision, bool liveFlipped,
-                                  const std::optional<std::string>& liveConversionID,
-                                  const std::optional<FieldBeforeWrite>& captured, std::int64_t typedAt);
-    void noteManualConversion(const std::string& flipped, const std::string& converted,
-                              const ManualInputDecisionV1& decision,
-                              const std::optional<LastLayoutConversion>& reverted);
-    // The flip memory.
-    static std::string manualLessonKey(std::string_view word);
-    std::optional<LastLayoutConversion> revertedConversion(std::string_view flipped, double at) const;
-    ManualFlipMemory rememberManualFlip(const std::string& flipped, const std::string& converted,
-                                        const std::optional<LastLayoutConversion>& reverted, double at,
-                                        bool unlearn);
-    ManualFlipMemory teachFromManualFlip(const std::string& flipped, const std::string& converted,
-                                         bool unlearn, bool learnSecond, double at);
-    ManualFlipMemory learnManualFlip(const std::string& sourceKey, const std::string& converted, double at);
-    // The transport through the selection and the pasteboard.
-    static bool containsLineBreak(std::string_view text);
-    void convertSelectionOrWord();
-    void verifyWordSelection(const TemporaryClipboardLease::Token& lease, std::int64_t typedAt,
-                             const platform::AXElement& element);
-    // `collapse`, when the transport selected the word itself: puts the caret back after it when
-    // nothing is pasted.
-    void convertSelectionViaClipboard(const std::string& selected,
-                                      const TemporaryClipboardLease::Token& lease,
-                                      std::function<bool()> isCurrent,
-                                      std::function<void()> collapse = nullptr);
+    LayoutManualConverter& manual() { return manual_; }
+    LayoutFlipMemory& flipMemory() { return flipMemory_; }
+    LayoutStarterCheck& starter() { return starter_; }
+    LayoutFieldContexts& contexts() { return contexts_; }
     // The live polish waiting to run; nothing schedules one yet.
     std::shared_ptr<platform::WorkItem> liveWork;
     // A dictation starts: polishing that waits to run live is dropped.
     void cancelLivePolish();
 
-    // --- The undo of the last correction on Command-Z, and the disagreement memory.
-    // What an undo write carries to its completion, which may come after the write call returned.
-    struct UndoCapture {
-        PendingCorrection correction;
-        ManualInputDecisionV1 decision;
-        UndoTransport transport = UndoTransport::clipboard;
-        std::int64_t erase = 0;
-        std::string restore{};
-        std::optional<std::string> heldBoundary{}; // typed after the restore
-        std::optional<FieldBeforeWrite> before{};
-        std::int64_t typedGen = 0;
-        std::uint64_t cursorGen = 0;
-        std::uint64_t focusGen = 0;
-        std::optional<std::string> sourceID{};
-        std::optional<int> pid{};
-        bool onStage = false;
-        bool stillLast = false;
-    };
-    // A source to select back once the Command-Z's hold on selections is over.
-    struct PendingUndoRestore {
-        std::string sourceID;
-        std::optional<std::string> expectedCurrent;
-        std::shared_ptr<platform::WorkItem> retry;
-    };
-    std::optional<PendingUndoRestore> pendingUndoRestore;
-    // True when the Command-Z was used for an undo and must not reach the application.
-    bool handleUndoKey(bool oneGesture);
-    bool isUndoEligible(const PendingCorrection& correction) const;
-    bool undoLastCorrection(const PendingCorrection& correction, bool oneGesture);
-    void deliverUndo(bool delivered, ReplaceRoute route, const UndoCapture& capture, bool afterReturn);
-    // A failed delayed undo left everything as it found it: same field, caret, value, source, keys.
-    bool fieldUntouchedSinceUndo(const UndoCapture& capture) const;
-    // `sourceAtUndo` is the source when Command-Z came: another one by the time of the restore is
-    // the person's own choice, and it stays.
-    void finishUndo(const ManualInputDecisionV1& decision, const PendingCorrection& correction,
-                    const std::optional<std::string>& sourceAtUndo);
-    void restoreSourceAfterUndo(const std::string& sourceID, const std::optional<std::string>& sourceAtUndo);
-    void attemptUndoSourceRestore();
-    void dropUndoSourceRestore();
-    // --- The live conversion of the word being typed.
-    // A conversion of the word so far: the reading, its language and how far it leads the typed one.
-    struct LiveCandidate {
-        std::string reading;
-        std::string target;
-        double margin = 0;
-    };
-    // Flips the word in the field once it reads clearly as the other layout; true swallows the key.
-    bool applyLiveFlip();
-    bool carryOutLiveFlip(const Split& slashes, const std::string& lang, const LiveCandidate& candidate);
-    // A key after the flip, typed converted into the live layout (the Unicode bridge); always true.
-    bool typeLiveKey(const std::string& ch);
-    // A digit, "/" or "&" after a flip takes it back to the raw keys; true swallows the key.
-    bool undoLiveOnCodeKey(const std::string& ch);
-    // At the boundary: the raw keys read as a known word and the flip does not, so it is taken back,
-    // and the boundary, whose key is then consumed, is typed after it.
-    bool revertLiveFlipByDictionary(const std::string& boundary);
-    bool takeBackLiveFlip(std::int64_t erase, const std::string& text, const std::string& line);
-    // The live gates: a reading that needs no margin, the best scored reading, brands, the n-gram score.
-    std::optional<LiveCandidate> explicitReading(std::string_view core, std::string_view language) const;
-    std::optional<LiveCandidate> bestLiveConversion(std::string_view core, std::string_view language) const;
-    bool isBrandWord(std::string_view converted) const;
-    std::optional<double> liveGateScore(std::string_view lowercasedCore, std::string_view language) const;
     // Another application became active.
     void handleAppActivation(const std::optional<platform::RunningApplication>& application);
-    // The starter check of a short first word: proven whole before the caret of the field that had
-    // the focus, then decided as the first word of a phrase; and its readings.
-    enum class StarterContext { russian, english, empty, protected_ };
-    static std::optional<StarterContext> starterContextFromRaw(std::string_view raw);
-    static std::string_view starterContextRaw(StarterContext context);
-    using FieldReader = std::function<std::optional<FocusedField>(int pid, float timeout)>;
-    using MarkerReader =
-        std::function<std::optional<FocusedField>(const platform::AXElement&, float timeout)>;
-    using FocusRefresh = std::function<void(std::function<void(const FocusReading&, bool)>)>;
-    // What a proof captured at its launch; only the first reading is added later.
-    struct StarterProof {
-        std::string word;
-        BufStart start = BufStart::clean;
-        int pid = 0;
-        platform::AXElement element;
-        FieldReader reader;
-        MarkerReader markerReader;
-        FocusRefresh focusRefresh;
-        std::int64_t inputEpoch = 0;
-        std::int64_t typed = 0;
-        std::uint64_t cursor = 0;
-        std::int64_t words = 0;
-        std::uint64_t focusGeneration = 0;
-        std::optional<std::string> sourceID;
-        std::optional<std::string> expectedSourceID;
-        double startedAt = 0;
-        int attempt = 1;
-        std::optional<FocusedField> first;
-    };
-    FieldReader phraseStartFieldReader;
-    MarkerReader phraseStartMarkerReader;
-    std::function<std::optional<platform::AXElement>()> phraseStartElementProvider;
-    FocusRefresh phraseStartFocusRefresh;
-    std::int64_t phraseStartChecksInFlight = 0;
-    // The physical-input epoch the proofs capture and compare; none while the taps are not healthy.
-    static std::function<std::optional<std::int64_t>()>& phraseStartInputEpochProvider();
-    static bool& phraseStartObviousReadingEnabled();
-    bool beginStarterCheck(const std::string& word, const std::string& boundary, BufStart start, bool late);
-    bool starterProofIsCurrent(const StarterProof& proof) const;
-    bool starterApplyCheck(const StarterProof& proof) const;
-    bool starterSnapshotShowsElement(const StarterProof& proof) const;
-    std::optional<std::string> expectedStarterSourceID() const;
-    StarterContext starterContext(std::string_view text, std::int64_t caret, std::string_view word) const;
-    bool starterContextAllows(std::string_view text, std::int64_t caret, std::int64_t selectionLength,
-                              const std::string& word);
-    static bool isWholeTokenBeforeCaret(std::string_view text, platform::AXRange selection,
-                                        std::string_view word);
-    static bool isWholeStarterToken(std::string_view text, platform::AXRange selection, std::string_view word,
-                                    bool lineTest);
-    static std::optional<FocusedField> proveStarterField(std::optional<FocusedField> reading,
-                                                         std::string_view word,
-                                                         const MarkerReader& markerReader, float timeout);
-    std::optional<std::string> shortWordReading(const std::string& word, const std::string& language);
-    std::optional<std::string> twoLetterTwinReading(const std::string& word);
-    std::optional<std::string> soloLetterReading(const std::string& word);
-    void scheduleStarterRead(std::shared_ptr<StarterProof> proof, int attempt);
-    void starterFirstReadArrived(std::shared_ptr<StarterProof> proof, int attempt,
-                                 const std::optional<FocusedField>& reading);
-    void starterConfirmationArrived(std::shared_ptr<StarterProof> proof,
-                                    const std::optional<FocusedField>& reading);
-    void refreshStarterFocus(std::shared_ptr<StarterProof> proof);
-    void starterFocusArrived(std::shared_ptr<StarterProof> proof, const FocusReading& reading, bool success);
-    void starterFinalReadArrived(std::shared_ptr<StarterProof> proof,
-                                 const std::optional<FocusedField>& reading);
-    void
-    dispatchStarterRead(std::shared_ptr<StarterProof> proof, double delay,
-                        std::function<void(std::shared_ptr<StarterProof>, std::optional<FocusedField>)> then);
-    void finishStarterCheck(const StarterProof& proof, const std::string& reason);
-
     // A handle that expires with the switcher: work scheduled for later holds it weakly.
     std::weak_ptr<const int> lifetime() const { return lifetime_; }
 
 private:
-    // The intake's steps.
-    void chordKey(std::int64_t keyCode, std::uint64_t flags);
-    void backspaceKey();
-    bool characterKey(std::int64_t keyCode, std::uint64_t flags, const std::string& chars,
-                      bool ownTranslation, bool idleReselect);
-    std::optional<bool> graceAndVerify(const std::string& chars, const std::string& effective);
-    bool closeWord(const std::string& boundary);
-    // The boundary's judgement of the closed word; `boundaryDelivered` when the boundary already
-    // stands in the field after it.
-    bool judgeClosedWord(const std::string& boundary, bool boundaryDelivered);
-    // The reset shared by the event-tap gap and the click.
-    void forgetCaretContext(std::string_view probeReason, BufStart start, bool clearTypedLine);
-    void clearLiveState();
-    // The word being typed and what it armed; and the words before it.
-    void clearWordInProgress();
-    void forgetPreviousWords();
-    void dropPendingSelection();
-    // The selection's steps on the main queue.
-
     LayoutGenerations generations_;
     LayoutFrontmostApp frontmost_;
     LayoutPerAppModes appModes_;
@@ -550,8 +261,15 @@ private:
     LayoutFlipThenProbe flipThen_;
     LayoutFieldProbes probes_;
     LayoutCorrectionDelivery correction_;
+    LayoutLiveFlip live_;
+    LayoutUndo undo_;
+    LayoutFlipMemory flipMemory_;
+    LayoutManualConverter manual_;
     LayoutSwitchChords chords_;
     LayoutCaretAdoption caret_;
+    LayoutStarterCheck starter_;
+    LayoutFieldContexts contexts_;
+    LayoutIntake intake_;
     LayoutShiftGestures gestures_;
 
 public:
@@ -560,6 +278,8 @@ public:
     // The correcting lock, and the token of the polish selection it is held for.
     const bool& isCorrecting = correction_.isCorrecting();
     std::optional<std::string>& pendingPolishSelection = correction_.pendingPolishSelection();
+    // The words a double Shift flipped once, waiting for their second episode.
+    const LayoutFlipMemory::Lessons& pendingManualLessons = flipMemory_.pendingManualLessons();
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 

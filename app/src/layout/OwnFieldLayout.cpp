@@ -143,7 +143,7 @@ void OwnFieldLayout::handleKey(const Key& key, TextFieldControl& view, LayoutSwi
         return;
     }
     noteField(view);
-    if (std::ranges::find(LayoutSwitcher::navKeys, key.keyCode) != LayoutSwitcher::navKeys.end()) {
+    if (std::ranges::find(LayoutIntake::navKeys, key.keyCode) != LayoutIntake::navKeys.end()) {
         reset(true);
         return;
     }
@@ -227,7 +227,7 @@ void OwnFieldLayout::correctAtBoundary(const std::string& separator, TextFieldCo
         wrote = replace(view, range, typed, std::string(replacement), false);
         return wrote;
     };
-    (void)switcher.decideOwnFieldWord(context_, typed, separator, writer, lastTruth_);
+    (void)switcher.contexts().decideOwnFieldWord(context_, typed, separator, writer, lastTruth_);
     if (wrote) {
         Log::write("layout/own-field: corrected " + Log::userText(typed) +
                    " in an Marlet panel (in process)");
@@ -306,13 +306,14 @@ bool OwnFieldLayout::handleDoubleShift(LayoutSwitcher& switcher, bool ownPanelKe
         return true;
     }
     const std::string flipped = target->editing().substring(range->range.location, range->range.length);
-    const std::string converted = switcher.convertManualText(flipped);
+    const std::string converted = switcher.manual().convertManualText(flipped);
     if (converted == flipped) {
         Log::write("layout/own-field: double Shift - no change " + Log::userText(flipped));
         return true;
     }
-    switcher.withFieldContext(context_, lastTruth_, nullptr,
-                              [&] { convertInOwnField(switcher, converted, *target, *range, flipped); });
+    switcher.contexts().withFieldContext(context_, lastTruth_, nullptr, [&] {
+        convertInOwnField(switcher, converted, *target, *range, flipped);
+    });
     typed_.clear();
     return true;
 }
@@ -323,7 +324,7 @@ void OwnFieldLayout::convertInOwnField(LayoutSwitcher& switcher, const std::stri
     const std::optional<std::string> current = switcher.keyTruth().currentSourceID();
     const std::optional<std::string> target =
         current && ManualInputSourceProfileV1::isSupportedSourceID(current)
-            ? switcher.manualTargetSourceID(converted, current)
+            ? switcher.manual().manualTargetSourceID(converted, current)
             : std::nullopt;
     if (!target) {
         Log::write("layout/own-field: double Shift - input source outside " +
@@ -332,7 +333,7 @@ void OwnFieldLayout::convertInOwnField(LayoutSwitcher& switcher, const std::stri
     }
     const ManualInputDecisionV1 decision =
         switcher.correction().decideManualDoubleShift(converted, target, false);
-    if (!LayoutSwitcher::manualDecisionAllows(decision, converted)) {
+    if (!LayoutManualConverter::manualDecisionAllows(decision, converted)) {
         Log::write("layout/own-field: double Shift blocked: " + Text::joined(decision.reasonCodes(), ","));
         return;
     }
@@ -341,7 +342,8 @@ void OwnFieldLayout::convertInOwnField(LayoutSwitcher& switcher, const std::stri
         return;
     }
     const double at = LayoutClock::now();
-    switcher.noteManualConversion(flipped, converted, decision, switcher.revertedConversion(flipped, at));
+    switcher.manual().noteManualConversion(flipped, converted, decision,
+                                           switcher.flipMemory().revertedConversion(flipped, at));
 }
 
 } // namespace marlet

@@ -2,6 +2,9 @@
 
 #include "common/Log.hpp"
 #include "layout/LanguagePairV2.hpp"
+#include "layout/LayoutText.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -63,7 +66,8 @@ void ShadowCoreV2::erase() {
 }
 
 EvidenceModelV2 ShadowCoreV2::evidence(std::string_view word, std::optional<std::string> boundary,
-                                       LayoutSwitcher::BufStart start, const LayoutSwitcher& switcher) const {
+                                       LayoutSwitcherRecords::BufStart start,
+                                       const LayoutTypingState& typing) const {
     std::vector<std::string> characters = LayoutText::characters(word);
     std::vector<KeyEvidenceV2> keys(characters.size());
     auto key = observed_.rbegin();
@@ -82,22 +86,22 @@ EvidenceModelV2 ShadowCoreV2::evidence(std::string_view word, std::optional<std:
             WriteOriginV2::human,
             erased_,
             wordStartV2(rawValue(start)),
-            {switcher.typing().prevWord(), switcher.typing().recentLang()}};
+            {typing.prevWord(), typing.recentLang()}};
 }
 
 void ShadowCoreV2::shadowLive(const EvidenceModelV2& evidence, bool flipped,
-                              const LayoutSwitcher& switcher) const {
-    compare(evidence, flipped, "live", switcher);
+                              const LayoutWordData& words) const {
+    compare(evidence, flipped, "live", words);
 }
 
 void ShadowCoreV2::shadowBoundary(const EvidenceModelV2& evidence, bool converted,
-                                  const LayoutSwitcher& switcher) const {
-    compare(evidence, converted, "boundary", switcher);
+                                  const LayoutWordData& words) const {
+    compare(evidence, converted, "boundary", words);
 }
 
 void ShadowCoreV2::compare(const EvidenceModelV2& evidence, bool old, std::string_view tag,
-                           const LayoutSwitcher& switcher) const {
-    DecisionResultV2 decision = LanguagePairV2::russianEnglish(switcher).decide(evidence);
+                           const LayoutWordData& words) const {
+    DecisionResultV2 decision = LanguagePairV2::russianEnglish(words).decide(evidence);
     bool live = tag == "live";
     if (live && !old && !isConversion(decision.verdict)) {
         return;

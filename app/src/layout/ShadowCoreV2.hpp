@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutSwitcherRecords.hpp"
 #include "layout/ShadowEvidenceV2.hpp"
 
 #include <cstdint>
@@ -10,6 +10,9 @@
 #include <string_view>
 
 namespace marlet {
+
+class LayoutTypingState;
+class LayoutWordData;
 
 // The shadow decision model: fed every typed key, it gives its own verdict next to each live flip
 // and boundary decision and logs whether it agrees. Nothing acts on it. Main thread.
@@ -25,10 +28,9 @@ public:
                  std::optional<std::string> deliveredBy);
     void erase();
     EvidenceModelV2 evidence(std::string_view word, std::optional<std::string> boundary,
-                             LayoutSwitcher::BufStart start, const LayoutSwitcher& switcher) const;
-    void shadowLive(const EvidenceModelV2& evidence, bool flipped, const LayoutSwitcher& switcher) const;
-    void shadowBoundary(const EvidenceModelV2& evidence, bool converted,
-                        const LayoutSwitcher& switcher) const;
+                             LayoutSwitcherRecords::BufStart start, const LayoutTypingState& typing) const;
+    void shadowLive(const EvidenceModelV2& evidence, bool flipped, const LayoutWordData& words) const;
+    void shadowBoundary(const EvidenceModelV2& evidence, bool converted, const LayoutWordData& words) const;
 
     const std::deque<KeyEvidenceV2>& observed() const { return observed_; }
     std::int64_t erased() const { return erased_; }
@@ -36,7 +38,7 @@ public:
 private:
     void startWord();
     void compare(const EvidenceModelV2& evidence, bool old, std::string_view tag,
-                 const LayoutSwitcher& switcher) const;
+                 const LayoutWordData& words) const;
 
     std::deque<KeyEvidenceV2> observed_;
     std::int64_t erased_ = 0;

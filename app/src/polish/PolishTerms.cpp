@@ -2,6 +2,7 @@
 
 #include "common/Log.hpp"
 #include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutWordLists.hpp"
 #include "layout/RuForms.hpp"
 #include "lexicon/PersonalDictionary.hpp"
 #include "lexicon/WorkVocabulary.hpp"
@@ -76,9 +77,9 @@ std::string yoFolded(std::string_view word) {
 // The person's and the shipped word lists (steps 3 to 8 of the known-to-person test).
 bool isInWordLists(const std::string& form, const LayoutSwitcher& switcher,
                    const std::set<std::string, std::less<>>& polishExceptions) {
-    return switcher.words().exceptions().contains(form) || switcher.words().contents().learnedNames.contains(form) ||
-           polishExceptions.contains(form) || PersonalDictionary::contains(form) ||
-           WorkVocabulary::isWorkTerm(form) || RuForms::contains(form);
+    return switcher.words().exceptions().contains(form) ||
+           switcher.words().contents().learnedNames.contains(form) || polishExceptions.contains(form) ||
+           PersonalDictionary::contains(form) || WorkVocabulary::isWorkTerm(form) || RuForms::contains(form);
 }
 
 template <class Test> bool eitherForm(std::string_view word, const Test& test) {
@@ -95,7 +96,8 @@ template <class Test> bool eitherForm(std::string_view word, const Test& test) {
 bool isKnownToPerson(std::string_view word, const LayoutSwitcher& switcher) {
     const auto polishExceptions = exceptions();
     return eitherForm(word, [&](const std::string& form) {
-        return switcher.words().corpusFreq().contains(form) || switcher.words().contents().openWords.contains(form) ||
+        return switcher.words().corpusFreq().contains(form) ||
+               switcher.words().contents().openWords.contains(form) ||
                isInWordLists(form, switcher, polishExceptions);
     });
 }
@@ -120,8 +122,9 @@ bool isProtected(std::string_view word, const LayoutSwitcher& switcher) {
         }
         start = end + 1;
     }
-    return parts.size() >= 2 &&
-           std::ranges::all_of(parts, [&](const std::string& part) { return isKnownToPerson(part, switcher); });
+    return parts.size() >= 2 && std::ranges::all_of(parts, [&](const std::string& part) {
+               return isKnownToPerson(part, switcher);
+           });
 }
 
 bool isYoGuarded(std::string_view word, const LayoutSwitcher& switcher) {
@@ -131,12 +134,14 @@ bool isYoGuarded(std::string_view word, const LayoutSwitcher& switcher) {
     }
     switcher.words().loadSpellDataIfNeeded();
     const auto polishExceptions = exceptions();
-    return eitherForm(lower, [&](const std::string& form) { return isInWordLists(form, switcher, polishExceptions); });
+    return eitherForm(
+        lower, [&](const std::string& form) { return isInWordLists(form, switcher, polishExceptions); });
 }
 
 bool isKnownForActions(std::string_view word, const LayoutSwitcher& switcher) {
     const std::string lower = Text::lowercased(word);
-    if (lower.empty() || PersonalDictionary::contains(lower) || LayoutWordLists::builtInExceptions().contains(lower)) {
+    if (lower.empty() || PersonalDictionary::contains(lower) ||
+        LayoutWordLists::builtInExceptions().contains(lower)) {
         return true;
     }
     switcher.words().loadSpellDataIfNeeded();

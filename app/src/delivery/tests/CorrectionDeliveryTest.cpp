@@ -229,7 +229,7 @@ TEST_F(CorrectionDeliveryTest, AnUndoPasteRefusedLaterGivesTheCorrectionBackOnly
         ASSERT_TRUE(correct("ghbdtn", "привет"));
         ASSERT_TRUE(switcher.typing().lastCorrection());
         const LayoutSwitcher::PendingCorrection correction = *switcher.typing().lastCorrection();
-        EXPECT_TRUE(switcher.undoLastCorrection(correction, true)) << "the paste completes later";
+        EXPECT_TRUE(switcher.undo().undoLastCorrection(correction, true)) << "the paste completes later";
         EXPECT_FALSE(switcher.typing().lastCorrection());
         desktop.pasteboard().writeStringFrom(4343, "screenshot"); // the paste's pasteboard check refuses
         c.meanwhile(editor);

@@ -21,7 +21,7 @@ TEST(EventCharactersTest, AKeyGivesAtMostFourUnitsAndNoHalfPair) {
         platform::Event event;
         event.type = platform::EventType::keyDown;
         event.setCharacters(units);
-        EXPECT_EQ(LayoutSwitcher::eventCharacters(event), chars) << units.size() << " units";
+        EXPECT_EQ(LayoutIntake::eventCharacters(event), chars) << units.size() << " units";
     }
 }
 

@@ -57,12 +57,12 @@ protected:
 // typed in before exactly as it was; what the run changed is the own field's next time.
 TEST_F(FieldContextTest, ARunInAnOwnFieldLeavesTheOtherFieldsStateAsItWas) {
     const FieldContext foreign = filled("f-");
-    switcher.restoreFieldContext(foreign);
-    ASSERT_EQ(switcher.captureFieldContext(), foreign) << "every property goes in and out";
+    switcher.contexts().restoreFieldContext(foreign);
+    ASSERT_EQ(switcher.contexts().captureFieldContext(), foreign) << "every property goes in and out";
 
     FieldContext own = filled("o-");
     bool ran = false;
-    switcher.withFieldContext(own, "ru", nullptr, [&] {
+    switcher.contexts().withFieldContext(own, "ru", nullptr, [&] {
         ran = true;
         EXPECT_TRUE(switcher.typing().ownFieldActive());
         // The word in progress starts afresh; the sentence and the line carry over.
@@ -71,7 +71,7 @@ TEST_F(FieldContextTest, ARunInAnOwnFieldLeavesTheOtherFieldsStateAsItWas) {
         EXPECT_EQ(switcher.typing().leftOfWord(), LayoutSwitcher::LeftOfWord{});
         EXPECT_FALSE(switcher.typing().lastCorrection());
         EXPECT_FALSE(switcher.typing().chordStartMemo());
-        EXPECT_FALSE(switcher.liveActive);
+        EXPECT_FALSE(switcher.live().active());
         EXPECT_EQ(switcher.perAppModes().activeAppMode(), LayoutAppMode::normal);
         EXPECT_EQ(switcher.typing().prevWord(), "o-prev");
         EXPECT_EQ(switcher.typing().prevWord2(), "o-prev2");
@@ -85,7 +85,7 @@ TEST_F(FieldContextTest, ARunInAnOwnFieldLeavesTheOtherFieldsStateAsItWas) {
     });
     ASSERT_TRUE(ran);
     EXPECT_FALSE(switcher.typing().ownFieldActive());
-    EXPECT_EQ(switcher.captureFieldContext(), foreign);
+    EXPECT_EQ(switcher.contexts().captureFieldContext(), foreign);
     EXPECT_EQ(own.buf, "run");
     EXPECT_EQ(own.prevWord, "changed");
     EXPECT_EQ(own.wordsTyped, 100);
@@ -97,9 +97,24 @@ TEST_F(FieldContextTest, TheApplicationsPriorIsWithheldOnlyInsideAnOwnField) {
     EXPECT_EQ(switcher.priors().appPrior(), "ru");
     FieldContext own;
     std::optional<std::string> inside = "unset";
-    switcher.withFieldContext(own, std::nullopt, nullptr, [&] { inside = switcher.priors().appPrior(); });
+    switcher.contexts().withFieldContext(own, std::nullopt, nullptr,
+                                         [&] { inside = switcher.priors().appPrior(); });
     EXPECT_EQ(inside, std::nullopt);
     EXPECT_EQ(switcher.priors().appPrior(), "ru");
+}
+
+// A line break in an own field ends the sentence there: the next word starts without the words
+// before it, while a space keeps them.
+TEST_F(FieldContextTest, ALineBreakInAnOwnFieldForgetsTheWordsBeforeTheNext) {
+    for (const std::string boundary : {"\n", " "}) {
+        FieldContext own;
+        own.prevWord = "prev";
+        own.recentLang = "en";
+        (void)switcher.contexts().decideOwnFieldWord(own, "hello", boundary, nullptr, std::nullopt);
+        EXPECT_EQ(own.prevBoundary, boundary);
+        EXPECT_EQ(own.prevWord.empty(), boundary == "\n") << own.prevWord;
+        EXPECT_EQ(own.recentLang.has_value(), boundary == " ");
+    }
 }
 
 } // namespace

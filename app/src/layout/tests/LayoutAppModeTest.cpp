@@ -102,7 +102,9 @@ TEST_F(LayoutAppModeTest, SettingAModeKeepsTheModesAndTheExcludedListInStep) {
 
     switcher.typing().setBuf("hel");
     switcher.selection().setVerification("com.apple.keylayout.Russian", "com.apple.keylayout.Russian", 2);
-    switcher.liveActive = switcher.liveFlippedWord = true;
+    LayoutSwitcher::FieldContext flipped;
+    flipped.liveActive = flipped.liveFlippedWord = true;
+    switcher.live().restoreFrom(flipped);
     switcher.typing().setPrevWord("word");
     EXPECT_TRUE(switcher.setAppMode("com.b", obvious));
     // Obvious forgets the word state: nothing of the word typed before carries into the next one.
@@ -110,7 +112,7 @@ TEST_F(LayoutAppModeTest, SettingAModeKeepsTheModesAndTheExcludedListInStep) {
     EXPECT_FALSE(switcher.typing().recentLang());
     EXPECT_FALSE(switcher.selection().graceTarget() || switcher.selection().layoutVerifyTarget());
     EXPECT_EQ(switcher.selection().layoutVerifyRetries(), 0);
-    EXPECT_FALSE(switcher.liveActive || switcher.liveFlippedWord);
+    EXPECT_FALSE(switcher.live().holdsWord());
     EXPECT_EQ(switcher.typing().prevWord(), "");
     switcher.typing().setBuf("x");
     EXPECT_TRUE(switcher.setAppMode("com.b", off));

@@ -1,3 +1,4 @@
+#include "layout/LayoutClock.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/tests/LayoutTest.hpp"
 
@@ -31,10 +32,10 @@ TEST_F(LiveKeyTest, AKeyAfterALiveFlipIsTypedAsTheFlippedLayoutsCharacterOfThatK
              {"ru", "en", "@", "\""},
          }) {
         SCOPED_TRACE(c.typed + " on " + c.keyTruth + " while flipped to " + c.liveLayout);
-        switcher.liveLayout = c.liveLayout;
+        switcher.live().setBridge(c.liveLayout, LayoutClock::now());
         switcher.keyTruth().setLastKeyTruth(c.keyTruth);
         switcher.typing().setBuf("ab" + c.typed);
-        EXPECT_TRUE(switcher.typeLiveKey(c.typed));
+        EXPECT_TRUE(switcher.live().typeLiveKey(c.typed));
         EXPECT_EQ(switcher.typing().buf(), "ab" + c.buffered);
     }
 }

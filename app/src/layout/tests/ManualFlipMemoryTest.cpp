@@ -9,8 +9,8 @@
 namespace marlet {
 namespace {
 
-using FlipMemory = LayoutSwitcher::ManualFlipMemory;
-using FlipKind = LayoutSwitcher::ManualFlipMemory::Kind;
+using FlipMemory = LayoutFlipMemory::ManualFlipMemory;
+using FlipKind = LayoutFlipMemory::ManualFlipMemory::Kind;
 using ::testing::ElementsAre;
 
 // What manual flips teach, on times given by hand.
@@ -25,7 +25,8 @@ protected:
     }
 
     FlipMemory flip(const std::string& from, const std::string& to, double at, bool unlearn = true) {
-        return switcher.rememberManualFlip(from, to, switcher.revertedConversion(from, at), at, unlearn);
+        return switcher.flipMemory().rememberManualFlip(
+            from, to, switcher.flipMemory().revertedConversion(from, at), at, unlearn);
     }
     std::vector<std::string> lines() const { return logLinesStarting("layout: "); }
 };
@@ -34,8 +35,8 @@ TEST_F(ManualFlipMemoryTest, AFlipBackWithinTenSecondsIsAQuickUndo) {
     EXPECT_EQ(flip("ghbdtn", "привет", t0), (FlipMemory{FlipKind::pending, "привет"}));
     EXPECT_EQ(flip("привет", "ghbdtn", t0 + 10), FlipMemory{});
     EXPECT_THAT(lines().back(), "layout: quick undo of a manual flip — teaching nothing (R74)");
-    EXPECT_TRUE(switcher.pendingManualLessons.empty());
-    EXPECT_EQ(switcher.lastManualFlip, std::nullopt);
+    EXPECT_TRUE(switcher.flipMemory().pendingManualLessons().empty());
+    EXPECT_EQ(switcher.flipMemory().lastManualFlip(), std::nullopt);
     // Past the ten seconds a flip back is a flip of its own.
     EXPECT_EQ(flip("ghbdtn", "привет", t0 + 20).kind, FlipKind::pending);
     EXPECT_EQ(flip("привет", "ghbdtn", t0 + 30.5).kind, FlipKind::pending);
@@ -63,13 +64,14 @@ TEST_F(ManualFlipMemoryTest, TheSecondEpisodeTeachesAfterAMinuteAndWithinThirtyD
         LayoutSwitcher fresh;
         fresh.words().loadModelsIfNeeded();
         (void)fresh.words().forgetWordException("привет");
-        ASSERT_EQ(fresh.rememberManualFlip("ghbdtn", "привет", std::nullopt, t0, true).kind,
+        ASSERT_EQ(fresh.flipMemory().rememberManualFlip("ghbdtn", "привет", std::nullopt, t0, true).kind,
                   FlipKind::pending);
         const double later = t0 + c.gap;
         // A flip of another word between keeps the two apart from the quick undo.
-        (void)fresh.rememberManualFlip("rjn", "кот", std::nullopt, later - 1, true);
+        (void)fresh.flipMemory().rememberManualFlip("rjn", "кот", std::nullopt, later - 1, true);
         const std::size_t before = logLinesStarting("layout: manual word [привет]").size();
-        FlipMemory memory = fresh.rememberManualFlip("ghbdtn", "привет", std::nullopt, later, true);
+        FlipMemory memory =
+            fresh.flipMemory().rememberManualFlip("ghbdtn", "привет", std::nullopt, later, true);
         EXPECT_EQ(memory.kind, c.kind) << c.gap;
         std::vector<std::string> words = logLinesStarting("layout: manual word [привет]");
         ASSERT_GT(words.size(), before) << c.gap;
@@ -82,17 +84,17 @@ TEST_F(ManualFlipMemoryTest, TheOldestOfSixtyFourLessonsGivesWay) {
     for (int i = 0; i < 64; ++i) {
         const std::string word =
             "слово" + std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i);
-        switcher.pendingManualLessons[word] = {"x", t0 + i};
+        switcher.flipMemory().pendingManualLessons()[word] = {"x", t0 + i};
     }
-    switcher.pendingManualLessons.begin()->second.at = t0 - 1;
-    const std::string oldest = switcher.pendingManualLessons.begin()->first;
+    switcher.flipMemory().pendingManualLessons().begin()->second.at = t0 - 1;
+    const std::string oldest = switcher.flipMemory().pendingManualLessons().begin()->first;
     EXPECT_EQ(flip("ghbdtn", "привет", t0 + 100).kind, FlipKind::pending);
-    EXPECT_EQ(switcher.pendingManualLessons.size(), 64u);
-    EXPECT_FALSE(switcher.pendingManualLessons.contains(oldest));
+    EXPECT_EQ(switcher.flipMemory().pendingManualLessons().size(), 64u);
+    EXPECT_FALSE(switcher.flipMemory().pendingManualLessons().contains(oldest));
     // A word already waiting replaces its own lesson and drops no other.
     EXPECT_EQ(flip("rjn", "привет", t0 + 200).kind, FlipKind::pending);
-    EXPECT_EQ(switcher.pendingManualLessons.size(), 64u);
-    EXPECT_EQ(switcher.pendingManualLessons.at("привет").source, "rjn");
+    EXPECT_EQ(switcher.flipMemory().pendingManualLessons().size(), 64u);
+    EXPECT_EQ(switcher.flipMemory().pendingManualLessons().at("привет").source, "rjn");
 }
 
 TEST_F(ManualFlipMemoryTest, AFlipOfAWordInTheExceptionsTakesItOut) {
@@ -117,31 +119,30 @@ TEST_F(ManualFlipMemoryTest, AFlipOfTheSwitchersOwnConversionIsItsUndo) {
         switcher.typing().setLastConversionForVeto(
             LayoutSwitcher::LastLayoutConversion{"c1", "ghbdtn", "привет", t0});
         std::optional<LayoutSwitcher::LastLayoutConversion> reverted =
-            switcher.revertedConversion(" Привет\n", t0 + c.age);
+            switcher.flipMemory().revertedConversion(" Привет\n", t0 + c.age);
         EXPECT_EQ(reverted.has_value(), c.undo) << c.age;
         FlipMemory memory = flip("привет", "ghbdtn", t0 + c.age);
         EXPECT_EQ(memory.kind, c.undo ? FlipKind::nothing : FlipKind::pending) << c.age;
         EXPECT_EQ(switcher.typing().lastConversionForVeto().has_value(), !c.undo) << c.age;
         EXPECT_EQ(switcher.disagreements().strikes().contains("ghbdtn"), c.undo) << c.age;
         switcher.disagreements().forget();
-        switcher.pendingManualLessons.clear();
-        switcher.lastManualFlip.reset();
+        switcher.flipMemory().forget();
     }
-    EXPECT_EQ(switcher.revertedConversion("кот", t0), std::nullopt);
+    EXPECT_EQ(switcher.flipMemory().revertedConversion("кот", t0), std::nullopt);
 }
 
 TEST_F(ManualFlipMemoryTest, WithoutTheSecondEpisodeRuleTheFirstFlipTeaches) {
-    FlipMemory memory = switcher.teachFromManualFlip("ghbdtn", "привет", true, false, t0);
+    FlipMemory memory = switcher.flipMemory().teachFromManualFlip("ghbdtn", "привет", true, false, t0);
     EXPECT_EQ(memory, (FlipMemory{FlipKind::learned, "привет"}));
     EXPECT_EQ(memory.logSuffix(), " + learned");
-    EXPECT_EQ(switcher.lastManualFlip, std::nullopt);
+    EXPECT_EQ(switcher.flipMemory().lastManualFlip(), std::nullopt);
     EXPECT_TRUE(switcher.words().exceptions().contains("привет"));
 }
 
 TEST_F(ManualFlipMemoryTest, WordsWithDigitsOrHyphensAreNeverTaughtNorUnlearned) {
     for (const std::string& word : {std::string("привет1"), std::string("при-вет")}) {
         EXPECT_EQ(flip("ghbdtn1", word, t0).kind, FlipKind::nothing) << word;
-        EXPECT_FALSE(switcher.pendingManualLessons.contains(word)) << word;
+        EXPECT_FALSE(switcher.flipMemory().pendingManualLessons().contains(word)) << word;
         EXPECT_EQ(switcher.words().forgetWordException(word), std::nullopt) << word;
     }
 }

@@ -150,10 +150,11 @@ TEST_F(OwnFieldLayoutTest, OnlyAnOwnNonActivatingPanelsEditableFieldIsWatchedAnd
     EXPECT_THAT(ownLines(), IsEmpty());
     openPanel();
     switcher.typing().setPrevWord("foreign");
-    const LayoutSwitcher::FieldContext before = switcher.captureFieldContext();
+    const LayoutSwitcher::FieldContext before = switcher.contexts().captureFieldContext();
     typeKeys("ghbdtn ");
     ASSERT_EQ(field->text(), "привет ");
-    EXPECT_EQ(switcher.captureFieldContext(), before) << "the foreign field's context is untouched";
+    EXPECT_EQ(switcher.contexts().captureFieldContext(), before)
+        << "the foreign field's context is untouched";
     EXPECT_EQ(OwnFieldLayout::shared().context().prevWord, "привет");
 }
 
@@ -162,7 +163,7 @@ TEST_F(OwnFieldLayoutTest, TheOffSwitchLeavesOwnFieldsUncorrectedAndTakesTheDoub
     openPanel();
     typeKeys("ghbdtn ");
     EXPECT_EQ(field->text(), "ghbdtn ");
-    switcher.handleDoubleShift();
+    switcher.manual().handleDoubleShift();
     EXPECT_EQ(field->text(), "ghbdtn ");
     EXPECT_THAT(ownLines(),
                 ElementsAre("layout/own-field: double Shift in an Marlet panel - own-field layout is off"));
@@ -202,7 +203,7 @@ TEST_F(OwnFieldLayoutTest, DoubleShiftConvertsTheSelectionOrTheWordBeforeTheCare
         field->setText(c.text);
         field->select(c.selection);
         const std::size_t before = logLines().size();
-        switcher.handleDoubleShift();
+        switcher.manual().handleDoubleShift();
         EXPECT_EQ(field->text(), c.converted);
         EXPECT_EQ(field->editing().selection(), c.after);
         const std::vector<std::string> lines = logLines();
@@ -221,7 +222,7 @@ TEST_F(OwnFieldLayoutTest, DoubleShiftOverACompositionConvertsNothing) {
     field->setText("ghbdtn");
     field->select({6, 0});
     field->setMarkedText("k");
-    switcher.handleDoubleShift();
+    switcher.manual().handleDoubleShift();
     EXPECT_EQ(field->text(), "ghbdtnk");
     EXPECT_THAT(ownLines(),
                 ElementsAre("layout/own-field: double Shift in an Marlet panel - nothing to convert"));

@@ -1,5 +1,6 @@
 #include "layout/LanguagePairV2.hpp"
 #include "layout/LayoutMaps.hpp"
+#include "layout/LayoutSwitcher.hpp"
 #include "layout/ShadowCoreV2.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -108,7 +109,7 @@ TEST_F(ShadowDecisionTest, ABackspaceAfterTheBoundaryBeginsTheNextWord) {
     core.observe(2, "r", "en");
     EXPECT_EQ(core.erased(), 1);
     LayoutSwitcher switcher;
-    EvidenceModelV2 evidence = core.evidence("oldr", " ", LayoutSwitcher::BufStart::bs, switcher);
+    EvidenceModelV2 evidence = core.evidence("oldr", " ", LayoutSwitcher::BufStart::bs, switcher.typing());
     EXPECT_EQ(evidence.erasedCount, 1);
     EXPECT_THAT(evidence.keys,
                 ElementsAre(KeyEvidenceV2{std::nullopt, "o", std::nullopt},
@@ -129,7 +130,7 @@ TEST_F(ShadowDecisionTest, KeyMemoryFollowsTheWordBeingTyped) {
     core.observe(std::nullopt, "ab", "en"); // not one character
     EXPECT_EQ(core.erased(), 1);
     LayoutSwitcher switcher;
-    EvidenceModelV2 evidence = core.evidence("crjn", " ", LayoutSwitcher::BufStart::click, switcher);
+    EvidenceModelV2 evidence = core.evidence("crjn", " ", LayoutSwitcher::BufStart::click, switcher.typing());
     // Aligned from the end: the "c" was never observed in this word.
     EXPECT_THAT(evidence.keys,
                 ElementsAre(KeyEvidenceV2{std::nullopt, "c", std::nullopt}, KeyEvidenceV2{2, "r", "en"},
@@ -150,11 +151,11 @@ TEST_F(ShadowDecisionTest, ComparisonLinesOnlyForFlipsConversionsAndBoundaries) 
     ShadowCoreV2 core;
     LayoutSwitcher switcher; // no spelling data: no word is known, so nothing converts
     EvidenceModelV2 evidence = typed("ghbdtn", "en", false);
-    core.shadowLive(evidence, false, switcher);
+    core.shadowLive(evidence, false, switcher.words());
     EXPECT_THAT(logLinesStarting("shadow/v2: "), IsEmpty());
-    core.shadowLive(evidence, true, switcher);
+    core.shadowLive(evidence, true, switcher.words());
     evidence.boundary = " ";
-    core.shadowBoundary(evidence, false, switcher);
+    core.shadowBoundary(evidence, false, switcher.words());
     EXPECT_THAT(logLinesStarting("shadow/v2: "),
                 ElementsAre("shadow/v2: [ghbdtn] live old=convert new=defer disagree reason=no-evidence-yet",
                             "shadow/v2: [ghbdtn] boundary old=keep new=keep agree reason=no-evidence"));

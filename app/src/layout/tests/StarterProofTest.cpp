@@ -10,7 +10,7 @@
 namespace marlet {
 namespace {
 
-using StarterCtx = LayoutSwitcher::StarterContext;
+using StarterCtx = LayoutStarterCheck::StarterContext;
 using platform::InputSources;
 using ::testing::ElementsAre;
 
@@ -35,21 +35,24 @@ protected:
         enableOnly({InputSources::usID, InputSources::russianID});
         (void)sources.select(InputSources::usID);
         clock.runUntilIdle();
-        LayoutSwitcher::phraseStartInputEpochProvider() = [this] { return std::optional(epoch); };
-        switcher.phraseStartElementProvider = [this] { return editor.field->element(); };
-        switcher.phraseStartFieldReader = [this](int, float) {
+        LayoutStarterCheck::phraseStartInputEpochProvider() = [this] { return std::optional(epoch); };
+        switcher.starter().phraseStartElementProvider = [this] { return editor.field->element(); };
+        switcher.starter().phraseStartFieldReader = [this](int, float) {
             ++reads;
             return std::optional(FocusedField{fieldText, platform::AXRange{starterUnits(fieldText), 0},
                                               editor.field->element(), std::nullopt});
         };
-        switcher.phraseStartFocusRefresh = [this](std::function<void(const FocusReading&, bool)> done) {
-            done(FocusReading{editor.field->element(), editor.pid(), "AXTextArea", std::nullopt}, true);
-        };
+        switcher.starter().phraseStartFocusRefresh =
+            [this](std::function<void(const FocusReading&, bool)> done) {
+                done(FocusReading{editor.field->element(), editor.pid(), "AXTextArea", std::nullopt}, true);
+            };
         switcher.typing().setPrevWord("да");
     }
     void useMarkerReader(std::optional<FocusedField> answer) {
         markerAnswer = std::move(answer);
-        switcher.phraseStartMarkerReader = [this](const platform::AXElement&, float) { return markerAnswer; };
+        switcher.starter().phraseStartMarkerReader = [this](const platform::AXElement&, float) {
+            return markerAnswer;
+        };
     }
     std::vector<std::string> outcomes() const { return logLinesStarting("layout/starter: "); }
 };
@@ -85,10 +88,10 @@ TEST_F(StarterProofTest, TheContextOfTheLineAroundTheWord) {
          }) {
         const std::string text = c.before + "z " + c.after;
         const std::int64_t caret = starterUnits(c.before + "z ");
-        EXPECT_EQ(switcher.starterContext(text, caret, "z"), c.context)
+        EXPECT_EQ(switcher.starter().starterContext(text, caret, "z"), c.context)
             << "[" << c.before << "|" << c.after << "]";
     }
-    EXPECT_EQ(switcher.starterContext("z", 2, "z"), StarterCtx::protected_);
+    EXPECT_EQ(switcher.starter().starterContext("z", 2, "z"), StarterCtx::protected_);
 }
 
 TEST_F(StarterProofTest, TheWholeTokenStandsAloneBeforeTheCaret) {
@@ -110,11 +113,11 @@ TEST_F(StarterProofTest, TheWholeTokenStandsAloneBeforeTheCaret) {
              {"ds  x", {3, 0}, true, true},
              {"ds ", {4, 0}, true, false},
          }) {
-        EXPECT_EQ(LayoutSwitcher::isWholeStarterToken(c.text, c.selection, "ds", c.lineTest), c.whole)
+        EXPECT_EQ(LayoutStarterCheck::isWholeStarterToken(c.text, c.selection, "ds", c.lineTest), c.whole)
             << "[" << c.text << "] at " << c.selection.location << " line " << c.lineTest;
     }
     // One letter needs no line of its own.
-    EXPECT_TRUE(LayoutSwitcher::isWholeStarterToken("x z ", {4, 0}, "z", true));
+    EXPECT_TRUE(LayoutStarterCheck::isWholeStarterToken("x z ", {4, 0}, "z", true));
 }
 
 TEST_F(StarterProofTest, ShortWordReadings) {
@@ -134,7 +137,8 @@ TEST_F(StarterProofTest, ShortWordReadings) {
              {"d1", "ru", std::nullopt},
              {"", "ru", std::nullopt},
          }) {
-        EXPECT_EQ(switcher.shortWordReading(c.word, c.language), c.reading) << c.word << " " << c.language;
+        EXPECT_EQ(switcher.starter().shortWordReading(c.word, c.language), c.reading)
+            << c.word << " " << c.language;
     }
 }
 
@@ -152,14 +156,14 @@ TEST_F(StarterProofTest, ALoneRussianLetterReadsAsTheOneLetterEnglishWordOfItsKe
              {"a", std::nullopt},  // already Latin
              {"1", std::nullopt},
          }) {
-        EXPECT_EQ(switcher.soloLetterReading(word), reading) << word;
+        EXPECT_EQ(switcher.starter().soloLetterReading(word), reading) << word;
     }
 }
 
 TEST_F(StarterProofTest, AFirstReadWithoutTheWordIsTriedOnceMoreSixtyMillisecondsLater) {
     switcher.words().loadModelsIfNeeded();
     fieldText = "";
-    ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::clean, false));
+    ASSERT_TRUE(switcher.starter().beginStarterCheck("z", " ", LayoutSwitcher::BufStart::clean, false));
     clock.advance(0.016);
     ASSERT_EQ(reads, 1);
     fieldText = "z ";
@@ -175,28 +179,28 @@ TEST_F(StarterProofTest, AFirstReadWithoutTheWordIsTriedOnceMoreSixtyMillisecond
 TEST_F(StarterProofTest, AProvenWordIsDecidedAsTheFirstOfAPhrase) {
     switcher.words().loadModelsIfNeeded();
     fieldText = "z ";
-    ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::clean, false));
-    EXPECT_EQ(switcher.phraseStartChecksInFlight, 1);
+    ASSERT_TRUE(switcher.starter().beginStarterCheck("z", " ", LayoutSwitcher::BufStart::clean, false));
+    EXPECT_EQ(switcher.starter().checksInFlight(), 1);
     clock.advance(0.1);
     EXPECT_THAT(outcomes(), ElementsAre(::testing::StartsWith(
                                 "layout/starter: whole token and original field verified; applied=")));
     EXPECT_THAT(outcomes().front(), ::testing::EndsWith("; reading=value (chars=1, start=clean)"));
-    EXPECT_EQ(switcher.phraseStartChecksInFlight, 0);
+    EXPECT_EQ(switcher.starter().checksInFlight(), 0);
     EXPECT_EQ(reads, 3);
 }
 
 TEST_F(StarterProofTest, TheGateLaunchesNothingWithoutAReasonToLook) {
     using enum LayoutSwitcher::BufStart;
     fieldText = "z ";
-    EXPECT_FALSE(switcher.beginStarterCheck("z", "\t", clean, false));
-    EXPECT_FALSE(switcher.beginStarterCheck("ghbdtn", " ", clean, false));
+    EXPECT_FALSE(switcher.starter().beginStarterCheck("z", "\t", clean, false));
+    EXPECT_FALSE(switcher.starter().beginStarterCheck("ghbdtn", " ", clean, false));
     switcher.typing().setPrevWord("");
-    EXPECT_FALSE(switcher.beginStarterCheck("z", " ", clean, false));
-    EXPECT_TRUE(switcher.beginStarterCheck("z", " ", click, false));
+    EXPECT_FALSE(switcher.starter().beginStarterCheck("z", " ", clean, false));
+    EXPECT_TRUE(switcher.starter().beginStarterCheck("z", " ", click, false));
     clock.advance(1.0);
-    LayoutSwitcher::phraseStartInputEpochProvider() = [] { return std::optional<std::int64_t>(); };
-    EXPECT_FALSE(switcher.beginStarterCheck("z", " ", click, false));
-    EXPECT_EQ(switcher.phraseStartChecksInFlight, 0);
+    LayoutStarterCheck::phraseStartInputEpochProvider() = [] { return std::optional<std::int64_t>(); };
+    EXPECT_FALSE(switcher.starter().beginStarterCheck("z", " ", click, false));
+    EXPECT_EQ(switcher.starter().checksInFlight(), 0);
 }
 
 TEST_F(StarterProofTest, AnythingThatMovesWithinTheProofCancelsIt) {
@@ -220,25 +224,26 @@ TEST_F(StarterProofTest, AnythingThatMovesWithinTheProofCancelsIt) {
         (void)sources.select(InputSources::usID);
         fieldText = "z ";
         clock.runUntilIdle();
-        ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false)) << c.name;
+        ASSERT_TRUE(switcher.starter().beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false))
+            << c.name;
         clock.advance(c.at - 0.001);
         c.change();
         clock.advance(1.0);
         ASSERT_FALSE(outcomes().empty()) << c.name;
         EXPECT_EQ(outcomes().back(), "layout/starter: " + c.reason + " (chars=1, start=click)") << c.name;
     }
-    EXPECT_EQ(switcher.phraseStartChecksInFlight, 0);
+    EXPECT_EQ(switcher.starter().checksInFlight(), 0);
 }
 
 TEST_F(StarterProofTest, AFieldThatChangesAfterTheFirstReadIsRefused) {
     fieldText = "z ";
-    auto reader = switcher.phraseStartFieldReader;
-    switcher.phraseStartFieldReader = [this, reader](int pid, float timeout) {
+    auto reader = switcher.starter().phraseStartFieldReader;
+    switcher.starter().phraseStartFieldReader = [this, reader](int pid, float timeout) {
         std::optional<FocusedField> reading = reader(pid, timeout);
         fieldText = "x z ";
         return reading;
     };
-    ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
+    ASSERT_TRUE(switcher.starter().beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
     clock.advance(1.0);
     EXPECT_THAT(
         outcomes(),
@@ -248,10 +253,10 @@ TEST_F(StarterProofTest, AFieldThatChangesAfterTheFirstReadIsRefused) {
 TEST_F(StarterProofTest, TheDeadlineEndsAProofWhoseFocusNeverAnswers) {
     fieldText = "z ";
     std::function<void(const FocusReading&, bool)> late;
-    switcher.phraseStartFocusRefresh = [&](std::function<void(const FocusReading&, bool)> done) {
+    switcher.starter().phraseStartFocusRefresh = [&](std::function<void(const FocusReading&, bool)> done) {
         late = std::move(done);
     };
-    ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
+    ASSERT_TRUE(switcher.starter().beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
     clock.advance(0.7);
     ASSERT_TRUE(late);
     late(FocusReading{editor.field->element(), editor.pid(), "AXTextArea", std::nullopt}, true);
@@ -263,10 +268,11 @@ TEST_F(StarterProofTest, ASecureOrUnknownFieldIsNeverProven) {
     fieldText = "z ";
     for (std::optional<std::string> role :
          {std::optional<std::string>("AXSecureTextField"), std::optional<std::string>()}) {
-        switcher.phraseStartFocusRefresh = [this, role](std::function<void(const FocusReading&, bool)> done) {
-            done(FocusReading{editor.field->element(), editor.pid(), role, std::nullopt}, true);
-        };
-        ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
+        switcher.starter().phraseStartFocusRefresh =
+            [this, role](std::function<void(const FocusReading&, bool)> done) {
+                done(FocusReading{editor.field->element(), editor.pid(), role, std::nullopt}, true);
+            };
+        ASSERT_TRUE(switcher.starter().beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
         clock.advance(1.0);
         EXPECT_EQ(outcomes().back(),
                   "layout/starter: refused; original field no longer focused (chars=1, start=click)");
@@ -276,17 +282,17 @@ TEST_F(StarterProofTest, ASecureOrUnknownFieldIsNeverProven) {
 TEST_F(StarterProofTest, TheTextMarkersProveAFieldWhoseValueDoesNot) {
     fieldText = "";
     useMarkerReader(FocusedField{"z ", {2, 0}, editor.field->element(), std::nullopt});
-    ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
+    ASSERT_TRUE(switcher.starter().beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
     clock.advance(1.0);
     EXPECT_THAT(outcomes().back(), ::testing::EndsWith("; reading=markers (chars=1, start=click)"));
     useMarkerReader(FocusedField{"x", {1, 0}, editor.field->element(), std::nullopt});
-    ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
+    ASSERT_TRUE(switcher.starter().beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
     clock.advance(1.0);
     EXPECT_EQ(outcomes().back(),
               "layout/starter: refused; original whole token unavailable; reading=markers-not-owned "
               "(chars=1, start=click)");
     useMarkerReader(std::nullopt);
-    ASSERT_TRUE(switcher.beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
+    ASSERT_TRUE(switcher.starter().beginStarterCheck("z", " ", LayoutSwitcher::BufStart::click, false));
     clock.advance(1.0);
     EXPECT_EQ(outcomes().back(),
               "layout/starter: refused; original whole token unavailable; reading=markers-none "

@@ -34,11 +34,10 @@ TEST_F(WatchdogTest, ACorrectionLockSeenAtTwoTicksInARowIsLetGo) {
 TEST_F(WatchdogTest, ALiveWordIdleLongerThanThirtySecondsIsReset) {
     const std::pair<double, bool> cases[] = {{30.0, true}, {30.1, false}};
     for (const auto& [idle, stays] : cases) {
-        switcher.liveActive = true;
+        switcher.live().setBridge("ru", LayoutClock::now() - idle);
         switcher.typing().setBuf("ghb");
-        switcher.liveLastActivityAt = LayoutClock::now() - idle;
         switcher.watchdogTick();
-        EXPECT_EQ(switcher.liveActive, stays) << idle;
+        EXPECT_EQ(switcher.live().active(), stays) << idle;
         EXPECT_EQ(switcher.typing().buf(), stays ? "ghb" : "") << idle;
     }
     EXPECT_EQ(logLinesStarting("⚠ watchdog: liveActive without activity >30s").size(), 1u);

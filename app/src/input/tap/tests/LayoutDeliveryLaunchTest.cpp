@@ -161,7 +161,7 @@ TEST_F(LayoutDeliveryLaunchTest, WhileTypingOnlyAWordThatReadsClearlyAsTheOtherL
         c.before();
         type(c.keys);
         EXPECT_EQ(logLinesStarting("layout: LIVE flip").size() - flips, c.flips ? 1u : 0u);
-        EXPECT_EQ(switcher.liveFlippedWord, c.flips);
+        EXPECT_EQ(switcher.live().flippedWord(), c.flips);
         clock.advance(0.1); // a flip's source follows before the next word
         tap(KeyCode::returnKey);
     }

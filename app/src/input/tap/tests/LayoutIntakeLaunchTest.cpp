@@ -398,8 +398,10 @@ TEST_F(LayoutIntakeLaunchTest, EachResetClearsItsPartOfTheWordState) {
     auto fill = [&] {
         switcher.typing().setBuf("wor");
         switcher.typing().setLastCorrection(PendingCorrection{});
-        switcher.liveActive = true;
-        switcher.liveRaw = "raw";
+        LayoutSwitcher::FieldContext live;
+        live.liveActive = true;
+        live.liveRaw = "raw";
+        switcher.live().restoreFrom(live);
         switcher.typing().setEditingExisting(true);
         switcher.typing().setBsEmptyRun(2);
         switcher.typing().setLastConversionForVeto(LayoutSwitcher::LastLayoutConversion{"c1", "ghb", "при", LayoutClock::now()});
@@ -411,8 +413,8 @@ TEST_F(LayoutIntakeLaunchTest, EachResetClearsItsPartOfTheWordState) {
     auto state = [&] {
         return State{switcher.typing().buf(),
                      switcher.typing().lastCorrection().has_value(),
-                     switcher.liveActive,
-                     switcher.liveRaw,
+                     switcher.live().active(),
+                     switcher.live().raw(),
                      switcher.typing().editingExisting(),
                      switcher.typing().bsEmptyRun(),
                      switcher.typing().lastConversionForVeto().has_value(),

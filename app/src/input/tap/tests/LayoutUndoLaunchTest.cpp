@@ -194,7 +194,7 @@ TEST_F(LayoutUndoLaunchTest, ALiveFlipIsMadeWhileTypingAndItsUndoKeepsTheWordAlo
     desktop.inputSources().select(InputSources::usID);
     clock.advance(LayoutSwitcher::verifyWindow); // keys on U.S. now are the person's choice
     type("ghb");
-    ASSERT_TRUE(switcher.liveFlippedWord);
+    ASSERT_TRUE(switcher.live().flippedWord());
     ASSERT_THAT(field(), ::testing::EndsWith("\nпри"));
     ASSERT_TRUE(switcher.typing().lastCorrection());
     EXPECT_FALSE(switcher.typing().lastCorrection()->didSwitch) << "the source has not arrived yet";
@@ -204,8 +204,9 @@ TEST_F(LayoutUndoLaunchTest, ALiveFlipIsMadeWhileTypingAndItsUndoKeepsTheWordAlo
     tap(KeyCode::z, platform::EventFlags::command); // the key handler forgets the flip at the next letter
     clock.advance(1.0);
     EXPECT_THAT(field(), ::testing::EndsWith("\nghb"));
-    EXPECT_FALSE(switcher.liveFlippedWord);
-    EXPECT_TRUE(switcher.liveRetypeVeto);
+    EXPECT_EQ(switcher.typing().buf(), "ghb") << "the word goes on from the keys typed";
+    EXPECT_FALSE(switcher.live().flippedWord());
+    EXPECT_TRUE(switcher.live().retypeVeto());
     EXPECT_THAT(logLinesStarting("layout: UNDO live flip -> [ghb] (no permanent exceptions"), SizeIs(1));
     EXPECT_THAT(logLinesStarting("layout: disagreement -> [ghb] (live flip undo)"), SizeIs(1));
     type("dtn ");
@@ -224,7 +225,7 @@ TEST_F(LayoutUndoLaunchTest, WithTheCodeUndoRuleADigitAfterALiveFlipRestoresTheK
     type("1");
     EXPECT_THAT(field(), ::testing::EndsWith("\nghb1"));
     EXPECT_THAT(logLinesStarting("layout: LIVE undo [при] -> [ghb1] (code evidence «1»)"), SizeIs(1));
-    EXPECT_TRUE(switcher.liveRetypeVeto);
+    EXPECT_TRUE(switcher.live().retypeVeto());
     EXPECT_FALSE(switcher.typing().lastCorrection()) << "nothing of the flip is left for Command-Z";
 }
 

@@ -1,15 +1,25 @@
+#include "layout/LayoutManualConverter.hpp"
+
 #include "accessibility/AXCallSite.hpp"
 #include "accessibility/AXText.hpp"
 #include "common/Log.hpp"
 #include "layout/LayoutClock.hpp"
+#include "layout/LayoutCorrectionDelivery.hpp"
 #include "layout/LayoutExceptionCardController.hpp"
+#include "layout/LayoutFieldWrites.hpp"
+#include "layout/LayoutFlipMemory.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutLanguagePacks.hpp"
+#include "layout/LayoutLiveFlip.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutRules.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutSourceSelection.hpp"
 #include "layout/LayoutText.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordTests.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
-#include "layout/OwnFieldLayout.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "stats/MonthlyStats.hpp"
@@ -38,17 +48,17 @@ std::string joinedReasons(const ManualInputDecisionV1& decision) {
 
 } // namespace
 
-void LayoutSwitcher::handleDoubleShift() {
-    if (manualConvertSink) {
-        manualConvertSink();
+void LayoutManualConverter::handleDoubleShift() {
+    if (takers_.manualConvertSink) {
+        takers_.manualConvertSink();
         return;
     }
-    if (OwnFieldLayout::shared().handleDoubleShift(*this, OwnFieldLayout::ownPanelIsKey(), nullptr)) {
+    if (takers_.ownField && takers_.ownField()) {
         return;
     }
-    const std::optional<std::string> current = keyTruth_.currentSourceID();
+    const std::optional<std::string> current = parts_.keyTruth.currentSourceID();
     if (!current || !ManualInputSourceProfileV1::isSupportedSourceID(current) ||
-        frontmost_.frontmostIsRemoteDesktop()) {
+        parts_.frontmost.frontmostIsRemoteDesktop()) {
         Log::write("layout: double Shift skipped — input source outside profile " +
                    std::string(manualProfileID) + " or remote desktop");
         return;
@@ -56,12 +66,12 @@ void LayoutSwitcher::handleDoubleShift() {
     if (LayoutRules::manualFromBuffer()) {
         if (std::optional<ManualOwnRecord> record =
                 manualOwnRecord(LayoutRules::manualLiveWord(), LayoutRules::manualEditMode())) {
-            typing_.setLastCorrection(std::nullopt);
-            const bool selection =
-                !record->inWord && typing_.lastTypedWord() && typing_.lastTypedWord()->fromSelection;
+            parts_.typing.setLastCorrection(std::nullopt);
+            const bool selection = !record->inWord && parts_.typing.lastTypedWord() &&
+                                   parts_.typing.lastTypedWord()->fromSelection;
             Log::write(std::string("layout: double Shift → manual converter (") +
                        (selection ? "selection" : "word") + " from layer memory)");
-            correction_.setCorrecting(true);
+            parts_.correction.setCorrecting(true);
             runManualConversion(*record, LayoutRules::manualAudit());
             return;
         }
@@ -69,17 +79,18 @@ void LayoutSwitcher::handleDoubleShift() {
     convertSelectionOrWord();
 }
 
-std::optional<LayoutSwitcher::ManualOwnRecord> LayoutSwitcher::manualOwnRecord(bool liveWord, bool editMode) {
-    const bool liveEligible = !typing_.buf().empty() && (liveWord || (!liveActive && !liveFlippedWord));
-    if (liveEligible && (typing_.bufStart() == BufStart::clean ||
+std::optional<LayoutManualConverter::ManualOwnRecord> LayoutManualConverter::manualOwnRecord(bool liveWord,
+                                                                                             bool editMode) {
+    const bool liveEligible = !parts_.typing.buf().empty() && (liveWord || !parts_.live.holdsWord());
+    if (liveEligible && (parts_.typing.bufStart() == LayoutSwitcherRecords::BufStart::clean ||
                          (editMode && ourTextIsWholeWordOnScreen(static_cast<std::int64_t>(
-                                          LayoutText::characterCount(typing_.buf())))))) {
-        return ManualOwnRecord{typing_.buf(), "", frontmost_.frontmostAppName(), true};
+                                          LayoutText::characterCount(parts_.typing.buf())))))) {
+        return ManualOwnRecord{parts_.typing.buf(), "", parts_.frontmost.frontmostAppName(), true};
     }
-    if (!typing_.lastTypedWord()) {
+    if (!parts_.typing.lastTypedWord()) {
         return std::nullopt;
     }
-    const TypedWord& word = *typing_.lastTypedWord();
+    const LayoutSwitcherRecords::TypedWord& word = *parts_.typing.lastTypedWord();
     const bool qualifies =
         word.startedClean || (editMode && ourTextIsWholeWordOnScreen(static_cast<std::int64_t>(
                                               LayoutText::characterCount(word.shown + word.tail))));
@@ -87,7 +98,7 @@ std::optional<LayoutSwitcher::ManualOwnRecord> LayoutSwitcher::manualOwnRecord(b
         return std::nullopt;
     }
     if (word.app) {
-        if (std::optional<std::string> front = frontmost_.cachedFrontmostAppName();
+        if (std::optional<std::string> front = parts_.frontmost.cachedFrontmostAppName();
             front && *front != *word.app) {
             return std::nullopt;
         }
@@ -95,7 +106,7 @@ std::optional<LayoutSwitcher::ManualOwnRecord> LayoutSwitcher::manualOwnRecord(b
     return ManualOwnRecord{word.shown, word.tail, word.app, false};
 }
 
-bool LayoutSwitcher::ourTextIsWholeWordOnScreen(std::int64_t chars) const {
+bool LayoutManualConverter::ourTextIsWholeWordOnScreen(std::int64_t chars) const {
     std::optional<AXText::Element> element =
         manualFocusedElement("ourTextIsWholeWordOnScreen(chars:)", __LINE__);
     if (!element) {
@@ -127,7 +138,7 @@ bool LayoutSwitcher::ourTextIsWholeWordOnScreen(std::int64_t chars) const {
     return Text::isWhitespace(static_cast<char32_t>(before));
 }
 
-bool LayoutSwitcher::fieldEndsAtCaret(std::string_view text) const {
+bool LayoutManualConverter::fieldEndsAtCaret(std::string_view text) const {
     std::optional<AXText::Element> element = manualFocusedElement("fieldEndsAtCaret(with:)", __LINE__);
     if (!element || AXText::isSecureField(*element) || AXText::isTerminalTextArea(*element)) {
         return false;
@@ -148,7 +159,7 @@ bool LayoutSwitcher::fieldEndsAtCaret(std::string_view text) const {
            expected;
 }
 
-std::string LayoutSwitcher::convertManualText(std::string_view text) const {
+std::string LayoutManualConverter::convertManualText(std::string_view text) const {
     std::string result;
     std::string chunk;
     auto flush = [&] {
@@ -156,8 +167,8 @@ std::string LayoutSwitcher::convertManualText(std::string_view text) const {
             return;
         }
         std::optional<std::string> converted;
-        if (std::optional<std::string> language = wordTests_.languageOfWord(chunk)) {
-            const std::string target = LayoutLanguagePacks::conversionTarget(*language, packs_)
+        if (std::optional<std::string> language = parts_.tests.languageOfWord(chunk)) {
+            const std::string target = LayoutLanguagePacks::conversionTarget(*language, parts_.packs)
                                            .value_or(*language == "ru" ? "en" : "ru");
             converted = LayoutMaps::convert(chunk, *language, target);
         }
@@ -176,7 +187,7 @@ std::string LayoutSwitcher::convertManualText(std::string_view text) const {
     return result;
 }
 
-std::optional<std::string> LayoutSwitcher::alphabetLanguage(std::string_view text) {
+std::optional<std::string> LayoutManualConverter::alphabetLanguage(std::string_view text) {
     bool russian = false;
     bool english = false;
     for (char32_t c : Text::codePoints(LayoutText::lowercased(text))) {
@@ -190,9 +201,9 @@ std::optional<std::string> LayoutSwitcher::alphabetLanguage(std::string_view tex
 }
 
 std::optional<std::string>
-LayoutSwitcher::manualTargetSourceID(std::string_view converted,
-                                     const std::optional<std::string>& current) const {
-    if (std::optional<std::string> language = LayoutLanguagePacks::languageOfWord(converted, packs_)) {
+LayoutManualConverter::manualTargetSourceID(std::string_view converted,
+                                            const std::optional<std::string>& current) const {
+    if (std::optional<std::string> language = LayoutLanguagePacks::languageOfWord(converted, parts_.packs)) {
         if (std::optional<std::string> source = ManualInputSourceProfileV1::sourceIDForLanguage(*language)) {
             return source;
         }
@@ -205,47 +216,49 @@ LayoutSwitcher::manualTargetSourceID(std::string_view converted,
     return ManualInputSourceProfileV1::otherSourceID(current);
 }
 
-bool LayoutSwitcher::manualDecisionAllows(const ManualInputDecisionV1& decision, std::string_view converted) {
+bool LayoutManualConverter::manualDecisionAllows(const ManualInputDecisionV1& decision,
+                                                 std::string_view converted) {
     const ManualInputTextActionV1& action = decision.textAction();
     return action.kind == ManualInputTextActionV1::Kind::replaceSelection &&
            action.replacement == converted && action.cause == ManualInputTextCauseV1::manualLayout;
 }
 
-void LayoutSwitcher::runManualConversion(const ManualOwnRecord& record, bool audit) {
-    const bool liveFlipped = record.inWord && liveFlippedWord;
-    const std::optional<std::string> liveConversionID = liveFlipConversionID;
+void LayoutManualConverter::runManualConversion(const ManualOwnRecord& record, bool audit) {
+    const bool liveFlipped = record.inWord && parts_.live.flippedWord();
+    const std::optional<std::string> liveConversionID = parts_.live.conversionID();
     const std::string converted = convertManualText(record.text);
     if (converted == record.text) {
-        correction_.endCorrecting();
+        parts_.correction.endCorrecting();
         Log::write("layout: manual conversion — no changes " + Log::userText(record.text));
         return;
     }
-    const std::optional<std::string> current = keyTruth_.currentSourceID();
+    const std::optional<std::string> current = parts_.keyTruth.currentSourceID();
     const std::optional<std::string> target =
         current ? manualTargetSourceID(converted, current) : std::nullopt;
     if (!target) {
-        correction_.endCorrecting();
+        parts_.correction.endCorrecting();
         Log::write("layout: manual conversion cancelled — input source changed outside the exact profile");
         return;
     }
-    const ManualInputDecisionV1 decision = correction_.decideManualDoubleShift(converted, target, false);
+    const ManualInputDecisionV1 decision =
+        parts_.correction.decideManualDoubleShift(converted, target, false);
     if (!manualDecisionAllows(decision, converted)) {
-        correction_.endCorrecting();
+        parts_.correction.endCorrecting();
         Log::write("layout: manual conversion blocked: " + joinedReasons(decision));
         return;
     }
     std::optional<FieldBeforeWrite> captured =
         audit ? LayoutDeliveryAudit::undoFieldBeforeWrite() : std::nullopt;
-    const std::int64_t typedAt = generations_.typed();
+    const std::int64_t typedAt = parts_.generations.typed();
     const auto erasing = static_cast<std::int64_t>(LayoutText::characterCount(record.text + record.tail));
-    auto shouldCommit = [this, alive = lifetime(), current, record] {
-        return !alive.expired() && keyTruth_.currentSourceID() == current &&
+    auto shouldCommit = [this, alive = std::weak_ptr<const int>(lifetime_), current, record] {
+        return !alive.expired() && parts_.keyTruth.currentSourceID() == current &&
                manualOwnRecord(LayoutRules::manualLiveWord(), LayoutRules::manualEditMode()) == record;
     };
-    writes_.pasteAtomically(
+    parts_.writes.pasteAtomically(
         converted + record.tail, erasing, TextWriteOrigin::layoutManual, std::move(shouldCommit),
-        [this, alive = lifetime(), record, converted, decision, liveFlipped, liveConversionID,
-         captured = std::move(captured), typedAt](bool delivered) {
+        [this, alive = std::weak_ptr<const int>(lifetime_), record, converted, decision, liveFlipped,
+         liveConversionID, captured = std::move(captured), typedAt](bool delivered) {
             if (!alive.expired()) {
                 finishOwnWordReplacement(delivered, record, converted, decision, liveFlipped,
                                          liveConversionID, captured, typedAt);
@@ -253,67 +266,67 @@ void LayoutSwitcher::runManualConversion(const ManualOwnRecord& record, bool aud
         });
 }
 
-void LayoutSwitcher::finishOwnWordReplacement(bool delivered, const ManualOwnRecord& record,
-                                              const std::string& converted,
-                                              const ManualInputDecisionV1& decision, bool liveFlipped,
-                                              const std::optional<std::string>& liveConversionID,
-                                              const std::optional<FieldBeforeWrite>& captured,
-                                              std::int64_t typedAt) {
+void LayoutManualConverter::finishOwnWordReplacement(bool delivered, const ManualOwnRecord& record,
+                                                     const std::string& converted,
+                                                     const ManualInputDecisionV1& decision, bool liveFlipped,
+                                                     const std::optional<std::string>& liveConversionID,
+                                                     const std::optional<FieldBeforeWrite>& captured,
+                                                     std::int64_t typedAt) {
     if (!delivered) {
-        correction_.refuseSelectionWithoutProbe("clipboard or target changed before own-word replacement");
+        parts_.correction.refuseSelectionWithoutProbe(
+            "clipboard or target changed before own-word replacement");
         return;
     }
     const auto erased = static_cast<std::int64_t>(LayoutText::characterCount(record.text + record.tail));
     if (LayoutRules::manualAudit()) {
-        deliveryAudit_.auditGestureDelivery(captured, erased, converted + record.tail, typedAt);
+        parts_.deliveryAudit.auditGestureDelivery(captured, erased, converted + record.tail, typedAt);
     }
     if (record.inWord) {
-        typing_.setBuf(converted);
-        liveActive = false;
-        liveFlippedWord = false;
-        liveRetypeVeto = true;
-        liveRaw.clear();
-        liveRawPeak.clear();
-        typing_.setUndoneWordPrefix(LayoutText::lowercased(converted));
+        parts_.typing.setBuf(converted);
+        parts_.live.vetoRetypeByHand();
+        parts_.typing.setUndoneWordPrefix(LayoutText::lowercased(converted));
     } else {
-        const bool fromSelection = typing_.lastTypedWord() && typing_.lastTypedWord()->fromSelection;
-        typing_.setLastTypedWord(TypedWord{converted, record.tail, record.app, true, fromSelection});
-        if (std::optional<std::string> language = wordTests_.languageOfWord(converted)) {
-            typing_.setRecentLang(language);
+        const bool fromSelection =
+            parts_.typing.lastTypedWord() && parts_.typing.lastTypedWord()->fromSelection;
+        parts_.typing.setLastTypedWord(
+            LayoutSwitcherRecords::TypedWord{converted, record.tail, record.app, true, fromSelection});
+        if (std::optional<std::string> language = parts_.tests.languageOfWord(converted)) {
+            parts_.typing.setRecentLang(language);
         }
     }
     const double at = now();
-    std::optional<LastLayoutConversion> reverted = revertedConversion(record.text, at);
+    std::optional<LastLayoutConversion> reverted = parts_.flipMemory.revertedConversion(record.text, at);
     if (!reverted && liveFlipped) {
         reverted = LastLayoutConversion{liveConversionID, converted, record.text, at};
     }
     noteManualConversion(record.text, converted, decision, reverted);
-    platform::DispatchQueue::main().asyncAfter(manualCorrectingTail, [this, alive = lifetime()] {
-        if (!alive.expired()) {
-            correction_.endCorrecting();
-        }
-    });
+    platform::DispatchQueue::main().asyncAfter(manualCorrectingTail,
+                                               [this, alive = std::weak_ptr<const int>(lifetime_)] {
+                                                   if (!alive.expired()) {
+                                                       parts_.correction.endCorrecting();
+                                                   }
+                                               });
 }
 
-void LayoutSwitcher::noteManualConversion(const std::string& flipped, const std::string& converted,
-                                          const ManualInputDecisionV1& decision,
-                                          const std::optional<LastLayoutConversion>& reverted) {
+void LayoutManualConverter::noteManualConversion(const std::string& flipped, const std::string& converted,
+                                                 const ManualInputDecisionV1& decision,
+                                                 const std::optional<LastLayoutConversion>& reverted) {
     reverted ? MonthlyStats::recordLayoutUndo() : MonthlyStats::recordLayoutCorrection();
     bool scheduled = false;
     if (decision.sourceAction().kind == ManualInputSourceActionV1::Kind::selectExact) {
-        scheduled = selection_.selectInputSource(
+        scheduled = parts_.selection.selectInputSource(
             decision.sourceAction().sourceID, false,
             LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::manualConversion));
     }
-    const ManualFlipMemory memory =
-        rememberManualFlip(flipped, converted, reverted, now(), LayoutRules::exceptionUnlearn());
+    const LayoutFlipMemory::ManualFlipMemory memory = parts_.flipMemory.rememberManualFlip(
+        flipped, converted, reverted, now(), LayoutRules::exceptionUnlearn());
     Log::write("layout: manual conversion " + Log::userText(flipped) + " -> " + Log::userText(converted) +
                " (" + joinedReasons(decision) + ")" + (scheduled ? ", TIS scheduled" : ", TIS untouched") +
                memory.logSuffix());
     using Change = LayoutExceptionCardController::Change;
-    if (memory.kind == ManualFlipMemory::Kind::learned) {
+    if (memory.kind == LayoutFlipMemory::ManualFlipMemory::Kind::learned) {
         LayoutExceptionCardController::shared().show(memory.word, Change::added);
-    } else if (memory.kind == ManualFlipMemory::Kind::forgot) {
+    } else if (memory.kind == LayoutFlipMemory::ManualFlipMemory::Kind::forgot) {
         LayoutExceptionCardController::shared().show(memory.word, Change::removed);
     }
 }

@@ -5,8 +5,15 @@
 #include "keyexit/SyntheticKeys.hpp"
 #include "layout/LayoutClipboardSelection.hpp"
 #include "layout/LayoutClock.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutCorrectionDelivery.hpp"
+#include "layout/LayoutFieldWrites.hpp"
+#include "layout/LayoutFlipMemory.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutKeyTruth.hpp"
+#include "layout/LayoutManualConverter.hpp"
 #include "layout/LayoutText.hpp"
+#include "layout/LayoutTypingState.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/KeyCodes.hpp"
@@ -42,7 +49,7 @@ bool nothingBeforeCaret(const LayoutClipboardSelection::FieldSnapshot& snapshot)
 
 } // namespace
 
-bool LayoutSwitcher::containsLineBreak(std::string_view text) {
+bool LayoutManualConverter::containsLineBreak(std::string_view text) {
     for (char32_t c : Text::codePoints(text)) {
         if ((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029) {
             return true;
@@ -51,31 +58,32 @@ bool LayoutSwitcher::containsLineBreak(std::string_view text) {
     return false;
 }
 
-void LayoutSwitcher::convertSelectionOrWord() {
-    typing_.setLastCorrection(std::nullopt);
+void LayoutManualConverter::convertSelectionOrWord() {
+    parts_.typing.setLastCorrection(std::nullopt);
     Log::write("layout: double Shift → manual converter");
-    correction_.setCorrecting(true);
+    parts_.correction.setCorrecting(true);
     std::optional<AXText::Element> element =
         AXText::focusedElement(AXCallSite{"LayoutSwitcher+Manual", "manualConvert()", __LINE__});
     if (!element || AXText::isSecureField(*element) || !AXText::isEditable(*element)) {
-        correction_.refuseSelectionWithoutProbe("no editable AX field");
+        parts_.correction.refuseSelectionWithoutProbe("no editable AX field");
         return;
     }
-    if (AXText::isTerminalTextArea(*element) || frontmost_.frontmostIsTerminal()) {
-        correction_.refuseSelectionWithoutProbe("terminal paste appends instead of replacing a selection");
+    if (AXText::isTerminalTextArea(*element) || parts_.frontmost.frontmostIsTerminal()) {
+        parts_.correction.refuseSelectionWithoutProbe(
+            "terminal paste appends instead of replacing a selection");
         return;
     }
-    const std::int64_t typedAt = generations_.typed();
+    const std::int64_t typedAt = parts_.generations.typed();
     const LayoutClipboardSelection::Read read = LayoutClipboardSelection::readSelectedText(*element);
     using ReadKind = LayoutClipboardSelection::Read::Kind;
     if (read.kind == ReadKind::empty &&
         nothingBeforeCaret(LayoutClipboardSelection::fieldSnapshot(*element))) {
-        correction_.logAndEndCorrecting(
+        parts_.correction.logAndEndCorrecting(
             "layout: double Shift - nothing to convert, no text before the caret");
         return;
     }
     if (read.kind == ReadKind::unavailable) {
-        correction_.refuseSelectionWithoutProbe("selection is unreadable");
+        parts_.correction.refuseSelectionWithoutProbe("selection is unreadable");
         return;
     }
     ClipboardManager& manager = ClipboardManager::shared();
@@ -83,50 +91,52 @@ void LayoutSwitcher::convertSelectionOrWord() {
         manager.beginTemporaryLease(generalPasteboard(), std::nullopt, std::nullopt, nullptr);
     if (read.kind == ReadKind::selected) {
         convertSelectionViaClipboard(read.text, lease, [this, element = *element, text = read.text, typedAt] {
-            return writes_.layoutSelectionIsCurrent(element, text, typedAt);
+            return parts_.writes.layoutSelectionIsCurrent(element, text, typedAt);
         });
     } else {
-        if (!LayoutFieldWrites::layoutSelectionIsSameField(*element) || generations_.typed() != typedAt ||
-            !manager.isLeaseUntouched(lease)) {
+        if (!LayoutFieldWrites::layoutSelectionIsSameField(*element) ||
+            parts_.generations.typed() != typedAt || !manager.isLeaseUntouched(lease)) {
             manager.endTemporaryLease(lease);
-            correction_.refuseSelectionWithoutProbe("field or clipboard changed before word selection");
+            parts_.correction.refuseSelectionWithoutProbe("field or clipboard changed before word selection");
             return;
         }
-        writes_.sendKey(platform::KeyCode::leftArrow,
-                        platform::EventFlags::shift | platform::EventFlags::option);
+        parts_.writes.sendKey(platform::KeyCode::leftArrow,
+                              platform::EventFlags::shift | platform::EventFlags::option);
         platform::DispatchQueue::main().asyncAfter(
-            wordSelectionCheckDelay, [this, alive = lifetime(), lease, typedAt, element = *element] {
+            wordSelectionCheckDelay,
+            [this, alive = std::weak_ptr<const int>(lifetime_), lease, typedAt, element = *element] {
                 if (!alive.expired()) {
                     verifyWordSelection(lease, typedAt, element);
                 }
             });
     }
-    platform::DispatchQueue::main().asyncAfter(selectionSafetyEnd, [this, alive = lifetime(), lease] {
-        if (!alive.expired()) {
-            ClipboardManager::shared().endTemporaryLease(lease);
-            correction_.endCorrecting();
-        }
-    });
+    platform::DispatchQueue::main().asyncAfter(selectionSafetyEnd,
+                                               [this, alive = std::weak_ptr<const int>(lifetime_), lease] {
+                                                   if (!alive.expired()) {
+                                                       ClipboardManager::shared().endTemporaryLease(lease);
+                                                       parts_.correction.endCorrecting();
+                                                   }
+                                               });
 }
 
-void LayoutSwitcher::verifyWordSelection(const TemporaryClipboardLease::Token& lease, std::int64_t typedAt,
-                                         const platform::AXElement& element) {
+void LayoutManualConverter::verifyWordSelection(const TemporaryClipboardLease::Token& lease,
+                                                std::int64_t typedAt, const platform::AXElement& element) {
     ClipboardManager& manager = ClipboardManager::shared();
     const LayoutClipboardSelection::Read read = LayoutClipboardSelection::readSelectedText(element);
     const bool selected = read.kind == LayoutClipboardSelection::Read::Kind::selected;
     // The word this transport selected goes back to a caret after it when nothing is pasted, as
     // long as nothing else moved meanwhile.
-    auto collapse = [this, alive = lifetime(), element, text = read.text, typedAt] {
-        if (!alive.expired() && writes_.layoutSelectionIsCurrent(element, text, typedAt)) {
-            writes_.sendKey(platform::KeyCode::rightArrow, 0);
+    auto collapse = [this, alive = std::weak_ptr<const int>(lifetime_), element, text = read.text, typedAt] {
+        if (!alive.expired() && parts_.writes.layoutSelectionIsCurrent(element, text, typedAt)) {
+            parts_.writes.sendKey(platform::KeyCode::rightArrow, 0);
             Log::write(
                 "layout: double Shift - the word selected for the conversion is let go, caret after it");
         }
     };
-    if (!manager.isLeaseUntouched(lease) || generations_.typed() != typedAt ||
+    if (!manager.isLeaseUntouched(lease) || parts_.generations.typed() != typedAt ||
         !LayoutFieldWrites::layoutSelectionIsSameField(element) || !selected) {
         manager.endTemporaryLease(lease);
-        correction_.refuseSelectionWithoutProbe("word selection could not be verified");
+        parts_.correction.refuseSelectionWithoutProbe("word selection could not be verified");
         if (selected) {
             collapse();
         }
@@ -135,23 +145,23 @@ void LayoutSwitcher::verifyWordSelection(const TemporaryClipboardLease::Token& l
     convertSelectionViaClipboard(
         read.text, lease,
         [this, element, text = read.text, typedAt] {
-            return writes_.layoutSelectionIsCurrent(element, text, typedAt);
+            return parts_.writes.layoutSelectionIsCurrent(element, text, typedAt);
         },
         collapse);
 }
 
-void LayoutSwitcher::convertSelectionViaClipboard(const std::string& selected,
-                                                  const TemporaryClipboardLease::Token& lease,
-                                                  std::function<bool()> isCurrent,
-                                                  std::function<void()> collapse) {
+void LayoutManualConverter::convertSelectionViaClipboard(const std::string& selected,
+                                                         const TemporaryClipboardLease::Token& lease,
+                                                         std::function<bool()> isCurrent,
+                                                         std::function<void()> collapse) {
     ClipboardManager& manager = ClipboardManager::shared();
     if (!manager.hasActiveLease(lease)) {
-        correction_.endCorrecting();
+        parts_.correction.endCorrecting();
         return;
     }
     auto giveUp = [&](const std::string& line) {
         manager.endTemporaryLease(lease);
-        correction_.endCorrecting();
+        parts_.correction.endCorrecting();
         Log::write(line);
         if (collapse) {
             collapse();
@@ -162,14 +172,15 @@ void LayoutSwitcher::convertSelectionViaClipboard(const std::string& selected,
         giveUp("layout: manual conversion — no changes " + Log::userText(selected));
         return;
     }
-    const std::optional<std::string> current = keyTruth_.currentSourceID();
+    const std::optional<std::string> current = parts_.keyTruth.currentSourceID();
     const std::optional<std::string> target =
         current ? manualTargetSourceID(converted, current) : std::nullopt;
     if (!target) {
         giveUp("layout: manual conversion cancelled — input source changed outside the exact profile");
         return;
     }
-    const ManualInputDecisionV1 decision = correction_.decideManualDoubleShift(converted, target, false);
+    const ManualInputDecisionV1 decision =
+        parts_.correction.decideManualDoubleShift(converted, target, false);
     if (!manualDecisionAllows(decision, converted)) {
         giveUp("layout: manual conversion blocked: " + Text::joined(decision.reasonCodes(), ","));
         return;
@@ -182,7 +193,7 @@ void LayoutSwitcher::convertSelectionViaClipboard(const std::string& selected,
     }) && manager.isLeaseUntouched(lease);
     if (!written) {
         manager.endTemporaryLease(lease);
-        correction_.refuseSelectionWithoutProbe("selection or clipboard changed before conversion");
+        parts_.correction.refuseSelectionWithoutProbe("selection or clipboard changed before conversion");
         if (collapse) {
             collapse();
         }
@@ -191,15 +202,18 @@ void LayoutSwitcher::convertSelectionViaClipboard(const std::string& selected,
     SyntheticKeys::sendCommandV();
     if (!converted.empty() && LayoutText::characterCount(converted) <= selectionMemoryLimit &&
         !containsLineBreak(converted)) {
-        typing_.setLastTypedWord(TypedWord{converted, "", frontmost_.cachedFrontmostAppName(), true, true});
+        parts_.typing.setLastTypedWord(LayoutSwitcherRecords::TypedWord{
+            converted, "", parts_.frontmost.cachedFrontmostAppName(), true, true});
     }
-    noteManualConversion(selected, converted, decision, revertedConversion(selected, now()));
-    platform::DispatchQueue::main().asyncAfter(leaseEndAfterPaste, [this, alive = lifetime(), lease] {
-        if (!alive.expired()) {
-            ClipboardManager::shared().endTemporaryLease(lease);
-            correction_.endCorrecting();
-        }
-    });
+    noteManualConversion(selected, converted, decision,
+                         parts_.flipMemory.revertedConversion(selected, now()));
+    platform::DispatchQueue::main().asyncAfter(leaseEndAfterPaste,
+                                               [this, alive = std::weak_ptr<const int>(lifetime_), lease] {
+                                                   if (!alive.expired()) {
+                                                       ClipboardManager::shared().endTemporaryLease(lease);
+                                                       parts_.correction.endCorrecting();
+                                                   }
+                                               });
 }
 
 } // namespace marlet

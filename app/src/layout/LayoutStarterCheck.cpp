@@ -1,3 +1,5 @@
+#include "layout/LayoutStarterCheck.hpp"
+
 #include "accessibility/ComposeStage.hpp"
 #include "accessibility/FocusSnapshot.hpp"
 #include "accessibility/FocusedFieldReader.hpp"
@@ -5,12 +7,24 @@
 #include "common/Log.hpp"
 #include "input/tap/EventTaps.hpp"
 #include "layout/AXProbeReader.hpp"
+#include "layout/LayoutAppPriors.hpp"
 #include "layout/LayoutClock.hpp"
+#include "layout/LayoutCorrectionDelivery.hpp"
+#include "layout/LayoutFieldProbes.hpp"
+#include "layout/LayoutFrontmostApp.hpp"
+#include "layout/LayoutGenerations.hpp"
+#include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutLanguagePacks.hpp"
+#include "layout/LayoutLiveFlip.hpp"
 #include "layout/LayoutMaps.hpp"
+#include "layout/LayoutPerAppModes.hpp"
 #include "layout/LayoutRules.hpp"
-#include "layout/LayoutSwitcher.hpp"
+#include "layout/LayoutSwitchSettings.hpp"
 #include "layout/LayoutText.hpp"
+#include "layout/LayoutTypingState.hpp"
+#include "layout/LayoutWordData.hpp"
+#include "layout/LayoutWordLists.hpp"
+#include "layout/LayoutWordTests.hpp"
 #include "layout/SystemInputSourcePrefs.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -106,15 +120,16 @@ bool sameOptional(const std::optional<std::string>& a, const std::optional<std::
 
 } // namespace
 
-std::function<std::optional<std::int64_t>()>& LayoutSwitcher::phraseStartInputEpochProvider() {
+std::function<std::optional<std::int64_t>()>& LayoutStarterCheck::phraseStartInputEpochProvider() {
     return starterSettings().inputEpoch;
 }
 
-bool& LayoutSwitcher::phraseStartObviousReadingEnabled() {
+bool& LayoutStarterCheck::phraseStartObviousReadingEnabled() {
     return starterSettings().obviousReading;
 }
 
-std::optional<LayoutSwitcher::StarterContext> LayoutSwitcher::starterContextFromRaw(std::string_view raw) {
+std::optional<LayoutStarterCheck::StarterContext>
+LayoutStarterCheck::starterContextFromRaw(std::string_view raw) {
     for (StarterContext context : {StarterContext::russian, StarterContext::english, StarterContext::empty,
                                    StarterContext::protected_}) {
         if (starterContextRaw(context) == raw) {
@@ -124,7 +139,7 @@ std::optional<LayoutSwitcher::StarterContext> LayoutSwitcher::starterContextFrom
     return std::nullopt;
 }
 
-std::string_view LayoutSwitcher::starterContextRaw(StarterContext context) {
+std::string_view LayoutStarterCheck::starterContextRaw(StarterContext context) {
     switch (context) {
     case StarterContext::russian:
         return "russian";
@@ -138,36 +153,36 @@ std::string_view LayoutSwitcher::starterContextRaw(StarterContext context) {
     return {};
 }
 
-bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::string& boundary, BufStart start,
-                                       bool late) {
+bool LayoutStarterCheck::beginStarterCheck(const std::string& word, const std::string& boundary,
+                                           BufStart start, bool late) {
     if (!LayoutRules::phraseStartLanguage() || boundary != " ") {
         return false;
     }
-    if (start == BufStart::clean && !typing_.recentLang() && typing_.prevWord().empty()) {
+    if (start == BufStart::clean && !parts_.typing.recentLang() && parts_.typing.prevWord().empty()) {
         return false;
     }
-    if (!isEnabled() || appModes_.activeAppMode() != LayoutAppMode::normal || typing_.isNativeHoldActive() ||
-        correction_.isCorrecting()) {
+    if (!LayoutSwitchSettings::isEnabled() || parts_.appModes.activeAppMode() != LayoutAppMode::normal ||
+        parts_.typing.isNativeHoldActive() || parts_.correction.isCorrecting()) {
         return false;
     }
-    if (probes_.currentScreenTruth() || !LayoutLanguagePacks::machine(packs_).packs.empty()) {
+    if (parts_.probes.currentScreenTruth() || !LayoutLanguagePacks::machine(parts_.packs).packs.empty()) {
         return false;
     }
     const bool edited = start != BufStart::clean;
-    if (wordTests_.languageOfWord(word) != "en" && !(late && edited && soloLetterReading(word))) {
+    if (parts_.tests.languageOfWord(word) != "en" && !(late && edited && soloLetterReading(word))) {
         return false;
     }
     const bool hasReading = shortWordReading(word, "ru") || (edited && twoLetterTwinReading(word)) ||
                             (late && edited && phraseStartObviousReadingEnabled() &&
-                             wordTests_.obviousRussianReading(word, "en", LayoutRules::shortReading())) ||
+                             parts_.tests.obviousRussianReading(word, "en", LayoutRules::shortReading())) ||
                             (late && edited && soloLetterReading(word));
     if (!hasReading) {
         return false;
     }
-    if ((correctionSink || liveProbeSink || ComposeStage::isActive()) && !phraseStartFieldReader) {
+    if ((harness_.attached() || ComposeStage::isActive()) && !phraseStartFieldReader) {
         return false;
     }
-    const std::optional<int> pid = frontmost_.frontmostPID();
+    const std::optional<int> pid = parts_.frontmost.frontmostPID();
     if (!pid) {
         return false;
     }
@@ -198,11 +213,11 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
         proof->markerReader = TextMarkerFieldReader::read;
     }
     proof->focusRefresh = phraseStartFocusRefresh;
-    proof->typed = generations_.typed();
-    proof->cursor = generations_.cursor();
-    proof->words = typing_.wordsTyped();
+    proof->typed = parts_.generations.typed();
+    proof->cursor = parts_.generations.cursor();
+    proof->words = parts_.typing.wordsTyped();
     proof->focusGeneration = FocusSnapshot::shared().generation();
-    proof->sourceID = keyTruth_.currentSourceID();
+    proof->sourceID = parts_.keyTruth.currentSourceID();
     proof->expectedSourceID = expectedStarterSourceID();
     const std::optional<std::int64_t> epoch =
         phraseStartInputEpochProvider() ? phraseStartInputEpochProvider()() : std::nullopt;
@@ -211,44 +226,44 @@ bool LayoutSwitcher::beginStarterCheck(const std::string& word, const std::strin
     }
     proof->inputEpoch = *epoch;
     proof->startedAt = now();
-    ++phraseStartChecksInFlight;
+    ++checksInFlight_;
     scheduleStarterRead(proof, 1);
     return true;
 }
 
-std::optional<std::string> LayoutSwitcher::expectedStarterSourceID() const {
-    if (sourceIDProvider || ComposeStage::isActive()) {
-        return keyTruth_.systemSourceID();
+std::optional<std::string> LayoutStarterCheck::expectedStarterSourceID() const {
+    if (harness_.namesSource() || ComposeStage::isActive()) {
+        return parts_.keyTruth.systemSourceID();
     }
     if (std::optional<std::string> selected = SystemInputSourcePrefs::selectedSourceID()) {
         return selected;
     }
-    return keyTruth_.systemSourceID();
+    return parts_.keyTruth.systemSourceID();
 }
 
-bool LayoutSwitcher::starterProofIsCurrent(const StarterProof& proof) const {
-    if (!isEnabled() || appModes_.frontmostAppMode() != LayoutAppMode::normal || correction_.isCorrecting() ||
-        liveActive || typing_.isNativeHoldActive()) {
+bool LayoutStarterCheck::starterProofIsCurrent(const StarterProof& proof) const {
+    if (!LayoutSwitchSettings::isEnabled() || parts_.appModes.frontmostAppMode() != LayoutAppMode::normal ||
+        parts_.correction.isCorrecting() || parts_.live.active() || parts_.typing.isNativeHoldActive()) {
         return false;
     }
     const auto& epoch = starterSettings().inputEpoch;
     if (!epoch || epoch() != proof.inputEpoch) {
         return false;
     }
-    if (generations_.typed() != proof.typed || generations_.cursor() != proof.cursor ||
-        typing_.wordsTyped() != proof.words || !typing_.buf().empty()) {
+    if (parts_.generations.typed() != proof.typed || parts_.generations.cursor() != proof.cursor ||
+        parts_.typing.wordsTyped() != proof.words || !parts_.typing.buf().empty()) {
         return false;
     }
     if (FocusSnapshot::shared().generation() != proof.focusGeneration ||
-        !sameOptional(keyTruth_.currentSourceID(), proof.sourceID) ||
+        !sameOptional(parts_.keyTruth.currentSourceID(), proof.sourceID) ||
         !sameOptional(expectedStarterSourceID(), proof.expectedSourceID)) {
         return false;
     }
-    const std::optional<int> pid = frontmost_.frontmostPID();
+    const std::optional<int> pid = parts_.frontmost.frontmostPID();
     return pid && *pid == proof.pid && now() - proof.startedAt < starterDeadline;
 }
 
-bool LayoutSwitcher::starterSnapshotShowsElement(const StarterProof& proof) const {
+bool LayoutStarterCheck::starterSnapshotShowsElement(const StarterProof& proof) const {
     FocusSnapshot& snapshot = FocusSnapshot::shared();
     std::optional<FocusReading> reading = snapshot.current();
     std::optional<double> age = snapshot.age();
@@ -256,14 +271,13 @@ bool LayoutSwitcher::starterSnapshotShowsElement(const StarterProof& proof) cons
            reading->isSecureField() == false && reading->element == proof.element;
 }
 
-bool LayoutSwitcher::starterApplyCheck(const StarterProof& proof) const {
+bool LayoutStarterCheck::starterApplyCheck(const StarterProof& proof) const {
     return starterProofIsCurrent(proof) && (proof.focusRefresh || starterSnapshotShowsElement(proof));
 }
 
-void LayoutSwitcher::dispatchStarterRead(
-    std::shared_ptr<StarterProof> proof, double delay,
-    std::function<void(std::shared_ptr<StarterProof>, std::optional<FocusedField>)> then) {
-    auto read = [this, alive = lifetime(), proof, then = std::move(then)] {
+void LayoutStarterCheck::dispatchStarterRead(Proof proof, double delay,
+                                             std::function<void(Proof, std::optional<FocusedField>)> then) {
+    auto read = [this, alive = std::weak_ptr<const int>(lifetime_), proof, then = std::move(then)] {
         std::optional<FocusedField> reading =
             proveStarterField(proof->reader(proof->pid, starterReadTimeout), proof->word, proof->markerReader,
                               starterReadTimeout);
@@ -280,16 +294,15 @@ void LayoutSwitcher::dispatchStarterRead(
     }
 }
 
-void LayoutSwitcher::scheduleStarterRead(std::shared_ptr<StarterProof> proof, int attempt) {
-    dispatchStarterRead(
-        std::move(proof), attempt == 1 ? starterFirstReadDelay : starterRetryDelay,
-        [this, attempt](std::shared_ptr<StarterProof> p, std::optional<FocusedField> reading) {
-            starterFirstReadArrived(std::move(p), attempt, reading);
-        });
+void LayoutStarterCheck::scheduleStarterRead(Proof proof, int attempt) {
+    dispatchStarterRead(std::move(proof), attempt == 1 ? starterFirstReadDelay : starterRetryDelay,
+                        [this, attempt](Proof p, std::optional<FocusedField> reading) {
+                            starterFirstReadArrived(std::move(p), attempt, reading);
+                        });
 }
 
-void LayoutSwitcher::starterFirstReadArrived(std::shared_ptr<StarterProof> proof, int attempt,
-                                             const std::optional<FocusedField>& reading) {
+void LayoutStarterCheck::starterFirstReadArrived(Proof proof, int attempt,
+                                                 const std::optional<FocusedField>& reading) {
     proof->attempt = attempt;
     if (!starterProofIsCurrent(*proof)) {
         finishStarterCheck(*proof, std::string(starterStale));
@@ -299,7 +312,7 @@ void LayoutSwitcher::starterFirstReadArrived(std::shared_ptr<StarterProof> proof
         starterContextAllows(reading->text, reading->selection.location, reading->selection.length,
                              proof->word)) {
         proof->first = reading;
-        dispatchStarterRead(proof, 0, [this](std::shared_ptr<StarterProof> p, std::optional<FocusedField> r) {
+        dispatchStarterRead(proof, 0, [this](Proof p, std::optional<FocusedField> r) {
             starterConfirmationArrived(std::move(p), r);
         });
         return;
@@ -315,8 +328,7 @@ void LayoutSwitcher::starterFirstReadArrived(std::shared_ptr<StarterProof> proof
     finishStarterCheck(*proof, reason);
 }
 
-void LayoutSwitcher::starterConfirmationArrived(std::shared_ptr<StarterProof> proof,
-                                                const std::optional<FocusedField>& reading) {
+void LayoutStarterCheck::starterConfirmationArrived(Proof proof, const std::optional<FocusedField>& reading) {
     if (!starterProofIsCurrent(*proof)) {
         finishStarterCheck(*proof, "cancelled; confirmation became stale");
         return;
@@ -332,12 +344,13 @@ void LayoutSwitcher::starterConfirmationArrived(std::shared_ptr<StarterProof> pr
     refreshStarterFocus(std::move(proof));
 }
 
-void LayoutSwitcher::refreshStarterFocus(std::shared_ptr<StarterProof> proof) {
+void LayoutStarterCheck::refreshStarterFocus(Proof proof) {
     if (!starterProofIsCurrent(*proof)) {
         finishStarterCheck(*proof, std::string(starterStale));
         return;
     }
-    auto arrived = [this, alive = lifetime(), proof](const FocusReading& reading, bool success) {
+    auto arrived = [this, alive = std::weak_ptr<const int>(lifetime_), proof](const FocusReading& reading,
+                                                                              bool success) {
         if (!alive.expired()) {
             starterFocusArrived(proof, reading, success);
         }
@@ -349,31 +362,29 @@ void LayoutSwitcher::refreshStarterFocus(std::shared_ptr<StarterProof> proof) {
     FocusSnapshot& snapshot = FocusSnapshot::shared();
     if (snapshot.inFlight()) {
         // That read began before the confirmation; the reading used must begin after it.
-        snapshot.requestCurrent([this, alive = lifetime(), proof](const FocusReading&, bool) {
-            if (!alive.expired()) {
-                refreshStarterFocus(proof);
-            }
-        });
+        snapshot.requestCurrent(
+            [this, alive = std::weak_ptr<const int>(lifetime_), proof](const FocusReading&, bool) {
+                if (!alive.expired()) {
+                    refreshStarterFocus(proof);
+                }
+            });
         return;
     }
     snapshot.requestCurrent(std::move(arrived));
 }
 
-void LayoutSwitcher::starterFocusArrived(std::shared_ptr<StarterProof> proof, const FocusReading& reading,
-                                         bool success) {
+void LayoutStarterCheck::starterFocusArrived(Proof proof, const FocusReading& reading, bool success) {
     if (!starterProofIsCurrent(*proof) || !success || reading.pid != proof->pid ||
         reading.isSecureField() != false || reading.element != proof->element) {
         finishStarterCheck(*proof, "refused; original field no longer focused");
         return;
     }
-    dispatchStarterRead(std::move(proof), 0,
-                        [this](std::shared_ptr<StarterProof> p, std::optional<FocusedField> r) {
-                            starterFinalReadArrived(std::move(p), r);
-                        });
+    dispatchStarterRead(std::move(proof), 0, [this](Proof p, std::optional<FocusedField> r) {
+        starterFinalReadArrived(std::move(p), r);
+    });
 }
 
-void LayoutSwitcher::starterFinalReadArrived(std::shared_ptr<StarterProof> proof,
-                                             const std::optional<FocusedField>& reading) {
+void LayoutStarterCheck::starterFinalReadArrived(Proof proof, const std::optional<FocusedField>& reading) {
     const FocusedField& first = *proof->first;
     if (!starterApplyCheck(*proof) || !reading || !(reading->element == proof->element) ||
         reading->text != first.text || reading->selection != first.selection ||
@@ -383,13 +394,13 @@ void LayoutSwitcher::starterFinalReadArrived(std::shared_ptr<StarterProof> proof
         return;
     }
     const std::string word = proof->word;
-    typing_.setPrevWord("");
-    typing_.setRecentLang(std::nullopt);
-    const bool converted = correction_.evaluateWord(word, " ", BufStart::clean, false, true, true,
-                                                    [this, proof] { return starterApplyCheck(*proof); });
+    parts_.typing.setPrevWord("");
+    parts_.typing.setRecentLang(std::nullopt);
+    const bool converted = parts_.correction.evaluateWord(
+        word, " ", BufStart::clean, false, true, true, [this, proof] { return starterApplyCheck(*proof); });
     if (!converted) {
-        typing_.setPrevWord(LayoutText::lowercased(word));
-        typing_.setRecentLang(wordTests_.languageOfWord(word).value_or("en"));
+        parts_.typing.setPrevWord(LayoutText::lowercased(word));
+        parts_.typing.setRecentLang(parts_.tests.languageOfWord(word).value_or("en"));
     }
     std::string reason =
         std::string("whole token and original field verified; applied=") + (converted ? "true" : "false");
@@ -399,15 +410,15 @@ void LayoutSwitcher::starterFinalReadArrived(std::shared_ptr<StarterProof> proof
     finishStarterCheck(*proof, reason);
 }
 
-void LayoutSwitcher::finishStarterCheck(const StarterProof& proof, const std::string& reason) {
-    --phraseStartChecksInFlight;
+void LayoutStarterCheck::finishStarterCheck(const StarterProof& proof, const std::string& reason) {
+    --checksInFlight_;
     Log::write("layout/starter: " + reason +
                " (chars=" + std::to_string(LayoutText::characterCount(proof.word)) +
                ", start=" + std::string(LayoutSwitcherRecords::rawValue(proof.start)) + ")");
 }
 
-bool LayoutSwitcher::isWholeTokenBeforeCaret(std::string_view text, platform::AXRange selection,
-                                             std::string_view word) {
+bool LayoutStarterCheck::isWholeTokenBeforeCaret(std::string_view text, platform::AXRange selection,
+                                                 std::string_view word) {
     const std::u16string units = Text::toUtf16(text);
     const std::u16string token = Text::toUtf16(std::string(word) + " ");
     const auto tokenLength = static_cast<std::int64_t>(token.size());
@@ -419,8 +430,8 @@ bool LayoutSwitcher::isWholeTokenBeforeCaret(std::string_view text, platform::AX
            token;
 }
 
-bool LayoutSwitcher::isWholeStarterToken(std::string_view text, platform::AXRange selection,
-                                         std::string_view word, bool lineTest) {
+bool LayoutStarterCheck::isWholeStarterToken(std::string_view text, platform::AXRange selection,
+                                             std::string_view word, bool lineTest) {
     if (!isWholeTokenBeforeCaret(text, selection, word)) {
         return false;
     }
@@ -448,8 +459,8 @@ bool LayoutSwitcher::isWholeStarterToken(std::string_view text, platform::AXRang
     return true;
 }
 
-LayoutSwitcher::StarterContext LayoutSwitcher::starterContext(std::string_view text, std::int64_t caret,
-                                                              std::string_view word) const {
+LayoutStarterCheck::StarterContext
+LayoutStarterCheck::starterContext(std::string_view text, std::int64_t caret, std::string_view word) const {
     const std::u16string units = Text::toUtf16(text);
     const std::int64_t position = caret - static_cast<std::int64_t>(Text::utf16Length(word)) - 1;
     if (position < 0 || static_cast<std::int64_t>(units.size()) < caret) {
@@ -501,8 +512,8 @@ LayoutSwitcher::StarterContext LayoutSwitcher::starterContext(std::string_view t
     return russian ? StarterContext::russian : StarterContext::empty;
 }
 
-bool LayoutSwitcher::starterContextAllows(std::string_view text, std::int64_t caret,
-                                          std::int64_t selectionLength, const std::string& word) {
+bool LayoutStarterCheck::starterContextAllows(std::string_view text, std::int64_t caret,
+                                              std::int64_t selectionLength, const std::string& word) const {
     const platform::AXRange selection{caret, selectionLength};
     if (soloLetterReading(word)) {
         return isWholeStarterToken(text, selection, word, false) &&
@@ -515,10 +526,10 @@ bool LayoutSwitcher::starterContextAllows(std::string_view text, std::int64_t ca
         const StarterContext context = starterContext(text, caret, word);
         return context == StarterContext::russian ||
                (context == StarterContext::empty &&
-                (LayoutText::characterCount(word) == 1 || priors_.phraseStartPrior() == "ru"));
+                (LayoutText::characterCount(word) == 1 || parts_.priors.phraseStartPrior() == "ru"));
     }
     if (twoLetterTwinReading(word) ||
-        wordTests_.obviousRussianReading(word, "en", LayoutRules::shortReading())) {
+        parts_.tests.obviousRussianReading(word, "en", LayoutRules::shortReading())) {
         if (!isWholeStarterToken(text, selection, word, true)) {
             return false;
         }
@@ -528,10 +539,10 @@ bool LayoutSwitcher::starterContextAllows(std::string_view text, std::int64_t ca
     return false;
 }
 
-std::optional<FocusedField> LayoutSwitcher::proveStarterField(std::optional<FocusedField> reading,
-                                                              std::string_view word,
-                                                              const MarkerReader& markerReader,
-                                                              float timeout) {
+std::optional<FocusedField> LayoutStarterCheck::proveStarterField(std::optional<FocusedField> reading,
+                                                                  std::string_view word,
+                                                                  const MarkerReader& markerReader,
+                                                                  float timeout) {
     if (!reading) {
         return std::nullopt;
     }
@@ -555,8 +566,8 @@ std::optional<FocusedField> LayoutSwitcher::proveStarterField(std::optional<Focu
     return reading;
 }
 
-std::optional<std::string> LayoutSwitcher::shortWordReading(const std::string& word,
-                                                            const std::string& language) {
+std::optional<std::string> LayoutStarterCheck::shortWordReading(const std::string& word,
+                                                                const std::string& language) const {
     const std::size_t count = LayoutText::characterCount(word);
     if (word.empty() || LayoutText::containsNonLetter(word)) {
         return std::nullopt;
@@ -574,7 +585,7 @@ std::optional<std::string> LayoutSwitcher::shortWordReading(const std::string& w
     return std::nullopt;
 }
 
-std::optional<std::string> LayoutSwitcher::twoLetterTwinReading(const std::string& word) {
+std::optional<std::string> LayoutStarterCheck::twoLetterTwinReading(const std::string& word) const {
     if (LayoutText::characterCount(word) != 2 || LayoutText::containsNonLetter(word) ||
         word != LayoutText::lowercased(word)) {
         return std::nullopt;
@@ -583,17 +594,17 @@ std::optional<std::string> LayoutSwitcher::twoLetterTwinReading(const std::strin
     if (!converted) {
         return std::nullopt;
     }
-    auto frequency = words_.corpusFreq().find(*converted);
-    if (frequency == words_.corpusFreq().end() || frequency->second < LayoutRules::twinFrequencyFloor ||
-        !words_.russianTwinOutweighs(word, "en", "ru", *converted)) {
+    auto frequency = parts_.words.corpusFreq().find(*converted);
+    if (frequency == parts_.words.corpusFreq().end() || frequency->second < LayoutRules::twinFrequencyFloor ||
+        !parts_.words.russianTwinOutweighs(word, "en", "ru", *converted)) {
         return std::nullopt;
     }
     return converted;
 }
 
-std::optional<std::string> LayoutSwitcher::soloLetterReading(const std::string& word) {
+std::optional<std::string> LayoutStarterCheck::soloLetterReading(const std::string& word) const {
     if (!LayoutRules::soloFieldRoute() || LayoutText::characterCount(word) != 1 ||
-        !LayoutText::isLetter(word) || wordTests_.languageOfWord(word) != "ru" ||
+        !LayoutText::isLetter(word) || parts_.tests.languageOfWord(word) != "ru" ||
         LayoutWordLists::soloWords("ru").contains(LayoutText::lowercased(word))) {
         return std::nullopt;
     }
