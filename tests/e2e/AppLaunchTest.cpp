@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
 #include "tests/support/FifoInPlace.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
@@ -42,7 +43,12 @@ std::size_t count(const std::string& text, std::string_view piece) {
     return found;
 }
 
-Process::Launched launchApp(const fs::path& home, std::vector<std::string> arguments = {}) {
+// `finishedFirstRun` false: the home as it is, which a settings file that does not read leaves empty.
+Process::Launched launchApp(const fs::path& home, std::vector<std::string> arguments = {},
+                            bool finishedFirstRun = true) {
+    if (finishedFirstRun) {
+        testing::finishFirstRunOfInstalledApp();
+    }
     Process::Options options;
     options.executable = MARLET_APP_EXECUTABLE;
     options.arguments = std::move(arguments);

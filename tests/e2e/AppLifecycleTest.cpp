@@ -2,6 +2,7 @@
 // one-shot modes, and the handover to a replaced executable through the relaunch shell.
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
@@ -26,7 +27,10 @@ protected:
     fs::path log = home / "Library/Logs/Marlet/marlet.log";
     std::vector<std::shared_ptr<Process>> running;
 
-    AppLifecycleTest() { fs::create_directories(home / "run"); }
+    AppLifecycleTest() {
+        fs::create_directories(home / "run");
+        testing::finishFirstRunOfInstalledApp();
+    }
     ~AppLifecycleTest() override {
         for (auto& process : running) {
             process->kill();

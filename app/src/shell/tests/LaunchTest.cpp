@@ -11,6 +11,7 @@
 #include "shell/LaunchPresentationRequest.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -54,6 +55,7 @@ protected:
 
     std::string launch(Arguments arguments) {
         arguments.insert(arguments.begin(), "Marlet");
+        marlet::testing::finishFirstRun();
         AppDelegate::shared().setArguments(arguments);
         AppDelegate::shared().finishLaunching();
         clock.runUntilIdle();
@@ -196,6 +198,7 @@ class SolarCalibrationTest
 TEST_P(SolarCalibrationTest, OnlyTheValueOneShowsListeningOnTheNextTurnOfTheMainQueue) {
     auto [value, shown] = GetParam();
     platform::Environment::current().set("MARLET_SOLAR_CALIBRATION", value);
+    marlet::testing::finishFirstRun();
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
     EXPECT_EQ(AppState::shared().indicatorGeneration(), 0);
