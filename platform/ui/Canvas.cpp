@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.hpp"
 
+#include "platform/ui/Bitmap.hpp"
 #include "platform/ui/Blur.hpp"
 #include "platform/ui/BlurredMasks.hpp"
 #include "platform/ui/DevicePixels.hpp"
@@ -377,6 +378,27 @@ void Canvas::drawSurface(cairo_surface_t* surface, Point origin, double scaleX, 
     cairo_scale(cr_, scaleX, scaleY);
     cairo_set_source_surface(cr_, surface, 0, 0);
     cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void Canvas::drawBitmap(const Bitmap& bitmap, const Rect& into, double alpha) {
+    if (bitmap.width() <= 0 || bitmap.height() <= 0 || into.size.width <= 0 || into.size.height <= 0) {
+        return;
+    }
+    if (record_) {
+        recordOperation(*record_, Recorded::surface);
+        record_->addLinearPart(cr_);
+        record_->addSurface(bitmap.surface());
+        recordRect(into);
+        record_->add(alpha);
+        return;
+    }
+    cairo_save(cr_);
+    cairo_translate(cr_, into.minX(), into.minY());
+    cairo_scale(cr_, into.size.width / bitmap.width(), into.size.height / bitmap.height());
+    cairo_set_source_surface(cr_, bitmap.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(cr_, alpha);
     cairo_restore(cr_);
 }
 

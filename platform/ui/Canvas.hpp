@@ -12,6 +12,7 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace marlet::platform::ui {
 
+class Bitmap;
 class DrawingRecord;
 class TextLayout;
 
@@ -39,6 +40,8 @@ public:
     void drawText(const TextLayout& layout, Point origin, const Paint& paint, const Rect& bounds);
     // Paints an image surface with its top-left pixel at `origin`, stretched by the factors.
     void drawSurface(cairo_surface_t* surface, Point origin, double scaleX, double scaleY);
+    // Paints a bitmap stretched over `into`, upright, with its alpha scaled by `alpha`, filtered well.
+    void drawBitmap(const Bitmap& bitmap, const Rect& into, double alpha = 1);
 
     void save();
     void restore();

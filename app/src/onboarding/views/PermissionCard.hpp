@@ -1,0 +1,37 @@
+#pragma once
+
+#include "design/Water.hpp"
+#include "platform/ui/Context.hpp"
+#include "platform/ui/View.hpp"
+
+#include <functional>
+#include <string>
+
+namespace marlet {
+
+namespace ui = platform::ui;
+
+// A permission of the permissions step: a badge with its glyph (a tick once granted), the title and
+// the reason under it, and while it is missing one button that hands over to the caller.
+struct PermissionCard {
+    static constexpr double minHeight = 98;
+    static constexpr std::string_view buttonIdentifier = "onboarding-permission-button";
+
+    std::string icon;
+    std::string title;
+    std::string detail;
+    bool granted = false;
+    std::string button;
+    Water w;
+    std::function<void()> action;
+
+    ui::View body(ui::Context& context) const;
+
+    // What both permission cards are made of: the rounded card around the content, the glyph's
+    // badge and the action button on the tour's deep surface.
+    static ui::View chrome(ui::View content, const Water& w, ui::Alignment alignment);
+    static ui::View badge(std::string glyph, const Water& w);
+    static ui::View actionButton(std::string title, const Water& w, std::function<void()> action);
+};
+
+} // namespace marlet
