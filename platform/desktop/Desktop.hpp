@@ -18,6 +18,7 @@
 #include "platform/desktop/SpellChecker.hpp"
 #include "platform/desktop/StatusBar.hpp"
 #include "platform/desktop/SystemNames.hpp"
+#include "platform/desktop/SystemSettings.hpp"
 #include "platform/desktop/Volumes.hpp"
 #include "platform/desktop/WebAuthenticationBrowser.hpp"
 #include "platform/desktop/WindowServer.hpp"
@@ -69,6 +70,7 @@ public:
     SystemNames& systemNames() { return systemNames_; }
     SavePanels& savePanels() { return savePanels_; }
     WebAuthenticationBrowser& webAuthentication() { return webAuthentication_; }
+    SystemSettings& systemSettings() { return systemSettings_; }
 
     // The desktop's own side: the lock of the applications' models, the system queue on which the
     // window server and scripted system delays run, and the window server.
@@ -101,6 +103,7 @@ private:
     SystemNames systemNames_;
     SavePanels savePanels_;
     WebAuthenticationBrowser webAuthentication_;
+    SystemSettings systemSettings_;
     WindowServer windowServer_;
 };
 

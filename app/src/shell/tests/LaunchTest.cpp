@@ -84,7 +84,8 @@ TEST_F(LaunchTest, TheLaunchWritesItsLinesInOrder) {
                          ".* model choice at launch: automatic parakeet-tdt-v3, speech language auto\n"
                          ".* no recognition model is available \\(selected: parakeet-tdt-v3\\); launch "
                          "remains quiet\n"));
-    EXPECT_THAT(log, Not(HasSubstr("onboarding: preview requested"))) << "no preview was asked for";
+    EXPECT_THAT(log, HasSubstr(" onboarding: decision=none, microphone=true, AX=true\n"));
+    EXPECT_THAT(log, Not(HasSubstr("preview=true"))) << "no preview was asked for";
     EXPECT_TRUE(AppDelegate::shared().ownsRuntimeInstance());
     EXPECT_EQ(mode(Log::filePath()), 0600u);
 }
@@ -252,9 +253,9 @@ TEST_F(LaunchTest, ScreenContextProbeComesFirst) {
 // The preview asked for on the command line goes to the onboarding's model check, not its ordinary
 // launch decision.
 TEST_F(LaunchTest, AnOnboardingPreviewLaunchAsksTheOnboardingForItsPreview) {
-    EXPECT_EQ(count(launch({"--onboarding-preview"}),
-                    "onboarding: preview requested; the onboarding window is not built yet\n"),
-              1);
+    const std::string log = launch({"--onboarding-preview"});
+    EXPECT_EQ(count(log, "onboarding: window visible=true, key=true, preview=true\n"), 1);
+    EXPECT_EQ(count(log, "onboarding: decision="), 0);
 }
 
 TEST_F(LaunchTest, ArgumentsDecidePresentationAndLock) {
