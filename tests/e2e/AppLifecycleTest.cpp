@@ -89,7 +89,7 @@ TEST_F(AppLifecycleTest, ASecondCopyForwardsOnlyTheOnboardingPreviewToTheFirstAn
     EXPECT_EQ(plain.process->waitUntilExit(), cleanExit);
     auto preview = launch({"--onboarding-preview"});
     EXPECT_EQ(preview.process->waitUntilExit(), cleanExit);
-    EXPECT_TRUE(logShows("onboarding: preview requested; the onboarding window is not built yet"));
+    EXPECT_TRUE(logShows("onboarding: Dock icon visible")) << "the first copy presents the preview";
 
     std::string text = logText();
     EXPECT_EQ(count("⚠ Marlet is already running (pid " + firstPid +
@@ -101,7 +101,8 @@ TEST_F(AppLifecycleTest, ASecondCopyForwardsOnlyTheOnboardingPreviewToTheFirstAn
     EXPECT_EQ(count("service exit: duplicate instance"), 2);
     EXPECT_EQ(count("non-owner process: skipping shared termination cleanup"), 2);
     EXPECT_EQ(count("=== Marlet launched ==="), 1);
-    EXPECT_EQ(count("onboarding: preview requested"), 1);
+    EXPECT_EQ(count("onboarding: Dock icon visible"), 1);
+    EXPECT_EQ(count("onboarding: decision=none"), 1) << "the preview is no launch decision";
 
     first.process->terminate();
     EXPECT_EQ(first.process->waitUntilExit(), cleanExit);

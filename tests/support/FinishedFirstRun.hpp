@@ -3,7 +3,11 @@
 #include "common/OnboardingMilestones.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/Json.hpp"
+#include "tests/support/ReadBack.hpp"
 
+#include <filesystem>
 #include <string_view>
 
 namespace marlet::testing {
@@ -25,11 +29,23 @@ inline void finishFirstRun() {
     permissions.setMicrophoneStatus(platform::Permissions::MicrophoneStatus::authorized);
 }
 
-// For a copy of the app started as its own process in the test's home: its settings domain there
-// (the stand-in desktop of a new process starts with both permissions granted).
+// For a copy of the app started as its own process in `home`: its settings file there, written
+// before it starts (the stand-in desktop of a new process starts with both permissions granted).
+inline void finishFirstRunOfInstalledApp(const std::filesystem::path& home) {
+    const std::filesystem::path file = home / "Library/Preferences/com.marlet.json";
+    std::filesystem::create_directories(file.parent_path());
+    platform::Json settings = platform::Json::object();
+    if (auto text = readBack(file)) {
+        settings = platform::parseJson(*text).value_or(platform::Json::object());
+    }
+    for (std::string_view key : {OnboardingMilestones::shownKey, OnboardingMilestones::startedKey,
+                                 OnboardingMilestones::completedKey}) {
+        settings[std::string(key)] = true;
+    }
+    (void)platform::Files::writeAtomically(file, platform::dumpJson(settings));
+}
 inline void finishFirstRunOfInstalledApp() {
-    auto settings = platform::Defaults::suite("com.marlet");
-    finishFirstRun(*settings);
+    finishFirstRunOfInstalledApp(platform::Files::home());
 }
 
 } // namespace marlet::testing

@@ -55,8 +55,8 @@ public:
         // The first-run defaults of the owners with one shared instance.
         std::function<void(bool)> setLayoutCorrection;
         std::function<void(bool)> setClipboardHistory;
-        // The download question, modal: true to download now.
-        std::function<bool()> askDownloadConsent;
+        // The download question, modal: true to download now; none when the app quits meanwhile.
+        std::function<std::optional<bool>()> askDownloadConsent;
         // What a model lacks on this Mac, and whether it serves now.
         std::function<DictationProvisioning::Need(const ModelChoice&)> need;
         std::function<bool(const ModelChoice&)> usable;

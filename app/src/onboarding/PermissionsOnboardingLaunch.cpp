@@ -84,10 +84,12 @@ void PermissionsOnboarding::decideLaunch() {
     auto action =
         OnboardingContract::modelDownloadAction(need, OnboardingMilestones::storedDownloadChoice(defaults));
     if (action == OnboardingContract::ModelDownloadAction::ask) {
-        const bool now = effects_.askDownloadConsent();
-        (void)defaults.set(OnboardingMilestones::downloadChoiceKey, now);
-        action = now ? OnboardingContract::ModelDownloadAction::prepare
-                     : OnboardingContract::ModelDownloadAction::deferDownload;
+        const auto now = effects_.askDownloadConsent();
+        if (now) {
+            (void)defaults.set(OnboardingMilestones::downloadChoiceKey, *now);
+        }
+        action = now.value_or(false) ? OnboardingContract::ModelDownloadAction::prepare
+                                     : OnboardingContract::ModelDownloadAction::deferDownload;
     }
     const bool wanted = action == OnboardingContract::ModelDownloadAction::prepare;
     state_.modelDownloadDeferred.set(!wanted);

@@ -394,6 +394,16 @@ void AppDelegate::terminate() {
     if (terminated_) {
         return;
     }
+    // Stopping the main loop now would only end the modal's own loop, and the launch that asked the
+    // question would run on forever.
+    auto& application = platform::Desktop::current().application();
+    if (application.modalWindow()) {
+        terminationPending_ = true;
+        application.stopModal(platform::Application::abortResponse);
+        platform::RunLoop::main().perform([] { AppDelegate::shared().terminate(); },
+                                          platform::RunLoopMode::defaultMode);
+        return;
+    }
     terminated_ = true;
     applicationWillTerminate();
     Health::stop();

@@ -13,6 +13,7 @@
 #include "presence/PresenceStyle.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "recognition/ServerManager.hpp"
+#include "shell/AppDelegate.hpp"
 
 namespace marlet {
 
@@ -30,7 +31,10 @@ PermissionsOnboarding::Effects PermissionsOnboarding::Effects::live() {
         .trial = []() -> OnboardingDictationTrial& { return OnboardingDictationTrial::shared(); },
         .setLayoutCorrection = [](bool on) { LayoutSwitcher::shared().setEnabled(on); },
         .setClipboardHistory = [](bool on) { ClipboardManager::shared().setEnabled(on); },
-        .askDownloadConsent = OnboardingModelDownloadPrompt::ask,
+        .askDownloadConsent = []() -> std::optional<bool> {
+            const bool now = OnboardingModelDownloadPrompt::ask();
+            return AppDelegate::shared().isTerminationPending() ? std::nullopt : std::optional(now);
+        },
         .need = PermissionsOnboarding::voiceModelReady,
         .usable = ServerManager::isUsable,
     };

@@ -123,13 +123,14 @@ TEST_F(PermissionsOnboardingLaunchTest, TheConsentIsAskedOnlyForTheStreamingWeig
     struct Case {
         Need need;
         std::optional<bool> stored;
-        std::vector<bool> answers;
+        std::vector<std::optional<bool>> answers;
         int asked;
         bool deferred;
     };
     const Case cases[] = {
         {Need::bridgeWeights, std::nullopt, {true}, 1, false},
         {Need::bridgeWeights, std::nullopt, {false}, 1, true},
+        {Need::bridgeWeights, std::nullopt, {std::nullopt}, 1, true},
         {Need::bridgeWeights, false, {}, 0, true},
         {Need::bridgeWeights, true, {}, 0, false},
         {Need::sherpaArchive, std::nullopt, {}, 0, false},
@@ -150,7 +151,8 @@ TEST_F(PermissionsOnboardingLaunchTest, TheConsentIsAskedOnlyForTheStreamingWeig
         tour->decideLaunch();
         EXPECT_EQ(consentAsked, c.asked);
         if (c.asked) {
-            EXPECT_EQ(OnboardingMilestones::storedDownloadChoice(defaults), c.answers.front());
+            EXPECT_EQ(OnboardingMilestones::storedDownloadChoice(defaults), c.answers.front())
+                << "a question the quit ended stays unanswered";
         }
         EXPECT_EQ(tour->state().modelDownloadDeferred.get(), c.deferred);
         EXPECT_EQ(milestone(OnboardingMilestones::voiceModelRequestedKey), !c.deferred)

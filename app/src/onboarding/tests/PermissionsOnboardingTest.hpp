@@ -30,7 +30,7 @@ protected:
     DropPresence drop;
     Need need = Need::nothing;
     bool usable = false;
-    std::vector<bool> consentAnswers; // the person's answers, in order
+    std::vector<std::optional<bool>> consentAnswers; // the person's answers, in order; none: no answer
     int consentAsked = 0;
     std::vector<std::string> recognizerStarts;
     int bucket = 10;
@@ -65,7 +65,8 @@ protected:
             .askDownloadConsent =
                 [this] {
                     ++consentAsked;
-                    const bool answer = !consentAnswers.empty() && consentAnswers.front();
+                    const std::optional<bool> answer =
+                        consentAnswers.empty() ? std::nullopt : consentAnswers.front();
                     if (!consentAnswers.empty()) {
                         consentAnswers.erase(consentAnswers.begin());
                     }
