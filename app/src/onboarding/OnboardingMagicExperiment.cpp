@@ -17,33 +17,34 @@ using E = OnboardingMagicExperiment;
 namespace names = OnboardingMagicExperimentNames;
 using platform::Json;
 
-constexpr int bucketCount = 100;
-constexpr int lastMagicBucket = 49;
+constexpr int experimentBucketCount = 100;
+constexpr int experimentLastMagicBucket = 49;
 
-E::Arm armOfBucket(int bucket) {
-    return bucket <= lastMagicBucket ? E::Arm::magic : E::Arm::control;
+E::Arm experimentArmOfBucket(int bucket) {
+    return bucket <= experimentLastMagicBucket ? E::Arm::magic : E::Arm::control;
 }
 
-bool isBucket(int bucket) {
-    return bucket >= 0 && bucket < bucketCount;
+bool isExperimentBucket(int bucket) {
+    return bucket >= 0 && bucket < experimentBucketCount;
 }
 
-template <typename T> void putOptional(Json& object, const char* key, const std::optional<T>& value) {
+template <typename T>
+void putExperimentOptional(Json& object, const char* key, const std::optional<T>& value) {
     if (value) {
         object[key] = *value;
     }
 }
 
 template <typename Enum, std::size_t N>
-void putName(Json& object, const char* key, const std::optional<Enum>& value,
-             const platform::RawValues<Enum, N>& table) {
+void putExperimentName(Json& object, const char* key, const std::optional<Enum>& value,
+                       const platform::RawValues<Enum, N>& table) {
     if (value) {
         object[key] = std::string(table.rawValue(*value));
     }
 }
 
 // Absent and null read as none; a value of another type fails the whole record.
-struct Reader {
+struct ExperimentRecordReader {
     const Json& object;
     bool ok = true;
 
@@ -96,14 +97,14 @@ std::string E::Record::encoded() const {
     object["experiment"] = experiment;
     object["schema"] = schema;
     object["arm"] = std::string(names::arms.rawValue(arm));
-    putOptional(object, "bucket", bucket);
-    putName(object, "exclusion", exclusion, names::exclusions);
+    putExperimentOptional(object, "bucket", bucket);
+    putExperimentName(object, "exclusion", exclusion, names::exclusions);
     object["enrolledAt"] = enrolledAt;
-    putOptional(object, "finalActionAt", finalActionAt);
-    putName(object, "delivery", delivery, names::deliveries);
-    putOptional(object, "exposedAt", exposedAt);
-    putOptional(object, "finishedAt", finishedAt);
-    putName(object, "outcome", outcome, names::outcomes);
+    putExperimentOptional(object, "finalActionAt", finalActionAt);
+    putExperimentName(object, "delivery", delivery, names::deliveries);
+    putExperimentOptional(object, "exposedAt", exposedAt);
+    putExperimentOptional(object, "finishedAt", finishedAt);
+    putExperimentName(object, "outcome", outcome, names::outcomes);
     return platform::dumpJson(object);
 }
 
@@ -112,7 +113,7 @@ std::optional<E::Record> E::Record::decode(std::string_view text) {
     if (!parsed || !parsed->is_object()) {
         return std::nullopt;
     }
-    Reader read{*parsed};
+    ExperimentRecordReader read{*parsed};
     Record record;
     auto experiment = read.string("experiment");
     auto schemaValue = read.integer("schema");
@@ -142,7 +143,7 @@ bool E::Record::isAcceptable() const {
     switch (arm) {
     case Arm::control:
     case Arm::magic:
-        return bucket && isBucket(*bucket) && !exclusion && armOfBucket(*bucket) == arm;
+        return bucket && isExperimentBucket(*bucket) && !exclusion && experimentArmOfBucket(*bucket) == arm;
     case Arm::all:
         return !bucket && !exclusion;
     case Arm::excluded:
@@ -166,7 +167,8 @@ E& E::shared() {
 
 int E::secureBucket() {
     // Draws above the largest multiple of 100 are thrown back, so every bucket is equally likely.
-    constexpr std::uint32_t limit = std::numeric_limits<std::uint32_t>::max() / bucketCount * bucketCount;
+    constexpr std::uint32_t limit =
+        std::numeric_limits<std::uint32_t>::max() / experimentBucketCount * experimentBucketCount;
     for (;;) {
         const std::string bytes = platform::Crypto::randomBytes(sizeof(std::uint32_t));
         std::uint32_t value = 0;
@@ -174,7 +176,7 @@ int E::secureBucket() {
             value = value << 8 | byte;
         }
         if (value < limit) {
-            return static_cast<int>(value % bucketCount);
+            return static_cast<int>(value % experimentBucketCount);
         }
     }
 }
@@ -234,10 +236,10 @@ void E::enroll(bool newInstall, bool abOn, bool allOn, bool fullOnboarding) {
     }
     if (newInstall && abOn) {
         const int bucket = drawBucket_();
-        if (!isBucket(bucket)) {
+        if (!isExperimentBucket(bucket)) {
             return;
         }
-        Record record = fresh(armOfBucket(bucket));
+        Record record = fresh(experimentArmOfBucket(bucket));
         record.bucket = bucket;
         saveRecord(record);
         return;

@@ -16,7 +16,7 @@
 namespace marlet {
 namespace {
 
-platform::Application& application() {
+platform::Application& tourApplication() {
     return platform::Desktop::current().application();
 }
 
@@ -49,7 +49,7 @@ PermissionsOnboarding::PermissionsOnboarding(Effects effects, FirstRunVoiceModel
 
 PermissionsOnboarding::~PermissionsOnboarding() {
     if (earlyPressMonitor_) {
-        application().removeLocalMonitor(*earlyPressMonitor_);
+        tourApplication().removeLocalMonitor(*earlyPressMonitor_);
     }
     for (auto* timer : {&timer_, &voiceDemoTimer_}) {
         if (*timer) {
@@ -84,8 +84,8 @@ void PermissionsOnboarding::beginFlow(std::optional<bool> fullFirstRun) {
 void PermissionsOnboarding::setDockIcon(bool visible) {
     using platform::ActivationPolicy;
     const ActivationPolicy wanted = visible ? ActivationPolicy::regular : ActivationPolicy::accessory;
-    if (application().activationPolicy() != wanted) {
-        application().setActivationPolicy(wanted);
+    if (tourApplication().activationPolicy() != wanted) {
+        tourApplication().setActivationPolicy(wanted);
         Log::write(visible ? "onboarding: Dock icon visible" : "onboarding: Dock icon hidden");
     }
 }
@@ -105,7 +105,7 @@ void PermissionsOnboarding::present() {
 }
 
 void PermissionsOnboarding::bringWindowForward() {
-    application().activate();
+    tourApplication().activate();
     window_->window().makeKeyAndOrderFront();
     window_->window().orderFrontRegardless();
 }
@@ -114,7 +114,7 @@ void PermissionsOnboarding::showWindow() {
     refreshLayoutAvailability();
     effects_.removeEventTaps();
     if (!earlyPressMonitor_) {
-        earlyPressMonitor_ = application().addLocalMonitor(
+        earlyPressMonitor_ = tourApplication().addLocalMonitor(
             earlyPressMask,
             [alive = std::weak_ptr<bool>(alive_),
              this](const platform::Event& event) -> std::optional<platform::Event> {
@@ -190,7 +190,7 @@ void PermissionsOnboarding::finish() {
         effects_.syncEarlyCaptureKeys();
     }
     if (earlyPressMonitor_) {
-        application().removeLocalMonitor(*std::exchange(earlyPressMonitor_, std::nullopt));
+        tourApplication().removeLocalMonitor(*std::exchange(earlyPressMonitor_, std::nullopt));
     }
     for (auto* item : {&tapSilenceWatch_, &finaleDismissWorkItem_}) {
         if (*item) {
@@ -249,7 +249,7 @@ bool PermissionsOnboarding::windowKey() const {
 }
 
 bool PermissionsOnboarding::appActive() const {
-    return application().isActive();
+    return tourApplication().isActive();
 }
 
 bool PermissionsOnboarding::isPresenting() const {

@@ -15,9 +15,9 @@
 namespace marlet {
 namespace {
 
-constexpr std::int64_t rightCommand = 54;
-constexpr std::int64_t rightOption = 61;
-constexpr std::int64_t rightShift = 60;
+constexpr std::int64_t firstRunRightCommand = 54;
+constexpr std::int64_t firstRunRightOption = 61;
+constexpr std::int64_t firstRunRightShift = 60;
 
 } // namespace
 
@@ -107,9 +107,9 @@ void PermissionsOnboarding::applyFirstRunDefaults() {
     ModelChoice::storeSelectedID(ModelChoice::defaultID);
     NativePilot::enableByDefault(defaults);
     RecognitionLanguage::setSelected("auto");
-    setDictationHotkeyCode(rightCommand);
-    setCommandHotkeyCode(rightOption);
-    setPolishHotkeyCode(rightShift);
+    setDictationHotkeyCode(firstRunRightCommand);
+    setCommandHotkeyCode(firstRunRightOption);
+    setPolishHotkeyCode(firstRunRightShift);
     effects_.setLayoutCorrection(TypingFixLanguages::isAvailable());
     PolishSetting::setEnabled(false);
     DictationInputMode::store(defaults, DictationInputMode::toggle);

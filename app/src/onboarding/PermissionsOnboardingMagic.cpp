@@ -12,7 +12,7 @@ namespace {
 
 using Outcome = OnboardingMagicExperiment::Outcome;
 
-Outcome outcomeOf(MagicCompletionReason reason) {
+Outcome magicOutcomeOf(MagicCompletionReason reason) {
     switch (reason) {
     case MagicCompletionReason::completed:
         return Outcome::magicCompleted;
@@ -26,7 +26,7 @@ Outcome outcomeOf(MagicCompletionReason reason) {
     return Outcome::renderFailed;
 }
 
-bool reduceMotion() {
+bool tourReducesMotion() {
     return platform::Desktop::current().workspace().accessibilityDisplayShouldReduceMotion();
 }
 
@@ -81,7 +81,7 @@ void PermissionsOnboarding::startMagic() {
                           self.effects_.applyPresence();
                       }),
                       weakly([](PermissionsOnboarding& self, MagicCompletionReason reason) {
-                          self.recordExperimentOutcome(outcomeOf(reason));
+                          self.recordExperimentOutcome(magicOutcomeOf(reason));
                       }),
                       weakly([](PermissionsOnboarding& self) { self.showTourAfterMagic(); }));
     if (!started) {
@@ -110,7 +110,7 @@ void PermissionsOnboarding::playFinale() {
         std::exchange(finaleDismissWorkItem_, nullptr)->cancel();
     }
     double duration = OnboardingContract::finaleDuration(true);
-    if (!reduceMotion()) {
+    if (!tourReducesMotion()) {
         if (window_ &&
             cinematicDissolve_->start(*window_, weakly([](PermissionsOnboarding& self) { self.finish(); }))) {
             state_.magicPhase.set(OnboardingFinalePhase::dissolving);

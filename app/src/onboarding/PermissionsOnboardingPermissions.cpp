@@ -3,6 +3,7 @@
 #include "accessibility/PrivacyPermission.hpp"
 #include "common/Log.hpp"
 #include "onboarding/AccessibilityRequest.hpp"
+#include "onboarding/OnboardingContract.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 
@@ -59,8 +60,8 @@ void PermissionsOnboarding::closeWhenPermissionsGranted() {
         return;
     }
     status_.refresh();
-    if (status_.allGranted() && state_.permissionsOnly.get() && activeFlow_ && !previewing_ &&
-        !magicRunning()) {
+    if (OnboardingContract::permissionsOnlyFlowCompletes(state_.permissionsOnly.get(), activeFlow_,
+                                                         previewing_, magicRunning(), status_.allGranted())) {
         Log::write(
             "onboarding: microphone and Accessibility granted - the permissions screen closes by itself, "
             "keys turn on without «Start»");

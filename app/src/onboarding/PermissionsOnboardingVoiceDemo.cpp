@@ -10,13 +10,13 @@
 namespace marlet {
 namespace {
 
-namespace Timeline = OnboardingVoiceDemoTimeline;
+namespace DemoTimeline = OnboardingVoiceDemoTimeline;
 
-double mediaNow() {
+double voiceDemoMediaNow() {
     return platform::Clock::active().uptime();
 }
 
-std::string firstCharacters(const std::string& text, std::size_t count) {
+std::string voiceDemoFirstCharacters(const std::string& text, std::size_t count) {
     std::string shown;
     std::size_t taken = 0;
     for (auto& character : platform::Text::graphemes(text)) {
@@ -50,8 +50,8 @@ void PermissionsOnboarding::startVoiceDemo() {
     if (!canPlayVoiceDemo() || voiceDemoTimer_) {
         return;
     }
-    voiceDemoFullText_ = Timeline::voiceText();
-    voiceDemoRevealTimes_ = Timeline::revealTimes(voiceDemoFullText_);
+    voiceDemoFullText_ = DemoTimeline::voiceText();
+    voiceDemoRevealTimes_ = DemoTimeline::revealTimes(voiceDemoFullText_);
     voiceDemoSuppressesPanel_ = true;
     effects_.beginMagicWelcome();
     const PresenceStyle style = PresenceStyles::effective();
@@ -67,7 +67,7 @@ void PermissionsOnboarding::startVoiceDemo() {
 }
 
 void PermissionsOnboarding::restartVoiceDemoTimeline() {
-    voiceDemoStartedAt_ = mediaNow();
+    voiceDemoStartedAt_ = voiceDemoMediaNow();
     voiceDemoPresenceShown_ = false;
     state_.voiceDemoText.set("");
     state_.voiceDemoPhase.set(OnboardingVoiceDemoPhase::listening);
@@ -82,23 +82,23 @@ void PermissionsOnboarding::voiceDemoTickFired() {
         handleInactive();
         return;
     }
-    const double elapsed = mediaNow() - voiceDemoStartedAt_;
-    if (elapsed >= Timeline::presenceDelay && !voiceDemoPresenceShown_) {
+    const double elapsed = voiceDemoMediaNow() - voiceDemoStartedAt_;
+    if (elapsed >= DemoTimeline::presenceDelay && !voiceDemoPresenceShown_) {
         voiceDemoPresenceShown_ = true;
         if (voiceDemoUsesDrop_) {
             effects_.drop().setState(DropState::recording, false, false);
         }
     }
-    if (elapsed >= Timeline::recognizingAt &&
+    if (elapsed >= DemoTimeline::recognizingAt &&
         state_.voiceDemoPhase.get() == OnboardingVoiceDemoPhase::listening) {
         state_.voiceDemoPhase.set(OnboardingVoiceDemoPhase::recognizing);
         if (voiceDemoUsesDrop_ && voiceDemoPresenceShown_) {
             effects_.drop().setState(DropState::recognizing, false, false);
         }
     }
-    const std::size_t shown = Timeline::revealedCount(voiceDemoRevealTimes_, elapsed);
+    const std::size_t shown = DemoTimeline::revealedCount(voiceDemoRevealTimes_, elapsed);
     if (platform::Text::graphemes(state_.voiceDemoText.get()).size() != shown) {
-        state_.voiceDemoText.set(firstCharacters(voiceDemoFullText_, shown));
+        state_.voiceDemoText.set(voiceDemoFirstCharacters(voiceDemoFullText_, shown));
     }
     if (voiceDemoRevealTimes_.empty()) {
         return;
@@ -110,7 +110,7 @@ void PermissionsOnboarding::voiceDemoTickFired() {
             effects_.drop().setState(DropState::succeeded, false, false);
         }
     }
-    if (elapsed >= voiceDemoRevealTimes_.back() + Timeline::holdAfterText) {
+    if (elapsed >= voiceDemoRevealTimes_.back() + DemoTimeline::holdAfterText) {
         restartVoiceDemoTimeline();
     }
 }

@@ -15,7 +15,7 @@ namespace marlet {
 namespace {
 
 // The main screen's visible frame, else the first screen's, else the canvas itself.
-platform::Rect visibleFrame() {
+platform::Rect tourVisibleFrame() {
     auto& screens = platform::Desktop::current().screens();
     if (auto main = screens.mainScreen()) {
         return main->visibleFrame;
@@ -44,7 +44,7 @@ void PermissionsOnboarding::buildActions() {
 
 void PermissionsOnboarding::makeWindow() {
     buildActions();
-    const platform::Rect visible = visibleFrame();
+    const platform::Rect visible = tourVisibleFrame();
     viewport_.scale = OnboardingViewport::scaleFor(visible.size.width, visible.size.height);
     const ui::Size size = OnboardingViewport::windowSize(viewport_.scale);
     const OnboardingViewInputs inputs{

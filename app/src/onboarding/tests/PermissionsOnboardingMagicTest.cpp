@@ -8,7 +8,7 @@ namespace {
 using Outcome = OnboardingMagicExperiment::Outcome;
 
 // A small screen keeps the software GPU quick.
-platform::Screen smallScreen() {
+platform::Screen preludeScreen() {
     platform::Screen screen;
     screen.displayID = 7;
     screen.localizedName = "Test Display";
@@ -23,7 +23,7 @@ class PermissionsOnboardingMagicTest : public testing::PermissionsOnboardingTest
 protected:
     void SetUp() override {
         useSoftwareGpu();
-        desktop.screens().setScreens({smallScreen()});
+        desktop.screens().setScreens({preludeScreen()});
         (void)defaults.set(OnboardingMagicExperiment::allDefaultsKey, true);
         (void)defaults.set(OnboardingMagicExperiment::abDefaultsKey, false);
     }
@@ -79,7 +79,7 @@ TEST_F(PermissionsOnboardingMagicTest, ASkippedOrUndrawablePreludeOpensTheWindow
         if (std::string(failure) == "no screen") {
             desktop.screens().setScreens({});
         } else {
-            desktop.screens().setScreens({smallScreen()});
+            desktop.screens().setScreens({preludeScreen()});
             platform::gpu::GpuSwitches::current().noDevice = true;
         }
         startFullRun();
