@@ -3,19 +3,10 @@
 // and one tick of the voice demo, the dictated text one character longer: the rebuild of what read it,
 // the layout and the drawing. Each iteration's time is kept; the median and the 95th and 99th
 // percentiles are the counters, in milliseconds.
-#include "bench/e2e/Percentile.hpp"
+#include "bench/onboarding/OnboardingBenchKit.hpp"
 #include "onboarding/views/OnboardingViewport.hpp"
-#include "onboarding/views/OnboardingWelcomeStep.hpp"
-#include "platform/desktop/Desktop.hpp"
-#include "platform/runtime/ManualClock.hpp"
-#include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
-#include "tools/render-windows/OnboardingSceneTour.hpp"
-#include "tools/render-windows/SceneList.hpp"
-#include "tools/render-windows/SceneStrings.hpp"
 
-#include <benchmark/benchmark.h>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,60 +15,25 @@ namespace {
 
 using namespace marlet;
 namespace ui = platform::ui;
-using Wall = std::chrono::steady_clock;
+using bench::Wall;
 
 constexpr double scale = 2;
 
-struct Fixture {
-    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
-    platform::Platform platform{clock};
-    std::shared_ptr<tools::SceneTour> tour;
-
-    Fixture() {
-        platform::Desktop::current();
-        tools::useRepositoryStrings();
-        tour = tools::SceneTour::make(clock);
-        tour->downloading(312'000'000);
-        tour->state.voiceDemoPhase.set(OnboardingVoiceDemoPhase::recognizing);
-    }
-    ~Fixture() {
-        tour.reset();
-        tools::PlatformBound::releaseAll();
-    }
-    ui::View welcome() const {
-        const OnboardingViewInputs in = tour->inputs();
-        return tools::SceneCanvas{in, OnboardingWelcomeStep{in}};
-    }
-};
-
-double since(Wall::time_point start) {
-    return std::chrono::duration<double, std::milli>(Wall::now() - start).count();
-}
-
-void report(benchmark::State& state, const std::vector<double>& times) {
-    state.counters["first_ms"] = times.empty() ? 0 : times.front();
-    state.counters["median_ms"] = bench::percentile(times, 0.5);
-    state.counters["p95_ms"] = bench::percentile(times, 0.95);
-    state.counters["p99_ms"] = bench::percentile(times, 0.99);
+bench::TourFixture welcomeFixture() {
+    return bench::TourFixture([](tools::SceneTour& tour) {
+        tour.downloading(312'000'000);
+        tour.state.voiceDemoPhase.set(OnboardingVoiceDemoPhase::recognizing);
+    });
 }
 
 void BM_WelcomeFirstLayoutAndDraw(benchmark::State& state) {
-    Fixture f;
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = Wall::now();
-        ui::ImageRenderer renderer(f.welcome());
-        ui::Bitmap bitmap = renderer.render(OnboardingViewport::designSize, scale);
-        benchmark::DoNotOptimize(bitmap.width());
-        times.push_back(since(start));
-    }
-    report(state, times);
+    bench::timeFirstLayoutAndDraw(state, welcomeFixture());
 }
 BENCHMARK(BM_WelcomeFirstLayoutAndDraw)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void BM_VoiceDemoTick(benchmark::State& state) {
-    Fixture f;
-    ui::ImageRenderer renderer(f.welcome());
+    bench::TourFixture f = welcomeFixture();
+    ui::ImageRenderer renderer(f.window());
     (void)renderer.render(OnboardingViewport::designSize, scale);
     const std::string sentence = "Polish the slides, send the estimate and call a colleague after lunch.";
     std::size_t shown = 0;
@@ -88,12 +44,12 @@ void BM_VoiceDemoTick(benchmark::State& state) {
         const auto start = Wall::now();
         f.tour->state.voiceDemoText.set(sentence.substr(0, shown));
         f.clock->runUntilIdle();
-        rebuilds.push_back(since(start));
+        rebuilds.push_back(bench::millisecondsSince(start));
         ui::Bitmap bitmap = renderer.render(OnboardingViewport::designSize, scale);
         benchmark::DoNotOptimize(bitmap.width());
-        times.push_back(since(start));
+        times.push_back(bench::millisecondsSince(start));
     }
-    report(state, times);
+    bench::reportTimes(state, times);
     state.counters["rebuild_median_ms"] = bench::percentile(rebuilds, 0.5);
     state.counters["rebuild_p95_ms"] = bench::percentile(rebuilds, 0.95);
 }

@@ -397,7 +397,7 @@ void Canvas::drawBitmap(const Bitmap& bitmap, const Rect& into, double alpha) {
     cairo_translate(cr_, into.minX(), into.minY());
     cairo_scale(cr_, into.size.width / bitmap.width(), into.size.height / bitmap.height());
     cairo_set_source_surface(cr_, bitmap.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_BILINEAR);
     cairo_paint_with_alpha(cr_, alpha);
     cairo_restore(cr_);
 }

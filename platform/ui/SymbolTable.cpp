@@ -48,6 +48,7 @@ constexpr SymbolRow symbolRows[] = {
     {"folder", "folder_open", 0xE2C8},
     {"gear", "settings", 0xE8B8},
     {"gearshape", "settings", 0xE8B8, outline},
+    {"gearshape.fill", "settings", 0xE8B8},
     {"globe", "language", 0xE894},
     {"hammer", "build", 0xE869},
     {"hourglass", "hourglass_empty", 0xE88B},

@@ -2,29 +2,17 @@
 
 #include "dictationkeys/DictationKeyPress.hpp"
 #include "models/NativePilotAssets.hpp"
-#include "onboarding/views/OnboardingBackdrop.hpp"
-#include "onboarding/views/OnboardingFooter.hpp"
-#include "onboarding/views/OnboardingHeaderBrand.hpp"
-#include "onboarding/views/OnboardingLanguageMenu.hpp"
-#include "onboarding/views/OnboardingModelStatusPanel.hpp"
-#include "onboarding/views/OnboardingSkin.hpp"
-#include "onboarding/views/OnboardingViewport.hpp"
-#include "onboarding/views/OnboardingWindowControls.hpp"
 #include "platform/audio/Audio.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "platform/ui/Shape.hpp"
-#include "platform/ui/Stack.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <utility>
 
 namespace marlet::tools {
 namespace {
-
-namespace ui = platform::ui;
 
 ModelChoice sceneModel() {
     ModelChoice model;
@@ -148,29 +136,6 @@ OnboardingDictationTrial::Effects SceneTour::trialEffects() {
         .showRecognizing = [] {},
         .showIdle = [] {},
     };
-}
-
-ui::View SceneCanvas::body(ui::Context& context) const {
-    const OnboardingSkin skin = OnboardingSkin::of(context.environment());
-    const bool welcome = in.st->step.get() == OnboardingStep::welcome;
-    std::vector<ui::View> header{OnboardingHeaderBrand{in}, ui::Spacer()};
-    if (welcome) {
-        header.push_back(OnboardingLanguageMenu{in});
-    }
-    header.push_back(OnboardingModelStatusPanel{in});
-    const ui::Shape card = ui::Shape::roundedRectangle(28, ui::CornerStyle::continuous);
-    const ui::Size canvas = OnboardingViewport::designSize;
-    return ui::ZStack({ui::View(OnboardingBackdrop{skin, in.motionEnabled, !welcome}),
-                       ui::VStack({.spacing = 0},
-                                  {ui::HStack({.spacing = 12}, std::move(header)).padding({25, 38, 12, 38}),
-                                   step.frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity}),
-                                   ui::View(OnboardingFooter{in}).padding({9, 38, 24, 38})})})
-        .frame(canvas.width, canvas.height)
-        .clipShape(card)
-        .overlay(card.stroke(skin.plain().fill(), {.lineWidth = 1}).allowsHitTesting(false))
-        .overlay(
-            ui::View(OnboardingWindowControls{in.actions.close, in.actions.minimize}).padding({13, 14, 0, 0}),
-            ui::Alignment::topLeading());
 }
 
 } // namespace marlet::tools

@@ -7,8 +7,6 @@
 #include "onboarding/OnboardingState.hpp"
 #include "onboarding/PermissionsStatus.hpp"
 #include "onboarding/views/OnboardingViewInputs.hpp"
-#include "platform/ui/Context.hpp"
-#include "platform/ui/View.hpp"
 
 #include <functional>
 #include <memory>
@@ -59,16 +57,6 @@ private:
     std::shared_ptr<Recorder> recorder_;
     std::vector<DictationPipeline::Request> requests_;
     std::shared_ptr<OnboardingDictationTrial> trial_;
-};
-
-// The tour's window content around a step, as its canvas lays it out: the backdrop, the header with
-// the brand, the language menu on the welcome step and the model's status, the step, the footer,
-// and the window's own buttons in the top-leading corner of the rounded card.
-struct SceneCanvas {
-    OnboardingViewInputs in;
-    platform::ui::View step;
-
-    platform::ui::View body(platform::ui::Context& context) const;
 };
 
 } // namespace marlet::tools

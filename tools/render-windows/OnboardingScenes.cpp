@@ -1,6 +1,6 @@
 // The first-run tour's views as render-windows draws them, over live onboarding objects (SceneTour):
-// the practice field, the download question, the welcome step under the header, the voice model's
-// status, the try-out area and the footer, each in the states a person meets.
+// the practice field, the download question, the voice model's status, the try-out area and the
+// footer, each in the states a person meets.
 #include "models/NativePilotAssets.hpp"
 #include "onboarding/OnboardingTrialEditor.hpp"
 #include "onboarding/views/OnboardingBackdrop.hpp"
@@ -10,7 +10,6 @@
 #include "onboarding/views/OnboardingSkin.hpp"
 #include "onboarding/views/OnboardingTryOut.hpp"
 #include "onboarding/views/OnboardingViewport.hpp"
-#include "onboarding/views/OnboardingWelcomeStep.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "tools/render-windows/OnboardingSceneTour.hpp"
@@ -95,41 +94,6 @@ void addConsentScenes(SceneList& scenes) {
                     .scheme = scheme,
                     .background = std::nullopt,
                     .elapsed = 2});
-    }
-}
-
-// The welcome step while the demo listens, the dictation key held on the keyboard, the model on its
-// way down.
-void addWelcomeScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock) {
-    struct Look {
-        const char* name;
-        ui::ColorScheme scheme;
-        ui::LayoutDirection direction;
-        bool reduceMotion;
-    };
-    const TourSetup listening = [](SceneTour& tour) {
-        tour.downloading(312'000'000);
-        tour.state.voiceDemoPhase.set(OnboardingVoiceDemoPhase::listening);
-    };
-    for (const Look& look :
-         {Look{"onboarding-welcome-light", ui::ColorScheme::light, ui::LayoutDirection::leftToRight, false},
-          Look{"onboarding-welcome-dark", ui::ColorScheme::dark, ui::LayoutDirection::leftToRight, false},
-          Look{"onboarding-welcome-rtl", ui::ColorScheme::light, ui::LayoutDirection::rightToLeft, false},
-          Look{"onboarding-welcome-reduce-motion", ui::ColorScheme::light, ui::LayoutDirection::leftToRight,
-               true}}) {
-        scenes.add({.name = look.name,
-                    .size = OnboardingViewport::designSize,
-                    .view = withTour(clock, listening,
-                                     [look](const OnboardingViewInputs& in) {
-                                         return ui::View(SceneCanvas{in, OnboardingWelcomeStep{in}})
-                                             .layoutDirection(look.direction)
-                                             .environment([reduce = look.reduceMotion](ui::Environment& e) {
-                                                 e.reduceMotion = reduce;
-                                             });
-                                     }),
-                    .scheme = look.scheme,
-                    .background = std::nullopt,
-                    .elapsed = 2.3});
     }
 }
 
@@ -241,7 +205,6 @@ void addFooterScenes(SceneList& scenes, const std::shared_ptr<platform::ManualCl
 void addOnboardingScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock) {
     addPracticeFieldScenes(scenes);
     addConsentScenes(scenes);
-    addWelcomeScenes(scenes, clock);
     addStatusScenes(scenes, clock);
     addTryOutScenes(scenes, clock);
     addFooterScenes(scenes, clock);

@@ -42,6 +42,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addMeetingsScenes(scenes);
     addMeetingPanelScenes(scenes);
     addOnboardingScenes(scenes, clock);
+    addOnboardingWindowScenes(scenes, clock);
     addKeyScenes(scenes, clock);
     addSettingsWindowScenes(scenes);
     addHomeSceneScenes(scenes, clock);

@@ -109,6 +109,9 @@ void addMeetingPanelScenes(SceneList& scenes);
 // model's status, the try-out area and the footer, in their states; the practice dictation runs on
 // the tool's manual clock.
 void addOnboardingScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
+// The tour's whole window on each step and in the finale's dissolve, and the closing transition at
+// its moments over one screen.
+void addOnboardingWindowScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The settings' keycaps (recorded on the tool's desktop), keyboard map, key faces, orb, home feature
 // icons and brand-mark pieces.
 void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);

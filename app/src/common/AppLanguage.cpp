@@ -199,7 +199,7 @@ void setLaunchSelection(std::string code) {
 } // namespace AppLanguage
 
 bool RTL::isActive() {
-    if (auto forced = platform::Defaults::standard().boolValue("forceRTL")) {
+    if (auto forced = platform::Defaults::standard().boolValue(forcedKey)) {
         return *forced;
     }
     std::string code = Localization::languageCode(StatsLocale::language());

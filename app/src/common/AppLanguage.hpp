@@ -42,6 +42,8 @@ void setLaunchSelection(std::string code);
 // Right-to-left layout of the interface.
 namespace RTL {
 inline constexpr std::string_view languages[] = {"ar", "he", "fa", "ur", "ps", "sd", "ckb", "yi", "dv"};
+// A Bool that, when set, decides the direction whatever the language.
+inline constexpr std::string_view forcedKey = "forceRTL";
 bool isActive();
 } // namespace RTL
 

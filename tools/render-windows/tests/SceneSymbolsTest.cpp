@@ -54,14 +54,33 @@ TEST_F(SceneSymbolsTest, EverySymbolOfEverySceneHasARowOfTheSymbolTable) {
     }
     EXPECT_GE(seen.size(), 40u) << "the scenes show the app's symbols";
     // One scene of each group the tool draws: none is left out of the walk.
-    for (const char* name :
-         {"demo-card-light", "dialog-light", "result-window-light", "stats-page-light", "presence-drop-idle",
-          "presence-arrival-gate-arrived", "quick-bar-message", "quick-unfold-top-1", "quick-flyout-clips",
-          "update-found-light", "ocr-capture-editor", "quick-panel-full-light", "quick-strip-wide",
-          "polish-card-words", "meeting-detail-transcript", "meetings-window-light", "meeting-rail-light",
-          "onboarding-practice-field-light", "onboarding-consent-light", "onboarding-welcome-light",
-          "onboarding-status-failed", "onboarding-tryout-listening", "onboarding-footer-ready-retry-dark",
-          "keyboard-map-light"}) {
+    for (const char* name : {"demo-card-light",
+                             "dialog-light",
+                             "result-window-light",
+                             "stats-page-light",
+                             "presence-drop-idle",
+                             "presence-arrival-gate-arrived",
+                             "quick-bar-message",
+                             "quick-unfold-top-1",
+                             "quick-flyout-clips",
+                             "update-found-light",
+                             "ocr-capture-editor",
+                             "quick-panel-full-light",
+                             "quick-strip-wide",
+                             "polish-card-words",
+                             "meeting-detail-transcript",
+                             "meetings-window-light",
+                             "meeting-rail-light",
+                             "onboarding-practice-field-light",
+                             "onboarding-consent-light",
+                             "onboarding-window-welcome-light",
+                             "onboarding-window-layout-light",
+                             "onboarding-window-permissions-handoff",
+                             "onboarding-window-ready-light",
+                             "onboarding-status-failed",
+                             "onboarding-tryout-listening",
+                             "onboarding-footer-ready-retry-dark",
+                             "keyboard-map-light"}) {
         EXPECT_NE(scenes.find(name), nullptr) << name;
     }
     PlatformBound::releaseAll();

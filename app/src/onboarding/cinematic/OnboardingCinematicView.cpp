@@ -40,7 +40,7 @@ void OnboardingCinematicView::stop() {
 }
 
 double OnboardingCinematicView::elapsed() const {
-    return startedAt_ > 0 ? std::max(platform::Clock::active().uptime() - startedAt_, 0.0) : 0.0;
+    return startedAt_ ? std::max(platform::Clock::active().uptime() - *startedAt_, 0.0) : 0.0;
 }
 
 void OnboardingCinematicView::tick() {

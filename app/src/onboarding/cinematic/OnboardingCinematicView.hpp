@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace marlet {
 
@@ -38,7 +39,7 @@ private:
     void tick();
 
     std::shared_ptr<const OnboardingCinematicScene> scene_;
-    double startedAt_ = 0;
+    std::optional<double> startedAt_;
     std::shared_ptr<platform::Timer> timer_;
     platform::ui::Published<std::uint64_t> frames_{0};
 };

@@ -36,9 +36,9 @@ ui::View OnboardingAccessibilityCard::body(ui::Context& context) const {
             .layoutPriority(1),
         ui::Spacer(8)};
     if (!granted) {
-        header.push_back(PermissionCard::actionButton(buttonTitle(requested, handoff), w, action)
-                             .frame({.minWidth = buttonMinWidth})
-                             .accessibilityIdentifier(std::string(buttonIdentifier)));
+        header.push_back(
+            PermissionCard::actionButton(buttonTitle(requested, handoff), w, action, buttonMinWidth)
+                .accessibilityIdentifier(std::string(buttonIdentifier)));
     }
     std::vector<ui::View> column{ui::HStack({.spacing = 14}, std::move(header))};
     if (!granted && requested) {

@@ -23,18 +23,6 @@ V4HomeScene sceneOf(const OnboardingFeatureScene& view) {
                                                        OnboardingFeatureScene::layoutSceneBodyHeight});
 }
 
-std::string modeKey(const Player::Mode& mode) {
-    switch (mode.kind) {
-    case Player::Mode::Kind::hold:
-        return "hold-" + std::to_string(mode.step);
-    case Player::Mode::Kind::play:
-        return "play";
-    case Player::Mode::Kind::pause:
-        break;
-    }
-    return "pause";
-}
-
 // The scene itself: it alone reads the player's step, so a new step rebuilds only the scene.
 struct SceneArea {
     std::shared_ptr<Player> player;
@@ -87,7 +75,8 @@ Player::Mode OnboardingFeatureScene::playerMode(bool reduceMotion, bool windowVi
 }
 
 ui::View OnboardingFeatureScene::body(ui::Context& context) const {
-    const std::shared_ptr<Player> player = context.state(std::make_shared<Player>()).get();
+    const std::shared_ptr<Player> player =
+        context.state(this->player ? this->player : std::make_shared<Player>()).get();
     const ui::State<bool> windowVisible = context.state(false);
     const Player::Mode mode = playerMode(context.environment().reduceMotion, windowVisible.get());
     const int count = sceneOf(*this).count;
@@ -100,7 +89,7 @@ ui::View OnboardingFeatureScene::body(ui::Context& context) const {
     ui::View watchers = ui::ZStack({ui::Shape::rectangle()
                                         .fill(ui::Color::clear())
                                         .frame(0, 0)
-                                        .id(modeKey(mode))
+                                        .id(mode.key())
                                         .onAppear([player, mode, count] { player->apply(mode, count); }),
                                     V4WindowVisibility{windowVisible.binding()}});
     return ui::VStack({.spacing = 18}, std::move(column))

@@ -8,6 +8,7 @@
 #include "settings/home/V4HomeKeys.hpp"
 #include "settings/home/V4HomeScenePlayer.hpp"
 
+#include <memory>
 #include <string_view>
 
 namespace marlet {
@@ -31,6 +32,8 @@ struct OnboardingFeatureScene {
     V4Palette p;
     ui::Color tint;
     bool motionEnabled = true;
+    // The player the view keeps from its first appearance on; none: a fresh one.
+    std::shared_ptr<V4HomeScenePlayer> player;
 
     V4HomeScenePlayer::Mode playerMode(bool reduceMotion, bool windowVisible) const;
     ui::View body(ui::Context& context) const;

@@ -21,8 +21,9 @@ V4HomeKeys OnboardingLayoutStep::keys() const {
             V4HomeKeys::manualFlipAvailable(dictation, commands)};
 }
 
-std::string OnboardingLayoutStep::exampleLine(const V4HomeKeys& keys) {
-    return V4HomeCopy::hint(V4HomeFeature::layout, keys, true, V4HomeLayoutExample::make(false)).filled();
+std::string OnboardingLayoutStep::exampleLine(const V4HomeKeys& keys,
+                                              const std::optional<V4HomeLayoutExample>& example) {
+    return V4HomeCopy::hint(V4HomeFeature::layout, keys, true, example).filled();
 }
 
 ui::View OnboardingLayoutStep::body(ui::Context& context) const {
@@ -46,13 +47,13 @@ ui::View OnboardingLayoutStep::body(ui::Context& context) const {
                  .padding({16, 0, 0, 0}),
              OnboardingSupportingText(ui::Text(V4HomeCopy::detail(V4HomeFeature::layout, k)))
                  .foreground(text.ink3())
-                 .padding({16, 0, 0, 0})
-                 .accessibilityIdentifier(std::string(descriptionIdentifier)),
-             ui::Text(exampleLine(k))
+                 .accessibilityIdentifier(std::string(descriptionIdentifier))
+                 .padding({16, 0, 0, 0}),
+             ui::Text(exampleLine(k, V4HomeLayoutExample::make(false)))
                  .font(demiBold.sized(14))
                  .foreground(text.ink())
-                 .padding({22, 0, 0, 0})
-                 .accessibilityIdentifier(std::string(exampleIdentifier)),
+                 .accessibilityIdentifier(std::string(exampleIdentifier))
+                 .padding({22, 0, 0, 0}),
              ui::View(V4Badge2{V4BadgeKind::local, V4HomeCopy::text("on this Mac"), palette})
                  .padding({16, 0, 0, 0})
                  .accessibilityIdentifier(std::string(badgeIdentifier))})
@@ -60,7 +61,7 @@ ui::View OnboardingLayoutStep::body(ui::Context& context) const {
 
     const ui::Shape card = ui::Shape::roundedRectangle(24, ui::CornerStyle::continuous);
     ui::View scene =
-        ui::View(OnboardingFeatureScene{V4HomeFeature::layout, k, palette, tint, in.motionEnabled})
+        ui::View(OnboardingFeatureScene{V4HomeFeature::layout, k, palette, tint, in.motionEnabled, nullptr})
             .frame({.maxWidth = ui::infinity, .minHeight = 300})
             .background(card.fill(OnboardingSkin::cardFill(skin.dark, 0.62, 0.78)))
             .overlay(card.stroke(skin.plain().fill(), {.lineWidth = 0.9}).allowsHitTesting(false));

@@ -4,7 +4,9 @@
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
 #include "settings/home/V4HomeKeys.hpp"
+#include "settings/home/V4HomeLayoutExample.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,9 +27,8 @@ struct OnboardingLayoutStep {
 
     // The keys as the scene and the description read them, the manual fix free or not.
     V4HomeKeys keys() const;
-    // The example word as typed on the wrong layout and as meant, or the plain promise when the
-    // interface language makes none.
-    static std::string exampleLine(const V4HomeKeys& keys);
+    // The example word as typed on the wrong layout and as meant, or the plain promise without one.
+    static std::string exampleLine(const V4HomeKeys& keys, const std::optional<V4HomeLayoutExample>& example);
     ui::View body(ui::Context& context) const;
 };
 

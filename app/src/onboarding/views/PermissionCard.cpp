@@ -33,13 +33,14 @@ ui::View PermissionCard::badge(std::string glyph, const Water& w) {
         .background(ui::Shape::roundedRectangle(12, ui::CornerStyle::continuous).fill(accent.opacity(0.1)));
 }
 
-ui::View PermissionCard::actionButton(std::string title, const Water& w, std::function<void()> action) {
+ui::View PermissionCard::actionButton(std::string title, const Water& w, std::function<void()> action,
+                                      std::optional<double> minWidth) {
     ui::View label =
         ui::Text(std::move(title))
             .font(ui::Font::system(12, ui::FontWeight::medium))
             .foreground(ui::Color::white())
             .padding({0, 14, 0, 14})
-            .frame(std::nullopt, 34)
+            .frame({.minWidth = minWidth, .minHeight = 34, .maxHeight = 34})
             .background(ui::View(OnboardingActionSurface{w})
                             .clipShape(ui::Shape::roundedRectangle(11, ui::CornerStyle::continuous)))
             .contentShape(ui::Shape::roundedRectangle(11, ui::CornerStyle::continuous));

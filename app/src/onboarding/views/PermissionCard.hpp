@@ -5,6 +5,7 @@
 #include "platform/ui/View.hpp"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace marlet {
@@ -31,7 +32,9 @@ struct PermissionCard {
     // badge and the action button on the tour's deep surface.
     static ui::View chrome(ui::View content, const Water& w, ui::Alignment alignment);
     static ui::View badge(std::string glyph, const Water& w);
-    static ui::View actionButton(std::string title, const Water& w, std::function<void()> action);
+    // `minWidth` holds the surface, side insets included, at least that wide.
+    static ui::View actionButton(std::string title, const Water& w, std::function<void()> action,
+                                 std::optional<double> minWidth = std::nullopt);
 };
 
 } // namespace marlet

@@ -8,6 +8,18 @@
 
 namespace marlet {
 
+std::string V4HomeScenePlayer::Mode::key() const {
+    switch (kind) {
+    case Kind::hold:
+        return "hold-" + std::to_string(step);
+    case Kind::play:
+        return "play";
+    case Kind::pause:
+        break;
+    }
+    return "pause";
+}
+
 V4HomeScenePlayer::~V4HomeScenePlayer() {
     stop();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace marlet::platform {
 class Timer;
@@ -28,6 +29,8 @@ public:
         static Mode hold(int step) { return {Kind::hold, step}; }
         static Mode play() { return {Kind::play, 0}; }
         static Mode pause() { return {Kind::pause, 0}; }
+        // "play", "pause" or "hold-<step>": one text per mode, so a view can take it as an identity.
+        std::string key() const;
         bool operator==(const Mode&) const = default;
     };
 

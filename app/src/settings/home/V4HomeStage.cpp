@@ -48,18 +48,6 @@ struct StepDot {
     }
 };
 
-std::string modeKey(const Player::Mode& mode) {
-    switch (mode.kind) {
-    case Player::Mode::Kind::hold:
-        return "hold-" + std::to_string(mode.step);
-    case Player::Mode::Kind::play:
-        return "play";
-    case Player::Mode::Kind::pause:
-        return "pause";
-    }
-    return {};
-}
-
 // The card the scene plays in: it reads the player's step, so a new step rebuilds only the card.
 struct SceneCard {
     std::shared_ptr<Player> player;
@@ -166,7 +154,7 @@ ui::View V4HomeStage::body(ui::Context& context) const {
         ui::Shape::rectangle()
             .fill(ui::Color::clear())
             .frame(0, 0)
-            .id(modeKey(now))
+            .id(now.key())
             .onAppear([player, now, count = scene.count] { player->apply(now, count); })};
     if (!sizing) {
         behind.push_back(V4WindowVisibility{windowVisible.binding()});

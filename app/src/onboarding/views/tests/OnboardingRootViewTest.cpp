@@ -1,7 +1,9 @@
+#include "common/AppLanguage.hpp"
 #include "onboarding/views/OnboardingFooter.hpp"
 #include "onboarding/views/OnboardingLanguageMenu.hpp"
 #include "onboarding/views/OnboardingView.hpp"
 #include "onboarding/views/OnboardingWindowControls.hpp"
+#include "onboarding/views/PermissionCard.hpp"
 #include "onboarding/views/tests/OnboardingViewTest.hpp"
 #include "platform/ui/Format.hpp"
 
@@ -44,9 +46,11 @@ TEST_F(OnboardingRootViewTest, APermissionsOnlyRunKeepsTheHeaderAndButtonsWithou
     clock.runUntilIdle();
     EXPECT_TRUE(has(*host, "onboarding-step-indicator"));
     EXPECT_TRUE(has(*host, OnboardingLanguageMenu::identifier)) << "the menu belongs to the welcome step";
+    EXPECT_FALSE(has(*host, "onboarding-backdrop-orbit")) << "the welcome step has no orbit";
     state.step.set(Step::ready);
     clock.runUntilIdle();
     EXPECT_FALSE(has(*host, OnboardingLanguageMenu::identifier));
+    EXPECT_TRUE(has(*host, "onboarding-backdrop-orbit"));
 }
 
 // The canvas keeps its design size and is drawn shrunk about its centre into the smaller window.
@@ -67,7 +71,7 @@ TEST_F(OnboardingRootViewTest, AViewportScaleShrinksTheCanvasIntoAViewOfThatScal
 
 // A right-to-left interface mirrors the whole canvas.
 TEST_F(OnboardingRootViewTest, ARightToLeftInterfaceMirrorsTheCanvas) {
-    ASSERT_TRUE(defaults.set("forceRTL", true));
+    ASSERT_TRUE(defaults.set(RTL::forcedKey, true));
     state.layoutAvailable.set(false);
     auto host = showRoot();
     const ui::Rect close = node(*host, OnboardingWindowControls::closeIdentifier).frame();
@@ -83,7 +87,7 @@ TEST_F(OnboardingRootViewTest, ARightToLeftInterfaceMirrorsTheCanvas) {
     EXPECT_GT(capsules.front()->frame().minX(), capsules.back()->frame().minX())
         << "the first step rightmost";
 
-    ASSERT_TRUE(defaults.set("forceRTL", false));
+    ASSERT_TRUE(defaults.set(RTL::forcedKey, false));
     auto unmirrored = showRoot();
     EXPECT_LT(node(*unmirrored, OnboardingWindowControls::closeIdentifier).frame().minX(), 40);
 }
@@ -91,40 +95,44 @@ TEST_F(OnboardingRootViewTest, ARightToLeftInterfaceMirrorsTheCanvas) {
 // The finale: while it plays the chrome fades out over its animation and the step stops reacting;
 // while it dissolves the chrome is back and the whole canvas fades and takes no click.
 TEST_F(OnboardingRootViewTest, TheFinaleRemovesTheChromeThenDissolvesTheCanvas) {
-    auto host = showRoot();
+    state.step.set(Step::permissions);
+    auto in = inputs();
+    in.actions.requestMic = [this] { acted.push_back("microphone"); };
+    auto host = showView(OnboardingView{in, {1}}, OnboardingViewport::designSize);
+    click(*host, PermissionCard::buttonIdentifier);
     click(*host, OnboardingWindowControls::closeIdentifier);
-    EXPECT_EQ(acted, (std::vector<std::string>{"close"}));
+    EXPECT_EQ(acted, (std::vector<std::string>{"microphone", "close"}));
 
     state.magicPhase.set(Finale::waving);
     clock.advance(OnboardingView::finaleFadeSeconds / 2);
     ASSERT_TRUE(has(*host, OnboardingWindowControls::closeIdentifier)) << "still fading out";
     acted.clear();
     click(*host, OnboardingWindowControls::closeIdentifier);
-    EXPECT_TRUE(acted.empty()) << "a button on its way out takes no click";
+    click(*host, PermissionCard::buttonIdentifier);
+    EXPECT_TRUE(acted.empty()) << "neither a button on its way out nor the step takes a click";
     clock.advance(OnboardingView::finaleFadeSeconds);
-    for (std::string_view id : {OnboardingWindowControls::closeIdentifier, OnboardingFooter::nextIdentifier,
+    for (std::string_view id : {OnboardingWindowControls::closeIdentifier, OnboardingFooter::backIdentifier,
                                 std::string_view("onboarding-model-status")}) {
         EXPECT_FALSE(has(*host, id)) << id;
     }
-    EXPECT_NE(ui::dumpLine(node(*host, OnboardingView::stepAreaIdentifier)).find("disabled"),
-              std::string::npos);
+    click(*host, PermissionCard::buttonIdentifier);
+    EXPECT_TRUE(acted.empty());
 
     state.magicPhase.set(Finale::dissolving);
     state.magicDissolveProgress.set(0.5);
     clock.advance(OnboardingView::finaleFadeSeconds);
     ASSERT_TRUE(has(*host, OnboardingWindowControls::closeIdentifier));
     EXPECT_NE(host->dump().find("opacity=" + ui::formatNumber(0.5)), std::string::npos);
-    acted.clear();
     click(*host, OnboardingWindowControls::closeIdentifier);
-    click(*host, OnboardingFooter::nextIdentifier);
+    click(*host, PermissionCard::buttonIdentifier);
     EXPECT_TRUE(acted.empty()) << "a dissolving canvas takes no click";
 
     state.magicPhase.set(Finale::idle);
     clock.advance(OnboardingView::finaleFadeSeconds);
-    EXPECT_EQ(ui::dumpLine(node(*host, OnboardingView::stepAreaIdentifier)).find("disabled"),
-              std::string::npos);
-    click(*host, OnboardingFooter::nextIdentifier);
-    EXPECT_EQ(acted, (std::vector<std::string>{"next"})) << "the progress counts only while dissolving";
+    click(*host, OnboardingFooter::backIdentifier);
+    click(*host, PermissionCard::buttonIdentifier);
+    EXPECT_EQ(acted, (std::vector<std::string>{"back", "microphone"}))
+        << "the progress counts only while dissolving";
 }
 
 } // namespace
